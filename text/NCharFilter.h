@@ -1,0 +1,19 @@
+#pragma once
+// Input filters that decide whether one UTF-16 unit may enter a text.
+// The four filters are process-wide constants; users hold a pointer to one and
+// compare pointers to know which is set.
+
+#include <cstdint>
+
+class NCharFilter {
+public:
+  virtual ~NCharFilter() = default;
+  virtual bool IsAllowed(uint16_t unit) const = 0;
+  // The key groups (a bit set) the on-screen keyboard shows for this filter.
+  virtual uint8_t GetKeyGroups() const = 0;
+};
+
+extern const NCharFilter& AnyCharFilter;
+extern const NCharFilter& LetterDigitCharFilter;
+extern const NCharFilter& IntegerCharFilter;
+extern const NCharFilter& DecimalCharFilter;

@@ -1,0 +1,295 @@
+#pragma once
+// Counted UTF-16 texts with three storage kinds: a borrowed 8-bit literal, units
+// inline in the record, or a shared copy-on-write heap block.
+//
+// NString (59 units inline), NShortString (23) and NTinyString (3) share one
+// scheme, NStringBase<Room>, where Room counts the inline units with the
+// terminator. A record holds no pointer into itself, so arrays may relocate
+// strings by plain byte copies.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+class NCharFilter;
+class NStringArray;
+
+// The heap block in front of the units of a kind-2 string.
+struct NStringBlock {
+  int32_t capacity;              // bytes of the whole block, these 8 included
+  std::atomic<int32_t> refCount; // holders of the block
+
+  char16_t* Units() { return reinterpret_cast<char16_t*>(this + 1); }
+  static NStringBlock* Of(const char16_t* units) {
+    return reinterpret_cast<NStringBlock*>(const_cast<char16_t*>(units)) - 1;
+  }
+  // Smallest power of two of at least 2n + 10 bytes (header, n units, terminator).
+  static int32_t SizeFor(int32_t units);
+  // A new block for `units` units with a reference count of 1. Raises
+  // std::bad_alloc when memory is exhausted.
+  static NStringBlock* Allocate(int32_t units);
+  // Grows a private block (count 1) to hold `units` units; may move it.
+  static NStringBlock* Grow(NStringBlock* block, int32_t units);
+  static void Release(NStringBlock* block);
+};
+static_assert(sizeof(NStringBlock) == 8);
+
+template <int Room>
+class NStringBase {
+  static_assert(Room >= 4 && Room % 4 == 0, "the inline area must cover the pointer");
+
+public:
+  enum Kind : int32_t { kLiteral = 0, kInline = 1, kShared = 2 };
+  static constexpr int32_t kInlineLimit = Room - 1; // longest inline text
+
+  NStringBase() : mLength(0), mKind(kLiteral) { mStorage.literal = ""; }
+  // A string literal is borrowed, never copied.
+  template <size_t N>
+  NStringBase(const char (&literal)[N]) : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
+  // A UTF-16 literal is copied (inline when short).
+  template <size_t N>
+  NStringBase(const char16_t (&units)[N]) : NStringBase() {
+    CopyUnits(units, LiteralLength(units, N));
+  }
+  NStringBase(const NStringBase& other) { CopyFrom(other); }
+  template <int OtherRoom>
+  NStringBase(const NStringBase<OtherRoom>& other) { CopyFrom(other); }
+  NStringBase(NStringBase&& other) noexcept : mLength(other.mLength), mKind(other.mKind) {
+    mStorage = other.mStorage;
+    other.SetEmptyLiteral();
+  }
+  ~NStringBase() { Release(); }
+
+  NStringBase& operator=(const NStringBase& other) { return Assign(other); }
+  template <int OtherRoom>
+  NStringBase& operator=(const NStringBase<OtherRoom>& other) { return Assign(other); }
+  NStringBase& operator=(NStringBase&& other) noexcept {
+    if (this != &other) {
+      Release();
+      mLength = other.mLength;
+      mKind = other.mKind;
+      mStorage = other.mStorage;
+      other.SetEmptyLiteral();
+    }
+    return *this;
+  }
+
+  // Replaces the text by a copy of `other` by the copy rule; self-assignment
+  // and assignment from a holder of the same block keep the text intact.
+  template <int OtherRoom>
+  NStringBase& Assign(const NStringBase<OtherRoom>& other) {
+    if (static_cast<const void*>(&other) == static_cast<const void*>(this)) return *this;
+    NStringBase copy(other); // secures the source before the old text goes
+    *this = static_cast<NStringBase&&>(copy);
+    return *this;
+  }
+
+  // Borrows an 8-bit text that outlives the string (pointer and length known).
+  static NStringBase FromLiteral(const char* text, int32_t length) {
+    return NStringBase(BorrowTag{}, text, length);
+  }
+
+  int32_t Length() const { return mLength; }
+  bool IsEmpty() const { return mLength == 0; }
+  Kind GetKind() const { return static_cast<Kind>(mKind); }
+  bool IsLiteral() const { return mKind == kLiteral; }
+  // The bytes of a literal; null for other kinds.
+  const char* LiteralBytes() const { return mKind == kLiteral ? mStorage.literal : nullptr; }
+  // The UTF-16 units of an inline or heap text, terminated; null for a literal.
+  const char16_t* Units() const {
+    return mKind == kInline ? mStorage.units : mKind == kShared ? mStorage.heap : nullptr;
+  }
+  // The unit at index (0 <= index <= Length(); index Length() reads the terminator).
+  char16_t UnitAt(int32_t index) const {
+    return mKind == kLiteral ? static_cast<char16_t>(static_cast<unsigned char>(mStorage.literal[index]))
+                             : Units()[index];
+  }
+  // Calls f with the raw terminated units: const char* for a literal, else
+  // const char16_t*.
+  template <class F>
+  decltype(auto) VisitUnits(F&& f) const {
+    if (mKind == kLiteral) return f(mStorage.literal);
+    return f(Units());
+  }
+  // Holders of the heap block, 0 for literal and inline texts.
+  int32_t SharedCount() const {
+    return mKind == kShared ? NStringBlock::Of(mStorage.heap)->refCount.load() : 0;
+  }
+  // Size in bytes of the heap block, 0 for literal and inline texts.
+  int32_t BlockCapacity() const {
+    return mKind == kShared ? NStringBlock::Of(mStorage.heap)->capacity : 0;
+  }
+
+  // Makes the text private and writable with room for n units plus the
+  // terminator; keeps min(n, length) units of a text that was not private.
+  void Reserve(int32_t n);
+  // Reserve with the current length: widens a literal, separates a shared block.
+  void MakeWritable() { Reserve(mLength); }
+  // Units of a private text; valid after Reserve or MakeWritable.
+  char16_t* WritableUnits() { return mKind == kInline ? mStorage.units : mStorage.heap; }
+  // Sets the length of a private text and writes its terminator; the caller
+  // has reserved room for n units.
+  void SetLength(int32_t n) {
+    mLength = n;
+    WritableUnits()[n] = 0;
+  }
+
+  // Exact unit-by-unit equality, whatever the kinds.
+  template <int OtherRoom>
+  bool operator==(const NStringBase<OtherRoom>& other) const {
+    if (mLength != other.Length()) return false;
+    for (int32_t i = 0; i < mLength; ++i)
+      if (UnitAt(i) != other.UnitAt(i)) return false;
+    return true;
+  }
+
+protected:
+  struct BorrowTag {};
+  NStringBase(BorrowTag, const char* text, int32_t length) : mLength(length), mKind(kLiteral) {
+    mStorage.literal = text;
+  }
+
+  template <class Unit>
+  static int32_t LiteralLength(const Unit* text, size_t room) {
+    size_t n = 0;
+    while (n + 1 < room && text[n] != 0) ++n;
+    return static_cast<int32_t>(n);
+  }
+
+  void SetEmptyLiteral() {
+    mLength = 0;
+    mKind = kLiteral;
+    mStorage.literal = "";
+  }
+  void Release() {
+    if (mKind == kShared) NStringBlock::Release(NStringBlock::Of(mStorage.heap));
+  }
+  // Gives a record that holds nothing to release private, empty storage with
+  // room for n units.
+  void ReserveEmpty(int32_t n) {
+    mLength = 0;
+    if (n <= kInlineLimit) {
+      mKind = kInline;
+      mStorage.units[0] = 0;
+    } else {
+      mKind = kShared;
+      mStorage.heap = NStringBlock::Allocate(n)->Units();
+      mStorage.heap[0] = 0;
+    }
+  }
+  // Fills an empty record with a private copy of n units (inline when they fit).
+  template <class Unit>
+  void CopyUnits(const Unit* units, int32_t n);
+  // Fills an empty record by the copy rule.
+  template <int OtherRoom>
+  void CopyFrom(const NStringBase<OtherRoom>& other);
+
+  template <int>
+  friend class NStringBase;
+
+  int32_t mLength;
+  int32_t mKind;
+  union Storage {
+    const char* literal;
+    char16_t* heap;
+    char16_t units[Room];
+  } mStorage;
+};
+
+using NTinyStringBase = NStringBase<4>;
+using NShortStringBase = NStringBase<24>;
+
+// The framework's text type.
+class NString : public NStringBase<60> {
+public:
+  using NStringBase::NStringBase;
+  NString() = default;
+  NString(const NStringBase& other) : NStringBase(other) {}
+  NString(NStringBase&& other) noexcept : NStringBase(static_cast<NStringBase&&>(other)) {}
+  using NStringBase::operator=;
+
+  static NString FromLiteral(const char* text, int32_t length) {
+    return NString(NStringBase::FromLiteral(text, length));
+  }
+  // A widened copy of a zero-terminated 8-bit text.
+  static NString FromAnsi(const char* text);
+  // A copy of a zero-terminated UTF-16 text.
+  static NString FromWide(const char16_t* text);
+  // A copy of n UTF-16 units.
+  static NString FromUnits(const char16_t* units, int32_t n);
+  template <int OtherRoom>
+  static NString CopyFromShort(const NStringBase<OtherRoom>& other) {
+    return NString(other);
+  }
+
+  NString& AssignCString(const char* text);
+  // Borrows a zero-terminated 8-bit text that outlives the string.
+  NString& AssignLiteral(const char* text);
+};
+
+class NShortString : public NShortStringBase {
+public:
+  using NStringBase::NStringBase;
+  NShortString() = default;
+  NShortString(const NStringBase& other) : NStringBase(other) {}
+  NShortString(NStringBase&& other) noexcept : NStringBase(static_cast<NStringBase&&>(other)) {}
+  using NStringBase::operator=;
+
+  template <int OtherRoom>
+  void CopyFrom(const NStringBase<OtherRoom>& other) {
+    Assign(other);
+  }
+};
+
+class NTinyString : public NTinyStringBase {
+public:
+  using NStringBase::NStringBase;
+  NTinyString() = default;
+  NTinyString(const NStringBase& other) : NStringBase(other) {}
+  NTinyString(NStringBase&& other) noexcept : NStringBase(static_cast<NStringBase&&>(other)) {}
+  using NStringBase::operator=;
+};
+
+static_assert(sizeof(NString) == 128);
+static_assert(sizeof(NShortString) == 56);
+static_assert(sizeof(NTinyString) == 16);
+
+// ---------------------------------------------------------------------------
+
+template <int Room>
+template <class Unit>
+void NStringBase<Room>::CopyUnits(const Unit* units, int32_t n) {
+  char16_t* target;
+  if (n <= kInlineLimit) {
+    mKind = kInline;
+    target = mStorage.units;
+  } else {
+    NStringBlock* block = NStringBlock::Allocate(n);
+    mKind = kShared;
+    mStorage.heap = target = block->Units();
+  }
+  for (int32_t i = 0; i < n; ++i)
+    target[i] = static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+  target[n] = 0;
+  mLength = n;
+}
+
+template <int Room>
+template <int OtherRoom>
+void NStringBase<Room>::CopyFrom(const NStringBase<OtherRoom>& other) {
+  mLength = 0;
+  mKind = kLiteral;
+  if (other.mKind == kLiteral) {
+    mStorage.literal = other.mStorage.literal;
+    mLength = other.mLength;
+  } else if (other.mKind == kShared && other.mLength > kInlineLimit) {
+    NStringBlock::Of(other.mStorage.heap)->refCount.fetch_add(1, std::memory_order_relaxed);
+    mKind = kShared;
+    mStorage.heap = other.mStorage.heap;
+    mLength = other.mLength;
+  } else {
+    CopyUnits(other.Units(), other.mLength);
+  }
+}

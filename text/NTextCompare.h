@@ -1,0 +1,26 @@
+#pragma once
+// Ordering of raw texts without ASCII case and accents, and natural order.
+// Each comparison reads 8-bit units (Latin-1 bytes of a literal) or 16-bit
+// UTF-16 units on either side; texts end at their first unit 0 or after
+// `limit` units. Results: negative when a sorts first, 0 equal, positive after.
+
+#include <cstdint>
+
+#include "text/NString.h"
+
+constexpr int32_t kNWholeText = 0x7FFFFFFF;
+
+// The base letter of an accented unit (case kept); other units unchanged.
+uint16_t StripAccent(uint16_t unit);
+
+int32_t CompareNoCase(const char* a, const char* b, int32_t limit);
+int32_t CompareNoCase(const char* a, const char16_t* b, int32_t limit);
+int32_t CompareNoCase(const char16_t* a, const char* b, int32_t limit);
+int32_t CompareNoCase(const char16_t* a, const char16_t* b, int32_t limit);
+
+int32_t CompareNaturalNoCase(const char* a, const char* b, int32_t limit);
+int32_t CompareNaturalNoCase(const char* a, const char16_t* b, int32_t limit);
+int32_t CompareNaturalNoCase(const char16_t* a, const char* b, int32_t limit);
+int32_t CompareNaturalNoCase(const char16_t* a, const char16_t* b, int32_t limit);
+// Whole texts, picking the member by the two texts' kinds.
+int32_t CompareNaturalNoCase(const NString& a, const NString& b);
