@@ -227,7 +227,57 @@ public:
   NString& AssignCString(const char* text);
   // Borrows a zero-terminated 8-bit text that outlives the string.
   NString& AssignLiteral(const char* text);
+
+  // Accent folding (text/NTextCompare.cpp): replaces every accented unit by
+  // its base letter.
+  void StripAccents();
+
+  // In-place edits. Out-of-range positions and counts are clipped; none of
+  // them raises.
+  void Delete(int32_t index, int32_t count);
+  void Replace(int32_t index, int32_t count, const NString& text);
+  // Replaces every occurrence of unit (ASCII case ignored); returns how many.
+  int32_t ReplaceAll(uint16_t unit, const NString& text);
+  // Replaces every unit equal to from (case counts); returns how many.
+  int32_t ReplaceChar(uint16_t from, uint16_t to);
+  NString& Append(const NString& text);
+  void TrimLeft();
+  void TrimRight();
+  void RemoveWhitespace();
+  void RemoveControlCharacters();
+  void ToLower();
+  void Filter(const NCharFilter& filter);
+
+  NString Mid(int32_t start, int32_t count) const;
+  // Appends the pieces between separators to array; filler stands for an
+  // empty piece.
+  void Split(uint16_t separator, NStringArray& array, const NString& filler) const;
+
+  // Searches ignore ASCII case; -1 when the pattern is not found.
+  int32_t FindNoCase(NString pattern, int32_t start) const;
+  int32_t FindLast(NString pattern, int32_t from) const;
+
+  // Compares up to count units from index with other from otherIndex: the
+  // difference of the first folded units that differ, else 0.
+  int32_t CompareSubNoCase(int32_t index, const NString& other, int32_t otherIndex,
+                           int32_t count) const;
+  int32_t CompareSubNoAccent(int32_t index, const NString& other, int32_t otherIndex,
+                             int32_t count) const;
+
+  // Number texts, always in the C locale.
+  double ToDouble() const;
+  static NString FromDouble(double value, int8_t decimals);
+  static NString FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad);
 };
+
+// "first - second", the composed name of a parameter or group.
+NString JoinWithDash(const NString& first, const NString& second);
+
+// The no-accent comparison (case counts) of two raw terminated unit arrays.
+int32_t CompareNoAccent(const char* a, const char* b, int32_t count);
+int32_t CompareNoAccent(const char* a, const char16_t* b, int32_t count);
+int32_t CompareNoAccent(const char16_t* a, const char* b, int32_t count);
+int32_t CompareNoAccent(const char16_t* a, const char16_t* b, int32_t count);
 
 class NShortString : public NShortStringBase {
 public:
@@ -241,6 +291,11 @@ public:
   void CopyFrom(const NStringBase<OtherRoom>& other) {
     Assign(other);
   }
+
+  int32_t ReplaceChar(uint16_t from, uint16_t to);
+  double ToDouble() const;
+  static NShortString FromDouble(double value, int8_t decimals);
+  static NShortString FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad);
 };
 
 class NTinyString : public NTinyStringBase {
