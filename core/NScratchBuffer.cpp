@@ -1,0 +1,118 @@
+#include "core/NScratchBuffer.h"
+
+#include <mutex>
+#include <new>
+
+// A doubly linked free list; most recently returned first.
+struct NScratchBuffer::Pool {
+  NScratchBuffer* head = nullptr;
+  NScratchBuffer* tail = nullptr;
+  int32_t count = 0;
+  std::mutex lock; // guards the three fields above
+
+  ~Pool() { Empty(); }
+
+  void PushFront(NScratchBuffer* block) {
+    block->mPrevious = nullptr;
+    block->mNext = head;
+    if (head != nullptr) {
+      head->mPrevious = block;
+    } else {
+      tail = block;
+    }
+    head = block;
+    ++count;
+  }
+
+  void Unlink(NScratchBuffer* block) {
+    (block->mPrevious != nullptr ? block->mPrevious->mNext : head) = block->mNext;
+    (block->mNext != nullptr ? block->mNext->mPrevious : tail) = block->mPrevious;
+    block->mPrevious = nullptr;
+    block->mNext = nullptr;
+    --count;
+  }
+
+  void Empty() {
+    std::lock_guard<std::mutex> hold(lock);
+    while (head != nullptr) {
+      NScratchBuffer* next = head->mNext;
+      delete head;
+      head = next;
+    }
+    tail = nullptr;
+    count = 0;
+  }
+};
+
+// Constant-initialised, so a block may be acquired from any static initialiser.
+constinit NScratchBuffer::Pool NScratchBuffer::sPools[kClassCount + 1];
+
+NScratchBuffer::NScratchBuffer(int32_t sizeClass, uint32_t capacity)
+    : mData(AllocateData(capacity)), mSizeClass(sizeClass), mCapacity(capacity) {}
+
+NScratchBuffer::~NScratchBuffer() {
+  FreeData(mData);
+}
+
+float* NScratchBuffer::AllocateData(uint32_t bytes) {
+  return static_cast<float*>(::operator new (bytes, std::align_val_t{kAlignment}));
+}
+
+void NScratchBuffer::FreeData(float* data) {
+  ::operator delete (data, std::align_val_t{kAlignment});
+}
+
+NScratchBuffer::Pool* NScratchBuffer::PoolOf(int32_t sizeClass) {
+  if (sizeClass == kLargeClass) return &sPools[kClassCount];
+  if (sizeClass >= 0 && sizeClass < kClassCount) return &sPools[sizeClass];
+  return nullptr;
+}
+
+NScratchBuffer* NScratchBuffer::Acquire(uint32_t bytes) {
+  const int32_t sizeClass = ClassFor(bytes);
+  if (sizeClass == kLargeClass) return AcquireLarge(bytes);
+  Pool& pool = sPools[sizeClass];
+  std::lock_guard<std::mutex> hold(pool.lock);
+  NScratchBuffer* block = pool.head;
+  if (block == nullptr) return new NScratchBuffer(sizeClass, ClassBytes(sizeClass));
+  pool.Unlink(block);
+  return block;
+}
+
+// Takes the first listed block that is big enough; failing that, grows the
+// largest one, so the pool keeps one large block rather than several.
+NScratchBuffer* NScratchBuffer::AcquireLarge(uint32_t bytes) {
+  Pool& pool = *PoolOf(kLargeClass);
+  std::lock_guard<std::mutex> hold(pool.lock);
+  if (pool.head == nullptr) return new NScratchBuffer(kLargeClass, bytes);
+  NScratchBuffer* largest = pool.head;
+  for (NScratchBuffer* block = pool.head; block != nullptr; block = block->mNext) {
+    if (block->mCapacity >= bytes) {
+      pool.Unlink(block);
+      return block;
+    }
+    if (block->mCapacity > largest->mCapacity) largest = block;
+  }
+  // The contents need not survive; the new data comes first so that a failed
+  // allocation leaves the block listed as it was.
+  float* data = AllocateData(bytes);
+  FreeData(largest->mData);
+  largest->mData = data;
+  largest->mCapacity = bytes;
+  pool.Unlink(largest);
+  return largest;
+}
+
+void NScratchBuffer::Release(NScratchBuffer** block) {
+  NScratchBuffer* released = *block;
+  if (released == nullptr) return;
+  Pool* pool = PoolOf(released->mSizeClass);
+  if (pool == nullptr) return;
+  std::lock_guard<std::mutex> hold(pool->lock);
+  pool->PushFront(released);
+}
+
+void NScratchBuffer::EmptyPools() {
+  for (Pool& pool : sPools)
+    pool.Empty();
+}
