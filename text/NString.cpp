@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "text/NCharFilter.h"
+#include "text/NTextCompare.h"
+
 template <int Room>
 void NStringBase<Room>::Reserve(int32_t n) {
   if (n < 0) n = 0;
@@ -278,4 +281,252 @@ NString NString::FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad)
 
 NShortString NShortString::FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad) {
   return NShortString(NString::FromInt(value, base, width, pad));
+}
+
+// ---------------------------------------------------------------------------
+// In-place edits. Each makes the text private (MakeWritable or Reserve)
+// before it writes, so a literal is widened and a shared block copied first.
+
+namespace {
+
+char16_t Widen(char unit) {
+  return static_cast<unsigned char>(unit);
+}
+char16_t Widen(char16_t unit) {
+  return unit;
+}
+
+char16_t FoldAscii(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
+}
+
+// Copies the units of text to target, a literal's bytes widened.
+template <int Room>
+void CopyTextUnits(const NStringBase<Room>& text, char16_t* target) {
+  text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < text.Length(); ++i)
+      target[i] = Widen(units[i]);
+  });
+}
+
+int32_t SumOfLengths(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > INT32_MAX) throw std::bad_alloc();
+  return static_cast<int32_t>(sum);
+}
+
+template <int Room>
+int32_t ReplaceUnit(NStringBase<Room>& text, uint16_t from, uint16_t to) {
+  if (text.IsEmpty()) return 0;
+  text.MakeWritable();
+  char16_t* units = text.WritableUnits();
+  int32_t replaced = 0;
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    if (units[i] != from) continue;
+    units[i] = to;
+    ++replaced;
+  }
+  return replaced;
+}
+
+// One pass that keeps, in order, the units for which keep answers true.
+template <class Keep>
+void KeepUnits(NString& text, Keep keep) {
+  text.MakeWritable();
+  char16_t* units = text.WritableUnits();
+  int32_t kept = 0;
+  for (int32_t i = 0; i < text.Length(); ++i)
+    if (keep(units[i])) units[kept++] = units[i];
+  text.SetLength(kept);
+}
+
+bool IsWhiteSpace(char16_t unit) {
+  return unit <= 32;
+}
+
+// Units 1 to 8 and 11 to 31; tab and line feed stay.
+bool IsRemovableControl(char16_t unit) {
+  return unit >= 1 && unit <= 31 && unit != u'\t' && unit != u'\n';
+}
+
+} // namespace
+
+void NString::Delete(int32_t index, int32_t count) {
+  if (index < 0) return;
+  count = std::min(count, mLength - index);
+  if (count < 1) return;
+  MakeWritable();
+  char16_t* units = WritableUnits();
+  // The tail moves down with its terminator.
+  std::memmove(units + index, units + index + count,
+               sizeof(char16_t) * (mLength - index - count + 1));
+  mLength -= count;
+}
+
+void NString::Replace(int32_t index, int32_t count, const NString& text) {
+  if (&text == this) return Replace(index, count, NString(text));
+  Delete(index, count);
+  const int32_t length = mLength;
+  const int32_t n = text.Length();
+  Reserve(SumOfLengths(length, n));
+  // A negative index deletes nothing and inserts at the front.
+  const int32_t at = std::clamp(index, 0, length);
+  char16_t* units = WritableUnits();
+  std::memmove(units + at + n, units + at, sizeof(char16_t) * (length - at + 1));
+  CopyTextUnits(text, units + at);
+  mLength = length + n;
+}
+
+int32_t NString::ReplaceAll(uint16_t unit, const NString& text) {
+  if (&text == this) return ReplaceAll(unit, NString(text));
+  const char16_t single = unit;
+  const NString pattern = FromUnits(&single, 1);
+  int32_t replaced = 0;
+  // The search resumes behind the inserted text, so a text holding the unit
+  // is not searched again.
+  for (int32_t found = FindNoCase(pattern, 0); found >= 0;
+       found = FindNoCase(pattern, found + text.Length())) {
+    Replace(found, 1, text);
+    ++replaced;
+  }
+  return replaced;
+}
+
+int32_t NString::ReplaceChar(uint16_t from, uint16_t to) {
+  return ReplaceUnit(*this, from, to);
+}
+
+int32_t NShortString::ReplaceChar(uint16_t from, uint16_t to) {
+  return ReplaceUnit(*this, from, to);
+}
+
+NString& NString::Append(const NString& text) {
+  // An empty text leaves even a literal as it is.
+  if (text.IsEmpty()) return *this;
+  if (&text == this) return Append(NString(text));
+  const int32_t length = mLength;
+  Reserve(SumOfLengths(length, text.Length()));
+  CopyTextUnits(text, WritableUnits() + length);
+  SetLength(length + text.Length());
+  return *this;
+}
+
+void NString::TrimLeft() {
+  MakeWritable();
+  const char16_t* units = WritableUnits();
+  int32_t first = 0;
+  while (first < mLength && IsWhiteSpace(units[first]))
+    ++first;
+  Delete(0, first);
+}
+
+void NString::TrimRight() {
+  MakeWritable();
+  const char16_t* units = WritableUnits();
+  int32_t end = mLength;
+  while (end > 0 && IsWhiteSpace(units[end - 1]))
+    --end;
+  SetLength(end);
+}
+
+void NString::RemoveWhitespace() {
+  KeepUnits(*this, [](char16_t unit) { return !IsWhiteSpace(unit); });
+}
+
+void NString::RemoveControlCharacters() {
+  KeepUnits(*this, [](char16_t unit) { return !IsRemovableControl(unit); });
+}
+
+void NString::Filter(const NCharFilter& filter) {
+  KeepUnits(*this, [&](char16_t unit) { return filter.IsAllowed(unit); });
+}
+
+void NString::ToLower() {
+  MakeWritable();
+  char16_t* units = WritableUnits();
+  for (int32_t i = 0; i < mLength; ++i)
+    units[i] = FoldAscii(units[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Pieces, joining, search and comparison
+
+namespace {
+
+// Whether text matches the lower-cased pattern at index, ASCII case ignored.
+template <class Unit>
+bool MatchesAt(const Unit* text, int32_t index, const NString& pattern) {
+  const char16_t* lowered = pattern.Units();
+  for (int32_t k = 0; k < pattern.Length(); ++k)
+    if (FoldAscii(Widen(text[index + k])) != lowered[k]) return false;
+  return true;
+}
+
+// Runs compare on the raw units of both texts from the given indices. The
+// indices are held within the texts (at most at their terminators), and the
+// comparisons stop at a terminator, so nothing beyond either text is read.
+template <class Compare>
+int32_t CompareRaw(const NString& a, int32_t index, const NString& b, int32_t otherIndex,
+                   int32_t count, Compare compare) {
+  const int32_t i = std::clamp(index, 0, a.Length());
+  const int32_t j = std::clamp(otherIndex, 0, b.Length());
+  return a.VisitUnits([&](const auto* x) {
+    return b.VisitUnits([&](const auto* y) { return compare(x + i, y + j, count); });
+  });
+}
+
+} // namespace
+
+NString NString::Mid(int32_t start, int32_t count) const {
+  start = std::max(start, 0);
+  const int32_t n = std::min(count, mLength - start);
+  if (n < 1) return NString();
+  if (n == mLength) return *this; // the whole text: a long one shares its block
+  NString piece;
+  VisitUnits([&](const auto* units) { piece.CopyUnits(units + start, n); });
+  return piece;
+}
+
+NString JoinWithDash(const NString& first, const NString& second) {
+  if (first.IsEmpty()) return second;
+  if (second.IsEmpty()) return first;
+  NString joined(first);
+  const int32_t n = joined.Length();
+  if (n < 2 || joined.UnitAt(n - 2) != u'-' || joined.UnitAt(n - 1) != u' ') joined.Append(" - ");
+  joined.Append(second);
+  return joined;
+}
+
+// An empty pattern is found at the start, held to 0 .. length.
+int32_t NString::FindNoCase(NString pattern, int32_t start) const {
+  if (start > mLength) return -1;
+  pattern.ToLower();
+  return VisitUnits([&](const auto* units) -> int32_t {
+    for (int32_t i = std::max(start, 0); i <= mLength - pattern.Length(); ++i)
+      if (MatchesAt(units, i, pattern)) return i;
+    return -1;
+  });
+}
+
+// An empty pattern is found at from, held to the length; -1 for from below 0.
+int32_t NString::FindLast(NString pattern, int32_t from) const {
+  pattern.ToLower();
+  return VisitUnits([&](const auto* units) -> int32_t {
+    for (int32_t i = std::min(from, mLength - pattern.Length()); i >= 0; --i)
+      if (MatchesAt(units, i, pattern)) return i;
+    return -1;
+  });
+}
+
+int32_t NString::CompareSubNoCase(int32_t index, const NString& other, int32_t otherIndex,
+                                  int32_t count) const {
+  return CompareRaw(*this, index, other, otherIndex, count,
+                    [](const auto* a, const auto* b, int32_t n) { return CompareNoCase(a, b, n); });
+}
+
+int32_t NString::CompareSubNoAccent(int32_t index, const NString& other, int32_t otherIndex,
+                                    int32_t count) const {
+  return CompareRaw(
+      *this, index, other, otherIndex, count,
+      [](const auto* a, const auto* b, int32_t n) { return CompareNoAccent(a, b, n); });
 }
