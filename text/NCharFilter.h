@@ -7,10 +7,14 @@
 
 class NCharFilter {
 public:
-  virtual ~NCharFilter() = default;
   virtual bool IsAllowed(uint16_t unit) const = 0;
   // The key groups (a bit set) the on-screen keyboard shows for this filter.
   virtual uint8_t GetKeyGroups() const = 0;
+
+protected:
+  // Filters are never owned through this interface; a trivial destructor lets
+  // the filter objects be constants that outlive every static user.
+  ~NCharFilter() = default;
 };
 
 extern const NCharFilter& AnyCharFilter;

@@ -273,12 +273,6 @@ public:
 // "first - second", the composed name of a parameter or group.
 NString JoinWithDash(const NString& first, const NString& second);
 
-// The no-accent comparison (case counts) of two raw terminated unit arrays.
-int32_t CompareNoAccent(const char* a, const char* b, int32_t count);
-int32_t CompareNoAccent(const char* a, const char16_t* b, int32_t count);
-int32_t CompareNoAccent(const char16_t* a, const char* b, int32_t count);
-int32_t CompareNoAccent(const char16_t* a, const char16_t* b, int32_t count);
-
 class NShortString : public NShortStringBase {
 public:
   using NStringBase::NStringBase;

@@ -13,14 +13,25 @@ constexpr int32_t kNWholeText = 0x7FFFFFFF;
 // The base letter of an accented unit (case kept); other units unchanged.
 uint16_t StripAccent(uint16_t unit);
 
+// Accents and ASCII case ignored: the difference of the first folded units
+// that differ.
 int32_t CompareNoCase(const char* a, const char* b, int32_t limit);
 int32_t CompareNoCase(const char* a, const char16_t* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char16_t* b, int32_t limit);
 
+// As CompareNoCase, but numbers that start a word compare by value, so
+// "Take 9" sorts before "Take 10".
 int32_t CompareNaturalNoCase(const char* a, const char* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char* a, const char16_t* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char16_t* a, const char* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char16_t* a, const char16_t* b, int32_t limit);
 // Whole texts, picking the member by the two texts' kinds.
 int32_t CompareNaturalNoCase(const NString& a, const NString& b);
+
+// Accents ignored, case counts: the difference of the first folded units that
+// differ; stops after a pair of equal zero units or `count` units.
+int32_t CompareNoAccent(const char* a, const char* b, int32_t count);
+int32_t CompareNoAccent(const char* a, const char16_t* b, int32_t count);
+int32_t CompareNoAccent(const char16_t* a, const char* b, int32_t count);
+int32_t CompareNoAccent(const char16_t* a, const char16_t* b, int32_t count);
