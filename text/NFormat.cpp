@@ -33,8 +33,8 @@ void WidenUnits(const Unit* source, int32_t count, char16_t* target) {
     target[i] = static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(source[i]));
 }
 
-int8_t DigitWidth(const NFormat::Spec& spec) {
-  return spec.width < 0 ? 0 : spec.width > kMaxWidth ? kMaxWidth : spec.width;
+int8_t DigitWidth(int8_t width) {
+  return width < 0 ? 0 : width > kMaxWidth ? kMaxWidth : width;
 }
 
 } // namespace
@@ -79,8 +79,6 @@ template int32_t NFormat::ReadPlaceholder(const NFormatUnits<char>&, int32_t, in
 template int32_t NFormat::ReadPlaceholder(const NFormatUnits<char16_t>&, int32_t, int32_t&, Spec&);
 
 void NFormat::Parse(const NString& pattern) {
-  for (Slot& slot : mSlots)
-    slot = Slot();
   mResult = NString();
   mSlotCount = 0;
   mNextArgument = 0;
@@ -126,7 +124,8 @@ void NFormat::ParseUnits(const NFormatUnits<Unit>& pattern) {
 
 void NFormat::Place(int32_t number, const Spec& spec, int32_t position) {
   if (number < 0 || number >= kSlotCount) return; // no slot to hold it: dropped
-  if (number >= mSlotCount) mSlotCount = number + 1;
+  for (; mSlotCount <= number; ++mSlotCount)
+    mSlots[mSlotCount].position = -1;
   Slot& slot = mSlots[number];
   // A number named again moves to its last place and takes its last spec; its
   // order is counted afresh there.
@@ -134,9 +133,7 @@ void NFormat::Place(int32_t number, const Spec& spec, int32_t position) {
   int8_t order = 0;
   for (int32_t i = 0; i < mSlotCount; ++i)
     if (mSlots[i].position == position) ++order;
-  slot.position = position;
-  slot.spec = spec;
-  slot.order = order;
+  slot = Slot{position, spec.flags, spec.width, spec.pad, spec.precision, order};
 }
 
 void NFormat::AppendUnits(const char16_t* units, int32_t count) {
@@ -182,20 +179,19 @@ NFormat& NFormat::Arg(const NString& text) {
 
 NFormat& NFormat::ArgInt(int64_t value) {
   if (const Slot* slot = TakeSlot()) {
-    const Spec& spec = slot->spec;
-    const int8_t base = spec.flags & kHexadecimal ? 16 : 10;
-    Insert(*slot, NString::FromInt(value, base, DigitWidth(spec), static_cast<uint16_t>(spec.pad)),
-           (spec.flags & kPlus) && value > 0);
+    const int8_t base = slot->flags & kHexadecimal ? 16 : 10;
+    Insert(*slot,
+           NString::FromInt(value, base, DigitWidth(slot->width), static_cast<uint16_t>(slot->pad)),
+           (slot->flags & kPlus) && value > 0);
   }
   return *this;
 }
 
 NFormat& NFormat::ArgUnsigned(uint64_t value) {
   if (const Slot* slot = TakeSlot()) {
-    const Spec& spec = slot->spec;
-    const int8_t base = spec.flags & kHexadecimal ? 16 : 10;
-    const int8_t width = DigitWidth(spec);
-    const uint16_t pad = static_cast<uint16_t>(spec.pad);
+    const int8_t base = slot->flags & kHexadecimal ? 16 : 10;
+    const int8_t width = DigitWidth(slot->width);
+    const uint16_t pad = static_cast<uint16_t>(slot->pad);
     NString digits;
     if (value <= static_cast<uint64_t>(INT64_MAX)) {
       digits = NString::FromInt(static_cast<int64_t>(value), base, width, pad);
@@ -206,16 +202,15 @@ NFormat& NFormat::ArgUnsigned(uint64_t value) {
                                 static_cast<int8_t>(width > 0 ? width - 1 : 0), pad);
       digits.Append(NString::FromUnits(&last, 1));
     }
-    Insert(*slot, digits, (spec.flags & kPlus) && value != 0);
+    Insert(*slot, digits, (slot->flags & kPlus) && value != 0);
   }
   return *this;
 }
 
 NFormat& NFormat::ArgDouble(double value) {
   if (const Slot* slot = TakeSlot()) {
-    const Spec& spec = slot->spec;
-    Insert(*slot, NString::FromDouble(value, static_cast<int8_t>(spec.precision)),
-           (spec.flags & kPlus) && value > 1e-10);
+    Insert(*slot, NString::FromDouble(value, static_cast<int8_t>(slot->precision)),
+           (slot->flags & kPlus) && value > 1e-10);
   }
   return *this;
 }

@@ -61,7 +61,7 @@ public:
   // when the pattern ends inside a placeholder.
   explicit NFormat(const NString& pattern) { Parse(pattern); }
 
-  // Resets every slot and the result, then parses the pattern.
+  // Forgets the slots and the result, then parses the pattern.
   void Parse(const NString& pattern);
 
   NFormat& Arg(const NString& text);
@@ -73,10 +73,15 @@ public:
   NString GetText() const { return mResult; }
 
 private:
+  // Slots from the slot count on are left uninitialised: nothing reads them
+  // until the slot count grows over them.
   struct Slot {
-    int32_t position = -1; // index in the result text; -1 while no placeholder names it
-    Spec spec;
-    int8_t order = 0; // earlier placeholders standing at the same position
+    int32_t position; // index in the result text; -1 while no placeholder names it
+    uint8_t flags;
+    int8_t width;
+    char pad;
+    uint8_t precision;
+    int8_t order; // earlier placeholders standing at the same position
   };
 
   template <class Unit>

@@ -221,6 +221,9 @@ TEST(NFormat, LongArgumentsAndParseResets) {
   format.Parse("{1}-{0}");
   format.Arg("a").Arg("b");
   EXPECT_EQ(format.GetText(), NString("b-a"));
+  format.Parse("{2}x"); // slots 0 and 1 keep nothing of the last pattern
+  format.Arg("a").Arg("b").Arg("c");
+  EXPECT_EQ(format.GetText(), NString("cx"));
 
   const NString result = NFormat("fixed").GetText();
   EXPECT_EQ(result, NString("fixed"));
