@@ -5,6 +5,8 @@
 
 #include "text/NString.h"
 
+class NFormat;
+
 // Failure classes carried in NException::GetCode.
 enum NExceptionCode : int32_t {
   kNExceptionGeneral = 0,
@@ -29,6 +31,11 @@ public:
   // Raises a fixed sentence the way every framework raise site does: with an
   // empty context.
   [[noreturn]] static void Raise(const NString& message, int32_t code = kNExceptionGeneral);
+  // The exception for a sentence with placeholders, its message the text of a
+  // format whose arguments have all been supplied:
+  //   throw NException::NExceptionFormatted(NString(), NFormat("...{0}").Arg(name), 0);
+  static NException NExceptionFormatted(const NString& context, const NFormat& format,
+                                        int32_t code);
 
   const NString& GetContext() const { return mContext; }
   const NString& GetMessage() const { return mMessage; }
