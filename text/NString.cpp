@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/NStringArray.h"
 #include "text/NCharFilter.h"
 #include "text/NTextCompare.h"
 
@@ -127,7 +128,7 @@ namespace {
 constexpr char16_t kDigitUnits[] = u"0123456789ABCDEF";
 // 64 binary digits of the most negative value and its sign.
 constexpr int kMaxIntUnits = 65;
-constexpr int kMaxIntWidth = 62;
+constexpr int kMaxIntWidth = 62; // a wider width is held to 62 digits
 // The widest double in fixed notation (309 digits, the point, 9 decimals,
 // the sign) and 127 significant digits in the general form both fit.
 constexpr int kMaxDoubleChars = 400;
@@ -485,6 +486,21 @@ NString NString::Mid(int32_t start, int32_t count) const {
   NString piece;
   VisitUnits([&](const auto* units) { piece.CopyUnits(units + start, n); });
   return piece;
+}
+
+void NString::Split(uint16_t separator, NStringArray& array, const NString& filler) const {
+  int32_t c = 0;
+  while (c < mLength) {
+    for (; UnitAt(c) == separator; ++c) {
+      array.Add(filler);
+      if (c + 1 == mLength) return; // a trailing separator ends no further piece
+    }
+    int32_t next = c + 1;
+    while (next < mLength && UnitAt(next) != separator)
+      ++next;
+    array.Add(Mid(c, next - c));
+    c = next + 1;
+  }
 }
 
 NString JoinWithDash(const NString& first, const NString& second) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestText.h"
+#include "core/NStringArray.h"
 #include "text/NCharFilter.h"
 
 namespace {
@@ -318,6 +319,44 @@ TEST(NStringPieces, JoinWithDash) {
   }
   const NString owner = Units(100);
   EXPECT_EQ(JoinWithDash(owner, NString()).Units(), owner.Units());
+}
+
+TEST(NStringPieces, Split) {
+  const char* const cases[][2] = {
+      {"a,b", "a|b"},       {"a,,b", "a|_|b"}, {",a", "_|a"}, {"a,", "a"},    {"a,,", "a|_"},
+      {",", "_"},           {"", ""},          {",,", "_|_"}, {"abc", "abc"}, {"a,bc,", "a|bc"},
+      {",,a,,", "_|_|a|_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    NStringArray pieces;
+    pieces.Add("first");
+    NString::FromAnsi(c[0]).Split(u',', pieces, "_");
+    NString joined;
+    for (int32_t i = 1; i < pieces.Count(); ++i) {
+      if (i > 1) joined.Append("|");
+      joined.Append(pieces[i]);
+    }
+    EXPECT_EQ(joined, NString::FromAnsi(c[1]));
+    EXPECT_EQ(pieces[0], NString("first"));
+  }
+}
+
+TEST(NStringPieces, SplitPiecesAreNewTextsAndAWholeTextIsShared) {
+  NString text = Units(100);
+  text.Append(";x");
+  NStringArray pieces;
+  text.Split(u';', pieces, NString());
+  ASSERT_EQ(pieces.Count(), 2);
+  EXPECT_EQ(pieces[0], Units(100));
+  EXPECT_EQ(pieces[0].SharedCount(), 1);
+  EXPECT_EQ(pieces[1], NString("x"));
+
+  const NString whole = Units(100);
+  NStringArray one;
+  whole.Split(u';', one, NString());
+  ASSERT_EQ(one.Count(), 1);
+  EXPECT_EQ(one[0].Units(), whole.Units());
 }
 
 // ---------------------------------------------------------------------------
