@@ -1,0 +1,30 @@
+#include "core/NGlobalLock.h"
+
+#include <atomic>
+
+namespace {
+
+constinit NCriticalSection globalLock;
+constinit std::atomic<bool> running{false};
+
+} // namespace
+
+NGlobalLock::NGlobalLock() : mEntered(running.load(std::memory_order_acquire)) {
+  if (mEntered) globalLock.Acquire(true, true, false);
+}
+
+NGlobalLock::~NGlobalLock() {
+  if (mEntered) globalLock.Release(true);
+}
+
+NCriticalSection& NGlobalLock::Lock() {
+  return globalLock;
+}
+
+void NGlobalLock::SetRunning(bool isRunning) {
+  running.store(isRunning, std::memory_order_release);
+}
+
+bool NGlobalLock::IsRunning() {
+  return running.load(std::memory_order_acquire);
+}

@@ -1,0 +1,298 @@
+#include "core/NSRWLock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "LockTestSupport.h"
+
+namespace {
+
+using namespace locktest;
+
+// Waits until the condition holds; false after ten seconds.
+template <class Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(NSRWLock, ExclusiveOwnerReentersInBothModes) {
+  NSRWLock lock;
+  ASSERT_TRUE(lock.Acquire(kWait, kExclusive, false));
+  ASSERT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+  ASSERT_TRUE(lock.Acquire(kWait, kShared, false));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+
+  lock.Release(kExclusive);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared)); // still one exclusive hold
+  lock.Release(kExclusive);
+  // Only the two shared holds remain: others may read, not write.
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+
+  lock.Release(kShared);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Release(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(NSRWLock, ReaderReentersAndReadersShare) {
+  NSRWLock lock;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+  HeldElsewhere otherReader(lock, kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  otherReader.Release();
+
+  lock.Release(kShared);
+  lock.Release(kShared);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Release(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(NSRWLock, SoleReaderUpgrades) {
+  NSRWLock lock;
+  ASSERT_TRUE(lock.Acquire(kWait, kShared, false));
+  ASSERT_TRUE(lock.Acquire(kWait, kExclusive, false));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+
+  lock.Release(kExclusive);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Release(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(NSRWLock, TryUpgradeBesideAnotherReaderFailsAndLeavesNoWaitingWriter) {
+  NSRWLock lock;
+  ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+  HeldElsewhere otherReader(lock, kShared);
+
+  EXPECT_FALSE(lock.Acquire(kTry, kExclusive, false));
+  // A waiting writer left behind would turn a new reader's try away.
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+
+  otherReader.Release();
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+  lock.Release(kShared);
+}
+
+TEST(NSRWLock, TryFailsWhileAnotherThreadWrites) {
+  NSRWLock lock;
+  HeldElsewhere writer(lock, kExclusive);
+  EXPECT_FALSE(lock.Acquire(kTry, kShared, false));
+  EXPECT_FALSE(lock.Acquire(kTry, kExclusive, false));
+  writer.Release();
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+}
+
+// Main thread reads; a second thread waits for exclusive access meanwhile.
+class NSRWLockWaitingWriter : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(lock.Acquire(kWait, kShared, false));
+    writer = std::thread([this] {
+      lock.Acquire(kWait, kExclusive, false);
+      writerDone = true;
+      lock.Release(kExclusive);
+    });
+    // New readers are turned away once the writer waits.
+    ASSERT_TRUE(Eventually([this] { return !OtherThreadCanTake(lock, kShared); }));
+  }
+  void TearDown() override {
+    EXPECT_FALSE(writerDone);
+    lock.Release(kShared);
+    writer.join();
+    EXPECT_TRUE(writerDone);
+  }
+
+  NSRWLock lock;
+  std::thread writer;
+  std::atomic<bool> writerDone{false};
+};
+
+TEST_F(NSRWLockWaitingWriter, AThreadThatReadsStillReenters) {
+  EXPECT_TRUE(lock.Acquire(kTry, kShared, false));
+  lock.Release(kShared);
+}
+
+TEST_F(NSRWLockWaitingWriter, AWaitingReaderIsNotStarved) {
+  // The writer cannot be served while this thread reads, so the new reader
+  // gets in only by the polls that ignore waiting writers.
+  EXPECT_TRUE(OnOtherThread([this] {
+    const bool taken = lock.Acquire(kWait, kShared, false);
+    lock.Release(kShared);
+    return taken;
+  }));
+}
+
+TEST(NSRWLock, OfTwoReadersWaitingToUpgradeTheLaterFails) {
+  NSRWLock lock;
+  std::latch bothRead(2);
+  std::atomic<int> upgraded{0};
+  std::atomic<int> refused{0};
+  auto reader = [&] {
+    lock.Acquire(kWait, kShared, false);
+    bothRead.arrive_and_wait();
+    if (lock.Acquire(kWait, kExclusive, false)) {
+      ++upgraded;
+      lock.Release(kExclusive);
+    } else {
+      ++refused;
+    }
+    lock.Release(kShared); // lets the first one through
+  };
+  std::thread first(reader);
+  std::thread second(reader);
+  first.join();
+  second.join();
+  EXPECT_EQ(upgraded, 1);
+  EXPECT_EQ(refused, 1);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(NSRWLock, StrayReleasesChangeNothing) {
+  NSRWLock lock;
+  ASSERT_TRUE(lock.Acquire(kWait, kExclusive, false));
+  lock.Release(kShared); // the owner has no shared hold
+  OnOtherThread([&] {
+    lock.Release(kExclusive);
+    lock.Release(kShared);
+    return 0;
+  });
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+  lock.Release(kExclusive);
+
+  ASSERT_TRUE(lock.Acquire(kWait, kShared, false));
+  lock.Release(kExclusive); // a reader has no exclusive hold
+  OnOtherThread([&] {
+    lock.Release(kShared);
+    lock.Release(kExclusive);
+    return 0;
+  });
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  lock.Release(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+// More readers than the holders table keeps inline, each nested twice.
+TEST(NSRWLock, ManyReadersAtOnce) {
+  constexpr int kReaders = 40;
+  NSRWLock lock;
+  std::latch allRead(kReaders + 1);
+  std::latch done(1);
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.emplace_back([&] {
+      lock.Acquire(kWait, kShared, false);
+      lock.Acquire(kTry, kShared, false);
+      allRead.arrive_and_wait();
+      done.wait();
+      lock.Release(kShared);
+      lock.Release(kShared);
+    });
+  }
+  allRead.arrive_and_wait();
+  EXPECT_FALSE(lock.Acquire(kTry, kExclusive, false));
+  EXPECT_TRUE(lock.Acquire(kTry, kShared, false));
+  lock.Release(kShared);
+  done.count_down();
+  for (auto& reader : readers)
+    reader.join();
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+}
+
+// Writers (nested, upgrading or plain) and readers hammer one lock: no two
+// writers at once, no reader beside a writer, no lost update.
+TEST(NSRWLock, StressKeepsWritersAlone) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 4000;
+  NSRWLock lock;
+  std::atomic<int> writersInside{0};
+  std::atomic<int> readersInside{0};
+  std::atomic<int> violations{0};
+  std::atomic<int64_t> writes{0};
+  int64_t counter = 0; // plain on purpose: only the lock orders it
+
+  auto write = [&] {
+    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
+    ++counter;
+    ++writes;
+    writersInside.fetch_sub(1);
+  };
+  auto read = [&] {
+    readersInside.fetch_add(1);
+    if (writersInside.load() != 0) ++violations;
+    volatile int64_t seen = counter;
+    (void)seen;
+    readersInside.fetch_sub(1);
+  };
+  auto worker = [&](int index) {
+    const bool busyWait = index % 2 == 0;
+    for (int round = 0; round < kRounds; ++round) {
+      switch ((round + index) % 4) {
+      case 0: // nested exclusive, with a shared hold inside
+        lock.Acquire(kWait, kExclusive, busyWait);
+        lock.Acquire(kWait, kExclusive, busyWait);
+        lock.Acquire(kWait, kShared, busyWait);
+        write();
+        lock.Release(kShared);
+        lock.Release(kExclusive);
+        write();
+        lock.Release(kExclusive);
+        break;
+      case 1: // upgrade from a read; refused when another reader waits first
+        lock.Acquire(kWait, kShared, busyWait);
+        if (lock.Acquire(kWait, kExclusive, busyWait)) {
+          write();
+          lock.Release(kExclusive);
+        }
+        lock.Release(kShared);
+        break;
+      case 2: // try
+        if (lock.Acquire(kTry, round % 8 < 4, busyWait)) {
+          const bool exclusive = round % 8 < 4;
+          exclusive ? write() : read();
+          lock.Release(exclusive);
+        }
+        break;
+      default:
+        lock.Acquire(kWait, kShared, busyWait);
+        lock.Acquire(kWait, kShared, busyWait);
+        read();
+        lock.Release(kShared);
+        lock.Release(kShared);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back(worker, i);
+  for (auto& thread : threads)
+    thread.join();
+
+  EXPECT_EQ(violations, 0);
+  EXPECT_EQ(counter, writes);
+  EXPECT_GT(writes, kThreads * kRounds / 4);
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+}
+
+} // namespace
