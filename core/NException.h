@@ -12,8 +12,8 @@ enum NExceptionCode : int32_t {
   kNExceptionGeneral = 0,
   kNExceptionNotImplemented = 1, // a stream service the stream does not offer
   kNExceptionInvalidArgument = 2,
-  kNExceptionData = 256,         // stream, file or data error
-  kNExceptionOpen = 257,         // open or start-up failure
+  kNExceptionData = 256, // stream, file or data error
+  kNExceptionOpen = 257, // open or start-up failure
   kNExceptionNotInitialized = 258,
   kNExceptionNetwork = 512,
   kNExceptionHttpReply = 513,

@@ -1,5 +1,7 @@
 #include "core/NPool.h"
 
+#include "core/NScopedLock.h"
+
 #include <new>
 
 NPoolBase::~NPoolBase() {
@@ -12,7 +14,7 @@ NPoolBase::~NPoolBase() {
 }
 
 void* NPoolBase::Alloc(size_t itemSize, size_t blockSize) {
-  std::lock_guard<std::mutex> hold(mLock);
+  NScopedLock hold(mLock, true, true);
   if (mFreeList != nullptr) {
     Link* item = mFreeList;
     mFreeList = item->next;
@@ -25,7 +27,7 @@ void* NPoolBase::Alloc(size_t itemSize, size_t blockSize) {
 }
 
 void NPoolBase::Free(void* item) {
-  std::lock_guard<std::mutex> hold(mLock);
+  NScopedLock hold(mLock, true, true);
   mFreeList = new (item) Link{mFreeList};
 }
 

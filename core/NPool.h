@@ -4,7 +4,8 @@
 // to the system only when the pool is destroyed.
 
 #include <cstddef>
-#include <mutex>
+
+#include "core/NCriticalSection.h"
 
 // The untyped part of every NPool: one copy of the code serves all item and
 // block sizes, which the template passes in.
@@ -43,7 +44,7 @@ private:
   char* mNext = nullptr;     // where the next item is carved in the newest block
   char* mLimit = nullptr;    // an item may start only below this
   Link* mFreeList = nullptr; // most recently returned item
-  std::mutex mLock;          // guards the four fields above
+  NCriticalSection mLock;    // guards the four fields above
 };
 
 // A pool of ItemSize-byte items taken from BlockSize-byte blocks. Users

@@ -1,6 +1,8 @@
 #include "core/NScratchBuffer.h"
 
-#include <mutex>
+#include "core/NCriticalSection.h"
+#include "core/NScopedLock.h"
+
 #include <new>
 
 // A doubly linked free list; most recently returned first.
@@ -8,7 +10,7 @@ struct NScratchBuffer::Pool {
   NScratchBuffer* head = nullptr;
   NScratchBuffer* tail = nullptr;
   int32_t count = 0;
-  std::mutex lock; // guards the three fields above
+  NCriticalSection lock; // guards the three fields above
 
   ~Pool() { Empty(); }
 
@@ -33,7 +35,7 @@ struct NScratchBuffer::Pool {
   }
 
   void Empty() {
-    std::lock_guard<std::mutex> hold(lock);
+    NScopedLock hold(lock, true, true);
     while (head != nullptr) {
       NScratchBuffer* next = head->mNext;
       delete head;
@@ -72,7 +74,7 @@ NScratchBuffer* NScratchBuffer::Acquire(uint32_t bytes) {
   const int32_t sizeClass = ClassFor(bytes);
   if (sizeClass == kLargeClass) return AcquireLarge(bytes);
   Pool& pool = sPools[sizeClass];
-  std::lock_guard<std::mutex> hold(pool.lock);
+  NScopedLock hold(pool.lock, true, true);
   NScratchBuffer* block = pool.head;
   if (block == nullptr) return new NScratchBuffer(sizeClass, ClassBytes(sizeClass));
   pool.Unlink(block);
@@ -83,7 +85,7 @@ NScratchBuffer* NScratchBuffer::Acquire(uint32_t bytes) {
 // largest one, so the pool keeps one large block rather than several.
 NScratchBuffer* NScratchBuffer::AcquireLarge(uint32_t bytes) {
   Pool& pool = *PoolOf(kLargeClass);
-  std::lock_guard<std::mutex> hold(pool.lock);
+  NScopedLock hold(pool.lock, true, true);
   if (pool.head == nullptr) return new NScratchBuffer(kLargeClass, bytes);
   NScratchBuffer* largest = pool.head;
   for (NScratchBuffer* block = pool.head; block != nullptr; block = block->mNext) {
@@ -108,7 +110,7 @@ void NScratchBuffer::Release(NScratchBuffer** block) {
   if (released == nullptr) return;
   Pool* pool = PoolOf(released->mSizeClass);
   if (pool == nullptr) return;
-  std::lock_guard<std::mutex> hold(pool->lock);
+  NScopedLock hold(pool->lock, true, true);
   pool->PushFront(released);
 }
 
