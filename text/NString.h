@@ -47,7 +47,8 @@ public:
   NStringBase() : mLength(0), mKind(kLiteral) { mStorage.literal = ""; }
   // A string literal is borrowed, never copied.
   template <size_t N>
-  NStringBase(const char (&literal)[N]) : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
+  NStringBase(const char (&literal)[N])
+      : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
   // A UTF-16 literal is copied (inline when short).
   template <size_t N>
   NStringBase(const char16_t (&units)[N]) : NStringBase() {
@@ -55,7 +56,9 @@ public:
   }
   NStringBase(const NStringBase& other) { CopyFrom(other); }
   template <int OtherRoom>
-  NStringBase(const NStringBase<OtherRoom>& other) { CopyFrom(other); }
+  NStringBase(const NStringBase<OtherRoom>& other) {
+    CopyFrom(other);
+  }
   NStringBase(NStringBase&& other) noexcept : mLength(other.mLength), mKind(other.mKind) {
     mStorage = other.mStorage;
     other.SetEmptyLiteral();
@@ -64,7 +67,9 @@ public:
 
   NStringBase& operator=(const NStringBase& other) { return Assign(other); }
   template <int OtherRoom>
-  NStringBase& operator=(const NStringBase<OtherRoom>& other) { return Assign(other); }
+  NStringBase& operator=(const NStringBase<OtherRoom>& other) {
+    return Assign(other);
+  }
   NStringBase& operator=(NStringBase&& other) noexcept {
     if (this != &other) {
       Release();
@@ -103,8 +108,9 @@ public:
   }
   // The unit at index (0 <= index <= Length(); index Length() reads the terminator).
   char16_t UnitAt(int32_t index) const {
-    return mKind == kLiteral ? static_cast<char16_t>(static_cast<unsigned char>(mStorage.literal[index]))
-                             : Units()[index];
+    return mKind == kLiteral
+               ? static_cast<char16_t>(static_cast<unsigned char>(mStorage.literal[index]))
+               : Units()[index];
   }
   // Calls f with the raw terminated units: const char* for a literal, else
   // const char16_t*.
@@ -154,7 +160,8 @@ protected:
   template <class Unit>
   static int32_t LiteralLength(const Unit* text, size_t room) {
     size_t n = 0;
-    while (n + 1 < room && text[n] != 0) ++n;
+    while (n + 1 < room && text[n] != 0)
+      ++n;
     return static_cast<int32_t>(n);
   }
 

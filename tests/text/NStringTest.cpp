@@ -90,8 +90,10 @@ TEST(NString, BlockSizeRule) {
   struct Case {
     int32_t units;
     int32_t bytes;
-  } cases[] = {{24, 64}, {27, 64}, {28, 128}, {59, 128}, {60, 256}, {123, 256}, {124, 512}, {251, 512}, {252, 1024}};
-  for (const Case& c : cases) EXPECT_EQ(NStringBlock::SizeFor(c.units), c.bytes) << c.units;
+  } cases[] = {{24, 64},   {27, 64},   {28, 128},  {59, 128},  {60, 256},
+               {123, 256}, {124, 512}, {251, 512}, {252, 1024}};
+  for (const Case& c : cases)
+    EXPECT_EQ(NStringBlock::SizeFor(c.units), c.bytes) << c.units;
 }
 
 TEST(NString, ReserveOnInlineTexts) {
@@ -198,7 +200,8 @@ TEST(NString, CopiesOfOneBlockReleaseOnManyThreads) {
         (void)shortCopy;
       }
     });
-  for (std::thread& t : threads) t.join();
+  for (std::thread& t : threads)
+    t.join();
   EXPECT_EQ(text.SharedCount(), 1);
 }
 
