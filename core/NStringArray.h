@@ -26,6 +26,11 @@ public:
   // The texts in order with the separator between each two; always a newly
   // built text, the empty text for an empty array.
   NString Join(const NString& separator) const;
+
+  // How well two word lists match, higher for a better match: a list held in
+  // the other outweighs any run of shared words, and a run of shared words
+  // outweighs any number of shared prefixes. Defined in text/NTextSearch.cpp.
+  static int32_t MatchScore(const NStringArray& words, const NStringArray& other);
 };
 
 struct NStringPair {
