@@ -28,8 +28,7 @@ std::vector<unsigned char> Input(int64_t size) {
   return input;
 }
 
-void DigestWithStream(const std::vector<unsigned char>& input, NMD5Stream& md5,
-                      DigestSink& sink) {
+void DigestWithStream(const std::vector<unsigned char>& input, NMD5Stream& md5, DigestSink& sink) {
   md5.Reset();
   md5.Write(input.data(), static_cast<int64_t>(input.size()));
   md5.Finish();
