@@ -1,0 +1,76 @@
+#include "core/NEvent.h"
+
+template class NFilteredEvent<NNoFilter>;
+
+NEventTarget::~NEventTarget() {
+  DisconnectAll();
+}
+
+void NEventTarget::AddEvent(NEventBase& event) {
+  NGlobalLock lock;
+  for (int32_t i = 0; i < mEvents.Count(); ++i)
+    if (mEvents[i] == &event) return;
+  mEvents.Add(&event);
+}
+
+void NEventTarget::RemoveEvent(NEventBase& event) {
+  NGlobalLock lock;
+  for (int32_t i = 0; i < mEvents.Count(); ++i) {
+    if (mEvents[i] == &event) {
+      mEvents.RemoveAt(i, false, true);
+      return;
+    }
+  }
+}
+
+void NEventTarget::DisconnectAll() {
+  NGlobalLock lock;
+  // Each call removes that event from the list.
+  while (mEvents.Count() > 0)
+    mEvents[0]->Disconnect(*this);
+}
+
+NEventRun::~NEventRun() {
+  if (!mLinked) return;
+  NGlobalLock lock;
+  Unlink();
+}
+
+void NEventRun::Unlink() {
+  if (mEvent) mEvent->UnlinkRun(*this);
+  mEvent = nullptr;
+  mLinked = false;
+}
+
+void NEventBase::ExecutePendingEvent() {
+  std::optional<NGlobalLock> held(std::in_place);
+  mRunOldest(*this, held);
+}
+
+void NEventBase::Detach() {
+  NGlobalLock lock;
+  for (NEventRun* run = mRuns; run; run = run->mNext)
+    run->mEvent = nullptr;
+  mRuns = nullptr;
+  if (mPosted) Dequeue();
+}
+
+void NEventBase::LinkRun(NEventRun& run) {
+  run.mEvent = this;
+  run.mNext = mRuns;
+  run.mLinked = true;
+  mRuns = &run;
+}
+
+void NEventBase::UnlinkRun(NEventRun& run) {
+  for (NEventRun** link = &mRuns; *link; link = &(*link)->mNext) {
+    if (*link == &run) {
+      *link = run.mNext;
+      return;
+    }
+  }
+}
+
+void NEventBase::Dequeue() {
+  NEventQueue::RemoveFromAll(*this);
+}

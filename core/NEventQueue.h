@@ -1,0 +1,50 @@
+#pragma once
+// The pending event queue. NEvent::Post stores a copy of the record in the
+// event and appends the event here; draining runs each entry's event once with
+// its oldest record. Entries run first in, first out across all events.
+//
+// Every change of a queue happens under the global framework lock; the drain
+// holds it only to take one entry, never while callbacks run.
+
+#include <cstdint>
+
+#include "core/NArray.h"
+
+class NEventBase;
+
+class NEventQueue {
+public:
+  NEventQueue();
+  // Frees the entries; their events keep their records but are listed here no
+  // more.
+  virtual ~NEventQueue();
+  NEventQueue(const NEventQueue&) = delete;
+  NEventQueue& operator=(const NEventQueue&) = delete;
+
+  // Appends one entry for the event; an event is listed once per pending
+  // record. Any thread.
+  void Add(NEventBase& event);
+  // Removes every entry of the event, keeping the order of the others. Any
+  // thread.
+  void Remove(NEventBase& event);
+
+  // Runs the backlog found on entry, oldest first; entries added meanwhile
+  // wait for the next drain. Called on the GUI thread (the window system's
+  // timer) and by the thread that applies a multiparameter trigger.
+  void ExecutePending();
+
+  int32_t GetCount() const;
+  int32_t GetCapacity() const;
+
+  // The process-wide queue, drained by the GUI timer.
+  static NEventQueue& ProcessQueue();
+
+private:
+  friend class NEventBase;
+  // Removes the event from every queue alive, so that no queue keeps an entry
+  // of an event that goes, whichever queue it was posted on.
+  static void RemoveFromAll(NEventBase& event);
+
+  NSmallPointerArray<NEventBase, 32> mEntries; // oldest first
+  NEventQueue* mNextQueue = nullptr;           // the list of queues alive
+};

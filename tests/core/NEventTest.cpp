@@ -1,0 +1,256 @@
+#include "core/NEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "EventTestSupport.h"
+#include "TestText.h"
+
+namespace {
+
+using namespace eventtest;
+using Strings = std::vector<std::string>;
+
+class NEventTest : public EventTest {};
+
+TEST_F(NEventTest, RaisingCallsEveryCallbackInOrderWithTheRecord) {
+  RecordEvent event;
+  Record record = MakeRecord(7);
+  EXPECT_FALSE(event.ExecuteImmediately(record)) << "no callbacks";
+
+  Listener first(log, "first"), second(log, "second");
+  int source = 0;
+  record.source = &source;
+  second.action = [&](Record& seen) { EXPECT_EQ(seen.GetSource(), &source); };
+  event.Connect(first, &Listener::OnEvent);
+  event.Connect(second, &Listener::OnEvent);
+  event.Connect(first, &Listener::OnOther);
+
+  EXPECT_TRUE(event.ExecuteImmediately(record));
+  EXPECT_EQ(log, (Strings{"first:7", "second:7", "first/other:7"}));
+}
+
+TEST_F(NEventTest, ConnectAddsEveryTimeConnectUniqueOnlyNewBindings) {
+  RecordEvent event;
+  Listener a(log, "a"), b(log, "b");
+  event.Connect(a, &Listener::OnEvent);
+  event.Connect(a, &Listener::OnEvent);
+  event.ConnectUnique(a, &Listener::OnEvent); // same target and function: nothing
+  event.ConnectUnique(a, &Listener::OnOther); // another function
+  event.ConnectUnique(b, &Listener::OnEvent); // another target
+  event.ConnectUnique(b, &Listener::OnEvent);
+
+  Record record = MakeRecord(1);
+  event.ExecuteImmediately(record);
+  EXPECT_EQ(log, (Strings{"a:1", "a:1", "a/other:1", "b:1"}));
+}
+
+TEST_F(NEventTest, CallbackExceptionsNeverReachTheRaiser) {
+  RecordEvent event;
+  Listener framework(log, "framework"), foreign(log, "foreign"), fine(log, "fine");
+  framework.action = [](Record&) { NException::Raise("Data range not available."); };
+  foreign.action = [](Record&) { throw std::runtime_error("not ours"); };
+  event.Connect(framework, &Listener::OnEvent);
+  event.Connect(foreign, &Listener::OnEvent);
+
+  Record record = MakeRecord(2);
+  EXPECT_FALSE(event.ExecuteImmediately(record)) << "every callback threw";
+  event.Connect(fine, &Listener::OnEvent);
+  EXPECT_TRUE(event.ExecuteImmediately(record));
+
+  EXPECT_EQ(log, (Strings{"framework:2", "foreign:2", "framework:2", "foreign:2", "fine:2"}));
+  const NString expected("SYSTEM EXCEPTION! NEvent::ExecuteImmediately");
+  EXPECT_EQ(gSystemLog, (std::vector<NString>{expected, expected})) << "one line per foreign throw";
+}
+
+TEST_F(NEventTest, DestroyingATargetDisconnectsItFromEveryEvent) {
+  RecordEvent shared, own;
+  Listener stays(log, "stays");
+  auto goes = std::make_unique<Listener>(log, "goes");
+  shared.Connect(*goes, &Listener::OnEvent);
+  shared.Connect(stays, &Listener::OnEvent);
+  shared.Connect(*goes, &Listener::OnOther);
+  own.Connect(*goes, &Listener::OnEvent);
+
+  goes.reset();
+  Record record = MakeRecord(3);
+  EXPECT_TRUE(shared.ExecuteImmediately(record));
+  EXPECT_FALSE(own.ExecuteImmediately(record));
+  EXPECT_EQ(log, (Strings{"stays:3"}));
+}
+
+TEST_F(NEventTest, DestroyingAnEventUnhooksItFromItsTargets) {
+  // The targets outlive the events; a stale listing would make their
+  // destructors call into a freed event.
+  Listener a(log, "a"), b(log, "b");
+  RecordEvent kept;
+  kept.Connect(a, &Listener::OnEvent);
+  {
+    RecordEvent gone;
+    gone.Connect(a, &Listener::OnEvent);
+    gone.Connect(a, &Listener::OnEvent);
+    gone.Connect(b, &Listener::OnEvent);
+  }
+  Record record = MakeRecord(4);
+  EXPECT_TRUE(kept.ExecuteImmediately(record));
+  EXPECT_EQ(log, (Strings{"a:4"}));
+}
+
+TEST_F(NEventTest, DisconnectRemovesOnlyThatTargetsCallbacks) {
+  auto event = std::make_unique<RecordEvent>();
+  RecordEvent other;
+  Listener a(log, "a"), b(log, "b"), bystander(log, "bystander");
+  event->Connect(a, &Listener::OnEvent);
+  event->Connect(b, &Listener::OnEvent);
+  event->Connect(a, &Listener::OnOther);
+  other.Connect(bystander, &Listener::OnEvent);
+
+  event->Disconnect(a);
+  event->Disconnect(bystander); // has no callback here: changes nothing
+  Record record = MakeRecord(5);
+  event->ExecuteImmediately(record);
+  other.ExecuteImmediately(record);
+  EXPECT_EQ(log, (Strings{"b:5", "bystander:5"}));
+
+  // Neither a nor bystander may still list the freed event.
+  event.reset();
+  a.DisconnectAll();
+  bystander.DisconnectAll();
+  log.clear();
+  other.ExecuteImmediately(record);
+  EXPECT_EQ(log, (Strings{})) << "DisconnectAll left the other event";
+}
+
+TEST_F(NEventTest, CallbacksMayChangeTheListWhileItRuns) {
+  RecordEvent event;
+  Listener changer(log, "changer"), later(log, "later"), added(log, "added");
+  changer.action = [&](Record&) {
+    event.Disconnect(later);
+    event.Connect(added, &Listener::OnEvent);
+  };
+  event.Connect(changer, &Listener::OnEvent);
+  event.Connect(later, &Listener::OnEvent);
+
+  Record record = MakeRecord(1);
+  event.ExecuteImmediately(record);
+  // The run visits the positions it found, in the list as it is now.
+  EXPECT_EQ(log, (Strings{"changer:1", "added:1"}));
+
+  log.clear();
+  changer.action = [&](Record&) {
+    event.Disconnect(added);
+    event.Disconnect(changer);
+  };
+  record.value = 2;
+  event.ExecuteImmediately(record);
+  EXPECT_EQ(log, (Strings{"changer:2"})) << "the shortened list ends the run";
+}
+
+TEST_F(NEventTest, AnEventDestroyedByItsOwnCallbackStopsItsRun) {
+  auto event = std::make_unique<RecordEvent>();
+  Listener killer(log, "killer"), after(log, "after");
+  killer.action = [&](Record&) { event.reset(); };
+  event->Connect(killer, &Listener::OnEvent);
+  event->Connect(after, &Listener::OnEvent);
+
+  Record record = MakeRecord(6);
+  EXPECT_TRUE(event->ExecuteImmediately(record));
+  EXPECT_EQ(event, nullptr);
+  EXPECT_EQ(log, (Strings{"killer:6"}));
+}
+
+TEST_F(NEventTest, AForwardedEventIsRaisedAtOnceWithACopyOfTheRecord) {
+  RecordEvent first, second;
+  Listener listener(log, "second");
+  listener.action = [](Record& seen) { seen.value = 99; };
+  second.Connect(listener, &Listener::OnEvent);
+  first.Connect(second, &RecordEvent::Forward);
+
+  Record record = MakeRecord(8);
+  EXPECT_TRUE(first.ExecuteImmediately(record));
+  EXPECT_EQ(log, (Strings{"second:8"}));
+  EXPECT_EQ(record.value, 8) << "the second event saw a copy";
+}
+
+TEST_F(NEventTest, ForwardingEndsWhenEitherEventGoes) {
+  auto first = std::make_unique<RecordEvent>();
+  auto second = std::make_unique<RecordEvent>();
+  first->Connect(*second, &RecordEvent::Forward);
+  second.reset();
+  Record record = MakeRecord(1);
+  EXPECT_FALSE(first->ExecuteImmediately(record));
+
+  second = std::make_unique<RecordEvent>();
+  first->Connect(*second, &RecordEvent::Forward);
+  first.reset();
+  second.reset(); // must not reach the freed first event
+}
+
+TEST_F(NEventTest, ACompleteEntryNeedsATargetAndAnInvoker) {
+  RecordEvent event;
+  Listener listener(log, "listener");
+  RecordEvent::Entry entry;
+  entry.callback = NEventCallback::Bind(listener, &Listener::OnEvent);
+
+  RecordEvent::Entry withoutTarget = entry, withoutInvoker = entry;
+  withoutTarget.callback.target = nullptr;
+  withoutInvoker.callback.invoker = nullptr;
+  for (const RecordEvent::Entry& invalid : {withoutTarget, withoutInvoker}) {
+    try {
+      event.Connect(invalid);
+      ADD_FAILURE() << "accepted an incomplete entry";
+    } catch (const NException& e) {
+      EXPECT_EQ(e.GetMessage(), NString("Invalid event callback."));
+      EXPECT_EQ(e.GetCode(), kNExceptionInvalidArgument);
+    }
+  }
+
+  event.Connect(entry);
+  Record record = MakeRecord(2);
+  EXPECT_TRUE(event.ExecuteImmediately(record));
+  EXPECT_EQ(log, (Strings{"listener:2"}));
+}
+
+TEST_F(NEventTest, ANullMemberFunctionCallsNothing) {
+  RecordEvent event;
+  Listener listener(log, "listener");
+  event.Connect(listener, nullptr);
+  Record record = MakeRecord(1);
+  EXPECT_TRUE(event.ExecuteImmediately(record));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(NEventTest, ConnectingFromAnotherThreadDuringRunsIsSafe) {
+  // The other thread keeps growing and shrinking the list, moving it between
+  // the inline area and the heap, while this one raises. Its listeners stay
+  // alive throughout: a target must outlive the runs that may call it.
+  RecordEvent event;
+  Listener steady(log, "steady");
+  event.Connect(steady, &Listener::OnCount);
+  std::vector<std::unique_ptr<Listener>> listeners;
+  for (int i = 0; i < 9; ++i)
+    listeners.push_back(std::make_unique<Listener>(log, "x"));
+  std::atomic<bool> stop{false};
+  std::thread changer([&] {
+    while (!stop) {
+      for (auto& listener : listeners)
+        event.Connect(*listener, &Listener::OnCount);
+      for (auto& listener : listeners)
+        event.Disconnect(*listener);
+    }
+  });
+  Record record = MakeRecord(0);
+  int returned = 0;
+  for (int i = 0; i < 20000; ++i)
+    returned += event.ExecuteImmediately(record);
+  stop = true;
+  changer.join();
+  EXPECT_EQ(returned, 20000);
+  EXPECT_EQ(steady.calls, 20000);
+}
+
+} // namespace
