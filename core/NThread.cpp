@@ -28,15 +28,26 @@ int32_t NThreadProc(NThread* thread) {
       "NThreadProc", [thread] { return thread->RunGuarded(); }, [](NException&) { return -1; }, -1);
 }
 
+// Whatever Run raises, the run has ended: AfterRun is called and the finish
+// event posted, so that listeners always hear of the end.
 int32_t NThread::RunGuarded() {
-  int32_t exitCode = -1;
-  try {
-    exitCode = Run();
-    mState.store(exitCode);
-  } catch (NException&) {
-    // The state keeps its value; the exit code tells the failure.
-  }
+  NEventData started;
+  started.source = this;
+  OnStarted.ExecuteImmediately(started);
+  const int32_t exitCode = NGuardedCall(
+      "NThreadProc",
+      [this] {
+        const int32_t code = Run();
+        mState.store(code);
+        return code;
+      },
+      [](NException&) { return -1; }, -1); // the state keeps its value then
   AfterRun();
+  if (mFinishQueue != nullptr) {
+    NEventData finished;
+    finished.source = this;
+    OnFinished.Post(*mFinishQueue, finished);
+  }
   return exitCode;
 }
 

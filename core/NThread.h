@@ -4,6 +4,10 @@
 // overrides Run. The system thread is made suspended (Create) and let go by
 // Start; destroying the object asks for a stop and waits for the thread.
 //
+// OnStarted runs on the new thread before Run; OnFinished is posted to the
+// finish queue, when one is named, after each run, and runs where that queue
+// drains. Both records carry the thread as their source.
+//
 // A derived class whose Run or AfterRun uses its own members calls Join in
 // its destructor, so that the thread has ended before those members go.
 
@@ -15,8 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "core/NCriticalSection.h"
+#include "core/NEvent.h"
+#include "core/NEventQueue.h"
 
 // The number of hardware threads (logical processors), at least 1. Never raises.
 int32_t GetHardwareThreadCount();
@@ -25,7 +32,7 @@ class NThread;
 
 // The entry of every system thread made by NThread::Create; returns the exit
 // code. 0 at once when thread is null or a stop was requested, else the
-// result of Run, or -1 when anything escaped Run or its follow-up steps.
+// result of Run, or -1 when Run or the steps around it raised.
 int32_t NThreadProc(NThread* thread);
 
 class NThread {
@@ -47,7 +54,7 @@ public:
   // The thread's body, on the new thread. The default invokes the callable;
   // an empty callable raises std::bad_function_call.
   virtual int32_t Run();
-  // Called on the thread after Run, also when Run raised an NException.
+  // Called on the thread after Run, also when Run raised.
   virtual void AfterRun() {}
 
   // Makes the suspended system thread unless one exists. Raises "Could not
@@ -62,11 +69,14 @@ public:
   // recorded, never an error. A level outside 0..6 raises "Could not set
   // thread priority.". Any thread.
   void SetPriority(int32_t level);
-  // Whether the system refused the last level given.
+  // Whether the last level given was not applied: refused by the system, or
+  // given after the thread's body had ended.
   bool WasPriorityRefused() const { return mPriorityRefused.load(); }
 
-  // Set before Start; the running thread reads it.
+  // Set before Start; the running thread reads them.
   void SetCallable(Callable callable) { mCallable = std::move(callable); }
+  // Where OnFinished is posted; null (the default) posts nothing.
+  void SetFinishQueue(NEventQueue* queue) { mFinishQueue = queue; }
 
   // kNotRunning, kRunning, or the exit code the last run returned.
   int32_t GetState() const { return mState.load(); }
@@ -98,7 +108,14 @@ private:
   Callable mCallable;
   std::atomic<int32_t> mStopRequests{0};
   NCriticalSection mLock; // serialises Create, Start, SetPriority, Join and destruction
+  NEventQueue* mFinishQueue = nullptr;
 
+public:
+  // Declared after the lock and the callable: they go first on destruction.
+  NEvent<NEventData> OnFinished;
+  NEvent<NEventData> OnStarted;
+
+private:
   // The start gate of a suspended thread and the kernel id of the live system
   // thread (0 before it runs and after its body has ended).
   std::mutex mGateMutex;

@@ -9,7 +9,10 @@
 
 #include "TestText.h"
 #include "ThreadTestSupport.h"
+#include "core/NEvent.h"
+#include "core/NEventQueue.h"
 #include "core/NException.h"
+#include "core/NGlobalLock.h"
 
 namespace {
 
@@ -139,30 +142,95 @@ TEST(NThreadProc, ReturnsZeroWithoutRunningWhenAStopWasRequested) {
   EXPECT_EQ(NThreadProc(nullptr), 0);
 }
 
+// Hears the two events of a thread.
+class ThreadListener : public NEventTarget {
+public:
+  explicit ThreadListener(NThread& thread) {
+    thread.OnStarted.Connect(*this, &ThreadListener::Started);
+    thread.OnFinished.Connect(*this, &ThreadListener::Finished);
+  }
+  void Started(NEventData& data) {
+    startedSource = data.GetSource();
+    startedOn = std::this_thread::get_id();
+    runsWhenStarted = static_cast<ProbeThread*>(data.GetSource())->runs;
+  }
+  void Finished(NEventData& data) {
+    finishedSource = data.GetSource();
+    finishedOn = std::this_thread::get_id();
+    ++finishes;
+  }
+
+  void* startedSource = nullptr;
+  std::thread::id startedOn;
+  int runsWhenStarted = -1;
+  void* finishedSource = nullptr;
+  std::thread::id finishedOn;
+  int finishes = 0;
+};
+
+class NThreadEvents : public testing::Test {
+protected:
+  void SetUp() override { NGlobalLock::SetRunning(true); }
+  void TearDown() override { NGlobalLock::SetRunning(false); }
+};
+
+TEST_F(NThreadEvents, StartedRunsOnTheThreadAndFinishedWhereTheQueueDrains) {
+  NEventQueue queue;
+  ProbeThread thread([] { return 0; });
+  ThreadListener listener(thread);
+  thread.SetFinishQueue(&queue);
+  thread.Start();
+  thread.Join();
+
+  EXPECT_EQ(listener.startedSource, &thread);
+  EXPECT_EQ(listener.startedOn, thread.runThread);
+  EXPECT_EQ(listener.runsWhenStarted, 0) << "OnStarted comes before Run";
+  EXPECT_EQ(listener.finishes, 0) << "OnFinished waits in the queue";
+
+  queue.ExecutePending();
+  EXPECT_EQ(listener.finishes, 1);
+  EXPECT_EQ(listener.finishedSource, &thread);
+  EXPECT_EQ(listener.finishedOn, std::this_thread::get_id());
+}
+
+TEST_F(NThreadEvents, WithoutAFinishQueueNothingIsPosted) {
+  const int32_t pending = NEventQueue::ProcessQueue().GetCount();
+  ProbeThread thread([] { return 0; });
+  ThreadListener listener(thread);
+  thread.Start();
+  thread.Join();
+  EXPECT_EQ(listener.startedSource, &thread);
+  EXPECT_EQ(NEventQueue::ProcessQueue().GetCount(), pending);
+}
+
 TEST(NThreadProc, OutcomesOfTheRun) {
   struct Case {
     const char* name;
     NThread::Callable callable;
     int32_t exitCode;
     int32_t state;
-    int afterRuns;
     bool logged;
   };
   const Case cases[] = {
-      {"returns", [] { return 5; }, 5, 5, 1, false},
+      {"returns", [] { return 5; }, 5, 5, false},
       {"raises NException", []() -> int32_t { NException::Raise("boom"); }, -1,
-       NThread::kNotRunning, 1, false},
+       NThread::kNotRunning, false},
       {"raises a foreign exception", []() -> int32_t { throw std::runtime_error("boom"); }, -1,
-       NThread::kNotRunning, 0, true},
-      {"has no callable", nullptr, -1, NThread::kNotRunning, 0, true},
+       NThread::kNotRunning, true},
+      {"has no callable", nullptr, -1, NThread::kNotRunning, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogRecorder log;
+    NEventQueue queue;
     ProbeThread thread(c.callable);
+    ThreadListener listener(thread);
+    thread.SetFinishQueue(&queue);
     EXPECT_EQ(NThreadProc(&thread), c.exitCode);
     EXPECT_EQ(thread.GetState(), c.state);
-    EXPECT_EQ(thread.afterRuns, c.afterRuns);
+    EXPECT_EQ(thread.afterRuns, 1) << "AfterRun follows every run";
+    queue.ExecutePending();
+    EXPECT_EQ(listener.finishes, 1) << "the end of every run is posted";
     if (c.logged) {
       ASSERT_EQ(log.Texts().size(), 1u);
       EXPECT_EQ(log.Texts()[0], NString("SYSTEM EXCEPTION! NThreadProc"));
