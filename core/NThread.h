@@ -1,0 +1,126 @@
+#pragma once
+// One system thread of the framework. Its body runs inside the entry guard
+// "NThreadProc": the default Run invokes the callable, a derived class
+// overrides Run. The system thread is made suspended (Create) and let go by
+// Start; destroying the object asks for a stop and waits for the thread.
+//
+// OnStarted runs on the new thread before Run; OnFinished is posted to the
+// finish queue, when one is named, after each run, and runs where that queue
+// drains. Both records carry the thread as their source.
+//
+// A derived class whose Run or AfterRun uses its own members calls Join in
+// its destructor, so that the thread has ended before those members go.
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "core/NCriticalSection.h"
+#include "core/NEvent.h"
+#include "core/NEventQueue.h"
+
+// The number of hardware threads (logical processors), at least 1. Never raises.
+int32_t GetHardwareThreadCount();
+
+class NThread;
+
+// The entry of every system thread made by NThread::Create; returns the exit
+// code. 0 at once when thread is null or a stop was requested, else the
+// result of Run, or -1 when Run or the steps around it raised.
+int32_t NThreadProc(NThread* thread);
+
+class NThread {
+public:
+  // Values of the state besides the exit code of the last run.
+  static constexpr int32_t kNotRunning = static_cast<int32_t>(0x80000001u);
+  static constexpr int32_t kRunning = static_cast<int32_t>(0x80000000u);
+  // Levels of SetPriority, idle to time critical.
+  static constexpr int32_t kPriorityLevels = 7;
+
+  using Callable = std::function<int32_t()>;
+
+  NThread() = default;
+  explicit NThread(Callable callable) : mCallable(std::move(callable)) {}
+  virtual ~NThread();
+  NThread(const NThread&) = delete;
+  NThread& operator=(const NThread&) = delete;
+
+  // The thread's body, on the new thread. The default invokes the callable;
+  // an empty callable raises std::bad_function_call.
+  virtual int32_t Run();
+  // Called on the thread after Run, also when Run raised.
+  virtual void AfterRun() {}
+
+  // Makes the suspended system thread unless one exists. Raises "Could not
+  // create system thread." when the system cannot make it. Any thread.
+  void Create();
+  // Lets the system thread go, making it first when none exists. A system
+  // thread that still exists is only let go; it does not begin a second run.
+  void Start();
+  // Gives the thread the system priority of level 0 (idle) to 6 (time
+  // critical), making the suspended system thread first. The priority is a
+  // hint: a level the system refuses (a raise without the privilege) is
+  // recorded, never an error. A level outside 0..6 raises "Could not set
+  // thread priority.". Any thread.
+  void SetPriority(int32_t level);
+  // Whether the last level given was not applied: refused by the system, or
+  // given after the thread's body had ended.
+  bool WasPriorityRefused() const { return mPriorityRefused.load(); }
+
+  // Set before Start; the running thread reads them.
+  void SetCallable(Callable callable) { mCallable = std::move(callable); }
+  // Where OnFinished is posted; null (the default) posts nothing.
+  void SetFinishQueue(NEventQueue* queue) { mFinishQueue = queue; }
+
+  // kNotRunning, kRunning, or the exit code the last run returned.
+  int32_t GetState() const { return mState.load(); }
+  bool HasSystemThread();
+  // Polled by Run bodies that loop.
+  bool IsStopRequested() const { return mStopRequests.load() > 0; }
+
+protected:
+  void RequestStop() { mStopRequests.fetch_add(1); }
+  // Waits for a started system thread to end (a created but never started one
+  // ends without running); then no system thread exists and the state is
+  // kNotRunning. Not on the thread itself.
+  void Join();
+
+private:
+  friend int32_t NThreadProc(NThread* thread);
+  enum class Gate { kSuspended, kResumed, kAbandoned };
+
+  static void* SystemEntry(void* argument);
+  // The body of NThreadProc inside its guard.
+  int32_t RunGuarded();
+  // Gate changes; the thread waits at the gate until it is resumed or abandoned.
+  void OpenGate(Gate gate);
+  bool WaitAtGate();
+
+  pthread_t mHandle{};
+  bool mHasHandle = false; // guarded by mLock, as is mHandle
+  std::atomic<int32_t> mState{kNotRunning};
+  Callable mCallable;
+  std::atomic<int32_t> mStopRequests{0};
+  NCriticalSection mLock; // serialises Create, Start, SetPriority, Join and destruction
+  NEventQueue* mFinishQueue = nullptr;
+
+public:
+  // Declared after the lock and the callable: they go first on destruction.
+  NEvent<NEventData> OnFinished;
+  NEvent<NEventData> OnStarted;
+
+private:
+  // The start gate of a suspended thread and the kernel id of the live system
+  // thread (0 before it runs and after its body has ended).
+  std::mutex mGateMutex;
+  std::condition_variable mGateChanged;
+  Gate mGate = Gate::kSuspended;
+  pid_t mSystemId = 0;
+  std::atomic<bool> mPriorityRefused{false};
+};

@@ -1,0 +1,243 @@
+#include "core/NThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+#include <thread>
+
+#include "TestText.h"
+#include "ThreadTestSupport.h"
+#include "core/NEvent.h"
+#include "core/NEventQueue.h"
+#include "core/NException.h"
+#include "core/NGlobalLock.h"
+
+namespace {
+
+using threadtest::LogRecorder;
+
+// A thread whose run counts itself and whose end the test can wait for.
+class ProbeThread : public NThread {
+public:
+  using NThread::NThread;
+  ~ProbeThread() override { Join(); }
+
+  using NThread::Join;
+  using NThread::RequestStop;
+
+  int32_t Run() override {
+    ++runs;
+    runThread = std::this_thread::get_id();
+    return NThread::Run();
+  }
+  void AfterRun() override {
+    ++afterRuns;
+    finished.count_down();
+  }
+
+  std::atomic<int> runs{0};
+  std::atomic<int> afterRuns{0};
+  std::thread::id runThread;
+  std::latch finished{1};
+};
+
+TEST(NThread, StartRunsTheCallableOnItsOwnThreadAndJoinForgetsIt) {
+  ProbeThread thread([] { return 7; });
+  EXPECT_EQ(thread.GetState(), NThread::kNotRunning);
+  EXPECT_FALSE(thread.HasSystemThread());
+
+  thread.Start();
+  thread.finished.wait();
+  EXPECT_EQ(thread.GetState(), 7) << "the state holds the exit code of the run";
+  EXPECT_NE(thread.runThread, std::this_thread::get_id());
+  EXPECT_TRUE(thread.HasSystemThread()) << "an ended thread is kept until joined";
+
+  thread.Join();
+  EXPECT_FALSE(thread.HasSystemThread());
+  EXPECT_EQ(thread.GetState(), NThread::kNotRunning);
+  EXPECT_EQ(thread.runs, 1);
+}
+
+TEST(NThread, StartWhileTheSystemThreadExistsDoesNotBeginASecondRun) {
+  ProbeThread thread([] { return 0; });
+  thread.Start();
+  thread.finished.wait();
+  thread.Start();
+  thread.Join();
+  EXPECT_EQ(thread.runs, 1);
+}
+
+TEST(NThread, SetPriorityMakesASuspendedThreadThatStartLetsGo) {
+  ProbeThread thread([] { return 3; });
+  thread.SetPriority(3);
+  EXPECT_TRUE(thread.HasSystemThread());
+  EXPECT_EQ(thread.runs, 0) << "a created thread stays suspended";
+  thread.Start();
+  thread.finished.wait();
+  EXPECT_EQ(thread.runs, 1);
+}
+
+TEST(NThread, ACreatedThreadThatNeverStartedEndsWithoutRunning) {
+  ProbeThread thread([] { return 0; });
+  thread.Create();
+  thread.Create(); // one system thread only
+  EXPECT_TRUE(thread.HasSystemThread());
+  thread.Join();
+  EXPECT_FALSE(thread.HasSystemThread());
+  EXPECT_EQ(thread.runs, 0);
+}
+
+TEST(NThread, EveryPriorityLevelIsAHintThatNeverRaises) {
+  ProbeThread thread([] { return 0; });
+  for (int32_t level = 0; level < NThread::kPriorityLevels; ++level)
+    EXPECT_NO_THROW(thread.SetPriority(level)) << level;
+  thread.Start();
+  thread.finished.wait();
+}
+
+TEST(NThread, LevelsOutsideTheTableRaiseAndMakeNoThread) {
+  for (int32_t level : {-1, NThread::kPriorityLevels}) {
+    NThread thread([] { return 0; });
+    try {
+      thread.SetPriority(level);
+      ADD_FAILURE() << "level " << level << " was taken";
+    } catch (NException& e) {
+      EXPECT_EQ(e.GetMessage(), NString("Could not set thread priority."));
+      EXPECT_EQ(e.GetCode(), 0);
+    }
+    EXPECT_FALSE(thread.HasSystemThread());
+  }
+}
+
+TEST(NThread, DestroyingAStartedThreadWaitsForItsRun) {
+  std::atomic<bool> ended{false};
+  std::latch running(1);
+  {
+    NThread thread([&] {
+      running.count_down();
+      std::this_thread::yield();
+      ended = true;
+      return 0;
+    });
+    thread.Start();
+    running.wait();
+  }
+  EXPECT_TRUE(ended);
+}
+
+TEST(NThread, HardwareThreadCountIsAtLeastOne) {
+  EXPECT_GE(GetHardwareThreadCount(), 1);
+}
+
+// NThreadProc is called here on the test's own thread: the guard's outcomes
+// do not depend on the system thread around it.
+TEST(NThreadProc, ReturnsZeroWithoutRunningWhenAStopWasRequested) {
+  ProbeThread thread([] { return 5; });
+  thread.RequestStop();
+  EXPECT_EQ(NThreadProc(&thread), 0);
+  EXPECT_EQ(thread.runs, 0);
+  EXPECT_EQ(thread.afterRuns, 0);
+  EXPECT_EQ(NThreadProc(nullptr), 0);
+}
+
+// Hears the two events of a thread.
+class ThreadListener : public NEventTarget {
+public:
+  explicit ThreadListener(NThread& thread) {
+    thread.OnStarted.Connect(*this, &ThreadListener::Started);
+    thread.OnFinished.Connect(*this, &ThreadListener::Finished);
+  }
+  void Started(NEventData& data) {
+    startedSource = data.GetSource();
+    startedOn = std::this_thread::get_id();
+    runsWhenStarted = static_cast<ProbeThread*>(data.GetSource())->runs;
+  }
+  void Finished(NEventData& data) {
+    finishedSource = data.GetSource();
+    finishedOn = std::this_thread::get_id();
+    ++finishes;
+  }
+
+  void* startedSource = nullptr;
+  std::thread::id startedOn;
+  int runsWhenStarted = -1;
+  void* finishedSource = nullptr;
+  std::thread::id finishedOn;
+  int finishes = 0;
+};
+
+class NThreadEvents : public testing::Test {
+protected:
+  void SetUp() override { NGlobalLock::SetRunning(true); }
+  void TearDown() override { NGlobalLock::SetRunning(false); }
+};
+
+TEST_F(NThreadEvents, StartedRunsOnTheThreadAndFinishedWhereTheQueueDrains) {
+  NEventQueue queue;
+  ProbeThread thread([] { return 0; });
+  ThreadListener listener(thread);
+  thread.SetFinishQueue(&queue);
+  thread.Start();
+  thread.Join();
+
+  EXPECT_EQ(listener.startedSource, &thread);
+  EXPECT_EQ(listener.startedOn, thread.runThread);
+  EXPECT_EQ(listener.runsWhenStarted, 0) << "OnStarted comes before Run";
+  EXPECT_EQ(listener.finishes, 0) << "OnFinished waits in the queue";
+
+  queue.ExecutePending();
+  EXPECT_EQ(listener.finishes, 1);
+  EXPECT_EQ(listener.finishedSource, &thread);
+  EXPECT_EQ(listener.finishedOn, std::this_thread::get_id());
+}
+
+TEST_F(NThreadEvents, WithoutAFinishQueueNothingIsPosted) {
+  const int32_t pending = NEventQueue::ProcessQueue().GetCount();
+  ProbeThread thread([] { return 0; });
+  ThreadListener listener(thread);
+  thread.Start();
+  thread.Join();
+  EXPECT_EQ(listener.startedSource, &thread);
+  EXPECT_EQ(NEventQueue::ProcessQueue().GetCount(), pending);
+}
+
+TEST(NThreadProc, OutcomesOfTheRun) {
+  struct Case {
+    const char* name;
+    NThread::Callable callable;
+    int32_t exitCode;
+    int32_t state;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"returns", [] { return 5; }, 5, 5, false},
+      {"raises NException", []() -> int32_t { NException::Raise("boom"); }, -1,
+       NThread::kNotRunning, false},
+      {"raises a foreign exception", []() -> int32_t { throw std::runtime_error("boom"); }, -1,
+       NThread::kNotRunning, true},
+      {"has no callable", nullptr, -1, NThread::kNotRunning, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogRecorder log;
+    NEventQueue queue;
+    ProbeThread thread(c.callable);
+    ThreadListener listener(thread);
+    thread.SetFinishQueue(&queue);
+    EXPECT_EQ(NThreadProc(&thread), c.exitCode);
+    EXPECT_EQ(thread.GetState(), c.state);
+    EXPECT_EQ(thread.afterRuns, 1) << "AfterRun follows every run";
+    queue.ExecutePending();
+    EXPECT_EQ(listener.finishes, 1) << "the end of every run is posted";
+    if (c.logged) {
+      ASSERT_EQ(log.Texts().size(), 1u);
+      EXPECT_EQ(log.Texts()[0], NString("SYSTEM EXCEPTION! NThreadProc"));
+    } else {
+      EXPECT_TRUE(log.Texts().empty());
+    }
+  }
+}
+
+} // namespace
