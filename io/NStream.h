@@ -60,3 +60,9 @@ protected:
   // Raises "Service \"<service>\" is not implemented." (code 1).
   [[noreturn]] static void ThrowNotImplemented(const char* service);
 };
+
+// Base64 of count bytes over the alphabet A-Z a-z 0-9 '+' '-' (63 is '-', not
+// '/'), padded with '=' to whole groups of four; no line breaks, no
+// terminator. out needs room for 4 * ((count + 2) / 3) characters; returns the
+// number written.
+int32_t EncodeBase64Block(const uint8_t* data, int32_t count, char* out);

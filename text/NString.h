@@ -13,6 +13,7 @@
 #include <new>
 #include <type_traits>
 
+class NBuffer;
 class NCharFilter;
 class NStringArray;
 
@@ -275,6 +276,10 @@ public:
   double ToDouble() const;
   static NString FromDouble(double value, int8_t decimals);
   static NString FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad);
+
+  // The UTF-8 bytes, owned (core/NBuffer.h); with terminate a zero byte follows
+  // the text and counts in the size.
+  NBuffer ToUtf8(bool terminate) const;
 };
 
 // "first - second", the composed name of a parameter or group.
