@@ -86,8 +86,7 @@ void ZlibCompress2(benchmark::State& state) {
   uLongf compressedSize = 0;
   for (auto _ : state) {
     compressedSize = compressed.size();
-    if (compress2(compressed.data(), &compressedSize, Data().data(), Data().size(), kLevel) !=
-        Z_OK)
+    if (compress2(compressed.data(), &compressedSize, Data().data(), Data().size(), kLevel) != Z_OK)
       state.SkipWithError("compress2 failed");
     benchmark::DoNotOptimize(compressed.data());
   }
@@ -105,11 +104,10 @@ void FilterDecompress(benchmark::State& state) {
     filter.Attach(&source, false, kQuality);
     filter.SetScramble(scramble);
     int64_t total = 0;
-    while (int64_t count = filter.Read(output.data() + total,
-                                       std::min<int64_t>(kPiece, output.size() - total)))
+    while (int64_t count =
+               filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
       total += count;
-    if (total != static_cast<int64_t>(Data().size()))
-      state.SkipWithError("short read");
+    if (total != static_cast<int64_t>(Data().size())) state.SkipWithError("short read");
     benchmark::DoNotOptimize(output.data());
   }
   ReportRatio(state, compressed.size());

@@ -35,15 +35,16 @@ constexpr int kWorkFactor = 30;
 
 NBzip2Stream::NBzip2Stream() = default;
 
-NBzip2Stream::~NBzip2Stream() { ReleaseState(); }
+NBzip2Stream::~NBzip2Stream() {
+  ReleaseState();
+}
 
 void NBzip2Stream::Attach(NStream* stream, bool write, int32_t quality) {
   Close();
   mWrite = write;
   mTotal = 0;
   mEnded = false;
-  if (stream == nullptr)
-    return;
+  if (stream == nullptr) return;
   auto state = std::make_unique<State>();
   if (write) {
     if (BZ2_bzCompressInit(&state->stream, BlockSize100k(quality), 0, kWorkFactor) != BZ_OK)
@@ -56,15 +57,13 @@ void NBzip2Stream::Attach(NStream* stream, bool write, int32_t quality) {
 }
 
 void NBzip2Stream::Close() {
-  if (mState && mWrite)
-    NException::Raise("BZIP2 stream has not been terminated.", kNExceptionData);
+  if (mState && mWrite) NException::Raise("BZIP2 stream has not been terminated.", kNExceptionData);
   ReleaseState();
   mStream = nullptr;
 }
 
 void NBzip2Stream::ReleaseState() {
-  if (!mState)
-    return;
+  if (!mState) return;
   if (mWrite)
     BZ2_bzCompressEnd(&mState->stream);
   else
@@ -73,20 +72,17 @@ void NBzip2Stream::ReleaseState() {
 }
 
 NBzip2Stream::State& NBzip2Stream::Compressor() {
-  if (!mState || !mWrite)
-    ThrowNotImplemented("write to stream");
+  if (!mState || !mWrite) ThrowNotImplemented("write to stream");
   return *mState;
 }
 
 NBzip2Stream::State& NBzip2Stream::Decompressor() {
-  if (!mState || mWrite)
-    ThrowNotImplemented("read from stream");
+  if (!mState || mWrite) ThrowNotImplemented("read from stream");
   return *mState;
 }
 
 int64_t NBzip2Stream::Write(const void* data, int64_t count) {
-  if (count <= 0)
-    return 0;
+  if (count <= 0) return 0;
   bz_stream& bz = Compressor().stream;
   // bzlib reads its input through a mutable pointer but never writes it.
   auto* next = const_cast<char*>(static_cast<const char*>(data));
@@ -95,8 +91,7 @@ int64_t NBzip2Stream::Write(const void* data, int64_t count) {
     bz.next_in = next;
     bz.avail_in = piece;
     while (bz.avail_in > 0) {
-      if (Compress(BZ_RUN) < 0)
-        ThrowNotCompressed(kNExceptionData);
+      if (Compress(BZ_RUN) < 0) ThrowNotCompressed(kNExceptionData);
     }
     next += piece;
     left -= piece;
@@ -106,15 +101,13 @@ int64_t NBzip2Stream::Write(const void* data, int64_t count) {
 }
 
 void NBzip2Stream::Finish() {
-  if (!mState || !mWrite)
-    return;
+  if (!mState || !mWrite) return;
   mState->stream.next_in = nullptr;
   mState->stream.avail_in = 0;
   // Every finishing call makes progress, so this ends at the stream's end.
   for (int result = BZ_FINISH_OK; result != BZ_STREAM_END;) {
     result = Compress(BZ_FINISH);
-    if (result < 0)
-      ThrowNotCompressed(kNExceptionGeneral);
+    if (result < 0) ThrowNotCompressed(kNExceptionGeneral);
   }
   ReleaseState();
 }
@@ -125,14 +118,12 @@ int NBzip2Stream::Compress(int action) {
   bz.avail_out = kOutputSize;
   const int result = BZ2_bzCompress(&bz, action);
   const auto produced = static_cast<int64_t>(kOutputSize - bz.avail_out);
-  if (result >= 0 && produced > 0)
-    mStream->Write(mOutput, produced);
+  if (result >= 0 && produced > 0) mStream->Write(mOutput, produced);
   return result;
 }
 
 int64_t NBzip2Stream::Read(void* buffer, int64_t count) {
-  if (count <= 0 || mEnded)
-    return 0;
+  if (count <= 0 || mEnded) return 0;
   Decompressor();
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t produced = 0;
@@ -150,28 +141,24 @@ uint32_t NBzip2Stream::DecompressInto(uint8_t* out, uint32_t size) {
   bz.next_out = reinterpret_cast<char*>(out);
   bz.avail_out = size;
   while (bz.avail_out > 0) {
-    if (bz.avail_in == 0)
-      FillInput();
+    if (bz.avail_in == 0) FillInput();
     const int result = BZ2_bzDecompress(&bz);
     if (result == BZ_STREAM_END) {
       mEnded = true;
       break;
     }
-    if (result < 0)
-      ThrowInvalidContent(kNExceptionData);
+    if (result < 0) ThrowInvalidContent(kNExceptionData);
   }
   return size - bz.avail_out;
 }
 
 void NBzip2Stream::FillInput() {
   const int64_t count = mStream->Read(mInput, kInputSize);
-  if (count <= 0)
-    ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
+  if (count <= 0) ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
   mState->stream.next_in = reinterpret_cast<char*>(mInput);
   mState->stream.avail_in = static_cast<unsigned int>(count);
 }
 
 void NBzip2Stream::Flush() {
-  if (mStream != nullptr)
-    mStream->Flush();
+  if (mStream != nullptr) mStream->Flush();
 }

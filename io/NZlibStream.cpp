@@ -26,7 +26,9 @@ int ZlibLevel(int32_t quality) {
 
 NZlibStream::NZlibStream() : mScrambleKey(kObfuscationStartKey) {}
 
-NZlibStream::~NZlibStream() { ReleaseState(); }
+NZlibStream::~NZlibStream() {
+  ReleaseState();
+}
 
 void NZlibStream::Attach(NStream* stream, bool write, int32_t quality) {
   Close();
@@ -34,8 +36,7 @@ void NZlibStream::Attach(NStream* stream, bool write, int32_t quality) {
   mTotal = 0;
   mEnded = false;
   mScrambleKey = kObfuscationStartKey;
-  if (stream == nullptr)
-    return;
+  if (stream == nullptr) return;
   auto state = std::make_unique<z_stream>();
   if (write) {
     if (deflateInit(state.get(), ZlibLevel(quality)) != Z_OK)
@@ -48,15 +49,13 @@ void NZlibStream::Attach(NStream* stream, bool write, int32_t quality) {
 }
 
 void NZlibStream::Close() {
-  if (mState && mWrite)
-    NException::Raise("ZLIB stream has not been terminated.", kNExceptionData);
+  if (mState && mWrite) NException::Raise("ZLIB stream has not been terminated.", kNExceptionData);
   ReleaseState();
   mStream = nullptr;
 }
 
 void NZlibStream::ReleaseState() {
-  if (!mState)
-    return;
+  if (!mState) return;
   if (mWrite)
     deflateEnd(mState.get());
   else
@@ -65,20 +64,17 @@ void NZlibStream::ReleaseState() {
 }
 
 z_stream& NZlibStream::Deflater() {
-  if (!mState || !mWrite)
-    ThrowNotImplemented("write to stream");
+  if (!mState || !mWrite) ThrowNotImplemented("write to stream");
   return *mState;
 }
 
 z_stream& NZlibStream::Inflater() {
-  if (!mState || mWrite)
-    ThrowNotImplemented("read from stream");
+  if (!mState || mWrite) ThrowNotImplemented("read from stream");
   return *mState;
 }
 
 int64_t NZlibStream::Write(const void* data, int64_t count) {
-  if (count <= 0)
-    return 0;
+  if (count <= 0) return 0;
   z_stream& z = Deflater();
   const auto* next = static_cast<const Bytef*>(data);
   for (int64_t left = count; left > 0;) {
@@ -94,8 +90,7 @@ int64_t NZlibStream::Write(const void* data, int64_t count) {
 }
 
 void NZlibStream::Finish() {
-  if (!mState || !mWrite)
-    return;
+  if (!mState || !mWrite) return;
   mState->next_in = nullptr;
   mState->avail_in = 0;
   Deflate(Z_FINISH);
@@ -115,16 +110,13 @@ void NZlibStream::Deflate(int flush) {
 }
 
 void NZlibStream::WriteCompressed(int32_t count) {
-  if (count == 0)
-    return;
-  if (mScramble)
-    ScrambleBytes(mOutput, count, &mScrambleKey);
+  if (count == 0) return;
+  if (mScramble) ScrambleBytes(mOutput, count, &mScrambleKey);
   mStream->Write(mOutput, count);
 }
 
 int64_t NZlibStream::Read(void* buffer, int64_t count) {
-  if (count <= 0 || mEnded)
-    return 0;
+  if (count <= 0 || mEnded) return 0;
   Inflater();
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t produced = 0;
@@ -142,31 +134,26 @@ uint32_t NZlibStream::InflateInto(uint8_t* out, uint32_t size) {
   z.next_out = out;
   z.avail_out = size;
   while (z.avail_out > 0) {
-    if (z.avail_in == 0)
-      FillInput();
+    if (z.avail_in == 0) FillInput();
     const int result = inflate(&z, Z_SYNC_FLUSH);
     if (result == Z_STREAM_END) {
       mEnded = true;
       break;
     }
     // Input and room were both there, so Z_BUF_ERROR is no better than the others.
-    if (result == Z_NEED_DICT || result < 0)
-      ThrowInvalidContent(kNExceptionData);
+    if (result == Z_NEED_DICT || result < 0) ThrowInvalidContent(kNExceptionData);
   }
   return size - z.avail_out;
 }
 
 void NZlibStream::FillInput() {
   const int64_t count = mStream->Read(mInput, kBufferSize);
-  if (count <= 0)
-    ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
-  if (mScramble)
-    ScrambleBytes(mInput, static_cast<int32_t>(count), &mScrambleKey);
+  if (count <= 0) ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
+  if (mScramble) ScrambleBytes(mInput, static_cast<int32_t>(count), &mScrambleKey);
   mState->next_in = mInput;
   mState->avail_in = static_cast<uInt>(count);
 }
 
 void NZlibStream::Flush() {
-  if (mStream != nullptr)
-    mStream->Flush();
+  if (mStream != nullptr) mStream->Flush();
 }

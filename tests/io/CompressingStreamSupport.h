@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "TestText.h"
@@ -40,14 +42,13 @@ inline Bytes TextLikeBytes(size_t count, uint32_t seed = 1) {
   return bytes;
 }
 
-inline Bytes StreamBytes(const NMemoryStream& stream) {
+inline Bytes StreamBytes(NMemoryStream& stream) {
   return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
 template <class Filter>
 void SetUpScramble(Filter& filter, bool scramble) {
-  if constexpr (requires { filter.SetScramble(true); })
-    filter.SetScramble(scramble);
+  if constexpr (requires { filter.SetScramble(true); }) filter.SetScramble(scramble);
 }
 
 // Writes data through a filter in pieces of chunk bytes and finishes it.
@@ -80,8 +81,7 @@ Bytes DecompressInChunks(Bytes compressed, size_t chunk, bool scramble) {
   for (;;) {
     const int64_t count = filter.Read(piece.data(), static_cast<int64_t>(chunk));
     data.insert(data.end(), piece.begin(), piece.begin() + count);
-    if (count < static_cast<int64_t>(chunk))
-      break;
+    if (count < static_cast<int64_t>(chunk)) break;
   }
   EXPECT_TRUE(filter.IsEndOfStream());
   EXPECT_EQ(filter.Read(piece.data(), 1), 0);
@@ -120,15 +120,19 @@ struct RoundTripCase {
   bool scramble;
 };
 
+inline void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << c.size << " bytes, written in " << c.writeChunk << ", read in " << c.readChunk
+      << (c.scramble ? ", scrambled" : "");
+}
+
 inline std::vector<RoundTripCase> RoundTripCases(bool withScramble) {
   std::vector<RoundTripCase> cases;
   for (bool scramble : {false, true}) {
-    if (scramble && !withScramble)
-      continue;
+    if (scramble && !withScramble) continue;
     for (size_t size : kRoundTripSizes)
       for (size_t i = 0; i < std::size(kChunkSizes); ++i)
-        cases.push_back({size, kChunkSizes[i], kChunkSizes[(i + 1) % std::size(kChunkSizes)],
-                         scramble});
+        cases.push_back(
+            {size, kChunkSizes[i], kChunkSizes[(i + 1) % std::size(kChunkSizes)], scramble});
   }
   return cases;
 }

@@ -22,8 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NBzip2StreamRoundTrip, testing::ValuesIn(RoundTr
 
 // The fourth header byte is the block size in units of 100 000 bytes.
 TEST(NBzip2Stream, QualityMapsToTheBlockSize) {
-  const std::pair<int32_t, char> cases[] = {
-      {11, '1'}, {20, '1'}, {21, '2'}, {50, '4'}, {91, '9'}, {100, '9'}, {1000, '9'}};
+  const std::pair<int32_t, char> cases[] = {{11, '1'}, {20, '1'},  {21, '2'},  {50, '4'},
+                                            {91, '9'}, {100, '9'}, {1000, '9'}};
   const Bytes data = TextLikeBytes(3000);
   for (const auto& [quality, blockSize] : cases) {
     const Bytes compressed = CompressInChunks<NBzip2Stream>(data, data.size(), false, quality);

@@ -47,10 +47,10 @@ TEST(NZlibStream, QualityMapsToTheCompressionLevel) {
     uint8_t header;
     bool stored;
   };
-  const Case cases[] = {{-100, 0x01, true}, {0, 0x01, true},     {1, 0x01, true},
-                        {5, 0x01, true},    {10, 0x01, true},    {11, 0x01, false},
-                        {21, 0x5E, false},  {51, 0x5E, false},   {61, 0x9C, false},
-                        {71, 0xDA, false},  {100, 0xDA, false},  {1000, 0xDA, false},
+  const Case cases[] = {{-100, 0x01, true},     {0, 0x01, true},    {1, 0x01, true},
+                        {5, 0x01, true},        {10, 0x01, true},   {11, 0x01, false},
+                        {21, 0x5E, false},      {51, 0x5E, false},  {61, 0x9C, false},
+                        {71, 0xDA, false},      {100, 0xDA, false}, {1000, 0xDA, false},
                         {INT32_MIN, 0x01, true}};
   const Bytes data(10000, 'a');
   for (const Case& c : cases) {
@@ -144,6 +144,9 @@ TEST(NZlibStream, ScramblingHidesTheBytesAndRestartsWithEveryAttach) {
   const Bytes plain = CompressInChunks<NZlibStream>(data, data.size(), false);
   ASSERT_EQ(scrambled.size(), plain.size());
   EXPECT_NE(scrambled, plain);
+  // The header 0x78 0xDA meets the first two bytes of the fixed key sequence.
+  EXPECT_EQ(scrambled[0], 0x78 ^ 0xA7);
+  EXPECT_EQ(scrambled[1], 0xDA ^ 0x18);
   EXPECT_EQ(ReadUntilRaise<NZlibStream>(scrambled).GetCode(), 256);
 }
 
@@ -177,17 +180,17 @@ TEST(NZlibStream, RefusesTheDirectionItWasNotAttachedFor) {
   writer.Attach(&stream, true, 100);
   NZlibStream reader;
   reader.Attach(&stream, false, 100);
-  const auto expectRefused = [](auto operation, const char* message) {
+  const auto expectRefused = [](auto operation, const NString& message) {
     try {
       operation();
-      ADD_FAILURE() << message;
+      ADD_FAILURE() << Printable(message);
     } catch (const NException& e) {
-      EXPECT_EQ(e.GetMessage(), NString(message));
+      EXPECT_EQ(e.GetMessage(), message);
       EXPECT_EQ(e.GetCode(), 1);
     }
   };
-  const char* noRead = "Service \"read from stream\" is not implemented.";
-  const char* noWrite = "Service \"write to stream\" is not implemented.";
+  const NString noRead("Service \"read from stream\" is not implemented.");
+  const NString noWrite("Service \"write to stream\" is not implemented.");
   expectRefused([&] { detached.Read(&byte, 1); }, noRead);
   expectRefused([&] { writer.Read(&byte, 1); }, noRead);
   expectRefused([&] { detached.Write(&byte, 1); }, noWrite);
