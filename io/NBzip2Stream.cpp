@@ -71,19 +71,18 @@ void NBzip2Stream::ReleaseState() {
   mState.reset();
 }
 
-NBzip2Stream::State& NBzip2Stream::Compressor() {
+void NBzip2Stream::RequireWriting() {
   if (!mState || !mWrite) ThrowNotImplemented("write to stream");
-  return *mState;
 }
 
-NBzip2Stream::State& NBzip2Stream::Decompressor() {
+void NBzip2Stream::RequireReading() {
   if (!mState || mWrite) ThrowNotImplemented("read from stream");
-  return *mState;
 }
 
 int64_t NBzip2Stream::Write(const void* data, int64_t count) {
   if (count <= 0) return 0;
-  bz_stream& bz = Compressor().stream;
+  RequireWriting();
+  bz_stream& bz = mState->stream;
   // bzlib reads its input through a mutable pointer but never writes it.
   auto* next = const_cast<char*>(static_cast<const char*>(data));
   for (int64_t left = count; left > 0;) {
@@ -124,7 +123,7 @@ int NBzip2Stream::Compress(int action) {
 
 int64_t NBzip2Stream::Read(void* buffer, int64_t count) {
   if (count <= 0 || mEnded) return 0;
-  Decompressor();
+  RequireReading();
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t produced = 0;
   while (produced < count && !mEnded) {

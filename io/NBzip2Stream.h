@@ -44,8 +44,9 @@ private:
   // Holds bzlib's stream record, which has no tag to declare here.
   struct State;
 
-  State& Compressor();
-  State& Decompressor();
+  // Raise the refusal of the base class unless attached for that direction.
+  void RequireWriting();
+  void RequireReading();
   // Returns the compressor's result after writing what it produced.
   int Compress(int action);
   uint32_t DecompressInto(uint8_t* out, uint32_t size);

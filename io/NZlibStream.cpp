@@ -63,19 +63,18 @@ void NZlibStream::ReleaseState() {
   mState.reset();
 }
 
-z_stream& NZlibStream::Deflater() {
+void NZlibStream::RequireWriting() {
   if (!mState || !mWrite) ThrowNotImplemented("write to stream");
-  return *mState;
 }
 
-z_stream& NZlibStream::Inflater() {
+void NZlibStream::RequireReading() {
   if (!mState || mWrite) ThrowNotImplemented("read from stream");
-  return *mState;
 }
 
 int64_t NZlibStream::Write(const void* data, int64_t count) {
   if (count <= 0) return 0;
-  z_stream& z = Deflater();
+  RequireWriting();
+  z_stream& z = *mState;
   const auto* next = static_cast<const Bytef*>(data);
   for (int64_t left = count; left > 0;) {
     const auto piece = static_cast<uInt>(std::min(left, kMaxPiece));
@@ -117,7 +116,7 @@ void NZlibStream::WriteCompressed(int32_t count) {
 
 int64_t NZlibStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || mEnded) return 0;
-  Inflater();
+  RequireReading();
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t produced = 0;
   while (produced < count && !mEnded) {

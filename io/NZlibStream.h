@@ -46,8 +46,9 @@ public:
 private:
   static constexpr int kBufferSize = 4096;
 
-  z_stream_s& Deflater();
-  z_stream_s& Inflater();
+  // Raise the refusal of the base class unless attached for that direction.
+  void RequireWriting();
+  void RequireReading();
   void Deflate(int flush);
   void WriteCompressed(int32_t count);
   uint32_t InflateInto(uint8_t* out, uint32_t size);
