@@ -1,0 +1,137 @@
+// The zlib filter stream beside zlib's own one-call compress2 and uncompress,
+// at level 9 (what every caller asks for) on the same few megabytes of
+// text-like data. The filter's cases run without and with scrambling.
+
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "io/NMemoryStream.h"
+#include "io/NZlibStream.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kDataSize = 4 << 20;
+constexpr int kLevel = 9;
+constexpr int32_t kQuality = 100;
+// What document writers hand to a stream at a time.
+constexpr int64_t kPiece = 65536;
+
+// Words, numbers and markup with now and then a run of noise.
+Bytes MakeTextLikeData() {
+  static const char* const kWords[] = {"gain ",   "filter ", "band ",  "the ", "of ",
+                                       "preset ", "0.25 ",   "level ", "-12 ", "mix ",
+                                       "\r\n",    "attack ", "<node ", "/> ",  "a "};
+  Bytes bytes;
+  bytes.reserve(kDataSize + 64);
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  while (bytes.size() < kDataSize) {
+    if (next() % 64 == 0) {
+      for (uint32_t n = next() % 48; n > 0; --n)
+        bytes.push_back(static_cast<uint8_t>(next()));
+    } else {
+      for (const char* c = kWords[next() % std::size(kWords)]; *c != 0; ++c)
+        bytes.push_back(static_cast<uint8_t>(*c));
+    }
+  }
+  bytes.resize(kDataSize);
+  return bytes;
+}
+
+const Bytes& Data() {
+  static const Bytes data = MakeTextLikeData();
+  return data;
+}
+
+Bytes CompressThroughFilter(const Bytes& data, bool scramble) {
+  NMemoryStream sink;
+  NZlibStream filter;
+  filter.Attach(&sink, true, kQuality);
+  filter.SetScramble(scramble);
+  for (size_t at = 0; at < data.size(); at += kPiece)
+    filter.Write(data.data() + at, std::min<int64_t>(kPiece, data.size() - at));
+  filter.Finish();
+  filter.Close();
+  return Bytes(sink.GetData(), sink.GetData() + sink.GetSize());
+}
+
+void ReportRatio(benchmark::State& state, size_t compressedSize) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().size()));
+  state.counters["ratio"] = static_cast<double>(Data().size()) / compressedSize;
+}
+
+void FilterCompress(benchmark::State& state) {
+  const bool scramble = state.range(0) != 0;
+  size_t compressedSize = 0;
+  for (auto _ : state) {
+    const Bytes compressed = CompressThroughFilter(Data(), scramble);
+    compressedSize = compressed.size();
+    benchmark::DoNotOptimize(compressed.data());
+  }
+  ReportRatio(state, compressedSize);
+}
+
+void ZlibCompress2(benchmark::State& state) {
+  Bytes compressed(compressBound(Data().size()));
+  uLongf compressedSize = 0;
+  for (auto _ : state) {
+    compressedSize = compressed.size();
+    if (compress2(compressed.data(), &compressedSize, Data().data(), Data().size(), kLevel) != Z_OK)
+      state.SkipWithError("compress2 failed");
+    benchmark::DoNotOptimize(compressed.data());
+  }
+  ReportRatio(state, compressedSize);
+}
+
+void FilterDecompress(benchmark::State& state) {
+  const bool scramble = state.range(0) != 0;
+  Bytes compressed = CompressThroughFilter(Data(), scramble);
+  Bytes output(Data().size());
+  for (auto _ : state) {
+    NMemoryStream source;
+    source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
+    NZlibStream filter;
+    filter.Attach(&source, false, kQuality);
+    filter.SetScramble(scramble);
+    int64_t total = 0;
+    while (int64_t count =
+               filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
+      total += count;
+    if (total != static_cast<int64_t>(Data().size())) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(output.data());
+  }
+  ReportRatio(state, compressed.size());
+}
+
+void ZlibUncompress(benchmark::State& state) {
+  Bytes compressed(compressBound(Data().size()));
+  uLongf compressedSize = compressed.size();
+  compress2(compressed.data(), &compressedSize, Data().data(), Data().size(), kLevel);
+  Bytes output(Data().size());
+  for (auto _ : state) {
+    uLongf outputSize = output.size();
+    if (uncompress(output.data(), &outputSize, compressed.data(), compressedSize) != Z_OK)
+      state.SkipWithError("uncompress failed");
+    benchmark::DoNotOptimize(output.data());
+  }
+  ReportRatio(state, compressedSize);
+}
+
+BENCHMARK(FilterCompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibCompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterDecompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibUncompress)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

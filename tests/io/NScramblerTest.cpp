@@ -1,0 +1,83 @@
+#include "io/NScrambler.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Sample(int count) {
+  std::vector<uint8_t> bytes(count);
+  for (int i = 0; i < count; ++i)
+    bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  return bytes;
+}
+
+// Scrambled data is stored in files, so these bytes must never change.
+TEST(ScrambleBytes, KeepsItsFixedKeySequence) {
+  std::array<uint8_t, 8> zeros{};
+  uint8_t key = kObfuscationStartKey;
+  ScrambleBytes(zeros.data(), 8, &key);
+  EXPECT_EQ(zeros, (std::array<uint8_t, 8>{0xA7, 0x18, 0xE9, 0xDA, 0x2B, 0x94, 0x6D, 0x56}));
+  EXPECT_EQ(key, 0xAF);
+
+  std::array<uint8_t, 6> text{'O', 'r', 'v', 'e', 'l', 'a'};
+  key = kObfuscationStartKey;
+  ScrambleBytes(text.data(), 6, &key);
+  EXPECT_EQ(text, (std::array<uint8_t, 6>{0xE8, 0x6A, 0x9F, 0xBF, 0x47, 0xF5}));
+  EXPECT_EQ(key, 0x6D);
+}
+
+TEST(ScrambleBytes, KeyVisitsEveryValueBeforeRepeating) {
+  std::vector<uint8_t> zeros(256);
+  uint8_t key = kObfuscationStartKey;
+  ScrambleBytes(zeros.data(), 256, &key);
+  std::array<bool, 256> seen{};
+  for (uint8_t k : zeros)
+    seen[k] = true;
+  for (int value = 0; value < 256; ++value)
+    EXPECT_TRUE(seen[value]) << value;
+  EXPECT_EQ(key, kObfuscationStartKey);
+}
+
+TEST(ScrambleBytes, EmptyOrNegativeLengthChangesNothing) {
+  for (int32_t length : {0, -1, -4096}) {
+    uint8_t byte = 0x42;
+    uint8_t key = 0x13;
+    ScrambleBytes(&byte, length, &key);
+    EXPECT_EQ(byte, 0x42);
+    EXPECT_EQ(key, 0x13);
+  }
+}
+
+TEST(ScrambleBytes, SplitCallsCarryingTheKeyEqualOneCall) {
+  const std::vector<uint8_t> original = Sample(10);
+  std::vector<uint8_t> whole = original;
+  uint8_t wholeKey = kObfuscationStartKey;
+  ScrambleBytes(whole.data(), 10, &wholeKey);
+
+  std::vector<uint8_t> split = original;
+  uint8_t splitKey = kObfuscationStartKey;
+  ScrambleBytes(split.data(), 4, &splitKey);
+  ScrambleBytes(split.data() + 4, 6, &splitKey);
+
+  EXPECT_EQ(split, whole);
+  EXPECT_EQ(splitKey, wholeKey);
+  EXPECT_NE(whole, original);
+}
+
+TEST(ScrambleBytes, IsItsOwnInverse) {
+  for (uint8_t start : {uint8_t{0}, kObfuscationStartKey, uint8_t{0xFF}}) {
+    const std::vector<uint8_t> original = Sample(1000);
+    std::vector<uint8_t> bytes = original;
+    uint8_t key = start;
+    ScrambleBytes(bytes.data(), 1000, &key);
+    key = start;
+    ScrambleBytes(bytes.data(), 1000, &key);
+    EXPECT_EQ(bytes, original);
+  }
+}
+
+} // namespace
