@@ -16,6 +16,7 @@
 class NBuffer;
 class NCharFilter;
 class NStringArray;
+class NVariant;
 
 // The heap block in front of the units of a kind-2 string.
 struct NStringBlock {
@@ -277,9 +278,17 @@ public:
   static NString FromDouble(double value, int8_t decimals);
   static NString FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad);
 
-  // The UTF-8 bytes, owned (core/NBuffer.h); with terminate a zero byte follows
-  // the text and counts in the size.
+  // Byte forms (core/NBuffer.h). With terminate a zero byte, or a zero unit for
+  // ToWide, follows the text and counts in the size.
+  // The UTF-8 bytes, owned (text/NUtf8.cpp).
   NBuffer ToUtf8(bool terminate) const;
+  static NString FromUtf8(const NBuffer& bytes);
+  // 8-bit bytes: a literal's own bytes borrowed, else an owned copy with units
+  // from 256 folded to their base letter and cut to 8 bits (text/NStringConversion.cpp).
+  NBuffer ToAnsi(bool terminate) const;
+  // UTF-16 units: an inline or heap text's own units borrowed (valid while the
+  // string lives unchanged), a literal widened into an owned copy.
+  NBuffer ToWide(bool terminate) const;
 };
 
 // "first - second", the composed name of a parameter or group.
@@ -311,6 +320,10 @@ public:
   NTinyString(const NStringBase& other) : NStringBase(other) {}
   NTinyString(NStringBase&& other) noexcept : NStringBase(static_cast<NStringBase&&>(other)) {}
   using NStringBase::operator=;
+
+  // The text form of a variant (core/NVariant.h) by the copy rule
+  // (text/NStringConversion.cpp).
+  void AssignVariantText(const NVariant& variant);
 };
 
 static_assert(sizeof(NString) == 128);
