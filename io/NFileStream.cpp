@@ -79,7 +79,6 @@ int64_t NFileStream::Write(const void* data, int64_t count) {
 
 int64_t NFileStream::Read(void* buffer, int64_t count) {
   FILE* file = GetHandle();
-  if (count <= 0) return 0;
   const int64_t read = NPosixFile::Read(file, buffer, count);
   if (read < count && !NPosixFile::IsAtEnd(file) && NPosixFile::HasError(file))
     RaiseFileError("Error reading from file \"{0}\", error \"{1}\".", kNExceptionData);

@@ -17,7 +17,7 @@ FILE* NPosixFile::Open(const NString& path, const char* mode) {
 bool NPosixFile::Remove(const NString& path) {
   const NBuffer name = NPosixPath::ToSystem(path);
   if (name.GetSize() == 0) return false;
-  return remove(reinterpret_cast<const char*>(name.GetData())) == 0;
+  return unlink(reinterpret_cast<const char*>(name.GetData())) == 0;
 }
 
 void NPosixFile::Close(FILE* file) {
@@ -38,10 +38,12 @@ bool NPosixFile::Seek(FILE* file, int64_t offset, int32_t origin) {
 }
 
 int64_t NPosixFile::Read(FILE* file, void* buffer, int64_t count) {
+  if (count <= 0) return 0;
   return static_cast<int64_t>(fread(buffer, 1, static_cast<size_t>(count), file));
 }
 
 int64_t NPosixFile::Write(FILE* file, const void* data, int64_t count) {
+  if (count <= 0) return 0;
   return static_cast<int64_t>(fwrite(data, 1, static_cast<size_t>(count), file));
 }
 

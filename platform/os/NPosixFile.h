@@ -13,7 +13,8 @@ namespace NPosixFile {
 // fopen with a C library mode ("rb", "r+b", "w+b"); null on failure. A path
 // holding a zero unit names no file and fails with EINVAL.
 FILE* Open(const NString& path, const char* mode);
-// Deletes the file; false when it cannot.
+// Deletes the file (never a folder), whatever its permission bits; false when
+// it cannot.
 bool Remove(const NString& path);
 void Close(FILE* file);
 
@@ -22,9 +23,10 @@ int64_t Tell(FILE* file);
 // Origin 0 from the start, 1 from the position, 2 from the end; any other
 // origin fails with EINVAL.
 bool Seek(FILE* file, int64_t offset, int32_t origin);
-// Returns the bytes read; fewer than count at the end or on an error.
+// Returns the bytes read; fewer than count at the end or on an error, 0 for
+// count <= 0.
 int64_t Read(FILE* file, void* buffer, int64_t count);
-// Returns the bytes written; fewer than count on an error.
+// Returns the bytes written; fewer than count on an error, 0 for count <= 0.
 int64_t Write(FILE* file, const void* data, int64_t count);
 bool IsAtEnd(FILE* file);
 bool HasError(FILE* file);

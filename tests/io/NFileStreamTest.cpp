@@ -109,6 +109,17 @@ TEST_F(NFileStreamTest, CreatingReplacesAnExistingWriteProtectedFile) {
   stream.Write("new", 3);
   stream.Close();
   EXPECT_EQ(ReadFileBytes(path), "new");
+  struct stat status;
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_NE(status.st_mode & S_IWUSR, 0u); // a new file, not the protected one truncated
+}
+
+TEST_F(NFileStreamTest, CreatingOverAFolderLeavesTheFolder) {
+  const std::string path = folder / "sub";
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  EXPECT_EQ(CatchNException([&] { NFileStream stream(ToText(path), kCreateFlags); }).GetCode(),
+            257);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 TEST_F(NFileStreamTest, WriteOnlyOpeningKeepsTheContents) {
@@ -184,9 +195,14 @@ TEST_F(NFileStreamTest, SeekBeforeTheStartOrWithABadOriginRaises) {
   stream.Seek(3, NStream::kFromStart);
   const NString expected =
       ToText("Error performing seek \"" + path + "\", error \"" + SystemText(EINVAL) + "\".");
-  for (const auto& [offset, origin] : {std::pair{-1, 0}, {-4, 1}, {-11, 2}, {0, 3}, {0, -1}}) {
-    const NException e = CatchNException([&] { stream.Seek(offset, origin); });
-    EXPECT_EQ(e.GetMessage(), expected) << offset << "," << origin;
+  struct Case {
+    int64_t offset;
+    int32_t origin;
+  };
+  const Case cases[] = {{-1, 0}, {-4, 1}, {-11, 2}, {0, 3}, {0, -1}};
+  for (const Case& c : cases) {
+    const NException e = CatchNException([&] { stream.Seek(c.offset, c.origin); });
+    EXPECT_EQ(e.GetMessage(), expected) << c.offset << "," << c.origin;
     EXPECT_EQ(e.GetCode(), 256);
   }
   EXPECT_TRUE(stream.IsOpen());
