@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
@@ -103,7 +104,6 @@ int64_t NStream::Seek(int64_t offset, int32_t origin) {
     NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
   }
   if (distance < 0) ThrowNotImplemented("backward seek in a stream");
-  // Skips forward by reading; returns the number of bytes skipped.
   uint8_t dropped[kZeroBlock];
   int64_t skipped = 0;
   while (skipped < distance) {

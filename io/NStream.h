@@ -32,7 +32,8 @@ public:
   virtual void WriteText(const NString& text);
   // WriteText, then CR LF; returns the result of writing the CR LF.
   virtual int64_t WriteLine(const NString& text);
-  // The base class seeks forward only, by reading and dropping bytes.
+  // The base class seeks forward only, by reading and dropping bytes, and
+  // returns the number of bytes skipped.
   virtual int64_t Seek(int64_t offset, int32_t origin);
   virtual int64_t GetPosition();
   virtual void Flush();
