@@ -158,7 +158,7 @@ int64_t NConsoleStream::Read(void* buffer, int64_t count) {
 
 NStream::LineStatus NConsoleStream::ReadRawLine(char* buffer, int64_t capacity) {
   FILE* input = GetHandle();
-  if (capacity <= 0) return kLineBufferFull;
+  if (capacity <= 0) return kLineRead; // no room: nothing is read
   if (!NPosixFile::ReadLine(input, buffer, capacity)) {
     buffer[0] = 0;
     return kLineEndOfStream;

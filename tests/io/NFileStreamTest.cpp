@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
 
@@ -21,6 +22,32 @@ std::string SystemText(int code) {
   return strerror(code);
 }
 
+// The message of a failed open: before, the name, then after with {1} filled.
+NString OpenMessage(const char* before, const NString& name, const std::string& after) {
+  NString message = NString::FromAnsi(before);
+  message.Append(name);
+  message.Append(ToText(after));
+  return message;
+}
+
+NString OpenFailure(const NString& name, int error) {
+  return OpenMessage("File \"", name,
+                     "\" could not be opened. Make sure that it exists.\nError: \"" +
+                         SystemText(error) + "\".");
+}
+
+NString CreateFailure(const std::string& path, int error) {
+  return OpenMessage("File \"", ToText(path),
+                     "\" could not be created. Make sure there is no write-protected file "
+                     "already existing.\nError: \"" +
+                         SystemText(error) + "\".");
+}
+
+// "Error reading from file", "Error writing to file" or "Error performing seek".
+NString FileError(const std::string& what, const std::string& path, int error) {
+  return ToText(what + " \"" + path + "\", error \"" + SystemText(error) + "\".");
+}
+
 class NFileStreamTest : public ::testing::Test {
 protected:
   TestFolder folder;
@@ -29,30 +56,21 @@ protected:
 TEST_F(NFileStreamTest, OpeningAMissingFileRaisesWithThePathAndTheSystemText) {
   const std::string path = folder / "missing.bin";
   NFileStream stream;
-  const NException e = CatchNException([&] { stream.Open(ToText(path), NFileStream::kRead); });
-  EXPECT_EQ(e.GetCode(), 257);
-  EXPECT_TRUE(e.GetContext().IsEmpty());
-  EXPECT_EQ(e.GetMessage(), ToText("File \"" + path +
-                                   "\" could not be opened. Make sure that it exists.\nError: \"" +
-                                   SystemText(ENOENT) + "\"."));
+  ExpectRaises([&] { stream.Open(ToText(path), NFileStream::kRead); },
+               OpenFailure(ToText(path), ENOENT), 257);
   EXPECT_FALSE(stream.IsOpen());
 }
 
 TEST_F(NFileStreamTest, CreatingInAMissingFolderRaisesTheCreateMessage) {
   const std::string path = folder / "no/such/folder.bin";
-  const NException e = CatchNException([&] { NFileStream stream(ToText(path), kCreateFlags); });
-  EXPECT_EQ(e.GetCode(), 257);
-  EXPECT_EQ(e.GetMessage(),
-            ToText("File \"" + path +
-                   "\" could not be created. Make sure there is no write-protected file already "
-                   "existing.\nError: \"" +
-                   SystemText(ENOENT) + "\"."));
+  ExpectRaises([&] { NFileStream stream(ToText(path), kCreateFlags); }, CreateFailure(path, ENOENT),
+               257);
 }
 
 TEST_F(NFileStreamTest, FlagsWithoutReadOrWriteFailToOpen) {
   const std::string path = folder.Write("a.bin", "abc");
-  const NException e = CatchNException([&] { NFileStream stream(ToText(path), 0); });
-  EXPECT_EQ(e.GetCode(), 257);
+  ExpectRaises([&] { NFileStream stream(ToText(path), 0); }, OpenFailure(ToText(path), EINVAL),
+               257);
 }
 
 TEST_F(NFileStreamTest, AClosedStreamRefusesEveryFileService) {
@@ -74,11 +92,8 @@ TEST_F(NFileStreamTest, AClosedStreamRefusesEveryFileService) {
   };
   for (NFileStream* stream : {&opened, &fresh}) {
     EXPECT_FALSE(stream->IsOpen());
-    for (const auto& service : services) {
-      const NException e = CatchNException([&] { service(*stream); });
-      EXPECT_EQ(e.GetMessage(), NString("File stream is not initialized."));
-      EXPECT_EQ(e.GetCode(), 258);
-    }
+    for (const auto& service : services)
+      ExpectRaises([&] { service(*stream); }, "File stream is not initialized.", 258);
   }
 }
 
@@ -117,8 +132,8 @@ TEST_F(NFileStreamTest, CreatingReplacesAnExistingWriteProtectedFile) {
 TEST_F(NFileStreamTest, CreatingOverAFolderLeavesTheFolder) {
   const std::string path = folder / "sub";
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-  EXPECT_EQ(CatchNException([&] { NFileStream stream(ToText(path), kCreateFlags); }).GetCode(),
-            257);
+  ExpectRaises([&] { NFileStream stream(ToText(path), kCreateFlags); }, CreateFailure(path, EISDIR),
+               257);
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
@@ -142,10 +157,8 @@ TEST_F(NFileStreamTest, OpenWithAnEmptyPathReopensThePreviousFile) {
   EXPECT_EQ(std::string(buffer, 3), "abc");
 
   NFileStream unnamed;
-  const NException e = CatchNException([&] { unnamed.Open(NString(), NFileStream::kRead); });
-  EXPECT_EQ(e.GetMessage(),
-            NString("Empty filename cannot be created. This is an internal error."));
-  EXPECT_EQ(e.GetCode(), 0);
+  ExpectRaises([&] { unnamed.Open(NString(), NFileStream::kRead); },
+               "Empty filename cannot be created. This is an internal error.", 0);
 }
 
 TEST_F(NFileStreamTest, ReadingPastTheEndReturnsWhatIsLeft) {
@@ -193,17 +206,15 @@ TEST_F(NFileStreamTest, SeekBeforeTheStartOrWithABadOriginRaises) {
   const std::string path = folder.Write("10.bin", "0123456789");
   NFileStream stream(ToText(path), NFileStream::kRead);
   stream.Seek(3, NStream::kFromStart);
-  const NString expected =
-      ToText("Error performing seek \"" + path + "\", error \"" + SystemText(EINVAL) + "\".");
   struct Case {
     int64_t offset;
     int32_t origin;
   };
   const Case cases[] = {{-1, 0}, {-4, 1}, {-11, 2}, {0, 3}, {0, -1}};
   for (const Case& c : cases) {
-    const NException e = CatchNException([&] { stream.Seek(c.offset, c.origin); });
-    EXPECT_EQ(e.GetMessage(), expected) << c.offset << "," << c.origin;
-    EXPECT_EQ(e.GetCode(), 256);
+    SCOPED_TRACE(testing::Message() << c.offset << "," << c.origin);
+    ExpectRaises([&] { stream.Seek(c.offset, c.origin); },
+                 FileError("Error performing seek", path, EINVAL), 256);
   }
   EXPECT_TRUE(stream.IsOpen());
   EXPECT_EQ(stream.GetPosition(), 3);
@@ -241,9 +252,7 @@ TEST_F(NFileStreamTest, TruncateOfAFileOpenedForReadingRaises) {
   const std::string path = folder.Write("ro.bin", "0123456789");
   NFileStream stream(ToText(path), NFileStream::kRead);
   stream.Seek(4, NStream::kFromStart);
-  const NException e = CatchNException([&] { stream.Truncate(); });
-  EXPECT_EQ(e.GetCode(), 256);
-  EXPECT_EQ(e.GetMessage().Mid(0, 22), NString("Error writing to file "));
+  ExpectRaises([&] { stream.Truncate(); }, FileError("Error writing to file", path, EINVAL), 256);
   EXPECT_EQ(ReadFileBytes(path), "0123456789");
 }
 
@@ -253,27 +262,21 @@ TEST_F(NFileStreamTest, ReadErrorRaisesWithTheSystemText) {
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   NFileStream stream(ToText(path), NFileStream::kRead);
   char buffer[8];
-  const NException e = CatchNException([&] { stream.Read(buffer, 8); });
-  EXPECT_EQ(e.GetMessage(), ToText("Error reading from file \"" + path + "\", error \"" +
-                                   SystemText(EISDIR) + "\"."));
-  EXPECT_EQ(e.GetCode(), 256);
+  ExpectRaises([&] { stream.Read(buffer, 8); }, FileError("Error reading from file", path, EISDIR),
+               256);
   EXPECT_TRUE(stream.IsOpen());
 }
 
 TEST_F(NFileStreamTest, WriteAndFlushErrorsRaiseWithTheSystemText) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const NString expected =
-      ToText("Error writing to file \"/dev/full\", error \"" + SystemText(ENOSPC) + "\".");
+  const NString expected = FileError("Error writing to file", "/dev/full", ENOSPC);
   NFileStream large("/dev/full", NFileStream::kWrite);
   const std::string block(1 << 20, 'x'); // larger than the handle's buffer
-  NException e = CatchNException([&] { large.Write(block.data(), int64_t(block.size())); });
-  EXPECT_EQ(e.GetMessage(), expected);
-  EXPECT_EQ(e.GetCode(), 256);
+  ExpectRaises([&] { large.Write(block.data(), int64_t(block.size())); }, expected, 256);
 
   NFileStream small("/dev/full", NFileStream::kWrite);
   EXPECT_EQ(small.Write("x", 1), 1); // still in the handle's buffer
-  e = CatchNException([&] { small.Flush(); });
-  EXPECT_EQ(e.GetMessage(), expected);
+  ExpectRaises([&] { small.Flush(); }, expected, 256);
 }
 
 TEST_F(NFileStreamTest, PathsReachTheSystemAsUtf8) {
@@ -290,9 +293,8 @@ TEST_F(NFileStreamTest, APathWithAZeroUnitNamesNoFile) {
   NString name = ToText(path);
   name.Append(NString::FromUnits(u"\0x", 2));
   EXPECT_EQ(name.Length(), int32_t(path.size()) + 2);
-  const NException e = CatchNException([&] { NFileStream stream(name, NFileStream::kRead); });
-  EXPECT_EQ(e.GetCode(), 257);
-  EXPECT_NE(e.GetMessage().FindNoCase(ToText(SystemText(EINVAL)), 0), -1);
+  ExpectRaises([&] { NFileStream stream(name, NFileStream::kRead); }, OpenFailure(name, EINVAL),
+               257);
 }
 
 // Standard input and output redirected to files of the test folder for the

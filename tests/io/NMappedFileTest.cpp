@@ -7,10 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
 
 namespace {
+
+NString MappingFailure(const std::string& pattern, const std::string& path, int error) {
+  const size_t at = pattern.find("{0}");
+  return ToText(pattern.substr(0, at) + path + pattern.substr(at + 3) + strerror(error));
+}
 
 std::string Bytes100() {
   std::string bytes;
@@ -27,21 +33,16 @@ protected:
 TEST_F(NMappedFileTest, MissingFileRaisesTheOpenMessage) {
   const std::string path = folder / "missing.nrf";
   NMappedFile file;
-  const NException e = CatchNException([&] { file.Open(ToText(path)); });
-  EXPECT_EQ(e.GetMessage(),
-            ToText("Could not open file " + path + " for mapping. Error: " + strerror(ENOENT)));
-  EXPECT_EQ(e.GetCode(), 0);
-  EXPECT_TRUE(e.GetContext().IsEmpty());
+  ExpectRaises([&] { file.Open(ToText(path)); },
+               MappingFailure("Could not open file {0} for mapping. Error: ", path, ENOENT), 0);
   EXPECT_FALSE(file.IsOpen());
 }
 
 TEST_F(NMappedFileTest, EmptyFileCannotBeMapped) {
   const std::string path = folder.Write("empty.nrf", "");
   NMappedFile file;
-  const NException e = CatchNException([&] { file.Open(ToText(path)); });
-  EXPECT_EQ(e.GetMessage(),
-            ToText("Could not create file mapping for " + path + ". Error: " + strerror(EINVAL)));
-  EXPECT_EQ(e.GetCode(), 0);
+  ExpectRaises([&] { file.Open(ToText(path)); },
+               MappingFailure("Could not create file mapping for {0}. Error: ", path, EINVAL), 0);
   EXPECT_FALSE(file.IsOpen());
   char byte;
   EXPECT_EQ(file.Read(&byte, 1), 0);
@@ -89,9 +90,7 @@ TEST_F(NMappedFileTest, SeekClampsToTheFile) {
     EXPECT_EQ(file.GetPosition(), c.position);
   }
   for (int32_t origin : {3, -1}) {
-    const NException e = CatchNException([&] { file.Seek(0, origin); });
-    EXPECT_EQ(e.GetMessage(), NString("Invalid seek origin."));
-    EXPECT_EQ(e.GetCode(), 2);
+    ExpectRaises([&] { file.Seek(0, origin); }, "Invalid seek origin.", 2);
   }
 }
 
@@ -100,14 +99,10 @@ TEST_F(NMappedFileTest, RefusesNegativeReadsAndEveryWrite) {
   NMappedFile file;
   file.Open(ToText(path));
   char buffer[4];
-  NException e = CatchNException([&] { file.Read(buffer, -1); });
-  EXPECT_EQ(e.GetMessage(), NString("Trying to read a block of negative size."));
-  EXPECT_EQ(e.GetCode(), 0);
-  e = CatchNException([&] { file.Write("x", 1); });
-  EXPECT_EQ(e.GetMessage(), NString("Service \"write to stream\" is not implemented."));
-  EXPECT_EQ(e.GetCode(), 1);
-  EXPECT_EQ(CatchNException([&] { file.Truncate(); }).GetCode(), 1);
-  EXPECT_EQ(CatchNException([&] { file.Flush(); }).GetCode(), 1);
+  ExpectRaises([&] { file.Read(buffer, -1); }, "Trying to read a block of negative size.", 0);
+  ExpectRaises([&] { file.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 1);
+  ExpectRaises([&] { file.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
+  ExpectRaises([&] { file.Flush(); }, "Service \"flush stream\" is not implemented.", 1);
   EXPECT_EQ(ReadFileBytes(path), Bytes100());
 }
 
@@ -140,7 +135,9 @@ TEST_F(NMappedFileTest, ReopeningMapsTheNewFileFromItsStart) {
   EXPECT_EQ(std::string(buffer), "xyz");
 
   // A failed reopening leaves nothing mapped.
-  EXPECT_EQ(CatchNException([&] { file.Open(ToText(folder / "missing")); }).GetCode(), 0);
+  const std::string missing = folder / "missing";
+  ExpectRaises([&] { file.Open(ToText(missing)); },
+               MappingFailure("Could not open file {0} for mapping. Error: ", missing, ENOENT), 0);
   EXPECT_FALSE(file.IsOpen());
   file.Seek(0, NStream::kFromStart);
   EXPECT_EQ(file.Read(buffer, 8), 0);

@@ -2,18 +2,14 @@
 // A private folder for file tests, made under $TMPDIR (or /tmp) and removed
 // with everything in it when the test ends.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "core/NBuffer.h"
-#include "core/NException.h"
 #include "text/NString.h"
 
 class TestFolder {
@@ -58,16 +54,4 @@ inline NString ToText(const std::string& utf8) {
   NBuffer bytes;
   bytes.Attach(const_cast<char*>(utf8.data()), static_cast<int64_t>(utf8.size()));
   return NString::FromUtf8(bytes);
-}
-
-// Runs f, which must raise an NException, and returns it.
-template <class F>
-NException CatchNException(F&& f) {
-  try {
-    std::forward<F>(f)();
-  } catch (const NException& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no NException was raised";
-  return NException(NString(), NString(), -1);
 }
