@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "core/NException.h"
 #include "core/NStringArray.h"
+#include "io/NFileStream.h"
 #include "platform/os/NPosixFileSystem.h"
-#include "platform/os/NSystemErrorText.h"
 #include "text/NFormat.h"
+#include "text/NSystemErrorText.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -105,6 +107,8 @@ bool LeavesFolder(const NString& name) {
   return false;
 }
 
+constexpr int64_t kCopyBlock = 65536;
+
 // Seconds from 0001-01-01 to 1970-01-01, where the system counts file times.
 constexpr int64_t kSecondsBeforeUnixEpoch = 719162LL * 86400;
 
@@ -118,8 +122,7 @@ NDateTime FromUnixSeconds(int64_t seconds) {
 // reason for the failure that just happened.
 [[noreturn]] void RaiseFailure(const NString& pattern, const NString& first,
                                const NString& second = NString()) {
-  NString reason;
-  GetSystemErrorText(reason); // first, before anything can change the error number
+  const NString reason = GetSystemErrorText(); // before anything can change the error
   NString message = NFormat(pattern).Arg(first).Arg(second).GetText();
   if (!reason.IsEmpty()) {
     message.Append(" ");
@@ -179,7 +182,8 @@ NString NFile::CombinePath(const NString& first, const NString& second) {
 NString NFile::CombinePathInside(const NString& folder, const NString& name) {
   if (LeavesFolder(name))
     throw NException::NExceptionFormatted(
-        NString(), NFormat("The name \"{0}\" leads out of the folder \"{1}\".").Arg(name).Arg(folder),
+        NString(),
+        NFormat("The name \"{0}\" leads out of the folder \"{1}\".").Arg(name).Arg(folder),
         kNExceptionInvalidArgument);
   return CombinePath(folder, name);
 }
@@ -243,7 +247,8 @@ NString NFile::ChangeExtension(const NString& path, const NString& extension) {
 }
 
 bool NFile::Exists(const NString& path) {
-  return path.IsEmpty() || NPosixFileSystem::GetKind(path, true) != NPosixFileSystem::Kind::kMissing;
+  return path.IsEmpty() ||
+         NPosixFileSystem::GetKind(path, true) != NPosixFileSystem::Kind::kMissing;
 }
 
 bool NFile::IsDirectory(const NString& path) {
@@ -316,6 +321,38 @@ void NFile::DeleteTree(const NString& path) {
   for (int32_t i = 0; i < names.Count(); ++i)
     DeleteTree(CombinePath(path, names[i]));
   RemoveDirectory(path);
+}
+
+void NFile::Copy(const NString& source, const NString& destination) {
+  NFileStream input(source, NFileStream::kRead);
+  // Creating the destination would empty the source first.
+  if (NPosixFileSystem::IsSameFile(source, destination))
+    throw NException::NExceptionFormatted(
+        NString(), NFormat("Could not copy file \"{0}\" onto itself.").Arg(source),
+        kNExceptionInvalidArgument);
+  NFileStream output(destination, NFileStream::kWrite | NFileStream::kCreate);
+  const std::unique_ptr<uint8_t[]> block(new uint8_t[kCopyBlock]);
+  for (;;) {
+    const int64_t read = input.Read(block.get(), kCopyBlock);
+    if (read > 0) output.Write(block.get(), read);
+    if (read < kCopyBlock) break;
+  }
+  // Closing drops a failure to write the last buffered bytes; flushing tells.
+  output.Flush();
+}
+
+int64_t NFile::GetFileSize(const NString& path) {
+  // The system opens a folder as a file, but its "size" means nothing.
+  if (IsDirectory(path)) return -1;
+  try {
+    NFileStream stream(path, NFileStream::kRead);
+    const int64_t position = stream.GetPosition();
+    const int64_t size = stream.Seek(0, NStream::kFromEnd);
+    stream.Seek(position, NStream::kFromStart);
+    return size;
+  } catch (const NException&) {
+    return -1;
+  }
 }
 
 void NFile::GetFileTimes(const NString& path, NDateTime* created, NDateTime* modified,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/NBuffer.h"
+#include "platform/os/NPosixPath.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ namespace {
 // keeps the error number, which the caller reads after the call returns.
 class SystemName {
 public:
-  explicit SystemName(const NString& path) {
-    for (int32_t i = 0; i < path.Length(); ++i) {
-      if (path.UnitAt(i) == 0) {
-        errno = EINVAL;
-        return;
-      }
-    }
-    mBytes = path.ToUtf8(true);
-  }
+  explicit SystemName(const NString& path) : mBytes(NPosixPath::ToSystem(path)) {}
   SystemName(const SystemName&) = delete;
   SystemName& operator=(const SystemName&) = delete;
   ~SystemName() {
@@ -71,7 +64,8 @@ bool RenameIfTargetMissing(const char* from, const char* to) {
 NPosixFileSystem::Kind NPosixFileSystem::GetKind(const NString& path, bool followLinks) {
   const SystemName name(path);
   struct stat status;
-  if (!name.IsValid() || (followLinks ? stat(name.Get(), &status) : lstat(name.Get(), &status)) != 0)
+  if (!name.IsValid() ||
+      (followLinks ? stat(name.Get(), &status) : lstat(name.Get(), &status)) != 0)
     return Kind::kMissing;
   return S_ISDIR(status.st_mode) ? Kind::kFolder : Kind::kFile;
 }
@@ -105,8 +99,7 @@ bool NPosixFileSystem::Rename(const NString& from, const NString& to) {
   const SystemName source(from);
   const SystemName target(to);
   if (!source.IsValid() || !target.IsValid()) return false;
-  if (renameat2(AT_FDCWD, source.Get(), AT_FDCWD, target.Get(), RENAME_NOREPLACE) == 0)
-    return true;
+  if (renameat2(AT_FDCWD, source.Get(), AT_FDCWD, target.Get(), RENAME_NOREPLACE) == 0) return true;
   // EINVAL also stands for moving a folder into itself; the fallback
   // refuses that with the same error.
   if (errno != EINVAL && errno != ENOSYS) return false;

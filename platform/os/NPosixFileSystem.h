@@ -54,7 +54,7 @@ bool ReadTimes(int handle, FileTimes& times);
 void CloseHandle(int handle);
 
 // Appends the names in folder, without "." and "..", in the system's order.
-// A symbolic link is never opened as the folder (ELOOP).
+// A symbolic link is never opened as the folder (ENOTDIR).
 bool ListNames(const NString& folder, NStringArray& names);
 
 } // namespace NPosixFileSystem
