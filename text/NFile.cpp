@@ -18,8 +18,8 @@ constexpr char16_t kSlash = u'/';
 constexpr char16_t kBackslash = u'\\';
 
 NString ReadSystemCurrentFolder() {
-  NString folder;
-  if (!NPosixFileSystem::GetCurrentFolder(folder)) return NString();
+  NString folder; // stays empty when the system cannot tell
+  NPosixFileSystem::GetCurrentFolder(folder);
   return folder;
 }
 
@@ -325,7 +325,7 @@ void NFile::DeleteTree(const NString& path) {
 
 void NFile::Copy(const NString& source, const NString& destination) {
   NFileStream input(source, NFileStream::kRead);
-  // Creating the destination would empty the source first.
+  // Creating the destination deletes or empties it: the source would be lost.
   if (NPosixFileSystem::IsSameFile(source, destination))
     throw NException::NExceptionFormatted(
         NString(), NFormat("Could not copy file \"{0}\" onto itself.").Arg(source),
