@@ -67,6 +67,15 @@ TEST_F(NFileStreamTest, CreatingInAMissingFolderRaisesTheCreateMessage) {
                257);
 }
 
+TEST_F(NFileStreamTest, OpeningAFolderForReadingFails) {
+  const std::string path = folder / "dir";
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  NFileStream stream;
+  ExpectRaises([&] { stream.Open(ToText(path), NFileStream::kRead); },
+               OpenFailure(ToText(path), EISDIR), 257);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
 TEST_F(NFileStreamTest, FlagsWithoutReadOrWriteFailToOpen) {
   const std::string path = folder.Write("a.bin", "abc");
   ExpectRaises([&] { NFileStream stream(ToText(path), 0); }, OpenFailure(ToText(path), EINVAL),
