@@ -266,12 +266,13 @@ TEST_F(NFileStreamTest, TruncateOfAFileOpenedForReadingRaises) {
 }
 
 TEST_F(NFileStreamTest, ReadErrorRaisesWithTheSystemText) {
-  // A folder opens for reading, but its bytes cannot be read.
-  const std::string path = folder / "sub";
-  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  // The process's own memory opens for reading, but its unmapped first page
+  // cannot be read.
+  const std::string path = "/proc/self/mem";
+  if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << path;
   NFileStream stream(ToText(path), NFileStream::kRead);
   char buffer[8];
-  ExpectRaises([&] { stream.Read(buffer, 8); }, FileError("Error reading from file", path, EISDIR),
+  ExpectRaises([&] { stream.Read(buffer, 8); }, FileError("Error reading from file", path, EIO),
                256);
   EXPECT_TRUE(stream.IsOpen());
 }
