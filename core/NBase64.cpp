@@ -88,11 +88,12 @@ NString& EncodeBase64(NStream& in, NString& out, bool rewind, bool prefix) {
   if (rewind) in.Seek(0, NStream::kFromStart);
   out = prefix ? NString("$") : NString();
   uint8_t block[kEncodeBlockBytes];
-  char characters[kEncodeBlockChars];
+  char characters[kEncodeBlockChars + 1]; // terminated, as every literal is
   for (;;) {
     const int64_t read = in.Read(block, kEncodeBlockBytes);
     if (read <= 0) break;
     const int32_t written = EncodeBase64Block(block, static_cast<int32_t>(read), characters);
+    characters[written] = 0;
     out.Append(NString::FromLiteral(characters, written));
   }
   return out;

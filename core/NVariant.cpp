@@ -1,0 +1,390 @@
+#include "core/NVariant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "core/NBase64.h"
+#include "core/NException.h"
+#include "io/NMemoryStream.h"
+#include "io/NZlibStream.h"
+#include "text/NTextCompare.h"
+
+namespace {
+
+// Floating-point values closer than this count as equal; smaller magnitudes
+// are false.
+constexpr double kTolerance = 1e-10;
+constexpr int64_t kInflatePiece = 65536;
+constexpr int32_t kBestQuality = 100; // zlib level 9
+
+// Nearest integer, ties to even, independent of the floating-point
+// environment a host may have changed. NaN and infinities stay as they are.
+double RoundHalfEven(double value) {
+  const double down = std::floor(value);
+  const double rest = value - down; // exact: below 2^52 rest < 1, above it 0
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0.0)) return down + 1.0;
+  return down;
+}
+
+// Out of range and NaN give the lowest value, as the processor's conversion does.
+int32_t RoundToInt32(double value) {
+  const double rounded = RoundHalfEven(value);
+  return rounded >= -2147483648.0 && rounded <= 2147483647.0 ? static_cast<int32_t>(rounded)
+                                                             : INT32_MIN;
+}
+
+int64_t RoundToInt64(double value) {
+  const double rounded = RoundHalfEven(value);
+  return rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0
+             ? static_cast<int64_t>(rounded)
+             : INT64_MIN;
+}
+
+// A text as a decimal integer: an optional '-', then digits up to the first
+// other unit, wrapping in the width of Unsigned.
+template <class Unsigned>
+Unsigned ReadDecimal(const NShortString& text) {
+  const bool negative = text.Length() > 0 && text.UnitAt(0) == u'-';
+  Unsigned value = 0;
+  for (int32_t i = negative ? 1 : 0; i < text.Length(); ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (unit < u'0' || unit > u'9') break;
+    value = static_cast<Unsigned>(value * 10u + static_cast<Unsigned>(unit - u'0'));
+  }
+  return negative ? static_cast<Unsigned>(0u - value) : value;
+}
+
+template <class T>
+int32_t Order(T a, T b) {
+  return (a > b) - (a < b);
+}
+
+// A difference of floating-point values within the tolerance is 0; NaN is less.
+int32_t OrderOfDifference(double difference) {
+  if (difference > kTolerance) return 1;
+  if (difference < -kTolerance) return -1;
+  return std::isnan(difference) ? -1 : 0;
+}
+
+// Accents ignored, case kept; only the units within each length are read.
+template <int RoomA, int RoomB>
+int32_t CompareTexts(const NStringBase<RoomA>& a, const NStringBase<RoomB>& b) {
+  const int32_t common = std::min(a.Length(), b.Length());
+  const int32_t order = a.VisitUnits([&](const auto* x) {
+    return b.VisitUnits([&](const auto* y) { return CompareNoAccent(x, y, common); });
+  });
+  return order != 0 ? order : Order(a.Length(), b.Length());
+}
+
+int32_t CompareBuffers(const NBuffer& a, const NBuffer& b) {
+  if (a.GetSize() != b.GetSize()) return Order(a.GetSize(), b.GetSize());
+  if (a.GetSize() == 0) return 0;
+  return std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetSize()));
+}
+
+// Inflates the zlib stream that packed delivers and writes at most maxBytes of
+// the result to out; returns the number written. Reads until the inflater
+// returns nothing, so short pieces never cut the data.
+int64_t Inflate(NStream& packed, NStream& out, int64_t maxBytes) {
+  if (maxBytes <= 0) return 0;
+  NZlibStream inflater;
+  inflater.Attach(&packed, false, 0);
+  const int64_t pieceSize = std::min(kInflatePiece, maxBytes);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(pieceSize)]);
+  int64_t total = 0;
+  while (total < maxBytes) {
+    const int64_t got = inflater.Read(piece.get(), std::min(pieceSize, maxBytes - total));
+    if (got <= 0) break;
+    out.Write(piece.get(), got);
+    total += got;
+  }
+  inflater.Close();
+  return total;
+}
+
+// Inflates into inflated; false, with inflated to be ignored, when the bytes
+// are no zlib stream.
+bool TryInflate(NStream& packed, NMemoryStream& inflated, int64_t maxBytes) {
+  try {
+    Inflate(packed, inflated, maxBytes);
+    return true;
+  } catch (const NException&) {
+    return false;
+  }
+}
+
+} // namespace
+
+NBufferRecordPool& GetBufferRecordPool() {
+  static NBufferRecordPool* const pool = new NBufferRecordPool;
+  return *pool;
+}
+
+NVariant::NVariant(const NVariant& other)
+    : mType(other.mType), mValue(other.mValue), mText(other.mText) {
+  if (other.mBuffer != nullptr) mBuffer = TakeRecord(NBuffer(*other.mBuffer));
+}
+
+void NVariant::Assign(const NVariant& other) {
+  if (&other == this) return;
+  // The copy comes first, so a failed allocation leaves this variant as it was.
+  NBuffer* record = other.mBuffer != nullptr ? TakeRecord(NBuffer(*other.mBuffer)) : nullptr;
+  Clear();
+  mType = other.mType;
+  mValue = other.mValue;
+  mText = other.mText;
+  mBuffer = record;
+}
+
+void NVariant::Clear() {
+  ReleaseBuffer();
+  mType = kText;
+  mValue.i64 = 0;
+  mText = NShortString();
+}
+
+NBuffer* NVariant::TakeRecord(NBuffer&& bytes) {
+  void* item = GetBufferRecordPool().Alloc();
+  return new (item) NBuffer(std::move(bytes));
+}
+
+void NVariant::ReleaseBuffer() {
+  if (mBuffer == nullptr) return;
+  mBuffer->~NBuffer();
+  GetBufferRecordPool().Free(mBuffer);
+  mBuffer = nullptr;
+}
+
+bool NVariant::IsEmpty() const {
+  if (mType == kBuffer) return mBuffer->GetSize() == 0;
+  return mType == kText && mText.IsEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+bool NVariant::ToBool() const {
+  switch (mType) {
+  case kInt64:
+    return mValue.i64 != 0;
+  case kInt32:
+    return mValue.i32 != 0;
+  case kInt16:
+    return mValue.i16 != 0;
+  case kInt8:
+    return mValue.i8 != 0;
+  case kFloat:
+    return std::fabs(static_cast<double>(mValue.f)) >= kTolerance;
+  case kDouble:
+    return std::fabs(mValue.d) >= kTolerance;
+  case kText:
+    return ReadDecimal<uint64_t>(mText) != 0;
+  default:
+    return false;
+  }
+}
+
+// The low 16 bits of the 32-bit conversion, for every type.
+int16_t NVariant::ToInt16() const {
+  return static_cast<int16_t>(ToInt());
+}
+
+int32_t NVariant::ToInt() const {
+  switch (mType) {
+  case kInt64:
+    return static_cast<int32_t>(mValue.i64);
+  case kInt32:
+    return mValue.i32;
+  case kInt16:
+    return mValue.i16;
+  case kInt8:
+    return mValue.i8;
+  case kFloat:
+    return RoundToInt32(mValue.f);
+  case kDouble:
+    return RoundToInt32(mValue.d);
+  case kText:
+    return static_cast<int32_t>(ReadDecimal<uint32_t>(mText));
+  default:
+    return 0;
+  }
+}
+
+int64_t NVariant::ToInt64() const {
+  switch (mType) {
+  case kInt64:
+    return mValue.i64;
+  case kFloat:
+    return RoundToInt64(mValue.f);
+  case kDouble:
+    return RoundToInt64(mValue.d);
+  case kText:
+    return static_cast<int64_t>(ReadDecimal<uint64_t>(mText));
+  default:
+    return ToInt(); // the narrower integers sign-extended; a buffer 0
+  }
+}
+
+float NVariant::ToFloat() const {
+  switch (mType) {
+  case kInt64:
+    return static_cast<float>(mValue.i64); // rounded once, not through a double
+  case kFloat:
+    return mValue.f;
+  default:
+    return static_cast<float>(ToDouble());
+  }
+}
+
+double NVariant::ToDouble() const {
+  switch (mType) {
+  case kInt64:
+    return static_cast<double>(mValue.i64);
+  case kInt32:
+    return mValue.i32;
+  case kInt16:
+    return mValue.i16;
+  case kInt8:
+    return mValue.i8;
+  case kFloat:
+    return mValue.f;
+  case kDouble:
+    return mValue.d;
+  case kText:
+    return mText.ToDouble();
+  default:
+    return 0.0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Text form
+
+NString& NVariant::ToText(NString& out) const {
+  switch (mType) {
+  case kInt64:
+  case kInt32:
+  case kInt16:
+  case kInt8:
+    out = NString::FromInt(ToInt64(), 10, 0, u' ');
+    break;
+  case kFloat:
+    out = NString::FromDouble(mValue.f, 6);
+    break;
+  case kDouble:
+    out = NString::FromDouble(mValue.d, 12);
+    break;
+  case kText:
+    out = mText;
+    break;
+  case kBuffer: {
+    NMemoryStream bytes;
+    bytes.AttachBuffer(*mBuffer);
+    EncodeBase64(bytes, out, true, true);
+    break;
+  }
+  default:
+    out = NString();
+  }
+  return out;
+}
+
+NString NVariant::ToString() const {
+  NString text;
+  ToText(text);
+  return text;
+}
+
+void NVariant::AppendText(const NString& text) {
+  if (mType != kText) {
+    Clear();
+    mText = text;
+    return;
+  }
+  NString joined(mText);
+  joined.Append(text);
+  mText = joined;
+}
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+void NVariant::SetBuffer(const void* data, int64_t size, bool compress) {
+  Clear();
+  if (size < 1) return;
+  mBuffer = TakeRecord(NBuffer());
+  mType = kBuffer;
+  if (!compress) {
+    mBuffer->Resize(size);
+    std::memcpy(mBuffer->GetData(), data, static_cast<size_t>(size));
+    return;
+  }
+  NMemoryStream packed;
+  NZlibStream deflater;
+  deflater.Attach(&packed, true, kBestQuality);
+  deflater.Write(data, size);
+  deflater.Finish();
+  packed.DetachBuffer(*mBuffer);
+  mValue.compressed = 1; // only once the bytes are a whole zlib stream
+}
+
+int64_t NVariant::GetBuffer(NStream& out, bool inflateText, bool textMode, int64_t maxBytes) const {
+  if (mType == kBuffer) {
+    if (IsCompressed()) {
+      NMemoryStream packed;
+      packed.AttachBuffer(*mBuffer);
+      return Inflate(packed, out, maxBytes);
+    }
+    const int64_t count = std::min(mBuffer->GetSize(), maxBytes);
+    if (count <= 0) return 0;
+    out.Write(mBuffer->GetData(), count);
+    return count;
+  }
+  if (mType != kText) NException::Raise("Not a buffer variant.");
+  NMemoryStream decoded;
+  DecodeBase64(decoded, mText, textMode);
+  decoded.Seek(0, NStream::kFromStart);
+  if (inflateText) {
+    NMemoryStream inflated;
+    // Only the inflating may fail over to the plain bytes; a failure of out
+    // while the inflated bytes are copied reaches the caller.
+    if (TryInflate(decoded, inflated, maxBytes)) {
+      inflated.Seek(0, NStream::kFromStart);
+      return NStream::CopyTo(inflated, out, inflated.GetSize());
+    }
+    decoded.Seek(0, NStream::kFromStart);
+  }
+  return NStream::CopyTo(decoded, out, maxBytes);
+}
+
+// ---------------------------------------------------------------------------
+// Order
+
+int32_t NVariant::Compare(const NVariant& other) const {
+  if (mType == other.mType) {
+    switch (mType) {
+    case kInt64:
+    case kInt32:
+    case kInt16:
+    case kInt8:
+      return Order(ToInt64(), other.ToInt64());
+    case kFloat:
+      return OrderOfDifference(static_cast<double>(mValue.f - other.mValue.f));
+    case kDouble:
+      return OrderOfDifference(mValue.d - other.mValue.d);
+    case kText:
+      return CompareTexts(mText, other.mText);
+    case kBuffer:
+      return CompareBuffers(*mBuffer, *other.mBuffer);
+    default:
+      return 0;
+    }
+  }
+  if (mType == kText || mType == kBuffer || other.mType == kText || other.mType == kBuffer)
+    return CompareTexts(ToString(), other.ToString());
+  return OrderOfDifference(ToDouble() - other.ToDouble());
+}
