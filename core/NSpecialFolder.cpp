@@ -2,11 +2,9 @@
 
 #include <iterator>
 
-#include "core/NException.h"
 #include "core/NScopedLock.h"
-#include "platform/os/NSystemErrorText.h"
 #include "platform/os/NXdgFolders.h"
-#include "text/NFormat.h"
+#include "text/NFile.h"
 
 namespace {
 
@@ -45,32 +43,9 @@ constexpr SystemFolderRule kSystemFolderRules[] = {
 };
 static_assert(std::size(kSystemFolderRules) == kSpecialFolderTemp);
 
-// Folder and name joined with one '/'; an empty folder gives the name alone.
-NString JoinPath(const NString& folder, const NString& name) {
-  if (folder.IsEmpty()) return name;
-  NString path = folder;
-  if (path.UnitAt(path.Length() - 1) != u'/') path.Append("/");
-  return path.Append(name);
-}
-
-// The units before the last '/'; empty when there is none.
-NString ParentFolder(const NString& path) {
-  const int32_t slash = path.FindLast("/", path.Length());
-  return slash < 0 ? NString() : path.Mid(0, slash);
-}
-
 NString ApplyRule(const SystemFolderRule& rule, const NString& folder) {
-  const NString base = rule.fromParent ? ParentFolder(folder) : folder;
-  return rule.subPath == nullptr ? base : JoinPath(base, NString::FromAnsi(rule.subPath));
-}
-
-void CreateFolderOrRaise(const NString& path) {
-  if (CreateFolderWithParents(path)) return;
-  NString message = NFormat("Could not create path \"{0}\".").Arg(path).GetText();
-  NString reason;
-  GetSystemErrorText(reason);
-  if (!reason.IsEmpty()) message.Append(" ").Append(reason);
-  NException::Raise(message);
+  const NString base = rule.fromParent ? NFile::GetDirectory(folder) : folder;
+  return rule.subPath == nullptr ? base : NFile::CombinePath(base, NString::FromAnsi(rule.subPath));
 }
 
 } // namespace
@@ -83,7 +58,7 @@ NString NSpecialFolderTable::Get(int32_t kind) {
     if (!mFilled) Fill();
     folder = mFolders[kind];
   }
-  if (kind == kSpecialFolderPrivateTemp) CreateFolderOrRaise(folder);
+  if (kind == kSpecialFolderPrivateTemp) NFile::CreatePath(folder);
   return folder;
 }
 
@@ -94,12 +69,12 @@ void NSpecialFolderTable::Fill() {
     const SystemFolderRule& rule = kSystemFolderRules[kind];
     if (!rule.exists) continue;
     const NString folder = GetXdgFolder(rule.source);
-    if (!folder.IsEmpty()) mFolders[kind] = ApplyRule(rule, folder);
+    if (!folder.IsEmpty()) mFolders[kind] = ApplyRule(rule, NFile::GetAbsolutePath(folder));
   }
   if (mFolders[kSpecialFolderCommonDocuments].IsEmpty())
     mFolders[kSpecialFolderCommonDocuments] = mFolders[kSpecialFolderDocuments];
-  mFolders[kSpecialFolderTemp] = GetXdgFolder(NXdgFolder::kTemp);
-  mFolders[kSpecialFolderPrivateTemp] = JoinPath(Get(kSpecialFolderUserData), "!temp");
+  mFolders[kSpecialFolderTemp] = NFile::GetAbsolutePath(GetXdgFolder(NXdgFolder::kTemp));
+  mFolders[kSpecialFolderPrivateTemp] = NFile::CombinePath(Get(kSpecialFolderUserData), "!temp");
 }
 
 NString GetSpecialFolder(int32_t kind) {

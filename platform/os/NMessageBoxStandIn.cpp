@@ -11,6 +11,7 @@ std::atomic<NMessageBoxHandler> gHandler{nullptr};
 
 void WriteUtf8(const NString& text, std::FILE* stream) {
   const NBuffer bytes = text.ToUtf8(false);
+  if (bytes.GetSize() == 0) return; // an empty buffer has no data pointer to hand fwrite
   std::fwrite(bytes.GetData(), 1, static_cast<size_t>(bytes.GetSize()), stream);
 }
 

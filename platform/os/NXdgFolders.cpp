@@ -5,20 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "platform/os/NPosixPath.h"
 #include "text/NUtf8.h"
 
 namespace {
 
-// user-dirs.dirs is a few hundred bytes; the cap keeps a hostile
-// XDG_CONFIG_HOME (a link to /dev/zero, say) from costing more.
+// user-dirs.dirs is a few hundred bytes; the cap keeps a huge file put in its
+// place from costing more.
 constexpr size_t kUserDirsLimit = 64 * 1024;
 
 // Without the trailing '/' units, except for the root itself.
@@ -35,6 +32,7 @@ std::string AbsoluteVariable(const char* name) {
   return WithoutTrailingSlashes(value);
 }
 
+// folder/name; empty while the folder is unknown.
 std::string Join(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string();
   std::string path = folder;
@@ -199,34 +197,10 @@ std::string XdgFolderBytes(NXdgFolder folder) {
   return std::string();
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 NString GetXdgFolder(NXdgFolder folder) {
   const std::string bytes = XdgFolderBytes(folder);
   return DecodeUtf8(reinterpret_cast<const uint8_t*>(bytes.data()),
                     static_cast<int64_t>(bytes.size()));
-}
-
-bool CreateFolderWithParents(const NString& path) {
-  const NBuffer bytes = NPosixPath::ToSystem(path);
-  if (bytes.GetSize() == 0) return false;
-  const std::string whole(reinterpret_cast<const char*>(bytes.GetData()));
-  if (IsFolder(whole)) return true;
-  // Every level from the first below the root; a level that exists already
-  // is passed over, whatever mkdir says about it.
-  for (size_t slash = whole.find('/', 1);; slash = whole.find('/', slash + 1)) {
-    const std::string level = whole.substr(0, slash);
-    if (!level.empty() && level.back() != '/' && !IsFolder(level) &&
-        mkdir(level.c_str(), 0777) != 0 && !IsFolder(level))
-      return false;
-    if (slash == std::string::npos) break;
-  }
-  if (IsFolder(whole)) return true;
-  errno = ENOTDIR;
-  return false;
 }

@@ -24,8 +24,3 @@ enum class NXdgFolder : int32_t {
 // run: only its KEY="value" lines are read, with a leading $HOME replaced by
 // the home folder. Any thread, as long as nobody changes the environment.
 NString GetXdgFolder(NXdgFolder folder);
-
-// Creates the folder and its missing parents (mode 0777 before the umask).
-// Returns false with errno set when a level cannot be made or the whole path
-// is no folder afterwards.
-bool CreateFolderWithParents(const NString& path);

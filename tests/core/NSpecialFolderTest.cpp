@@ -182,8 +182,10 @@ TEST_F(SpecialFolderTest, UserDirsLinesAreParsedNeverRun) {
       {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "~/Docs"},
       {"XDG_DOCUMENTS_DIR=\"/srv/papers/\"", "/srv/papers"},
       {"  XDG_DOCUMENTS_DIR = \"$HOME/Spaced Out\"  \r\n", "~/Spaced Out"},
-      {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Quoted\\\" \\\\ \\$Files\\n\"",
-       "~/My \"Quoted\" \\ $Files\\n"},
+      // Shell escapes are undone; a backslash left over becomes '/' as in
+      // every path made absolute.
+      {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Quoted\\\" \\$Files\\n\"", "~/My \"Quoted\" $Files/n"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/a\\\\b\"", "~/a/b"},
       {"XDG_DOCUMENTS_DIR=\"$HOME\"", "~"},
       {"XDG_DOCUMENTS_DIR=\"$HOME/\"", "~"},
       {"XDG_DOCUMENTS_DIR=\"$HOME/\xC3\x89t\xC3\xA9\"", "~/\xC3\x89t\xC3\xA9"},
@@ -251,7 +253,8 @@ TEST_F(SpecialFolderTest, PrivateTempThatCannotBeCreatedRaises) {
     table.Get(kSpecialFolderPrivateTemp);
     FAIL() << "no exception";
   } catch (const NException& e) {
-    const std::string prefix = "Could not create path \"" + Root() + "/file/Vantorix/!temp\".";
+    const std::string prefix =
+        "Could not create path \"" + Root() + "/file\"."; // the level in the way
     EXPECT_EQ(e.GetMessage().Mid(0, static_cast<int32_t>(prefix.size())), ToText(prefix));
     EXPECT_GT(e.GetMessage().Length(), static_cast<int32_t>(prefix.size())); // the reason
     EXPECT_EQ(e.GetCode(), 0);
