@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/NBuffer.h"
+#include "platform/os/NPosixPath.h"
 #include "text/NUtf8.h"
 
 namespace {
@@ -212,7 +213,8 @@ NString GetXdgFolder(NXdgFolder folder) {
 }
 
 bool CreateFolderWithParents(const NString& path) {
-  const NBuffer bytes = path.ToUtf8(true);
+  const NBuffer bytes = NPosixPath::ToSystem(path);
+  if (bytes.GetSize() == 0) return false;
   const std::string whole(reinterpret_cast<const char*>(bytes.GetData()));
   if (IsFolder(whole)) return true;
   // Every level from the first below the root; a level that exists already

@@ -8,23 +8,17 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TestText.h"
 #include "core/NException.h"
-#include "text/NUtf8.h"
+#include "io/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-NString ToText(const std::string& utf8) {
-  return DecodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()),
-                    static_cast<int64_t>(utf8.size()));
-}
 
 // A temporary folder standing in for the user's files, and the folder
 // variables pointed into it; the variables are restored and the folder removed
@@ -39,11 +33,6 @@ protected:
       const char* value = std::getenv(name);
       mSaved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/nfolders.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    mRoot = pattern;
     for (const char* name : kVariables)
       unsetenv(name);
     Set("HOME", Home());
@@ -56,24 +45,26 @@ protected:
       else
         unsetenv(kVariables[i]);
     }
-    std::error_code ignored;
-    fs::remove_all(mRoot, ignored);
   }
 
   static void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
-  std::string Root() const { return mRoot; }
-  std::string Home() const { return mRoot + "/home"; }
+  std::string Root() const {
+    const std::string inside = mFolder / "";
+    return inside.substr(0, inside.size() - 1);
+  }
+  std::string Home() const { return Root() + "/home"; }
 
   // Points XDG_CONFIG_HOME into the folder and writes user-dirs.dirs there.
   void WriteUserDirs(const std::string& text) const {
-    fs::create_directories(mRoot + "/config");
-    Set("XDG_CONFIG_HOME", mRoot + "/config");
-    std::ofstream(mRoot + "/config/user-dirs.dirs", std::ios::binary) << text;
+    fs::create_directories(Root() + "/config");
+    Set("XDG_CONFIG_HOME", Root() + "/config");
+    mFolder.Write("config/user-dirs.dirs", text);
   }
 
+  TestFolder mFolder; // made before SetUp changes TMPDIR
+
 private:
-  std::string mRoot;
   std::vector<std::optional<std::string>> mSaved;
 };
 
@@ -253,7 +244,7 @@ TEST_F(SpecialFolderTest, PrivateTempIsCreatedWhenAskedForAndKeptAfterwards) {
 }
 
 TEST_F(SpecialFolderTest, PrivateTempThatCannotBeCreatedRaises) {
-  std::ofstream(Root() + "/file") << "in the way";
+  mFolder.Write("file", "in the way");
   Set("XDG_DATA_HOME", Root() + "/file");
   NSpecialFolderTable table;
   try {
