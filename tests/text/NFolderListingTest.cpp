@@ -59,8 +59,10 @@ public:
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   ~TemporaryFolder() {
     std::error_code ignored;
+    // A test may have closed a folder; the links are left alone.
     for (const auto& entry : fs::recursive_directory_iterator(mPath, ignored))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      if (!entry.is_symlink() && entry.is_directory())
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(mPath, ignored);
   }
 
@@ -69,12 +71,12 @@ public:
   NString Folder() const { return FromUtf8(mPath); }
   NString At(const std::string& relative) const { return FromUtf8(*this / relative); }
 
-  void File(const std::string& relative) const {
+  void MakeFile(const std::string& relative) const {
     fs::create_directories(fs::path(*this / relative).parent_path());
     std::ofstream(*this / relative) << relative;
   }
-  void Folder(const std::string& relative) const { fs::create_directories(*this / relative); }
-  void Link(const std::string& target, const std::string& relative) const {
+  void MakeFolder(const std::string& relative) const { fs::create_directories(*this / relative); }
+  void MakeLink(const std::string& target, const std::string& relative) const {
     fs::create_symlink(target, *this / relative);
   }
 
@@ -107,11 +109,11 @@ protected:
 };
 
 TEST_F(FolderListing, EnumeratorListsEntriesButNeverTheDotEntries) {
-  temp.File("a.txt");
-  temp.File(".a");
-  temp.File("..b");
-  temp.File("x.WAV");
-  temp.Folder("sub");
+  temp.MakeFile("a.txt");
+  temp.MakeFile(".a");
+  temp.MakeFile("..b");
+  temp.MakeFile("x.WAV");
+  temp.MakeFolder("sub");
   const std::set<Listed> all = {
       {".a", false}, {"..b", false}, {"a.txt", false}, {"sub", true}, {"x.WAV", false}};
   EXPECT_EQ(Enumerate(temp.Folder(), true, true), all);
@@ -128,8 +130,7 @@ TEST_F(FolderListing, EnumeratorOfAnEmptyFolderEndsAtOnce) {
 }
 
 TEST_F(FolderListing, EnumeratorReadsNamesAsUtf8) {
-  temp.File("Gr\xC3\xBC\xC3\x9F"
-            "e.wav");
+  temp.MakeFile("Gr\u00FC\u00DFe.wav"); // the compiler writes it as UTF-8
   NFileEnumerator enumerator(temp.Folder(), false, true, nullptr);
   NFileEntry entry;
   ASSERT_TRUE(enumerator.Next(entry));
@@ -138,7 +139,7 @@ TEST_F(FolderListing, EnumeratorReadsNamesAsUtf8) {
 }
 
 TEST_F(FolderListing, EnumeratorRefusesAPathThatIsNoFolder) {
-  temp.File("plain.txt");
+  temp.MakeFile("plain.txt");
   for (const std::string relative : {"missing", "plain.txt"}) {
     const NString path = temp.At(relative);
     try {
@@ -149,21 +150,18 @@ TEST_F(FolderListing, EnumeratorRefusesAPathThatIsNoFolder) {
       const std::string sentence =
           "Could not access path \"" + ToUtf8(path) + "\" to get file list.";
       EXPECT_EQ(message.substr(0, sentence.size()), sentence);
+      if (relative == "missing") {
+        EXPECT_EQ(message, sentence + " No such file or directory");
+      }
       EXPECT_EQ(e.GetCode(), 0);
       EXPECT_TRUE(e.GetContext().IsEmpty());
     }
-  }
-  try {
-    NFileEnumerator enumerator(temp.At("missing"), true, true, nullptr);
-  } catch (const NException& e) {
-    const std::string message = ToUtf8(e.GetMessage());
-    EXPECT_NE(message.find("file list. No such file or directory"), std::string::npos) << message;
   }
 }
 
 TEST_F(FolderListing, UnreadableFolderListsNothingWithoutFailing) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
-  temp.File("closed/inside.txt");
+  temp.MakeFile("closed/inside.txt");
   fs::permissions(temp / "closed", fs::perms::none);
   EXPECT_EQ(Enumerate(temp.At("closed"), true, true), std::set<Listed>());
   NStringArray list;
@@ -223,7 +221,7 @@ TEST(FileDrives, TheFileSystemRootIsTheOneDrive) {
 
 TEST_F(FolderListing, FileListSortsNaturallyTogetherWithTextsAlreadyThere) {
   for (const char* name : {"Take 10.wav", "Take 9.wav", "take 1.wav", "9 dB", "10 dB"})
-    temp.File(name);
+    temp.MakeFile(name);
   NStringArray list;
   list.Add("Take 2.wav");
   NFile::GetFileList(false, true, temp.Folder(), temp.Folder(), false, list, nullptr);
@@ -232,7 +230,7 @@ TEST_F(FolderListing, FileListSortsNaturallyTogetherWithTextsAlreadyThere) {
 }
 
 TEST_F(FolderListing, FileListNamesEntriesRelativeToTheBase) {
-  temp.File("box/a.wav");
+  temp.MakeFile("box/a.wav");
   const std::string box = temp / "box";
   struct Case {
     NString base;
@@ -248,8 +246,8 @@ TEST_F(FolderListing, FileListNamesEntriesRelativeToTheBase) {
 }
 
 TEST_F(FolderListing, FileListOfASingleFileHonoursTheFilter) {
-  temp.File("one.wav");
-  temp.File("one.txt");
+  temp.MakeFile("one.wav");
+  temp.MakeFile("one.txt");
   const auto listed = [&](const std::string& name, bool wantFiles) {
     NStringArray list;
     NFile::GetFileList(false, wantFiles, temp.Folder(), temp.At(name), false, list,
@@ -263,10 +261,10 @@ TEST_F(FolderListing, FileListOfASingleFileHonoursTheFilter) {
 }
 
 TEST_F(FolderListing, RecursiveListingEntersFoldersWhetherOrNotItListsThem) {
-  temp.File("top.txt");
-  temp.File("sub/b.wav");
-  temp.File("sub/inner/deep.txt");
-  temp.Folder("sub/empty");
+  temp.MakeFile("top.txt");
+  temp.MakeFile("sub/b.wav");
+  temp.MakeFile("sub/inner/deep.txt");
+  temp.MakeFolder("sub/empty");
   NStringArray files;
   NFile::GetFileList(false, true, temp.Folder(), temp.Folder(), true, files, nullptr);
   EXPECT_EQ(Texts(files), (std::vector<std::string>{"sub/b.wav", "sub/inner/deep.txt", "top.txt"}));
@@ -283,8 +281,8 @@ TEST_F(FolderListing, RecursiveListingEntersFoldersWhetherOrNotItListsThem) {
 }
 
 TEST_F(FolderListing, UnsortedRecursiveListingPutsAFolderBeforeItsContents) {
-  temp.File("a/b/c.txt");
-  temp.File("a/d.txt");
+  temp.MakeFile("a/b/c.txt");
+  temp.MakeFile("a/d.txt");
   NStringArray list;
   NFile::GetFileListRecursed(true, true, temp.Folder(), NString("p"), true, list, nullptr);
   const std::vector<std::string> texts = Texts(list);
@@ -309,13 +307,13 @@ TEST_F(FolderListing, MissingFolderGivesAnEmptyListQuietly) {
 class LinkedTree : public testing::Test {
 protected:
   void SetUp() override {
-    outside.File("secret/kept.txt");
-    outside.File("alone.txt");
-    tree.File("own.txt");
-    tree.Folder("sub");
-    tree.Link(outside / "secret", "sub/away");
-    tree.Link(outside / "alone.txt", "file-link");
-    tree.Link(tree.Path(), "sub/loop");
+    outside.MakeFile("secret/kept.txt");
+    outside.MakeFile("alone.txt");
+    tree.MakeFile("own.txt");
+    tree.MakeFolder("sub");
+    tree.MakeLink(outside / "secret", "sub/away");
+    tree.MakeLink(outside / "alone.txt", "file-link");
+    tree.MakeLink(tree.Path(), "sub/loop");
   }
   TemporaryFolder outside;
   TemporaryFolder tree;
@@ -356,14 +354,14 @@ TEST_F(LinkedTree, WalkReportsLinksAsFilesWithoutEnteringThem) {
 }
 
 TEST_F(FolderListing, WalkReportsAFileOrAMissingPathOnce) {
-  temp.File("f.txt");
+  temp.MakeFile("f.txt");
   for (const std::string relative : {"f.txt", "missing"})
     EXPECT_EQ(WalkOf(temp.At(relative), false), (std::vector<Visit>{{temp / relative, false}}));
 }
 
 TEST_F(FolderListing, WalkReportsEveryFolderAfterItsContents) {
-  temp.File("a/b/c.txt");
-  temp.File("a/d.txt");
+  temp.MakeFile("a/b/c.txt");
+  temp.MakeFile("a/d.txt");
   const std::vector<Visit> visits = WalkOf(temp.Folder(), false);
   const std::set<Visit> expected = {{temp / "a/b/c.txt", false},
                                     {temp / "a/b", true},
