@@ -16,13 +16,18 @@
 
 #include <cstdint>
 
+#include "core/NStringArray.h"
 #include "text/NDateTime.h"
 #include "text/NString.h"
+
+class NFileFilterList;
 
 class NFile {
 public:
   // The current folder as the system reports it; empty when it cannot tell.
   using CurrentFolderReader = NString (*)();
+  // Called by Walk for every path it reports; data is passed through.
+  using WalkCallback = void (*)(const NString& path, intptr_t data, bool isFolder);
 
   // Puts reader in place of the system's current folder for GetAbsolutePath
   // (null puts the system's back) and returns the reader it replaced.
@@ -104,4 +109,30 @@ public:
   // cannot be read.
   static void GetFileTimes(const NString& path, NDateTime* created, NDateTime* modified,
                            NDateTime* accessed);
+
+  // Listing folders (defined in NFileEnumerator.cpp). A symbolic link is
+  // listed, never entered: a recursive listing or a walk stays in its tree.
+
+  // Appends the entries of path as prefix joined with their names, entering
+  // sub-folders when recurse is set (listing them only with wantFolders). A
+  // folder that cannot be listed ends its own level quietly.
+  static void GetFileListRecursed(bool wantFolders, bool wantFiles, const NString& path,
+                                  const NString& prefix, bool recurse, NStringArray& list,
+                                  const NFileFilterList* filter);
+  // Appends the entries of the folder path, named relative to base (absolute
+  // for an empty base), then sorts the whole list naturally without case. A
+  // path that is a file is appended itself when wantFiles is set and the
+  // filter accepts it.
+  static void GetFileList(bool wantFolders, bool wantFiles, const NString& base,
+                          const NString& path, bool recurse, NStringArray& list,
+                          const NFileFilterList* filter);
+  // Appends the drive "/".
+  static void GetDrives(NStringArray& list);
+  // Whether the folder tree leaves the entry out: a name starting with '.',
+  // except among the entries of the computer's root. Never raises.
+  static bool IsHidden(const NString& folder, const NString& name);
+  // Reports every file and folder under path to callback, each folder after
+  // what it holds, path itself last unless skipTop is set. A path that is no
+  // folder (a file, a link, nothing) is reported once as a file.
+  static void Walk(const NString& path, WalkCallback callback, intptr_t data, bool skipTop);
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -11,7 +12,16 @@
 FILE* NPosixFile::Open(const NString& path, const char* mode) {
   const NBuffer name = NPosixPath::ToSystem(path);
   if (name.GetSize() == 0) return nullptr;
-  return fopen(reinterpret_cast<const char*>(name.GetData()), mode);
+  FILE* file = fopen(reinterpret_cast<const char*>(name.GetData()), mode);
+  // The C library opens a folder for reading; its reads would fail later, after
+  // a caller such as a copy may already have emptied its target.
+  struct stat status;
+  if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 bool NPosixFile::Remove(const NString& path) {

@@ -11,7 +11,8 @@
 namespace NPosixFile {
 
 // fopen with a C library mode ("rb", "r+b", "w+b"); null on failure. A path
-// holding a zero unit names no file and fails with EINVAL.
+// holding a zero unit names no file and fails with EINVAL; a folder fails with
+// EISDIR.
 FILE* Open(const NString& path, const char* mode);
 // Deletes the file (never a folder), whatever its permission bits; false when
 // it cannot.

@@ -67,6 +67,15 @@ TEST_F(NFileStreamTest, CreatingInAMissingFolderRaisesTheCreateMessage) {
                257);
 }
 
+TEST_F(NFileStreamTest, OpeningAFolderForReadingFails) {
+  const std::string path = folder / "dir";
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  NFileStream stream;
+  ExpectRaises([&] { stream.Open(ToText(path), NFileStream::kRead); },
+               OpenFailure(ToText(path), EISDIR), 257);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
 TEST_F(NFileStreamTest, FlagsWithoutReadOrWriteFailToOpen) {
   const std::string path = folder.Write("a.bin", "abc");
   ExpectRaises([&] { NFileStream stream(ToText(path), 0); }, OpenFailure(ToText(path), EINVAL),
@@ -257,12 +266,13 @@ TEST_F(NFileStreamTest, TruncateOfAFileOpenedForReadingRaises) {
 }
 
 TEST_F(NFileStreamTest, ReadErrorRaisesWithTheSystemText) {
-  // A folder opens for reading, but its bytes cannot be read.
-  const std::string path = folder / "sub";
-  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  // The process's own memory opens for reading, but its unmapped first page
+  // cannot be read.
+  const std::string path = "/proc/self/mem";
+  if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << path;
   NFileStream stream(ToText(path), NFileStream::kRead);
   char buffer[8];
-  ExpectRaises([&] { stream.Read(buffer, 8); }, FileError("Error reading from file", path, EISDIR),
+  ExpectRaises([&] { stream.Read(buffer, 8); }, FileError("Error reading from file", path, EIO),
                256);
   EXPECT_TRUE(stream.IsOpen());
 }

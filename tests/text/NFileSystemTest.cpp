@@ -221,6 +221,13 @@ TEST_F(NFileSystemTest, CopyFromAMissingFileRaisesTheStreamsOpenError) {
   EXPECT_FALSE(Present("copy"));
 }
 
+TEST_F(NFileSystemTest, CopyFromAFolderLeavesTheTarget) {
+  MakeFolder("dir");
+  folder.Write("copy", "kept");
+  EXPECT_THROW(NFile::Copy(At("dir"), At("copy")), NException);
+  EXPECT_EQ(ReadFileBytes(folder / "copy"), "kept");
+}
+
 TEST_F(NFileSystemTest, CopyOntoItselfIsRefusedByAnyName) {
   const std::string source = folder.Write("source", "precious");
   ASSERT_EQ(symlink(source.c_str(), (folder / "soft").c_str()), 0);
