@@ -47,6 +47,8 @@ void NXmlTextReader::UseXmlCharClasses() {
     mClasses[static_cast<uint8_t>(special)] = kSpecial;
 }
 
+void NXmlTextReader::SetEncoding(const NString&) {}
+
 void NXmlTextReader::TakeLine(const NString& line) {
   mLine = line;
   mLine.MakeWritable(); // a literal is widened once, so every read is a plain load
@@ -76,6 +78,11 @@ char16_t NXmlTextReader::ReadSpecial() {
   if (ClassOf(unit) != kSpecial) return 0;
   ++mPosition;
   return unit;
+}
+
+char16_t NXmlTextReader::ReadUnit() {
+  SkipSeparators();
+  return mAtEnd ? 0 : mUnits[mPosition++];
 }
 
 NString NXmlTextReader::ReadToken() {

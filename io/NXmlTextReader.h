@@ -27,12 +27,19 @@ public:
   // The classes of XML: separators 0 to 32, specials ! " / < = >.
   void UseXmlCharClasses();
 
+  // Lines read after this call are decoded as encoding (a name the codec
+  // registry knows). The whole-text input has no lines to decode.
+  void SetEncoding(const NString& encoding);
+
   // Set once the input is exhausted.
   bool IsAtEnd() const { return mAtEnd; }
 
   // Skips separators; a special unit that follows is consumed and returned,
   // anything else gives 0 and stays.
   char16_t ReadSpecial();
+  // Skips separators and consumes the unit that follows, whatever its class;
+  // 0 at the end of the input.
+  char16_t ReadUnit();
   // Skips separators; a special unit is returned as a one-unit token and
   // stays, otherwise the run of ordinary units is returned and a separator
   // that ends it is consumed. Empty at the end of the input.
