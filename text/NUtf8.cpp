@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char16_t kBrokenSequence = 0x0001; // stands for a sequence cut short
-constexpr uint32_t kByteOrderMark = 0xFEFF;
 // Code points that carry one raw byte each (their low 8 bits).
 constexpr uint32_t kFirstRawByte = 0x10FE01;
 constexpr uint32_t kLastRawByte = 0x10FEFF;
@@ -79,54 +77,18 @@ int64_t EncodeUnits(const Unit* units, int32_t n, uint8_t* out) {
   return next - out;
 }
 
-// Appends a decoded code point at units[n]; returns the new count.
-int32_t AppendCodePoint(uint32_t value, char16_t* units, int32_t n) {
-  if (value >= 0x10000) {
-    units[n++] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-    units[n++] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-  } else if (value != kByteOrderMark) {
-    units[n++] = static_cast<char16_t>(value);
-  }
-  return n;
-}
-
 // Every byte yields at most one unit (a 4-byte sequence gives a pair, a broken
 // sequence one unit for its lead byte), so the bytes in front of the first
 // zero byte, where decoding ends, bound the units.
 int32_t DecodeBytes(const uint8_t* bytes, int64_t size, char16_t* units) {
+  NUtf8Decoder decoder;
   int32_t n = 0;
-  int32_t expected = 0; // continuation bytes still to come
-  uint32_t value = 0;
   int64_t i = 0;
   while (i < size) {
-    const uint8_t b = bytes[i];
-    if (expected > 0) {
-      if ((b & 0xC0) == 0x80) {
-        value = (value << 6) | (b & 0x3F);
-        ++i;
-        if (--expected == 0) n = AppendCodePoint(value, units, n);
-      } else {
-        // b is not consumed: it starts what follows the broken sequence.
-        units[n++] = kBrokenSequence;
-        expected = 0;
-      }
-      continue;
-    }
-    if (b == 0) break;
-    ++i;
-    if (b < 0x80) {
-      units[n++] = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      expected = 1;
-      value = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      expected = 2;
-      value = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      expected = 3;
-      value = b & 0x07;
-    }
-    // Stray continuation bytes and 0xF8 to 0xFF are ignored.
+    if (bytes[i] == 0 && !decoder.InSequence()) break;
+    const NUtf8Decoder::Step step = decoder.Feed(bytes[i], units + n);
+    n += step.units;
+    if (step.consumed) ++i;
   }
   return n;
 }
