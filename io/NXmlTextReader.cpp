@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/NException.h"
+#include "text/NTextCodec.h"
 
 namespace {
 
@@ -47,7 +48,20 @@ void NXmlTextReader::UseXmlCharClasses() {
     mClasses[static_cast<uint8_t>(special)] = kSpecial;
 }
 
-void NXmlTextReader::SetEncoding(const NString&) {}
+NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize)
+    : mCodec(codec), mBlock(std::make_unique<uint8_t[]>(blockSize)) {
+  mSource.stream = &stream;
+  mSource.buffer = mBlock.get();
+  mSource.bufferSize = blockSize;
+  mSource.bufferNotOwned = 1; // the reader's block frees itself
+  mCodec->ReadHeader(stream);
+  TakeLine(NString());
+  NextLine();
+}
+
+void NXmlTextReader::SetEncoding(const NString& encoding) {
+  if (mCodec) mCodec = NTextCodec::Get(encoding);
+}
 
 void NXmlTextReader::TakeLine(const NString& line) {
   mLine = line;
@@ -58,6 +72,11 @@ void NXmlTextReader::TakeLine(const NString& line) {
 }
 
 void NXmlTextReader::NextLine() {
+  NString line;
+  if (mCodec && mCodec->ReadLine(mSource, line)) {
+    TakeLine(line);
+    return;
+  }
   mAtEnd = true;
   TakeLine(NString());
 }

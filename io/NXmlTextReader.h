@@ -6,8 +6,13 @@
 // thread.
 
 #include <cstdint>
+#include <memory>
 
 #include "text/NString.h"
+#include "text/NTextReader.h"
+
+class NStream;
+class NTextCodec;
 
 // Raises NException "Invalid file contents. " followed by sentence, with code
 // 256: every syntax error of the XML text reader and parser.
@@ -19,6 +24,9 @@ public:
 
   // The whole input is text; its end is the end of the input.
   explicit NXmlTextReader(const NString& text);
+  // Lines decoded by codec from stream, read through a block of blockSize
+  // bytes; the stream must outlive the reader. Reads the codec's header.
+  NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize);
   NXmlTextReader(const NXmlTextReader&) = delete;
   NXmlTextReader& operator=(const NXmlTextReader&) = delete;
 
@@ -27,8 +35,9 @@ public:
   // The classes of XML: separators 0 to 32, specials ! " / < = >.
   void UseXmlCharClasses();
 
-  // Lines read after this call are decoded as encoding (a name the codec
-  // registry knows). The whole-text input has no lines to decode.
+  // Lines read after this call are decoded as encoding; raises the codec
+  // registry's "No codec found for encoding {0}." for a name it does not
+  // know. The whole-text input has no lines to decode.
   void SetEncoding(const NString& encoding);
 
   // Set once the input is exhausted.
@@ -75,6 +84,11 @@ private:
   bool CollectExact(char16_t delimiter, NString& text);
   // Index of delimiter in the current line's units [begin, end), or -1.
   int32_t FindInLine(const NString& delimiter, int32_t begin, int32_t end) const;
+
+  // The line source: none for a whole-text input.
+  const NTextCodec* mCodec = nullptr;
+  NTextReader mSource;
+  std::unique_ptr<uint8_t[]> mBlock;
 
   uint8_t mClasses[256] = {};
   NString mLine;                    // private units, so they can be read directly

@@ -3,6 +3,7 @@
 #include "core/NException.h"
 #include "io/NStream.h"
 #include "text/NFormat.h"
+#include "text/NTextCodec.h"
 
 bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) {
   if (closing) {
@@ -33,4 +34,14 @@ bool NXmlTreeBuilder::OnText(NString& text) {
   if (!value.IsEmpty()) value.AppendText(" ");
   value.AppendText(text);
   return false;
+}
+
+void NXmlElement::ParseXML(NStream& stream) {
+  constexpr int32_t kReadBlock = 1024;
+  Clear();
+  NXmlTreeBuilder builder(*this);
+  NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), kReadBlock);
+  NXmlParser parser;
+  if (!parser.Parse(builder, reader)) NException::Raise("Error parsing a XML file.");
+  if (GetName().IsEmpty()) NException::Raise("The XML does not contain any elements.");
 }

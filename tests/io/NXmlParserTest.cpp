@@ -7,6 +7,7 @@
 
 #include "XmlTestSupport.h"
 #include "core/NException.h"
+#include "io/NMemoryStream.h"
 
 namespace {
 
@@ -180,6 +181,82 @@ TEST(NXmlParser, EventsAndStopping) {
     EXPECT_EQ(recorder.events, std::vector<std::string>(expected.begin(), expected.begin() + seen))
         << "stop after " << stop;
   }
+}
+
+// A memory stream holding bytes, rewound.
+class BytesStream : public NMemoryStream {
+public:
+  explicit BytesStream(const std::string& bytes) {
+    Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Seek(0, kFromStart);
+  }
+};
+
+std::string ParseXmlTree(NXmlElement& root, const std::string& bytes) {
+  BytesStream stream(bytes);
+  root.ParseXML(stream);
+  return DumpTree(root);
+}
+
+std::string ParseXmlError(NXmlElement& root, const std::string& bytes) {
+  try {
+    ParseXmlTree(root, bytes);
+  } catch (const NException& e) {
+    return Printable(e.GetMessage()) + " (" + std::to_string(e.GetCode()) + ")";
+  }
+  return "accepted";
+}
+
+TEST(NXmlElementParseXML, ReadsLinesOfUtf8) {
+  const struct {
+    std::string bytes;
+    const char* tree;
+  } cases[] = {
+      {"<a v=\"one\ntwo\" w=\"x\r\n\r\ny\"/>", "a[v=onetwo w=xy]"},
+      {"<a>\n  hello\r\n   world  \n</a>", "a\"hello world\""},
+      {"<a\nk\n=\n1\n>x</a\n>", "a[k=1]\"x\""},
+      {"<a><![CDATA[\n x\n <y>\n]]></a><!--\n-->", "a\"x <y>\""},
+      {"\xEF\xBB\xBF<a n=\"\xC3\x84\xE2\x82\xAC\"/>", "a[n=\\u00C4\\u20AC]"},
+      {std::string("<a>x\0y<b/>", 10), "a\"x y\"{b}"}, // a zero byte ends a line
+      {"<a><b>trunc", "a{b\"trunc\"}"},
+      {"<a/>\n</b>< \"open", "a"}, // nothing after the root is read
+      {"<?xml version=\"1.0\" encoding=\"latin2\"?>\n<a n=\"\xA3\"/>", "a[n=\\u0141]"},
+      {std::string("<?xml encoding=\"UTF-16\"?>\n<\0a\0/\0>\0", 35), "a"},
+  };
+  for (const auto& c : cases) {
+    NXmlElement root;
+    EXPECT_EQ(ParseXmlTree(root, c.bytes), c.tree) << c.bytes;
+  }
+}
+
+TEST(NXmlElementParseXML, Failures) {
+  const struct {
+    std::string bytes;
+    const char* result;
+  } cases[] = {
+      {"", "Error parsing a XML file. (0)"},
+      {" \r\n\t\n  ", "Error parsing a XML file. (0)"},
+      {"<!-- only a comment -->", "The XML does not contain any elements. (0)"},
+      {"<?xml version=\"1.0\"?>", "The XML does not contain any elements. (0)"},
+      {"<?xml encoding=\"nosuch\"?><a/>", "No codec found for encoding nosuch. (0)"},
+      {"<a>\n<b x=\"open\n", "Invalid file contents. No ending delimiter found. (256)"},
+      {"plain text", "Text outside of any element. 'plain text' (0)"},
+  };
+  for (const auto& c : cases) {
+    NXmlElement root;
+    EXPECT_EQ(ParseXmlError(root, c.bytes), c.result) << c.bytes;
+  }
+}
+
+TEST(NXmlElementParseXML, ClearsTheElementFirstAndKeepsAPartialTree) {
+  NXmlElement root("named");
+  root.SetAttribute(NXmlKey("old"), NVariant(int32_t(1)));
+  root.AddSubItem("child");
+  root.GetValue() = NVariant(NString("value"));
+  EXPECT_EQ(ParseXmlTree(root, "<!-- no element -->"), "named"); // the name stays
+  EXPECT_EQ(ParseXmlTree(root, "<doc k=1><sub/></doc>"), "doc[k=1]{sub}");
+  EXPECT_NE(ParseXmlError(root, "<new><kept/><broken x></new>"), "accepted");
+  EXPECT_EQ(DumpTree(root), "new{kept}");
 }
 
 } // namespace
