@@ -221,7 +221,7 @@ TEST(NXmlElementParseXML, ReadsLinesOfUtf8) {
       {"<a><b>trunc", "a{b\"trunc\"}"},
       {"<a/>\n</b>< \"open", "a"}, // nothing after the root is read
       {"<?xml version=\"1.0\" encoding=\"latin2\"?>\n<a n=\"\xA3\"/>", "a[n=\\u0141]"},
-      {std::string("<?xml encoding=\"UTF-16\"?>\n<\0a\0/\0>\0", 35), "a"},
+      {std::string("<?xml encoding=\"UTF-16\"?>\n<\0a\0/\0>\0", 34), "a"},
   };
   for (const auto& c : cases) {
     NXmlElement root;
