@@ -3,10 +3,12 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
 
-.PHONY: test deps build unit sanitize bench clean
+.PHONY: test deps build unit sanitize fuzz bench clean
 
-test: deps unit sanitize
+test: deps unit sanitize fuzz
 
 deps:
 	scripts/install-deps
@@ -27,10 +29,22 @@ sanitize: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets, built with clang in a project of their own, each run
+# for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
+FUZZ_TARGETS = xml_parser_fuzz:xml
+
+fuzz: deps
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  scripts/run-fuzz $(FUZZ_BUILD) $${t%%:*} $${t#*:} $(FUZZ_SECONDS); \
+	done
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVELA_BENCH=ON -DORVELA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	set -e; for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

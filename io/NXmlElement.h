@@ -135,6 +135,15 @@ public:
   // rewinds it; an empty value writes nothing and does not rewind.
   void WriteValueToStream(NStream& stream, bool inflateText) const;
 
+  // -- Text XML (io/NXmlTreeBuilder.cpp) -------------------------------------
+
+  // Clear (the name stays), then the UTF-8 text XML document read from the
+  // stream's position. Raises "Error parsing a XML file." when the text holds
+  // no markup, "The XML does not contain any elements." when this element is
+  // still unnamed afterwards, and the parser's "Invalid file contents. ..."
+  // errors; after an error the tree read so far stays.
+  void ParseXML(NStream& stream);
+
   // -- Sub-items (names compared without case) -------------------------------
 
   // Leaves the first direct sub-item named name (or nothing) in the sub-item

@@ -1,0 +1,134 @@
+#include "io/NXmlParser.h"
+
+#include "core/NException.h"
+#include "io/NXmlKey.h"
+#include "text/NFormat.h"
+
+namespace {
+
+// A pattern's "{0}" filled with text, raised as a syntax error.
+[[noreturn]] void RaiseSyntax(const NString& pattern, const NString& text) {
+  RaiseInvalidXmlContents(NFormat(pattern).Arg(text).GetText());
+}
+
+// The one-unit argument of a message: a space stands for no unit.
+NString UnitText(char16_t unit) {
+  const char16_t shown = unit != 0 ? unit : u' ';
+  return NString::FromUnits(&shown, 1);
+}
+
+bool EqualsNoCase(const NString& a, const NString& b) {
+  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
+}
+
+bool IsInstruction(const NString& name) {
+  return name.UnitAt(0) == u'?';
+}
+
+// Marks the token "?" among the units that end a tag (no special unit is '?').
+constexpr char16_t kQuestionEnd = u'?';
+
+} // namespace
+
+bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
+  reader.UseXmlCharClasses();
+  mDepth = 0;
+  // Nodes still pending when the parse ends or fails go back to the pool.
+  NXmlAttributeList attributes;
+  int32_t constructs = 0;
+  for (;;) {
+    NString text = mEntities.Decode(reader.ReadText(u'<'));
+    if (!text.IsEmpty() && handler.OnText(text)) break;
+    if (reader.IsAtEnd()) break;
+    const char16_t unit = reader.ReadSpecial();
+    if (unit == u'/') {
+      if (ReadClosingTag(handler, reader)) return true;
+    } else if (unit == u'!') {
+      ReadSection(handler, reader);
+    } else if (unit == 0) {
+      if (ReadElement(handler, reader, attributes)) return true;
+      attributes.Clear();
+    }
+    // Any other special unit after '<' is dropped.
+    ++constructs;
+  }
+  return constructs != 0;
+}
+
+bool NXmlParser::ReadClosingTag(NXmlHandler& handler, NXmlTextReader& reader) {
+  const NString name = reader.ReadToken();
+  if (reader.ReadSpecial() != u'>') RaiseSyntax("Invalid closing element syntax. '{0}'", name);
+  NXmlAttributeList none;
+  return Close(handler, name, none);
+}
+
+// Comments, declarations and sections other than CDATA are dropped.
+void NXmlParser::ReadSection(NXmlHandler& handler, NXmlTextReader& reader) {
+  const char16_t kind = reader.ReadUnit();
+  if (kind == u'[') {
+    const NString keyword = reader.ReadText(u'[');
+    NString content = reader.ReadUntilSequence("]]>");
+    if (!EqualsNoCase(keyword, "CDATA")) return;
+    content.TrimLeft();
+    content.TrimRight();
+    if (!content.IsEmpty()) handler.OnText(content); // a section never ends the document
+  } else if (kind == u'-') {
+    reader.ReadUntilSequence("-->");
+  } else {
+    reader.ReadUntilChar(u'>', true);
+  }
+}
+
+bool NXmlParser::ReadElement(NXmlHandler& handler, NXmlTextReader& reader,
+                             NXmlAttributeList& attributes) {
+  const NString name = reader.ReadToken();
+  if (name.IsEmpty()) RaiseSyntax("No element name found. '{0}'", UnitText(0));
+  const char16_t end = ReadAttributes(reader, attributes);
+  if (end == u'/') {
+    const char16_t next = reader.ReadSpecial();
+    if (next != u'>') RaiseSyntax("Invalid element finishing sequence. '{0}'", UnitText(next));
+  } else if (end == kQuestionEnd) {
+    const char16_t next = reader.ReadSpecial();
+    if (next != u'>') RaiseSyntax("Invalid special element sequence. '{0}'", UnitText(next));
+  } else if (end != u'>') {
+    RaiseSyntax("Special character found where attribute was expected. '{0}'", UnitText(end));
+  }
+
+  if (IsInstruction(name)) {
+    // A processing instruction sends no event; it may name the encoding of
+    // the lines that follow.
+    if (const NXmlAttribute* encoding = attributes.Find(NXmlKey("encoding")))
+      reader.SetEncoding(encoding->GetValue().ToString());
+    return false;
+  }
+  if (Open(handler, name, attributes)) return true;
+  // "/>" and, in an ordinary element, "?>" end an element without content.
+  return end != u'>' && Close(handler, name, attributes);
+}
+
+char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& attributes) {
+  for (;;) {
+    if (const char16_t end = reader.ReadSpecial()) return end;
+    const NString name = reader.ReadToken();
+    if (name == NString("?")) return kQuestionEnd;
+    const char16_t equals = reader.ReadSpecial();
+    if (equals != u'=')
+      RaiseSyntax("Invalid character found where attribute was expected. '{0}'", UnitText(equals));
+    // A quoted value runs to the next quotation mark, across lines; after any
+    // other special unit, or without one, the value is the next token.
+    const char16_t opening = reader.ReadSpecial();
+    const NString value = opening == u'"' ? reader.ReadUntilChar(u'"', false) : reader.ReadToken();
+    attributes.Append(NXmlAttribute::Create(NXmlKey(name), NVariant(mEntities.Decode(value))));
+  }
+}
+
+bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {
+  if (mDepth >= kMaxDepth) NException::Raise("Error parsing a XML file.");
+  ++mDepth;
+  return handler.OnElement(name, attributes, false);
+}
+
+bool NXmlParser::Close(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {
+  if (mDepth > 0) --mDepth;
+  return handler.OnElement(name, attributes, true);
+}

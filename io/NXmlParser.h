@@ -1,0 +1,57 @@
+#pragma once
+// The XML text parser: a small, forgiving, event-driven reader for the
+// documents the system writes. It accepts elements, attributes (quoted or
+// not), text, CDATA sections, comments, declarations and processing
+// instructions, collapses whitespace in text, decodes the six character
+// entities, and stops as soon as the handler reports the root closed.
+// A parser, its reader and its handler belong to one call on one thread.
+
+#include <cstdint>
+
+#include "io/NEntityCoder.h"
+#include "io/NXmlAttribute.h"
+#include "io/NXmlTextReader.h"
+#include "text/NString.h"
+
+// Receives the parser's events; returning true from either stops the parse.
+class NXmlHandler {
+public:
+  virtual ~NXmlHandler() = default;
+  // An opening tag (closing false) with its attributes, which the handler may
+  // take over by moving the nodes out of the list; or a closing tag (closing
+  // true, the list then empty).
+  virtual bool OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) = 0;
+  // Text between tags, entities decoded; a CDATA section's content as it is.
+  virtual bool OnText(NString& text) = 0;
+};
+
+class NXmlParser {
+public:
+  // Deeper nesting is refused: documents come from outside, and every later
+  // recursive walk of a tree is bounded by this.
+  static constexpr int32_t kMaxDepth = 1000;
+
+  NXmlParser() = default;
+  NXmlParser(const NXmlParser&) = delete;
+  NXmlParser& operator=(const NXmlParser&) = delete;
+
+  // Reads the input and sends its events to handler; true when at least one
+  // markup construct (anything starting with '<') was read. Syntax errors
+  // raise "Invalid file contents. ..." (code 256); an element that would be
+  // nested deeper than kMaxDepth raises "Error parsing a XML file.".
+  bool Parse(NXmlHandler& handler, NXmlTextReader& reader);
+
+private:
+  // Each returns true when the handler asked to stop.
+  bool ReadClosingTag(NXmlHandler& handler, NXmlTextReader& reader);
+  void ReadSection(NXmlHandler& handler, NXmlTextReader& reader);
+  bool ReadElement(NXmlHandler& handler, NXmlTextReader& reader, NXmlAttributeList& attributes);
+  // The attribute loop: appends what it reads to attributes and returns the
+  // special unit that ends the tag, or '?' for the token "?".
+  char16_t ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& attributes);
+  bool Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes);
+  bool Close(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes);
+
+  NEntityCoder mEntities;
+  int32_t mDepth = 0; // elements opened and not yet closed
+};

@@ -1,0 +1,47 @@
+#include "io/NXmlTreeBuilder.h"
+
+#include "core/NException.h"
+#include "io/NStream.h"
+#include "text/NFormat.h"
+#include "text/NTextCodec.h"
+
+bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) {
+  if (closing) {
+    if (!mCurrent || CompareNamesNoCase(mCurrent->GetName(), name) != 0)
+      RaiseInvalidXmlContents("Invalid closing element name.");
+    // The root may itself be a sub-item of another tree: the walk up ends at it.
+    mCurrent = mCurrent == mRoot ? nullptr : mCurrent->GetParent();
+    return mCurrent == nullptr;
+  }
+  if (!mCurrent) {
+    mCurrent = mRoot;
+    mRoot->SetName(name);
+  } else {
+    mCurrent = &mCurrent->AddSubItem(name);
+  }
+  mCurrent->GetAttributes().AppendList(attributes);
+  return false;
+}
+
+bool NXmlTreeBuilder::OnText(NString& text) {
+  text.TrimLeft();
+  text.TrimRight();
+  if (text.IsEmpty()) return false;
+  if (!mCurrent)
+    throw NException::NExceptionFormatted(
+        NString(), NFormat("Text outside of any element. '{0}'").Arg(text.Mid(0, 32)), 0);
+  NVariant& value = mCurrent->GetValue();
+  if (!value.IsEmpty()) value.AppendText(" ");
+  value.AppendText(text);
+  return false;
+}
+
+void NXmlElement::ParseXML(NStream& stream) {
+  constexpr int32_t kReadBlock = 1024;
+  Clear();
+  NXmlTreeBuilder builder(*this);
+  NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), kReadBlock);
+  NXmlParser parser;
+  if (!parser.Parse(builder, reader)) NException::Raise("Error parsing a XML file.");
+  if (GetName().IsEmpty()) NException::Raise("The XML does not contain any elements.");
+}
