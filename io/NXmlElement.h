@@ -19,6 +19,7 @@
 #include "io/NXmlKey.h"
 #include "text/NString.h"
 
+class NTextFilter;
 class NXmlElement;
 
 // The elements of every document. One process-wide pool for now; it is never
@@ -143,6 +144,25 @@ public:
   // still unnamed afterwards, and the parser's "Invalid file contents. ..."
   // errors; after an error the tree read so far stays.
   void ParseXML(NStream& stream);
+
+  // -- Whole trees (io/NXmlCompare.cpp, io/NTextFilter.cpp, io/NXmlMixRandomly.cpp)
+
+  // 0 when both trees are equal: names (without case), values, attributes by
+  // key in any order, and sub-items in order, at every depth; else non-zero.
+  // Each attribute looked up in other leaves its hit in that element's
+  // attribute cache.
+  int32_t Compare(NXmlElement& other) const;
+  // The descendants named name, at every depth, whose text "<keyA> <keyB>"
+  // (the two attribute texts, empty when absent) passes filter.
+  int32_t CountMatchingSubItems(const NString& name, const NString& keyA, const NString& keyB,
+                                const NTextFilter& filter) const;
+  // Mixes other into this element at random, drawing from NRandomState: the
+  // value, sub-items that other has by name (kept, replaced, dropped with a
+  // twin, or with recurse mixed in turn), other's remaining sub-items and its
+  // attributes. The sub-items of other that found a partner are deleted from
+  // it. When other is this element or a relative of it, a copy of other taken
+  // first is mixed in instead and other is not consumed.
+  void MixRandomly(NXmlElement& other, bool recurse);
 
   // -- Sub-items (names compared without case) -------------------------------
 

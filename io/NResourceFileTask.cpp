@@ -1,0 +1,81 @@
+#include "io/NResourceFileTask.h"
+
+#include <utility>
+
+#include "core/NScopedLock.h"
+#include "io/NBzip2Stream.h"
+#include "io/NZlibStream.h"
+
+namespace {
+
+// The quality the writer packs with: zlib level 9, bzip2 blocks of 900 000 bytes.
+constexpr int32_t kBestQuality = 100;
+
+} // namespace
+
+NResourceFileTask::NResourceFileTask(NXmlElement& entry, std::unique_ptr<NStream> source,
+                                     int32_t flags, NStream& output, NLockable& outputLock,
+                                     int64_t dataStart)
+    : mEntry(entry), mSource(std::move(source)), mFlags(flags), mOutput(output),
+      mOutputLock(outputLock), mDataStart(dataStart) {}
+
+void NResourceFileTask::Execute(NThreadPool&, NThreadPoolWorker&) {
+  try {
+    Pack();
+    Append();
+  } catch (...) {
+    Release();
+    throw;
+  }
+  Release();
+}
+
+void NResourceFileTask::Pack() {
+  if ((mFlags & kCompress) == 0)
+    CopySourceTo(mPacked);
+  else if ((mFlags & kBzip2) != 0)
+    PackBzip2();
+  else
+    PackZlib();
+}
+
+void NResourceFileTask::CopySourceTo(NStream& target) {
+  auto block = std::unique_ptr<uint8_t[]>(new uint8_t[kBlockSize]);
+  for (;;) {
+    const int64_t count = mSource->Read(block.get(), kBlockSize);
+    if (count <= 0) return;
+    target.Write(block.get(), count);
+    if (count < kBlockSize) return;
+  }
+}
+
+void NResourceFileTask::PackZlib() {
+  NZlibStream zlib;
+  zlib.Attach(&mPacked, true, kBestQuality);
+  zlib.SetScramble((mFlags & kScramble) != 0);
+  CopySourceTo(zlib);
+  zlib.Finish();
+  zlib.Close();
+}
+
+void NResourceFileTask::PackBzip2() {
+  NBzip2Stream bzip2;
+  bzip2.Attach(&mPacked, true, kBestQuality);
+  CopySourceTo(bzip2);
+  bzip2.Finish();
+  bzip2.Close();
+}
+
+void NResourceFileTask::Append() {
+  NScopedLock hold(mOutputLock, true, true);
+  const int64_t start = mOutput.GetPosition() - mDataStart;
+  mPacked.Seek(0, NStream::kFromStart);
+  NStream::CopyTo(mPacked, mOutput, mPacked.GetSize());
+  mEntry.SetAttribute("filestart", NVariant(start));
+  mEntry.SetAttribute("filesize", NVariant(mSource->GetSize()));
+}
+
+void NResourceFileTask::Release() {
+  mSource.reset();
+  mPacked.Clear();
+}

@@ -1,0 +1,50 @@
+#include "io/NTextFilter.h"
+
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+
+void NTextFilterGroup::AddSearch(const NString& pattern, bool caseSensitive) {
+  mSearches.Add(new NTextSearch(pattern, caseSensitive));
+}
+
+bool NTextFilterGroup::Matches(const NString& text) const {
+  for (int32_t i = 0; i < mSearches.Count(); ++i)
+    if (mSearches[i]->Find(text, 0) < 0) return false;
+  return true;
+}
+
+NTextFilterGroup& NTextFilter::AddGroup() {
+  return *mGroups.Add(new NTextFilterGroup);
+}
+
+bool NTextFilter::Matches(const NString& text) const {
+  if (mGroups.Count() == 0) return true;
+  for (int32_t i = 0; i < mGroups.Count(); ++i)
+    if (mGroups[i]->Matches(text)) return true;
+  return false;
+}
+
+int32_t NXmlElement::CountMatchingSubItems(const NString& name, const NString& keyA,
+                                           const NString& keyB, const NTextFilter& filter) const {
+  const NXmlKey a(keyA);
+  const NXmlKey b(keyB);
+  const NString none;
+  int32_t count = 0;
+  // Pre-order through the links, so a tree of any depth needs no stack.
+  for (const NXmlElement* e = mSubItems.First(); e != nullptr;) {
+    if (CompareNamesNoCase(e->mName, name) == 0) {
+      NString text = e->GetAttributeText(a, none);
+      text.Append(" ");
+      text.Append(e->GetAttributeText(b, none));
+      if (filter.Matches(text)) ++count;
+    }
+    if (e->mSubItems.First() != nullptr) {
+      e = e->mSubItems.First();
+      continue;
+    }
+    while (e != this && e->Next() == nullptr)
+      e = e->mParent;
+    e = e != this ? e->Next() : nullptr;
+  }
+  return count;
+}

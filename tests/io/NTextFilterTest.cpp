@@ -1,0 +1,94 @@
+#include "io/NTextFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "XmlTestSupport.h"
+#include "io/NXmlElement.h"
+
+namespace {
+
+// A group of searches; a leading '=' marks a case-sensitive pattern.
+using GroupSpec = std::vector<std::string>;
+
+void Build(NTextFilter& filter, const std::vector<GroupSpec>& groups) {
+  for (const GroupSpec& spec : groups) {
+    NTextFilterGroup& group = filter.AddGroup();
+    for (const std::string& pattern : spec) {
+      const bool caseSensitive = !pattern.empty() && pattern[0] == '=';
+      group.AddSearch(NString::FromAnsi(pattern.c_str() + (caseSensitive ? 1 : 0)), caseSensitive);
+    }
+  }
+}
+
+struct FilterCase {
+  std::vector<GroupSpec> groups;
+  const char* text;
+  bool passes;
+};
+
+class NTextFilterTable : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(NTextFilterTable, Matches) {
+  NTextFilter filter;
+  Build(filter, GetParam().groups);
+  EXPECT_EQ(filter.Matches(NString::FromAnsi(GetParam().text)), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, NTextFilterTable,
+                         testing::Values(
+                             // Every search of a group must be found.
+                             FilterCase{{{"bass", "warm"}}, "Warm Bass pad", true},
+                             FilterCase{{{"bass", "warm"}}, "bass lead", false},
+                             FilterCase{{{"=bass", "=warm"}}, "Warm Bass pad", false},
+                             FilterCase{{{"=bass", "=warm"}}, "warm bass", true},
+                             // Any group is enough.
+                             FilterCase{{{"bass"}, {"lead"}}, "Deep Bass", true},
+                             FilterCase{{{"bass"}, {"lead"}}, "lead synth", true},
+                             FilterCase{{{"bass"}, {"lead"}}, "soft pad", false},
+                             // No groups, or a group without searches: everything passes.
+                             FilterCase{{}, "", true}, FilterCase{{{}}, "anything", true},
+                             FilterCase{{{"bass"}, {}}, "soft pad", true}));
+
+class NXmlCountMatching : public testing::Test {
+protected:
+  void SetUp() override {
+    // Presets at the top, inside folders, and inside other presets.
+    std::string xml = "<store>"
+                      "<preset name='Warm Bass' info='dark'/>"
+                      "<folder><preset Name='Lead' info='bright warm'/>"
+                      "<folder><PRESET name='Pad' info='warm'/></folder></folder>"
+                      "<preset name='Keys'><preset name='Warm inner'/></preset>"
+                      "<other name='warm'/>"
+                      "</store>";
+    std::replace(xml.begin(), xml.end(), '\'', '"');
+    ASSERT_TRUE(ParseText(mStore, NString::FromAnsi(xml.c_str())));
+  }
+
+  int32_t Count(const std::vector<GroupSpec>& groups) {
+    NTextFilter filter;
+    Build(filter, groups);
+    return mStore.CountMatchingSubItems("preset", "name", "info", filter);
+  }
+
+  NXmlElement mStore;
+};
+
+TEST_F(NXmlCountMatching, CountsMatchesAtEveryDepth) {
+  EXPECT_EQ(Count({{"warm"}}), 4);
+  EXPECT_EQ(Count({{"bass"}, {"pad"}}), 2);
+  // The text is the name, one space and the info.
+  EXPECT_EQ(Count({{"pad warm"}}), 1);
+  EXPECT_EQ(Count({{"lead bright"}}), 1);
+  EXPECT_EQ(Count({{"nothing"}}), 0);
+}
+
+TEST_F(NXmlCountMatching, AnEmptyFilterCountsEveryElementOfTheName) {
+  EXPECT_EQ(Count({}), 5);
+  EXPECT_EQ(Count({}), mStore.CountSubItems("preset"));
+}
+
+} // namespace
