@@ -1,6 +1,7 @@
 #include "io/NXmlTextReader.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/NException.h"
 #include "text/NTextCodec.h"
@@ -63,9 +64,9 @@ void NXmlTextReader::SetEncoding(const NString& encoding) {
   if (mCodec) mCodec = NTextCodec::Get(encoding);
 }
 
-void NXmlTextReader::TakeLine(const NString& line) {
-  mLine = line;
-  mLine.MakeWritable(); // a literal is widened once, so every read is a plain load
+void NXmlTextReader::TakeLine(NString line) {
+  mLine = std::move(line); // a decoded line is private already: no copy
+  mLine.MakeWritable();    // a literal is widened once, so every read is a plain load
   mUnits = mLine.WritableUnits();
   mLength = mLine.Length();
   mPosition = 0;
@@ -74,7 +75,7 @@ void NXmlTextReader::TakeLine(const NString& line) {
 void NXmlTextReader::NextLine() {
   NString line;
   if (mCodec && mCodec->ReadLine(mSource, line)) {
-    TakeLine(line);
+    TakeLine(std::move(line));
     return;
   }
   mAtEnd = true;

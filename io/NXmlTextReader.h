@@ -75,7 +75,7 @@ private:
   // The current unit is a separator; a line end counts as one.
   bool AtSeparator() const { return AtLineEnd() || ClassOf(mUnits[mPosition]) == kSeparator; }
   // Makes line the current one, position 0.
-  void TakeLine(const NString& line);
+  void TakeLine(NString line);
   // Past the end of the current line: the next line, or the end mark.
   void NextLine();
   void SkipSeparators();
