@@ -1,6 +1,7 @@
 #include "io/NXmlTextReader.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/NException.h"
@@ -42,13 +43,6 @@ NXmlTextReader::NXmlTextReader(const NString& text) {
   TakeLine(text);
 }
 
-void NXmlTextReader::UseXmlCharClasses() {
-  for (int unit = 0; unit < 256; ++unit)
-    mClasses[unit] = unit <= 32 ? kSeparator : kOrdinary;
-  for (const char special : {'!', '"', '/', '<', '=', '>'})
-    mClasses[static_cast<uint8_t>(special)] = kSpecial;
-}
-
 NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize)
     : mCodec(codec), mBlock(std::make_unique<uint8_t[]>(blockSize)) {
   mSource.stream = &stream;
@@ -56,8 +50,14 @@ NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t
   mSource.bufferSize = blockSize;
   mSource.bufferNotOwned = 1; // the reader's block frees itself
   mCodec->ReadHeader(stream);
-  TakeLine(NString());
   NextLine();
+}
+
+void NXmlTextReader::UseXmlCharClasses() {
+  for (int unit = 0; unit < 256; ++unit)
+    mClasses[unit] = unit <= 32 ? kSeparator : kOrdinary;
+  for (const char special : {'!', '"', '/', '<', '=', '>'})
+    mClasses[static_cast<uint8_t>(special)] = kSpecial;
 }
 
 void NXmlTextReader::SetEncoding(const NString& encoding) {
