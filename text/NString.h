@@ -48,8 +48,9 @@ public:
 
   NStringBase() : mLength(0), mKind(kLiteral) { mStorage.literal = ""; }
   // A string literal is borrowed, never copied.
+  // Usable at compile time, so that records holding literal names can be constants.
   template <size_t N>
-  NStringBase(const char (&literal)[N])
+  constexpr NStringBase(const char (&literal)[N])
       : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
   // A UTF-16 literal is copied (inline when short).
   template <size_t N>
@@ -65,7 +66,7 @@ public:
     mStorage = other.mStorage;
     other.SetEmptyLiteral();
   }
-  ~NStringBase() { Release(); }
+  constexpr ~NStringBase() { Release(); }
 
   NStringBase& operator=(const NStringBase& other) { return Assign(other); }
   template <int OtherRoom>
@@ -155,12 +156,13 @@ public:
 
 protected:
   struct BorrowTag {};
-  NStringBase(BorrowTag, const char* text, int32_t length) : mLength(length), mKind(kLiteral) {
+  constexpr NStringBase(BorrowTag, const char* text, int32_t length)
+      : mLength(length), mKind(kLiteral) {
     mStorage.literal = text;
   }
 
   template <class Unit>
-  static int32_t LiteralLength(const Unit* text, size_t room) {
+  static constexpr int32_t LiteralLength(const Unit* text, size_t room) {
     size_t n = 0;
     while (n + 1 < room && text[n] != 0)
       ++n;
@@ -172,7 +174,7 @@ protected:
     mKind = kLiteral;
     mStorage.literal = "";
   }
-  void Release() {
+  constexpr void Release() {
     if (mKind == kShared) NStringBlock::Release(NStringBlock::Of(mStorage.heap));
   }
   // Gives a record that holds nothing to release private, empty storage with

@@ -1,0 +1,255 @@
+#pragma once
+// The in-memory XML document: a tree of elements, each with a name, a value,
+// attributes under hashed keys and sub-items, plus one-entry caches that make a
+// HasAttribute/GetAttribute (HasSubItem/GetSubItem) pair cost one search.
+// Not synchronised: a tree is used by one thread at a time; only taking and
+// returning nodes (the pools) is safe from any thread.
+//
+// No operation recurses: trees of any depth are copied, searched and
+// destroyed with constant stack use.
+
+#include <cstdint>
+
+#include "core/NArray.h"
+#include "core/NList.h"
+#include "core/NPool.h"
+#include "core/NVariant.h"
+#include "io/NStream.h"
+#include "io/NXmlAttribute.h"
+#include "io/NXmlKey.h"
+#include "text/NString.h"
+
+class NXmlElement;
+
+// The elements of every document. One process-wide pool for now; it is never
+// destroyed, so documents of static storage may return their nodes at exit.
+NElementPool& GetElementPool();
+
+struct NXmlElementDisposal {
+  static void Destroy(NXmlElement* element);
+};
+
+// The sub-items of one element, in document order. Clearing destroys the
+// whole subtrees below without recursion.
+class NXmlElementList : public NList<NXmlElement, NXmlElementDisposal> {
+public:
+  NXmlElementList() = default;
+  ~NXmlElementList() { Clear(); }
+
+  // Destroys every element of the list and all their descendants, each
+  // returned to the element pool.
+  void Clear();
+};
+
+class NXmlElement : public NListNode<NXmlElement> {
+public:
+  // Both marks belong to the documents' users; element operations only clear them.
+  static constexpr uint32_t kFlagMask = 3;
+
+  // An empty root: no parent, no sub-items or attributes, value an empty text.
+  NXmlElement() = default;
+  explicit NXmlElement(const NString& name) : mName(name) {}
+  // Returns the attribute nodes, the value's buffer record and the whole
+  // subtree to their pools.
+  ~NXmlElement() = default;
+  NXmlElement(const NXmlElement&) = delete;
+  NXmlElement& operator=(const NXmlElement&) = delete;
+
+  // Raw element storage from the element pool; the caller constructs the
+  // element in place (or returns the storage with GetElementPool().Free).
+  static void* Create();
+
+  const NString& GetName() const { return mName; }
+  void SetName(const NString& name) { mName = name; }
+  NVariant& GetValue() { return mValue; }
+  const NVariant& GetValue() const { return mValue; }
+  NXmlElement* GetParent() const { return mParent; }
+  const NXmlElementList& GetSubItems() const { return mSubItems; }
+  // Readers append the attribute nodes they parse here.
+  NXmlAttributeList& GetAttributes() { return mAttributes; }
+  const NXmlAttributeList& GetAttributes() const { return mAttributes; }
+  uint32_t GetFlags() const { return mFlags; }
+  void SetFlags(uint32_t flags) { mFlags = flags & kFlagMask; }
+
+  // -- Lifetime and copies ---------------------------------------------------
+
+  // Unlinks this sub-item from its parent, destroys it and returns it to the
+  // pool; the parent's sub-item cache is emptied when it held this element.
+  // An element without a parent belongs to whoever declared it and is left
+  // as it is.
+  void Delete();
+  // Destroys every sub-item (each returned to the pool) and empties the
+  // sub-item cache.
+  void DeleteSubItems();
+  void ClearSubItems() { DeleteSubItems(); }
+  // Value an empty text, no attributes, no sub-items, empty caches, flags
+  // clear; the name stays.
+  void Clear();
+  // Clear, then a copy of other's name, value, attributes and whole subtree.
+  // The parent stays. other may be any element, this one's relatives included.
+  void Assign(const NXmlElement& other);
+  // Sets every attribute of other here in order (existing keys take other's
+  // value, new ones are appended), then appends copies of other's sub-items.
+  void Merge(const NXmlElement& other);
+  // Appends deep copies of other's sub-items, in order. The copies share
+  // nothing with the source. If a copy fails, the copies already appended
+  // stay, the element that failed goes back to the pool and the failure
+  // propagates.
+  void CopyChildrenFrom(const NXmlElement& other);
+
+  // -- Attributes ------------------------------------------------------------
+
+  // The first attribute with key gets a copy of value; without one, a new
+  // attribute is appended. Caches stay as they are.
+  void SetAttribute(const NXmlKey& key, const NVariant& value);
+  // Searches the attributes in order and leaves the first hit (or nothing) in
+  // the attribute cache.
+  bool HasAttribute(const NXmlKey& key);
+  // The value in the attribute cache; valid right after a successful
+  // HasAttribute with no removal or clearing in between. Raises "There is no
+  // attribute in the cache. ..." when the cache is empty.
+  NVariant& GetAttribute();
+  // The value of the first attribute with key, or raises "Could not find
+  // required attribute ({0})."; the cache is not touched.
+  NVariant& GetRequiredAttribute(const NXmlKey& key);
+  const NVariant& GetRequiredAttribute(const NXmlKey& key) const;
+  // The text of the first attribute with key, or fallback.
+  NString GetAttributeText(const NXmlKey& key, const NString& fallback) const;
+  // Removes and destroys the first attribute with key, if any.
+  void RemoveAttribute(const NXmlKey& key);
+
+  // -- Value data: the value as a byte block ---------------------------------
+
+  // size <= 0 makes the value an empty text; otherwise a byte buffer holding a
+  // copy of the block, zlib-compressed when compress is set.
+  void SetValueData(const void* data, int64_t size, bool compress);
+  // Copies the value's bytes (a buffer, inflated when compressed; a text read
+  // as "$" and base64, or hexadecimal pairs, and with inflateText inflated
+  // when it holds a zlib stream) into target's size bytes; returns the count
+  // delivered. When fewer than size bytes arrive, mode 0 raises "Value doesn't
+  // have correct format.", mode 1 leaves the rest of target as it was and any
+  // other mode zeroes it. A failed conversion passes in mode 0; other modes
+  // then zero the whole block and return 0.
+  int64_t GetValueData(void* target, int32_t size, bool inflateText, int32_t mode) const;
+  // Writes the bytes GetValueData would deliver (any number) to stream, then
+  // rewinds it; an empty value writes nothing and does not rewind.
+  void WriteValueToStream(NStream& stream, bool inflateText) const;
+
+  // -- Sub-items (names compared without case) -------------------------------
+
+  // Leaves the first direct sub-item named name (or nothing) in the sub-item
+  // cache.
+  bool HasSubItem(const NString& name);
+  // Depth-first, pre-order search of the whole subtree. This element's cache
+  // and those of the elements on the path to the hit take the hit; the
+  // elements searched without success get an empty cache.
+  bool HasSubItemDeep(const NString& name);
+  // The element in the sub-item cache; valid right after a successful
+  // HasSubItem or HasSubItemDeep with no removal or clearing in between.
+  // Raises "There is no subitem in the cache. ..." when the cache is empty.
+  NXmlElement& GetSubItem();
+  // The first direct sub-item named name, or null; the cache is not touched.
+  NXmlElement* FindSubItem(const NString& name);
+  const NXmlElement* FindSubItem(const NString& name) const;
+  // As FindSubItem, or raises "Could not find required subitem ({0}).".
+  NXmlElement& GetRequiredSubItem(const NString& name);
+  const NXmlElement& GetRequiredSubItem(const NString& name) const;
+  // A new element named name, appended after the last sub-item.
+  NXmlElement& AddSubItem(const NString& name);
+  // The first direct sub-item named name, else a new one appended.
+  NXmlElement& GetOrAddSubItem(const NString& name);
+  // The first sub-item named name whose attribute keyName has a value equal
+  // to value (NVariant::Compare). Each sub-item named name that is examined
+  // keeps its keyName attribute (or nothing) in its attribute cache.
+  NXmlElement* FindSubItemByAttribute(const NString& name, const NString& keyName,
+                                      const NVariant& value);
+  // As FindSubItemByAttribute, else a new sub-item named name with the
+  // attribute keyName = value.
+  NXmlElement& GetOrAddSubItemByAttribute(const NString& name, const NString& keyName,
+                                          const NVariant& value);
+  // The first sub-item named name whose value equals text (NVariant::Compare).
+  NXmlElement* FindSubItemByValue(const NString& name, const NString& text);
+  const NXmlElement* FindSubItemByValue(const NString& name, const NString& text) const;
+  // Deletes every direct sub-item named name; the others keep their order.
+  void RemoveSubItems(const NString& name);
+  // Elements named name among all descendants, at every depth.
+  int32_t CountSubItems(const NString& name) const;
+  // Stable sort of the direct sub-items by the text of their attribute
+  // keyName (a missing one reads as the empty text), compared without case.
+  void SortSubItems(const NString& keyName);
+
+private:
+  friend class NXmlElementList;
+
+  // A pooled element with copies of source's name, value and attributes,
+  // appended after the last sub-item; the storage goes back to the pool when
+  // a copy fails.
+  NXmlElement& AddCopyOf(const NXmlElement& source);
+  // A pooled, constructed element that is in no list yet.
+  static NXmlElement* NewElement(const NString& name);
+  void AppendSubItem(NXmlElement* element);
+  // Moves source's sub-items, in order, after this element's last sub-item.
+  void AdoptSubItemsOf(NXmlElement& source);
+  // Copies other's subtree below this element, walking it without recursion.
+  void AppendCopiesOf(const NXmlElement& other);
+  // True when one of the two elements is the other or lies below it.
+  bool IsRelativeOf(const NXmlElement& other) const;
+
+  NXmlElement* mParent = nullptr; // null for a document root
+  NXmlElementList mSubItems;
+  NString mName;
+  NVariant mValue;
+  NXmlAttributeList mAttributes;
+  NXmlAttribute* mAttributeCache = nullptr;
+  NXmlElement* mSubItemCache = nullptr;
+  uint32_t mFlags = 0;
+};
+
+static_assert(sizeof(NXmlElement) <= NElementPool::kItemSize);
+static_assert(alignof(NXmlElement) <= NPoolBase::kItemAlignment);
+
+// Walks the direct sub-items of an element that carry a name:
+//   NXmlSubItemIterator it;
+//   for (it.Begin(element, "preset"); it.Next();) use(*it.Current());
+// Sub-items must not be removed while they are walked.
+class NXmlSubItemIterator {
+public:
+  void Begin(NXmlElement& element, const NString& name);
+  // Moves to the next sub-item whose name equals the iterator's name; false at
+  // the end of the list.
+  bool Next();
+  // The same for names that begin with the iterator's name.
+  bool NextPrefix();
+  NXmlElement* Current() const { return mCursor; }
+
+private:
+  template <class Matches>
+  bool Advance(Matches matches);
+
+  NXmlElement* mCursor = nullptr;
+  bool mFirst = false;
+  NString mName;
+};
+
+// A depth-first, pre-order walk over a whole tree, the root first:
+//   NXmlTreeIterator it;
+//   for (it.Begin(root); it.Next();) use(*it.Current());
+// Its stack is on the heap, so any depth of tree is walked.
+class NXmlTreeIterator {
+public:
+  void Begin(NXmlElement& root);
+  bool Next();
+  NXmlElement* Current() const { return mCurrent; }
+
+private:
+  // One level of the walk: the sub-items of parent, at cursor.
+  struct Frame {
+    NXmlElement* parent;
+    NXmlElement* cursor;
+    bool first;
+  };
+
+  NArray<Frame> mFrames;
+  NXmlElement* mCurrent = nullptr;
+  bool mFirst = false;
+};
