@@ -29,9 +29,9 @@ public:
   // bytes and a terminating zero).
   virtual LineStatus ReadRawLine(char* buffer, int64_t capacity);
   // A literal as its bytes, any other text as UTF-8; no terminator, no line end.
-  void WriteText(const NString& text);
+  virtual void WriteText(const NString& text);
   // WriteText, then CR LF; returns the result of writing the CR LF.
-  int64_t WriteLine(const NString& text);
+  virtual int64_t WriteLine(const NString& text);
   // The base class seeks forward only, by reading and dropping bytes, and
   // returns the number of bytes skipped.
   virtual int64_t Seek(int64_t offset, int32_t origin);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/NException.h"
 #include "io/NMemoryStream.h"

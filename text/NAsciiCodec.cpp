@@ -3,13 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "text/NTextCompare.h"
-
 namespace {
-
-uint8_t AnsiByte(uint32_t unit) {
-  return static_cast<uint8_t>(unit < 256 ? unit : StripAccent(static_cast<uint16_t>(unit)));
-}
 
 uint32_t Widen(char unit) {
   return static_cast<unsigned char>(unit);
@@ -38,15 +32,9 @@ NString NAsciiCodec::Decode(const NBuffer& bytes) const {
 }
 
 NBuffer NAsciiCodec::Encode(const NString& text, bool terminate) const {
-  const int32_t length = text.Length();
-  NBuffer bytes;
-  bytes.Resize(length + (terminate ? 1 : 0));
-  uint8_t* out = bytes.GetData();
-  text.VisitUnits([&](const auto* units) {
-    for (int32_t i = 0; i < length; ++i)
-      out[i] = AnsiByte(Widen(units[i]));
-  });
-  if (terminate) out[length] = 0;
+  NBuffer bytes = text.ToAnsi(terminate);
+  if (bytes.IsBorrowed())
+    return NBuffer(bytes); // a literal's own bytes: the codec hands out a copy
   return bytes;
 }
 

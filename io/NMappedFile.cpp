@@ -1,0 +1,68 @@
+#include "io/NMappedFile.h"
+
+#include <cstring>
+
+#include "core/NException.h"
+#include "text/NFormat.h"
+#include "text/NSystemErrorText.h"
+
+namespace {
+
+NString MessageFor(NPosixMapping::Result result) {
+  switch (result) {
+  case NPosixMapping::kOpenFailed:
+    return "Could not open file {0} for mapping. Error: {1}";
+  case NPosixMapping::kSizeFailed:
+    return "Could not retrieve size of file {0} for mapping. Error: {1}";
+  case NPosixMapping::kMappingFailed:
+    return "Could not create file mapping for {0}. Error: {1}";
+  default:
+    return "Could not map file {0} to memory. Error: {1}";
+  }
+}
+
+// base + offset kept inside 0..size without overflowing; base is in 0..size.
+int64_t ClampedTarget(int64_t base, int64_t offset, int64_t size) {
+  if (offset >= size - base) return size;
+  if (offset <= -base) return 0;
+  return base + offset;
+}
+
+} // namespace
+
+NMappedFile::~NMappedFile() {
+  Close();
+}
+
+void NMappedFile::Open(const NString& path) {
+  Close();
+  mName = path;
+  mPosition = 0;
+  const NPosixMapping::Result result = mMapping.Map(path);
+  if (result == NPosixMapping::kMapped) return;
+  const NString error = GetSystemErrorText(); // before anything can change it
+  throw NException::NExceptionFormatted(NString(), NFormat(MessageFor(result)).Arg(path).Arg(error),
+                                        kNExceptionGeneral);
+}
+
+void NMappedFile::Close() {
+  mMapping.Unmap();
+  mName = NString();
+}
+
+int64_t NMappedFile::Read(void* buffer, int64_t count) {
+  if (count < 0) NException::Raise("Trying to read a block of negative size.");
+  const int64_t n = count < GetSize() - mPosition ? count : GetSize() - mPosition;
+  if (n <= 0 || !IsOpen()) return 0;
+  memcpy(buffer, GetView() + mPosition, static_cast<size_t>(n));
+  mPosition += n;
+  return n;
+}
+
+int64_t NMappedFile::Seek(int64_t offset, int32_t origin) {
+  if (origin < kFromStart || origin > kFromEnd)
+    NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
+  const int64_t base = origin == kFromStart ? 0 : origin == kFromCurrent ? mPosition : GetSize();
+  mPosition = ClampedTarget(base, offset, GetSize());
+  return mPosition;
+}

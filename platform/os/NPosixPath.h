@@ -1,0 +1,13 @@
+#pragma once
+// Framework paths as the system takes them: zero-terminated UTF-8.
+
+#include "core/NBuffer.h"
+#include "text/NString.h"
+
+namespace NPosixPath {
+
+// The path's UTF-8 bytes with a terminating zero byte. A path holding a zero
+// unit would name a shorter path: it gives an empty buffer and EINVAL.
+NBuffer ToSystem(const NString& path);
+
+} // namespace NPosixPath
