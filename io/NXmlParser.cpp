@@ -35,7 +35,7 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
   mDepth = 0;
   // Nodes still pending when the parse ends or fails go back to the pool.
   NXmlAttributeList attributes;
-  int32_t constructs = 0;
+  bool markupRead = false; // some construct starting with '<'
   for (;;) {
     NString text = mEntities.Decode(reader.ReadText(u'<'));
     if (!text.IsEmpty() && handler.OnText(text)) break;
@@ -50,9 +50,9 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
       attributes.Clear();
     }
     // Any other special unit after '<' is dropped.
-    ++constructs;
+    markupRead = true;
   }
-  return constructs != 0;
+  return markupRead;
 }
 
 bool NXmlParser::ReadClosingTag(NXmlHandler& handler, NXmlTextReader& reader) {

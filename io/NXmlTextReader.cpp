@@ -1,6 +1,8 @@
 #include "io/NXmlTextReader.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "core/NException.h"
 #include "text/NTextCodec.h"
@@ -41,13 +43,6 @@ NXmlTextReader::NXmlTextReader(const NString& text) {
   TakeLine(text);
 }
 
-void NXmlTextReader::UseXmlCharClasses() {
-  for (int unit = 0; unit < 256; ++unit)
-    mClasses[unit] = unit <= 32 ? kSeparator : kOrdinary;
-  for (const char special : {'!', '"', '/', '<', '=', '>'})
-    mClasses[static_cast<uint8_t>(special)] = kSpecial;
-}
-
 NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize)
     : mCodec(codec), mBlock(std::make_unique<uint8_t[]>(blockSize)) {
   mSource.stream = &stream;
@@ -55,17 +50,23 @@ NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t
   mSource.bufferSize = blockSize;
   mSource.bufferNotOwned = 1; // the reader's block frees itself
   mCodec->ReadHeader(stream);
-  TakeLine(NString());
   NextLine();
+}
+
+void NXmlTextReader::UseXmlCharClasses() {
+  for (int unit = 0; unit < 256; ++unit)
+    mClasses[unit] = unit <= 32 ? kSeparator : kOrdinary;
+  for (const char special : {'!', '"', '/', '<', '=', '>'})
+    mClasses[static_cast<uint8_t>(special)] = kSpecial;
 }
 
 void NXmlTextReader::SetEncoding(const NString& encoding) {
   if (mCodec) mCodec = NTextCodec::Get(encoding);
 }
 
-void NXmlTextReader::TakeLine(const NString& line) {
-  mLine = line;
-  mLine.MakeWritable(); // a literal is widened once, so every read is a plain load
+void NXmlTextReader::TakeLine(NString line) {
+  mLine = std::move(line); // a decoded line is private already: no copy
+  mLine.MakeWritable();    // a literal is widened once, so every read is a plain load
   mUnits = mLine.WritableUnits();
   mLength = mLine.Length();
   mPosition = 0;
@@ -74,7 +75,7 @@ void NXmlTextReader::TakeLine(const NString& line) {
 void NXmlTextReader::NextLine() {
   NString line;
   if (mCodec && mCodec->ReadLine(mSource, line)) {
-    TakeLine(line);
+    TakeLine(std::move(line));
     return;
   }
   mAtEnd = true;

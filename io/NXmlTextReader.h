@@ -30,9 +30,8 @@ public:
   NXmlTextReader(const NXmlTextReader&) = delete;
   NXmlTextReader& operator=(const NXmlTextReader&) = delete;
 
-  // Units from 256 up are always ordinary; all units start ordinary.
-  void SetCharClass(uint8_t unit, CharClass charClass) { mClasses[unit] = charClass; }
-  // The classes of XML: separators 0 to 32, specials ! " / < = >.
+  // Every unit is ordinary until the parser sets the classes of XML:
+  // separators 0 to 32, specials ! " / < = >. Units from 256 up stay ordinary.
   void UseXmlCharClasses();
 
   // Lines read after this call are decoded as encoding; raises the codec
@@ -75,7 +74,7 @@ private:
   // The current unit is a separator; a line end counts as one.
   bool AtSeparator() const { return AtLineEnd() || ClassOf(mUnits[mPosition]) == kSeparator; }
   // Makes line the current one, position 0.
-  void TakeLine(const NString& line);
+  void TakeLine(NString line);
   // Past the end of the current line: the next line, or the end mark.
   void NextLine();
   void SkipSeparators();
