@@ -21,13 +21,6 @@ NString MessageFor(NPosixMapping::Result result) {
   }
 }
 
-// base + offset kept inside 0..size without overflowing; base is in 0..size.
-int64_t ClampedTarget(int64_t base, int64_t offset, int64_t size) {
-  if (offset >= size - base) return size;
-  if (offset <= -base) return 0;
-  return base + offset;
-}
-
 } // namespace
 
 NMappedFile::~NMappedFile() {
@@ -60,9 +53,6 @@ int64_t NMappedFile::Read(void* buffer, int64_t count) {
 }
 
 int64_t NMappedFile::Seek(int64_t offset, int32_t origin) {
-  if (origin < kFromStart || origin > kFromEnd)
-    NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
-  const int64_t base = origin == kFromStart ? 0 : origin == kFromCurrent ? mPosition : GetSize();
-  mPosition = ClampedTarget(base, offset, GetSize());
+  mPosition = ClampedSeekTarget(offset, origin, mPosition, GetSize());
   return mPosition;
 }

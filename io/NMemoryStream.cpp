@@ -96,21 +96,6 @@ NStream::LineStatus NMemoryStream::ReadRawLine(char* buffer, int64_t capacity) {
 }
 
 int64_t NMemoryStream::Seek(int64_t offset, int32_t origin) {
-  int64_t base;
-  switch (origin) {
-  case kFromStart:
-    base = 0;
-    break;
-  case kFromCurrent:
-    base = mPosition;
-    break;
-  case kFromEnd:
-    base = mSize;
-    break;
-  default:
-    NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
-  }
-  // Clamped before adding, so that no offset can overflow the target.
-  mPosition = base + std::clamp(offset, -base, mSize - base);
+  mPosition = ClampedSeekTarget(offset, origin, mPosition, mSize);
   return mPosition;
 }

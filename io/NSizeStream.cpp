@@ -48,21 +48,7 @@ int64_t NSizeStream::Seek(int64_t offset, int32_t origin) {
       NException::Raise("Seeking operation is forbidden for the size-stream.", kNExceptionData);
     return mPosition;
   }
-  int64_t base;
-  switch (origin) {
-  case kFromStart:
-    base = 0;
-    break;
-  case kFromCurrent:
-    base = mPosition;
-    break;
-  case kFromEnd:
-    base = mSize;
-    break;
-  default:
-    NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
-  }
-  mPosition = base + std::clamp(offset, -base, mSize - base);
+  mPosition = ClampedSeekTarget(offset, origin, mPosition, mSize);
   mInner->Seek(mStart + mPosition, kFromStart);
   return mPosition;
 }

@@ -115,6 +115,23 @@ int64_t NStream::Seek(int64_t offset, int32_t origin) {
   return skipped;
 }
 
+int64_t NStream::ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
+  int64_t base = 0;
+  switch (origin) {
+  case kFromStart:
+    break;
+  case kFromCurrent:
+    base = position;
+    break;
+  case kFromEnd:
+    base = size;
+    break;
+  default:
+    NException::Raise("Invalid seek origin.", kNExceptionInvalidArgument);
+  }
+  return base + std::clamp(offset, -base, size - base);
+}
+
 int64_t NStream::GetPosition() {
   ThrowNotImplemented("get stream position");
 }

@@ -58,6 +58,10 @@ public:
   [[noreturn]] static void ThrowReadError();
 
 protected:
+  // The position Seek(offset, origin) reaches in a stream of size bytes now at
+  // position, held to 0..size without overflowing; any other origin raises
+  // "Invalid seek origin." (code 2). For streams that hold their own position.
+  static int64_t ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size);
   // Raises "Service \"<service>\" is not implemented." (code 1).
   [[noreturn]] static void ThrowNotImplemented(const char* service);
 };
