@@ -1,7 +1,5 @@
 #include "text/NAsciiCodec.h"
 
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -15,20 +13,7 @@ uint32_t Widen(char16_t unit) {
 } // namespace
 
 NString NAsciiCodec::Decode(const NBuffer& bytes) const {
-  NString text;
-  const uint8_t* data = bytes.GetData();
-  int64_t size = bytes.GetSize();
-  if (size <= 0) return text;
-  if (const void* zero = std::memchr(data, 0, static_cast<size_t>(size)))
-    size = static_cast<const uint8_t*>(zero) - data;
-  if (size > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
-  const auto n = static_cast<int32_t>(size);
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
-  for (int32_t i = 0; i < n; ++i)
-    units[i] = data[i];
-  text.SetLength(n);
-  return text;
+  return DecodeSingleBytes(bytes, [](uint8_t byte) { return static_cast<char16_t>(byte); });
 }
 
 NBuffer NAsciiCodec::Encode(const NString& text, bool terminate) const {

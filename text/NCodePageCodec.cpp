@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <new>
 
 namespace {
 
@@ -32,20 +31,7 @@ NString NCodePageCodec::GetName() const {
 }
 
 NString NCodePageCodec::Decode(const NBuffer& bytes) const {
-  NString text;
-  const uint8_t* data = bytes.GetData();
-  int64_t size = bytes.GetSize();
-  if (size <= 0) return text;
-  if (const void* zero = std::memchr(data, 0, static_cast<size_t>(size)))
-    size = static_cast<const uint8_t*>(zero) - data;
-  if (size > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
-  const auto n = static_cast<int32_t>(size);
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
-  for (int32_t i = 0; i < n; ++i)
-    units[i] = UnitOf(data[i]);
-  text.SetLength(n);
-  return text;
+  return DecodeSingleBytes(bytes, [this](uint8_t byte) { return UnitOf(byte); });
 }
 
 NBuffer NCodePageCodec::Encode(const NString& text, bool terminate) const {

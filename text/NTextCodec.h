@@ -5,6 +5,10 @@
 // codec serves any number of readers and writers on any threads, and their
 // users never create or destroy them.
 
+#include <cstdint>
+#include <cstring>
+#include <new>
+
 #include "core/NBuffer.h"
 #include "text/NString.h"
 #include "text/NTextReader.h"
@@ -42,4 +46,27 @@ public:
 protected:
   NTextCodec() = default;
   ~NTextCodec() = default;
+
+  // Decode of an encoding with one byte per unit: each byte up to the first
+  // zero byte becomes unitOf(byte).
+  template <class UnitOf>
+  static NString DecodeSingleBytes(const NBuffer& bytes, UnitOf unitOf);
 };
+
+template <class UnitOf>
+NString NTextCodec::DecodeSingleBytes(const NBuffer& bytes, UnitOf unitOf) {
+  NString text;
+  const uint8_t* data = bytes.GetData();
+  int64_t size = bytes.GetSize();
+  if (size <= 0) return text;
+  if (const void* zero = std::memchr(data, 0, static_cast<size_t>(size)))
+    size = static_cast<const uint8_t*>(zero) - data;
+  if (size > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
+  const auto n = static_cast<int32_t>(size);
+  text.Reserve(n);
+  char16_t* units = text.WritableUnits();
+  for (int32_t i = 0; i < n; ++i)
+    units[i] = unitOf(data[i]);
+  text.SetLength(n);
+  return text;
+}
