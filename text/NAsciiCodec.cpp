@@ -1,6 +1,5 @@
 #include "text/NAsciiCodec.h"
 
-
 namespace {
 
 uint32_t Widen(char unit) {
