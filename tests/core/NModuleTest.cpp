@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ModuleTestSupport.h"
 #include "TestText.h"
 #include "core/NException.h"
 #include "core/NFontLibrary.h"
@@ -77,9 +78,6 @@ protected:
     gDestroyed = 0;
     NSetModuleFactory(&MakeCountedModule);
     GetFrameworkState().SetResourceLibrary(std::make_unique<FakeResourceLibrary>(mCalls));
-#if defined(__SSE__)
-    mSavedCsr = _mm_getcsr();
-#endif
   }
   void TearDown() override {
     EXPECT_EQ(NModuleCount(), 0);
@@ -87,15 +85,10 @@ protected:
     GetFrameworkState().SetResourceLibrary(nullptr);
     NRegisterBuiltInResourceLibrary(nullptr, 0);
     NRegisterBuiltInMacroTable(nullptr);
-#if defined(__SSE__)
-    _mm_setcsr(mSavedCsr);
-#endif
   }
 
+  FloatingPointModeGuard mFloatingPointMode;
   FakeResourceLibrary::Calls mCalls;
-#if defined(__SSE__)
-  unsigned mSavedCsr = 0;
-#endif
 };
 
 TEST_F(ModuleTest, NamesCompareWithoutCaseButUntrimmed) {
