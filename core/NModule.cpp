@@ -13,12 +13,12 @@
 
 #include "core/NBuffer.h"
 #include "core/NEntryGuard.h"
-#include "core/NFontLibrary.h"
 #include "core/NFrameworkState.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
 #include "core/NSpecialFolder.h"
 #include "core/NStringMap.h"
+#include "graphics/NFontLibrary.h"
 #include "text/NFile.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "ModuleTestSupport.h"
 #include "TestText.h"
 #include "core/NException.h"
-#include "core/NFontLibrary.h"
 #include "core/NFrameworkState.h"
+#include "graphics/NFontLibrary.h"
 #include "text/NFile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/NFontLibrary.h"
+#include "graphics/NFontLibrary.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
