@@ -198,6 +198,8 @@ TEST_F(ModuleTest, InitializeNamesTheModuleAfterTheLibraryFile) {
 TEST_F(ModuleTest, InitializeLoadsTheResourceFileOnlyWithoutABuiltInLibrary) {
   const std::string nrf = std::filesystem::path(OwnExecutable()).replace_extension("nrf").string();
   std::ofstream(nrf) << "x";
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeNrf(
+      &nrf, [](const std::string* path) { std::filesystem::remove(*path); });
   NModule* module = NModuleGetOrCreate("WithFile");
   ASSERT_EQ(mCalls.files.size(), 1u);
   EXPECT_EQ(mCalls.files[0], NString::FromAnsi(nrf.c_str()));
@@ -207,7 +209,6 @@ TEST_F(ModuleTest, InitializeLoadsTheResourceFileOnlyWithoutABuiltInLibrary) {
   module = NModuleGetOrCreate("WithFile");
   EXPECT_EQ(mCalls.files.size(), 1u); // the built-in library is held
   NModuleDecRef(module);
-  std::filesystem::remove(nrf);
 }
 
 TEST_F(ModuleTest, ConcurrentRequestsAndReleasesNeverMeetADeletedModule) {
