@@ -94,14 +94,19 @@ NModule::NModule() {
   mMainThreadId = static_cast<uint64_t>(gettid());
   SetFlushDenormalsToZero();
   NGuardedCall(
-      "NModule::NModule", [] { NFontLibrary::Start(); }, [](NException&) {});
+      "NModule::NModule",
+      [this] {
+        NFontLibrary::Start();
+        mHoldsFontLibrary = true;
+      },
+      [](NException&) {});
 }
 
 NModule::~NModule() {
   NGuardedCall(
       "NModule::NModule",
-      [] {
-        NFontLibrary::Release();
+      [this] {
+        if (mHoldsFontLibrary) NFontLibrary::Release();
         NScratchBuffer::EmptyPools();
       },
       [](NException&) {});

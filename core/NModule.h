@@ -69,6 +69,9 @@ private:
   uint64_t mMainThreadId = 0;
   NStringArray mTexts;
   NString mDocumentsText;
+  // Whether this module counts among the font library's users: a start that
+  // failed must not release another module's use.
+  bool mHoldsFontLibrary = false;
 };
 
 // Makes the module object for a new registry entry; the GUI subsystem installs
