@@ -1,0 +1,94 @@
+#include "core/NFrameworkState.h"
+
+#include "core/NGlobalLock.h"
+
+namespace {
+
+struct BuiltInRegistrations {
+  const void* libraryData = nullptr;
+  int32_t librarySize = 0;
+  const NMacroEntry* macros = nullptr;
+};
+
+BuiltInRegistrations gBuiltIn;
+
+// The product's own built-in resource library: empty for now.
+[[maybe_unused]] const bool gBuiltInLibraryRegistered =
+    (NRegisterBuiltInResourceLibrary(nullptr, 0), true);
+
+constexpr int32_t kMacroBraces = 3; // the length of "{{{" and of "}}}"
+
+} // namespace
+
+void NRegisterBuiltInResourceLibrary(const void* data, int32_t size) {
+  gBuiltIn.libraryData = data;
+  gBuiltIn.librarySize = size;
+}
+
+void NRegisterBuiltInMacroTable(const NMacroEntry* table) {
+  gBuiltIn.macros = table;
+}
+
+NFrameworkState::~NFrameworkState() {
+  Stop();
+}
+
+void NFrameworkState::Start() {
+  if (IsRunning()) return;
+  if (gBuiltIn.libraryData != nullptr && gBuiltIn.librarySize > 0 && mResourceLibrary)
+    mResourceLibrary->LoadFromMemory(gBuiltIn.libraryData, gBuiltIn.librarySize);
+  if (gBuiltIn.macros != nullptr) {
+    for (const NMacroEntry* entry = gBuiltIn.macros; entry->name != nullptr; ++entry)
+      mMacros.Insert(NString::FromAnsi(entry->name), NString::FromAnsi(entry->value));
+  }
+  mSecondThreadPool.SetPriorityLevel(kStartedSecondPoolPriority);
+  NGlobalLock::SetRunning(true);
+}
+
+void NFrameworkState::Stop() {
+  NGlobalLock::SetRunning(false);
+  StopPool(mThreadPool);
+  StopPool(mSecondThreadPool);
+  if (mResourceLibrary) mResourceLibrary->Clear();
+  mMacros.Clear();
+}
+
+bool NFrameworkState::IsRunning() const {
+  return NGlobalLock::IsRunning();
+}
+
+void NFrameworkState::StopPool(NThreadPool& pool) {
+  if (pool.GetThreadCount() > 0) pool.Stop();
+  pool.UnlinkQueuedTasks();
+}
+
+void NFrameworkState::SetResourceLibrary(std::unique_ptr<NFrameworkResourceLibrary> library) {
+  mResourceLibrary = std::move(library);
+}
+
+NString NFrameworkState::GetMacro(const NString& name) const {
+  return ExpandMacro(name, 0);
+}
+
+NString NFrameworkState::ExpandMacro(const NString& name, int32_t depth) const {
+  const NString* value = depth < kMacroDepthLimit ? mMacros.Find(name) : nullptr;
+  if (value == nullptr) return NString();
+  NString result = *value;
+  const NString open("{{{"), close("}}}");
+  int32_t position = 0;
+  for (;;) {
+    const int32_t start = result.FindNoCase(open, position);
+    if (start < 0) break;
+    const int32_t end = result.FindNoCase(close, start + kMacroBraces);
+    if (end < 0) break;
+    const NString inner = result.Mid(start + kMacroBraces, end - start - kMacroBraces);
+    result.Replace(start, end + kMacroBraces - start, ExpandMacro(inner, depth + 1));
+    position = start;
+  }
+  return result;
+}
+
+NFrameworkState& GetFrameworkState() {
+  static NFrameworkState state;
+  return state;
+}

@@ -1,0 +1,43 @@
+#include "graphics/NFontLibrary.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "core/NCriticalSection.h"
+#include "core/NException.h"
+#include "core/NScopedLock.h"
+
+namespace {
+
+NCriticalSection gFontLibraryLock;
+int32_t gUseCount = 0;          // under gFontLibraryLock
+FT_Library gFreeType = nullptr; // non-null exactly while gUseCount > 0
+
+} // namespace
+
+void NFontLibrary::Start() {
+  NScopedLock lock(gFontLibraryLock, true, true);
+  if (gUseCount == 0 && FT_Init_FreeType(&gFreeType) != 0) {
+    gFreeType = nullptr;
+    NException::Raise("Could not initialize FreeType.", kNExceptionOpen);
+  }
+  ++gUseCount;
+}
+
+void NFontLibrary::Release() {
+  NScopedLock lock(gFontLibraryLock, true, true);
+  if (gUseCount == 0) return;
+  if (--gUseCount > 0) return;
+  FT_Done_FreeType(gFreeType);
+  gFreeType = nullptr;
+}
+
+int32_t NFontLibrary::GetUseCount() {
+  NScopedLock lock(gFontLibraryLock, true, true);
+  return gUseCount;
+}
+
+FT_LibraryRec_* NFontLibrary::GetHandle() {
+  NScopedLock lock(gFontLibraryLock, true, true);
+  return gFreeType;
+}

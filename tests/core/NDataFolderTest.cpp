@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ModuleTestSupport.h"
+#include "TestText.h"
+#include "core/NModule.h"
+#include "io/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's special folders are looked up once, so the fake home is set
+// up before any test runs: the user data folder is <root>/user/Vantorix and
+// the global one <root>/global/Vantorix. Every test uses its own sub-paths.
+class FakeHomeEnvironment : public testing::Environment {
+public:
+  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+
+  void SetUp() override {
+    mFolder = std::make_unique<TestFolder>();
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      mSaved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("HOME", (*mFolder / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (*mFolder / "user").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (*mFolder / "global").c_str(), 1);
+    gUser = *mFolder / "user/Vantorix";
+    gGlobal = *mFolder / "global/Vantorix";
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < mSaved.size(); ++i) {
+      if (mSaved[i])
+        setenv(kVariables[i], mSaved[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+    mFolder.reset();
+  }
+
+  static inline std::string gUser;
+  static inline std::string gGlobal;
+
+private:
+  std::unique_ptr<TestFolder> mFolder;
+  std::vector<std::optional<std::string>> mSaved;
+};
+
+[[maybe_unused]] testing::Environment* const gFakeHome =
+    testing::AddGlobalTestEnvironment(new FakeHomeEnvironment);
+
+const std::string& User() {
+  return FakeHomeEnvironment::gUser;
+}
+const std::string& Global() {
+  return FakeHomeEnvironment::gGlobal;
+}
+
+NString Text(const std::string& text) {
+  return NString::FromAnsi(text.c_str());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(DataFolderTest, UserPathExistingMissingAndFallingBack) {
+  fs::create_directories(User() + "/Present");
+  EXPECT_EQ(NModule::GetDataPath_User("Present", true), Text(User() + "/Present"));
+  EXPECT_FALSE(fs::exists(Global() + "/Present")); // no fallback taken
+
+  EXPECT_EQ(NModule::GetDataPath_User("Fallback", true), Text(Global() + "/Fallback"));
+  EXPECT_TRUE(fs::is_directory(Global() + "/Fallback"));
+  EXPECT_FALSE(fs::exists(User() + "/Fallback"));
+
+  EXPECT_EQ(NModule::GetDataPath_User("Made/Deep", false), Text(User() + "/Made/Deep"));
+  EXPECT_TRUE(fs::is_directory(User() + "/Made/Deep"));
+
+  EXPECT_EQ(NModule::GetDataPath_User("", false), Text(User()));
+}
+
+TEST(DataFolderTest, AFailedCreationStillGivesThePath) {
+  WriteFile(User() + "/Blocker", "a file in the way");
+  EXPECT_EQ(NModule::GetDataPath_User("Blocker/Inner", false), Text(User() + "/Blocker/Inner"));
+  WriteFile(Global() + "/GlobalBlocker", "a file in the way");
+  EXPECT_EQ(NModule::GetDataPath_Global("GlobalBlocker/Inner"),
+            Text(Global() + "/GlobalBlocker/Inner"));
+}
+
+// A module whose data folder is named explicitly; released at the end.
+class ModuleDataFolderTest : public testing::Test {
+protected:
+  void SetUp() override {
+    mModule = NModuleGetOrCreate("DataFolders");
+    mModule->SetModuleName("Synth");
+  }
+  void TearDown() override { NModuleDecRef(mModule); }
+
+  FloatingPointModeGuard mFloatingPointMode;
+  NModule* mModule = nullptr;
+};
+
+TEST_F(ModuleDataFolderTest, AGlobalFileIsMigratedOnceAndTheGlobalCopyStays) {
+  WriteFile(Global() + "/Synth/settings.xml", "global");
+  const NString path = mModule->GetDataPath_File_User("settings.xml", true);
+  EXPECT_EQ(path, Text(User() + "/Synth/settings.xml"));
+  EXPECT_EQ(ReadFileBytes(User() + "/Synth/settings.xml"), "global");
+
+  WriteFile(User() + "/Synth/settings.xml", "user");
+  WriteFile(Global() + "/Synth/settings.xml", "global, changed");
+  EXPECT_EQ(mModule->GetDataPath_File_User("settings.xml", true), path);
+  EXPECT_EQ(ReadFileBytes(User() + "/Synth/settings.xml"), "user");
+  EXPECT_EQ(ReadFileBytes(Global() + "/Synth/settings.xml"), "global, changed");
+}
+
+TEST_F(ModuleDataFolderTest, AFolderIsMigratedWithEverythingInIt) {
+  WriteFile(Global() + "/Synth/Presets/a.preset", "A");
+  WriteFile(Global() + "/Synth/Presets/Bank/b.preset", "B");
+  EXPECT_EQ(mModule->GetDataPath_File_User("Presets", true), Text(User() + "/Synth/Presets"));
+  EXPECT_EQ(ReadFileBytes(User() + "/Synth/Presets/a.preset"), "A");
+  EXPECT_EQ(ReadFileBytes(User() + "/Synth/Presets/Bank/b.preset"), "B");
+  EXPECT_TRUE(fs::exists(Global() + "/Synth/Presets/Bank/b.preset"));
+}
+
+TEST_F(ModuleDataFolderTest, WithoutMigrationOrAGlobalFileNothingIsCopied) {
+  WriteFile(Global() + "/Synth/kept.xml", "global");
+  EXPECT_EQ(mModule->GetDataPath_File_User("kept.xml", false), Text(User() + "/Synth/kept.xml"));
+  EXPECT_FALSE(fs::exists(User() + "/Synth/kept.xml"));
+
+  mModule->SetModuleName("Fresh");
+  EXPECT_EQ(mModule->GetDataPath_File_User("none.xml", true), Text(User() + "/Fresh/none.xml"));
+  EXPECT_FALSE(fs::exists(User() + "/Fresh/none.xml"));
+  EXPECT_TRUE(fs::is_directory(Global() + "/Fresh")); // the global folder is always made
+}
+
+TEST(DataFolderTest, AFileWithoutAModuleLivesInTheVendorFolder) {
+  WriteFile(Global() + "/vendor.cfg", "vendor");
+  EXPECT_EQ(NModule::GetDataPath_File_User_NoModule("vendor.cfg", true),
+            Text(User() + "/vendor.cfg"));
+  EXPECT_EQ(ReadFileBytes(User() + "/vendor.cfg"), "vendor");
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "core/NModule.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ModuleTestSupport.h"
+#include "TestText.h"
+#include "core/NException.h"
+#include "core/NFrameworkState.h"
+#include "graphics/NFontLibrary.h"
+#include "text/NFile.h"
+
+namespace {
+
+std::atomic<int32_t> gConstructed{0};
+std::atomic<int32_t> gDestroyed{0};
+
+class CountedModule : public NModule {
+public:
+  CountedModule() { ++gConstructed; }
+  ~CountedModule() override { ++gDestroyed; }
+};
+
+NModule* MakeCountedModule() {
+  return new CountedModule();
+}
+NModule* FailToMakeModule() {
+  NException::Raise("No module.", kNExceptionNetwork);
+}
+
+// A resource library that records what the framework asks of it.
+class FakeResourceLibrary : public NFrameworkResourceLibrary {
+public:
+  struct Calls {
+    int32_t fromMemory = 0;
+    int32_t clears = 0;
+    std::vector<NString> files;
+    bool loaded = false;
+  };
+  explicit FakeResourceLibrary(Calls& calls) : mCalls(calls) {}
+  bool IsLoaded() const override { return mCalls.loaded; }
+  void LoadFromMemory(const void*, int32_t) override {
+    ++mCalls.fromMemory;
+    mCalls.loaded = true;
+  }
+  void LoadFromFile(const NString& path) override { mCalls.files.push_back(path); }
+  void Clear() override {
+    ++mCalls.clears;
+    mCalls.loaded = false;
+  }
+
+private:
+  Calls& mCalls;
+};
+
+const uint8_t kBuiltInBlock[4] = {1, 2, 3, 4};
+
+// Every test starts and must end with no module registered; the fake library,
+// the registrations, the factory and this thread's floating-point mode are
+// put back afterwards.
+class ModuleTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(NModuleCount(), 0);
+    gConstructed = 0;
+    gDestroyed = 0;
+    NSetModuleFactory(&MakeCountedModule);
+    GetFrameworkState().SetResourceLibrary(std::make_unique<FakeResourceLibrary>(mCalls));
+  }
+  void TearDown() override {
+    EXPECT_EQ(NModuleCount(), 0);
+    NSetModuleFactory(nullptr);
+    GetFrameworkState().SetResourceLibrary(nullptr);
+    NRegisterBuiltInResourceLibrary(nullptr, 0);
+    NRegisterBuiltInMacroTable(nullptr);
+  }
+
+  FloatingPointModeGuard mFloatingPointMode;
+  FakeResourceLibrary::Calls mCalls;
+};
+
+TEST_F(ModuleTest, NamesCompareWithoutCaseButUntrimmed) {
+  NModule* first = NModuleGetOrCreate("Orvela");
+  NModule* upper = NModuleGetOrCreate("ORVELA");
+  NModule* blank = NModuleGetOrCreate("Orvela ");
+  EXPECT_EQ(first, upper);
+  EXPECT_NE(first, blank);
+  EXPECT_EQ(NModuleCount(), 2);
+  EXPECT_EQ(gConstructed, 2);
+  EXPECT_EQ(first->GetRegistryName(), NString("Orvela"));
+  EXPECT_EQ(NModuleFind("oRVELA"), first);
+  EXPECT_EQ(NModuleFind("Other"), nullptr);
+  NModuleDecRef(first);
+  NModuleDecRef(upper);
+  NModuleDecRef(blank);
+}
+
+TEST_F(ModuleTest, EachRequestHoldsOneReferenceAndTheLastReleaseDeletes) {
+  NModule* module = NModuleGetOrCreate("Counted");
+  EXPECT_EQ(module->GetRefCount(), 1);
+  NModuleGetOrCreate("counted");
+  module->AddRef();
+  EXPECT_EQ(module->GetRefCount(), 3);
+  EXPECT_EQ(NModuleFind("Counted")->GetRefCount(), 3); // a look-up adds none
+  NModuleDecRef(module);
+  NModuleDecRef(module);
+  EXPECT_EQ(gDestroyed, 0);
+  EXPECT_EQ(NModuleCount(), 1);
+  NModuleDecRef(module);
+  EXPECT_EQ(gDestroyed, 1);
+  EXPECT_EQ(NModuleFind("Counted"), nullptr);
+}
+
+TEST_F(ModuleTest, TheFirstModuleStartsTheStateAndTheLastReleaseStopsIt) {
+  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
+  NFrameworkState& state = GetFrameworkState();
+  EXPECT_FALSE(state.IsRunning());
+  const int32_t fontUsers = NFontLibrary::GetUseCount();
+
+  NModule* a = NModuleGetOrCreate("A");
+  EXPECT_TRUE(state.IsRunning());
+  EXPECT_EQ(mCalls.fromMemory, 1);
+  EXPECT_EQ(NFontLibrary::GetUseCount(), fontUsers + 1);
+  EXPECT_NE(NFontLibrary::GetHandle(), nullptr);
+  EXPECT_EQ(state.GetSecondThreadPool().GetPriorityLevel(), 5);
+
+  NModule* b = NModuleGetOrCreate("B");
+  EXPECT_EQ(mCalls.fromMemory, 1); // already running
+  EXPECT_EQ(NFontLibrary::GetUseCount(), fontUsers + 2);
+
+  NModuleDecRef(a);
+  EXPECT_TRUE(state.IsRunning());
+  EXPECT_EQ(mCalls.clears, 0);
+  NModuleDecRef(b);
+  EXPECT_FALSE(state.IsRunning());
+  EXPECT_EQ(mCalls.clears, 1);
+  EXPECT_EQ(NFontLibrary::GetUseCount(), fontUsers);
+
+  NModule* again = NModuleGetOrCreate("A");
+  EXPECT_TRUE(state.IsRunning());
+  EXPECT_EQ(mCalls.fromMemory, 2); // the built-in library is loaded anew
+  NModuleDecRef(again);
+  EXPECT_FALSE(state.IsRunning());
+  EXPECT_EQ(gConstructed, 3);
+  EXPECT_EQ(gDestroyed, 3);
+}
+
+TEST_F(ModuleTest, ConstructionRecordsTheThreadAndSetsFlushToZero) {
+  NModule* module = NModuleGetOrCreate("Thread");
+  EXPECT_EQ(module->GetMainThreadId(), static_cast<uint64_t>(gettid()));
+  EXPECT_EQ(module->GetDocumentsText(), NString("Doc"));
+  EXPECT_EQ(module->GetTexts().Count(), 0);
+#if defined(__SSE__)
+  EXPECT_EQ(_mm_getcsr() & 0x8840u, 0x8840u);
+  volatile float tiny = 1e-30f;
+  EXPECT_EQ(tiny * 1e-10f, 0.0f);
+#endif
+  NModuleDecRef(module);
+}
+
+TEST_F(ModuleTest, AFailedCreationReachesTheCallerAndRegistersNothing) {
+  NSetModuleFactory(&FailToMakeModule);
+  try {
+    NModuleGetOrCreate("Broken");
+    FAIL() << "no exception";
+  } catch (NException& e) {
+    EXPECT_EQ(e.GetCode(), kNExceptionNetwork);
+  }
+  EXPECT_EQ(NModuleCount(), 0);
+}
+
+std::string OwnExecutable() {
+  return std::filesystem::canonical("/proc/self/exe").string();
+}
+
+TEST_F(ModuleTest, InitializeNamesTheModuleAfterTheLibraryFile) {
+  NModule* module = NModuleGetOrCreate("Named");
+  const std::string exe = OwnExecutable();
+  EXPECT_EQ(module->GetLibraryPath(), NString::FromAnsi(exe.c_str()));
+  EXPECT_EQ(module->GetModuleName(),
+            NString::FromAnsi(std::filesystem::path(exe).stem().string().c_str()));
+  EXPECT_TRUE(mCalls.files.empty()); // no resource file beside the test program
+  NModuleDecRef(module);
+}
+
+TEST_F(ModuleTest, InitializeLoadsTheResourceFileOnlyWithoutABuiltInLibrary) {
+  const std::string nrf = std::filesystem::path(OwnExecutable()).replace_extension("nrf").string();
+  std::ofstream(nrf) << "x";
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeNrf(
+      &nrf, [](const std::string* path) { std::filesystem::remove(*path); });
+  NModule* module = NModuleGetOrCreate("WithFile");
+  ASSERT_EQ(mCalls.files.size(), 1u);
+  EXPECT_EQ(mCalls.files[0], NString::FromAnsi(nrf.c_str()));
+  NModuleDecRef(module);
+
+  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
+  module = NModuleGetOrCreate("WithFile");
+  EXPECT_EQ(mCalls.files.size(), 1u); // the built-in library is held
+  NModuleDecRef(module);
+}
+
+TEST_F(ModuleTest, ConcurrentRequestsAndReleasesNeverMeetADeletedModule) {
+  constexpr int kThreads = 8, kRounds = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < kRounds; ++i) {
+        NModule* module = NModuleGetOrCreate("Shared");
+        EXPECT_GE(module->GetRefCount(), 1);
+        EXPECT_EQ(module->GetRegistryName().Length(), 6);
+        NModuleDecRef(module);
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(NModuleCount(), 0);
+  EXPECT_EQ(gConstructed.load(), gDestroyed.load());
+  EXPECT_FALSE(GetFrameworkState().IsRunning());
+}
+
+const NMacroEntry kMacros[] = {
+    {"Wrapped", "x{{{Inner}}}y"}, {"Inner", "mid"},         {"Unknown", "x{{{Missing}}}y"},
+    {"Unclosed", "a{{{Inner"},    {"Self", "<{{{self}}}>"}, {"Twice", "{{{Inner}}}+{{{Wrapped}}}"},
+    {nullptr, nullptr},
+};
+
+TEST_F(ModuleTest, MacrosExpandTheirReferences) {
+  NFrameworkState& state = GetFrameworkState();
+  NModule* module = NModuleGetOrCreate("Macros");
+  EXPECT_EQ(state.GetMacro("Wrapped"), NString("")); // nothing registered
+  NModuleDecRef(module);
+
+  NRegisterBuiltInMacroTable(kMacros);
+  module = NModuleGetOrCreate("Macros");
+  const std::string limit(NFrameworkState::kMacroDepthLimit, '<');
+  const struct {
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"Wrapped", "xmidy"},
+      {"wrapped", "xmidy"},
+      {"Unknown", "xy"},
+      {"Unclosed", "a{{{Inner"},
+      {"Twice", "mid+xmidy"},
+      {"Nothing", ""},
+      {"Self", limit + std::string(NFrameworkState::kMacroDepthLimit, '>')},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(state.GetMacro(NString::FromAnsi(c.name)), NString::FromAnsi(c.expected.c_str()))
+        << c.name;
+  NModuleDecRef(module);
+  EXPECT_EQ(state.GetMacro("Inner"), NString("")); // the stop empties the dictionary
+}
+
+} // namespace
