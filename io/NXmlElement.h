@@ -146,6 +146,12 @@ public:
   // errors; after an error the tree read so far stays.
   void ParseXML(NStream& stream);
 
+  // Text XML of this element as the document root (io/NXmlWriter.cpp): the
+  // declaration line, then the indented layout, or the compact one when
+  // compact is set. With compress the compact text goes through a zlib
+  // stream (level 9) over target.
+  void WriteXML(NStream& target, bool compress, bool compact) const;
+
   // -- NBX binary XML (io/NBXReader.cpp, io/NBXWriter.cpp) -------------------
 
   // This element and its subtree as NBX commands; depth 0 is the document
