@@ -1,0 +1,153 @@
+#include "io/NXmlWriter.h"
+
+#include "core/NException.h"
+#include "io/NZlibStream.h"
+
+namespace {
+
+constexpr int32_t kBestQuality = 100; // zlib level 9
+
+bool HasContent(const NXmlElement& element) {
+  return !element.GetSubItems().IsEmpty() || !element.GetValue().IsEmpty();
+}
+
+} // namespace
+
+NXmlWriter::NXmlWriter(NStream& target)
+    : mBlock(new uint8_t[kBlockSize]), mCodec(NTextCodec::Get("utf-8")) {
+  mWriter.stream = &target;
+  mWriter.buffer = mBlock.get();
+  mWriter.bufferSize = kBlockSize;
+  mCoder.BuildFastTable();
+}
+
+void NXmlWriter::WriteDeclaration() {
+  Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EndLine();
+}
+
+void NXmlWriter::WriteIndented(const NXmlElement& root) {
+  mCompact = false;
+  Walk(root);
+}
+
+void NXmlWriter::WriteCompact(const NXmlElement& root) {
+  mCompact = true;
+  Walk(root);
+}
+
+void NXmlWriter::Finish() {
+  mWriter.Flush();
+}
+
+// Walks the tree through the parent links, so any depth is written with
+// constant stack use.
+void NXmlWriter::Walk(const NXmlElement& root) {
+  const NXmlElement* element = &root;
+  int32_t depth = 0;
+  for (;;) {
+    const bool open = Enter(*element, depth);
+    if (open && element->GetSubItems().First() != nullptr) {
+      element = element->GetSubItems().First();
+      ++depth;
+      continue;
+    }
+    if (open) Leave(*element, depth);
+    while (element != &root && element->Next() == nullptr) {
+      element = element->GetParent();
+      --depth;
+      Leave(*element, depth);
+    }
+    if (element == &root) return;
+    element = element->Next();
+  }
+}
+
+bool NXmlWriter::Enter(const NXmlElement& element, int32_t depth) {
+  if (mCompact && element.GetName().IsEmpty())
+    NException::Raise("XML entity cannot have empty name.");
+  if (!mCompact) PutTabs(Indent(depth));
+  PutOpeningTag(element);
+  if (!HasContent(element)) {
+    Put("/>");
+    if (!mCompact || depth <= 1) EndLine();
+    return false;
+  }
+  Put(">");
+  const NString value = Encoded(element.GetValue());
+  if (mCompact) {
+    Put(value);
+  } else {
+    EndLine();
+    if (!value.IsEmpty()) PutWrapped(value, Indent(depth) + 1);
+  }
+  return true;
+}
+
+void NXmlWriter::Leave(const NXmlElement& element, int32_t depth) {
+  if (!mCompact) PutTabs(Indent(depth));
+  Put("</");
+  Put(element.GetName());
+  Put(">");
+  if (!mCompact || depth <= 1) EndLine();
+}
+
+void NXmlWriter::PutOpeningTag(const NXmlElement& element) {
+  Put("<");
+  Put(element.GetName());
+  for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next()) {
+    Put(" ");
+    Put(NString(node->GetKey().GetName()));
+    Put("=\"");
+    Put(Encoded(node->GetValue()));
+    Put("\"");
+  }
+}
+
+// Lines of at least kLineWidth units, each broken at the first space from
+// there on; that space is dropped.
+void NXmlWriter::PutWrapped(const NString& text, int32_t tabs) {
+  const int32_t length = text.Length();
+  int32_t start = 0;
+  while (start < length) {
+    int32_t end = length;
+    if (length > start + kLineWidth) {
+      for (int32_t i = start + kLineWidth; i < length; ++i) {
+        if (text.UnitAt(i) == u' ') {
+          end = i;
+          break;
+        }
+      }
+    }
+    PutTabs(tabs);
+    Put(text.Mid(start, end - start));
+    EndLine();
+    start = end + 1;
+  }
+}
+
+void NXmlWriter::PutTabs(int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    mWriter.PutByte('\t');
+}
+
+// ---------------------------------------------------------------------------
+
+void NXmlElement::WriteXML(NStream& target, bool compress, bool compact) const {
+  if (compress) {
+    NZlibStream deflater;
+    deflater.Attach(&target, true, kBestQuality);
+    WriteXML(deflater, false, true);
+    deflater.Finish();
+    deflater.Flush();
+    deflater.Close();
+    return;
+  }
+  NXmlWriter writer(target);
+  writer.WriteDeclaration();
+  if (compact)
+    writer.WriteCompact(*this);
+  else
+    writer.WriteIndented(*this);
+  writer.Finish();
+}
