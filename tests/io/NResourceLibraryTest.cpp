@@ -260,16 +260,20 @@ TEST(NResourceLibrary, CompressedEntriesRestartAndRefuseTheMemoryStream) {
 }
 
 TEST(NResourceLibrary, MemoryLoadBorrowsTheSourceBytesBehindTheIndex) {
-  Bytes image = MixedImage(true).Build();
+  // The library lies behind three bytes of other data.
+  Bytes image = ToBytes("pre");
+  const Bytes libraryBytes = MixedImage(true).Build();
+  image.insert(image.end(), libraryBytes.begin(), libraryBytes.end());
   const size_t indexSize = MixedImage(true).index.size();
   NMemoryStream source;
   source.Attach(image.data(), static_cast<int64_t>(image.size()));
+  source.Seek(3, NStream::kFromStart);
   NResourceLibrary library;
   library.LoadFromMemory(source);
-  EXPECT_EQ(source.GetPosition(), static_cast<int64_t>(12 + indexSize));
+  EXPECT_EQ(source.GetPosition(), static_cast<int64_t>(3 + 12 + indexSize));
   NMemoryStream& beta = library.FindResource("beta").GetMemoryStream();
   EXPECT_TRUE(beta.IsBorrowed());
-  EXPECT_EQ(beta.GetData(), image.data() + 12 + indexSize + 5);
+  EXPECT_EQ(beta.GetData(), image.data() + 3 + 12 + indexSize + 5);
   EXPECT_EQ(beta.GetSize(), 4);
   library.Clear();
   EXPECT_EQ(library.GetResourceCount(), 0);
