@@ -11,6 +11,9 @@
 #include "io/NStream.h"
 #include "text/NString.h"
 
+class NBXReader;
+class NBXWriter;
+
 class NVariant {
 public:
   enum Type : int32_t {
@@ -88,6 +91,16 @@ public:
   // A text variant gets text appended; any other becomes the text.
   void AppendText(const NString& text);
 
+  // The value in binary XML: a tag byte and its payload. Integers take the
+  // narrowest of 8, 16, 32 or 64 bits that holds them (the type is not kept),
+  // a text of units below 256 one byte per unit, any other as UTF-8.
+  void WriteNBX(NBXWriter& writer) const;
+  // Reads the value whose tag is at position and returns the position after
+  // it. Raises "Unknown variant type." for an unknown tag and the reader's
+  // range errors for a payload outside the data; the variant is then
+  // unchanged.
+  int64_t ReadNBX(const NBXReader& reader, int64_t position);
+
   // Negative, 0 or positive. Numbers of one type compare by value, floats and
   // doubles within 1e-10; texts without accents; buffers by size, then bytes.
   // Across types: by text form when either side is a text or a buffer, else
@@ -98,6 +111,9 @@ private:
   // A pool record holding a copy of bytes.
   static NBuffer* TakeRecord(NBuffer&& bytes);
   void ReleaseBuffer();
+  // Becomes a buffer of the count bytes at position (checked); returns the
+  // position after them.
+  int64_t ReadBuffer(const NBXReader& reader, int64_t position, int64_t count, bool compressed);
 
   int32_t mType = kText;
   union Value {

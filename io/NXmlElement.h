@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/NArray.h"
+#include "core/NBuffer.h"
 #include "core/NList.h"
 #include "core/NPool.h"
 #include "core/NVariant.h"
@@ -19,6 +20,7 @@
 #include "io/NXmlKey.h"
 #include "text/NString.h"
 
+class NBXWriter;
 class NXmlElement;
 
 // The elements of every document. One process-wide pool for now; it is never
@@ -143,6 +145,21 @@ public:
   // still unnamed afterwards, and the parser's "Invalid file contents. ..."
   // errors; after an error the tree read so far stays.
   void ParseXML(NStream& stream);
+
+  // -- NBX binary XML (io/NBXReader.cpp, io/NBXWriter.cpp) -------------------
+
+  // This element and its subtree as NBX commands; depth 0 is the document
+  // root, which ends with '~', every other element ends with '/'.
+  void WriteNBX(NBXWriter& writer, int32_t depth) const;
+  // Clear (the name stays until the root's name is read), then the NBX
+  // document at the stream's position: raises "Not an NBX file." unless it
+  // starts with the signature, then reads the rest of the stream and parses
+  // it. After an error the tree read so far stays.
+  void ReadNBX(NStream& stream);
+  // The tree of the NBX commands in data from offset on (the bytes after the
+  // signature), with this element as the root; bytes after the final '~' are
+  // ignored. Data that is truncated or malformed raises an NException.
+  void ParseNBX(const NBuffer& data, int64_t offset);
 
   // -- Sub-items (names compared without case) -------------------------------
 

@@ -1,0 +1,157 @@
+// The value operand of binary XML documents: a tag byte, then a little-endian
+// payload (this platform's byte order).
+
+#include <cstring>
+#include <utility>
+
+#include "core/NBuffer.h"
+#include "core/NException.h"
+#include "core/NVariant.h"
+#include "io/NBXReader.h"
+#include "io/NBXWriter.h"
+#include "text/NUtf8.h"
+
+namespace {
+
+constexpr int64_t kLargestInt32Count = 2147483647;
+
+template <class T>
+void PutNumber(NBXWriter& writer, uint8_t tag, T value) {
+  writer.PutByte(tag);
+  writer.PutFixed(&value, sizeof value);
+}
+
+void PutInteger(NBXWriter& writer, int64_t v) {
+  if (v >= INT8_MIN && v <= INT8_MAX)
+    PutNumber(writer, '1', static_cast<int8_t>(v));
+  else if (v >= INT16_MIN && v <= INT16_MAX)
+    PutNumber(writer, '2', static_cast<int16_t>(v));
+  else if (v >= INT32_MIN && v <= INT32_MAX)
+    PutNumber(writer, '4', static_cast<int32_t>(v));
+  else
+    PutNumber(writer, '8', v);
+}
+
+template <int Room>
+bool FitsInBytes(const NStringBase<Room>& text) {
+  if (text.IsLiteral()) return true;
+  for (int32_t i = 0; i < text.Length(); ++i)
+    if (text.UnitAt(i) >= 256) return false;
+  return true;
+}
+
+template <int Room>
+void PutText(NBXWriter& writer, const NStringBase<Room>& text) {
+  if (FitsInBytes(text)) {
+    // Every unit is below 256, so the 8-bit form is the units themselves.
+    const NBuffer bytes = NString(text).ToAnsi(false);
+    writer.PutByte('s');
+    writer.PutBytes(bytes.GetData(), bytes.GetSize());
+    writer.PutByte(0);
+    return;
+  }
+  const NBuffer bytes = NString(text).ToUtf8(false);
+  PutNumber(writer, 'u', static_cast<int32_t>(bytes.GetSize()));
+  writer.PutBytes(bytes.GetData(), bytes.GetSize());
+}
+
+void PutBuffer(NBXWriter& writer, const NBuffer& bytes, bool compressed) {
+  const int64_t size = bytes.GetSize();
+  if (size > kLargestInt32Count)
+    PutNumber(writer, compressed ? 'Z' : 'B', size);
+  else
+    PutNumber(writer, compressed ? 'z' : 'b', static_cast<int32_t>(size));
+  writer.PutBytes(bytes.GetData(), size);
+}
+
+template <class T>
+T ReadNumber(const NBXReader& reader, int64_t position) {
+  T value;
+  reader.Copy(position, &value, sizeof value);
+  return value;
+}
+
+} // namespace
+
+void NVariant::WriteNBX(NBXWriter& writer) const {
+  switch (mType) {
+  case kInt64:
+  case kInt32:
+  case kInt16:
+  case kInt8:
+    PutInteger(writer, ToInt64());
+    break;
+  case kFloat:
+    PutNumber(writer, 'f', mValue.f);
+    break;
+  case kDouble:
+    PutNumber(writer, 'd', mValue.d);
+    break;
+  case kText:
+    PutText(writer, mText);
+    break;
+  case kBuffer:
+    PutBuffer(writer, *mBuffer, mValue.compressed != 0);
+    break;
+  default:
+    break;
+  }
+}
+
+int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
+  const uint8_t tag = reader.ByteAt(position);
+  const int64_t payload = position + 1;
+  switch (tag) {
+  case '1':
+    *this = NVariant(ReadNumber<int8_t>(reader, payload));
+    return payload + 1;
+  case '2':
+    *this = NVariant(ReadNumber<int16_t>(reader, payload));
+    return payload + 2;
+  case '4':
+    *this = NVariant(ReadNumber<int32_t>(reader, payload));
+    return payload + 4;
+  case '8':
+    *this = NVariant(ReadNumber<int64_t>(reader, payload));
+    return payload + 8;
+  case 'f':
+    *this = NVariant(ReadNumber<float>(reader, payload));
+    return payload + 4;
+  case 'd':
+    *this = NVariant(ReadNumber<double>(reader, payload));
+    return payload + 8;
+  case 's': {
+    const int64_t n = reader.GetStringLength(payload);
+    *this = NVariant(reader.WidenBytes(payload, n));
+    return payload + n + 1;
+  }
+  case 'u': {
+    const int64_t n = ReadNumber<int32_t>(reader, payload);
+    reader.CheckRange(payload + 4, n);
+    *this = NVariant(DecodeUtf8(reader.GetData() + payload + 4, n));
+    return payload + 4 + n;
+  }
+  case 'b':
+  case 'z':
+    return ReadBuffer(reader, payload + 4, ReadNumber<int32_t>(reader, payload), tag == 'z');
+  case 'B':
+  case 'Z':
+    return ReadBuffer(reader, payload + 8, ReadNumber<int64_t>(reader, payload), tag == 'Z');
+  default:
+    NException::Raise("Unknown variant type.");
+  }
+}
+
+int64_t NVariant::ReadBuffer(const NBXReader& reader, int64_t position, int64_t count,
+                             bool compressed) {
+  reader.CheckRange(position, count);
+  NBuffer bytes;
+  bytes.Resize(count);
+  reader.Copy(position, bytes.GetData(), count);
+  NBuffer* record = TakeRecord(std::move(bytes));
+  Clear();
+  mBuffer = record;
+  mType = kBuffer;
+  mValue.compressed = compressed ? 1 : 0;
+  return position + count;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The byte view an NBX document is parsed through: the whole document in
+// memory and its size. Every read is checked against the size first, so a
+// truncated or hostile document raises an NException and never reads outside
+// its bytes. The view borrows the bytes; they must outlive it.
+
+#include <cstdint>
+
+#include "text/NString.h"
+
+class NBXReader {
+public:
+  // The bytes 00 'N' 'B' 'X' read as one little-endian word.
+  static constexpr uint32_t kSignature = 0x58424E00;
+
+  NBXReader(const uint8_t* data, int64_t size) : mData(data), mSize(size) {}
+
+  const uint8_t* GetData() const { return mData; }
+  int64_t GetSize() const { return mSize; }
+
+  // The number of bytes from position to the next zero byte. Raises "Invalid
+  // buffer GetStringLength call." when position lies outside the data and "Not
+  // a terminated string for GetStringLength." when no zero byte follows.
+  int64_t GetStringLength(int64_t position) const;
+  // Raises "Data range not available." unless the count bytes at position lie
+  // inside the data.
+  void CheckRange(int64_t position, int64_t count) const;
+  // The checked byte at position.
+  uint8_t ByteAt(int64_t position) const;
+  // Copies the checked count bytes at position to out.
+  void Copy(int64_t position, void* out, int64_t count) const;
+  // The checked count bytes at position, each widened to one unit.
+  NString WidenBytes(int64_t position, int64_t count) const;
+  // The zero-terminated name at position, decoded as UTF-8 when its bytes are
+  // valid UTF-8 and byte by byte otherwise; returns the position after the
+  // zero byte.
+  int64_t ReadName(int64_t position, NString& name) const;
+
+private:
+  const uint8_t* mData;
+  int64_t mSize;
+};

@@ -1,0 +1,95 @@
+#include "io/NBXWriter.h"
+
+#include <cstring>
+
+#include "core/NBuffer.h"
+#include "io/NBXReader.h"
+#include "io/NXmlElement.h"
+
+NBXWriter::NBXWriter(NStream& target) : mTarget(target), mBlock(new uint8_t[kBlockSize]) {
+  const uint32_t signature = NBXReader::kSignature;
+  std::memcpy(mBlock.get(), &signature, sizeof signature);
+  mPosition = sizeof signature;
+}
+
+void NBXWriter::WriteBlock() {
+  if (mPosition > 0) mTarget.Write(mBlock.get(), mPosition);
+  mPosition = 0;
+}
+
+void NBXWriter::PutByte(uint8_t byte) {
+  if (mPosition >= mCapacity - 1) WriteBlock();
+  mBlock[mPosition++] = byte;
+}
+
+void NBXWriter::PutFixed(const void* data, int32_t size) {
+  if (mPosition + size >= mCapacity) WriteBlock();
+  std::memcpy(mBlock.get() + mPosition, data, static_cast<size_t>(size));
+  mPosition += size;
+}
+
+void NBXWriter::PutBytes(const void* data, int64_t size) {
+  if (size <= 0) return;
+  if (mPosition + size < mCapacity) {
+    std::memcpy(mBlock.get() + mPosition, data, static_cast<size_t>(size));
+    mPosition += static_cast<int32_t>(size);
+    return;
+  }
+  WriteBlock();
+  mTarget.Write(data, size);
+}
+
+void NBXWriter::PutName(const NString& name) {
+  const NBuffer bytes = name.ToUtf8(false);
+  const void* zero = bytes.GetSize() > 0
+                         ? std::memchr(bytes.GetData(), 0, static_cast<size_t>(bytes.GetSize()))
+                         : nullptr;
+  const int64_t length =
+      zero != nullptr ? static_cast<const uint8_t*>(zero) - bytes.GetData() : bytes.GetSize();
+  PutBytes(bytes.GetData(), length);
+  PutByte(0);
+}
+
+void NBXWriter::Finish() {
+  WriteBlock();
+}
+
+namespace {
+
+void WriteElementHead(const NXmlElement& element, NBXWriter& writer) {
+  writer.PutByte('X');
+  writer.PutName(element.GetName());
+  for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next()) {
+    writer.PutByte('A');
+    writer.PutName(NString(node->GetKey().GetName()));
+    node->GetValue().WriteNBX(writer);
+  }
+  if (!element.GetValue().IsEmpty()) {
+    writer.PutByte('V');
+    element.GetValue().WriteNBX(writer);
+  }
+}
+
+} // namespace
+
+// Walks the subtree through the parent links, so any depth is written with
+// constant stack use.
+void NXmlElement::WriteNBX(NBXWriter& writer, int32_t depth) const {
+  const NXmlElement* element = this;
+  for (;;) {
+    WriteElementHead(*element, writer);
+    if (const NXmlElement* first = element->mSubItems.First()) {
+      element = first;
+      continue;
+    }
+    // Close every element whose sub-items are all written.
+    while (element != this && element->Next() == nullptr) {
+      writer.PutByte('/');
+      element = element->mParent;
+    }
+    if (element == this) break;
+    writer.PutByte('/');
+    element = element->Next();
+  }
+  writer.PutByte(depth == 0 ? '~' : '/');
+}

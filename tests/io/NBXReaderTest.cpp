@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "TestText.h"
+#include "io/NBXReader.h"
+#include "io/NBXWriter.h"
+#include "io/NMemoryStream.h"
+#include "io/NXmlElement.h"
+#include "io/StreamTestSupport.h"
+#include "io/XmlTestSupport.h"
+
+namespace {
+
+const std::string kExample("\x00NBXXs\0Av\0001\x05Xc\0/~", 17);
+
+// Reads a whole document (signature included) from a stream.
+void ReadDocument(NXmlElement& root, const std::string& bytes) {
+  ScriptedStream stream(bytes);
+  root.ReadNBX(stream);
+}
+
+// The signature, then the bytes of a literal (its own zero bytes included).
+template <size_t N>
+std::string Commands(const char (&bytes)[N]) {
+  return std::string("\0NBX", 4) + std::string(bytes, N - 1);
+}
+
+TEST(NBXReader, ReadsTheSeventeenByteExample) {
+  NXmlElement root("old");
+  root.SetAttribute("gone", NVariant(int32_t{1}));
+  ReadDocument(root, kExample);
+  EXPECT_EQ(DumpTree(root), "s[v=5]{c}");
+  EXPECT_EQ(root.GetRequiredAttribute("v").GetType(), NVariant::kInt8);
+}
+
+TEST(NBXReader, RoundTripKeepsValueTypesAndNames) {
+  NXmlElement root(NString(u"r\u00E9\u4E2D"));
+  root.SetAttribute("i", NVariant(int64_t{300}));
+  root.SetAttribute("f", NVariant(0.25f));
+  root.SetAttribute("d", NVariant(0.1));
+  root.SetAttribute(NXmlKey(NString(u"\u20AC")), NVariant(NString(u"\u00E9\u20AC")));
+  NVariant packed;
+  const uint8_t raw[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  packed.SetBuffer(raw, sizeof raw, true);
+  root.AddSubItem("blob").GetValue() = packed;
+  root.AddSubItem("x").AddSubItem("y").GetValue() = NVariant(int64_t{1} << 40);
+
+  NMemoryStream stream;
+  NBXWriter writer(stream);
+  root.WriteNBX(writer, 0);
+  writer.Finish();
+  stream.Seek(0, NStream::kFromStart);
+  NXmlElement back;
+  back.ReadNBX(stream);
+
+  EXPECT_EQ(back.GetName(), root.GetName());
+  EXPECT_EQ(DumpTree(back), DumpTree(root));
+  EXPECT_EQ(back.GetRequiredAttribute("i").GetType(), NVariant::kInt16);
+  EXPECT_EQ(back.GetRequiredAttribute("f").GetType(), NVariant::kFloat);
+  EXPECT_EQ(back.GetRequiredAttribute("d").ToDouble(), 0.1);
+  EXPECT_EQ(back.GetRequiredAttribute(NXmlKey(NString(u"\u20AC"))).ToString(),
+            NString(u"\u00E9\u20AC"));
+  const NVariant& blob = back.GetRequiredSubItem("blob").GetValue();
+  EXPECT_TRUE(blob.IsCompressed());
+  EXPECT_EQ(blob.Compare(packed), 0);
+  EXPECT_EQ(back.GetRequiredSubItem("x").GetRequiredSubItem("y").GetValue().GetType(),
+            NVariant::kInt64);
+}
+
+TEST(NBXReader, NamesThatAreNotUtf8AreReadByteByByte) {
+  NXmlElement root;
+  ReadDocument(root, Commands("X\xE9t\xE9\0A\xFF\0s\0~"));
+  EXPECT_EQ(root.GetName(), NString(u"\u00E9t\u00E9"));
+  EXPECT_EQ(root.GetAttributes().First()->GetKey().GetName(), NString(u"\u00FF"));
+}
+
+TEST(NBXReader, AttributeNamesLoseWhitespaceElementNamesKeepIt) {
+  NXmlElement root;
+  ReadDocument(root, Commands("XMy Root\0ABand 1 Gain\0001\x02~"));
+  EXPECT_EQ(root.GetName(), NString("My Root"));
+  EXPECT_TRUE(root.HasAttribute("Band1Gain"));
+}
+
+TEST(NBXReader, RepeatedAttributesStayAndTheFirstIsFound) {
+  NXmlElement root;
+  ReadDocument(root, Commands("Xr\0Ak\0001\x01"
+                              "Ak\0001\x02V1\x03V1\x04~"));
+  EXPECT_EQ(root.GetAttributes().Count(), 2);
+  ASSERT_TRUE(root.HasAttribute("k"));
+  EXPECT_EQ(root.GetAttribute().ToInt(), 1);
+  EXPECT_EQ(root.GetValue().ToInt(), 4); // a later value replaces an earlier one
+}
+
+TEST(NBXReader, BytesAfterTheEndAreIgnored) {
+  NXmlElement root;
+  ReadDocument(root, kExample + "garbage");
+  EXPECT_EQ(DumpTree(root), "s[v=5]{c}");
+}
+
+TEST(NBXReader, ParsesFromAnOffset) {
+  NBuffer data;
+  data.Attach(const_cast<char*>(kExample.data()), static_cast<int64_t>(kExample.size()));
+  NXmlElement root;
+  root.ParseNBX(data, 4);
+  EXPECT_EQ(DumpTree(root), "s[v=5]{c}");
+}
+
+TEST(NBXReader, ReadsStreamsLongerThanOneBlock) {
+  NXmlElement root("r");
+  root.GetValue() = NVariant(Units(70000));
+  NMemoryStream stream;
+  NBXWriter writer(stream);
+  root.WriteNBX(writer, 0);
+  writer.Finish();
+  stream.Seek(0, NStream::kFromStart);
+  NXmlElement back;
+  back.ReadNBX(stream);
+  EXPECT_EQ(back.GetValue().ToString(), root.GetValue().ToString());
+}
+
+struct BadDocument {
+  const char* name;
+  std::string bytes; // signature included
+  const char* message;
+};
+
+class NBXReaderRefusals : public testing::TestWithParam<BadDocument> {};
+
+TEST_P(NBXReaderRefusals, RaiseWithCodeZero) {
+  NXmlElement root;
+  ExpectRaises([&] { ReadDocument(root, GetParam().bytes); }, NString::FromAnsi(GetParam().message),
+               0);
+}
+
+const char* const kRange = "Data range not available.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Corrupt, NBXReaderRefusals,
+    testing::Values(
+        BadDocument{"Empty", "", "Not an NBX file."},
+        BadDocument{"ShortSignature", std::string("\0NB", 3), "Not an NBX file."},
+        BadDocument{"OtherSignature", "<?xml", "Not an NBX file."},
+        BadDocument{"NoCommands", Commands(""), kRange},
+        BadDocument{"UnknownCommand", Commands("Xr\0Q~"), "Incorrect NBX command identifier."},
+        BadDocument{"AttributeBeforeRoot", Commands("Ak\0001\x01~"),
+                    "Incorrect NBX command identifier."},
+        BadDocument{"EndBeforeRoot", Commands("~"), "Incorrect NBX command identifier."},
+        BadDocument{"SlashAtRoot", Commands("Xr\0/~"), "Incorrect NBX ending."},
+        BadDocument{"EndOneLevelTooDeep", Commands("Xr\0Xa\0Xb\0/~"), "Unexpected NBX end."},
+        BadDocument{"Truncated", kExample.substr(0, 16), kRange},
+        BadDocument{"NameCutShort", Commands("Xro"),
+                    "Not a terminated string for GetStringLength."},
+        BadDocument{"NameMissing", Commands("X"), "Invalid buffer GetStringLength call."},
+        BadDocument{"ValueCutShort", Commands("Xr\0V4\x01\x02"), kRange},
+        BadDocument{"ValueTagMissing", Commands("Xr\0V"), kRange},
+        BadDocument{"BufferPastEnd", Commands("Xr\0Vb\x10\0\0\0abc~"), kRange},
+        BadDocument{"UnknownValueTag", Commands("Xr\0Vq~"), "Unknown variant type."}),
+    [](const testing::TestParamInfo<BadDocument>& info) { return std::string(info.param.name); });
+
+TEST(NBXReader, AFailedReadKeepsTheTreeBuiltSoFar) {
+  NXmlElement root;
+  ExpectRaises([&] { ReadDocument(root, Commands("Xr\0Xa\0Ak\0001\x07Xb\0V")); },
+               "Data range not available.", 0);
+  EXPECT_EQ(DumpTree(root), "r{a[k=7]{b}}");
+}
+
+} // namespace
