@@ -28,6 +28,27 @@ void ReadBlock(NStream& source, int32_t count, NMemoryStream& block) {
   block.Seek(0, NStream::kFromStart);
 }
 
+using DocumentReader = void (NXmlElement::*)(NStream&);
+
+// Runs read on document (through an inflater when compressed); false, with
+// document rewound, when that raised.
+bool TryReadDocument(NXmlElement& root, DocumentReader read, NMemoryStream& document,
+                     bool compressed) {
+  try {
+    if (!compressed) {
+      (root.*read)(document);
+      return true;
+    }
+    NZlibStream inflater;
+    inflater.Attach(&document, false, kCompressionQuality);
+    (root.*read)(inflater);
+    return true;
+  } catch (const NException&) {
+    document.Seek(0, NStream::kFromStart);
+    return false;
+  }
+}
+
 } // namespace
 
 NResourceLibrary::Resource::Resource(const NString& name, uint8_t* bytes, int32_t size,
@@ -91,15 +112,12 @@ void NResourceLibrary::LoadFromMemory(NMemoryStream& source) {
   BuildResources();
 }
 
+// Nearly every index is zlib-compressed NBX, so that form is tried first; the
+// error of the last form, plain text XML, is the one that propagates.
 void NResourceLibrary::LoadIndex(NMemoryStream& index) {
-  try {
-    NZlibStream inflater;
-    inflater.Attach(&index, false, kCompressionQuality);
-    ParseXML(inflater);
-    return;
-  } catch (const NException&) {
-    index.Seek(0, NStream::kFromStart);
-  }
+  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, true)) return;
+  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, false)) return;
+  if (TryReadDocument(*this, &NXmlElement::ParseXML, index, true)) return;
   ParseXML(index);
 }
 

@@ -96,7 +96,8 @@ private:
   };
 
   static Header ReadHeader(NStream& source);
-  // The index document, text XML plain or zlib-compressed, into this element.
+  // The index document, NBX or text XML, each plain or zlib-compressed, into
+  // this element.
   void LoadIndex(NMemoryStream& index);
   // One entry for each "resource..." sub-item of "resources", checked against
   // the data block.

@@ -10,6 +10,7 @@
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "core/NException.h"
+#include "io/NBXWriter.h"
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
 
@@ -114,8 +115,22 @@ INSTANTIATE_TEST_SUITE_P(Loaders, ResourceLibraryLoad,
                          testing::Values(Loader::kStream, Loader::kMemory, Loader::kFile),
                          LoaderName);
 
+// The text XML document as NBX.
+Bytes ToNBX(const Bytes& text) {
+  Bytes copy = text;
+  NMemoryStream source;
+  source.Attach(copy.data(), static_cast<int64_t>(copy.size()));
+  NXmlElement root;
+  root.ParseXML(source);
+  NMemoryStream target;
+  NBXWriter writer(target);
+  root.WriteNBX(writer, 0);
+  writer.Finish();
+  return StreamBytes(target);
+}
+
 // Two stored entries and one compressed one, the index plain or zlib-compressed.
-LibraryImage MixedImage(bool compressIndex) {
+LibraryImage MixedImage(bool compressIndex, bool nbxIndex = false) {
   const Bytes packed = CompressInChunks<NZlibStream>(TextLikeBytes(5000), 4096, false);
   LibraryImage image;
   image.data = ToBytes("alphabeta");
@@ -123,14 +138,17 @@ LibraryImage MixedImage(bool compressIndex) {
   image.index =
       TextIndex(Entry("Alpha", 0, 5) + Entry("beta", 5, 4) +
                 Entry("packed", 9, static_cast<int64_t>(packed.size()), " compressed=\"1\""));
+  if (nbxIndex) image.index = ToNBX(image.index);
   if (compressIndex) image.index = CompressInChunks<NZlibStream>(image.index, 4096, false);
   return image;
 }
 
 TEST_P(ResourceLibraryLoad, StoredAndCompressedEntriesAreFoundByNameWithoutCase) {
-  for (bool compressIndex : {false, true}) {
-    SCOPED_TRACE(compressIndex);
-    LoadImage(MixedImage(compressIndex).Build());
+  for (int form = 0; form < 4; ++form) {
+    const bool compressIndex = (form & 1) != 0;
+    const bool nbxIndex = (form & 2) != 0;
+    SCOPED_TRACE(testing::Message() << "compressed " << compressIndex << ", NBX " << nbxIndex);
+    LoadImage(MixedImage(compressIndex, nbxIndex).Build());
     EXPECT_EQ(library.GetName(), NString("library"));
     EXPECT_EQ(library.GetAttributeText(NXmlKey("version"), NString()), NString("1"));
     ASSERT_EQ(library.GetResourceCount(), 3);
