@@ -1,6 +1,7 @@
 #include "io/NResourceLibrary.h"
 
 #include "core/NException.h"
+#include "io/NBXWriter.h"
 #include "io/NFileStream.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
@@ -19,6 +20,13 @@ int32_t ReadWord(NStream& source) {
   return static_cast<int32_t>(
       static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
       static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void WriteWord(NStream& target, int64_t word) {
+  const auto value = static_cast<uint32_t>(word);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  target.Write(bytes, 4);
 }
 
 // Exactly count bytes of source into an owned block that grows only as the
@@ -139,6 +147,22 @@ void NResourceLibrary::BuildResources() {
     if (offset < 0 || size < 0 || int64_t{offset} + size > mData.GetSize()) RaiseCorrupt();
     mResources.Add(new Resource(name, mData.GetData() + offset, size, compressed, entry));
   }
+}
+
+void NResourceLibrary::Save(NStream& target) const {
+  NMemoryStream index;
+  NZlibStream deflater;
+  deflater.Attach(&index, true, kCompressionQuality);
+  NBXWriter writer(deflater);
+  WriteNBX(writer, 0);
+  writer.Finish();
+  deflater.Finish();
+  deflater.Close();
+  WriteWord(target, 0);
+  WriteWord(target, index.GetSize());
+  WriteWord(target, mData.GetSize());
+  target.Write(index.GetData(), index.GetSize());
+  target.Write(mData.GetData(), mData.GetSize());
 }
 
 void NResourceLibrary::ClearResources() {

@@ -77,6 +77,11 @@ public:
   // source is left behind the index.
   void LoadFromMemory(NMemoryStream& source);
 
+  // Writes the library in the file layout: the index as zlib-compressed NBX,
+  // then the data block unchanged; the entries' offsets must already describe
+  // that block.
+  void Save(NStream& target) const;
+
   // Releases every entry.
   void ClearResources();
   // ClearResources, an empty index element (the name stays) and no data block.

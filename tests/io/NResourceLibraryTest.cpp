@@ -300,6 +300,33 @@ TEST(NResourceLibrary, MemoryLoadBorrowsTheSourceBytesBehindTheIndex) {
   EXPECT_EQ(library.GetSubItems().First(), nullptr);
 }
 
+TEST(NResourceLibrary, SaveThenLoadGivesTheSameEntries) {
+  Bytes image = MixedImage(false).Build();
+  NMemoryStream source;
+  source.Attach(image.data(), static_cast<int64_t>(image.size()));
+  NResourceLibrary saved;
+  saved.LoadFromMemory(source);
+  NMemoryStream file;
+  saved.Save(file);
+  const Bytes bytes = StreamBytes(file);
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), Bytes(4, 0));
+  file.Seek(0, NStream::kFromStart);
+  NResourceLibrary loaded;
+  loaded.Load(file);
+  EXPECT_EQ(loaded.GetName(), NString("library"));
+  ASSERT_EQ(loaded.GetResourceCount(), saved.GetResourceCount());
+  for (int32_t i = 0; i < saved.GetResourceCount(); ++i) {
+    NResourceLibrary::Resource& before = saved.GetResource(i);
+    NResourceLibrary::Resource& after = loaded.GetResource(i);
+    EXPECT_EQ(after.GetName(), before.GetName());
+    EXPECT_EQ(after.IsCompressed(), before.IsCompressed());
+    EXPECT_EQ(after.GetElement().GetRequiredAttribute(NXmlKey("offset")).ToInt(),
+              before.GetElement().GetRequiredAttribute(NXmlKey("offset")).ToInt());
+    EXPECT_EQ(ReadAll(after.GetStream()), ReadAll(before.GetStream()));
+  }
+}
+
 TEST(NResourceLibrary, DamagedCompressedBytesFailWhileReading) {
   LibraryImage image;
   image.data = ToBytes("not a zlib stream");
