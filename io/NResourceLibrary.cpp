@@ -1,0 +1,195 @@
+#include "io/NResourceLibrary.h"
+
+#include "core/NException.h"
+#include "io/NBXWriter.h"
+#include "io/NFileStream.h"
+#include "io/NXmlKey.h"
+#include "text/NFormat.h"
+
+namespace {
+
+constexpr int32_t kCompressionQuality = 100;
+
+[[noreturn]] void RaiseCorrupt() {
+  NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
+}
+
+int32_t ReadWord(NStream& source) {
+  uint8_t bytes[4];
+  if (source.Read(bytes, 4) < 4) NStream::ThrowReadError();
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void WriteWord(NStream& target, int64_t word) {
+  const auto value = static_cast<uint32_t>(word);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  target.Write(bytes, 4);
+}
+
+// Exactly count bytes of source into an owned block that grows only as the
+// bytes arrive, so a size word larger than the stream costs no allocation.
+void ReadBlock(NStream& source, int32_t count, NMemoryStream& block) {
+  if (NStream::CopyTo(source, block, count) != count) RaiseCorrupt();
+  block.Seek(0, NStream::kFromStart);
+}
+
+using DocumentReader = void (NXmlElement::*)(NStream&);
+
+// Runs read on document (through an inflater when compressed); false, with
+// document rewound, when that raised.
+bool TryReadDocument(NXmlElement& root, DocumentReader read, NMemoryStream& document,
+                     bool compressed) {
+  try {
+    if (!compressed) {
+      (root.*read)(document);
+      return true;
+    }
+    NZlibStream inflater;
+    inflater.Attach(&document, false, kCompressionQuality);
+    (root.*read)(inflater);
+    return true;
+  } catch (const NException&) {
+    document.Seek(0, NStream::kFromStart);
+    return false;
+  }
+}
+
+} // namespace
+
+NResourceLibrary::Resource::Resource(const NString& name, uint8_t* bytes, int32_t size,
+                                     bool compressed, NXmlElement& element)
+    : mName(name), mCompressed(compressed), mElement(&element) {
+  mBytes.Attach(bytes, size);
+}
+
+NStream& NResourceLibrary::Resource::GetStream() {
+  Rewind();
+  if (!mCompressed) return mBytes;
+  mInflater.Attach(&mBytes, false, kCompressionQuality);
+  return mInflater;
+}
+
+NMemoryStream& NResourceLibrary::Resource::GetMemoryStream() {
+  if (mCompressed)
+    NException::Raise("Attempt to attach compressed resource using memory-stream.",
+                      kNExceptionGeneral);
+  Rewind();
+  return mBytes;
+}
+
+NResourceLibrary::Header NResourceLibrary::ReadHeader(NStream& source) {
+  ReadWord(source); // reserved
+  Header header;
+  header.indexSize = ReadWord(source);
+  header.dataSize = ReadWord(source);
+  if (header.indexSize < 0 || header.dataSize < 0) RaiseCorrupt();
+  return header;
+}
+
+void NResourceLibrary::Load(NStream& source) {
+  Clear();
+  const Header header = ReadHeader(source);
+  NMemoryStream index;
+  ReadBlock(source, header.indexSize, index);
+  LoadIndex(index);
+  NMemoryStream data;
+  ReadBlock(source, header.dataSize, data);
+  data.DetachBuffer(mData);
+  BuildResources();
+}
+
+void NResourceLibrary::LoadFile(const NString& path) {
+  NFileStream file(path, NFileStream::kRead);
+  Load(file);
+}
+
+void NResourceLibrary::LoadFromMemory(NMemoryStream& source) {
+  Clear();
+  const Header header = ReadHeader(source);
+  const int64_t available = source.GetSize() - source.GetPosition();
+  if (header.indexSize > available || header.dataSize > available - header.indexSize)
+    RaiseCorrupt();
+  NMemoryStream index;
+  index.Attach(source.GetData() + source.GetPosition(), header.indexSize);
+  LoadIndex(index);
+  source.Seek(header.indexSize, NStream::kFromCurrent);
+  mData.Attach(source.GetData() + source.GetPosition(), header.dataSize);
+  BuildResources();
+}
+
+// Nearly every index is zlib-compressed NBX, so that form is tried first; the
+// error of the last form, plain text XML, is the one that propagates.
+void NResourceLibrary::LoadIndex(NMemoryStream& index) {
+  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, true)) return;
+  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, false)) return;
+  if (TryReadDocument(*this, &NXmlElement::ParseXML, index, true)) return;
+  ParseXML(index);
+}
+
+void NResourceLibrary::BuildResources() {
+  static const NXmlKey kId("id");
+  static const NXmlKey kOffset("offset");
+  static const NXmlKey kSize("size");
+  static const NXmlKey kCompressed("compressed");
+  NXmlSubItemIterator it;
+  for (it.Begin(GetOrAddSubItem("resources"), "resource"); it.NextPrefix();) {
+    NXmlElement& entry = *it.Current();
+    NString name;
+    entry.GetRequiredAttribute(kId).ToText(name);
+    const bool compressed =
+        entry.HasAttribute(kCompressed) && static_cast<uint8_t>(entry.GetAttribute().ToInt()) != 0;
+    const int32_t size = entry.GetRequiredAttribute(kSize).ToInt();
+    const int32_t offset = entry.GetRequiredAttribute(kOffset).ToInt();
+    // 64-bit sums: offset + size cannot wrap.
+    if (offset < 0 || size < 0 || int64_t{offset} + size > mData.GetSize()) RaiseCorrupt();
+    mResources.Add(new Resource(name, mData.GetData() + offset, size, compressed, entry));
+  }
+}
+
+void NResourceLibrary::Save(NStream& target) const {
+  NMemoryStream index;
+  NZlibStream deflater;
+  deflater.Attach(&index, true, kCompressionQuality);
+  NBXWriter writer(deflater);
+  WriteNBX(writer, 0);
+  writer.Finish();
+  deflater.Finish();
+  deflater.Close();
+  WriteWord(target, 0);
+  WriteWord(target, index.GetSize());
+  WriteWord(target, mData.GetSize());
+  target.Write(index.GetData(), index.GetSize());
+  target.Write(mData.GetData(), mData.GetSize());
+}
+
+void NResourceLibrary::ClearResources() {
+  mResources.Clear();
+}
+
+void NResourceLibrary::Clear() {
+  ClearResources();
+  NXmlElement::Clear();
+  mData.Clear();
+}
+
+NResourceLibrary::Resource* NResourceLibrary::FindEntry(const NString& name) {
+  for (int32_t i = 0; i < mResources.Count(); ++i)
+    if (CompareNamesNoCase(mResources[i]->GetName(), name) == 0) return mResources[i];
+  return nullptr;
+}
+
+NResourceLibrary::Resource& NResourceLibrary::FindResource(const NString& name) {
+  Resource* resource = FindEntry(name);
+  if (resource == nullptr)
+    throw NException::NExceptionFormatted(
+        NString(), NFormat("Cannot find requested resource ({0}).").Arg(name), kNExceptionGeneral);
+  resource->Rewind();
+  return *resource;
+}
+
+bool NResourceLibrary::HasResource(const NString& name) {
+  return FindEntry(name) != nullptr;
+}
