@@ -12,10 +12,9 @@
 
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
+#include "tests/io/TextLikeBytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kDataSize = 4 << 20;
 constexpr int kLevel = 9;
@@ -23,29 +22,9 @@ constexpr int32_t kQuality = 100;
 // What document writers hand to a stream at a time.
 constexpr int64_t kPiece = 65536;
 
-// Words, numbers and markup with now and then a run of noise.
+// The tests' text-like data, at the benchmark's size.
 Bytes MakeTextLikeData() {
-  static const char* const kWords[] = {"gain ",   "filter ", "band ",  "the ", "of ",
-                                       "preset ", "0.25 ",   "level ", "-12 ", "mix ",
-                                       "\r\n",    "attack ", "<node ", "/> ",  "a "};
-  Bytes bytes;
-  bytes.reserve(kDataSize + 64);
-  uint32_t state = 12345;
-  auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
-  while (bytes.size() < kDataSize) {
-    if (next() % 64 == 0) {
-      for (uint32_t n = next() % 48; n > 0; --n)
-        bytes.push_back(static_cast<uint8_t>(next()));
-    } else {
-      for (const char* c = kWords[next() % std::size(kWords)]; *c != 0; ++c)
-        bytes.push_back(static_cast<uint8_t>(*c));
-    }
-  }
-  bytes.resize(kDataSize);
-  return bytes;
+  return TextLikeBytes(kDataSize, 12345);
 }
 
 const Bytes& Data() {
