@@ -8,6 +8,7 @@
 // No operation recurses: trees of any depth are copied, searched and
 // destroyed with constant stack use.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/NArray.h"
@@ -27,6 +28,10 @@ class NXmlElement;
 // The elements of every document. One process-wide pool for now; it is never
 // destroyed, so documents of static storage may return their nodes at exit.
 NElementPool& GetElementPool();
+
+// Set from the global GUI settings: while true, every document save writes
+// text XML instead of NBX (for users whose tools read only text).
+extern std::atomic<bool> DisableNBX;
 
 struct NXmlElementDisposal {
   static void Destroy(NXmlElement* element);
@@ -172,6 +177,38 @@ public:
   // stream (level 9) over target.
   void WriteXML(NStream& target, bool compress, bool compact) const;
 
+  // -- Documents in storage (io/NXmlDocument.cpp) ---------------------------
+  //
+  // A stored document is NBX or text XML, each plain or zlib-compressed, or a
+  // "$" line of base64 holding one of these. Loading finds the form itself;
+  // saving writes NBX unless DisableNBX asks for text XML.
+
+  // This element becomes the document read from the stream's position,
+  // whatever its form. Data that no form parses raises the error of the form
+  // it resembles most and leaves this element as it was; so does an empty
+  // stream ("Could not read the required data from stream.", code 256).
+  void Load(NStream& stream);
+  // Zlib-compressed NBX, else plain NBX; raises the plain attempt's error and
+  // then leaves this element as it was.
+  void LoadNBX(NStream& stream);
+  // Zlib-compressed text XML, else plain text XML; the same on failure.
+  void LoadXML(NStream& stream);
+  // Load from the file at path.
+  void LoadFromFile(const NString& path);
+  // The document at the stream's position: NBX, zlib-compressed when compress
+  // is set; with DisableNBX indented text XML, or compact text XML in a zlib
+  // stream when compress is set.
+  void SaveNBX(NStream& stream, bool compress) const;
+  // SaveNBX into a complete new file that then replaces the one at path; a
+  // failure leaves the old file as it was.
+  void SaveToFile(const NString& path, bool compress) const;
+  // Indented text XML (compact in a zlib stream with compress) as a file,
+  // whatever DisableNBX says; replaces the file at path only when complete.
+  void SaveXMLToFile(const NString& path, bool compress) const;
+  // "$" and the base64 of the zlib-compressed document, for clipboards and
+  // other text carriers.
+  NString SaveToText() const;
+
   // -- NBX binary XML (io/NBXReader.cpp, io/NBXWriter.cpp) -------------------
 
   // This element and its subtree as NBX commands; depth 0 is the document
@@ -240,6 +277,9 @@ private:
   // A pooled, constructed element that is in no list yet.
   static NXmlElement* NewElement(const NString& name);
   void AppendSubItem(NXmlElement* element);
+  // Clear, then source's name, value, attributes and sub-items moved here;
+  // source is left empty.
+  void TakeContentOf(NXmlElement& source);
   // Moves source's sub-items, in order, after this element's last sub-item.
   void AdoptSubItemsOf(NXmlElement& source);
   // Copies other's subtree below this element, walking it without recursion.
