@@ -1,7 +1,6 @@
 #include "io/NResourceLibrary.h"
 
 #include "core/NException.h"
-#include "io/NBXWriter.h"
 #include "io/NFileStream.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
@@ -34,27 +33,6 @@ void WriteWord(NStream& target, int64_t word) {
 void ReadBlock(NStream& source, int32_t count, NMemoryStream& block) {
   if (NStream::CopyTo(source, block, count) != count) RaiseCorrupt();
   block.Seek(0, NStream::kFromStart);
-}
-
-using DocumentReader = void (NXmlElement::*)(NStream&);
-
-// Runs read on document (through an inflater when compressed); false, with
-// document rewound, when that raised.
-bool TryReadDocument(NXmlElement& root, DocumentReader read, NMemoryStream& document,
-                     bool compressed) {
-  try {
-    if (!compressed) {
-      (root.*read)(document);
-      return true;
-    }
-    NZlibStream inflater;
-    inflater.Attach(&document, false, kCompressionQuality);
-    (root.*read)(inflater);
-    return true;
-  } catch (const NException&) {
-    document.Seek(0, NStream::kFromStart);
-    return false;
-  }
 }
 
 } // namespace
@@ -94,7 +72,7 @@ void NResourceLibrary::Load(NStream& source) {
   const Header header = ReadHeader(source);
   NMemoryStream index;
   ReadBlock(source, header.indexSize, index);
-  LoadIndex(index);
+  NXmlElement::Load(index);
   NMemoryStream data;
   ReadBlock(source, header.dataSize, data);
   data.DetachBuffer(mData);
@@ -114,19 +92,10 @@ void NResourceLibrary::LoadFromMemory(NMemoryStream& source) {
     RaiseCorrupt();
   NMemoryStream index;
   index.Attach(source.GetData() + source.GetPosition(), header.indexSize);
-  LoadIndex(index);
+  NXmlElement::Load(index);
   source.Seek(header.indexSize, NStream::kFromCurrent);
   mData.Attach(source.GetData() + source.GetPosition(), header.dataSize);
   BuildResources();
-}
-
-// Nearly every index is zlib-compressed NBX, so that form is tried first; the
-// error of the last form, plain text XML, is the one that propagates.
-void NResourceLibrary::LoadIndex(NMemoryStream& index) {
-  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, true)) return;
-  if (TryReadDocument(*this, &NXmlElement::ReadNBX, index, false)) return;
-  if (TryReadDocument(*this, &NXmlElement::ParseXML, index, true)) return;
-  ParseXML(index);
 }
 
 void NResourceLibrary::BuildResources() {
@@ -151,13 +120,7 @@ void NResourceLibrary::BuildResources() {
 
 void NResourceLibrary::Save(NStream& target) const {
   NMemoryStream index;
-  NZlibStream deflater;
-  deflater.Attach(&index, true, kCompressionQuality);
-  NBXWriter writer(deflater);
-  WriteNBX(writer, 0);
-  writer.Finish();
-  deflater.Finish();
-  deflater.Close();
+  SaveNBX(index, true);
   WriteWord(target, 0);
   WriteWord(target, index.GetSize());
   WriteWord(target, mData.GetSize());

@@ -66,7 +66,7 @@ public:
   // Replaces the content by the library read from source at its position.
   // Raises "Could not read the required data from stream." (code 256) for a
   // short header, "Resource library file is corrupt." (code 0) when a size or
-  // an entry's window does not fit the bytes, and the index loader's and
+  // an entry's window does not fit the bytes, and the document loader's and
   // attribute errors. A failed load leaves the library partly filled or
   // empty.
   void Load(NStream& source);
@@ -77,9 +77,9 @@ public:
   // source is left behind the index.
   void LoadFromMemory(NMemoryStream& source);
 
-  // Writes the library in the file layout: the index as zlib-compressed NBX,
-  // then the data block unchanged; the entries' offsets must already describe
-  // that block.
+  // Writes the library in the file layout: the index as zlib-compressed NBX
+  // (text XML while DisableNBX is set), then the data block unchanged; the entries' offsets must
+  // already describe that block.
   void Save(NStream& target) const;
 
   // Releases every entry.
@@ -101,9 +101,6 @@ private:
   };
 
   static Header ReadHeader(NStream& source);
-  // The index document, NBX or text XML, each plain or zlib-compressed, into
-  // this element.
-  void LoadIndex(NMemoryStream& index);
   // One entry for each "resource..." sub-item of "resources", checked against
   // the data block.
   void BuildResources();

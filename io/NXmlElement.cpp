@@ -147,6 +147,15 @@ void NXmlElement::CopyChildrenFrom(const NXmlElement& other) {
   AppendCopiesOf(other);
 }
 
+void NXmlElement::TakeContentOf(NXmlElement& source) {
+  Clear();
+  mName = source.mName;
+  mValue.Assign(source.mValue);
+  mAttributes.AppendList(source.mAttributes);
+  AdoptSubItemsOf(source);
+  source.Clear();
+}
+
 void NXmlElement::AdoptSubItemsOf(NXmlElement& source) {
   for (NXmlElement* e = source.mSubItems.First(); e != nullptr; e = e->Next())
     e->mParent = this;

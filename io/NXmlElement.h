@@ -151,6 +151,10 @@ public:
   // still unnamed afterwards, and the parser's "Invalid file contents. ..."
   // errors; after an error the tree read so far stays.
   void ParseXML(NStream& stream);
+  // As ParseXML, but a document that ends while its root element is still
+  // open (a cut file) raises "Invalid file contents. The document ends before
+  // its root element closes." (code 256).
+  void ParseCompleteXML(NStream& stream);
 
   // -- Whole trees (io/NXmlCompare.cpp, io/NTextFilter.cpp, io/NXmlMixRandomly.cpp)
 
@@ -274,6 +278,7 @@ private:
   // appended after the last sub-item; the storage goes back to the pool when
   // a copy fails.
   NXmlElement& AddCopyOf(const NXmlElement& source);
+  void ParseXMLText(NStream& stream, bool requireClosedRoot);
   // A pooled, constructed element that is in no list yet.
   static NXmlElement* NewElement(const NString& name);
   void AppendSubItem(NXmlElement* element);

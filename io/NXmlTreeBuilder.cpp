@@ -37,6 +37,14 @@ bool NXmlTreeBuilder::OnText(NString& text) {
 }
 
 void NXmlElement::ParseXML(NStream& stream) {
+  ParseXMLText(stream, false);
+}
+
+void NXmlElement::ParseCompleteXML(NStream& stream) {
+  ParseXMLText(stream, true);
+}
+
+void NXmlElement::ParseXMLText(NStream& stream, bool requireClosedRoot) {
   constexpr int32_t kReadBlock = 1024;
   Clear();
   NXmlTreeBuilder builder(*this);
@@ -44,4 +52,6 @@ void NXmlElement::ParseXML(NStream& stream) {
   NXmlParser parser;
   if (!parser.Parse(builder, reader)) NException::Raise("Error parsing a XML file.");
   if (GetName().IsEmpty()) NException::Raise("The XML does not contain any elements.");
+  if (requireClosedRoot && builder.IsInsideElement())
+    RaiseInvalidXmlContents("The document ends before its root element closes.");
 }

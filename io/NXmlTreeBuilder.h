@@ -22,6 +22,9 @@ public:
   // "Text outside of any element. '{0}'" with its first 32 units (code 0).
   bool OnText(NString& text) override;
 
+  // True from the first tag until the root closes.
+  bool IsInsideElement() const { return mCurrent != nullptr; }
+
 private:
   NXmlElement* mRoot;
   NXmlElement* mCurrent = nullptr; // null before the first tag and after the root closed

@@ -303,6 +303,12 @@ void NFile::Rename(const NString& from, const NString& to) {
     RaiseFailure("Could not rename file \"{0}\" to \"{1}\".", from, to);
 }
 
+void NFile::ReplaceFile(const NString& from, const NString& to) {
+  if (from == to) return;
+  if (!NPosixFileSystem::Replace(from, to))
+    RaiseFailure("Could not rename file \"{0}\" to \"{1}\".", from, to);
+}
+
 void NFile::RemoveDirectory(const NString& path) {
   if (!NPosixFileSystem::RemoveFolder(path))
     RaiseFailure("Could not remove directory \"{0}\".", path);

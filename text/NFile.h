@@ -88,6 +88,10 @@ public:
   // Moves a file or folder; an existing target is never replaced. Equal
   // texts do nothing. "Could not rename file \"{0}\" to \"{1}\"."
   static void Rename(const NString& from, const NString& to);
+  // Moves the file from over the file to in one step: whoever opens to sees
+  // the old file or the new one, never a mix. Equal texts do nothing.
+  // "Could not rename file \"{0}\" to \"{1}\"."
+  static void ReplaceFile(const NString& from, const NString& to);
   // An empty folder. "Could not remove directory \"{0}\"."
   static void RemoveDirectory(const NString& path);
   // A file, or a folder with everything in it, contents first. A symbolic

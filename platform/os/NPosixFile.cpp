@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -32,6 +33,56 @@ bool NPosixFile::Remove(const NString& path) {
 
 void NPosixFile::Close(FILE* file) {
   fclose(file);
+}
+
+namespace {
+
+// ".tmp" and six characters from the 62 letters and digits, drawn from the
+// system's entropy.
+bool AppendTemporarySuffix(NString& name) {
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr int kRandomCount = 6;
+  uint8_t bytes[kRandomCount];
+  if (getentropy(bytes, sizeof bytes) != 0) return false;
+  char suffix[] = ".tmp______";
+  for (int i = 0; i < kRandomCount; ++i)
+    suffix[4 + i] = kAlphabet[bytes[i] % 62];
+  name.Append(NString::FromLiteral(suffix, sizeof suffix - 1)); // copied
+  return true;
+}
+
+mode_t PermissionsFor(const char* target) {
+  struct stat status;
+  if (stat(target, &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+  return 0666; // the process's mask applies
+}
+
+} // namespace
+
+NString NPosixFile::CreateFileBeside(const NString& target) {
+  const NBuffer targetName = NPosixPath::ToSystem(target);
+  if (targetName.GetSize() == 0) return NString();
+  const mode_t permissions = PermissionsFor(reinterpret_cast<const char*>(targetName.GetData()));
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    NString candidate = target;
+    if (!AppendTemporarySuffix(candidate)) return NString();
+    const NBuffer name = NPosixPath::ToSystem(candidate);
+    const int file = open(reinterpret_cast<const char*>(name.GetData()),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (file >= 0) {
+      // The mask narrowed the bits at creation; an existing target's are kept.
+      if (permissions != 0666) fchmod(file, permissions);
+      close(file);
+      return candidate;
+    }
+    if (errno != EEXIST) return NString();
+  }
+  return NString();
+}
+
+bool NPosixFile::Sync(FILE* file) {
+  return fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
 
 int64_t NPosixFile::Tell(FILE* file) {

@@ -18,6 +18,13 @@ FILE* Open(const NString& path, const char* mode);
 // it cannot.
 bool Remove(const NString& path);
 void Close(FILE* file);
+// Makes a new, empty file beside target, named target followed by ".tmp" and
+// six random characters, and never opens a name already in use. It takes the
+// permission bits of target when that file exists, else those the process's
+// mask allows. Returns its path, or an empty text when it cannot be made.
+NString CreateFileBeside(const NString& target);
+// Hands what the system holds of the file to the storage device (fsync).
+bool Sync(FILE* file);
 
 // The 64-bit position; -1 on failure.
 int64_t Tell(FILE* file);

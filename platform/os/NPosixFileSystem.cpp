@@ -106,6 +106,12 @@ bool NPosixFileSystem::Rename(const NString& from, const NString& to) {
   return RenameByLink(from, to);
 }
 
+bool NPosixFileSystem::Replace(const NString& from, const NString& to) {
+  const SystemName source(from);
+  const SystemName target(to);
+  return source.IsValid() && target.IsValid() && rename(source.Get(), target.Get()) == 0;
+}
+
 bool NPosixFileSystem::RenameByLink(const NString& from, const NString& to) {
   const SystemName source(from);
   const SystemName target(to);

@@ -36,6 +36,8 @@ bool Rename(const NString& from, const NString& to);
 // systems without hard links fall back to a plain rename after checking
 // that to does not exist, which another process could still race.
 bool RenameByLink(const NString& from, const NString& to);
+// rename: moves from over an existing to in one step.
+bool Replace(const NString& from, const NString& to);
 
 // Whether both paths name one file (the same inode, through symbolic and
 // hard links alike); false when either cannot be read.
