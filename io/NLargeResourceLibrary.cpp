@@ -1,0 +1,302 @@
+#include "io/NLargeResourceLibrary.h"
+
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "core/NCriticalSection.h"
+#include "core/NException.h"
+#include "core/NFrameworkState.h"
+#include "core/NThreadPool.h"
+#include "io/NBzip2Stream.h"
+#include "io/NHashStream.h"
+#include "io/NMemoryStream.h"
+#include "io/NResourceFileTask.h"
+#include "io/NZlibStream.h"
+#include "text/NFile.h"
+#include "text/NFormat.h"
+
+namespace {
+
+constexpr int64_t kBlockSize = 65536;
+// zlib level 9, bzip2 blocks of 900 000 bytes.
+constexpr int32_t kBestQuality = 100;
+// A batch is queued once more than this many tasks are pending.
+constexpr size_t kBatchLimit = 64;
+constexpr int32_t kTaskQueueIndex = 2;
+
+[[noreturn]] void RaiseCorrupt() {
+  NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
+}
+
+void ReadExactly(NStream& source, uint8_t* bytes, int64_t count) {
+  if (source.Read(bytes, count) != count) NStream::ThrowReadError();
+}
+
+uint64_t ReadLittleEndian(NStream& source, int32_t count) {
+  uint8_t bytes[8];
+  ReadExactly(source, bytes, count);
+  uint64_t value = 0;
+  for (int32_t i = count - 1; i >= 0; --i)
+    value = value << 8 | bytes[i];
+  return value;
+}
+
+// Source's bytes into target, in blocks until one comes back short.
+void CopyBlocks(NStream& source, NStream& target) {
+  auto block = std::unique_ptr<uint8_t[]>(new uint8_t[kBlockSize]);
+  for (int64_t count = kBlockSize; count == kBlockSize;) {
+    count = source.Read(block.get(), kBlockSize);
+    if (count > 0) target.Write(block.get(), count);
+  }
+}
+
+// The stored definition inflated into target.
+void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
+  NBzip2Stream bzip2;
+  NZlibStream zlib;
+  NCompressingStream* inflater = &zlib;
+  if ((flags & NLargeResourceLibrary::kBzip2) != 0) inflater = &bzip2;
+  inflater->Attach(&stored, false, kBestQuality);
+  zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
+  CopyBlocks(*inflater, target);
+  target.Seek(0, NStream::kFromStart);
+}
+
+void WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
+  uint8_t bytes[8];
+  for (int32_t i = 0; i < count; ++i, value >>= 8)
+    bytes[i] = static_cast<uint8_t>(value);
+  target.Write(bytes, count);
+}
+
+[[noreturn]] void RaiseDefinitionSize(uint64_t size) {
+  throw NException::NExceptionFormatted(
+      NString(),
+      NFormat("Invalid large resource library format (incorrect definition size {0}).")
+          .ArgUnsigned(size),
+      kNExceptionGeneral);
+}
+
+// Source's bytes into target, compressed by the flags' kind, or as they are.
+void Store(NStream& source, NStream& target, uint32_t flags) {
+  if ((flags & NLargeResourceLibrary::kCompressResources) == 0) return CopyBlocks(source, target);
+  NBzip2Stream bzip2;
+  NZlibStream zlib;
+  NCompressingStream* packer = &zlib;
+  if ((flags & NLargeResourceLibrary::kBzip2) != 0) packer = &bzip2;
+  packer->Attach(&target, true, kBestQuality);
+  zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
+  CopyBlocks(source, *packer);
+  packer->Finish();
+  packer->Close();
+}
+
+// A packing task that keeps what its run raised, whatever its type, for the
+// builder to raise on its own thread.
+class BuildTask final : public NResourceFileTask {
+public:
+  using NResourceFileTask::NResourceFileTask;
+
+  // On a pool worker.
+  void Execute(NThreadPool& pool, NThreadPoolWorker& worker) override {
+    try {
+      NResourceFileTask::Execute(pool, worker);
+    } catch (...) {
+      mError = std::current_exception();
+      throw;
+    }
+  }
+  // Read once the task is idle.
+  const std::exception_ptr& GetError() const { return mError; }
+
+private:
+  std::exception_ptr mError;
+};
+
+// The tasks pending in the builder. Whatever leaves the build, no task is
+// released while the pool may still run it.
+class TaskBatch {
+public:
+  explicit TaskBatch(NThreadPool& pool) : mPool(pool) {}
+  TaskBatch(const TaskBatch&) = delete;
+  TaskBatch& operator=(const TaskBatch&) = delete;
+  ~TaskBatch() { WaitForAll(); }
+
+  void Add(std::unique_ptr<BuildTask> task) { mTasks.push_back(std::move(task)); }
+  bool IsFull() const { return mTasks.size() > kBatchLimit; }
+
+  // Queues every pending task, waits until all have finished, then raises
+  // the first failure among them; the batch is empty afterwards.
+  void Run() {
+    for (const auto& task : mTasks)
+      mPool.AddTask(*task, kTaskQueueIndex, true);
+    WaitForAll();
+    std::exception_ptr error;
+    for (const auto& task : mTasks)
+      if (!error) error = task->GetError();
+    mTasks.clear();
+    if (error) std::rethrow_exception(error);
+  }
+
+private:
+  void WaitForAll() const {
+    for (const auto& task : mTasks)
+      task->WaitUntilIdle();
+  }
+
+  NThreadPool& mPool;
+  std::vector<std::unique_ptr<BuildTask>> mTasks;
+};
+
+void BuildSerial(const NString& context, NXmlElement& definition, NStream& output,
+                 NLargeResourceSource& source, uint32_t flags) {
+  const int64_t base = output.GetPosition();
+  NXmlTreeIterator walk;
+  for (walk.Begin(definition); walk.Next();) {
+    NXmlElement& element = *walk.Current();
+    const std::unique_ptr<NStream> resource = source.Open(context, element);
+    if (!resource) continue;
+    const int64_t start = output.GetPosition();
+    Store(*resource, output, flags);
+    element.SetAttribute("filestart", NVariant(start - base));
+    element.SetAttribute("filesize", NVariant(resource->GetSize()));
+  }
+}
+
+void BuildParallel(const NString& context, NXmlElement& definition, NStream& output,
+                   NLargeResourceSource& source, uint32_t flags) {
+  const int64_t base = output.GetPosition();
+  NThreadPool& pool = GetFrameworkState().GetThreadPool();
+  pool.SetThreadCount(-1);
+  NCriticalSection outputLock;
+  TaskBatch batch(pool);
+  NXmlTreeIterator walk;
+  for (walk.Begin(definition); walk.Next();) {
+    NXmlElement& element = *walk.Current();
+    std::unique_ptr<NStream> resource = source.Open(context, element);
+    if (!resource) continue;
+    batch.Add(std::make_unique<BuildTask>(element, std::move(resource), static_cast<int32_t>(flags),
+                                          output, outputLock, base));
+    if (batch.IsFull()) batch.Run();
+  }
+  batch.Run();
+}
+
+bool DigestMatches(NMemoryStream& document, const uint8_t* expected) {
+  NMD5Stream md5;
+  md5.Write(document.GetData(), document.GetSize());
+  md5.Finish();
+  NMemoryStream digest;
+  md5.WriteDigest(digest);
+  return std::memcmp(digest.GetData(), expected, NMD5Stream::kDigestSize) == 0;
+}
+
+} // namespace
+
+void NLargeResourceLibrary::Open(const NString& path) {
+  mStream = nullptr;
+  mFile.Open(path);
+  ReadTrailer(mFile);
+}
+
+void NLargeResourceLibrary::ReadTrailer(NStream& source) {
+  mStream = nullptr;
+  const int64_t trailerStart = source.Seek(-kTrailerSize, NStream::kFromEnd);
+  uint8_t expectedDigest[NMD5Stream::kDigestSize];
+  ReadExactly(source, expectedDigest, NMD5Stream::kDigestSize);
+  const uint64_t storedSize = ReadLittleEndian(source, 8);
+  const auto flags = static_cast<uint32_t>(ReadLittleEndian(source, 4));
+  if (storedSize > kMaxDefinitionSize) RaiseDefinitionSize(storedSize);
+  const auto definitionSize = static_cast<int64_t>(storedSize);
+  if (definitionSize > trailerStart) RaiseCorrupt();
+
+  source.Seek(-(definitionSize + kTrailerSize), NStream::kFromEnd);
+  NMemoryStream stored;
+  if (NStream::CopyTo(source, stored, definitionSize) != definitionSize) NStream::ThrowReadError();
+  stored.Seek(0, NStream::kFromStart);
+  NMemoryStream inflated;
+  NMemoryStream* document = &stored;
+  if ((flags & kCompressDefinition) != 0) {
+    InflateDefinition(stored, flags, inflated);
+    document = &inflated;
+  }
+  if (!DigestMatches(*document, expectedDigest)) RaiseCorrupt();
+  Load(*document);
+  mStream = &source;
+  mFlags = flags;
+}
+
+std::unique_ptr<NLargeResourceStream> NLargeResourceLibrary::OpenResource(NXmlElement& element) {
+  if (mStream == nullptr)
+    NException::Raise("Large resource library is not open.", kNExceptionNotInitialized);
+  const int64_t start = element.GetRequiredAttribute("filestart").ToInt64();
+  const int64_t size = element.GetRequiredAttribute("filesize").ToInt64();
+  using Compression = NLargeResourceStream::Compression;
+  Compression compression = Compression::kNone;
+  if ((mFlags & kCompressResources) != 0)
+    compression = (mFlags & kBzip2) != 0 ? Compression::kBzip2 : Compression::kZlib;
+
+  // A compressed resource's size is its inflated size, which the stored
+  // bytes do not bound; the inflater stops at the end of the data.
+  const int64_t available = IsMapped() ? mFile.GetSize() : mStream->GetSize();
+  if (start < 0 || size < 0 || start > available) RaiseCorrupt();
+  if (compression == Compression::kNone && size > available - start) RaiseCorrupt();
+
+  auto resource = std::make_unique<NLargeResourceStream>();
+  NStream* base = mStream;
+  if (IsMapped())
+    base = &resource->AttachView(mFile.GetView() + start, available - start);
+  else
+    mStream->Seek(start, NStream::kFromStart);
+  resource->Start(*base, compression, (mFlags & kScramble) != 0, size);
+  return resource;
+}
+
+void NLargeResourceLibrary::Build(const NString& context, NXmlElement& definition, NStream& output,
+                                  NLargeResourceSource& source, uint32_t flags) {
+  if ((flags & kCompressResources) != 0 && (flags & kSerial) == 0)
+    BuildParallel(context, definition, output, source, flags);
+  else
+    BuildSerial(context, definition, output, source, flags);
+  WriteTrailer(definition, output, flags);
+}
+
+void NLargeResourceLibrary::WriteTrailer(const NXmlElement& definition, NStream& output,
+                                         uint32_t flags) {
+  NMemoryStream document;
+  definition.SaveNBX(document, true);
+  document.Seek(0, NStream::kFromStart);
+  NMemoryStream compressed;
+  NMemoryStream* stored = &document;
+  if ((flags & kCompressDefinition) != 0) {
+    Store(document, compressed, flags | kCompressResources);
+    stored = &compressed;
+  }
+  // A larger definition would make a library that no reader opens.
+  if (static_cast<uint64_t>(stored->GetSize()) > kMaxDefinitionSize)
+    RaiseDefinitionSize(static_cast<uint64_t>(stored->GetSize()));
+
+  const int64_t definitionStart = output.GetPosition();
+  output.Write(stored->GetData(), stored->GetSize());
+  const int64_t definitionEnd = output.GetPosition();
+  NMD5Stream md5;
+  md5.Write(document.GetData(), document.GetSize());
+  md5.Finish();
+  md5.WriteDigest(output);
+  WriteLittleEndian(output, static_cast<uint64_t>(definitionEnd - definitionStart), 8);
+  WriteLittleEndian(output, flags, 4);
+}
+
+NXmlElement& NLargeResourceLibrary::AddFileElement(const NString& path, NXmlElement& parent) {
+  NXmlElement& element =
+      parent.AddSubItem(NFile::IsDirectory(path) ? NString("dir") : NString("file"));
+  element.SetAttribute("path", NVariant(path));
+  return element;
+}
+
+void NLargeResourceLibrary::AddFileElements(const NStringArray& paths, NXmlElement& parent) {
+  for (int32_t i = 0; i < paths.Count(); ++i)
+    AddFileElement(paths[i], parent);
+}

@@ -1,0 +1,28 @@
+#include "io/NLargeResourceStream.h"
+
+namespace {
+
+constexpr int32_t kInflateQuality = 100;
+
+} // namespace
+
+NStream& NLargeResourceStream::AttachView(const uint8_t* bytes, int64_t count) {
+  // Never written through: this stream offers no writing, and the filters
+  // read only.
+  mWindow.Attach(const_cast<uint8_t*>(bytes), count);
+  return mWindow;
+}
+
+void NLargeResourceStream::Start(NStream& base, Compression compression, bool scramble,
+                                 int64_t size) {
+  NStream* content = &base;
+  if (compression == Compression::kBzip2) {
+    mBzip2.Attach(content, false, kInflateQuality);
+    content = &mBzip2;
+  } else if (compression == Compression::kZlib) {
+    mZlib.Attach(content, false, kInflateQuality);
+    mZlib.SetScramble(scramble);
+    content = &mZlib;
+  }
+  mContent.Init(content, size, false, false);
+}
