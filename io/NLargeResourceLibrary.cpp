@@ -79,9 +79,8 @@ void WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
       kNExceptionGeneral);
 }
 
-// Source's bytes into target, compressed by the flags' kind, or as they are.
-void Store(NStream& source, NStream& target, uint32_t flags) {
-  if ((flags & NLargeResourceLibrary::kCompressResources) == 0) return CopyBlocks(source, target);
+// Source's bytes into target through the compressor the flags choose.
+void Compress(NStream& source, NStream& target, uint32_t flags) {
   NBzip2Stream bzip2;
   NZlibStream zlib;
   NCompressingStream* packer = &zlib;
@@ -91,6 +90,14 @@ void Store(NStream& source, NStream& target, uint32_t flags) {
   CopyBlocks(source, *packer);
   packer->Finish();
   packer->Close();
+}
+
+// A resource's bytes into target, compressed when the flags ask for it.
+void Store(NStream& source, NStream& target, uint32_t flags) {
+  if ((flags & NLargeResourceLibrary::kCompressResources) != 0)
+    Compress(source, target, flags);
+  else
+    CopyBlocks(source, target);
 }
 
 // A packing task that keeps what its run raised, whatever its type, for the
@@ -271,7 +278,7 @@ void NLargeResourceLibrary::WriteTrailer(const NXmlElement& definition, NStream&
   NMemoryStream compressed;
   NMemoryStream* stored = &document;
   if ((flags & kCompressDefinition) != 0) {
-    Store(document, compressed, flags | kCompressResources);
+    Compress(document, compressed, flags);
     stored = &compressed;
   }
   // A larger definition would make a library that no reader opens.

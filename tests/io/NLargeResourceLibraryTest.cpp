@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,12 +215,19 @@ public:
   }
 };
 
+// A resource whose reading runs out of memory.
+class ExhaustingStream : public ScriptedStream {
+public:
+  int64_t Read(void*, int64_t) override { throw std::bad_alloc(); }
+};
+
 // Resources "0" ... for the elements named "item", each its name repeated;
-// the element named "bad" fails while it is read.
+// the elements named "bad" and "exhausted" fail while they are read.
 class ScriptedSource : public NLargeResourceSource {
 public:
   std::unique_ptr<NStream> Open(const NString&, NXmlElement& element) override {
     if (element.GetName() == NString("bad")) return std::make_unique<FailingStream>();
+    if (element.GetName() == NString("exhausted")) return std::make_unique<ExhaustingStream>();
     if (element.GetName() != NString("item")) return nullptr;
     const std::string name = Printable(element.GetAttributeText("n", NString()));
     std::string bytes;
@@ -270,6 +278,15 @@ TEST(NLargeResourceLibrary, AResourceThatFailsToPackReachesTheBuildCaller) {
     ExpectRaises([&] { Library::Build(NString(), definition, output, source, flags); },
                  "Disk went away.", kNExceptionData);
   }
+}
+
+TEST(NLargeResourceLibrary, AnAllocationFailureInATaskReachesTheBuildCallerAsItself) {
+  NXmlElement definition("many");
+  AddItems(definition, 3);
+  definition.AddSubItem("exhausted");
+  NMemoryStream output;
+  ScriptedSource source;
+  EXPECT_THROW(Library::Build(NString(), definition, output, source, 1), std::bad_alloc);
 }
 
 TEST(NLargeResourceLibrary, DefinitionSizeLimit) {
