@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -95,7 +96,7 @@ protected:
       mPaths.Add(ToText(mFolder.Write(name, bytes)));
     mDefinition.SetName("backup");
     Library::AddFileElements(mPaths, mDefinition);
-    mDir = &Library::AddFileElement(FolderPath(mFolder), mDefinition);
+    Library::AddFileElement(FolderPath(mFolder), mDefinition);
   }
 
   NString LibraryPath() const { return ToText(mFolder / "backup.lib"); }
@@ -127,7 +128,6 @@ protected:
   std::map<std::string, std::string> mContents;
   NStringArray mPaths;
   NXmlElement mDefinition;
-  NXmlElement* mDir = nullptr;
   NResourceFileSource mSource;
 };
 
@@ -188,7 +188,8 @@ TEST_F(LargeLibraryFiles, TheSizeWindowEndsTheContentAtFilesize) {
   auto stream = library.OpenResource(text);
   EXPECT_EQ(stream->GetSize(), 1000);
   EXPECT_EQ(ReadAll(*stream), mContents.at("text").substr(0, 1000));
-  EXPECT_EQ(stream->Read(&text, 1), 0);
+  char more;
+  EXPECT_EQ(stream->Read(&more, 1), 0);
 }
 
 TEST_F(LargeLibraryFiles, AVanishedSourceFileRaisesItsOpenError) {
@@ -237,10 +238,9 @@ public:
   }
 };
 
-NXmlElement& AddItems(NXmlElement& definition, int count) {
+void AddItems(NXmlElement& definition, int count) {
   for (int i = 0; i < count; ++i)
     definition.AddSubItem("item").SetAttribute("n", NVariant(NString::FromInt(i, 10, 0, '0')));
-  return definition;
 }
 
 TEST(NLargeResourceLibrary, ManyResourcesPackedInBatchesReadBackByTheirElements) {
@@ -334,7 +334,9 @@ TEST(NLargeResourceLibrary, OneChangedDefinitionByteIsCorrupt) {
   Library::Build(NString(), definition, output, source, 0);
   std::string bytes = Bytes(output);
   const size_t definitionEnd = bytes.size() - Library::kTrailerSize;
-  const size_t definitionSize = bytes[definitionEnd + 16];
+  size_t definitionSize = 0;
+  for (int i = 7; i >= 0; --i)
+    definitionSize = definitionSize << 8 | static_cast<uint8_t>(bytes[definitionEnd + 16 + i]);
   for (size_t at : {definitionEnd - definitionSize, definitionEnd - 1}) {
     std::string damaged = bytes;
     damaged[at] = static_cast<char>(damaged[at] ^ 1);
