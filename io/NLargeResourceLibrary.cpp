@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int64_t kBlockSize = 65536;
 // zlib level 9, bzip2 blocks of 900 000 bytes.
 constexpr int32_t kBestQuality = 100;
 // A batch is queued once more than this many tasks are pending.
@@ -43,15 +42,6 @@ uint64_t ReadLittleEndian(NStream& source, int32_t count) {
   return value;
 }
 
-// Source's bytes into target, in blocks until one comes back short.
-void CopyBlocks(NStream& source, NStream& target) {
-  auto block = std::unique_ptr<uint8_t[]>(new uint8_t[kBlockSize]);
-  for (int64_t count = kBlockSize; count == kBlockSize;) {
-    count = source.Read(block.get(), kBlockSize);
-    if (count > 0) target.Write(block.get(), count);
-  }
-}
-
 // The stored definition inflated into target.
 void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
   NBzip2Stream bzip2;
@@ -60,7 +50,7 @@ void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
   if ((flags & NLargeResourceLibrary::kBzip2) != 0) inflater = &bzip2;
   inflater->Attach(&stored, false, kBestQuality);
   zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
-  CopyBlocks(*inflater, target);
+  NResourceFileTask::CopyBlocks(*inflater, target);
   target.Seek(0, NStream::kFromStart);
 }
 
@@ -77,27 +67,6 @@ void WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
       NFormat("Invalid large resource library format (incorrect definition size {0}).")
           .ArgUnsigned(size),
       kNExceptionGeneral);
-}
-
-// Source's bytes into target through the compressor the flags choose.
-void Compress(NStream& source, NStream& target, uint32_t flags) {
-  NBzip2Stream bzip2;
-  NZlibStream zlib;
-  NCompressingStream* packer = &zlib;
-  if ((flags & NLargeResourceLibrary::kBzip2) != 0) packer = &bzip2;
-  packer->Attach(&target, true, kBestQuality);
-  zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
-  CopyBlocks(source, *packer);
-  packer->Finish();
-  packer->Close();
-}
-
-// A resource's bytes into target, compressed when the flags ask for it.
-void Store(NStream& source, NStream& target, uint32_t flags) {
-  if ((flags & NLargeResourceLibrary::kCompressResources) != 0)
-    Compress(source, target, flags);
-  else
-    CopyBlocks(source, target);
 }
 
 // A packing task that keeps what its run raised, whatever its type, for the
@@ -166,7 +135,7 @@ void BuildSerial(const NString& context, NXmlElement& definition, NStream& outpu
     const std::unique_ptr<NStream> resource = source.Open(context, element);
     if (!resource) continue;
     const int64_t start = output.GetPosition();
-    Store(*resource, output, flags);
+    NResourceFileTask::Pack(*resource, output, static_cast<int32_t>(flags));
     element.SetAttribute("filestart", NVariant(start - base));
     element.SetAttribute("filesize", NVariant(resource->GetSize()));
   }
@@ -278,7 +247,8 @@ void NLargeResourceLibrary::WriteTrailer(const NXmlElement& definition, NStream&
   NMemoryStream compressed;
   NMemoryStream* stored = &document;
   if ((flags & kCompressDefinition) != 0) {
-    Compress(document, compressed, flags);
+    NResourceFileTask::Pack(document, compressed,
+                            static_cast<int32_t>(flags) | NResourceFileTask::kCompress);
     stored = &compressed;
   }
   // A larger definition would make a library that no reader opens.

@@ -21,7 +21,7 @@ NResourceFileTask::NResourceFileTask(NXmlElement& entry, std::unique_ptr<NStream
 
 void NResourceFileTask::Execute(NThreadPool&, NThreadPoolWorker&) {
   try {
-    Pack();
+    Pack(*mSource, mPacked, mFlags);
     Append();
   } catch (...) {
     Release();
@@ -30,40 +30,30 @@ void NResourceFileTask::Execute(NThreadPool&, NThreadPoolWorker&) {
   Release();
 }
 
-void NResourceFileTask::Pack() {
-  if ((mFlags & kCompress) == 0)
-    CopySourceTo(mPacked);
-  else if ((mFlags & kBzip2) != 0)
-    PackBzip2();
-  else
-    PackZlib();
+void NResourceFileTask::Pack(NStream& source, NStream& target, int32_t flags) {
+  if ((flags & kCompress) == 0) {
+    CopyBlocks(source, target);
+    return;
+  }
+  NBzip2Stream bzip2;
+  NZlibStream zlib;
+  NCompressingStream* packer = &zlib;
+  if ((flags & kBzip2) != 0) packer = &bzip2;
+  zlib.SetScramble((flags & kScramble) != 0);
+  packer->Attach(&target, true, kBestQuality);
+  CopyBlocks(source, *packer);
+  packer->Finish();
+  packer->Close();
 }
 
-void NResourceFileTask::CopySourceTo(NStream& target) {
+void NResourceFileTask::CopyBlocks(NStream& source, NStream& target) {
   auto block = std::unique_ptr<uint8_t[]>(new uint8_t[kBlockSize]);
   for (;;) {
-    const int64_t count = mSource->Read(block.get(), kBlockSize);
+    const int64_t count = source.Read(block.get(), kBlockSize);
     if (count <= 0) return;
     target.Write(block.get(), count);
     if (count < kBlockSize) return;
   }
-}
-
-void NResourceFileTask::PackZlib() {
-  NZlibStream zlib;
-  zlib.Attach(&mPacked, true, kBestQuality);
-  zlib.SetScramble((mFlags & kScramble) != 0);
-  CopySourceTo(zlib);
-  zlib.Finish();
-  zlib.Close();
-}
-
-void NResourceFileTask::PackBzip2() {
-  NBzip2Stream bzip2;
-  bzip2.Attach(&mPacked, true, kBestQuality);
-  CopySourceTo(bzip2);
-  bzip2.Finish();
-  bzip2.Close();
 }
 
 void NResourceFileTask::Append() {

@@ -33,14 +33,16 @@ public:
   // attributes and raises to the pool, which keeps the message.
   void Execute(NThreadPool& pool, NThreadPoolWorker& worker) override;
 
+  // Source's bytes into target as flags ask: copied, or through zlib
+  // (scrambled with kScramble) or bzip2 at the best quality, finished.
+  // Source is read in 64 KiB blocks until one comes back short.
+  static void Pack(NStream& source, NStream& target, int32_t flags);
+  // Source's bytes into target in 64 KiB blocks until one comes back short.
+  static void CopyBlocks(NStream& source, NStream& target);
+
 private:
   static constexpr int64_t kBlockSize = 65536;
 
-  void Pack();
-  // Source's bytes into target, in blocks until one comes back short.
-  void CopySourceTo(NStream& target);
-  void PackZlib();
-  void PackBzip2();
   void Append();
   void Release();
 

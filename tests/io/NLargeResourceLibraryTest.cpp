@@ -29,14 +29,6 @@ NString FolderPath(const TestFolder& folder) {
 
 using Library = NLargeResourceLibrary;
 
-std::string ReadAll(NStream& stream) {
-  std::string bytes;
-  char piece[4096];
-  for (int64_t got; (got = stream.Read(piece, sizeof piece)) > 0;)
-    bytes.append(piece, static_cast<size_t>(got));
-  return bytes;
-}
-
 std::string Noise(size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');

@@ -18,12 +18,6 @@ NString FolderPath(const TestFolder& folder) {
   return ToText(path);
 }
 
-std::string ReadAll(NStream& stream) {
-  std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
-  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), stream.GetSize())));
-  return bytes;
-}
-
 TEST(NResourceFileSource, OnlyFileElementsBelowTheRootCarryResources) {
   TestFolder folder;
   folder.Write("a", "alpha");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
 #include "core/NCriticalSection.h"
@@ -39,14 +40,6 @@ std::vector<SourceFile> SourceFiles() {
     c = static_cast<char>(random());
   // One block of exactly 64 KiB: the read after it comes back empty.
   return {{"empty", ""}, {"text", text}, {"noise", noise}, {"block", std::string(65536, 'x')}};
-}
-
-std::string ReadAll(NStream& stream) {
-  std::string bytes;
-  char piece[4096];
-  for (int64_t got; (got = stream.Read(piece, sizeof piece)) > 0;)
-    bytes.append(piece, static_cast<size_t>(got));
-  return bytes;
 }
 
 // The bytes a block unpacks to, read the way the library reader does.

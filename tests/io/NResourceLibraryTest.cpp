@@ -56,7 +56,7 @@ std::string Entry(const std::string& id, int64_t offset, int64_t size,
          std::to_string(size) + "\"" + extra + "/>";
 }
 
-Bytes ReadAll(NStream& stream) {
+Bytes ReadAllBytes(NStream& stream) {
   Bytes bytes;
   uint8_t piece[1000];
   for (int64_t n; (n = stream.Read(piece, sizeof piece)) > 0;)
@@ -152,11 +152,11 @@ TEST_P(ResourceLibraryLoad, StoredAndCompressedEntriesAreFoundByNameWithoutCase)
     EXPECT_EQ(library.GetName(), NString("library"));
     EXPECT_EQ(library.GetAttributeText(NXmlKey("version"), NString()), NString("1"));
     ASSERT_EQ(library.GetResourceCount(), 3);
-    EXPECT_EQ(ReadAll(library.FindResource("ALPHA").GetStream()), ToBytes("alpha"));
-    EXPECT_EQ(ReadAll(library.FindResource("Beta").GetMemoryStream()), ToBytes("beta"));
+    EXPECT_EQ(ReadAllBytes(library.FindResource("ALPHA").GetStream()), ToBytes("alpha"));
+    EXPECT_EQ(ReadAllBytes(library.FindResource("Beta").GetMemoryStream()), ToBytes("beta"));
     NResourceLibrary::Resource& packed = library.FindResource("Packed");
     EXPECT_TRUE(packed.IsCompressed());
-    EXPECT_EQ(ReadAll(packed.GetStream()), TextLikeBytes(5000));
+    EXPECT_EQ(ReadAllBytes(packed.GetStream()), TextLikeBytes(5000));
     EXPECT_TRUE(library.HasResource("PACKED"));
     EXPECT_FALSE(library.HasResource("pack"));
   }
@@ -238,7 +238,7 @@ TEST_P(ResourceLibraryLoad, OnlySubItemsNamedResourceSomethingAreEntries) {
   EXPECT_FALSE(library.HasResource("three"));
   EXPECT_FALSE(library.HasResource("outside"));
   // Of two entries with one name, the first is found.
-  EXPECT_EQ(ReadAll(library.FindResource("ONE").GetStream()), ToBytes("x"));
+  EXPECT_EQ(ReadAllBytes(library.FindResource("ONE").GetStream()), ToBytes("x"));
 }
 
 TEST_P(ResourceLibraryLoad, AnIndexWithoutResourcesGivesAnEmptyLibrary) {
@@ -259,7 +259,7 @@ TEST_P(ResourceLibraryLoad, ALoadReplacesThePreviousLibrary) {
   EXPECT_EQ(library.GetAttributeText(NXmlKey("version"), NString("none")), NString("none"));
   ASSERT_EQ(library.GetResourceCount(), 1);
   EXPECT_FALSE(library.HasResource("alpha"));
-  EXPECT_EQ(ReadAll(library.FindResource("fresh").GetStream()), ToBytes("new"));
+  EXPECT_EQ(ReadAllBytes(library.FindResource("fresh").GetStream()), ToBytes("new"));
 }
 
 TEST(NResourceLibrary, CompressedEntriesRestartAndRefuseTheMemoryStream) {
@@ -273,8 +273,8 @@ TEST(NResourceLibrary, CompressedEntriesRestartAndRefuseTheMemoryStream) {
                "Attempt to attach compressed resource using memory-stream.", 0);
   uint8_t head[10];
   ASSERT_EQ(packed.GetStream().Read(head, sizeof head), 10);
-  EXPECT_EQ(ReadAll(packed.GetStream()), TextLikeBytes(5000));
-  EXPECT_EQ(ReadAll(packed.GetStream()), TextLikeBytes(5000));
+  EXPECT_EQ(ReadAllBytes(packed.GetStream()), TextLikeBytes(5000));
+  EXPECT_EQ(ReadAllBytes(packed.GetStream()), TextLikeBytes(5000));
 }
 
 TEST(NResourceLibrary, MemoryLoadBorrowsTheSourceBytesBehindTheIndex) {
@@ -323,7 +323,7 @@ TEST(NResourceLibrary, SaveThenLoadGivesTheSameEntries) {
     EXPECT_EQ(after.IsCompressed(), before.IsCompressed());
     EXPECT_EQ(after.GetElement().GetRequiredAttribute(NXmlKey("offset")).ToInt(),
               before.GetElement().GetRequiredAttribute(NXmlKey("offset")).ToInt());
-    EXPECT_EQ(ReadAll(after.GetStream()), ReadAll(before.GetStream()));
+    EXPECT_EQ(ReadAllBytes(after.GetStream()), ReadAllBytes(before.GetStream()));
   }
 }
 
@@ -337,7 +337,7 @@ TEST(NResourceLibrary, DamagedCompressedBytesFailWhileReading) {
   source.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
   NResourceLibrary library;
   library.LoadFromMemory(source);
-  ExpectRaises([&] { ReadAll(library.FindResource("bad").GetStream()); },
+  ExpectRaises([&] { ReadAllBytes(library.FindResource("bad").GetStream()); },
                "Source compressed stream has invalid content.", 256);
 }
 

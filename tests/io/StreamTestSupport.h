@@ -41,6 +41,15 @@ public:
   std::string written;
 };
 
+// Everything the stream still delivers.
+inline std::string ReadAll(NStream& stream) {
+  std::string bytes;
+  char piece[4096];
+  for (int64_t got; (got = stream.Read(piece, sizeof piece)) > 0;)
+    bytes.append(piece, static_cast<size_t>(got));
+  return bytes;
+}
+
 // Runs action and checks that it raises an NException with an empty context,
 // the message and the code.
 template <class Action>
