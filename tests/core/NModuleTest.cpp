@@ -192,23 +192,6 @@ TEST_F(ModuleTest, InitializeNamesTheModuleAfterTheLibraryFile) {
   EXPECT_EQ(module->GetLibraryPath(), NString::FromAnsi(exe.c_str()));
   EXPECT_EQ(module->GetModuleName(),
             NString::FromAnsi(std::filesystem::path(exe).stem().string().c_str()));
-  EXPECT_TRUE(mCalls.files.empty()); // no resource file beside the test program
-  NModuleDecRef(module);
-}
-
-TEST_F(ModuleTest, InitializeLoadsTheResourceFileOnlyWithoutABuiltInLibrary) {
-  const std::string nrf = std::filesystem::path(OwnExecutable()).replace_extension("nrf").string();
-  std::ofstream(nrf) << "x";
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeNrf(
-      &nrf, [](const std::string* path) { std::filesystem::remove(*path); });
-  NModule* module = NModuleGetOrCreate("WithFile");
-  ASSERT_EQ(mCalls.files.size(), 1u);
-  EXPECT_EQ(mCalls.files[0], NString::FromAnsi(nrf.c_str()));
-  NModuleDecRef(module);
-
-  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
-  module = NModuleGetOrCreate("WithFile");
-  EXPECT_EQ(mCalls.files.size(), 1u); // the built-in library is held
   NModuleDecRef(module);
 }
 
@@ -230,22 +213,33 @@ std::string ResourceText(NResourceLibrary& library) {
   return std::string(bytes, static_cast<size_t>(n));
 }
 
-TEST_F(ModuleTest, TheStatesLibraryTakesTheBuiltInBlockElseTheFileBesideTheModule) {
-  auto owned = std::make_unique<NResourceLibrary>();
-  NResourceLibrary& library = *owned;
-  GetFrameworkState().SetResourceLibrary(std::move(owned));
-  const std::string builtIn = LibraryImage("built-in");
-  NRegisterBuiltInResourceLibrary(builtIn.data(), static_cast<int32_t>(builtIn.size()));
+// The only test that writes beside the test program: the tests of one
+// program may run at the same time in several processes.
+TEST_F(ModuleTest, TheResourceFileBesideTheModuleLoadsOnlyWithoutABuiltInLibrary) {
   const std::string nrf = std::filesystem::path(OwnExecutable()).replace_extension("nrf").string();
   std::ofstream(nrf, std::ios::binary) << LibraryImage("file");
   const std::unique_ptr<const std::string, void (*)(const std::string*)> removeNrf(
       &nrf, [](const std::string* path) { std::filesystem::remove(*path); });
 
-  NModule* module = NModuleGetOrCreate("Real");
+  NModule* module = NModuleGetOrCreate("WithFile");
+  ASSERT_EQ(mCalls.files.size(), 1u);
+  EXPECT_EQ(mCalls.files[0], NString::FromAnsi(nrf.c_str()));
+  NModuleDecRef(module);
+  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
+  module = NModuleGetOrCreate("WithFile");
+  EXPECT_EQ(mCalls.files.size(), 1u); // the built-in library is held
+  NModuleDecRef(module);
+
+  // The same with the framework's own library.
+  auto owned = std::make_unique<NResourceLibrary>();
+  NResourceLibrary& library = *owned;
+  GetFrameworkState().SetResourceLibrary(std::move(owned));
+  const std::string builtIn = LibraryImage("built-in");
+  NRegisterBuiltInResourceLibrary(builtIn.data(), static_cast<int32_t>(builtIn.size()));
+  module = NModuleGetOrCreate("Real");
   EXPECT_EQ(ResourceText(library), "built-in");
   NModuleDecRef(module);
   EXPECT_FALSE(library.IsLoaded());
-
   NRegisterBuiltInResourceLibrary(nullptr, 0);
   module = NModuleGetOrCreate("Real");
   EXPECT_EQ(ResourceText(library), "file");
