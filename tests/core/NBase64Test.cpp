@@ -66,9 +66,9 @@ TEST(NBase64Encode, PadsOnlyAtTheEndOfALongStream) {
 
 TEST(NBase64, RoundTripsEveryShortLength) {
   for (size_t length = 0; length <= 10; ++length) {
-    Bytes bytes(length);
+    Bytes bytes;
     for (size_t i = 0; i < length; ++i)
-      bytes[i] = static_cast<uint8_t>(250 + i); // values 62 and 63 show up
+      bytes.push_back(static_cast<uint8_t>(250 + i)); // values 62 and 63 show up
     EXPECT_EQ(Decode(Encode(bytes, true), true), bytes) << length;
     EXPECT_EQ(Decode(Encode(bytes, false), false), bytes) << length;
   }
