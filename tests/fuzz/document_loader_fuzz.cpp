@@ -1,0 +1,92 @@
+// libFuzzer target of the document loader: the bytes are a stored document in
+// whatever form (NBX or text XML, each plain or zlib-compressed, or a "$" line
+// of base64 holding one of these). Every failure must be an NException that
+// leaves the element as it was; the element must stay walkable, and a
+// document that loaded must save as NBX, plain and compressed, and load back
+// to an equal tree.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/NException.h"
+#include "core/NVariant.h"
+#include "io/NMemoryStream.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+
+#include "FuzzTreeWalk.h"
+
+namespace {
+
+// NBX names are bytes up to a zero byte, read back one unit per byte: a name
+// with a zero unit or a unit outside ASCII cannot come back as it was.
+template <int Room>
+bool HasPortableName(const NStringBase<Room>& name) {
+  for (int32_t i = 0; i < name.Length(); ++i)
+    if (name.UnitAt(i) == 0 || name.UnitAt(i) >= 0x80) return false;
+  return true;
+}
+
+bool HasPortableNames(NXmlElement& root) {
+  NXmlTreeIterator walk;
+  for (walk.Begin(root); walk.Next();) {
+    const NXmlElement& element = *walk.Current();
+    if (!HasPortableName(element.GetName())) return false;
+    for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next())
+      if (!HasPortableName(node->GetKey().GetName())) return false;
+  }
+  return true;
+}
+
+// Trees that Compare cannot call equal to themselves (a NaN value, a key given
+// twice with different values) have no equal to check a copy against.
+bool EqualsItself(NXmlElement& root) {
+  NXmlElement copy;
+  copy.Assign(root);
+  return root.Compare(copy) == 0;
+}
+
+void SaveAndLoadBack(NXmlElement& document, bool compress, bool checkEqual) {
+  NMemoryStream stream;
+  NXmlElement back;
+  try {
+    document.SaveNBX(stream, compress);
+    stream.Seek(0, NStream::kFromStart);
+    back.Load(stream);
+  } catch (const NException&) {
+    std::abort(); // a loaded document failed to save, or its saved form to load
+  }
+  Walk(back);
+  if (checkEqual && document.Compare(back) != 0) std::abort();
+}
+
+// An element with content of its own, so that a failed load shows whether it
+// left the element as it was.
+void FillWithMarker(NXmlElement& element) {
+  element.SetName("marker");
+  element.SetAttribute(NXmlKey("kept"), NVariant(int32_t{1}));
+  element.AddSubItem("child").GetValue() = NVariant(NString("value"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  NMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  NXmlElement document;
+  FillWithMarker(document);
+  try {
+    document.Load(stream);
+  } catch (const NException&) {
+    NXmlElement marker;
+    FillWithMarker(marker);
+    if (document.Compare(marker) != 0) std::abort(); // a failed load changed the element
+    return 0;
+  }
+  Walk(document);
+  const bool checkEqual = HasPortableNames(document) && EqualsItself(document);
+  SaveAndLoadBack(document, false, checkEqual);
+  SaveAndLoadBack(document, true, checkEqual);
+  return 0;
+}
