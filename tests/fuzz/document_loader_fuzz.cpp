@@ -19,22 +19,29 @@
 
 namespace {
 
-// NBX names are bytes up to a zero byte, read back one unit per byte: a name
-// with a zero unit or a unit outside ASCII cannot come back as it was.
+// NBX holds a name or a text as bytes up to a zero byte, or as UTF-8: a zero
+// unit, an unpaired surrogate (invalid UTF-8 is decoded into those, as the
+// codec has it) or a code point standing for a raw byte cannot come back as it
+// was.
 template <int Room>
-bool HasPortableName(const NStringBase<Room>& name) {
-  for (int32_t i = 0; i < name.Length(); ++i)
-    if (name.UnitAt(i) == 0 || name.UnitAt(i) >= 0x80) return false;
-  return true;
+bool SurvivesNBX(const NStringBase<Room>& text) {
+  const NString units(text);
+  for (int32_t i = 0; i < units.Length(); ++i)
+    if (units.UnitAt(i) == 0) return false;
+  return NString::FromUtf8(units.ToUtf8(false)) == units;
 }
 
-bool HasPortableNames(NXmlElement& root) {
+bool SurvivesNBX(const NVariant& value) {
+  return value.GetType() != NVariant::kText || SurvivesNBX(value.ToString());
+}
+
+bool SurvivesNBX(NXmlElement& root) {
   NXmlTreeIterator walk;
   for (walk.Begin(root); walk.Next();) {
     const NXmlElement& element = *walk.Current();
-    if (!HasPortableName(element.GetName())) return false;
+    if (!SurvivesNBX(element.GetName()) || !SurvivesNBX(element.GetValue())) return false;
     for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next())
-      if (!HasPortableName(node->GetKey().GetName())) return false;
+      if (!SurvivesNBX(node->GetKey().GetName()) || !SurvivesNBX(node->GetValue())) return false;
   }
   return true;
 }
@@ -85,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Walk(document);
-  const bool checkEqual = HasPortableNames(document) && EqualsItself(document);
+  const bool checkEqual = SurvivesNBX(document) && EqualsItself(document);
   SaveAndLoadBack(document, false, checkEqual);
   SaveAndLoadBack(document, true, checkEqual);
   return 0;
