@@ -92,15 +92,6 @@ int64_t CountElements(NXmlElement& root) {
   return count;
 }
 
-struct Forms {
-  NXmlElement document;
-  int64_t elements = 0;
-  NBuffer zlibNBX;
-  NBuffer plainNBX;
-  NBuffer text;
-  std::string textCopy; // the same text XML for pugixml
-};
-
 template <class Save>
 NBuffer Saved(Save save) {
   NMemoryStream stream;
@@ -110,21 +101,29 @@ NBuffer Saved(Save save) {
   return bytes;
 }
 
-// Built on first use and kept to the end of the program.
+// The document and its three stored forms, built once.
+struct Forms {
+  Forms() {
+    BuildSettings(document);
+    elements = CountElements(document);
+    zlibNBX = Saved([this](NStream& stream) { document.SaveNBX(stream, true); });
+    plainNBX = Saved([this](NStream& stream) { document.SaveNBX(stream, false); });
+    text = Saved([this](NStream& stream) { document.WriteXML(stream, false, false); });
+    textCopy.assign(reinterpret_cast<const char*>(text.GetData()),
+                    static_cast<size_t>(text.GetSize()));
+  }
+
+  NXmlElement document;
+  int64_t elements = 0;
+  NBuffer zlibNBX;
+  NBuffer plainNBX;
+  NBuffer text;
+  std::string textCopy; // the same text XML for pugixml
+};
+
 const Forms& GetForms() {
-  static Forms* forms = [] {
-    auto* f = new Forms;
-    BuildSettings(f->document);
-    f->elements = CountElements(f->document);
-    const NXmlElement& document = f->document;
-    f->zlibNBX = Saved([&](NStream& stream) { document.SaveNBX(stream, true); });
-    f->plainNBX = Saved([&](NStream& stream) { document.SaveNBX(stream, false); });
-    f->text = Saved([&](NStream& stream) { document.WriteXML(stream, false, false); });
-    f->textCopy.assign(reinterpret_cast<const char*>(f->text.GetData()),
-                       static_cast<size_t>(f->text.GetSize()));
-    return f;
-  }();
-  return *forms;
+  static const Forms forms;
+  return forms;
 }
 
 void Report(benchmark::State& state, int64_t formBytes) {
