@@ -2,13 +2,14 @@
 // whatever form (NBX or text XML, each plain or zlib-compressed, or a "$" line
 // of base64 holding one of these). Every failure must be an NException that
 // leaves the element as it was; the element must stay walkable, and a
-// document that loaded must save as NBX, plain and compressed, and load back
-// to an equal tree.
+// document that loaded must save as NBX, plain and compressed, and as text,
+// and load back to an equal tree.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/NBuffer.h"
 #include "core/NException.h"
 #include "core/NVariant.h"
 #include "io/NMemoryStream.h"
@@ -54,11 +55,13 @@ bool EqualsItself(NXmlElement& root) {
   return root.Compare(copy) == 0;
 }
 
-void SaveAndLoadBack(NXmlElement& document, bool compress, bool checkEqual) {
+// save writes the document into the stream it is given.
+template <class Save>
+void SaveAndLoadBack(NXmlElement& document, bool checkEqual, Save save) {
   NMemoryStream stream;
   NXmlElement back;
   try {
-    document.SaveNBX(stream, compress);
+    save(stream);
     stream.Seek(0, NStream::kFromStart);
     back.Load(stream);
   } catch (const NException&) {
@@ -93,7 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Walk(document);
   const bool checkEqual = SurvivesNBX(document) && EqualsItself(document);
-  SaveAndLoadBack(document, false, checkEqual);
-  SaveAndLoadBack(document, true, checkEqual);
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, false); });
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, true); });
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) {
+    const NBuffer text = document.SaveToText().ToUtf8(false);
+    out.Write(text.GetData(), text.GetSize());
+  });
   return 0;
 }
