@@ -1,6 +1,7 @@
 #include "core/NFrameworkState.h"
 
 #include "core/NGlobalLock.h"
+#include "io/NResourceLibrary.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ void NRegisterBuiltInResourceLibrary(const void* data, int32_t size) {
 void NRegisterBuiltInMacroTable(const NMacroEntry* table) {
   gBuiltIn.macros = table;
 }
+
+NFrameworkState::NFrameworkState() : mResourceLibrary(std::make_unique<NResourceLibrary>()) {}
 
 NFrameworkState::~NFrameworkState() {
   Stop();

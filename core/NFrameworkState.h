@@ -19,7 +19,8 @@ public:
   virtual bool IsLoaded() const = 0;
   // Loads the library from a block that outlives it (borrowed, not copied).
   virtual void LoadFromMemory(const void* data, int32_t size) = 0;
-  virtual void LoadFromFile(const NString& path) = 0;
+  // Loads the library file at path; its errors reach the caller.
+  virtual void LoadFile(const NString& path) = 0;
   // Drops the resources, the index and the data.
   virtual void Clear() = 0;
 };
@@ -43,7 +44,8 @@ public:
   static constexpr int32_t kMacroDepthLimit = 16;
   static constexpr int32_t kStartedSecondPoolPriority = 5;
 
-  NFrameworkState() = default;
+  // Holds an empty resource library.
+  NFrameworkState();
   ~NFrameworkState();
   NFrameworkState(const NFrameworkState&) = delete;
   NFrameworkState& operator=(const NFrameworkState&) = delete;
@@ -66,7 +68,7 @@ public:
   NThreadPool& GetThreadPool() { return mThreadPool; }
   NThreadPool& GetSecondThreadPool() { return mSecondThreadPool; }
 
-  // The resource library; null until one is installed.
+  // The resource library; null only after SetResourceLibrary(nullptr).
   NFrameworkResourceLibrary* GetResourceLibrary() const { return mResourceLibrary.get(); }
   // Installs the resource library (replacing and deleting the previous one).
   void SetResourceLibrary(std::unique_ptr<NFrameworkResourceLibrary> library);

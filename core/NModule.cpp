@@ -133,7 +133,7 @@ void NModule::Initialize() {
         NFrameworkResourceLibrary* library = GetFrameworkState().GetResourceLibrary();
         if (library == nullptr || library->IsLoaded()) return;
         const NString path = NFile::ChangeExtension(mLibraryPath, "nrf");
-        if (NFile::Exists(path)) library->LoadFromFile(path);
+        if (NFile::Exists(path)) library->LoadFile(path);
       },
       [](NException&) {});
 }

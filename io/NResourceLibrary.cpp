@@ -98,6 +98,16 @@ void NResourceLibrary::LoadFromMemory(NMemoryStream& source) {
   BuildResources();
 }
 
+void NResourceLibrary::LoadFromMemory(const void* data, int32_t size) {
+  NMemoryStream source;
+  source.Attach(const_cast<void*>(data), size); // only read
+  LoadFromMemory(source);
+}
+
+bool NResourceLibrary::IsLoaded() const {
+  return !GetAttributes().IsEmpty() || !GetSubItems().IsEmpty();
+}
+
 void NResourceLibrary::BuildResources() {
   static const NXmlKey kId("id");
   static const NXmlKey kOffset("offset");

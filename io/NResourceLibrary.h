@@ -18,13 +18,14 @@
 
 #include "core/NArray.h"
 #include "core/NBuffer.h"
+#include "core/NFrameworkState.h"
 #include "io/NMemoryStream.h"
 #include "io/NStream.h"
 #include "io/NXmlElement.h"
 #include "io/NZlibStream.h"
 #include "text/NString.h"
 
-class NResourceLibrary : public NXmlElement {
+class NResourceLibrary : public NXmlElement, public NFrameworkResourceLibrary {
 public:
   // One entry of the index: a borrowed window of the library's data block.
   class Resource {
@@ -61,7 +62,7 @@ public:
 
   // An empty library.
   NResourceLibrary() = default;
-  ~NResourceLibrary() { Clear(); }
+  ~NResourceLibrary() override { Clear(); }
 
   // Replaces the content by the library read from source at its position.
   // Raises "Could not read the required data from stream." (code 256) for a
@@ -71,11 +72,15 @@ public:
   // empty.
   void Load(NStream& source);
   // Load from the file at path; the file's open errors reach the caller.
-  void LoadFile(const NString& path);
+  void LoadFile(const NString& path) override;
   // Load without copying: index and data stay in source's block, from its
   // position on, and that block must outlive the library's use of it. The
   // source is left behind the index.
   void LoadFromMemory(NMemoryStream& source);
+  // The same for size bytes at data, which must outlive the library's use.
+  void LoadFromMemory(const void* data, int32_t size) override;
+  // Whether a library is held: the index has an attribute or a sub-item.
+  bool IsLoaded() const override;
 
   // Writes the library in the file layout: the index as zlib-compressed NBX
   // (text XML while DisableNBX is set), then the data block unchanged; the entries' offsets must
@@ -85,7 +90,7 @@ public:
   // Releases every entry.
   void ClearResources();
   // ClearResources, an empty index element (the name stays) and no data block.
-  void Clear();
+  void Clear() override;
 
   int32_t GetResourceCount() const { return mResources.Count(); }
   Resource& GetResource(int32_t index) { return *mResources[index]; }

@@ -46,16 +46,6 @@ void ReadForm(NXmlElement& document, NStream& stream, Form form) {
   inflater.Close();
 }
 
-// Where a load starts and returns to between its attempts; 0 for a stream
-// that cannot tell its position.
-int64_t StartOf(NStream& stream) {
-  try {
-    return stream.GetPosition();
-  } catch (const NException&) {
-    return 0;
-  }
-}
-
 bool StartsWithSignature(NStream& stream) {
   uint32_t signature = 0;
   return stream.Read(&signature, sizeof signature) == sizeof signature &&
@@ -68,6 +58,27 @@ bool StartsWithZlibHeader(NStream& stream) {
   if (stream.Read(header, 2) != 2) return false;
   const bool deflate = (header[0] & 0x0F) == 8 && (header[0] >> 4) <= 7;
   return deflate && (header[0] << 8 | header[1]) % 31 == 0;
+}
+
+// Where a load starts and returns to between its attempts; 0 for a stream
+// that cannot tell its position.
+int64_t StartOf(NStream& stream) {
+  try {
+    return stream.GetPosition();
+  } catch (const NException&) {
+    return 0;
+  }
+}
+
+// The document in form first, else in form second, whose error propagates.
+void ReadEitherForm(NXmlElement& document, NStream& stream, Form first, Form second) {
+  const int64_t start = StartOf(stream);
+  try {
+    ReadForm(document, stream, first);
+  } catch (const NException&) {
+    stream.Seek(start, NStream::kFromStart);
+    ReadForm(document, stream, second);
+  }
 }
 
 // Of bytes that no form parsed, the form they were meant to be, so that its
@@ -132,26 +143,14 @@ void NXmlElement::Load(NStream& stream) {
 }
 
 void NXmlElement::LoadNBX(NStream& stream) {
-  const int64_t start = StartOf(stream);
   NXmlElement document;
-  try {
-    ReadForm(document, stream, kZlibNBX);
-  } catch (const NException&) {
-    stream.Seek(start, NStream::kFromStart);
-    ReadForm(document, stream, kPlainNBX);
-  }
+  ReadEitherForm(document, stream, kZlibNBX, kPlainNBX);
   TakeContentOf(document);
 }
 
 void NXmlElement::LoadXML(NStream& stream) {
-  const int64_t start = StartOf(stream);
   NXmlElement document;
-  try {
-    ReadForm(document, stream, kZlibXML);
-  } catch (const NException&) {
-    stream.Seek(start, NStream::kFromStart);
-    ReadForm(document, stream, kPlainXML);
-  }
+  ReadEitherForm(document, stream, kZlibXML, kPlainXML);
   TakeContentOf(document);
 }
 

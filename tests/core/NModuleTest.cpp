@@ -20,6 +20,7 @@
 #include "core/NException.h"
 #include "core/NFrameworkState.h"
 #include "graphics/NFontLibrary.h"
+#include "io/NResourceLibrary.h"
 #include "text/NFile.h"
 
 namespace {
@@ -55,7 +56,7 @@ public:
     ++mCalls.fromMemory;
     mCalls.loaded = true;
   }
-  void LoadFromFile(const NString& path) override { mCalls.files.push_back(path); }
+  void LoadFile(const NString& path) override { mCalls.files.push_back(path); }
   void Clear() override {
     ++mCalls.clears;
     mCalls.loaded = false;
@@ -82,7 +83,7 @@ protected:
   void TearDown() override {
     EXPECT_EQ(NModuleCount(), 0);
     NSetModuleFactory(nullptr);
-    GetFrameworkState().SetResourceLibrary(nullptr);
+    GetFrameworkState().SetResourceLibrary(std::make_unique<NResourceLibrary>());
     NRegisterBuiltInResourceLibrary(nullptr, 0);
     NRegisterBuiltInMacroTable(nullptr);
   }
@@ -208,6 +209,46 @@ TEST_F(ModuleTest, InitializeLoadsTheResourceFileOnlyWithoutABuiltInLibrary) {
   NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
   module = NModuleGetOrCreate("WithFile");
   EXPECT_EQ(mCalls.files.size(), 1u); // the built-in library is held
+  NModuleDecRef(module);
+}
+
+// A resource library image with one stored entry "style" holding content.
+std::string LibraryImage(const std::string& content) {
+  const std::string index = "<lib><resources><resource id=\"style\" offset=\"0\" size=\"" +
+                            std::to_string(content.size()) + "\"/></resources></lib>";
+  std::string image;
+  for (uint32_t word :
+       {0u, static_cast<uint32_t>(index.size()), static_cast<uint32_t>(content.size())})
+    for (int shift = 0; shift < 32; shift += 8)
+      image.push_back(static_cast<char>(word >> shift));
+  return image + index + content;
+}
+
+std::string ResourceText(NResourceLibrary& library) {
+  char bytes[16] = {};
+  const int64_t n = library.FindResource("STYLE").GetStream().Read(bytes, sizeof bytes);
+  return std::string(bytes, static_cast<size_t>(n));
+}
+
+TEST_F(ModuleTest, TheStatesLibraryTakesTheBuiltInBlockElseTheFileBesideTheModule) {
+  auto owned = std::make_unique<NResourceLibrary>();
+  NResourceLibrary& library = *owned;
+  GetFrameworkState().SetResourceLibrary(std::move(owned));
+  const std::string builtIn = LibraryImage("built-in");
+  NRegisterBuiltInResourceLibrary(builtIn.data(), static_cast<int32_t>(builtIn.size()));
+  const std::string nrf = std::filesystem::path(OwnExecutable()).replace_extension("nrf").string();
+  std::ofstream(nrf, std::ios::binary) << LibraryImage("file");
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeNrf(
+      &nrf, [](const std::string* path) { std::filesystem::remove(*path); });
+
+  NModule* module = NModuleGetOrCreate("Real");
+  EXPECT_EQ(ResourceText(library), "built-in");
+  NModuleDecRef(module);
+  EXPECT_FALSE(library.IsLoaded());
+
+  NRegisterBuiltInResourceLibrary(nullptr, 0);
+  module = NModuleGetOrCreate("Real");
+  EXPECT_EQ(ResourceText(library), "file");
   NModuleDecRef(module);
 }
 
