@@ -1,0 +1,106 @@
+// libFuzzer target of the document loader: the bytes are a stored document in
+// whatever form (NBX or text XML, each plain or zlib-compressed, or a "$" line
+// of base64 holding one of these). Every failure must be an NException that
+// leaves the element as it was; the element must stay walkable, and a
+// document that loaded must save as NBX, plain and compressed, and as text,
+// and load back to an equal tree.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/NBuffer.h"
+#include "core/NException.h"
+#include "core/NVariant.h"
+#include "io/NMemoryStream.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+
+#include "FuzzTreeWalk.h"
+
+namespace {
+
+// NBX holds a name or a text as bytes up to a zero byte, or as UTF-8: a zero
+// unit, an unpaired surrogate (invalid UTF-8 is decoded into those, as the
+// codec has it) or a code point standing for a raw byte cannot come back as it
+// was.
+template <int Room>
+bool SurvivesNBX(const NStringBase<Room>& text) {
+  const NString units(text);
+  for (int32_t i = 0; i < units.Length(); ++i)
+    if (units.UnitAt(i) == 0) return false;
+  return NString::FromUtf8(units.ToUtf8(false)) == units;
+}
+
+bool SurvivesNBX(const NVariant& value) {
+  return value.GetType() != NVariant::kText || SurvivesNBX(value.ToString());
+}
+
+bool SurvivesNBX(NXmlElement& root) {
+  NXmlTreeIterator walk;
+  for (walk.Begin(root); walk.Next();) {
+    const NXmlElement& element = *walk.Current();
+    if (!SurvivesNBX(element.GetName()) || !SurvivesNBX(element.GetValue())) return false;
+    for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next())
+      if (!SurvivesNBX(node->GetKey().GetName()) || !SurvivesNBX(node->GetValue())) return false;
+  }
+  return true;
+}
+
+// Trees that Compare cannot call equal to themselves (a NaN value, a key given
+// twice with different values) have no equal to check a copy against.
+bool EqualsItself(NXmlElement& root) {
+  NXmlElement copy;
+  copy.Assign(root);
+  return root.Compare(copy) == 0;
+}
+
+// save writes the document into the stream it is given.
+template <class Save>
+void SaveAndLoadBack(NXmlElement& document, bool checkEqual, Save save) {
+  NMemoryStream stream;
+  NXmlElement back;
+  try {
+    save(stream);
+    stream.Seek(0, NStream::kFromStart);
+    back.Load(stream);
+  } catch (const NException&) {
+    std::abort(); // a loaded document failed to save, or its saved form to load
+  }
+  Walk(back);
+  if (checkEqual && document.Compare(back) != 0) std::abort();
+}
+
+// An element with content of its own, so that a failed load shows whether it
+// left the element as it was.
+void FillWithMarker(NXmlElement& element) {
+  element.SetName("marker");
+  element.SetAttribute(NXmlKey("kept"), NVariant(int32_t{1}));
+  element.AddSubItem("child").GetValue() = NVariant(NString("value"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  NMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  NXmlElement document;
+  FillWithMarker(document);
+  try {
+    document.Load(stream);
+  } catch (const NException&) {
+    NXmlElement marker;
+    FillWithMarker(marker);
+    if (document.Compare(marker) != 0) std::abort(); // a failed load changed the element
+    return 0;
+  }
+  Walk(document);
+  const bool checkEqual = SurvivesNBX(document) && EqualsItself(document);
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, false); });
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, true); });
+  SaveAndLoadBack(document, checkEqual, [&](NStream& out) {
+    const NBuffer text = document.SaveToText().ToUtf8(false);
+    out.Write(text.GetData(), text.GetSize());
+  });
+  return 0;
+}

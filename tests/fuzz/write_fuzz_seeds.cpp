@@ -1,0 +1,153 @@
+// Writes the seed corpora of the document loader and resource library fuzz
+// targets with the framework's own writers:
+//   write_fuzz_seeds tests/fuzz/corpus
+// fills <folder>/document/ with one small document in each stored form and
+// <folder>/library/ with two small libraries (stored and compressed entries).
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "core/NBuffer.h"
+#include "core/NVariant.h"
+#include "io/NMemoryStream.h"
+#include "io/NResourceLibrary.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+#include "io/NZlibStream.h"
+#include "text/NString.h"
+
+namespace {
+
+constexpr int32_t kBestQuality = 100; // zlib level 9
+
+void WriteFile(const std::filesystem::path& path, const void* bytes, int64_t size) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFile(const std::filesystem::path& path, NMemoryStream& stream) {
+  WriteFile(path, stream.GetData(), stream.GetSize());
+}
+
+// A small settings document with a value of every type the documents use.
+void BuildDocument(NXmlElement& root) {
+  static const char16_t kEuroPrice[] = u"12 \u20AC";
+  const uint8_t bytes[] = {0, 1, 2, 3, 0xFE, 0xFF};
+  root.SetName("settings");
+  root.SetAttribute(NXmlKey("version"), NVariant(int32_t{3}));
+  root.SetAttribute(NXmlKey("big"), NVariant(int64_t{1} << 40));
+  NXmlElement& band = root.AddSubItem("band");
+  band.SetAttribute(NXmlKey("name"), NVariant(NString("Low shelf")));
+  band.SetAttribute(NXmlKey("gain"), NVariant(-3.25));
+  band.SetAttribute(NXmlKey("q"), NVariant(0.5f));
+  band.SetAttribute(NXmlKey("on"), NVariant(true));
+  band.SetAttribute(NXmlKey("price"), NVariant(NString(kEuroPrice)));
+  NVariant block;
+  block.SetBuffer(bytes, sizeof bytes, false);
+  band.SetAttribute(NXmlKey("curve"), block);
+  band.AddSubItem("note").GetValue() = NVariant(NString("a <b> & \"c\""));
+  root.AddSubItem("state").SetValueData(bytes, sizeof bytes, true);
+  root.AddSubItem("empty");
+}
+
+void WriteDocumentSeeds(const std::filesystem::path& folder) {
+  NXmlElement document;
+  BuildDocument(document);
+  NMemoryStream zlibNBX, plainNBX, zlibXML, plainXML;
+  document.SaveNBX(zlibNBX, true);
+  document.SaveNBX(plainNBX, false);
+  document.WriteXML(zlibXML, true, false);
+  document.WriteXML(plainXML, false, false);
+  WriteFile(folder / "zlib.nbx", zlibNBX);
+  WriteFile(folder / "plain.nbx", plainNBX);
+  WriteFile(folder / "zlib-xml.bin", zlibXML);
+  WriteFile(folder / "plain.xml", plainXML);
+  const NBuffer text = document.SaveToText().ToUtf8(false);
+  WriteFile(folder / "text.txt", text.GetData(), text.GetSize());
+}
+
+void AddEntry(NXmlElement& resources, const NString& id, int32_t offset, int32_t size,
+              bool compressed) {
+  NXmlElement& entry = resources.AddSubItem("resource");
+  entry.SetAttribute(NXmlKey("id"), NVariant(id));
+  entry.SetAttribute(NXmlKey("offset"), NVariant(offset));
+  entry.SetAttribute(NXmlKey("size"), NVariant(size));
+  if (compressed) entry.SetAttribute(NXmlKey("compressed"), NVariant(int32_t{1}));
+}
+
+void PutWord(NMemoryStream& stream, int64_t word) {
+  const auto value = static_cast<uint32_t>(word);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  stream.Write(bytes, 4);
+}
+
+// The library of index and data block, as NResourceLibrary::Save writes it:
+// the layout is put together once, loaded, and saved again.
+void WriteLibrary(const std::filesystem::path& path, const NXmlElement& index,
+                  NMemoryStream& data) {
+  NMemoryStream indexBytes;
+  index.SaveNBX(indexBytes, true);
+  NMemoryStream image;
+  PutWord(image, 0);
+  PutWord(image, indexBytes.GetSize());
+  PutWord(image, data.GetSize());
+  image.Write(indexBytes.GetData(), indexBytes.GetSize());
+  image.Write(data.GetData(), data.GetSize());
+  image.Seek(0, NStream::kFromStart);
+  NResourceLibrary library;
+  library.Load(image);
+  NMemoryStream saved;
+  library.Save(saved);
+  WriteFile(path, saved);
+}
+
+void WriteLibrarySeeds(const std::filesystem::path& folder) {
+  const char first[] = "first resource";
+  const char second[] = "the second, a little longer, resource";
+  {
+    NXmlElement index("library");
+    NXmlElement& resources = index.AddSubItem("resources");
+    NMemoryStream data;
+    data.Write(first, sizeof first - 1);
+    data.Write(second, sizeof second - 1);
+    AddEntry(resources, "first", 0, sizeof first - 1, false);
+    AddEntry(resources, "second", sizeof first - 1, sizeof second - 1, false);
+    WriteLibrary(folder / "stored.nrf", index, data);
+  }
+  {
+    NXmlElement index("library");
+    NXmlElement& resources = index.AddSubItem("resources");
+    NMemoryStream data;
+    NZlibStream deflater;
+    deflater.Attach(&data, true, kBestQuality);
+    deflater.Write(second, sizeof second - 1);
+    deflater.Finish();
+    deflater.Close();
+    const auto packedSize = static_cast<int32_t>(data.GetSize());
+    data.Write(first, sizeof first - 1);
+    AddEntry(resources, "packed", 0, packedSize, true);
+    AddEntry(resources, "plain", packedSize, sizeof first - 1, false);
+    WriteLibrary(folder / "compressed.nrf", index, data);
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root(argv[1]);
+  std::filesystem::create_directories(root / "document");
+  std::filesystem::create_directories(root / "library");
+  WriteDocumentSeeds(root / "document");
+  WriteLibrarySeeds(root / "library");
+  return 0;
+}
