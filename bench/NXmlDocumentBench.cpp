@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/NVariant.h"
+#include "BenchXmlSupport.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
@@ -82,14 +83,6 @@ void BuildSettings(NXmlElement& root) {
       AddParameter(module, p, numbers);
     module.AddSubItem("Notes").GetValue() = NVariant(NString("Notes & \"ideas\" <A>"));
   }
-}
-
-int64_t CountElements(NXmlElement& root) {
-  int64_t count = 0;
-  NXmlTreeIterator it;
-  for (it.Begin(root); it.Next();)
-    ++count;
-  return count;
 }
 
 template <class Save>

@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "BenchXmlSupport.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 
@@ -65,14 +66,6 @@ const std::string& Document() {
 
 void ReportBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
-}
-
-int64_t CountElements(NXmlElement& root) {
-  int64_t count = 0;
-  NXmlTreeIterator it;
-  for (it.Begin(root); it.Next();)
-    ++count;
-  return count;
 }
 
 struct ExpatCounts {
