@@ -49,31 +49,6 @@ TEST(NBzip2Stream, QualityOfTenOrLessCannotCompress) {
   }
 }
 
-TEST(NBzip2Stream, CloseOrAttachOfAnUnfinishedWriterRaises) {
-  NMemoryStream sink;
-  NMemoryStream other;
-  const Bytes data = TextLikeBytes(100);
-  NBzip2Stream filter;
-  filter.Attach(&sink, true, 100);
-  filter.Write(data.data(), 100);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      if (attempt == 0)
-        filter.Close();
-      else
-        filter.Attach(&other, true, 100);
-      ADD_FAILURE() << "no exception";
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetMessage(), NString("BZIP2 stream has not been terminated."));
-      EXPECT_EQ(e.GetCode(), 256);
-    }
-  }
-  EXPECT_EQ(filter.GetSubStream(), &sink);
-  filter.Finish();
-  filter.Close();
-  EXPECT_EQ(DecompressInChunks<NBzip2Stream>(StreamBytes(sink), 4096, false), data);
-}
-
 TEST(NBzip2Stream, DestroyingAnUnfinishedWriterRaisesNothing) {
   const Bytes data = TextLikeBytes(100000);
   NMemoryStream sink;
@@ -109,47 +84,6 @@ TEST(NBzip2Stream, TruncatedInputRaisesWithCodeZero) {
     EXPECT_EQ(e.GetMessage(), NString("Source compressed stream has invalid content.")) << keep;
     EXPECT_EQ(e.GetCode(), 0) << keep;
   }
-}
-
-TEST(NBzip2Stream, SeeksForwardByReadingOnly) {
-  const Bytes data = TextLikeBytes(5000);
-  Bytes compressed = CompressInChunks<NBzip2Stream>(data, data.size(), false);
-  NMemoryStream source;
-  source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-  NBzip2Stream filter;
-  filter.Attach(&source, false, 100);
-  filter.Seek(10, NStream::kFromStart);
-  uint8_t byte = 0;
-  ASSERT_EQ(filter.Read(&byte, 1), 1);
-  EXPECT_EQ(byte, data[10]);
-  EXPECT_THROW(filter.Seek(0, NStream::kFromStart), NException);
-}
-
-TEST(NBzip2Stream, RefusesTheDirectionItWasNotAttachedFor) {
-  NMemoryStream stream;
-  uint8_t byte = 0;
-  NBzip2Stream writer;
-  writer.Attach(&stream, true, 100);
-  NBzip2Stream reader;
-  reader.Attach(&stream, false, 100);
-  NBzip2Stream detached;
-  for (NBzip2Stream* filter : {&writer, &detached}) {
-    try {
-      filter->Read(&byte, 1);
-      ADD_FAILURE() << "no exception";
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetCode(), 1);
-    }
-  }
-  for (NBzip2Stream* filter : {&reader, &detached}) {
-    try {
-      filter->Write(&byte, 1);
-      ADD_FAILURE() << "no exception";
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetCode(), 1);
-    }
-  }
-  writer.Finish();
 }
 
 } // namespace

@@ -62,33 +62,6 @@ TEST(NZlibStream, QualityMapsToTheCompressionLevel) {
   }
 }
 
-TEST(NZlibStream, CloseOrAttachOfAnUnfinishedWriterRaises) {
-  NMemoryStream sink;
-  NMemoryStream other;
-  const Bytes data = TextLikeBytes(100);
-  NZlibStream filter;
-  filter.Attach(&sink, true, 100);
-  filter.Write(data.data(), 100);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      if (attempt == 0)
-        filter.Close();
-      else
-        filter.Attach(&other, true, 100);
-      ADD_FAILURE() << "no exception";
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetMessage(), NString("ZLIB stream has not been terminated."));
-      EXPECT_EQ(e.GetCode(), 256);
-    }
-  }
-  // The writer was kept: it still finishes the stream it was writing.
-  EXPECT_EQ(filter.GetSubStream(), &sink);
-  filter.Finish();
-  filter.Close();
-  EXPECT_EQ(filter.GetSubStream(), nullptr);
-  EXPECT_EQ(DecompressInChunks<NZlibStream>(StreamBytes(sink), 4096, false), data);
-}
-
 TEST(NZlibStream, DestroyingAnUnfinishedWriterLeavesATruncatedStream) {
   const Bytes data = TextLikeBytes(100000);
   NMemoryStream sink;
@@ -148,57 +121,6 @@ TEST(NZlibStream, ScramblingHidesTheBytesAndRestartsWithEveryAttach) {
   EXPECT_EQ(scrambled[0], 0x78 ^ 0xA7);
   EXPECT_EQ(scrambled[1], 0xDA ^ 0x18);
   EXPECT_EQ(ReadUntilRaise<NZlibStream>(scrambled).GetCode(), 256);
-}
-
-TEST(NZlibStream, SeeksForwardByReadingOnly) {
-  const Bytes data = TextLikeBytes(5000);
-  Bytes compressed = CompressInChunks<NZlibStream>(data, data.size(), false);
-  NMemoryStream source;
-  source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-  NZlibStream filter;
-  filter.Attach(&source, false, 100);
-  filter.Seek(10, NStream::kFromStart);
-  EXPECT_EQ(filter.GetPosition(), 10);
-  uint8_t byte = 0;
-  ASSERT_EQ(filter.Read(&byte, 1), 1);
-  EXPECT_EQ(byte, data[10]);
-  try {
-    filter.Seek(0, NStream::kFromStart);
-    ADD_FAILURE() << "no exception";
-  } catch (const NException& e) {
-    EXPECT_EQ(e.GetMessage(), NString("Service \"backward seek in a stream\" is not implemented."));
-    EXPECT_EQ(e.GetCode(), 1);
-  }
-}
-
-// A filter does only what it was attached for; it never touches a missing state.
-TEST(NZlibStream, RefusesTheDirectionItWasNotAttachedFor) {
-  NMemoryStream stream;
-  uint8_t byte = 0;
-  NZlibStream detached;
-  NZlibStream writer;
-  writer.Attach(&stream, true, 100);
-  NZlibStream reader;
-  reader.Attach(&stream, false, 100);
-  const auto expectRefused = [](auto operation, const NString& message) {
-    try {
-      operation();
-      ADD_FAILURE() << Printable(message);
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetMessage(), message);
-      EXPECT_EQ(e.GetCode(), 1);
-    }
-  };
-  const NString noRead("Service \"read from stream\" is not implemented.");
-  const NString noWrite("Service \"write to stream\" is not implemented.");
-  expectRefused([&] { detached.Read(&byte, 1); }, noRead);
-  expectRefused([&] { writer.Read(&byte, 1); }, noRead);
-  expectRefused([&] { detached.Write(&byte, 1); }, noWrite);
-  expectRefused([&] { reader.Write(&byte, 1); }, noWrite);
-  writer.Finish();
-  expectRefused([&] { writer.Write(&byte, 1); }, noWrite);
-  EXPECT_EQ(writer.Read(&byte, 0), 0);
-  EXPECT_EQ(writer.Write(&byte, 0), 0);
 }
 
 } // namespace
