@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModuleTestSupport.h"
+#include "SavedEnvironment.h"
 #include "TestText.h"
 #include "core/NModule.h"
 #include "io/TestFolder.h"
@@ -26,10 +26,7 @@ public:
 
   void SetUp() override {
     mFolder = std::make_unique<TestFolder>();
-    for (const char* name : kVariables) {
-      const char* value = std::getenv(name);
-      mSaved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
+    mSaved = std::make_unique<SavedEnvironment>(kVariables);
     setenv("HOME", (*mFolder / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (*mFolder / "user").c_str(), 1);
     setenv("XDG_DATA_DIRS", (*mFolder / "global").c_str(), 1);
@@ -37,12 +34,7 @@ public:
     gGlobal = *mFolder / "global/Vantorix";
   }
   void TearDown() override {
-    for (size_t i = 0; i < mSaved.size(); ++i) {
-      if (mSaved[i])
-        setenv(kVariables[i], mSaved[i]->c_str(), 1);
-      else
-        unsetenv(kVariables[i]);
-    }
+    mSaved.reset();
     mFolder.reset();
   }
 
@@ -51,7 +43,7 @@ public:
 
 private:
   std::unique_ptr<TestFolder> mFolder;
-  std::vector<std::optional<std::string>> mSaved;
+  std::unique_ptr<SavedEnvironment> mSaved;
 };
 
 [[maybe_unused]] testing::Environment* const gFakeHome =

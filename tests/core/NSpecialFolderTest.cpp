@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SavedEnvironment.h"
 #include "TestText.h"
 #include "core/NException.h"
 #include "io/TestFolder.h"
@@ -29,23 +30,13 @@ protected:
                                                "XDG_CONFIG_HOME", "TMPDIR"};
 
   void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = std::getenv(name);
-      mSaved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
+    mSaved = std::make_unique<SavedEnvironment>(kVariables);
     for (const char* name : kVariables)
       unsetenv(name);
     Set("HOME", Home());
   }
 
-  void TearDown() override {
-    for (size_t i = 0; i < mSaved.size(); ++i) {
-      if (mSaved[i])
-        setenv(kVariables[i], mSaved[i]->c_str(), 1);
-      else
-        unsetenv(kVariables[i]);
-    }
-  }
+  void TearDown() override { mSaved.reset(); }
 
   static void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
@@ -65,7 +56,7 @@ protected:
   TestFolder mFolder; // made before SetUp changes TMPDIR
 
 private:
-  std::vector<std::optional<std::string>> mSaved;
+  std::unique_ptr<SavedEnvironment> mSaved;
 };
 
 void ExpectKinds(NSpecialFolderTable& table, const std::vector<std::string>& expected) {
