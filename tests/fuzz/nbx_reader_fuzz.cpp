@@ -10,7 +10,6 @@
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
-#include "io/NBXWriter.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 
@@ -20,9 +19,7 @@ namespace {
 
 void RewriteAndReadBack(const NXmlElement& root) {
   NMemoryStream stream;
-  NBXWriter writer(stream);
-  root.WriteNBX(writer, 0);
-  writer.Finish();
+  root.SaveNBX(stream, false);
   stream.Seek(0, NStream::kFromStart);
   NXmlElement back;
   try {

@@ -5,7 +5,6 @@
 
 #include "TestText.h"
 #include "io/NBXReader.h"
-#include "io/NBXWriter.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/StreamTestSupport.h"
@@ -48,9 +47,7 @@ TEST(NBXReader, RoundTripKeepsValueTypesAndNames) {
   root.AddSubItem("x").AddSubItem("y").GetValue() = NVariant(int64_t{1} << 40);
 
   NMemoryStream stream;
-  NBXWriter writer(stream);
-  root.WriteNBX(writer, 0);
-  writer.Finish();
+  root.SaveNBX(stream, false);
   stream.Seek(0, NStream::kFromStart);
   NXmlElement back;
   back.ReadNBX(stream);
@@ -111,9 +108,7 @@ TEST(NBXReader, ReadsStreamsLongerThanOneBlock) {
   NXmlElement root("r");
   root.GetValue() = NVariant(Units(70000));
   NMemoryStream stream;
-  NBXWriter writer(stream);
-  root.WriteNBX(writer, 0);
-  writer.Finish();
+  root.SaveNBX(stream, false);
   stream.Seek(0, NStream::kFromStart);
   NXmlElement back;
   back.ReadNBX(stream);

@@ -10,7 +10,6 @@
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "core/NException.h"
-#include "io/NBXWriter.h"
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
 
@@ -123,9 +122,7 @@ Bytes ToNBX(const Bytes& text) {
   NXmlElement root;
   root.ParseXML(source);
   NMemoryStream target;
-  NBXWriter writer(target);
-  root.WriteNBX(writer, 0);
-  writer.Finish();
+  root.SaveNBX(target, false);
   return StreamBytes(target);
 }
 
