@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -51,10 +52,11 @@ bool AppendTemporarySuffix(NString& name) {
   return true;
 }
 
-mode_t PermissionsFor(const char* target) {
+// The permission bits of an existing file; none for anything else.
+std::optional<mode_t> PermissionsOf(const char* target) {
   struct stat status;
   if (stat(target, &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
-  return 0666; // the process's mask applies
+  return std::nullopt;
 }
 
 } // namespace
@@ -62,17 +64,19 @@ mode_t PermissionsFor(const char* target) {
 NString NPosixFile::CreateFileBeside(const NString& target) {
   const NBuffer targetName = NPosixPath::ToSystem(target);
   if (targetName.GetSize() == 0) return NString();
-  const mode_t permissions = PermissionsFor(reinterpret_cast<const char*>(targetName.GetData()));
+  const std::optional<mode_t> kept =
+      PermissionsOf(reinterpret_cast<const char*>(targetName.GetData()));
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     NString candidate = target;
     if (!AppendTemporarySuffix(candidate)) return NString();
     const NBuffer name = NPosixPath::ToSystem(candidate);
     const int file = open(reinterpret_cast<const char*>(name.GetData()),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kept.value_or(0666));
     if (file >= 0) {
-      // The mask narrowed the bits at creation; an existing target's are kept.
-      if (permissions != 0666) fchmod(file, permissions);
+      // The process's mask narrowed the bits at creation; an existing
+      // target's bits are kept as they were.
+      if (kept) fchmod(file, *kept);
       close(file);
       return candidate;
     }

@@ -322,12 +322,15 @@ TEST_F(DocumentFiles, SaveToFileWithDisableNbxWritesTheIndentedText) {
 
 TEST_F(DocumentFiles, ASaveReplacesTheFileAndLeavesNothingElseBehind) {
   const std::string path = folder.Write("doc.bin", "old");
-  chmod(path.c_str(), 0640);
-  original.SaveToFile(ToText(path), true);
-  ExpectLoadsBack(path, true);
-  struct stat status;
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  // 0666 is wider than the usual process mask allows a new file.
+  for (mode_t mode : {0640u, 0666u}) {
+    chmod(path.c_str(), mode);
+    original.SaveToFile(ToText(path), true);
+    ExpectLoadsBack(path, true);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, mode);
+  }
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
     entries += entry.is_regular_file() ? 1 : 0;
