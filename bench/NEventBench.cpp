@@ -1,7 +1,9 @@
 // NEvent beside plain standard-library forms of the same work, with the
 // framework running (the global lock active):
 // - one raise at once with 1 and 4 callbacks beside a loop over a
-//   std::vector<std::function>, on 1 and 8 threads, each raising its own event;
+//   std::vector<std::function>, unguarded and guarded by a mutex (as an event
+//   that may be connected to while it is raised needs), on 1 and 8 threads,
+//   each raising its own event;
 // - posting a batch of records and draining them beside a mutex-guarded
 //   std::deque of std::function.
 
@@ -61,6 +63,22 @@ void BM_FunctionVectorCall(benchmark::State& state) {
   }
 }
 
+void BM_MutexFunctionVectorCall(benchmark::State& state) {
+  Listener listener;
+  std::mutex mutex;
+  std::vector<std::function<void(Record&)>> callbacks;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
+  Record record;
+  for (auto _ : state) {
+    ++record.value;
+    std::lock_guard lock(mutex);
+    for (const auto& callback : callbacks)
+      callback(record);
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_NEventPostAndDrain(benchmark::State& state) {
   StartFramework();
   Listener listener;
@@ -107,6 +125,7 @@ void BM_MutexDequePostAndDrain(benchmark::State& state) {
 
 BENCHMARK(BM_NEventExecuteImmediately)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
 BENCHMARK(BM_FunctionVectorCall)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK(BM_MutexFunctionVectorCall)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
 BENCHMARK(BM_NEventPostAndDrain);
 BENCHMARK(BM_MutexDequePostAndDrain);
 
