@@ -1,8 +1,8 @@
 #include "core/NSRWLock.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unistd.h>
+#include <vector>
 
 #include "core/NSpinWait.h"
 
@@ -15,163 +15,177 @@ int64_t CurrentThreadId() {
   return id;
 }
 
+// The shared holds of the calling thread: one entry per lock it reads, with
+// its nesting depth. The first entries live inline, so a thread that reads up
+// to kInlineCount locks at once needs no heap memory.
+class SharedHolds {
+public:
+  struct Hold {
+    const NSRWLock* lock;
+    int32_t count; // at least 1
+  };
+
+  Hold* Find(const NSRWLock* lock) {
+    Hold* items = Items();
+    for (int32_t i = 0; i < mCount; ++i) {
+      if (items[i].lock == lock) return &items[i];
+    }
+    return nullptr;
+  }
+
+  // Room for one more entry; raises std::bad_alloc when the first entry past
+  // the inline ones finds no memory, changing nothing.
+  void Reserve() {
+    if (mCount < kInlineCount) return;
+    if (mSpill.empty()) {
+      std::vector<Hold> spill;
+      spill.reserve(2 * kInlineCount);
+      spill.assign(mInline, mInline + kInlineCount);
+      mSpill.swap(spill);
+    }
+    mSpill.reserve(mSpill.size() + 1);
+  }
+
+  // After Reserve.
+  void Add(const NSRWLock* lock) {
+    const Hold added{lock, 1};
+    if (mSpill.empty())
+      mInline[mCount] = added;
+    else
+      mSpill.push_back(added);
+    ++mCount;
+  }
+
+  // The order of the entries carries no meaning, so the last one fills the gap.
+  void Remove(Hold* hold) {
+    *hold = Items()[mCount - 1];
+    --mCount;
+    if (mSpill.empty()) return;
+    mSpill.pop_back();
+    if (mCount <= kInlineCount) {
+      std::copy(mSpill.begin(), mSpill.end(), mInline);
+      std::vector<Hold>().swap(mSpill);
+    }
+  }
+
+private:
+  static constexpr int32_t kInlineCount = 16;
+
+  Hold* Items() { return mSpill.empty() ? mInline : mSpill.data(); }
+
+  Hold mInline[kInlineCount] = {};
+  std::vector<Hold> mSpill; // all entries while more than kInlineCount are in use
+  int32_t mCount = 0;
+};
+
+thread_local SharedHolds tSharedHolds;
+
 } // namespace
 
-void NSRWLock::Guard::lock() {
-  while (mLocked.exchange(true, std::memory_order_acquire)) {
-    NSpinWait::RunBackOff([this] { return !mLocked.load(std::memory_order_relaxed); }, false);
-  }
-}
-
-int32_t NSRWLock::Holders::IndexOf(int64_t threadId) const {
-  const Holder* items = Items();
-  for (int32_t i = 0; i < mCount; ++i) {
-    if (items[i].threadId == threadId) return i;
-  }
-  return -1;
-}
-
-void NSRWLock::Holders::AddHold(int64_t threadId) {
-  const int32_t index = IndexOf(threadId);
-  if (index >= 0) {
-    ++Items()[index].count;
-    return;
-  }
-  const Holder added{threadId, 1};
-  if (IsSpilled()) {
-    mSpill.push_back(added);
-  } else if (mCount == kInlineCount) {
-    std::vector<Holder> spill;
-    spill.reserve(2 * kInlineCount);
-    spill.assign(mInline, mInline + kInlineCount);
-    spill.push_back(added);
-    mSpill.swap(spill);
-  } else {
-    mInline[mCount] = added;
-  }
-  ++mCount;
-}
-
-bool NSRWLock::Holders::RemoveHold(int64_t threadId) {
-  const int32_t index = IndexOf(threadId);
-  if (index < 0) return false;
-  if (--Items()[index].count == 0) RemoveAt(index);
-  return true;
-}
-
-// The order of the entries carries no meaning, so the last one fills the gap.
-void NSRWLock::Holders::RemoveAt(int32_t index) {
-  Holder* items = Items();
-  items[index] = items[mCount - 1];
-  --mCount;
-  if (!IsSpilled()) return;
-  mSpill.pop_back();
-  if (mCount <= kInlineCount) {
-    std::copy(mSpill.begin(), mSpill.end(), mInline);
-    std::vector<Holder>().swap(mSpill);
-  }
-}
-
 bool NSRWLock::Acquire(bool wait, bool exclusive, bool busyWait) {
-  const int64_t me = CurrentThreadId();
-  return exclusive ? AcquireExclusive(me, wait, busyWait) : AcquireShared(me, wait, busyWait);
+  return exclusive ? AcquireExclusive(CurrentThreadId(), wait, busyWait)
+                   : AcquireShared(wait, busyWait);
 }
 
 void NSRWLock::Release(bool exclusive) {
-  const int64_t me = CurrentThreadId();
   if (exclusive) {
-    ReleaseExclusive(me);
+    ReleaseExclusive(CurrentThreadId());
   } else {
-    ReleaseShared(me);
+    ReleaseShared();
   }
 }
 
-bool NSRWLock::IsFreeForWriter(int64_t me) const {
-  return mOwner.load(std::memory_order_acquire) == 0 && mHolders.HasNoneBut(me);
+bool NSRWLock::TryEnterAsReader(uint64_t blockers) {
+  const uint64_t before = mState.fetch_add(kReader, std::memory_order_acquire);
+  if ((before & blockers) == 0) return true;
+  mState.fetch_sub(kReader, std::memory_order_relaxed);
+  return false;
 }
 
-// A plain writer may always wait. A shared holder waits for the others to
-// leave, so only one of them may do so; a second one would never be served.
-bool NSRWLock::MayWaitForExclusive(int64_t me) {
-  if (!mHolders.Contains(me)) return true;
-  if (mUpgrader == 0) mUpgrader = me;
-  return mUpgrader == me;
+bool NSRWLock::TryEnterAsWriter(uint64_t mine, uint64_t leaving) {
+  uint64_t state = mState.load(std::memory_order_relaxed);
+  while ((state & kWriter) == 0 && (state & kReaders) == mine) {
+    if (mState.compare_exchange_weak(state, (state | kWriter) - leaving, std::memory_order_acquire,
+                                     std::memory_order_relaxed))
+      return true;
+  }
+  return false;
+}
+
+bool NSRWLock::ClaimUpgrade(int64_t me) {
+  int64_t expected = 0;
+  return mUpgrader.compare_exchange_strong(expected, me) || expected == me;
 }
 
 bool NSRWLock::AcquireExclusive(int64_t me, bool wait, bool busyWait) {
   if (mOwner.load(std::memory_order_relaxed) == me) {
-    mExclusiveCount.fetch_add(1, std::memory_order_relaxed);
+    ++mExclusiveCount;
     return true;
   }
-  mWaitingWriters.fetch_add(1);
-  for (;;) {
-    {
-      std::lock_guard<Guard> guard(mGuard);
-      if (IsFreeForWriter(me)) {
-        mWaitingWriters.fetch_sub(1);
-        mExclusiveCount.exchange(1);
-        mOwner.store(me, std::memory_order_relaxed);
-        if (mUpgrader == me) mUpgrader = 0;
-        return true;
-      }
-      if (!wait || !MayWaitForExclusive(me)) {
-        mWaitingWriters.fetch_sub(1);
-        return false;
-      }
-    }
-    NSpinWait::RunBackOff(
-        [&] {
-          if (mOwner.load(std::memory_order_relaxed) != 0) return false;
-          std::lock_guard<Guard> guard(mGuard);
-          return mHolders.HasNoneBut(me);
-        },
-        busyWait);
+  const bool reads = tSharedHolds.Find(this) != nullptr;
+  const uint64_t mine = reads ? kReader : 0;
+  if (!TryEnterAsWriter(mine, 0)) {
+    if (!wait || (reads && !ClaimUpgrade(me))) return false;
+    mState.fetch_add(kWaitingWriter, std::memory_order_relaxed);
+    do {
+      NSpinWait::RunBackOff(
+          [&] {
+            const uint64_t state = mState.load(std::memory_order_relaxed);
+            return (state & kWriter) == 0 && (state & kReaders) == mine;
+          },
+          busyWait);
+    } while (!TryEnterAsWriter(mine, kWaitingWriter));
+    if (reads) mUpgrader.store(0);
   }
+  mOwner.store(me, std::memory_order_relaxed);
+  mExclusiveCount = 1;
+  return true;
 }
 
-// attempt counts the polls of one waiting reader; in 8 of every 16 the waiting
-// writers are ignored.
-bool NSRWLock::IsFreeForReader(int64_t me, uint32_t attempt) const {
-  if (mOwner.load(std::memory_order_acquire) != 0) return false;
-  return attempt % 16 >= 8 || mWaitingWriters.load() <= 0 || mHolders.Contains(me);
-}
-
-bool NSRWLock::AcquireShared(int64_t me, bool wait, bool busyWait) {
-  if (mOwner.load(std::memory_order_relaxed) == me) {
-    std::lock_guard<Guard> guard(mGuard);
-    mHolders.AddHold(me);
+bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
+  SharedHolds& holds = tSharedHolds;
+  if (SharedHolds::Hold* hold = holds.Find(this)) {
+    ++hold->count; // a thread that reads always re-enters
     return true;
   }
+  holds.Reserve();
+  const int64_t owner = mOwner.load(std::memory_order_relaxed);
+  if (owner != 0 && owner == CurrentThreadId()) {
+    // The owner counts as a reader, so it still reads after its exclusive release.
+    mState.fetch_add(kReader, std::memory_order_relaxed);
+    holds.Add(this);
+    return true;
+  }
+  // The first attempt, the only one without waiting, respects waiting writers;
+  // a waiting reader ignores them in 8 of every 16 polls.
   uint32_t attempt = 0;
-  for (;;) {
-    {
-      std::lock_guard<Guard> guard(mGuard);
-      // The first attempt, the only one without waiting, respects waiting writers.
-      if (IsFreeForReader(me, attempt)) {
-        mHolders.AddHold(me);
-        return true;
-      }
-      if (!wait) return false;
-    }
-    // A thread with an entry never gets here: while it reads, nobody else owns
-    // the lock. So the polls need not look at the holders.
+  while (!TryEnterAsReader(attempt % 16 >= 8 ? kWriter : kWriter | kWaitingWriters)) {
+    if (!wait) return false;
     NSpinWait::RunBackOff(
         [&] {
           ++attempt;
-          return mOwner.load(std::memory_order_relaxed) == 0 &&
-                 (attempt % 16 >= 8 || mWaitingWriters.load(std::memory_order_relaxed) <= 0);
+          const uint64_t state = mState.load(std::memory_order_relaxed);
+          return (state & kWriter) == 0 && (attempt % 16 >= 8 || (state & kWaitingWriters) == 0);
         },
         busyWait);
   }
+  holds.Add(this);
+  return true;
 }
 
 // The owner check keeps a stray release from freeing another thread's lock.
 void NSRWLock::ReleaseExclusive(int64_t me) {
   if (mOwner.load(std::memory_order_relaxed) != me) return;
-  if (mExclusiveCount.fetch_sub(1) <= 1) mOwner.store(0, std::memory_order_release);
+  if (--mExclusiveCount > 0) return;
+  mOwner.store(0, std::memory_order_relaxed);
+  mState.fetch_sub(kWriter, std::memory_order_release);
 }
 
-void NSRWLock::ReleaseShared(int64_t me) {
-  std::lock_guard<Guard> guard(mGuard);
-  mHolders.RemoveHold(me);
+void NSRWLock::ReleaseShared() {
+  SharedHolds& holds = tSharedHolds;
+  SharedHolds::Hold* hold = holds.Find(this);
+  if (hold == nullptr) return; // this thread does not read here
+  if (--hold->count > 0) return;
+  holds.Remove(hold);
+  mState.fetch_sub(kReader, std::memory_order_release);
 }

@@ -295,4 +295,95 @@ TEST(NSRWLock, StressKeepsWritersAlone) {
   lock.Release(kExclusive);
 }
 
+// Sixteen threads mix every rule at once: re-entry in both modes (a try
+// inside a hold always succeeds), upgrades (a refused one keeps its read),
+// stray releases that must change nothing, and plain tries; writers stay
+// alone and readers never meet a writer.
+TEST(NSRWLock, SixteenThreadsKeepEveryRule) {
+  constexpr int kThreads = 16;
+  constexpr int kRounds = 3000;
+  NSRWLock lock;
+  std::atomic<int> writersInside{0};
+  std::atomic<int> readersInside{0};
+  std::atomic<int> broken{0};
+  std::atomic<int64_t> writes{0};
+  int64_t counter = 0; // plain on purpose: only the lock orders it
+
+  auto expect = [&](bool rule) {
+    if (!rule) ++broken;
+  };
+  auto write = [&] {
+    expect(writersInside.fetch_add(1) == 0 && readersInside.load() == 0);
+    ++counter;
+    ++writes;
+    writersInside.fetch_sub(1);
+  };
+  auto read = [&] {
+    readersInside.fetch_add(1);
+    expect(writersInside.load() == 0);
+    volatile int64_t seen = counter;
+    (void)seen;
+    readersInside.fetch_sub(1);
+  };
+  auto worker = [&](int index) {
+    const bool busyWait = index % 3 == 0;
+    for (int round = 0; round < kRounds; ++round) {
+      switch ((round + index) % 5) {
+      case 0: // a reader re-enters, whatever waits
+        lock.Acquire(kWait, kShared, busyWait);
+        expect(lock.Acquire(kTry, kShared, busyWait));
+        read();
+        lock.Release(kShared);
+        read();
+        lock.Release(kShared);
+        break;
+      case 1: // the owner re-enters in both modes
+        lock.Acquire(kWait, kExclusive, busyWait);
+        expect(lock.Acquire(kTry, kShared, busyWait));
+        expect(lock.Acquire(kTry, kExclusive, busyWait));
+        write();
+        lock.Release(kExclusive);
+        lock.Release(kShared);
+        write();
+        lock.Release(kExclusive);
+        break;
+      case 2: // upgrade; refused or not, the read hold stays
+        lock.Acquire(kWait, kShared, busyWait);
+        if (lock.Acquire(kWait, kExclusive, busyWait)) {
+          write();
+          lock.Release(kExclusive);
+        }
+        read();
+        lock.Release(kShared);
+        break;
+      case 3: // stray releases of a thread that holds nothing
+        lock.Release(kExclusive);
+        lock.Release(kShared);
+        if (lock.Acquire(kTry, kExclusive, busyWait)) {
+          write();
+          lock.Release(kExclusive);
+        }
+        break;
+      default:
+        if (lock.Acquire(kTry, kShared, busyWait)) {
+          read();
+          lock.Release(kShared);
+        }
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back(worker, i);
+  for (auto& thread : threads)
+    thread.join();
+
+  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(counter, writes);
+  EXPECT_GE(writes, 2 * kThreads * kRounds / 5);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+}
+
 } // namespace
