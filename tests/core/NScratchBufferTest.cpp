@@ -4,9 +4,47 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Allocations made through operator new on the calling thread, aligned ones
+// included; the replacements below count them.
+constinit thread_local int64_t tAllocations = 0;
+
+void* CountedAllocation(size_t bytes, size_t alignment) {
+  ++tAllocations;
+  const size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+  void* memory = alignment <= alignof(std::max_align_t) ? std::malloc(bytes)
+                                                        : std::aligned_alloc(alignment, rounded);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+} // namespace
+
+void* operator new(size_t bytes) {
+  return CountedAllocation(bytes, alignof(std::max_align_t));
+}
+void* operator new(size_t bytes, std::align_val_t alignment) {
+  return CountedAllocation(bytes, static_cast<size_t>(alignment));
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, size_t, std::align_val_t) noexcept {
+  std::free(memory);
+}
 
 namespace {
 
@@ -171,6 +209,40 @@ TEST_F(NScratchBufferTest, ThreadsNeverShareABlock) {
     thread.join();
   for (int t = 0; t < kThreads; ++t)
     EXPECT_EQ(foreignStamps[t], 0) << "thread " << t;
+}
+
+// Once each size class was used on a thread, taking and giving back its
+// blocks there allocates nothing, also with several blocks of a class held at
+// once and across the class boundaries.
+TEST_F(NScratchBufferTest, RepeatedBlocksOfUsedClassesAllocateNothing) {
+  const uint32_t sizes[] = {1, 256, 1000, 4096, 5000, 16384, 65536};
+  auto round = [&sizes] {
+    std::vector<NScratchBuffer*> held;
+    held.reserve(3 * std::size(sizes));
+    const int64_t before = tAllocations;
+    for (int copy = 0; copy < 3; ++copy)
+      for (uint32_t bytes : sizes)
+        held.push_back(NScratchBuffer::Acquire(bytes));
+    for (NScratchBuffer* block : held)
+      Release(block);
+    return tAllocations - before;
+  };
+  EXPECT_GT(round(), 0); // the first use allocates the blocks
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(round(), 0) << "round " << i;
+}
+
+// A thread's cache joins the shared pools when the thread ends, so its blocks
+// serve other threads afterwards.
+TEST_F(NScratchBufferTest, AnEndingThreadReturnsItsCache) {
+  NScratchBuffer* cached = nullptr;
+  std::thread([&cached] {
+    cached = NScratchBuffer::Acquire(3000);
+    Release(cached);
+  }).join();
+  NScratchBuffer* again = NScratchBuffer::Acquire(4096);
+  EXPECT_EQ(again, cached);
+  Release(again);
 }
 
 } // namespace
