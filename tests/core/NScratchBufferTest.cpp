@@ -4,47 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <iterator>
 #include <thread>
 #include <vector>
 
-namespace {
-
-// Allocations made through operator new on the calling thread, aligned ones
-// included; the replacements below count them.
-constinit thread_local int64_t tAllocations = 0;
-
-void* CountedAllocation(size_t bytes, size_t alignment) {
-  ++tAllocations;
-  const size_t rounded = (bytes + alignment - 1) / alignment * alignment;
-  void* memory = alignment <= alignof(std::max_align_t) ? std::malloc(bytes)
-                                                        : std::aligned_alloc(alignment, rounded);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-} // namespace
-
-void* operator new(size_t bytes) {
-  return CountedAllocation(bytes, alignof(std::max_align_t));
-}
-void* operator new(size_t bytes, std::align_val_t alignment) {
-  return CountedAllocation(bytes, static_cast<size_t>(alignment));
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, size_t, std::align_val_t) noexcept {
-  std::free(memory);
-}
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -219,13 +184,13 @@ TEST_F(NScratchBufferTest, RepeatedBlocksOfUsedClassesAllocateNothing) {
   auto round = [&sizes] {
     std::vector<NScratchBuffer*> held;
     held.reserve(3 * std::size(sizes));
-    const int64_t before = tAllocations;
+    const int64_t before = counting::AllocationsOnThisThread();
     for (int copy = 0; copy < 3; ++copy)
       for (uint32_t bytes : sizes)
         held.push_back(NScratchBuffer::Acquire(bytes));
     for (NScratchBuffer* block : held)
       Release(block);
-    return tAllocations - before;
+    return counting::AllocationsOnThisThread() - before;
   };
   EXPECT_GT(round(), 0); // the first use allocates the blocks
   for (int i = 0; i < 50; ++i)
