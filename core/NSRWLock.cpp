@@ -16,91 +16,69 @@ int64_t CurrentThreadId() {
 }
 
 // The shared holds of the calling thread: one entry per lock it reads, with
-// its nesting depth. The first entries live inline, so a thread that reads up
-// to kInlineCount locks at once needs no heap memory.
-class SharedHolds {
-public:
-  struct Hold {
-    const NSRWLock* lock;
-    int32_t count; // at least 1
-  };
-
-  Hold* Find(const NSRWLock* lock) {
-    Hold* items = Items();
-    for (int32_t i = 0; i < mCount; ++i) {
-      if (items[i].lock == lock) return &items[i];
-    }
-    return nullptr;
-  }
-
-  // Room for one more entry; raises std::bad_alloc when the first entry past
-  // the inline ones finds no memory, changing nothing.
-  void Reserve() {
-    if (mCount < kInlineCount) return;
-    if (mSpill.empty()) {
-      std::vector<Hold> spill;
-      spill.reserve(2 * kInlineCount);
-      spill.assign(mInline, mInline + kInlineCount);
-      mSpill.swap(spill);
-    }
-    mSpill.reserve(mSpill.size() + 1);
-  }
-
-  // After Reserve.
-  void Add(const NSRWLock* lock) {
-    const Hold added{lock, 1};
-    if (mSpill.empty())
-      mInline[mCount] = added;
-    else
-      mSpill.push_back(added);
-    ++mCount;
-  }
-
-  // The order of the entries carries no meaning, so the last one fills the gap.
-  void Remove(Hold* hold) {
-    *hold = Items()[mCount - 1];
-    --mCount;
-    if (mSpill.empty()) return;
-    mSpill.pop_back();
-    if (mCount <= kInlineCount) {
-      std::copy(mSpill.begin(), mSpill.end(), mInline);
-      std::vector<Hold>().swap(mSpill);
-    }
-  }
-
-private:
-  static constexpr int32_t kInlineCount = 16;
-
-  Hold* Items() { return mSpill.empty() ? mInline : mSpill.data(); }
-
-  Hold mInline[kInlineCount] = {};
-  std::vector<Hold> mSpill; // all entries while more than kInlineCount are in use
-  int32_t mCount = 0;
+// its nesting depth. The first entries live inline in a trivially
+// destructible table, so the common path needs neither heap memory nor a
+// thread-exit guard; further ones go to a vector of their own.
+struct SharedHold {
+  const NSRWLock* lock;
+  int32_t count; // at least 1
 };
 
-thread_local SharedHolds tSharedHolds;
+constexpr int32_t kInlineHolds = 16;
+
+struct SharedHolds {
+  SharedHold inlined[kInlineHolds];
+  int32_t count; // entries in use, inline ones first
+};
+
+constinit thread_local SharedHolds tHolds = {};
+thread_local std::vector<SharedHold> tMoreHolds; // the entries past the inline ones
+
+[[gnu::noinline]] SharedHold* FindMoreHold(const NSRWLock* lock) {
+  for (SharedHold& hold : tMoreHolds) {
+    if (hold.lock == lock) return &hold;
+  }
+  return nullptr;
+}
+
+inline SharedHold* FindHold(SharedHolds& holds, const NSRWLock* lock) {
+  const int32_t inlined = std::min(holds.count, kInlineHolds);
+  for (int32_t i = 0; i < inlined; ++i) {
+    if (holds.inlined[i].lock == lock) return &holds.inlined[i];
+  }
+  return holds.count > kInlineHolds ? FindMoreHold(lock) : nullptr;
+}
+
+// Room for one more entry; raises std::bad_alloc when an entry past the
+// inline ones finds no memory, changing nothing.
+inline void ReserveHold(SharedHolds& holds) {
+  if (holds.count >= kInlineHolds)
+    tMoreHolds.reserve(static_cast<size_t>(holds.count - kInlineHolds + 1));
+}
+
+// After ReserveHold.
+inline void AddHold(SharedHolds& holds, const NSRWLock* lock) {
+  if (holds.count < kInlineHolds)
+    holds.inlined[holds.count] = SharedHold{lock, 1};
+  else
+    tMoreHolds.push_back(SharedHold{lock, 1});
+  ++holds.count;
+}
+
+// The order of the entries carries no meaning, so the last one fills the gap.
+// The last entry (the usual case) is not copied onto itself: that read would
+// wait for the store to its count just before.
+inline void RemoveHold(SharedHolds& holds, SharedHold* hold) {
+  if (holds.count > kInlineHolds) {
+    if (hold != &tMoreHolds.back()) *hold = tMoreHolds.back();
+    tMoreHolds.pop_back();
+  } else if (hold != &holds.inlined[holds.count - 1]) {
+    *hold = holds.inlined[holds.count - 1];
+  }
+  --holds.count;
+}
 
 } // namespace
-
-bool NSRWLock::Acquire(bool wait, bool exclusive, bool busyWait) {
-  return exclusive ? AcquireExclusive(CurrentThreadId(), wait, busyWait)
-                   : AcquireShared(wait, busyWait);
-}
-
-void NSRWLock::Release(bool exclusive) {
-  if (exclusive) {
-    ReleaseExclusive(CurrentThreadId());
-  } else {
-    ReleaseShared();
-  }
-}
-
-bool NSRWLock::TryEnterAsReader(uint64_t blockers) {
-  const uint64_t before = mState.fetch_add(kReader, std::memory_order_acquire);
-  if ((before & blockers) == 0) return true;
-  mState.fetch_sub(kReader, std::memory_order_relaxed);
-  return false;
-}
 
 bool NSRWLock::TryEnterAsWriter(uint64_t mine, uint64_t leaving) {
   uint64_t state = mState.load(std::memory_order_relaxed);
@@ -117,12 +95,13 @@ bool NSRWLock::ClaimUpgrade(int64_t me) {
   return mUpgrader.compare_exchange_strong(expected, me) || expected == me;
 }
 
-bool NSRWLock::AcquireExclusive(int64_t me, bool wait, bool busyWait) {
+bool NSRWLock::AcquireExclusive(bool wait, bool busyWait) {
+  const int64_t me = CurrentThreadId();
   if (mOwner.load(std::memory_order_relaxed) == me) {
     ++mExclusiveCount;
     return true;
   }
-  const bool reads = tSharedHolds.Find(this) != nullptr;
+  const bool reads = FindHold(tHolds, this) != nullptr;
   const uint64_t mine = reads ? kReader : 0;
   if (!TryEnterAsWriter(mine, 0)) {
     if (!wait || (reads && !ClaimUpgrade(me))) return false;
@@ -143,21 +122,31 @@ bool NSRWLock::AcquireExclusive(int64_t me, bool wait, bool busyWait) {
 }
 
 bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
-  SharedHolds& holds = tSharedHolds;
-  if (SharedHolds::Hold* hold = holds.Find(this)) {
+  SharedHolds& holds = tHolds;
+  if (SharedHold* hold = FindHold(holds, this)) {
     ++hold->count; // a thread that reads always re-enters
     return true;
   }
-  holds.Reserve();
+  // The first attempt, the only one without waiting, respects waiting writers.
+  if (holds.count < kInlineHolds && TryEnterAsReader(kWriter | kWaitingWriters)) {
+    holds.inlined[holds.count++] = SharedHold{this, 1};
+    return true;
+  }
+  return AcquireSharedSlowly(wait, busyWait);
+}
+
+// Kept out of line so that the common path stays a short leaf.
+[[gnu::noinline]] bool NSRWLock::AcquireSharedSlowly(bool wait, bool busyWait) {
+  SharedHolds& holds = tHolds;
+  ReserveHold(holds);
   const int64_t owner = mOwner.load(std::memory_order_relaxed);
   if (owner != 0 && owner == CurrentThreadId()) {
     // The owner counts as a reader, so it still reads after its exclusive release.
     mState.fetch_add(kReader, std::memory_order_relaxed);
-    holds.Add(this);
+    AddHold(holds, this);
     return true;
   }
-  // The first attempt, the only one without waiting, respects waiting writers;
-  // a waiting reader ignores them in 8 of every 16 polls.
+  // A waiting reader ignores waiting writers in 8 of every 16 polls.
   uint32_t attempt = 0;
   while (!TryEnterAsReader(attempt % 16 >= 8 ? kWriter : kWriter | kWaitingWriters)) {
     if (!wait) return false;
@@ -169,12 +158,13 @@ bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
         },
         busyWait);
   }
-  holds.Add(this);
+  AddHold(holds, this);
   return true;
 }
 
 // The owner check keeps a stray release from freeing another thread's lock.
-void NSRWLock::ReleaseExclusive(int64_t me) {
+void NSRWLock::ReleaseExclusive() {
+  const int64_t me = CurrentThreadId();
   if (mOwner.load(std::memory_order_relaxed) != me) return;
   if (--mExclusiveCount > 0) return;
   mOwner.store(0, std::memory_order_relaxed);
@@ -182,10 +172,10 @@ void NSRWLock::ReleaseExclusive(int64_t me) {
 }
 
 void NSRWLock::ReleaseShared() {
-  SharedHolds& holds = tSharedHolds;
-  SharedHolds::Hold* hold = holds.Find(this);
+  SharedHolds& holds = tHolds;
+  SharedHold* hold = FindHold(holds, this);
   if (hold == nullptr) return; // this thread does not read here
   if (--hold->count > 0) return;
-  holds.Remove(hold);
+  RemoveHold(holds, hold);
   mState.fetch_sub(kReader, std::memory_order_release);
 }

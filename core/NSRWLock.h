@@ -26,10 +26,17 @@ public:
   // Waiting writers hold new readers back, but a thread that already reads
   // always re-enters, and a waiting reader ignores them in 8 of every 16 polls
   // so that readers cannot be starved. Any thread.
-  bool Acquire(bool wait, bool exclusive, bool busyWait) override;
+  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
+    return exclusive ? AcquireExclusive(wait, busyWait) : AcquireShared(wait, busyWait);
+  }
   // Gives back one hold of the calling thread. A thread that holds nothing in
   // that mode changes nothing.
-  void Release(bool exclusive) override;
+  void Release(bool exclusive) override {
+    if (exclusive)
+      ReleaseExclusive();
+    else
+      ReleaseShared();
+  }
 
 private:
   // The lock word. Bit 0: a thread owns the lock exclusively. Bits 1 to 31:
@@ -42,13 +49,20 @@ private:
   static constexpr uint64_t kReader = uint64_t{1} << 32;
   static constexpr uint64_t kReaders = ~uint64_t{0xFFFFFFFFu};
 
-  bool AcquireExclusive(int64_t me, bool wait, bool busyWait);
+  bool AcquireExclusive(bool wait, bool busyWait);
   bool AcquireShared(bool wait, bool busyWait);
-  void ReleaseExclusive(int64_t me);
+  // Re-entry by the exclusive owner, more holds than fit inline, waiting.
+  bool AcquireSharedSlowly(bool wait, bool busyWait);
+  void ReleaseExclusive();
   void ReleaseShared();
   // Counts the calling thread as a reader unless the word shows one of
-  // `blockers`; true when it was counted.
-  bool TryEnterAsReader(uint64_t blockers);
+  // `blockers`; true when it was counted. Inline: it is the common path.
+  bool TryEnterAsReader(uint64_t blockers) {
+    const uint64_t before = mState.fetch_add(kReader, std::memory_order_acquire);
+    if ((before & blockers) == 0) return true;
+    mState.fetch_sub(kReader, std::memory_order_relaxed);
+    return false;
+  }
   // Sets the writer bit when no thread owns the lock and the readers are
   // exactly `mine` (the caller's own count, kReader or 0); `leaving` is taken
   // off the word in the same step.

@@ -219,6 +219,31 @@ TEST(NSRWLock, ManyReadersAtOnce) {
   lock.Release(kExclusive);
 }
 
+// One thread reading more locks at once than its inline table holds, each
+// nested twice, and giving them back out of order.
+TEST(NSRWLock, OneThreadReadsManyLocks) {
+  constexpr int kLocks = 40;
+  std::vector<NSRWLock> locks(kLocks);
+  for (NSRWLock& lock : locks) {
+    ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+    ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+  }
+  for (int i = 0; i < kLocks; i += 2) {
+    locks[i].Release(kShared);
+    locks[i].Release(kShared);
+  }
+  for (int i = 0; i < kLocks; ++i)
+    EXPECT_EQ(OtherThreadCanTake(locks[i], kExclusive), i % 2 == 0) << i;
+  for (int i = 1; i < kLocks; i += 2) {
+    ASSERT_TRUE(locks[i].Acquire(kWait, kExclusive, false)); // the sole reader upgrades
+    locks[i].Release(kExclusive);
+    locks[i].Release(kShared);
+    EXPECT_FALSE(OtherThreadCanTake(locks[i], kExclusive)) << i;
+    locks[i].Release(kShared);
+    EXPECT_TRUE(OtherThreadCanTake(locks[i], kExclusive)) << i;
+  }
+}
+
 // Writers (nested, upgrading or plain) and readers hammer one lock: no two
 // writers at once, no reader beside a writer, no lost update.
 TEST(NSRWLock, StressKeepsWritersAlone) {
