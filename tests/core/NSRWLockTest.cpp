@@ -223,7 +223,7 @@ TEST(NSRWLock, ManyReadersAtOnce) {
 // nested twice, and giving them back out of order.
 TEST(NSRWLock, OneThreadReadsManyLocks) {
   constexpr int kLocks = 40;
-  std::vector<NSRWLock> locks(kLocks);
+  NSRWLock locks[kLocks];
   for (NSRWLock& lock : locks) {
     ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
     ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
