@@ -49,30 +49,24 @@ void BM_NEventExecuteImmediately(benchmark::State& state) {
   }
 }
 
+// The callbacks of a raise, looped over under Guard: NoGuard for the plain
+// loop, std::mutex for one that callers may connect to while it is raised.
+struct NoGuard {
+  void lock() {}
+  void unlock() {}
+};
+
+template <class Guard>
 void BM_FunctionVectorCall(benchmark::State& state) {
   Listener listener;
+  Guard guard;
   std::vector<std::function<void(Record&)>> callbacks;
   for (int64_t i = 0; i < state.range(0); ++i)
     callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
   Record record;
   for (auto _ : state) {
     ++record.value;
-    for (const auto& callback : callbacks)
-      callback(record);
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_MutexFunctionVectorCall(benchmark::State& state) {
-  Listener listener;
-  std::mutex mutex;
-  std::vector<std::function<void(Record&)>> callbacks;
-  for (int64_t i = 0; i < state.range(0); ++i)
-    callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
-  Record record;
-  for (auto _ : state) {
-    ++record.value;
-    std::lock_guard lock(mutex);
+    std::lock_guard hold(guard);
     for (const auto& callback : callbacks)
       callback(record);
     benchmark::ClobberMemory();
@@ -124,8 +118,8 @@ void BM_MutexDequePostAndDrain(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_NEventExecuteImmediately)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK(BM_FunctionVectorCall)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK(BM_MutexFunctionVectorCall)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK_TEMPLATE(BM_FunctionVectorCall, NoGuard)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK_TEMPLATE(BM_FunctionVectorCall, std::mutex)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
 BENCHMARK(BM_NEventPostAndDrain);
 BENCHMARK(BM_MutexDequePostAndDrain);
 

@@ -101,6 +101,16 @@ Link* PopFront(Chain& chain) {
   return item;
 }
 
+void Append(Chain& chain, Link* item) {
+  SetNext(item, nullptr);
+  if (chain.count == 0)
+    chain.first = item;
+  else
+    SetNext(chain.last, item);
+  chain.last = item;
+  ++chain.count;
+}
+
 // Puts front's items before chain's; front is left empty.
 void Prepend(Chain& chain, Chain& front) {
   if (front.count == 0) return;
@@ -237,16 +247,8 @@ void NPoolBase::TakeItems(Chain& chain, uint32_t limit) {
   if (mNext >= mLimit) TakeBlock();
   // Carved in address order, so they are handed out in that order.
   Chain carved;
-  for (; carved.count < limit && mNext < mLimit; mNext += mItemSize) {
-    Link* item = reinterpret_cast<Link*>(mNext);
-    SetNext(item, nullptr);
-    if (carved.count == 0)
-      carved.first = item;
-    else
-      SetNext(carved.last, item);
-    carved.last = item;
-    ++carved.count;
-  }
+  for (; carved.count < limit && mNext < mLimit; mNext += mItemSize)
+    Append(carved, reinterpret_cast<Link*>(mNext));
   chain = carved;
 }
 
@@ -281,15 +283,8 @@ void NPoolBase::ReturnThreadCaches() {
 }
 
 void NPoolReturn::Add(void* item) {
-  NPoolBase::Link* link = static_cast<NPoolBase::Link*>(item);
   Poison(item, mPool.mItemSize);
-  SetNext(link, nullptr);
-  if (mChain.count == 0)
-    mChain.first = link;
-  else
-    SetNext(mChain.last, link);
-  mChain.last = link;
-  ++mChain.count;
+  Append(mChain, static_cast<Link*>(item));
 }
 
 void NPoolReturn::Flush() {

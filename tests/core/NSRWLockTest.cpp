@@ -244,31 +244,57 @@ TEST(NSRWLock, OneThreadReadsManyLocks) {
   }
 }
 
+// What the stress tests check inside the lock: no two writers at once, no
+// reader beside a writer, no lost update.
+class SectionChecks {
+public:
+  void Write() {
+    Expect(mWritersInside.fetch_add(1) == 0 && mReadersInside.load() == 0);
+    ++mCounter;
+    ++mWrites;
+    mWritersInside.fetch_sub(1);
+  }
+  void Read() {
+    mReadersInside.fetch_add(1);
+    Expect(mWritersInside.load() == 0);
+    volatile int64_t seen = mCounter;
+    (void)seen;
+    mReadersInside.fetch_sub(1);
+  }
+  void Expect(bool rule) {
+    if (!rule) ++mViolations;
+  }
+  int Violations() const { return mViolations; }
+  int64_t Writes() const { return mWrites; }
+  int64_t Counter() const { return mCounter; }
+
+private:
+  std::atomic<int> mWritersInside{0};
+  std::atomic<int> mReadersInside{0};
+  std::atomic<int> mViolations{0};
+  std::atomic<int64_t> mWrites{0};
+  int64_t mCounter = 0; // plain on purpose: only the lock orders it
+};
+
+// Runs worker(index) on `count` threads at once and waits for them all.
+template <class Worker>
+void RunOnThreads(int count, Worker worker) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i)
+    threads.emplace_back(worker, i);
+  for (auto& thread : threads)
+    thread.join();
+}
+
 // Writers (nested, upgrading or plain) and readers hammer one lock: no two
 // writers at once, no reader beside a writer, no lost update.
 TEST(NSRWLock, StressKeepsWritersAlone) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 4000;
   NSRWLock lock;
-  std::atomic<int> writersInside{0};
-  std::atomic<int> readersInside{0};
-  std::atomic<int> violations{0};
-  std::atomic<int64_t> writes{0};
-  int64_t counter = 0; // plain on purpose: only the lock orders it
-
-  auto write = [&] {
-    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
-    ++counter;
-    ++writes;
-    writersInside.fetch_sub(1);
-  };
-  auto read = [&] {
-    readersInside.fetch_add(1);
-    if (writersInside.load() != 0) ++violations;
-    volatile int64_t seen = counter;
-    (void)seen;
-    readersInside.fetch_sub(1);
-  };
+  SectionChecks checks;
+  auto write = [&] { checks.Write(); };
+  auto read = [&] { checks.Read(); };
   auto worker = [&](int index) {
     const bool busyWait = index % 2 == 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -307,15 +333,11 @@ TEST(NSRWLock, StressKeepsWritersAlone) {
       }
     }
   };
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back(worker, i);
-  for (auto& thread : threads)
-    thread.join();
+  RunOnThreads(kThreads, worker);
 
-  EXPECT_EQ(violations, 0);
-  EXPECT_EQ(counter, writes);
-  EXPECT_GT(writes, kThreads * kRounds / 4);
+  EXPECT_EQ(checks.Violations(), 0);
+  EXPECT_EQ(checks.Counter(), checks.Writes());
+  EXPECT_GT(checks.Writes(), kThreads * kRounds / 4);
   EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
   lock.Release(kExclusive);
 }
@@ -328,28 +350,10 @@ TEST(NSRWLock, SixteenThreadsKeepEveryRule) {
   constexpr int kThreads = 16;
   constexpr int kRounds = 3000;
   NSRWLock lock;
-  std::atomic<int> writersInside{0};
-  std::atomic<int> readersInside{0};
-  std::atomic<int> broken{0};
-  std::atomic<int64_t> writes{0};
-  int64_t counter = 0; // plain on purpose: only the lock orders it
-
-  auto expect = [&](bool rule) {
-    if (!rule) ++broken;
-  };
-  auto write = [&] {
-    expect(writersInside.fetch_add(1) == 0 && readersInside.load() == 0);
-    ++counter;
-    ++writes;
-    writersInside.fetch_sub(1);
-  };
-  auto read = [&] {
-    readersInside.fetch_add(1);
-    expect(writersInside.load() == 0);
-    volatile int64_t seen = counter;
-    (void)seen;
-    readersInside.fetch_sub(1);
-  };
+  SectionChecks checks;
+  auto expect = [&](bool rule) { checks.Expect(rule); };
+  auto write = [&] { checks.Write(); };
+  auto read = [&] { checks.Read(); };
   auto worker = [&](int index) {
     const bool busyWait = index % 3 == 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -397,15 +401,11 @@ TEST(NSRWLock, SixteenThreadsKeepEveryRule) {
       }
     }
   };
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back(worker, i);
-  for (auto& thread : threads)
-    thread.join();
+  RunOnThreads(kThreads, worker);
 
-  EXPECT_EQ(broken, 0);
-  EXPECT_EQ(counter, writes);
-  EXPECT_GE(writes, 2 * kThreads * kRounds / 5);
+  EXPECT_EQ(checks.Violations(), 0);
+  EXPECT_EQ(checks.Counter(), checks.Writes());
+  EXPECT_GE(checks.Writes(), 2 * kThreads * kRounds / 5);
   EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
   EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
   lock.Release(kExclusive);
