@@ -56,6 +56,7 @@ void NXmlElementList::Clear() {
   // later siblings, so no destructor ever meets a sub-item and the nodes go
   // back in document order, the order a parse of the same document takes
   // them in again.
+  if (IsEmpty()) return; // every leaf's own list, as the leaf is destroyed
   NPoolReturn elements(GetElementPool());
   NPoolReturn attributes(GetAttributeNodePool());
   while (NXmlElement* element = First()) {
