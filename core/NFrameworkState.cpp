@@ -11,11 +11,10 @@ struct BuiltInRegistrations {
   const NMacroEntry* macros = nullptr;
 };
 
-BuiltInRegistrations gBuiltIn;
-
-// The product's own built-in resource library: empty for now.
-[[maybe_unused]] const bool gBuiltInLibraryRegistered =
-    (NRegisterBuiltInResourceLibrary(nullptr, 0), true);
+// Constant-initialised, so that it holds before any static initialiser runs:
+// a product registers from its own, in whatever order they run. Nothing
+// registered is the empty built-in library of this product.
+constinit BuiltInRegistrations gBuiltIn;
 
 constexpr int32_t kMacroBraces = 3; // the length of "{{{" and of "}}}"
 

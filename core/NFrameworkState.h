@@ -31,9 +31,10 @@ struct NMacroEntry {
   const char* value;
 };
 
-// Registrations made while the library loads, read by every start. The block
-// and the table must outlive the process's use of them. Null (or size 0)
-// registers nothing; this product registers an empty resource library.
+// Registrations made while the library loads (from any static initialiser:
+// the registry is constant-initialised), read by every start. The block and
+// the table must outlive the process's use of them. Null (or size 0)
+// registers nothing, which gives an empty resource library.
 void NRegisterBuiltInResourceLibrary(const void* data, int32_t size);
 void NRegisterBuiltInMacroTable(const NMacroEntry* table);
 

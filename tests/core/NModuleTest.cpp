@@ -46,14 +46,16 @@ class FakeResourceLibrary : public NFrameworkResourceLibrary {
 public:
   struct Calls {
     int32_t fromMemory = 0;
+    const void* block = nullptr; // the last one loaded
     int32_t clears = 0;
     std::vector<NString> files;
     bool loaded = false;
   };
   explicit FakeResourceLibrary(Calls& calls) : mCalls(calls) {}
   bool IsLoaded() const override { return mCalls.loaded; }
-  void LoadFromMemory(const void*, int32_t) override {
+  void LoadFromMemory(const void* data, int32_t) override {
     ++mCalls.fromMemory;
+    mCalls.block = data;
     mCalls.loaded = true;
   }
   void LoadFile(const NString& path) override { mCalls.files.push_back(path); }
@@ -67,6 +69,36 @@ private:
 };
 
 const uint8_t kBuiltInBlock[4] = {1, 2, 3, 4};
+
+// A product registers its built-in library from a static initialiser of its
+// own, which may run before the framework's. Before the first test, with every
+// static initialiser done, one start shows which block the state loads; the
+// registration is then withdrawn, as the tests below expect.
+const uint8_t kStaticallyRegisteredBlock[4] = {5, 6, 7, 8};
+
+class StaticRegistrationProbe : public testing::Environment {
+public:
+  void SetUp() override {
+    FakeResourceLibrary::Calls calls;
+    NFrameworkState& state = GetFrameworkState();
+    state.SetResourceLibrary(std::make_unique<FakeResourceLibrary>(calls));
+    state.Start();
+    state.Stop();
+    state.SetResourceLibrary(std::make_unique<NResourceLibrary>());
+    NRegisterBuiltInResourceLibrary(nullptr, 0);
+    gLoadedAtFirstStart = calls.block;
+  }
+
+  static inline const void* gLoadedAtFirstStart = nullptr;
+};
+
+[[maybe_unused]] const bool gRegisteredStatically =
+    (NRegisterBuiltInResourceLibrary(kStaticallyRegisteredBlock, sizeof kStaticallyRegisteredBlock),
+     testing::AddGlobalTestEnvironment(new StaticRegistrationProbe), true);
+
+TEST(FrameworkStateRegistration, ALibraryRegisteredByAnEarlyStaticInitialiserIsLoaded) {
+  EXPECT_EQ(StaticRegistrationProbe::gLoadedAtFirstStart, kStaticallyRegisteredBlock);
+}
 
 // Every test starts and must end with no module registered; the fake library,
 // the registrations, the factory and this thread's floating-point mode are
