@@ -1,6 +1,7 @@
 #include "core/NFrameworkState.h"
 
 #include "core/NGlobalLock.h"
+#include "core/NScopedLock.h"
 #include "io/NResourceLibrary.h"
 
 namespace {
@@ -36,6 +37,7 @@ NFrameworkState::~NFrameworkState() {
 }
 
 void NFrameworkState::Start() {
+  NScopedLock hold(mStartStopLock, true, true);
   if (IsRunning()) return;
   if (gBuiltIn.libraryData != nullptr && gBuiltIn.librarySize > 0 && mResourceLibrary)
     mResourceLibrary->LoadFromMemory(gBuiltIn.libraryData, gBuiltIn.librarySize);
@@ -48,6 +50,7 @@ void NFrameworkState::Start() {
 }
 
 void NFrameworkState::Stop() {
+  NScopedLock hold(mStartStopLock, true, true);
   NGlobalLock::SetRunning(false);
   StopPool(mThreadPool);
   StopPool(mSecondThreadPool);

@@ -8,8 +8,10 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -296,6 +298,44 @@ TEST_F(ModuleTest, ConcurrentRequestsAndReleasesNeverMeetADeletedModule) {
   EXPECT_EQ(NModuleCount(), 0);
   EXPECT_EQ(gConstructed.load(), gDestroyed.load());
   EXPECT_FALSE(GetFrameworkState().IsRunning());
+}
+
+// Counts its loads, and keeps the first one busy long enough for a second
+// start on another thread to arrive while the first is still loading.
+class SlowResourceLibrary : public NFrameworkResourceLibrary {
+public:
+  explicit SlowResourceLibrary(std::atomic<int32_t>& loads) : mLoads(loads) {}
+  bool IsLoaded() const override { return mLoads.load() > 0; }
+  void LoadFromMemory(const void*, int32_t) override {
+    ++mLoads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void LoadFile(const NString&) override {}
+  void Clear() override {}
+
+private:
+  std::atomic<int32_t>& mLoads;
+};
+
+TEST_F(ModuleTest, StartsOnTwoThreadsAtOnceLoadTheBuiltInsOnce) {
+  std::atomic<int32_t> loads{0};
+  NFrameworkState& state = GetFrameworkState();
+  state.SetResourceLibrary(std::make_unique<SlowResourceLibrary>(loads));
+  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
+  std::latch ready(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&] {
+      ready.arrive_and_wait();
+      state.Start();
+      EXPECT_TRUE(state.IsRunning()) << "Start returns only once the state runs";
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(loads.load(), 1);
+  state.Stop();
+  EXPECT_FALSE(state.IsRunning());
 }
 
 const NMacroEntry kMacros[] = {
