@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
+#include "core/NException.h"
+#include "text/NFile.h"
 
 namespace {
 
@@ -136,6 +143,69 @@ TEST_F(NFileStreamTest, CreatingReplacesAnExistingWriteProtectedFile) {
   struct stat status;
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u); // a new file, not the protected one truncated
+}
+
+// Takes every descriptor the process may still open but `spare`, under a
+// lowered limit, and gives them back (and the limit) when it goes.
+class DescriptorsTaken {
+public:
+  explicit DescriptorsTaken(int spare) {
+    getrlimit(RLIMIT_NOFILE, &mSaved);
+    rlimit lowered = mSaved;
+    lowered.rlim_cur = std::min<rlim_t>(mSaved.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int descriptor; (descriptor = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+      mTaken.push_back(descriptor);
+    for (int i = 0; i < spare && !mTaken.empty(); ++i) {
+      close(mTaken.back());
+      mTaken.pop_back();
+    }
+  }
+  ~DescriptorsTaken() {
+    for (int descriptor : mTaken)
+      close(descriptor);
+    setrlimit(RLIMIT_NOFILE, &mSaved);
+  }
+  DescriptorsTaken(const DescriptorsTaken&) = delete;
+  DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+
+private:
+  rlimit mSaved{};
+  std::vector<int> mTaken;
+};
+
+TEST_F(NFileStreamTest, ACreationThatCannotOpenKeepsTheOldFile) {
+  const std::string source = folder.Write("source.bin", "new contents");
+  const std::string target = folder.Write("old.bin", "old contents");
+  const struct {
+    const char* name;
+    int spare; // descriptors left for the operation
+    std::function<void()> create;
+  } cases[] = {
+      {"Open", 0, [&] { NFileStream stream(ToText(target), kCreateFlags); }},
+      {"NFile::Copy", 1, [&] { NFile::Copy(ToText(source), ToText(target)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      DescriptorsTaken taken(c.spare);
+      EXPECT_THROW(c.create(), NException);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no temporary file is left";
+  }
+}
+
+TEST_F(NFileStreamTest, EveryOpenedHandleIsClosedOnExec) {
+  const std::string path = folder.Write("a.bin", "abc");
+  for (int32_t flags : {int32_t(NFileStream::kRead), int32_t(NFileStream::kWrite),
+                        int32_t(NFileStream::kRead | NFileStream::kWrite), kCreateFlags}) {
+    NFileStream stream(ToText(path), flags);
+    EXPECT_NE(fcntl(fileno(stream.GetHandle()), F_GETFD) & FD_CLOEXEC, 0) << flags;
+  }
 }
 
 TEST_F(NFileStreamTest, CreatingOverAFolderLeavesTheFolder) {
