@@ -73,7 +73,8 @@ private:
   NString mErrorText;
 };
 
-// One thread of a pool; its Run is the worker loop.
+// One thread of a pool; its Run is the worker loop. The pool stops and joins
+// each worker before deleting it.
 class NThreadPoolWorker : public NThread {
 public:
   // How long a worker that found only tasks that were not ready waits before

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <latch>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "TestText.h"
@@ -111,20 +113,48 @@ TEST(NThread, LevelsOutsideTheTableRaiseAndMakeNoThread) {
   }
 }
 
-TEST(NThread, DestroyingAStartedThreadWaitsForItsRun) {
-  std::atomic<bool> ended{false};
+// Destroys a plain thread whose run lasts until a stop is requested: the
+// destructor meets it running.
+void DestroyWhileRunning() {
   std::latch running(1);
-  {
-    NThread thread([&] {
-      running.count_down();
+  NThread* self = nullptr;
+  auto thread = std::make_unique<NThread>([&] {
+    running.count_down();
+    while (!self->IsStopRequested())
       std::this_thread::yield();
-      ended = true;
-      return 0;
-    });
-    thread.Start();
-    running.wait();
+    return 0;
+  });
+  self = thread.get();
+  thread->Start();
+  running.wait();
+  thread.reset();
+}
+
+constexpr const char* kStillRunning = "NThread destroyed while its thread runs";
+
+TEST(NThreadDeathTest, DestroyingAThreadThatStillRunsIsReported) {
+#ifdef NDEBUG
+  // Reported on standard error; the destructor then stops the thread and waits.
+  testing::internal::CaptureStderr();
+  DestroyWhileRunning();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(kStillRunning), std::string::npos);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(DestroyWhileRunning(), kStillRunning);
+#endif
+}
+
+TEST(NThread, DestroyingAThreadWhoseRunEndedOrNeverBeganReportsNothing) {
+  testing::internal::CaptureStderr();
+  {
+    NThread created([] { return 0; });
+    created.Create();
+    ProbeThread ended([] { return 0; });
+    ended.Start();
+    ended.finished.wait();
+    ended.Join();
   }
-  EXPECT_TRUE(ended);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(NThread, HardwareThreadCountIsAtLeastOne) {
