@@ -13,6 +13,8 @@
 #include <new>
 #include <type_traits>
 
+#include "core/NRelocatable.h"
+
 class NBuffer;
 class NCharFilter;
 class NStringArray;
@@ -327,6 +329,17 @@ public:
   // (text/NStringConversion.cpp).
   void AssignVariantText(const NVariant& variant);
 };
+
+// A text's record holds no pointer into itself (the kind tells inline units
+// from a pointer), so arrays may move texts as bytes.
+template <int Room>
+struct NIsRelocatable<NStringBase<Room>> : std::true_type {};
+template <>
+struct NIsRelocatable<NString> : std::true_type {};
+template <>
+struct NIsRelocatable<NShortString> : std::true_type {};
+template <>
+struct NIsRelocatable<NTinyString> : std::true_type {};
 
 static_assert(sizeof(NString) == 128);
 static_assert(sizeof(NShortString) == 56);
