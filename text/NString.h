@@ -54,6 +54,10 @@ public:
   template <size_t N>
   constexpr NStringBase(const char (&literal)[N])
       : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
+  // A writable array is a buffer, not a literal: it would be borrowed while
+  // its bytes change or go. Copy it with FromAnsi.
+  template <size_t N>
+  NStringBase(char (&buffer)[N]) = delete;
   // A UTF-16 literal is copied (inline when short).
   template <size_t N>
   NStringBase(const char16_t (&units)[N]) : NStringBase() {
