@@ -1,8 +1,10 @@
 #include "core/NThread.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <memory>
 #include <stdexcept>
@@ -91,12 +93,24 @@ TEST(NThread, ACreatedThreadThatNeverStartedEndsWithoutRunning) {
   EXPECT_EQ(thread.runs, 0);
 }
 
-TEST(NThread, EveryPriorityLevelIsAHintThatNeverRaises) {
-  ProbeThread thread([] { return 0; });
-  for (int32_t level = 0; level < NThread::kPriorityLevels; ++level)
-    EXPECT_NO_THROW(thread.SetPriority(level)) << level;
-  thread.Start();
-  thread.finished.wait();
+// Each level gives its thread a nice value, read back by the thread itself;
+// a level the system refuses leaves the inherited value and is recorded. A
+// lower priority than the creator's is never refused.
+TEST(NThread, APriorityLevelSetsTheNiceValueOrIsRecordedAsRefused) {
+  constexpr int kNiceOfLevel[NThread::kPriorityLevels] = {19, 10, 5, 0, -5, -10, -20};
+  const int inherited = getpriority(PRIO_PROCESS, 0);
+  for (int32_t level = 0; level < NThread::kPriorityLevels; ++level) {
+    SCOPED_TRACE(level);
+    ProbeThread thread([] { return static_cast<int32_t>(getpriority(PRIO_PROCESS, 0)); });
+    EXPECT_NO_THROW(thread.SetPriority(level));
+    thread.Start();
+    thread.finished.wait();
+    const bool refused = thread.WasPriorityRefused();
+    if (kNiceOfLevel[level] >= inherited) {
+      EXPECT_FALSE(refused);
+    }
+    EXPECT_EQ(thread.GetState(), refused ? inherited : kNiceOfLevel[level]);
+  }
 }
 
 TEST(NThread, LevelsOutsideTheTableRaiseAndMakeNoThread) {
@@ -120,7 +134,8 @@ void DestroyWhileRunning() {
   NThread* self = nullptr;
   auto thread = std::make_unique<NThread>([&] {
     running.count_down();
-    while (!self->IsStopRequested())
+    const auto deadline = std::chrono::steady_clock::now() + threadtest::kWaitDeadline;
+    while (!self->IsStopRequested() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::yield();
     return 0;
   });
