@@ -185,6 +185,9 @@ TEST_F(NFileStreamTest, ACreationThatCannotOpenKeepsTheOldFile) {
       {"Open", 0, [&] { NFileStream stream(ToText(target), kCreateFlags); }},
       {"NFile::Copy", 1, [&] { NFile::Copy(ToText(source), ToText(target)); }},
   };
+  // The undefined-behaviour sanitizer needs a descriptor when it first checks
+  // a stream's type; it meets the type here, while descriptors are left.
+  NFileStream(ToText(source), NFileStream::kRead).Close();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     {
