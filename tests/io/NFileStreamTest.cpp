@@ -175,24 +175,25 @@ private:
 };
 
 TEST_F(NFileStreamTest, ACreationThatCannotOpenKeepsTheOldFile) {
-  const std::string source = folder.Write("source.bin", "new contents");
+  const NString source = ToText(folder.Write("source.bin", "new contents"));
   const std::string target = folder.Write("old.bin", "old contents");
   const struct {
     const char* name;
     int spare; // descriptors left for the operation
-    std::function<void()> create;
+    std::function<void(const NString& target)> create;
   } cases[] = {
-      {"Open", 0, [&] { NFileStream stream(ToText(target), kCreateFlags); }},
-      {"NFile::Copy", 1, [&] { NFile::Copy(ToText(source), ToText(target)); }},
+      {"Open", 0, [&](const NString& to) { NFileStream stream(to, kCreateFlags); }},
+      {"NFile::Copy", 1, [&](const NString& to) { NFile::Copy(source, to); }},
   };
-  // The undefined-behaviour sanitizer needs a descriptor when it first checks
-  // a stream's type; it meets the type here, while descriptors are left.
-  NFileStream(ToText(source), NFileStream::kRead).Close();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The same failure, into a missing folder, while descriptors are left:
+    // the undefined-behaviour sanitizer needs one when it first checks the
+    // types on this path.
+    EXPECT_THROW(c.create(ToText(folder / "missing/old.bin")), NException);
     {
       DescriptorsTaken taken(c.spare);
-      EXPECT_THROW(c.create(), NException);
+      EXPECT_THROW(c.create(ToText(target)), NException);
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""),
