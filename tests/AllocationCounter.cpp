@@ -18,17 +18,22 @@ int64_t allocationtest::ThreadAllocationCount() {
 
 #if defined(__SANITIZE_ADDRESS__)
 
-// The sanitizer owns the malloc family; its hooks see every block it hands out.
-#include <sanitizer/allocator_interface.h>
+// The sanitizer owns the malloc family; its hooks see every block it hands
+// out. Declared here, since not every compiler ships the sanitizer's header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void* block, size_t size),
+    void (*freeHook)(const volatile void* block));
 
 namespace {
 
 void CountBlock(const volatile void*, size_t) {
   ++tAllocations;
 }
+// The sanitizer installs no hooks without both.
+void IgnoreFree(const volatile void*) {}
 
 [[maybe_unused]] const int gHooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(&CountBlock, nullptr);
+    __sanitizer_install_malloc_and_free_hooks(&CountBlock, &IgnoreFree);
 
 } // namespace
 

@@ -218,9 +218,14 @@ TEST_F(NExpressionTest, RandGivesZeroForTheTopmostDraw) {
   EXPECT_EQ(Evaluate("rand(5)"), 0);
 }
 
-TEST_F(NExpressionTest, EvaluationAllocatesNothing) {
-  const auto tree =
-      NExpression::Parse("limit(to01(x,0,1)*2^3+sin(x)-rand(1),0,10)?ln(x):1", variables);
+TEST_F(NExpressionTest, ParsingAllocatesAndEvaluationDoesNot) {
+  std::unique_ptr<NExpression> tree;
+  EXPECT_GT(allocationtest::AllocationsDuring([&] {
+              tree = NExpression::Parse("limit(to01(x,0,1)*2^3+sin(x)-rand(1),0,10)?ln(x):1",
+                                        variables);
+            }),
+            0)
+      << "the counter sees the nodes";
   double sum = 0;
   EXPECT_EQ(allocationtest::AllocationsDuring([&] {
               for (int i = 0; i < 100; ++i)
