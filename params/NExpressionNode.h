@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "params/NExpression.h"
 #include "params/NExpressionVariables.h"
