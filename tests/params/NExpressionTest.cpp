@@ -146,6 +146,8 @@ TEST_F(NExpressionTest, ExpressionsYieldTheirValues) {
     else
       EXPECT_NEAR(value, c.expected, c.tolerance) << c.text;
   }
+  EXPECT_TRUE(std::isnan(Evaluate("asin(2)"))) << "NaNs pass through";
+  EXPECT_TRUE(std::isnan(Evaluate("inv(0)*0")));
 }
 
 TEST_F(NExpressionTest, TextsThatAreNoExpressionRaiseTheirMessage) {
