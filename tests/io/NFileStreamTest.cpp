@@ -18,6 +18,7 @@
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
+#include "UnprivilegedUser.h"
 #include "core/NException.h"
 #include "text/NFile.h"
 
@@ -201,6 +202,41 @@ TEST_F(NFileStreamTest, ACreationThatCannotOpenKeepsTheOldFile) {
               2)
         << "no temporary file is left";
   }
+}
+
+// A folder that takes no new name (no write right) may still hold a file
+// that can be written: creating it cuts that file in place.
+TEST_F(NFileStreamTest, CreatingInAFolderThatTakesNoNewNameCutsTheFileInPlace) {
+  const std::string locked = folder / "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  const std::string path = folder.Write("locked/open.bin", "old contents");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  const auto faults = [&]() -> std::string {
+    try {
+      NFileStream stream(ToText(path), kCreateFlags);
+      stream.Write("new", 3);
+      stream.Close();
+    } catch (NException&) {
+      return "the creation failed";
+    }
+    return ReadFileBytes(path) == "new" ? "" : "the file was not rewritten";
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(faults(), "");
+  } else {
+    // The superuser writes into every folder: the check runs in a child
+    // process with the rights of "nobody".
+    ASSERT_EQ(chmod((folder / "").c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+          const std::string found = BecomeNobody() ? faults() : "could not become nobody";
+          std::fputs(found.c_str(), stderr);
+          _exit(found.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  chmod(locked.c_str(), 0755); // for the folder's removal
 }
 
 TEST_F(NFileStreamTest, EveryOpenedHandleIsClosedOnExec) {

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
-#include <pwd.h>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "UnprivilegedUser.h"
 #include "core/NBuffer.h"
 #include "core/NException.h"
 #include "core/NSpecialFolder.h"
@@ -176,14 +175,6 @@ std::string UnreadableListingFaults(const TemporaryFolder& temp) {
   } catch (NException&) {
     return "an exception";
   }
-}
-
-// Gives the process the rights of the user "nobody"; false when it cannot.
-bool BecomeNobody() {
-  const passwd* nobody = getpwnam("nobody");
-  const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
-  const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
-  return setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
 }
 
 TEST_F(FolderListing, UnreadableFolderListsNothingWithoutFailing) {
