@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -184,13 +184,13 @@ TEST_F(NScratchBufferTest, RepeatedBlocksOfUsedClassesAllocateNothing) {
   auto round = [&sizes] {
     std::vector<NScratchBuffer*> held;
     held.reserve(3 * std::size(sizes));
-    const int64_t before = counting::AllocationsOnThisThread();
-    for (int copy = 0; copy < 3; ++copy)
-      for (uint32_t bytes : sizes)
-        held.push_back(NScratchBuffer::Acquire(bytes));
-    for (NScratchBuffer* block : held)
-      Release(block);
-    return counting::AllocationsOnThisThread() - before;
+    return allocationtest::AllocationsDuring([&] {
+      for (int copy = 0; copy < 3; ++copy)
+        for (uint32_t bytes : sizes)
+          held.push_back(NScratchBuffer::Acquire(bytes));
+      for (NScratchBuffer* block : held)
+        Release(block);
+    });
   };
   EXPECT_GT(round(), 0); // the first use allocates the blocks
   for (int i = 0; i < 50; ++i)
