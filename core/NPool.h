@@ -28,8 +28,8 @@ public:
   // holds at most twice as many.
   static constexpr uint32_t kBatchItems = 64;
 
-  // Internal to the pool family. The first word of a block links to the block allocated before it;
-  // the first word of a free item links to the next free item.
+  // Internal to the pool family: the first word of a block links to the
+  // block allocated before it, the first word of a free item to the next one.
   struct Link {
     Link* next;
   };

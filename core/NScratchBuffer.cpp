@@ -117,10 +117,8 @@ void NScratchBuffer::ReturnThreadCache() {
   ThreadCache& cache = tCache;
   cache.ending = true;
   for (int32_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass) {
-    while (NScratchBuffer* block = cache.Pop(sizeClass)) {
-      NScratchBuffer* held = block;
-      Release(&held);
-    }
+    while (NScratchBuffer* block = cache.Pop(sizeClass))
+      Release(&block);
   }
 }
 
