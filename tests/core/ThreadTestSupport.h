@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the thread and pool tests: recording what the entry guards log,
-// and waiting on a condition without a time limit.
+// and waiting on a condition (with a deadline).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 #include "text/NString.h"
 
@@ -46,10 +47,6 @@ private:
   NSystemExceptionObserver mPrevious;
 };
 
-template <class Condition>
-void WaitUntil(Condition condition) {
-  while (!condition())
-    std::this_thread::yield();
-}
+using ::WaitUntil;
 
 } // namespace threadtest
