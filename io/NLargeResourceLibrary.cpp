@@ -19,8 +19,6 @@
 
 namespace {
 
-// zlib level 9, bzip2 blocks of 900 000 bytes.
-constexpr int32_t kBestQuality = 100;
 // A batch is queued once more than this many tasks are pending.
 constexpr size_t kBatchLimit = 64;
 constexpr int32_t kTaskQueueIndex = 2;
@@ -48,7 +46,7 @@ void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
   NZlibStream zlib;
   NCompressingStream* inflater = &zlib;
   if ((flags & NLargeResourceLibrary::kBzip2) != 0) inflater = &bzip2;
-  inflater->Attach(&stored, false, kBestQuality);
+  inflater->Attach(&stored, false, NCompressingStream::kBestQuality);
   zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
   NResourceFileTask::CopyBlocks(*inflater, target);
   target.Seek(0, NStream::kFromStart);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kCompressionQuality = 100;
-
 [[noreturn]] void RaiseCorrupt() {
   NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
 }
@@ -46,7 +44,7 @@ NResourceLibrary::Resource::Resource(const NString& name, uint8_t* bytes, int32_
 NStream& NResourceLibrary::Resource::GetStream() {
   Rewind();
   if (!mCompressed) return mBytes;
-  mInflater.Attach(&mBytes, false, kCompressionQuality);
+  mInflater.Attach(&mBytes, false, NCompressingStream::kBestQuality);
   return mInflater;
 }
 

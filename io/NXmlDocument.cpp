@@ -19,8 +19,6 @@ std::atomic<bool> DisableNBX{false};
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
-
 using Form = NXmlDocument::Form;
 
 bool IsCompressed(Form form) {
@@ -65,7 +63,7 @@ void NXmlDocument::ReadForm(NXmlElement& document, NStream& stream, Form form) {
     return;
   }
   NZlibStream inflater;
-  inflater.Attach(&stream, false, kBestQuality);
+  inflater.Attach(&stream, false, NCompressingStream::kBestQuality);
   (document.*read)(inflater);
   inflater.Close();
 }
@@ -91,7 +89,7 @@ NXmlDocument::Form NXmlDocument::ResembledForm(NStream& stream, int64_t start) {
   stream.Seek(start, NStream::kFromStart);
   try {
     NZlibStream inflater;
-    inflater.Attach(&stream, false, kBestQuality);
+    inflater.Attach(&stream, false, NCompressingStream::kBestQuality);
     return StartsWithSignature(inflater) ? kZlibNBX : kZlibXML;
   } catch (const NException&) {
     return kZlibNBX;
@@ -101,7 +99,7 @@ NXmlDocument::Form NXmlDocument::ResembledForm(NStream& stream, int64_t start) {
 void NXmlDocument::WriteNBX(const NXmlElement& root, NStream& stream, bool compress) {
   if (compress) {
     NZlibStream deflater;
-    deflater.Attach(&stream, true, kBestQuality);
+    deflater.Attach(&stream, true, NCompressingStream::kBestQuality);
     WriteNBX(root, deflater, false);
     deflater.Finish(); // a deflater closed unfinished raises
     deflater.Flush();
