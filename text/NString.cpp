@@ -393,11 +393,20 @@ NString& NString::Append(const NString& text) {
   // An empty text leaves even a literal as it is.
   if (text.IsEmpty()) return *this;
   if (&text == this) return Append(NString(text));
-  const int32_t length = mLength;
-  Reserve(SumOfLengths(length, text.Length()));
-  CopyTextUnits(text, WritableUnits() + length);
-  SetLength(length + text.Length());
+  CopyTextUnits(text, Extend(text.Length()));
   return *this;
+}
+
+NString& NString::AppendUnits(const char16_t* units, int32_t count) {
+  if (count > 0) std::memcpy(Extend(count), units, sizeof(char16_t) * count);
+  return *this;
+}
+
+char16_t* NString::Extend(int32_t count) {
+  const int32_t length = mLength;
+  Reserve(SumOfLengths(length, count));
+  SetLength(length + count);
+  return WritableUnits() + length;
 }
 
 void NString::TrimLeft() {
