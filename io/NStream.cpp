@@ -207,6 +207,22 @@ NString& NStream::ToHexText(NStream& stream, NString& text, bool rewind) {
   return text;
 }
 
+uint64_t NStream::ReadLittleEndian(NStream& source, int32_t count) {
+  uint8_t bytes[8];
+  if (source.Read(bytes, count) != count) ThrowReadError();
+  uint64_t value = 0;
+  for (int32_t i = count - 1; i >= 0; --i)
+    value = value << 8 | bytes[i];
+  return value;
+}
+
+void NStream::WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
+  uint8_t bytes[8];
+  for (int32_t i = 0; i < count; ++i, value >>= 8)
+    bytes[i] = static_cast<uint8_t>(value);
+  target.Write(bytes, count);
+}
+
 void NStream::ThrowReadError() {
   NException::Raise("Could not read the required data from stream.", kNExceptionData);
 }
