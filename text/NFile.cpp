@@ -123,12 +123,7 @@ NDateTime FromUnixSeconds(int64_t seconds) {
 [[noreturn]] void RaiseFailure(const NString& pattern, const NString& first,
                                const NString& second = NString()) {
   const NString reason = GetSystemErrorText(); // before anything can change the error
-  NString message = NFormat(pattern).Arg(first).Arg(second).GetText();
-  if (!reason.IsEmpty()) {
-    message.Append(" ");
-    message.Append(reason);
-  }
-  NException::Raise(message);
+  RaiseWithReasonAppended(NFormat(pattern).Arg(first).Arg(second).GetText(), reason);
 }
 
 // Closes a status handle when the reading of times ends, raised or not.
