@@ -1,7 +1,5 @@
 #include "io/NXmlTextReader.h"
 
-#include <cstring>
-#include <new>
 #include <utility>
 
 #include "core/NException.h"
@@ -9,22 +7,12 @@
 
 namespace {
 
-// Appends n units to a text, growing its block by powers of two.
-void AppendUnits(NString& text, const char16_t* units, int32_t n) {
-  if (n <= 0) return;
-  const int32_t length = text.Length();
-  if (n > INT32_MAX - length) throw std::bad_alloc();
-  text.Reserve(length + n);
-  std::memcpy(text.WritableUnits() + length, units, sizeof(char16_t) * n);
-  text.SetLength(length + n);
-}
-
 // One space for a run of units of 32 or below.
 void AppendSpaceOnce(NString& text) {
   const int32_t length = text.Length();
   if (length > 0 && text.UnitAt(length - 1) == u' ') return;
   const char16_t space = u' ';
-  AppendUnits(text, &space, 1);
+  text.AppendUnits(&space, 1);
 }
 
 inline char16_t FoldAscii(char16_t unit) {
@@ -140,7 +128,7 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
     const int32_t start = mPosition;
     while (mPosition < mLength && mUnits[mPosition] > 32 && mUnits[mPosition] != delimiter)
       ++mPosition;
-    AppendUnits(text, mUnits + start, mPosition - start);
+    text.AppendUnits(mUnits + start, mPosition - start);
   }
   return false;
 }
@@ -150,7 +138,7 @@ bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
     const int32_t start = mPosition;
     while (mPosition < mLength && mUnits[mPosition] != delimiter)
       ++mPosition;
-    AppendUnits(text, mUnits + start, mPosition - start);
+    text.AppendUnits(mUnits + start, mPosition - start);
     if (!AtLineEnd()) {
       ++mPosition;
       return true;
@@ -195,8 +183,8 @@ NString NXmlTextReader::ReadUntilSequence(const NString& delimiter) {
     const int32_t found = FindInLine(delimiter, start, mPosition);
     const int32_t end = found >= 0 ? found : mPosition;
     if (end > start) {
-      if (!words.IsEmpty()) AppendUnits(words, u" ", 1);
-      AppendUnits(words, mUnits + start, end - start);
+      if (!words.IsEmpty()) words.AppendUnits(u" ", 1);
+      words.AppendUnits(mUnits + start, end - start);
     }
     if (found >= 0) {
       mPosition = found + delimiter.Length();

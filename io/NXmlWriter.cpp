@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
-
 bool HasContent(const NXmlElement& element) {
   return !element.GetSubItems().IsEmpty() || !element.GetValue().IsEmpty();
 }
@@ -136,7 +134,7 @@ void NXmlWriter::PutTabs(int32_t count) {
 void NXmlElement::WriteXML(NStream& target, bool compress, bool compact) const {
   if (compress) {
     NZlibStream deflater;
-    deflater.Attach(&target, true, kBestQuality);
+    deflater.Attach(&target, true, NCompressingStream::kBestQuality);
     WriteXML(deflater, false, true);
     deflater.Finish();
     deflater.Flush();
