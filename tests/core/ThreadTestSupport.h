@@ -49,4 +49,7 @@ private:
 
 using ::WaitUntil;
 
+// Far beyond any wait of a passing test; only a fault reaches it.
+constexpr std::chrono::seconds kWaitDeadline{10};
+
 } // namespace threadtest
