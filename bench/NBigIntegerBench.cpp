@@ -98,12 +98,12 @@ void PowModOpenSsl(benchmark::State& state) {
 BENCHMARK(PowModBigInteger)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PowModOpenSsl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// The console report, keeping each run's time per iteration by name.
+// The console report, keeping each run's processor time per iteration by name.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      times[run.benchmark_name()] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

@@ -152,6 +152,43 @@ TEST(NBigInteger, PowModOfKnownValues) {
   EXPECT_EQ(untouched, 5u);
 }
 
+// base ^ exponent mod modulus by right-to-left squaring through BigMulMod.
+std::vector<uint32_t> ReferencePowMod(std::vector<uint32_t> base, const std::vector<uint32_t>& exponent,
+                                      const std::vector<uint32_t>& modulus) {
+  const auto m = static_cast<int32_t>(modulus.size());
+  std::vector<uint32_t> result(modulus.size()), one(modulus.size());
+  one[0] = 1;
+  BigMulMod(result.data(), one.data(), one.data(), modulus.data(), m);
+  BigMulMod(base.data(), base.data(), one.data(), modulus.data(), m);
+  for (size_t limb = 0; limb < exponent.size(); ++limb)
+    for (int bit = 0; bit < 32; ++bit) {
+      if ((exponent[limb] >> bit) & 1)
+        BigMulMod(result.data(), result.data(), base.data(), modulus.data(), m);
+      BigMulMod(base.data(), base.data(), base.data(), modulus.data(), m);
+    }
+  return result;
+}
+
+TEST(NBigInteger, PowModOfRandomOperandsMatchesRepeatedMulMod) {
+  std::mt19937 random(7);
+  for (int32_t round = 0; round < 60; ++round) {
+    const auto m = static_cast<size_t>(1 + random() % 40);
+    std::vector<uint32_t> base(m), exponent(m), modulus(m);
+    for (size_t i = 0; i < m; ++i) {
+      base[i] = EdgeyLimb(random);
+      exponent[i] = i < 2 ? EdgeyLimb(random) : 0; // short exponents keep the reference quick
+      modulus[i] = EdgeyLimb(random);
+    }
+    modulus[random() % m] |= 1u << (random() % 32);
+    if (round % 2 == 0) modulus[0] |= 1; // odd and even moduli take different paths
+    std::vector<uint32_t> result(m);
+    ASSERT_EQ(BigPowMod(result.data(), base.data(), exponent.data(), modulus.data(),
+                        static_cast<int32_t>(m)),
+              0);
+    ASSERT_EQ(result, ReferencePowMod(base, exponent, modulus)) << "round " << round;
+  }
+}
+
 TEST(NBigInteger, FermatHoldsForTheKnownPrime) {
   NBigInteger prime = FromHex(kPrime1024), exponent = FromHex(kPrime1024), base(0xC0FFEE);
   exponent.GetLimbs()[0] -= 1;
