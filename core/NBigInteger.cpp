@@ -36,7 +36,9 @@ int32_t SignificantLength(const uint32_t* limbs, int32_t n) {
   return n;
 }
 
-bool IsZero(const uint32_t* limbs, int32_t n) { return SignificantLength(limbs, n) == 0; }
+bool IsZero(const uint32_t* limbs, int32_t n) {
+  return SignificantLength(limbs, n) == 0;
+}
 
 bool IsSmallValue(const uint32_t* limbs, int32_t n, uint32_t value) {
   return n > 0 && limbs[0] == value && SignificantLength(limbs + 1, n - 1) == 0;
@@ -304,7 +306,8 @@ private:
 
   static void Seed() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    sState = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    sState =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     for (uint32_t skip = Next() & 255; skip > 0; --skip)
       Next();
   }
@@ -318,7 +321,7 @@ uint32_t DrawBase() {
   return static_cast<uint32_t>(static_cast<uint64_t>(r * 131076.00009155553) + 2);
 }
 
-constexpr uint32_t kTrialPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
+constexpr uint32_t kTrialPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,  41,  43, 47,
                                      53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
 
 uint32_t RemainderBySmall(const uint32_t* n, int32_t l, uint32_t divisor) {
@@ -512,7 +515,9 @@ NBigInteger::NBigInteger(uint64_t value) {
   if (mLength == 2) mLimbs[1] = static_cast<uint32_t>(value >> 32);
 }
 
-NBigInteger::NBigInteger(const NBigInteger& other) { *this = other; }
+NBigInteger::NBigInteger(const NBigInteger& other) {
+  *this = other;
+}
 
 NBigInteger& NBigInteger::operator=(const NBigInteger& other) {
   if (this == &other) return *this;
@@ -522,7 +527,9 @@ NBigInteger& NBigInteger::operator=(const NBigInteger& other) {
   return *this;
 }
 
-NBigInteger::~NBigInteger() { std::free(mLimbs); }
+NBigInteger::~NBigInteger() {
+  std::free(mLimbs);
+}
 
 void NBigInteger::Reserve(int32_t capacity) {
   if (capacity <= mCapacity) return;

@@ -26,7 +26,9 @@ bool HoldsLineBreak(const NStringBase<Room>& text) {
   return false;
 }
 
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsDigit(char16_t unit) {
+  return unit >= u'0' && unit <= u'9';
+}
 
 // The status: an optional minus sign and digits, within the (at most) three
 // units from start.
@@ -114,11 +116,10 @@ void NHTTPStream::CheckRequestTexts() const {
   bool broken = HoldsLineBreak(mHostText) || HoldsLineBreak(mQuery);
   for (const NXmlAttribute* header = mRequestHeaders.First(); header != nullptr && !broken;
        header = header->Next())
-    broken = HoldsLineBreak(header->GetKey().GetName()) ||
-             HoldsLineBreak(header->GetValue().ToString());
+    broken =
+        HoldsLineBreak(header->GetKey().GetName()) || HoldsLineBreak(header->GetValue().ToString());
   if (broken)
-    NException::Raise("NHTTPStream invalid HTTP request header line.",
-                      kNExceptionInvalidArgument);
+    NException::Raise("NHTTPStream invalid HTTP request header line.", kNExceptionInvalidArgument);
 }
 
 void NHTTPStream::WriteRequest() {
@@ -173,8 +174,7 @@ bool NHTTPStream::ReadHeaderLine(NString& line) {
 
 void NHTTPStream::ReadStatusLine() {
   NString line;
-  if (!ReadHeaderLine(line))
-    NException::Raise("Invalid HTTP reply header.", kNExceptionHttpReply);
+  if (!ReadHeaderLine(line)) NException::Raise("Invalid HTTP reply header.", kNExceptionHttpReply);
   const int32_t space = line.FindNoCase(" ", 0);
   if (space < 0) NException::Raise("Invalid HTTP reply header line.", kNExceptionHttpReply);
   mStatus = ReadStatusCode(line, space + 1);

@@ -1,11 +1,12 @@
 #include "core/NSocketStream.h"
 
-
 #include "core/NException.h"
 #include "platform/os/NPosixSocket.h"
 #include "text/NFormat.h"
 
-NSocketStream::~NSocketStream() { CloseSocket(); }
+NSocketStream::~NSocketStream() {
+  CloseSocket();
+}
 
 void NSocketStream::CloseSocket() {
   NPosixSocket::Close(mSocket);

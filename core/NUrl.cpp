@@ -83,7 +83,9 @@ uint16_t ReadPort(const NString& text, int32_t start) {
 
 } // namespace
 
-NString UrlEncode(const NString& text) { return PercentEncode(text, IsAsciiLetterOrDigit); }
+NString UrlEncode(const NString& text) {
+  return PercentEncode(text, IsAsciiLetterOrDigit);
+}
 
 NString EscapeUrlPath(const NString& text) {
   return PercentEncode(text, [](char16_t unit) { return unit > 32 && unit < 128; });

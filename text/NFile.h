@@ -149,8 +149,8 @@ public:
   // result is the exit code of the program or the opener, else the program's
   // process id, or 0 after the opener. Raises "Could not execute file
   // \"{0}\"." (code 0) and the system's reason when the opener cannot start.
-  static int32_t Execute(const NString& file, const NStringArray* parameters,
-                         const NString& folder, bool wait, bool shellOnly);
+  static int32_t Execute(const NString& file, const NStringArray* parameters, const NString& folder,
+                         bool wait, bool shellOnly);
   // Opens an http or https address with the opener; any other address, an
   // empty one included, does nothing. Never raises.
   static void ExecuteWWW(const NString& address);

@@ -43,8 +43,8 @@ void OpenLink(const char* entryName, const NString& link) {
 
 } // namespace
 
-int32_t NFile::Execute(const NString& file, const NStringArray* parameters,
-                       const NString& folder, bool wait, bool shellOnly) {
+int32_t NFile::Execute(const NString& file, const NStringArray* parameters, const NString& folder,
+                       bool wait, bool shellOnly) {
   if (!shellOnly) {
     NStringArray arguments;
     arguments.Add(file);

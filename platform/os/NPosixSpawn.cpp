@@ -86,7 +86,11 @@ Starter SetOpenerStarter(Starter starter) {
   return sOpenerStarter.exchange(starter != nullptr ? starter : StartProgram);
 }
 
-Starter GetProgramStarter() { return sProgramStarter.load(); }
-Starter GetOpenerStarter() { return sOpenerStarter.load(); }
+Starter GetProgramStarter() {
+  return sProgramStarter.load();
+}
+Starter GetOpenerStarter() {
+  return sOpenerStarter.load();
+}
 
 } // namespace NPosixSpawn

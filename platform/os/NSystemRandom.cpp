@@ -13,8 +13,10 @@ uint64_t ReadSystemRandom64() {
   // it is ready, so the loop ends.
   while (filled < sizeof value) {
     const ssize_t got = getrandom(bytes + filled, sizeof value - filled, 0);
-    if (got > 0) filled += static_cast<size_t>(got);
-    else if (errno != EINTR) break;
+    if (got > 0)
+      filled += static_cast<size_t>(got);
+    else if (errno != EINTR)
+      break;
   }
   return value;
 }

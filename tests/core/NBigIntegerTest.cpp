@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
 #include "TestText.h"
+#include "core/NException.h"
 
 namespace {
 
@@ -102,10 +102,10 @@ TEST(NBigInteger, DivModOfRandomNumbersRebuildsTheDividend) {
 
     // remainder < b, compared from the top limb.
     const std::vector<uint32_t> r = Significant(remainder), divisor = Significant(b);
-    ASSERT_TRUE(r.size() < divisor.size() ||
-                (r.size() == divisor.size() &&
-                 std::lexicographical_compare(r.rbegin(), r.rend(), divisor.rbegin(),
-                                              divisor.rend())))
+    ASSERT_TRUE(
+        r.size() < divisor.size() ||
+        (r.size() == divisor.size() &&
+         std::lexicographical_compare(r.rbegin(), r.rend(), divisor.rbegin(), divisor.rend())))
         << "round " << round;
     // quotient * b + remainder = a.
     NBigInteger product;
@@ -153,7 +153,8 @@ TEST(NBigInteger, PowModOfKnownValues) {
 }
 
 // base ^ exponent mod modulus by right-to-left squaring through BigMulMod.
-std::vector<uint32_t> ReferencePowMod(std::vector<uint32_t> base, const std::vector<uint32_t>& exponent,
+std::vector<uint32_t> ReferencePowMod(std::vector<uint32_t> base,
+                                      const std::vector<uint32_t>& exponent,
                                       const std::vector<uint32_t>& modulus) {
   const auto m = static_cast<int32_t>(modulus.size());
   std::vector<uint32_t> result(modulus.size()), one(modulus.size());
@@ -205,7 +206,8 @@ TEST(NBigInteger, InverseMod) {
   for (const Case& c : {Case{3, 11, 4}, Case{10, 17, 12}, Case{1, 7, 1}}) {
     NBigInteger a(c.a), modulus(c.modulus), inverse;
     inverse.InverseMod(a, modulus);
-    EXPECT_EQ(Significant(inverse), (std::vector<uint32_t>{c.inverse})) << c.a << " mod " << c.modulus;
+    EXPECT_EQ(Significant(inverse), (std::vector<uint32_t>{c.inverse}))
+        << c.a << " mod " << c.modulus;
   }
   NBigInteger prime = FromHex(kPrime1024), a = FromHex("123456789ABCDEF0FEDCBA9876543210");
   NBigInteger inverse, product;
@@ -237,10 +239,14 @@ TEST(NBigInteger, IsProbablePrime) {
     bool prime;
   };
   const Case cases[] = {
-      {NBigInteger(0), false},           {NBigInteger(1), false},
-      {NBigInteger(2), true},            {NBigInteger(3), true},
-      {NBigInteger(107), true},          {NBigInteger(109), true},
-      {NBigInteger(9), false},           {NBigInteger(561), false},
+      {NBigInteger(0), false},
+      {NBigInteger(1), false},
+      {NBigInteger(2), true},
+      {NBigInteger(3), true},
+      {NBigInteger(107), true},
+      {NBigInteger(109), true},
+      {NBigInteger(9), false},
+      {NBigInteger(561), false},
       {NBigInteger(3215031751), false}, // a strong pseudoprime to the bases 2, 3, 5 and 7
       {NBigInteger((uint64_t{1} << 61) - 1), true},
       {FromHex(kPrime1024), true},

@@ -21,7 +21,9 @@ std::string ReadBody(NHTTPStream& stream) {
   return body;
 }
 
-std::string HostLine(uint16_t port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\n"; }
+std::string HostLine(uint16_t port) {
+  return "Host: 127.0.0.1:" + std::to_string(port) + "\n";
+}
 
 std::string Redirect(const std::string& location) {
   return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n";
@@ -41,7 +43,8 @@ std::pair<std::string, int32_t> Failure(Call&& call) {
 }
 
 TEST(NHTTPStream, PostSendsTheFormFieldsAndReadsTheReply) {
-  LoopbackServer server({"HTTP/1.0 200 OK\r\nContent-Length: 12\r\nX-Other: a:b\r\n\r\nhello world!"});
+  LoopbackServer server(
+      {"HTTP/1.0 200 OK\r\nContent-Length: 12\r\nX-Other: a:b\r\n\r\nhello world!"});
   NXmlAttributeList fields;
   fields.Append(NXmlAttribute::Create(NXmlKey(NString("na me")), NVariant(NString("a b&c"))));
   fields.Append(NXmlAttribute::Create(NXmlKey(NString("x")), NVariant(NString("1"))));
@@ -57,15 +60,14 @@ TEST(NHTTPStream, PostSendsTheFormFieldsAndReadsTheReply) {
   EXPECT_EQ(stream.GetSize(), 12);
   EXPECT_EQ(Printable(stream.GetHeader("x-other")), "a:b");
   EXPECT_EQ(ReadBody(stream), "hello world!");
-  EXPECT_EQ(server.Requests().at(0),
-            "POST /my%20file HTTP/1.0\n"
-            "Content-Type: application/x-www-form-urlencoded\n"
-            "Content-Length: 19\n" +
-                HostLine(server.Port()) +
-                "Connection: Close\n"
-                "X-Test: yes\n"
-                "\n"
-                "na me=a%20b%26c&x=1");
+  EXPECT_EQ(server.Requests().at(0), "POST /my%20file HTTP/1.0\n"
+                                     "Content-Type: application/x-www-form-urlencoded\n"
+                                     "Content-Length: 19\n" +
+                                         HostLine(server.Port()) +
+                                         "Connection: Close\n"
+                                         "X-Test: yes\n"
+                                         "\n"
+                                         "na me=a%20b%26c&x=1");
 }
 
 TEST(NHTTPStream, GetSendsThePathAndQuery) {
@@ -75,9 +77,8 @@ TEST(NHTTPStream, GetSendsThePathAndQuery) {
   EXPECT_FALSE(stream.SendRequest(0));
   EXPECT_EQ(stream.GetStatus(), 404);
   EXPECT_EQ(stream.GetSize(), 0);
-  EXPECT_EQ(server.Requests().at(0),
-            "GET /a%20b/c?q=1&r=%41 HTTP/1.0\n" + HostLine(server.Port()) +
-                "Connection: Close\n\n");
+  EXPECT_EQ(server.Requests().at(0), "GET /a%20b/c?q=1&r=%41 HTTP/1.0\n" + HostLine(server.Port()) +
+                                         "Connection: Close\n\n");
 }
 
 TEST(NHTTPStream, RelativeRedirectsFollowTheLatestLocation) {
@@ -103,11 +104,10 @@ TEST(NHTTPStream, AbsoluteRedirectToTheSameHostSendsThePostAgain) {
   stream.PreparePost("127.0.0.1", "/a", &fields, first.Port());
   EXPECT_TRUE(stream.SendRequest(1));
   EXPECT_EQ(first.Requests().size(), 1u);
-  EXPECT_EQ(target.Requests().at(0),
-            "POST /b/c?d=1 HTTP/1.0\n"
-            "Content-Type: application/x-www-form-urlencoded\n"
-            "Content-Length: 3\n" +
-                HostLine(target.Port()) + "Connection: Close\n\nf=v");
+  EXPECT_EQ(target.Requests().at(0), "POST /b/c?d=1 HTTP/1.0\n"
+                                     "Content-Type: application/x-www-form-urlencoded\n"
+                                     "Content-Length: 3\n" +
+                                         HostLine(target.Port()) + "Connection: Close\n\nf=v");
 }
 
 TEST(NHTTPStream, RedirectToAnotherHostDropsTheFormFields) {
@@ -120,8 +120,7 @@ TEST(NHTTPStream, RedirectToAnotherHostDropsTheFormFields) {
   EXPECT_TRUE(stream.SendRequest(1));
   EXPECT_EQ(stream.GetMethod(), NHTTPStream::kGet);
   EXPECT_EQ(target.Requests().at(0), "GET /b HTTP/1.0\nHost: localhost:" +
-                                         std::to_string(target.Port()) +
-                                         "\nConnection: Close\n\n");
+                                         std::to_string(target.Port()) + "\nConnection: Close\n\n");
 }
 
 TEST(NHTTPStream, NoRedirectAllowedReturnsFalse) {

@@ -3,9 +3,9 @@
 // failure must be an NException; a reply that reads must leave a body that
 // reads to its end, and its Location must take apart as a redirect would.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #include "core/NException.h"

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -117,7 +117,8 @@ TEST_F(NFileShell, AFailingOpenerIsSwallowedByTheLinksAndRaisedByExecute) {
     NFile::Execute("notes.txt", &parameters, "/tmp", false, false);
     FAIL() << "no exception";
   } catch (const NException& e) {
-    EXPECT_EQ(Printable(e.GetMessage()), "Could not execute file \"notes.txt\". No such file or directory");
+    EXPECT_EQ(Printable(e.GetMessage()),
+              "Could not execute file \"notes.txt\". No such file or directory");
     EXPECT_EQ(e.GetCode(), kNExceptionGeneral);
   }
   // The direct start was tried first, with every parameter.
