@@ -42,6 +42,30 @@ std::pair<std::string, int32_t> Failure(Call&& call) {
   return {"no exception", -1};
 }
 
+// The request's target without a connection.
+class UnconnectedRequest : public NHTTPStream {
+public:
+  using NHTTPStream::SetTarget;
+};
+
+TEST(NHTTPStream, OnlyASchemePrefixLeavesTheHostText) {
+  const struct {
+    NString host;
+    std::string kept;
+  } cases[] = {
+      {"http://server", "server"},
+      {"http://server:8080/x", "server:8080/x"}, // port and path stay, and would not resolve
+      {"//server", "//server"},                  // a double slash at the start stays
+      {"server", "server"},
+  };
+  for (const auto& c : cases) {
+    UnconnectedRequest request;
+    request.SetTarget(c.host, "/", 80);
+    EXPECT_EQ(Printable(request.GetHostText()), c.kept);
+    EXPECT_EQ(request.GetStatus(), -1);
+  }
+}
+
 TEST(NHTTPStream, PostSendsTheFormFieldsAndReadsTheReply) {
   LoopbackServer server(
       {"HTTP/1.0 200 OK\r\nContent-Length: 12\r\nX-Other: a:b\r\n\r\nhello world!"});
