@@ -58,8 +58,6 @@ protected:
   // The request's target without connecting: the host text loses a scheme
   // prefix up to "//", the body is emptied, the status reset.
   void SetTarget(const NString& host, const NString& path, uint16_t port);
-  void SetMethod(int32_t method) { mMethod = method; }
-  void SetQuery(const NString& query) { mQuery = query; }
 
 private:
   // A new socket connected to the host text (a dotted address or a name).

@@ -29,11 +29,15 @@ bool ToSystemText(const NString& text, std::string& out) {
   return out.find('\0') == std::string::npos;
 }
 
+// The exit code; 128 plus the signal's number when a signal ended the
+// process, 255 when the system cannot tell. Never negative: the process did
+// start, so nothing may try to start it a second time.
 int32_t WaitForExit(pid_t process) {
   int status = 0;
   while (waitpid(process, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errno != EINTR) return 255;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
 }
 
 // Lets a process that nobody waits for leave no zombie behind.

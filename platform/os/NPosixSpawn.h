@@ -17,9 +17,9 @@ inline constexpr const char* kOpener = "xdg-open";
 // Starts arguments[0], searched along PATH, with the whole vector as its
 // arguments. A non-empty folder becomes the started process's working folder
 // only; the caller's never changes. With wait, the result is the program's
-// exit code (-1 when a signal ended it); without, the process id, and the
-// process is reaped when it ends. -1 when it cannot be started, the reason in
-// the calling thread's error number.
+// exit code (128 plus the signal's number when a signal ended it); without,
+// the process id, and the process is reaped when it ends. -1 only when it
+// cannot be started, the reason in the calling thread's error number.
 using Starter = int64_t (*)(const NStringArray& arguments, const NString& folder, bool wait);
 int64_t StartProgram(const NStringArray& arguments, const NString& folder, bool wait);
 

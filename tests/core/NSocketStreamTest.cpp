@@ -36,6 +36,7 @@ TEST(NSocketStream, ReadsUntilThePeerClosesAndWritesFailAfterwards) {
   LoopbackServer server({"abc"});
   NTcpStream stream;
   stream.Create();
+  EXPECT_FALSE(stream.GetLocalName().IsEmpty());
   ASSERT_TRUE(ParseIPv4Address("127.0.0.1", stream.GetHost().address));
   stream.Connect(server.Port());
   EXPECT_FALSE(stream.IsDisconnected());

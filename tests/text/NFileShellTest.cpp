@@ -177,6 +177,15 @@ TEST_F(NFileShell, ARealProgramStartsInItsFolderWithoutMovingTheCaller) {
   rmdir(root.c_str());
 }
 
+TEST_F(NFileShell, AProgramEndedByASignalIsNotHandedToTheOpener) {
+  NPosixSpawn::SetProgramStarter(nullptr);
+  NStringArray parameters;
+  parameters.Add("-c");
+  parameters.Add("kill -9 $$");
+  EXPECT_EQ(NFile::Execute("sh", &parameters, "", true, false), 128 + 9);
+  EXPECT_TRUE(sOpenerCalls.empty());
+}
+
 TEST_F(NFileShell, AProgramNobodyWaitsForIsStartedAndReaped) {
   NPosixSpawn::SetProgramStarter(nullptr);
   char pattern[] = "/tmp/shelltestXXXXXX";
