@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/NException.h"
+#include "core/NMontgomery.h"
 #include "core/NRandomState.h"
 #include "platform/os/NSystemRandom.h"
 
@@ -164,91 +165,6 @@ void Reduce(uint32_t* out, const uint32_t* value, const uint32_t* modulus, int32
   BigDivide(quotient, remainder, value, m, modulus, m);
   CopyLimbs(out, remainder, m);
 }
-
-// Montgomery multiplication for odd moduli: the same results as BigMulMod
-// without a division per step, on 64-bit words (two limbs each).
-class NMontgomery {
-public:
-  static constexpr int32_t kMaxWords = (kBigModularLimbs + 1) / 2;
-
-  // modulus: odd, n significant limbs.
-  NMontgomery(const uint32_t* modulus, int32_t n) : mWords((n + 1) / 2) {
-    ToWords(mModulus, modulus, n);
-    uint64_t inverse = mModulus[0]; // Newton's steps double the correct low bits
-    for (int i = 0; i < 6; ++i)
-      inverse *= 2 - mModulus[0] * inverse;
-    mFactor = ~inverse + 1;
-  }
-
-  int32_t Words() const { return mWords; }
-
-  // out := a * b / 2^(64 * words) mod modulus; out may be a or b.
-  void Multiply(uint64_t* out, const uint64_t* a, const uint64_t* b) const {
-    uint64_t t[kMaxWords + 2] = {};
-    const int32_t k = mWords;
-    for (int32_t i = 0; i < k; ++i) {
-      uint64_t carry = 0;
-      for (int32_t j = 0; j < k; ++j) {
-        const Wide sum = Wide{a[j]} * b[i] + t[j] + carry;
-        t[j] = static_cast<uint64_t>(sum);
-        carry = static_cast<uint64_t>(sum >> 64);
-      }
-      Wide top = Wide{t[k]} + carry;
-      t[k] = static_cast<uint64_t>(top);
-      t[k + 1] = static_cast<uint64_t>(top >> 64);
-      const uint64_t m = t[0] * mFactor;
-      carry = static_cast<uint64_t>((Wide{m} * mModulus[0] + t[0]) >> 64);
-      for (int32_t j = 1; j < k; ++j) {
-        const Wide sum = Wide{m} * mModulus[j] + t[j] + carry;
-        t[j - 1] = static_cast<uint64_t>(sum);
-        carry = static_cast<uint64_t>(sum >> 64);
-      }
-      top = Wide{t[k]} + carry;
-      t[k - 1] = static_cast<uint64_t>(top);
-      t[k] = t[k + 1] + static_cast<uint64_t>(top >> 64);
-    }
-    if (t[k] != 0 || !Below(t, mModulus, k)) SubtractWords(t, mModulus, k);
-    for (int32_t j = 0; j < k; ++j)
-      out[j] = t[j];
-  }
-
-  static void ToWords(uint64_t* words, const uint32_t* limbs, int32_t n) {
-    for (int32_t i = 0; i < (n + 1) / 2; ++i)
-      words[i] = limbs[2 * i] | (2 * i + 1 < n ? uint64_t{limbs[2 * i + 1]} << 32 : 0);
-  }
-
-  static void FromWords(uint32_t* limbs, int32_t m, const uint64_t* words, int32_t k) {
-    ZeroLimbs(limbs, m);
-    for (int32_t i = 0; i < k && 2 * i < m; ++i) {
-      limbs[2 * i] = static_cast<uint32_t>(words[i]);
-      if (2 * i + 1 < m) limbs[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
-    }
-  }
-
-private:
-  __extension__ using Wide = unsigned __int128;
-
-  static bool Below(const uint64_t* a, const uint64_t* b, int32_t k) {
-    for (int32_t i = k - 1; i >= 0; --i)
-      if (a[i] != b[i]) return a[i] < b[i];
-    return false;
-  }
-
-  // a (k + 1 words) -= b (k words).
-  static void SubtractWords(uint64_t* a, const uint64_t* b, int32_t k) {
-    uint64_t borrow = 0;
-    for (int32_t i = 0; i < k; ++i) {
-      const uint64_t d = a[i] - b[i] - borrow;
-      borrow = (a[i] < b[i] || (a[i] == b[i] && borrow != 0)) ? 1 : 0;
-      a[i] = d;
-    }
-    a[k] -= borrow;
-  }
-
-  int32_t mWords;
-  uint64_t mModulus[kMaxWords] = {};
-  uint64_t mFactor = 0;
-};
 
 // value * 2^(64 * words) mod modulus in words: the Montgomery form.
 void ToMontgomery(uint64_t* out, const uint32_t* value, const uint32_t* modulus, int32_t n,
