@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/NRounding.h"
 #include "core/NStringArray.h"
 #include "text/NCharFilter.h"
 #include "text/NTextCompare.h"
@@ -135,15 +136,6 @@ constexpr int kMaxDoubleChars = 400;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// Nearest integer, ties to even, without the floating-point environment that
-// a host may have changed. NaN stays NaN.
-double RoundHalfEven(double value) {
-  const double down = std::floor(value);
-  const double rest = value - down; // exact: below 2^52 rest < 1, above it 0
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0.0)) return down + 1.0;
-  return down;
 }
 
 bool FitsInt64(double value) {

@@ -1,0 +1,57 @@
+#pragma once
+// Durations in seconds, shown and typed in milliseconds, on a fourth-root
+// curve (the square root for NValueTimeMinTextSqrt). A period from a tap
+// sets the time; the tool window beside the control is the note-to-frequency
+// window with its "Sync" and "Tap" buttons.
+//
+// The minimum-text variants build on NValueTime, whose behaviour they share.
+
+#include "params/NValueDouble.h"
+#include "text/NString.h"
+
+class NValueTime : public NValueDouble {
+public:
+  using NValueDouble::NValueDouble;
+
+  void OpenTool(NControl* control) override;
+  bool StepFine(int32_t count) override;
+  bool SetFromPeriod(double seconds) override;
+  double Shape(double fraction) const override;
+  double Unshape(double position) const override;
+  void UnshapeBlock(double* block, int32_t count) const noexcept override;
+  void UnshapeBlockFloat(float* block, int32_t count) const noexcept override;
+
+protected:
+  NString FormatNumber(double value) const override;
+  bool ReadNumber(const NString& text, double& value) const override;
+};
+
+// A time with a text of its own ("Off" unless set) at the minimum.
+class NValueTimeMinText : public NValueTime {
+public:
+  // The free-standing form of the parameters: 0..1 s, inc 0.00025, maxinc
+  // 0.0025, default 0.
+  explicit NValueTimeMinText(const NValueRef<double>& variable, double min = 0, double max = 1)
+      : NValueTime(variable, min, max) {}
+
+  NString FormatValue() const override;
+  NString GetDisplayText(double position) const override;
+
+  const NString& GetMinText() const { return mMinText; }
+  void SetMinText(const NString& text) { mMinText = text; }
+
+private:
+  NString mMinText{"Off"};
+};
+
+// The minimum-text time on a square-root curve: the first quarter of the
+// range fills half of the travel.
+class NValueTimeMinTextSqrt : public NValueTimeMinText {
+public:
+  using NValueTimeMinText::NValueTimeMinText;
+
+  double Shape(double fraction) const override;
+  double Unshape(double position) const override;
+  void UnshapeBlock(double* block, int32_t count) const noexcept override;
+  void UnshapeBlockFloat(float* block, int32_t count) const noexcept override;
+};
