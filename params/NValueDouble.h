@@ -8,7 +8,7 @@
 class NValueDouble : public NValueRanged<double> {
 public:
   // The format of the decibel parameters: a sign, two decimals, " dB".
-  static constexpr const char* kDecibelFormat = "{+0.2} dB";
+  static NString DecibelFormat() { return "{+0.2} dB"; }
 
   NValueDouble(const NValueRef<double>& variable, double min, double max)
       : NValueRanged(variable, min, max) {}
