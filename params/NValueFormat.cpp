@@ -67,8 +67,8 @@ int64_t ReadLeadingInteger(const NString& text) {
       break;
     }
   }
-  if (negative) return magnitude == limit ? std::numeric_limits<int64_t>::min()
-                                          : -static_cast<int64_t>(magnitude);
-  return magnitude == limit ? std::numeric_limits<int64_t>::max()
-                            : static_cast<int64_t>(magnitude);
+  if (negative)
+    return magnitude == limit ? std::numeric_limits<int64_t>::min()
+                              : -static_cast<int64_t>(magnitude);
+  return magnitude == limit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
 }

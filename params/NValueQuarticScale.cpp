@@ -1,6 +1,5 @@
 #include "params/NValueQuarticScale.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "params/NValueCurves.h"

@@ -166,7 +166,8 @@ bool NValueRanged<T>::Step(int32_t count, int32_t acceleration) {
 template <class T>
 bool NValueRanged<T>::StepFine(int32_t count) {
   const T before = mVariable.Get();
-  const double step = kInteger ? double(FineStepCount(count)) * double(mInc) : double(count) * double(mInc);
+  const double step =
+      kInteger ? double(FineStepCount(count)) * double(mInc) : double(count) * double(mInc);
   mVariable.Set(Limit(double(before) + step));
   Validate();
   return mVariable.Get() != before;

@@ -1,10 +1,8 @@
 #include "params/NValueRatio.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "params/NValueFormat.h"
-#include "platform/ipp/NIppValueStandIns.h"
 
 namespace {
 
@@ -19,26 +17,6 @@ NString NValueRatio::FormatValue() const {
 
 bool NValueRatio::SetValueText(const NString& text) {
   return SetNormalized(ParseDisplayText(text));
-}
-
-bool NValueRatio::StepFine(int32_t count) {
-  return StepFineInPositions(count);
-}
-
-double NValueRatio::Shape(double fraction) const {
-  return std::sqrt(std::max(0.0, fraction));
-}
-
-double NValueRatio::Unshape(double position) const {
-  return position * position;
-}
-
-void NValueRatio::UnshapeBlock(double* block, int32_t count) const noexcept {
-  if (count > 0) ippsSqr_64f_I(block, count);
-}
-
-void NValueRatio::UnshapeBlockFloat(float* block, int32_t count) const noexcept {
-  if (count > 0) ippsSqr_32f_I(block, count);
 }
 
 double NValueRatio::ParseDisplayText(const NString& text) const {

@@ -6,20 +6,16 @@
 //
 // The minimum-text variants build on NValueTime, whose behaviour they share.
 
+#include "params/NValueCurves.h"
 #include "params/NValueDouble.h"
 #include "text/NString.h"
 
-class NValueTime : public NValueDouble {
+class NValueTime : public NFourthRootCurve<NValueDouble> {
 public:
-  using NValueDouble::NValueDouble;
+  using NFourthRootCurve::NFourthRootCurve;
 
   void OpenTool(NControl* control) override;
-  bool StepFine(int32_t count) override;
   bool SetFromPeriod(double seconds) override;
-  double Shape(double fraction) const override;
-  double Unshape(double position) const override;
-  void UnshapeBlock(double* block, int32_t count) const noexcept override;
-  void UnshapeBlockFloat(float* block, int32_t count) const noexcept override;
 
 protected:
   NString FormatNumber(double value) const override;
@@ -46,12 +42,7 @@ private:
 
 // The minimum-text time on a square-root curve: the first quarter of the
 // range fills half of the travel.
-class NValueTimeMinTextSqrt : public NValueTimeMinText {
+class NValueTimeMinTextSqrt : public NSquareRootCurve<NValueTimeMinText> {
 public:
-  using NValueTimeMinText::NValueTimeMinText;
-
-  double Shape(double fraction) const override;
-  double Unshape(double position) const override;
-  void UnshapeBlock(double* block, int32_t count) const noexcept override;
-  void UnshapeBlockFloat(float* block, int32_t count) const noexcept override;
+  using NSquareRootCurve::NSquareRootCurve;
 };

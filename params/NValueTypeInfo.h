@@ -19,7 +19,8 @@ public:
 
 private:
   // accepted: the units besides digits that the kind takes; null for all.
-  NValueTypeInfo(uint8_t typeCode, const char* accepted) : mTypeCode(typeCode), mAccepted(accepted) {}
+  NValueTypeInfo(uint8_t typeCode, const char* accepted)
+      : mTypeCode(typeCode), mAccepted(accepted) {}
 
   uint8_t mTypeCode;
   const char* mAccepted;

@@ -30,7 +30,6 @@ void VecScaleOffset(const float* source, float* destination, int32_t count, floa
   ScaleOffset(source, destination, count, a, b);
 }
 
-void VecScaleOffsetD(const double* source, double* destination, int32_t count, double a,
-                     double b) {
+void VecScaleOffsetD(const double* source, double* destination, int32_t count, double a, double b) {
   ScaleOffset(source, destination, count, a, b);
 }

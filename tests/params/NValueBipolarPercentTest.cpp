@@ -11,8 +11,8 @@ TEST(NValueBipolarPercent, CentreWeightedCurve) {
   struct Case {
     double position, fraction;
   };
-  for (const Case& c : {Case{0.5, 0.5}, Case{0.75, 0.625}, Case{0.25, 0.375}, Case{0, 0},
-                        Case{1, 1}}) {
+  for (const Case& c :
+       {Case{0.5, 0.5}, Case{0.75, 0.625}, Case{0.25, 0.375}, Case{0, 0}, Case{1, 1}}) {
     EXPECT_DOUBLE_EQ(value.Unshape(c.position), c.fraction) << c.position;
     EXPECT_DOUBLE_EQ(value.Shape(c.fraction), c.position) << c.fraction;
   }

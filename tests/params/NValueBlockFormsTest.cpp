@@ -39,11 +39,11 @@ std::vector<NamedValue> CurvedValues() {
   values.push_back(
       {"max text", std::make_unique<NValueDoubleMaxText>(NValueRef<double>(), -60, 0, "Off")});
   values.push_back({"time", std::make_unique<NValueTime>(NValueRef<double>(), 0.001, 10)});
-  values.push_back({"time sqrt", std::make_unique<NValueTimeMinTextSqrt>(NValueRef<double>(), 0, 2)});
+  values.push_back(
+      {"time sqrt", std::make_unique<NValueTimeMinTextSqrt>(NValueRef<double>(), 0, 2)});
   values.push_back(
       {"frequency", std::make_unique<NValueFrequency>(NValueRef<double>(), 20, 20000)});
-  values.push_back(
-      {"bipolar", std::make_unique<NValueBipolarPercent>(NValueRef<double>(), -1, 1)});
+  values.push_back({"bipolar", std::make_unique<NValueBipolarPercent>(NValueRef<double>(), -1, 1)});
   return values;
 }
 

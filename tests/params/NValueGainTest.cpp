@@ -18,7 +18,7 @@ TEST(NValueGain, TypedAndShownInDecibelsOfTheSquare) {
   EXPECT_DOUBLE_EQ(value.GetValue(), std::sqrt(std::pow(10.0, -6.0 / 20)));
   EXPECT_EQ(Text(value.FormatValue()), "-6.00 dB");
   EXPECT_EQ(Text(value.GetDisplayText(1)), "12.0 dB"); // 2 squared
-  EXPECT_DOUBLE_EQ(value.ParseDisplayText("0"), 0.5); // positions are linear in the root
+  EXPECT_DOUBLE_EQ(value.ParseDisplayText("0"), 0.5);  // positions are linear in the root
 }
 
 } // namespace

@@ -40,8 +40,7 @@ TEST(NValueKeywordList, ThreadPriorityAndAnalysisMethod) {
   EXPECT_EQ(Text(priority.GetItemCaption(4).GetText()), "High");
   EXPECT_EQ(Text(priority.GetItemCaption(7).GetText()), "");
 
-  NValueKeywordList analysis(NValueKeywordList::HarmonicsAnalysisMethods(),
-                             NValueRef<int32_t>(0));
+  NValueKeywordList analysis(NValueKeywordList::HarmonicsAnalysisMethods(), NValueRef<int32_t>(0));
   analysis.SetValueText("by ear");
   EXPECT_EQ(Text(analysis.FormatValue()), "Accurate by pitch");
 }

@@ -29,8 +29,13 @@ TEST(NValueList, BinsTieToEven) {
       {0.5, 2},   // 4 * 0.5 - 0.5 = 1.5
       {0.25, 0},  // 0.5: ties to even, not away from zero
       {0.375, 1}, // 1.0
-      {0.625, 2}, {0.875, 3}, {1, 3}, {0, 0},
-      {1e300, 3}, {-1e300, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+      {0.625, 2},
+      {0.875, 3},
+      {1, 3},
+      {0, 0},
+      {1e300, 3},
+      {-1e300, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) {
     list.value.SetNormalized(c.position);

@@ -12,7 +12,7 @@ TEST(NValuePowerOfTwo, ShownAsPowers) {
   const char* const shown[] = {"1", "2", "4", "8"};
   for (int32_t i = 0; i < 4; ++i)
     EXPECT_EQ(Text(value.GetDisplayText(i / 3.0)), shown[i]);
-  EXPECT_EQ(Text(value.GetDisplayText(0.5)), "4"); // 1.5 ties to even: 2
+  EXPECT_EQ(Text(value.GetDisplayText(0.5)), "4");     // 1.5 ties to even: 2
   EXPECT_EQ(Text(value.GetDisplayText(1.0 / 6)), "1"); // 0.5 ties to even: 0
   value.SetFormat("x{0}");
   EXPECT_EQ(Text(value.FormatValue()), "x4");
@@ -23,9 +23,9 @@ TEST(NValuePowerOfTwo, TypedNumbersSelectTheExponent) {
     const char* text;
     int32_t exponent;
   };
-  const Case cases[] = {{"8", 3},  {"9", 3},      {"1", 0},    {"0", 0},
-                        {"-4", 0}, {"1024", 3}, // 10, limited by Validate
-                        {"5", 2},  {"3 ms", 1}, {"text", 0}};
+  const Case cases[] = {{"8", 3}, {"9", 3},    {"1", 0},
+                        {"0", 0}, {"-4", 0},   {"1024", 3}, // 10, limited by Validate
+                        {"5", 2}, {"3 ms", 1}, {"text", 0}};
   for (const Case& c : cases) {
     NValuePowerOfTwo value(NValueRef<int32_t>(1), 0, 3);
     value.SetValueText(NString::FromAnsi(c.text));

@@ -14,9 +14,13 @@ TEST(NValueRatio, Texts) {
     const char* text;
   };
   const Case cases[] = {
-      {20, "Infinity"},       {20 - 5e-11, "Infinity"}, {4, "4.00 : 1"},
-      {1, "1.00 : 1"},        {0.99999999999, "1.00 : 1"}, // within 1e-10 of 1
-      {0.5, "1 : 1.50"},      {0, "1 : 2.00"},
+      {20, "Infinity"},
+      {20 - 5e-11, "Infinity"},
+      {4, "4.00 : 1"},
+      {1, "1.00 : 1"},
+      {0.99999999999, "1.00 : 1"}, // within 1e-10 of 1
+      {0.5, "1 : 1.50"},
+      {0, "1 : 2.00"},
   };
   for (const Case& c : cases) {
     NValueRatio value(NValueRef<double>(c.value), 0, 20);

@@ -69,28 +69,38 @@ TEST(NValue, StoreContextKeepsDirectionAndKeyForm) {
   EXPECT_FALSE(Reading(root).IsWriting());
 }
 
+const char* const kBands[] = {"Low", "Mid", "High"};
+
+// One value of each kind of storage text, under ids of their own.
+struct StoredValues {
+  const char* const* table = kBands;
+  NValueDouble gain{NValueRef<double>(0), -1, 1};
+  NValueFrequency cutoff{NValueRef<double>(1000), 20, 20000};
+  NValueList band{NValueRef<int32_t>(0)};
+  NValueKeywordList priority{NValueKeywordList::ThreadPriorities(), NValueRef<int32_t>(3)};
+
+  StoredValues() {
+    gain.SetId("gain");
+    cutoff.SetId("cutoff");
+    band.SetId("band");
+    band.SetItems(&table, 3);
+    priority.SetId("priority");
+  }
+  void Store(const NStoreContext& context) {
+    for (NValue* value : {static_cast<NValue*>(&gain), static_cast<NValue*>(&cutoff),
+                          static_cast<NValue*>(&band), static_cast<NValue*>(&priority)})
+      value->Store(context);
+  }
+};
+
 TEST(NValue, DocumentRoundTrip) {
-  const char* const items[] = {"Low", "Mid", "High"};
-  const char* const* table = items;
-
-  NValueDouble gain(NValueRef<double>(0), -1, 1);
-  gain.SetId("gain");
-  NValueFrequency cutoff(NValueRef<double>(1000), 20, 20000);
-  cutoff.SetId("cutoff");
-  NValueList band(NValueRef<int32_t>(0));
-  band.SetId("band");
-  band.SetItems(&table, 3);
-  NValueKeywordList priority(NValueKeywordList::ThreadPriorities(), NValueRef<int32_t>(3));
-  priority.SetId("priority");
-  NValue* const values[] = {&gain, &cutoff, &band, &priority};
-
-  gain.SetValueText("0.123456789012");
-  cutoff.SetNormalized(0.25);
-  band.SetValueText("high");
-  priority.SetValueText("lowest");
+  StoredValues values;
+  values.gain.SetValueText("0.123456789012");
+  values.cutoff.SetNormalized(0.25);
+  values.band.SetValueText("high");
+  values.priority.SetValueText("lowest");
   NXmlElement document("settings");
-  for (NValue* value : values)
-    value->Store(Writing(document));
+  values.Store(Writing(document));
   EXPECT_EQ(AttributeText(document, "band"), "High"); // the item text, not the index
   EXPECT_EQ(AttributeText(document, "priority"), "Lowest");
 
@@ -100,22 +110,12 @@ TEST(NValue, DocumentRoundTrip) {
   NXmlElement loaded;
   loaded.Load(stream);
 
-  NValueDouble gainBack(NValueRef<double>(0), -1, 1);
-  gainBack.SetId("gain");
-  NValueFrequency cutoffBack(NValueRef<double>(1000), 20, 20000);
-  cutoffBack.SetId("cutoff");
-  NValueList bandBack(NValueRef<int32_t>(0));
-  bandBack.SetId("band");
-  bandBack.SetItems(&table, 3);
-  NValueKeywordList priorityBack(NValueKeywordList::ThreadPriorities(), NValueRef<int32_t>(3));
-  priorityBack.SetId("priority");
-  NValue* const back[] = {&gainBack, &cutoffBack, &bandBack, &priorityBack};
-  for (NValue* value : back)
-    value->Store(Reading(loaded));
-  EXPECT_EQ(gainBack.GetValue(), 0.1234567890); // ten significant digits survive
-  EXPECT_NEAR(cutoffBack.GetNormalized(), 0.25, 1e-9);
-  EXPECT_EQ(bandBack.GetIndex(), 2);
-  EXPECT_EQ(priorityBack.GetIndex(), 1);
+  StoredValues back;
+  back.Store(Reading(loaded));
+  EXPECT_EQ(back.gain.GetValue(), 0.1234567890); // ten significant digits survive
+  EXPECT_NEAR(back.cutoff.GetNormalized(), 0.25, 1e-9);
+  EXPECT_EQ(back.band.GetIndex(), 2);
+  EXPECT_EQ(back.priority.GetIndex(), 1);
 }
 
 TEST(NValue, CaptionsShareOneBlock) {
