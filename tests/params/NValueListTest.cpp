@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 
 #include "io/NXmlElement.h"
@@ -47,6 +48,21 @@ TEST(NValueList, BinsTieToEven) {
   list.value.SelectItem(1);
   EXPECT_DOUBLE_EQ(list.value.GetNormalized(), 1.0 / 3);
   EXPECT_EQ(list.value.GetItemCount(), 4);
+}
+
+TEST(NValueList, BinsDoNotFollowTheHostsRoundingMode) {
+  ShapeList list;
+  const int saved = std::fegetround();
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    list.value.SetNormalized(0.25);
+    const int32_t low = list.value.GetIndex();
+    list.value.SetNormalized(0.5);
+    const int32_t middle = list.value.GetIndex();
+    std::fesetround(saved);
+    EXPECT_EQ(low, 0) << mode;
+    EXPECT_EQ(middle, 2) << mode;
+  }
 }
 
 TEST(NValueList, TextsIgnoreCaseAndTheFirstItemWins) {
