@@ -89,6 +89,9 @@ public:
   void ReadId(NXmlElement& element);
 
 protected:
+  // Doubles closer than this are equal (defaults, end texts, positions).
+  static constexpr double kTolerance = 1e-10;
+
   // A centred caption of text, as the value objects hand them out.
   static NCaptionHandle MakeCaption(const NString& text);
   // The units of a fine step of integers and indexes: sign(count) *

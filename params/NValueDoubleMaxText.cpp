@@ -1,11 +1,5 @@
 #include "params/NValueDoubleMaxText.h"
 
-namespace {
-
-constexpr double kTolerance = 1e-10;
-
-} // namespace
-
 NString NValueDoubleMaxText::FormatValue() const {
   if (mMax <= mVariable.Get() + kTolerance) return mMaxText;
   return NFourthRootCurve::FormatValue();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 // The piano window covers the audible range.
 constexpr double kLowestAudible = 20;
 constexpr double kHighestAudible = 20000;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 constexpr double kOneOver19_95 = 0.050125313283208024;
 constexpr double kTwentyOver19_95 = 1.0025062656641606;
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 // One fine step and the derived inc: 1/4000 of the range.
 constexpr double kStepFraction = 0.00025;
 // Beyond this an acceleration cannot make a step of any 32-bit inc larger.

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 constexpr double kInfiniteRatio = 20;
 
 } // namespace

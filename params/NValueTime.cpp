@@ -3,12 +3,6 @@
 #include "params/NValueToolWindows.h"
 #include "text/NUnits.h"
 
-namespace {
-
-constexpr double kTolerance = 1e-10;
-
-} // namespace
-
 void NValueTime::OpenTool(NControl* control) {
   if (auto create = GetValueToolWindows().createNoteToFrequencyWindow) create(control);
 }
