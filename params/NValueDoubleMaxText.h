@@ -4,20 +4,9 @@
 
 #include "params/NValueCurves.h"
 #include "params/NValueDouble.h"
-#include "text/NString.h"
+#include "params/NValueEndTexts.h"
 
-class NValueDoubleMaxText : public NFourthRootCurve<NValueDouble> {
+class NValueDoubleMaxText : public NMaximumText<NFourthRootCurve<NValueDouble>> {
 public:
-  NValueDoubleMaxText(const NValueRef<double>& variable, double min, double max,
-                      const NString& maxText)
-      : NFourthRootCurve(variable, min, max), mMaxText(maxText) {}
-
-  NString FormatValue() const override;
-  NString GetDisplayText(double position) const override;
-
-  const NString& GetMaxText() const { return mMaxText; }
-  void SetMaxText(const NString& text) { mMaxText = text; }
-
-private:
-  NString mMaxText;
+  using NMaximumText::NMaximumText;
 };

@@ -80,23 +80,3 @@ bool NValueFrequency::ReadNumber(const NString& text, double& value) const {
   value = ParseFrequency(text);
   return true;
 }
-
-NString NValueFrequencyMinText::FormatValue() const {
-  if (mVariable.Get() <= mMin + kTolerance) return mMinText;
-  return NValueFrequency::FormatValue();
-}
-
-NString NValueFrequencyMinText::GetDisplayText(double position) const {
-  if (position <= kTolerance) return mMinText;
-  return NValueFrequency::GetDisplayText(position);
-}
-
-NString NValueFrequencyMaxText::FormatValue() const {
-  if (mMax <= mVariable.Get() + kTolerance) return mMaxText;
-  return NValueFrequency::FormatValue();
-}
-
-NString NValueFrequencyMaxText::GetDisplayText(double position) const {
-  if (position + kTolerance >= 1) return mMaxText;
-  return NValueFrequency::GetDisplayText(position);
-}

@@ -4,6 +4,7 @@
 // must be above 0. Typed texts may carry a kilo unit; a period sets 1 /
 // period; the tool window beside the control is the piano window.
 
+#include "params/NValueEndTexts.h"
 #include "params/NValueFineStep.h"
 #include "text/NString.h"
 
@@ -33,35 +34,13 @@ private:
 };
 
 // A frequency with a text of its own at the minimum.
-class NValueFrequencyMinText : public NValueFrequency {
+class NValueFrequencyMinText : public NMinimumText<NValueFrequency> {
 public:
-  NValueFrequencyMinText(const NValueRef<double>& variable, double min, double max,
-                         const NString& minText)
-      : NValueFrequency(variable, min, max), mMinText(minText) {}
-
-  NString FormatValue() const override;
-  NString GetDisplayText(double position) const override;
-
-  const NString& GetMinText() const { return mMinText; }
-  void SetMinText(const NString& text) { mMinText = text; }
-
-private:
-  NString mMinText;
+  using NMinimumText::NMinimumText;
 };
 
 // A frequency with a text of its own at the maximum.
-class NValueFrequencyMaxText : public NValueFrequency {
+class NValueFrequencyMaxText : public NMaximumText<NValueFrequency> {
 public:
-  NValueFrequencyMaxText(const NValueRef<double>& variable, double min, double max,
-                         const NString& maxText)
-      : NValueFrequency(variable, min, max), mMaxText(maxText) {}
-
-  NString FormatValue() const override;
-  NString GetDisplayText(double position) const override;
-
-  const NString& GetMaxText() const { return mMaxText; }
-  void SetMaxText(const NString& text) { mMaxText = text; }
-
-private:
-  NString mMaxText;
+  using NMaximumText::NMaximumText;
 };

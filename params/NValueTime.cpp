@@ -21,13 +21,3 @@ bool NValueTime::ReadNumber(const NString& text, double& value) const {
   value = text.ToDouble() * 0.001; // typed in milliseconds
   return true;
 }
-
-NString NValueTimeMinText::FormatValue() const {
-  if (mVariable.Get() <= mMin + kTolerance) return mMinText;
-  return NValueTime::FormatValue();
-}
-
-NString NValueTimeMinText::GetDisplayText(double position) const {
-  if (position > kTolerance) return NValueTime::GetDisplayText(position);
-  return mMinText;
-}

@@ -8,6 +8,7 @@
 
 #include "params/NValueCurves.h"
 #include "params/NValueDouble.h"
+#include "params/NValueEndTexts.h"
 #include "text/NString.h"
 
 class NValueTime : public NFourthRootCurve<NValueDouble> {
@@ -23,21 +24,12 @@ protected:
 };
 
 // A time with a text of its own ("Off" unless set) at the minimum.
-class NValueTimeMinText : public NValueTime {
+class NValueTimeMinText : public NMinimumText<NValueTime> {
 public:
   // The free-standing form of the parameters: 0..1 s, inc 0.00025, maxinc
   // 0.0025, default 0.
   explicit NValueTimeMinText(const NValueRef<double>& variable, double min = 0, double max = 1)
-      : NValueTime(variable, min, max) {}
-
-  NString FormatValue() const override;
-  NString GetDisplayText(double position) const override;
-
-  const NString& GetMinText() const { return mMinText; }
-  void SetMinText(const NString& text) { mMinText = text; }
-
-private:
-  NString mMinText{"Off"};
+      : NMinimumText(variable, min, max, "Off") {}
 };
 
 // The minimum-text time on a square-root curve: the first quarter of the
