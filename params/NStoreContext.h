@@ -1,6 +1,6 @@
 #pragma once
 // The record handed to every Store operation: one function both writes a
-// setting into an element and reads it back, by the direction of the flags.
+// setting into the element and reads it back, by the direction in the flags.
 
 #include <cstdint>
 
@@ -8,18 +8,18 @@ class NXmlElement;
 
 struct NStoreContext {
   // Set: write into the element; clear: read from it.
-  static constexpr uint8_t kWrite = 1;
+  static constexpr uint32_t kWrite = 1;
   // Set: parameters are keyed "#" + short name; clear: the older "parameter" +
   // short name.
-  static constexpr uint8_t kHashKeys = 2;
+  static constexpr uint32_t kHashKeys = 2;
 
-  uint8_t flags = 0;
-  NXmlElement* element = nullptr;
+  uint32_t flags;       // bit 0: write into the element (clear: read); bit 1: the "#" key form
+  NXmlElement* element; // the element written or read
 
   bool IsWriting() const { return (flags & kWrite) != 0; }
   bool UsesHashKeys() const { return (flags & kHashKeys) != 0; }
   // A context for a sub-element that keeps this one's direction and key form.
   NStoreContext ForElement(NXmlElement& sub) const {
-    return NStoreContext{static_cast<uint8_t>(flags & (kWrite | kHashKeys)), &sub};
+    return NStoreContext{flags & (kWrite | kHashKeys), &sub};
   }
 };

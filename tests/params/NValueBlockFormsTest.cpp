@@ -106,22 +106,27 @@ TEST(NValueBlockForms, AllocateNothing) {
   values.push_back({"int", std::make_unique<NValueInt>(NValueRef<int32_t>(0), -5, 5)});
   std::vector<float> floats(512);
   std::vector<double> doubles(512);
-  const int64_t before = AllocationCount();
-  for (const NamedValue& entry : values)
-    for (int32_t length : {0, 1, 7, 64, 511, 512}) {
-      for (int32_t i = 0; i < length; ++i) {
-        floats[i] = static_cast<float>(PositionAt(i));
-        doubles[i] = PositionAt(i);
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    for (const NamedValue& entry : values)
+      for (int32_t length : {0, 1, 7, 64, 511, 512}) {
+        for (int32_t i = 0; i < length; ++i) {
+          floats[i] = static_cast<float>(PositionAt(i));
+          doubles[i] = PositionAt(i);
+        }
+        entry.value->DenormalizeBlockFloat(floats.data(), length);
+        entry.value->DenormalizeBlock(doubles.data(), length);
+        entry.value->UnshapeBlockFloat(floats.data(), length);
+        entry.value->UnshapeBlock(doubles.data(), length);
       }
-      entry.value->DenormalizeBlockFloat(floats.data(), length);
-      entry.value->DenormalizeBlock(doubles.data(), length);
-      entry.value->UnshapeBlockFloat(floats.data(), length);
-      entry.value->UnshapeBlock(doubles.data(), length);
-    }
-  EXPECT_EQ(AllocationCount(), before);
-  // The hook counts at all: a vector allocates.
-  std::vector<int> probe(3);
-  EXPECT_GT(AllocationCount(), before);
+  });
+  EXPECT_EQ(blocks, 0);
+  // The counter counts at all: a vector takes a block.
+  EXPECT_GT(allocationtest::AllocationsDuring([] {
+              std::vector<int> probe(3);
+              int* volatile kept = probe.data(); // the block cannot be left out
+              (void)kept;
+            }),
+            0);
 }
 
 } // namespace
