@@ -55,7 +55,8 @@ FUZZ_TARGETS = \
   large_library_fuzz:large \
   expression_parser_fuzz:expression \
   http_reply_fuzz:http \
-  url_text_fuzz:url
+  url_text_fuzz:url \
+  value_settings_fuzz:values
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -25,7 +25,9 @@ TEST(NHostAddress, DottedTexts) {
   for (const auto& c : cases) {
     uint32_t address = 0;
     EXPECT_EQ(ParseIPv4Address(c.text, address), c.valid) << Printable(c.text);
-    if (c.valid) EXPECT_EQ(Printable(FormatIPv4Address(address)), c.formatted);
+    if (c.valid) {
+      EXPECT_EQ(Printable(FormatIPv4Address(address)), c.formatted);
+    }
   }
   uint32_t address = 0;
   ASSERT_TRUE(ParseIPv4Address("10.1.2.3", address));
