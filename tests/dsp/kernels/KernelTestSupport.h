@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "tests/dsp/kernels/AllocationCounter.h"
 #include "text/NInstructionSet.h"
 
 namespace kerneltest {
@@ -257,14 +258,20 @@ private:
     for (int d = 0; d < mCase.destinations; ++d)
       refDestinations.push_back(refData[d].data());
 
-    mCase.call(kernel, destinations.data(), sources.data(), count);
+    {
+      const AllocationWindow window;
+      mCase.call(kernel, destinations.data(), sources.data(), count);
+      EXPECT_EQ(window.Allocations(), 0) << mCase.slot << " allocates";
+    }
     mCase.reference(isa != KernelIsa::kSse2, refDestinations.data(), refSources.data(), count);
 
     const std::string where = std::string(mCase.slot) + " " + IsaName(isa) + " count " +
                               std::to_string(count) + " misalignment " +
                               std::to_string(misalignment) + (inPlace ? " in place" : "");
     for (int d = 0; d < mCase.destinations; ++d) {
-      if (!(inPlace && d == 0)) EXPECT_TRUE(mDestinations[d].CanariesIntact()) << where;
+      if (!(inPlace && d == 0)) {
+        EXPECT_TRUE(mDestinations[d].CanariesIntact()) << where;
+      }
       for (int32_t i = 0; i < dstLength; ++i) {
         const D actual = destinations[d][i], expected = refData[d][i];
         const bool equal =
