@@ -33,20 +33,6 @@ void ForBoth(float* first, float* second, int32_t count, Put put, Value value) {
   }
 }
 
-struct StoreInto {
-  template <typename X>
-  void operator()(float* p, X x) const {
-    Store(p, x);
-  }
-};
-
-struct AddInto {
-  template <typename X>
-  void operator()(float* p, X x) const {
-    Store(p, Add(LoadLike(p, x), x));
-  }
-};
-
 } // namespace
 
 double VecMulRamp(float* dst, const float* src, int32_t count, double gainStart, double gainStep) {

@@ -47,6 +47,21 @@ inline void Map3(T* dst, const T* a, const T* b, const T* c, int32_t count, Op o
     dst[i] = op(a[i], b[i], c[i]);
 }
 
+// Writers of a vector, or of one element, at p: overwrite or accumulate.
+struct StoreInto {
+  template <typename X>
+  void operator()(float* p, X x) const {
+    Store(p, x);
+  }
+};
+
+struct AddInto {
+  template <typename X>
+  void operator()(float* p, X x) const {
+    Store(p, Add(LoadLike(p, x), x));
+  }
+};
+
 // The lane index 0, 1, ... of a double vector, plus `offset`.
 inline VD LaneIndices(double offset) {
   double lanes[kDoubleLanes];

@@ -61,18 +61,6 @@ void Strided(float* dst, const float* src, int32_t count, int32_t stride, Combin
   StridedFrom(done, dst, src, count, stride, combine);
 }
 
-struct StoreInto {
-  template <typename X>
-  void operator()(float* p, X x) const {
-    Store(p, x);
-  }
-};
-
-struct AddInto {
-  void operator()(float* p, VF x) const { Store(p, Add(Load(p), x)); }
-  void operator()(float* p, float x) const { *p = *p + x; }
-};
-
 } // namespace
 
 bool VecFindAbsAbove(const float* src, int32_t count, float level) {

@@ -65,6 +65,12 @@ inline const std::vector<int32_t>& Counts() {
   return counts;
 }
 inline constexpr int32_t kMaxCount = 1000;
+
+// memcpy of n elements that accepts the null data of an empty vector.
+template <typename T>
+void CopyElements(T* dst, const T* src, size_t n) {
+  if (n > 0) std::memcpy(dst, src, sizeof(T) * n);
+}
 inline constexpr int kMisalignments = 16;
 inline constexpr int kCanaries = 16;
 
@@ -110,7 +116,7 @@ public:
     T* aligned = reinterpret_cast<T*>((raw + 63) & ~uintptr_t{63});
     mData = aligned + misalignment;
     mCount = count > 0 ? count : 0;
-    std::memcpy(mData, initial, sizeof(T) * mCount);
+    CopyElements(mData, initial, mCount);
     std::memset(mData + mCount, kCanaryByte, sizeof(T) * kCanaries);
     return mData;
   }
@@ -235,7 +241,7 @@ private:
     for (int s = 0; s < mCase.sources; ++s) {
       sourceData.push_back(Samples<S>(srcLength, s + 1, mCase.specials));
       S* block = mSources[s]->EndingAtGuard(srcLength);
-      std::memcpy(block, sourceData[s].data(), sizeof(S) * sourceData[s].size());
+      CopyElements(block, sourceData[s].data(), sourceData[s].size());
       sources.push_back(block);
     }
     std::vector<std::vector<D>> refData;
@@ -249,7 +255,7 @@ private:
     if constexpr (std::is_same_v<D, S>) {
       if (inPlace) {
         // Destination 0 is source 0: its initial contents are the source's.
-        std::memcpy(destinations[0], sources[0], sizeof(S) * std::max(srcLength, 0));
+        CopyElements(destinations[0], sources[0], std::max(srcLength, 0));
         destinations[0] = const_cast<S*>(sources[0]);
         refData[0] = sourceData[0];
         refSources[0] = refData[0].data();

@@ -171,9 +171,11 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
                                                         {"simd_avx2", KERNEL_OBJECTS_AVX2},
                                                         {"simd_avx512", KERNEL_OBJECTS_AVX512}};
   for (const auto& [space, list] : builds) {
-    // Mangled names: a name nested in the namespace, or local to a function of it.
-    const std::string nested = "_ZN" + std::to_string(space.size()) + space;
-    const std::string local = "_ZZN" + std::to_string(space.size()) + space;
+    // Mangled names: a name nested in the namespace (a const member too), or
+    // local to a function of it.
+    const std::string encoded = std::to_string(space.size()) + space;
+    const std::string prefixes[] = {"_ZN" + encoded, "_ZNK" + encoded, "_ZZN" + encoded,
+                                    "_ZZNK" + encoded};
     const std::vector<std::string> files = ObjectFiles(list);
     ASSERT_FALSE(files.empty()) << space;
     int kernels = 0;
@@ -189,11 +191,15 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
         const size_t type = text.find(' ');
         if (type == std::string::npos || type + 3 > text.size()) continue;
         const std::string name = text.substr(type + 3);
-        // Assembler labels and the sanitizers' own module records.
+        // Assembler labels and the sanitizer's own module records and module
+        // constructors (priority 99).
         if (name.empty() || name[0] == '.' || name.rfind("asan.", 0) == 0 ||
-            name.rfind("__odr_asan", 0) == 0)
+            name.rfind("__odr_asan", 0) == 0 || name.rfind("_sub_I_00099_", 0) == 0 ||
+            name.rfind("_sub_D_00099_", 0) == 0)
           continue;
-        const bool inside = name.rfind(nested, 0) == 0 || name.rfind(local, 0) == 0;
+        bool inside = false;
+        for (const std::string& prefix : prefixes)
+          inside = inside || name.rfind(prefix, 0) == 0;
         EXPECT_TRUE(inside) << file << " defines " << name;
         if (inside && text[type + 1] == 'T') ++kernels;
       }
