@@ -47,6 +47,11 @@ inline void Map3(T* dst, const T* a, const T* b, const T* c, int32_t count, Op o
     dst[i] = op(a[i], b[i], c[i]);
 }
 
+// dst[i] += src[i].
+inline void AddInPlace(float* dst, const float* src, int32_t count) {
+  Map2(dst, dst, src, count, [](auto a, auto b) { return Add(a, b); });
+}
+
 // Writers of a vector, or of one element, at p: overwrite or accumulate.
 struct StoreInto {
   template <typename X>

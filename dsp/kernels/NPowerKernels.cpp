@@ -65,17 +65,21 @@ void PowerSum(float* dst, const float* const* channels, int32_t channelCount, in
   }
 }
 
+// x^3 as the square times x, x^4 as the square of the square, in the block's type.
+constexpr auto kCube = [](auto x) { return Mul(Mul(x, x), x); };
+constexpr auto kFourthPower = [](auto x) {
+  const auto square = Mul(x, x);
+  return Mul(square, square);
+};
+
 } // namespace
 
 void VecCube(float* dst, const float* src, int32_t count) {
-  Map1(dst, src, count, [](auto x) { return Mul(Mul(x, x), x); });
+  Map1(dst, src, count, kCube);
 }
 
 void VecPow4(float* dst, const float* src, int32_t count) {
-  Map1(dst, src, count, [](auto x) {
-    const auto square = Mul(x, x);
-    return Mul(square, square);
-  });
+  Map1(dst, src, count, kFourthPower);
 }
 
 void VecPowerSum2(float* dst, const float* const* channels, int32_t channelCount, int32_t count) {
@@ -88,7 +92,7 @@ void VecPowerSumScaled(float* dst, const float* const* channels, int32_t channel
 }
 
 void VecAdd(float* dst, const float* src, int32_t count) {
-  Map2(dst, dst, src, count, [](auto a, auto b) { return Add(a, b); });
+  AddInPlace(dst, src, count);
 }
 
 void VecAddToDouble(double* dst, const float* src, int32_t count) {
@@ -103,14 +107,11 @@ void VecAddToDouble(double* dst, const float* src, int32_t count) {
 }
 
 void VecCubeD(double* dst, const double* src, int32_t count) {
-  Map1(dst, src, count, [](auto x) { return Mul(Mul(x, x), x); });
+  Map1(dst, src, count, kCube);
 }
 
 void VecPow4D(double* dst, const double* src, int32_t count) {
-  Map1(dst, src, count, [](auto x) {
-    const auto square = Mul(x, x);
-    return Mul(square, square);
-  });
+  Map1(dst, src, count, kFourthPower);
 }
 
 } // namespace N_KERNEL_NAMESPACE

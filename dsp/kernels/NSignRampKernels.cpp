@@ -156,7 +156,7 @@ void VecGatherStrided(float* dst, const float* src, int32_t count, int32_t strid
 
 void VecAddStrided(float* dst, const float* src, int32_t count, int32_t stride) {
   if (stride == 1) {
-    Map2(dst, dst, src, count, [](auto a, auto b) { return Add(a, b); });
+    AddInPlace(dst, src, count);
     return;
   }
   Strided(dst, src, count, stride, AddInto{});

@@ -471,6 +471,11 @@ const NSimdKernelInfo& SimdKernelInfo(int32_t slot) {
   return InfoTable().slots[slot];
 }
 
+void BindAllSimdKernels() {
+  for (const NSimdKernelInfo& info : InfoTable().slots)
+    if (info.bind) info.bind();
+}
+
 const NSimdKernelInfo* FindSimdKernel(const char* name) {
   for (const NSimdKernelInfo& info : InfoTable().slots)
     if (std::strcmp(info.name, name) == 0) return &info;

@@ -232,5 +232,10 @@ struct NSimdKernelInfo {
   AnyKernel (*current)() = nullptr; // what the slot holds now
 };
 const NSimdKernelInfo& SimdKernelInfo(int32_t slot);
+// For tests: binds every built slot for the level GetInstructionSetLevel gives
+// now. After ResetInstructionSetLevel with a processor of a lower level, every
+// slot then runs that level's variants (and again the machine's after a reset
+// to the real processor). Call it while no other thread calls a kernel.
+void BindAllSimdKernels();
 // nullptr when no slot has that name.
 const NSimdKernelInfo* FindSimdKernel(const char* name);

@@ -54,8 +54,7 @@ protected:
   // Back to the real processor, with every built slot bound for it again.
   void TearDown() override {
     ResetInstructionSetLevel(nullptr);
-    for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot)
-      if (SimdKernelInfo(slot).bind) SimdKernelInfo(slot).bind();
+    BindAllSimdKernels();
   }
 };
 
@@ -119,6 +118,18 @@ TEST_F(SimdKernelTableTest, AProcessorWithoutBmi2IsLevelSevenAndRunsSse2) {
   EXPECT_EQ(GetInstructionSetLevel(), 7);
   const NSimdKernelInfo* ramp = FindSimdKernel("VecRamp");
   EXPECT_EQ(ramp->bind(), ramp->variants[0]);
+}
+
+TEST_F(SimdKernelTableTest, ALowerLevelCanBeForcedForEverySlot) {
+  const LevelCpu sse42(6);
+  ResetInstructionSetLevel(&sse42);
+  BindAllSimdKernels();
+  for (const NSimdKernelInfo* info : BuiltSlots())
+    EXPECT_EQ(info->current(), info->variants[0]) << info->name;
+  const float src[3] = {1, 2, 3};
+  float dst[3] = {1, 1, 1};
+  gSimdKernels.VecMulAdd(dst, src, 3, 2.0f);
+  EXPECT_EQ(std::vector<float>(dst, dst + 3), (std::vector<float>{3, 5, 7}));
 }
 
 TEST_F(SimdKernelTableTest, AKeptResolverForwardsAndLeavesTheSlotHoldingTheChoice) {
