@@ -52,6 +52,7 @@ struct KernelBench {
   const char* slot;
   int64_t bytesPerElement;     // bytes read plus bytes written per element
   bool elementWiseFloat;       // the 4x goal in L1 applies
+  bool streams;                // element-wise: the memcpy goal at 16M applies
   std::vector<KernelIsa> isas; // the variants of the kernel (the scrambler has two)
   std::function<void(int32_t count)> scalar;
   std::function<void(AnyKernel kernel, int32_t count)> variant;
@@ -133,9 +134,11 @@ inline void PrintRatios(const std::vector<KernelBench>& benches, const RatioRepo
         if (count == kLargeCount) {
           const double copy = reporter.Rate("memcpy/64MiB");
           const double behind = rate > 0 ? copy / rate : 0.0;
-          std::printf("%-28s %-7s %9d %8.2fx   memcpy/kernel bytes per second <= 1.2 %s\n",
+          std::printf("%-28s %-7s %9d %8.2fx   memcpy/kernel bytes per second %s\n",
                       bench.name.c_str(), IsaName(isa), count, behind,
-                      behind <= 1.2 ? "met" : "MISSED");
+                      !bench.streams  ? "(no goal)"
+                      : behind <= 1.2 ? "<= 1.2: met"
+                                      : "<= 1.2: MISSED");
         } else {
           const double scalar = reporter.Rate(bench.name + "/Scalar/" + std::to_string(count));
           const double speedUp = scalar > 0 ? rate / scalar : 0.0;

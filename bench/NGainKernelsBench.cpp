@@ -14,18 +14,18 @@ std::vector<KernelBench> Benches() {
   float* b = w.b.data();
   float* c = w.c.data();
   return {
-      {"VecMulAdd", "VecMulAdd", 12, true, kAllIsas,
+      {"VecMulAdd", "VecMulAdd", 12, true, true, kAllIsas,
        [=](int32_t n) { scalar::MulAdd(c, a, n, 1e-3f); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecMulAddFn>(k)(c, a, n, 1e-3f); }},
-      {"VecLinComb", "VecLinComb", 12, true, kAllIsas,
+      {"VecLinComb", "VecLinComb", 12, true, true, kAllIsas,
        [=](int32_t n) { scalar::LinComb(c, a, b, n, 0.5f, 0.5f); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecLinCombFn>(k)(c, a, b, n, 0.5f, 0.5f); }},
-      {"VecMulRamp", "VecMulRamp", 8, true, kAllIsas,
+      {"VecMulRamp", "VecMulRamp", 8, true, true, kAllIsas,
        [=](int32_t n) { benchmark::DoNotOptimize(scalar::MulRamp(c, a, n, 1.0, 1e-9)); },
        [=](AnyKernel k, int32_t n) {
          benchmark::DoNotOptimize(reinterpret_cast<VecMulRampFn>(k)(c, a, n, 1.0, 1e-9));
        }},
-      {"VecComplexMulConj", "VecComplexMulConj", 24, true, kAllIsas,
+      {"VecComplexMulConj", "VecComplexMulConj", 24, true, true, kAllIsas,
        [=](int32_t n) { scalar::ComplexMulConj(c, a, b, n / 2); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecComplexMulConjFn>(k)(c, a, b, n / 2); }},
   };

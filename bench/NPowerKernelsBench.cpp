@@ -18,14 +18,14 @@ std::vector<KernelBench> Benches() {
   channels[0] = a;
   channels[1] = b;
   return {
-      {"VecCube", "VecCube", 8, true, kAllIsas, [=](int32_t n) { scalar::Cube(c, a, n); },
+      {"VecCube", "VecCube", 8, true, true, kAllIsas, [=](int32_t n) { scalar::Cube(c, a, n); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecCubeFn>(k)(c, a, n); }},
-      {"VecPowerSum2", "VecPowerSum2", 12, true, kAllIsas,
+      {"VecPowerSum2", "VecPowerSum2", 12, true, true, kAllIsas,
        [=](int32_t n) { scalar::PowerSum2(c, a, b, n); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecPowerSum2Fn>(k)(c, channels, 2, n); }},
-      {"VecAdd", "VecAdd", 12, true, kAllIsas, [=](int32_t n) { scalar::Add(c, a, n); },
+      {"VecAdd", "VecAdd", 12, true, true, kAllIsas, [=](int32_t n) { scalar::Add(c, a, n); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecAddFn>(k)(c, a, n); }},
-      {"VecAddToDouble", "VecAddToDouble", 20, false, kAllIsas,
+      {"VecAddToDouble", "VecAddToDouble", 20, false, true, kAllIsas,
        [=](int32_t n) { scalar::AddToDouble(d, a, n); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecAddToDoubleFn>(k)(d, a, n); }},
   };

@@ -16,6 +16,7 @@ std::vector<KernelBench> Benches() {
        "ScrambleBytes",
        2,
        false,
+       false,
        {KernelIsa::kSse2, KernelIsa::kAvx2},
        [=](int32_t n) { scalar::ScrambleBytes(bytes, n, &key); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<ScrambleBytesFn>(k)(bytes, n, &key); }},
