@@ -23,17 +23,18 @@ namespace kernelbench {
 inline constexpr int32_t kLargeCount = 16 * 1024 * 1024;
 inline const int32_t kCounts[] = {256, 1024, kLargeCount};
 
-// Work blocks of kLargeCount elements (plus slack for pairs), filled with
-// values that stay normal under every kernel measured.
+// Work blocks of kLargeCount elements (a twice that, for the stride-2
+// gather), filled with values that stay normal under every kernel measured.
 struct Buffers {
   std::vector<float> a, b, c;
   std::vector<double> d;
   std::vector<uint8_t> bytes;
   Buffers()
-      : a(2 * kLargeCount + 64), b(2 * kLargeCount + 64), c(2 * kLargeCount + 64),
-        d(kLargeCount + 64), bytes(8 * kLargeCount) {
-    for (size_t i = 0; i < a.size(); ++i) {
+      : a(2 * kLargeCount + 64), b(kLargeCount + 64), c(kLargeCount + 64), d(kLargeCount + 64),
+        bytes(8 * kLargeCount) {
+    for (size_t i = 0; i < a.size(); ++i)
       a[i] = 0.25f + 0.5f * static_cast<float>(i % 97) / 97.0f;
+    for (size_t i = 0; i < b.size(); ++i) {
       b[i] = 0.75f - 0.5f * static_cast<float>(i % 89) / 89.0f;
       c[i] = 0.5f;
     }
@@ -137,6 +138,7 @@ inline void PrintRatios(const std::vector<KernelBench>& benches, const RatioRepo
           std::printf("%-28s %-7s %9d %8.2fx   memcpy/kernel bytes per second %s\n",
                       bench.name.c_str(), IsaName(isa), count, behind,
                       !bench.streams  ? "(no goal)"
+                      : copy <= 0     ? "(memcpy not run)"
                       : behind <= 1.2 ? "<= 1.2: met"
                                       : "<= 1.2: MISSED");
         } else {

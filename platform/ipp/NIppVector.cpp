@@ -7,7 +7,8 @@ namespace {
 
 template <typename... Pointers>
 IppStatus Check(int len, const Pointers*... pointers) {
-  if (((pointers == nullptr) || ...)) return ippStsNullPtrErr;
+  const bool anyNull = ((pointers == nullptr) || ...);
+  if (anyNull) return ippStsNullPtrErr;
   return len < 1 ? ippStsSizeErr : ippStsNoErr;
 }
 
