@@ -35,6 +35,21 @@ int32_t PickEveryFourth(float* dst, const float* src, int32_t count, Combine com
   return i;
 }
 
+#if defined(__AVX512F__)
+// The large strides read only the elements used, gathered by index vectors
+// (elsewhere the general loop reads them four at a time).
+template <typename Combine>
+int32_t GatherLarge(float* dst, const float* src, int32_t count, int32_t stride, Combine combine) {
+  const __m512i offsets =
+      _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm512_set1_epi32(stride));
+  int32_t i = 0;
+  for (; i + kFloatLanes <= count; i += kFloatLanes)
+    combine(dst + i, VF{_mm512_i32gather_ps(offsets, src + static_cast<int64_t>(i) * stride, 4)});
+  return i;
+}
+#endif
+
 // Every other stride, zero and negative ones included: the source pointer walks
 // by the stride, four elements per step.
 template <typename Combine>
@@ -58,6 +73,9 @@ void Strided(float* dst, const float* src, int32_t count, int32_t stride, Combin
   int32_t done = 0;
   if (stride == 2) done = PickEveryOther(dst, src, count, combine);
   if (stride == 4) done = PickEveryFourth(dst, src, count, combine);
+#if defined(__AVX512F__)
+  if (stride >= 8 && stride <= 256) done = GatherLarge(dst, src, count, stride, combine);
+#endif
   StridedFrom(done, dst, src, count, stride, combine);
 }
 
