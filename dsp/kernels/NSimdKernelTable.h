@@ -29,6 +29,7 @@ public:
   R operator()(Args... args) const { return mKernel.load(std::memory_order_relaxed)(args...); }
 
   Fn Get() const { return mKernel.load(std::memory_order_relaxed); }
+  // Only the slot's resolver stores, and only the variant it chose.
   void Set(Fn kernel) { mKernel.store(kernel, std::memory_order_relaxed); }
 
 private:
