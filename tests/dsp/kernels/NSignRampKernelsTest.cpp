@@ -233,6 +233,16 @@ TEST(SignRampKernels, WorkedValues) {
     Variant<VecFracDFn>("VecFracD", isa)(fracOutD, fracInD, 3);
     EXPECT_EQ(std::vector<double>(fracOutD, fracOutD + 3), (std::vector<double>{0.75, 1.0, 0.0}));
 
+    const float signed3[3] = {-2, 0, 3};
+    uint8_t flags[3];
+    float magnitudes[3], restored[3];
+    Variant<VecAbsWithSignFn>("VecAbsWithSign", isa)(flags, magnitudes, signed3, 3);
+    Variant<VecApplySignFn>("VecApplySign", isa)(restored, magnitudes, flags, 3);
+    EXPECT_EQ(std::vector<uint8_t>(flags, flags + 3), (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_EQ(std::vector<float>(magnitudes, magnitudes + 3), (std::vector<float>{2, 0, 3}));
+    EXPECT_EQ(std::vector<float>(restored, restored + 3), (std::vector<float>{-2, 0, 3}));
+    EXPECT_TRUE(std::signbit(restored[1])); // a zero comes back with the other sign
+
     float first[2] = {}, second[2] = {};
     const float interleaved[] = {1, 2, 3, 4, 5};
     Variant<VecDeinterleave2Fn>("VecDeinterleave2", isa)(first, second, interleaved, 5);
