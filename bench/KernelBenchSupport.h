@@ -132,6 +132,7 @@ inline void PrintRatios(const std::vector<KernelBench>& benches, const RatioRepo
       for (int32_t count : kCounts) {
         const double rate =
             reporter.Rate(bench.name + "/" + IsaName(isa) + "/" + std::to_string(count));
+        if (rate <= 0) continue; // filtered out of this run
         if (count == kLargeCount) {
           const double copy = reporter.Rate("memcpy/64MiB");
           const double behind = rate > 0 ? copy / rate : 0.0;
