@@ -44,8 +44,9 @@ public:
   NXmlElementList() = default;
   ~NXmlElementList() { Clear(); }
 
-  // Destroys every element of the list and all their descendants, each
-  // returned to the element pool.
+  // Destroys every element of the list and all their descendants; the
+  // elements and their attribute nodes go back to their pools in one step,
+  // in document order.
   void Clear();
 };
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dsp/kernels/NSimdKernelTable.h"
-#include "tests/dsp/kernels/AllocationCounter.h"
+#include "tests/AllocationCounter.h"
 #include "text/NInstructionSet.h"
 
 namespace kerneltest {
@@ -264,11 +264,10 @@ private:
     for (int d = 0; d < mCase.destinations; ++d)
       refDestinations.push_back(refData[d].data());
 
-    {
-      const AllocationWindow window;
-      mCase.call(kernel, destinations.data(), sources.data(), count);
-      EXPECT_EQ(window.Allocations(), 0) << mCase.slot << " allocates";
-    }
+    EXPECT_EQ(allocationtest::AllocationsDuring(
+                  [&] { mCase.call(kernel, destinations.data(), sources.data(), count); }),
+              0)
+        << mCase.slot << " allocates";
     mCase.reference(isa != KernelIsa::kSse2, refDestinations.data(), refSources.data(), count);
 
     const std::string where = std::string(mCase.slot) + " " + IsaName(isa) + " count " +
