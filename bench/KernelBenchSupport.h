@@ -1,20 +1,21 @@
 #pragma once
 // The kernel benchmarks: every variant this machine runs beside a plain scalar
-// loop at 256 and 1024 samples (in L1) and at 16M samples (memory-bound,
-// beside memcpy moving as many bytes), then a table of the ratios beside the
-// goals: AVX2 at least 4 times the scalar loop on float element-wise kernels
-// in L1, and at 16M bytes per second within 1.2 times memcpy's.
+// loop at 256 and 1024 samples (in L1) and at 16M samples, and at 16M also
+// beside memcpy moving as many bytes. Each case times both forms side by side
+// (BenchPair) and reports their ratio beside its goal: AVX2 at least 4 times
+// the scalar loop (ratio at most 0.25) on float element-wise kernels in L1,
+// and at 16M at most 1.2 times memcpy's time for the same bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchPair.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "text/NInstructionSet.h"
 
@@ -22,6 +23,9 @@ namespace kernelbench {
 
 inline constexpr int32_t kLargeCount = 16 * 1024 * 1024;
 inline const int32_t kCounts[] = {256, 1024, kLargeCount};
+// memcpy copies in chunks of this size, twice the last-level cache of the
+// machines it runs on, so it streams from memory like the kernels at 16M.
+inline constexpr size_t kCopyChunk = 64u << 20;
 
 // Work blocks of kLargeCount elements (a twice that, for the stride-2
 // gather), filled with values that stay normal under every kernel measured.
@@ -31,7 +35,7 @@ struct Buffers {
   std::vector<uint8_t> bytes;
   Buffers()
       : a(2 * kLargeCount + 64), b(kLargeCount + 64), c(kLargeCount + 64), d(kLargeCount + 64),
-        bytes(8 * kLargeCount) {
+        bytes(2 * kCopyChunk) {
     for (size_t i = 0; i < a.size(); ++i)
       a[i] = 0.25f + 0.5f * static_cast<float>(i % 97) / 97.0f;
     for (size_t i = 0; i < b.size(); ++i) {
@@ -68,101 +72,63 @@ inline bool Runs(KernelIsa isa) {
   return isa == KernelIsa::kSse2 || (isa == KernelIsa::kAvx2 && level >= 8) || level >= 9;
 }
 
+// Calls per timed batch, so that a batch lasts well above the clock's grain.
+inline int Repetitions(int32_t count) {
+  return std::max(1, 65536 / count);
+}
+
+// memcpy moving `bytes` bytes in all: half of them read, half written.
+inline void CopyBytes(int64_t bytes) {
+  uint8_t* from = Work().bytes.data();
+  uint8_t* to = from + kCopyChunk;
+  for (int64_t left = bytes / 2; left > 0; left -= static_cast<int64_t>(kCopyChunk)) {
+    std::memcpy(to, from, std::min(static_cast<size_t>(left), kCopyChunk));
+    benchmark::ClobberMemory();
+  }
+}
+
 inline void Register(const KernelBench& bench) {
-  for (int32_t count : kCounts) {
-    const auto bytes = bench.bytesPerElement * count;
-    benchmark::RegisterBenchmark((bench.name + "/Scalar/" + std::to_string(count)).c_str(),
-                                 [bench, count, bytes](benchmark::State& state) {
+  for (KernelIsa isa : bench.isas) {
+    if (!Runs(isa)) continue;
+    const AnyKernel kernel = FindSimdKernel(bench.slot)->variants[static_cast<int>(isa)];
+    const std::string prefix = bench.name + "/" + IsaName(isa) + "/";
+    for (int32_t count : kCounts) {
+      const double goal =
+          count < kLargeCount && bench.elementWiseFloat && isa == KernelIsa::kAvx2 ? 0.25 : 0.0;
+      benchmark::RegisterBenchmark((prefix + std::to_string(count) + "/vs_scalar").c_str(),
+                                   [bench, kernel, count, goal](benchmark::State& state) {
+                                     const int reps = Repetitions(count);
+                                     BenchPair pair;
+                                     for (auto _ : state)
+                                       pair.Run(
+                                           [&] {
+                                             for (int r = 0; r < reps; ++r)
+                                               bench.variant(kernel, count);
+                                           },
+                                           [&] {
+                                             for (int r = 0; r < reps; ++r)
+                                               bench.scalar(count);
+                                           });
+                                     pair.Report(state, static_cast<int64_t>(reps) * count, goal);
+                                   });
+    }
+    benchmark::RegisterBenchmark((prefix + std::to_string(kLargeCount) + "/vs_memcpy").c_str(),
+                                 [bench, kernel](benchmark::State& state) {
+                                   BenchPair pair;
                                    for (auto _ : state)
-                                     bench.scalar(count);
-                                   state.SetBytesProcessed(state.iterations() * bytes);
+                                     pair.Run(
+                                         [&] { bench.variant(kernel, kLargeCount); },
+                                         [&] { CopyBytes(bench.bytesPerElement * kLargeCount); });
+                                   pair.Report(state, kLargeCount, bench.streams ? 1.2 : 0.0);
                                  });
-    for (KernelIsa isa : bench.isas) {
-      if (!Runs(isa)) continue;
-      const AnyKernel kernel = FindSimdKernel(bench.slot)->variants[static_cast<int>(isa)];
-      benchmark::RegisterBenchmark(
-          (bench.name + "/" + IsaName(isa) + "/" + std::to_string(count)).c_str(),
-          [bench, kernel, count, bytes](benchmark::State& state) {
-            for (auto _ : state)
-              bench.variant(kernel, count);
-            state.SetBytesProcessed(state.iterations() * bytes);
-          });
-    }
   }
-}
-
-// memcpy of 64 MiB, beyond the caches like the kernels at 16M samples; its
-// bytes per second count the bytes read and written.
-inline void RegisterMemcpy() {
-  benchmark::RegisterBenchmark("memcpy/64MiB", [](benchmark::State& state) {
-    Buffers& w = Work();
-    const size_t n = w.bytes.size() / 2;
-    for (auto _ : state) {
-      std::memcpy(w.bytes.data() + n, w.bytes.data(), n);
-      benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * static_cast<int64_t>(n));
-  });
-}
-
-// Keeps the bytes per second of every run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto bytes = run.counters.find("bytes_per_second");
-      if (bytes != run.counters.end()) mRates[run.benchmark_name()] = bytes->second.value;
-    }
-  }
-  double Rate(const std::string& name) const {
-    const auto it = mRates.find(name);
-    return it == mRates.end() ? 0.0 : it->second;
-  }
-
-private:
-  std::map<std::string, double> mRates;
-};
-
-inline void PrintRatios(const std::vector<KernelBench>& benches, const RatioReporter& reporter) {
-  std::printf("\n%-28s %-7s %9s %9s   %s\n", "kernel", "variant", "count", "ratio", "goal");
-  for (const KernelBench& bench : benches)
-    for (KernelIsa isa : bench.isas) {
-      if (!Runs(isa)) continue;
-      for (int32_t count : kCounts) {
-        const double rate =
-            reporter.Rate(bench.name + "/" + IsaName(isa) + "/" + std::to_string(count));
-        if (rate <= 0) continue; // filtered out of this run
-        if (count == kLargeCount) {
-          const double copy = reporter.Rate("memcpy/64MiB");
-          const double behind = rate > 0 ? copy / rate : 0.0;
-          std::printf("%-28s %-7s %9d %8.2fx   memcpy/kernel bytes per second %s\n",
-                      bench.name.c_str(), IsaName(isa), count, behind,
-                      !bench.streams  ? "(no goal)"
-                      : copy <= 0     ? "(memcpy not run)"
-                      : behind <= 1.2 ? "<= 1.2: met"
-                                      : "<= 1.2: MISSED");
-        } else {
-          const double scalar = reporter.Rate(bench.name + "/Scalar/" + std::to_string(count));
-          const double speedUp = scalar > 0 ? rate / scalar : 0.0;
-          const bool goal = bench.elementWiseFloat && isa == KernelIsa::kAvx2;
-          std::printf("%-28s %-7s %9d %8.2fx   %s\n", bench.name.c_str(), IsaName(isa), count,
-                      speedUp,
-                      goal ? (speedUp >= 4.0 ? ">= 4 over scalar: met" : ">= 4 over scalar: MISSED")
-                           : "(vs scalar)");
-        }
-      }
-    }
 }
 
 inline int RunKernelBenches(int argc, char** argv, const std::vector<KernelBench>& benches) {
   benchmark::Initialize(&argc, argv);
   for (const KernelBench& bench : benches)
     Register(bench);
-  RegisterMemcpy();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(benches, reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -25,7 +25,7 @@ std::vector<KernelBench> Benches() {
        [=](AnyKernel k, int32_t n) {
          benchmark::DoNotOptimize(reinterpret_cast<VecMulRampFn>(k)(c, a, n, 1.0, 1e-9));
        }},
-      {"VecComplexMulConj", "VecComplexMulConj", 24, true, true, kAllIsas,
+      {"VecComplexMulConj", "VecComplexMulConj", 12, true, true, kAllIsas,
        [=](int32_t n) { scalar::ComplexMulConj(c, a, b, n / 2); },
        [=](AnyKernel k, int32_t n) { reinterpret_cast<VecComplexMulConjFn>(k)(c, a, b, n / 2); }},
   };
