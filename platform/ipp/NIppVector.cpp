@@ -106,6 +106,50 @@ constexpr auto kExp = [](auto x) { return std::exp(x); };
 
 } // namespace
 
+// The forms of one operation, for floats and doubles: out of place and in
+// place (pSrcDst), with the library's argument order.
+#define N_IPP_UNARY(name, op)                                                                      \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {                          \
+    return Unary(pSrc, pDst, len, op);                                                             \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(Ipp32f* pSrcDst, int len) {                                         \
+    return Unary(pSrcDst, pSrcDst, len, op);                                                       \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {                          \
+    return Unary(pSrc, pDst, len, op);                                                             \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(Ipp64f* pSrcDst, int len) {                                         \
+    return Unary(pSrcDst, pSrcDst, len, op);                                                       \
+  }
+
+#define N_IPP_BINARY(name, op)                                                                     \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {    \
+    return Binary(pSrc1, pSrc2, pDst, len, op);                                                    \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {                     \
+    return Binary(pSrc, pSrcDst, pSrcDst, len, op);                                                \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {    \
+    return Binary(pSrc1, pSrc2, pDst, len, op);                                                    \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {                     \
+    return Binary(pSrc, pSrcDst, pSrcDst, len, op);                                                \
+  }
+
+#define N_IPP_WITH_CONSTANT(name, op)                                                              \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len) {              \
+    return Unary(pSrc, pDst, len, [val](Ipp32f x) { return op(x, val); });                         \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) {                             \
+    return ipps##name##_32f(pSrcDst, val, pSrcDst, len);                                           \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) {              \
+    return Unary(pSrc, pDst, len, [val](Ipp64f x) { return op(x, val); });                         \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) {                             \
+    return ipps##name##_64f(pSrcDst, val, pSrcDst, len);                                           \
+  }
+
 IppStatus ippsZero_32f(Ipp32f* pDst, int len) {
   return Fill(0.0f, pDst, len);
 }
@@ -138,145 +182,23 @@ IppStatus ippsConvert_64f32f(const Ipp64f* pSrc, Ipp32f* pDst, int len) {
   return Unary(pSrc, pDst, len, [](Ipp64f x) { return static_cast<Ipp32f>(x); });
 }
 
-IppStatus ippsAdd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kAdd);
-}
-IppStatus ippsAdd_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kAdd);
-}
-IppStatus ippsSub_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kSubFrom);
-}
-IppStatus ippsSub_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kSubFrom);
-}
-IppStatus ippsMul_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kMul);
-}
-IppStatus ippsMul_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kMul);
-}
-IppStatus ippsDiv_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kDivInto);
-}
-IppStatus ippsDiv_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kDivInto);
-}
-IppStatus ippsAdd_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kAdd);
-}
-IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kAdd);
-}
-IppStatus ippsSub_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kSubFrom);
-}
-IppStatus ippsSub_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kSubFrom);
-}
-IppStatus ippsMul_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kMul);
-}
-IppStatus ippsMul_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kMul);
-}
-IppStatus ippsDiv_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {
-  return Binary(pSrc1, pSrc2, pDst, len, kDivInto);
-}
-IppStatus ippsDiv_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {
-  return Binary(pSrc, pSrcDst, pSrcDst, len, kDivInto);
-}
+N_IPP_BINARY(Add, kAdd)
+N_IPP_BINARY(Sub, kSubFrom)
+N_IPP_BINARY(Mul, kMul)
+N_IPP_BINARY(Div, kDivInto)
+N_IPP_WITH_CONSTANT(AddC, kAdd)
+N_IPP_WITH_CONSTANT(MulC, kMul)
+N_IPP_UNARY(Sqr, kSquare)
+N_IPP_UNARY(Sqrt, kSqrt)
+N_IPP_UNARY(Abs, kAbs)
+N_IPP_UNARY(Ln, kLn)
+N_IPP_UNARY(Exp, kExp)
 
-IppStatus ippsAddC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, [val](Ipp32f x) { return x + val; });
-}
-IppStatus ippsAddC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) {
-  return ippsAddC_32f(pSrcDst, val, pSrcDst, len);
-}
-IppStatus ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, [val](Ipp32f x) { return x * val; });
-}
-IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) {
-  return ippsMulC_32f(pSrcDst, val, pSrcDst, len);
-}
-IppStatus ippsAddC_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, [val](Ipp64f x) { return x + val; });
-}
-IppStatus ippsAddC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) {
-  return ippsAddC_64f(pSrcDst, val, pSrcDst, len);
-}
-IppStatus ippsMulC_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, [val](Ipp64f x) { return x * val; });
-}
-IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) {
-  return ippsMulC_64f(pSrcDst, val, pSrcDst, len);
-}
-
-IppStatus ippsSqr_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kSquare);
-}
-IppStatus ippsSqr_32f_I(Ipp32f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kSquare);
-}
-IppStatus ippsSqr_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kSquare);
-}
-IppStatus ippsSqr_64f_I(Ipp64f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kSquare);
-}
-IppStatus ippsSqrt_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kSqrt);
-}
-IppStatus ippsSqrt_32f_I(Ipp32f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kSqrt);
-}
-IppStatus ippsSqrt_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kSqrt);
-}
-IppStatus ippsSqrt_64f_I(Ipp64f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kSqrt);
-}
-IppStatus ippsAbs_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kAbs);
-}
-IppStatus ippsAbs_32f_I(Ipp32f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kAbs);
-}
-IppStatus ippsAbs_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kAbs);
-}
-IppStatus ippsAbs_64f_I(Ipp64f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kAbs);
-}
 IppStatus ippsAddProduct_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pSrcDst, int len) {
   return AddProduct(pSrc1, pSrc2, pSrcDst, len);
 }
 IppStatus ippsAddProduct_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pSrcDst, int len) {
   return AddProduct(pSrc1, pSrc2, pSrcDst, len);
-}
-IppStatus ippsLn_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kLn);
-}
-IppStatus ippsLn_32f_I(Ipp32f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kLn);
-}
-IppStatus ippsLn_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kLn);
-}
-IppStatus ippsLn_64f_I(Ipp64f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kLn);
-}
-IppStatus ippsExp_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kExp);
-}
-IppStatus ippsExp_32f_I(Ipp32f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kExp);
-}
-IppStatus ippsExp_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
-  return Unary(pSrc, pDst, len, kExp);
-}
-IppStatus ippsExp_64f_I(Ipp64f* pSrcDst, int len) {
-  return Unary(pSrcDst, pSrcDst, len, kExp);
 }
 IppStatus ippsSinCos_32f_A24(const Ipp32f* pSrc, Ipp32f* pDst1, Ipp32f* pDst2, Ipp32s len) {
   return SinCos(pSrc, pDst1, pDst2, len);
