@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "dsp/kernels/NSimdKernelTable.h"
@@ -19,6 +20,10 @@ struct Scrambler {
   KernelIsa isa;
   bool viaSlot;
 };
+
+void PrintTo(const Scrambler& scrambler, std::ostream* out) {
+  *out << scrambler.name;
+}
 
 void CallSlot(uint8_t* buffer, int32_t length, uint8_t* key) {
   gSimdKernels.ScrambleBytes(buffer, length, key);
