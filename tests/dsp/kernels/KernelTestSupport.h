@@ -97,6 +97,14 @@ public:
     return reinterpret_cast<T*>(mBase + mDataBytes) - (count > 0 ? count : 0);
   }
 
+  // count elements starting `misalignment` elements after a 64-byte boundary,
+  // as near the guard as that allows.
+  T* Misaligned(int misalignment, int32_t count) {
+    const size_t bytes = sizeof(T) * static_cast<size_t>((count > 0 ? count : 0) + kMisalignments);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(mBase + mDataBytes);
+    return reinterpret_cast<T*>(((end - bytes) & ~uintptr_t{63}) + sizeof(T) * misalignment);
+  }
+
 private:
   uint8_t* mBase = nullptr;
   size_t mDataBytes = 0;
@@ -240,7 +248,10 @@ private:
     std::vector<const S*> sources, refSources;
     for (int s = 0; s < mCase.sources; ++s) {
       sourceData.push_back(Samples<S>(srcLength, s + 1, mCase.specials));
-      S* block = mSources[s]->EndingAtGuard(srcLength);
+      // Even misalignments put the sources against the guard page; odd ones
+      // misalign them like the destinations.
+      S* block = misalignment % 2 == 0 ? mSources[s]->EndingAtGuard(srcLength)
+                                       : mSources[s]->Misaligned(misalignment, srcLength);
       CopyElements(block, sourceData[s].data(), sourceData[s].size());
       sources.push_back(block);
     }
