@@ -227,19 +227,6 @@ inline MF LoadFlags(const uint8_t* p) {
   return _mm512_test_epi32_mask(bytes, bytes);
 }
 
-inline float Fma(float a, float b, float c) {
-  return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c)));
-}
-inline double Fma(double a, double b, double c) {
-  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
-}
-inline float Floor(float x) {
-  return _mm_cvtss_f32(_mm_floor_ps(_mm_set_ss(x)));
-}
-inline double Floor(double x) {
-  return _mm_cvtsd_f64(_mm_floor_pd(_mm_set_sd(x)));
-}
-
 #elif defined(__AVX2__)
 
 inline constexpr int kFloatLanes = 8;
@@ -380,19 +367,6 @@ inline MF LoadFlags(const uint8_t* p) {
   const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
   const __m256i zero = _mm256_cmpeq_epi32(bytes, _mm256_setzero_si256());
   return {_mm256_castsi256_ps(_mm256_xor_si256(zero, _mm256_set1_epi32(-1)))};
-}
-
-inline float Fma(float a, float b, float c) {
-  return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c)));
-}
-inline double Fma(double a, double b, double c) {
-  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
-}
-inline float Floor(float x) {
-  return _mm_cvtss_f32(_mm_floor_ps(_mm_set_ss(x)));
-}
-inline double Floor(double x) {
-  return _mm_cvtsd_f64(_mm_floor_pd(_mm_set_sd(x)));
 }
 
 #else // SSE2
@@ -553,6 +527,23 @@ inline MF LoadFlags(const uint8_t* p) {
   return {_mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(words, zero), _mm_set1_epi32(-1)))};
 }
 
+#endif
+
+// The scalar forms for the element-wise tails.
+#if defined(__AVX2__) // every AVX-512 build too
+inline float Fma(float a, float b, float c) {
+  return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c)));
+}
+inline double Fma(double a, double b, double c) {
+  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
+}
+inline float Floor(float x) {
+  return _mm_cvtss_f32(_mm_floor_ps(_mm_set_ss(x)));
+}
+inline double Floor(double x) {
+  return _mm_cvtsd_f64(_mm_floor_pd(_mm_set_sd(x)));
+}
+#else
 inline float Fma(float a, float b, float c) {
   return a * b + c;
 }
@@ -565,7 +556,6 @@ inline float Floor(float x) {
 inline double Floor(double x) {
   return _mm_cvtsd_f64(Floor(VD{_mm_set_sd(x)}).v);
 }
-
 #endif
 
 // A vector, or one element, whichever `like` is.
