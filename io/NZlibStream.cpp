@@ -59,6 +59,8 @@ public:
     if (mScramble) ScrambleBytes(bytes, count, &mScrambleKey);
   }
 
+  bool ChangesCompressed() const override { return mScramble; }
+
 private:
   static constexpr uInt kOutputSize = 4096;
 

@@ -122,19 +122,22 @@ TEST_P(DocumentForms, ALargeTreeRoundTrips) {
 
 // A zero unit once ended an 8-bit text early, and the byte after it was then
 // read as a command.
-TEST_P(DocumentForms, TextsHoldingZeroUnitsLoadBackWhole) {
-  if (!GetParam().keepsValueTypes) GTEST_SKIP() << "text XML turns a zero unit into a space";
+TEST(NXmlDocument, TextsHoldingZeroUnitsLoadBackWholeFromEveryTypedForm) {
   NXmlElement original("doc");
   original.SetAttribute("bytes", NVariant(NString::FromUnits(u"a\0b", 3)));
   original.SetAttribute("zero", NVariant(NString::FromUnits(u"\0", 1)));
   original.AddSubItem("wide").GetValue() = NVariant(NString::FromUnits(u"\u20AC\0x\0", 4));
-  NMemoryStream stored;
-  GetParam().save(original, stored);
-  NXmlElement loaded;
-  loaded.Load(Rewound(stored));
-  EXPECT_EQ(original.Compare(loaded), 0);
-  EXPECT_EQ(loaded.GetAttributeText("bytes", NString()).Length(), 3);
-  EXPECT_EQ(loaded.GetSubItems().First()->GetValue().ToString().Length(), 4);
+  for (const StoredForm& form : kForms) {
+    if (!form.keepsValueTypes) continue; // text XML turns a zero unit into a space
+    SCOPED_TRACE(form.name);
+    NMemoryStream stored;
+    form.save(original, stored);
+    NXmlElement loaded;
+    loaded.Load(Rewound(stored));
+    EXPECT_EQ(original.Compare(loaded), 0);
+    EXPECT_EQ(loaded.GetAttributeText("bytes", NString()).Length(), 3);
+    EXPECT_EQ(loaded.GetSubItems().First()->GetValue().ToString().Length(), 4);
+  }
 }
 
 // Between its attempts a load returns to where the document starts, not to
