@@ -1,7 +1,8 @@
 // libFuzzer target of the XML text parser: the bytes are a document read from a
-// stream (UTF-8 lines, encoding switches), and, decoded, a whole-text input as
-// the rich-text markup gives it. Every failure must be an NException; the tree
-// read so far must stay walkable and be released in full.
+// stream (UTF-8 lines, encoding switches), in place from memory and one byte at
+// a time, and, decoded, a whole-text input as the rich-text markup gives it.
+// Every failure must be an NException; the tree read so far must stay walkable
+// and be released in full.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +15,33 @@
 #include "io/NXmlTextReader.h"
 #include "io/NXmlTreeBuilder.h"
 
+#include "../io/ByteByByteStream.h"
 #include "FuzzTreeWalk.h"
 
 namespace {
 
-void ParseStream(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
-  NXmlElement root;
+// The tree and the error message of a parse from stream.
+NString ParseStream(NXmlElement& root, NStream& stream) {
   try {
     root.ParseXML(stream);
-  } catch (const NException&) {
+  } catch (const NException& error) {
+    return error.GetMessage();
   }
-  Walk(root);
+  return NString();
+}
+
+// The bytes read in place from memory and through a stream that gives one
+// byte at a time must give the same tree and the same error.
+void ParseStreams(const uint8_t* data, size_t size) {
+  NMemoryStream memory;
+  memory.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  NXmlElement inPlace;
+  const NString inPlaceError = ParseStream(inPlace, memory);
+  Walk(inPlace);
+  ByteByByteStream single(data, static_cast<int64_t>(size));
+  NXmlElement byBytes;
+  const NString byBytesError = ParseStream(byBytes, single);
+  if (inPlace.Compare(byBytes) != 0 || inPlaceError != byBytesError) __builtin_trap();
 }
 
 void ParseText(const uint8_t* data, size_t size) {
@@ -45,7 +60,7 @@ void ParseText(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ParseStream(data, size);
+  ParseStreams(data, size);
   ParseText(data, size);
   return 0;
 }

@@ -94,8 +94,14 @@ TEST(NBXReader, RepeatedAttributesStayAndTheFirstIsFound) {
 // differ only in case or accents, or in one byte, stay distinct however often
 // they repeat, from a stream in memory and from one that is not.
 TEST(NBXReader, RepeatedNamesKeepTheirOwnSpelling) {
-  const NString names[] = {"Gain", "gain", "GAIN", NString(u"G\u00E4in"), NString(u"G\u00C4in"),
-                           "Gains", "Gai", NString(u"g\u00E4in")};
+  const NString names[] = {"Gain",
+                           "gain",
+                           "GAIN",
+                           NString(u"G\u00E4in"),
+                           NString(u"G\u00C4in"),
+                           "Gains",
+                           "Gai",
+                           NString(u"g\u00E4in")};
   NXmlElement root("root");
   for (int round = 0; round < 40; ++round) {
     for (const NString& name : names) {
