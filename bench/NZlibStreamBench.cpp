@@ -1,6 +1,8 @@
 // The zlib filter stream beside zlib's own one-call compress2 and uncompress,
 // at level 9 (what every caller asks for) on the same few megabytes of
-// text-like data. The filter's cases run without and with scrambling.
+// text-like data, and the bzip2 filter's reading beside libbz2's. The zlib
+// filter's cases run without and with scrambling. The reading cases are a
+// first run and the median of repeated runs, each speed ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <bzlib.h>
+
+#include "BenchTiming.h"
+#include "io/NBzip2Stream.h"
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
 #include "tests/io/TextLikeBytes.h"
@@ -72,23 +78,43 @@ void ZlibCompress2(benchmark::State& state) {
   ReportRatio(state, compressedSize);
 }
 
+// Reads everything through filter from the compressed bytes, in the pieces
+// document readers ask for; false when the output is short.
+bool ReadThrough(NCompressingStream& filter, Bytes& output) {
+  int64_t total = 0;
+  while (int64_t count =
+             filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
+    total += count;
+  benchmark::DoNotOptimize(output.data());
+  return total == static_cast<int64_t>(Data().size());
+}
+
+// The filter reading an in-memory stream beside zlib's uncompress of the same
+// bytes; the goal is at least 0.95 of zlib's speed (without scrambling, which
+// zlib has not).
 void FilterDecompress(benchmark::State& state) {
   const bool scramble = state.range(0) != 0;
   Bytes compressed = CompressThroughFilter(Data(), scramble);
+  Bytes raw = CompressThroughFilter(Data(), false);
   Bytes output(Data().size());
-  for (auto _ : state) {
-    NMemoryStream source;
-    source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-    NZlibStream filter;
-    filter.Attach(&source, false, kQuality);
-    filter.SetScramble(scramble);
-    int64_t total = 0;
-    while (int64_t count =
-               filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
-      total += count;
-    if (total != static_cast<int64_t>(Data().size())) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(output.data());
-  }
+  bool complete = true;
+  RunBeside(state,
+            [&] {
+              NMemoryStream source;
+              source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
+              NZlibStream filter;
+              filter.Attach(&source, false, kQuality);
+              filter.SetScramble(scramble);
+              complete = ReadThrough(filter, output) && complete;
+            },
+            {{"zlib", scramble ? 0.0 : 0.95,
+              [&] {
+                uLongf outputSize = output.size();
+                uncompress(output.data(), &outputSize, raw.data(), raw.size());
+                benchmark::DoNotOptimize(output.data());
+              },
+              true}});
+  if (!complete) state.SkipWithError("short read");
   ReportRatio(state, compressed.size());
 }
 
@@ -106,10 +132,50 @@ void ZlibUncompress(benchmark::State& state) {
   ReportRatio(state, compressedSize);
 }
 
+// The bzip2 filter reading an in-memory stream beside libbz2's one-call
+// decompression of the same bytes; the goal is at least 0.95 of its speed.
+void Bzip2FilterDecompress(benchmark::State& state) {
+  NMemoryStream sink;
+  NBzip2Stream writer;
+  writer.Attach(&sink, true, kQuality);
+  writer.Write(Data().data(), static_cast<int64_t>(Data().size()));
+  writer.Finish();
+  writer.Close();
+  Bytes compressed(sink.GetData(), sink.GetData() + sink.GetSize());
+  Bytes output(Data().size());
+  bool complete = true;
+  RunBeside(state,
+            [&] {
+              NMemoryStream source;
+              source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
+              NBzip2Stream filter;
+              filter.Attach(&source, false, kQuality);
+              complete = ReadThrough(filter, output) && complete;
+            },
+            {{"bzip2", 0.95,
+              [&] {
+                auto outputSize = static_cast<unsigned int>(output.size());
+                BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(output.data()), &outputSize,
+                                           reinterpret_cast<char*>(compressed.data()),
+                                           static_cast<unsigned int>(compressed.size()), 0, 0);
+                benchmark::DoNotOptimize(output.data());
+              },
+              true}});
+  if (!complete) state.SkipWithError("short read");
+  ReportRatio(state, compressed.size());
+}
+
 BENCHMARK(FilterCompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompress2)->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterDecompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterDecompress)
+    ->ArgName("scramble")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bzip2FilterDecompress)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

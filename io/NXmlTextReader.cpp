@@ -14,8 +14,6 @@ namespace {
 
 // The smallest block read from a stream that is not in memory.
 constexpr int32_t kLargeBlock = 65536;
-// An owned buffer drops what was read once that is this many input units.
-constexpr int64_t kCompactAt = 65536;
 
 // Room for n more units in text, growing its block by powers of two.
 char16_t* AppendRoom(NString& text, int64_t n) {
@@ -145,6 +143,7 @@ void NXmlTextReader::UseBytes(const uint8_t* bytes, int64_t size) {
   mBytes = bytes;
   mEnd = size;
   mPosition = 0;
+  mOwnsBuffer = false;
   mExhausted = true;
 }
 
@@ -154,6 +153,7 @@ void NXmlTextReader::UseUnits(const char16_t* units, int64_t size, bool lineEnds
   mUnits = units;
   mEnd = size;
   mPosition = 0;
+  mOwnsBuffer = false;
   mExhausted = true;
 }
 
@@ -173,16 +173,13 @@ void NXmlTextReader::StartLines(const uint8_t* pending, int64_t count) {
   mExhausted = false;
 }
 
-void NXmlTextReader::Compact() {
-  if (mPosition < kCompactAt) return;
-  if (mWide && !mOwnedUnits.empty() && mUnits == mOwnedUnits.data()) {
+void NXmlTextReader::CompactNow() {
+  if (mWide) {
     mOwnedUnits.erase(mOwnedUnits.begin(), mOwnedUnits.begin() + mPosition);
     mUnits = mOwnedUnits.data();
-  } else if (!mWide && !mOwnedBytes.empty() && mBytes == mOwnedBytes.data()) {
+  } else {
     std::memmove(mOwnedBytes.data(), mOwnedBytes.data() + mPosition,
                  static_cast<size_t>(mEnd - mPosition));
-  } else {
-    return;
   }
   mEnd -= mPosition;
   mPosition = 0;
@@ -212,6 +209,7 @@ bool NXmlTextReader::MoreBytes() {
   }
   if (got <= 0) return false;
   mBytes = mOwnedBytes.data();
+  mOwnsBuffer = true;
   mEnd += got;
   return true;
 }
@@ -225,23 +223,13 @@ bool NXmlTextReader::MoreLines() {
   std::memcpy(mOwnedUnits.data() + mEnd, line.WritableUnits(), sizeof(char16_t) * n);
   mOwnedUnits[mEnd + n] = u'\n'; // the line end
   mUnits = mOwnedUnits.data();
+  mOwnsBuffer = true;
   mEnd += n + 1;
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // Decoding
-
-NXmlTextReader::Step NXmlTextReader::At(int64_t i) {
-  if (mWide) {
-    const char16_t unit = mUnits[i];
-    return {1, 1, mLineEnds && unit == u'\n', {unit, 0}};
-  }
-  const uint8_t byte = mBytes[i];
-  if (byte >= 0x80) return DecodeSequence(i);
-  if (byte == '\r') return {1, 0, false, {}};
-  return {1, 1, byte == '\n' || byte == 0, {byte, 0}};
-}
 
 // By the rules of the UTF-8 line decoder: U+FEFF, stray continuation bytes and
 // the bytes 0xF8 to 0xFF give nothing, a sequence broken by a byte that does

@@ -83,6 +83,8 @@ private:
   // Byte classes beyond CharClass: bytes that need decoding (carriage
   // returns and everything from 0x80).
   static constexpr uint8_t kDecode = 3;
+  // An owned buffer drops what was read once that is this many input units.
+  static constexpr int64_t kCompactAt = 65536;
 
   // The byte classes follow the unit classes.
   void DeriveByteClasses();
@@ -94,7 +96,10 @@ private:
 
   // Drops what was read from an owned buffer; called where nothing read is
   // still pending.
-  void Compact();
+  void Compact() {
+    if (mOwnsBuffer && mPosition >= kCompactAt) CompactNow();
+  }
+  void CompactNow();
   // Appends input to the buffer; false when there is no more.
   bool More();
   bool MoreBytes();
@@ -103,7 +108,16 @@ private:
   bool Has(int64_t i) { return i < mEnd || HasAfterMore(i); }
   bool HasAfterMore(int64_t i);
 
-  Step At(int64_t i);
+  Step At(int64_t i) {
+    if (mWide) {
+      const char16_t unit = mUnits[i];
+      return {1, 1, mLineEnds && unit == u'\n', {unit, 0}};
+    }
+    const uint8_t byte = mBytes[i];
+    if (byte >= 0x80) return DecodeSequence(i);
+    if (byte == '\r') return {1, 0, false, {}};
+    return {1, 1, byte == '\n' || byte == 0, {byte, 0}};
+  }
   Step DecodeSequence(int64_t i);
   CharClass ClassOfUnit(char16_t unit) const {
     return unit < 256 ? static_cast<CharClass>(mClasses[unit]) : kOrdinary;
@@ -137,9 +151,10 @@ private:
   const uint8_t* mBytes = nullptr;
   const char16_t* mUnits = nullptr;
   int64_t mEnd = 0;
-  int64_t mPosition = 0;  // the next input unit
-  bool mExhausted = true; // nothing more to append
-  bool mAtEnd = false;    // the end of the input was consumed
+  int64_t mPosition = 0;    // the next input unit
+  bool mOwnsBuffer = false; // the buffer is mOwnedBytes or mOwnedUnits
+  bool mExhausted = true;   // nothing more to append
+  bool mAtEnd = false;      // the end of the input was consumed
 
   std::vector<uint8_t> mOwnedBytes;  // blocks of a stream not in memory
   std::vector<char16_t> mOwnedUnits; // decoded lines, each ending in a line feed
