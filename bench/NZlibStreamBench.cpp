@@ -78,15 +78,34 @@ void ZlibCompress2(benchmark::State& state) {
   ReportRatio(state, compressedSize);
 }
 
-// Reads everything through filter from the compressed bytes, in the pieces
-// document readers ask for; false when the output is short.
-bool ReadThrough(NCompressingStream& filter, Bytes& output) {
+// Reads the compressed bytes through a new filter over an in-memory stream,
+// in the pieces document readers ask for; false when the output is short.
+template <class Filter>
+bool ReadThroughFilter(Bytes& compressed, Bytes& output, bool scramble) {
+  NMemoryStream source;
+  source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
+  Filter filter;
+  filter.Attach(&source, false, kQuality);
+  if constexpr (requires { filter.SetScramble(true); }) filter.SetScramble(scramble);
   int64_t total = 0;
   while (int64_t count =
              filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
     total += count;
   benchmark::DoNotOptimize(output.data());
   return total == static_cast<int64_t>(Data().size());
+}
+
+// A filter's reading beside its raw library's (reference), whose output
+// goes to the same buffer.
+template <class Filter>
+void RunReading(benchmark::State& state, Bytes& compressed, bool scramble, Bytes& output,
+                const Reference& reference) {
+  bool complete = true;
+  RunBeside(state,
+            [&] { complete = ReadThroughFilter<Filter>(compressed, output, scramble) && complete; },
+            {reference});
+  if (!complete) state.SkipWithError("short read");
+  ReportRatio(state, compressed.size());
 }
 
 // The filter reading an in-memory stream beside zlib's uncompress of the same
@@ -97,25 +116,14 @@ void FilterDecompress(benchmark::State& state) {
   Bytes compressed = CompressThroughFilter(Data(), scramble);
   Bytes raw = CompressThroughFilter(Data(), false);
   Bytes output(Data().size());
-  bool complete = true;
-  RunBeside(state,
-            [&] {
-              NMemoryStream source;
-              source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-              NZlibStream filter;
-              filter.Attach(&source, false, kQuality);
-              filter.SetScramble(scramble);
-              complete = ReadThrough(filter, output) && complete;
-            },
-            {{"zlib", scramble ? 0.0 : 0.95,
-              [&] {
-                uLongf outputSize = output.size();
-                uncompress(output.data(), &outputSize, raw.data(), raw.size());
-                benchmark::DoNotOptimize(output.data());
-              },
-              true}});
-  if (!complete) state.SkipWithError("short read");
-  ReportRatio(state, compressed.size());
+  RunReading<NZlibStream>(state, compressed, scramble, output,
+                          {"zlib", scramble ? 0.0 : 0.95,
+                           [&] {
+                             uLongf outputSize = output.size();
+                             uncompress(output.data(), &outputSize, raw.data(), raw.size());
+                             benchmark::DoNotOptimize(output.data());
+                           },
+                           true});
 }
 
 void ZlibUncompress(benchmark::State& state) {
@@ -143,26 +151,17 @@ void Bzip2FilterDecompress(benchmark::State& state) {
   writer.Close();
   Bytes compressed(sink.GetData(), sink.GetData() + sink.GetSize());
   Bytes output(Data().size());
-  bool complete = true;
-  RunBeside(state,
-            [&] {
-              NMemoryStream source;
-              source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-              NBzip2Stream filter;
-              filter.Attach(&source, false, kQuality);
-              complete = ReadThrough(filter, output) && complete;
-            },
-            {{"bzip2", 0.95,
-              [&] {
-                auto outputSize = static_cast<unsigned int>(output.size());
-                BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(output.data()), &outputSize,
-                                           reinterpret_cast<char*>(compressed.data()),
-                                           static_cast<unsigned int>(compressed.size()), 0, 0);
-                benchmark::DoNotOptimize(output.data());
-              },
-              true}});
-  if (!complete) state.SkipWithError("short read");
-  ReportRatio(state, compressed.size());
+  RunReading<NBzip2Stream>(state, compressed, false, output,
+                           {"bzip2", 0.95,
+                            [&] {
+                              auto outputSize = static_cast<unsigned int>(output.size());
+                              BZ2_bzBuffToBuffDecompress(
+                                  reinterpret_cast<char*>(output.data()), &outputSize,
+                                  reinterpret_cast<char*>(compressed.data()),
+                                  static_cast<unsigned int>(compressed.size()), 0, 0);
+                              benchmark::DoNotOptimize(output.data());
+                            },
+                            true});
 }
 
 BENCHMARK(FilterCompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

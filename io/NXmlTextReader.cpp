@@ -141,16 +141,17 @@ void NXmlTextReader::SetEncoding(const NString& encoding) {
 void NXmlTextReader::UseBytes(const uint8_t* bytes, int64_t size) {
   mWide = false;
   mBytes = bytes;
-  mEnd = size;
-  mPosition = 0;
-  mOwnsBuffer = false;
-  mExhausted = true;
+  StartBuffer(size);
 }
 
 void NXmlTextReader::UseUnits(const char16_t* units, int64_t size, bool lineEnds) {
   mWide = true;
   mLineEnds = lineEnds;
   mUnits = units;
+  StartBuffer(size);
+}
+
+void NXmlTextReader::StartBuffer(int64_t size) {
   mEnd = size;
   mPosition = 0;
   mOwnsBuffer = false;

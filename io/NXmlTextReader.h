@@ -90,6 +90,8 @@ private:
   void DeriveByteClasses();
   void UseBytes(const uint8_t* bytes, int64_t size);
   void UseUnits(const char16_t* units, int64_t size, bool lineEnds);
+  // A borrowed buffer of size input units, read from its start.
+  void StartBuffer(int64_t size);
   // Lines from now on: decoded from the count pending bytes, then from the
   // stream.
   void StartLines(const uint8_t* pending, int64_t count);
