@@ -269,21 +269,22 @@ NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
   return {length, 1, unit == u'\n' || unit == 0, {unit, 0}};
 }
 
-void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, NString& text) {
+void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NString& text) {
   if (end <= start) return;
   // A step never gives more units than it takes input units.
   char16_t* out = AppendRoom(text, end - start);
   int32_t n = 0;
-  for (int64_t i = start; i < end;) {
-    if (!mWide && mByteClasses[mBytes[i]] != kDecode && mBytes[i] != '\n' && mBytes[i] != 0) {
-      out[n++] = mBytes[i++];
-      continue;
+  if (plain) {
+    for (int64_t i = start; i < end; ++i)
+      out[n++] = mWide ? mUnits[i] : mBytes[i];
+  } else {
+    for (int64_t i = start; i < end;) {
+      const Step step = At(i);
+      if (!step.lineEnd)
+        for (int32_t k = 0; k < step.count; ++k)
+          out[n++] = step.units[k];
+      i += step.length;
     }
-    const Step step = At(i);
-    if (!step.lineEnd)
-      for (int32_t k = 0; k < step.count; ++k)
-        out[n++] = step.units[k];
-    i += step.length;
   }
   text.SetLength(text.Length() + n);
 }
@@ -330,15 +331,20 @@ char16_t NXmlTextReader::ReadUnit() {
   return step.units[0];
 }
 
-int64_t NXmlTextReader::EndOfToken(int64_t position) {
+int64_t NXmlTextReader::EndOfToken(int64_t position, bool& plain) {
   int64_t i = position;
   for (;;) {
-    if (!mWide)
+    if (mWide) {
+      while (i < mEnd && ClassOfUnit(mUnits[i]) == kOrdinary && !(mLineEnds && mUnits[i] == u'\n'))
+        ++i;
+    } else {
       while (i < mEnd && mByteClasses[mBytes[i]] == kOrdinary)
         ++i;
+    }
     if (!Has(i)) return i;
     const Step step = At(i);
     if (step.count != 0 && ClassOf(step) != kOrdinary) return i;
+    plain = false;
     i += step.length;
   }
 }
@@ -349,9 +355,10 @@ NString NXmlTextReader::ReadToken() {
   if (mAtEnd) return NString();
   const Step first = At(mPosition);
   if (ClassOf(first) == kSpecial) return NString::FromUnits(first.units, 1);
-  const int64_t end = EndOfToken(mPosition);
+  bool plain = true;
+  const int64_t end = EndOfToken(mPosition, plain);
   NString token;
-  AppendDecoded(mPosition, end, token);
+  AppendDecoded(mPosition, end, plain, token);
   mPosition = end;
   if (!Has(mPosition)) {
     mAtEnd = true;
@@ -399,10 +406,11 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
 
 bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
   if (mAtEnd) return false;
+  bool plain = true; // no unit to drop or decode so far
   int64_t i = mPosition;
   for (;;) {
     if (mWide) {
-      while (i < mEnd && mUnits[i] != delimiter)
+      while (i < mEnd && mUnits[i] != delimiter && !(mLineEnds && mUnits[i] == u'\n'))
         ++i;
     } else {
       // Line ends, carriage returns and sequences need a closer look.
@@ -410,17 +418,19 @@ bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
         ++i;
     }
     if (!Has(i)) {
-      AppendDecoded(mPosition, i, text);
+      AppendDecoded(mPosition, i, plain, text);
       mPosition = i;
       mAtEnd = true;
       return false;
     }
     const Step step = At(i);
     if (step.count != 0 && !step.lineEnd && step.units[0] == delimiter) {
-      AppendDecoded(mPosition, i, text);
+      AppendDecoded(mPosition, i, plain, text);
       mPosition = i + step.length;
       return true;
     }
+    plain = plain && step.count == 1 && !step.lineEnd &&
+            step.units[0] == (mWide ? mUnits[i] : mBytes[i]);
     i += step.length;
   }
 }

@@ -128,12 +128,14 @@ private:
   CharClass ClassOf(const Step& step) const {
     return step.lineEnd ? kSeparator : ClassOfUnit(step.units[0]);
   }
-  // The input units [start, end) decoded, without line ends, appended to text.
-  void AppendDecoded(int64_t start, int64_t end, NString& text);
+  // The input units [start, end) decoded, without line ends, appended to
+  // text; plain when each of them stands for itself.
+  void AppendDecoded(int64_t start, int64_t end, bool plain, NString& text);
 
   void SkipSeparators();
-  // The end of the run of ordinary units from position on.
-  int64_t EndOfToken(int64_t position);
+  // The end of the run of ordinary units from position on; plain is cleared
+  // when a unit in it needs decoding or is dropped.
+  int64_t EndOfToken(int64_t position, bool& plain);
   // ReadText's collection; false when the input ended before delimiter.
   bool CollectText(char16_t delimiter, NString& text);
   bool CollectExact(char16_t delimiter, NString& text);
