@@ -54,6 +54,25 @@ TEST(NXmlParser, AcceptedDocuments) {
   }
 }
 
+// Attribute keys are taken from the recently read names by exact spelling:
+// names that differ only in case or accents keep their own.
+TEST(NXmlParser, RepeatedAttributeNamesKeepTheirSpelling) {
+  const char* const names[] = {"Gain", "gain", "GAIN", "g\xE4in", "g\xC4in", "Gains", "nGai"};
+  std::string text = "<a";
+  for (int round = 0; round < 3; ++round)
+    for (const char* name : names)
+      text += std::string(" ") + name + "=1";
+  NXmlElement root;
+  ASSERT_TRUE(ParseText(root, Ansi(text + "/>")));
+  int index = 0;
+  for (const NXmlAttribute* node = root.GetAttributes().First(); node; node = node->Next()) {
+    const NXmlKey expected{Ansi(names[index++ % 7])};
+    EXPECT_EQ(node->GetKey().GetName(), expected.GetName());
+    EXPECT_EQ(node->GetKey().GetHash(), expected.GetHash());
+  }
+  EXPECT_EQ(index, 21);
+}
+
 struct Refused {
   const char* text;
   const char* message;
