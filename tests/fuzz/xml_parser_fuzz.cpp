@@ -30,6 +30,33 @@ NString ParseStream(NXmlElement& root, NStream& stream) {
   return NString();
 }
 
+// One element's own contents, exactly: name, value and the attributes in
+// their order (a document may repeat an attribute).
+bool SameContents(const NXmlElement& a, const NXmlElement& b) {
+  if (!(a.GetName() == b.GetName()) || a.GetValue().Compare(b.GetValue()) != 0 ||
+      a.GetSubItems().Count() != b.GetSubItems().Count())
+    return false;
+  const NXmlAttribute* y = b.GetAttributes().First();
+  for (const NXmlAttribute* x = a.GetAttributes().First(); x; x = x->Next(), y = y->Next())
+    if (!y || !(x->GetKey().GetName() == y->GetKey().GetName()) ||
+        x->GetValue().Compare(y->GetValue()) != 0)
+      return false;
+  return y == nullptr;
+}
+
+// Both trees walked in step, pre-order; equal sub-item counts keep the walks
+// in step.
+bool SameTrees(NXmlElement& a, NXmlElement& b) {
+  NXmlTreeIterator x;
+  NXmlTreeIterator y;
+  x.Begin(a);
+  y.Begin(b);
+  while (x.Next()) {
+    if (!y.Next() || !SameContents(*x.Current(), *y.Current())) return false;
+  }
+  return !y.Next();
+}
+
 // The bytes read in place from memory and through a stream that gives one
 // byte at a time must give the same tree and the same error.
 void ParseStreams(const uint8_t* data, size_t size) {
@@ -41,7 +68,7 @@ void ParseStreams(const uint8_t* data, size_t size) {
   ByteByByteStream single(data, static_cast<int64_t>(size));
   NXmlElement byBytes;
   const NString byBytesError = ParseStream(byBytes, single);
-  if (inPlace.Compare(byBytes) != 0 || inPlaceError != byBytesError) __builtin_trap();
+  if (!SameTrees(inPlace, byBytes) || !(inPlaceError == byBytesError)) __builtin_trap();
 }
 
 void ParseText(const uint8_t* data, size_t size) {
