@@ -32,7 +32,7 @@ sanitize: deps
 # The libFuzzer targets, built with clang in a project of their own, each run
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
 FUZZ_TARGETS = xml_parser_fuzz:xml nbx_reader_fuzz:nbx document_loader_fuzz:document \
-  resource_library_fuzz:library large_library_fuzz:large
+  resource_library_fuzz:library large_library_fuzz:large expression_parser_fuzz:expression
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,8 +4,9 @@
 // heap policy (plain or 32-byte aligned) for the block beyond that.
 //
 // Items are relocated by byte copies, so an item type must hold no pointer
-// into itself: NString and arrays without an inline area qualify, arrays with
-// an inline area do not.
+// into itself: the array refuses a type that is not declared relocatable
+// (core/NRelocatable.h). NString and arrays without an inline area qualify,
+// arrays with an inline area do not.
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +19,7 @@
 
 #include "core/NArraySort.h"
 #include "core/NException.h"
+#include "core/NRelocatable.h"
 
 // Blocks of the runtime heap. Every call raises std::bad_alloc on failure.
 struct NPlainHeap {
@@ -55,6 +57,8 @@ template <class T, int32_t Inline = 0, class Heap = NPlainHeap>
 class NArray {
   static_assert(Inline >= 0);
   static_assert(alignof(T) <= Heap::kAlignment, "the heap blocks cannot hold this item type");
+  static_assert(kIsRelocatable<T>, "the array moves its items as bytes: the item type must be "
+                                   "relocatable (core/NRelocatable.h)");
 
 public:
   // Counts up to the threshold get exactly their own capacity, larger ones
@@ -249,6 +253,10 @@ void NArray<T, Inline, Heap>::SetCapacity(int32_t n) {
   mItems = items;
   mCapacity = n;
 }
+
+// An array without an inline area points only at its heap block.
+template <class T, class Heap>
+struct NIsRelocatable<NArray<T, 0, Heap>> : std::true_type {};
 
 // Members of the family. Small arrays keep N items inline; the others keep
 // none and use N = 2 for their capacities.

@@ -376,6 +376,12 @@ public:
   // changes nothing but that field, when no callback would be called; false
   // without any change when the event has no callbacks. Any thread.
   bool Post(NEventQueue& queue, Arg& data);
+  // As Post, but only while no record of the event is pending: posts made
+  // before the queue drains cause one run, with the first record. The test and
+  // the post share one hold of the global lock, so two threads cannot both
+  // queue; a post that finds a record pending allocates nothing. Returns
+  // whether a record is pending now. Any thread, the audio thread included.
+  bool PostCoalesced(NEventQueue& queue, Arg& data);
   void CancelPending() override;
 
   // The member function through which this event listens to another: raises
@@ -401,6 +407,13 @@ bool NEvent<Arg, Filter>::Post(NEventQueue& queue, Arg& data) {
   queue.Add(*this);
   mPending.Add(data);
   return true;
+}
+
+template <class Arg, class Filter>
+bool NEvent<Arg, Filter>::PostCoalesced(NEventQueue& queue, Arg& data) {
+  NGlobalLock lock;
+  if (mPending.Count() > 0) return true;
+  return Post(queue, data);
 }
 
 template <class Arg, class Filter>

@@ -1,6 +1,7 @@
 #include "core/NFrameworkState.h"
 
 #include "core/NGlobalLock.h"
+#include "core/NScopedLock.h"
 #include "io/NResourceLibrary.h"
 
 namespace {
@@ -11,11 +12,10 @@ struct BuiltInRegistrations {
   const NMacroEntry* macros = nullptr;
 };
 
-BuiltInRegistrations gBuiltIn;
-
-// The product's own built-in resource library: empty for now.
-[[maybe_unused]] const bool gBuiltInLibraryRegistered =
-    (NRegisterBuiltInResourceLibrary(nullptr, 0), true);
+// Constant-initialised, so that it holds before any static initialiser runs:
+// a product registers from its own, in whatever order they run. Nothing
+// registered is the empty built-in library of this product.
+constinit BuiltInRegistrations gBuiltIn;
 
 constexpr int32_t kMacroBraces = 3; // the length of "{{{" and of "}}}"
 
@@ -37,6 +37,7 @@ NFrameworkState::~NFrameworkState() {
 }
 
 void NFrameworkState::Start() {
+  NScopedLock hold(mStartStopLock, true, true);
   if (IsRunning()) return;
   if (gBuiltIn.libraryData != nullptr && gBuiltIn.librarySize > 0 && mResourceLibrary)
     mResourceLibrary->LoadFromMemory(gBuiltIn.libraryData, gBuiltIn.librarySize);
@@ -49,6 +50,7 @@ void NFrameworkState::Start() {
 }
 
 void NFrameworkState::Stop() {
+  NScopedLock hold(mStartStopLock, true, true);
   NGlobalLock::SetRunning(false);
   StopPool(mThreadPool);
   StopPool(mSecondThreadPool);

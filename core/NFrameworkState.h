@@ -31,9 +31,10 @@ struct NMacroEntry {
   const char* value;
 };
 
-// Registrations made while the library loads, read by every start. The block
-// and the table must outlive the process's use of them. Null (or size 0)
-// registers nothing; this product registers an empty resource library.
+// Registrations made while the library loads (from any static initialiser:
+// the registry is constant-initialised), read by every start. The block and
+// the table must outlive the process's use of them. Null (or size 0)
+// registers nothing, which gives an empty resource library.
 void NRegisterBuiltInResourceLibrary(const void* data, int32_t size);
 void NRegisterBuiltInMacroTable(const NMacroEntry* table);
 
@@ -51,10 +52,12 @@ public:
   NFrameworkState& operator=(const NFrameworkState&) = delete;
 
   // Loads the built-in resource library and macros, then sets the running
-  // flag (last). Returns at once while running.
+  // flag (last). Returns at once while running. Start and Stop are serialised:
+  // a start that meets another one waits for it and then returns. Any thread.
   void Start();
   // Clears the running flag (first), stops the thread pools and unlinks their
   // queued tasks, and empties the resource library and the macro dictionary.
+  // Any thread but a worker of the state's pools.
   void Stop();
   bool IsRunning() const;
 
@@ -77,6 +80,7 @@ private:
   NString ExpandMacro(const NString& name, int32_t depth) const;
   static void StopPool(NThreadPool& pool);
 
+  NCriticalSection mStartStopLock;
   NCriticalSection mRegistryLock;
   NThreadPool mThreadPool;
   NThreadPool mSecondThreadPool;

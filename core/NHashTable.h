@@ -16,6 +16,7 @@
 
 #include "core/NArray.h"
 #include "core/NArraySort.h"
+#include "core/NRelocatable.h"
 
 // Ownership policies: Release(value) runs when an entry is removed or the
 // table cleared without keeping its values.
@@ -57,14 +58,22 @@ struct NCodeUnitKey : NIntegerKeyOrder<uint16_t> {
 // The shared table. KeyTraits gives Key, Hash(key) and Compare(a, b) (sign of
 // a against b); Ownership gives Release(value). Equal keys may coexist, in no
 // defined order among themselves.
+// One entry of a bucket; relocatable when its key and its value are.
+template <class Key, class Value>
+struct NHashEntry {
+  Key key;
+  Value value;
+};
+
+template <class Key, class Value>
+struct NIsRelocatable<NHashEntry<Key, Value>>
+    : std::bool_constant<kIsRelocatable<Key> && kIsRelocatable<Value>> {};
+
 template <class KeyTraits, class Value, class Ownership>
 class NHashTableBase {
 public:
   using Key = typename KeyTraits::Key;
-  struct Entry {
-    Key key;
-    Value value;
-  };
+  using Entry = NHashEntry<Key, Value>;
   using Bucket = NSmallArray<Entry, 4>;
   static constexpr int32_t kBucketCount = 32; // set up by the first insertion
 

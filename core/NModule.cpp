@@ -14,11 +14,11 @@
 #include "core/NBuffer.h"
 #include "core/NEntryGuard.h"
 #include "core/NFrameworkState.h"
+#include "core/NModuleServices.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
 #include "core/NSpecialFolder.h"
 #include "core/NStringMap.h"
-#include "graphics/NFontLibrary.h"
 #include "text/NFile.h"
 
 namespace {
@@ -93,23 +93,13 @@ NModule::NModule() {
   GetFrameworkState().Start();
   mMainThreadId = static_cast<uint64_t>(gettid());
   SetFlushDenormalsToZero();
-  NGuardedCall(
-      "NModule::NModule",
-      [this] {
-        NFontLibrary::Start();
-        mHoldsFontLibrary = true;
-      },
-      [](NException&) {});
+  mStartedServices = NModuleServices::StartAll("NModule::NModule");
 }
 
 NModule::~NModule() {
+  NModuleServices::StopAll(mStartedServices, "NModule::NModule");
   NGuardedCall(
-      "NModule::NModule",
-      [this] {
-        if (mHoldsFontLibrary) NFontLibrary::Release();
-        NScratchBuffer::EmptyPools();
-      },
-      [](NException&) {});
+      "NModule::NModule", [] { NScratchBuffer::EmptyPools(); }, [](NException&) {});
 }
 
 void NModule::SetName(const NString& name) {

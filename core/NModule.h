@@ -14,11 +14,11 @@
 
 class NModule : public NEventTarget {
 public:
-  // Starts the framework state and the font library; records the calling
-  // thread as the main thread and switches it to denormals-are-zero and
-  // flush-to-zero.
+  // Starts the framework state and the registered module services
+  // (core/NModuleServices.h); records the calling thread as the main thread
+  // and switches it to denormals-are-zero and flush-to-zero.
   NModule();
-  // Releases the font library and the scratch-buffer pools.
+  // Stops the module services it started and empties the scratch-buffer pools.
   ~NModule() override;
   NModule(const NModule&) = delete;
   NModule& operator=(const NModule&) = delete;
@@ -69,9 +69,9 @@ private:
   uint64_t mMainThreadId = 0;
   NStringArray mTexts;
   NString mDocumentsText;
-  // Whether this module counts among the font library's users: a start that
-  // failed must not release another module's use.
-  bool mHoldsFontLibrary = false;
+  // The module services this module started (NModuleServices::StartAll): a
+  // start that failed must not release another module's use.
+  uint32_t mStartedServices = 0;
 };
 
 // Makes the module object for a new registry entry; the GUI subsystem installs

@@ -3,8 +3,10 @@
 // and an int32 value kept in text order.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/NArray.h"
+#include "core/NRelocatable.h"
 #include "text/NString.h"
 
 // Texts, copied in on Add (shared by the copy rule) and released on removal
@@ -37,6 +39,8 @@ struct NStringPair {
   NString first;
   NString second;
 };
+template <>
+struct NIsRelocatable<NStringPair> : std::true_type {};
 
 // Text pairs, 4 inline. Clear(forget, free) releases both texts of every
 // entry unless forget is set.
@@ -46,6 +50,8 @@ struct NStringValue {
   NString text;
   int32_t value;
 };
+template <>
+struct NIsRelocatable<NStringValue> : std::true_type {};
 
 // Records of a text and a value, 4 inline, kept in ascending text order
 // (without case and accents) by InsertSorted.

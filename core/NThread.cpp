@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/NEntryGuard.h"
@@ -52,8 +54,24 @@ int32_t NThread::RunGuarded() {
 }
 
 NThread::~NThread() {
+  if (IsBodyRunning()) ReportRunningAtDestruction();
   RequestStop();
   Join();
+}
+
+bool NThread::IsBodyRunning() {
+  std::lock_guard<std::mutex> gate(mGateMutex);
+  return mGate == Gate::kResumed && mSystemId != 0;
+}
+
+// A derived class's members are gone by now, and its Run may still use them.
+void NThread::ReportRunningAtDestruction() {
+  std::fputs("NThread destroyed while its thread runs: a derived class stops its thread in "
+             "its own destructor.\n",
+             stderr);
+#ifndef NDEBUG
+  std::abort();
+#endif
 }
 
 int32_t NThread::Run() {

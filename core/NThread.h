@@ -2,14 +2,18 @@
 // One system thread of the framework. Its body runs inside the entry guard
 // "NThreadProc": the default Run invokes the callable, a derived class
 // overrides Run. The system thread is made suspended (Create) and let go by
-// Start; destroying the object asks for a stop and waits for the thread.
+// Start.
 //
 // OnStarted runs on the new thread before Run; OnFinished is posted to the
 // finish queue, when one is named, after each run, and runs where that queue
 // drains. Both records carry the thread as their source.
 //
-// A derived class whose Run or AfterRun uses its own members calls Join in
-// its destructor, so that the thread has ended before those members go.
+// A thread's body has ended before the object is destroyed: a derived class
+// stops it in its own destructor (RequestStop, wake its Run, Join), before the
+// derived members go; the owner of a plain thread lets its run end. The base
+// destructor reports a thread whose body still runs (debug builds
+// abort with the message; others print it), then asks it to stop and waits
+// for it; a thread whose body has ended, or that never began, goes quietly.
 
 #include <pthread.h>
 #include <sys/types.h>
@@ -96,6 +100,9 @@ private:
   enum class Gate { kSuspended, kResumed, kAbandoned };
 
   static void* SystemEntry(void* argument);
+  // Whether the system thread was let go and its body has not ended yet.
+  bool IsBodyRunning();
+  static void ReportRunningAtDestruction();
   // The body of NThreadProc inside its guard.
   int32_t RunGuarded();
   // Gate changes; the thread waits at the gate until it is resumed or abandoned.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
@@ -51,9 +52,18 @@ int32_t NThreadPoolWorker::Run() {
   return 1;
 }
 
+// A pass that found nothing ready but passed tasks over has used up the wake
+// of one of them: it is given back after a pause, so that some worker looks
+// again and a task runs once it becomes ready.
 void NThreadPoolWorker::WaitAndRunOne() {
   if (!mPool.mWake.Wait(true) || IsStopRequested()) return;
-  if (NTask* task = mPool.TakeReadyTask(*this)) RunTask(*task);
+  bool passedOver = false;
+  if (NTask* task = mPool.TakeReadyTask(*this, passedOver)) {
+    RunTask(*task);
+  } else if (passedOver) {
+    std::this_thread::sleep_for(kNotReadyRecheckInterval);
+    mPool.mWake.Post();
+  }
 }
 
 // Whatever Execute throws, the run is finished, so that the task never stays
@@ -179,11 +189,14 @@ void NThreadPool::Unlink(NTask& task, Queue& queue) {
   --queue.count;
 }
 
-NTask* NThreadPool::TakeReadyTask(NThreadPoolWorker& worker) {
+NTask* NThreadPool::TakeReadyTask(NThreadPoolWorker& worker, bool& passedOver) {
   NScopedLock hold(mLock, true, true);
   for (int32_t index = kQueueCount - 1; index >= 0; --index) {
     for (NTask* task = mQueues[index].head; task != nullptr; task = task->mNext) {
-      if (!task->IsReady()) continue;
+      if (!task->IsReady()) {
+        passedOver = true;
+        continue;
+      }
       Unlink(*task, mQueues[index]);
       worker.mCurrentTask = task;
       task->mState.store(NTask::kRunning);

@@ -7,6 +7,7 @@
 // once the task is idle.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "core/NArray.h"
@@ -34,8 +35,9 @@ public:
   // The work, on a worker thread. An NException it raises is collected in
   // the error text.
   virtual void Execute(NThreadPool& pool, NThreadPoolWorker& worker) = 0;
-  // A task that answers false stays queued and is passed over. Called under
-  // the pool lock.
+  // A task that answers false stays queued and is passed over; the queues
+  // are looked at again shortly, so it runs once it answers true. Called
+  // under the pool lock.
   virtual bool IsReady() const { return true; }
   // The task's address as 16 upper-case hexadecimal digits.
   virtual NString GetIdText() const;
@@ -71,9 +73,14 @@ private:
   NString mErrorText;
 };
 
-// One thread of a pool; its Run is the worker loop.
+// One thread of a pool; its Run is the worker loop. The pool stops and joins
+// each worker before deleting it.
 class NThreadPoolWorker : public NThread {
 public:
+  // How long a worker that found only tasks that were not ready waits before
+  // the queues are looked at again.
+  static constexpr std::chrono::milliseconds kNotReadyRecheckInterval{1};
+
   NThreadPoolWorker(NThreadPool& pool, int32_t priorityHint)
       : mPool(pool), mPriorityHint(priorityHint) {}
 
@@ -146,8 +153,9 @@ private:
   void Append(NTask& task, int32_t index);
   void Unlink(NTask& task, Queue& queue);
   // The first ready task of the highest queue, now running on worker; null
-  // when no queue has a ready task.
-  NTask* TakeReadyTask(NThreadPoolWorker& worker);
+  // when no queue has a ready task, with passedOver telling whether a queued
+  // task was not ready.
+  NTask* TakeReadyTask(NThreadPoolWorker& worker, bool& passedOver);
   // Ends a run: the task goes idle, or straight back to its queue when it
   // follows itself; another follow-up is queued after it went idle.
   void FinishTask(NThreadPoolWorker& worker, NTask& task, bool skipped);

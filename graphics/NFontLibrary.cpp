@@ -5,6 +5,7 @@
 
 #include "core/NCriticalSection.h"
 #include "core/NException.h"
+#include "core/NModuleServices.h"
 #include "core/NScopedLock.h"
 
 namespace {
@@ -12,6 +13,10 @@ namespace {
 NCriticalSection gFontLibraryLock;
 int32_t gUseCount = 0;          // under gFontLibraryLock
 FT_Library gFreeType = nullptr; // non-null exactly while gUseCount > 0
+
+// Every module holds the font library while it lives.
+[[maybe_unused]] const bool gHeldByModules =
+    NModuleServices::Register(&NFontLibrary::Start, &NFontLibrary::Release);
 
 } // namespace
 

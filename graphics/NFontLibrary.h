@@ -1,6 +1,7 @@
 #pragma once
-// The font library's hold on FreeType, shared by every module: the first user
-// initialises FreeType, the last one releases it.
+// The font library's hold on FreeType, shared by every module (a module
+// service, core/NModuleServices.h): the first user initialises FreeType, the
+// last one releases it.
 
 #include <cstdint>
 

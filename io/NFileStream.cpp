@@ -10,11 +10,11 @@
 
 namespace {
 
-// The C library mode for Open's flags. Neither kRead nor kWrite gives the
-// empty mode, which the library refuses.
+// The C library mode for Open's flags other than creating. Neither kRead nor
+// kWrite gives the empty mode, which the library refuses.
 const char* ModeFor(int32_t flags) {
   if ((flags & NFileStream::kWrite) == 0) return (flags & NFileStream::kRead) != 0 ? "rb" : "";
-  return (flags & NFileStream::kCreate) != 0 ? "w+b" : "r+b";
+  return "r+b";
 }
 
 } // namespace
@@ -33,9 +33,7 @@ int64_t NFileStream::Open(const NString& path, int32_t flags) {
   if (mName.IsEmpty())
     NException::Raise("Empty filename cannot be created. This is an internal error.");
   const bool create = (flags & kWrite) != 0 && (flags & kCreate) != 0;
-  // Deleting first replaces a write-protected file; a failure shows in the open.
-  if (create) NPosixFile::Remove(mName);
-  FILE* file = NPosixFile::Open(mName, ModeFor(flags));
+  FILE* file = create ? NPosixFile::OpenReplacing(mName) : NPosixFile::Open(mName, ModeFor(flags));
   if (file == nullptr) {
     if ((flags & kCreate) != 0)
       RaiseFileError("File \"{0}\" could not be created. Make sure there is no write-protected "

@@ -23,8 +23,9 @@ public:
   ~NFileStream() override;
 
   // Closes what was open, then opens path (the previous name when path is
-  // empty); returns the file's size. kWrite | kCreate deletes an existing
-  // file first, so a write-protected one is replaced. Raises "... could not
+  // empty); returns the file's size. kWrite | kCreate makes a new file that
+  // replaces an existing one (a write-protected one too) only once it is
+  // open: a failed open leaves the old file as it was. Raises "... could not
   // be opened ..." or "... could not be created ..." (code 257) and "Empty
   // filename cannot be created. This is an internal error." (code 0).
   int64_t Open(const NString& path, int32_t flags);

@@ -13,6 +13,8 @@
 #include <new>
 #include <type_traits>
 
+#include "core/NRelocatable.h"
+
 class NBuffer;
 class NCharFilter;
 class NStringArray;
@@ -52,6 +54,10 @@ public:
   template <size_t N>
   constexpr NStringBase(const char (&literal)[N])
       : NStringBase(BorrowTag{}, literal, LiteralLength(literal, N)) {}
+  // A writable array is a buffer, not a literal: it would be borrowed while
+  // its bytes change or go. Copy it with FromAnsi.
+  template <size_t N>
+  NStringBase(char (&buffer)[N]) = delete;
   // A UTF-16 literal is copied (inline when short).
   template <size_t N>
   NStringBase(const char16_t (&units)[N]) : NStringBase() {
@@ -327,6 +333,17 @@ public:
   // (text/NStringConversion.cpp).
   void AssignVariantText(const NVariant& variant);
 };
+
+// A text's record holds no pointer into itself (the kind tells inline units
+// from a pointer), so arrays may move texts as bytes.
+template <int Room>
+struct NIsRelocatable<NStringBase<Room>> : std::true_type {};
+template <>
+struct NIsRelocatable<NString> : std::true_type {};
+template <>
+struct NIsRelocatable<NShortString> : std::true_type {};
+template <>
+struct NIsRelocatable<NTinyString> : std::true_type {};
 
 static_assert(sizeof(NString) == 128);
 static_assert(sizeof(NShortString) == 56);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,10 +12,20 @@
 #include "core/NBuffer.h"
 #include "platform/os/NPosixPath.h"
 
+namespace {
+
+const char* SystemName(const NBuffer& name) {
+  return reinterpret_cast<const char*>(name.GetData());
+}
+
+} // namespace
+
 FILE* NPosixFile::Open(const NString& path, const char* mode) {
   const NBuffer name = NPosixPath::ToSystem(path);
   if (name.GetSize() == 0) return nullptr;
-  FILE* file = fopen(reinterpret_cast<const char*>(name.GetData()), mode);
+  // "e": no program the process starts inherits the descriptor.
+  const std::string closedOnExec = std::string(mode) + "e";
+  FILE* file = fopen(SystemName(name), closedOnExec.c_str());
   // The C library opens a folder for reading; its reads would fail later, after
   // a caller such as a copy may already have emptied its target.
   struct stat status;
@@ -61,28 +72,69 @@ std::optional<mode_t> PermissionsOf(const char* target) {
 
 } // namespace
 
-NString NPosixFile::CreateFileBeside(const NString& target) {
-  const NBuffer targetName = NPosixPath::ToSystem(target);
-  if (targetName.GetSize() == 0) return NString();
-  const std::optional<mode_t> kept =
-      PermissionsOf(reinterpret_cast<const char*>(targetName.GetData()));
+namespace {
+
+// Makes a new file beside target under a name not in use (O_EXCL) and returns
+// its descriptor, open for reading and writing, and its path in created; -1
+// when it cannot be made.
+int CreateUniqueBeside(const NString& target, mode_t mode, NString& created) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     NString candidate = target;
-    if (!AppendTemporarySuffix(candidate)) return NString();
-    const NBuffer name = NPosixPath::ToSystem(candidate);
-    const int file = open(reinterpret_cast<const char*>(name.GetData()),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kept.value_or(0666));
+    if (!AppendTemporarySuffix(candidate)) return -1;
+    const int file = open(SystemName(NPosixPath::ToSystem(candidate)),
+                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (file >= 0) {
-      // The process's mask narrowed the bits at creation; an existing
-      // target's bits are kept as they were.
-      if (kept) fchmod(file, *kept);
-      close(file);
-      return candidate;
+      created = candidate;
+      return file;
     }
-    if (errno != EEXIST) return NString();
+    if (errno != EEXIST) return -1;
   }
-  return NString();
+  return -1;
+}
+
+// A new file with the bits a plain creation gives, moved over path once it is
+// open; null, with nothing left behind, when it cannot be made or moved.
+FILE* OpenFreshFileInPlaceOf(const NString& path, const NBuffer& name) {
+  NString temporary;
+  const int descriptor = CreateUniqueBeside(path, 0666, temporary);
+  if (descriptor < 0) return nullptr;
+  const NBuffer temporaryName = NPosixPath::ToSystem(temporary);
+  FILE* file = fdopen(descriptor, "w+b");
+  if (file != nullptr && rename(SystemName(temporaryName), SystemName(name)) == 0) return file;
+  const int error = errno;
+  if (file != nullptr)
+    fclose(file);
+  else
+    close(descriptor);
+  unlink(SystemName(temporaryName));
+  errno = error;
+  return nullptr;
+}
+
+} // namespace
+
+NString NPosixFile::CreateFileBeside(const NString& target) {
+  const NBuffer targetName = NPosixPath::ToSystem(target);
+  if (targetName.GetSize() == 0) return NString();
+  const std::optional<mode_t> kept = PermissionsOf(SystemName(targetName));
+  NString created;
+  const int file = CreateUniqueBeside(target, kept.value_or(0666), created);
+  if (file < 0) return NString();
+  // The process's mask narrowed the bits at creation; an existing target's
+  // bits are kept as they were.
+  if (kept) fchmod(file, *kept);
+  close(file);
+  return created;
+}
+
+FILE* NPosixFile::OpenReplacing(const NString& path) {
+  const NBuffer name = NPosixPath::ToSystem(path);
+  if (name.GetSize() == 0) return nullptr;
+  if (FILE* file = OpenFreshFileInPlaceOf(path, name)) return file;
+  // A folder that takes no new name may still let an existing file be cut,
+  // which happens only once that open succeeded.
+  return Open(path, "w+b");
 }
 
 bool NPosixFile::Sync(FILE* file) {

@@ -10,10 +10,17 @@
 
 namespace NPosixFile {
 
-// fopen with a C library mode ("rb", "r+b", "w+b"); null on failure. A path
+// fopen with a C library mode ("rb", "r+b", "w+b"), the descriptor closed on
+// exec; null on failure. A path
 // holding a zero unit names no file and fails with EINVAL; a folder fails with
 // EISDIR.
 FILE* Open(const NString& path, const char* mode);
+// Opens a new, empty file at path for reading and writing, replacing one that
+// is there (a write-protected one too) only once the new one is open: it is
+// made beside path and then moved over it, or, where the folder takes no new
+// name, the existing file is cut to nothing by a successful open. Null on
+// failure, with the old file as it was.
+FILE* OpenReplacing(const NString& path);
 // Deletes the file (never a folder), whatever its permission bits; false when
 // it cannot.
 bool Remove(const NString& path);

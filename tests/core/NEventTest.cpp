@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "AllocationCounter.h"
 #include "EventTestSupport.h"
 #include "TestText.h"
 
@@ -251,6 +252,80 @@ TEST_F(NEventTest, ConnectingFromAnotherThreadDuringRunsIsSafe) {
   changer.join();
   EXPECT_EQ(returned, 20000);
   EXPECT_EQ(steady.calls, 20000);
+}
+
+} // namespace
+
+namespace {
+
+class NEventCoalescedPostTest : public EventTest {
+protected:
+  bool Post(RecordEvent& event, int value) {
+    Record record = MakeRecord(value);
+    return event.PostCoalesced(queue, record);
+  }
+
+  NEventQueue queue;
+};
+
+TEST_F(NEventCoalescedPostTest, PostsBeforeADrainCauseOneRunWithTheFirstRecord) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnEvent);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_TRUE(Post(event, i));
+  EXPECT_EQ(queue.GetCount(), 1);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:1"}));
+
+  EXPECT_TRUE(Post(event, 6)) << "a drained event queues again";
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:1", "l:6"}));
+}
+
+TEST_F(NEventCoalescedPostTest, WithoutACallbackNothingIsQueued) {
+  RecordEvent event;
+  EXPECT_FALSE(Post(event, 1));
+  EXPECT_EQ(queue.GetCount(), 0);
+  queue.ExecutePending();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(NEventCoalescedPostTest, TwoPostingThreadsQueueOneRecord) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnCount);
+  std::atomic<bool> go{false};
+  const auto poster = [&] {
+    while (!go.load())
+      std::this_thread::yield();
+    for (int i = 0; i < 20000; ++i)
+      Post(event, i);
+  };
+  std::thread first(poster), second(poster);
+  go.store(true);
+  first.join();
+  second.join();
+  EXPECT_EQ(queue.GetCount(), 1);
+  queue.ExecutePending();
+  EXPECT_EQ(listener.calls, 1);
+}
+
+TEST_F(NEventCoalescedPostTest, RepeatedPostsAndDrainsAllocateNothing) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnCount);
+  Post(event, 0);
+  queue.ExecutePending();
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+              for (int round = 0; round < 100; ++round) {
+                for (int i = 0; i < 5; ++i)
+                  Post(event, i);
+                queue.ExecutePending();
+              }
+            }),
+            0);
+  EXPECT_EQ(listener.calls, 101);
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,14 +48,16 @@ class FakeResourceLibrary : public NFrameworkResourceLibrary {
 public:
   struct Calls {
     int32_t fromMemory = 0;
+    const void* block = nullptr; // the last one loaded
     int32_t clears = 0;
     std::vector<NString> files;
     bool loaded = false;
   };
   explicit FakeResourceLibrary(Calls& calls) : mCalls(calls) {}
   bool IsLoaded() const override { return mCalls.loaded; }
-  void LoadFromMemory(const void*, int32_t) override {
+  void LoadFromMemory(const void* data, int32_t) override {
     ++mCalls.fromMemory;
+    mCalls.block = data;
     mCalls.loaded = true;
   }
   void LoadFile(const NString& path) override { mCalls.files.push_back(path); }
@@ -67,6 +71,36 @@ private:
 };
 
 const uint8_t kBuiltInBlock[4] = {1, 2, 3, 4};
+
+// A product registers its built-in library from a static initialiser of its
+// own, which may run before the framework's. Before the first test, with every
+// static initialiser done, one start shows which block the state loads; the
+// registration is then withdrawn, as the tests below expect.
+const uint8_t kStaticallyRegisteredBlock[4] = {5, 6, 7, 8};
+
+class StaticRegistrationProbe : public testing::Environment {
+public:
+  void SetUp() override {
+    FakeResourceLibrary::Calls calls;
+    NFrameworkState& state = GetFrameworkState();
+    state.SetResourceLibrary(std::make_unique<FakeResourceLibrary>(calls));
+    state.Start();
+    state.Stop();
+    state.SetResourceLibrary(std::make_unique<NResourceLibrary>());
+    NRegisterBuiltInResourceLibrary(nullptr, 0);
+    gLoadedAtFirstStart = calls.block;
+  }
+
+  static inline const void* gLoadedAtFirstStart = nullptr;
+};
+
+[[maybe_unused]] const bool gRegisteredStatically =
+    (NRegisterBuiltInResourceLibrary(kStaticallyRegisteredBlock, sizeof kStaticallyRegisteredBlock),
+     testing::AddGlobalTestEnvironment(new StaticRegistrationProbe), true);
+
+TEST(FrameworkStateRegistration, ALibraryRegisteredByAnEarlyStaticInitialiserIsLoaded) {
+  EXPECT_EQ(StaticRegistrationProbe::gLoadedAtFirstStart, kStaticallyRegisteredBlock);
+}
 
 // Every test starts and must end with no module registered; the fake library,
 // the registrations, the factory and this thread's floating-point mode are
@@ -264,6 +298,44 @@ TEST_F(ModuleTest, ConcurrentRequestsAndReleasesNeverMeetADeletedModule) {
   EXPECT_EQ(NModuleCount(), 0);
   EXPECT_EQ(gConstructed.load(), gDestroyed.load());
   EXPECT_FALSE(GetFrameworkState().IsRunning());
+}
+
+// Counts its loads, and keeps the first one busy long enough for a second
+// start on another thread to arrive while the first is still loading.
+class SlowResourceLibrary : public NFrameworkResourceLibrary {
+public:
+  explicit SlowResourceLibrary(std::atomic<int32_t>& loads) : mLoads(loads) {}
+  bool IsLoaded() const override { return mLoads.load() > 0; }
+  void LoadFromMemory(const void*, int32_t) override {
+    ++mLoads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void LoadFile(const NString&) override {}
+  void Clear() override {}
+
+private:
+  std::atomic<int32_t>& mLoads;
+};
+
+TEST_F(ModuleTest, StartsOnTwoThreadsAtOnceLoadTheBuiltInsOnce) {
+  std::atomic<int32_t> loads{0};
+  NFrameworkState& state = GetFrameworkState();
+  state.SetResourceLibrary(std::make_unique<SlowResourceLibrary>(loads));
+  NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
+  std::latch ready(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&] {
+      ready.arrive_and_wait();
+      state.Start();
+      EXPECT_TRUE(state.IsRunning()) << "Start returns only once the state runs";
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(loads.load(), 1);
+  state.Stop();
+  EXPECT_FALSE(state.IsRunning());
 }
 
 const NMacroEntry kMacros[] = {

@@ -24,6 +24,12 @@ namespace {
 using threadtest::LogRecorder;
 using threadtest::WaitUntil;
 
+// NTask::WaitUntilIdle with a deadline: the task's own wait is entered only
+// once it is idle, and returns at once then.
+void WaitUntilIdle(const NTask& task) {
+  if (WaitUntil([&] { return task.GetState() == NTask::kIdle; })) task.WaitUntilIdle();
+}
+
 // The names of the tasks in the order their runs began.
 class RunOrder {
 public:
@@ -50,11 +56,15 @@ public:
     if (mOrder != nullptr) mOrder->Add(mName);
     if (body) body(worker, run);
   }
-  bool IsReady() const override { return ready; }
+  bool IsReady() const override {
+    ++readyChecks;
+    return ready;
+  }
 
   std::function<void(NThreadPoolWorker& worker, int run)> body; // set before queuing
   std::atomic<int> runs{0};
   std::atomic<bool> ready{true};
+  mutable std::atomic<int> readyChecks{0};
 
 private:
   char mName;
@@ -92,7 +102,7 @@ protected:
     blocker.WaitUntilRunning();
     queue();
     blocker.Release();
-    blocker.WaitUntilIdle();
+    WaitUntilIdle(blocker);
   }
 
   NThreadPool pool;
@@ -120,14 +130,14 @@ TEST_F(OneWorkerPool, SettingTheCurrentCountKeepsTheWorkers) {
   ProbeTask marker;
   marker.body = [](NThreadPoolWorker&, int) { tWorkerMark = 42; };
   pool.AddTask(marker, 2, true);
-  marker.WaitUntilIdle();
+  WaitUntilIdle(marker);
 
   pool.SetThreadCount(1);
   int seen = 0;
   ProbeTask reader;
   reader.body = [&](NThreadPoolWorker&, int) { seen = tWorkerMark; };
   pool.AddTask(reader, 2, true);
-  reader.WaitUntilIdle();
+  WaitUntilIdle(reader);
   EXPECT_EQ(seen, 42) << "the worker was replaced";
 }
 
@@ -142,7 +152,7 @@ TEST_F(OneWorkerPool, HigherQueuesFirstAndOldestFirstWithinAQueue) {
     EXPECT_TRUE(pool.AddTask(e, 4, true));
   });
   for (NTask* task : {&a, &b, &c, &d, &e})
-    task->WaitUntilIdle();
+    WaitUntilIdle(*task);
   EXPECT_EQ(order.Names(), "cedab");
 }
 
@@ -156,8 +166,8 @@ TEST_F(OneWorkerPool, TasksThatAreNotReadyArePassedOverAndStayQueued) {
     pool.AddTask(b, 0, true);
     pool.AddTask(c, 0, true);
   });
-  b.WaitUntilIdle();
-  c.WaitUntilIdle();
+  WaitUntilIdle(b);
+  WaitUntilIdle(c);
   EXPECT_EQ(order.Names(), "bc");
   EXPECT_EQ(notReady->GetState(), NTask::kQueued);
 
@@ -169,6 +179,16 @@ TEST_F(OneWorkerPool, TasksThatAreNotReadyArePassedOverAndStayQueued) {
   notReady.reset();
 }
 
+TEST_F(OneWorkerPool, ATaskPassedOverRunsOnceItBecomesReadyWithoutAnotherAdd) {
+  ProbeTask late;
+  late.ready = false;
+  pool.AddTask(late, 0, true);
+  WaitUntil([&] { return late.readyChecks > 0; }); // the worker has passed it over
+  late.ready = true;
+  if (WaitUntil([&] { return late.runs == 1; })) WaitUntilIdle(late);
+  pool.UnlinkQueuedTasks(); // after a failure the task must not stay queued
+}
+
 TEST_F(OneWorkerPool, AQueuedTaskIsNotQueuedTwice) {
   ProbeTask task;
   WhileTheWorkerIsHeld([&] {
@@ -176,7 +196,7 @@ TEST_F(OneWorkerPool, AQueuedTaskIsNotQueuedTwice) {
     EXPECT_FALSE(pool.AddTask(task, 1, true));
     EXPECT_FALSE(pool.AddTask(task, 3, false));
   });
-  task.WaitUntilIdle();
+  WaitUntilIdle(task);
   EXPECT_EQ(task.runs, 1);
 }
 
@@ -188,12 +208,12 @@ TEST_F(OneWorkerPool, ARunningTaskAskedAgainRunsExactlyOnceMore) {
   EXPECT_TRUE(pool.AddTask(task, 3, true)) << "asked twice, still once more";
   EXPECT_FALSE(pool.AddTask(task, 3, false));
   task.Release();
-  task.WaitUntilIdle();
+  WaitUntilIdle(task);
   EXPECT_EQ(task.runs, 2);
 
   // Nothing is left behind: the next request queues it normally.
   EXPECT_TRUE(pool.AddTask(task, 3, true));
-  task.WaitUntilIdle();
+  WaitUntilIdle(task);
   EXPECT_EQ(task.runs, 3);
 }
 
@@ -211,9 +231,9 @@ TEST_F(OneWorkerPool, ARunningTaskWithAnotherFollowUpCannotBeAskedAgain) {
     EXPECT_EQ(e.GetCode(), 0);
   }
   task.Release();
-  task.WaitUntilIdle();
+  WaitUntilIdle(task);
   WaitUntil([&] { return next.runs == 1; });
-  next.WaitUntilIdle();
+  WaitUntilIdle(next);
   EXPECT_EQ(task.runs, 1);
 }
 
@@ -230,14 +250,14 @@ TEST_F(OneWorkerPool, AFollowUpIsQueuedWhenTheRunEndsAndThenForgotten) {
   first.SetFollowUp(&next);
   pool.AddTask(first, 0, true);
   WaitUntil([&] { return next.runs == 1; });
-  next.WaitUntilIdle();
+  WaitUntilIdle(next);
   EXPECT_EQ(order.Names(), "12");
 
   pool.AddTask(first, 0, true);
-  first.WaitUntilIdle();
+  WaitUntilIdle(first);
   ProbeTask last('3', &order); // runs after anything the first run queued
   pool.AddTask(last, 0, true);
-  last.WaitUntilIdle();
+  WaitUntilIdle(last);
   EXPECT_EQ(order.Names(), "1213");
 }
 
@@ -248,12 +268,12 @@ TEST_F(OneWorkerPool, ASkippedTaskIsNotExecutedAndDropsItsFollowUp) {
     pool.AddTask(skipped, 2, true);
     skipped.SetSkip(true);
   });
-  skipped.WaitUntilIdle();
+  WaitUntilIdle(skipped);
   EXPECT_EQ(skipped.runs, 0);
   EXPECT_EQ(next.GetState(), NTask::kIdle) << "a dropped follow-up is not queued";
 
   pool.AddTask(skipped, 2, true); // queuing clears the flag
-  skipped.WaitUntilIdle();
+  WaitUntilIdle(skipped);
   EXPECT_EQ(skipped.runs, 1);
   EXPECT_EQ(next.runs, 0);
 }
@@ -264,7 +284,7 @@ TEST_F(OneWorkerPool, NExceptionsOfTheRunsAreCollectedOneALine) {
   task.body = [](NThreadPoolWorker&, int run) { NException::Raise(run == 1 ? "a" : "b"); };
   for (int i = 0; i < 2; ++i) {
     pool.AddTask(task, 1, true);
-    task.WaitUntilIdle();
+    WaitUntilIdle(task);
   }
   EXPECT_EQ(task.GetErrorText(), NString("a\nb"));
   EXPECT_TRUE(log.Texts().empty());
@@ -275,9 +295,9 @@ TEST_F(OneWorkerPool, AForeignExceptionIsLoggedAndTheWorkerGoesOn) {
   ProbeTask failing, after;
   failing.body = [](NThreadPoolWorker&, int) { throw std::runtime_error("boom"); };
   pool.AddTask(failing, 1, true);
-  failing.WaitUntilIdle();
+  WaitUntilIdle(failing);
   pool.AddTask(after, 1, true);
-  after.WaitUntilIdle();
+  WaitUntilIdle(after);
 
   EXPECT_EQ(after.runs, 1);
   EXPECT_TRUE(failing.GetErrorText().IsEmpty());
@@ -296,7 +316,7 @@ TEST_F(OneWorkerPool, AnIsReadyThatThrowsDoesNotEndTheWorker) {
   pool.UnlinkQueuedTasks();
   ProbeTask after;
   pool.AddTask(after, 0, true);
-  after.WaitUntilIdle();
+  WaitUntilIdle(after);
   EXPECT_EQ(after.runs, 1);
   EXPECT_EQ(throwing.runs, 0);
 }
@@ -319,7 +339,7 @@ TEST_F(OneWorkerPool, StopWaitsForTheRunningTaskAndKeepsTheQueues) {
   EXPECT_TRUE(pool.AddTask(waiting, 0, true));
   EXPECT_EQ(waiting.GetState(), NTask::kQueued) << "no worker takes it";
   pool.SetThreadCount(1);
-  waiting.WaitUntilIdle();
+  WaitUntilIdle(waiting);
   EXPECT_EQ(waiting.runs, 1);
 }
 
@@ -377,7 +397,7 @@ TEST(NThreadPool, ManyTasksFromManyThreadsEachRunOnce) {
   for (std::thread& queuer : queuers)
     queuer.join();
   for (auto& task : tasks) {
-    task->WaitUntilIdle();
+    WaitUntilIdle(*task);
     EXPECT_EQ(task->runs, 1);
   }
 }

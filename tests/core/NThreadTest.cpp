@@ -1,10 +1,14 @@
 #include "core/NThread.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "TestText.h"
@@ -89,12 +93,24 @@ TEST(NThread, ACreatedThreadThatNeverStartedEndsWithoutRunning) {
   EXPECT_EQ(thread.runs, 0);
 }
 
-TEST(NThread, EveryPriorityLevelIsAHintThatNeverRaises) {
-  ProbeThread thread([] { return 0; });
-  for (int32_t level = 0; level < NThread::kPriorityLevels; ++level)
-    EXPECT_NO_THROW(thread.SetPriority(level)) << level;
-  thread.Start();
-  thread.finished.wait();
+// Each level gives its thread a nice value, read back by the thread itself;
+// a level the system refuses leaves the inherited value and is recorded. A
+// lower priority than the creator's is never refused.
+TEST(NThread, APriorityLevelSetsTheNiceValueOrIsRecordedAsRefused) {
+  constexpr int kNiceOfLevel[NThread::kPriorityLevels] = {19, 10, 5, 0, -5, -10, -20};
+  const int inherited = getpriority(PRIO_PROCESS, 0);
+  for (int32_t level = 0; level < NThread::kPriorityLevels; ++level) {
+    SCOPED_TRACE(level);
+    ProbeThread thread([] { return static_cast<int32_t>(getpriority(PRIO_PROCESS, 0)); });
+    EXPECT_NO_THROW(thread.SetPriority(level));
+    thread.Start();
+    thread.finished.wait();
+    const bool refused = thread.WasPriorityRefused();
+    if (kNiceOfLevel[level] >= inherited) {
+      EXPECT_FALSE(refused);
+    }
+    EXPECT_EQ(thread.GetState(), refused ? inherited : kNiceOfLevel[level]);
+  }
 }
 
 TEST(NThread, LevelsOutsideTheTableRaiseAndMakeNoThread) {
@@ -111,20 +127,49 @@ TEST(NThread, LevelsOutsideTheTableRaiseAndMakeNoThread) {
   }
 }
 
-TEST(NThread, DestroyingAStartedThreadWaitsForItsRun) {
-  std::atomic<bool> ended{false};
+// Destroys a plain thread whose run lasts until a stop is requested: the
+// destructor meets it running.
+void DestroyWhileRunning() {
   std::latch running(1);
-  {
-    NThread thread([&] {
-      running.count_down();
+  NThread* self = nullptr;
+  auto thread = std::make_unique<NThread>([&] {
+    running.count_down();
+    const auto deadline = std::chrono::steady_clock::now() + threadtest::kWaitDeadline;
+    while (!self->IsStopRequested() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::yield();
-      ended = true;
-      return 0;
-    });
-    thread.Start();
-    running.wait();
+    return 0;
+  });
+  self = thread.get();
+  thread->Start();
+  running.wait();
+  thread.reset();
+}
+
+constexpr const char* kStillRunning = "NThread destroyed while its thread runs";
+
+TEST(NThreadDeathTest, DestroyingAThreadThatStillRunsIsReported) {
+#ifdef NDEBUG
+  // Reported on standard error; the destructor then stops the thread and waits.
+  testing::internal::CaptureStderr();
+  DestroyWhileRunning();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(kStillRunning), std::string::npos);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(DestroyWhileRunning(), kStillRunning);
+#endif
+}
+
+TEST(NThread, DestroyingAThreadWhoseRunEndedOrNeverBeganReportsNothing) {
+  testing::internal::CaptureStderr();
+  {
+    NThread created([] { return 0; });
+    created.Create();
+    ProbeThread ended([] { return 0; });
+    ended.Start();
+    ended.finished.wait();
+    ended.Join();
   }
-  EXPECT_TRUE(ended);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(NThread, HardwareThreadCountIsAtLeastOne) {

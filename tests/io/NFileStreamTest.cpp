@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "TestText.h"
+#include "UnprivilegedUser.h"
+#include "core/NException.h"
+#include "text/NFile.h"
 
 namespace {
 
@@ -136,6 +144,108 @@ TEST_F(NFileStreamTest, CreatingReplacesAnExistingWriteProtectedFile) {
   struct stat status;
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u); // a new file, not the protected one truncated
+}
+
+// Takes every descriptor the process may still open but `spare`, under a
+// lowered limit, and gives them back (and the limit) when it goes.
+class DescriptorsTaken {
+public:
+  explicit DescriptorsTaken(int spare) {
+    getrlimit(RLIMIT_NOFILE, &mSaved);
+    rlimit lowered = mSaved;
+    lowered.rlim_cur = std::min<rlim_t>(mSaved.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int descriptor; (descriptor = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+      mTaken.push_back(descriptor);
+    for (int i = 0; i < spare && !mTaken.empty(); ++i) {
+      close(mTaken.back());
+      mTaken.pop_back();
+    }
+  }
+  ~DescriptorsTaken() {
+    for (int descriptor : mTaken)
+      close(descriptor);
+    setrlimit(RLIMIT_NOFILE, &mSaved);
+  }
+  DescriptorsTaken(const DescriptorsTaken&) = delete;
+  DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+
+private:
+  rlimit mSaved{};
+  std::vector<int> mTaken;
+};
+
+TEST_F(NFileStreamTest, ACreationThatCannotOpenKeepsTheOldFile) {
+  const NString source = ToText(folder.Write("source.bin", "new contents"));
+  const std::string target = folder.Write("old.bin", "old contents");
+  const struct {
+    const char* name;
+    int spare; // descriptors left for the operation
+    std::function<void(const NString& target)> create;
+  } cases[] = {
+      {"Open", 0, [&](const NString& to) { NFileStream stream(to, kCreateFlags); }},
+      {"NFile::Copy", 1, [&](const NString& to) { NFile::Copy(source, to); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same failure, into a missing folder, while descriptors are left:
+    // the undefined-behaviour sanitizer needs one when it first checks the
+    // types on this path.
+    EXPECT_THROW(c.create(ToText(folder / "missing/old.bin")), NException);
+    {
+      DescriptorsTaken taken(c.spare);
+      EXPECT_THROW(c.create(ToText(target)), NException);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no temporary file is left";
+  }
+}
+
+// A folder that takes no new name (no write right) may still hold a file
+// that can be written: creating it cuts that file in place.
+TEST_F(NFileStreamTest, CreatingInAFolderThatTakesNoNewNameCutsTheFileInPlace) {
+  const std::string locked = folder / "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  const std::string path = folder.Write("locked/open.bin", "old contents");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  const auto faults = [&]() -> std::string {
+    try {
+      NFileStream stream(ToText(path), kCreateFlags);
+      stream.Write("new", 3);
+      stream.Close();
+    } catch (NException&) {
+      return "the creation failed";
+    }
+    return ReadFileBytes(path) == "new" ? "" : "the file was not rewritten";
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(faults(), "");
+  } else {
+    // The superuser writes into every folder: the check runs in a child
+    // process with the rights of "nobody".
+    ASSERT_EQ(chmod((folder / "").c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+          const std::string found = BecomeNobody() ? faults() : "could not become nobody";
+          std::fputs(found.c_str(), stderr);
+          _exit(found.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  chmod(locked.c_str(), 0755); // for the folder's removal
+}
+
+TEST_F(NFileStreamTest, EveryOpenedHandleIsClosedOnExec) {
+  const std::string path = folder.Write("a.bin", "abc");
+  for (int32_t flags : {int32_t(NFileStream::kRead), int32_t(NFileStream::kWrite),
+                        int32_t(NFileStream::kRead | NFileStream::kWrite), kCreateFlags}) {
+    NFileStream stream(ToText(path), flags);
+    EXPECT_NE(fcntl(fileno(stream.GetHandle()), F_GETFD) & FD_CLOEXEC, 0) << flags;
+  }
 }
 
 TEST_F(NFileStreamTest, CreatingOverAFolderLeavesTheFolder) {

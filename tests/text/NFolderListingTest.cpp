@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "UnprivilegedUser.h"
 #include "core/NBuffer.h"
 #include "core/NException.h"
 #include "core/NSpecialFolder.h"
@@ -159,14 +161,44 @@ TEST_F(FolderListing, EnumeratorRefusesAPathThatIsNoFolder) {
   }
 }
 
+// What went wrong listing the unreadable folder "closed" and the folder that
+// holds it; empty when the one listed nothing and the other just "closed".
+std::string UnreadableListingFaults(const TemporaryFolder& temp) {
+  try {
+    std::string faults;
+    if (!Enumerate(temp.At("closed"), true, true).empty())
+      faults += "entries of the closed folder; ";
+    NStringArray list;
+    NFile::GetFileList(true, true, temp.Folder(), temp.Folder(), true, list, nullptr);
+    if (Texts(list) != std::vector<std::string>{"closed"}) faults += "a wrong outer listing; ";
+    return faults;
+  } catch (NException&) {
+    return "an exception";
+  }
+}
+
 TEST_F(FolderListing, UnreadableFolderListsNothingWithoutFailing) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
   temp.MakeFile("closed/inside.txt");
   fs::permissions(temp / "closed", fs::perms::none);
-  EXPECT_EQ(Enumerate(temp.At("closed"), true, true), std::set<Listed>());
-  NStringArray list;
-  NFile::GetFileList(true, true, temp.Folder(), temp.Folder(), true, list, nullptr);
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"closed"}));
+  if (geteuid() != 0) {
+    EXPECT_EQ(UnreadableListingFaults(temp), "");
+    return;
+  }
+  // The superuser reads every folder: the listing runs in a child process
+  // with the rights of "nobody", who may pass through the test's folder.
+  fs::permissions(temp.Path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  EXPECT_EXIT(
+      {
+        if (!BecomeNobody()) {
+          std::fputs("could not become nobody", stderr);
+          _exit(2);
+        }
+        const std::string faults = UnreadableListingFaults(temp);
+        std::fputs(faults.c_str(), stderr);
+        _exit(faults.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // The computer's root: the drive, then home, desktop, documents and downloads.

@@ -3,11 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "TestText.h"
 
 namespace {
+
+// Only a constant array is taken for a literal and borrowed; a writable one
+// is a buffer whose bytes may change or go, and is refused.
+template <class Text>
+constexpr bool kBorrowsOnlyConstantArrays =
+    std::is_constructible_v<Text, const char (&)[8]> &&
+    !std::is_constructible_v<Text, char (&)[8]> && !std::is_convertible_v<char (&)[8], Text>;
+static_assert(kBorrowsOnlyConstantArrays<NString>);
+static_assert(kBorrowsOnlyConstantArrays<NShortString>);
+static_assert(kBorrowsOnlyConstantArrays<NTinyString>);
 
 TEST(NString, DefaultIsTheEmptyLiteral) {
   NString empty;
