@@ -84,20 +84,20 @@ NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t
     : mStream(&stream), mCodec(codec), mBlockSize(std::max(blockSize, kLargeBlock)) {
   DeriveByteClasses();
   mCodec->ReadHeader(stream);
+  auto* memory = dynamic_cast<NMemoryStream*>(&stream);
   if (!IsUtf8(mCodec)) {
     StartLines(nullptr, 0);
-    return;
-  }
-  if (auto* memory = dynamic_cast<NMemoryStream*>(&stream)) {
+  } else if (memory != nullptr) {
     // Read in place; the stream ends up read to its end, as by one large block.
     const int64_t position = memory->GetPosition();
     const int64_t size = memory->GetSize();
     memory->Seek(size, NStream::kFromStart);
     UseBytes(memory->GetData() + position, std::max<int64_t>(size - position, 0));
-    return;
+  } else {
+    UseBytes(nullptr, 0);
+    mExhausted = false;
   }
-  UseBytes(nullptr, 0);
-  mExhausted = false;
+  mAtEnd = !HasLine();
 }
 
 NXmlTextReader::~NXmlTextReader() = default;
@@ -184,6 +184,15 @@ void NXmlTextReader::CompactNow() {
   }
   mEnd -= mPosition;
   mPosition = 0;
+}
+
+bool NXmlTextReader::HasLine() {
+  for (int64_t i = mPosition; Has(i);) {
+    const Step step = At(i);
+    if (step.count != 0) return true;
+    i += step.length;
+  }
+  return false;
 }
 
 bool NXmlTextReader::HasAfterMore(int64_t i) {

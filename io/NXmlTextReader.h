@@ -109,6 +109,9 @@ private:
   // True when the input unit at i is there, reading more when needed.
   bool Has(int64_t i) { return i < mEnd || HasAfterMore(i); }
   bool HasAfterMore(int64_t i);
+  // Whether a line follows: a stream whose bytes all decode to nothing has
+  // no line, and is at its end from the start.
+  bool HasLine();
 
   Step At(int64_t i) {
     if (mWide) {

@@ -9,6 +9,7 @@
 #include "XmlTestSupport.h"
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
+#include "text/NTextCodec.h"
 
 namespace {
 
@@ -211,6 +212,22 @@ public:
     Seek(0, kFromStart);
   }
 };
+
+// Bytes that decode to nothing make no line, so no line end reads as
+// whitespace; a line feed makes one empty line.
+TEST(NXmlParser, AStreamWithoutALineSendsNoEvent) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> events;
+  } cases[] = {{"", {}}, {"\xEF\xBB\xBF", {}}, {"\r\r", {}}, {"\n", {"' '"}}};
+  for (const auto& c : cases) {
+    BytesStream stream(c.bytes);
+    NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), 1024);
+    EventRecorder recorder;
+    EXPECT_FALSE(NXmlParser().Parse(recorder, reader));
+    EXPECT_EQ(recorder.events, c.events) << Printable(NString::FromAnsi(c.bytes.c_str()));
+  }
+}
 
 std::string ParseXmlTree(NXmlElement& root, const std::string& bytes) {
   BytesStream stream(bytes);
