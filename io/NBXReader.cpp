@@ -85,11 +85,9 @@ NString NBXReader::WidenBytes(int64_t position, int64_t count) const {
   if (count == 0) return text;
   if (count > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
   const int32_t n = static_cast<int32_t>(count);
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
+  char16_t* units = text.Extend(n);
   for (int32_t i = 0; i < n; ++i)
     units[i] = mData[position + i];
-  text.SetLength(n);
   return text;
 }
 

@@ -76,6 +76,10 @@ public:
   // Writes the tail of the compressed stream and releases the compressor.
   virtual void Finish();
 
+  // The quality every stored form of the framework uses: zlib level 9,
+  // bzip2 blocks of 900 000 bytes.
+  static constexpr int32_t kBestQuality = 100;
+
   // Closes the previous use, then binds stream for writing (compress) or
   // reading (decompress); quality 1..100 maps to the levels 0..9 of the
   // codec. A null stream leaves the filter detached.

@@ -3,6 +3,7 @@
 #include "core/NException.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
+#include "text/NTextCompare.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ namespace {
 NString UnitText(char16_t unit) {
   const char16_t shown = unit != 0 ? unit : u' ';
   return NString::FromUnits(&shown, 1);
-}
-
-bool EqualsNoCase(const NString& a, const NString& b) {
-  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
 }
 
 bool IsInstruction(const NString& name) {

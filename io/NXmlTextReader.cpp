@@ -15,26 +15,18 @@ namespace {
 // The smallest block read from a stream that is not in memory.
 constexpr int32_t kLargeBlock = 65536;
 
-// Room for n more units in text, growing its block by powers of two.
-char16_t* AppendRoom(NString& text, int64_t n) {
-  const int32_t length = text.Length();
-  if (n > INT32_MAX - length) throw std::bad_alloc();
-  text.Reserve(length + static_cast<int32_t>(n));
-  return text.WritableUnits() + length;
-}
-
-void AppendUnits(NString& text, const char16_t* units, int32_t n) {
-  if (n <= 0) return;
-  std::memcpy(AppendRoom(text, n), units, sizeof(char16_t) * n);
-  text.SetLength(text.Length() + n);
+// The units of a token or text never outnumber the input units they come
+// from; past INT32_MAX the text raises std::bad_alloc.
+int32_t UnitCount(int64_t n) {
+  if (n > INT32_MAX) throw std::bad_alloc();
+  return static_cast<int32_t>(n);
 }
 
 // ASCII bytes, each widened to one unit.
 void AppendAscii(NString& text, const uint8_t* bytes, int64_t n) {
-  char16_t* out = AppendRoom(text, n);
+  char16_t* out = text.Extend(UnitCount(n));
   for (int64_t i = 0; i < n; ++i)
     out[i] = bytes[i];
-  text.SetLength(text.Length() + static_cast<int32_t>(n));
 }
 
 // One space for a run of units of 32 or below.
@@ -42,7 +34,7 @@ void AppendSpaceOnce(NString& text) {
   const int32_t length = text.Length();
   if (length > 0 && text.UnitAt(length - 1) == u' ') return;
   const char16_t space = u' ';
-  AppendUnits(text, &space, 1);
+  text.AppendUnits(&space, 1);
 }
 
 inline char16_t FoldAscii(char16_t unit) {
@@ -280,8 +272,10 @@ NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
 
 void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NString& text) {
   if (end <= start) return;
-  // A step never gives more units than it takes input units.
-  char16_t* out = AppendRoom(text, end - start);
+  // A step never gives more units than it takes input units; the text is cut
+  // back to what the steps gave.
+  const int32_t length = text.Length();
+  char16_t* out = text.Extend(UnitCount(end - start));
   int32_t n = 0;
   if (plain) {
     for (int64_t i = start; i < end; ++i)
@@ -295,7 +289,7 @@ void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NStri
       i += step.length;
     }
   }
-  text.SetLength(text.Length() + n);
+  text.SetLength(length + n);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,7 +383,7 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
     if (mWide) {
       while (i < mEnd && mUnits[i] > 32 && mUnits[i] != delimiter)
         ++i;
-      AppendUnits(text, mUnits + mPosition, static_cast<int32_t>(i - mPosition));
+      text.AppendUnits(mUnits + mPosition, UnitCount(i - mPosition));
     } else {
       while (i < mEnd && mBytes[i] > 32 && mBytes[i] < 0x80 && mBytes[i] != delimiter)
         ++i;
@@ -408,7 +402,7 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
       continue;
     }
     if (unit == delimiter) return true;
-    AppendUnits(text, step.units, step.count);
+    text.AppendUnits(step.units, step.count);
   }
   return false;
 }
@@ -485,8 +479,8 @@ NString NXmlTextReader::ReadUntilSequence(const NString& delimiter) {
     const int32_t found = FindFolded(units, delimiter);
     const int32_t end = found >= 0 ? found : static_cast<int32_t>(units.size());
     if (end > 0) {
-      if (!words.IsEmpty()) AppendUnits(words, u" ", 1);
-      AppendUnits(words, units.data(), end);
+      if (!words.IsEmpty()) words.AppendUnits(u" ", 1);
+      words.AppendUnits(units.data(), end);
     }
     if (found >= 0) {
       mPosition = ends[found + delimiter.Length() - 1];

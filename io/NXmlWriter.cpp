@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
-
 constexpr char kTooDeep[] = "The elements are nested too deeply for an XML file.";
 
 bool HasContent(const NXmlElement& element) {
@@ -141,7 +139,7 @@ void NXmlWriter::PutTabs(int32_t count) {
 void NXmlElement::WriteXML(NStream& target, bool compress, bool compact) const {
   if (compress) {
     NZlibStream deflater;
-    deflater.Attach(&target, true, kBestQuality);
+    deflater.Attach(&target, true, NCompressingStream::kBestQuality);
     WriteXML(deflater, false, true);
     deflater.Finish();
     deflater.Flush();

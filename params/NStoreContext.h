@@ -7,6 +7,19 @@
 class NXmlElement;
 
 struct NStoreContext {
+  // Set: write into the element; clear: read from it.
+  static constexpr uint32_t kWrite = 1;
+  // Set: parameters are keyed "#" + short name; clear: the older "parameter" +
+  // short name.
+  static constexpr uint32_t kHashKeys = 2;
+
   uint32_t flags;       // bit 0: write into the element (clear: read); bit 1: the "#" key form
   NXmlElement* element; // the element written or read
+
+  bool IsWriting() const { return (flags & kWrite) != 0; }
+  bool UsesHashKeys() const { return (flags & kHashKeys) != 0; }
+  // A context for a sub-element that keeps this one's direction and key form.
+  NStoreContext ForElement(NXmlElement& sub) const {
+    return NStoreContext{flags & (kWrite | kHashKeys), &sub};
+  }
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/NRounding.h"
 #include "core/NStringArray.h"
 #include "text/NCharFilter.h"
 #include "text/NTextCompare.h"
@@ -135,19 +136,6 @@ constexpr int kMaxDoubleChars = 400;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// Nearest integer, ties to even, without the floating-point environment that
-// a host may have changed. NaN stays NaN.
-double RoundHalfEven(double value) {
-  const double down = std::floor(value);
-  const double rest = value - down; // exact: below 2^52 rest < 1, above it 0
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0.0)) return down + 1.0;
-  return down;
-}
-
-bool FitsInt64(double value) {
-  return value >= -9223372036854775808.0 && value < 9223372036854775808.0;
 }
 
 // The exponent part of a number text at p ("e-12" gives -12), 0 when there
@@ -405,11 +393,20 @@ NString& NString::Append(const NString& text) {
   // An empty text leaves even a literal as it is.
   if (text.IsEmpty()) return *this;
   if (&text == this) return Append(NString(text));
-  const int32_t length = mLength;
-  Reserve(SumOfLengths(length, text.Length()));
-  CopyTextUnits(text, WritableUnits() + length);
-  SetLength(length + text.Length());
+  CopyTextUnits(text, Extend(text.Length()));
   return *this;
+}
+
+NString& NString::AppendUnits(const char16_t* units, int32_t count) {
+  if (count > 0) std::memcpy(Extend(count), units, sizeof(char16_t) * count);
+  return *this;
+}
+
+char16_t* NString::Extend(int32_t count) {
+  const int32_t length = mLength;
+  Reserve(SumOfLengths(length, count));
+  SetLength(length + count);
+  return WritableUnits() + length;
 }
 
 void NString::TrimLeft() {

@@ -1,0 +1,310 @@
+#include "params/NValueRanged.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/NRounding.h"
+#include "core/NVariant.h"
+#include "dsp/kernels/NValueBlockKernels.h"
+#include "io/NXmlElement.h"
+#include "params/NValueFormat.h"
+
+namespace {
+
+// One fine step and the derived inc: 1/4000 of the range.
+constexpr double kStepFraction = 0.00025;
+// Beyond this an acceleration cannot make a step of any 32-bit inc larger.
+constexpr int32_t kMaxAcceleration = 62;
+
+// NaN counts as below the range.
+double Clamp01(double value) {
+  if (!(value > 0)) return 0;
+  return value < 1 ? value : 1;
+}
+
+// Integers saturate instead of wrapping; a NaN gives T's lowest value.
+template <class T>
+T Read(const NVariant& value) {
+  if constexpr (std::is_integral_v<T>) {
+    switch (value.GetType()) {
+    case NVariant::kFloat:
+    case NVariant::kDouble:
+      return SaturateToInt<T>(RoundHalfEven(value.ToDouble()));
+    case NVariant::kText:
+      return SaturateToInt<T>(ReadLeadingInteger(value.ToString()));
+    default:
+      return SaturateToInt<T>(value.ToInt64());
+    }
+  } else {
+    return value.ToDouble();
+  }
+}
+
+// Reads the attribute named key into target when the element has it.
+template <class T>
+bool ReadAttribute(NXmlElement& element, const NXmlKey& key, T& target) {
+  if (!element.HasAttribute(key)) return false;
+  target = Read<T>(element.GetAttribute());
+  return true;
+}
+
+} // namespace
+
+template <class T>
+NValueRanged<T>::NValueRanged(const NValueRef<T>& variable, T min, T max)
+    : mVariable(variable), mMin(min), mMax(max), mInc(1), mMaxInc(10) {
+  if (mVariable.IsOwn() && !mVariable.assigned) mVariable.literal = T{};
+  mDefault = mVariable.Get();
+  Validate();
+  if constexpr (!kInteger) {
+    const double inc = (max - min) * kStepFraction;
+    mInc = inc > 0 ? inc : 1;
+    mMaxInc = 10 * mInc;
+  }
+}
+
+template <class T>
+T NValueRanged<T>::Limit(double value) {
+  if constexpr (kInteger)
+    return SaturateToInt<T>(value);
+  else
+    return value;
+}
+
+template <class T>
+NString NValueRanged<T>::GetText() const {
+  if constexpr (kInteger)
+    return NString::FromInt(mVariable.Get(), 10, 0, u' ');
+  else
+    return NString::FromDouble(mVariable.Get(), 10);
+}
+
+template <class T>
+void NValueRanged<T>::SetText(const NString& text) {
+  if constexpr (kInteger)
+    mVariable.Set(SaturateToInt<T>(ReadLeadingInteger(text)));
+  else
+    mVariable.Set(text.ToDouble());
+  Validate();
+}
+
+template <class T>
+bool NValueRanged<T>::ResetToDefault() {
+  return AssignValue(mDefault);
+}
+
+template <class T>
+bool NValueRanged<T>::IsDefault() const {
+  if constexpr (kInteger)
+    return mVariable.Get() == mDefault;
+  else
+    return std::fabs(mVariable.Get() - mDefault) < kTolerance;
+}
+
+template <class T>
+void NValueRanged<T>::ReadSettings(NXmlElement& element) {
+  ReadId(element);
+  ReadAttribute(element, "min", mMin);
+  ReadAttribute(element, "max", mMax);
+  const bool hasDefault = ReadAttribute(element, "default", mDefault);
+  if (hasDefault) mVariable.Set(mDefault);
+  T value{};
+  if (ReadAttribute(element, "value", value)) {
+    mVariable.Set(value);
+    if (!hasDefault) mDefault = value;
+  }
+  if (element.HasAttribute("format")) element.GetAttribute().ToText(mFormat);
+  UpdateRange();
+  ReadAttribute(element, "inc", mInc);
+  if (!ReadAttribute(element, "maxinc", mMaxInc)) mMaxInc = std::max(mMaxInc, mInc);
+}
+
+template <class T>
+const NValueTypeInfo& NValueRanged<T>::GetTypeInfo() const {
+  return kInteger ? NValueTypeInfo::Integer() : NValueTypeInfo::Decimal();
+}
+
+template <class T>
+NString NValueRanged<T>::FormatValue() const {
+  return FormatNumber(mVariable.Get());
+}
+
+template <class T>
+bool NValueRanged<T>::SetValueText(const NString& text) {
+  T value{};
+  if (!ReadNumber(text, value)) return false;
+  return AssignValue(value);
+}
+
+template <class T>
+void NValueRanged<T>::Validate() {
+  T& variable = mVariable.Get();
+  if (variable > mMax) {
+    variable = mMax;
+    mVariable.assigned = 1;
+  }
+  if (!(variable >= mMin)) { // NaN too
+    variable = mMin;
+    mVariable.assigned = 1;
+  }
+}
+
+template <class T>
+bool NValueRanged<T>::Step(int32_t count, int32_t acceleration) {
+  const T before = mVariable.Get();
+  // Integers shift inc left (no further than any 32-bit inc can grow); the
+  // product is held exactly in a double.
+  const int32_t shift = kInteger ? std::clamp(acceleration, 0, kMaxAcceleration) : acceleration;
+  const double step = std::min(std::ldexp(double(mInc), shift), double(mMaxInc)) * count;
+  if (!kInteger || step != 0) mVariable.Set(Limit(double(before) + step));
+  mVariable.assigned = 1;
+  Validate();
+  return mVariable.Get() != before;
+}
+
+template <class T>
+bool NValueRanged<T>::StepFine(int32_t count) {
+  const T before = mVariable.Get();
+  const double step =
+      kInteger ? double(FineStepCount(count)) * double(mInc) : double(count) * double(mInc);
+  mVariable.Set(Limit(double(before) + step));
+  Validate();
+  return mVariable.Get() != before;
+}
+
+template <class T>
+bool NValueRanged<T>::StepFineInPositions(int32_t count) {
+  return SetNormalized(Clamp01(GetNormalized() + count * kStepFraction));
+}
+
+template <class T>
+double NValueRanged<T>::Normalize(double value) const {
+  const double span = double(mMax) - double(mMin);
+  if (span == 0) return 0; // an empty range has only the position 0
+  return Shape(Clamp01((value - double(mMin)) / span));
+}
+
+template <class T>
+double NValueRanged<T>::GetNormalized() const {
+  return mMax == mMin ? 0 : Normalize(double(mVariable.Get()));
+}
+
+template <class T>
+double NValueRanged<T>::GetQuantizedNormalized() const {
+  const double position = GetNormalized();
+  if (kInteger || mStepCount < 2) return position;
+  const double intervals = mStepCount - 1;
+  return RoundHalfEven(position * intervals) / intervals;
+}
+
+template <class T>
+bool NValueRanged<T>::SetNormalized(double position) {
+  const T value = Limit(Denormalize(position));
+  mVariable.assigned = 1;
+  T& variable = mVariable.Get();
+  const bool differs = !(variable == value);
+  if (differs) variable = value;
+  Validate();
+  return differs;
+}
+
+template <class T>
+NString NValueRanged<T>::GetDisplayText(double position) const {
+  return FormatNumber(Limit(Denormalize(position)));
+}
+
+template <class T>
+double NValueRanged<T>::ParseDisplayText(const NString& text) const {
+  T value{};
+  if (!ReadNumber(text, value)) return 0;
+  return Normalize(double(value));
+}
+
+template <class T>
+double NValueRanged<T>::GetNormalizedOrigin() const {
+  return Shape(mOrigin);
+}
+
+template <class T>
+int32_t NValueRanged<T>::GetItemCount() const {
+  if constexpr (kInteger)
+    return SaturateToInt<int32_t>(int64_t(mMax) - int64_t(mMin) + 1);
+  else
+    return 0;
+}
+
+template <class T>
+void NValueRanged<T>::UpdateRange() {
+  Validate();
+  const double span = double(mMax) - double(mMin);
+  if constexpr (kInteger) {
+    mInc = std::max<T>(1, SaturateToInt<T>(span * kStepFraction));
+    mMaxInc = SaturateToInt<T>(10.0 * mInc);
+  } else {
+    const double inc = span * kStepFraction;
+    mInc = inc > 0 ? inc : 1;
+    mMaxInc = 10 * mInc;
+  }
+}
+
+template <class T>
+double NValueRanged<T>::Denormalize(double position) const {
+  const double span = double(mMax) - double(mMin);
+  if constexpr (kInteger)
+    return double(Limit(double(mMin) + std::trunc(span * Unshape(position) + 0.5)));
+  else
+    return mMin + span * Unshape(position);
+}
+
+template <class T>
+void NValueRanged<T>::DenormalizeBlock(double* block, int32_t count) const noexcept {
+  UnshapeBlock(block, count);
+  VecScaleOffsetD(block, block, count, double(mMax) - double(mMin), double(mMin));
+}
+
+template <class T>
+void NValueRanged<T>::DenormalizeBlockFloat(float* block, int32_t count) const noexcept {
+  UnshapeBlockFloat(block, count);
+  VecScaleOffset(block, block, count, float(double(mMax) - double(mMin)), float(mMin));
+}
+
+template <class T>
+NString NValueRanged<T>::FormatNumber(T value) const {
+  if constexpr (kInteger) {
+    if (!mFormat.IsEmpty()) return FormatInteger(mFormat, value);
+    return NString::FromInt(value, 10, 0, u' ');
+  } else {
+    if (!mFormat.IsEmpty()) return FormatDouble(mFormat, value);
+    return NString::FromDouble(value, 4);
+  }
+}
+
+template <class T>
+bool NValueRanged<T>::ReadNumber(const NString& text, T& value) const {
+  if constexpr (kInteger) {
+    int64_t number = 0;
+    if (mFormat.IsEmpty())
+      number = ReadLeadingInteger(text);
+    else if (!ScanInteger(mFormat, text, number))
+      return false;
+    value = SaturateToInt<T>(number);
+  } else {
+    if (mFormat.IsEmpty())
+      value = text.ToDouble();
+    else if (!ScanDouble(mFormat, text, value))
+      return false;
+  }
+  return true;
+}
+
+template <class T>
+bool NValueRanged<T>::AssignValue(T value) {
+  const T before = mVariable.Get();
+  mVariable.Set(value);
+  Validate();
+  return !(mVariable.Get() == before);
+}
+
+template class NValueRanged<int32_t>;
+template class NValueRanged<int8_t>;
+template class NValueRanged<double>;

@@ -1,0 +1,50 @@
+#pragma once
+// How a value object owns its variable or binds to one that lives elsewhere.
+//
+//   NValueDouble own(NValueRef<double>(0.5), 0, 1);   // a variable of its own
+//   double gain = 1;
+//   NValueDouble bound(NValueRef<double>::Bind(gain), 0, 2);
+//
+// A bound variable must outlive the value object, which never frees it.
+
+#include <cstdint>
+
+template <class T>
+struct NValueRef {
+  T literal{};
+  // The record's own literal, or the outside variable.
+  T* pointer = &literal;
+  // Set by every write of the variable, also when the value stays the same.
+  uint8_t assigned = 0;
+
+  NValueRef() = default;
+  // An own variable initialised from value.
+  explicit NValueRef(T value) : literal(value), assigned(1) {}
+  static NValueRef Bind(T& variable) {
+    NValueRef ref;
+    ref.pointer = &variable;
+    return ref;
+  }
+
+  // A copy of a record that uses its own literal uses its own literal too.
+  NValueRef(const NValueRef& other)
+      : literal(other.literal), pointer(other.IsOwn() ? &literal : other.pointer),
+        assigned(other.assigned) {}
+  NValueRef& operator=(const NValueRef& other) {
+    if (this != &other) {
+      literal = other.literal;
+      pointer = other.IsOwn() ? &literal : other.pointer;
+      assigned = other.assigned;
+    }
+    return *this;
+  }
+
+  bool IsOwn() const { return pointer == &literal; }
+  T& Get() { return *pointer; }
+  const T& Get() const { return *pointer; }
+  // Writes the variable and marks it assigned.
+  void Set(T value) {
+    *pointer = value;
+    assigned = 1;
+  }
+};
