@@ -121,8 +121,10 @@ char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& a
 
 const NXmlKey& NXmlParser::KeyOf(const NString& name) {
   const int32_t length = name.Length();
-  const uint32_t mix = length == 0 ? 0 : name.UnitAt(0) * 31u + name.UnitAt(length - 1);
-  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(length)) % kRecentKeys];
+  const uint32_t mix =
+      length == 0 ? 0
+                  : name.UnitAt(0) * 961u + name.UnitAt(length / 2) * 31u + name.UnitAt(length - 1);
+  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(length) * 7u) % kRecentKeys];
   if (!(key.GetName() == name)) key = NXmlKey(name);
   return key;
 }

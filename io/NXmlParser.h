@@ -58,7 +58,7 @@ private:
   // compared exactly, so names that differ in case or accents keep their keys.
   const NXmlKey& KeyOf(const NString& name);
 
-  static constexpr uint32_t kRecentKeys = 32;
+  static constexpr uint32_t kRecentKeys = 64;
 
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed

@@ -295,7 +295,7 @@ void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NStri
 // ---------------------------------------------------------------------------
 // Reading
 
-void NXmlTextReader::SkipSeparators() {
+void NXmlTextReader::SkipAnySeparators() {
   while (!mAtEnd) {
     if (!Has(mPosition)) {
       mAtEnd = true; // the input's end, consumed like a line end

@@ -135,7 +135,15 @@ private:
   // text; plain when each of them stands for itself.
   void AppendDecoded(int64_t start, int64_t end, bool plain, NString& text);
 
-  void SkipSeparators();
+  // Stays at once on an ordinary or special byte, the common case.
+  void SkipSeparators() {
+    if (!mWide && mPosition < mEnd &&
+        (mByteClasses[mBytes[mPosition]] == kOrdinary ||
+         mByteClasses[mBytes[mPosition]] == kSpecial))
+      return;
+    SkipAnySeparators();
+  }
+  void SkipAnySeparators();
   // The end of the run of ordinary units from position on; plain is cleared
   // when a unit in it needs decoding or is dropped.
   int64_t EndOfToken(int64_t position, bool& plain);
