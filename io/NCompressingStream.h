@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "io/NMemoryStream.h"
 #include "io/NStream.h"
 #include "text/NString.h"
 
@@ -50,6 +51,9 @@ public:
     // Compressed bytes pass through here, in place, on their way to or from
     // the wrapped stream; they stay as they are unless a format says otherwise.
     virtual void FilterCompressed(uint8_t* /*bytes*/, int32_t /*count*/) {}
+    // Whether FilterCompressed changes the bytes; a reading filter then works
+    // on a copy of the wrapped stream's bytes, never on them in place.
+    virtual bool ChangesCompressed() const { return false; }
   };
 
   NCompressingStream(const NCompressingStream&) = delete;
@@ -85,7 +89,9 @@ protected:
   explicit NCompressingStream(const NString& unfinishedMessage);
 
 private:
-  static constexpr int kInputSize = 4096;
+  // Read from a wrapped stream that is not in memory; large, so that each
+  // library call has much to work on.
+  static constexpr int kInputSize = 65536;
 
   // A new, not yet started codec of the filter's format.
   virtual std::unique_ptr<Codec> CreateCodec() = 0;
@@ -99,6 +105,10 @@ private:
   void WriteCompressed(std::span<uint8_t> bytes);
   uint32_t DecompressInto(uint8_t* out, uint32_t size);
   void FillInput();
+  // Hands the library the whole rest of an in-memory wrapped stream, moving
+  // that stream's position past it as a read would; false when the wrapped
+  // stream is not in memory or the bytes must be copied.
+  bool FillInputInPlace();
 
   NString mUnfinishedMessage;
   bool mWrite = false;
@@ -106,5 +116,6 @@ private:
   std::unique_ptr<Codec> mCodec; // null when detached or finished
   int64_t mTotal = 0;
   bool mEnded = false;
-  uint8_t mInput[kInputSize];
+  NMemoryStream* mMemory = nullptr;  // mStream when it is in memory
+  std::unique_ptr<uint8_t[]> mInput; // kInputSize bytes, made on first use
 };

@@ -1,9 +1,12 @@
 #include "io/NXmlWriter.h"
 
 #include "core/NException.h"
+#include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
 
 namespace {
+
+constexpr char kTooDeep[] = "The elements are nested too deeply for an XML file.";
 
 bool HasContent(const NXmlElement& element) {
   return !element.GetSubItems().IsEmpty() || !element.GetValue().IsEmpty();
@@ -47,7 +50,9 @@ void NXmlWriter::Walk(const NXmlElement& root) {
     const bool open = Enter(*element, depth);
     if (open && element->GetSubItems().First() != nullptr) {
       element = element->GetSubItems().First();
-      ++depth;
+      // The parser refuses what is nested deeper, so such a text could not be
+      // loaded back; a file save then leaves the old file as it was.
+      if (++depth >= NXmlParser::kMaxDepth) NException::Raise(kTooDeep);
       continue;
     }
     if (open) Leave(*element, depth);

@@ -60,6 +60,8 @@ public:
     if (mScramble) gSimdKernels.ScrambleBytes(bytes, count, &mScrambleKey);
   }
 
+  bool ChangesCompressed() const override { return mScramble; }
+
 private:
   static constexpr uInt kOutputSize = 4096;
 
