@@ -395,6 +395,17 @@ TEST_F(DocumentFiles, ATreeTooDeepForTextXmlIsNotSavedAsText) {
   EXPECT_EQ(loaded.Compare(deep), 0);
 }
 
+// NBX ends names at their zero byte: a name holding U+0000 is refused and
+// the file keeps what it held.
+TEST_F(DocumentFiles, ANameHoldingAZeroUnitIsNotSavedAsNBX) {
+  const std::string path = folder.Write("doc.bin", "old");
+  NXmlElement root("doc");
+  root.AddSubItem(NString::FromUnits(u"a\0b", 3));
+  for (bool compress : {false, true})
+    EXPECT_THROW(root.SaveToFile(ToText(path), compress), NException);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+}
+
 TEST_F(DocumentFiles, AReplacementNotCommittedLeavesTheOldFile) {
   const std::string path = folder.Write("doc.bin", "old");
   {
