@@ -35,10 +35,9 @@ struct NKernelBinding<R (*)(Args...)> {
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
 // with shared variants named where a slot borrows one: slot 154's SSE2
-// variant also serves level 9. A kernel is added by giving it a signature
-// (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
-// name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
-// BUILT line here.
+// variant also serves level 9, slot 161's AVX2 variant too. A kernel is added by giving it a
+// signature (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its name a
+// line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a BUILT line here.
 #define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
   RESERVED(OscWavetableRead)                                                                       \
   RESERVED(OscWavetableReadD)                                                                      \
@@ -218,15 +217,22 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
   RESERVED(ShaperSelect)                                                                           \
-  RESERVED(BiquadProcessD)                                                                         \
-  RESERVED(BiquadProcessF)                                                                         \
-  RESERVED(OnePoleProcess)                                                                         \
-  RESERVED(Iir4Process)                                                                            \
-  RESERVED(Iir4FromBiquads)                                                                        \
-  RESERVED(BiquadPrepare)                                                                          \
-  RESERVED(Iir4Prepare)                                                                            \
-  RESERVED(BiquadCascadeProcess)                                                                   \
-  RESERVED(BiquadCascadeProcessIndirect)
+  BUILT(BiquadProcessD, simd_sse2::BiquadProcessD, simd_avx2::BiquadProcessD,                      \
+        simd_avx512::BiquadProcessD)                                                               \
+  BUILT(BiquadProcessF, simd_sse2::BiquadProcessF, simd_avx2::BiquadProcessF,                      \
+        simd_avx512::BiquadProcessF)                                                               \
+  BUILT(OnePoleProcess, simd_sse2::OnePoleProcess, simd_avx2::OnePoleProcess,                      \
+        simd_avx512::OnePoleProcess)                                                               \
+  BUILT(Iir4Process, simd_sse2::Iir4Process, simd_avx2::Iir4Process, simd_avx512::Iir4Process)     \
+  BUILT(Iir4FromBiquads, simd_sse2::Iir4FromBiquads, simd_avx2::Iir4FromBiquads,                   \
+        simd_avx512::Iir4FromBiquads)                                                              \
+  BUILT(BiquadPrepare, simd_sse2::BiquadPrepare, simd_avx2::BiquadPrepare,                         \
+        simd_avx2::BiquadPrepare)                                                                  \
+  BUILT(Iir4Prepare, simd_sse2::Iir4Prepare, simd_avx2::Iir4Prepare, simd_avx512::Iir4Prepare)     \
+  BUILT(BiquadCascadeProcess, simd_sse2::BiquadCascadeProcess, simd_avx2::BiquadCascadeProcess,    \
+        simd_avx512::BiquadCascadeProcess)                                                         \
+  BUILT(BiquadCascadeProcessIndirect, simd_sse2::BiquadCascadeProcessIndirect,                     \
+        simd_avx2::BiquadCascadeProcessIndirect, simd_avx512::BiquadCascadeProcessIndirect)
 
 } // namespace
 
