@@ -35,9 +35,11 @@ struct NKernelBinding<R (*)(Args...)> {
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
 // with shared variants named where a slot borrows one: slot 154's SSE2
-// variant also serves level 9, slot 161's AVX2 variant too. A kernel is added by giving it a
-// signature (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its name a
-// line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a BUILT line here.
+// variant also serves level 9. A kernel is added by giving it a signature
+// (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
+// name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
+// BUILT line here.
+// Slot 161's AVX2 variant serves level 9 as well.
 #define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
   RESERVED(OscWavetableRead)                                                                       \
   RESERVED(OscWavetableReadD)                                                                      \
