@@ -104,8 +104,10 @@ void NBiquadFilter::Setup(int32_t filterType, double gain, double frequencyHz, d
   sampleRate = rate;
   q = quality;
   w = frequency * kTwoPi / sampleRate;
-  const bool firstOrder = type == OnePoleLowPass || type == OnePoleHighPass ||
-                          (type >= OnePoleAllPass && type <= BilinearHighPass);
+  const BiquadType kind = static_cast<BiquadType>(type);
+  const bool firstOrder =
+      kind == BiquadType::OnePoleLowPass || kind == BiquadType::OnePoleHighPass ||
+      (kind >= BiquadType::OnePoleAllPass && kind <= BiquadType::BilinearHighPass);
   if (!firstOrder) {
     cosW = std::cos(w);
     alpha = std::sin(w) / (2 * q);
@@ -121,23 +123,23 @@ void NBiquadFilter::Setup(int32_t filterType, double gain, double frequencyHz, d
   const double bilinearPole = (1 - s + c) / (1 + s + c);
   a2 = 0;
   b2 = 0;
-  switch (type) {
-  case OnePoleLowPass:
+  switch (kind) {
+  case BiquadType::OnePoleLowPass:
     b0 = 1 - e, b1 = 0, a1 = e;
     break;
-  case OnePoleHighPass:
+  case BiquadType::OnePoleHighPass:
     b0 = (1 + e) / 2, b1 = -(1 + e) / 2, a1 = e;
     break;
-  case OnePoleAllPass:
+  case BiquadType::OnePoleAllPass:
     b0 = e, b1 = -1, a1 = e;
     break;
-  case OnePoleLowPassZero:
+  case BiquadType::OnePoleLowPassZero:
     b0 = kZeroGain * (1 - e), b1 = kZeroGain * (1 - e) * kZeroPosition, a1 = e;
     break;
-  case OnePoleHighPassZero:
+  case BiquadType::OnePoleHighPassZero:
     b0 = kZeroGain * e + kZeroComplement, b1 = -(kZeroGain * (1 - e) * kZeroPosition + e), a1 = e;
     break;
-  case BilinearLowPass:
+  case BiquadType::BilinearLowPass:
     b0 = L, b1 = L, a1 = bilinearPole;
     break;
   default: // BilinearHighPass
@@ -152,31 +154,31 @@ void NBiquadFilter::Design(double amplitude) {
   const double c = cosW;
   const double al = alpha;
   Transfer t{};
-  switch (type) {
-  case Peak:
+  switch (static_cast<BiquadType>(type)) {
+  case BiquadType::Peak:
     t = PeakTransfer(c, al, A);
     break;
-  case PeakNyquist:
+  case BiquadType::PeakNyquist:
     t = std::fabs(A - 1) <= 0.00001 || std::isnan(A) ? PeakTransfer(c, al, A)
                                                      : MatchedPeakTransfer(w, q, A);
     break;
-  case LowShelf:
-  case HighShelf:
-    t = ShelfTransfer(type == HighShelf, c, al, A);
+  case BiquadType::LowShelf:
+  case BiquadType::HighShelf:
+    t = ShelfTransfer(type == static_cast<int32_t>(BiquadType::HighShelf), c, al, A);
     break;
-  case LowPass:
+  case BiquadType::LowPass:
     t = {(1 - c) / 2, 1 - c, (1 - c) / 2, 1 + al, -2 * c, 1 - al};
     break;
-  case HighPass:
+  case BiquadType::HighPass:
     t = {(1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + al, -2 * c, 1 - al};
     break;
-  case BandPass:
+  case BiquadType::BandPass:
     t = {al, 0, -al, 1 + al, -2 * c, 1 - al};
     break;
-  case Notch:
+  case BiquadType::Notch:
     t = {1, -2 * c, 1, 1 + al, -2 * c, 1 - al};
     break;
-  case AllPass:
+  case BiquadType::AllPass:
     t = {1 - al, -2 * c, 1 + al, 1 + al, -2 * c, 1 - al};
     break;
   default:

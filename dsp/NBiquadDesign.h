@@ -6,7 +6,8 @@
 
 #include "dsp/kernels/NBiquadFilter.h"
 
-enum BiquadType : int32_t {
+// Setup takes the value as an int32_t (a stored type may be any number).
+enum class BiquadType : int32_t {
   Peak = 0,
   PeakNyquist = 1, // peak matched to the analogue response up to Nyquist
   LowShelf = 2,

@@ -42,6 +42,7 @@ void Iir4BlockOutputs(const NIir4Section& c, const double* inputs, double* out) 
 template <typename T>
 void ScalarBiquad(const NBiquadFilter& f, NBiquadState* state, const T* src, T* dst,
                   int32_t count) {
+  if (count <= 0) return;
   double s[4] = {state->v[0], state->v[1], state->v[2], state->v[3]};
   const int32_t paired = count & ~1;
   for (int32_t i = 0; i < paired; ++i)
