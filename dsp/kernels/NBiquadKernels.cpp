@@ -87,12 +87,14 @@ void MatrixBiquad(const NBiquadFilter& f, NBiquadState* state, double* src, doub
     const __m256d u = _mm256_fmadd_pd(b2, _mm256_loadu_pd(src + i - 2),
                                       _mm256_fmadd_pd(b1, _mm256_loadu_pd(src + i - 1),
                                                       _mm256_mul_pd(b0, _mm256_loadu_pd(src + i))));
-    __m256d y = _mm256_mul_pd(r0, y2);
-    y = _mm256_fmadd_pd(r1, y1, y);
-    y = _mm256_fmadd_pd(r2, Broadcast<0>(u), y);
+    // The feed-forward rows first, off the recursion's critical path; the two
+    // past outputs last.
+    __m256d y = _mm256_mul_pd(r2, Broadcast<0>(u));
     y = _mm256_fmadd_pd(r3, Broadcast<1>(u), y);
     y = _mm256_fmadd_pd(r4, Broadcast<2>(u), y);
     y = _mm256_fmadd_pd(r5, Broadcast<3>(u), y);
+    y = _mm256_fmadd_pd(r0, y2, y);
+    y = _mm256_fmadd_pd(r1, y1, y);
     y = LimitLanes(y);
     _mm256_store_pd(dst + i, y);
     y2 = Broadcast<2>(y);
@@ -231,6 +233,8 @@ void Iir4Process(NIir4Section* section, NIir4State* state, double* samples, int3
   __m256d pastY = _mm256_loadu_pd(s + 4);
   for (int32_t i = 0; i < count; i += 4) {
     const __m256d x = _mm256_loadu_pd(samples + i);
+    // The input rows first, off the recursion's critical path; the past
+    // outputs last, in two partial sums.
     __m256d y = _mm256_mul_pd(rows[0], Broadcast<0>(pastX));
     y = _mm256_fmadd_pd(rows[1], Broadcast<1>(pastX), y);
     y = _mm256_fmadd_pd(rows[2], Broadcast<2>(pastX), y);
@@ -240,9 +244,10 @@ void Iir4Process(NIir4Section* section, NIir4State* state, double* samples, int3
     y = _mm256_fmadd_pd(rows[6], Broadcast<2>(x), y);
     y = _mm256_fmadd_pd(rows[7], Broadcast<3>(x), y);
     y = _mm256_fmadd_pd(rows[8], Broadcast<0>(pastY), y);
+    __m256d older = _mm256_mul_pd(rows[10], Broadcast<2>(pastY));
+    older = _mm256_fmadd_pd(rows[11], Broadcast<3>(pastY), older);
     y = _mm256_fmadd_pd(rows[9], Broadcast<1>(pastY), y);
-    y = _mm256_fmadd_pd(rows[10], Broadcast<2>(pastY), y);
-    y = _mm256_fmadd_pd(rows[11], Broadcast<3>(pastY), y);
+    y = _mm256_add_pd(y, older);
     y = LimitLanes(y);
     _mm256_storeu_pd(samples + i, y);
     pastX = Reversed(x);
