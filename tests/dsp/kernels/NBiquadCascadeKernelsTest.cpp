@@ -10,6 +10,7 @@
 #include "dsp/kernels/NBiquadFilter.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/AllocationCounter.h"
+#include "tests/dsp/kernels/FilterTestSupport.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
@@ -18,13 +19,7 @@ namespace {
 using namespace kerneltest;
 
 std::vector<float> Noise(int32_t count, int seed) {
-  std::vector<float> v(count);
-  uint32_t h = 777u + 131u * static_cast<uint32_t>(seed);
-  for (float& x : v) {
-    h = h * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(h >> 8) / 8388608.0 - 1.0);
-  }
-  return v;
+  return kerneltest::Noise<float>(count, seed + 100);
 }
 
 // A cascade of `sections` designed filters with its states, pairs allowed by

@@ -9,6 +9,7 @@
 #include "dsp/NBiquadDesign.h"
 #include "dsp/kernels/NBiquadFilter.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "tests/dsp/kernels/FilterTestSupport.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
@@ -74,16 +75,9 @@ void ExpectClose(const std::vector<T>& actual, const std::vector<double>& expect
     ASSERT_NEAR(state[k], expectedState[k], bound) << where << " state " << k;
 }
 
-// Noise in -1 .. 1, the same for a seed.
 template <typename T = double>
 std::vector<T> Inputs(int32_t count, int seed) {
-  std::vector<T> v(count);
-  uint32_t h = 12345u + 977u * static_cast<uint32_t>(seed);
-  for (T& x : v) {
-    h = h * 1664525u + 1013904223u;
-    x = static_cast<T>(static_cast<int32_t>(h >> 8) / 8388608.0 - 1.0);
-  }
-  return v;
+  return Noise<T>(count, seed);
 }
 
 // A source block of doubles with two writable doubles before it, `offset`

@@ -181,6 +181,11 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
             name.rfind("__odr_asan", 0) == 0 || name.rfind("_sub_I_00099_", 0) == 0 ||
             name.rfind("_sub_D_00099_", 0) == 0)
           continue;
+        // Data of the file's own (local: r, d, b), such as the constants the
+        // standard atomic headers define at namespace scope: no instructions,
+        // and never another file's copy.
+        const char kind = text[type + 1];
+        if (kind == 'r' || kind == 'd' || kind == 'b') continue;
         bool inside = false;
         for (const std::string& prefix : prefixes)
           inside = inside || name.rfind(prefix, 0) == 0;
