@@ -45,13 +45,12 @@ NIir4Section* PreparePairAt(const Sections& s, int32_t first) {
   return s.Filter(first)->PreparePair(s.Filter(first + 1), s.State(first), s.State(first + 1));
 }
 
-// One merged pair from `from` into `to`.
+// One merged pair, in place on the chunk (the same results as a copy first).
 template <class Sections>
-void RunPair(const Sections& s, int32_t first, const double* from, double* to, int32_t n) {
+void RunPair(const Sections& s, int32_t first, double* samples, int32_t n) {
   NIir4Section* section = PreparePairAt(s, first);
-  ippsCopy_64f(from, to, n);
   NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
-  SlotKernel(gSimdKernels.Iir4Process)(section, &pair, to, n);
+  SlotKernel(gSimdKernels.Iir4Process)(section, &pair, samples, n);
   ScatterPairState(pair, s.State(first), s.State(first + 1));
 }
 
@@ -66,12 +65,8 @@ void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst
     const int32_t n = count - at < kChunk ? count - at : kChunk;
     ippsConvert_32f64f(src + at, current, n);
     int32_t next = 0;
-    for (; merge && next + 1 < sections; next += 2) {
-      RunPair(s, next, current, other, n);
-      double* swap = current;
-      current = other;
-      other = swap;
-    }
+    for (; merge && next + 1 < sections; next += 2)
+      RunPair(s, next, current, n);
     for (; next < sections; ++next) {
       SlotKernel(gSimdKernels.BiquadProcessD)(s.Filter(next), s.State(next), current, other, n);
       double* swap = current;

@@ -63,9 +63,14 @@ __m256d Broadcast(__m256d v) {
   return _mm256_permute4x64_pd(v, Lane * 0x55);
 }
 
+// The limit of every lane, as the scalar LimitOutput. Outputs are rarely near
+// the limit, so the clamp is taken only when a lane is above it or NaN: the
+// test is off the recursion's critical path and the result is the same.
 __m256d LimitLanes(__m256d y) {
-  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)),
-                       _mm256_set1_pd(kFilterLimit));
+  const __m256d limit = _mm256_set1_pd(kFilterLimit);
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_NLE_UQ)) == 0) return y;
+  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)), limit);
 }
 
 // Four samples per step through the biquad matrix; count a multiple of 4, dst
