@@ -6,12 +6,12 @@
 #include <openssl/bn.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/NBigInteger.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -98,17 +98,6 @@ void PowModOpenSsl(benchmark::State& state) {
 BENCHMARK(PowModBigInteger)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PowModOpenSsl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// The console report, keeping each run's processor time per iteration by name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,8 +105,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* bits : {"1024", "2048"}) {
-    const double ours = reporter.times[std::string("PowModBigInteger/") + bits];
-    const double theirs = reporter.times[std::string("PowModOpenSsl/") + bits];
+    const double ours = reporter.cpuTimes[std::string("PowModBigInteger/") + bits];
+    const double theirs = reporter.cpuTimes[std::string("PowModOpenSsl/") + bits];
     if (ours > 0 && theirs > 0)
       std::printf("BigPowMod / BN_mod_exp at %s bits: %.2fx\n", bits, ours / theirs);
   }

@@ -7,13 +7,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
 #include "params/NExpression.h"
 #include "params/NExpressionVariables.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -68,17 +68,6 @@ void BM_Lambda(benchmark::State& state) {
 BENCHMARK(BM_ExpressionTree);
 BENCHMARK(BM_Lambda);
 
-// The console report, keeping each run's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,8 +75,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double tree = reporter.times["BM_ExpressionTree"];
-  const double lambda = reporter.times["BM_Lambda"];
+  const double tree = reporter.realTimes["BM_ExpressionTree"];
+  const double lambda = reporter.realTimes["BM_Lambda"];
   if (tree > 0 && lambda > 0)
     std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", tree / lambda, kGoal);
   return 0;
