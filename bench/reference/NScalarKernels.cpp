@@ -88,4 +88,20 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
   *key = k;
 }
 
+void BiquadCascadeDf2t(const double* coefficients, double* states, int32_t sections,
+                       const float* src, float* dst, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    double x = src[i];
+    for (int32_t s = 0; s < sections; ++s) {
+      const double* c = coefficients + 5 * s;
+      double* z = states + 2 * s;
+      const double y = c[0] * x + z[0];
+      z[0] = c[1] * x + c[3] * y + z[1];
+      z[1] = c[2] * x + c[4] * y;
+      x = y;
+    }
+    dst[i] = static_cast<float>(x);
+  }
+}
+
 } // namespace scalar

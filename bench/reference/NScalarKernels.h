@@ -21,5 +21,10 @@ void PowerSum2(float* dst, const float* a, const float* b, int32_t count);
 void Add(float* dst, const float* src, int32_t count);
 void AddToDouble(double* dst, const float* src, int32_t count);
 void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key);
+// A cascade of direct-form-II-transposed biquads in double, sample by sample:
+// coefficients b0, b1, b2, a1, a2 per section (feedback with a plus sign),
+// two state doubles per section.
+void BiquadCascadeDf2t(const double* coefficients, double* states, int32_t sections,
+                       const float* src, float* dst, int32_t count);
 
 } // namespace scalar

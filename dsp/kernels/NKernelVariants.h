@@ -53,7 +53,16 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
-  X(ScrambleBytes)
+  X(ScrambleBytes)                                                                                 \
+  X(BiquadProcessD)                                                                                \
+  X(BiquadProcessF)                                                                                \
+  X(OnePoleProcess)                                                                                \
+  X(Iir4Process)                                                                                   \
+  X(Iir4FromBiquads)                                                                               \
+  X(BiquadPrepare)                                                                                 \
+  X(Iir4Prepare)                                                                                   \
+  X(BiquadCascadeProcess)                                                                          \
+  X(BiquadCascadeProcessIndirect)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
 

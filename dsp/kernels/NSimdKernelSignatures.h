@@ -78,3 +78,33 @@ using VecCubeDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecPow4DFn = void (*)(double* dst, const double* src, int32_t count);
 // Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
 using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);
+
+// The filter kernels take the filter and its state first (dsp/kernels/NBiquadFilter.h).
+class NBiquadFilter;
+struct NBiquadState;
+struct NIir4Section;
+struct NIir4State;
+// At AVX2 and AVX-512: count a multiple of 4, dst 32-byte aligned, src[-2] and
+// src[-1] writable (the kernel puts the input history there).
+using BiquadProcessDFn = void (*)(NBiquadFilter* filter, NBiquadState* state, double* src,
+                                  double* dst, int32_t count);
+using BiquadProcessFFn = void (*)(NBiquadFilter* filter, NBiquadState* state, const float* src,
+                                  float* dst, int32_t count);
+// y[n] = pole y[n-1] + gain x[n]; returns the last y (y itself for no samples).
+using OnePoleProcessFn = double (*)(float* dst, const float* src, int32_t count, double gain,
+                                    double pole, double y);
+// In place; at AVX2 and AVX-512 the count is a multiple of 4.
+using Iir4ProcessFn = void (*)(NIir4Section* section, NIir4State* state, double* samples,
+                               int32_t count);
+using Iir4FromBiquadsFn = void (*)(NIir4Section* section, const NBiquadFilter* first,
+                                   const NBiquadFilter* second);
+using BiquadPrepareFn = void (*)(NBiquadFilter* filter);
+using Iir4PrepareFn = void (*)(NIir4Section* section);
+// dst may be src.
+using BiquadCascadeProcessFn = void (*)(NBiquadFilter* filters, NBiquadState* states,
+                                        int32_t sectionCount, const float* src, float* dst,
+                                        int32_t count, bool allowPairs);
+using BiquadCascadeProcessIndirectFn = void (*)(NBiquadFilter* const* filters,
+                                                NBiquadState* const* states, int32_t sectionCount,
+                                                const float* src, float* dst, int32_t count,
+                                                bool allowPairs);

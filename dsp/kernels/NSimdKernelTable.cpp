@@ -39,6 +39,7 @@ struct NKernelBinding<R (*)(Args...)> {
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
+// Slot 161's AVX2 variant serves level 9 as well.
 #define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
   RESERVED(OscWavetableRead)                                                                       \
   RESERVED(OscWavetableReadD)                                                                      \
@@ -218,15 +219,22 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
   RESERVED(ShaperSelect)                                                                           \
-  RESERVED(BiquadProcessD)                                                                         \
-  RESERVED(BiquadProcessF)                                                                         \
-  RESERVED(OnePoleProcess)                                                                         \
-  RESERVED(Iir4Process)                                                                            \
-  RESERVED(Iir4FromBiquads)                                                                        \
-  RESERVED(BiquadPrepare)                                                                          \
-  RESERVED(Iir4Prepare)                                                                            \
-  RESERVED(BiquadCascadeProcess)                                                                   \
-  RESERVED(BiquadCascadeProcessIndirect)
+  BUILT(BiquadProcessD, simd_sse2::BiquadProcessD, simd_avx2::BiquadProcessD,                      \
+        simd_avx512::BiquadProcessD)                                                               \
+  BUILT(BiquadProcessF, simd_sse2::BiquadProcessF, simd_avx2::BiquadProcessF,                      \
+        simd_avx512::BiquadProcessF)                                                               \
+  BUILT(OnePoleProcess, simd_sse2::OnePoleProcess, simd_avx2::OnePoleProcess,                      \
+        simd_avx512::OnePoleProcess)                                                               \
+  BUILT(Iir4Process, simd_sse2::Iir4Process, simd_avx2::Iir4Process, simd_avx512::Iir4Process)     \
+  BUILT(Iir4FromBiquads, simd_sse2::Iir4FromBiquads, simd_avx2::Iir4FromBiquads,                   \
+        simd_avx512::Iir4FromBiquads)                                                              \
+  BUILT(BiquadPrepare, simd_sse2::BiquadPrepare, simd_avx2::BiquadPrepare,                         \
+        simd_avx2::BiquadPrepare)                                                                  \
+  BUILT(Iir4Prepare, simd_sse2::Iir4Prepare, simd_avx2::Iir4Prepare, simd_avx512::Iir4Prepare)     \
+  BUILT(BiquadCascadeProcess, simd_sse2::BiquadCascadeProcess, simd_avx2::BiquadCascadeProcess,    \
+        simd_avx512::BiquadCascadeProcess)                                                         \
+  BUILT(BiquadCascadeProcessIndirect, simd_sse2::BiquadCascadeProcessIndirect,                     \
+        simd_avx2::BiquadCascadeProcessIndirect, simd_avx512::BiquadCascadeProcessIndirect)
 
 } // namespace
 

@@ -199,15 +199,16 @@ struct NSimdKernelTable {
   NReservedKernelSlot VecPowGain;                               // 153
   NKernelSlot<ScrambleBytesFn> ScrambleBytes;                   // 154
   NReservedKernelSlot ShaperSelect;                             // 155
-  NReservedKernelSlot BiquadProcessD;                           // 156
-  NReservedKernelSlot BiquadProcessF;                           // 157
-  NReservedKernelSlot OnePoleProcess;                           // 158
-  NReservedKernelSlot Iir4Process;                              // 159
-  NReservedKernelSlot Iir4FromBiquads;                          // 160
-  NReservedKernelSlot BiquadPrepare;                            // 161
-  NReservedKernelSlot Iir4Prepare;                              // 162
-  NReservedKernelSlot BiquadCascadeProcess;                     // 163
-  NReservedKernelSlot BiquadCascadeProcessIndirect;             // 164
+  // The filter section and cascade kernels (dsp/kernels/NBiquadFilter.h).
+  NKernelSlot<BiquadProcessDFn> BiquadProcessD;                             // 156
+  NKernelSlot<BiquadProcessFFn> BiquadProcessF;                             // 157
+  NKernelSlot<OnePoleProcessFn> OnePoleProcess;                             // 158
+  NKernelSlot<Iir4ProcessFn> Iir4Process;                                   // 159
+  NKernelSlot<Iir4FromBiquadsFn> Iir4FromBiquads;                           // 160
+  NKernelSlot<BiquadPrepareFn> BiquadPrepare;                               // 161
+  NKernelSlot<Iir4PrepareFn> Iir4Prepare;                                   // 162
+  NKernelSlot<BiquadCascadeProcessFn> BiquadCascadeProcess;                 // 163
+  NKernelSlot<BiquadCascadeProcessIndirectFn> BiquadCascadeProcessIndirect; // 164
 };
 
 inline constexpr int32_t kSimdKernelSlotCount = 165;

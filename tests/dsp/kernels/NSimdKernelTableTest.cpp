@@ -11,43 +11,12 @@
 
 #include "platform/os/NCpuId.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
+#include "tests/dsp/kernels/LevelCpu.h"
 #include "text/NInstructionSet.h"
 
 namespace {
 
 using namespace kerneltest;
-
-// A processor that reports exactly the features of one level.
-class LevelCpu : public NCpuId {
-public:
-  explicit LevelCpu(int level, bool bmi2 = true) : mLevel(level), mBmi2(bmi2) {}
-
-  NCpuIdRegisters Query(uint32_t leaf, uint32_t) const override {
-    NCpuIdRegisters r;
-    if (leaf == 0) r.eax = mLevel >= 8 ? 0xD : (mLevel >= 1 ? 1 : 0);
-    if (leaf == 1) {
-      if (mLevel >= 1) r.edx |= 0x3808001; // FPU, CMOV, MMX, FXSR, SSE
-      if (mLevel >= 2) r.edx |= 1u << 26;
-      if (mLevel >= 3) r.ecx |= 1u << 0;
-      if (mLevel >= 4) r.ecx |= 1u << 9;
-      if (mLevel >= 5) r.ecx |= 1u << 19;
-      if (mLevel >= 6) r.ecx |= (1u << 20) | (1u << 23);
-      if (mLevel >= 7) r.ecx |= (1u << 27) | (1u << 28);
-      if (mLevel >= 8) r.ecx |= 1u << 12; // FMA
-    }
-    if (leaf == 7) {
-      if (mLevel >= 8) r.ebx |= (1u << 5) | (mBmi2 ? 1u << 8 : 0);
-      if (mLevel >= 9) r.ebx |= (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
-    }
-    if (leaf == 0xD && mLevel >= 9) r.eax = 0x60;
-    return r;
-  }
-  uint64_t ReadExtendedControl(uint32_t) const override { return mLevel >= 9 ? 0xE7 : 0x7; }
-
-private:
-  int mLevel;
-  bool mBmi2;
-};
 
 class SimdKernelTableTest : public ::testing::Test {
 protected:
@@ -74,11 +43,12 @@ TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
-  // Slots 0 to 36, 73 to 117, 127 to 153 and 155 on are numbered and named
-  // but hold nothing; every other slot has a resolver and three variants.
+  // Slots 0 to 36, 73 to 117, 127 to 153 and 155 are numbered and named but
+  // hold nothing; every other slot has a resolver and three variants.
   for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot) {
     const NSimdKernelInfo& info = SimdKernelInfo(slot);
-    const bool built = (slot >= 37 && slot <= 72) || (slot >= 118 && slot <= 126) || slot == 154;
+    const bool built =
+        (slot >= 37 && slot <= 72) || (slot >= 118 && slot <= 126) || slot == 154 || slot >= 156;
     EXPECT_EQ(info.slot, slot);
     EXPECT_NE(info.name, nullptr);
     EXPECT_EQ(info.resolver != nullptr, built) << info.name;
@@ -102,6 +72,7 @@ TEST_F(SimdKernelTableTest, EachLevelBindsItsVariantWithTheSharedOnesWhereTheySe
       const KernelIsa expected = level < 8           ? KernelIsa::kSse2
                                  : level == 8        ? KernelIsa::kAvx2
                                  : info->slot == 154 ? KernelIsa::kSse2 // shared
+                                 : info->slot == 161 ? KernelIsa::kAvx2 // shared
                                                      : KernelIsa::kAvx512;
       const AnyKernel bound = info->bind();
       EXPECT_EQ(bound, info->variants[static_cast<int>(expected)]) << info->name << " at " << level;
@@ -110,6 +81,8 @@ TEST_F(SimdKernelTableTest, EachLevelBindsItsVariantWithTheSharedOnesWhereTheySe
   }
   EXPECT_EQ(FindSimdKernel("ScrambleBytes")->variants[2],
             FindSimdKernel("ScrambleBytes")->variants[0]);
+  EXPECT_EQ(FindSimdKernel("BiquadPrepare")->variants[2],
+            FindSimdKernel("BiquadPrepare")->variants[1]);
 }
 
 TEST_F(SimdKernelTableTest, AProcessorWithoutBmi2IsLevelSevenAndRunsSse2) {
@@ -208,6 +181,11 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
             name.rfind("__odr_asan", 0) == 0 || name.rfind("_sub_I_00099_", 0) == 0 ||
             name.rfind("_sub_D_00099_", 0) == 0)
           continue;
+        // Data of the file's own (local: r, d, b), such as the constants the
+        // standard atomic headers define at namespace scope: no instructions,
+        // and never another file's copy.
+        const char kind = text[type + 1];
+        if (kind == 'r' || kind == 'd' || kind == 'b') continue;
         bool inside = false;
         for (const std::string& prefix : prefixes)
           inside = inside || name.rfind(prefix, 0) == 0;

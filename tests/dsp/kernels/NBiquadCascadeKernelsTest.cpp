@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dsp/NBiquadDesign.h"
+#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/NSimdKernelTable.h"
+#include "tests/AllocationCounter.h"
+#include "tests/dsp/kernels/FilterTestSupport.h"
+#include "tests/dsp/kernels/KernelTestSupport.h"
+#include "tests/dsp/kernels/LevelCpu.h"
+
+namespace {
+
+using namespace kerneltest;
+
+std::vector<float> Noise(int32_t count, int seed) {
+  return kerneltest::Noise<float>(count, seed + 100);
+}
+
+// A cascade of `sections` designed filters with its states, pairs allowed by
+// the first filter.
+struct Cascade {
+  std::vector<NBiquadFilter> filters;
+  std::vector<NBiquadState> states;
+
+  Cascade(int32_t sections, bool pairFlag, BiquadType type, double frequency, double rate)
+      : filters(sections), states(sections, NBiquadState{}) {
+    const int32_t m = sections >= 1 && sections <= 10 ? sections : 1;
+    for (int32_t i = 0; i < sections; ++i)
+      filters[i].Setup(static_cast<int32_t>(type), 0, frequency * (1 + 0.05 * (i / m)), rate,
+                       ButterworthSections[m - 1].q[i % m]);
+    if (sections > 0) filters[0].pairFlag = pairFlag;
+  }
+  static Cascade Varied(int32_t sections, bool pairFlag) {
+    Cascade c(sections, pairFlag, BiquadType::LowPass, 6000, 48000);
+    for (int32_t i = 1; i < sections; i += 2)
+      c.filters[i].Setup(static_cast<int32_t>(i % 4 == 1 ? BiquadType::Peak : BiquadType::HighPass),
+                         6, 300 + 200 * i, 48000, 0.9);
+    return c;
+  }
+};
+
+// The cascade in double, section after section, unlimited, from silence.
+std::vector<double> ReferenceCascade(const std::vector<NBiquadFilter>& filters,
+                                     const std::vector<float>& x) {
+  std::vector<double> y(x.begin(), x.end());
+  for (const NBiquadFilter& f : filters) {
+    double y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+    for (double& v : y) {
+      const double out = f.b0 * v + f.b1 * x1 + f.b2 * x2 + f.a1 * y1 + f.a2 * y2;
+      x2 = x1, x1 = v, y2 = y1, y1 = out;
+      v = out;
+    }
+  }
+  return y;
+}
+
+// Largest difference relative to the reference's peak.
+double RelativeError(const std::vector<float>& actual, const std::vector<double>& expected) {
+  double peak = 1e-30, error = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    peak = std::max(peak, std::fabs(expected[i]));
+    error = std::max(error, std::fabs(actual[i] - expected[i]));
+  }
+  return error / peak;
+}
+
+// Runs blocks of `count` through the cascade until `total` samples, direct
+// or through pointer arrays.
+std::vector<float> RunBlocks(Cascade& c, const std::vector<float>& x, int32_t count, bool pairs,
+                             bool indirect, bool inPlace) {
+  std::vector<float> y(x.size());
+  std::vector<NBiquadFilter*> fp;
+  std::vector<NBiquadState*> sp;
+  for (size_t i = 0; i < c.filters.size(); ++i) {
+    fp.push_back(&c.filters[i]);
+    sp.push_back(&c.states[i]);
+  }
+  if (inPlace) y = x;
+  for (size_t at = 0; at < x.size(); at += count) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(count, x.size() - at));
+    const float* src = inPlace ? y.data() + at : x.data() + at;
+    const int32_t sections = static_cast<int32_t>(c.filters.size());
+    if (indirect) {
+      gSimdKernels.BiquadCascadeProcessIndirect(fp.data(), sp.data(), sections, src, y.data() + at,
+                                                n, pairs);
+    } else {
+      gSimdKernels.BiquadCascadeProcess(c.filters.data(), c.states.data(), sections, src,
+                                        y.data() + at, n, pairs);
+    }
+  }
+  return y;
+}
+
+class BiquadCascadeTest : public ::testing::TestWithParam<KernelIsa> {
+protected:
+  void SetUp() override {
+    if (static_cast<int>(GetParam()) >= static_cast<int>(AvailableIsas().size()))
+      GTEST_SKIP() << IsaName(GetParam()) << " does not run here";
+    mLevel = std::make_unique<ForcedIsa>(GetParam());
+  }
+  void TearDown() override { mLevel.reset(); }
+
+  std::unique_ptr<ForcedIsa> mLevel;
+};
+
+TEST_P(BiquadCascadeTest, MergedOrNotFollowsTheDoubleCascadeOverSectionAndSampleCounts) {
+  const std::vector<float> x = Noise(1200, 1);
+  for (int32_t sections : {0, 1, 2, 3, 4, 5, 10})
+    for (bool merged : {false, true})
+      for (int32_t count : {7, 8, 11, 600}) {
+        Cascade c = Cascade::Varied(sections, true);
+        const std::vector<double> expected = ReferenceCascade(c.filters, x);
+        const std::vector<float> y = RunBlocks(c, x, count, merged, false, count == 11);
+        const std::string where = std::to_string(sections) + " sections, blocks of " +
+                                  std::to_string(count) + (merged ? " merged" : "");
+        EXPECT_LT(RelativeError(y, expected), 1e-6) << where;
+        // The pointer form gives the same bits from the same states.
+        Cascade d = Cascade::Varied(sections, true);
+        EXPECT_EQ(RunBlocks(d, x, count, merged, true, count == 11), y) << where;
+      }
+}
+
+TEST_P(BiquadCascadeTest, ALowMergedPairLosesPrecisionOnlyUnderItsMeasuredBound) {
+  // An 8th-order Butterworth high-pass at 20 Hz and 192 kHz: its merged pairs
+  // have poles close to z = 1, where the direct fourth-order form rounds worst.
+  // Measured: about 1.2e-4 of the peak at SSE2 (the recursion) and 1.9e-3 at
+  // the matrix levels (twelve products summed per output); 3e-8 at 1 kHz.
+  const bool matrix = GetParam() != KernelIsa::kSse2;
+  struct Band {
+    double frequency, rate, bound;
+  };
+  const Band bands[] = {{20, 192000, matrix ? 4e-3 : 3e-4}, {1000, 48000, 1e-6}};
+  for (const Band& band : bands) {
+    const std::vector<float> x = Noise(48000, 2);
+    Cascade plain(4, true, BiquadType::HighPass, band.frequency, band.rate);
+    Cascade merged = plain;
+    const std::vector<double> expected = ReferenceCascade(plain.filters, x);
+    const double errorPlain =
+        RelativeError(RunBlocks(plain, x, 600, false, false, false), expected);
+    const double errorMerged =
+        RelativeError(RunBlocks(merged, x, 600, true, false, false), expected);
+    std::printf("[ measured ] %s %g Hz at %g Hz: unmerged %.3g, merged %.3g of the peak\n",
+                IsaName(GetParam()), band.frequency, band.rate, errorPlain, errorMerged);
+    EXPECT_LT(errorPlain, 1e-6);
+    EXPECT_LT(errorMerged, band.bound);
+  }
+}
+
+TEST_P(BiquadCascadeTest, TheUnmergedTwoSectionSamplePathLimitsEachSection) {
+  for (bool merged : {false, true}) {
+    Cascade c(2, true, BiquadType::LowPass, 1000, 48000);
+    c.filters[0] = NBiquadFilter{};
+    c.filters[0].b0 = 10;
+    c.filters[0].pairFlag = true;
+    c.filters[1] = NBiquadFilter{};
+    c.filters[1].b0 = 1;
+    const std::vector<float> x(5, 20000.0f);
+    const std::vector<float> y = RunBlocks(c, x, 5, merged, false, false);
+    for (float v : y)
+      EXPECT_EQ(v, merged ? 200000.0f : 100000.0f) << (merged ? "merged" : "unmerged");
+  }
+}
+
+TEST_P(BiquadCascadeTest, NoSectionsCopiesAndTheSameBufferStaysUntouched) {
+  const std::vector<float> x = Noise(37, 3);
+  std::vector<float> y(37, 0.0f), same = x;
+  gSimdKernels.BiquadCascadeProcess(nullptr, nullptr, 0, x.data(), y.data(), 37, true);
+  EXPECT_EQ(y, x);
+  gSimdKernels.BiquadCascadeProcess(nullptr, nullptr, 0, same.data(), same.data(), 37, true);
+  EXPECT_EQ(same, x);
+  std::vector<float> untouched(4, 9.0f);
+  gSimdKernels.BiquadCascadeProcess(nullptr, nullptr, 0, x.data(), untouched.data(), 0, true);
+  EXPECT_EQ(untouched, std::vector<float>(4, 9.0f));
+}
+
+TEST_P(BiquadCascadeTest, OnlyAPairsFirstMergedUseAllocates) {
+  const std::vector<float> x = Noise(600, 4);
+  std::vector<float> y(600);
+  Cascade c = Cascade::Varied(5, true);
+  for (bool merged : {false, true})
+    for (int round = 0; round < 3; ++round) {
+      const int64_t blocks = allocationtest::AllocationsDuring([&] {
+        for (int32_t count : {600, 7, 11, 256, 1})
+          gSimdKernels.BiquadCascadeProcess(c.filters.data(), c.states.data(), 5, x.data(),
+                                            y.data(), count, merged);
+      });
+      // Two pairs: one section each, on their first merged call only.
+      EXPECT_EQ(blocks, merged && round == 0 ? 2 : 0) << (merged ? "merged" : "unmerged");
+    }
+  // A redesign re-merges into the same sections.
+  c.filters[1].Setup(static_cast<int32_t>(BiquadType::Notch), 0, 900, 48000, 2);
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+              gSimdKernels.BiquadCascadeProcess(c.filters.data(), c.states.data(), 5, x.data(),
+                                                y.data(), 600, true);
+            }),
+            0);
+}
+
+TEST_P(BiquadCascadeTest, CopiedMovedAndRelocatedFiltersFilterOnTheirOwn) {
+  const std::vector<float> x = Noise(600, 5);
+  Cascade original = Cascade::Varied(4, true);
+  RunBlocks(original, x, 600, true, false, false); // sections and matrices built
+  const std::vector<double> expected = ReferenceCascade(original.filters, x);
+
+  Cascade copy = original; // copies: no section, dirty
+  for (const NBiquadFilter& f : copy.filters) {
+    EXPECT_EQ(f.section, nullptr);
+    EXPECT_TRUE(f.dirty);
+  }
+  std::vector<NBiquadFilter> moved;
+  for (NBiquadFilter& f : original.filters)
+    moved.push_back(std::move(f)); // grows and relocates as it goes
+  EXPECT_NE(moved[0].section, nullptr);
+  original = Cascade(0, true, BiquadType::LowPass, 1, 1); // the originals are gone
+  for (int i = 0; i < 40; ++i)
+    moved.push_back(moved[i % 4]); // more relocations of the moved filters
+  moved.resize(4);
+
+  for (bool merged : {false, true}) {
+    std::vector<NBiquadState> states(4, NBiquadState{});
+    std::vector<float> y(600);
+    gSimdKernels.BiquadCascadeProcess(moved.data(), states.data(), 4, x.data(), y.data(), 600,
+                                      merged);
+    EXPECT_LT(RelativeError(y, expected), 1e-6) << "moved" << (merged ? " merged" : "");
+    copy.states.assign(4, NBiquadState{});
+    EXPECT_LT(RelativeError(RunBlocks(copy, x, 600, merged, false, false), expected), 1e-6)
+        << "copied" << (merged ? " merged" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BiquadCascadeTest,
+                         ::testing::Values(KernelIsa::kSse2, KernelIsa::kAvx2, KernelIsa::kAvx512),
+                         [](const auto& info) {
+                           return std::string(info.param == KernelIsa::kSse2   ? "Sse2"
+                                              : info.param == KernelIsa::kAvx2 ? "Avx2"
+                                                                               : "Avx512");
+                         });
+
+} // namespace
