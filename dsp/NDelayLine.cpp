@@ -131,16 +131,16 @@ void NDelayLine::Store(const float* source, int32_t n) {
   const int32_t first = std::min(n, mLength - mPosition);
   CopyFloats(ring + mPosition, source, first);
   CopyFloats(ring, source + first, n - first);
-  mPosition = (mPosition + n) % mLength;
+  mPosition += n; // n < L: at most one wrap
+  if (mPosition >= mLength) mPosition -= mLength;
 }
 
 void NDelayLine::ProcessInPlace(float* buffer, int32_t n) {
   if (n <= 0 || PassesThrough()) return;
   float stack[kLongChunk];
-  if (n >= kLongChunk && mLength >= kLongChunk) {
-    DelayInPlaceChunked(buffer, n, stack, kLongChunk);
-  } else if (n >= kShortLine && mLength >= kShortLine) {
-    DelayInPlaceChunked(buffer, n, stack, kShortLine);
+  if (n >= kShortLine && mLength >= kShortLine) {
+    // Chunks never exceed the line, so each is one read and one store.
+    DelayInPlaceChunked(buffer, n, stack, std::min(mLength, kLongChunk));
   } else {
     float* ring = mStorage.Items();
     for (int32_t i = 0; i < n; ++i) {
