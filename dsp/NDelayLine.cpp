@@ -52,14 +52,8 @@ bool NDelayLine::SetLength(int32_t length) {
   const int32_t newLength = std::max(length, 1);
   if (newLength == mLength) return false;
   Compact();
-  if (newLength > mLength) {
-    if (mStorage.Count() < newLength) mStorage.SetCount(newLength);
-    std::fill(mStorage.Items() + mLength, mStorage.Items() + newLength, 0.0f);
-    ResampleLinearInPlace(mStorage.Items(), mLength, newLength);
-  } else {
-    ResampleLinearInPlace(mStorage.Items(), mLength, newLength);
-    if (newLength >= kShrinkStorageLength) mStorage.Truncate(newLength);
-  }
+  RetimeHistory(mStorage, mLength, newLength);
+  if (newLength < mLength && newLength >= kShrinkStorageLength) mStorage.Truncate(newLength);
   mLength = newLength;
   return true;
 }

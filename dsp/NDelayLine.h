@@ -6,6 +6,7 @@
 // allocates only when the line grows beyond its storage (or shrinks to
 // 1,250,000 samples or more, which gives memory back).
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/NArray.h"
@@ -14,6 +15,18 @@
 // Stretches or squeezes the first oldCount values of values to newCount
 // values in place (linear interpolation, first and last value kept).
 void ResampleLinearInPlace(float* values, int32_t oldCount, int32_t newCount);
+
+// Retimes the first oldCount values of a float array to newCount values:
+// growing raises the array's count when it is short (the new values start as
+// zeros) and stretches; shrinking squeezes and leaves the storage as it is.
+template <class FloatArray>
+void RetimeHistory(FloatArray& storage, int32_t oldCount, int32_t newCount) {
+  if (newCount > oldCount) {
+    if (storage.Count() < newCount) storage.SetCount(newCount);
+    std::fill(storage.Items() + oldCount, storage.Items() + newCount, 0.0f);
+  }
+  ResampleLinearInPlace(storage.Items(), oldCount, newCount);
+}
 
 class NDelayLine {
 public:

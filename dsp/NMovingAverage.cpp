@@ -85,14 +85,9 @@ void NMovingAverage::Resize(double length) {
   const int32_t n = WindowLength(length);
   if (n == mLength) return;
   RotateToChronological();
-  if (n > mLength) {
-    if (mRing.Count() < n) mRing.SetCount(n);
-    std::fill(mRing.Items() + mLength, mRing.Items() + n, 0.0f);
-    ResampleLinearInPlace(mRing.Items(), mLength, n);
-  } else {
-    // The storage stays, so a window moving up and down does not reallocate.
-    ResampleLinearInPlace(mRing.Items(), mLength, n);
-  }
+  // A shrinking window keeps its storage, so moving up and down does not
+  // reallocate.
+  RetimeHistory(mRing, mLength, n);
   mLength = n;
   ippsThreshold_LT_32f_I(mRing.Items(), n, 0.0f);
   mSum = RingSum(mRing.Items(), n);

@@ -34,10 +34,11 @@ public:
   int32_t Length() const { return mLength; }
   int32_t RequestedLength() const { return mRequestedLength; }
 
-  int32_t position = 0; // write index, 0 after every change of length
-
 private:
   NAlignedArray<float> mData;
   int32_t mLength = 0;
   int32_t mRequestedLength = 0;
+
+public:
+  int32_t position = 0; // write index, 0 after every change of length
 };

@@ -7,6 +7,15 @@
 
 namespace {
 
+NPitchQuantizer WithSpeeds(double attack, double smoothing, double timeScale) {
+  NPitchQuantizer q;
+  q.attackSpeed = attack;
+  q.smoothingSpeed = smoothing;
+  q.timeScale = timeScale;
+  q.UpdateCoefficients();
+  return q;
+}
+
 NPitchQuantizer OnlyC() {
   NPitchQuantizer q;
   for (bool& pitchClass : q.scale)
@@ -42,11 +51,7 @@ TEST(NPitchQuantizer, NearestNoteSearchesTheScale) {
 }
 
 TEST(NPitchQuantizer, FullSpeedsSnapFromTheSecondBlock) {
-  NPitchQuantizer q;
-  q.attackSpeed = 1;
-  q.smoothingSpeed = 1;
-  q.timeScale = 44100;
-  q.UpdateCoefficients();
+  NPitchQuantizer q = WithSpeeds(1, 1, 44100);
   q.Process(61.3, 512);
   EXPECT_EQ(q.outputNote, 61.3) << "the depth restarts at 0 on a new target";
   q.Process(61.2, 512);
@@ -67,10 +72,7 @@ TEST(NPitchQuantizer, NotesBelowZeroPassThrough) {
 
 // No smoothing length follows the deviation at once even for an empty block.
 TEST(NPitchQuantizer, ZeroSmoothingLengthStaysFinite) {
-  NPitchQuantizer q;
-  q.smoothingSpeed = 1;
-  q.timeScale = 48000;
-  q.UpdateCoefficients();
+  NPitchQuantizer q = WithSpeeds(0.5, 1, 48000);
   for (int32_t m : {0, -5, 0, 256}) {
     q.Process(61.3, m);
     EXPECT_TRUE(std::isfinite(q.smoothedDeviation)) << m;
@@ -80,11 +82,7 @@ TEST(NPitchQuantizer, ZeroSmoothingLengthStaysFinite) {
 }
 
 TEST(NPitchQuantizer, SlowSpeedsSmoothAndRampTheCorrection) {
-  NPitchQuantizer q;
-  q.attackSpeed = 0;
-  q.smoothingSpeed = 0;
-  q.timeScale = 1000;
-  q.UpdateCoefficients();
+  NPitchQuantizer q = WithSpeeds(0, 0, 1000);
   EXPECT_DOUBLE_EQ(q.depthRate, 1.0 / 1001);
   EXPECT_DOUBLE_EQ(q.smoothingLength, 1000);
   q.Process(60.4, 100);
