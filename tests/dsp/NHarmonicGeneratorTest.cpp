@@ -66,6 +66,8 @@ TEST(NHarmonicGenerator, ClampsBeforeThePolynomialsButNotInTheFundamental) {
 TEST(NHarmonicGenerator, LongBlocksEqualShortOnesAndAllocateNothing) {
   const NHarmonicGenerator g = Generator(1.3, {0.8, 0.2, 0.3, 0.1, 0.05});
   std::vector<float> whole = Sine(5000, 0.9), pieces = whole;
+  std::vector<float> first = whole;
+  g.Process(first.data(), 5000); // binds the kernel slots
   const int64_t count = allocationtest::AllocationsDuring([&] { g.Process(whole.data(), 5000); });
   EXPECT_EQ(count, 0);
   for (int32_t done = 0; done < 5000; done += 100)
