@@ -96,7 +96,8 @@ void NMovingAverage::Resize(double length) {
 }
 
 void NMovingAverage::RotateToChronological() {
-  if (mPosition <= 0) return;
+  // FreeStorage leaves the position of a ring that is gone.
+  if (mPosition <= 0 || mLength == 0) return;
   float* ring = mRing.Items();
   std::rotate(ring, ring + mPosition, ring + mLength);
   mPosition = 0;

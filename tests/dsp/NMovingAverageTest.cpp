@@ -101,6 +101,14 @@ TEST(NMovingAverage, WithoutALengthProcessWritesZerosAndPushDoesNothing) {
   }
   freed.SetLength(3);
   EXPECT_EQ(Average(freed, {3, 3}), (std::vector<float>{1, 2}));
+  // A Resize after FreeStorage starts from an empty history.
+  NMovingAverage resized;
+  resized.SetLength(4);
+  Average(resized, {8, 8, 8});
+  resized.FreeStorage();
+  resized.Resize(2);
+  EXPECT_EQ(Ring(resized), (std::vector<float>{0, 0}));
+  EXPECT_EQ(Average(resized, {4}), (std::vector<float>{2}));
 }
 
 TEST(NMovingAverage, ResetClearsTheHistoryAndKeepsTheLength) {
