@@ -1,0 +1,46 @@
+#pragma once
+// A box filter over the last N float values with the running sum in double:
+// one addition and one subtraction per sample whatever N is. Windows of up to
+// 8 values live inside the object. One thread at a time; Process, Push and a
+// Resize that does not grow beyond the storage allocate nothing. Moving the
+// object (move constructor) keeps an inline ring valid; it is not relocatable
+// as bytes.
+
+#include <cstdint>
+
+#include "core/NArray.h"
+
+class NMovingAverage {
+public:
+  // Sets N (the length truncated, 1 below 2 and for NaN, saturating at the
+  // int32 range) and clears the history; an unchanged N keeps it.
+  void SetLength(double length);
+  // Averages a block; source and destination may be the same buffer. Means
+  // below 0 (round-off) become 0. Without a length the output is zeros.
+  void Process(const float* source, float* destination, int32_t n);
+  // Adds a block to the window without output.
+  void Push(const float* source, int32_t n);
+  // Sets N keeping the history, stretched or squeezed over the new window.
+  void Resize(double length);
+  void Reset();
+  // Releases the storage; the next SetLength sets everything again.
+  void Free();
+  // Releases the ring's storage, leaving position and sum as they are.
+  void FreeStorage();
+
+  int32_t Length() const { return mLength; }
+  int32_t Position() const { return mPosition; }
+  double Sum() const { return mSum; }
+  const float* Values() const { return mRing.Items(); }
+  int32_t Capacity() const { return mRing.Capacity(); }
+
+private:
+  void ClearHistory();
+  void RotateToChronological();
+
+  int32_t mPosition = 0; // the oldest value, where the next one goes
+  double mSum = 0;
+  double mInverseLength = 0;
+  int32_t mLength = 0; // N; the ring may hold more values after a shrinking Resize
+  NSmallArray<float, 8, NAlignedHeap> mRing;
+};
