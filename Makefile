@@ -33,7 +33,7 @@ sanitize: deps
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
 FUZZ_TARGETS = xml_parser_fuzz:xml nbx_reader_fuzz:nbx document_loader_fuzz:document \
   resource_library_fuzz:library large_library_fuzz:large expression_parser_fuzz:expression \
-  value_settings_fuzz:values
+  value_settings_fuzz:values parameter_store_fuzz:parameters
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
