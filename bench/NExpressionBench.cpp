@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchRatioReporter.h"
 #include "params/NExpression.h"
 #include "params/NExpressionVariables.h"
 
@@ -68,27 +68,14 @@ void BM_Lambda(benchmark::State& state) {
 BENCHMARK(BM_ExpressionTree);
 BENCHMARK(BM_Lambda);
 
-// The console report, keeping each run's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BenchRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double tree = reporter.times["BM_ExpressionTree"];
-  const double lambda = reporter.times["BM_Lambda"];
-  if (tree > 0 && lambda > 0)
-    std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", tree / lambda, kGoal);
+  const double ratio = reporter.Ratio("BM_ExpressionTree", "BM_Lambda");
+  if (ratio > 0) std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", ratio, kGoal);
   return 0;
 }
