@@ -9,8 +9,7 @@
 
 #include "core/NArray.h"
 #include "core/NEvent.h"
-
-class NParameterBase;
+#include "params/NParameterBase.h"
 
 // The record of the latency-changed event.
 struct NLatencyChangeData : NEventData {
@@ -39,6 +38,10 @@ public:
   void ClearRefreshPending() { mState.fetch_and(~kRefreshPending, std::memory_order_relaxed); }
 
   NEvent<NLatencyChangeData>& GetLatencyChangedEvent() { return mLatencyChanged; }
+  // The handler modules connect to the events of parameters whose change
+  // alters their latency (a look-ahead): runs the latency-changed event at
+  // once, asking for a re-check.
+  void SignalLatencyChange(NParameterEventData& data);
 
 private:
   NArray<NParameterBase*> mOwnParameters;
