@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double ratio = reporter.Ratio("BM_ExpressionTree", "BM_Lambda");
-  if (ratio > 0) std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", ratio, kGoal);
+  if (ratio > 0)
+    std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", ratio, kGoal);
   return 0;
 }

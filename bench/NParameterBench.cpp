@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const char* period : {"1000", "0"}) {
     const std::string suffix = std::string("/") + period;
-    const double ratio = reporter.Ratio("BM_ParameterSetNormalized" + suffix,
-                                        "BM_MutexGuardedFlag" + suffix);
+    const double ratio =
+        reporter.Ratio("BM_ParameterSetNormalized" + suffix, "BM_MutexGuardedFlag" + suffix);
     if (ratio > 0)
       std::printf("drain period %s us: parameter SetNormalized / mutex-guarded flag: %.2fx "
                   "(goal: within %.0fx)\n",

@@ -34,9 +34,9 @@ void NSwitchParameterBase::StoreState(const NStoreContext& context, bool force) 
   mVariable.Set(element.HasAttribute(key) ? element.GetAttribute().ToInt() != 0 : mDefault);
 }
 
-void RegisterSwitchParameter(NBoolParameter& parameter, NParameterOwner* owner,
-                             const NString& name, const NString& shortName, const NString& help,
-                             bool state, int32_t option, bool flag) {
+void RegisterSwitchParameter(NBoolParameter& parameter, NParameterOwner* owner, const NString& name,
+                             const NString& shortName, const NString& help, bool state,
+                             int32_t option, bool flag) {
   parameter.Setup(owner, name, shortName, help);
   parameter.SetFlag(0, NParameterBase::kDiscrete, true);
   parameter.SetDefaultAndState(state);

@@ -18,9 +18,7 @@ public:
   double GetDefaultNormalized() const override { return mDefault ? 1 : 0; }
   int32_t GetStepCount() const override { return 2; }
   NString GetValueText() const override { return OnOff(mVariable.Get()); }
-  NString GetDisplayText(double position) const override {
-    return OnOff(position >= 0.5);
-  }
+  NString GetDisplayText(double position) const override { return OnOff(position >= 0.5); }
   // Only "0" reads as off.
   double ParseDisplayText(const NString& text) const override;
 
@@ -67,6 +65,6 @@ private:
   int32_t mFurther = 0;
 };
 
-void RegisterSwitchParameter(NBoolParameter& parameter, NParameterOwner* owner,
-                             const NString& name, const NString& shortName, const NString& help,
-                             bool state, int32_t option, bool flag);
+void RegisterSwitchParameter(NBoolParameter& parameter, NParameterOwner* owner, const NString& name,
+                             const NString& shortName, const NString& help, bool state,
+                             int32_t option, bool flag);

@@ -103,14 +103,12 @@ public:
   // edit is set, then the post when post is set.
   void SignalChange(bool edit, bool force, bool post);
 
-  bool IsDeferred() const {
-    return (mFlags[0] & kDeferred) != 0 && (mFlags[0] & kDiscrete) == 0;
-  }
+  bool IsDeferred() const { return (mFlags[0] & kDeferred) != 0 && (mFlags[0] & kDiscrete) == 0; }
   bool StoresItself() const { return (mFlags[1] & kStoresItself) != 0; }
   uint8_t GetFlags(int byte) const { return mFlags[byte]; }
   void SetFlag(int byte, uint8_t bits, bool on) {
-    mFlags[byte] = on ? static_cast<uint8_t>(mFlags[byte] | bits)
-                      : static_cast<uint8_t>(mFlags[byte] & ~bits);
+    mFlags[byte] =
+        on ? static_cast<uint8_t>(mFlags[byte] | bits) : static_cast<uint8_t>(mFlags[byte] & ~bits);
   }
 
   NParameterOwner* GetOwner() const { return mOwner; }

@@ -79,9 +79,7 @@ public:
   }
   // Processing reads variable, which outlives the parameter, instead of the
   // parameter's own.
-  void BindProcessingVariable(double& variable) {
-    mProcessing = NValueRef<double>::Bind(variable);
-  }
+  void BindProcessingVariable(double& variable) { mProcessing = NValueRef<double>::Bind(variable); }
   double GetProcessingValue() const { return mProcessing.Get(); }
   bool IsApplied() const { return mProcessing.assigned != 0; }
   double GetRampStart() const { return mRampStart; }
@@ -95,9 +93,7 @@ protected:
   bool TakeScaledValue(double x);
   void SetProcessingValue(double value) { mProcessing.Set(value); }
   // What the processing variable takes for a position (double precision).
-  void ApplyPosition(double position) noexcept {
-    mProcessing.Set(Value().Denormalize(position));
-  }
+  void ApplyPosition(double position) noexcept { mProcessing.Set(Value().Denormalize(position)); }
   // The double rule of SetNormalized without the post.
   bool TakePosition(double position) noexcept;
   // The gain ramp from the ramp start to the processing variable, both

@@ -7,8 +7,8 @@
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
 
-void NParameterInt::Declare(NParameterOwner* owner, const NString& name,
-                            const NString& shortName, const NString& help, int32_t value) {
+void NParameterInt::Declare(NParameterOwner* owner, const NString& name, const NString& shortName,
+                            const NString& help, int32_t value) {
   Setup(owner, name, shortName, help);
   SetFlag(0, kDiscrete, true);
   mOptions = static_cast<uint8_t>((mOptions & 0x80) | 0x20);
@@ -61,7 +61,6 @@ void NParameterInt::Store(const NStoreContext& context, bool force) {
     return;
   }
   const NXmlKey key(GetStorageName(context, force));
-  mValue.SetValue(element.HasAttribute(key) ? element.GetAttribute().ToInt()
-                                            : mValue.GetDefault());
+  mValue.SetValue(element.HasAttribute(key) ? element.GetAttribute().ToInt() : mValue.GetDefault());
   mValue.Validate();
 }

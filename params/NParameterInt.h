@@ -30,9 +30,7 @@ public:
   // A value drawn evenly from min..max; min when min is above max.
   void Randomize() override;
   NString GetValueText() const override { return mValue.FormatValue(); }
-  NString GetDisplayText(double position) const override {
-    return mValue.GetDisplayText(position);
-  }
+  NString GetDisplayText(double position) const override { return mValue.GetDisplayText(position); }
   double ParseDisplayText(const NString& text) const override {
     return mValue.ParseDisplayText(text);
   }

@@ -73,8 +73,7 @@ void NParameterList::Store(const NStoreContext& context, bool force) {
   } else {
     NString enumKey = key;
     enumKey.Append("Enum");
-    if (!asText || !ReadIndex(element, enumKey, true, index))
-      ReadIndex(element, key, false, index);
+    if (!asText || !ReadIndex(element, enumKey, true, index)) ReadIndex(element, key, false, index);
   }
   mValue.SetIndex(index);
   mValue.Validate(); // -1, no item of that text, becomes 0

@@ -27,9 +27,7 @@ public:
   int32_t GetStepCount() const override { return mValue.GetItemCount(); }
   void Validate() override { mValue.Validate(); }
   NString GetValueText() const override { return mValue.FormatValue(); }
-  NString GetDisplayText(double position) const override {
-    return mValue.GetDisplayText(position);
-  }
+  NString GetDisplayText(double position) const override { return mValue.GetDisplayText(position); }
   double ParseDisplayText(const NString& text) const override {
     return mValue.ParseDisplayText(text);
   }

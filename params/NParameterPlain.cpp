@@ -8,15 +8,14 @@ void NParameterPlain::PrepareDeclaration() {
   SetPresentationWord(2);
 }
 
-void RegisterPanelParameter(NParameterPlain& parameter, NParameterOwner* owner,
-                            const NString& name, const NString& shortName, const NString& help,
-                            bool flag, bool state) {
+void RegisterPanelParameter(NParameterPlain& parameter, NParameterOwner* owner, const NString& name,
+                            const NString& shortName, const NString& help, bool flag, bool state) {
   parameter.PrepareDeclaration();
   parameter.Setup(owner, name, shortName, help);
   parameter.SetFlag(0, NParameterBase::kDiscrete, true);
-  parameter.mOptions = static_cast<uint8_t>((parameter.mOptions & ~NParameterPlain::kFlag) |
-                                            NParameterPlain::kMirrorState |
-                                            (flag ? NParameterPlain::kFlag : 0));
+  parameter.mOptions =
+      static_cast<uint8_t>((parameter.mOptions & ~NParameterPlain::kFlag) |
+                           NParameterPlain::kMirrorState | (flag ? NParameterPlain::kFlag : 0));
   parameter.SetDefaultAndState(state);
 }
 

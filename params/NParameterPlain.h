@@ -35,9 +35,8 @@ private:
 };
 
 // A switch that opens or closes a panel; help is the panel's help markup.
-void RegisterPanelParameter(NParameterPlain& parameter, NParameterOwner* owner,
-                            const NString& name, const NString& shortName, const NString& help,
-                            bool flag, bool state);
+void RegisterPanelParameter(NParameterPlain& parameter, NParameterOwner* owner, const NString& name,
+                            const NString& shortName, const NString& help, bool flag, bool state);
 // A momentary button, off by default.
 void RegisterButtonParameter(NParameterPlain& parameter, NParameterOwner* owner,
                              const NString& name, const NString& shortName, const NString& help,

@@ -58,9 +58,9 @@ struct Parameters {
     list.GetValue().SetItems(&kTable, 3);
     RegisterListParameter(list, nullptr, "Shape", "Shape", "", 1);
     RegisterSwitchParameter(flag, nullptr, "On", "On", "", true, 0, false);
-    NParameterDouble* const all[] = {&gain, &maxText, &percent, &time,   &peak,
+    NParameterDouble* const all[] = {&gain, &maxText, &percent, &time, &peak,
                                      &low,  &high,    &volume,  &ratio};
-    const char* const names[] = {"Gain 1", "Max", "Mix", "Time", "Peak",
+    const char* const names[] = {"Gain 1", "Max",  "Mix", "Time", "Peak",
                                  "Low",    "High", "Vol", "Ratio"};
     for (int i = 0; i < 9; ++i) {
       all[i]->Declare(nullptr, NString::FromAnsi(names[i]), NString::FromAnsi(names[i]), "");
@@ -68,7 +68,7 @@ struct Parameters {
     }
   }
   NParameterDouble* Doubles(int i) {
-    NParameterDouble* const all[] = {&gain, &maxText, &percent, &time,  &peak,
+    NParameterDouble* const all[] = {&gain, &maxText, &percent, &time, &peak,
                                      &low,  &high,    &volume,  &ratio};
     return all[i];
   }

@@ -23,7 +23,7 @@ TEST(NParameterDouble, DecibelGainRamp) {
   EXPECT_EQ(step, 0);
 
   gain.GetValue().SetValue(-6);
-  gain.ApplyStoredValue(); // ramp start -6 dB
+  gain.ApplyStoredValue();   // ramp start -6 dB
   gain.ApplyNormalized(0.5); // processing 0 dB
   EXPECT_TRUE(gain.GetRamp(64, start, step, 1));
   EXPECT_NEAR(start, 0.501187, 1e-6);

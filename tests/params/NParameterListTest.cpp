@@ -29,7 +29,8 @@ TEST_F(ShapeList, PositionsAreBins) {
   const struct {
     double position;
     int32_t index;
-  } cases[] = {{0, 0}, {0.24, 0}, {0.26, 1}, {0.5, 2}, {0.75, 2}, {0.8, 3}, {1, 3}, {-1, 0}, {7, 3}};
+  } cases[] = {{0, 0},   {0.24, 0}, {0.26, 1}, {0.5, 2}, {0.75, 2},
+               {0.8, 3}, {1, 3},    {-1, 0},   {7, 3}};
   for (const auto& c : cases) {
     list.SetNormalized(c.position);
     EXPECT_EQ(list.GetValue().GetIndex(), c.index) << c.position;

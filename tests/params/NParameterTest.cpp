@@ -36,7 +36,9 @@ const StorageNameCase kStorageNames[] = {
 
 class Named : public NParameter {
 public:
-  explicit Named(const char* shortName) { Setup(nullptr, "Name", NString::FromAnsi(shortName), ""); }
+  explicit Named(const char* shortName) {
+    Setup(nullptr, "Name", NString::FromAnsi(shortName), "");
+  }
 };
 
 class Deleted : public NParameterBinding {

@@ -30,7 +30,9 @@ inline NStoreContext Reading(NXmlElement& element) {
   return NStoreContext{NStoreContext::kHashKeys, &element};
 }
 // A document of the older key form ("parameter" + short name).
-inline NStoreContext ReadingOld(NXmlElement& element) { return NStoreContext{0, &element}; }
+inline NStoreContext ReadingOld(NXmlElement& element) {
+  return NStoreContext{0, &element};
+}
 
 // A modulation whose one setting, "Depth", is written unless 0.
 class FakeModulation : public NParameterModulation {
