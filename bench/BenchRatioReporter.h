@@ -23,3 +23,10 @@ public:
   }
   std::map<std::string, double> times;
 };
+
+// Runs the benchmarks the command line selects through reporter.
+inline void RunBenchmarks(int argc, char** argv, BenchRatioReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}

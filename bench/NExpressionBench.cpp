@@ -71,10 +71,8 @@ BENCHMARK(BM_Lambda);
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   BenchRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  RunBenchmarks(argc, argv, reporter);
   const double ratio = reporter.Ratio("BM_ExpressionTree", "BM_Lambda");
   if (ratio > 0)
     std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", ratio, kGoal);

@@ -106,10 +106,8 @@ BENCHMARK(BM_MutexGuardedFlag)->Arg(1000)->Arg(0);
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   BenchRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  RunBenchmarks(argc, argv, reporter);
   for (const char* period : {"1000", "0"}) {
     const std::string suffix = std::string("/") + period;
     const double ratio =

@@ -11,29 +11,21 @@
 #include "params/NValueQuarticScale.h"
 
 template <class Base>
-class NEqualizerParameter : public Base {
-public:
-  using Base::Base;
+class NEqualizerParameter : public NCommittingParameter<Base, NEqualizerReportOwner> {
+  using Committing = NCommittingParameter<Base, NEqualizerReportOwner>;
 
-  // The equaliser outlives its parameters.
-  void SetReportOwner(NEqualizerReportOwner* owner) { mReportOwner = owner; }
+public:
+  using Committing::Committing;
 
   void ApplyNormalized(double position) noexcept override {
     Base::ApplyNormalized(position);
-    if (mReportOwner) mReportOwner->Report(*this);
+    if (this->mReportOwner) this->mReportOwner->Report(*this);
   }
   bool SetNormalized(double position) noexcept override {
     const bool changed = Base::SetNormalized(position);
-    if (mReportOwner) mReportOwner->Report(*this);
+    if (this->mReportOwner) this->mReportOwner->Report(*this);
     return changed;
   }
-  void ApplyStoredValue() override {
-    Base::ApplyStoredValue();
-    if (mReportOwner) mReportOwner->CommitEdit();
-  }
-
-private:
-  NEqualizerReportOwner* mReportOwner = nullptr;
 };
 
 // A band parameter on the reversed fourth-root scale (20 at 0, 0.05 at 1).

@@ -11,27 +11,14 @@
 #include "params/NParameterList.h"
 #include "params/NParameterReportOwner.h"
 
-// What the generator's parameters share: the generator, which outlives them.
 template <class Base>
-class NGeneratorParameterT : public Base {
-public:
-  using Base::Base;
-
-  void SetReportOwner(NGeneratorReportOwner* owner) { mGenerator = owner; }
-  void ApplyStoredValue() override {
-    Base::ApplyStoredValue();
-    if (mGenerator) mGenerator->CommitEdit();
-  }
-
-protected:
-  NGeneratorReportOwner* mGenerator = nullptr;
-};
+using NGeneratorParameterT = NCommittingParameter<Base, NGeneratorReportOwner>;
 
 class NGeneratorListParameter : public NGeneratorParameterT<NParameterList> {
 public:
   bool SetNormalized(double position) noexcept override {
     const bool changed = NParameterList::SetNormalized(position);
-    if (mGenerator) mGenerator->Report(false);
+    if (mReportOwner) mReportOwner->Report(false);
     return changed;
   }
 };
@@ -40,21 +27,21 @@ class NGeneratorBoolParameter : public NGeneratorParameterT<NBoolParameter> {
 public:
   void ApplyNormalized(double position) noexcept override {
     NBoolParameter::ApplyNormalized(position);
-    if (mGenerator) mGenerator->Report(false);
+    if (mReportOwner) mReportOwner->Report(false);
   }
 };
 
 class NGeneratorPercentParameter : public NGeneratorParameterT<NPercentParameter> {
 public:
-  using NGeneratorParameterT::NGeneratorParameterT;
+  using NCommittingParameter::NCommittingParameter;
 
   void ApplyNormalized(double position) noexcept override {
     NPercentParameter::ApplyNormalized(position);
-    if (mGenerator) mGenerator->Report(true);
+    if (mReportOwner) mReportOwner->Report(true);
   }
   bool SetNormalized(double position) noexcept override {
     const bool changed = NPercentParameter::SetNormalized(position);
-    if (mGenerator) mGenerator->RenderHarmonics();
+    if (mReportOwner) mReportOwner->RenderHarmonics();
     return changed;
   }
 };

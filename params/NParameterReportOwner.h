@@ -94,3 +94,20 @@ private:
   NReportMark mHarmonics;
   NEvent<NGeneratorChangeData> mChangeEvent;
 };
+
+// A parameter of class Base whose owner commits its edited settings when
+// the stored value is applied. The owner outlives its parameters.
+template <class Base, class Owner>
+class NCommittingParameter : public Base {
+public:
+  using Base::Base;
+
+  void SetReportOwner(Owner* owner) { mReportOwner = owner; }
+  void ApplyStoredValue() override {
+    Base::ApplyStoredValue();
+    if (mReportOwner) mReportOwner->CommitEdit();
+  }
+
+protected:
+  Owner* mReportOwner = nullptr;
+};

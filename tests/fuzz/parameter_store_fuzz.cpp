@@ -9,34 +9,20 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/NException.h"
+#include "../params/FakeModulation.h"
+#include "FuzzDocument.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterInt.h"
 #include "params/NParameterList.h"
-#include "params/NParameterModulation.h"
 #include "params/NStoreContext.h"
 
 namespace {
 
 const char* const kItems[] = {"Sine", "Saw", "Square"};
 const char* const* kTable = kItems;
-
-// A modulation with one setting, so that "MOD" elements are read and written.
-class Modulation : public NParameterModulation {
-public:
-  void Store(const NStoreContext& context) override {
-    NXmlElement& element = *context.element;
-    if (context.IsWriting()) {
-      if (depth != 0) element.SetAttribute(NXmlKey("Depth"), NVariant(depth));
-    } else {
-      depth = element.HasAttribute(NXmlKey("Depth")) ? element.GetAttribute().ToDouble() : 0;
-    }
-  }
-  double depth = 0;
-};
 
 // One parameter of each class, declared as a module would.
 struct Parameters {
@@ -64,7 +50,7 @@ struct Parameters {
                                  "Low",    "High", "Vol", "Ratio"};
     for (int i = 0; i < 9; ++i) {
       all[i]->Declare(nullptr, NString::FromAnsi(names[i]), NString::FromAnsi(names[i]), "");
-      all[i]->SetModulation(std::make_unique<Modulation>());
+      all[i]->SetModulation(std::make_unique<FakeModulation>());
     }
   }
   NParameterDouble* Doubles(int i) {
@@ -112,14 +98,8 @@ void CheckSame(Parameters& a, Parameters& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
   NXmlElement root;
-  try {
-    root.Load(stream);
-  } catch (const NException&) {
-    return 0;
-  }
+  if (!LoadFuzzDocument(data, size, root)) return 0;
 
   Parameters parameters;
   for (uint32_t flags : {0u, uint32_t{NStoreContext::kHashKeys}})

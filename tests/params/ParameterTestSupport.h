@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeModulation.h"
 #include "ValueTestSupport.h"
 #include "core/NEvent.h"
 #include "core/NEventQueue.h"
@@ -33,20 +34,6 @@ inline NStoreContext Reading(NXmlElement& element) {
 inline NStoreContext ReadingOld(NXmlElement& element) {
   return NStoreContext{0, &element};
 }
-
-// A modulation whose one setting, "Depth", is written unless 0.
-class FakeModulation : public NParameterModulation {
-public:
-  void Store(const NStoreContext& context) override {
-    NXmlElement& element = *context.element;
-    if (context.IsWriting()) {
-      if (depth != 0) element.SetAttribute(NXmlKey("Depth"), NVariant(depth));
-    } else {
-      depth = element.HasAttribute(NXmlKey("Depth")) ? element.GetAttribute().ToDouble() : 0;
-    }
-  }
-  double depth = 0;
-};
 
 class FakeControl : public NBoundControl {
 public:
