@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "AllocationCounter.h"
 #include "ParameterTestSupport.h"
+#include "core/NException.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
 
@@ -170,4 +172,24 @@ TEST_F(NParameterBaseSignal, AudioPathsAllocateNothing) {
   });
   EXPECT_EQ(blocks, 0);
   EXPECT_EQ(listener.calls, 100); // the notify event ran each time
+}
+
+namespace {
+
+class ThrowingListener : public NEventTarget {
+public:
+  void OnFramework(NParameterEventData&) { NException::Raise("refused", 0); }
+  void OnOther(NParameterEventData&) { throw std::runtime_error("broken"); }
+};
+
+} // namespace
+
+TEST_F(NParameterBaseSignal, NoExceptionLeavesTheAudioPaths) {
+  NDecibelParameter parameter(-24, 24);
+  ThrowingListener listener;
+  parameter.NotifyEvent().Connect(listener, &ThrowingListener::OnFramework);
+  parameter.NotifyEvent().Connect(listener, &ThrowingListener::OnOther);
+  EXPECT_NO_THROW(parameter.ApplyNormalized(0.25));
+  EXPECT_EQ(parameter.GetProcessingValue(), -12);
+  EXPECT_NO_THROW(parameter.SignalChange(true, true, true));
 }
