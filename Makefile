@@ -6,9 +6,20 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: test deps build unit sanitize fuzz bench clean
+.PHONY: test deps checks build unit sanitize fuzz bench clean
 
-test: deps unit sanitize fuzz
+# Each phase runs even when an earlier one failed; the last line sums them up
+# and the status is non-zero when any failed.
+TEST_PHASES = checks:checks unit:unit sanitizer:sanitize fuzz:fuzz
+
+test: deps
+	@summary=""; failed=0; \
+	for p in $(TEST_PHASES); do \
+	  if $(MAKE) --no-print-directory $${p#*:}; then result=pass; else result=FAIL; failed=1; fi; \
+	  summary="$$summary$${summary:+, }$${p%%:*} $$result"; \
+	done; \
+	echo "make test: $$summary"; \
+	exit $$failed
 
 deps:
 	scripts/install-deps
@@ -16,6 +27,11 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Fast checks of the sources themselves: no folder includes a later
+# subsystem's, and the generated tables match their generators.
+checks:
+	@status=0; scripts/check-includes || status=1; scripts/check-tables || status=1; exit $$status
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -31,9 +47,17 @@ sanitize: deps
 
 # The libFuzzer targets, built with clang in a project of their own, each run
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
-FUZZ_TARGETS = xml_parser_fuzz:xml nbx_reader_fuzz:nbx document_loader_fuzz:document \
-  resource_library_fuzz:library large_library_fuzz:large expression_parser_fuzz:expression \
-  value_settings_fuzz:values parameter_store_fuzz:parameters
+FUZZ_TARGETS = \
+  xml_parser_fuzz:xml \
+  nbx_reader_fuzz:nbx \
+  document_loader_fuzz:document \
+  resource_library_fuzz:library \
+  large_library_fuzz:large \
+  expression_parser_fuzz:expression \
+  http_reply_fuzz:http \
+  url_text_fuzz:url \
+  value_settings_fuzz:values \
+  parameter_store_fuzz:parameters
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

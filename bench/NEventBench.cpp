@@ -1,7 +1,9 @@
 // NEvent beside plain standard-library forms of the same work, with the
 // framework running (the global lock active):
 // - one raise at once with 1 and 4 callbacks beside a loop over a
-//   std::vector<std::function>, on 1 and 8 threads, each raising its own event;
+//   std::vector<std::function>, unguarded and guarded by a mutex (as an event
+//   that may be connected to while it is raised needs), on 1 and 8 threads,
+//   each raising its own event;
 // - posting a batch of records and draining them beside a mutex-guarded
 //   std::deque of std::function.
 
@@ -47,14 +49,24 @@ void BM_NEventExecuteImmediately(benchmark::State& state) {
   }
 }
 
+// The callbacks of a raise, looped over under Guard: NoGuard for the plain
+// loop, std::mutex for one that callers may connect to while it is raised.
+struct NoGuard {
+  void lock() {}
+  void unlock() {}
+};
+
+template <class Guard>
 void BM_FunctionVectorCall(benchmark::State& state) {
   Listener listener;
+  Guard guard;
   std::vector<std::function<void(Record&)>> callbacks;
   for (int64_t i = 0; i < state.range(0); ++i)
     callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
   Record record;
   for (auto _ : state) {
     ++record.value;
+    std::lock_guard hold(guard);
     for (const auto& callback : callbacks)
       callback(record);
     benchmark::ClobberMemory();
@@ -106,7 +118,8 @@ void BM_MutexDequePostAndDrain(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_NEventExecuteImmediately)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK(BM_FunctionVectorCall)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK_TEMPLATE(BM_FunctionVectorCall, NoGuard)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK_TEMPLATE(BM_FunctionVectorCall, std::mutex)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
 BENCHMARK(BM_NEventPostAndDrain);
 BENCHMARK(BM_MutexDequePostAndDrain);
 

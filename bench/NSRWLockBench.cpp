@@ -1,55 +1,72 @@
-// NSRWLock beside std::shared_mutex: one take and release per iteration, in
-// shared and exclusive mode, on one lock that all benchmark threads share.
+// NSRWLock beside std::shared_mutex: one take and release per item, in shared
+// and exclusive mode, on one lock of each kind that all benchmark threads
+// share. Goals for a shared take: within 1.5x on one thread, 2x on eight.
 
 #include <benchmark/benchmark.h>
 
 #include <shared_mutex>
 
+#include "BenchPair.h"
 #include "core/NSRWLock.h"
 
 namespace {
 
+constexpr int kBatch = 64;
+
 NSRWLock rwLock;
 std::shared_mutex sharedMutex;
-int64_t guarded = 0; // touched under the lock so the section is not empty
+// Touched under each lock so the section is not empty.
+int64_t guardedByLock = 0;
+int64_t guardedByMutex = 0;
 
-void BM_NSRWLockShared(benchmark::State& state) {
+void SharedBesideSharedMutex(benchmark::State& state) {
+  BenchPair pair;
   for (auto _ : state) {
-    rwLock.Acquire(true, false, false);
-    benchmark::DoNotOptimize(guarded);
-    rwLock.Release(false);
+    pair.Run(
+        [] {
+          for (int i = 0; i < kBatch; ++i) {
+            rwLock.Acquire(true, false, false);
+            benchmark::DoNotOptimize(guardedByLock);
+            rwLock.Release(false);
+          }
+        },
+        [] {
+          for (int i = 0; i < kBatch; ++i) {
+            sharedMutex.lock_shared();
+            benchmark::DoNotOptimize(guardedByMutex);
+            sharedMutex.unlock_shared();
+          }
+        });
   }
+  pair.Report(state, kBatch, state.threads() == 1 ? 1.5 : 2.0);
 }
 
-void BM_SharedMutexShared(benchmark::State& state) {
+// No goal: exclusive takes are not where readers spend their time.
+void ExclusiveBesideSharedMutex(benchmark::State& state) {
+  BenchPair pair;
   for (auto _ : state) {
-    sharedMutex.lock_shared();
-    benchmark::DoNotOptimize(guarded);
-    sharedMutex.unlock_shared();
+    pair.Run(
+        [] {
+          for (int i = 0; i < kBatch; ++i) {
+            rwLock.Acquire(true, true, false);
+            benchmark::DoNotOptimize(++guardedByLock);
+            rwLock.Release(true);
+          }
+        },
+        [] {
+          for (int i = 0; i < kBatch; ++i) {
+            sharedMutex.lock();
+            benchmark::DoNotOptimize(++guardedByMutex);
+            sharedMutex.unlock();
+          }
+        });
   }
-}
-
-void BM_NSRWLockExclusive(benchmark::State& state) {
-  for (auto _ : state) {
-    rwLock.Acquire(true, true, false);
-    benchmark::DoNotOptimize(++guarded);
-    rwLock.Release(true);
-  }
-}
-
-void BM_SharedMutexExclusive(benchmark::State& state) {
-  for (auto _ : state) {
-    sharedMutex.lock();
-    benchmark::DoNotOptimize(++guarded);
-    sharedMutex.unlock();
-  }
+  pair.Report(state, kBatch, 0);
 }
 
 } // namespace
 
-BENCHMARK(BM_NSRWLockShared)->Threads(1)->Threads(8);
-BENCHMARK(BM_SharedMutexShared)->Threads(1)->Threads(8);
-BENCHMARK(BM_NSRWLockExclusive)->Threads(1)->Threads(8);
-BENCHMARK(BM_SharedMutexExclusive)->Threads(1)->Threads(8);
+BENCHMARK(SharedBesideSharedMutex)->Threads(1)->Threads(8);
+BENCHMARK(ExclusiveBesideSharedMutex)->Threads(1)->Threads(8);
 
 BENCHMARK_MAIN();

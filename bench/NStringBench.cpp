@@ -1,5 +1,6 @@
 // NString beside std::u16string on the same texts: copying, appending and
-// comparing, with the heap allocations each operation makes.
+// comparing (exact against exact, and without case and accents against a
+// folding loop), with the heap allocations each operation makes.
 //
 // Allocations are counted in this program's own malloc family (NString's heap
 // blocks) and global operator new (std::u16string); both forward to glibc's
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <type_traits>
 
 #include "text/NString.h"
+#include "text/NTextCompare.h"
 
 namespace {
 
@@ -135,22 +138,75 @@ void Append(benchmark::State& state, const TextCase& c) {
   ReportAllocations(state, before, "allocs/append");
 }
 
-int32_t CompareTexts(const NString& a, const NString& b) {
+// Exact comparisons: unit for unit, on both sides.
+bool EqualTexts(const NString& a, const NString& b) {
+  return a == b;
+}
+bool EqualTexts(const std::u16string& a, const std::u16string& b) {
+  return a == b;
+}
+
+// Ordering: std::u16string's exact compare. NString has no exact ordering of
+// its own, so only the reference runs this one.
+void Order(benchmark::State& state, const TextCase& c) {
+  const std::u16string a = StdText(c);
+  const std::u16string b = StdText(c);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&a);
+    benchmark::DoNotOptimize(&b);
+    benchmark::DoNotOptimize(a.compare(b));
+  }
+}
+
+// Case and accents ignored: NString's comparison beside a loop over the
+// std::u16string units through a table of the same folding (accent stripped,
+// ASCII lower case) filled once.
+const std::u16string& FoldTable() {
+  static const std::u16string table = [] {
+    std::u16string folded(65536, u'\0');
+    for (uint32_t unit = 0; unit < 65536; ++unit) {
+      const uint16_t base = StripAccent(static_cast<uint16_t>(unit));
+      folded[unit] = static_cast<char16_t>(base >= 'A' && base <= 'Z' ? base + 32 : base);
+    }
+    return folded;
+  }();
+  return table;
+}
+
+int32_t CompareFolded(const NString& a, const NString& b) {
   return a.CompareSubNoCase(0, b, 0, a.Length());
 }
-int CompareTexts(const std::u16string& a, const std::u16string& b) {
-  return a.compare(b);
+int32_t CompareFolded(const std::u16string& a, const std::u16string& b) {
+  const char16_t* fold = FoldTable().data();
+  const size_t count = std::min(a.size(), b.size());
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t difference = fold[a[i]] - fold[b[i]];
+    if (difference != 0) return difference;
+  }
+  return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
 }
 
 // Two equal texts in separate storage, so every unit is read.
 template <class T>
-void Compare(benchmark::State& state, const TextCase& c) {
+void Equal(benchmark::State& state, const TextCase& c) {
   const T a = MakeText<T>(c);
   const T b = MakeText<T>(c);
   for (auto _ : state) {
     benchmark::DoNotOptimize(&a);
     benchmark::DoNotOptimize(&b);
-    benchmark::DoNotOptimize(CompareTexts(a, b));
+    benchmark::DoNotOptimize(EqualTexts(a, b));
+  }
+}
+
+template <class T>
+void CompareNoCase(benchmark::State& state, const TextCase& c) {
+  const T a = MakeText<T>(c);
+  const T b = MakeText<T>(c);
+  FoldTable();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&a);
+    benchmark::DoNotOptimize(&b);
+    benchmark::DoNotOptimize(CompareFolded(a, b));
   }
 }
 
@@ -170,7 +226,10 @@ void RegisterSideBySide(const char* operation, Run nstring, Run reference) {
 int main(int argc, char** argv) {
   RegisterSideBySide("Copy", Copy<NString>, Copy<std::u16string>);
   RegisterSideBySide("Append", Append<NString>, Append<std::u16string>);
-  RegisterSideBySide("Compare", Compare<NString>, Compare<std::u16string>);
+  RegisterSideBySide("Equal", Equal<NString>, Equal<std::u16string>);
+  for (const TextCase& c : kCases)
+    benchmark::RegisterBenchmark((std::string("Order/") + c.name + "/u16string").c_str(), Order, c);
+  RegisterSideBySide("CompareNoCase", CompareNoCase<NString>, CompareNoCase<std::u16string>);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,8 +1,10 @@
-// Saving and loading one large settings document (modules of parameters,
-// each with texts, integers, doubles and byte buffers among its attributes) in
-// the three stored forms: zlib-compressed NBX, plain NBX and indented text
-// XML. Beside them pugixml parses and saves the same document's text XML.
-// Each case reports the bytes of its form per second and that form's size.
+// Loading the 3.9 MB settings document of the parser benchmark from its
+// stored forms (zlib-compressed NBX, plain NBX, text XML), and saving and
+// loading a typed document (modules of parameters, each with texts, integers,
+// doubles and byte buffers among its attributes) in the same forms. Every
+// case is a first run and the median of repeated runs, beside pugixml parsing
+// (or saving) the same document's text XML and counting its elements as the
+// loads do; each ratio is printed beside its goal (saves have none).
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +13,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "core/NVariant.h"
 #include "BenchXmlSupport.h"
+#include "core/NVariant.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
@@ -94,19 +96,18 @@ NBuffer Saved(Save save) {
   return bytes;
 }
 
-// The document and its three stored forms, built once.
+// A document in its three stored forms, and its text XML parsed by pugixml
+// the way the references load it.
 struct Forms {
-  Forms() {
-    BuildSettings(document);
-    elements = CountElements(document);
-    zlibNBX = Saved([this](NStream& stream) { document.SaveNBX(stream, true); });
-    plainNBX = Saved([this](NStream& stream) { document.SaveNBX(stream, false); });
-    text = Saved([this](NStream& stream) { document.WriteXML(stream, false, false); });
+  explicit Forms(NXmlElement& tree) {
+    elements = CountElements(tree);
+    zlibNBX = Saved([&](NStream& stream) { tree.SaveNBX(stream, true); });
+    plainNBX = Saved([&](NStream& stream) { tree.SaveNBX(stream, false); });
+    text = Saved([&](NStream& stream) { tree.WriteXML(stream, false, false); });
     textCopy.assign(reinterpret_cast<const char*>(text.GetData()),
                     static_cast<size_t>(text.GetSize()));
   }
 
-  NXmlElement document;
   int64_t elements = 0;
   NBuffer zlibNBX;
   NBuffer plainNBX;
@@ -114,86 +115,47 @@ struct Forms {
   std::string textCopy; // the same text XML for pugixml
 };
 
-const Forms& GetForms() {
-  static const Forms forms;
+// The typed document (texts, integers, doubles and buffers), kept for saving.
+NXmlElement& TypedDocument() {
+  static NXmlElement document;
+  if (document.GetName().IsEmpty()) BuildSettings(document);
+  return document;
+}
+
+const Forms& TypedForms() {
+  static const Forms forms(TypedDocument());
   return forms;
 }
 
-void Report(benchmark::State& state, int64_t formBytes) {
-  state.SetBytesProcessed(state.iterations() * formBytes);
+// The 3.9 MB settings document of the parser benchmark in the same forms.
+const Forms& SettingsForms() {
+  static const Forms forms = [] {
+    NMemoryStream stream;
+    stream.Attach(const_cast<char*>(SettingsDocument().data()),
+                  static_cast<int64_t>(SettingsDocument().size()));
+    NXmlElement tree;
+    tree.ParseXML(stream);
+    return Forms(tree);
+  }();
+  return forms;
+}
+
+void Report(benchmark::State& state, const Forms& forms, int64_t formBytes) {
+  state.SetBytesProcessed(formBytes);
   state.counters["bytes"] = static_cast<double>(formBytes);
-  state.counters["elements"] = static_cast<double>(GetForms().elements);
+  state.counters["elements"] = static_cast<double>(forms.elements);
 }
 
-// The same memory stream for every iteration: each save overwrites the last.
-template <class Save>
-void RunSave(benchmark::State& state, int64_t formBytes, Save save) {
-  NMemoryStream stream;
-  for (auto _ : state) {
-    stream.Seek(0, NStream::kFromStart);
-    save(stream);
-    benchmark::DoNotOptimize(stream.GetData());
-  }
-  if (stream.GetPosition() != formBytes) state.SkipWithError("a save gave other bytes");
-  Report(state, formBytes);
+// pugixml parsing the form's text XML, counting its elements as the loads do.
+Reference PugixmlParse(const Forms& forms, double goal, int64_t& elements) {
+  return {"pugixml_parse", goal, [&forms, &elements] {
+            pugi::xml_document document;
+            document.load_buffer(forms.textCopy.data(), forms.textCopy.size());
+            elements = CountPugiElements(document);
+          }};
 }
 
-template <class Load>
-void RunLoad(benchmark::State& state, const NBuffer& form, Load load) {
-  NMemoryStream stream;
-  stream.AttachBuffer(form); // only read
-  NXmlElement root;
-  for (auto _ : state) {
-    stream.Seek(0, NStream::kFromStart);
-    load(root, stream);
-    benchmark::DoNotOptimize(root.GetSubItems().First());
-  }
-  if (CountElements(root) != GetForms().elements) state.SkipWithError("a load gave another tree");
-  Report(state, form.GetSize());
-}
-
-void SaveCompressedNBX(benchmark::State& state) {
-  const Forms& forms = GetForms();
-  RunSave(state, forms.zlibNBX.GetSize(),
-          [&](NStream& stream) { forms.document.SaveNBX(stream, true); });
-}
-
-void LoadCompressedNBX(benchmark::State& state) {
-  RunLoad(state, GetForms().zlibNBX, [](NXmlElement& root, NStream& stream) { root.Load(stream); });
-}
-
-void SaveNBX(benchmark::State& state) {
-  const Forms& forms = GetForms();
-  RunSave(state, forms.plainNBX.GetSize(),
-          [&](NStream& stream) { forms.document.SaveNBX(stream, false); });
-}
-
-void LoadNBX(benchmark::State& state) {
-  RunLoad(state, GetForms().plainNBX,
-          [](NXmlElement& root, NStream& stream) { root.LoadNBX(stream); });
-}
-
-void WriteXML(benchmark::State& state) {
-  const Forms& forms = GetForms();
-  RunSave(state, forms.text.GetSize(),
-          [&](NStream& stream) { forms.document.WriteXML(stream, false, false); });
-}
-
-void LoadXML(benchmark::State& state) {
-  RunLoad(state, GetForms().text, [](NXmlElement& root, NStream& stream) { root.LoadXML(stream); });
-}
-
-void PugixmlLoadBuffer(benchmark::State& state) {
-  const std::string& text = GetForms().textCopy;
-  pugi::xml_document document;
-  for (auto _ : state) {
-    if (!document.load_buffer(text.data(), text.size())) state.SkipWithError("pugixml failed");
-    benchmark::DoNotOptimize(document.first_child());
-  }
-  Report(state, static_cast<int64_t>(text.size()));
-}
-
-// Appends to one string whose room is kept from iteration to iteration.
+// pugixml saving the parsed text XML into one string whose room is kept.
 class StringWriter : public pugi::xml_writer {
 public:
   void write(const void* data, size_t size) override {
@@ -202,27 +164,119 @@ public:
   std::string text;
 };
 
-void PugixmlSave(benchmark::State& state) {
-  const std::string& text = GetForms().textCopy;
+// The same memory stream for every run: each save overwrites the last.
+template <class Save>
+void RunSave(benchmark::State& state, int64_t formBytes, double goal, Save save) {
+  const Forms& forms = TypedForms();
   pugi::xml_document document;
-  if (!document.load_buffer(text.data(), text.size())) state.SkipWithError("pugixml failed");
+  document.load_buffer(forms.textCopy.data(), forms.textCopy.size());
   StringWriter writer;
-  for (auto _ : state) {
-    writer.text.clear();
-    document.save(writer, "  ");
-    benchmark::DoNotOptimize(writer.text.data());
-  }
-  Report(state, static_cast<int64_t>(writer.text.size()));
+  NMemoryStream stream;
+  RunBeside(state,
+            [&] {
+              stream.Seek(0, NStream::kFromStart);
+              save(stream);
+              benchmark::DoNotOptimize(stream.GetData());
+            },
+            {{"pugixml_save", goal, [&] {
+                writer.text.clear();
+                document.save(writer, "  ");
+                benchmark::DoNotOptimize(writer.text.data());
+              }}});
+  if (stream.GetPosition() != formBytes) state.SkipWithError("a save gave other bytes");
+  Report(state, forms, formBytes);
 }
 
-BENCHMARK(SaveCompressedNBX)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadCompressedNBX)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveNBX)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadNBX)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteXML)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadXML)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlLoadBuffer)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlSave)->Unit(benchmark::kMillisecond);
+template <class Load>
+void RunLoad(benchmark::State& state, const Forms& forms, const NBuffer& form, double goal,
+             Load load) {
+  NMemoryStream stream;
+  stream.AttachBuffer(form); // only read
+  NXmlElement root;
+  int64_t pugixmlElements = 0;
+  RunBeside(state,
+            [&] {
+              stream.Seek(0, NStream::kFromStart);
+              load(root, stream);
+              benchmark::DoNotOptimize(root.GetSubItems().First());
+            },
+            {PugixmlParse(forms, goal, pugixmlElements)});
+  if (CountElements(root) != forms.elements || pugixmlElements != forms.elements)
+    state.SkipWithError("a load gave another tree");
+  Report(state, forms, form.GetSize());
+}
+
+void LoadAny(NXmlElement& root, NStream& stream) {
+  root.Load(stream);
+}
+
+void LoadPlainNBX(NXmlElement& root, NStream& stream) {
+  root.LoadNBX(stream);
+}
+
+void LoadText(NXmlElement& root, NStream& stream) {
+  root.LoadXML(stream);
+}
+
+// The goals on the settings document: NBX loads faster than pugixml parses
+// the text, compressed NBX within 1.3x of that parse.
+void SettingsLoadCompressedNBX(benchmark::State& state) {
+  const Forms& forms = SettingsForms();
+  RunLoad(state, forms, forms.zlibNBX, 1.3, LoadAny);
+}
+
+void SettingsLoadNBX(benchmark::State& state) {
+  const Forms& forms = SettingsForms();
+  RunLoad(state, forms, forms.plainNBX, 1.0, LoadPlainNBX);
+}
+
+void SettingsLoadXML(benchmark::State& state) {
+  const Forms& forms = SettingsForms();
+  RunLoad(state, forms, forms.text, 3.0, LoadText);
+}
+
+void SaveCompressedNBX(benchmark::State& state) {
+  RunSave(state, TypedForms().zlibNBX.GetSize(), 0,
+          [](NStream& stream) { TypedDocument().SaveNBX(stream, true); });
+}
+
+void LoadCompressedNBX(benchmark::State& state) {
+  const Forms& forms = TypedForms();
+  RunLoad(state, forms, forms.zlibNBX, 1.3, LoadAny);
+}
+
+void SaveNBX(benchmark::State& state) {
+  RunSave(state, TypedForms().plainNBX.GetSize(), 0,
+          [](NStream& stream) { TypedDocument().SaveNBX(stream, false); });
+}
+
+void LoadNBX(benchmark::State& state) {
+  const Forms& forms = TypedForms();
+  RunLoad(state, forms, forms.plainNBX, 1.0, LoadPlainNBX);
+}
+
+void WriteXML(benchmark::State& state) {
+  RunSave(state, TypedForms().text.GetSize(), 0,
+          [](NStream& stream) { TypedDocument().WriteXML(stream, false, false); });
+}
+
+void LoadXML(benchmark::State& state) {
+  const Forms& forms = TypedForms();
+  RunLoad(state, forms, forms.text, 3.0, LoadText);
+}
+
+#define ORVELA_CASE(name)                                                                          \
+  BENCHMARK(name)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+ORVELA_CASE(SettingsLoadCompressedNBX);
+ORVELA_CASE(SettingsLoadNBX);
+ORVELA_CASE(SettingsLoadXML);
+ORVELA_CASE(SaveCompressedNBX);
+ORVELA_CASE(LoadCompressedNBX);
+ORVELA_CASE(SaveNBX);
+ORVELA_CASE(LoadNBX);
+ORVELA_CASE(WriteXML);
+ORVELA_CASE(LoadXML);
 
 } // namespace
 

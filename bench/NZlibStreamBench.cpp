@@ -1,6 +1,8 @@
 // The zlib filter stream beside zlib's own one-call compress2 and uncompress,
 // at level 9 (what every caller asks for) on the same few megabytes of
-// text-like data. The filter's cases run without and with scrambling.
+// text-like data, and the bzip2 filter's reading beside libbz2's. The zlib
+// filter's cases run without and with scrambling. The reading cases are a
+// first run and the median of repeated runs, each speed ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <bzlib.h>
+
+#include "BenchTiming.h"
+#include "io/NBzip2Stream.h"
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
 #include "tests/io/TextLikeBytes.h"
@@ -72,24 +78,52 @@ void ZlibCompress2(benchmark::State& state) {
   ReportRatio(state, compressedSize);
 }
 
+// Reads the compressed bytes through a new filter over an in-memory stream,
+// in the pieces document readers ask for; false when the output is short.
+template <class Filter>
+bool ReadThroughFilter(Bytes& compressed, Bytes& output, bool scramble) {
+  NMemoryStream source;
+  source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
+  Filter filter;
+  filter.Attach(&source, false, kQuality);
+  if constexpr (requires { filter.SetScramble(true); }) filter.SetScramble(scramble);
+  int64_t total = 0;
+  while (int64_t count =
+             filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
+    total += count;
+  benchmark::DoNotOptimize(output.data());
+  return total == static_cast<int64_t>(Data().size());
+}
+
+// A filter's reading beside its raw library's (reference), whose output
+// goes to the same buffer.
+template <class Filter>
+void RunReading(benchmark::State& state, Bytes& compressed, bool scramble, Bytes& output,
+                const Reference& reference) {
+  bool complete = true;
+  RunBeside(state,
+            [&] { complete = ReadThroughFilter<Filter>(compressed, output, scramble) && complete; },
+            {reference});
+  if (!complete) state.SkipWithError("short read");
+  ReportRatio(state, compressed.size());
+}
+
+// The filter reading an in-memory stream beside zlib's uncompress of the same
+// bytes; the goal is at least 0.95 of zlib's speed (without scrambling, which
+// zlib has not).
 void FilterDecompress(benchmark::State& state) {
   const bool scramble = state.range(0) != 0;
   Bytes compressed = CompressThroughFilter(Data(), scramble);
+  Bytes raw = CompressThroughFilter(Data(), false);
   Bytes output(Data().size());
-  for (auto _ : state) {
-    NMemoryStream source;
-    source.Attach(compressed.data(), static_cast<int64_t>(compressed.size()));
-    NZlibStream filter;
-    filter.Attach(&source, false, kQuality);
-    filter.SetScramble(scramble);
-    int64_t total = 0;
-    while (int64_t count =
-               filter.Read(output.data() + total, std::min<int64_t>(kPiece, output.size() - total)))
-      total += count;
-    if (total != static_cast<int64_t>(Data().size())) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(output.data());
-  }
-  ReportRatio(state, compressed.size());
+  RunReading<NZlibStream>(state, compressed, scramble, output,
+                          {"zlib", scramble ? 0.0 : 0.95,
+                           [&] {
+                             uLongf outputSize = output.size();
+                             uncompress(output.data(), &outputSize, raw.data(), raw.size());
+                             benchmark::DoNotOptimize(output.data());
+                           },
+                           true});
 }
 
 void ZlibUncompress(benchmark::State& state) {
@@ -106,10 +140,41 @@ void ZlibUncompress(benchmark::State& state) {
   ReportRatio(state, compressedSize);
 }
 
+// The bzip2 filter reading an in-memory stream beside libbz2's one-call
+// decompression of the same bytes; the goal is at least 0.95 of its speed.
+void Bzip2FilterDecompress(benchmark::State& state) {
+  NMemoryStream sink;
+  NBzip2Stream writer;
+  writer.Attach(&sink, true, kQuality);
+  writer.Write(Data().data(), static_cast<int64_t>(Data().size()));
+  writer.Finish();
+  writer.Close();
+  Bytes compressed(sink.GetData(), sink.GetData() + sink.GetSize());
+  Bytes output(Data().size());
+  RunReading<NBzip2Stream>(state, compressed, false, output,
+                           {"bzip2", 0.95,
+                            [&] {
+                              auto outputSize = static_cast<unsigned int>(output.size());
+                              BZ2_bzBuffToBuffDecompress(
+                                  reinterpret_cast<char*>(output.data()), &outputSize,
+                                  reinterpret_cast<char*>(compressed.data()),
+                                  static_cast<unsigned int>(compressed.size()), 0, 0);
+                              benchmark::DoNotOptimize(output.data());
+                            },
+                            true});
+}
+
 BENCHMARK(FilterCompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompress2)->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterDecompress)->ArgName("scramble")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterDecompress)
+    ->ArgName("scramble")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bzip2FilterDecompress)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,19 @@
 #pragma once
 // Thread-safe pools of fixed-size items. Items are carved one after another from
-// large blocks and reused through a last-in, first-out free list; blocks go back
-// to the system only when the pool is destroyed.
+// large blocks and reused through free lists; blocks go back to the system only
+// when the pool is destroyed.
+//
+// Each thread keeps a small cache of free items per pool, so taking and
+// returning an item takes no lock; the cache is refilled from and drained to
+// the pool's shared free list in batches, under the pool's lock. An item may
+// be returned on any thread; it joins that thread's cache. A thread's caches
+// go back to their pools when the thread ends.
+//
+// In AddressSanitizer builds a free item is poisoned until it is handed out
+// again, so a use after free of a pool item is reported.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/NCriticalSection.h"
 
@@ -14,6 +24,21 @@ public:
   // Items start right after a block's link word, so they are aligned to a pointer.
   static constexpr size_t kBlockHeader = sizeof(void*);
   static constexpr size_t kItemAlignment = alignof(void*);
+  // Items moved between a thread's cache and the shared list at once; a cache
+  // holds at most twice as many.
+  static constexpr uint32_t kBatchItems = 64;
+
+  // Internal to the pool family: the first word of a block links to the
+  // block allocated before it, the first word of a free item to the next one.
+  struct Link {
+    Link* next;
+  };
+  // Free items linked first to last; empty when count is 0.
+  struct Chain {
+    Link* first = nullptr;
+    Link* last = nullptr;
+    uint32_t count = 0;
+  };
 
   NPoolBase(const NPoolBase&) = delete;
   NPoolBase& operator=(const NPoolBase&) = delete;
@@ -22,29 +47,52 @@ public:
   // this pool and must not be returned twice (neither is detected).
   void Free(void* item);
 
-protected:
-  NPoolBase() = default;
-  // Frees every block; items still in use become invalid.
-  ~NPoolBase();
-
   // Storage for one item, uninitialised; any thread. Raises std::bad_alloc when
   // a new block cannot be allocated, leaving the pool unchanged.
-  void* Alloc(size_t itemSize, size_t blockSize);
+  void* Alloc();
+
+protected:
+  NPoolBase(size_t itemSize, size_t blockSize);
+  // Frees every block; items still in use become invalid. No other thread may
+  // use the pool meanwhile; the caches other threads hold for it are dropped.
+  ~NPoolBase();
 
 private:
-  // The first word of a block links to the block allocated before it; the
-  // first word of a free item links to the item returned before it.
-  struct Link {
-    Link* next;
-  };
+  friend class NPoolReturn;
 
-  void TakeBlock(size_t itemSize, size_t blockSize);
+  struct ThreadCache;
+  struct ThreadState;
+  struct ThreadExitHook;
+  struct Registry;
 
+  // The calling thread's cache for this pool, or null where the thread has
+  // none (it is ending, or more pools exist than cache slots).
+  ThreadCache* CacheOfThisThread();
+  // Takes the lock: up to limit items (at least one) into the empty chain,
+  // from the shared list first, else carved from the newest block.
+  void TakeItems(Chain& chain, uint32_t limit);
+  // Under mLock: chain goes before the shared list, so it is handed out first.
+  void PutChain(const Chain& chain);
+  // Moves the oldest items of an overfull cache to the shared list.
+  void DrainCache(ThreadCache& cache);
+  // Hands chain back at once; chain's first item is the next handed out on
+  // this thread.
+  void FreeChain(Chain& chain);
+  void TakeBlock();
+  static void ReturnThreadCaches();
+
+  static Registry sRegistry;
+  static thread_local ThreadState tThreadState;
+
+  const size_t mItemSize;
+  const size_t mBlockSize;
   Link* mBlocks = nullptr;   // newest block
   char* mNext = nullptr;     // where the next item is carved in the newest block
   char* mLimit = nullptr;    // an item may start only below this
-  Link* mFreeList = nullptr; // most recently returned item
+  Link* mFreeList = nullptr; // the shared free list; its head is handed out first
   NCriticalSection mLock;    // guards the four fields above
+  int32_t mSlot = -1;        // this pool's cache slot in every thread; -1 for none
+  uint64_t mId = 0;          // unique for the process's lifetime; tells slot users apart
 };
 
 // A pool of ItemSize-byte items taken from BlockSize-byte blocks. Users
@@ -62,9 +110,26 @@ public:
   // Whole items per block; the space left at the end of a block is never used.
   static constexpr size_t kItemsPerBlock = (BlockSize - kBlockHeader) / ItemSize;
 
-  NPool() = default;
+  NPool() : NPoolBase(ItemSize, BlockSize) {}
+};
 
-  void* Alloc() { return NPoolBase::Alloc(ItemSize, BlockSize); }
+// Collects the storage of items being destroyed (a whole tree, say) and hands
+// it back to the pool in one step when flushed or destroyed. The items are
+// handed out again in the order they were added.
+class NPoolReturn {
+public:
+  explicit NPoolReturn(NPoolBase& pool) : mPool(pool) {}
+  ~NPoolReturn() { Flush(); }
+  NPoolReturn(const NPoolReturn&) = delete;
+  NPoolReturn& operator=(const NPoolReturn&) = delete;
+
+  // item's record must already be destroyed.
+  void Add(void* item);
+  void Flush();
+
+private:
+  NPoolBase& mPool;
+  NPoolBase::Chain mChain;
 };
 
 // The framework state's three pools.

@@ -9,6 +9,9 @@
 // Nearest integer, ties to even. NaN and infinities stay as they are.
 double RoundHalfEven(double value);
 
+// Whether a whole value converts to int64_t without overflow; false for NaN.
+bool FitsInt64(double value);
+
 // value truncated towards zero and limited to Int's range; NaN gives Int's
 // lowest value.
 template <class Int>

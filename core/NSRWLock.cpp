@@ -1,8 +1,8 @@
 #include "core/NSRWLock.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unistd.h>
+#include <vector>
 
 #include "core/NSpinWait.h"
 
@@ -15,163 +15,167 @@ int64_t CurrentThreadId() {
   return id;
 }
 
-} // namespace
+// The shared holds of the calling thread: one entry per lock it reads, with
+// its nesting depth. The first entries live inline in a trivially
+// destructible table, so the common path needs neither heap memory nor a
+// thread-exit guard; further ones go to a vector of their own.
+struct SharedHold {
+  const NSRWLock* lock;
+  int32_t count; // at least 1
+};
 
-void NSRWLock::Guard::lock() {
-  while (mLocked.exchange(true, std::memory_order_acquire)) {
-    NSpinWait::RunBackOff([this] { return !mLocked.load(std::memory_order_relaxed); }, false);
+constexpr int32_t kInlineHolds = 16;
+
+struct SharedHolds {
+  SharedHold inlined[kInlineHolds];
+  int32_t count; // entries in use, inline ones first
+};
+
+constinit thread_local SharedHolds tHolds = {};
+thread_local std::vector<SharedHold> tMoreHolds; // the entries past the inline ones
+
+[[gnu::noinline]] SharedHold* FindMoreHold(const NSRWLock* lock) {
+  for (SharedHold& hold : tMoreHolds) {
+    if (hold.lock == lock) return &hold;
   }
+  return nullptr;
 }
 
-int32_t NSRWLock::Holders::IndexOf(int64_t threadId) const {
-  const Holder* items = Items();
-  for (int32_t i = 0; i < mCount; ++i) {
-    if (items[i].threadId == threadId) return i;
+inline SharedHold* FindHold(SharedHolds& holds, const NSRWLock* lock) {
+  const int32_t inlined = std::min(holds.count, kInlineHolds);
+  for (int32_t i = 0; i < inlined; ++i) {
+    if (holds.inlined[i].lock == lock) return &holds.inlined[i];
   }
-  return -1;
+  return holds.count > kInlineHolds ? FindMoreHold(lock) : nullptr;
 }
 
-void NSRWLock::Holders::AddHold(int64_t threadId) {
-  const int32_t index = IndexOf(threadId);
-  if (index >= 0) {
-    ++Items()[index].count;
-    return;
-  }
-  const Holder added{threadId, 1};
-  if (IsSpilled()) {
-    mSpill.push_back(added);
-  } else if (mCount == kInlineCount) {
-    std::vector<Holder> spill;
-    spill.reserve(2 * kInlineCount);
-    spill.assign(mInline, mInline + kInlineCount);
-    spill.push_back(added);
-    mSpill.swap(spill);
-  } else {
-    mInline[mCount] = added;
-  }
-  ++mCount;
+// Room for one more entry; raises std::bad_alloc when an entry past the
+// inline ones finds no memory, changing nothing.
+inline void ReserveHold(SharedHolds& holds) {
+  if (holds.count >= kInlineHolds)
+    tMoreHolds.reserve(static_cast<size_t>(holds.count - kInlineHolds + 1));
 }
 
-bool NSRWLock::Holders::RemoveHold(int64_t threadId) {
-  const int32_t index = IndexOf(threadId);
-  if (index < 0) return false;
-  if (--Items()[index].count == 0) RemoveAt(index);
-  return true;
+// After ReserveHold.
+inline void AddHold(SharedHolds& holds, const NSRWLock* lock) {
+  if (holds.count < kInlineHolds)
+    holds.inlined[holds.count] = SharedHold{lock, 1};
+  else
+    tMoreHolds.push_back(SharedHold{lock, 1});
+  ++holds.count;
 }
 
 // The order of the entries carries no meaning, so the last one fills the gap.
-void NSRWLock::Holders::RemoveAt(int32_t index) {
-  Holder* items = Items();
-  items[index] = items[mCount - 1];
-  --mCount;
-  if (!IsSpilled()) return;
-  mSpill.pop_back();
-  if (mCount <= kInlineCount) {
-    std::copy(mSpill.begin(), mSpill.end(), mInline);
-    std::vector<Holder>().swap(mSpill);
+// The last entry (the usual case) is not copied onto itself: that read would
+// wait for the store to its count just before.
+inline void RemoveHold(SharedHolds& holds, SharedHold* hold) {
+  if (holds.count > kInlineHolds) {
+    if (hold != &tMoreHolds.back()) *hold = tMoreHolds.back();
+    tMoreHolds.pop_back();
+  } else if (hold != &holds.inlined[holds.count - 1]) {
+    *hold = holds.inlined[holds.count - 1];
   }
+  --holds.count;
 }
 
-bool NSRWLock::Acquire(bool wait, bool exclusive, bool busyWait) {
-  const int64_t me = CurrentThreadId();
-  return exclusive ? AcquireExclusive(me, wait, busyWait) : AcquireShared(me, wait, busyWait);
-}
+} // namespace
 
-void NSRWLock::Release(bool exclusive) {
-  const int64_t me = CurrentThreadId();
-  if (exclusive) {
-    ReleaseExclusive(me);
-  } else {
-    ReleaseShared(me);
+bool NSRWLock::TryEnterAsWriter(uint64_t mine, uint64_t leaving) {
+  uint64_t state = mState.load(std::memory_order_relaxed);
+  while ((state & kWriter) == 0 && (state & kReaders) == mine) {
+    if (mState.compare_exchange_weak(state, (state | kWriter) - leaving, std::memory_order_acquire,
+                                     std::memory_order_relaxed))
+      return true;
   }
+  return false;
 }
 
-bool NSRWLock::IsFreeForWriter(int64_t me) const {
-  return mOwner.load(std::memory_order_acquire) == 0 && mHolders.HasNoneBut(me);
+bool NSRWLock::ClaimUpgrade(int64_t me) {
+  int64_t expected = 0;
+  return mUpgrader.compare_exchange_strong(expected, me) || expected == me;
 }
 
-// A plain writer may always wait. A shared holder waits for the others to
-// leave, so only one of them may do so; a second one would never be served.
-bool NSRWLock::MayWaitForExclusive(int64_t me) {
-  if (!mHolders.Contains(me)) return true;
-  if (mUpgrader == 0) mUpgrader = me;
-  return mUpgrader == me;
-}
-
-bool NSRWLock::AcquireExclusive(int64_t me, bool wait, bool busyWait) {
+bool NSRWLock::AcquireExclusive(bool wait, bool busyWait) {
+  const int64_t me = CurrentThreadId();
   if (mOwner.load(std::memory_order_relaxed) == me) {
-    mExclusiveCount.fetch_add(1, std::memory_order_relaxed);
+    ++mExclusiveCount;
     return true;
   }
-  mWaitingWriters.fetch_add(1);
-  for (;;) {
-    {
-      std::lock_guard<Guard> guard(mGuard);
-      if (IsFreeForWriter(me)) {
-        mWaitingWriters.fetch_sub(1);
-        mExclusiveCount.exchange(1);
-        mOwner.store(me, std::memory_order_relaxed);
-        if (mUpgrader == me) mUpgrader = 0;
-        return true;
-      }
-      if (!wait || !MayWaitForExclusive(me)) {
-        mWaitingWriters.fetch_sub(1);
-        return false;
-      }
-    }
-    NSpinWait::RunBackOff(
-        [&] {
-          if (mOwner.load(std::memory_order_relaxed) != 0) return false;
-          std::lock_guard<Guard> guard(mGuard);
-          return mHolders.HasNoneBut(me);
-        },
-        busyWait);
+  const bool reads = FindHold(tHolds, this) != nullptr;
+  const uint64_t mine = reads ? kReader : 0;
+  if (!TryEnterAsWriter(mine, 0)) {
+    if (!wait || (reads && !ClaimUpgrade(me))) return false;
+    mState.fetch_add(kWaitingWriter, std::memory_order_relaxed);
+    do {
+      NSpinWait::RunBackOff(
+          [&] {
+            const uint64_t state = mState.load(std::memory_order_relaxed);
+            return (state & kWriter) == 0 && (state & kReaders) == mine;
+          },
+          busyWait);
+    } while (!TryEnterAsWriter(mine, kWaitingWriter));
+    if (reads) mUpgrader.store(0);
   }
+  mOwner.store(me, std::memory_order_relaxed);
+  mExclusiveCount = 1;
+  return true;
 }
 
-// attempt counts the polls of one waiting reader; in 8 of every 16 the waiting
-// writers are ignored.
-bool NSRWLock::IsFreeForReader(int64_t me, uint32_t attempt) const {
-  if (mOwner.load(std::memory_order_acquire) != 0) return false;
-  return attempt % 16 >= 8 || mWaitingWriters.load() <= 0 || mHolders.Contains(me);
-}
-
-bool NSRWLock::AcquireShared(int64_t me, bool wait, bool busyWait) {
-  if (mOwner.load(std::memory_order_relaxed) == me) {
-    std::lock_guard<Guard> guard(mGuard);
-    mHolders.AddHold(me);
+bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
+  SharedHolds& holds = tHolds;
+  if (SharedHold* hold = FindHold(holds, this)) {
+    ++hold->count; // a thread that reads always re-enters
     return true;
   }
+  // The first attempt, the only one without waiting, respects waiting writers.
+  if (holds.count < kInlineHolds && TryEnterAsReader(kWriter | kWaitingWriters)) {
+    holds.inlined[holds.count++] = SharedHold{this, 1};
+    return true;
+  }
+  return AcquireSharedSlowly(wait, busyWait);
+}
+
+// Kept out of line so that the common path stays a short leaf.
+[[gnu::noinline]] bool NSRWLock::AcquireSharedSlowly(bool wait, bool busyWait) {
+  SharedHolds& holds = tHolds;
+  ReserveHold(holds);
+  const int64_t owner = mOwner.load(std::memory_order_relaxed);
+  if (owner != 0 && owner == CurrentThreadId()) {
+    // The owner counts as a reader, so it still reads after its exclusive release.
+    mState.fetch_add(kReader, std::memory_order_relaxed);
+    AddHold(holds, this);
+    return true;
+  }
+  // A waiting reader ignores waiting writers in 8 of every 16 polls.
   uint32_t attempt = 0;
-  for (;;) {
-    {
-      std::lock_guard<Guard> guard(mGuard);
-      // The first attempt, the only one without waiting, respects waiting writers.
-      if (IsFreeForReader(me, attempt)) {
-        mHolders.AddHold(me);
-        return true;
-      }
-      if (!wait) return false;
-    }
-    // A thread with an entry never gets here: while it reads, nobody else owns
-    // the lock. So the polls need not look at the holders.
+  while (!TryEnterAsReader(attempt % 16 >= 8 ? kWriter : kWriter | kWaitingWriters)) {
+    if (!wait) return false;
     NSpinWait::RunBackOff(
         [&] {
           ++attempt;
-          return mOwner.load(std::memory_order_relaxed) == 0 &&
-                 (attempt % 16 >= 8 || mWaitingWriters.load(std::memory_order_relaxed) <= 0);
+          const uint64_t state = mState.load(std::memory_order_relaxed);
+          return (state & kWriter) == 0 && (attempt % 16 >= 8 || (state & kWaitingWriters) == 0);
         },
         busyWait);
   }
+  AddHold(holds, this);
+  return true;
 }
 
 // The owner check keeps a stray release from freeing another thread's lock.
-void NSRWLock::ReleaseExclusive(int64_t me) {
+void NSRWLock::ReleaseExclusive() {
+  const int64_t me = CurrentThreadId();
   if (mOwner.load(std::memory_order_relaxed) != me) return;
-  if (mExclusiveCount.fetch_sub(1) <= 1) mOwner.store(0, std::memory_order_release);
+  if (--mExclusiveCount > 0) return;
+  mOwner.store(0, std::memory_order_relaxed);
+  mState.fetch_sub(kWriter, std::memory_order_release);
 }
 
-void NSRWLock::ReleaseShared(int64_t me) {
-  std::lock_guard<Guard> guard(mGuard);
-  mHolders.RemoveHold(me);
+void NSRWLock::ReleaseShared() {
+  SharedHolds& holds = tHolds;
+  SharedHold* hold = FindHold(holds, this);
+  if (hold == nullptr) return; // this thread does not read here
+  if (--hold->count > 0) return;
+  RemoveHold(holds, hold);
+  mState.fetch_sub(kReader, std::memory_order_release);
 }

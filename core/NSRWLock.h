@@ -4,13 +4,16 @@
 // holder may take it exclusively. Waits spin with growing pauses (NSpinWait)
 // instead of sleeping in the kernel.
 //
+// Each thread keeps its own shared nesting depth per lock (thread-local), so a
+// shared take by a thread that does not read yet is one atomic step on the
+// lock word when no writer owns or waits for it.
+//
 // Two shared holders that both ask for exclusive access would wait for each
 // other for ever; the later of them gets false at once, as a try would, and
 // keeps its shared hold.
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "core/NLockable.h"
 
@@ -23,77 +26,54 @@ public:
   // Waiting writers hold new readers back, but a thread that already reads
   // always re-enters, and a waiting reader ignores them in 8 of every 16 polls
   // so that readers cannot be starved. Any thread.
-  bool Acquire(bool wait, bool exclusive, bool busyWait) override;
+  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
+    return exclusive ? AcquireExclusive(wait, busyWait) : AcquireShared(wait, busyWait);
+  }
   // Gives back one hold of the calling thread. A thread that holds nothing in
   // that mode changes nothing.
-  void Release(bool exclusive) override;
+  void Release(bool exclusive) override {
+    if (exclusive)
+      ReleaseExclusive();
+    else
+      ReleaseShared();
+  }
 
 private:
-  struct Holder {
-    int64_t threadId;
-    int32_t count; // nesting depth, at least 1
-  };
+  // The lock word. Bit 0: a thread owns the lock exclusively. Bits 1 to 31:
+  // threads inside an unfinished waiting exclusive Acquire. Bits 32 to 63:
+  // threads that hold the lock shared, each counted once however often it
+  // re-entered (the nesting depth is kept by the thread itself).
+  static constexpr uint64_t kWriter = 1;
+  static constexpr uint64_t kWaitingWriter = 2;
+  static constexpr uint64_t kWaitingWriters = 0xFFFFFFFEu;
+  static constexpr uint64_t kReader = uint64_t{1} << 32;
+  static constexpr uint64_t kReaders = ~uint64_t{0xFFFFFFFFu};
 
-  // One entry per thread that holds the lock shared. The first 32 entries live
-  // inline, so up to 32 reading threads need no heap memory.
-  class Holders {
-  public:
-    Holders() = default;
-    Holders(const Holders&) = delete;
-    Holders& operator=(const Holders&) = delete;
+  bool AcquireExclusive(bool wait, bool busyWait);
+  bool AcquireShared(bool wait, bool busyWait);
+  // Re-entry by the exclusive owner, more holds than fit inline, waiting.
+  bool AcquireSharedSlowly(bool wait, bool busyWait);
+  void ReleaseExclusive();
+  void ReleaseShared();
+  // Counts the calling thread as a reader unless the word shows one of
+  // `blockers`; true when it was counted. Inline: it is the common path.
+  bool TryEnterAsReader(uint64_t blockers) {
+    const uint64_t before = mState.fetch_add(kReader, std::memory_order_acquire);
+    if ((before & blockers) == 0) return true;
+    mState.fetch_sub(kReader, std::memory_order_relaxed);
+    return false;
+  }
+  // Sets the writer bit when no thread owns the lock and the readers are
+  // exactly `mine` (the caller's own count, kReader or 0); `leaving` is taken
+  // off the word in the same step.
+  bool TryEnterAsWriter(uint64_t mine, uint64_t leaving);
+  // A shared holder waits for the others to leave, so only one of them may
+  // do so; a second one would never be served.
+  bool ClaimUpgrade(int64_t me);
 
-    bool Contains(int64_t threadId) const { return IndexOf(threadId) >= 0; }
-    // True when no thread but threadId holds the lock shared.
-    bool HasNoneBut(int64_t threadId) const {
-      return mCount == 0 || (mCount == 1 && Items()[0].threadId == threadId);
-    }
-    // Adds one hold, appending {threadId, 1} when the thread has none. Raises
-    // std::bad_alloc when the 33rd entry finds no memory; nothing is added then.
-    void AddHold(int64_t threadId);
-    // Removes one hold; false when the thread had none.
-    bool RemoveHold(int64_t threadId);
-
-  private:
-    static constexpr int32_t kInlineCount = 32;
-
-    bool IsSpilled() const { return !mSpill.empty(); }
-    const Holder* Items() const { return IsSpilled() ? mSpill.data() : mInline; }
-    Holder* Items() { return IsSpilled() ? mSpill.data() : mInline; }
-    int32_t IndexOf(int64_t threadId) const;
-    void RemoveAt(int32_t index);
-
-    Holder mInline[kInlineCount] = {};
-    std::vector<Holder> mSpill; // all entries while more than kInlineCount are in use
-    int32_t mCount = 0;
-  };
-
-  bool AcquireExclusive(int64_t me, bool wait, bool busyWait);
-  bool AcquireShared(int64_t me, bool wait, bool busyWait);
-  void ReleaseExclusive(int64_t me);
-  void ReleaseShared(int64_t me);
-  // Under mGuard.
-  bool IsFreeForWriter(int64_t me) const;
-  bool MayWaitForExclusive(int64_t me);
-  bool IsFreeForReader(int64_t me, uint32_t attempt) const;
-
-  // A spin lock that is held only for a few steps, so that no take of
-  // NSRWLock enters the kernel; a contended take backs off like a waiting
-  // Acquire. Never held while waiting for the NSRWLock itself.
-  class Guard {
-  public:
-    void lock();
-    void unlock() { mLocked.store(false, std::memory_order_release); }
-
-  private:
-    std::atomic<bool> mLocked{false};
-  };
-
-  // Guards mHolders, mUpgrader and every store to mOwner except its clearing by
-  // the last exclusive release.
-  Guard mGuard;
-  Holders mHolders;
-  std::atomic<int32_t> mExclusiveCount{0}; // nesting depth of the exclusive owner
-  std::atomic<int32_t> mWaitingWriters{0}; // threads inside an unfinished exclusive Acquire
-  std::atomic<int64_t> mOwner{0};          // thread id of the exclusive owner; 0 when none
-  int64_t mUpgrader = 0; // the shared holder that waits for exclusive access; 0 when none
+  std::atomic<uint64_t> mState{0};
+  std::atomic<int64_t> mOwner{0}; // thread id of the exclusive owner; 0 when none
+  std::atomic<int64_t> mUpgrader{
+      0};                      // the shared holder that waits for exclusive access; 0 when none
+  int32_t mExclusiveCount = 0; // nesting depth of the exclusive owner; only it touches this
 };

@@ -46,8 +46,40 @@ struct NScratchBuffer::Pool {
   }
 };
 
+// One thread's blocks per size class, most recently released first, linked
+// through mNext. Trivially destructible, so it stays usable while the thread's
+// other thread-local objects are destroyed; from then on `ending` sends every
+// call to the shared pools.
+struct NScratchBuffer::ThreadCache {
+  NScratchBuffer* heads[kClassCount] = {};
+  int32_t counts[kClassCount] = {};
+  bool returnsAtExit = false;
+  bool ending = false;
+
+  NScratchBuffer* Pop(int32_t sizeClass) {
+    NScratchBuffer* block = heads[sizeClass];
+    if (block == nullptr) return nullptr;
+    heads[sizeClass] = block->mNext;
+    block->mNext = nullptr;
+    --counts[sizeClass];
+    return block;
+  }
+
+  void Push(NScratchBuffer* block) {
+    const int32_t sizeClass = block->mSizeClass;
+    block->mNext = heads[sizeClass];
+    heads[sizeClass] = block;
+    ++counts[sizeClass];
+  }
+};
+
+struct NScratchBuffer::ThreadExitHook {
+  ~ThreadExitHook() { ReturnThreadCache(); }
+};
+
 // Constant-initialised, so a block may be acquired from any static initialiser.
 constinit NScratchBuffer::Pool NScratchBuffer::sPools[kClassCount + 1];
+constinit thread_local NScratchBuffer::ThreadCache NScratchBuffer::tCache;
 
 NScratchBuffer::NScratchBuffer(int32_t sizeClass, uint32_t capacity)
     : mData(AllocateData(capacity)), mSizeClass(sizeClass), mCapacity(capacity) {}
@@ -70,9 +102,32 @@ NScratchBuffer::Pool* NScratchBuffer::PoolOf(int32_t sizeClass) {
   return nullptr;
 }
 
+NScratchBuffer::ThreadCache* NScratchBuffer::CacheOfThisThread() {
+  ThreadCache& cache = tCache;
+  if (cache.ending) return nullptr;
+  if (!cache.returnsAtExit) {
+    static thread_local ThreadExitHook hook;
+    cache.returnsAtExit = true;
+  }
+  return &cache;
+}
+
+// Runs as a thread that used its cache ends: the blocks join the shared pools.
+void NScratchBuffer::ReturnThreadCache() {
+  ThreadCache& cache = tCache;
+  cache.ending = true;
+  for (int32_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass) {
+    while (NScratchBuffer* block = cache.Pop(sizeClass))
+      Release(&block);
+  }
+}
+
 NScratchBuffer* NScratchBuffer::Acquire(uint32_t bytes) {
   const int32_t sizeClass = ClassFor(bytes);
   if (sizeClass == kLargeClass) return AcquireLarge(bytes);
+  if (ThreadCache* cache = CacheOfThisThread()) {
+    if (NScratchBuffer* block = cache->Pop(sizeClass)) return block;
+  }
   Pool& pool = sPools[sizeClass];
   NScopedLock hold(pool.lock, true, true);
   NScratchBuffer* block = pool.head;
@@ -110,11 +165,29 @@ void NScratchBuffer::Release(NScratchBuffer** block) {
   if (released == nullptr) return;
   Pool* pool = PoolOf(released->mSizeClass);
   if (pool == nullptr) return;
-  NScopedLock hold(pool->lock, true, true);
+  ThreadCache* cache = released->mSizeClass == kLargeClass ? nullptr : CacheOfThisThread();
+  if (cache != nullptr) {
+    // A full cache hands the block to the pool only when the pool's lock is
+    // free at once; otherwise the cache keeps one more.
+    if (cache->counts[released->mSizeClass] < kCachedPerClass ||
+        !pool->lock.Acquire(false, true, false)) {
+      cache->Push(released);
+      return;
+    }
+  } else {
+    pool->lock.Acquire(true, true, true);
+  }
   pool->PushFront(released);
+  pool->lock.Release(true);
 }
 
 void NScratchBuffer::EmptyPools() {
+  if (ThreadCache* cache = CacheOfThisThread()) {
+    for (int32_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass) {
+      while (NScratchBuffer* block = cache->Pop(sizeClass))
+        delete block;
+    }
+  }
   for (Pool& pool : sPools)
     pool.Empty();
 }

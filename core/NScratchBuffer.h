@@ -3,6 +3,11 @@
 // through process-wide pools so that a processing path stops allocating once it
 // has its first blocks. Any thread may acquire and release, the audio thread
 // included; a block belongs to one caller between the two.
+//
+// Each thread keeps the blocks of the size classes it released in a cache of
+// its own in front of the shared pools: once a class has been used on a
+// thread, acquiring and releasing its blocks there takes no lock and
+// allocates nothing. A thread's cache joins the shared pools when it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +28,16 @@ public:
     return kLargeClass;
   }
 
-  // A block with room for at least `bytes` bytes, taken from its class's pool
-  // or newly allocated; its contents are undefined. Raises std::bad_alloc when
-  // memory is exhausted.
+  // A block with room for at least `bytes` bytes, taken from this thread's
+  // cache, its class's pool or newly allocated; its contents are undefined.
+  // Raises std::bad_alloc when memory is exhausted.
   static NScratchBuffer* Acquire(uint32_t bytes);
-  // Puts *block at the head of its pool's list, so it is the next one handed
-  // out; does nothing when *block is null. *block is left as it is.
+  // Puts *block at the head of this thread's cache (a large block: of the
+  // large pool's list), so it is the next one handed out here; does nothing
+  // when *block is null. *block is left as it is.
   static void Release(NScratchBuffer** block);
-  // Frees every listed block of every pool. Blocks handed out at the time stay
+  // Frees every listed block of every pool and of this thread's cache; other
+  // threads' caches stay as they are. Blocks handed out at the time stay
   // valid and return to the emptied lists when released.
   static void EmptyPools();
 
@@ -38,8 +45,13 @@ public:
   uint32_t GetCapacity() const { return mCapacity; } // bytes of data
   int32_t GetSizeClass() const { return mSizeClass; }
 
+  // Blocks a thread keeps per size class before further ones go to the pool.
+  static constexpr int32_t kCachedPerClass = 8;
+
 private:
   struct Pool;
+  struct ThreadCache;
+  struct ThreadExitHook;
 
   NScratchBuffer(int32_t sizeClass, uint32_t capacity);
   NScratchBuffer(const NScratchBuffer&) = delete;
@@ -47,11 +59,14 @@ private:
   ~NScratchBuffer();
 
   static Pool* PoolOf(int32_t sizeClass);
+  // This thread's cache, or null once the thread is ending.
+  static ThreadCache* CacheOfThisThread();
+  static void ReturnThreadCache();
   static NScratchBuffer* AcquireLarge(uint32_t bytes);
   static float* AllocateData(uint32_t bytes);
   static void FreeData(float* data);
 
-  NScratchBuffer* mPrevious = nullptr; // links in a pool's list; null while handed out
+  NScratchBuffer* mPrevious = nullptr; // links in a pool's list or a cache; null while handed out
   NScratchBuffer* mNext = nullptr;
   float* mData;
   int32_t mSizeClass; // 0 to 4, or kLargeClass
@@ -59,4 +74,5 @@ private:
 
   // The class pools 0 to 4, then the large pool.
   static Pool sPools[kClassCount + 1];
+  static thread_local ThreadCache tCache;
 };

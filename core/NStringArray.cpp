@@ -1,7 +1,6 @@
 #include "core/NStringArray.h"
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 #include "text/NTextCompare.h"
@@ -31,10 +30,7 @@ public:
 
   void Flush() {
     if (mUsed == 0) return;
-    const int32_t length = mResult.Length();
-    mResult.Reserve(length + mUsed);
-    std::memcpy(mResult.WritableUnits() + length, mUnits, sizeof(char16_t) * mUsed);
-    mResult.SetLength(length + mUsed);
+    mResult.AppendUnits(mUnits, mUsed);
     mUsed = 0;
   }
 

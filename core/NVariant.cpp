@@ -20,7 +20,6 @@ namespace {
 // are false.
 constexpr double kTolerance = 1e-10;
 constexpr int64_t kInflatePiece = 65536;
-constexpr int32_t kBestQuality = 100; // zlib level 9
 
 // Out of range and NaN give the lowest value, as the processor's conversion does.
 int32_t RoundToInt32(double value) {
@@ -31,9 +30,7 @@ int32_t RoundToInt32(double value) {
 
 int64_t RoundToInt64(double value) {
   const double rounded = RoundHalfEven(value);
-  return rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0
-             ? static_cast<int64_t>(rounded)
-             : INT64_MIN;
+  return FitsInt64(rounded) ? static_cast<int64_t>(rounded) : INT64_MIN;
 }
 
 // A text as a decimal integer: an optional '-', then digits up to the first
@@ -317,7 +314,7 @@ void NVariant::SetBuffer(const void* data, int64_t size, bool compress) {
   }
   NMemoryStream packed;
   NZlibStream deflater;
-  deflater.Attach(&packed, true, kBestQuality);
+  deflater.Attach(&packed, true, NCompressingStream::kBestQuality);
   deflater.Write(data, size);
   deflater.Finish();
   packed.DetachBuffer(*mBuffer);

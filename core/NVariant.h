@@ -91,9 +91,10 @@ public:
   // A text variant gets text appended; any other becomes the text.
   void AppendText(const NString& text);
 
-  // The value in binary XML: a tag byte and its payload. Integers take the
-  // narrowest of 8, 16, 32 or 64 bits that holds them (the type is not kept),
-  // a text of units below 256 one byte per unit, any other as UTF-8.
+  // The value in binary XML (io/NVariantNBX.cpp): a tag byte and its
+  // payload. Integers take the narrowest of 8, 16, 32 or 64 bits that holds
+  // them (the type is not kept), a text of units below 256 one byte per unit,
+  // any other as UTF-8.
   void WriteNBX(NBXWriter& writer) const;
   // Reads the value whose tag is at position and returns the position after
   // it. Raises "Unknown variant type." for an unknown tag and the reader's

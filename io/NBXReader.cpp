@@ -1,6 +1,7 @@
 #include "io/NBXReader.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/NBuffer.h"
@@ -84,11 +85,9 @@ NString NBXReader::WidenBytes(int64_t position, int64_t count) const {
   if (count == 0) return text;
   if (count > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
   const int32_t n = static_cast<int32_t>(count);
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
+  char16_t* units = text.Extend(n);
   for (int32_t i = 0; i < n; ++i)
     units[i] = mData[position + i];
-  text.SetLength(n);
   return text;
 }
 
@@ -102,37 +101,90 @@ int64_t NBXReader::ReadName(int64_t position, NString& name) const {
 // ---------------------------------------------------------------------------
 // Documents
 
-void NXmlElement::ReadNBX(NStream& stream) {
-  Clear();
-  uint32_t signature = 0;
-  if (stream.Read(&signature, sizeof signature) != sizeof signature ||
-      signature != NBXReader::kSignature)
-    NException::Raise("Not an NBX file.");
-  NMemoryStream rest;
-  NBuffer block;
-  block.Resize(kReadBlock);
-  for (;;) {
-    const int64_t got = stream.Read(block.GetData(), kReadBlock);
-    if (got > 0) rest.Write(block.GetData(), got);
-    if (got < kReadBlock) break;
+namespace {
+
+// Recently read names by their bytes. A document repeats few distinct names
+// many times, so each is decoded, and an attribute's key hashed, once. Names
+// are told apart by their exact bytes: names that differ only in case or
+// accents stay distinct.
+class NameCache {
+public:
+  explicit NameCache(const NBXReader& reader) : mReader(reader) {}
+
+  // The element name at position; sets position behind its zero byte.
+  const NString& ElementName(int64_t& position) { return Find(position).name; }
+  // The attribute key at position, spaces taken out; sets position likewise.
+  const NXmlKey& AttributeKey(int64_t& position) {
+    Entry& entry = Find(position);
+    if (!entry.hasKey) {
+      NString name = entry.name;
+      if (HasSpace(name)) name.RemoveWhitespace();
+      entry.key = NXmlKey(name);
+      entry.hasKey = true;
+    }
+    return entry.key;
   }
-  NBuffer data;
-  rest.DetachBuffer(data);
-  ParseNBX(data, 0);
+
+private:
+  static constexpr uint32_t kSlots = 64;
+
+  struct Entry {
+    const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
+    int64_t length = -1;
+    NString name;
+    NXmlKey key;
+    bool hasKey = false;
+  };
+
+  static uint32_t SlotOf(const uint8_t* bytes, int64_t length) {
+    uint32_t h = 2166136261u; // FNV-1a
+    for (int64_t i = 0; i < length; ++i)
+      h = (h ^ bytes[i]) * 16777619u;
+    return h % kSlots;
+  }
+
+  Entry& Find(int64_t& position) {
+    const int64_t length = mReader.GetStringLength(position);
+    const uint8_t* bytes = mReader.GetData() + position;
+    Entry& entry = mEntries[SlotOf(bytes, length)];
+    position += length + 1;
+    if (entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0) return entry;
+    entry.bytes = bytes;
+    entry.length = length;
+    mReader.ReadName(bytes - mReader.GetData(), entry.name);
+    entry.hasKey = false;
+    return entry;
+  }
+
+  const NBXReader& mReader;
+  Entry mEntries[kSlots];
+};
+
+// Appends an attribute whose value is read straight into its node.
+int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader& reader,
+                      int64_t position) {
+  NXmlAttribute* node = NXmlAttribute::Create(key, NVariant());
+  try {
+    position = node->GetValue().ReadNBX(reader, position);
+  } catch (...) {
+    NXmlAttribute::Destroy(node);
+    throw;
+  }
+  element.GetAttributes().Append(node);
+  return position;
 }
 
-void NXmlElement::ParseNBX(const NBuffer& data, int64_t offset) {
-  const NBXReader reader(data.GetData(), data.GetSize());
+// The tree of the commands from position on, with root as the root.
+void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
+  NameCache names(reader);
   NXmlElement* current = nullptr;
-  int64_t position = offset;
-  NString name;
   for (;;) {
     const uint8_t command = reader.ByteAt(position++);
     if (command == 'X') {
-      position = reader.ReadName(position, name);
+      const NString& name = names.ElementName(position);
       if (current == nullptr) {
-        SetName(name);
-        current = this;
+        root.SetName(name);
+        current = &root;
       } else {
         current = &current->AddSubItem(name);
       }
@@ -141,25 +193,76 @@ void NXmlElement::ParseNBX(const NBuffer& data, int64_t offset) {
     if (current == nullptr) RaiseCommandError(); // nothing comes before the root
     switch (command) {
     case 'A': {
-      position = reader.ReadName(position, name);
-      if (HasSpace(name)) name.RemoveWhitespace();
-      NVariant value;
-      position = value.ReadNBX(reader, position);
-      current->mAttributes.Append(NXmlAttribute::Create(NXmlKey(name), value));
+      const NXmlKey& key = names.AttributeKey(position);
+      position = ReadAttribute(*current, key, reader, position);
       break;
     }
     case 'V':
-      position = current->mValue.ReadNBX(reader, position);
+      position = current->GetValue().ReadNBX(reader, position);
       break;
     case '/':
-      if (current == this) NException::Raise("Incorrect NBX ending.");
-      current = current->mParent;
+      if (current == &root) NException::Raise("Incorrect NBX ending.");
+      current = current->GetParent();
       break;
     case '~':
-      if (current != this) NException::Raise("Unexpected NBX end.");
+      if (current != &root) NException::Raise("Unexpected NBX end.");
       return;
     default:
       RaiseCommandError();
     }
   }
+}
+
+// The rest of a stream that is not in memory, read in blocks of kReadBlock
+// bytes straight into one growing buffer; a short block ends it.
+class StreamRest {
+public:
+  explicit StreamRest(NStream& stream) {
+    for (;;) {
+      if (mCapacity - mSize < kReadBlock) Grow();
+      const int64_t got = stream.Read(mBytes.get() + mSize, kReadBlock);
+      if (got > 0) mSize += got;
+      if (got < kReadBlock) break;
+    }
+  }
+  const uint8_t* GetData() const { return mBytes.get(); }
+  int64_t GetSize() const { return mSize; }
+
+private:
+  void Grow() {
+    const int64_t capacity = mCapacity * 2 + kReadBlock;
+    auto grown = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
+    if (mSize > 0) std::memcpy(grown.get(), mBytes.get(), static_cast<size_t>(mSize));
+    mBytes = std::move(grown);
+    mCapacity = capacity;
+  }
+
+  std::unique_ptr<uint8_t[]> mBytes;
+  int64_t mCapacity = 0;
+  int64_t mSize = 0;
+};
+
+} // namespace
+
+void NXmlElement::ReadNBX(NStream& stream) {
+  Clear();
+  uint32_t signature = 0;
+  if (stream.Read(&signature, sizeof signature) != sizeof signature ||
+      signature != NBXReader::kSignature)
+    NException::Raise("Not an NBX file.");
+  if (auto* memory = dynamic_cast<NMemoryStream*>(&stream)) {
+    // Parsed where the bytes lie; the stream ends up read to its end, as by
+    // the block reads.
+    const int64_t position = memory->GetPosition();
+    const int64_t size = memory->GetSize();
+    memory->Seek(size, NStream::kFromStart);
+    BuildTree(*this, NBXReader(memory->GetData() + position, size - position), 0);
+    return;
+  }
+  const StreamRest rest(stream);
+  BuildTree(*this, NBXReader(rest.GetData(), rest.GetSize()), 0);
+}
+
+void NXmlElement::ParseNBX(const NBuffer& data, int64_t offset) {
+  BuildTree(*this, NBXReader(data.GetData(), data.GetSize()), offset);
 }

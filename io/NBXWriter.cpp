@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/NBuffer.h"
+#include "core/NException.h"
 #include "io/NBXReader.h"
 #include "io/NXmlElement.h"
 
@@ -39,14 +40,14 @@ void NBXWriter::PutBytes(const void* data, int64_t size) {
   mTarget.Write(data, size);
 }
 
+// Names end at their zero byte, so a name holding U+0000 would read back as
+// another name: such a document is refused before it is written.
 void NBXWriter::PutName(const NString& name) {
   const NBuffer bytes = name.ToUtf8(false);
-  const void* zero = bytes.GetSize() > 0
-                         ? std::memchr(bytes.GetData(), 0, static_cast<size_t>(bytes.GetSize()))
-                         : nullptr;
-  const int64_t length =
-      zero != nullptr ? static_cast<const uint8_t*>(zero) - bytes.GetData() : bytes.GetSize();
-  PutBytes(bytes.GetData(), length);
+  const int64_t size = bytes.GetSize();
+  if (size > 0 && std::memchr(bytes.GetData(), 0, static_cast<size_t>(size)) != nullptr)
+    NException::Raise("A name holding a zero character cannot be stored as NBX.");
+  PutBytes(bytes.GetData(), size);
   PutByte(0);
 }
 

@@ -42,12 +42,14 @@ void NCompressingStream::Attach(NStream* stream, bool write, int32_t quality) {
   }
   mCodec = std::move(codec);
   mStream = stream;
+  mMemory = dynamic_cast<NMemoryStream*>(stream);
 }
 
 void NCompressingStream::Close() {
   if (mCodec && mWrite) NException::Raise(mUnfinishedMessage, kNExceptionData);
   mCodec.reset();
   mStream = nullptr;
+  mMemory = nullptr;
 }
 
 void NCompressingStream::RequireWriting() {
@@ -127,10 +129,22 @@ uint32_t NCompressingStream::DecompressInto(uint8_t* out, uint32_t size) {
 }
 
 void NCompressingStream::FillInput() {
-  const int64_t count = mStream->Read(mInput, kInputSize);
+  if (FillInputInPlace()) return;
+  if (!mInput) mInput = std::make_unique<uint8_t[]>(kInputSize);
+  const int64_t count = mStream->Read(mInput.get(), kInputSize);
   if (count <= 0) ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
-  mCodec->FilterCompressed(mInput, static_cast<int32_t>(count));
-  mCodec->SetInput(mInput, static_cast<uint32_t>(count));
+  mCodec->FilterCompressed(mInput.get(), static_cast<int32_t>(count));
+  mCodec->SetInput(mInput.get(), static_cast<uint32_t>(count));
+}
+
+bool NCompressingStream::FillInputInPlace() {
+  if (mMemory == nullptr || mCodec->ChangesCompressed()) return false;
+  const int64_t position = mMemory->GetPosition();
+  const int64_t count = std::min(mMemory->GetSize() - position, kMaxPiece);
+  if (count <= 0) ThrowInvalidContent(kNExceptionGeneral); // the wrapped stream ended too early
+  mCodec->SetInput(mMemory->GetData() + position, static_cast<uint32_t>(count));
+  mMemory->Seek(position + count, NStream::kFromStart);
+  return true;
 }
 
 void NCompressingStream::Flush() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "io/NMemoryStream.h"
 #include "io/NStream.h"
 #include "text/NString.h"
 
@@ -50,6 +51,9 @@ public:
     // Compressed bytes pass through here, in place, on their way to or from
     // the wrapped stream; they stay as they are unless a format says otherwise.
     virtual void FilterCompressed(uint8_t* /*bytes*/, int32_t /*count*/) {}
+    // Whether FilterCompressed changes the bytes; a reading filter then works
+    // on a copy of the wrapped stream's bytes, never on them in place.
+    virtual bool ChangesCompressed() const { return false; }
   };
 
   NCompressingStream(const NCompressingStream&) = delete;
@@ -72,6 +76,10 @@ public:
   // Writes the tail of the compressed stream and releases the compressor.
   virtual void Finish();
 
+  // The quality every stored form of the framework uses: zlib level 9,
+  // bzip2 blocks of 900 000 bytes.
+  static constexpr int32_t kBestQuality = 100;
+
   // Closes the previous use, then binds stream for writing (compress) or
   // reading (decompress); quality 1..100 maps to the levels 0..9 of the
   // codec. A null stream leaves the filter detached.
@@ -81,7 +89,9 @@ protected:
   explicit NCompressingStream(const NString& unfinishedMessage);
 
 private:
-  static constexpr int kInputSize = 4096;
+  // Read from a wrapped stream that is not in memory; large, so that each
+  // library call has much to work on.
+  static constexpr int kInputSize = 65536;
 
   // A new, not yet started codec of the filter's format.
   virtual std::unique_ptr<Codec> CreateCodec() = 0;
@@ -95,6 +105,10 @@ private:
   void WriteCompressed(std::span<uint8_t> bytes);
   uint32_t DecompressInto(uint8_t* out, uint32_t size);
   void FillInput();
+  // Hands the library the whole rest of an in-memory wrapped stream, moving
+  // that stream's position past it as a read would; false when the wrapped
+  // stream is not in memory or the bytes must be copied.
+  bool FillInputInPlace();
 
   NString mUnfinishedMessage;
   bool mWrite = false;
@@ -102,5 +116,6 @@ private:
   std::unique_ptr<Codec> mCodec; // null when detached or finished
   int64_t mTotal = 0;
   bool mEnded = false;
-  uint8_t mInput[kInputSize];
+  NMemoryStream* mMemory = nullptr;  // mStream when it is in memory
+  std::unique_ptr<uint8_t[]> mInput; // kInputSize bytes, made on first use
 };

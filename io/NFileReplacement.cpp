@@ -3,17 +3,7 @@
 #include "core/NException.h"
 #include "platform/os/NPosixFile.h"
 #include "text/NFile.h"
-#include "text/NFormat.h"
 #include "text/NSystemErrorText.h"
-
-namespace {
-
-[[noreturn]] void RaiseWithSystemError(const NString& pattern, const NString& path, int32_t code) {
-  const NString reason = GetSystemErrorText(); // before anything can change it
-  throw NException::NExceptionFormatted(NString(), NFormat(pattern).Arg(path).Arg(reason), code);
-}
-
-} // namespace
 
 NFileReplacement::NFileReplacement(const NString& path) : mPath(path) {
   mTemporaryPath = NPosixFile::CreateFileBeside(path);

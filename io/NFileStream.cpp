@@ -6,7 +6,7 @@
 #include "core/NException.h"
 #include "platform/os/NPosixFile.h"
 #include "platform/os/NSystemErrorText.h"
-#include "text/NFormat.h"
+#include "text/NSystemErrorText.h"
 
 namespace {
 
@@ -122,9 +122,10 @@ int64_t NFileStream::GetSize() {
 }
 
 void NFileStream::RaiseFileError(const NString& pattern, int32_t code) const {
+  // The C runtime's message, as the file streams report it.
   NString error;
   GetSystemErrorText(error); // before anything can change it
-  throw NException::NExceptionFormatted(NString(), NFormat(pattern).Arg(mName).Arg(error), code);
+  RaiseWithSystemError(pattern, mName, code, error);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,33 +13,19 @@
 #include "io/NHashStream.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceFileTask.h"
+#include "io/NResourceLibrary.h"
 #include "io/NZlibStream.h"
 #include "text/NFile.h"
 #include "text/NFormat.h"
 
 namespace {
 
-// zlib level 9, bzip2 blocks of 900 000 bytes.
-constexpr int32_t kBestQuality = 100;
 // A batch is queued once more than this many tasks are pending.
 constexpr size_t kBatchLimit = 64;
 constexpr int32_t kTaskQueueIndex = 2;
 
-[[noreturn]] void RaiseCorrupt() {
-  NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
-}
-
 void ReadExactly(NStream& source, uint8_t* bytes, int64_t count) {
   if (source.Read(bytes, count) != count) NStream::ThrowReadError();
-}
-
-uint64_t ReadLittleEndian(NStream& source, int32_t count) {
-  uint8_t bytes[8];
-  ReadExactly(source, bytes, count);
-  uint64_t value = 0;
-  for (int32_t i = count - 1; i >= 0; --i)
-    value = value << 8 | bytes[i];
-  return value;
 }
 
 // The stored definition inflated into target.
@@ -48,17 +34,10 @@ void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
   NZlibStream zlib;
   NCompressingStream* inflater = &zlib;
   if ((flags & NLargeResourceLibrary::kBzip2) != 0) inflater = &bzip2;
-  inflater->Attach(&stored, false, kBestQuality);
+  inflater->Attach(&stored, false, NCompressingStream::kBestQuality);
   zlib.SetScramble((flags & NLargeResourceLibrary::kScramble) != 0);
   NResourceFileTask::CopyBlocks(*inflater, target);
   target.Seek(0, NStream::kFromStart);
-}
-
-void WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
-  uint8_t bytes[8];
-  for (int32_t i = 0; i < count; ++i, value >>= 8)
-    bytes[i] = static_cast<uint8_t>(value);
-  target.Write(bytes, count);
 }
 
 [[noreturn]] void RaiseDefinitionSize(uint64_t size) {
@@ -182,11 +161,11 @@ void NLargeResourceLibrary::ReadTrailer(NStream& source) {
   const int64_t trailerStart = source.Seek(-kTrailerSize, NStream::kFromEnd);
   uint8_t expectedDigest[NMD5Stream::kDigestSize];
   ReadExactly(source, expectedDigest, NMD5Stream::kDigestSize);
-  const uint64_t storedSize = ReadLittleEndian(source, 8);
-  const auto flags = static_cast<uint32_t>(ReadLittleEndian(source, 4));
+  const uint64_t storedSize = NStream::ReadLittleEndian(source, 8);
+  const auto flags = static_cast<uint32_t>(NStream::ReadLittleEndian(source, 4));
   if (storedSize > kMaxDefinitionSize) RaiseDefinitionSize(storedSize);
   const auto definitionSize = static_cast<int64_t>(storedSize);
-  if (definitionSize > trailerStart) RaiseCorrupt();
+  if (definitionSize > trailerStart) NResourceLibrary::RaiseCorrupt();
 
   source.Seek(-(definitionSize + kTrailerSize), NStream::kFromEnd);
   NMemoryStream stored;
@@ -198,7 +177,7 @@ void NLargeResourceLibrary::ReadTrailer(NStream& source) {
     InflateDefinition(stored, flags, inflated);
     document = &inflated;
   }
-  if (!DigestMatches(*document, expectedDigest)) RaiseCorrupt();
+  if (!DigestMatches(*document, expectedDigest)) NResourceLibrary::RaiseCorrupt();
   Load(*document);
   mStream = &source;
   mFlags = flags;
@@ -217,8 +196,9 @@ std::unique_ptr<NLargeResourceStream> NLargeResourceLibrary::OpenResource(NXmlEl
   // A compressed resource's size is its inflated size, which the stored
   // bytes do not bound; the inflater stops at the end of the data.
   const int64_t available = IsMapped() ? mFile.GetSize() : mStream->GetSize();
-  if (start < 0 || size < 0 || start > available) RaiseCorrupt();
-  if (compression == Compression::kNone && size > available - start) RaiseCorrupt();
+  if (start < 0 || size < 0 || start > available) NResourceLibrary::RaiseCorrupt();
+  if (compression == Compression::kNone && size > available - start)
+    NResourceLibrary::RaiseCorrupt();
 
   auto resource = std::make_unique<NLargeResourceStream>();
   NStream* base = mStream;
@@ -262,8 +242,8 @@ void NLargeResourceLibrary::WriteTrailer(const NXmlElement& definition, NStream&
   md5.Write(document.GetData(), document.GetSize());
   md5.Finish();
   md5.WriteDigest(output);
-  WriteLittleEndian(output, static_cast<uint64_t>(definitionEnd - definitionStart), 8);
-  WriteLittleEndian(output, flags, 4);
+  NStream::WriteLittleEndian(output, static_cast<uint64_t>(definitionEnd - definitionStart), 8);
+  NStream::WriteLittleEndian(output, flags, 4);
 }
 
 NXmlElement& NLargeResourceLibrary::AddFileElement(const NString& path, NXmlElement& parent) {

@@ -1,11 +1,5 @@
 #include "io/NLargeResourceStream.h"
 
-namespace {
-
-constexpr int32_t kInflateQuality = 100;
-
-} // namespace
-
 NStream& NLargeResourceStream::AttachView(const uint8_t* bytes, int64_t count) {
   // Never written through: this stream offers no writing, and the filters
   // read only.
@@ -17,10 +11,10 @@ void NLargeResourceStream::Start(NStream& base, Compression compression, bool sc
                                  int64_t size) {
   NStream* content = &base;
   if (compression == Compression::kBzip2) {
-    mBzip2.Attach(content, false, kInflateQuality);
+    mBzip2.Attach(content, false, NCompressingStream::kBestQuality);
     content = &mBzip2;
   } else if (compression == Compression::kZlib) {
-    mZlib.Attach(content, false, kInflateQuality);
+    mZlib.Attach(content, false, NCompressingStream::kBestQuality);
     mZlib.SetScramble(scramble);
     content = &mZlib;
   }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/NException.h"
-#include "text/NFormat.h"
 #include "text/NSystemErrorText.h"
 
 namespace {
@@ -33,9 +32,7 @@ void NMappedFile::Open(const NString& path) {
   mPosition = 0;
   const NPosixMapping::Result result = mMapping.Map(path);
   if (result == NPosixMapping::kMapped) return;
-  const NString error = GetSystemErrorText(); // before anything can change it
-  throw NException::NExceptionFormatted(NString(), NFormat(MessageFor(result)).Arg(path).Arg(error),
-                                        kNExceptionGeneral);
+  RaiseWithSystemError(MessageFor(result), path, kNExceptionGeneral);
 }
 
 void NMappedFile::Close() {

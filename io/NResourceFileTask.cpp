@@ -6,13 +6,6 @@
 #include "io/NBzip2Stream.h"
 #include "io/NZlibStream.h"
 
-namespace {
-
-// The quality the writer packs with: zlib level 9, bzip2 blocks of 900 000 bytes.
-constexpr int32_t kBestQuality = 100;
-
-} // namespace
-
 NResourceFileTask::NResourceFileTask(NXmlElement& entry, std::unique_ptr<NStream> source,
                                      int32_t flags, NStream& output, NLockable& outputLock,
                                      int64_t dataStart)
@@ -40,7 +33,7 @@ void NResourceFileTask::Pack(NStream& source, NStream& target, int32_t flags) {
   NCompressingStream* packer = &zlib;
   if ((flags & kBzip2) != 0) packer = &bzip2;
   zlib.SetScramble((flags & kScramble) != 0);
-  packer->Attach(&target, true, kBestQuality);
+  packer->Attach(&target, true, NCompressingStream::kBestQuality);
   CopyBlocks(source, *packer);
   packer->Finish();
   packer->Close();

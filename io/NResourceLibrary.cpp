@@ -7,35 +7,26 @@
 
 namespace {
 
-constexpr int32_t kCompressionQuality = 100;
-
-[[noreturn]] void RaiseCorrupt() {
-  NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
-}
-
 int32_t ReadWord(NStream& source) {
-  uint8_t bytes[4];
-  if (source.Read(bytes, 4) < 4) NStream::ThrowReadError();
-  return static_cast<int32_t>(
-      static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  return static_cast<int32_t>(NStream::ReadLittleEndian(source, 4));
 }
 
 void WriteWord(NStream& target, int64_t word) {
-  const auto value = static_cast<uint32_t>(word);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  target.Write(bytes, 4);
+  NStream::WriteLittleEndian(target, static_cast<uint32_t>(word), 4);
 }
 
 // Exactly count bytes of source into an owned block that grows only as the
 // bytes arrive, so a size word larger than the stream costs no allocation.
 void ReadBlock(NStream& source, int32_t count, NMemoryStream& block) {
-  if (NStream::CopyTo(source, block, count) != count) RaiseCorrupt();
+  if (NStream::CopyTo(source, block, count) != count) NResourceLibrary::RaiseCorrupt();
   block.Seek(0, NStream::kFromStart);
 }
 
 } // namespace
+
+void NResourceLibrary::RaiseCorrupt() {
+  NException::Raise("Resource library file is corrupt.", kNExceptionGeneral);
+}
 
 NResourceLibrary::Resource::Resource(const NString& name, uint8_t* bytes, int32_t size,
                                      bool compressed, NXmlElement& element)
@@ -46,7 +37,7 @@ NResourceLibrary::Resource::Resource(const NString& name, uint8_t* bytes, int32_
 NStream& NResourceLibrary::Resource::GetStream() {
   Rewind();
   if (!mCompressed) return mBytes;
-  mInflater.Attach(&mBytes, false, kCompressionQuality);
+  mInflater.Attach(&mBytes, false, NCompressingStream::kBestQuality);
   return mInflater;
 }
 

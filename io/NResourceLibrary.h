@@ -99,6 +99,10 @@ public:
   Resource& FindResource(const NString& name);
   bool HasResource(const NString& name);
 
+  // Raises "Resource library file is corrupt." (code 0), for the large
+  // resource library too.
+  [[noreturn]] static void RaiseCorrupt();
+
 private:
   struct Header {
     int32_t indexSize;

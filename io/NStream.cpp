@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
@@ -18,13 +17,9 @@ constexpr int32_t kHexBlock = 128;    // ToHexText
 
 // Widens count bytes to units at the end of text (each byte one unit).
 void AppendBytes(NString& text, const uint8_t* bytes, int32_t count, bool zeroAsLineFeed) {
-  const int32_t length = text.Length();
-  if (count > INT32_MAX - length) throw std::bad_alloc();
-  text.Reserve(length + count);
-  char16_t* units = text.WritableUnits() + length;
+  char16_t* units = text.Extend(count);
   for (int32_t i = 0; i < count; ++i)
     units[i] = zeroAsLineFeed && bytes[i] == 0 ? u'\n' : bytes[i];
-  text.SetLength(length + count);
 }
 
 } // namespace
@@ -203,17 +198,29 @@ NString& NStream::ToHexText(NStream& stream, NString& text, bool rewind) {
   text = NString();
   uint8_t block[kHexBlock];
   for (int64_t got; (got = stream.Read(block, kHexBlock)) >= 1;) {
-    const int32_t length = text.Length();
-    if (got > (INT32_MAX - length) / 2) throw std::bad_alloc();
-    text.Reserve(length + 2 * static_cast<int32_t>(got));
-    char16_t* units = text.WritableUnits() + length;
+    char16_t* units = text.Extend(2 * static_cast<int32_t>(got)); // got <= kHexBlock
     for (int64_t i = 0; i < got; ++i) {
       units[2 * i] = digits[block[i] >> 4];
       units[2 * i + 1] = digits[block[i] & 15];
     }
-    text.SetLength(length + 2 * static_cast<int32_t>(got));
   }
   return text;
+}
+
+uint64_t NStream::ReadLittleEndian(NStream& source, int32_t count) {
+  uint8_t bytes[8];
+  if (source.Read(bytes, count) != count) ThrowReadError();
+  uint64_t value = 0;
+  for (int32_t i = count - 1; i >= 0; --i)
+    value = value << 8 | bytes[i];
+  return value;
+}
+
+void NStream::WriteLittleEndian(NStream& target, uint64_t value, int32_t count) {
+  uint8_t bytes[8];
+  for (int32_t i = 0; i < count; ++i, value >>= 8)
+    bytes[i] = static_cast<uint8_t>(value);
+  target.Write(bytes, count);
 }
 
 void NStream::ThrowReadError() {

@@ -54,6 +54,11 @@ public:
   static NString& ReadAllText(NStream& stream, NString& text, bool rewind);
   // The whole stream as upper-case hexadecimal text.
   static NString& ToHexText(NStream& stream, NString& text, bool rewind);
+  // The next count (1 to 8) bytes as a little-endian number; fewer bytes
+  // raise ThrowReadError's error.
+  static uint64_t ReadLittleEndian(NStream& source, int32_t count);
+  // The low count (1 to 8) bytes of value, least significant first.
+  static void WriteLittleEndian(NStream& target, uint64_t value, int32_t count);
   // Raises "Could not read the required data from stream." (code 256).
   [[noreturn]] static void ThrowReadError();
 

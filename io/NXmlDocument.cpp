@@ -1,6 +1,8 @@
 // Documents in storage: loading finds the form of the stored bytes itself,
 // saving writes NBX (or text XML while DisableNBX is set).
 
+#include "io/NXmlDocument.h"
+
 #include <optional>
 
 #include "core/NBase64.h"
@@ -17,33 +19,14 @@ std::atomic<bool> DisableNBX{false};
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
-
-// The forms a stored document can take, in the order loading tries them:
-// nearly every stored document is zlib-compressed NBX.
-enum Form { kZlibNBX, kPlainNBX, kZlibXML, kPlainXML, kFormCount };
+using Form = NXmlDocument::Form;
 
 bool IsCompressed(Form form) {
-  return form == kZlibNBX || form == kZlibXML;
+  return form == NXmlDocument::kZlibNBX || form == NXmlDocument::kZlibXML;
 }
 
 bool IsNBX(Form form) {
-  return form == kZlibNBX || form == kPlainNBX;
-}
-
-// Reads the document at the stream's position in one form into document;
-// raises when the bytes are not that form.
-void ReadForm(NXmlElement& document, NStream& stream, Form form) {
-  // A cut text document would otherwise load as the part before the cut.
-  const auto read = IsNBX(form) ? &NXmlElement::ReadNBX : &NXmlElement::ParseCompleteXML;
-  if (!IsCompressed(form)) {
-    (document.*read)(stream);
-    return;
-  }
-  NZlibStream inflater;
-  inflater.Attach(&stream, false, kBestQuality);
-  (document.*read)(inflater);
-  inflater.Close();
+  return form == NXmlDocument::kZlibNBX || form == NXmlDocument::kPlainNBX;
 }
 
 bool StartsWithSignature(NStream& stream) {
@@ -70,8 +53,22 @@ int64_t StartOf(NStream& stream) {
   }
 }
 
-// The document in form first, else in form second, whose error propagates.
-void ReadEitherForm(NXmlElement& document, NStream& stream, Form first, Form second) {
+} // namespace
+
+void NXmlDocument::ReadForm(NXmlElement& document, NStream& stream, Form form) {
+  // A cut text document would otherwise load as the part before the cut.
+  const auto read = IsNBX(form) ? &NXmlElement::ReadNBX : &NXmlElement::ParseCompleteXML;
+  if (!IsCompressed(form)) {
+    (document.*read)(stream);
+    return;
+  }
+  NZlibStream inflater;
+  inflater.Attach(&stream, false, NCompressingStream::kBestQuality);
+  (document.*read)(inflater);
+  inflater.Close();
+}
+
+void NXmlDocument::ReadEitherForm(NXmlElement& document, NStream& stream, Form first, Form second) {
   const int64_t start = StartOf(stream);
   try {
     ReadForm(document, stream, first);
@@ -84,7 +81,7 @@ void ReadEitherForm(NXmlElement& document, NStream& stream, Form first, Form sec
 // Of bytes that no form parsed, the form they were meant to be, so that its
 // error is the one reported: NBX by its signature, zlib by its header (and
 // NBX inside by the signature of what it inflates to), else text XML.
-Form ResembledForm(NStream& stream, int64_t start) {
+NXmlDocument::Form NXmlDocument::ResembledForm(NStream& stream, int64_t start) {
   stream.Seek(start, NStream::kFromStart);
   if (StartsWithSignature(stream)) return kPlainNBX;
   stream.Seek(start, NStream::kFromStart);
@@ -92,19 +89,18 @@ Form ResembledForm(NStream& stream, int64_t start) {
   stream.Seek(start, NStream::kFromStart);
   try {
     NZlibStream inflater;
-    inflater.Attach(&stream, false, kBestQuality);
+    inflater.Attach(&stream, false, NCompressingStream::kBestQuality);
     return StartsWithSignature(inflater) ? kZlibNBX : kZlibXML;
   } catch (const NException&) {
     return kZlibNBX;
   }
 }
 
-// The document as NBX commands, zlib-compressed when compress is set.
-void WriteNBXDocument(const NXmlElement& root, NStream& stream, bool compress) {
+void NXmlDocument::WriteNBX(const NXmlElement& root, NStream& stream, bool compress) {
   if (compress) {
     NZlibStream deflater;
-    deflater.Attach(&stream, true, kBestQuality);
-    WriteNBXDocument(root, deflater, false);
+    deflater.Attach(&stream, true, NCompressingStream::kBestQuality);
+    WriteNBX(root, deflater, false);
     deflater.Finish(); // a deflater closed unfinished raises
     deflater.Flush();
     deflater.Close();
@@ -115,15 +111,13 @@ void WriteNBXDocument(const NXmlElement& root, NStream& stream, bool compress) {
   writer.Finish();
 }
 
-} // namespace
-
 void NXmlElement::Load(NStream& stream) {
   const int64_t start = StartOf(stream);
   NXmlElement document;
-  std::optional<NException> errors[kFormCount];
-  for (int32_t form = 0; form < kFormCount; ++form) {
+  std::optional<NException> errors[NXmlDocument::kFormCount];
+  for (int32_t form = 0; form < NXmlDocument::kFormCount; ++form) {
     try {
-      ReadForm(document, stream, static_cast<Form>(form));
+      NXmlDocument::ReadForm(document, stream, static_cast<Form>(form));
       TakeContentOf(document);
       return;
     } catch (const NException& error) {
@@ -133,7 +127,7 @@ void NXmlElement::Load(NStream& stream) {
   }
   uint8_t first = 0;
   if (stream.Read(&first, 1) != 1) NStream::ThrowReadError();
-  if (first != '$') throw *errors[ResembledForm(stream, start)];
+  if (first != '$') throw *errors[NXmlDocument::ResembledForm(stream, start)];
   // The rest of the line is base64 of a document in any form, "$" included.
   const NString line = NStream::ReadLine(stream);
   NMemoryStream decoded;
@@ -144,13 +138,13 @@ void NXmlElement::Load(NStream& stream) {
 
 void NXmlElement::LoadNBX(NStream& stream) {
   NXmlElement document;
-  ReadEitherForm(document, stream, kZlibNBX, kPlainNBX);
+  NXmlDocument::ReadEitherForm(document, stream, NXmlDocument::kZlibNBX, NXmlDocument::kPlainNBX);
   TakeContentOf(document);
 }
 
 void NXmlElement::LoadXML(NStream& stream) {
   NXmlElement document;
-  ReadEitherForm(document, stream, kZlibXML, kPlainXML);
+  NXmlDocument::ReadEitherForm(document, stream, NXmlDocument::kZlibXML, NXmlDocument::kPlainXML);
   TakeContentOf(document);
 }
 
@@ -164,7 +158,7 @@ void NXmlElement::SaveNBX(NStream& stream, bool compress) const {
     WriteXML(stream, compress, false);
     return;
   }
-  WriteNBXDocument(*this, stream, compress);
+  NXmlDocument::WriteNBX(*this, stream, compress);
 }
 
 void NXmlElement::SaveToFile(const NString& path, bool compress) const {
@@ -173,7 +167,7 @@ void NXmlElement::SaveToFile(const NString& path, bool compress) const {
     return;
   }
   NFileReplacement file(path);
-  WriteNBXDocument(*this, file.GetStream(), compress);
+  NXmlDocument::WriteNBX(*this, file.GetStream(), compress);
   file.Commit();
 }
 

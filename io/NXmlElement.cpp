@@ -25,6 +25,15 @@ NXmlElement* NextInSubtree(const NXmlElement* e, const NXmlElement* root) {
   return nullptr;
 }
 
+// Destroys every node of list; their storage joins pool's return.
+void ReturnAttributes(NXmlAttributeList& list, NPoolReturn& pool) {
+  while (NXmlAttribute* node = list.First()) {
+    list.Unlink(node, true);
+    node->~NXmlAttribute();
+    pool.Add(node);
+  }
+}
+
 void ZeroFill(void* block, int64_t from, int64_t to) {
   if (to > from)
     std::memset(static_cast<uint8_t*>(block) + from, 0, static_cast<size_t>(to - from));
@@ -43,11 +52,20 @@ void NXmlElementDisposal::Destroy(NXmlElement* element) {
 }
 
 void NXmlElementList::Clear() {
-  // The list is its own work queue: an element's sub-items move behind the
-  // others before it is destroyed, so no destructor ever meets a sub-item.
+  // The list is its own work stack: an element's sub-items move before its
+  // later siblings, so no destructor ever meets a sub-item and the nodes go
+  // back in document order, the order a parse of the same document takes
+  // them in again.
+  if (IsEmpty()) return; // every leaf's own list, as the leaf is destroyed
+  NPoolReturn elements(GetElementPool());
+  NPoolReturn attributes(GetAttributeNodePool());
   while (NXmlElement* element = First()) {
+    Unlink(element, true);
+    element->mSubItems.AppendList(*this);
     AppendList(element->mSubItems);
-    Unlink(element, false);
+    ReturnAttributes(element->mAttributes, attributes);
+    element->~NXmlElement();
+    elements.Add(element);
   }
 }
 
@@ -96,7 +114,10 @@ void NXmlElement::DeleteSubItems() {
 
 void NXmlElement::Clear() {
   mValue.Clear();
-  mAttributes.Clear();
+  {
+    NPoolReturn attributes(GetAttributeNodePool());
+    ReturnAttributes(mAttributes, attributes);
+  }
   mAttributeCache = nullptr;
   DeleteSubItems();
   mFlags = 0;

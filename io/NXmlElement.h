@@ -18,6 +18,7 @@
 #include "core/NVariant.h"
 #include "io/NStream.h"
 #include "io/NXmlAttribute.h"
+#include "io/NXmlDocument.h"
 #include "io/NXmlKey.h"
 #include "text/NString.h"
 
@@ -28,10 +29,6 @@ class NXmlElement;
 // The elements of every document. One process-wide pool for now; it is never
 // destroyed, so documents of static storage may return their nodes at exit.
 NElementPool& GetElementPool();
-
-// Set from the global GUI settings: while true, every document save writes
-// text XML instead of NBX (for users whose tools read only text).
-extern std::atomic<bool> DisableNBX;
 
 struct NXmlElementDisposal {
   static void Destroy(NXmlElement* element);
@@ -44,8 +41,9 @@ public:
   NXmlElementList() = default;
   ~NXmlElementList() { Clear(); }
 
-  // Destroys every element of the list and all their descendants, each
-  // returned to the element pool.
+  // Destroys every element of the list and all their descendants; the
+  // elements and their attribute nodes go back to their pools in one step,
+  // in document order.
   void Clear();
 };
 
@@ -181,7 +179,7 @@ public:
   // stream (level 9) over target.
   void WriteXML(NStream& target, bool compress, bool compact) const;
 
-  // -- Documents in storage (io/NXmlDocument.cpp) ---------------------------
+  // -- Documents in storage (io/NXmlDocument.h, io/NXmlDocument.cpp) --------
   //
   // A stored document is NBX or text XML, each plain or zlib-compressed, or a
   // "$" line of base64 holding one of these. Loading finds the form itself;

@@ -3,6 +3,7 @@
 #include "core/NException.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
+#include "text/NTextCompare.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ namespace {
 NString UnitText(char16_t unit) {
   const char16_t shown = unit != 0 ? unit : u' ';
   return NString::FromUnits(&shown, 1);
-}
-
-bool EqualsNoCase(const NString& a, const NString& b) {
-  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
 }
 
 bool IsInstruction(const NString& name) {
@@ -118,8 +115,18 @@ char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& a
     // other special unit, or without one, the value is the next token.
     const char16_t opening = reader.ReadSpecial();
     const NString value = opening == u'"' ? reader.ReadUntilChar(u'"', false) : reader.ReadToken();
-    attributes.Append(NXmlAttribute::Create(NXmlKey(name), NVariant(mEntities.Decode(value))));
+    attributes.Append(NXmlAttribute::Create(KeyOf(name), NVariant(mEntities.Decode(value))));
   }
+}
+
+const NXmlKey& NXmlParser::KeyOf(const NString& name) {
+  const int32_t length = name.Length();
+  const uint32_t mix =
+      length == 0 ? 0
+                  : name.UnitAt(0) * 961u + name.UnitAt(length / 2) * 31u + name.UnitAt(length - 1);
+  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(length) * 7u) % kRecentKeys];
+  if (!(key.GetName() == name)) key = NXmlKey(name);
+  return key;
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {

@@ -10,6 +10,7 @@
 
 #include "io/NEntityCoder.h"
 #include "io/NXmlAttribute.h"
+#include "io/NXmlKey.h"
 #include "io/NXmlTextReader.h"
 #include "text/NString.h"
 
@@ -52,6 +53,14 @@ private:
   bool Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes);
   bool Close(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes);
 
+  // The key of an attribute name, from the recently read ones when it is
+  // there: a document repeats few names, so each is hashed once. Names are
+  // compared exactly, so names that differ in case or accents keep their keys.
+  const NXmlKey& KeyOf(const NString& name);
+
+  static constexpr uint32_t kRecentKeys = 64;
+
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed
+  NXmlKey mRecentKeys[kRecentKeys];
 };

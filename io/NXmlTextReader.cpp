@@ -1,22 +1,32 @@
 #include "io/NXmlTextReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "core/NException.h"
+#include "io/NMemoryStream.h"
 #include "text/NTextCodec.h"
+#include "text/NUtf8.h"
+#include "text/NUtf8Codec.h"
 
 namespace {
 
-// Appends n units to a text, growing its block by powers of two.
-void AppendUnits(NString& text, const char16_t* units, int32_t n) {
-  if (n <= 0) return;
-  const int32_t length = text.Length();
-  if (n > INT32_MAX - length) throw std::bad_alloc();
-  text.Reserve(length + n);
-  std::memcpy(text.WritableUnits() + length, units, sizeof(char16_t) * n);
-  text.SetLength(length + n);
+// The smallest block read from a stream that is not in memory.
+constexpr int32_t kLargeBlock = 65536;
+
+// The units of a token or text never outnumber the input units they come
+// from; past INT32_MAX the text raises std::bad_alloc.
+int32_t UnitCount(int64_t n) {
+  if (n > INT32_MAX) throw std::bad_alloc();
+  return static_cast<int32_t>(n);
+}
+
+// ASCII bytes, each widened to one unit.
+void AppendAscii(NString& text, const uint8_t* bytes, int64_t n) {
+  char16_t* out = text.Extend(UnitCount(n));
+  for (int64_t i = 0; i < n; ++i)
+    out[i] = bytes[i];
 }
 
 // One space for a run of units of 32 or below.
@@ -24,11 +34,28 @@ void AppendSpaceOnce(NString& text) {
   const int32_t length = text.Length();
   if (length > 0 && text.UnitAt(length - 1) == u' ') return;
   const char16_t space = u' ';
-  AppendUnits(text, &space, 1);
+  text.AppendUnits(&space, 1);
 }
 
 inline char16_t FoldAscii(char16_t unit) {
   return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
+// Index of delimiter in units (ASCII case ignored), or -1.
+int32_t FindFolded(const std::vector<char16_t>& units, const NString& delimiter) {
+  const int32_t n = delimiter.Length();
+  const int32_t size = static_cast<int32_t>(units.size());
+  for (int32_t i = 0; i <= size - n; ++i) {
+    int32_t k = 0;
+    while (k < n && FoldAscii(units[i + k]) == FoldAscii(delimiter.UnitAt(k)))
+      ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
+bool IsUtf8(const NTextCodec* codec) {
+  return dynamic_cast<const NUtf8Codec*>(codec) != nullptr;
 }
 
 } // namespace
@@ -39,167 +66,424 @@ void RaiseInvalidXmlContents(const NString& sentence) {
   NException::Raise(message, kNExceptionData);
 }
 
-NXmlTextReader::NXmlTextReader(const NString& text) {
-  TakeLine(text);
+NXmlTextReader::NXmlTextReader(const NString& text) : mText(text) {
+  DeriveByteClasses();
+  mText.MakeWritable(); // a literal is widened once, so every read is a plain load
+  UseUnits(mText.WritableUnits(), mText.Length(), false);
 }
 
 NXmlTextReader::NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize)
-    : mCodec(codec), mBlock(std::make_unique<uint8_t[]>(blockSize)) {
-  mSource.stream = &stream;
-  mSource.buffer = mBlock.get();
-  mSource.bufferSize = blockSize;
-  mSource.bufferNotOwned = 1; // the reader's block frees itself
+    : mStream(&stream), mCodec(codec), mBlockSize(std::max(blockSize, kLargeBlock)) {
+  DeriveByteClasses();
   mCodec->ReadHeader(stream);
-  NextLine();
+  auto* memory = dynamic_cast<NMemoryStream*>(&stream);
+  if (!IsUtf8(mCodec)) {
+    StartLines(nullptr, 0);
+  } else if (memory != nullptr) {
+    // Read in place; the stream ends up read to its end, as by one large block.
+    const int64_t position = memory->GetPosition();
+    const int64_t size = memory->GetSize();
+    memory->Seek(size, NStream::kFromStart);
+    UseBytes(memory->GetData() + position, std::max<int64_t>(size - position, 0));
+  } else {
+    UseBytes(nullptr, 0);
+    mExhausted = false;
+  }
+  mAtEnd = !HasLine();
 }
+
+NXmlTextReader::~NXmlTextReader() = default;
 
 void NXmlTextReader::UseXmlCharClasses() {
   for (int unit = 0; unit < 256; ++unit)
     mClasses[unit] = unit <= 32 ? kSeparator : kOrdinary;
   for (const char special : {'!', '"', '/', '<', '=', '>'})
     mClasses[static_cast<uint8_t>(special)] = kSpecial;
+  DeriveByteClasses();
+}
+
+void NXmlTextReader::DeriveByteClasses() {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte >= 0x80 || byte == '\r')
+      mByteClasses[byte] = kDecode;
+    else if (byte == '\n' || byte == 0)
+      mByteClasses[byte] = kSeparator; // a line end, whatever the classes
+    else
+      mByteClasses[byte] = mClasses[byte];
+  }
 }
 
 void NXmlTextReader::SetEncoding(const NString& encoding) {
-  if (mCodec) mCodec = NTextCodec::Get(encoding);
+  if (!mCodec) return;
+  const NTextCodec* codec = NTextCodec::Get(encoding);
+  if (mWide || IsUtf8(codec)) {
+    mCodec = codec;
+    return;
+  }
+  // The rest of the current line is still UTF-8; the lines after it are not.
+  const int64_t rest = mEnd - mPosition;
+  StartLines(mBytes + mPosition, rest);
+  if (!MoreLines()) mExhausted = true;
+  mCodec = codec;
 }
 
-void NXmlTextReader::TakeLine(NString line) {
-  mLine = std::move(line); // a decoded line is private already: no copy
-  mLine.MakeWritable();    // a literal is widened once, so every read is a plain load
-  mUnits = mLine.WritableUnits();
-  mLength = mLine.Length();
+// ---------------------------------------------------------------------------
+// The input buffer
+
+void NXmlTextReader::UseBytes(const uint8_t* bytes, int64_t size) {
+  mWide = false;
+  mBytes = bytes;
+  StartBuffer(size);
+}
+
+void NXmlTextReader::UseUnits(const char16_t* units, int64_t size, bool lineEnds) {
+  mWide = true;
+  mLineEnds = lineEnds;
+  mUnits = units;
+  StartBuffer(size);
+}
+
+void NXmlTextReader::StartBuffer(int64_t size) {
+  mEnd = size;
+  mPosition = 0;
+  mOwnsBuffer = false;
+  mExhausted = true;
+}
+
+void NXmlTextReader::StartLines(const uint8_t* pending, int64_t count) {
+  if (count > INT32_MAX) throw std::bad_alloc(); // a text reader counts in 32 bits
+  const int64_t size = std::max<int64_t>(count, mBlockSize);
+  mLineBlock = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
+  if (count > 0) std::memcpy(mLineBlock.get(), pending, static_cast<size_t>(count));
+  mLineSource.stream = mStream; // an in-memory stream is read to its end already
+  mLineSource.buffer = mLineBlock.get();
+  mLineSource.bufferSize = size;
+  mLineSource.bufferNotOwned = 1; // the reader's block frees itself
+  mLineSource.count = static_cast<int32_t>(count);
+  mLineSource.position = 0;
+  mOwnedUnits.clear();
+  UseUnits(nullptr, 0, true);
+  mExhausted = false;
+}
+
+void NXmlTextReader::CompactNow() {
+  if (mWide) {
+    mOwnedUnits.erase(mOwnedUnits.begin(), mOwnedUnits.begin() + mPosition);
+    mUnits = mOwnedUnits.data();
+  } else {
+    std::memmove(mOwnedBytes.data(), mOwnedBytes.data() + mPosition,
+                 static_cast<size_t>(mEnd - mPosition));
+  }
+  mEnd -= mPosition;
   mPosition = 0;
 }
 
-void NXmlTextReader::NextLine() {
-  NString line;
-  if (mCodec && mCodec->ReadLine(mSource, line)) {
-    TakeLine(std::move(line));
-    return;
+bool NXmlTextReader::HasLine() {
+  for (int64_t i = mPosition; Has(i);) {
+    const Step step = At(i);
+    if (step.count != 0) return true;
+    i += step.length;
   }
-  mAtEnd = true;
-  TakeLine(NString());
+  return false;
 }
 
-void NXmlTextReader::SkipSeparators() {
-  while (!mAtEnd && AtSeparator()) {
-    if (AtLineEnd())
-      NextLine();
-    else
-      ++mPosition;
+bool NXmlTextReader::HasAfterMore(int64_t i) {
+  while (i >= mEnd)
+    if (!More()) return false;
+  return true;
+}
+
+bool NXmlTextReader::More() {
+  if (mExhausted) return false;
+  if (mWide ? MoreLines() : MoreBytes()) return true;
+  mExhausted = true;
+  return false;
+}
+
+bool NXmlTextReader::MoreBytes() {
+  const auto needed = static_cast<size_t>(mEnd + mBlockSize);
+  if (mOwnedBytes.size() < needed) mOwnedBytes.resize(std::max(needed, 2 * mOwnedBytes.size()));
+  int64_t got = 0;
+  try {
+    got = mStream->Read(mOwnedBytes.data() + mEnd, mBlockSize);
+  } catch (const NException&) {
+    return false; // a failing stream ends the input, as it ends a line
+  }
+  if (got <= 0) return false;
+  mBytes = mOwnedBytes.data();
+  mOwnsBuffer = true;
+  mEnd += got;
+  return true;
+}
+
+bool NXmlTextReader::MoreLines() {
+  NString line;
+  if (!mCodec->ReadLine(mLineSource, line)) return false;
+  const int32_t n = line.Length();
+  mOwnedUnits.resize(static_cast<size_t>(mEnd + n + 1));
+  line.MakeWritable();
+  std::memcpy(mOwnedUnits.data() + mEnd, line.WritableUnits(), sizeof(char16_t) * n);
+  mOwnedUnits[mEnd + n] = u'\n'; // the line end
+  mUnits = mOwnedUnits.data();
+  mOwnsBuffer = true;
+  mEnd += n + 1;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+// By the rules of the UTF-8 line decoder: U+FEFF, stray continuation bytes and
+// the bytes 0xF8 to 0xFF give nothing, a sequence broken by a byte that does
+// not continue it gives U+0001 (the byte starts the next step), one cut by the
+// end of the input gives nothing.
+NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
+  const uint8_t lead = mBytes[i];
+  int32_t expected;
+  uint32_t value;
+  if ((lead & 0xE0) == 0xC0) {
+    expected = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    expected = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    expected = 3;
+    value = lead & 0x07;
+  } else {
+    return {1, 0, false, {}};
+  }
+  for (int32_t k = 1; k <= expected; ++k) {
+    if (!Has(i + k)) return {k, 0, false, {}};
+    const uint8_t next = mBytes[i + k];
+    if ((next & 0xC0) != 0x80) return {k, 1, false, {NUtf8Decoder::kBrokenSequence, 0}};
+    value = value << 6 | (next & 0x3F);
+  }
+  const int32_t length = expected + 1;
+  if (value >= 0x10000) {
+    const auto high = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+    const auto low = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+    return {length, 2, false, {high, low}};
+  }
+  const auto unit = static_cast<char16_t>(value);
+  if (unit == 0xFEFF || unit == u'\r') return {length, 0, false, {}};
+  return {length, 1, unit == u'\n' || unit == 0, {unit, 0}};
+}
+
+void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NString& text) {
+  if (end <= start) return;
+  // A step never gives more units than it takes input units; the text is cut
+  // back to what the steps gave.
+  const int32_t length = text.Length();
+  char16_t* out = text.Extend(UnitCount(end - start));
+  int32_t n = 0;
+  if (plain) {
+    for (int64_t i = start; i < end; ++i)
+      out[n++] = mWide ? mUnits[i] : mBytes[i];
+  } else {
+    for (int64_t i = start; i < end;) {
+      const Step step = At(i);
+      if (!step.lineEnd)
+        for (int32_t k = 0; k < step.count; ++k)
+          out[n++] = step.units[k];
+      i += step.length;
+    }
+  }
+  text.SetLength(length + n);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void NXmlTextReader::SkipAnySeparators() {
+  while (!mAtEnd) {
+    if (!Has(mPosition)) {
+      mAtEnd = true; // the input's end, consumed like a line end
+      return;
+    }
+    if (!mWide) {
+      const uint8_t byteClass = mByteClasses[mBytes[mPosition]];
+      if (byteClass == kSeparator) {
+        ++mPosition;
+        continue;
+      }
+      if (byteClass != kDecode) return;
+    }
+    const Step step = At(mPosition);
+    if (step.count != 0 && ClassOf(step) != kSeparator) return;
+    mPosition += step.length;
   }
 }
 
 char16_t NXmlTextReader::ReadSpecial() {
+  Compact();
   SkipSeparators();
   if (mAtEnd) return 0;
-  const char16_t unit = mUnits[mPosition];
-  if (ClassOf(unit) != kSpecial) return 0;
-  ++mPosition;
-  return unit;
+  const Step step = At(mPosition);
+  if (ClassOf(step) != kSpecial) return 0;
+  mPosition += step.length;
+  return step.units[0];
 }
 
 char16_t NXmlTextReader::ReadUnit() {
+  Compact();
   SkipSeparators();
-  return mAtEnd ? 0 : mUnits[mPosition++];
+  if (mAtEnd) return 0;
+  const Step step = At(mPosition);
+  mPosition += step.length;
+  return step.units[0];
+}
+
+int64_t NXmlTextReader::EndOfToken(int64_t position, bool& plain) {
+  int64_t i = position;
+  for (;;) {
+    if (mWide) {
+      while (i < mEnd && ClassOfUnit(mUnits[i]) == kOrdinary && !(mLineEnds && mUnits[i] == u'\n'))
+        ++i;
+    } else {
+      while (i < mEnd && mByteClasses[mBytes[i]] == kOrdinary)
+        ++i;
+    }
+    if (!Has(i)) return i;
+    const Step step = At(i);
+    if (step.count != 0 && ClassOf(step) != kOrdinary) return i;
+    plain = false;
+    i += step.length;
+  }
 }
 
 NString NXmlTextReader::ReadToken() {
+  Compact();
   SkipSeparators();
   if (mAtEnd) return NString();
-  const int32_t start = mPosition;
-  if (ClassOf(mUnits[start]) == kSpecial) return NString::FromUnits(mUnits + start, 1);
-  while (mPosition < mLength && ClassOf(mUnits[mPosition]) == kOrdinary)
-    ++mPosition;
-  NString token = NString::FromUnits(mUnits + start, mPosition - start);
-  if (AtLineEnd())
-    NextLine();
-  else if (ClassOf(mUnits[mPosition]) == kSeparator)
-    ++mPosition;
+  const Step first = At(mPosition);
+  if (ClassOf(first) == kSpecial) return NString::FromUnits(first.units, 1);
+  bool plain = true;
+  const int64_t end = EndOfToken(mPosition, plain);
+  NString token;
+  AppendDecoded(mPosition, end, plain, token);
+  mPosition = end;
+  if (!Has(mPosition)) {
+    mAtEnd = true;
+  } else if (const Step next = At(mPosition); ClassOf(next) == kSeparator) {
+    mPosition += next.length;
+  }
   return token;
 }
 
 bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
   while (!mAtEnd) {
-    if (AtLineEnd()) {
+    if (!Has(mPosition)) {
       AppendSpaceOnce(text);
-      NextLine();
+      mAtEnd = true;
+      return false;
+    }
+    // A run of units above 32 goes in as it is.
+    int64_t i = mPosition;
+    if (mWide) {
+      while (i < mEnd && mUnits[i] > 32 && mUnits[i] != delimiter)
+        ++i;
+      text.AppendUnits(mUnits + mPosition, UnitCount(i - mPosition));
+    } else {
+      while (i < mEnd && mBytes[i] > 32 && mBytes[i] < 0x80 && mBytes[i] != delimiter)
+        ++i;
+      if (i > mPosition) AppendAscii(text, mBytes + mPosition, i - mPosition);
+    }
+    if (i > mPosition) {
+      mPosition = i;
       continue;
     }
-    const char16_t unit = mUnits[mPosition];
-    if (unit == delimiter) {
-      ++mPosition;
-      return true;
-    }
-    if (unit <= 32) {
+    const Step step = At(mPosition);
+    mPosition += step.length;
+    if (step.count == 0) continue;
+    const char16_t unit = step.units[0];
+    if (step.lineEnd || unit <= 32) {
       AppendSpaceOnce(text);
-      ++mPosition;
       continue;
     }
-    const int32_t start = mPosition;
-    while (mPosition < mLength && mUnits[mPosition] > 32 && mUnits[mPosition] != delimiter)
-      ++mPosition;
-    AppendUnits(text, mUnits + start, mPosition - start);
+    if (unit == delimiter) return true;
+    text.AppendUnits(step.units, step.count);
   }
   return false;
 }
 
 bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
-  while (!mAtEnd) {
-    const int32_t start = mPosition;
-    while (mPosition < mLength && mUnits[mPosition] != delimiter)
-      ++mPosition;
-    AppendUnits(text, mUnits + start, mPosition - start);
-    if (!AtLineEnd()) {
-      ++mPosition;
+  if (mAtEnd) return false;
+  bool plain = true; // no unit to drop or decode so far
+  int64_t i = mPosition;
+  for (;;) {
+    if (mWide) {
+      while (i < mEnd && mUnits[i] != delimiter && !(mLineEnds && mUnits[i] == u'\n'))
+        ++i;
+    } else {
+      // Line ends, carriage returns and sequences need a closer look.
+      while (i < mEnd && mBytes[i] != delimiter && mBytes[i] > '\r' && mBytes[i] < 0x80)
+        ++i;
+    }
+    if (!Has(i)) {
+      AppendDecoded(mPosition, i, plain, text);
+      mPosition = i;
+      mAtEnd = true;
+      return false;
+    }
+    const Step step = At(i);
+    if (step.count != 0 && !step.lineEnd && step.units[0] == delimiter) {
+      AppendDecoded(mPosition, i, plain, text);
+      mPosition = i + step.length;
       return true;
     }
-    NextLine();
+    plain = plain && step.count == 1 && !step.lineEnd &&
+            step.units[0] == (mWide ? mUnits[i] : mBytes[i]);
+    i += step.length;
   }
-  return false;
 }
 
 NString NXmlTextReader::ReadText(char16_t delimiter) {
+  Compact();
   NString text;
   CollectText(delimiter, text);
   return text;
 }
 
 NString NXmlTextReader::ReadUntilChar(char16_t delimiter, bool collapse) {
+  Compact();
   NString text;
   const bool found = collapse ? CollectText(delimiter, text) : CollectExact(delimiter, text);
   if (!found) RaiseInvalidXmlContents("No ending delimiter found.");
   return text;
 }
 
-int32_t NXmlTextReader::FindInLine(const NString& delimiter, int32_t begin, int32_t end) const {
-  const int32_t n = delimiter.Length();
-  for (int32_t i = begin; i <= end - n; ++i) {
-    int32_t k = 0;
-    while (k < n && FoldAscii(mUnits[i + k]) == FoldAscii(delimiter.UnitAt(k)))
-      ++k;
-    if (k == n) return i;
+void NXmlTextReader::ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends) {
+  units.clear();
+  ends.clear();
+  while (Has(mPosition)) {
+    const Step step = At(mPosition);
+    if (step.count != 0 && ClassOf(step) == kSeparator) return;
+    mPosition += step.length;
+    for (int32_t k = 0; k < step.count; ++k) {
+      units.push_back(step.units[k]);
+      ends.push_back(mPosition);
+    }
   }
-  return -1;
 }
 
 NString NXmlTextReader::ReadUntilSequence(const NString& delimiter) {
+  Compact();
   NString words;
+  std::vector<char16_t> units;
+  std::vector<int64_t> ends;
   for (;;) {
     SkipSeparators();
     if (mAtEnd) RaiseInvalidXmlContents("No ending delimiter found.");
-    const int32_t start = mPosition;
-    while (!AtSeparator())
-      ++mPosition;
-    const int32_t found = FindInLine(delimiter, start, mPosition);
-    const int32_t end = found >= 0 ? found : mPosition;
-    if (end > start) {
-      if (!words.IsEmpty()) AppendUnits(words, u" ", 1);
-      AppendUnits(words, mUnits + start, end - start);
+    ReadWord(units, ends);
+    const int32_t found = FindFolded(units, delimiter);
+    const int32_t end = found >= 0 ? found : static_cast<int32_t>(units.size());
+    if (end > 0) {
+      if (!words.IsEmpty()) words.AppendUnits(u" ", 1);
+      words.AppendUnits(units.data(), end);
     }
     if (found >= 0) {
-      mPosition = found + delimiter.Length();
+      mPosition = ends[found + delimiter.Length() - 1];
       return words;
     }
   }

@@ -1,12 +1,16 @@
 #pragma once
 // The tokenizer of the XML text parser: reads units, tokens and texts from its
-// input one line at a time. Lines come from a text decoder over a stream, or
-// the whole input is one text. The end of every line reads as a separator, so
-// a line end always acts as whitespace. A reader belongs to one parse on one
-// thread.
+// input. UTF-8 input is scanned as raw bytes, in place when the stream is in
+// memory and in large blocks otherwise, and each token or text is decoded to
+// UTF-16 once, into the text that is returned. Input in another encoding is
+// decoded line by line by its codec; a whole-text input is scanned as it is.
+// The input behaves as lines: the end of every line (a line feed or a zero
+// unit; carriage returns are dropped) and the end of the input read as a
+// separator. A reader belongs to one parse on one thread.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "text/NString.h"
 #include "text/NTextReader.h"
@@ -22,13 +26,15 @@ class NXmlTextReader {
 public:
   enum CharClass : uint8_t { kOrdinary = 0, kSeparator = 1, kSpecial = 2 };
 
-  // The whole input is text; its end is the end of the input.
+  // The whole input is text, one line; its end is the end of the input.
   explicit NXmlTextReader(const NString& text);
-  // Lines decoded by codec from stream, read through a block of blockSize
-  // bytes; the stream must outlive the reader. Reads the codec's header.
+  // Lines decoded by codec from stream, which must outlive the reader; a
+  // stream that is not in memory is read in blocks of at least blockSize
+  // bytes. Reads the codec's header.
   NXmlTextReader(NStream& stream, const NTextCodec* codec, int32_t blockSize);
   NXmlTextReader(const NXmlTextReader&) = delete;
   NXmlTextReader& operator=(const NXmlTextReader&) = delete;
+  ~NXmlTextReader();
 
   // Every unit is ordinary until the parser sets the classes of XML:
   // separators 0 to 32, specials ! " / < = >. Units from 256 up stay ordinary.
@@ -67,32 +73,109 @@ public:
   NString ReadUntilSequence(const NString& delimiter);
 
 private:
-  CharClass ClassOf(char16_t unit) const {
+  // What the input unit (a byte, or a UTF-16 unit) at a position decodes to.
+  struct Step {
+    int32_t length;    // input units taken
+    int32_t count;     // units given: 0 for what decoding drops
+    bool lineEnd;      // the end of a line
+    char16_t units[2]; // a surrogate pair from a 4-byte sequence
+  };
+  // Byte classes beyond CharClass: bytes that need decoding (carriage
+  // returns and everything from 0x80).
+  static constexpr uint8_t kDecode = 3;
+  // An owned buffer drops what was read once that is this many input units.
+  static constexpr int64_t kCompactAt = 65536;
+
+  // The byte classes follow the unit classes.
+  void DeriveByteClasses();
+  void UseBytes(const uint8_t* bytes, int64_t size);
+  void UseUnits(const char16_t* units, int64_t size, bool lineEnds);
+  // A borrowed buffer of size input units, read from its start.
+  void StartBuffer(int64_t size);
+  // Lines from now on: decoded from the count pending bytes, then from the
+  // stream.
+  void StartLines(const uint8_t* pending, int64_t count);
+
+  // Drops what was read from an owned buffer; called where nothing read is
+  // still pending.
+  void Compact() {
+    if (mOwnsBuffer && mPosition >= kCompactAt) CompactNow();
+  }
+  void CompactNow();
+  // Appends input to the buffer; false when there is no more.
+  bool More();
+  bool MoreBytes();
+  bool MoreLines();
+  // True when the input unit at i is there, reading more when needed.
+  bool Has(int64_t i) { return i < mEnd || HasAfterMore(i); }
+  bool HasAfterMore(int64_t i);
+  // Whether a line follows: a stream whose bytes all decode to nothing has
+  // no line, and is at its end from the start.
+  bool HasLine();
+
+  Step At(int64_t i) {
+    if (mWide) {
+      const char16_t unit = mUnits[i];
+      return {1, 1, mLineEnds && unit == u'\n', {unit, 0}};
+    }
+    const uint8_t byte = mBytes[i];
+    if (byte >= 0x80) return DecodeSequence(i);
+    if (byte == '\r') return {1, 0, false, {}};
+    return {1, 1, byte == '\n' || byte == 0, {byte, 0}};
+  }
+  Step DecodeSequence(int64_t i);
+  CharClass ClassOfUnit(char16_t unit) const {
     return unit < 256 ? static_cast<CharClass>(mClasses[unit]) : kOrdinary;
   }
-  bool AtLineEnd() const { return mPosition >= mLength; }
-  // The current unit is a separator; a line end counts as one.
-  bool AtSeparator() const { return AtLineEnd() || ClassOf(mUnits[mPosition]) == kSeparator; }
-  // Makes line the current one, position 0.
-  void TakeLine(NString line);
-  // Past the end of the current line: the next line, or the end mark.
-  void NextLine();
-  void SkipSeparators();
+  // The class of a step that gives units; a line end is a separator.
+  CharClass ClassOf(const Step& step) const {
+    return step.lineEnd ? kSeparator : ClassOfUnit(step.units[0]);
+  }
+  // The input units [start, end) decoded, without line ends, appended to
+  // text; plain when each of them stands for itself.
+  void AppendDecoded(int64_t start, int64_t end, bool plain, NString& text);
+
+  // Stays at once on an ordinary or special byte, the common case.
+  void SkipSeparators() {
+    if (!mWide && mPosition < mEnd &&
+        (mByteClasses[mBytes[mPosition]] == kOrdinary ||
+         mByteClasses[mBytes[mPosition]] == kSpecial))
+      return;
+    SkipAnySeparators();
+  }
+  void SkipAnySeparators();
+  // The end of the run of ordinary units from position on; plain is cleared
+  // when a unit in it needs decoding or is dropped.
+  int64_t EndOfToken(int64_t position, bool& plain);
   // ReadText's collection; false when the input ended before delimiter.
   bool CollectText(char16_t delimiter, NString& text);
   bool CollectExact(char16_t delimiter, NString& text);
-  // Index of delimiter in the current line's units [begin, end), or -1.
-  int32_t FindInLine(const NString& delimiter, int32_t begin, int32_t end) const;
+  // The units of the word at the position, each with the input position
+  // behind it; the position moves to the word's end.
+  void ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends);
 
-  // The line source: none for a whole-text input.
+  // The stream, and its codec: none for a whole-text input.
+  NStream* mStream = nullptr;
   const NTextCodec* mCodec = nullptr;
-  NTextReader mSource;
-  std::unique_ptr<uint8_t[]> mBlock;
+  int32_t mBlockSize = 0;
+  NString mText; // the whole-text input, private so it can be read directly
+
+  // The current buffer: bytes, or units (mWide); mEnd input units.
+  bool mWide = false;
+  bool mLineEnds = false; // units: a line feed marks a line end
+  const uint8_t* mBytes = nullptr;
+  const char16_t* mUnits = nullptr;
+  int64_t mEnd = 0;
+  int64_t mPosition = 0;    // the next input unit
+  bool mOwnsBuffer = false; // the buffer is mOwnedBytes or mOwnedUnits
+  bool mExhausted = true;   // nothing more to append
+  bool mAtEnd = false;      // the end of the input was consumed
+
+  std::vector<uint8_t> mOwnedBytes;  // blocks of a stream not in memory
+  std::vector<char16_t> mOwnedUnits; // decoded lines, each ending in a line feed
+  NTextReader mLineSource;           // where the lines are decoded from
+  std::unique_ptr<uint8_t[]> mLineBlock;
 
   uint8_t mClasses[256] = {};
-  NString mLine;                    // private units, so they can be read directly
-  const char16_t* mUnits = nullptr; // mLine's units
-  int32_t mLength = 0;              // mLine's length
-  int32_t mPosition = 0;            // the next unit; mLength at the line end
-  bool mAtEnd = false;
+  uint8_t mByteClasses[256] = {};
 };

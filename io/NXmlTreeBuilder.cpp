@@ -45,7 +45,7 @@ void NXmlElement::ParseCompleteXML(NStream& stream) {
 }
 
 void NXmlElement::ParseXMLText(NStream& stream, bool requireClosedRoot) {
-  constexpr int32_t kReadBlock = 1024;
+  constexpr int32_t kReadBlock = 65536;
   Clear();
   NXmlTreeBuilder builder(*this);
   NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), kReadBlock);

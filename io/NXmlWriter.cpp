@@ -1,11 +1,12 @@
 #include "io/NXmlWriter.h"
 
 #include "core/NException.h"
+#include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
+constexpr char kTooDeep[] = "The elements are nested too deeply for an XML file.";
 
 bool HasContent(const NXmlElement& element) {
   return !element.GetSubItems().IsEmpty() || !element.GetValue().IsEmpty();
@@ -49,7 +50,9 @@ void NXmlWriter::Walk(const NXmlElement& root) {
     const bool open = Enter(*element, depth);
     if (open && element->GetSubItems().First() != nullptr) {
       element = element->GetSubItems().First();
-      ++depth;
+      // The parser refuses what is nested deeper, so such a text could not be
+      // loaded back; a file save then leaves the old file as it was.
+      if (++depth >= NXmlParser::kMaxDepth) NException::Raise(kTooDeep);
       continue;
     }
     if (open) Leave(*element, depth);
@@ -136,7 +139,7 @@ void NXmlWriter::PutTabs(int32_t count) {
 void NXmlElement::WriteXML(NStream& target, bool compress, bool compact) const {
   if (compress) {
     NZlibStream deflater;
-    deflater.Attach(&target, true, kBestQuality);
+    deflater.Attach(&target, true, NCompressingStream::kBestQuality);
     WriteXML(deflater, false, true);
     deflater.Finish();
     deflater.Flush();

@@ -36,6 +36,9 @@ public:
   // after each element of depth 0 or 1. Raises "XML entity cannot have empty
   // name." at the first element without a name; what was written stays.
   void WriteCompact(const NXmlElement& root);
+  // Both layouts raise "The elements are nested too deeply for an XML file."
+  // at an element below NXmlParser::kMaxDepth levels, which the parser would
+  // refuse; what was written stays.
   // Writes the bytes still waiting in the block.
   void Finish();
 

@@ -3,6 +3,7 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NScrambler.h"
 
 namespace {
@@ -56,8 +57,10 @@ public:
 
   // The key starts afresh with every codec, that is with every Attach.
   void FilterCompressed(uint8_t* bytes, int32_t count) override {
-    if (mScramble) ScrambleBytes(bytes, count, &mScrambleKey);
+    if (mScramble) gSimdKernels.ScrambleBytes(bytes, count, &mScrambleKey);
   }
+
+  bool ChangesCompressed() const override { return mScramble; }
 
 private:
   static constexpr uInt kOutputSize = 4096;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/kernels/NValueBlockKernels.h"
-#include "platform/ipp/NIppValueStandIns.h"
+#include "dsp/kernels/NSimdKernelTable.h"
+#include "platform/ipp/NIppVector.h"
 
 inline double FourthRootShape(double fraction) {
   return std::sqrt(std::sqrt(fraction));
@@ -31,10 +31,10 @@ public:
   double Shape(double fraction) const override { return FourthRootShape(fraction); }
   double Unshape(double position) const override { return FourthPowerUnshape(position); }
   void UnshapeBlock(double* block, int32_t count) const noexcept override {
-    VecPow4D(block, block, count);
+    gSimdKernels.VecPow4D(block, block, count);
   }
   void UnshapeBlockFloat(float* block, int32_t count) const noexcept override {
-    VecPow4(block, block, count);
+    gSimdKernels.VecPow4(block, block, count);
   }
 };
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NValueBlockKernels.h"
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "params/NValueToolWindows.h"
-#include "platform/ipp/NIppValueStandIns.h"
+#include "platform/ipp/NIppVector.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -59,7 +59,7 @@ double NValueFrequency::Denormalize(double position) const {
 void NValueFrequency::DenormalizeBlock(double* block, int32_t count) const noexcept {
   if (count <= 0) return;
   UnshapeBlock(block, count);
-  VecScaleOffsetD(block, block, count, mLogMax - mLogMin, mLogMin);
+  gSimdKernels.VecScaleOffsetD(block, block, count, mLogMax - mLogMin, mLogMin);
   ippsExp_64f_I(block, count);
 }
 

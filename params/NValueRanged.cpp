@@ -5,7 +5,7 @@
 
 #include "core/NRounding.h"
 #include "core/NVariant.h"
-#include "dsp/kernels/NValueBlockKernels.h"
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NXmlElement.h"
 #include "params/NValueFormat.h"
 
@@ -259,13 +259,13 @@ double NValueRanged<T>::Denormalize(double position) const {
 template <class T>
 void NValueRanged<T>::DenormalizeBlock(double* block, int32_t count) const noexcept {
   UnshapeBlock(block, count);
-  VecScaleOffsetD(block, block, count, double(mMax) - double(mMin), double(mMin));
+  gSimdKernels.VecScaleOffsetD(block, block, count, double(mMax) - double(mMin), double(mMin));
 }
 
 template <class T>
 void NValueRanged<T>::DenormalizeBlockFloat(float* block, int32_t count) const noexcept {
   UnshapeBlockFloat(block, count);
-  VecScaleOffset(block, block, count, float(double(mMax) - double(mMin)), float(mMin));
+  gSimdKernels.VecScaleOffset(block, block, count, float(double(mMax) - double(mMin)), float(mMin));
 }
 
 template <class T>

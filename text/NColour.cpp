@@ -133,17 +133,6 @@ NString CategoryName(const Category& category) {
   return NString::FromLiteral(category.name, static_cast<int32_t>(std::strlen(category.name)));
 }
 
-// Whole-text equality without case and accents; reads no unit past either
-// length, so a borrowed text need not be terminated.
-bool EqualsNoCase(const NString& name, const NString& other) {
-  if (name.Length() != other.Length()) return false;
-  return name.VisitUnits([&](const auto* units) {
-    return other.VisitUnits([&](const auto* otherUnits) {
-      return CompareNoCase(units, otherUnits, name.Length()) == 0;
-    });
-  });
-}
-
 } // namespace
 
 NString FormatHexColor(uint32_t colour) {

@@ -33,12 +33,6 @@ bool IsRoot(const NString& path) {
   return IsUnit(path, kSlash);
 }
 
-bool EqualNoCase(const NString& a, const NString& b) {
-  return a.VisitUnits([&](const auto* x) {
-    return b.VisitUnits([&](const auto* y) { return CompareNoCase(x, y, kNWholeText); });
-  }) == 0;
-}
-
 // Every '\' becomes '/', then one trailing '/' goes, unless the text is the
 // root "/".
 NString Normalize(const NString& path) {
@@ -123,12 +117,7 @@ NDateTime FromUnixSeconds(int64_t seconds) {
 [[noreturn]] void RaiseFailure(const NString& pattern, const NString& first,
                                const NString& second = NString()) {
   const NString reason = GetSystemErrorText(); // before anything can change the error
-  NString message = NFormat(pattern).Arg(first).Arg(second).GetText();
-  if (!reason.IsEmpty()) {
-    message.Append(" ");
-    message.Append(reason);
-  }
-  NException::Raise(message);
+  RaiseWithReasonAppended(NFormat(pattern).Arg(first).Arg(second).GetText(), reason);
 }
 
 // Closes a status handle when the reading of times ends, raised or not.
@@ -189,7 +178,7 @@ NString NFile::CombinePathInside(const NString& folder, const NString& name) {
 }
 
 NString NFile::GetRelativePath(const NString& path, const NString& base) {
-  if (EqualNoCase(path, base)) return NString();
+  if (EqualsNoCase(path, base)) return NString();
   if (base.IsEmpty()) return path;
   NStringArray pathSegments;
   NStringArray baseSegments;
@@ -197,7 +186,7 @@ NString NFile::GetRelativePath(const NString& path, const NString& base) {
   base.Split(kSlash, baseSegments, NString());
   const int32_t limit = std::min(pathSegments.Count(), baseSegments.Count());
   int32_t common = 0;
-  while (common < limit && EqualNoCase(pathSegments[common], baseSegments[common]))
+  while (common < limit && EqualsNoCase(pathSegments[common], baseSegments[common]))
     ++common;
   if (common == 0) return path;
   NString result;

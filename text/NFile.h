@@ -139,4 +139,22 @@ public:
   // what it holds, path itself last unless skipTop is set. A path that is no
   // folder (a file, a link, nothing) is reported once as a file.
   static void Walk(const NString& path, WalkCallback callback, intptr_t data, bool skipTop);
+
+  // Starting programs and opening links (defined in NFileShell.cpp). Any
+  // thread; the caller's current folder never changes.
+
+  // Starts file as a program with the parameters (null for none), unless
+  // shellOnly is set; when that start fails the desktop opener opens file.
+  // A non-empty folder is the started process's working folder. With wait the
+  // result is the exit code of the program or the opener, else the program's
+  // process id, or 0 after the opener. Raises "Could not execute file
+  // \"{0}\"." (code 0) and the system's reason when the opener cannot start.
+  static int32_t Execute(const NString& file, const NStringArray* parameters, const NString& folder,
+                         bool wait, bool shellOnly);
+  // Opens an http or https address with the opener; any other address, an
+  // empty one included, does nothing. Never raises.
+  static void ExecuteWWW(const NString& address);
+  // Opens "mailto:" and the address, with "?subject=" and the URL-encoded
+  // subject when there is one. Never raises.
+  static void ExecuteMail(const NString& address, const NString& subject);
 };

@@ -8,6 +8,7 @@
 #include "text/NFile.h"
 #include "text/NFileFilter.h"
 #include "text/NFormat.h"
+#include "text/NSystemErrorText.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -21,12 +22,8 @@ constexpr int32_t kRootFolderCount = 4;
 [[noreturn]] void RaiseNoAccess(const NString& path) {
   NString reason;
   GetSystemErrorText(reason); // first, before anything can change the error
-  NString message = NFormat("Could not access path \"{0}\" to get file list.").Arg(path).GetText();
-  if (!reason.IsEmpty()) {
-    message.Append(" ");
-    message.Append(reason);
-  }
-  NException::Raise(message);
+  RaiseWithReasonAppended(
+      NFormat("Could not access path \"{0}\" to get file list.").Arg(path).GetText(), reason);
 }
 
 // The computer's root, or a folder at path's own name: a symbolic link that

@@ -92,7 +92,7 @@ void NFormat::ParseUnits(const NFormatUnits<Unit>& pattern) {
   int32_t stagedCount = 0;
   auto stage = [&](char16_t unit) {
     if (stagedCount == kStagingRoom) {
-      AppendUnits(staged, stagedCount);
+      mResult.AppendUnits(staged, stagedCount);
       stagedCount = 0;
     }
     staged[stagedCount++] = unit;
@@ -119,7 +119,7 @@ void NFormat::ParseUnits(const NFormatUnits<Unit>& pattern) {
       ++pos;
     }
   }
-  AppendUnits(staged, stagedCount);
+  mResult.AppendUnits(staged, stagedCount);
 }
 
 void NFormat::Place(int32_t number, const Spec& spec, int32_t position) {
@@ -134,14 +134,6 @@ void NFormat::Place(int32_t number, const Spec& spec, int32_t position) {
   for (int32_t i = 0; i < mSlotCount; ++i)
     if (mSlots[i].position == position) ++order;
   slot = Slot{position, spec.flags, spec.width, spec.pad, spec.precision, order};
-}
-
-void NFormat::AppendUnits(const char16_t* units, int32_t count) {
-  if (count == 0) return;
-  const int32_t length = mResult.Length();
-  mResult.Reserve(length + count);
-  std::memcpy(mResult.WritableUnits() + length, units, sizeof(char16_t) * count);
-  mResult.SetLength(length + count);
 }
 
 const NFormat::Slot* NFormat::TakeSlot() {

@@ -88,7 +88,6 @@ private:
   void ParseUnits(const NFormatUnits<Unit>& pattern);
   // Gives the slot of a placeholder its place in the result text.
   void Place(int32_t number, const Spec& spec, int32_t position);
-  void AppendUnits(const char16_t* units, int32_t count);
   // The slot that the next argument call fills, or null when it inserts nothing.
   const Slot* TakeSlot();
   // Inserts the text (after a '+' when plus is set) at the slot's position and

@@ -19,7 +19,9 @@ constexpr uint32_t kOsXsave = 1u << 27;
 constexpr uint32_t kAvx = 1u << 28;
 // CPUID(7, 0) EBX.
 constexpr uint32_t kAvx2 = 1u << 5;
-constexpr uint32_t kAvx512Subsets = (1u << 16) | (1u << 17) | (1u << 30) | (1u << 31); // F DQ BW VL
+constexpr uint32_t kBmi2 = 1u << 8;
+constexpr uint32_t kAvx512Subsets =
+    (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31); // F DQ CD BW VL
 // CPUID(0xD, 0) EAX: the processor has the opmask and upper-ZMM state components.
 constexpr uint32_t kAvx512StateComponents = 0x60;
 // XCR0: state the operating system saves on a context switch.
@@ -40,7 +42,7 @@ InstructionSetLevel ProbeAvxExtensions(const NCpuId& cpu, uint32_t highestLeaf, 
                                        uint64_t xcr0) {
   if (highestLeaf < 7) return kInstructionSetAvx;
   const uint32_t leaf7Ebx = cpu.Query(7, 0).ebx;
-  if (!HasAll(leaf7Ebx, kAvx2) || !HasAll(leaf1Ecx, kFma)) return kInstructionSetAvx;
+  if (!HasAll(leaf7Ebx, kAvx2 | kBmi2) || !HasAll(leaf1Ecx, kFma)) return kInstructionSetAvx;
   if (highestLeaf < 0xD || !HasAll(leaf7Ebx, kAvx512Subsets) || !HasAll(xcr0, kAvx512State))
     return kInstructionSetAvx2;
   if (!HasAll(cpu.Query(0xD, 0).eax, kAvx512StateComponents)) return kInstructionSetAvx2;

@@ -16,8 +16,8 @@ enum InstructionSetLevel : int32_t {
   kInstructionSetSse41 = 5,
   kInstructionSetSse42 = 6,  // SSE4.2 and POPCNT
   kInstructionSetAvx = 7,    // AVX with the YMM state enabled by the operating system
-  kInstructionSetAvx2 = 8,   // AVX2 and FMA
-  kInstructionSetAvx512 = 9, // AVX-512 F, BW, DQ and VL with the ZMM state enabled
+  kInstructionSetAvx2 = 8,   // AVX2, FMA and BMI2
+  kInstructionSetAvx512 = 9, // AVX-512 F, BW, CD, DQ and VL with the ZMM state enabled
 };
 
 // The level of this machine, probed on the first call and cached for the

@@ -138,10 +138,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool FitsInt64(double value) {
-  return value >= -9223372036854775808.0 && value < 9223372036854775808.0;
-}
-
 // The exponent part of a number text at p ("e-12" gives -12), 0 when there
 // is none; its value saturates far beyond the range of a double.
 int64_t ReadExponent(const char* p, const char* last) {
@@ -397,11 +393,20 @@ NString& NString::Append(const NString& text) {
   // An empty text leaves even a literal as it is.
   if (text.IsEmpty()) return *this;
   if (&text == this) return Append(NString(text));
-  const int32_t length = mLength;
-  Reserve(SumOfLengths(length, text.Length()));
-  CopyTextUnits(text, WritableUnits() + length);
-  SetLength(length + text.Length());
+  CopyTextUnits(text, Extend(text.Length()));
   return *this;
+}
+
+NString& NString::AppendUnits(const char16_t* units, int32_t count) {
+  if (count > 0) std::memcpy(Extend(count), units, sizeof(char16_t) * count);
+  return *this;
+}
+
+char16_t* NString::Extend(int32_t count) {
+  const int32_t length = mLength;
+  Reserve(SumOfLengths(length, count));
+  SetLength(length + count);
+  return WritableUnits() + length;
 }
 
 void NString::TrimLeft() {

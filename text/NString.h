@@ -258,6 +258,12 @@ public:
   // Replaces every unit equal to from (case counts); returns how many.
   int32_t ReplaceChar(uint16_t from, uint16_t to);
   NString& Append(const NString& text);
+  // Appends count units (not of this text); a text past INT32_MAX units
+  // raises std::bad_alloc and is left as it was.
+  NString& AppendUnits(const char16_t* units, int32_t count);
+  // Lengthens the text by count units and returns the first of them for the
+  // caller to fill; raises like AppendUnits.
+  char16_t* Extend(int32_t count);
   void TrimLeft();
   void TrimRight();
   void RemoveWhitespace();

@@ -1,7 +1,9 @@
 #include "text/NSystemErrorText.h"
 
+#include "core/NException.h"
 #include "platform/os/NPosixError.h"
 #include "platform/os/NSystemErrorText.h"
+#include "text/NFormat.h"
 
 NString GetSystemErrorText() {
   if (!NPosixError::HasText(NPosixError::Current()))
@@ -9,4 +11,17 @@ NString GetSystemErrorText() {
   NString text;
   GetSystemErrorText(text);
   return text;
+}
+
+void RaiseWithSystemError(const NString& pattern, const NString& subject, int32_t code,
+                          const NString& reason) {
+  throw NException::NExceptionFormatted(NString(), NFormat(pattern).Arg(subject).Arg(reason), code);
+}
+
+void RaiseWithReasonAppended(NString message, const NString& reason) {
+  if (!reason.IsEmpty()) {
+    message.Append(" ");
+    message.Append(reason);
+  }
+  NException::Raise(message);
 }

@@ -8,15 +8,11 @@
 #include "text/NAsciiCodec.h"
 #include "text/NCodePageCodec.h"
 #include "text/NFormat.h"
+#include "text/NTextCompare.h"
 #include "text/NUtf16Codec.h"
 #include "text/NUtf8Codec.h"
 
 namespace {
-
-bool IsName(const NString& name, const NString& expected) {
-  return name.Length() == expected.Length() &&
-         name.CompareSubNoCase(0, expected, 0, name.Length()) == 0;
-}
 
 // Every name of the code pages, filled in table order by the first look-up;
 // read-only from then on, so look-ups on any threads need no lock.
@@ -40,8 +36,8 @@ const NTextCodec* NTextCodec::Get(const NString& name) {
   static const NUtf8Codec utf8;
   static const NUtf16Codec utf16;
   if (name.IsEmpty()) return &ascii;
-  if (IsName(name, "utf8") || IsName(name, "utf-8")) return &utf8;
-  if (IsName(name, "utf16") || IsName(name, "utf-16")) return &utf16;
+  if (EqualsNoCase(name, "utf8") || EqualsNoCase(name, "utf-8")) return &utf8;
+  if (EqualsNoCase(name, "utf16") || EqualsNoCase(name, "utf-16")) return &utf16;
   if (const NTextCodec* codec = CodePageNames().Get(name)) return codec;
   throw NException::NExceptionFormatted(
       NString(), NFormat("No codec found for encoding {0}.").Arg(name), kNExceptionGeneral);

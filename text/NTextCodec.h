@@ -63,10 +63,8 @@ NString NTextCodec::DecodeSingleBytes(const NBuffer& bytes, UnitOf unitOf) {
     size = static_cast<const uint8_t*>(zero) - data;
   if (size > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
   const auto n = static_cast<int32_t>(size);
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
+  char16_t* units = text.Extend(n);
   for (int32_t i = 0; i < n; ++i)
     units[i] = unitOf(data[i]);
-  text.SetLength(n);
   return text;
 }

@@ -175,3 +175,7 @@ int32_t CompareNaturalNoCase(const NString& a, const NString& b) {
         [unitsA](const auto* unitsB) { return CompareNatural(unitsA, unitsB, kNWholeText); });
   });
 }
+
+bool EqualsNoCase(const NString& a, const NString& b) {
+  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
+}

@@ -20,6 +20,10 @@ int32_t CompareNoCase(const char* a, const char16_t* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char16_t* b, int32_t limit);
 
+// Whole texts equal but for accents and ASCII case; reads no unit past either
+// length, so a borrowed text need not be terminated.
+bool EqualsNoCase(const NString& a, const NString& b);
+
 // As CompareNoCase, but numbers that start a word compare by value, so
 // "Take 9" sorts before "Take 10".
 int32_t CompareNaturalNoCase(const char* a, const char* b, int32_t limit);

@@ -43,11 +43,6 @@ NLineBuilder::NLineBuilder(NString& line) : mLine(line) {
 }
 
 void NLineBuilder::AppendStaged() {
-  if (mStaged == 0) return;
-  const int32_t length = mLine.Length();
-  if (mStaged > INT32_MAX - length) throw std::bad_alloc(); // no text holds that many units
-  mLine.Reserve(length + mStaged);
-  std::copy(mStage, mStage + mStaged, mLine.WritableUnits() + length);
-  mLine.SetLength(length + mStaged);
+  mLine.AppendUnits(mStage, mStaged);
   mStaged = 0;
 }

@@ -86,10 +86,6 @@ bool EqualNoAccent(const NString& a, const NString& b) {
   return a.Length() == b.Length() && a.CompareSubNoAccent(0, b, 0, a.Length()) == 0;
 }
 
-bool EqualNoCase(const NString& a, const NString& b) {
-  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
-}
-
 // Words of a that equal some word of b, accents folded, case counting.
 int32_t CommonWords(const NStringArray& a, const NStringArray& b) {
   int32_t common = 0;
@@ -105,7 +101,7 @@ int32_t CommonWords(const NStringArray& a, const NStringArray& b) {
 // Consecutive word pairs a[h + k], b[j + k] equal without case and accents.
 int32_t RunLength(const NStringArray& a, int32_t h, const NStringArray& b, int32_t j) {
   int32_t run = 0;
-  while (h + run < a.Count() && j + run < b.Count() && EqualNoCase(a[h + run], b[j + run]))
+  while (h + run < a.Count() && j + run < b.Count() && EqualsNoCase(a[h + run], b[j + run]))
     ++run;
   return run;
 }
@@ -124,7 +120,7 @@ int32_t CommonPrefix(const NString& a, const NString& b) {
 int64_t WalkScore(const NStringArray& a, int32_t h, const NStringArray& b) {
   int64_t score = 0;
   for (int32_t j = 0; j < b.Count();) {
-    if (EqualNoCase(a[h], b[j])) {
+    if (EqualsNoCase(a[h], b[j])) {
       const int64_t run = RunLength(a, h, b, j);
       score += 128 * run * 128 * run;
       j += static_cast<int32_t>(run);

@@ -28,11 +28,9 @@ NString NUtf16Codec::Decode(const NBuffer& bytes) const {
   int32_t n = 0;
   while (n < available && UnitAt(data, n) != 0)
     ++n;
-  text.Reserve(n);
-  char16_t* units = text.WritableUnits();
+  char16_t* units = text.Extend(n);
   for (int32_t i = 0; i < n; ++i)
     units[i] = UnitAt(data, i);
-  text.SetLength(n);
   return text;
 }
 

@@ -7,7 +7,8 @@ maps to the first code point of its full canonical decomposition (NFD), so the
 letter keeps its case. The table is tied to Unicode 14.0, the database of
 Python 3.11.
 
-Run from anywhere:  python3.11 tools/gen_accent_table.py
+Run from anywhere:  python3.11 tools/gen_accent_table.py [OUTPUT]
+(OUTPUT defaults to text/NAccentTable.inc; the tests' check writes a copy.)
 """
 
 import pathlib
@@ -57,8 +58,9 @@ def main():
         f"// {len(pairs)} pairs {{character, base letter}}, sorted by character.",
     ]
     lines += [f"{{0x{code:04X}, 0x{base:04X}}}," for code, base in pairs]
-    OUTPUT.write_text("\n".join(lines) + "\n", encoding="ascii")
-    print(f"wrote {len(pairs)} pairs to {OUTPUT}")
+    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else OUTPUT
+    output.write_text("\n".join(lines) + "\n", encoding="ascii")
+    print(f"wrote {len(pairs)} pairs to {output}")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ module. A byte the mapping leaves undefined holds U+FFFD, and so do the bytes
 the overrides below take out of a mapping. Bytes 0x00 to 0x7F are ASCII in
 every page; the script checks that, and that no character has two bytes.
 
-Run from anywhere:  python3 tools/gen_code_pages.py
+Run from anywhere:  python3 tools/gen_code_pages.py [OUTPUT]
+(OUTPUT defaults to text/NCodePageTables.inc; the tests' check writes a copy.)
 """
 
 import pathlib
@@ -105,8 +106,9 @@ def main():
         "// bytes 0x80 to 0xFF}; U+FFFD where a byte is undefined.",
     ]
     body = [entry(*page) for page in CODE_PAGES]
-    OUTPUT.write_text("\n".join(header + body) + "\n", encoding="ascii")
-    print(f"wrote {OUTPUT}")
+    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else OUTPUT
+    output.write_text("\n".join(header + body) + "\n", encoding="ascii")
+    print(f"wrote {output}")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "AllocationCounter.h"
 #include "EventTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -297,8 +298,7 @@ TEST_F(NEventCoalescedPostTest, TwoPostingThreadsQueueOneRecord) {
   event.Connect(listener, &Listener::OnCount);
   std::atomic<bool> go{false};
   const auto poster = [&] {
-    while (!go.load())
-      std::this_thread::yield();
+    WaitUntil([&] { return go.load(); });
     for (int i = 0; i < 20000; ++i)
       Post(event, i);
   };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <latch>
+#include <memory>
 #include <new>
 #include <set>
 #include <thread>
@@ -124,6 +126,98 @@ TEST(NPool, ThreadsNeverShareAnItem) {
   std::set<void*> items;
   for (int i = 0; i < kThreads * kBatch; ++i)
     EXPECT_TRUE(items.insert(pool.Alloc()).second);
+}
+
+// Items taken on one thread and returned on another reach the shared list
+// (through the returning thread's cache, given back as it ends) and are
+// handed out again before anything new is carved.
+TEST(NPool, ItemsFreedOnAnotherThreadAreReused) {
+  constexpr int kItems = 300;
+  SmallPool pool;
+  std::vector<void*> taken;
+  std::thread([&] {
+    for (int i = 0; i < kItems; ++i)
+      taken.push_back(pool.Alloc());
+  }).join();
+  std::thread([&] {
+    for (void* item : taken)
+      pool.Free(item);
+  }).join();
+
+  // The taking thread carved whole batches; its unused rest came back too.
+  constexpr int kCarved = 5 * NPoolBase::kBatchItems;
+  std::set<void*> again;
+  for (int i = 0; i < kCarved; ++i)
+    EXPECT_TRUE(again.insert(pool.Alloc()).second);
+  for (void* item : taken)
+    EXPECT_EQ(again.count(item), 1u);
+}
+
+// A thread that keeps items of a destroyed pool in its cache never hands
+// them out for the next pool that takes the same cache slot.
+TEST(NPool, ACacheOfADestroyedPoolIsDropped) {
+  auto pool = std::make_unique<SmallPool>();
+  std::latch cached(1);
+  std::latch replaced(1);
+  std::vector<void*> fromSecond;
+  std::thread user([&] {
+    pool->Free(pool->Alloc()); // this thread's cache now holds the first pool's items
+    cached.count_down();
+    replaced.wait();
+    for (int i = 0; i < 3; ++i)
+      fromSecond.push_back(pool->Alloc());
+  });
+  cached.wait();
+  pool.reset();
+  pool = std::make_unique<SmallPool>();
+  replaced.count_down();
+  user.join();
+  for (void* item : fromSecond)
+    pool->Free(item); // the second pool's own blocks: ASan reports nothing here
+  std::set<void*> distinct(fromSecond.begin(), fromSecond.end());
+  EXPECT_EQ(distinct.size(), fromSecond.size());
+}
+
+// A bulk return hands its items out again in the order they were added, also
+// when it is larger than a thread's cache.
+TEST(NPool, BulkReturnKeepsItsOrder) {
+  for (int count : {3, 5 * static_cast<int>(NPoolBase::kBatchItems)}) {
+    SmallPool pool;
+    std::vector<void*> items;
+    for (int i = 0; i < count; ++i)
+      items.push_back(pool.Alloc());
+    {
+      NPoolReturn bulk(pool);
+      for (void* item : items)
+        bulk.Add(item);
+    }
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(pool.Alloc(), items[i]) << count << " " << i;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(NPoolDeathTest, UseAfterFreeIsReportedInSanitizerBuilds) {
+  if (!kAddressSanitizer) GTEST_SKIP() << "needs AddressSanitizer";
+  SmallPool pool;
+  auto* record = new (pool.Alloc()) TestRecord{1, 2, 3.0};
+  pool.Free(record);
+  EXPECT_DEATH(static_cast<volatile TestRecord*>(record)->serial = 5, "use-after-poison");
+  // Handed out again, the item is open for use.
+  auto* again = new (pool.Alloc()) TestRecord{4, 5, 6.0};
+  EXPECT_EQ(again, record);
+  EXPECT_EQ(again->serial, 5);
 }
 
 } // namespace

@@ -219,31 +219,82 @@ TEST(NSRWLock, ManyReadersAtOnce) {
   lock.Release(kExclusive);
 }
 
+// One thread reading more locks at once than its inline table holds, each
+// nested twice, and giving them back out of order.
+TEST(NSRWLock, OneThreadReadsManyLocks) {
+  constexpr int kLocks = 40;
+  NSRWLock locks[kLocks];
+  for (NSRWLock& lock : locks) {
+    ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+    ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+  }
+  for (int i = 0; i < kLocks; i += 2) {
+    locks[i].Release(kShared);
+    locks[i].Release(kShared);
+  }
+  for (int i = 0; i < kLocks; ++i)
+    EXPECT_EQ(OtherThreadCanTake(locks[i], kExclusive), i % 2 == 0) << i;
+  for (int i = 1; i < kLocks; i += 2) {
+    ASSERT_TRUE(locks[i].Acquire(kWait, kExclusive, false)); // the sole reader upgrades
+    locks[i].Release(kExclusive);
+    locks[i].Release(kShared);
+    EXPECT_FALSE(OtherThreadCanTake(locks[i], kExclusive)) << i;
+    locks[i].Release(kShared);
+    EXPECT_TRUE(OtherThreadCanTake(locks[i], kExclusive)) << i;
+  }
+}
+
+// What the stress tests check inside the lock: no two writers at once, no
+// reader beside a writer, no lost update.
+class SectionChecks {
+public:
+  void Write() {
+    Expect(mWritersInside.fetch_add(1) == 0 && mReadersInside.load() == 0);
+    ++mCounter;
+    ++mWrites;
+    mWritersInside.fetch_sub(1);
+  }
+  void Read() {
+    mReadersInside.fetch_add(1);
+    Expect(mWritersInside.load() == 0);
+    volatile int64_t seen = mCounter;
+    (void)seen;
+    mReadersInside.fetch_sub(1);
+  }
+  void Expect(bool rule) {
+    if (!rule) ++mViolations;
+  }
+  int Violations() const { return mViolations; }
+  int64_t Writes() const { return mWrites; }
+  int64_t Counter() const { return mCounter; }
+
+private:
+  std::atomic<int> mWritersInside{0};
+  std::atomic<int> mReadersInside{0};
+  std::atomic<int> mViolations{0};
+  std::atomic<int64_t> mWrites{0};
+  int64_t mCounter = 0; // plain on purpose: only the lock orders it
+};
+
+// Runs worker(index) on `count` threads at once and waits for them all.
+template <class Worker>
+void RunOnThreads(int count, Worker worker) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i)
+    threads.emplace_back(worker, i);
+  for (auto& thread : threads)
+    thread.join();
+}
+
 // Writers (nested, upgrading or plain) and readers hammer one lock: no two
 // writers at once, no reader beside a writer, no lost update.
 TEST(NSRWLock, StressKeepsWritersAlone) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 4000;
   NSRWLock lock;
-  std::atomic<int> writersInside{0};
-  std::atomic<int> readersInside{0};
-  std::atomic<int> violations{0};
-  std::atomic<int64_t> writes{0};
-  int64_t counter = 0; // plain on purpose: only the lock orders it
-
-  auto write = [&] {
-    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) ++violations;
-    ++counter;
-    ++writes;
-    writersInside.fetch_sub(1);
-  };
-  auto read = [&] {
-    readersInside.fetch_add(1);
-    if (writersInside.load() != 0) ++violations;
-    volatile int64_t seen = counter;
-    (void)seen;
-    readersInside.fetch_sub(1);
-  };
+  SectionChecks checks;
+  auto write = [&] { checks.Write(); };
+  auto read = [&] { checks.Read(); };
   auto worker = [&](int index) {
     const bool busyWait = index % 2 == 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -282,15 +333,80 @@ TEST(NSRWLock, StressKeepsWritersAlone) {
       }
     }
   };
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back(worker, i);
-  for (auto& thread : threads)
-    thread.join();
+  RunOnThreads(kThreads, worker);
 
-  EXPECT_EQ(violations, 0);
-  EXPECT_EQ(counter, writes);
-  EXPECT_GT(writes, kThreads * kRounds / 4);
+  EXPECT_EQ(checks.Violations(), 0);
+  EXPECT_EQ(checks.Counter(), checks.Writes());
+  EXPECT_GT(checks.Writes(), kThreads * kRounds / 4);
+  EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
+  lock.Release(kExclusive);
+}
+
+// Sixteen threads mix every rule at once: re-entry in both modes (a try
+// inside a hold always succeeds), upgrades (a refused one keeps its read),
+// stray releases that must change nothing, and plain tries; writers stay
+// alone and readers never meet a writer.
+TEST(NSRWLock, SixteenThreadsKeepEveryRule) {
+  constexpr int kThreads = 16;
+  constexpr int kRounds = 3000;
+  NSRWLock lock;
+  SectionChecks checks;
+  auto expect = [&](bool rule) { checks.Expect(rule); };
+  auto write = [&] { checks.Write(); };
+  auto read = [&] { checks.Read(); };
+  auto worker = [&](int index) {
+    const bool busyWait = index % 3 == 0;
+    for (int round = 0; round < kRounds; ++round) {
+      switch ((round + index) % 5) {
+      case 0: // a reader re-enters, whatever waits
+        lock.Acquire(kWait, kShared, busyWait);
+        expect(lock.Acquire(kTry, kShared, busyWait));
+        read();
+        lock.Release(kShared);
+        read();
+        lock.Release(kShared);
+        break;
+      case 1: // the owner re-enters in both modes
+        lock.Acquire(kWait, kExclusive, busyWait);
+        expect(lock.Acquire(kTry, kShared, busyWait));
+        expect(lock.Acquire(kTry, kExclusive, busyWait));
+        write();
+        lock.Release(kExclusive);
+        lock.Release(kShared);
+        write();
+        lock.Release(kExclusive);
+        break;
+      case 2: // upgrade; refused or not, the read hold stays
+        lock.Acquire(kWait, kShared, busyWait);
+        if (lock.Acquire(kWait, kExclusive, busyWait)) {
+          write();
+          lock.Release(kExclusive);
+        }
+        read();
+        lock.Release(kShared);
+        break;
+      case 3: // stray releases of a thread that holds nothing
+        lock.Release(kExclusive);
+        lock.Release(kShared);
+        if (lock.Acquire(kTry, kExclusive, busyWait)) {
+          write();
+          lock.Release(kExclusive);
+        }
+        break;
+      default:
+        if (lock.Acquire(kTry, kShared, busyWait)) {
+          read();
+          lock.Release(kShared);
+        }
+      }
+    }
+  };
+  RunOnThreads(kThreads, worker);
+
+  EXPECT_EQ(checks.Violations(), 0);
+  EXPECT_EQ(checks.Counter(), checks.Writes());
+  EXPECT_GE(checks.Writes(), 2 * kThreads * kRounds / 5);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
   EXPECT_TRUE(lock.Acquire(kTry, kExclusive, false));
   lock.Release(kExclusive);
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -171,6 +174,40 @@ TEST_F(NScratchBufferTest, ThreadsNeverShareABlock) {
     thread.join();
   for (int t = 0; t < kThreads; ++t)
     EXPECT_EQ(foreignStamps[t], 0) << "thread " << t;
+}
+
+// Once each size class was used on a thread, taking and giving back its
+// blocks there allocates nothing, also with several blocks of a class held at
+// once and across the class boundaries.
+TEST_F(NScratchBufferTest, RepeatedBlocksOfUsedClassesAllocateNothing) {
+  const uint32_t sizes[] = {1, 256, 1000, 4096, 5000, 16384, 65536};
+  auto round = [&sizes] {
+    std::vector<NScratchBuffer*> held;
+    held.reserve(3 * std::size(sizes));
+    return allocationtest::AllocationsDuring([&] {
+      for (int copy = 0; copy < 3; ++copy)
+        for (uint32_t bytes : sizes)
+          held.push_back(NScratchBuffer::Acquire(bytes));
+      for (NScratchBuffer* block : held)
+        Release(block);
+    });
+  };
+  EXPECT_GT(round(), 0); // the first use allocates the blocks
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(round(), 0) << "round " << i;
+}
+
+// A thread's cache joins the shared pools when the thread ends, so its blocks
+// serve other threads afterwards.
+TEST_F(NScratchBufferTest, AnEndingThreadReturnsItsCache) {
+  NScratchBuffer* cached = nullptr;
+  std::thread([&cached] {
+    cached = NScratchBuffer::Acquire(3000);
+    Release(cached);
+  }).join();
+  NScratchBuffer* again = NScratchBuffer::Acquire(4096);
+  EXPECT_EQ(again, cached);
+  Release(again);
 }
 
 } // namespace

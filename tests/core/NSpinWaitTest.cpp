@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "WaitUntil.h"
+
 namespace {
 
 TEST(SpinWaitWhileEqual, ReturnsAfterOneScheduleWhenNothingChanges) {
@@ -21,8 +23,10 @@ TEST(SpinWaitWhileEqual, CallerLoopEndsWhenAnotherThreadChangesTheWord) {
     std::atomic<int32_t> watched{1};
     std::thread changer([&] { watched = 0; });
     int32_t expected = 1;
-    while (watched.load() == expected)
+    WaitUntil([&] {
       SpinWaitWhileEqual(&watched, &expected, busyWait);
+      return watched.load() != expected;
+    });
     changer.join();
     EXPECT_EQ(watched, 0);
   }

@@ -1,14 +1,14 @@
 #pragma once
 // Helpers for the thread and pool tests: recording what the entry guards log,
-// and waiting on a condition up to a deadline.
+// and waiting on a condition (with a deadline).
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 #include "text/NString.h"
 
@@ -47,22 +47,9 @@ private:
   NSystemExceptionObserver mPrevious;
 };
 
+using ::WaitUntil;
+
 // Far beyond any wait of a passing test; only a fault reaches it.
 constexpr std::chrono::seconds kWaitDeadline{10};
-
-// Polls the condition until it holds; one that has not come true by the
-// deadline fails the test and ends the wait. True when it held.
-template <class Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kWaitDeadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the awaited condition did not come true in time";
-      return false;
-    }
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 } // namespace threadtest

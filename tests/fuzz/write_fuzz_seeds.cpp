@@ -13,6 +13,7 @@
 
 #include "core/NBuffer.h"
 #include "core/NVariant.h"
+#include "io/NCompressingStream.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceLibrary.h"
 #include "io/NXmlElement.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kBestQuality = 100; // zlib level 9
 
 void WriteFile(const std::filesystem::path& path, const void* bytes, int64_t size) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -125,7 +125,7 @@ void WriteLibrarySeeds(const std::filesystem::path& folder) {
     NXmlElement& resources = index.AddSubItem("resources");
     NMemoryStream data;
     NZlibStream deflater;
-    deflater.Attach(&data, true, kBestQuality);
+    deflater.Attach(&data, true, NCompressingStream::kBestQuality);
     deflater.Write(second, sizeof second - 1);
     deflater.Finish();
     deflater.Close();

@@ -90,6 +90,52 @@ TEST(NBXReader, RepeatedAttributesStayAndTheFirstIsFound) {
   EXPECT_EQ(root.GetValue().ToInt(), 4); // a later value replaces an earlier one
 }
 
+// Names are decoded once and then found again by their bytes: names that
+// differ only in case or accents, or in one byte, stay distinct however often
+// they repeat, from a stream in memory and from one that is not.
+TEST(NBXReader, RepeatedNamesKeepTheirOwnSpelling) {
+  const NString names[] = {"Gain",
+                           "gain",
+                           "GAIN",
+                           NString(u"G\u00E4in"),
+                           NString(u"G\u00C4in"),
+                           "Gains",
+                           "Gai",
+                           NString(u"g\u00E4in")};
+  NXmlElement root("root");
+  for (int round = 0; round < 40; ++round) {
+    for (const NString& name : names) {
+      NXmlElement& item = root.AddSubItem(name);
+      for (const NString& key : names)
+        item.GetAttributes().Append(NXmlAttribute::Create(NXmlKey(key), NVariant(NString(key))));
+    }
+  }
+  NMemoryStream stream;
+  root.SaveNBX(stream, false);
+  const std::string bytes(reinterpret_cast<const char*>(stream.GetData()),
+                          static_cast<size_t>(stream.GetSize()));
+  stream.Seek(0, NStream::kFromStart);
+  NXmlElement fromMemory;
+  fromMemory.ReadNBX(stream);
+  NXmlElement fromStream;
+  ReadDocument(fromStream, bytes);
+  for (const NXmlElement* back : {&fromMemory, &fromStream}) {
+    ASSERT_EQ(back->GetSubItems().Count(), root.GetSubItems().Count());
+    const NXmlElement* original = root.GetSubItems().First();
+    for (const NXmlElement* item = back->GetSubItems().First(); item; item = item->Next()) {
+      EXPECT_EQ(item->GetName(), original->GetName());
+      const NXmlAttribute* expected = original->GetAttributes().First();
+      for (const NXmlAttribute* node = item->GetAttributes().First(); node; node = node->Next()) {
+        EXPECT_EQ(node->GetKey().GetName(), expected->GetKey().GetName());
+        EXPECT_EQ(node->GetKey().GetHash(), expected->GetKey().GetHash());
+        EXPECT_EQ(node->GetValue().ToString(), NString(expected->GetKey().GetName()));
+        expected = expected->Next();
+      }
+      original = original->Next();
+    }
+  }
+}
+
 TEST(NBXReader, BytesAfterTheEndAreIgnored) {
   NXmlElement root;
   ReadDocument(root, kExample + "garbage");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/NException.h"
+
 #include <cstdint>
 #include <string>
 
@@ -57,12 +59,29 @@ TEST(NBXWriter, SubtreeAtDepthEndsWithSlash) {
   EXPECT_EQ(target.written, kSignature + std::string("Xa\0/", 4));
 }
 
-TEST(NBXWriter, NamesAreUtf8UpToTheirFirstZeroUnit) {
+TEST(NBXWriter, NamesAreUtf8) {
   NXmlElement root(NString(u"\u00E9"));
   root.SetAttribute(NXmlKey(NString(u"\u20AC")), NVariant(int32_t{1}));
-  root.AddSubItem(NString::FromUnits(u"a\0b", 3));
+  root.AddSubItem("a");
   EXPECT_EQ(WriteDocument(root),
             kSignature + std::string("X\xC3\xA9\0A\xE2\x82\xAC\0001\x01Xa\0/~", 16));
+}
+
+// A name cut at its zero would load back as another name.
+TEST(NBXWriter, NamesHoldingAZeroUnitAreRefused) {
+  const NString zeroName = NString::FromUnits(u"a\0b", 3);
+  NXmlElement element("r");
+  element.AddSubItem(zeroName);
+  NXmlElement attribute("r");
+  attribute.SetAttribute(NXmlKey(zeroName), NVariant(int32_t{1}));
+  for (const NXmlElement* root : {&element, &attribute}) {
+    try {
+      WriteDocument(*root);
+      ADD_FAILURE() << "a name holding U+0000 was written";
+    } catch (const NException& e) {
+      EXPECT_EQ(e.GetMessage(), NString("A name holding a zero character cannot be stored as NBX."));
+    }
+  }
 }
 
 TEST(NBXWriter, LargePiecesFlushTheBlockThenGoStraightToTheTarget) {

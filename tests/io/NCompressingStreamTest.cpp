@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ByteByByteStream.h"
 #include "CompressingStreamSupport.h"
 #include "io/NBzip2Stream.h"
 #include "io/NZlibStream.h"
@@ -70,6 +71,35 @@ TYPED_TEST(CompressingStream, SeeksForwardByReadingOnly) {
   } catch (const NException& e) {
     EXPECT_EQ(e.GetMessage(), NString("Service \"backward seek in a stream\" is not implemented."));
     EXPECT_EQ(e.GetCode(), 1);
+  }
+}
+
+// An in-memory source is handed to the library in place, and left as it was
+// (a scrambling filter works on a copy); another stream is read in blocks.
+// Both give the data whole, and a cut source raises.
+TYPED_TEST(CompressingStream, ReadsMemoryInPlaceAndOtherStreamsInBlocks) {
+  const Bytes data = TextLikeBytes(100000);
+  for (bool scramble : {false, true}) {
+    const Bytes compressed = CompressInChunks<TypeParam>(data, data.size(), scramble);
+    Bytes source = compressed;
+    EXPECT_EQ(DecompressInChunks<TypeParam>(source, 65536, scramble), data);
+    EXPECT_EQ(source, compressed);
+
+    ByteByByteStream single(compressed.data(), static_cast<int64_t>(compressed.size()));
+    TypeParam filter;
+    filter.Attach(&single, false, 100);
+    SetUpScramble(filter, scramble);
+    Bytes read(data.size());
+    EXPECT_EQ(filter.Read(read.data(), static_cast<int64_t>(read.size())),
+              static_cast<int64_t>(data.size()));
+    EXPECT_EQ(read, data);
+
+    NMemoryStream cut;
+    cut.Attach(source.data(), static_cast<int64_t>(source.size() / 2));
+    TypeParam reader;
+    reader.Attach(&cut, false, 100);
+    SetUpScramble(reader, scramble);
+    EXPECT_THROW(reader.Read(read.data(), static_cast<int64_t>(read.size())), NException);
   }
 }
 

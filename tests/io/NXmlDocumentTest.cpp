@@ -15,6 +15,7 @@
 #include "io/NFileReplacement.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
+#include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
 
 namespace {
@@ -117,6 +118,26 @@ TEST_P(DocumentForms, ALargeTreeRoundTrips) {
   NXmlElement loaded;
   loaded.Load(Rewound(stored));
   ExpectSameTree(original, loaded, GetParam().keepsValueTypes);
+}
+
+// A zero unit once ended an 8-bit text early, and the byte after it was then
+// read as a command.
+TEST(NXmlDocument, TextsHoldingZeroUnitsLoadBackWholeFromEveryTypedForm) {
+  NXmlElement original("doc");
+  original.SetAttribute("bytes", NVariant(NString::FromUnits(u"a\0b", 3)));
+  original.SetAttribute("zero", NVariant(NString::FromUnits(u"\0", 1)));
+  original.AddSubItem("wide").GetValue() = NVariant(NString::FromUnits(u"\u20AC\0x\0", 4));
+  for (const StoredForm& form : kForms) {
+    if (!form.keepsValueTypes) continue; // text XML turns a zero unit into a space
+    SCOPED_TRACE(form.name);
+    NMemoryStream stored;
+    form.save(original, stored);
+    NXmlElement loaded;
+    loaded.Load(Rewound(stored));
+    EXPECT_EQ(original.Compare(loaded), 0);
+    EXPECT_EQ(loaded.GetAttributeText("bytes", NString()).Length(), 3);
+    EXPECT_EQ(loaded.GetSubItems().First()->GetValue().ToString().Length(), 4);
+  }
 }
 
 // Between its attempts a load returns to where the document starts, not to
@@ -344,6 +365,45 @@ TEST_F(DocumentFiles, AFailedLoadOrSaveKeepsWhatIsThere) {
   EXPECT_EQ(DumpTree(target), "kept[a=1]{child\"v\"}");
   EXPECT_THROW(original.SaveToFile(ToText(folder / "no-folder/doc.bin"), true), NException);
   EXPECT_FALSE(std::filesystem::exists(folder / "no-folder"));
+}
+
+// The parser refuses elements nested deeper than its limit, so a text save of
+// such a tree raises and the file keeps what it held.
+TEST_F(DocumentFiles, ATreeTooDeepForTextXmlIsNotSavedAsText) {
+  const std::string path = folder.Write("doc.xml", "old");
+  NXmlElement deep("e");
+  NXmlElement* last = &deep;
+  for (int depth = 1; depth < NXmlParser::kMaxDepth; ++depth)
+    last = &last->AddSubItem("e");
+  for (bool compress : {false, true}) {
+    deep.SaveXMLToFile(ToText(path), compress);
+    NXmlElement loaded;
+    loaded.LoadFromFile(ToText(path));
+    EXPECT_EQ(loaded.Compare(deep), 0);
+  }
+  const std::string saved = ReadFileBytes(path);
+  last->AddSubItem("e");
+  for (bool compress : {false, true}) {
+    EXPECT_THROW(deep.SaveXMLToFile(ToText(path), compress), NException);
+    TextXmlOnly textOnly;
+    EXPECT_THROW(deep.SaveToFile(ToText(path), compress), NException);
+  }
+  EXPECT_EQ(ReadFileBytes(path), saved);
+  deep.SaveToFile(ToText(path), true); // NBX has no depth limit
+  NXmlElement loaded;
+  loaded.LoadFromFile(ToText(path));
+  EXPECT_EQ(loaded.Compare(deep), 0);
+}
+
+// NBX ends names at their zero byte: a name holding U+0000 is refused and
+// the file keeps what it held.
+TEST_F(DocumentFiles, ANameHoldingAZeroUnitIsNotSavedAsNBX) {
+  const std::string path = folder.Write("doc.bin", "old");
+  NXmlElement root("doc");
+  root.AddSubItem(NString::FromUnits(u"a\0b", 3));
+  for (bool compress : {false, true})
+    EXPECT_THROW(root.SaveToFile(ToText(path), compress), NException);
+  EXPECT_EQ(ReadFileBytes(path), "old");
 }
 
 TEST_F(DocumentFiles, AReplacementNotCommittedLeavesTheOldFile) {

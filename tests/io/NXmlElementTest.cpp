@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestText.h"
@@ -596,6 +598,49 @@ TEST(NXmlElementTrees, DestroyedNodesGoBackToThePools) {
   void* reused = NXmlElement::Create();
   EXPECT_EQ(reused, &single);
   GetElementPool().Free(reused);
+}
+
+// A tree built on one thread and destroyed on another returns every node, in
+// document order: a thread that starts afresh is handed the same nodes in the
+// order a parse of the same document takes them.
+TEST(NXmlElementTrees, ATreeDestroyedOnAnotherThreadReturnsItsNodesInDocumentOrder) {
+  for (int items : {3, 100}) {
+    auto holder = std::make_unique<NXmlElement>();
+    std::vector<void*> elements;
+    std::vector<void*> attributes;
+    std::thread([&] {
+      NXmlElement& doc = holder->AddSubItem("doc");
+      BuildSample(doc);
+      for (int i = 0; i < items; ++i) {
+        NXmlElement& item = doc.AddSubItem("item");
+        item.SetAttribute("n", NVariant(int32_t(i)));
+        item.AddSubItem("leaf").SetAttribute("m", NVariant(int32_t(i)));
+      }
+      NXmlTreeIterator it;
+      for (it.Begin(*holder); it.Next();) {
+        if (it.Current() != holder.get()) elements.push_back(it.Current());
+        for (const NXmlAttribute* a = it.Current()->GetAttributes().First(); a != nullptr;
+             a = a->Next())
+          attributes.push_back(const_cast<NXmlAttribute*>(a));
+      }
+    }).join();
+    std::thread([&] { holder.reset(); }).join();
+
+    std::vector<void*> elementsAgain;
+    std::vector<void*> attributesAgain;
+    std::thread([&] {
+      for (size_t i = 0; i < elements.size(); ++i)
+        elementsAgain.push_back(NXmlElement::Create());
+      for (size_t i = 0; i < attributes.size(); ++i)
+        attributesAgain.push_back(AllocAttributeNode());
+      for (void* e : elementsAgain)
+        GetElementPool().Free(e);
+      for (void* a : attributesAgain)
+        GetAttributeNodePool().Free(a);
+    }).join();
+    EXPECT_EQ(elementsAgain, elements) << items;
+    EXPECT_EQ(attributesAgain, attributes) << items;
+  }
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ByteByByteStream.h"
 #include "XmlTestSupport.h"
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
+#include "text/NTextCodec.h"
 
 namespace {
 
@@ -51,6 +53,25 @@ TEST(NXmlParser, AcceptedDocuments) {
     EXPECT_TRUE(ParseText(root, Ansi(c.text))) << c.text;
     EXPECT_EQ(DumpTree(root), c.tree) << c.text;
   }
+}
+
+// Attribute keys are taken from the recently read names by exact spelling:
+// names that differ only in case or accents keep their own.
+TEST(NXmlParser, RepeatedAttributeNamesKeepTheirSpelling) {
+  const char* const names[] = {"Gain", "gain", "GAIN", "g\xE4in", "g\xC4in", "Gains", "nGai"};
+  std::string text = "<a";
+  for (int round = 0; round < 3; ++round)
+    for (const char* name : names)
+      text += std::string(" ") + name + "=1";
+  NXmlElement root;
+  ASSERT_TRUE(ParseText(root, Ansi(text + "/>")));
+  int index = 0;
+  for (const NXmlAttribute* node = root.GetAttributes().First(); node; node = node->Next()) {
+    const NXmlKey expected{Ansi(names[index++ % 7])};
+    EXPECT_EQ(node->GetKey().GetName(), expected.GetName());
+    EXPECT_EQ(node->GetKey().GetHash(), expected.GetHash());
+  }
+  EXPECT_EQ(index, 21);
 }
 
 struct Refused {
@@ -192,6 +213,22 @@ public:
   }
 };
 
+// Bytes that decode to nothing make no line, so no line end reads as
+// whitespace; a line feed makes one empty line.
+TEST(NXmlParser, AStreamWithoutALineSendsNoEvent) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> events;
+  } cases[] = {{"", {}}, {"\xEF\xBB\xBF", {}}, {"\r\r", {}}, {"\n", {"' '"}}};
+  for (const auto& c : cases) {
+    BytesStream stream(c.bytes);
+    NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), 1024);
+    EventRecorder recorder;
+    EXPECT_FALSE(NXmlParser().Parse(recorder, reader));
+    EXPECT_EQ(recorder.events, c.events) << Printable(NString::FromAnsi(c.bytes.c_str()));
+  }
+}
+
 std::string ParseXmlTree(NXmlElement& root, const std::string& bytes) {
   BytesStream stream(bytes);
   root.ParseXML(stream);
@@ -226,6 +263,50 @@ TEST(NXmlElementParseXML, ReadsLinesOfUtf8) {
   for (const auto& c : cases) {
     NXmlElement root;
     EXPECT_EQ(ParseXmlTree(root, c.bytes), c.tree) << c.bytes;
+  }
+}
+
+// The tree of bytes parsed from a stream, or the error, as text.
+std::string ParsedFrom(NStream& stream) {
+  NXmlElement root;
+  try {
+    root.ParseXML(stream);
+  } catch (const NException& e) {
+    return DumpTree(root) + " / " + Printable(e.GetMessage());
+  }
+  return DumpTree(root);
+}
+
+// Bytes read in place from memory and through a stream that gives one byte at
+// a time: sequences, line ends and blocks cut anywhere give the same tree.
+TEST(NXmlElementParseXML, MemoryAndSingleByteStreamsGiveEqualTrees) {
+  std::string large = "<r>";
+  for (int i = 0; i < 3000; ++i)
+    large += "<item name=\"n" + std::to_string(i) +
+             "\" v=\"\xC3\xA4\r\n\xE2\x82\xAC\">t \xF0\x9F\x8E\xB5" + std::to_string(i) +
+             "</item>\r\n";
+  large +=
+      "<![CDATA[" + std::string(70000, 'c') + "]]><!-- " + std::string(70000, '-') + " --></r>";
+  const std::string cases[] = {
+      "<a v=\"one\ntwo\" w=\"x\r\n\r\ny\"/>",
+      "\xEF\xBB\xBF<a n=\"\xC3\x84\xE2\x82\xAC\"/>",
+      std::string("<a>x\0y<b/>", 10),
+      "<a\rb c\xEF\xBB\xBF=1 d=\"\xC3x\xE2\x82\" e=\xF8\x80z/>", // dropped and broken sequences
+      "<a v=\"\xC0\xBC\xC0\x8A\"><\xC0\xAF\xC0\xBE</a>",         // overlong forms
+      "<a>\xE2\x82",                                             // cut inside a sequence
+      "<?xml version=\"1.0\" encoding=\"latin2\"?>  <a n=\"\xA3\"/>\n<b/>",
+      "<?xml version=\"1.0\" encoding=\"latin2\"?>\n<a n=\"\xA3\"/>",
+      std::string("<?xml encoding=\"UTF-16\"?>\n<\0a\0/\0>\0", 34),
+      "<a><b>unclosed \xE2\x82\xAC",
+      large,
+  };
+  for (const std::string& bytes : cases) {
+    BytesStream memory(bytes);
+    ByteByByteStream single(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int64_t>(bytes.size()));
+    const std::string inPlace = ParsedFrom(memory);
+    EXPECT_EQ(ParsedFrom(single), inPlace) << bytes.substr(0, 80);
+    EXPECT_EQ(memory.GetPosition(), memory.GetSize());
   }
 }
 

@@ -59,9 +59,13 @@ TEST(NValueBlockForms, DoubleBlocksEqualElementwiseDenormalize) {
       for (int32_t i = 0; i < length; ++i)
         block[i] = PositionAt(i);
       entry.value->DenormalizeBlock(block.data(), length);
-      for (int32_t i = 0; i < length; ++i)
-        ASSERT_EQ(block[i], entry.value->Denormalize(PositionAt(i)))
+      // The block's scale-and-offset step is one fused multiply-add, so it may
+      // differ from the element-wise operation in the last bits of the span.
+      for (int32_t i = 0; i < length; ++i) {
+        const double expected = entry.value->Denormalize(PositionAt(i));
+        ASSERT_NEAR(block[i], expected, 1e-13 * (1 + std::fabs(expected)))
             << entry.name << " length " << length << " at " << i;
+      }
       EXPECT_EQ(block[length], kSentinel) << entry.name; // nothing written past the end
 
       for (int32_t i = 0; i < length; ++i)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ TEST(KeywordSwitch, ConcurrentFirstLookups) {
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         ready.fetch_add(1);
-        while (ready.load() < kThreads) {
-        }
+        WaitUntil([&] { return ready.load() == kThreads; });
         const int32_t index = t % 8;
         if (fonts->Find(Text(kFontNames[index])) != index) wrong.fetch_add(1);
         if (fonts->Find("large") != -1) wrong.fetch_add(1);

@@ -31,8 +31,9 @@ constexpr uint32_t kEdxFpu = Bit(0), kEdxCmov = Bit(15), kEdxMmx = Bit(23), kEdx
 constexpr uint32_t kEcxSse3 = Bit(0), kEcxSsse3 = Bit(9), kEcxFma = Bit(12), kEcxSse41 = Bit(19),
                    kEcxSse42 = Bit(20), kEcxPopcnt = Bit(23), kEcxOsXsave = Bit(27),
                    kEcxAvx = Bit(28);
-constexpr uint32_t kEbxAvx2 = Bit(5), kEbxAvx512F = Bit(16), kEbxAvx512Dq = Bit(17),
-                   kEbxAvx512Bw = Bit(30), kEbxAvx512Vl = Bit(31);
+constexpr uint32_t kEbxAvx2 = Bit(5), kEbxBmi2 = Bit(8), kEbxAvx512F = Bit(16),
+                   kEbxAvx512Dq = Bit(17), kEbxAvx512Cd = Bit(28), kEbxAvx512Bw = Bit(30),
+                   kEbxAvx512Vl = Bit(31);
 constexpr uint64_t kXcr0X87 = Bit(0), kXcr0Sse = Bit(1), kXcr0Avx = Bit(2), kXcr0Opmask = Bit(5),
                    kXcr0ZmmHigh256 = Bit(6), kXcr0HighZmm = Bit(7);
 
@@ -55,11 +56,11 @@ CpuFeatures MinimalFeatures(int level) {
   if (level >= 8) {
     f.highestLeaf = 7;
     f.leaf1Ecx |= kEcxFma;
-    f.leaf7Ebx |= kEbxAvx2;
+    f.leaf7Ebx |= kEbxAvx2 | kEbxBmi2;
   }
   if (level >= 9) {
     f.highestLeaf = 0xD;
-    f.leaf7Ebx |= kEbxAvx512F | kEbxAvx512Dq | kEbxAvx512Bw | kEbxAvx512Vl;
+    f.leaf7Ebx |= kEbxAvx512F | kEbxAvx512Dq | kEbxAvx512Cd | kEbxAvx512Bw | kEbxAvx512Vl;
     f.leafDEax |= kXcr0Opmask | kXcr0ZmmHigh256;
     f.xcr0 |= kXcr0Opmask | kXcr0ZmmHigh256 | kXcr0HighZmm;
   }
@@ -136,10 +137,12 @@ const MissingFeature kMissingFeatures[] = {
     {"highest leaf 6", [](CpuFeatures& f) { f.highestLeaf = 6; }, 7},
     {"AVX2", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx2; }, 7},
     {"FMA", [](CpuFeatures& f) { f.leaf1Ecx &= ~kEcxFma; }, 7},
+    {"BMI2", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxBmi2; }, 7},
     {"highest leaf 0xC", [](CpuFeatures& f) { f.highestLeaf = 0xC; }, 8},
     {"AVX-512F", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx512F; }, 8},
     {"AVX-512DQ", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx512Dq; }, 8},
     {"AVX-512BW", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx512Bw; }, 8},
+    {"AVX-512CD", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx512Cd; }, 8},
     {"AVX-512VL", [](CpuFeatures& f) { f.leaf7Ebx &= ~kEbxAvx512Vl; }, 8},
     {"opmask state not enabled", [](CpuFeatures& f) { f.xcr0 &= ~kXcr0Opmask; }, 8},
     {"upper ZMM state not enabled", [](CpuFeatures& f) { f.xcr0 &= ~kXcr0ZmmHigh256; }, 8},
@@ -226,9 +229,12 @@ int LevelFromCompilerRuntime() {
   if (!__builtin_cpu_supports("sse4.1")) return 4;
   if (!__builtin_cpu_supports("sse4.2") || !__builtin_cpu_supports("popcnt")) return 5;
   if (!__builtin_cpu_supports("avx")) return 6;
-  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return 7;
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma") ||
+      !__builtin_cpu_supports("bmi2"))
+    return 7;
   if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
-      !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("avx512vl"))
+      !__builtin_cpu_supports("avx512cd") || !__builtin_cpu_supports("avx512dq") ||
+      !__builtin_cpu_supports("avx512vl"))
     return 8;
   return 9;
 }

@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale>
+#include <new>
 #include <string>
 
 #include "TestText.h"
@@ -178,6 +180,25 @@ TEST(NStringEdits, Append) {
   EXPECT_EQ(text.GetKind(), NString::kShared);
   EXPECT_EQ(text.UnitAt(7), 0x00E9);
   EXPECT_EQ(text.UnitAt(68), 0);
+}
+
+TEST(NStringEdits, AppendUnitsCopiesIntoAPrivateTextAndRefusesAnOverlongOne) {
+  NString text = "ab";
+  text.AppendUnits(u"cd", 0);
+  EXPECT_TRUE(text.IsLiteral()) << "no units leave a literal as it is";
+
+  const NString other(Units(40));
+  NString shared(other);
+  shared.AppendUnits(u"\u00E9z", 2);
+  EXPECT_EQ(shared.Length(), 42);
+  EXPECT_EQ(shared.UnitAt(40), 0x00E9);
+  EXPECT_EQ(shared.UnitAt(42), 0);
+  EXPECT_EQ(other, Units(40)) << "the other holder keeps its text";
+
+  // The length is checked before anything is read or reserved.
+  EXPECT_THROW(text.AppendUnits(u"x", INT32_MAX), std::bad_alloc);
+  EXPECT_EQ(text, NString("ab"));
+  EXPECT_TRUE(text.IsLiteral());
 }
 
 TEST(NStringEdits, AppendToItselfAppendsTheFormerText) {

@@ -136,6 +136,28 @@ TEST(CompareNoCase, FoldsAccentsAndAsciiCase) {
     ExpectInEveryMember(c, kNoCase);
 }
 
+TEST(EqualsNoCase, WholeTextsEqualButForAccentsAndAsciiCase) {
+  struct EqualsCase {
+    NString a;
+    NString b;
+    bool equal;
+  };
+  const EqualsCase cases[] = {
+      {"UTF-8", "utf-8", true},
+      {NString(u"\u00E9t\u00E9"), "ETE", true},
+      {"", "", true},
+      {"utf8", "utf-8", false},
+      {"ab", "abc", false}, // a prefix is not the whole text
+      {NString(u"\u0386"), NString(u"\u03AC"), false},
+  };
+  for (const EqualsCase& c : cases) {
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << Printable(c.a) << " ~ " << Printable(c.b);
+    EXPECT_EQ(EqualsNoCase(c.b, c.a), c.equal) << Printable(c.b) << " ~ " << Printable(c.a);
+  }
+  // A piece of a longer text compares by its own length.
+  EXPECT_TRUE(EqualsNoCase(NString::FromUnits(u"CDATA[", 5), "cdata"));
+}
+
 TEST(CompareNoAccent, FoldsAccentsButKeepsCase) {
   const CompareCase cases[] = {
       {u"\u00C9clair", u"Eclair", 0}, {u"\u00C9clair", u"eclair", 'E' - 'e'},

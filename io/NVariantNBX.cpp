@@ -1,6 +1,7 @@
 // The value operand of binary XML documents: a tag byte, then a little-endian
 // payload (this platform's byte order).
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,9 +36,30 @@ void PutInteger(NBXWriter& writer, int64_t v) {
 template <int Room>
 bool FitsInBytes(const NStringBase<Room>& text) {
   if (text.IsLiteral()) return true;
+  // A zero unit would end the 8-bit form early.
   for (int32_t i = 0; i < text.Length(); ++i)
-    if (text.UnitAt(i) >= 256) return false;
+    if (text.UnitAt(i) >= 256 || text.UnitAt(i) == 0) return false;
   return true;
+}
+
+// The text's UTF-8 with U+0000 as the two bytes C0 80, which the reader's
+// decoder turns back into U+0000, so the text is read back whole.
+NBuffer Utf8WithoutZeroBytes(const NString& text) {
+  NBuffer bytes = text.ToUtf8(false);
+  const int64_t zeros = std::count(bytes.GetData(), bytes.GetData() + bytes.GetSize(), 0);
+  if (zeros == 0) return bytes;
+  NBuffer escaped;
+  escaped.Resize(bytes.GetSize() + zeros);
+  uint8_t* out = escaped.GetData();
+  for (int64_t i = 0; i < bytes.GetSize(); ++i) {
+    if (bytes.GetData()[i] != 0) {
+      *out++ = bytes.GetData()[i];
+      continue;
+    }
+    *out++ = 0xC0;
+    *out++ = 0x80;
+  }
+  return escaped;
 }
 
 template <int Room>
@@ -50,7 +72,7 @@ void PutText(NBXWriter& writer, const NStringBase<Room>& text) {
     writer.PutByte(0);
     return;
   }
-  const NBuffer bytes = NString(text).ToUtf8(false);
+  const NBuffer bytes = Utf8WithoutZeroBytes(NString(text));
   PutNumber(writer, 'u', static_cast<int32_t>(bytes.GetSize()));
   writer.PutBytes(bytes.GetData(), bytes.GetSize());
 }

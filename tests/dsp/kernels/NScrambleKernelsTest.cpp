@@ -1,12 +1,57 @@
-#include "io/NScrambler.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
+#include "dsp/kernels/NSimdKernelTable.h"
+#include "io/NScrambler.h"
+#include "tests/dsp/kernels/KernelTestSupport.h"
+
 namespace {
+
+using namespace kerneltest;
+
+// The slot as the streams call it, and each variant on its own.
+struct Scrambler {
+  const char* name;
+  KernelIsa isa;
+  bool viaSlot;
+};
+
+void PrintTo(const Scrambler& scrambler, std::ostream* out) {
+  *out << scrambler.name;
+}
+
+void CallSlot(uint8_t* buffer, int32_t length, uint8_t* key) {
+  gSimdKernels.ScrambleBytes(buffer, length, key);
+}
+
+class ScrambleBytesTest : public ::testing::TestWithParam<Scrambler> {
+protected:
+  void SetUp() override {
+    const std::vector<KernelIsa> isas = AvailableIsas();
+    if (std::find(isas.begin(), isas.end(), GetParam().isa) == isas.end())
+      GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " variant";
+    mScramble =
+        GetParam().viaSlot ? &CallSlot : Variant<ScrambleBytesFn>("ScrambleBytes", GetParam().isa);
+  }
+
+  void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) const {
+    mScramble(buffer, length, key);
+  }
+
+private:
+  ScrambleBytesFn mScramble = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, ScrambleBytesTest,
+                         ::testing::Values(Scrambler{"Slot", KernelIsa::kSse2, true},
+                                           Scrambler{"SSE2", KernelIsa::kSse2, false},
+                                           Scrambler{"AVX2", KernelIsa::kAvx2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<uint8_t> Sample(int count) {
   std::vector<uint8_t> bytes(count);
@@ -16,7 +61,7 @@ std::vector<uint8_t> Sample(int count) {
 }
 
 // Scrambled data is stored in files, so these bytes must never change.
-TEST(ScrambleBytes, KeepsItsFixedKeySequence) {
+TEST_P(ScrambleBytesTest, KeepsItsFixedKeySequence) {
   std::array<uint8_t, 8> zeros{};
   uint8_t key = kObfuscationStartKey;
   ScrambleBytes(zeros.data(), 8, &key);
@@ -30,7 +75,7 @@ TEST(ScrambleBytes, KeepsItsFixedKeySequence) {
   EXPECT_EQ(key, 0x6D);
 }
 
-TEST(ScrambleBytes, KeyVisitsEveryValueBeforeRepeating) {
+TEST_P(ScrambleBytesTest, KeyVisitsEveryValueBeforeRepeating) {
   std::vector<uint8_t> zeros(256);
   uint8_t key = kObfuscationStartKey;
   ScrambleBytes(zeros.data(), 256, &key);
@@ -42,7 +87,7 @@ TEST(ScrambleBytes, KeyVisitsEveryValueBeforeRepeating) {
   EXPECT_EQ(key, kObfuscationStartKey);
 }
 
-TEST(ScrambleBytes, EmptyOrNegativeLengthChangesNothing) {
+TEST_P(ScrambleBytesTest, EmptyOrNegativeLengthChangesNothing) {
   for (int32_t length : {0, -1, -4096}) {
     uint8_t byte = 0x42;
     uint8_t key = 0x13;
@@ -52,7 +97,7 @@ TEST(ScrambleBytes, EmptyOrNegativeLengthChangesNothing) {
   }
 }
 
-TEST(ScrambleBytes, SplitCallsCarryingTheKeyEqualOneCall) {
+TEST_P(ScrambleBytesTest, SplitCallsCarryingTheKeyEqualOneCall) {
   const std::vector<uint8_t> original = Sample(10);
   std::vector<uint8_t> whole = original;
   uint8_t wholeKey = kObfuscationStartKey;
@@ -68,7 +113,7 @@ TEST(ScrambleBytes, SplitCallsCarryingTheKeyEqualOneCall) {
   EXPECT_NE(whole, original);
 }
 
-TEST(ScrambleBytes, IsItsOwnInverse) {
+TEST_P(ScrambleBytesTest, IsItsOwnInverse) {
   for (uint8_t start : {uint8_t{0}, kObfuscationStartKey, uint8_t{0xFF}}) {
     const std::vector<uint8_t> original = Sample(1000);
     std::vector<uint8_t> bytes = original;

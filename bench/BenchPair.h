@@ -1,0 +1,51 @@
+#pragma once
+// Two forms of the same work timed side by side inside one benchmark case:
+// every iteration runs a batch of the framework's form and a batch of the
+// reference (alternating which goes first), so both see the same threads,
+// caches and contention. The case reports the time per item of each, their
+// ratio (framework / reference) and the ratio it is meant to stay at or below.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class BenchPair {
+public:
+  // Runs both batches once; call once per iteration of the state's loop.
+  template <class Framework, class Reference>
+  void Run(Framework&& framework, Reference&& reference) {
+    if (mFrameworkFirst) mFramework += Time(framework);
+    mReference += Time(reference);
+    if (!mFrameworkFirst) mFramework += Time(framework);
+    mFrameworkFirst = !mFrameworkFirst;
+  }
+
+  // itemsPerBatch: operations in one batch. goal: the ratio to stay at or
+  // below; 0 when the pair has none.
+  void Report(benchmark::State& state, int64_t itemsPerBatch, double goal) const {
+    const double items = static_cast<double>(state.iterations() * itemsPerBatch);
+    const auto perThread = benchmark::Counter::kAvgThreads;
+    state.counters["ns/item"] = benchmark::Counter(1e9 * mFramework / items, perThread);
+    state.counters["ref_ns/item"] = benchmark::Counter(1e9 * mReference / items, perThread);
+    state.counters["ratio"] = benchmark::Counter(mFramework / mReference, perThread);
+    if (goal > 0) {
+      state.counters["goal"] = benchmark::Counter(goal, perThread);
+      if (state.thread_index() == 0)
+        state.SetLabel(mFramework / mReference <= goal ? "meets goal" : "misses goal");
+    }
+  }
+
+private:
+  template <class Work>
+  static double Time(Work& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  double mFramework = 0; // seconds
+  double mReference = 0;
+  bool mFrameworkFirst = true;
+};

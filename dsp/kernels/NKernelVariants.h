@@ -1,0 +1,72 @@
+#pragma once
+// The variants of every built kernel, one namespace per instruction set. Only
+// the table and the tests name them; everything else calls the slots.
+
+#include <type_traits>
+
+#include "dsp/kernels/NSimdKernelSignatures.h"
+
+// X(name) for every kernel that has variants, in slot order.
+#define N_SIMD_KERNEL_VARIANTS(X)                                                                  \
+  X(VecFindAbsAbove)                                                                               \
+  X(VecNegate)                                                                                     \
+  X(VecAbsWithSign)                                                                                \
+  X(VecApplySign)                                                                                  \
+  X(VecRamp)                                                                                       \
+  X(VecRampClamped)                                                                                \
+  X(VecFrac)                                                                                       \
+  X(VecSubFrom)                                                                                    \
+  X(VecClamp)                                                                                      \
+  X(VecDeinterleave2)                                                                              \
+  X(VecGatherStrided)                                                                              \
+  X(VecAddStrided)                                                                                 \
+  X(VecMulRamp)                                                                                    \
+  X(VecMulAdd)                                                                                     \
+  X(VecMulAddRamp)                                                                                 \
+  X(VecAddMul)                                                                                     \
+  X(VecAddMulClamp)                                                                                \
+  X(VecScaleOffset)                                                                                \
+  X(VecScaleTo2)                                                                                   \
+  X(VecScaleAddTo2)                                                                                \
+  X(VecMulTo2)                                                                                     \
+  X(VecMulAddTo2)                                                                                  \
+  X(VecMulMulScalar)                                                                               \
+  X(VecMulMulAddScalar)                                                                            \
+  X(VecLinComb)                                                                                    \
+  X(VecLinCombInPlace)                                                                             \
+  X(VecWeightedSum)                                                                                \
+  X(VecLinCombRamp)                                                                                \
+  X(VecLerp)                                                                                       \
+  X(VecComplexMulConj)                                                                             \
+  X(VecCube)                                                                                       \
+  X(VecPow4)                                                                                       \
+  X(VecPowerSum2)                                                                                  \
+  X(VecPowerSumScaled)                                                                             \
+  X(VecAdd)                                                                                        \
+  X(VecAddToDouble)                                                                                \
+  X(VecRampD)                                                                                      \
+  X(VecFracD)                                                                                      \
+  X(VecClampD)                                                                                     \
+  X(VecAddMulD)                                                                                    \
+  X(VecScaleOffsetD)                                                                               \
+  X(VecNormalizePairsD)                                                                            \
+  X(VecPerpendicularPairsD)                                                                        \
+  X(VecCubeD)                                                                                      \
+  X(VecPow4D)                                                                                      \
+  X(ScrambleBytes)
+
+#define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
+
+namespace simd_sse2 {
+N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
+} // namespace simd_sse2
+
+namespace simd_avx2 {
+N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
+} // namespace simd_avx2
+
+namespace simd_avx512 {
+N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
+} // namespace simd_avx512
+
+#undef N_DECLARE_KERNEL_VARIANT

@@ -1,0 +1,80 @@
+#pragma once
+// The signature of every built kernel slot, shared by the slot, its resolver
+// and its three variants. Kernel sources include this, so it holds types only.
+
+#include <cstdint>
+
+// Signatures, destinations first, then sources, the count, then scalars.
+// A count of zero or less writes nothing (a ramp then returns its start).
+using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
+using VecNegateFn = void (*)(float* buffer, int32_t count);
+using VecAbsWithSignFn = void (*)(uint8_t* flags, float* magnitudes, const float* src,
+                                  int32_t count);
+using VecApplySignFn = void (*)(float* dst, const float* src, const uint8_t* flags, int32_t count);
+using VecRampFn = double (*)(float* dst, int32_t count, double start, double step);
+using VecRampClampedFn = double (*)(float* dst, int32_t count, double start, double step,
+                                    double limit);
+using VecFracFn = void (*)(float* dst, const float* src, int32_t count);
+using VecSubFromFn = void (*)(float* dst, const float* src, int32_t count, float c);
+using VecClampFn = void (*)(float* dst, const float* src, int32_t count, float lo, float hi);
+// count is the number of interleaved source floats, twice the frames.
+using VecDeinterleave2Fn = void (*)(float* first, float* second, const float* src, int32_t count);
+using VecGatherStridedFn = void (*)(float* dst, const float* src, int32_t count, int32_t stride);
+using VecAddStridedFn = void (*)(float* dst, const float* src, int32_t count, int32_t stride);
+using VecMulRampFn = double (*)(float* dst, const float* src, int32_t count, double gainStart,
+                                double gainStep);
+using VecMulAddFn = void (*)(float* acc, const float* src, int32_t count, float c);
+using VecMulAddRampFn = void (*)(float* acc, const float* src, int32_t count, double gainStart,
+                                 double gainStep);
+using VecAddMulFn = void (*)(float* dst, const float* src, int32_t count, float a, float b);
+using VecAddMulClampFn = void (*)(float* dst, const float* src, int32_t count, float a, float b,
+                                  float lo, float hi);
+using VecScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a, float b);
+using VecScaleTo2Fn = void (*)(float* first, float* second, const float* src, int32_t count,
+                               float c);
+using VecScaleAddTo2Fn = void (*)(float* first, float* second, const float* src, int32_t count,
+                                  float c);
+using VecMulTo2Fn = void (*)(float* first, float* second, const float* a, const float* b,
+                             int32_t count);
+using VecMulAddTo2Fn = void (*)(float* first, float* second, const float* a, const float* b,
+                                int32_t count);
+using VecMulMulScalarFn = void (*)(float* dst, const float* a, const float* b, int32_t count,
+                                   float c);
+using VecMulMulAddScalarFn = void (*)(float* acc, const float* a, const float* b, int32_t count,
+                                      float c);
+using VecLinCombFn = void (*)(float* dst, const float* a, const float* b, int32_t count,
+                              float gainA, float gainB);
+using VecLinCombInPlaceFn = void (*)(float* dst, const float* src, int32_t count, float gainDst,
+                                     float gainSrc);
+using VecWeightedSumFn = void (*)(float* dst, const float* src, int32_t count,
+                                  const float* weightsDst, const float* weightsSrc);
+using VecLinCombRampFn = void (*)(float* dst, const float* a, const float* b, int32_t count,
+                                  double gainStartA, double gainStepA, double gainStartB,
+                                  double gainStepB);
+using VecLerpFn = void (*)(float* dst, const float* a, const float* b, int32_t count,
+                           const float* t);
+// count is the number of interleaved (real, imaginary) pairs.
+using VecComplexMulConjFn = void (*)(float* dst, const float* x, const float* y, int32_t count);
+using VecCubeFn = void (*)(float* dst, const float* src, int32_t count);
+using VecPow4Fn = void (*)(float* dst, const float* src, int32_t count);
+// channels holds channelCount (at least 1) blocks of count floats; dst may be
+// channel 0's block but no other channel's.
+using VecPowerSum2Fn = void (*)(float* dst, const float* const* channels, int32_t channelCount,
+                                int32_t count);
+using VecPowerSumScaledFn = void (*)(float* dst, const float* const* channels, int32_t channelCount,
+                                     int32_t count, float scale);
+using VecAddFn = void (*)(float* dst, const float* src, int32_t count);
+using VecAddToDoubleFn = void (*)(double* dst, const float* src, int32_t count);
+using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
+using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
+using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);
+using VecAddMulDFn = void (*)(double* dst, const double* src, int32_t count, double a, double b);
+using VecScaleOffsetDFn = void (*)(double* dst, const double* src, int32_t count, double a,
+                                   double b);
+// count is the number of interleaved (x, y) pairs.
+using VecNormalizePairsDFn = void (*)(double* dst, const double* src, int32_t count);
+using VecPerpendicularPairsDFn = void (*)(double* dst, const double* src, int32_t count);
+using VecCubeDFn = void (*)(double* dst, const double* src, int32_t count);
+using VecPow4DFn = void (*)(double* dst, const double* src, int32_t count);
+// Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
+using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);

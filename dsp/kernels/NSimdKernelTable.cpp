@@ -1,0 +1,486 @@
+#include "dsp/kernels/NSimdKernelTable.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "dsp/kernels/NKernelVariants.h"
+#include "text/NInstructionSet.h"
+
+namespace {
+
+template <typename Fn>
+struct NKernelBinding;
+
+template <typename R, typename... Args>
+struct NKernelBinding<R (*)(Args...)> {
+  using Fn = R (*)(Args...);
+
+  // Picks the variant for this machine and stores it with one pointer-sized
+  // write; racing callers store the same pointer.
+  template <NKernelSlot<Fn> NSimdKernelTable::*Slot, Fn Sse2, Fn Avx2, Fn Avx512>
+  static Fn Bind() {
+    const Fn variants[] = {Sse2, Avx2, Avx512};
+    const Fn chosen = variants[static_cast<int>(KernelIsaForLevel(GetInstructionSetLevel()))];
+    (gSimdKernels.*Slot).Set(chosen);
+    return chosen;
+  }
+
+  // The slot's first occupant: binds the slot, then forwards the call.
+  template <NKernelSlot<Fn> NSimdKernelTable::*Slot, Fn Sse2, Fn Avx2, Fn Avx512>
+  static R Resolve(Args... args) {
+    return Bind<Slot, Sse2, Avx2, Avx512>()(args...);
+  }
+};
+
+// Every slot in order: RESERVED(slot) for a slot whose kernel a later
+// subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
+// with shared variants named where a slot borrows one: slot 154's SSE2
+// variant also serves level 9. A kernel is added by giving it a signature
+// (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
+// name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
+// BUILT line here.
+#define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
+  RESERVED(OscWavetableRead)                                                                       \
+  RESERVED(OscWavetableReadD)                                                                      \
+  RESERVED(OscWavetableReadCubic)                                                                  \
+  RESERVED(OscPhaseRamp)                                                                           \
+  RESERVED(OscWavetablePhase)                                                                      \
+  RESERVED(OscWavetableClampedRampD)                                                               \
+  RESERVED(OscWavetablePhaseCubic)                                                                 \
+  RESERVED(OscWavetablePhaseD)                                                                     \
+  RESERVED(OscMode01)                                                                              \
+  RESERVED(OscMode02)                                                                              \
+  RESERVED(OscMode03)                                                                              \
+  RESERVED(OscMode04)                                                                              \
+  RESERVED(OscMode05)                                                                              \
+  RESERVED(OscMode06)                                                                              \
+  RESERVED(OscMode07)                                                                              \
+  RESERVED(OscMode08)                                                                              \
+  RESERVED(OscMode09)                                                                              \
+  RESERVED(OscMode10)                                                                              \
+  RESERVED(OscMode11)                                                                              \
+  RESERVED(OscMode12)                                                                              \
+  RESERVED(OscMode13)                                                                              \
+  RESERVED(OscMode14)                                                                              \
+  RESERVED(OscMode15)                                                                              \
+  RESERVED(OscMode16)                                                                              \
+  RESERVED(OscMode17)                                                                              \
+  RESERVED(OscMode18)                                                                              \
+  RESERVED(OscMode19)                                                                              \
+  RESERVED(OscMode20)                                                                              \
+  RESERVED(OscMode21)                                                                              \
+  RESERVED(OscMode22)                                                                              \
+  RESERVED(OscMode23)                                                                              \
+  RESERVED(OscMode24)                                                                              \
+  RESERVED(OscMode25)                                                                              \
+  RESERVED(OscMode26)                                                                              \
+  RESERVED(OscMode27)                                                                              \
+  RESERVED(OscMode28)                                                                              \
+  RESERVED(OscMode29)                                                                              \
+  BUILT(VecFindAbsAbove, simd_sse2::VecFindAbsAbove, simd_avx2::VecFindAbsAbove,                   \
+        simd_avx512::VecFindAbsAbove)                                                              \
+  BUILT(VecNegate, simd_sse2::VecNegate, simd_avx2::VecNegate, simd_avx512::VecNegate)             \
+  BUILT(VecAbsWithSign, simd_sse2::VecAbsWithSign, simd_avx2::VecAbsWithSign,                      \
+        simd_avx512::VecAbsWithSign)                                                               \
+  BUILT(VecApplySign, simd_sse2::VecApplySign, simd_avx2::VecApplySign, simd_avx512::VecApplySign) \
+  BUILT(VecRamp, simd_sse2::VecRamp, simd_avx2::VecRamp, simd_avx512::VecRamp)                     \
+  BUILT(VecRampClamped, simd_sse2::VecRampClamped, simd_avx2::VecRampClamped,                      \
+        simd_avx512::VecRampClamped)                                                               \
+  BUILT(VecFrac, simd_sse2::VecFrac, simd_avx2::VecFrac, simd_avx512::VecFrac)                     \
+  BUILT(VecSubFrom, simd_sse2::VecSubFrom, simd_avx2::VecSubFrom, simd_avx512::VecSubFrom)         \
+  BUILT(VecClamp, simd_sse2::VecClamp, simd_avx2::VecClamp, simd_avx512::VecClamp)                 \
+  BUILT(VecDeinterleave2, simd_sse2::VecDeinterleave2, simd_avx2::VecDeinterleave2,                \
+        simd_avx512::VecDeinterleave2)                                                             \
+  BUILT(VecGatherStrided, simd_sse2::VecGatherStrided, simd_avx2::VecGatherStrided,                \
+        simd_avx512::VecGatherStrided)                                                             \
+  BUILT(VecAddStrided, simd_sse2::VecAddStrided, simd_avx2::VecAddStrided,                         \
+        simd_avx512::VecAddStrided)                                                                \
+  BUILT(VecMulRamp, simd_sse2::VecMulRamp, simd_avx2::VecMulRamp, simd_avx512::VecMulRamp)         \
+  BUILT(VecMulAdd, simd_sse2::VecMulAdd, simd_avx2::VecMulAdd, simd_avx512::VecMulAdd)             \
+  BUILT(VecMulAddRamp, simd_sse2::VecMulAddRamp, simd_avx2::VecMulAddRamp,                         \
+        simd_avx512::VecMulAddRamp)                                                                \
+  BUILT(VecAddMul, simd_sse2::VecAddMul, simd_avx2::VecAddMul, simd_avx512::VecAddMul)             \
+  BUILT(VecAddMulClamp, simd_sse2::VecAddMulClamp, simd_avx2::VecAddMulClamp,                      \
+        simd_avx512::VecAddMulClamp)                                                               \
+  BUILT(VecScaleOffset, simd_sse2::VecScaleOffset, simd_avx2::VecScaleOffset,                      \
+        simd_avx512::VecScaleOffset)                                                               \
+  BUILT(VecScaleTo2, simd_sse2::VecScaleTo2, simd_avx2::VecScaleTo2, simd_avx512::VecScaleTo2)     \
+  BUILT(VecScaleAddTo2, simd_sse2::VecScaleAddTo2, simd_avx2::VecScaleAddTo2,                      \
+        simd_avx512::VecScaleAddTo2)                                                               \
+  BUILT(VecMulTo2, simd_sse2::VecMulTo2, simd_avx2::VecMulTo2, simd_avx512::VecMulTo2)             \
+  BUILT(VecMulAddTo2, simd_sse2::VecMulAddTo2, simd_avx2::VecMulAddTo2, simd_avx512::VecMulAddTo2) \
+  BUILT(VecMulMulScalar, simd_sse2::VecMulMulScalar, simd_avx2::VecMulMulScalar,                   \
+        simd_avx512::VecMulMulScalar)                                                              \
+  BUILT(VecMulMulAddScalar, simd_sse2::VecMulMulAddScalar, simd_avx2::VecMulMulAddScalar,          \
+        simd_avx512::VecMulMulAddScalar)                                                           \
+  BUILT(VecLinComb, simd_sse2::VecLinComb, simd_avx2::VecLinComb, simd_avx512::VecLinComb)         \
+  BUILT(VecLinCombInPlace, simd_sse2::VecLinCombInPlace, simd_avx2::VecLinCombInPlace,             \
+        simd_avx512::VecLinCombInPlace)                                                            \
+  BUILT(VecWeightedSum, simd_sse2::VecWeightedSum, simd_avx2::VecWeightedSum,                      \
+        simd_avx512::VecWeightedSum)                                                               \
+  BUILT(VecLinCombRamp, simd_sse2::VecLinCombRamp, simd_avx2::VecLinCombRamp,                      \
+        simd_avx512::VecLinCombRamp)                                                               \
+  BUILT(VecLerp, simd_sse2::VecLerp, simd_avx2::VecLerp, simd_avx512::VecLerp)                     \
+  BUILT(VecComplexMulConj, simd_sse2::VecComplexMulConj, simd_avx2::VecComplexMulConj,             \
+        simd_avx512::VecComplexMulConj)                                                            \
+  BUILT(VecCube, simd_sse2::VecCube, simd_avx2::VecCube, simd_avx512::VecCube)                     \
+  BUILT(VecPow4, simd_sse2::VecPow4, simd_avx2::VecPow4, simd_avx512::VecPow4)                     \
+  BUILT(VecPowerSum2, simd_sse2::VecPowerSum2, simd_avx2::VecPowerSum2, simd_avx512::VecPowerSum2) \
+  BUILT(VecPowerSumScaled, simd_sse2::VecPowerSumScaled, simd_avx2::VecPowerSumScaled,             \
+        simd_avx512::VecPowerSumScaled)                                                            \
+  BUILT(VecAdd, simd_sse2::VecAdd, simd_avx2::VecAdd, simd_avx512::VecAdd)                         \
+  BUILT(VecAddToDouble, simd_sse2::VecAddToDouble, simd_avx2::VecAddToDouble,                      \
+        simd_avx512::VecAddToDouble)                                                               \
+  RESERVED(VecMidSideHalf)                                                                         \
+  RESERVED(VecMidSide)                                                                             \
+  RESERVED(VecStereoPanorama)                                                                      \
+  RESERVED(VecStereoPanoramaRamp)                                                                  \
+  RESERVED(VecStereoPanoramaLaw)                                                                   \
+  RESERVED(VecStereoPanoramaLawRamp)                                                               \
+  RESERVED(VecStereoCrossPanorama)                                                                 \
+  RESERVED(VecStereoCross)                                                                         \
+  RESERVED(VecStereoCrossRamp)                                                                     \
+  RESERVED(VecSwap)                                                                                \
+  RESERVED(VecMovingAverage)                                                                       \
+  RESERVED(VecMulExpRamp)                                                                          \
+  RESERVED(VecMergeAddConst)                                                                       \
+  RESERVED(VecMergeSubConst)                                                                       \
+  RESERVED(VecMergeMaxConst)                                                                       \
+  RESERVED(VecMergeMinConst)                                                                       \
+  RESERVED(VecMergeMul)                                                                            \
+  RESERVED(VecMergeAdd)                                                                            \
+  RESERVED(VecMergeSub)                                                                            \
+  RESERVED(VecMergeMax)                                                                            \
+  RESERVED(VecMergeMin)                                                                            \
+  RESERVED(CurveLinearRamp)                                                                        \
+  RESERVED(CurveLinearArray)                                                                       \
+  RESERVED(CurveQuadraticRamp)                                                                     \
+  RESERVED(CurveQuadraticArray)                                                                    \
+  RESERVED(CurveSqrtRamp)                                                                          \
+  RESERVED(CurveSqrtArray)                                                                         \
+  RESERVED(CurveCubicRamp)                                                                         \
+  RESERVED(CurveCubicArray)                                                                        \
+  RESERVED(CurveQuarticRamp)                                                                       \
+  RESERVED(CurveQuarticArray)                                                                      \
+  RESERVED(CurvePiecewiseArray)                                                                    \
+  RESERVED(CurvePowerRamp)                                                                         \
+  RESERVED(CurvePowerArray)                                                                        \
+  RESERVED(CurvePowerSplitArray)                                                                   \
+  RESERVED(CurveStairRamp)                                                                         \
+  RESERVED(CurveStairArray)                                                                        \
+  RESERVED(CurveSquareRamp)                                                                        \
+  RESERVED(CurveSquareArray)                                                                       \
+  RESERVED(CurveSawRamp)                                                                           \
+  RESERVED(CurveSawArray)                                                                          \
+  RESERVED(CurveTriangleRamp)                                                                      \
+  RESERVED(CurveTriangleArray)                                                                     \
+  RESERVED(CurveSineRamp)                                                                          \
+  RESERVED(CurveSineArray)                                                                         \
+  BUILT(VecRampD, simd_sse2::VecRampD, simd_avx2::VecRampD, simd_avx512::VecRampD)                 \
+  BUILT(VecFracD, simd_sse2::VecFracD, simd_avx2::VecFracD, simd_avx512::VecFracD)                 \
+  BUILT(VecClampD, simd_sse2::VecClampD, simd_avx2::VecClampD, simd_avx512::VecClampD)             \
+  BUILT(VecAddMulD, simd_sse2::VecAddMulD, simd_avx2::VecAddMulD, simd_avx512::VecAddMulD)         \
+  BUILT(VecScaleOffsetD, simd_sse2::VecScaleOffsetD, simd_avx2::VecScaleOffsetD,                   \
+        simd_avx512::VecScaleOffsetD)                                                              \
+  BUILT(VecNormalizePairsD, simd_sse2::VecNormalizePairsD, simd_avx2::VecNormalizePairsD,          \
+        simd_avx512::VecNormalizePairsD)                                                           \
+  BUILT(VecPerpendicularPairsD, simd_sse2::VecPerpendicularPairsD,                                 \
+        simd_avx2::VecPerpendicularPairsD, simd_avx512::VecPerpendicularPairsD)                    \
+  BUILT(VecCubeD, simd_sse2::VecCubeD, simd_avx2::VecCubeD, simd_avx512::VecCubeD)                 \
+  BUILT(VecPow4D, simd_sse2::VecPow4D, simd_avx2::VecPow4D, simd_avx512::VecPow4D)                 \
+  RESERVED(CurveLinearRampD)                                                                       \
+  RESERVED(CurveLinearArrayD)                                                                      \
+  RESERVED(CurveQuadraticRampD)                                                                    \
+  RESERVED(CurveQuadraticArrayD)                                                                   \
+  RESERVED(CurveSqrtRampD)                                                                         \
+  RESERVED(CurveSqrtArrayD)                                                                        \
+  RESERVED(CurveCubicRampD)                                                                        \
+  RESERVED(CurveCubicArrayD)                                                                       \
+  RESERVED(CurveQuarticRampD)                                                                      \
+  RESERVED(CurveQuarticArrayD)                                                                     \
+  RESERVED(CurvePiecewiseArrayD)                                                                   \
+  RESERVED(CurvePowerRampD)                                                                        \
+  RESERVED(CurvePowerArrayD)                                                                       \
+  RESERVED(CurvePowerSplitArrayD)                                                                  \
+  RESERVED(CurveStairRampD)                                                                        \
+  RESERVED(CurveStairArrayD)                                                                       \
+  RESERVED(CurveSquareRampD)                                                                       \
+  RESERVED(CurveSquareArrayD)                                                                      \
+  RESERVED(CurveSawRampD)                                                                          \
+  RESERVED(CurveSawArrayD)                                                                         \
+  RESERVED(CurveTriangleRampD)                                                                     \
+  RESERVED(CurveTriangleArrayD)                                                                    \
+  RESERVED(CurveSineRampD)                                                                         \
+  RESERVED(CurveSineArrayD)                                                                        \
+  RESERVED(VecRampFixed64)                                                                         \
+  RESERVED(VecResampleCubic)                                                                       \
+  RESERVED(VecPowGain)                                                                             \
+  BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
+        simd_sse2::ScrambleBytes)                                                                  \
+  RESERVED(ShaperSelect)                                                                           \
+  RESERVED(BiquadProcessD)                                                                         \
+  RESERVED(BiquadProcessF)                                                                         \
+  RESERVED(OnePoleProcess)                                                                         \
+  RESERVED(Iir4Process)                                                                            \
+  RESERVED(Iir4FromBiquads)                                                                        \
+  RESERVED(BiquadPrepare)                                                                          \
+  RESERVED(Iir4Prepare)                                                                            \
+  RESERVED(BiquadCascadeProcess)                                                                   \
+  RESERVED(BiquadCascadeProcessIndirect)
+
+} // namespace
+
+#define N_RESERVED_SLOT(name) .name = {},
+#define N_INITIAL_SLOT(name, sse2, avx2, avx512)                                                   \
+  .name = NKernelSlot<name##Fn>{                                                                   \
+      &NKernelBinding<name##Fn>::Resolve<&NSimdKernelTable::name, sse2, avx2, avx512>},
+
+constinit NSimdKernelTable gSimdKernels = {N_SIMD_KERNEL_SLOTS(N_RESERVED_SLOT, N_INITIAL_SLOT)};
+
+#undef N_RESERVED_SLOT
+#undef N_INITIAL_SLOT
+
+static_assert(offsetof(NSimdKernelTable, OscWavetableRead) == 0 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetableReadD) == 1 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetableReadCubic) == 2 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscPhaseRamp) == 3 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetablePhase) == 4 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetableClampedRampD) == 5 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetablePhaseCubic) == 6 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscWavetablePhaseD) == 7 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode01) == 8 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode02) == 9 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode03) == 10 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode04) == 11 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode05) == 12 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode06) == 13 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode07) == 14 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode08) == 15 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode09) == 16 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode10) == 17 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode11) == 18 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode12) == 19 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode13) == 20 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode14) == 21 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode15) == 22 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode16) == 23 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode17) == 24 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode18) == 25 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode19) == 26 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode20) == 27 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode21) == 28 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode22) == 29 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode23) == 30 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode24) == 31 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode25) == 32 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode26) == 33 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode27) == 34 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode28) == 35 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OscMode29) == 36 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecFindAbsAbove) == 37 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecNegate) == 38 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAbsWithSign) == 39 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecApplySign) == 40 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecRamp) == 41 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecRampClamped) == 42 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecFrac) == 43 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecSubFrom) == 44 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecClamp) == 45 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecDeinterleave2) == 46 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecGatherStrided) == 47 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAddStrided) == 48 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulRamp) == 49 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulAdd) == 50 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulAddRamp) == 51 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAddMul) == 52 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAddMulClamp) == 53 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecScaleOffset) == 54 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecScaleTo2) == 55 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecScaleAddTo2) == 56 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulTo2) == 57 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulAddTo2) == 58 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulMulScalar) == 59 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulMulAddScalar) == 60 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecLinComb) == 61 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecLinCombInPlace) == 62 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecWeightedSum) == 63 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecLinCombRamp) == 64 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecLerp) == 65 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecComplexMulConj) == 66 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecCube) == 67 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPow4) == 68 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPowerSum2) == 69 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPowerSumScaled) == 70 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAdd) == 71 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAddToDouble) == 72 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMidSideHalf) == 73 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMidSide) == 74 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoPanorama) == 75 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoPanoramaRamp) == 76 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoPanoramaLaw) == 77 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoPanoramaLawRamp) == 78 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoCrossPanorama) == 79 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoCross) == 80 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecStereoCrossRamp) == 81 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecSwap) == 82 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMovingAverage) == 83 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMulExpRamp) == 84 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeAddConst) == 85 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeSubConst) == 86 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeMaxConst) == 87 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeMinConst) == 88 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeMul) == 89 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeAdd) == 90 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeSub) == 91 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeMax) == 92 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecMergeMin) == 93 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveLinearRamp) == 94 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveLinearArray) == 95 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuadraticRamp) == 96 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuadraticArray) == 97 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSqrtRamp) == 98 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSqrtArray) == 99 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveCubicRamp) == 100 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveCubicArray) == 101 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuarticRamp) == 102 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuarticArray) == 103 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePiecewiseArray) == 104 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerRamp) == 105 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerArray) == 106 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerSplitArray) == 107 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveStairRamp) == 108 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveStairArray) == 109 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSquareRamp) == 110 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSquareArray) == 111 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSawRamp) == 112 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSawArray) == 113 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveTriangleRamp) == 114 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveTriangleArray) == 115 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSineRamp) == 116 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSineArray) == 117 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecRampD) == 118 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecFracD) == 119 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecClampD) == 120 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecAddMulD) == 121 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecScaleOffsetD) == 122 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecNormalizePairsD) == 123 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPerpendicularPairsD) == 124 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecCubeD) == 125 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPow4D) == 126 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveLinearRampD) == 127 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveLinearArrayD) == 128 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuadraticRampD) == 129 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuadraticArrayD) == 130 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSqrtRampD) == 131 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSqrtArrayD) == 132 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveCubicRampD) == 133 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveCubicArrayD) == 134 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuarticRampD) == 135 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveQuarticArrayD) == 136 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePiecewiseArrayD) == 137 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerRampD) == 138 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerArrayD) == 139 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurvePowerSplitArrayD) == 140 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveStairRampD) == 141 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveStairArrayD) == 142 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSquareRampD) == 143 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSquareArrayD) == 144 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSawRampD) == 145 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSawArrayD) == 146 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveTriangleRampD) == 147 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveTriangleArrayD) == 148 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSineRampD) == 149 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, CurveSineArrayD) == 150 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecRampFixed64) == 151 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecResampleCubic) == 152 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPowGain) == 153 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, ScrambleBytes) == 154 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, ShaperSelect) == 155 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, BiquadProcessD) == 156 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, BiquadProcessF) == 157 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, OnePoleProcess) == 158 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, Iir4Process) == 159 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, Iir4FromBiquads) == 160 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, BiquadPrepare) == 161 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, Iir4Prepare) == 162 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, BiquadCascadeProcess) == 163 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, BiquadCascadeProcessIndirect) == 164 * sizeof(void*));
+
+KernelIsa KernelIsaForLevel(int32_t level) {
+  if (level > kInstructionSetAvx2) return KernelIsa::kAvx512;
+  return level == kInstructionSetAvx2 ? KernelIsa::kAvx2 : KernelIsa::kSse2;
+}
+
+namespace {
+
+#define N_SLOT_NAME(name, ...) #name,
+const char* const kSlotNames[kSimdKernelSlotCount] = {
+    N_SIMD_KERNEL_SLOTS(N_SLOT_NAME, N_SLOT_NAME)};
+#undef N_SLOT_NAME
+
+template <typename Fn>
+AnyKernel Erase(Fn kernel) {
+  return reinterpret_cast<AnyKernel>(kernel);
+}
+
+template <auto Slot>
+AnyKernel CurrentKernel() {
+  return Erase((gSimdKernels.*Slot).Get());
+}
+
+template <typename Fn, NKernelSlot<Fn> NSimdKernelTable::*Slot, Fn Sse2, Fn Avx2, Fn Avx512>
+AnyKernel BindKernel() {
+  return Erase(NKernelBinding<Fn>::template Bind<Slot, Sse2, Avx2, Avx512>());
+}
+
+void Describe(NSimdKernelInfo& info, AnyKernel resolver, const AnyKernel (&variants)[3],
+              AnyKernel (*bind)(), AnyKernel (*current)()) {
+  info.resolver = resolver;
+  for (int i = 0; i < 3; ++i)
+    info.variants[i] = variants[i];
+  info.bind = bind;
+  info.current = current;
+}
+
+struct NKernelInfoTable {
+  NSimdKernelInfo slots[kSimdKernelSlotCount];
+
+  NKernelInfoTable() {
+    for (int32_t i = 0; i < kSimdKernelSlotCount; ++i) {
+      slots[i].name = kSlotNames[i];
+      slots[i].slot = i;
+    }
+#define N_KERNEL_INFO(name, sse2, avx2, avx512)                                                    \
+  Describe(slots[offsetof(NSimdKernelTable, name) / sizeof(void*)],                                \
+           Erase(&NKernelBinding<name##Fn>::Resolve<&NSimdKernelTable::name, sse2, avx2, avx512>), \
+           {Erase(&sse2), Erase(&avx2), Erase(&avx512)},                                           \
+           &BindKernel<name##Fn, &NSimdKernelTable::name, sse2, avx2, avx512>,                     \
+           &CurrentKernel<&NSimdKernelTable::name>);
+#define N_NO_KERNEL_INFO(name)
+    N_SIMD_KERNEL_SLOTS(N_NO_KERNEL_INFO, N_KERNEL_INFO)
+#undef N_NO_KERNEL_INFO
+#undef N_KERNEL_INFO
+  }
+};
+
+const NKernelInfoTable& InfoTable() {
+  static const NKernelInfoTable table;
+  return table;
+}
+
+} // namespace
+
+const NSimdKernelInfo& SimdKernelInfo(int32_t slot) {
+  return InfoTable().slots[slot];
+}
+
+void BindAllSimdKernels() {
+  for (const NSimdKernelInfo& info : InfoTable().slots)
+    if (info.bind) info.bind();
+}
+
+const NSimdKernelInfo* FindSimdKernel(const char* name) {
+  for (const NSimdKernelInfo& info : InfoTable().slots)
+    if (std::strcmp(info.name, name) == 0) return &info;
+  return nullptr;
+}

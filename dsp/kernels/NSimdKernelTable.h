@@ -1,0 +1,242 @@
+#pragma once
+// The process-wide table of signal-processing kernels. Every kernel is called
+// through its slot (gSimdKernels.VecRamp(...)), never by a variant's name. A
+// slot holds its resolver until its first call; the resolver picks the SSE2,
+// AVX2 or AVX-512 variant for the instruction-set level, stores it in the slot
+// and forwards the call. Any thread; kernels allocate, lock and throw nothing.
+//
+// Slot numbers are fixed: slot i is the i-th member. Slots whose kernels are
+// not built yet are reserved: numbered and named, holding no pointer.
+
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/kernels/NSimdKernelSignatures.h"
+
+// One slot: a pointer-sized relaxed atomic, so a racing first call stores a
+// whole pointer and a reader sees the resolver or a variant, never a mix.
+template <typename Fn>
+class NKernelSlot;
+
+template <typename R, typename... Args>
+class NKernelSlot<R (*)(Args...)> {
+public:
+  using Fn = R (*)(Args...);
+
+  constexpr explicit NKernelSlot(Fn resolver) : mKernel(resolver) {}
+
+  // The slot is read at every call: before resolution that is the resolver.
+  R operator()(Args... args) const { return mKernel.load(std::memory_order_relaxed)(args...); }
+
+  Fn Get() const { return mKernel.load(std::memory_order_relaxed); }
+  // Only the slot's resolver stores, and only the variant it chose.
+  void Set(Fn kernel) { mKernel.store(kernel, std::memory_order_relaxed); }
+
+private:
+  std::atomic<Fn> mKernel;
+};
+
+// A slot whose kernel is built with a later subsystem: it keeps its number and
+// name and holds no pointer.
+class NReservedKernelSlot {
+  std::atomic<void (*)()> mKernel{nullptr};
+};
+
+struct NSimdKernelTable {
+  NReservedKernelSlot OscWavetableRead;                         // 0
+  NReservedKernelSlot OscWavetableReadD;                        // 1
+  NReservedKernelSlot OscWavetableReadCubic;                    // 2
+  NReservedKernelSlot OscPhaseRamp;                             // 3
+  NReservedKernelSlot OscWavetablePhase;                        // 4
+  NReservedKernelSlot OscWavetableClampedRampD;                 // 5
+  NReservedKernelSlot OscWavetablePhaseCubic;                   // 6
+  NReservedKernelSlot OscWavetablePhaseD;                       // 7
+  NReservedKernelSlot OscMode01;                                // 8
+  NReservedKernelSlot OscMode02;                                // 9
+  NReservedKernelSlot OscMode03;                                // 10
+  NReservedKernelSlot OscMode04;                                // 11
+  NReservedKernelSlot OscMode05;                                // 12
+  NReservedKernelSlot OscMode06;                                // 13
+  NReservedKernelSlot OscMode07;                                // 14
+  NReservedKernelSlot OscMode08;                                // 15
+  NReservedKernelSlot OscMode09;                                // 16
+  NReservedKernelSlot OscMode10;                                // 17
+  NReservedKernelSlot OscMode11;                                // 18
+  NReservedKernelSlot OscMode12;                                // 19
+  NReservedKernelSlot OscMode13;                                // 20
+  NReservedKernelSlot OscMode14;                                // 21
+  NReservedKernelSlot OscMode15;                                // 22
+  NReservedKernelSlot OscMode16;                                // 23
+  NReservedKernelSlot OscMode17;                                // 24
+  NReservedKernelSlot OscMode18;                                // 25
+  NReservedKernelSlot OscMode19;                                // 26
+  NReservedKernelSlot OscMode20;                                // 27
+  NReservedKernelSlot OscMode21;                                // 28
+  NReservedKernelSlot OscMode22;                                // 29
+  NReservedKernelSlot OscMode23;                                // 30
+  NReservedKernelSlot OscMode24;                                // 31
+  NReservedKernelSlot OscMode25;                                // 32
+  NReservedKernelSlot OscMode26;                                // 33
+  NReservedKernelSlot OscMode27;                                // 34
+  NReservedKernelSlot OscMode28;                                // 35
+  NReservedKernelSlot OscMode29;                                // 36
+  NKernelSlot<VecFindAbsAboveFn> VecFindAbsAbove;               // 37
+  NKernelSlot<VecNegateFn> VecNegate;                           // 38
+  NKernelSlot<VecAbsWithSignFn> VecAbsWithSign;                 // 39
+  NKernelSlot<VecApplySignFn> VecApplySign;                     // 40
+  NKernelSlot<VecRampFn> VecRamp;                               // 41
+  NKernelSlot<VecRampClampedFn> VecRampClamped;                 // 42
+  NKernelSlot<VecFracFn> VecFrac;                               // 43
+  NKernelSlot<VecSubFromFn> VecSubFrom;                         // 44
+  NKernelSlot<VecClampFn> VecClamp;                             // 45
+  NKernelSlot<VecDeinterleave2Fn> VecDeinterleave2;             // 46
+  NKernelSlot<VecGatherStridedFn> VecGatherStrided;             // 47
+  NKernelSlot<VecAddStridedFn> VecAddStrided;                   // 48
+  NKernelSlot<VecMulRampFn> VecMulRamp;                         // 49
+  NKernelSlot<VecMulAddFn> VecMulAdd;                           // 50
+  NKernelSlot<VecMulAddRampFn> VecMulAddRamp;                   // 51
+  NKernelSlot<VecAddMulFn> VecAddMul;                           // 52
+  NKernelSlot<VecAddMulClampFn> VecAddMulClamp;                 // 53
+  NKernelSlot<VecScaleOffsetFn> VecScaleOffset;                 // 54
+  NKernelSlot<VecScaleTo2Fn> VecScaleTo2;                       // 55
+  NKernelSlot<VecScaleAddTo2Fn> VecScaleAddTo2;                 // 56
+  NKernelSlot<VecMulTo2Fn> VecMulTo2;                           // 57
+  NKernelSlot<VecMulAddTo2Fn> VecMulAddTo2;                     // 58
+  NKernelSlot<VecMulMulScalarFn> VecMulMulScalar;               // 59
+  NKernelSlot<VecMulMulAddScalarFn> VecMulMulAddScalar;         // 60
+  NKernelSlot<VecLinCombFn> VecLinComb;                         // 61
+  NKernelSlot<VecLinCombInPlaceFn> VecLinCombInPlace;           // 62
+  NKernelSlot<VecWeightedSumFn> VecWeightedSum;                 // 63
+  NKernelSlot<VecLinCombRampFn> VecLinCombRamp;                 // 64
+  NKernelSlot<VecLerpFn> VecLerp;                               // 65
+  NKernelSlot<VecComplexMulConjFn> VecComplexMulConj;           // 66
+  NKernelSlot<VecCubeFn> VecCube;                               // 67
+  NKernelSlot<VecPow4Fn> VecPow4;                               // 68
+  NKernelSlot<VecPowerSum2Fn> VecPowerSum2;                     // 69
+  NKernelSlot<VecPowerSumScaledFn> VecPowerSumScaled;           // 70
+  NKernelSlot<VecAddFn> VecAdd;                                 // 71
+  NKernelSlot<VecAddToDoubleFn> VecAddToDouble;                 // 72
+  NReservedKernelSlot VecMidSideHalf;                           // 73
+  NReservedKernelSlot VecMidSide;                               // 74
+  NReservedKernelSlot VecStereoPanorama;                        // 75
+  NReservedKernelSlot VecStereoPanoramaRamp;                    // 76
+  NReservedKernelSlot VecStereoPanoramaLaw;                     // 77
+  NReservedKernelSlot VecStereoPanoramaLawRamp;                 // 78
+  NReservedKernelSlot VecStereoCrossPanorama;                   // 79
+  NReservedKernelSlot VecStereoCross;                           // 80
+  NReservedKernelSlot VecStereoCrossRamp;                       // 81
+  NReservedKernelSlot VecSwap;                                  // 82
+  NReservedKernelSlot VecMovingAverage;                         // 83
+  NReservedKernelSlot VecMulExpRamp;                            // 84
+  NReservedKernelSlot VecMergeAddConst;                         // 85
+  NReservedKernelSlot VecMergeSubConst;                         // 86
+  NReservedKernelSlot VecMergeMaxConst;                         // 87
+  NReservedKernelSlot VecMergeMinConst;                         // 88
+  NReservedKernelSlot VecMergeMul;                              // 89
+  NReservedKernelSlot VecMergeAdd;                              // 90
+  NReservedKernelSlot VecMergeSub;                              // 91
+  NReservedKernelSlot VecMergeMax;                              // 92
+  NReservedKernelSlot VecMergeMin;                              // 93
+  NReservedKernelSlot CurveLinearRamp;                          // 94
+  NReservedKernelSlot CurveLinearArray;                         // 95
+  NReservedKernelSlot CurveQuadraticRamp;                       // 96
+  NReservedKernelSlot CurveQuadraticArray;                      // 97
+  NReservedKernelSlot CurveSqrtRamp;                            // 98
+  NReservedKernelSlot CurveSqrtArray;                           // 99
+  NReservedKernelSlot CurveCubicRamp;                           // 100
+  NReservedKernelSlot CurveCubicArray;                          // 101
+  NReservedKernelSlot CurveQuarticRamp;                         // 102
+  NReservedKernelSlot CurveQuarticArray;                        // 103
+  NReservedKernelSlot CurvePiecewiseArray;                      // 104
+  NReservedKernelSlot CurvePowerRamp;                           // 105
+  NReservedKernelSlot CurvePowerArray;                          // 106
+  NReservedKernelSlot CurvePowerSplitArray;                     // 107
+  NReservedKernelSlot CurveStairRamp;                           // 108
+  NReservedKernelSlot CurveStairArray;                          // 109
+  NReservedKernelSlot CurveSquareRamp;                          // 110
+  NReservedKernelSlot CurveSquareArray;                         // 111
+  NReservedKernelSlot CurveSawRamp;                             // 112
+  NReservedKernelSlot CurveSawArray;                            // 113
+  NReservedKernelSlot CurveTriangleRamp;                        // 114
+  NReservedKernelSlot CurveTriangleArray;                       // 115
+  NReservedKernelSlot CurveSineRamp;                            // 116
+  NReservedKernelSlot CurveSineArray;                           // 117
+  NKernelSlot<VecRampDFn> VecRampD;                             // 118
+  NKernelSlot<VecFracDFn> VecFracD;                             // 119
+  NKernelSlot<VecClampDFn> VecClampD;                           // 120
+  NKernelSlot<VecAddMulDFn> VecAddMulD;                         // 121
+  NKernelSlot<VecScaleOffsetDFn> VecScaleOffsetD;               // 122
+  NKernelSlot<VecNormalizePairsDFn> VecNormalizePairsD;         // 123
+  NKernelSlot<VecPerpendicularPairsDFn> VecPerpendicularPairsD; // 124
+  NKernelSlot<VecCubeDFn> VecCubeD;                             // 125
+  NKernelSlot<VecPow4DFn> VecPow4D;                             // 126
+  NReservedKernelSlot CurveLinearRampD;                         // 127
+  NReservedKernelSlot CurveLinearArrayD;                        // 128
+  NReservedKernelSlot CurveQuadraticRampD;                      // 129
+  NReservedKernelSlot CurveQuadraticArrayD;                     // 130
+  NReservedKernelSlot CurveSqrtRampD;                           // 131
+  NReservedKernelSlot CurveSqrtArrayD;                          // 132
+  NReservedKernelSlot CurveCubicRampD;                          // 133
+  NReservedKernelSlot CurveCubicArrayD;                         // 134
+  NReservedKernelSlot CurveQuarticRampD;                        // 135
+  NReservedKernelSlot CurveQuarticArrayD;                       // 136
+  NReservedKernelSlot CurvePiecewiseArrayD;                     // 137
+  NReservedKernelSlot CurvePowerRampD;                          // 138
+  NReservedKernelSlot CurvePowerArrayD;                         // 139
+  NReservedKernelSlot CurvePowerSplitArrayD;                    // 140
+  NReservedKernelSlot CurveStairRampD;                          // 141
+  NReservedKernelSlot CurveStairArrayD;                         // 142
+  NReservedKernelSlot CurveSquareRampD;                         // 143
+  NReservedKernelSlot CurveSquareArrayD;                        // 144
+  NReservedKernelSlot CurveSawRampD;                            // 145
+  NReservedKernelSlot CurveSawArrayD;                           // 146
+  NReservedKernelSlot CurveTriangleRampD;                       // 147
+  NReservedKernelSlot CurveTriangleArrayD;                      // 148
+  NReservedKernelSlot CurveSineRampD;                           // 149
+  NReservedKernelSlot CurveSineArrayD;                          // 150
+  NReservedKernelSlot VecRampFixed64;                           // 151
+  NReservedKernelSlot VecResampleCubic;                         // 152
+  NReservedKernelSlot VecPowGain;                               // 153
+  NKernelSlot<ScrambleBytesFn> ScrambleBytes;                   // 154
+  NReservedKernelSlot ShaperSelect;                             // 155
+  NReservedKernelSlot BiquadProcessD;                           // 156
+  NReservedKernelSlot BiquadProcessF;                           // 157
+  NReservedKernelSlot OnePoleProcess;                           // 158
+  NReservedKernelSlot Iir4Process;                              // 159
+  NReservedKernelSlot Iir4FromBiquads;                          // 160
+  NReservedKernelSlot BiquadPrepare;                            // 161
+  NReservedKernelSlot Iir4Prepare;                              // 162
+  NReservedKernelSlot BiquadCascadeProcess;                     // 163
+  NReservedKernelSlot BiquadCascadeProcessIndirect;             // 164
+};
+
+inline constexpr int32_t kSimdKernelSlotCount = 165;
+static_assert(sizeof(NSimdKernelTable) == kSimdKernelSlotCount * sizeof(void*),
+              "every slot is one pointer");
+
+// The table. Constant-initialised, so it is valid before any constructor runs.
+extern NSimdKernelTable gSimdKernels;
+
+// For tests: which variant the resolvers choose at an instruction-set level.
+enum class KernelIsa : int32_t { kSse2 = 0, kAvx2 = 1, kAvx512 = 2 };
+KernelIsa KernelIsaForLevel(int32_t level);
+
+// For tests: what one slot holds and can hold. Pointers are type-erased; cast
+// them back to the slot's signature before calling.
+using AnyKernel = void (*)();
+struct NSimdKernelInfo {
+  const char* name = nullptr;
+  int32_t slot = -1;
+  AnyKernel resolver = nullptr;     // null for a reserved slot
+  AnyKernel variants[3] = {};       // by KernelIsa, shared variants included
+  AnyKernel (*bind)() = nullptr;    // the resolver's choice and store, without a call
+  AnyKernel (*current)() = nullptr; // what the slot holds now
+};
+const NSimdKernelInfo& SimdKernelInfo(int32_t slot);
+// For tests: binds every built slot for the level GetInstructionSetLevel gives
+// now. After ResetInstructionSetLevel with a processor of a lower level, every
+// slot then runs that level's variants (and again the machine's after a reset
+// to the real processor). Call it while no other thread calls a kernel.
+void BindAllSimdKernels();
+// nullptr when no slot has that name.
+const NSimdKernelInfo* FindSimdKernel(const char* name);

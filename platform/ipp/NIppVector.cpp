@@ -1,0 +1,286 @@
+#include "platform/ipp/NIppVector.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+template <typename... Pointers>
+IppStatus Check(int len, const Pointers*... pointers) {
+  const bool anyNull = ((pointers == nullptr) || ...);
+  if (anyNull) return ippStsNullPtrErr;
+  return len < 1 ? ippStsSizeErr : ippStsNoErr;
+}
+
+// dst[i] = op(src[i]) after the checks.
+template <typename S, typename D, typename Op>
+IppStatus Unary(const S* src, D* dst, int len, Op op) {
+  const IppStatus status = Check(len, src, dst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    dst[i] = op(src[i]);
+  return ippStsNoErr;
+}
+
+template <typename T, typename Op>
+IppStatus Binary(const T* src1, const T* src2, T* dst, int len, Op op) {
+  const IppStatus status = Check(len, src1, src2, dst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    dst[i] = op(src1[i], src2[i]);
+  return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus Fill(T value, T* dst, int len) {
+  const IppStatus status = Check(len, dst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    dst[i] = value;
+  return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus MoveBytes(const T* src, T* dst, int len) {
+  const IppStatus status = Check(len, src, dst);
+  if (status != ippStsNoErr) return status;
+  std::memmove(dst, src, sizeof(T) * static_cast<size_t>(len));
+  return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus AddProduct(const T* src1, const T* src2, T* srcDst, int len) {
+  const IppStatus status = Check(len, src1, src2, srcDst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i) {
+    const T product = src1[i] * src2[i];
+    srcDst[i] = srcDst[i] + product;
+  }
+  return ippStsNoErr;
+}
+
+template <typename T, typename Better>
+IppStatus Extreme(const T* src, int len, T* value, int* index, Better better) {
+  const IppStatus status = index ? Check(len, src, value, index) : Check(len, src, value);
+  if (status != ippStsNoErr) return status;
+  int at = 0;
+  for (int i = 1; i < len; ++i)
+    if (better(src[i], src[at])) at = i;
+  *value = src[at];
+  if (index) *index = at;
+  return ippStsNoErr;
+}
+
+template <typename T, typename R>
+IppStatus DotProduct(const T* src1, const T* src2, int len, R* result) {
+  const IppStatus status = Check(len, src1, src2, result);
+  if (status != ippStsNoErr) return status;
+  double sum = 0.0;
+  for (int i = 0; i < len; ++i)
+    sum += static_cast<double>(src1[i]) * static_cast<double>(src2[i]);
+  *result = static_cast<R>(sum);
+  return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus SinCos(const T* src, T* sines, T* cosines, int len) {
+  const IppStatus status = Check(len, src, sines, cosines);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i) {
+    const T x = src[i]; // read before the writes, for in-place calls
+    sines[i] = std::sin(x);
+    cosines[i] = std::cos(x);
+  }
+  return ippStsNoErr;
+}
+
+constexpr auto kAdd = [](auto a, auto b) { return a + b; };
+constexpr auto kSubFrom = [](auto a, auto b) { return b - a; };
+constexpr auto kMul = [](auto a, auto b) { return a * b; };
+constexpr auto kDivInto = [](auto a, auto b) { return b / a; };
+constexpr auto kSquare = [](auto x) { return x * x; };
+constexpr auto kSqrt = [](auto x) { return std::sqrt(x); };
+constexpr auto kAbs = [](auto x) { return std::fabs(x); };
+constexpr auto kLn = [](auto x) { return std::log(x); };
+constexpr auto kExp = [](auto x) { return std::exp(x); };
+
+} // namespace
+
+// The forms of one operation, for floats and doubles: out of place and in
+// place (pSrcDst), with the library's argument order.
+#define N_IPP_UNARY(name, op)                                                                      \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {                          \
+    return Unary(pSrc, pDst, len, op);                                                             \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(Ipp32f* pSrcDst, int len) {                                         \
+    return Unary(pSrcDst, pSrcDst, len, op);                                                       \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {                          \
+    return Unary(pSrc, pDst, len, op);                                                             \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(Ipp64f* pSrcDst, int len) {                                         \
+    return Unary(pSrcDst, pSrcDst, len, op);                                                       \
+  }
+
+#define N_IPP_BINARY(name, op)                                                                     \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {    \
+    return Binary(pSrc1, pSrc2, pDst, len, op);                                                    \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {                     \
+    return Binary(pSrc, pSrcDst, pSrcDst, len, op);                                                \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) {    \
+    return Binary(pSrc1, pSrc2, pDst, len, op);                                                    \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) {                     \
+    return Binary(pSrc, pSrcDst, pSrcDst, len, op);                                                \
+  }
+
+#define N_IPP_WITH_CONSTANT(name, op)                                                              \
+  IppStatus ipps##name##_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len) {              \
+    return Unary(pSrc, pDst, len, [val](Ipp32f x) { return op(x, val); });                         \
+  }                                                                                                \
+  IppStatus ipps##name##_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) {                             \
+    return ipps##name##_32f(pSrcDst, val, pSrcDst, len);                                           \
+  }                                                                                                \
+  IppStatus ipps##name##_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) {              \
+    return Unary(pSrc, pDst, len, [val](Ipp64f x) { return op(x, val); });                         \
+  }                                                                                                \
+  IppStatus ipps##name##_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) {                             \
+    return ipps##name##_64f(pSrcDst, val, pSrcDst, len);                                           \
+  }
+
+IppStatus ippsZero_32f(Ipp32f* pDst, int len) {
+  return Fill(0.0f, pDst, len);
+}
+IppStatus ippsZero_64f(Ipp64f* pDst, int len) {
+  return Fill(0.0, pDst, len);
+}
+IppStatus ippsSet_32f(Ipp32f val, Ipp32f* pDst, int len) {
+  return Fill(val, pDst, len);
+}
+IppStatus ippsSet_64f(Ipp64f val, Ipp64f* pDst, int len) {
+  return Fill(val, pDst, len);
+}
+IppStatus ippsCopy_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
+  return MoveBytes(pSrc, pDst, len);
+}
+IppStatus ippsCopy_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
+  return MoveBytes(pSrc, pDst, len);
+}
+IppStatus ippsMove_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
+  return MoveBytes(pSrc, pDst, len);
+}
+IppStatus ippsMove_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
+  return MoveBytes(pSrc, pDst, len);
+}
+
+IppStatus ippsConvert_32f64f(const Ipp32f* pSrc, Ipp64f* pDst, int len) {
+  return Unary(pSrc, pDst, len, [](Ipp32f x) { return static_cast<Ipp64f>(x); });
+}
+IppStatus ippsConvert_64f32f(const Ipp64f* pSrc, Ipp32f* pDst, int len) {
+  return Unary(pSrc, pDst, len, [](Ipp64f x) { return static_cast<Ipp32f>(x); });
+}
+
+N_IPP_BINARY(Add, kAdd)
+N_IPP_BINARY(Sub, kSubFrom)
+N_IPP_BINARY(Mul, kMul)
+N_IPP_BINARY(Div, kDivInto)
+N_IPP_WITH_CONSTANT(AddC, kAdd)
+N_IPP_WITH_CONSTANT(MulC, kMul)
+N_IPP_UNARY(Sqr, kSquare)
+N_IPP_UNARY(Sqrt, kSqrt)
+N_IPP_UNARY(Abs, kAbs)
+N_IPP_UNARY(Ln, kLn)
+N_IPP_UNARY(Exp, kExp)
+
+IppStatus ippsAddProduct_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pSrcDst, int len) {
+  return AddProduct(pSrc1, pSrc2, pSrcDst, len);
+}
+IppStatus ippsAddProduct_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pSrcDst, int len) {
+  return AddProduct(pSrc1, pSrc2, pSrcDst, len);
+}
+IppStatus ippsSinCos_32f_A24(const Ipp32f* pSrc, Ipp32f* pDst1, Ipp32f* pDst2, Ipp32s len) {
+  return SinCos(pSrc, pDst1, pDst2, len);
+}
+IppStatus ippsSinCos_64f_A53(const Ipp64f* pSrc, Ipp64f* pDst1, Ipp64f* pDst2, Ipp32s len) {
+  return SinCos(pSrc, pDst1, pDst2, len);
+}
+IppStatus ippsThreshold_LT_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len, Ipp32f level) {
+  return Unary(pSrc, pDst, len, [level](Ipp32f x) { return x < level ? level : x; });
+}
+IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level) {
+  return ippsThreshold_LT_32f(pSrcDst, pSrcDst, len, level);
+}
+
+IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax) {
+  return Extreme(pSrc, len, pMax, nullptr, [](Ipp32f a, Ipp32f b) { return a > b; });
+}
+IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin) {
+  return Extreme(pSrc, len, pMin, nullptr, [](Ipp32f a, Ipp32f b) { return a < b; });
+}
+IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx) {
+  if (!pIndx) return ippStsNullPtrErr;
+  return Extreme(pSrc, len, pMax, pIndx, [](Ipp32f a, Ipp32f b) { return a > b; });
+}
+IppStatus ippsMinIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, int* pIndx) {
+  if (!pIndx) return ippStsNullPtrErr;
+  return Extreme(pSrc, len, pMin, pIndx, [](Ipp32f a, Ipp32f b) { return a < b; });
+}
+
+IppStatus ippsSum_32f(const Ipp32f* pSrc, int len, Ipp32f* pSum, IppHintAlgorithm) {
+  const IppStatus status = Check(len, pSrc, pSum);
+  if (status != ippStsNoErr) return status;
+  double sum = 0.0;
+  for (int i = 0; i < len; ++i)
+    sum += pSrc[i];
+  *pSum = static_cast<Ipp32f>(sum);
+  return ippStsNoErr;
+}
+IppStatus ippsSum_64f(const Ipp64f* pSrc, int len, Ipp64f* pSum) {
+  const IppStatus status = Check(len, pSrc, pSum);
+  if (status != ippStsNoErr) return status;
+  double sum = 0.0;
+  for (int i = 0; i < len; ++i)
+    sum += pSrc[i];
+  *pSum = sum;
+  return ippStsNoErr;
+}
+IppStatus ippsDotProd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, int len, Ipp32f* pDp) {
+  return DotProduct(pSrc1, pSrc2, len, pDp);
+}
+IppStatus ippsDotProd_32f64f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, int len, Ipp64f* pDp) {
+  return DotProduct(pSrc1, pSrc2, len, pDp);
+}
+IppStatus ippsDotProd_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, int len, Ipp64f* pDp) {
+  return DotProduct(pSrc1, pSrc2, len, pDp);
+}
+
+IppStatus ippsMagnitude_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* pDst, int len) {
+  return Binary(pSrcRe, pSrcIm, pDst, len, [](Ipp32f re, Ipp32f im) { return std::hypot(re, im); });
+}
+IppStatus ippsMagnitude_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len) {
+  return Unary(pSrc, pDst, len, [](Ipp32fc z) { return std::hypot(z.re, z.im); });
+}
+IppStatus ippsCartToPolar_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* pDstMagn,
+                              Ipp32f* pDstPhase, int len) {
+  const IppStatus status = Check(len, pSrcRe, pSrcIm, pDstMagn, pDstPhase);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i) {
+    const Ipp32f re = pSrcRe[i], im = pSrcIm[i];
+    pDstMagn[i] = std::hypot(re, im);
+    pDstPhase[i] = std::atan2(im, re);
+  }
+  return ippStsNoErr;
+}
+IppStatus ippsPolarToCart_32f(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, Ipp32f* pDstRe,
+                              Ipp32f* pDstIm, int len) {
+  const IppStatus status = Check(len, pSrcMagn, pSrcPhase, pDstRe, pDstIm);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i) {
+    const Ipp32f magnitude = pSrcMagn[i], phase = pSrcPhase[i];
+    pDstRe[i] = magnitude * std::cos(phase);
+    pDstIm[i] = magnitude * std::sin(phase);
+  }
+  return ippStsNoErr;
+}
