@@ -56,7 +56,8 @@ FUZZ_TARGETS = \
   expression_parser_fuzz:expression \
   http_reply_fuzz:http \
   url_text_fuzz:url \
-  value_settings_fuzz:values
+  value_settings_fuzz:values \
+  parameter_store_fuzz:parameters
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

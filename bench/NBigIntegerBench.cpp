@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/NBigInteger.h"
-#include "bench/RatioReporter.h"
+#include "BenchRatioReporter.h"
 
 namespace {
 
@@ -101,15 +101,12 @@ BENCHMARK(PowModOpenSsl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  BenchRatioReporter reporter;
+  RunBenchmarks(argc, argv, reporter);
   for (const char* bits : {"1024", "2048"}) {
-    const double ours = reporter.cpuTimes[std::string("PowModBigInteger/") + bits];
-    const double theirs = reporter.cpuTimes[std::string("PowModOpenSsl/") + bits];
-    if (ours > 0 && theirs > 0)
-      std::printf("BigPowMod / BN_mod_exp at %s bits: %.2fx\n", bits, ours / theirs);
+    const double ratio = reporter.CpuRatio(std::string("PowModBigInteger/") + bits,
+                                           std::string("PowModOpenSsl/") + bits);
+    if (ratio > 0) std::printf("BigPowMod / BN_mod_exp at %s bits: %.2fx\n", bits, ratio);
   }
-  benchmark::Shutdown();
   return 0;
 }

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchRatioReporter.h"
 #include "params/NExpression.h"
 #include "params/NExpressionVariables.h"
-#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -71,13 +71,10 @@ BENCHMARK(BM_Lambda);
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const double tree = reporter.realTimes["BM_ExpressionTree"];
-  const double lambda = reporter.realTimes["BM_Lambda"];
-  if (tree > 0 && lambda > 0)
-    std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", tree / lambda, kGoal);
+  BenchRatioReporter reporter;
+  RunBenchmarks(argc, argv, reporter);
+  const double ratio = reporter.Ratio("BM_ExpressionTree", "BM_Lambda");
+  if (ratio > 0)
+    std::printf("expression tree / lambda: %.2fx (goal: within %.0fx)\n", ratio, kGoal);
   return 0;
 }

@@ -391,6 +391,8 @@ public:
 
 private:
   static void RunOldestRecord(NEventBase& base, std::optional<NGlobalLock>& held);
+  // Post's work, under the global lock the caller holds.
+  bool PostLocked(NEventQueue& queue, Arg& data);
 
   NSmallArray<Arg, 1, NAlignedHeap> mPending; // oldest first
 };
@@ -398,6 +400,11 @@ private:
 template <class Arg, class Filter>
 bool NEvent<Arg, Filter>::Post(NEventQueue& queue, Arg& data) {
   NGlobalLock lock;
+  return PostLocked(queue, data);
+}
+
+template <class Arg, class Filter>
+bool NEvent<Arg, Filter>::PostLocked(NEventQueue& queue, Arg& data) {
   if (!this->HasCallbacks()) return false;
   data.queue = &queue;
   if (!this->AnyEntryMatches(data)) return false;
@@ -413,7 +420,7 @@ template <class Arg, class Filter>
 bool NEvent<Arg, Filter>::PostCoalesced(NEventQueue& queue, Arg& data) {
   NGlobalLock lock;
   if (mPending.Count() > 0) return true;
-  return Post(queue, data);
+  return PostLocked(queue, data);
 }
 
 template <class Arg, class Filter>

@@ -51,6 +51,8 @@ public:
   void SetDefaultIndex(int32_t index) { mDefaultIndex = index; }
   int32_t GetDefaultIndex() const { return mDefaultIndex; }
   int32_t GetIndex() const { return mVariable.Get(); }
+  // Writes the index as it is (assigned flag set); no Validate.
+  void SetIndex(int32_t index) { mVariable.Set(index); }
   bool IsAssigned() const { return mVariable.assigned != 0; }
 
   // The item of the bin that a position falls into (ties to even).

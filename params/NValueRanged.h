@@ -50,6 +50,8 @@ public:
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override;
 
   T GetValue() const { return mVariable.Get(); }
+  // Writes the variable as it is (assigned flag set); no Validate.
+  void SetValue(T value) { mVariable.Set(value); }
   bool IsAssigned() const { return mVariable.assigned != 0; }
   T GetMin() const { return mMin; }
   T GetMax() const { return mMax; }

@@ -11,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "FuzzDocument.h"
 #include "io/NXmlElement.h"
 #include "params/NStoreContext.h"
 #include "params/NValueBipolarPercent.h"
@@ -81,14 +80,8 @@ void Exercise(NValue& value, NXmlElement& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
   NXmlElement root;
-  try {
-    root.Load(stream);
-  } catch (const NException&) {
-    return 0;
-  }
+  if (!LoadFuzzDocument(data, size, root)) return 0;
 
   NValueInt integer(NValueRef<int32_t>(0), 0, 10);
   NValueDouble decimal(NValueRef<double>(0.5), 0, 1);

@@ -1,0 +1,67 @@
+#pragma once
+// The signal generator's parameters: their typed classes that report to the
+// generator (changed mark, harmonics mark, change event) and make it commit
+// when the stored value is applied. Which calls report differs by class:
+// the list reports set positions, the switch applied ones, and the percent
+// (the harmonics settings) reports applied positions with the harmonics mark
+// and re-renders the harmonics after a set position. The generator's point
+// table reports through its binding.
+
+#include "params/NBoolParameter.h"
+#include "params/NParameterDouble.h"
+#include "params/NParameterList.h"
+#include "params/NParameterReportOwner.h"
+#include "params/NPointGraphBinding.h"
+
+template <class Base>
+using NGeneratorParameterT = NCommittingParameter<Base, NGeneratorReportOwner>;
+
+class NGeneratorListParameter : public NGeneratorParameterT<NParameterList> {
+public:
+  bool SetNormalized(double position) noexcept override {
+    const bool changed = NParameterList::SetNormalized(position);
+    if (mReportOwner) mReportOwner->Report(false);
+    return changed;
+  }
+};
+
+class NGeneratorBoolParameter : public NGeneratorParameterT<NBoolParameter> {
+public:
+  void ApplyNormalized(double position) noexcept override {
+    NBoolParameter::ApplyNormalized(position);
+    if (mReportOwner) mReportOwner->Report(false);
+  }
+};
+
+class NGeneratorPercentParameter : public NGeneratorParameterT<NPercentParameter> {
+public:
+  using NCommittingParameter::NCommittingParameter;
+
+  void ApplyNormalized(double position) noexcept override {
+    NPercentParameter::ApplyNormalized(position);
+    if (mReportOwner) mReportOwner->Report(true);
+  }
+  bool SetNormalized(double position) noexcept override {
+    const bool changed = NPercentParameter::SetNormalized(position);
+    if (mReportOwner) mReportOwner->RenderHarmonics();
+    return changed;
+  }
+};
+
+// The generator's inline point table as numbered parameters: every write
+// while active reports to the generator (the harmonics mark cleared).
+class NGeneratorPointGraphBinding : public NPointGraphBinding {
+public:
+  NGeneratorPointGraphBinding(NPointGraph& graph, NGeneratorReportOwner& generator)
+      : NPointGraphBinding(graph), mGenerator(generator) {}
+
+  // Reported after the graph's lock is released.
+  void SetValue(int32_t index, double position) override {
+    if (!IsActive()) return;
+    NPointGraphBinding::SetValue(index, position);
+    mGenerator.Report(false);
+  }
+
+private:
+  NGeneratorReportOwner& mGenerator;
+};

@@ -1,0 +1,103 @@
+#include "params/NParameter.h"
+
+#include <string>
+
+#include "io/NXmlElement.h"
+#include "params/NBoundControl.h"
+#include "params/NParameterModulation.h"
+
+namespace {
+
+bool IsBlankOrDigit(char16_t unit) {
+  return unit <= 32 || (unit >= u'0' && unit <= u'9');
+}
+
+std::u16string UnitsOf(const NString& text) {
+  std::u16string units;
+  units.reserve(static_cast<size_t>(text.Length()));
+  for (int32_t i = 0; i < text.Length(); ++i)
+    units.push_back(text.UnitAt(i));
+  return units;
+}
+
+NString ToText(const std::u16string& units) {
+  return NString::FromUnits(units.data(), static_cast<int32_t>(units.size()));
+}
+
+} // namespace
+
+NParameter::~NParameter() {
+  for (BindingSlot& slot : mBindings) {
+    if (slot.index == -1) continue;
+    slot.index = -1;
+    if (slot.kind == kOwnedBinding) delete slot.object;
+    slot.object = nullptr;
+    slot.kind = 0;
+  }
+}
+
+NString NParameter::GetName(bool alternative) const {
+  if (alternative && (GetFlags(2) & kAlternativeName) != 0) return mAlternativeName;
+  return mName;
+}
+
+int NParameter::UpdateControl() {
+  if (!mControl) return 0;
+  mControl->Enable((GetFlags(1) & kEnabled) != 0);
+  return mControl->SetVisible((mParameterFlags & kVisible) != 0);
+}
+
+NString NParameter::BuildStorageName(bool hashForm, bool strip) const {
+  std::u16string name = hashForm ? u"#" : u"parameter";
+  name += UnitsOf(mShortName);
+  if (!strip || (mParameterFlags & kStrippable) == 0) return ToText(name);
+  const bool keepLast = (GetFlags(2) & kStripKeepsLast) != 0;
+  const bool keepSecondToLast = (GetFlags(3) & kStripKeepsSecondToLast) != 0;
+  // The name holds the prefix, so it has at least one unit.
+  const char16_t last = name.back();
+  const char16_t secondToLast = name.size() >= 2 ? name[name.size() - 2] : 0;
+  size_t first = 0;
+  while (first < name.size() && IsBlankOrDigit(name[first]))
+    ++first;
+  size_t end = name.size();
+  while (end > first && IsBlankOrDigit(name[end - 1]))
+    --end;
+  name = name.substr(first, end - first);
+  if (keepSecondToLast && secondToLast != 0) name.push_back(secondToLast);
+  if (keepLast) name.push_back(last);
+  return ToText(name);
+}
+
+NString NParameter::GetStorageName(bool hashForm, bool strip) const {
+  std::u16string name = UnitsOf(BuildStorageName(hashForm, strip));
+  std::erase_if(name, [](char16_t unit) { return unit <= 32; });
+  return ToText(name);
+}
+
+void NParameter::StoreModulation(const NStoreContext& context, bool force) {
+  NParameterModulation* modulation = GetModulation();
+  if (!modulation || !context.element) return;
+  NXmlElement& element = *context.element;
+  NString name("MOD");
+  name.Append(GetStorageName(true, force));
+  NXmlElement* sub = nullptr;
+  if (!context.IsWriting()) {
+    sub = element.FindSubItem(name);
+    // Older documents may keep the blanks of the short name in element names.
+    if (!sub) {
+      NString withBlanks("MOD");
+      withBlanks.Append(BuildStorageName(true, force));
+      if (!(withBlanks == name)) sub = element.FindSubItem(withBlanks);
+    }
+  }
+  if (!sub) sub = &element.GetOrAddSubItem(name);
+  modulation->Store(context.ForElement(*sub));
+  if (sub->GetAttributes().IsEmpty() && sub->GetSubItems().IsEmpty()) sub->Delete();
+}
+
+void NParameter::SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object) {
+  BindingSlot& entry = mBindings[slot];
+  if (entry.index != -1 && entry.kind == kOwnedBinding && entry.object != object)
+    delete entry.object;
+  entry = BindingSlot{index, kind, object};
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The parameter of the typed classes: display names, eight binding slots, the
+// control that shows it, and the storage name under which it is written.
+//
+// Storage names are "#" + short name ("parameter" + short name in documents
+// of the older form); stripped, the short name loses its trailing number.
+// Units of code 32 or below never appear in a storage name: the binary form
+// drops them from attribute names when it reads, and text XML cannot carry
+// them at all, so a name with a blank would not come back.
+
+#include <cstdint>
+
+#include "params/NParameterBase.h"
+#include "text/NString.h"
+
+class NBoundControl;
+
+// An object bound to a parameter through one of its slots.
+class NParameterBinding {
+public:
+  virtual ~NParameterBinding() = default;
+};
+
+class NParameter : public NParameterBase {
+public:
+  // The NParameter flag byte.
+  static constexpr uint8_t kVisible = 0x02;
+  static constexpr uint8_t kTopLevelSection = 0x08;
+  static constexpr uint8_t kStrippable = 0x10;
+  static constexpr int kBindingSlots = 8;
+  static constexpr int32_t kOwnedBinding = 2;
+
+  NParameter() = default;
+  NParameter(const NParameter&) = delete;
+  NParameter& operator=(const NParameter&) = delete;
+  // Deletes the objects of the slots that own theirs.
+  ~NParameter() override;
+
+  // The alternative name when asked for and enabled (third flag byte 0x20).
+  NString GetName(bool alternative) const override;
+  void SetAlternativeName(const NString& name) { mAlternativeName = name; }
+
+  // GUI thread.
+  void DetachControl() { mControl = nullptr; }
+  void AttachControl(NBoundControl* control) { mControl = control; }
+  NBoundControl* GetControl() const { return mControl; }
+  // Passes the enabled and visible flags to the bound control; its answer to
+  // SetVisible, or 0 without a control.
+  virtual int UpdateControl();
+  virtual void RefreshControl() { UpdateControl(); }
+  virtual double GetBound() const { return 1.7e308; }
+
+  // "#" (hashForm) or "parameter", then the short name; with strip and the
+  // strippable flag, without its trailing number and blanks (the units the
+  // keep flags name put back).
+  NString GetStorageName(bool hashForm, bool strip) const;
+  // The storage name the Store of context reads or writes.
+  NString GetStorageName(const NStoreContext& context, bool force) const {
+    return GetStorageName(context.IsWriting() || context.UsesHashKeys(), force);
+  }
+  // Writes or reads the modulation in the sub-element "MOD" + the hash-form
+  // storage name (stripped with force), which is removed again when it is
+  // left empty. Reading falls back on the name with its blanks, as older
+  // documents hold it. Nothing without modulation.
+  void StoreModulation(const NStoreContext& context, bool force);
+
+  // Puts object into a slot; with kOwnedBinding the parameter deletes it.
+  void SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object);
+  NParameterBinding* GetBinding(int slot) const { return mBindings[slot].object; }
+
+  uint8_t GetParameterFlags() const { return mParameterFlags; }
+  void SetParameterFlag(uint8_t bits, bool on) {
+    mParameterFlags = on ? static_cast<uint8_t>(mParameterFlags | bits)
+                         : static_cast<uint8_t>(mParameterFlags & ~bits);
+  }
+  uint16_t GetPresentationWord() const { return mPresentationWord; }
+
+protected:
+  void SetPresentationWord(uint16_t word) { mPresentationWord = word; }
+
+private:
+  struct BindingSlot {
+    int32_t index = -1; // -1: empty
+    int32_t kind = 0;
+    NParameterBinding* object = nullptr;
+  };
+
+  // The storage name before units of code 32 or below are dropped (the form
+  // older documents may hold element names in).
+  NString BuildStorageName(bool hashForm, bool strip) const;
+
+  uint8_t mParameterFlags = 0x5e;
+  NString mAlternativeName;
+  BindingSlot mBindings[kBindingSlots];
+  uint16_t mPresentationWord = 0;
+  NBoundControl* mControl = nullptr;
+};

@@ -1,0 +1,257 @@
+#pragma once
+// The double parameters: a value object that the user, the host and
+// documents set, and a processing variable that the DSP reads. ApplyNormalized
+// writes the processing variable from a position, ApplyStoredValue copies the
+// value into it, and the gain ramps move from the ramp start to it.
+//
+// NParameterDouble holds what every double parameter shares;
+// NParameterDoubleT<V> embeds the value object, and the classes below it
+// fix the value class and what differs (texts, gain ramps, log10 storage).
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "params/NParameter.h"
+#include "params/NParameterModulation.h"
+#include "params/NValueDouble.h"
+#include "params/NValueDoubleMaxText.h"
+#include "params/NValueFrequency.h"
+#include "params/NValueGain.h"
+#include "params/NValuePercent.h"
+#include "params/NValueRatio.h"
+#include "params/NValueRef.h"
+#include "params/NValueTime.h"
+
+class NParameterDouble : public NParameter {
+public:
+  NParameterDouble() = default;
+
+  // Setup, then: not discrete; the ramp start and the processing variable
+  // take the default. The value itself stays.
+  void Declare(NParameterOwner* owner, const NString& name, const NString& shortName,
+               const NString& help);
+
+  // The processing variable takes the value at the position, then
+  // NotifyChanged. Audio thread.
+  void ApplyNormalized(double position) noexcept override;
+  // The variable takes the value at the position and is validated; the
+  // value-changed event is posted; true when the variable changed.
+  bool SetNormalized(double position) noexcept override;
+  double GetAppliedNormalized() const override;
+  // 0 for an empty range.
+  double GetNormalized() const override;
+  void ApplyStoredValue() override;
+  void SetRampStart() override { mRampStart = Value().GetValue(); }
+  double GetDefaultNormalized() const override;
+  void Validate() override { Value().Validate(); }
+  NParameterModulation* GetModulation() override { return mModulation.get(); }
+  NString GetValueText() const override { return Value().FormatValue(); }
+  NString GetDisplayText(double position) const override {
+    return Value().GetDisplayText(position);
+  }
+  double ParseDisplayText(const NString& text) const override {
+    return Value().ParseDisplayText(text);
+  }
+  // The value as a double of ToStored under the storage name unless within
+  // 1e-10 of its default (or with force); then the modulation, whatever the
+  // value did.
+  void Store(const NStoreContext& context, bool force) override;
+  double GetBound() const override { return mBound; }
+
+  // The gain for one block of count samples: sample i takes start + i * step.
+  // False, with start and step 0, for the classes without a ramp.
+  // Audio thread.
+  virtual bool GetRamp(int32_t count, double& start, double& step, double scale) noexcept;
+  // The number a document holds for a value, and back: identity, except for
+  // the log10 frequencies.
+  virtual double ToStored(double value) const { return value; }
+  virtual double FromStored(double number) const { return number; }
+
+  // Writes the value under key unless within 1e-10 of defaultValue; reads it
+  // (or defaultValue), limits it to the range and sets both the variable and
+  // the processing variable.
+  void StoreValue(const NStoreContext& context, const NString& key, double defaultValue);
+
+  // The modulators create the modulation; the parameter owns it.
+  void SetModulation(std::unique_ptr<NParameterModulation> modulation) {
+    mModulation = std::move(modulation);
+  }
+  // Processing reads variable, which outlives the parameter, instead of the
+  // parameter's own.
+  void BindProcessingVariable(double& variable) { mProcessing = NValueRef<double>::Bind(variable); }
+  double GetProcessingValue() const { return mProcessing.Get(); }
+  bool IsApplied() const { return mProcessing.assigned != 0; }
+  double GetRampStart() const { return mRampStart; }
+
+  virtual NValueRanged<double>& Value() = 0;
+  virtual const NValueRanged<double>& Value() const = 0;
+
+protected:
+  // The processing variable takes x, limited to the range, and so does the
+  // value (the scaling of the gain classes).
+  bool TakeScaledValue(double x);
+  void SetProcessingValue(double value) { mProcessing.Set(value); }
+  // What the processing variable takes for a position (double precision).
+  void ApplyPosition(double position) noexcept { mProcessing.Set(Value().Denormalize(position)); }
+  // The double rule of SetNormalized without the post.
+  bool TakePosition(double position) noexcept;
+  // The gain ramp from the ramp start to the processing variable, both
+  // turned into gains by gain.
+  template <class Gain>
+  bool RampBetweenGains(int32_t count, double& start, double& step, double scale, Gain gain);
+
+private:
+  double mBound = 1.7e308;
+  std::unique_ptr<NParameterModulation> mModulation;
+  double mRampStart = 0;
+  NValueRef<double> mProcessing{0.0};
+  uint8_t mProcessingFlags = 0;
+};
+
+template <class Gain>
+bool NParameterDouble::RampBetweenGains(int32_t count, double& start, double& step, double scale,
+                                        Gain gain) {
+  const double target = mProcessing.Get();
+  const double from = mRampStart;
+  const double end = gain(target) * scale;
+  if (count > 0 && !(std::abs(target - from) < 1e-10)) {
+    start = gain(from) * scale;
+    step = (end - start) / count;
+    mRampStart = target;
+    return true;
+  }
+  start = end;
+  step = 0;
+  return false;
+}
+
+// A double parameter embedding a value object of class V.
+template <class V>
+class NParameterDoubleT : public NParameterDouble {
+public:
+  template <class... Args>
+  explicit NParameterDoubleT(Args&&... args) : mValue(NValueRef<double>(0.0), args...) {}
+
+  NValue* GetValueObject() override { return &mValue; }
+  V& GetValue() { return mValue; }
+  const V& GetValue() const { return mValue; }
+  NValueRanged<double>& Value() override { return mValue; }
+  const NValueRanged<double>& Value() const override { return mValue; }
+
+private:
+  V mValue;
+};
+
+// Decibels shown "{+0.2} dB".
+class NDecibelParameter : public NParameterDoubleT<NValueDouble> {
+public:
+  NDecibelParameter(double min, double max)
+      : NParameterDoubleT(min, max, NValueDouble::DecibelFormat()) {}
+};
+
+// Decibels with "Off" at the maximum.
+class NDecibelParameterMaxText : public NParameterDoubleT<NValueDoubleMaxText> {
+public:
+  NDecibelParameterMaxText(double min, double max) : NParameterDoubleT(min, max, "Off") {
+    GetValue().SetFormat(NValueDouble::DecibelFormat());
+  }
+};
+
+// A decibel parameter that processing applies as a linear gain: scaled in
+// decibels, ramped in linear gain.
+template <class Base>
+class NDecibelGain : public Base {
+public:
+  using Base::Base;
+
+  bool ScaleByFactor(double factor) override;
+  bool GetRamp(int32_t count, double& start, double& step, double scale) noexcept override;
+};
+
+class NDecibelGainParameter : public NDecibelGain<NDecibelParameter> {
+public:
+  using NDecibelGain::NDecibelGain;
+};
+
+class NDecibelGainParameterMaxText : public NDecibelGain<NDecibelParameterMaxText> {
+public:
+  using NDecibelGain::NDecibelGain;
+};
+
+class NPercentParameter : public NParameterDoubleT<NValuePercent> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+class NTimeParameter : public NParameterDoubleT<NValueTime> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+class NParameterTimeMinText : public NParameterDoubleT<NValueTimeMinText> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+// 0..1 s on a square-root curve, "Peak" at the minimum.
+class NParameterTimeMinTextSqrt : public NParameterDoubleT<NValueTimeMinTextSqrt> {
+public:
+  NParameterTimeMinTextSqrt();
+};
+
+class NParameterFrequencyMinText : public NParameterDoubleT<NValueFrequencyMinText> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+class NParameterFrequencyMaxText : public NParameterDoubleT<NValueFrequencyMaxText> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+// A frequency stored as its log10; a stored value within 0.0001 of a bound
+// reads as the bound.
+template <class Base>
+class NLogStored : public Base {
+public:
+  using Base::Base;
+
+  double ToStored(double value) const override;
+  double FromStored(double number) const override;
+};
+
+class NParameterFrequencyMinTextLog : public NLogStored<NParameterFrequencyMinText> {
+public:
+  using NLogStored::NLogStored;
+};
+
+class NParameterFrequencyMaxTextLog : public NLogStored<NParameterFrequencyMaxText> {
+public:
+  using NLogStored::NLogStored;
+};
+
+// The square root of a gain, shown in decibels of the squared value.
+class NVolumeParameter : public NParameterDoubleT<NValueGain> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+// A volume that processing applies as the squared gain.
+class NVolumeGainParameter : public NVolumeParameter {
+public:
+  using NVolumeParameter::NVolumeParameter;
+
+  bool ScaleByFactor(double factor) override;
+  bool GetRamp(int32_t count, double& start, double& step, double scale) noexcept override;
+};
+
+class NRatioParameter : public NParameterDoubleT<NValueRatio> {
+public:
+  using NParameterDoubleT::NParameterDoubleT;
+};
+
+extern template class NDecibelGain<NDecibelParameter>;
+extern template class NDecibelGain<NDecibelParameterMaxText>;
+extern template class NLogStored<NParameterFrequencyMinText>;
+extern template class NLogStored<NParameterFrequencyMaxText>;

@@ -1,0 +1,50 @@
+#pragma once
+// What a parameter asks of the object that owns it: the list of its own
+// parameters that Setup appends to, the refresh mark that parameters shown in
+// an editor set on a change, and the latency-changed event. The plug-in base
+// object derives from it.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/NArray.h"
+#include "core/NEvent.h"
+#include "params/NParameterBase.h"
+
+// The record of the latency-changed event.
+struct NLatencyChangeData : NEventData {
+  // Set: the plug-in re-checks its latency a quarter of a second later.
+  bool recheck = false;
+};
+
+class NParameterOwner : public NEventTarget {
+public:
+  // The bit of the state byte that asks for an editor refresh.
+  static constexpr uint8_t kRefreshPending = 0x04;
+
+  NParameterOwner() = default;
+  ~NParameterOwner() override = default;
+
+  // The parameters declared with this owner, in order of declaration; the
+  // owner does not own them.
+  NArray<NParameterBase*>& GetOwnParameters() { return mOwnParameters; }
+  const NArray<NParameterBase*>& GetOwnParameters() const { return mOwnParameters; }
+
+  // Any thread, the audio thread included; the editor reads and clears it.
+  void MarkRefreshPending() { mState.fetch_or(kRefreshPending, std::memory_order_relaxed); }
+  bool IsRefreshPending() const {
+    return (mState.load(std::memory_order_relaxed) & kRefreshPending) != 0;
+  }
+  void ClearRefreshPending() { mState.fetch_and(~kRefreshPending, std::memory_order_relaxed); }
+
+  NEvent<NLatencyChangeData>& GetLatencyChangedEvent() { return mLatencyChanged; }
+  // The handler modules connect to the events of parameters whose change
+  // alters their latency (a look-ahead): runs the latency-changed event at
+  // once, asking for a re-check.
+  void SignalLatencyChange(NParameterEventData& data);
+
+private:
+  NArray<NParameterBase*> mOwnParameters;
+  std::atomic<uint8_t> mState{0};
+  NEvent<NLatencyChangeData> mLatencyChanged;
+};
