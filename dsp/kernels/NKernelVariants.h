@@ -44,6 +44,15 @@
   X(VecPowerSumScaled)                                                                             \
   X(VecAdd)                                                                                        \
   X(VecAddToDouble)                                                                                \
+  X(VecMidSideHalf)                                                                                \
+  X(VecMidSide)                                                                                    \
+  X(VecStereoPanorama)                                                                             \
+  X(VecStereoPanoramaRamp)                                                                         \
+  X(VecStereoPanoramaLaw)                                                                          \
+  X(VecStereoPanoramaLawRamp)                                                                      \
+  X(VecStereoCrossPanorama)                                                                        \
+  X(VecStereoCross)                                                                                \
+  X(VecStereoCrossRamp)                                                                            \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \

@@ -65,6 +65,36 @@ using VecPowerSumScaledFn = void (*)(float* dst, const float* const* channels, i
                                      int32_t count, float scale);
 using VecAddFn = void (*)(float* dst, const float* src, int32_t count);
 using VecAddToDoubleFn = void (*)(double* dst, const float* src, int32_t count);
+// Stereo pairs: outputs left then right, inputs left then right. The outputs
+// may be the inputs. `add` accumulates into the outputs; `gains`, when not
+// null, scales both inputs of sample i by gains[i] first.
+using VecMidSideHalfFn = void (*)(float* out1, float* out2, const float* in1, const float* in2,
+                                  int32_t count);
+using VecMidSideFn = void (*)(float* out1, float* out2, const float* in1, const float* in2,
+                              int32_t count);
+using VecStereoPanoramaFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                     const float* inRight, int32_t count, float gain, float pan,
+                                     bool add, const float* gains);
+using VecStereoPanoramaRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                         const float* inRight, int32_t count, float gainStart,
+                                         float gainStep, float panStart, float panStep, bool add,
+                                         const float* gains);
+using VecStereoPanoramaLawFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                        const float* inRight, int32_t count, float gain, float pan,
+                                        float law, bool add, const float* gains);
+using VecStereoPanoramaLawRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                            const float* inRight, int32_t count, float gainStart,
+                                            float gainStep, float panStart, float panStep,
+                                            float lawStart, float lawStep, bool add,
+                                            const float* gains);
+using VecStereoCrossPanoramaFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                          const float* inRight, int32_t count, float gain,
+                                          float pan, float width, bool add, const float* gains);
+using VecStereoCrossFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                  const float* inRight, int32_t count, float width, bool normalise);
+using VecStereoCrossRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                      const float* inRight, int32_t count, double widthStart,
+                                      double widthStep, bool normalise);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);

@@ -131,15 +131,23 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecAdd, simd_sse2::VecAdd, simd_avx2::VecAdd, simd_avx512::VecAdd)                         \
   BUILT(VecAddToDouble, simd_sse2::VecAddToDouble, simd_avx2::VecAddToDouble,                      \
         simd_avx512::VecAddToDouble)                                                               \
-  RESERVED(VecMidSideHalf)                                                                         \
-  RESERVED(VecMidSide)                                                                             \
-  RESERVED(VecStereoPanorama)                                                                      \
-  RESERVED(VecStereoPanoramaRamp)                                                                  \
-  RESERVED(VecStereoPanoramaLaw)                                                                   \
-  RESERVED(VecStereoPanoramaLawRamp)                                                               \
-  RESERVED(VecStereoCrossPanorama)                                                                 \
-  RESERVED(VecStereoCross)                                                                         \
-  RESERVED(VecStereoCrossRamp)                                                                     \
+  BUILT(VecMidSideHalf, simd_sse2::VecMidSideHalf, simd_avx2::VecMidSideHalf,                      \
+        simd_avx512::VecMidSideHalf)                                                               \
+  BUILT(VecMidSide, simd_sse2::VecMidSide, simd_avx2::VecMidSide, simd_avx512::VecMidSide)         \
+  BUILT(VecStereoPanorama, simd_sse2::VecStereoPanorama, simd_avx2::VecStereoPanorama,             \
+        simd_avx512::VecStereoPanorama)                                                            \
+  BUILT(VecStereoPanoramaRamp, simd_sse2::VecStereoPanoramaRamp, simd_avx2::VecStereoPanoramaRamp, \
+        simd_avx512::VecStereoPanoramaRamp)                                                        \
+  BUILT(VecStereoPanoramaLaw, simd_sse2::VecStereoPanoramaLaw, simd_avx2::VecStereoPanoramaLaw,    \
+        simd_avx512::VecStereoPanoramaLaw)                                                         \
+  BUILT(VecStereoPanoramaLawRamp, simd_sse2::VecStereoPanoramaLawRamp,                             \
+        simd_avx2::VecStereoPanoramaLawRamp, simd_avx512::VecStereoPanoramaLawRamp)                \
+  BUILT(VecStereoCrossPanorama, simd_sse2::VecStereoCrossPanorama,                                 \
+        simd_avx2::VecStereoCrossPanorama, simd_avx512::VecStereoCrossPanorama)                    \
+  BUILT(VecStereoCross, simd_sse2::VecStereoCross, simd_avx2::VecStereoCross,                      \
+        simd_avx512::VecStereoCross)                                                               \
+  BUILT(VecStereoCrossRamp, simd_sse2::VecStereoCrossRamp, simd_avx2::VecStereoCrossRamp,          \
+        simd_avx512::VecStereoCrossRamp)                                                           \
   RESERVED(VecSwap)                                                                                \
   RESERVED(VecMovingAverage)                                                                       \
   RESERVED(VecMulExpRamp)                                                                          \
