@@ -53,6 +53,18 @@
   X(VecStereoCrossPanorama)                                                                        \
   X(VecStereoCross)                                                                                \
   X(VecStereoCrossRamp)                                                                            \
+  X(VecSwap)                                                                                       \
+  X(VecMovingAverage)                                                                              \
+  X(VecMulExpRamp)                                                                                 \
+  X(VecMergeAddConst)                                                                              \
+  X(VecMergeSubConst)                                                                              \
+  X(VecMergeMaxConst)                                                                              \
+  X(VecMergeMinConst)                                                                              \
+  X(VecMergeMul)                                                                                   \
+  X(VecMergeAdd)                                                                                   \
+  X(VecMergeSub)                                                                                   \
+  X(VecMergeMax)                                                                                   \
+  X(VecMergeMin)                                                                                   \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \

@@ -95,6 +95,22 @@ using VecStereoCrossFn = void (*)(float* outLeft, float* outRight, const float* 
 using VecStereoCrossRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
                                       const float* inRight, int32_t count, double widthStart,
                                       double widthStep, bool normalise);
+// The buffers must not overlap partially; a buffer swapped with itself stays.
+using VecSwapFn = void (*)(float* a, float* b, int32_t count);
+// window >= 1; dst must not overlap src.
+using VecMovingAverageFn = void (*)(float* dst, const float* src, int32_t count, int32_t window,
+                                    bool clampNegatives);
+using VecMulExpRampFn = void (*)(float* dst, const float* src, int32_t count, double ratio);
+// Merges move block[i] toward op(block[i], operand) by amount, in place.
+using VecMergeAddConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeSubConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMaxConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMinConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMulFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeAddFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeSubFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeMaxFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeMinFn = void (*)(float* block, const float* src, int32_t count, float amount);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);

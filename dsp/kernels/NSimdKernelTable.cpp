@@ -34,8 +34,8 @@ struct NKernelBinding<R (*)(Args...)> {
 
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
-// with shared variants named where a slot borrows one: slot 154's SSE2
-// variant also serves level 9. A kernel is added by giving it a signature
+// with shared variants named where a slot borrows one: slot 90 takes slot
+// 50's wide variants, slot 154's SSE2 variant also serves level 9. A kernel is added by giving it a signature
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
@@ -148,18 +148,24 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::VecStereoCross)                                                               \
   BUILT(VecStereoCrossRamp, simd_sse2::VecStereoCrossRamp, simd_avx2::VecStereoCrossRamp,          \
         simd_avx512::VecStereoCrossRamp)                                                           \
-  RESERVED(VecSwap)                                                                                \
-  RESERVED(VecMovingAverage)                                                                       \
-  RESERVED(VecMulExpRamp)                                                                          \
-  RESERVED(VecMergeAddConst)                                                                       \
-  RESERVED(VecMergeSubConst)                                                                       \
-  RESERVED(VecMergeMaxConst)                                                                       \
-  RESERVED(VecMergeMinConst)                                                                       \
-  RESERVED(VecMergeMul)                                                                            \
-  RESERVED(VecMergeAdd)                                                                            \
-  RESERVED(VecMergeSub)                                                                            \
-  RESERVED(VecMergeMax)                                                                            \
-  RESERVED(VecMergeMin)                                                                            \
+  BUILT(VecSwap, simd_sse2::VecSwap, simd_avx2::VecSwap, simd_avx512::VecSwap)                     \
+  BUILT(VecMovingAverage, simd_sse2::VecMovingAverage, simd_avx2::VecMovingAverage,                \
+        simd_avx512::VecMovingAverage)                                                             \
+  BUILT(VecMulExpRamp, simd_sse2::VecMulExpRamp, simd_avx2::VecMulExpRamp,                         \
+        simd_avx512::VecMulExpRamp)                                                                \
+  BUILT(VecMergeAddConst, simd_sse2::VecMergeAddConst, simd_avx2::VecMergeAddConst,                \
+        simd_avx512::VecMergeAddConst)                                                             \
+  BUILT(VecMergeSubConst, simd_sse2::VecMergeSubConst, simd_avx2::VecMergeSubConst,                \
+        simd_avx512::VecMergeSubConst)                                                             \
+  BUILT(VecMergeMaxConst, simd_sse2::VecMergeMaxConst, simd_avx2::VecMergeMaxConst,                \
+        simd_avx512::VecMergeMaxConst)                                                             \
+  BUILT(VecMergeMinConst, simd_sse2::VecMergeMinConst, simd_avx2::VecMergeMinConst,                \
+        simd_avx512::VecMergeMinConst)                                                             \
+  BUILT(VecMergeMul, simd_sse2::VecMergeMul, simd_avx2::VecMergeMul, simd_avx512::VecMergeMul)     \
+  BUILT(VecMergeAdd, simd_sse2::VecMergeAdd, simd_avx2::VecMulAdd, simd_avx512::VecMulAdd)         \
+  BUILT(VecMergeSub, simd_sse2::VecMergeSub, simd_avx2::VecMergeSub, simd_avx512::VecMergeSub)     \
+  BUILT(VecMergeMax, simd_sse2::VecMergeMax, simd_avx2::VecMergeMax, simd_avx512::VecMergeMax)     \
+  BUILT(VecMergeMin, simd_sse2::VecMergeMin, simd_avx2::VecMergeMin, simd_avx512::VecMergeMin)     \
   RESERVED(CurveLinearRamp)                                                                        \
   RESERVED(CurveLinearArray)                                                                       \
   RESERVED(CurveQuadraticRamp)                                                                     \

@@ -125,18 +125,18 @@ struct NSimdKernelTable {
   NKernelSlot<VecStereoCrossPanoramaFn> VecStereoCrossPanorama;     // 79
   NKernelSlot<VecStereoCrossFn> VecStereoCross;                     // 80
   NKernelSlot<VecStereoCrossRampFn> VecStereoCrossRamp;             // 81
-  NReservedKernelSlot VecSwap;                                      // 82
-  NReservedKernelSlot VecMovingAverage;                             // 83
-  NReservedKernelSlot VecMulExpRamp;                                // 84
-  NReservedKernelSlot VecMergeAddConst;                             // 85
-  NReservedKernelSlot VecMergeSubConst;                             // 86
-  NReservedKernelSlot VecMergeMaxConst;                             // 87
-  NReservedKernelSlot VecMergeMinConst;                             // 88
-  NReservedKernelSlot VecMergeMul;                                  // 89
-  NReservedKernelSlot VecMergeAdd;                                  // 90
-  NReservedKernelSlot VecMergeSub;                                  // 91
-  NReservedKernelSlot VecMergeMax;                                  // 92
-  NReservedKernelSlot VecMergeMin;                                  // 93
+  NKernelSlot<VecSwapFn> VecSwap;                                   // 82
+  NKernelSlot<VecMovingAverageFn> VecMovingAverage;                 // 83
+  NKernelSlot<VecMulExpRampFn> VecMulExpRamp;                       // 84
+  NKernelSlot<VecMergeAddConstFn> VecMergeAddConst;                 // 85
+  NKernelSlot<VecMergeSubConstFn> VecMergeSubConst;                 // 86
+  NKernelSlot<VecMergeMaxConstFn> VecMergeMaxConst;                 // 87
+  NKernelSlot<VecMergeMinConstFn> VecMergeMinConst;                 // 88
+  NKernelSlot<VecMergeMulFn> VecMergeMul;                           // 89
+  NKernelSlot<VecMergeAddFn> VecMergeAdd;                           // 90
+  NKernelSlot<VecMergeSubFn> VecMergeSub;                           // 91
+  NKernelSlot<VecMergeMaxFn> VecMergeMax;                           // 92
+  NKernelSlot<VecMergeMinFn> VecMergeMin;                           // 93
   NReservedKernelSlot CurveLinearRamp;                              // 94
   NReservedKernelSlot CurveLinearArray;                             // 95
   NReservedKernelSlot CurveQuadraticRamp;                           // 96
