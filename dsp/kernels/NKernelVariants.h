@@ -74,6 +74,7 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
+  X(VecResampleCubic)                                                                              \
   X(ScrambleBytes)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;

@@ -122,5 +122,16 @@ using VecNormalizePairsDFn = void (*)(double* dst, const double* src, int32_t co
 using VecPerpendicularPairsDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecCubeDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecPow4DFn = void (*)(double* dst, const double* src, int32_t count);
+// 32.32 fixed-point read positions: the index in the upper 32 bits, the
+// fraction in the lower.
+using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,
+                                     int64_t limit, int32_t* usable);
+// source must be readable from index -1 to sourceLength + 1; start and step in
+// samples. Positions past sourceLength give zeros.
+using VecResampleCubicFn = void (*)(float* dst, int32_t count, const float* source,
+                                    int32_t sourceLength, double start, double step);
+// dst[i] = src[i] * max(i scale / (40 count), 1)^(slope log2(10) / 20).
+using VecPowGainFn = void (*)(float* dst, const float* src, int32_t count, double slope,
+                              double scale);
 // Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
 using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);

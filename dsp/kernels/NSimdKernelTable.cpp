@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dsp/kernels/NFixedPointRamp.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "text/NInstructionSet.h"
 
@@ -35,7 +36,8 @@ struct NKernelBinding<R (*)(Args...)> {
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
 // with shared variants named where a slot borrows one: slot 90 takes slot
-// 50's wide variants, slot 154's SSE2 variant also serves level 9. A kernel is added by giving it a signature
+// 50's wide variants, slot 151 has one variant for every level, slot 154's
+// SSE2 variant also serves level 9. A kernel is added by giving it a signature
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
@@ -226,8 +228,9 @@ struct NKernelBinding<R (*)(Args...)> {
   RESERVED(CurveTriangleArrayD)                                                                    \
   RESERVED(CurveSineRampD)                                                                         \
   RESERVED(CurveSineArrayD)                                                                        \
-  RESERVED(VecRampFixed64)                                                                         \
-  RESERVED(VecResampleCubic)                                                                       \
+  BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \
+  BUILT(VecResampleCubic, simd_sse2::VecResampleCubic, simd_avx2::VecResampleCubic,                \
+        simd_avx512::VecResampleCubic)                                                             \
   RESERVED(VecPowGain)                                                                             \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \

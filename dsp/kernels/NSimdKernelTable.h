@@ -194,8 +194,8 @@ struct NSimdKernelTable {
   NReservedKernelSlot CurveTriangleArrayD;                          // 148
   NReservedKernelSlot CurveSineRampD;                               // 149
   NReservedKernelSlot CurveSineArrayD;                              // 150
-  NReservedKernelSlot VecRampFixed64;                               // 151
-  NReservedKernelSlot VecResampleCubic;                             // 152
+  NKernelSlot<VecRampFixed64Fn> VecRampFixed64;                     // 151
+  NKernelSlot<VecResampleCubicFn> VecResampleCubic;                 // 152
   NReservedKernelSlot VecPowGain;                                   // 153
   NKernelSlot<ScrambleBytesFn> ScrambleBytes;                       // 154
   NReservedKernelSlot ShaperSelect;                                 // 155
