@@ -231,7 +231,7 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \
   BUILT(VecResampleCubic, simd_sse2::VecResampleCubic, simd_avx2::VecResampleCubic,                \
         simd_avx512::VecResampleCubic)                                                             \
-  RESERVED(VecPowGain)                                                                             \
+  BUILT(VecPowGain, simd_sse2::VecPowGain, simd_avx2::VecPowGain, simd_avx512::VecPowGain)         \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
   RESERVED(ShaperSelect)                                                                           \

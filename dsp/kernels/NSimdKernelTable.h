@@ -196,7 +196,7 @@ struct NSimdKernelTable {
   NReservedKernelSlot CurveSineArrayD;                              // 150
   NKernelSlot<VecRampFixed64Fn> VecRampFixed64;                     // 151
   NKernelSlot<VecResampleCubicFn> VecResampleCubic;                 // 152
-  NReservedKernelSlot VecPowGain;                                   // 153
+  NKernelSlot<VecPowGainFn> VecPowGain;                             // 153
   NKernelSlot<ScrambleBytesFn> ScrambleBytes;                       // 154
   NReservedKernelSlot ShaperSelect;                                 // 155
   NReservedKernelSlot BiquadProcessD;                               // 156

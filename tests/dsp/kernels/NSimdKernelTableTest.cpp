@@ -74,12 +74,12 @@ TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
-  // Slots 0 to 36, 94 to 117, 127 to 150, 153 and 155 on are numbered and named
+  // Slots 0 to 36, 94 to 117, 127 to 150 and 155 on are numbered and named
   // but hold nothing; every other slot has a resolver and three variants.
   for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot) {
     const NSimdKernelInfo& info = SimdKernelInfo(slot);
     const bool built = (slot >= 37 && slot <= 93) || (slot >= 118 && slot <= 126) ||
-                       (slot >= 151 && slot <= 152) || slot == 154;
+                       (slot >= 151 && slot <= 153) || slot == 154;
     EXPECT_EQ(info.slot, slot);
     EXPECT_NE(info.name, nullptr);
     EXPECT_EQ(info.resolver != nullptr, built) << info.name;
