@@ -11,8 +11,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "core/NVariant.h"
 #include "BenchXmlSupport.h"
+#include "core/NVariant.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
