@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/NScratchBuffer.h"
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 void NBandEdges::Set(int32_t count, const double* levels, double s) {
@@ -136,6 +137,12 @@ void NCrossover::SplitChannel(const float* input, float* const* outputSpectra, i
   // The first pair (DC, Nyquist) is one complex value: both get bin 0's gain.
   ippsCartToPolar_32fc(reinterpret_cast<const Ipp32fc*>(input), magnitude, phase, bins);
   ippsMulC_32f(magnitude, static_cast<float>(1 / std::sqrt(static_cast<double>(n))), x, bins);
+  // Tilt by tone dB per octave above 20 Hz: bin k is at k rate / N Hz.
+  if (std::fabs(tone) >= 1e-10) gSimdKernels.VecPowGain(x, x, bins, tone, sampleRate);
+  if (smoothingWidth >= 1) {
+    gSimdKernels.VecMovingAverage(gain, x, bins, smoothingWidth, true);
+    ippsCopy_32f(gain, x, bins);
+  }
   if (mode == kSpectralCrossoverTransient) DetectTransients(x, channel, bins);
   ippsThreshold_LT_32f_I(x, bins, 1e-15f);
   ippsLn_32f_I(x, bins);

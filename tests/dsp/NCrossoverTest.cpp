@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dsp/NCrossover.h"
@@ -74,6 +76,34 @@ TEST(NCrossoverTest, TwoBandsShareEachBinByItsLevel) {
     EXPECT_NEAR(Phase(out0.data(), b.k), Phase(in.data(), b.k), 1e-5);
     EXPECT_NEAR(Phase(out1.data(), b.k), Phase(in.data(), b.k), 1e-5);
   }
+}
+
+// One bin alone at `level` dB through a two-band split at -30 dB: the gains
+// of bands 0 and 1 in dB.
+std::pair<double, double> SplitOfOneBin(NCrossoverSettings settings, int32_t k, double level) {
+  NCrossover crossover;
+  crossover.Setup(settings);
+  std::vector<float> in(16, 0.0f), out0(16), out1(16);
+  in[2 * k] = static_cast<float>(4 * std::pow(10.0, level / 20));
+  float* inputs[1] = {in.data()};
+  float* outputs[2] = {out0.data(), out1.data()};
+  crossover.ProcessFrame(inputs, outputs, 16);
+  return {20 * std::log10(out0[2 * k] / in[2 * k]), 20 * std::log10(out1[2 * k] / in[2 * k])};
+}
+
+TEST(NCrossoverTest, ToneTiltsAndSmoothingAveragesTheDetection) {
+  NCrossoverSettings settings = Settings(kSpectralCrossoverLevel, 16, 2, {-30});
+  settings.sampleRate = 320; // bin k at 20 k Hz
+  settings.tone = 6.0206;    // bin 4, two octaves above 20 Hz, gains 12 dB
+  auto [low, high] = SplitOfOneBin(settings, 4, -42.04);
+  EXPECT_NEAR(low, -6.0, 0.03);
+  EXPECT_NEAR(high, -6.0, 0.03);
+
+  settings.tone = 0;
+  settings.smoothingWidth = 3; // a lone bin is seen at a third of its magnitude
+  std::tie(low, high) = SplitOfOneBin(settings, 2, -30 + 20 * std::log10(3.0));
+  EXPECT_NEAR(low, -6.0, 0.03);
+  EXPECT_NEAR(high, -6.0, 0.03);
 }
 
 std::vector<float> Noise(int count) {
