@@ -49,13 +49,11 @@ float* WorkReal(Ipp8u* buffer, int n) {
   return Aligned<float>(reinterpret_cast<float*>(WorkComplex(buffer)) + ComplexFloats(n));
 }
 
+// Bins 1 .. N/2 - 1 lie in the same order in both layouts: one copy.
 void PackSpectrum(const fftwf_complex* half, float* packed, int n) {
   packed[0] = half[0][0];
   packed[1] = half[n / 2][0];
-  for (int k = 1; k < n / 2; ++k) {
-    packed[2 * k] = half[k][0];
-    packed[2 * k + 1] = half[k][1];
-  }
+  std::memcpy(packed + 2, half + 1, sizeof(float) * (n - 2));
 }
 
 void UnpackSpectrum(const float* packed, fftwf_complex* half, int n) {
@@ -63,10 +61,7 @@ void UnpackSpectrum(const float* packed, fftwf_complex* half, int n) {
   half[0][1] = 0;
   half[n / 2][0] = packed[1];
   half[n / 2][1] = 0;
-  for (int k = 1; k < n / 2; ++k) {
-    half[k][0] = packed[2 * k];
-    half[k][1] = packed[2 * k + 1];
-  }
+  std::memcpy(half + 1, packed + 2, sizeof(float) * (n - 2));
 }
 
 } // namespace
