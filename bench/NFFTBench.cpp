@@ -11,25 +11,20 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "BenchPair.h"
 #include "dsp/NFFT.h"
 #include "dsp/NOverlapProcessor.h"
 #include "platform/ipp/NIppMemory.h"
+#include "tests/dsp/TestSignals.h"
 
 namespace {
 
 constexpr int kBatch = 16; // transforms per timed batch
 
 std::vector<float> Noise(int n) {
-  std::mt19937 random(1);
-  std::uniform_real_distribution<float> value(-1, 1);
-  std::vector<float> x(n);
-  for (float& v : x)
-    v = value(random);
-  return x;
+  return dsptest::Noise(n, 1);
 }
 
 // FFTW's transforms on an aligned frame and half spectrum of their own.
@@ -89,48 +84,27 @@ private:
   std::vector<std::complex<float>> mTwiddle;
 };
 
-void ForwardBesideFftw(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::vector<float> x = Noise(n);
-  NFFT fft;
-  fft.SetSize(n);
-  FftwReference reference(n);
-  std::vector<float> buffer(x);
-  std::copy(x.begin(), x.end(), reference.Real());
-  BenchPair pair;
-  for (auto _ : state)
-    pair.Run(
-        [&] {
-          for (int i = 0; i < kBatch; ++i)
-            fft.Forward(buffer.data());
-          benchmark::DoNotOptimize(buffer.data());
-        },
-        [&] {
-          for (int i = 0; i < kBatch; ++i)
-            reference.Forward();
-          benchmark::DoNotOptimize(reference.Real());
-        });
-  pair.Report(state, kBatch, 1.1);
-}
-
-void InverseBesideFftw(benchmark::State& state) {
+// One direction of NFFT beside the same direction of FFTW, the inverse
+// unscaled on both sides.
+void BesideFftw(benchmark::State& state, bool inverse) {
   const int n = static_cast<int>(state.range(0));
   std::vector<float> buffer = Noise(n);
   NFFT fft;
   fft.SetSize(n);
-  fft.normalizeInverse = false; // FFTW's c2r does not scale either
+  fft.normalizeInverse = false;
   FftwReference reference(n);
+  std::copy(buffer.begin(), buffer.end(), reference.Real());
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
           for (int i = 0; i < kBatch; ++i)
-            fft.Inverse(buffer.data());
+            inverse ? fft.Inverse(buffer.data()) : fft.Forward(buffer.data());
           benchmark::DoNotOptimize(buffer.data());
         },
         [&] {
           for (int i = 0; i < kBatch; ++i)
-            reference.Inverse();
+            inverse ? reference.Inverse() : reference.Forward();
           benchmark::DoNotOptimize(reference.Real());
         });
   pair.Report(state, kBatch, 1.1);
@@ -198,8 +172,8 @@ void OverlapAddBesideItsTransforms(benchmark::State& state) {
   pair.Report(state, kBlock, 2.0); // per sample
 }
 
-BENCHMARK(ForwardBesideFftw)->RangeMultiplier(2)->Range(256, 8192);
-BENCHMARK(InverseBesideFftw)->RangeMultiplier(2)->Range(256, 8192);
+BENCHMARK_CAPTURE(BesideFftw, Forward, false)->RangeMultiplier(2)->Range(256, 8192);
+BENCHMARK_CAPTURE(BesideFftw, Inverse, true)->RangeMultiplier(2)->Range(256, 8192);
 BENCHMARK(ForwardBesideRadix2)->RangeMultiplier(2)->Range(256, 8192);
 BENCHMARK(OverlapAddBesideItsTransforms);
 

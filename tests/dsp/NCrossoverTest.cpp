@@ -3,20 +3,21 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "dsp/NCrossover.h"
 #include "tests/AllocationCounter.h"
+#include "tests/dsp/TestSignals.h"
 
 namespace {
 
-NCrossoverSettings Settings(int32_t mode, int32_t n, int32_t bands, std::vector<double> levels) {
+NCrossoverSettings Settings(int32_t mode, int32_t n, int32_t bands, std::vector<double> levels,
+                            int32_t channels = 1) {
   NCrossoverSettings s;
   s.mode = mode;
-  s.channels = 1;
+  s.channels = channels;
   s.stride = 1;
   s.frameLength = n;
   s.bandCount = bands;
@@ -106,21 +107,12 @@ TEST(NCrossoverTest, ToneTiltsAndSmoothingAveragesTheDetection) {
   EXPECT_NEAR(high, -6.0, 0.03);
 }
 
-std::vector<float> Noise(int count) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> value(-1, 1);
-  std::vector<float> x(count);
-  for (float& v : x)
-    v = value(random);
-  return x;
-}
-
 TEST(NCrossoverTest, OneBandGivesTheInputDelayedByOneFrame) {
   NCrossover crossover;
   NCrossoverSettings settings = Settings(kSpectralCrossoverLevel, 64, 1, {});
   crossover.Setup(settings);
   const int32_t length = 640;
-  const std::vector<float> x = Noise(length);
+  const std::vector<float> x = dsptest::Noise(length, 7);
   std::vector<float> y(length);
   for (int32_t start = 0; start < length; start += 45) {
     const int32_t count = std::min(45, length - start);
@@ -162,12 +154,10 @@ TEST(NCrossoverTest, ASteadyToneGoesToTheTonalBand) {
 
 TEST(NCrossoverTest, LaterBandsCopyTheLastBandZeroRun) {
   NCrossover crossover;
-  NCrossoverSettings settings = Settings(kSpectralCrossoverLevel, 16, 3, {-40, -20});
-  settings.channels = 2;
-  settings.stride = 1;
+  NCrossoverSettings settings = Settings(kSpectralCrossoverLevel, 16, 3, {-40, -20}, 2);
   crossover.Setup(settings);
   EXPECT_EQ(settings.stride, 2); // raised to the channel count, in the caller's record
-  const std::vector<float> x = Noise(64);
+  const std::vector<float> x = dsptest::Noise(64, 7);
   std::vector<float> a(64, 9.0f), b(64, 9.0f), c(64), d(64);
   const float* in[2] = {x.data(), x.data()};
   float* out[2] = {a.data(), b.data()};
@@ -188,11 +178,9 @@ TEST(NCrossoverTest, LaterBandsCopyTheLastBandZeroRun) {
 
 TEST(NCrossoverTest, SteadyStateProcessingAllocatesNothing) {
   NCrossover crossover;
-  NCrossoverSettings settings = Settings(kSpectralCrossoverTransient, 512, 3, {-40, -20});
-  settings.channels = 2;
-  settings.stride = 2;
+  NCrossoverSettings settings = Settings(kSpectralCrossoverTransient, 512, 3, {-40, -20}, 2);
   crossover.Setup(settings);
-  const std::vector<float> x = Noise(1024);
+  const std::vector<float> x = dsptest::Noise(1024, 7);
   std::vector<float> y(1024), z(1024);
   const float* in[2] = {x.data(), x.data()};
   float* out[2] = {y.data(), z.data()};
@@ -216,7 +204,7 @@ TEST(NCrossoverTest, ResetClearsTheDetectors) {
   const double frameRate = 44100.0 / 8;
   EXPECT_EQ(detector.windowLength, static_cast<int32_t>(0.05 * frameRate));
   EXPECT_NEAR(detector.release, std::exp(-1 / (frameRate * 0.01)), 1e-12);
-  const std::vector<float> x = Noise(640);
+  const std::vector<float> x = dsptest::Noise(640, 7);
   std::vector<float> y(640);
   const float* in[1] = {x.data()};
   float* out[1] = {y.data()};

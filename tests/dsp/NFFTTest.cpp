@@ -4,15 +4,17 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "core/NException.h"
 #include "dsp/NFFT.h"
 #include "tests/AllocationCounter.h"
+#include "tests/dsp/TestSignals.h"
 
 namespace {
+
+using dsptest::Noise;
 
 // The packed spectrum of a frame by a plain DFT in double.
 std::vector<double> NaivePackedDft(const std::vector<float>& x) {
@@ -37,15 +39,6 @@ std::vector<double> NaivePackedDft(const std::vector<float>& x) {
   return packed;
 }
 
-std::vector<float> RandomFrame(int n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-1, 1);
-  std::vector<float> x(n);
-  for (float& v : x)
-    v = value(random);
-  return x;
-}
-
 // Largest error relative to the spectrum's RMS value.
 double RelativeError(const float* got, const std::vector<double>& want) {
   double energy = 0;
@@ -61,7 +54,7 @@ class NFFTSizeTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NFFTSizeTest, MatchesTheNaiveDftOnAlignedAndUnalignedBuffers) {
   const int n = GetParam();
-  const std::vector<float> x = RandomFrame(n, n);
+  const std::vector<float> x = Noise(n, n);
   const std::vector<double> want = NaivePackedDft(x);
   NFFT fft;
   fft.SetSize(n);
@@ -119,7 +112,7 @@ TEST(NFFTTest, SetSizeKeepsTheCurrentTransformAndReplacesOthers) {
   fft.SetSize(64);
   EXPECT_EQ(fft.size, 64);
   EXPECT_EQ(fft.order, 6);
-  std::vector<float> x = RandomFrame(64, 5);
+  std::vector<float> x = Noise(64, 5);
   const std::vector<double> want = NaivePackedDft(x);
   fft.Forward(x.data());
   EXPECT_LT(RelativeError(x.data(), want), 1e-5);
@@ -151,7 +144,7 @@ TEST(NFFTTest, CopyMakesItsOwnTransformAndTransformsAllocateNothing) {
   original.SetSize(0);
   EXPECT_EQ(copy.size, 128);
   EXPECT_FALSE(copy.normalizeInverse);
-  std::vector<float> x = RandomFrame(128, 9);
+  std::vector<float> x = Noise(128, 9);
   const std::vector<float> frame = x;
   const std::vector<double> want = NaivePackedDft(x);
   EXPECT_EQ(allocationtest::AllocationsDuring([&] { copy.Forward(x.data()); }), 0);
@@ -163,7 +156,7 @@ TEST(NFFTTest, CopyMakesItsOwnTransformAndTransformsAllocateNothing) {
 
 TEST(NFFTTest, ThreadsPlanWhileOthersTransform) {
   constexpr int kSize = 1024;
-  const std::vector<float> x = RandomFrame(kSize, 3);
+  const std::vector<float> x = Noise(kSize, 3);
   const std::vector<double> want = NaivePackedDft(x);
   std::vector<std::thread> threads;
   std::vector<int> failures(8, 0);

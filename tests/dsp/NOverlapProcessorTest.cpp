@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "dsp/NOverlapProcessor.h"
 #include "tests/AllocationCounter.h"
+#include "tests/dsp/TestSignals.h"
 
 namespace {
+
+using dsptest::Noise;
 
 constexpr int32_t kN = 32;
 
@@ -25,15 +27,6 @@ public:
   }
   int frames = 0;
 };
-
-std::vector<float> Noise(int count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-1, 1);
-  std::vector<float> x(count);
-  for (float& v : x)
-    v = value(random);
-  return x;
-}
 
 struct Stream {
   std::vector<std::vector<float>> input;  // per channel
