@@ -48,6 +48,8 @@ NCrossover::NCrossover() {
 }
 
 void NCrossover::Setup(NCrossoverSettings& settings) {
+  // A bad frame length raises before the bands and channels change.
+  NFFT::CheckSize(settings.frameLength);
   overlap = settings.overlap;
   mode = settings.mode;
   channels = settings.channels;

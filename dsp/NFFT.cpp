@@ -17,10 +17,6 @@ int32_t OrderOf(int32_t n) {
   return order;
 }
 
-[[noreturn]] void ThrowInvalidSize() {
-  NException::Raise("Invalid FFT size.", 2);
-}
-
 } // namespace
 
 NFFT::NFFT(const NFFT& other) : normalizeInverse(other.normalizeInverse), scale(other.scale) {
@@ -49,9 +45,14 @@ void NFFT::Release() {
   mWorkSize = 0;
 }
 
+void NFFT::CheckSize(int32_t n) {
+  if (n != 0 && (n < 2 || !std::has_single_bit(static_cast<uint32_t>(n))))
+    NException::Raise("Invalid FFT size.", 2);
+}
+
 void NFFT::SetSize(int32_t n) {
   if (n == size) return;
-  if (n != 0 && (n < 2 || !std::has_single_bit(static_cast<uint32_t>(n)))) ThrowInvalidSize();
+  CheckSize(n);
   Release();
   size = 0;
   order = OrderOf(n);
@@ -62,7 +63,7 @@ void NFFT::SetSize(int32_t n) {
   int workSize = 0;
   if (ippsFFTGetSize_R_32f(order, IPP_FFT_NODIV_BY_ANY, ippAlgHintAccurate, &specSize, &initSize,
                            &workSize) != ippStsNoErr)
-    ThrowInvalidSize();
+    throw std::bad_alloc(); // beyond the largest order
   mSpecificationMemory = ippsMalloc_8u(specSize);
   Ipp8u* initBuffer = ippsMalloc_8u(initSize);
   mWorkBuffer = ippsMalloc_8u(workSize);

@@ -22,6 +22,8 @@ public:
   // NException "Invalid FFT size." (code 2) and nothing changes. The current N
   // keeps the transform as it is.
   void SetSize(int32_t n);
+  // Raises SetSize's NException unless n is 0 or a power of two from 2.
+  static void CheckSize(int32_t n);
 
   // In place on `size` floats; nothing while no size is set.
   void Forward(float* data) const;

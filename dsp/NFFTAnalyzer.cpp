@@ -20,6 +20,7 @@ void NFFTAnalyzer::OnSpectrum(int32_t, float*) {}
 
 void NFFTAnalyzer::Setup() {
   const int32_t n = frameLength;
+  fft.SetSize(n); // first: a bad N raises before anything changes
   fillPosition = std::min(fillPosition, n);
   window.Set(n, kWindowHann, false);
   overlapLength = OverlapLengthFor(overlap, n);
@@ -27,7 +28,6 @@ void NFFTAnalyzer::Setup() {
   hopFraction = 1 - overlap;
   if (frame.Count() < n) frame.SetCount(n);
   if (spectrum.Count() < n) spectrum.SetCount(n);
-  fft.SetSize(n);
   mSetupLength = n;
 }
 

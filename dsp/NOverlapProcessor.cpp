@@ -13,6 +13,7 @@ NOverlapProcessor::~NOverlapProcessor() = default;
 void NOverlapProcessor::ProcessFrame(float* const*, float* const*, int32_t) {}
 
 void NOverlapProcessor::Setup() {
+  transform.SetSize(frameLength); // first: a bad N raises before anything changes
   bool reset = false;
   if (frameLength != 0) {
     const int32_t d = OverlapLengthFor(overlap, frameLength);
@@ -24,7 +25,6 @@ void NOverlapProcessor::Setup() {
   }
   if (inputs <= 1 && outputs <= 1) stride = channels;
   stride = std::max(stride, channels);
-  transform.SetSize(frameLength);
   transform.normalizeInverse = false;
   mLayout = {frameLength, overlapLength, channels, stride, inputs, outputs};
   SizeStorage();

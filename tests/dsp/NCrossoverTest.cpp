@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/NException.h"
 #include "dsp/NCrossover.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"
@@ -214,6 +215,16 @@ TEST(NCrossoverTest, ResetClearsTheDetectors) {
   EXPECT_EQ(detector.sum, 0.0);
   EXPECT_EQ(detector.held, 0.0);
   EXPECT_EQ(detector.ringIndex, 0);
+}
+
+TEST(NCrossoverTest, ABadFrameLengthRaisesBeforeTheBandsChange) {
+  NCrossover crossover;
+  NCrossoverSettings settings = Settings(kSpectralCrossoverLevel, 64, 2, {-30});
+  crossover.Setup(settings);
+  NCrossoverSettings bad = Settings(kSpectralCrossoverLevel, 48, 4, {-30, -20, -10}, 2);
+  EXPECT_THROW(crossover.Setup(bad), NException);
+  EXPECT_EQ(crossover.bandCount, 2);
+  EXPECT_EQ(crossover.channels, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/NException.h"
 #include "dsp/NOverlapProcessor.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"
@@ -155,6 +156,18 @@ TEST(NOverlapProcessorTest, WithoutASetUpLengthTheOutputIsSilence) {
   for (float v : y)
     EXPECT_EQ(v, 0.0f);
   EXPECT_EQ(p.frames, 0);
+}
+
+TEST(NOverlapProcessorTest, ABadFrameLengthRaisesAndKeepsTheSetUp) {
+  IdentityProcessor p;
+  Configure(p, 0.5);
+  p.frameLength = 24;
+  EXPECT_THROW(p.Setup(), NException);
+  EXPECT_EQ(p.window.length, kN);
+  p.frameLength = kN;
+  const Stream s = RunStream(p, 7, 4 * kN);
+  for (int32_t t = kN; t < 4 * kN; ++t)
+    ASSERT_NEAR(s.output[0][t], s.input[0][t - kN], 2e-5);
 }
 
 } // namespace
