@@ -31,8 +31,7 @@ std::vector<float> Noise(int n) {
 class FftwReference {
 public:
   explicit FftwReference(int n)
-      : mN(n), mReal(ippsMalloc_32f(n)),
-        mHalf(reinterpret_cast<fftwf_complex*>(ippsMalloc_32f(n + 2))),
+      : mReal(ippsMalloc_32f(n)), mHalf(reinterpret_cast<fftwf_complex*>(ippsMalloc_32f(n + 2))),
         mForward(fftwf_plan_dft_r2c_1d(n, mReal, mHalf, FFTW_ESTIMATE)),
         mInverse(fftwf_plan_dft_c2r_1d(n, mHalf, mReal, FFTW_ESTIMATE | FFTW_DESTROY_INPUT)) {}
   ~FftwReference() {
@@ -46,7 +45,6 @@ public:
   void Inverse() { fftwf_execute(mInverse); }
 
 private:
-  int mN;
   float* mReal;
   fftwf_complex* mHalf;
   fftwf_plan mForward;
