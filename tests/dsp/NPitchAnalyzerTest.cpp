@@ -103,6 +103,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, NPitchModeTest,
                          ::testing::Values(ModeCase{kPitchRobust, 10}, ModeCase{kPitchSpectrum, 10},
                                            ModeCase{kPitchLoudestFrequency, 20}));
 
+TEST(NPitchAnalyzerTest, RobustTracksOnlyBelowAMaximumOf5001Hz) {
+  for (double maximum : {1000.0, 5001.0}) {
+    NPitchAnalyzer analyzer;
+    analyzer.settings.maxFrequency = maximum;
+    SetUpAnalyzer(analyzer, kPitchRobust);
+    ToneSource tone;
+    const std::vector<float> x = tone.Next(6 * kN, {{12, 0.2}});
+    analyzer.Process(x.data(), static_cast<int32_t>(x.size()));
+    EXPECT_EQ(analyzer.settings.periodValid, maximum < 5001) << maximum;
+    EXPECT_NEAR(analyzer.settings.resultFrequency, 12 * kBinHz, 0.5) << maximum;
+  }
+}
+
 TEST(NPitchAnalyzerTest, SilenceKeepsThePreviousResultAndAllocatesNothing) {
   NPitchAnalyzer analyzer;
   SetUpAnalyzer(analyzer, kPitchRobust);
