@@ -44,6 +44,27 @@
   X(VecPowerSumScaled)                                                                             \
   X(VecAdd)                                                                                        \
   X(VecAddToDouble)                                                                                \
+  X(VecMidSideHalf)                                                                                \
+  X(VecMidSide)                                                                                    \
+  X(VecStereoPanorama)                                                                             \
+  X(VecStereoPanoramaRamp)                                                                         \
+  X(VecStereoPanoramaLaw)                                                                          \
+  X(VecStereoPanoramaLawRamp)                                                                      \
+  X(VecStereoCrossPanorama)                                                                        \
+  X(VecStereoCross)                                                                                \
+  X(VecStereoCrossRamp)                                                                            \
+  X(VecSwap)                                                                                       \
+  X(VecMovingAverage)                                                                              \
+  X(VecMulExpRamp)                                                                                 \
+  X(VecMergeAddConst)                                                                              \
+  X(VecMergeSubConst)                                                                              \
+  X(VecMergeMaxConst)                                                                              \
+  X(VecMergeMinConst)                                                                              \
+  X(VecMergeMul)                                                                                   \
+  X(VecMergeAdd)                                                                                   \
+  X(VecMergeSub)                                                                                   \
+  X(VecMergeMax)                                                                                   \
+  X(VecMergeMin)                                                                                   \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -53,6 +74,8 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
+  X(VecResampleCubic)                                                                              \
+  X(VecPowGain)                                                                                    \
   X(ScrambleBytes)                                                                                 \
   X(BiquadProcessD)                                                                                \
   X(BiquadProcessF)                                                                                \
@@ -79,3 +102,17 @@ N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
 } // namespace simd_avx512
 
 #undef N_DECLARE_KERNEL_VARIANT
+
+// For tests: the float approximations of the builds with fused multiply-add
+// over count / width groups of `width` lanes (4 or 8 in the AVX2 build, 8 or
+// 16 in the AVX-512 build); routine 0 is ln y, 1 is e^y, 2 is y^p.
+#define N_DECLARE_APPROX_LANES                                                                     \
+  void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t width,            \
+                   int32_t routine);
+namespace simd_avx2 {
+N_DECLARE_APPROX_LANES
+} // namespace simd_avx2
+namespace simd_avx512 {
+N_DECLARE_APPROX_LANES
+} // namespace simd_avx512
+#undef N_DECLARE_APPROX_LANES

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dsp/kernels/NFixedPointRamp.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "text/NInstructionSet.h"
 
@@ -34,8 +35,9 @@ struct NKernelBinding<R (*)(Args...)> {
 
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
-// with shared variants named where a slot borrows one: slot 154's SSE2
-// variant also serves level 9. A kernel is added by giving it a signature
+// with shared variants named where a slot borrows one: slot 90 takes slot
+// 50's wide variants, slot 151 has one variant for every level, slot 154's
+// SSE2 variant also serves level 9. A kernel is added by giving it a signature
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
@@ -132,27 +134,41 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecAdd, simd_sse2::VecAdd, simd_avx2::VecAdd, simd_avx512::VecAdd)                         \
   BUILT(VecAddToDouble, simd_sse2::VecAddToDouble, simd_avx2::VecAddToDouble,                      \
         simd_avx512::VecAddToDouble)                                                               \
-  RESERVED(VecMidSideHalf)                                                                         \
-  RESERVED(VecMidSide)                                                                             \
-  RESERVED(VecStereoPanorama)                                                                      \
-  RESERVED(VecStereoPanoramaRamp)                                                                  \
-  RESERVED(VecStereoPanoramaLaw)                                                                   \
-  RESERVED(VecStereoPanoramaLawRamp)                                                               \
-  RESERVED(VecStereoCrossPanorama)                                                                 \
-  RESERVED(VecStereoCross)                                                                         \
-  RESERVED(VecStereoCrossRamp)                                                                     \
-  RESERVED(VecSwap)                                                                                \
-  RESERVED(VecMovingAverage)                                                                       \
-  RESERVED(VecMulExpRamp)                                                                          \
-  RESERVED(VecMergeAddConst)                                                                       \
-  RESERVED(VecMergeSubConst)                                                                       \
-  RESERVED(VecMergeMaxConst)                                                                       \
-  RESERVED(VecMergeMinConst)                                                                       \
-  RESERVED(VecMergeMul)                                                                            \
-  RESERVED(VecMergeAdd)                                                                            \
-  RESERVED(VecMergeSub)                                                                            \
-  RESERVED(VecMergeMax)                                                                            \
-  RESERVED(VecMergeMin)                                                                            \
+  BUILT(VecMidSideHalf, simd_sse2::VecMidSideHalf, simd_avx2::VecMidSideHalf,                      \
+        simd_avx512::VecMidSideHalf)                                                               \
+  BUILT(VecMidSide, simd_sse2::VecMidSide, simd_avx2::VecMidSide, simd_avx512::VecMidSide)         \
+  BUILT(VecStereoPanorama, simd_sse2::VecStereoPanorama, simd_avx2::VecStereoPanorama,             \
+        simd_avx512::VecStereoPanorama)                                                            \
+  BUILT(VecStereoPanoramaRamp, simd_sse2::VecStereoPanoramaRamp, simd_avx2::VecStereoPanoramaRamp, \
+        simd_avx512::VecStereoPanoramaRamp)                                                        \
+  BUILT(VecStereoPanoramaLaw, simd_sse2::VecStereoPanoramaLaw, simd_avx2::VecStereoPanoramaLaw,    \
+        simd_avx512::VecStereoPanoramaLaw)                                                         \
+  BUILT(VecStereoPanoramaLawRamp, simd_sse2::VecStereoPanoramaLawRamp,                             \
+        simd_avx2::VecStereoPanoramaLawRamp, simd_avx512::VecStereoPanoramaLawRamp)                \
+  BUILT(VecStereoCrossPanorama, simd_sse2::VecStereoCrossPanorama,                                 \
+        simd_avx2::VecStereoCrossPanorama, simd_avx512::VecStereoCrossPanorama)                    \
+  BUILT(VecStereoCross, simd_sse2::VecStereoCross, simd_avx2::VecStereoCross,                      \
+        simd_avx512::VecStereoCross)                                                               \
+  BUILT(VecStereoCrossRamp, simd_sse2::VecStereoCrossRamp, simd_avx2::VecStereoCrossRamp,          \
+        simd_avx512::VecStereoCrossRamp)                                                           \
+  BUILT(VecSwap, simd_sse2::VecSwap, simd_avx2::VecSwap, simd_avx512::VecSwap)                     \
+  BUILT(VecMovingAverage, simd_sse2::VecMovingAverage, simd_avx2::VecMovingAverage,                \
+        simd_avx512::VecMovingAverage)                                                             \
+  BUILT(VecMulExpRamp, simd_sse2::VecMulExpRamp, simd_avx2::VecMulExpRamp,                         \
+        simd_avx512::VecMulExpRamp)                                                                \
+  BUILT(VecMergeAddConst, simd_sse2::VecMergeAddConst, simd_avx2::VecMergeAddConst,                \
+        simd_avx512::VecMergeAddConst)                                                             \
+  BUILT(VecMergeSubConst, simd_sse2::VecMergeSubConst, simd_avx2::VecMergeSubConst,                \
+        simd_avx512::VecMergeSubConst)                                                             \
+  BUILT(VecMergeMaxConst, simd_sse2::VecMergeMaxConst, simd_avx2::VecMergeMaxConst,                \
+        simd_avx512::VecMergeMaxConst)                                                             \
+  BUILT(VecMergeMinConst, simd_sse2::VecMergeMinConst, simd_avx2::VecMergeMinConst,                \
+        simd_avx512::VecMergeMinConst)                                                             \
+  BUILT(VecMergeMul, simd_sse2::VecMergeMul, simd_avx2::VecMergeMul, simd_avx512::VecMergeMul)     \
+  BUILT(VecMergeAdd, simd_sse2::VecMergeAdd, simd_avx2::VecMulAdd, simd_avx512::VecMulAdd)         \
+  BUILT(VecMergeSub, simd_sse2::VecMergeSub, simd_avx2::VecMergeSub, simd_avx512::VecMergeSub)     \
+  BUILT(VecMergeMax, simd_sse2::VecMergeMax, simd_avx2::VecMergeMax, simd_avx512::VecMergeMax)     \
+  BUILT(VecMergeMin, simd_sse2::VecMergeMin, simd_avx2::VecMergeMin, simd_avx512::VecMergeMin)     \
   RESERVED(CurveLinearRamp)                                                                        \
   RESERVED(CurveLinearArray)                                                                       \
   RESERVED(CurveQuadraticRamp)                                                                     \
@@ -213,9 +229,10 @@ struct NKernelBinding<R (*)(Args...)> {
   RESERVED(CurveTriangleArrayD)                                                                    \
   RESERVED(CurveSineRampD)                                                                         \
   RESERVED(CurveSineArrayD)                                                                        \
-  RESERVED(VecRampFixed64)                                                                         \
-  RESERVED(VecResampleCubic)                                                                       \
-  RESERVED(VecPowGain)                                                                             \
+  BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \
+  BUILT(VecResampleCubic, simd_sse2::VecResampleCubic, simd_avx2::VecResampleCubic,                \
+        simd_avx512::VecResampleCubic)                                                             \
+  BUILT(VecPowGain, simd_sse2::VecPowGain, simd_avx2::VecPowGain, simd_avx512::VecPowGain)         \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
   RESERVED(ShaperSelect)                                                                           \

@@ -262,25 +262,48 @@ IppStatus ippsMagnitude_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* 
 IppStatus ippsMagnitude_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len) {
   return Unary(pSrc, pDst, len, [](Ipp32fc z) { return std::hypot(z.re, z.im); });
 }
+namespace {
+
+// One value each way, shared by the split and the interleaved forms.
+void ToPolar(Ipp32f re, Ipp32f im, Ipp32f* magnitude, Ipp32f* phase) {
+  *magnitude = std::hypot(re, im);
+  *phase = std::atan2(im, re);
+}
+void ToCartesian(Ipp32f magnitude, Ipp32f phase, Ipp32f* re, Ipp32f* im) {
+  *re = magnitude * std::cos(phase);
+  *im = magnitude * std::sin(phase);
+}
+
+} // namespace
+
 IppStatus ippsCartToPolar_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* pDstMagn,
                               Ipp32f* pDstPhase, int len) {
   const IppStatus status = Check(len, pSrcRe, pSrcIm, pDstMagn, pDstPhase);
   if (status != ippStsNoErr) return status;
-  for (int i = 0; i < len; ++i) {
-    const Ipp32f re = pSrcRe[i], im = pSrcIm[i];
-    pDstMagn[i] = std::hypot(re, im);
-    pDstPhase[i] = std::atan2(im, re);
-  }
+  for (int i = 0; i < len; ++i)
+    ToPolar(pSrcRe[i], pSrcIm[i], pDstMagn + i, pDstPhase + i);
   return ippStsNoErr;
 }
 IppStatus ippsPolarToCart_32f(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, Ipp32f* pDstRe,
                               Ipp32f* pDstIm, int len) {
   const IppStatus status = Check(len, pSrcMagn, pSrcPhase, pDstRe, pDstIm);
   if (status != ippStsNoErr) return status;
-  for (int i = 0; i < len; ++i) {
-    const Ipp32f magnitude = pSrcMagn[i], phase = pSrcPhase[i];
-    pDstRe[i] = magnitude * std::cos(phase);
-    pDstIm[i] = magnitude * std::sin(phase);
-  }
+  for (int i = 0; i < len; ++i)
+    ToCartesian(pSrcMagn[i], pSrcPhase[i], pDstRe + i, pDstIm + i);
+  return ippStsNoErr;
+}
+IppStatus ippsCartToPolar_32fc(const Ipp32fc* pSrc, Ipp32f* pDstMagn, Ipp32f* pDstPhase, int len) {
+  const IppStatus status = Check(len, pSrc, pDstMagn, pDstPhase);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    ToPolar(pSrc[i].re, pSrc[i].im, pDstMagn + i, pDstPhase + i);
+  return ippStsNoErr;
+}
+IppStatus ippsPolarToCart_32fc(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, Ipp32fc* pDst,
+                               int len) {
+  const IppStatus status = Check(len, pSrcMagn, pSrcPhase, pDst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    ToCartesian(pSrcMagn[i], pSrcPhase[i], &pDst[i].re, &pDst[i].im);
   return ippStsNoErr;
 }
