@@ -101,6 +101,9 @@ void BiquadCascadeDf2t(const double* coefficients, double* states, int32_t secti
       x = y;
     }
     dst[i] = static_cast<float>(x);
+  }
+}
+
 void MidSideHalf(float* out1, float* out2, const float* in1, const float* in2, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const float x = in1[i], y = in2[i];
