@@ -65,6 +65,17 @@
   X(VecMergeSub)                                                                                   \
   X(VecMergeMax)                                                                                   \
   X(VecMergeMin)                                                                                   \
+  X(CurveLinearRamp)                                                                               \
+  X(CurveLinearArray)                                                                              \
+  X(CurveQuadraticRamp)                                                                            \
+  X(CurveQuadraticArray)                                                                           \
+  X(CurveSqrtRamp)                                                                                 \
+  X(CurveSqrtArray)                                                                                \
+  X(CurveCubicRamp)                                                                                \
+  X(CurveCubicArray)                                                                               \
+  X(CurveQuarticRamp)                                                                              \
+  X(CurveQuarticArray)                                                                             \
+  X(CurvePiecewiseArray)                                                                           \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -74,6 +85,17 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
+  X(CurveLinearRampD)                                                                              \
+  X(CurveLinearArrayD)                                                                             \
+  X(CurveQuadraticRampD)                                                                           \
+  X(CurveQuadraticArrayD)                                                                          \
+  X(CurveSqrtRampD)                                                                                \
+  X(CurveSqrtArrayD)                                                                               \
+  X(CurveCubicRampD)                                                                               \
+  X(CurveCubicArrayD)                                                                              \
+  X(CurveQuarticRampD)                                                                             \
+  X(CurveQuarticArrayD)                                                                            \
+  X(CurvePiecewiseArrayD)                                                                          \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)

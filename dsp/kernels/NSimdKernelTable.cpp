@@ -168,17 +168,28 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecMergeSub, simd_sse2::VecMergeSub, simd_avx2::VecMergeSub, simd_avx512::VecMergeSub)     \
   BUILT(VecMergeMax, simd_sse2::VecMergeMax, simd_avx2::VecMergeMax, simd_avx512::VecMergeMax)     \
   BUILT(VecMergeMin, simd_sse2::VecMergeMin, simd_avx2::VecMergeMin, simd_avx512::VecMergeMin)     \
-  RESERVED(CurveLinearRamp)                                                                        \
-  RESERVED(CurveLinearArray)                                                                       \
-  RESERVED(CurveQuadraticRamp)                                                                     \
-  RESERVED(CurveQuadraticArray)                                                                    \
-  RESERVED(CurveSqrtRamp)                                                                          \
-  RESERVED(CurveSqrtArray)                                                                         \
-  RESERVED(CurveCubicRamp)                                                                         \
-  RESERVED(CurveCubicArray)                                                                        \
-  RESERVED(CurveQuarticRamp)                                                                       \
-  RESERVED(CurveQuarticArray)                                                                      \
-  RESERVED(CurvePiecewiseArray)                                                                    \
+  BUILT(CurveLinearRamp, simd_sse2::CurveLinearRamp, simd_avx2::CurveLinearRamp,                   \
+        simd_avx512::CurveLinearRamp)                                                              \
+  BUILT(CurveLinearArray, simd_sse2::CurveLinearArray, simd_avx2::CurveLinearArray,                \
+        simd_avx2::CurveLinearArray)                                                               \
+  BUILT(CurveQuadraticRamp, simd_sse2::CurveQuadraticRamp, simd_avx2::CurveQuadraticRamp,          \
+        simd_avx512::CurveQuadraticRamp)                                                           \
+  BUILT(CurveQuadraticArray, simd_sse2::CurveQuadraticArray, simd_avx2::CurveQuadraticArray,       \
+        simd_avx512::CurveQuadraticArray)                                                          \
+  BUILT(CurveSqrtRamp, simd_sse2::CurveSqrtRamp, simd_avx2::CurveSqrtRamp,                         \
+        simd_avx512::CurveSqrtRamp)                                                                \
+  BUILT(CurveSqrtArray, simd_sse2::CurveSqrtArray, simd_avx2::CurveSqrtArray,                      \
+        simd_avx512::CurveSqrtArray)                                                               \
+  BUILT(CurveCubicRamp, simd_sse2::CurveCubicRamp, simd_avx2::CurveCubicRamp,                      \
+        simd_avx512::CurveCubicRamp)                                                               \
+  BUILT(CurveCubicArray, simd_sse2::CurveCubicArray, simd_avx2::CurveCubicArray,                   \
+        simd_avx512::CurveCubicArray)                                                              \
+  BUILT(CurveQuarticRamp, simd_sse2::CurveQuarticRamp, simd_avx2::CurveQuarticRamp,                \
+        simd_avx512::CurveQuarticRamp)                                                             \
+  BUILT(CurveQuarticArray, simd_sse2::CurveQuarticArray, simd_avx2::CurveQuarticArray,             \
+        simd_avx512::CurveQuarticArray)                                                            \
+  BUILT(CurvePiecewiseArray, simd_sse2::CurvePiecewiseArray, simd_avx2::CurvePiecewiseArray,       \
+        simd_avx512::CurvePiecewiseArray)                                                          \
   RESERVED(CurvePowerRamp)                                                                         \
   RESERVED(CurvePowerArray)                                                                        \
   RESERVED(CurvePowerSplitArray)                                                                   \
@@ -204,17 +215,28 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx2::VecPerpendicularPairsD, simd_avx512::VecPerpendicularPairsD)                    \
   BUILT(VecCubeD, simd_sse2::VecCubeD, simd_avx2::VecCubeD, simd_avx512::VecCubeD)                 \
   BUILT(VecPow4D, simd_sse2::VecPow4D, simd_avx2::VecPow4D, simd_avx512::VecPow4D)                 \
-  RESERVED(CurveLinearRampD)                                                                       \
-  RESERVED(CurveLinearArrayD)                                                                      \
-  RESERVED(CurveQuadraticRampD)                                                                    \
-  RESERVED(CurveQuadraticArrayD)                                                                   \
-  RESERVED(CurveSqrtRampD)                                                                         \
-  RESERVED(CurveSqrtArrayD)                                                                        \
-  RESERVED(CurveCubicRampD)                                                                        \
-  RESERVED(CurveCubicArrayD)                                                                       \
-  RESERVED(CurveQuarticRampD)                                                                      \
-  RESERVED(CurveQuarticArrayD)                                                                     \
-  RESERVED(CurvePiecewiseArrayD)                                                                   \
+  BUILT(CurveLinearRampD, simd_sse2::CurveLinearRampD, simd_avx2::CurveLinearRampD,                \
+        simd_avx512::CurveLinearRampD)                                                             \
+  BUILT(CurveLinearArrayD, simd_sse2::CurveLinearArrayD, simd_avx2::CurveLinearArrayD,             \
+        simd_avx2::CurveLinearArrayD)                                                              \
+  BUILT(CurveQuadraticRampD, simd_sse2::CurveQuadraticRampD, simd_avx2::CurveQuadraticRampD,       \
+        simd_avx512::CurveQuadraticRampD)                                                          \
+  BUILT(CurveQuadraticArrayD, simd_sse2::CurveQuadraticArrayD, simd_avx2::CurveQuadraticArrayD,    \
+        simd_avx512::CurveQuadraticArrayD)                                                         \
+  BUILT(CurveSqrtRampD, simd_sse2::CurveSqrtRampD, simd_avx2::CurveSqrtRampD,                      \
+        simd_avx512::CurveSqrtRampD)                                                               \
+  BUILT(CurveSqrtArrayD, simd_sse2::CurveSqrtArrayD, simd_avx2::CurveSqrtArrayD,                   \
+        simd_avx512::CurveSqrtArrayD)                                                              \
+  BUILT(CurveCubicRampD, simd_sse2::CurveCubicRampD, simd_avx2::CurveCubicRampD,                   \
+        simd_avx512::CurveCubicRampD)                                                              \
+  BUILT(CurveCubicArrayD, simd_sse2::CurveCubicArrayD, simd_avx2::CurveCubicArrayD,                \
+        simd_avx512::CurveCubicArrayD)                                                             \
+  BUILT(CurveQuarticRampD, simd_sse2::CurveQuarticRampD, simd_avx2::CurveQuarticRampD,             \
+        simd_avx512::CurveQuarticRampD)                                                            \
+  BUILT(CurveQuarticArrayD, simd_sse2::CurveQuarticArrayD, simd_avx2::CurveQuarticArrayD,          \
+        simd_avx512::CurveQuarticArrayD)                                                           \
+  BUILT(CurvePiecewiseArrayD, simd_sse2::CurvePiecewiseArrayD, simd_avx2::CurvePiecewiseArrayD,    \
+        simd_avx512::CurvePiecewiseArrayD)                                                         \
   RESERVED(CurvePowerRampD)                                                                        \
   RESERVED(CurvePowerArrayD)                                                                       \
   RESERVED(CurvePowerSplitArrayD)                                                                  \

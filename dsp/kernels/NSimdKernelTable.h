@@ -137,17 +137,17 @@ struct NSimdKernelTable {
   NKernelSlot<VecMergeSubFn> VecMergeSub;                           // 91
   NKernelSlot<VecMergeMaxFn> VecMergeMax;                           // 92
   NKernelSlot<VecMergeMinFn> VecMergeMin;                           // 93
-  NReservedKernelSlot CurveLinearRamp;                              // 94
-  NReservedKernelSlot CurveLinearArray;                             // 95
-  NReservedKernelSlot CurveQuadraticRamp;                           // 96
-  NReservedKernelSlot CurveQuadraticArray;                          // 97
-  NReservedKernelSlot CurveSqrtRamp;                                // 98
-  NReservedKernelSlot CurveSqrtArray;                               // 99
-  NReservedKernelSlot CurveCubicRamp;                               // 100
-  NReservedKernelSlot CurveCubicArray;                              // 101
-  NReservedKernelSlot CurveQuarticRamp;                             // 102
-  NReservedKernelSlot CurveQuarticArray;                            // 103
-  NReservedKernelSlot CurvePiecewiseArray;                          // 104
+  NKernelSlot<CurveLinearRampFn> CurveLinearRamp;                   // 94
+  NKernelSlot<CurveLinearArrayFn> CurveLinearArray;                 // 95
+  NKernelSlot<CurveQuadraticRampFn> CurveQuadraticRamp;             // 96
+  NKernelSlot<CurveQuadraticArrayFn> CurveQuadraticArray;           // 97
+  NKernelSlot<CurveSqrtRampFn> CurveSqrtRamp;                       // 98
+  NKernelSlot<CurveSqrtArrayFn> CurveSqrtArray;                     // 99
+  NKernelSlot<CurveCubicRampFn> CurveCubicRamp;                     // 100
+  NKernelSlot<CurveCubicArrayFn> CurveCubicArray;                   // 101
+  NKernelSlot<CurveQuarticRampFn> CurveQuarticRamp;                 // 102
+  NKernelSlot<CurveQuarticArrayFn> CurveQuarticArray;               // 103
+  NKernelSlot<CurvePiecewiseArrayFn> CurvePiecewiseArray;           // 104
   NReservedKernelSlot CurvePowerRamp;                               // 105
   NReservedKernelSlot CurvePowerArray;                              // 106
   NReservedKernelSlot CurvePowerSplitArray;                         // 107
@@ -170,17 +170,17 @@ struct NSimdKernelTable {
   NKernelSlot<VecPerpendicularPairsDFn> VecPerpendicularPairsD;     // 124
   NKernelSlot<VecCubeDFn> VecCubeD;                                 // 125
   NKernelSlot<VecPow4DFn> VecPow4D;                                 // 126
-  NReservedKernelSlot CurveLinearRampD;                             // 127
-  NReservedKernelSlot CurveLinearArrayD;                            // 128
-  NReservedKernelSlot CurveQuadraticRampD;                          // 129
-  NReservedKernelSlot CurveQuadraticArrayD;                         // 130
-  NReservedKernelSlot CurveSqrtRampD;                               // 131
-  NReservedKernelSlot CurveSqrtArrayD;                              // 132
-  NReservedKernelSlot CurveCubicRampD;                              // 133
-  NReservedKernelSlot CurveCubicArrayD;                             // 134
-  NReservedKernelSlot CurveQuarticRampD;                            // 135
-  NReservedKernelSlot CurveQuarticArrayD;                           // 136
-  NReservedKernelSlot CurvePiecewiseArrayD;                         // 137
+  NKernelSlot<CurveLinearRampDFn> CurveLinearRampD;                 // 127
+  NKernelSlot<CurveLinearArrayDFn> CurveLinearArrayD;               // 128
+  NKernelSlot<CurveQuadraticRampDFn> CurveQuadraticRampD;           // 129
+  NKernelSlot<CurveQuadraticArrayDFn> CurveQuadraticArrayD;         // 130
+  NKernelSlot<CurveSqrtRampDFn> CurveSqrtRampD;                     // 131
+  NKernelSlot<CurveSqrtArrayDFn> CurveSqrtArrayD;                   // 132
+  NKernelSlot<CurveCubicRampDFn> CurveCubicRampD;                   // 133
+  NKernelSlot<CurveCubicArrayDFn> CurveCubicArrayD;                 // 134
+  NKernelSlot<CurveQuarticRampDFn> CurveQuarticRampD;               // 135
+  NKernelSlot<CurveQuarticArrayDFn> CurveQuarticArrayD;             // 136
+  NKernelSlot<CurvePiecewiseArrayDFn> CurvePiecewiseArrayD;         // 137
   NReservedKernelSlot CurvePowerRampD;                              // 138
   NReservedKernelSlot CurvePowerArrayD;                             // 139
   NReservedKernelSlot CurvePowerSplitArrayD;                        // 140

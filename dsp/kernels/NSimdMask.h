@@ -14,6 +14,12 @@ inline bool Less(float a, float b) {
 inline float Select(bool m, float a, float b) {
   return m ? a : b;
 }
+inline bool Less(double a, double b) {
+  return a < b;
+}
+inline double Select(bool m, double a, double b) {
+  return m ? a : b;
+}
 inline float Abs(float x) {
   return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) & 0x7FFFFFFFu);
 }
@@ -30,6 +36,12 @@ inline MF Less(VF a, VF b) {
 inline VF Select(MF m, VF a, VF b) {
   return {_mm512_mask_blend_ps(m, b.v, a.v)};
 }
+inline __mmask8 Less(VD a, VD b) {
+  return _mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ);
+}
+inline VD Select(__mmask8 m, VD a, VD b) {
+  return {_mm512_mask_blend_pd(m, b.v, a.v)};
+}
 inline VF Abs(VF x) {
   return {_mm512_castsi512_ps(
       _mm512_and_si512(_mm512_castps_si512(x.v), _mm512_set1_epi32(0x7FFFFFFF)))};
@@ -43,6 +55,12 @@ inline MF Less(VF a, VF b) {
 inline VF Select(MF m, VF a, VF b) {
   return {_mm256_blendv_ps(b.v, a.v, m.v)};
 }
+inline VD Less(VD a, VD b) {
+  return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)};
+}
+inline VD Select(VD m, VD a, VD b) {
+  return {_mm256_blendv_pd(b.v, a.v, m.v)};
+}
 inline VF Abs(VF x) {
   return {_mm256_andnot_ps(_mm256_set1_ps(-0.0f), x.v)};
 }
@@ -54,6 +72,12 @@ inline MF Less(VF a, VF b) {
 }
 inline VF Select(MF m, VF a, VF b) {
   return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))};
+}
+inline VD Less(VD a, VD b) {
+  return {_mm_cmplt_pd(a.v, b.v)};
+}
+inline VD Select(VD m, VD a, VD b) {
+  return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
 }
 inline VF Abs(VF x) {
   return {_mm_andnot_ps(_mm_set1_ps(-0.0f), x.v)};

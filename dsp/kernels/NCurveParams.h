@@ -1,0 +1,61 @@
+#pragma once
+// The parameter records of the curve kernels: plain structs of the fields in
+// memory order, filled by the curve segments and read once per kernel call.
+
+#include <cstdint>
+
+struct LinearCurveParams {
+  double segmentEnd; // where the owning segment ends; the kernels do not read it
+  double intercept;
+  double slope;
+};
+static_assert(sizeof(LinearCurveParams) == 24);
+
+// y = (c2 x + c1) x + c0.
+struct QuadraticCurveParams {
+  double c2;
+  double c1;
+  double c0;
+};
+static_assert(sizeof(QuadraticCurveParams) == 24);
+
+// y = (c2 t + c1) t + c0 with t = sqrt(max(radicandScale x + radicandOffset, 0))
+// rootScale + rootOffset; the first three fields form a QuadraticCurveParams.
+struct SqrtCurveParams {
+  double c2;
+  double c1;
+  double c0;
+  int32_t plainQuadratic; // the owner takes the quadratic kernels; not read here
+  double rootOffset;
+  double radicandOffset;
+  double radicandScale;
+  double rootScale;
+};
+static_assert(sizeof(SqrtCurveParams) == 64);
+
+struct CubicCurveParams {
+  double c3;
+  double c2;
+  double c1;
+  double c0;
+};
+static_assert(sizeof(CubicCurveParams) == 32);
+
+// The polynomial in X = x + shift.
+struct QuarticCurveParams {
+  double shift;
+  double c4;
+  double c3;
+  double c2;
+  double c1;
+  double c0;
+};
+static_assert(sizeof(QuarticCurveParams) == 48);
+
+// lower below the breakpoint, upper at and above it.
+struct PiecewiseCurveParams {
+  QuarticCurveParams lower;
+  QuarticCurveParams upper;
+  double breakpoint;
+};
+static_assert(sizeof(PiecewiseCurveParams) == 104);
