@@ -59,3 +59,23 @@ struct PiecewiseCurveParams {
   double breakpoint;
 };
 static_assert(sizeof(PiecewiseCurveParams) == 104);
+
+// y = outputOffset + outputScale (1 - (1 - u^innerExponent)^outerExponent)
+// with the base u = (x + inputOffset) inputScale.
+struct PowerCurveParams {
+  double inputOffset;
+  double inputScale;
+  double outputOffset;
+  double outputScale;
+  double innerExponent;
+  double outerExponent;
+};
+static_assert(sizeof(PowerCurveParams) == 48);
+
+// lower below the breakpoint, upper at and above it and for NaN.
+struct PowerCurveSplitParams {
+  PowerCurveParams lower;
+  PowerCurveParams upper;
+  double breakpoint;
+};
+static_assert(sizeof(PowerCurveSplitParams) == 104);

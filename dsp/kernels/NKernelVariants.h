@@ -76,6 +76,9 @@
   X(CurveQuarticRamp)                                                                              \
   X(CurveQuarticArray)                                                                             \
   X(CurvePiecewiseArray)                                                                           \
+  X(CurvePowerRamp)                                                                                \
+  X(CurvePowerArray)                                                                               \
+  X(CurvePowerSplitArray)                                                                          \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -96,6 +99,7 @@
   X(CurveQuarticRampD)                                                                             \
   X(CurveQuarticArrayD)                                                                            \
   X(CurvePiecewiseArrayD)                                                                          \
+  X(CurvePowerSplitArrayD)                                                                         \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)

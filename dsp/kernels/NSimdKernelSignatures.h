@@ -137,6 +137,12 @@ using CurveQuarticArrayFn = void (*)(const QuarticCurveParams* params, float* va
                                      const float* inputs, int32_t count);
 using CurvePiecewiseArrayFn = void (*)(const PiecewiseCurveParams* params, float* values,
                                        const float* inputs, int32_t count);
+using CurvePowerRampFn = void (*)(const PowerCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurvePowerArrayFn = void (*)(const PowerCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurvePowerSplitArrayFn = void (*)(const PowerCurveSplitParams* params, float* values,
+                                        const float* inputs, int32_t count);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);
@@ -170,6 +176,12 @@ using CurveQuarticArrayDFn = void (*)(const QuarticCurveParams* params, double* 
                                       const double* inputs, int32_t count);
 using CurvePiecewiseArrayDFn = void (*)(const PiecewiseCurveParams* params, double* values,
                                         const double* inputs, int32_t count);
+using CurvePowerRampDFn = void (*)(const PowerCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurvePowerArrayDFn = void (*)(const PowerCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurvePowerSplitArrayDFn = void (*)(const PowerCurveSplitParams* params, double* values,
+                                         const double* inputs, int32_t count);
 // 32.32 fixed-point read positions: the index in the upper 32 bits, the
 // fraction in the lower.
 using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,

@@ -190,9 +190,12 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurveQuarticArray)                                                            \
   BUILT(CurvePiecewiseArray, simd_sse2::CurvePiecewiseArray, simd_avx2::CurvePiecewiseArray,       \
         simd_avx512::CurvePiecewiseArray)                                                          \
-  RESERVED(CurvePowerRamp)                                                                         \
-  RESERVED(CurvePowerArray)                                                                        \
-  RESERVED(CurvePowerSplitArray)                                                                   \
+  BUILT(CurvePowerRamp, simd_sse2::CurvePowerRamp, simd_avx2::CurvePowerRamp,                      \
+        simd_avx512::CurvePowerRamp)                                                               \
+  BUILT(CurvePowerArray, simd_sse2::CurvePowerArray, simd_avx2::CurvePowerArray,                   \
+        simd_avx512::CurvePowerArray)                                                              \
+  BUILT(CurvePowerSplitArray, simd_sse2::CurvePowerSplitArray, simd_avx2::CurvePowerSplitArray,    \
+        simd_avx512::CurvePowerSplitArray)                                                         \
   RESERVED(CurveStairRamp)                                                                         \
   RESERVED(CurveStairArray)                                                                        \
   RESERVED(CurveSquareRamp)                                                                        \
@@ -239,7 +242,8 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurvePiecewiseArrayD)                                                         \
   RESERVED(CurvePowerRampD)                                                                        \
   RESERVED(CurvePowerArrayD)                                                                       \
-  RESERVED(CurvePowerSplitArrayD)                                                                  \
+  BUILT(CurvePowerSplitArrayD, simd_sse2::CurvePowerSplitArrayD, simd_avx2::CurvePowerSplitArrayD, \
+        simd_avx512::CurvePowerSplitArrayD)                                                        \
   RESERVED(CurveStairRampD)                                                                        \
   RESERVED(CurveStairArrayD)                                                                       \
   RESERVED(CurveSquareRampD)                                                                       \

@@ -148,9 +148,9 @@ struct NSimdKernelTable {
   NKernelSlot<CurveQuarticRampFn> CurveQuarticRamp;                 // 102
   NKernelSlot<CurveQuarticArrayFn> CurveQuarticArray;               // 103
   NKernelSlot<CurvePiecewiseArrayFn> CurvePiecewiseArray;           // 104
-  NReservedKernelSlot CurvePowerRamp;                               // 105
-  NReservedKernelSlot CurvePowerArray;                              // 106
-  NReservedKernelSlot CurvePowerSplitArray;                         // 107
+  NKernelSlot<CurvePowerRampFn> CurvePowerRamp;                     // 105
+  NKernelSlot<CurvePowerArrayFn> CurvePowerArray;                   // 106
+  NKernelSlot<CurvePowerSplitArrayFn> CurvePowerSplitArray;         // 107
   NReservedKernelSlot CurveStairRamp;                               // 108
   NReservedKernelSlot CurveStairArray;                              // 109
   NReservedKernelSlot CurveSquareRamp;                              // 110
@@ -183,7 +183,7 @@ struct NSimdKernelTable {
   NKernelSlot<CurvePiecewiseArrayDFn> CurvePiecewiseArrayD;         // 137
   NReservedKernelSlot CurvePowerRampD;                              // 138
   NReservedKernelSlot CurvePowerArrayD;                             // 139
-  NReservedKernelSlot CurvePowerSplitArrayD;                        // 140
+  NKernelSlot<CurvePowerSplitArrayDFn> CurvePowerSplitArrayD;       // 140
   NReservedKernelSlot CurveStairRampD;                              // 141
   NReservedKernelSlot CurveStairArrayD;                             // 142
   NReservedKernelSlot CurveSquareRampD;                             // 143

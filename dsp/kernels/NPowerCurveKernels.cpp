@@ -1,0 +1,140 @@
+// Power curves y = outputOffset + outputScale (1 - (1 - u^a)^b) with the base
+// u = (x + inputOffset) inputScale. Compiled once per instruction set; see
+// NSimdVector.h. The AVX2 and AVX-512 builds of the plain float kernels take
+// both powers from the vector approximation (NPowerApprox.h) in groups of
+// 16, 8 and 4 lanes and from the C run time on the last count mod 4
+// elements; everything else calls the run time's pow per element.
+
+#include <cmath>
+
+#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/NSimdMask.h"
+#include "platform/ipp/NIppVector.h"
+#if defined(__FMA__)
+#include "dsp/kernels/NPowerApprox.h"
+#endif
+
+namespace N_KERNEL_NAMESPACE {
+
+namespace {
+
+// The parameters in the working type, read once per call.
+template <typename T>
+struct PowerSet {
+  T inputOffset, inputScale, outputOffset, outputScale, innerExponent, outerExponent;
+};
+
+template <typename T>
+PowerSet<T> ReadSet(const PowerCurveParams& p) {
+  return {static_cast<T>(p.inputOffset),   static_cast<T>(p.inputScale),
+          static_cast<T>(p.outputOffset),  static_cast<T>(p.outputScale),
+          static_cast<T>(p.innerExponent), static_cast<T>(p.outerExponent)};
+}
+
+float RuntimePow(float x, float y) {
+  return powf(x, y);
+}
+double RuntimePow(double x, double y) {
+  return pow(x, y);
+}
+
+// One element through the C run time. `keepNan` lets a NaN complement pass
+// the clamp; otherwise it becomes 0 like every value not above 0.
+template <typename T>
+T RuntimeCurve(T x, const PowerSet<T>& s, bool keepNan) {
+  const T u = (x + s.inputOffset) * s.inputScale;
+  T c = T(1) - RuntimePow(u, s.innerExponent);
+  c = keepNan ? (T(0) > c ? T(0) : c) : (c > T(0) ? c : T(0));
+  const T w = RuntimePow(c, s.outerExponent);
+  return Fma(T(1) - w, s.outputScale, s.outputOffset);
+}
+
+#if defined(__FMA__)
+// One group of W lanes through the approximation; a NaN complement stays.
+template <int W>
+void ApproxGroup(float* values, const float* inputs, const PowerSet<float>& s) {
+  using L = FloatLanes<W>;
+  const auto u = L::Mul(L::Add(L::Load(inputs), L::Set(s.inputOffset)), L::Set(s.inputScale));
+  const auto c = L::Max(L::Set(0.0f), L::Sub(L::Set(1.0f), PowApprox<W>(u, s.innerExponent)));
+  const auto w = PowApprox<W>(c, s.outerExponent);
+  L::Store(values, L::Fma(L::Sub(L::Set(1.0f), w), L::Set(s.outputScale), L::Set(s.outputOffset)));
+}
+
+// Widest groups while they fit, then one of each narrower width down to 4.
+void ApproxGroups(float* values, const float* inputs, int32_t count, const PowerSet<float>& s,
+                  int32_t* at) {
+  for (; *at + kWideGroup <= count; *at += kWideGroup)
+    ApproxGroup<kWideGroup>(values + *at, inputs + *at, s);
+  if constexpr (kWideGroup == 16) {
+    if (*at + 8 <= count) {
+      ApproxGroup<8>(values + *at, inputs + *at, s);
+      *at += 8;
+    }
+  }
+  if (*at + 4 <= count) {
+    ApproxGroup<4>(values + *at, inputs + *at, s);
+    *at += 4;
+  }
+}
+#endif
+
+// The float kernels' shared body; values may be inputs.
+void CurvePowerBody(float* values, const float* inputs, int32_t count, const PowerSet<float>& s) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  ApproxGroups(values, inputs, count, s, &i);
+#endif
+  for (; i < count; ++i)
+    values[i] = RuntimeCurve(inputs[i], s, false);
+}
+
+// Per element: x below the breakpoint takes lower, anything else (NaN too)
+// upper. The clamp keeps a NaN only in the AVX2 build's last count mod 4
+// elements.
+template <typename T>
+void SplitBody(const PowerCurveSplitParams& params, T* values, const T* inputs, int32_t count) {
+  const PowerSet<double> lower = ReadSet<double>(params.lower),
+                         upper = ReadSet<double>(params.upper);
+  const int32_t grouped = count / kDoubleLanes * kDoubleLanes;
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = inputs[i];
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    const bool keepNan = i >= grouped;
+#else
+    const bool keepNan = false;
+    (void)grouped;
+#endif
+    values[i] = static_cast<T>(RuntimeCurve(x, x < params.breakpoint ? lower : upper, keepNan));
+  }
+}
+
+} // namespace
+
+// The ramp is written into values first (a fill where |step| < 1e-10 or NaN)
+// and then evaluated in place.
+void CurvePowerRamp(const PowerCurveParams* params, float* values, double start, double step,
+                    int32_t count) {
+  if (count <= 0) return;
+  if (std::fabs(step) >= 1e-10)
+    VecRamp(values, count, start, step);
+  else
+    ippsSet_32f(static_cast<float>(start), values, count);
+  CurvePowerBody(values, values, count, ReadSet<float>(*params));
+}
+
+void CurvePowerArray(const PowerCurveParams* params, float* values, const float* inputs,
+                     int32_t count) {
+  CurvePowerBody(values, inputs, count, ReadSet<float>(*params));
+}
+
+void CurvePowerSplitArray(const PowerCurveSplitParams* params, float* values, const float* inputs,
+                          int32_t count) {
+  SplitBody(*params, values, inputs, count);
+}
+
+void CurvePowerSplitArrayD(const PowerCurveSplitParams* params, double* values,
+                           const double* inputs, int32_t count) {
+  SplitBody(*params, values, inputs, count);
+}
+
+} // namespace N_KERNEL_NAMESPACE
