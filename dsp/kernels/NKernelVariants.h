@@ -99,6 +99,8 @@
   X(CurveQuarticRampD)                                                                             \
   X(CurveQuarticArrayD)                                                                            \
   X(CurvePiecewiseArrayD)                                                                          \
+  X(CurvePowerRampD)                                                                               \
+  X(CurvePowerArrayD)                                                                              \
   X(CurvePowerSplitArrayD)                                                                         \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
@@ -120,12 +122,15 @@ N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
 
 #undef N_DECLARE_KERNEL_VARIANT
 
-// For tests: the float approximations of the builds with fused multiply-add
-// over count / width groups of `width` lanes (4 or 8 in the AVX2 build, 8 or
-// 16 in the AVX-512 build); routine 0 is ln y, 1 is e^y, 2 is y^p.
+// For tests: the approximations of the builds with fused multiply-add over
+// count / width groups of `width` lanes (floats: 4 or 8 in the AVX2 build, 8
+// or 16 in the AVX-512 build; doubles: 2 or 4, and 2, 4 or 8); routine 0 is
+// ln y, 1 is e^y, 2 is y^p.
 #define N_DECLARE_APPROX_LANES                                                                     \
   void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t width,            \
-                   int32_t routine);
+                   int32_t routine);                                                               \
+  void ApproxLanesD(double* dst, const double* src, int32_t count, double p, int32_t width,        \
+                    int32_t routine);
 namespace simd_avx2 {
 N_DECLARE_APPROX_LANES
 } // namespace simd_avx2

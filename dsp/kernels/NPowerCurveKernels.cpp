@@ -1,8 +1,8 @@
 // Power curves y = outputOffset + outputScale (1 - (1 - u^a)^b) with the base
 // u = (x + inputOffset) inputScale. Compiled once per instruction set; see
-// NSimdVector.h. The AVX2 and AVX-512 builds of the plain float kernels take
-// both powers from the vector approximation (NPowerApprox.h) in groups of
-// 16, 8 and 4 lanes and from the C run time on the last count mod 4
+// NSimdVector.h. The AVX2 and AVX-512 builds of the plain kernels take both
+// powers from the vector approximation (NPowerApprox.h) in groups of 16, 8
+// and 4 floats or 8, 4 and 2 doubles and from the C run time on the last few
 // elements; everything else calls the run time's pow per element.
 
 #include <cmath>
@@ -50,39 +50,61 @@ T RuntimeCurve(T x, const PowerSet<T>& s, bool keepNan) {
 }
 
 #if defined(__FMA__)
-// One group of W lanes through the approximation; a NaN complement stays.
-template <int W>
-void ApproxGroup(float* values, const float* inputs, const PowerSet<float>& s) {
-  using L = FloatLanes<W>;
-  const auto u = L::Mul(L::Add(L::Load(inputs), L::Set(s.inputOffset)), L::Set(s.inputScale));
-  const auto c = L::Max(L::Set(0.0f), L::Sub(L::Set(1.0f), PowApprox<W>(u, s.innerExponent)));
-  const auto w = PowApprox<W>(c, s.outerExponent);
-  L::Store(values, L::Fma(L::Sub(L::Set(1.0f), w), L::Set(s.outputScale), L::Set(s.outputOffset)));
+// y^p over one group of lanes L, by the float or the double approximation.
+template <typename L, typename V, typename T>
+V GroupPow(V y, T p) {
+  if constexpr (sizeof(T) == sizeof(float))
+    return PowApprox<L::kLanes>(y, p);
+  else
+    return PowApproxD<L::kLanes>(y, p);
 }
 
-// Widest groups while they fit, then one of each narrower width down to 4.
-void ApproxGroups(float* values, const float* inputs, int32_t count, const PowerSet<float>& s,
-                  int32_t* at) {
-  for (; *at + kWideGroup <= count; *at += kWideGroup)
-    ApproxGroup<kWideGroup>(values + *at, inputs + *at, s);
-  if constexpr (kWideGroup == 16) {
-    if (*at + 8 <= count) {
-      ApproxGroup<8>(values + *at, inputs + *at, s);
-      *at += 8;
+// One group of lanes L through the approximation; a NaN complement stays.
+template <typename L, typename T>
+void ApproxGroup(T* values, const T* inputs, const PowerSet<T>& s) {
+  const auto u = L::Mul(L::Add(L::Load(inputs), L::Set(s.inputOffset)), L::Set(s.inputScale));
+  const auto c = L::Max(L::Set(T(0)), L::Sub(L::Set(T(1)), GroupPow<L>(u, s.innerExponent)));
+  const auto w = GroupPow<L>(c, s.outerExponent);
+  L::Store(values, L::Fma(L::Sub(L::Set(T(1)), w), L::Set(s.outputScale), L::Set(s.outputOffset)));
+}
+
+// Widest groups while they fit, then one of each narrower width down to
+// Narrowest; the widths are those of the lane family Lanes.
+template <template <int> class Lanes, int Widest, int Narrowest, typename T>
+void ApproxGroups(T* values, const T* inputs, int32_t count, const PowerSet<T>& s, int32_t* at) {
+  for (; *at + Widest <= count; *at += Widest)
+    ApproxGroup<Lanes<Widest>>(values + *at, inputs + *at, s);
+  if constexpr (Widest / 2 >= Narrowest) {
+    if (*at + Widest / 2 <= count) {
+      ApproxGroup<Lanes<Widest / 2>>(values + *at, inputs + *at, s);
+      *at += Widest / 2;
     }
   }
-  if (*at + 4 <= count) {
-    ApproxGroup<4>(values + *at, inputs + *at, s);
-    *at += 4;
+  if constexpr (Widest / 4 >= Narrowest) {
+    if (*at + Widest / 4 <= count) {
+      ApproxGroup<Lanes<Widest / 4>>(values + *at, inputs + *at, s);
+      *at += Widest / 4;
+    }
   }
 }
 #endif
 
-// The float kernels' shared body; values may be inputs.
+// The shared bodies of the Ramp and Array forms; values may be inputs. The
+// last count mod 4 floats or count mod 2 doubles take the C run time.
 void CurvePowerBody(float* values, const float* inputs, int32_t count, const PowerSet<float>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  ApproxGroups(values, inputs, count, s, &i);
+  ApproxGroups<FloatLanes, kWideGroup, 4>(values, inputs, count, s, &i);
+#endif
+  for (; i < count; ++i)
+    values[i] = RuntimeCurve(inputs[i], s, false);
+}
+
+void CurvePowerBodyD(double* values, const double* inputs, int32_t count,
+                     const PowerSet<double>& s) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  ApproxGroups<DoubleLanes, kWideGroupD, 2>(values, inputs, count, s, &i);
 #endif
   for (; i < count; ++i)
     values[i] = RuntimeCurve(inputs[i], s, false);
@@ -130,6 +152,21 @@ void CurvePowerArray(const PowerCurveParams* params, float* values, const float*
 void CurvePowerSplitArray(const PowerCurveSplitParams* params, float* values, const float* inputs,
                           int32_t count) {
   SplitBody(*params, values, inputs, count);
+}
+
+void CurvePowerRampD(const PowerCurveParams* params, double* values, double start, double step,
+                     int32_t count) {
+  if (count <= 0) return;
+  if (std::fabs(step) >= 1e-10)
+    VecRampD(values, count, start, step);
+  else
+    ippsSet_64f(start, values, count);
+  CurvePowerBodyD(values, values, count, ReadSet<double>(*params));
+}
+
+void CurvePowerArrayD(const PowerCurveParams* params, double* values, const double* inputs,
+                      int32_t count) {
+  CurvePowerBodyD(values, inputs, count, ReadSet<double>(*params));
 }
 
 void CurvePowerSplitArrayD(const PowerCurveSplitParams* params, double* values,

@@ -240,8 +240,10 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurveQuarticArrayD)                                                           \
   BUILT(CurvePiecewiseArrayD, simd_sse2::CurvePiecewiseArrayD, simd_avx2::CurvePiecewiseArrayD,    \
         simd_avx512::CurvePiecewiseArrayD)                                                         \
-  RESERVED(CurvePowerRampD)                                                                        \
-  RESERVED(CurvePowerArrayD)                                                                       \
+  BUILT(CurvePowerRampD, simd_sse2::CurvePowerRampD, simd_avx2::CurvePowerRampD,                   \
+        simd_avx512::CurvePowerRampD)                                                              \
+  BUILT(CurvePowerArrayD, simd_sse2::CurvePowerArrayD, simd_avx2::CurvePowerArrayD,                \
+        simd_avx512::CurvePowerArrayD)                                                             \
   BUILT(CurvePowerSplitArrayD, simd_sse2::CurvePowerSplitArrayD, simd_avx2::CurvePowerSplitArrayD, \
         simd_avx512::CurvePowerSplitArrayD)                                                        \
   RESERVED(CurveStairRampD)                                                                        \

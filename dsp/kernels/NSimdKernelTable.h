@@ -181,8 +181,8 @@ struct NSimdKernelTable {
   NKernelSlot<CurveQuarticRampDFn> CurveQuarticRampD;               // 135
   NKernelSlot<CurveQuarticArrayDFn> CurveQuarticArrayD;             // 136
   NKernelSlot<CurvePiecewiseArrayDFn> CurvePiecewiseArrayD;         // 137
-  NReservedKernelSlot CurvePowerRampD;                              // 138
-  NReservedKernelSlot CurvePowerArrayD;                             // 139
+  NKernelSlot<CurvePowerRampDFn> CurvePowerRampD;                   // 138
+  NKernelSlot<CurvePowerArrayDFn> CurvePowerArrayD;                 // 139
   NKernelSlot<CurvePowerSplitArrayDFn> CurvePowerSplitArrayD;       // 140
   NReservedKernelSlot CurveStairRampD;                              // 141
   NReservedKernelSlot CurveStairArrayD;                             // 142

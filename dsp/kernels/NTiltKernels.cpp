@@ -53,6 +53,17 @@ void ApproxGroups(float* dst, const float* src, int32_t count, float p, int32_t 
                                      : PowApprox<W>(y, p));
   }
 }
+
+template <int W>
+void ApproxGroupsD(double* dst, const double* src, int32_t count, double p, int32_t routine) {
+  using L = DoubleLanes<W>;
+  for (int32_t i = 0; i + W <= count; i += W) {
+    const auto y = L::Load(src + i);
+    L::Store(dst + i, routine == 0   ? LogApproxD<W>(y)
+                      : routine == 1 ? ExpApproxD<W>(y)
+                                     : PowApproxD<W>(y, p));
+  }
+}
 #endif
 
 } // namespace
@@ -79,6 +90,16 @@ void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t w
     ApproxGroups<kWideGroup>(dst, src, count, p, routine);
   else
     ApproxGroups<kHalfGroup>(dst, src, count, p, routine);
+}
+
+void ApproxLanesD(double* dst, const double* src, int32_t count, double p, int32_t width,
+                  int32_t routine) {
+  if (width == 8)
+    ApproxGroupsD<kWideGroupD>(dst, src, count, p, routine);
+  else if (width == 4)
+    ApproxGroupsD<4>(dst, src, count, p, routine);
+  else
+    ApproxGroupsD<2>(dst, src, count, p, routine);
 }
 #endif
 

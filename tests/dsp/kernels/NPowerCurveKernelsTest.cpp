@@ -53,6 +53,31 @@ float ModelY(float x, const PowerCurveParams& p, int width) {
   return std::fma(1.0f - w, static_cast<float>(p.outputScale), static_cast<float>(p.outputOffset));
 }
 
+// The double kernels: AVX2 4s then a 2; AVX-512 8s, then a 4 and a 2; the
+// last count mod 2 by the run time.
+int PlainWidthD(KernelIsa isa, int32_t i, int32_t n) {
+  if (isa == KernelIsa::kSse2 || i >= n / 2 * 2) return 0;
+  const int wide = isa == KernelIsa::kAvx512 ? 8 : 4;
+  int32_t end = n / wide * wide;
+  if (i < end) return wide;
+  for (int width = wide / 2; width >= 2; width /= 2) {
+    if (n - end >= width) {
+      if (i < end + width) return width;
+      end += width;
+    }
+  }
+  return 0;
+}
+
+double PlainYD(KernelIsa isa, double x, int32_t i, int32_t n) {
+  const int width = PlainWidthD(isa, i, n);
+  if (!width) return RuntimeY(isa != KernelIsa::kSse2, x, kSet, false);
+  const double u = (x + kSet.inputOffset) * kSet.inputScale;
+  const double c = MaxSse(0.0, 1.0 - PowModelD(u, kSet.innerExponent, width == 8));
+  const double w = PowModelD(c, kSet.outerExponent, width == 8);
+  return std::fma(1.0 - w, kSet.outputScale, kSet.outputOffset);
+}
+
 float PlainY(KernelIsa isa, float x, int32_t i, int32_t n) {
   const Element e = PlainElement(isa, i, n);
   return e.width ? ModelY(x, kSet, e.width) : RuntimeY(isa != KernelIsa::kSse2, x, kSet, false);
@@ -98,7 +123,8 @@ TEST(PowerCurveKernels, EveryVariantFollowsItsBlockStructure) {
       const std::vector<double> inD = Inputs<double>(n);
       const int32_t size = std::max(n, 0);
       std::vector<float> plain(size + 1, 9.0f), inPlace = in, split(size + 1, 9.0f);
-      std::vector<double> splitD(size + 1, 9.0);
+      std::vector<double> splitD(size + 1, 9.0), plainD(size + 1, 9.0);
+      Variant<CurvePowerArrayDFn>("CurvePowerArrayD", isa)(&kSet, plainD.data(), inD.data(), n);
       Variant<CurvePowerArrayFn>("CurvePowerArray", isa)(&kSet, plain.data(), in.data(), n);
       Variant<CurvePowerArrayFn>("CurvePowerArray", isa)(&kSet, inPlace.data(), inPlace.data(), n);
       Variant<CurvePowerSplitArrayFn>("CurvePowerSplitArray", isa)(&kSplit, split.data(), in.data(),
@@ -111,6 +137,7 @@ TEST(PowerCurveKernels, EveryVariantFollowsItsBlockStructure) {
         ASSERT_TRUE(Same(inPlace[i], plain[i])) << i;
         ASSERT_TRUE(Same(split[i], SplitY(isa, in[i], i, n))) << i;
         ASSERT_TRUE(Same(splitD[i], SplitY(isa, inD[i], i, n))) << i;
+        ASSERT_TRUE(Same(plainD[i], PlainYD(isa, inD[i], i, n))) << i;
       }
       EXPECT_EQ(plain[size], 9.0f);
       EXPECT_EQ(split[size], 9.0f);
@@ -118,7 +145,7 @@ TEST(PowerCurveKernels, EveryVariantFollowsItsBlockStructure) {
     }
 }
 
-// The ramp is the float ramp of VecRamp, or start everywhere for a step below
+// The ramp is the same level's VecRamp (VecRampD), or start everywhere for a step below
 // 1e-10 or NaN, evaluated like the array.
 TEST(PowerCurveKernels, RampFormsEvaluateTheRampOrTheFilledStart) {
   for (KernelIsa isa : AvailableIsas())
@@ -128,12 +155,21 @@ TEST(PowerCurveKernels, RampFormsEvaluateTheRampOrTheFilledStart) {
         std::vector<float> ramp(n + 1, 5.0f), x(n);
         Variant<CurvePowerRampFn>("CurvePowerRamp", isa)(&kSet, ramp.data(), -0.1, step, n);
         if (std::fabs(step) >= 1e-10)
-          gSimdKernels.VecRamp(x.data(), n, -0.1, step);
+          Variant<VecRampFn>("VecRamp", isa)(x.data(), n, -0.1, step);
         else
           std::fill(x.begin(), x.end(), static_cast<float>(-0.1));
         for (int32_t i = 0; i < n; ++i)
           ASSERT_TRUE(Same(ramp[i], PlainY(isa, x[i], i, n))) << i;
         EXPECT_EQ(ramp[n], 5.0f);
+        std::vector<double> rampD(n + 1, 5.0), xD(n);
+        Variant<CurvePowerRampDFn>("CurvePowerRampD", isa)(&kSet, rampD.data(), -0.1, step, n);
+        if (std::fabs(step) >= 1e-10)
+          Variant<VecRampDFn>("VecRampD", isa)(xD.data(), n, -0.1, step);
+        else
+          std::fill(xD.begin(), xD.end(), -0.1);
+        for (int32_t i = 0; i < n; ++i)
+          ASSERT_TRUE(Same(rampD[i], PlainYD(isa, xD[i], i, n))) << i;
+        EXPECT_EQ(rampD[n], 5.0);
       }
 }
 

@@ -97,6 +97,77 @@ TEST(PowerApprox, EveryLaneOfEveryGroupWidthEqualsTheStepModels) {
   }
 }
 
+std::vector<double> ArgumentsD() {
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           1e-310,
+                           -1e-310,
+                           kSmallestNormalD,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           2.0,
+                           708.38,
+                           708.39,
+                           -708.39,
+                           709.5,
+                           -745.0,
+                           1.69e9,
+                           1e308,
+                           -1e308,
+                           FromBitsD(0x7FF8000000000123ull),
+                           FromBitsD(0xFFF8000000000007ull),
+                           FromBitsD(0x7FF4000000000001ull),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           0.7071067811865475,
+                           0.7071067811865477};
+  for (uint64_t bits = 0x0010000000000000ull; bits < 0x7FF0000000000000ull;
+       bits += 0x0001F123456789ABull) {
+    v.push_back(FromBitsD(bits));
+    v.push_back(-FromBitsD(bits) * 1e-200);
+  }
+  for (int i = -4000; i <= 4000; ++i)
+    v.push_back(i * 0.1771);
+  while (v.size() % 8)
+    v.push_back(1.0);
+  return v;
+}
+
+struct ApproxBuildD {
+  const char* name;
+  KernelIsa isa;
+  void (*lanes)(double*, const double*, int32_t, double, int32_t, int32_t);
+  std::vector<int32_t> widths;
+};
+
+TEST(PowerApprox, EveryDoubleLaneOfEveryGroupWidthEqualsTheStepModels) {
+  const ApproxBuildD builds[] = {
+      {"AVX2", KernelIsa::kAvx2, simd_avx2::ApproxLanesD, {2, 4}},
+      {"AVX-512", KernelIsa::kAvx512, simd_avx512::ApproxLanesD, {2, 4, 8}}};
+  const std::vector<double> args = ArgumentsD();
+  const int32_t n = static_cast<int32_t>(args.size());
+  std::vector<double> out(n);
+  for (const ApproxBuildD& build : builds) {
+    if (!Runs(build.isa)) continue;
+    for (int32_t width : build.widths)
+      for (int routine = 0; routine < 3; ++routine)
+        for (double p : {2.0, -0.37, 0.0, 13.5}) {
+          build.lanes(out.data(), args.data(), n, p, width, routine);
+          for (int32_t i = 0; i < n; ++i) {
+            const double y = args[i];
+            const double expected = routine == 0   ? LogModelD(y, width == 8)
+                                    : routine == 1 ? ExpModelD(y)
+                                                   : PowModelD(y, p, width == 8);
+            ASSERT_TRUE(SameBits(out[i], expected))
+                << build.name << " width " << width << " routine " << routine << " p " << p << " y "
+                << y << " (0x" << std::hex << ToBitsD(y) << "): " << out[i] << " vs " << expected;
+          }
+          if (routine != 2) break; // p matters to the power only
+        }
+  }
+}
+
 TEST(PowerApprox, WorkedValuesAndSpecialLanes) {
   const float inf = std::numeric_limits<float>::infinity();
   for (const ApproxBuild& build : kBuilds) {
