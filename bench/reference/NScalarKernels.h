@@ -33,6 +33,9 @@ void MergeMul(float* block, const float* src, int32_t count, float amount);
 void MergeMax(float* block, const float* src, int32_t count, float amount);
 void MovingAverage(float* dst, const float* src, int32_t count, int32_t window);
 void PowGain(float* dst, const float* src, int32_t count, double slope, double scale);
+// The power curve with the inner and outer power by powf per element.
+void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, float inputScale,
+                float outputOffset, float outputScale, float inner, float outer);
 void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step);
 
 } // namespace scalar
