@@ -27,6 +27,7 @@ struct FloatLanes;
 
 template <>
 struct FloatLanes<4> {
+  using T = float;
   using V = __m128;
   using M = __m128;
   static constexpr int kLanes = 4;
@@ -65,6 +66,7 @@ struct FloatLanes<4> {
 
 template <>
 struct FloatLanes<8> {
+  using T = float;
   using V = __m256;
   using M = __m256;
   static constexpr int kLanes = 8;
@@ -106,6 +108,7 @@ struct FloatLanes<8> {
 #if defined(__AVX512F__)
 template <>
 struct FloatLanes<16> {
+  using T = float;
   using V = __m512;
   using M = __mmask16;
   static constexpr int kLanes = 16;
@@ -266,6 +269,7 @@ struct DoubleLanes;
 template <>
 struct DoubleLanes<2> {
   static constexpr int kLanes = 2;
+  using T = double;
   using V = __m128d;
   using M = __m128d;
   N_DOUBLE_LANES_COMMON(_mm)
@@ -293,6 +297,7 @@ struct DoubleLanes<2> {
 template <>
 struct DoubleLanes<4> {
   static constexpr int kLanes = 4;
+  using T = double;
   using V = __m256d;
   using M = __m256d;
   N_DOUBLE_LANES_COMMON(_mm256)
@@ -327,6 +332,7 @@ struct DoubleLanes<4> {
 template <>
 struct DoubleLanes<8> {
   static constexpr int kLanes = 8;
+  using T = double;
   using V = __m512d;
   using M = __mmask8;
   N_DOUBLE_LANES_COMMON(_mm512)
@@ -466,6 +472,29 @@ template <int W, typename V = typename DoubleLanes<W>::V>
 V PowApproxD(V y, double p) {
   using L = DoubleLanes<W>;
   return ExpApproxD<W>(L::Mul(LogApproxD<W>(y), L::Set(p)));
+}
+
+// The routines of a lane group L, float or double by its element type.
+template <typename L>
+typename L::V GroupLog(typename L::V y) {
+  if constexpr (sizeof(typename L::T) == sizeof(float))
+    return LogApprox<L::kLanes>(y);
+  else
+    return LogApproxD<L::kLanes>(y);
+}
+template <typename L>
+typename L::V GroupExp(typename L::V t) {
+  if constexpr (sizeof(typename L::T) == sizeof(float))
+    return ExpApprox<L::kLanes>(t);
+  else
+    return ExpApproxD<L::kLanes>(t);
+}
+template <typename L>
+typename L::V GroupPow(typename L::V y, typename L::T p) {
+  if constexpr (sizeof(typename L::T) == sizeof(float))
+    return PowApprox<L::kLanes>(y, p);
+  else
+    return PowApproxD<L::kLanes>(y, p);
 }
 
 // The widest group of the build and its half.

@@ -50,15 +50,6 @@ T RuntimeCurve(T x, const PowerSet<T>& s, bool keepNan) {
 }
 
 #if defined(__FMA__)
-// y^p over one group of lanes L, by the float or the double approximation.
-template <typename L, typename V, typename T>
-V GroupPow(V y, T p) {
-  if constexpr (sizeof(T) == sizeof(float))
-    return PowApprox<L::kLanes>(y, p);
-  else
-    return PowApproxD<L::kLanes>(y, p);
-}
-
 // One group of lanes L through the approximation; a NaN complement stays.
 template <typename L, typename T>
 void ApproxGroup(T* values, const T* inputs, const PowerSet<T>& s) {
@@ -130,17 +121,29 @@ void SplitBody(const PowerCurveSplitParams& params, T* values, const T* inputs, 
   }
 }
 
-} // namespace
-
-// The ramp is written into values first (a fill where |step| < 1e-10 or NaN)
-// and then evaluated in place.
-void CurvePowerRamp(const PowerCurveParams* params, float* values, double start, double step,
-                    int32_t count) {
-  if (count <= 0) return;
+// The ramp inputs, written into values: the same level's ramp kernel, or
+// start everywhere where |step| < 1e-10 or step is NaN.
+void FillRamp(float* values, int32_t count, double start, double step) {
   if (std::fabs(step) >= 1e-10)
     VecRamp(values, count, start, step);
   else
     ippsSet_32f(static_cast<float>(start), values, count);
+}
+
+void FillRamp(double* values, int32_t count, double start, double step) {
+  if (std::fabs(step) >= 1e-10)
+    VecRampD(values, count, start, step);
+  else
+    ippsSet_64f(start, values, count);
+}
+
+} // namespace
+
+// The ramp is written into values first and then evaluated in place.
+void CurvePowerRamp(const PowerCurveParams* params, float* values, double start, double step,
+                    int32_t count) {
+  if (count <= 0) return;
+  FillRamp(values, count, start, step);
   CurvePowerBody(values, values, count, ReadSet<float>(*params));
 }
 
@@ -157,10 +160,7 @@ void CurvePowerSplitArray(const PowerCurveSplitParams* params, float* values, co
 void CurvePowerRampD(const PowerCurveParams* params, double* values, double start, double step,
                      int32_t count) {
   if (count <= 0) return;
-  if (std::fabs(step) >= 1e-10)
-    VecRampD(values, count, start, step);
-  else
-    ippsSet_64f(start, values, count);
+  FillRamp(values, count, start, step);
   CurvePowerBodyD(values, values, count, ReadSet<double>(*params));
 }
 
