@@ -4,62 +4,13 @@
 // NSimdVector.h. Fma is fused in the AVX2 and AVX-512 builds and rounds twice
 // in SSE2, so every variant keeps the grouping of the formulas.
 
-#include "dsp/kernels/NKernelLoops.h"
+#include "dsp/kernels/NCurveLoops.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/NSimdMask.h"
 
 namespace N_KERNEL_NAMESPACE {
 
 namespace {
-
-// values[i] = f(start + i step) with the ramp in double lanes (see
-// RampLanes); float outputs round each double result once.
-template <typename F>
-void RampCurve(double* values, int32_t count, double start, double step, F f) {
-  if (count <= 0) return;
-  RampLanes<kDoubleStep> ramp(start, step);
-  int32_t i = 0;
-  for (; i + kDoubleStep <= count; i += kDoubleStep) {
-    for (int g = 0; g < kUnroll; ++g)
-      Store(values + i + g * kDoubleLanes, f(ramp.Doubles(g)));
-    ramp.Advance();
-  }
-  for (double x = ramp.At(i); i < count; ++i, x += step)
-    values[i] = f(x);
-}
-
-template <typename F>
-void RampCurve(float* values, int32_t count, double start, double step, F f) {
-  if (count <= 0) return;
-  RampLanes<kFloatStep> ramp(start, step);
-  int32_t i = 0;
-  for (; i + kFloatStep <= count; i += kFloatStep) {
-    for (int u = 0; u < kUnroll; ++u)
-      Store(values + i + u * kFloatLanes,
-            NarrowToFloats(f(ramp.Doubles(2 * u)), f(ramp.Doubles(2 * u + 1))));
-    ramp.Advance();
-  }
-  for (double x = ramp.At(i); i < count; ++i, x += step)
-    values[i] = static_cast<float>(f(x));
-}
-
-// values[i] = f(inputs[i]) in double; float inputs are widened and each
-// result rounded once. A vector group is read before it is written.
-template <typename F>
-void ArrayCurve(double* values, const double* inputs, int32_t count, F f) {
-  Map1(values, inputs, count, f);
-}
-
-template <typename F>
-void ArrayCurve(float* values, const float* inputs, int32_t count, F f) {
-  int32_t i = 0;
-  for (; i + kFloatLanes <= count; i += kFloatLanes) {
-    const VD low = LoadAsDoubles(inputs + i), high = LoadAsDoubles(inputs + i + kDoubleLanes);
-    Store(values + i, NarrowToFloats(f(low), f(high)));
-  }
-  for (; i < count; ++i)
-    values[i] = static_cast<float>(f(static_cast<double>(inputs[i])));
-}
 
 template <typename X, typename T>
 X Quadratic(X x, T c2, T c1, T c0) {
@@ -107,17 +58,20 @@ auto QuarticArrayCurve(const QuarticCurveParams& p) {
   return [p](auto x) { return Quartic(Add(x, Splat(x, p.shift)), p); };
 }
 
+// lower where `below`, else upper, per lane.
+template <typename M, typename X>
+X Pick(M below, X like, double lower, double upper) {
+  return Select(below, Splat(like, lower), Splat(like, upper));
+}
+
 // The half is chosen per element: x below the breakpoint takes lower.
 auto PiecewiseCurve(const PiecewiseCurveParams& p) {
   return [p](auto x) {
     const auto below = Less(x, Splat(x, p.breakpoint));
-    const auto pick = [below, x](double lower, double upper) {
-      return Select(below, Splat(x, lower), Splat(x, upper));
-    };
-    const auto shifted = Add(x, pick(p.lower.shift, p.upper.shift));
-    return Quartic(shifted, pick(p.lower.c4, p.upper.c4), pick(p.lower.c3, p.upper.c3),
-                   pick(p.lower.c2, p.upper.c2), pick(p.lower.c1, p.upper.c1),
-                   pick(p.lower.c0, p.upper.c0));
+    const QuarticCurveParams &lo = p.lower, &up = p.upper;
+    return Quartic(Add(x, Pick(below, x, lo.shift, up.shift)), Pick(below, x, lo.c4, up.c4),
+                   Pick(below, x, lo.c3, up.c3), Pick(below, x, lo.c2, up.c2),
+                   Pick(below, x, lo.c1, up.c1), Pick(below, x, lo.c0, up.c0));
   };
 }
 

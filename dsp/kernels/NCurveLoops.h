@@ -1,0 +1,60 @@
+#pragma once
+// Loop drivers of the curve kernels, in the namespace of the build that
+// includes them (see NSimdVector.h): a curve function of double lanes over a
+// ramp or an input array, with float or double outputs.
+
+#include "dsp/kernels/NKernelLoops.h"
+#include "dsp/kernels/NSimdMask.h"
+
+namespace N_KERNEL_NAMESPACE {
+
+// values[i] = f(start + i step) with the ramp in double lanes (see
+// RampLanes); float outputs round each double result once.
+template <typename F>
+inline void RampCurve(double* values, int32_t count, double start, double step, F f) {
+  if (count <= 0) return;
+  RampLanes<kDoubleStep> ramp(start, step);
+  int32_t i = 0;
+  for (; i + kDoubleStep <= count; i += kDoubleStep) {
+    for (int g = 0; g < kUnroll; ++g)
+      Store(values + i + g * kDoubleLanes, f(ramp.Doubles(g)));
+    ramp.Advance();
+  }
+  for (double x = ramp.At(i); i < count; ++i, x += step)
+    values[i] = f(x);
+}
+
+template <typename F>
+inline void RampCurve(float* values, int32_t count, double start, double step, F f) {
+  if (count <= 0) return;
+  RampLanes<kFloatStep> ramp(start, step);
+  int32_t i = 0;
+  for (; i + kFloatStep <= count; i += kFloatStep) {
+    for (int u = 0; u < kUnroll; ++u)
+      Store(values + i + u * kFloatLanes,
+            NarrowToFloats(f(ramp.Doubles(2 * u)), f(ramp.Doubles(2 * u + 1))));
+    ramp.Advance();
+  }
+  for (double x = ramp.At(i); i < count; ++i, x += step)
+    values[i] = static_cast<float>(f(x));
+}
+
+// values[i] = f(inputs[i]) in double; float inputs are widened and each
+// result rounded once. A vector group is read before it is written.
+template <typename F>
+inline void ArrayCurve(double* values, const double* inputs, int32_t count, F f) {
+  Map1(values, inputs, count, f);
+}
+
+template <typename F>
+inline void ArrayCurve(float* values, const float* inputs, int32_t count, F f) {
+  int32_t i = 0;
+  for (; i + kFloatLanes <= count; i += kFloatLanes) {
+    const VD low = LoadAsDoubles(inputs + i), high = LoadAsDoubles(inputs + i + kDoubleLanes);
+    Store(values + i, NarrowToFloats(f(low), f(high)));
+  }
+  for (; i < count; ++i)
+    values[i] = static_cast<float>(f(static_cast<double>(inputs[i])));
+}
+
+} // namespace N_KERNEL_NAMESPACE
