@@ -79,3 +79,38 @@ struct PowerCurveSplitParams {
   double breakpoint;
 };
 static_assert(sizeof(PowerCurveSplitParams) == 104);
+
+// y = trunc((x - x0) rate) stepHeight + offset.
+struct StairCurveParams {
+  double segmentEnd; // not read by the kernels
+  double x0;
+  double offset;
+  double stepWidth; // kept for the owner; the kernels use rate
+  double rate;
+  double stepHeight;
+};
+static_assert(sizeof(StairCurveParams) == 48);
+
+// y = levels[trunc((x - x0) rate) AND 1].
+struct SquareCurveParams {
+  double segmentEnd; // not read by the kernels
+  double x0;
+  double levels[2];
+  double halfPeriod; // kept for the owner; the kernels use rate
+  double rate;
+};
+static_assert(sizeof(SquareCurveParams) == 48);
+
+// The saw, triangle and sine records: a shape of u = (x - x0) rate, scaled and
+// offset.
+struct CyclicCurveParams {
+  double segmentEnd; // not read by the kernels
+  double x0;
+  double offset;
+  double scale;
+  double rate;
+};
+static_assert(sizeof(CyclicCurveParams) == 40);
+using SawCurveParams = CyclicCurveParams;
+using TriangleCurveParams = CyclicCurveParams;
+using SineCurveParams = CyclicCurveParams;

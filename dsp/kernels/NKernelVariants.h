@@ -79,6 +79,14 @@
   X(CurvePowerRamp)                                                                                \
   X(CurvePowerArray)                                                                               \
   X(CurvePowerSplitArray)                                                                          \
+  X(CurveStairRamp)                                                                                \
+  X(CurveStairArray)                                                                               \
+  X(CurveSquareRamp)                                                                               \
+  X(CurveSquareArray)                                                                              \
+  X(CurveSawRamp)                                                                                  \
+  X(CurveSawArray)                                                                                 \
+  X(CurveTriangleRamp)                                                                             \
+  X(CurveTriangleArray)                                                                            \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -102,6 +110,14 @@
   X(CurvePowerRampD)                                                                               \
   X(CurvePowerArrayD)                                                                              \
   X(CurvePowerSplitArrayD)                                                                         \
+  X(CurveStairRampD)                                                                               \
+  X(CurveStairArrayD)                                                                              \
+  X(CurveSquareRampD)                                                                              \
+  X(CurveSquareArrayD)                                                                             \
+  X(CurveSawRampD)                                                                                 \
+  X(CurveSawArrayD)                                                                                \
+  X(CurveTriangleRampD)                                                                            \
+  X(CurveTriangleArrayD)                                                                           \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)

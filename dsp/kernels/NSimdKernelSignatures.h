@@ -143,6 +143,22 @@ using CurvePowerArrayFn = void (*)(const PowerCurveParams* params, float* values
                                    const float* inputs, int32_t count);
 using CurvePowerSplitArrayFn = void (*)(const PowerCurveSplitParams* params, float* values,
                                         const float* inputs, int32_t count);
+using CurveStairRampFn = void (*)(const StairCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurveStairArrayFn = void (*)(const StairCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurveSquareRampFn = void (*)(const SquareCurveParams* params, float* values, double start,
+                                   double step, int32_t count);
+using CurveSquareArrayFn = void (*)(const SquareCurveParams* params, float* values,
+                                    const float* inputs, int32_t count);
+using CurveSawRampFn = void (*)(const SawCurveParams* params, float* values, double start,
+                                double step, int32_t count);
+using CurveSawArrayFn = void (*)(const SawCurveParams* params, float* values, const float* inputs,
+                                 int32_t count);
+using CurveTriangleRampFn = void (*)(const TriangleCurveParams* params, float* values, double start,
+                                     double step, int32_t count);
+using CurveTriangleArrayFn = void (*)(const TriangleCurveParams* params, float* values,
+                                      const float* inputs, int32_t count);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);
@@ -182,6 +198,22 @@ using CurvePowerArrayDFn = void (*)(const PowerCurveParams* params, double* valu
                                     const double* inputs, int32_t count);
 using CurvePowerSplitArrayDFn = void (*)(const PowerCurveSplitParams* params, double* values,
                                          const double* inputs, int32_t count);
+using CurveStairRampDFn = void (*)(const StairCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurveStairArrayDFn = void (*)(const StairCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurveSquareRampDFn = void (*)(const SquareCurveParams* params, double* values, double start,
+                                    double step, int32_t count);
+using CurveSquareArrayDFn = void (*)(const SquareCurveParams* params, double* values,
+                                     const double* inputs, int32_t count);
+using CurveSawRampDFn = void (*)(const SawCurveParams* params, double* values, double start,
+                                 double step, int32_t count);
+using CurveSawArrayDFn = void (*)(const SawCurveParams* params, double* values,
+                                  const double* inputs, int32_t count);
+using CurveTriangleRampDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                      double start, double step, int32_t count);
+using CurveTriangleArrayDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                       const double* inputs, int32_t count);
 // 32.32 fixed-point read positions: the index in the upper 32 bits, the
 // fraction in the lower.
 using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,

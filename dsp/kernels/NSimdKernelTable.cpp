@@ -196,14 +196,21 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurvePowerArray)                                                              \
   BUILT(CurvePowerSplitArray, simd_sse2::CurvePowerSplitArray, simd_avx2::CurvePowerSplitArray,    \
         simd_avx512::CurvePowerSplitArray)                                                         \
-  RESERVED(CurveStairRamp)                                                                         \
-  RESERVED(CurveStairArray)                                                                        \
-  RESERVED(CurveSquareRamp)                                                                        \
-  RESERVED(CurveSquareArray)                                                                       \
-  RESERVED(CurveSawRamp)                                                                           \
-  RESERVED(CurveSawArray)                                                                          \
-  RESERVED(CurveTriangleRamp)                                                                      \
-  RESERVED(CurveTriangleArray)                                                                     \
+  BUILT(CurveStairRamp, simd_sse2::CurveStairRamp, simd_avx2::CurveStairRamp,                      \
+        simd_avx512::CurveStairRamp)                                                               \
+  BUILT(CurveStairArray, simd_sse2::CurveStairArray, simd_avx2::CurveStairArray,                   \
+        simd_avx512::CurveStairArray)                                                              \
+  BUILT(CurveSquareRamp, simd_sse2::CurveSquareRamp, simd_avx2::CurveSquareRamp,                   \
+        simd_avx512::CurveSquareRamp)                                                              \
+  BUILT(CurveSquareArray, simd_sse2::CurveSquareArray, simd_avx2::CurveSquareArray,                \
+        simd_avx512::CurveSquareArray)                                                             \
+  BUILT(CurveSawRamp, simd_sse2::CurveSawRamp, simd_avx2::CurveSawRamp, simd_avx512::CurveSawRamp) \
+  BUILT(CurveSawArray, simd_sse2::CurveSawArray, simd_avx2::CurveSawArray,                         \
+        simd_avx512::CurveSawArray)                                                                \
+  BUILT(CurveTriangleRamp, simd_sse2::CurveTriangleRamp, simd_avx2::CurveTriangleRamp,             \
+        simd_avx512::CurveTriangleRamp)                                                            \
+  BUILT(CurveTriangleArray, simd_sse2::CurveTriangleArray, simd_avx2::CurveTriangleArray,          \
+        simd_avx512::CurveTriangleArray)                                                           \
   RESERVED(CurveSineRamp)                                                                          \
   RESERVED(CurveSineArray)                                                                         \
   BUILT(VecRampD, simd_sse2::VecRampD, simd_avx2::VecRampD, simd_avx512::VecRampD)                 \
@@ -246,14 +253,22 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurvePowerArrayD)                                                             \
   BUILT(CurvePowerSplitArrayD, simd_sse2::CurvePowerSplitArrayD, simd_avx2::CurvePowerSplitArrayD, \
         simd_avx512::CurvePowerSplitArrayD)                                                        \
-  RESERVED(CurveStairRampD)                                                                        \
-  RESERVED(CurveStairArrayD)                                                                       \
-  RESERVED(CurveSquareRampD)                                                                       \
-  RESERVED(CurveSquareArrayD)                                                                      \
-  RESERVED(CurveSawRampD)                                                                          \
-  RESERVED(CurveSawArrayD)                                                                         \
-  RESERVED(CurveTriangleRampD)                                                                     \
-  RESERVED(CurveTriangleArrayD)                                                                    \
+  BUILT(CurveStairRampD, simd_sse2::CurveStairRampD, simd_avx2::CurveStairRampD,                   \
+        simd_avx512::CurveStairRampD)                                                              \
+  BUILT(CurveStairArrayD, simd_sse2::CurveStairArrayD, simd_avx2::CurveStairArrayD,                \
+        simd_avx512::CurveStairArrayD)                                                             \
+  BUILT(CurveSquareRampD, simd_sse2::CurveSquareRampD, simd_avx2::CurveSquareRampD,                \
+        simd_avx512::CurveSquareRampD)                                                             \
+  BUILT(CurveSquareArrayD, simd_sse2::CurveSquareArrayD, simd_avx2::CurveSquareArrayD,             \
+        simd_avx512::CurveSquareArrayD)                                                            \
+  BUILT(CurveSawRampD, simd_sse2::CurveSawRampD, simd_avx2::CurveSawRampD,                         \
+        simd_avx512::CurveSawRampD)                                                                \
+  BUILT(CurveSawArrayD, simd_sse2::CurveSawArrayD, simd_avx2::CurveSawArrayD,                      \
+        simd_avx512::CurveSawArrayD)                                                               \
+  BUILT(CurveTriangleRampD, simd_sse2::CurveTriangleRampD, simd_avx2::CurveTriangleRampD,          \
+        simd_avx512::CurveTriangleRampD)                                                           \
+  BUILT(CurveTriangleArrayD, simd_sse2::CurveTriangleArrayD, simd_avx2::CurveTriangleArrayD,       \
+        simd_avx512::CurveTriangleArrayD)                                                          \
   RESERVED(CurveSineRampD)                                                                         \
   RESERVED(CurveSineArrayD)                                                                        \
   BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \

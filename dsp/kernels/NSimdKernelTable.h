@@ -151,14 +151,14 @@ struct NSimdKernelTable {
   NKernelSlot<CurvePowerRampFn> CurvePowerRamp;                     // 105
   NKernelSlot<CurvePowerArrayFn> CurvePowerArray;                   // 106
   NKernelSlot<CurvePowerSplitArrayFn> CurvePowerSplitArray;         // 107
-  NReservedKernelSlot CurveStairRamp;                               // 108
-  NReservedKernelSlot CurveStairArray;                              // 109
-  NReservedKernelSlot CurveSquareRamp;                              // 110
-  NReservedKernelSlot CurveSquareArray;                             // 111
-  NReservedKernelSlot CurveSawRamp;                                 // 112
-  NReservedKernelSlot CurveSawArray;                                // 113
-  NReservedKernelSlot CurveTriangleRamp;                            // 114
-  NReservedKernelSlot CurveTriangleArray;                           // 115
+  NKernelSlot<CurveStairRampFn> CurveStairRamp;                     // 108
+  NKernelSlot<CurveStairArrayFn> CurveStairArray;                   // 109
+  NKernelSlot<CurveSquareRampFn> CurveSquareRamp;                   // 110
+  NKernelSlot<CurveSquareArrayFn> CurveSquareArray;                 // 111
+  NKernelSlot<CurveSawRampFn> CurveSawRamp;                         // 112
+  NKernelSlot<CurveSawArrayFn> CurveSawArray;                       // 113
+  NKernelSlot<CurveTriangleRampFn> CurveTriangleRamp;               // 114
+  NKernelSlot<CurveTriangleArrayFn> CurveTriangleArray;             // 115
   NReservedKernelSlot CurveSineRamp;                                // 116
   NReservedKernelSlot CurveSineArray;                               // 117
   NKernelSlot<VecRampDFn> VecRampD;                                 // 118
@@ -184,14 +184,14 @@ struct NSimdKernelTable {
   NKernelSlot<CurvePowerRampDFn> CurvePowerRampD;                   // 138
   NKernelSlot<CurvePowerArrayDFn> CurvePowerArrayD;                 // 139
   NKernelSlot<CurvePowerSplitArrayDFn> CurvePowerSplitArrayD;       // 140
-  NReservedKernelSlot CurveStairRampD;                              // 141
-  NReservedKernelSlot CurveStairArrayD;                             // 142
-  NReservedKernelSlot CurveSquareRampD;                             // 143
-  NReservedKernelSlot CurveSquareArrayD;                            // 144
-  NReservedKernelSlot CurveSawRampD;                                // 145
-  NReservedKernelSlot CurveSawArrayD;                               // 146
-  NReservedKernelSlot CurveTriangleRampD;                           // 147
-  NReservedKernelSlot CurveTriangleArrayD;                          // 148
+  NKernelSlot<CurveStairRampDFn> CurveStairRampD;                   // 141
+  NKernelSlot<CurveStairArrayDFn> CurveStairArrayD;                 // 142
+  NKernelSlot<CurveSquareRampDFn> CurveSquareRampD;                 // 143
+  NKernelSlot<CurveSquareArrayDFn> CurveSquareArrayD;               // 144
+  NKernelSlot<CurveSawRampDFn> CurveSawRampD;                       // 145
+  NKernelSlot<CurveSawArrayDFn> CurveSawArrayD;                     // 146
+  NKernelSlot<CurveTriangleRampDFn> CurveTriangleRampD;             // 147
+  NKernelSlot<CurveTriangleArrayDFn> CurveTriangleArrayD;           // 148
   NReservedKernelSlot CurveSineRampD;                               // 149
   NReservedKernelSlot CurveSineArrayD;                              // 150
   NKernelSlot<VecRampFixed64Fn> VecRampFixed64;                     // 151
