@@ -3,8 +3,12 @@
 // includes them (see NSimdVector.h): a curve function of double lanes over a
 // ramp or an input array, with float or double outputs.
 
+#include <cmath>
+
 #include "dsp/kernels/NKernelLoops.h"
+#include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/NSimdMask.h"
+#include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {
 
@@ -55,6 +59,22 @@ inline void ArrayCurve(float* values, const float* inputs, int32_t count, F f) {
   }
   for (; i < count; ++i)
     values[i] = static_cast<float>(f(static_cast<double>(inputs[i])));
+}
+
+// The inputs of the filled Ramp forms, written into values: the same level's
+// ramp kernel, or start everywhere where |step| < 1e-10 or step is NaN.
+inline void FillRamp(float* values, int32_t count, double start, double step) {
+  if (std::fabs(step) >= 1e-10)
+    VecRamp(values, count, start, step);
+  else
+    ippsSet_32f(static_cast<float>(start), values, count);
+}
+
+inline void FillRamp(double* values, int32_t count, double start, double step) {
+  if (std::fabs(step) >= 1e-10)
+    VecRampD(values, count, start, step);
+  else
+    ippsSet_64f(start, values, count);
 }
 
 } // namespace N_KERNEL_NAMESPACE

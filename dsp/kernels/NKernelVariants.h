@@ -87,6 +87,8 @@
   X(CurveSawArray)                                                                                 \
   X(CurveTriangleRamp)                                                                             \
   X(CurveTriangleArray)                                                                            \
+  X(CurveSineRamp)                                                                                 \
+  X(CurveSineArray)                                                                                \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \

@@ -8,6 +8,9 @@
 #include "dsp/kernels/NCurveLoops.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
+#if defined(__FMA__)
+#include "dsp/kernels/NSineApprox.h"
+#endif
 
 namespace N_KERNEL_NAMESPACE {
 
@@ -63,24 +66,6 @@ auto TriangleCurve(const TriangleCurveParams& p) {
   };
 }
 
-// The stair ramp: the same level's ramp kernel (start everywhere where
-// |step| < 1e-10 or step is NaN), then the curve in place.
-template <typename T, typename F>
-void FilledRamp(T* values, int32_t count, double start, double step, F f) {
-  if (count <= 0) return;
-  if (std::fabs(step) < 1e-10 || std::isnan(step)) {
-    if constexpr (sizeof(T) == sizeof(float))
-      ippsSet_32f(static_cast<float>(start), values, count);
-    else
-      ippsSet_64f(start, values, count);
-  } else if constexpr (sizeof(T) == sizeof(float)) {
-    VecRamp(values, count, start, step);
-  } else {
-    VecRampD(values, count, start, step);
-  }
-  Map1(values, values, count, f);
-}
-
 // Ramp inputs in float (rounded) or double: the lane scheme of RampLanes.
 template <typename F>
 void LaneRamp(float* values, int32_t count, double start, double step, F f) {
@@ -118,11 +103,61 @@ void SquareRamp(T* values, int32_t count, double start, double step, F f) {
     values[i] = f(static_cast<T>(x));
 }
 
+// The sine curve's parameters as floats, read once per call.
+struct SineSet {
+  float x0, rate, offset, scale;
+};
+
+// sin((x - x0) rate - pi/2) scale + offset for one element, sine by sinf.
+float SineAt(float x, const SineSet& s) {
+  const float arg = Fma(x - s.x0, s.rate, -1.5707964f);
+  return Fma(sinf(arg), s.scale, s.offset);
+}
+
+#if defined(__FMA__)
+template <int W>
+void SineGroup(float* values, const float* inputs, const SineSet& s) {
+  using L = FloatLanes<W>;
+  const auto arg =
+      L::Fma(L::Sub(L::Load(inputs), L::Set(s.x0)), L::Set(s.rate), L::Set(-1.5707964f));
+  L::Store(values, L::Fma(SineApprox<W>(arg), L::Set(s.scale), L::Set(s.offset)));
+}
+#endif
+
+// Groups of 16 (AVX-512) or 8 while they fit, then one of each narrower width
+// down to 4 by the approximation; the last count mod 4 elements by sinf.
+void CurveSineBody(float* values, const float* inputs, int32_t count, const SineSet& s) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  for (; i + kWideGroup <= count; i += kWideGroup)
+    SineGroup<kWideGroup>(values + i, inputs + i, s);
+  if constexpr (kWideGroup == 16) {
+    if (i + 8 <= count) {
+      SineGroup<8>(values + i, inputs + i, s);
+      i += 8;
+    }
+  }
+  if (i + 4 <= count) {
+    SineGroup<4>(values + i, inputs + i, s);
+    i += 4;
+  }
+#endif
+  for (; i < count; ++i)
+    values[i] = SineAt(inputs[i], s);
+}
+
+SineSet ReadSine(const SineCurveParams& p) {
+  return {static_cast<float>(p.x0), static_cast<float>(p.rate), static_cast<float>(p.offset),
+          static_cast<float>(p.scale)};
+}
+
 } // namespace
 
 void CurveStairRamp(const StairCurveParams* params, float* values, double start, double step,
                     int32_t count) {
-  FilledRamp(values, count, start, step, StairCurve<float>(*params));
+  if (count <= 0) return;
+  FillRamp(values, count, start, step);
+  Map1(values, values, count, StairCurve<float>(*params));
 }
 
 void CurveStairArray(const StairCurveParams* params, float* values, const float* inputs,
@@ -160,9 +195,23 @@ void CurveTriangleArray(const TriangleCurveParams* params, float* values, const 
   Map1(values, inputs, count, TriangleCurve<float>(*params));
 }
 
+void CurveSineRamp(const SineCurveParams* params, float* values, double start, double step,
+                   int32_t count) {
+  if (count <= 0) return;
+  FillRamp(values, count, start, step);
+  CurveSineBody(values, values, count, ReadSine(*params));
+}
+
+void CurveSineArray(const SineCurveParams* params, float* values, const float* inputs,
+                    int32_t count) {
+  CurveSineBody(values, inputs, count, ReadSine(*params));
+}
+
 void CurveStairRampD(const StairCurveParams* params, double* values, double start, double step,
                      int32_t count) {
-  FilledRamp(values, count, start, step, StairCurve<double>(*params));
+  if (count <= 0) return;
+  FillRamp(values, count, start, step);
+  Map1(values, values, count, StairCurve<double>(*params));
 }
 
 void CurveStairArrayD(const StairCurveParams* params, double* values, const double* inputs,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "dsp/kernels/NCurveLoops.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/NSimdMask.h"
 #include "platform/ipp/NIppVector.h"
@@ -119,22 +120,6 @@ void SplitBody(const PowerCurveSplitParams& params, T* values, const T* inputs, 
 #endif
     values[i] = static_cast<T>(RuntimeCurve(x, x < params.breakpoint ? lower : upper, keepNan));
   }
-}
-
-// The ramp inputs, written into values: the same level's ramp kernel, or
-// start everywhere where |step| < 1e-10 or step is NaN.
-void FillRamp(float* values, int32_t count, double start, double step) {
-  if (std::fabs(step) >= 1e-10)
-    VecRamp(values, count, start, step);
-  else
-    ippsSet_32f(static_cast<float>(start), values, count);
-}
-
-void FillRamp(double* values, int32_t count, double start, double step) {
-  if (std::fabs(step) >= 1e-10)
-    VecRampD(values, count, start, step);
-  else
-    ippsSet_64f(start, values, count);
 }
 
 } // namespace

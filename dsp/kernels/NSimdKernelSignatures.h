@@ -159,6 +159,10 @@ using CurveTriangleRampFn = void (*)(const TriangleCurveParams* params, float* v
                                      double step, int32_t count);
 using CurveTriangleArrayFn = void (*)(const TriangleCurveParams* params, float* values,
                                       const float* inputs, int32_t count);
+using CurveSineRampFn = void (*)(const SineCurveParams* params, float* values, double start,
+                                 double step, int32_t count);
+using CurveSineArrayFn = void (*)(const SineCurveParams* params, float* values, const float* inputs,
+                                  int32_t count);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);

@@ -211,8 +211,10 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurveTriangleRamp)                                                            \
   BUILT(CurveTriangleArray, simd_sse2::CurveTriangleArray, simd_avx2::CurveTriangleArray,          \
         simd_avx512::CurveTriangleArray)                                                           \
-  RESERVED(CurveSineRamp)                                                                          \
-  RESERVED(CurveSineArray)                                                                         \
+  BUILT(CurveSineRamp, simd_sse2::CurveSineRamp, simd_avx2::CurveSineRamp,                         \
+        simd_avx512::CurveSineRamp)                                                                \
+  BUILT(CurveSineArray, simd_sse2::CurveSineArray, simd_avx2::CurveSineArray,                      \
+        simd_avx512::CurveSineArray)                                                               \
   BUILT(VecRampD, simd_sse2::VecRampD, simd_avx2::VecRampD, simd_avx512::VecRampD)                 \
   BUILT(VecFracD, simd_sse2::VecFracD, simd_avx2::VecFracD, simd_avx512::VecFracD)                 \
   BUILT(VecClampD, simd_sse2::VecClampD, simd_avx2::VecClampD, simd_avx512::VecClampD)             \

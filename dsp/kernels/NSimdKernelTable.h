@@ -159,8 +159,8 @@ struct NSimdKernelTable {
   NKernelSlot<CurveSawArrayFn> CurveSawArray;                       // 113
   NKernelSlot<CurveTriangleRampFn> CurveTriangleRamp;               // 114
   NKernelSlot<CurveTriangleArrayFn> CurveTriangleArray;             // 115
-  NReservedKernelSlot CurveSineRamp;                                // 116
-  NReservedKernelSlot CurveSineArray;                               // 117
+  NKernelSlot<CurveSineRampFn> CurveSineRamp;                       // 116
+  NKernelSlot<CurveSineArrayFn> CurveSineArray;                     // 117
   NKernelSlot<VecRampDFn> VecRampD;                                 // 118
   NKernelSlot<VecFracDFn> VecFracD;                                 // 119
   NKernelSlot<VecClampDFn> VecClampD;                               // 120

@@ -174,6 +174,142 @@ TEST(PeriodicCurveKernels, EveryRampVariantMatchesItsInputs) {
   }
 }
 
+// The float sine step by step. j is the octant after the increment (32-bit,
+// wrapping; the processor's conversion gives INT32_MIN out of range).
+int32_t Octant(float m) {
+  const float scaled = m * 1.27323949f;
+  const int32_t j =
+      std::isfinite(scaled) && scaled < 2147483648.0f ? static_cast<int32_t>(scaled) : INT32_MIN;
+  return static_cast<int32_t>(static_cast<uint32_t>(j) + 1u);
+}
+
+// `zeroLarge`: the group holds a lane with a negative octant and a finite
+// argument, so every lane with a negative octant takes sine 0, cosine 1.
+float SineModel(float a, bool zeroLarge) {
+  const float m = std::fabs(a);
+  const int32_t j = Octant(m);
+  const float y = static_cast<float>(j & ~1);
+  float z = std::fmaf(-y, 0.78515625f, m);
+  z = std::fmaf(-y, 2.41875648e-4f, z);
+  z = std::fmaf(-y, 3.77489506e-8f, z);
+  const float w = z * z;
+  float t = std::fmaf(0.00833216123f, w, -0.166666552f);
+  t = std::fmaf(-0.000195152956f, w * w, t);
+  float sine = std::fmaf(t, w * z, z);
+  float c = std::fmaf(-0.00138873165f, w, 0.0416666456f);
+  c = std::fmaf(2.44331568e-5f, w * w, c);
+  float cosine = std::fmaf(c, w * w, std::fmaf(-0.5f, w, 1.0f));
+  if (zeroLarge && j < 0) {
+    sine = 0.0f;
+    cosine = 1.0f;
+  }
+  float r = (j & 2) == 0 ? sine : cosine;
+  const bool flip = std::signbit(a) != ((j & 4) != 0);
+  return flip ? -r : r;
+}
+
+// The sine curve over inputs as each variant computes it: the groups of
+// 16, 8 and 4 (AVX-512) or 8 and 4 (AVX2) by the model, the rest by sinf.
+std::vector<float> SineCurveReference(KernelIsa isa, const std::vector<float>& x,
+                                      const SineCurveParams& p) {
+  const int32_t n = static_cast<int32_t>(x.size());
+  const float x0 = static_cast<float>(p.x0), rate = static_cast<float>(p.rate),
+              offset = static_cast<float>(p.offset), scale = static_cast<float>(p.scale);
+  const bool fused = isa != KernelIsa::kSse2;
+  std::vector<float> y(n);
+  const auto arg = [&](int32_t i) { return MulAdd(fused, x[i] - x0, rate, -1.5707964f); };
+  std::vector<int> widths;
+  if (isa != KernelIsa::kSse2) {
+    const int wide = isa == KernelIsa::kAvx512 ? 16 : 8;
+    int32_t at = 0;
+    for (; at + wide <= n; at += wide)
+      widths.push_back(wide);
+    for (int width = wide / 2; width >= 4; width /= 2)
+      if (at + width <= n) {
+        widths.push_back(width);
+        at += width;
+      }
+  }
+  int32_t i = 0;
+  for (int width : widths) {
+    bool large = false;
+    for (int32_t k = i; k < i + width; ++k)
+      large = large || (Octant(std::fabs(arg(k))) < 0 && std::isfinite(arg(k)));
+    for (int32_t k = i; k < i + width; ++k)
+      y[k] = std::fma(SineModel(arg(k), large), scale, offset);
+    i += width;
+  }
+  for (; i < n; ++i)
+    y[i] = MulAdd(fused, sinf(arg(i)), scale, offset);
+  return y;
+}
+
+// Group elements equal the model, single elements sinf, at counts 7 and 13
+// among others; the sweep runs over the float range and the special values.
+TEST(PeriodicCurveKernels, SineFollowsItsBlockStructureAndTheModel) {
+  const SineCurveParams unit = {0, 0, 0, 1, 1};
+  const SineCurveParams curve = {0, 0.3, 0.5, -2.0, 3.1};
+  std::vector<float> sweep = {0.0f,
+                              -0.0f,
+                              1.5707964f,
+                              -1.5707964f,
+                              3.14159274f,
+                              1e-40f,
+                              1.69e9f,
+                              -1.7e9f,
+                              2e9f,
+                              3e38f,
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              8000.0f,
+                              -12345.678f};
+  for (int i = -3000; i < 3000; ++i)
+    sweep.push_back(i * 0.0137f);
+  for (KernelIsa isa : AvailableIsas())
+    for (const SineCurveParams* p : {&unit, &curve})
+      for (int32_t n : {1, 3, 4, 7, 8, 13, 16, 29, 31, static_cast<int32_t>(sweep.size())}) {
+        const std::vector<float> x(sweep.begin(), sweep.begin() + n);
+        std::vector<float> out(n + 1, 4.0f), inPlace = x;
+        Variant<CurveSineArrayFn>("CurveSineArray", isa)(p, out.data(), x.data(), n);
+        Variant<CurveSineArrayFn>("CurveSineArray", isa)(p, inPlace.data(), inPlace.data(), n);
+        const std::vector<float> expected = SineCurveReference(isa, x, *p);
+        for (int32_t i = 0; i < n; ++i) {
+          ASSERT_TRUE(SameBits(out[i], expected[i]) ||
+                      (std::isnan(out[i]) && std::isnan(expected[i])))
+              << IsaName(isa) << " n " << n << " at " << i << " x " << x[i] << ": " << out[i]
+              << " vs " << expected[i];
+          ASSERT_TRUE(SameBits(inPlace[i], out[i]) || std::isnan(out[i]));
+        }
+        EXPECT_EQ(out[n], 4.0f);
+      }
+}
+
+TEST(PeriodicCurveKernels, SineGroupRuleAndRamp) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (KernelIsa isa : AvailableIsas()) {
+    SCOPED_TRACE(IsaName(isa));
+    // At x0 the curve is offset - scale; a quarter turn further offset + 0.
+    const SineCurveParams p = {0, 1.0, 0.5, 2.0, 1.0};
+    std::vector<float> x = {1.0f, 1.0f, 1.0f, 1.0f}, y(4);
+    Variant<CurveSineArrayFn>("CurveSineArray", isa)(&p, y.data(), x.data(), 4);
+    EXPECT_FLOAT_EQ(y[0], 0.5f - 2.0f);
+    // A group with 2e9 in one lane and NaN in another gives the offset in
+    // both (sine +-0) in the vector variants.
+    const SineCurveParams raw = {0, 0, 0.25, 1, 1};
+    x = {2e9f, nan, 0.5f, 0.5f};
+    Variant<CurveSineArrayFn>("CurveSineArray", isa)(&raw, y.data(), x.data(), 4);
+    if (isa != KernelIsa::kSse2) {
+      EXPECT_EQ(y[0], 0.25f);
+      EXPECT_EQ(y[1], 0.25f);
+    }
+    // The filled ramp: step 0 gives start everywhere.
+    std::vector<float> ramp(9), array(9, 0.3f);
+    Variant<CurveSineRampFn>("CurveSineRamp", isa)(&p, ramp.data(), 0.3, 0.0, 9);
+    Variant<CurveSineArrayFn>("CurveSineArray", isa)(&p, array.data(), array.data(), 9);
+    EXPECT_EQ(ramp, array);
+  }
+}
+
 TEST(PeriodicCurveKernels, WorkedValues) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (KernelIsa isa : AvailableIsas()) {
