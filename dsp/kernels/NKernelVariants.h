@@ -120,6 +120,8 @@
   X(CurveSawArrayD)                                                                                \
   X(CurveTriangleRampD)                                                                            \
   X(CurveTriangleArrayD)                                                                           \
+  X(CurveSineRampD)                                                                                \
+  X(CurveSineArrayD)                                                                               \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)

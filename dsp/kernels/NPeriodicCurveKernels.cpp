@@ -103,52 +103,90 @@ void SquareRamp(T* values, int32_t count, double start, double step, F f) {
     values[i] = f(static_cast<T>(x));
 }
 
-// The sine curve's parameters as floats, read once per call.
+// The sine curve's parameters in the working type, read once per call.
+template <typename T>
 struct SineSet {
-  float x0, rate, offset, scale;
+  T x0, rate, offset, scale;
 };
 
-// sin((x - x0) rate - pi/2) scale + offset for one element, sine by sinf.
-float SineAt(float x, const SineSet& s) {
-  const float arg = Fma(x - s.x0, s.rate, -1.5707964f);
-  return Fma(sinf(arg), s.scale, s.offset);
+template <typename T>
+SineSet<T> ReadSine(const SineCurveParams& p) {
+  return {static_cast<T>(p.x0), static_cast<T>(p.rate), static_cast<T>(p.offset),
+          static_cast<T>(p.scale)};
+}
+
+// pi/2 in the working type.
+constexpr float HalfPi(float) {
+  return 1.5707964f;
+}
+constexpr double HalfPi(double) {
+  return 1.5707963267948966;
+}
+
+// sin((x - x0) rate - pi/2) scale + offset for one element, by the run time.
+template <typename T>
+T SineAt(T x, const SineSet<T>& s) {
+  const T arg = Fma(x - s.x0, s.rate, -HalfPi(T{}));
+  if constexpr (sizeof(T) == sizeof(float))
+    return Fma(sinf(arg), s.scale, s.offset);
+  else
+    return Fma(sin(arg), s.scale, s.offset);
 }
 
 #if defined(__FMA__)
-template <int W>
-void SineGroup(float* values, const float* inputs, const SineSet& s) {
-  using L = FloatLanes<W>;
+template <typename L>
+void SineGroup(typename L::T* values, const typename L::T* inputs,
+               const SineSet<typename L::T>& s) {
+  using T = typename L::T;
   const auto arg =
-      L::Fma(L::Sub(L::Load(inputs), L::Set(s.x0)), L::Set(s.rate), L::Set(-1.5707964f));
-  L::Store(values, L::Fma(SineApprox<W>(arg), L::Set(s.scale), L::Set(s.offset)));
+      L::Fma(L::Sub(L::Load(inputs), L::Set(s.x0)), L::Set(s.rate), L::Set(-HalfPi(T{})));
+  typename L::V sine;
+  if constexpr (sizeof(T) == sizeof(float))
+    sine = SineApprox<L::kLanes>(arg);
+  else
+    sine = SineApproxD<L::kLanes>(arg);
+  L::Store(values, L::Fma(sine, L::Set(s.scale), L::Set(s.offset)));
+}
+
+// The widest groups while they fit, then one of each narrower width down to
+// Narrowest, by the approximation.
+template <template <int> class Lanes, int Widest, int Narrowest, typename T>
+void SineGroups(T* values, const T* inputs, int32_t count, const SineSet<T>& s, int32_t* at) {
+  for (; *at + Widest <= count; *at += Widest)
+    SineGroup<Lanes<Widest>>(values + *at, inputs + *at, s);
+  if constexpr (Widest / 2 >= Narrowest) {
+    if (*at + Widest / 2 <= count) {
+      SineGroup<Lanes<Widest / 2>>(values + *at, inputs + *at, s);
+      *at += Widest / 2;
+    }
+  }
+  if constexpr (Widest / 4 >= Narrowest) {
+    if (*at + Widest / 4 <= count) {
+      SineGroup<Lanes<Widest / 4>>(values + *at, inputs + *at, s);
+      *at += Widest / 4;
+    }
+  }
 }
 #endif
 
-// Groups of 16 (AVX-512) or 8 while they fit, then one of each narrower width
-// down to 4 by the approximation; the last count mod 4 elements by sinf.
-void CurveSineBody(float* values, const float* inputs, int32_t count, const SineSet& s) {
+// The shared bodies of the Ramp and Array forms; values may be inputs. The
+// last count mod 4 floats or count mod 2 doubles take the run time's sine.
+void CurveSineBody(float* values, const float* inputs, int32_t count, const SineSet<float>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  for (; i + kWideGroup <= count; i += kWideGroup)
-    SineGroup<kWideGroup>(values + i, inputs + i, s);
-  if constexpr (kWideGroup == 16) {
-    if (i + 8 <= count) {
-      SineGroup<8>(values + i, inputs + i, s);
-      i += 8;
-    }
-  }
-  if (i + 4 <= count) {
-    SineGroup<4>(values + i, inputs + i, s);
-    i += 4;
-  }
+  SineGroups<FloatLanes, kWideGroup, 4>(values, inputs, count, s, &i);
 #endif
   for (; i < count; ++i)
     values[i] = SineAt(inputs[i], s);
 }
 
-SineSet ReadSine(const SineCurveParams& p) {
-  return {static_cast<float>(p.x0), static_cast<float>(p.rate), static_cast<float>(p.offset),
-          static_cast<float>(p.scale)};
+void CurveSineBodyD(double* values, const double* inputs, int32_t count, const SineSet<double>& s) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  SineGroups<DoubleLanes, kWideGroupD, 2>(values, inputs, count, s, &i);
+#endif
+  for (; i < count; ++i)
+    values[i] = SineAt(inputs[i], s);
 }
 
 } // namespace
@@ -199,12 +237,12 @@ void CurveSineRamp(const SineCurveParams* params, float* values, double start, d
                    int32_t count) {
   if (count <= 0) return;
   FillRamp(values, count, start, step);
-  CurveSineBody(values, values, count, ReadSine(*params));
+  CurveSineBody(values, values, count, ReadSine<float>(*params));
 }
 
 void CurveSineArray(const SineCurveParams* params, float* values, const float* inputs,
                     int32_t count) {
-  CurveSineBody(values, inputs, count, ReadSine(*params));
+  CurveSineBody(values, inputs, count, ReadSine<float>(*params));
 }
 
 void CurveStairRampD(const StairCurveParams* params, double* values, double start, double step,
@@ -247,6 +285,18 @@ void CurveTriangleRampD(const TriangleCurveParams* params, double* values, doubl
 void CurveTriangleArrayD(const TriangleCurveParams* params, double* values, const double* inputs,
                          int32_t count) {
   Map1(values, inputs, count, TriangleCurve<double>(*params));
+}
+
+void CurveSineRampD(const SineCurveParams* params, double* values, double start, double step,
+                    int32_t count) {
+  if (count <= 0) return;
+  FillRamp(values, count, start, step);
+  CurveSineBodyD(values, values, count, ReadSine<double>(*params));
+}
+
+void CurveSineArrayD(const SineCurveParams* params, double* values, const double* inputs,
+                     int32_t count) {
+  CurveSineBodyD(values, inputs, count, ReadSine<double>(*params));
 }
 
 } // namespace N_KERNEL_NAMESPACE

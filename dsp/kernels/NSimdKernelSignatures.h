@@ -218,6 +218,10 @@ using CurveTriangleRampDFn = void (*)(const TriangleCurveParams* params, double*
                                       double start, double step, int32_t count);
 using CurveTriangleArrayDFn = void (*)(const TriangleCurveParams* params, double* values,
                                        const double* inputs, int32_t count);
+using CurveSineRampDFn = void (*)(const SineCurveParams* params, double* values, double start,
+                                  double step, int32_t count);
+using CurveSineArrayDFn = void (*)(const SineCurveParams* params, double* values,
+                                   const double* inputs, int32_t count);
 // 32.32 fixed-point read positions: the index in the upper 32 bits, the
 // fraction in the lower.
 using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,

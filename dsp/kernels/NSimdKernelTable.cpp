@@ -271,8 +271,10 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx512::CurveTriangleRampD)                                                           \
   BUILT(CurveTriangleArrayD, simd_sse2::CurveTriangleArrayD, simd_avx2::CurveTriangleArrayD,       \
         simd_avx512::CurveTriangleArrayD)                                                          \
-  RESERVED(CurveSineRampD)                                                                         \
-  RESERVED(CurveSineArrayD)                                                                        \
+  BUILT(CurveSineRampD, simd_sse2::CurveSineRampD, simd_avx2::CurveSineRampD,                      \
+        simd_avx512::CurveSineRampD)                                                               \
+  BUILT(CurveSineArrayD, simd_sse2::CurveSineArrayD, simd_avx2::CurveSineArrayD,                   \
+        simd_avx512::CurveSineArrayD)                                                              \
   BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \
   BUILT(VecResampleCubic, simd_sse2::VecResampleCubic, simd_avx2::VecResampleCubic,                \
         simd_avx512::VecResampleCubic)                                                             \

@@ -192,8 +192,8 @@ struct NSimdKernelTable {
   NKernelSlot<CurveSawArrayDFn> CurveSawArrayD;                     // 146
   NKernelSlot<CurveTriangleRampDFn> CurveTriangleRampD;             // 147
   NKernelSlot<CurveTriangleArrayDFn> CurveTriangleArrayD;           // 148
-  NReservedKernelSlot CurveSineRampD;                               // 149
-  NReservedKernelSlot CurveSineArrayD;                              // 150
+  NKernelSlot<CurveSineRampDFn> CurveSineRampD;                     // 149
+  NKernelSlot<CurveSineArrayDFn> CurveSineArrayD;                   // 150
   NKernelSlot<VecRampFixed64Fn> VecRampFixed64;                     // 151
   NKernelSlot<VecResampleCubicFn> VecResampleCubic;                 // 152
   NKernelSlot<VecPowGainFn> VecPowGain;                             // 153

@@ -106,4 +106,115 @@ V SineApprox(V a) {
   return N::Xor(r, N::Xor(sign, N::Bit2AsSign(j)));
 }
 
+// The octants beside a double group: 32-bit lanes for the conversions, the
+// same values widened to 64-bit lanes for the masks and the sign.
+template <int Lanes>
+struct DoubleInts;
+
+template <>
+struct DoubleInts<2> {
+  using I = __m128i;
+  static I Truncate(__m128d x) { return _mm_cvttpd_epi32(x); }
+  static I Add(I a, int b) { return _mm_add_epi32(a, _mm_set1_epi32(b)); }
+  static I And(I a, int b) { return _mm_and_si128(a, _mm_set1_epi32(b)); }
+  static __m128d ToDoubles(I x) { return _mm_cvtepi32_pd(x); }
+  static __m128i Widen(I x) { return _mm_cvtepi32_epi64(x); }
+  static __m128d Negative(__m128i j) {
+    return _mm_castsi128_pd(_mm_cmpgt_epi64(_mm_setzero_si128(), j));
+  }
+  static __m128d Bit2Clear(__m128i j) {
+    return _mm_castsi128_pd(
+        _mm_cmpeq_epi64(_mm_and_si128(j, _mm_set1_epi64x(2)), _mm_setzero_si128()));
+  }
+  static __m128d Bit2AsSign(__m128i j) {
+    return _mm_castsi128_pd(_mm_slli_epi64(_mm_and_si128(j, _mm_set1_epi64x(4)), 61));
+  }
+  static __m128d Xor(__m128d a, __m128d b) { return _mm_xor_pd(a, b); }
+  static __m128d AndMask(__m128d a, __m128d b) { return _mm_and_pd(a, b); }
+};
+
+template <>
+struct DoubleInts<4> {
+  using I = __m128i;
+  static I Truncate(__m256d x) { return _mm256_cvttpd_epi32(x); }
+  static I Add(I a, int b) { return _mm_add_epi32(a, _mm_set1_epi32(b)); }
+  static I And(I a, int b) { return _mm_and_si128(a, _mm_set1_epi32(b)); }
+  static __m256d ToDoubles(I x) { return _mm256_cvtepi32_pd(x); }
+  static __m256i Widen(I x) { return _mm256_cvtepi32_epi64(x); }
+  static __m256d Negative(__m256i j) {
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), j));
+  }
+  static __m256d Bit2Clear(__m256i j) {
+    return _mm256_castsi256_pd(
+        _mm256_cmpeq_epi64(_mm256_and_si256(j, _mm256_set1_epi64x(2)), _mm256_setzero_si256()));
+  }
+  static __m256d Bit2AsSign(__m256i j) {
+    return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(j, _mm256_set1_epi64x(4)), 61));
+  }
+  static __m256d Xor(__m256d a, __m256d b) { return _mm256_xor_pd(a, b); }
+  static __m256d AndMask(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+};
+
+#if defined(__AVX512F__)
+template <>
+struct DoubleInts<8> {
+  using I = __m256i;
+  static I Truncate(__m512d x) { return _mm512_maskz_cvttpd_epi32(0xFF, x); }
+  static I Add(I a, int b) { return _mm256_add_epi32(a, _mm256_set1_epi32(b)); }
+  static I And(I a, int b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
+  static __m512d ToDoubles(I x) { return _mm512_maskz_cvtepi32_pd(0xFF, x); }
+  static __m512i Widen(I x) { return _mm512_maskz_cvtepi32_epi64(0xFF, x); }
+  static __mmask8 Negative(__m512i j) { return _mm512_cmpgt_epi64_mask(_mm512_setzero_si512(), j); }
+  static __mmask8 Bit2Clear(__m512i j) {
+    return _mm512_cmpeq_epi64_mask(_mm512_and_si512(j, _mm512_set1_epi64(2)),
+                                   _mm512_setzero_si512());
+  }
+  static __m512d Bit2AsSign(__m512i j) {
+    return _mm512_castsi512_pd(
+        _mm512_maskz_slli_epi64(0xFF, _mm512_and_si512(j, _mm512_set1_epi64(4)), 61));
+  }
+  static __m512d Xor(__m512d a, __m512d b) {
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
+  }
+  static __mmask8 AndMask(__mmask8 a, __mmask8 b) { return a & b; }
+};
+#endif
+
+// sin a per double lane; a lane whose octant is negative with a finite
+// argument takes the sine 0 and cosine 1, the others keep the polynomials.
+template <int W, typename V = typename DoubleLanes<W>::V>
+V SineApproxD(V a) {
+  using L = DoubleLanes<W>;
+  using N = DoubleInts<W>;
+  const V sign = L::And(a, L::Bits(0x8000000000000000ull));
+  const V m = L::And(a, L::Bits(0x7FFFFFFFFFFFFFFFull));
+  const auto j32 = N::Add(N::Truncate(L::Mul(m, L::Bits(0x3ff45f306dc9c883ull))), 1);
+  const V y = N::ToDoubles(N::And(j32, ~1));
+  const auto j = N::Widen(j32);
+  const V minusY = L::Sub(L::Set(0.0), y);
+  V z = L::Fma(minusY, L::Bits(0x3fe921fb50000000ull), m);
+  z = L::Fma(minusY, L::Bits(0x3e4110b460000000ull), z);
+  z = L::Fma(minusY, L::Bits(0x3c81a62633145c07ull), z);
+  const V w = L::Mul(z, z), w2 = L::Mul(w, w), w4 = L::Mul(w2, w2);
+  const V sa = L::Fma(L::Bits(0x3f8111111110f7d0ull), w, L::Bits(0xbfc5555555555548ull));
+  const V sb =
+      L::Fma(L::Fma(L::Bits(0x3de5d8fd1fd19ccdull), w, L::Bits(0xbe5ae5e5a9291f5dull)), w4, sa);
+  const V st =
+      L::Fma(L::Fma(L::Bits(0x3ec71de3567d48a1ull), w, L::Bits(0xbf2a01a019bfdf03ull)), w2, sb);
+  V s = L::Fma(st, L::Mul(w, z), z);
+  const V ca = L::Fma(L::Bits(0xbf56c16c16c14f91ull), w, L::Bits(0x3fa555555555554bull));
+  const V cb =
+      L::Fma(L::Fma(L::Bits(0xbda8fa49a0861a9bull), w, L::Bits(0x3e21ee9d7b4e3f05ull)), w4, ca);
+  const V ct =
+      L::Fma(L::Fma(L::Bits(0xbe927e4f7eac4bc6ull), w, L::Bits(0x3efa01a019c844f5ull)), w2, cb);
+  V c = L::Fms(w2, ct, L::Fms(L::Set(0.5), w, L::Set(1.0)));
+  const auto large = N::AndMask(N::Negative(j), L::Less(m, L::Bits(0x7FF0000000000000ull)));
+  if (L::Any(large)) {
+    s = L::Select(large, L::Set(0.0), s);
+    c = L::Select(large, L::Set(1.0), c);
+  }
+  const V r = L::Select(N::Bit2Clear(j), s, c);
+  return N::Xor(r, N::Xor(sign, N::Bit2AsSign(j)));
+}
+
 } // namespace N_KERNEL_NAMESPACE

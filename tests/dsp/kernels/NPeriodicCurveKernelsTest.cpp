@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -282,6 +283,93 @@ TEST(PeriodicCurveKernels, SineFollowsItsBlockStructureAndTheModel) {
         }
         EXPECT_EQ(out[n], 4.0f);
       }
+}
+
+double D(uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof(x));
+  return x;
+}
+
+// The double sine step by step; a lane with a negative octant and a finite
+// argument takes sine 0 and cosine 1 on its own.
+double SineModelD(double a) {
+  const double m = std::fabs(a);
+  const double scaled = m * D(0x3ff45f306dc9c883ull);
+  const int32_t truncated =
+      std::isfinite(scaled) && scaled < 2147483648.0 ? static_cast<int32_t>(scaled) : INT32_MIN;
+  const int32_t j = static_cast<int32_t>(static_cast<uint32_t>(truncated) + 1u);
+  const double y = static_cast<double>(j & ~1);
+  double z = std::fma(-y, D(0x3fe921fb50000000ull), m);
+  z = std::fma(-y, D(0x3e4110b460000000ull), z);
+  z = std::fma(-y, D(0x3c81a62633145c07ull), z);
+  const double w = z * z, w2 = w * w, w4 = w2 * w2;
+  const double sa = std::fma(D(0x3f8111111110f7d0ull), w, D(0xbfc5555555555548ull));
+  const double sb =
+      std::fma(std::fma(D(0x3de5d8fd1fd19ccdull), w, D(0xbe5ae5e5a9291f5dull)), w4, sa);
+  const double st =
+      std::fma(std::fma(D(0x3ec71de3567d48a1ull), w, D(0xbf2a01a019bfdf03ull)), w2, sb);
+  double sine = std::fma(st, w * z, z);
+  const double ca = std::fma(D(0xbf56c16c16c14f91ull), w, D(0x3fa555555555554bull));
+  const double cb =
+      std::fma(std::fma(D(0xbda8fa49a0861a9bull), w, D(0x3e21ee9d7b4e3f05ull)), w4, ca);
+  const double ct =
+      std::fma(std::fma(D(0xbe927e4f7eac4bc6ull), w, D(0x3efa01a019c844f5ull)), w2, cb);
+  double cosine = std::fma(w2, ct, -std::fma(0.5, w, -1.0));
+  if (j < 0 && std::isfinite(a)) {
+    sine = 0.0;
+    cosine = 1.0;
+  }
+  const double r = (j & 2) == 0 ? sine : cosine;
+  return std::signbit(a) != ((j & 4) != 0) ? -r : r;
+}
+
+TEST(PeriodicCurveKernels, DoubleSineFollowsItsBlockStructureAndTheModel) {
+  const SineCurveParams curve = {0, 0.3, 0.5, -2.0, 3.1};
+  std::vector<double> sweep = {0.0,
+                               -0.0,
+                               1.5707963267948966,
+                               3.141592653589793,
+                               1e-310,
+                               1.69e9,
+                               -1.7e9,
+                               2e9,
+                               1e300,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               8000.0,
+                               -12345.678};
+  for (int i = -3000; i < 3000; ++i)
+    sweep.push_back(i * 0.0137);
+  for (KernelIsa isa : AvailableIsas())
+    for (int32_t n : {1, 2, 3, 5, 7, 9, 13, 15, static_cast<int32_t>(sweep.size())}) {
+      const bool fused = isa != KernelIsa::kSse2;
+      std::vector<double> out(n + 1, 4.0);
+      Variant<CurveSineArrayDFn>("CurveSineArrayD", isa)(&curve, out.data(), sweep.data(), n);
+      std::vector<int> widths;
+      if (fused) {
+        const int wide = isa == KernelIsa::kAvx512 ? 8 : 4;
+        int32_t at = 0;
+        for (; at + wide <= n; at += wide)
+          widths.push_back(wide);
+        for (int width = wide / 2; width >= 2; width /= 2)
+          if (at + width <= n) {
+            widths.push_back(width);
+            at += width;
+          }
+      }
+      int32_t grouped = 0;
+      for (int width : widths)
+        grouped += width;
+      for (int32_t i = 0; i < n; ++i) {
+        const double arg = MulAdd(fused, sweep[i] - curve.x0, curve.rate, -1.5707963267948966);
+        const double sine = i < grouped ? SineModelD(arg) : std::sin(arg);
+        const double expected = MulAdd(fused, sine, curve.scale, curve.offset);
+        ASSERT_TRUE(SameBits(out[i], expected) || (std::isnan(out[i]) && std::isnan(expected)))
+            << IsaName(isa) << " n " << n << " at " << i << ": " << out[i] << " vs " << expected;
+      }
+      EXPECT_EQ(out[n], 4.0);
+    }
 }
 
 TEST(PeriodicCurveKernels, SineGroupRuleAndRamp) {
