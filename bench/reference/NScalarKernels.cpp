@@ -179,6 +179,12 @@ void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, 
   }
 }
 
+void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate, float offset,
+               float scale) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::sin((src[i] - x0) * rate - 1.5707964f) * scale + offset;
+}
+
 void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step) {
   for (int32_t i = 0; i < count; ++i) {
     const double position = start + i * step;
