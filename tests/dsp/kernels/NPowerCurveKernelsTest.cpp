@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "tests/AllocationCounter.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/PowerApproxModel.h"
 
@@ -171,6 +172,30 @@ TEST(PowerCurveKernels, RampFormsEvaluateTheRampOrTheFilledStart) {
           ASSERT_TRUE(Same(rampD[i], PlainYD(isa, xD[i], i, n))) << i;
         EXPECT_EQ(rampD[n], 5.0);
       }
+}
+
+// The kernels that call the C run time, the ramp kernels and the fills
+// allocate nothing: they are called on the audio thread.
+TEST(PowerCurveKernels, RampAndRunTimeKernelsAllocateNothing) {
+  const SineCurveParams sine = {0, 0.1, 0.5, 1.0, 2.0};
+  const QuarticCurveParams quartic = {0.5, 0.03, -0.2, 0.4, 0.9, -0.1};
+  std::vector<float> in = Inputs<float>(1031), out(1031);
+  std::vector<double> inD = Inputs<double>(1031), outD(1031);
+  for (KernelIsa isa : AvailableIsas()) {
+    EXPECT_EQ(
+        allocationtest::AllocationsDuring([&] {
+          Variant<CurvePowerRampFn>("CurvePowerRamp", isa)(&kSet, out.data(), 0, 1e-3, 1031);
+          Variant<CurvePowerRampDFn>("CurvePowerRampD", isa)(&kSet, outD.data(), 0, 0, 1031);
+          Variant<CurvePowerSplitArrayFn>("CurvePowerSplitArray", isa)(&kSplit, out.data(),
+                                                                       in.data(), 1031);
+          Variant<CurveSineRampFn>("CurveSineRamp", isa)(&sine, out.data(), 0, 0.01, 1031);
+          Variant<CurveSineArrayDFn>("CurveSineArrayD", isa)(&sine, outD.data(), inD.data(), 1031);
+          Variant<CurveQuarticRampFn>("CurveQuarticRamp", isa)(&quartic, out.data(), 0, 0.1, 1031);
+          Variant<VecPowGainFn>("VecPowGain", isa)(out.data(), in.data(), 1031, 6.0, 48000.0);
+        }),
+        0)
+        << IsaName(isa);
+  }
 }
 
 TEST(PowerCurveKernels, WorkedValues) {
