@@ -61,6 +61,27 @@ inline void ArrayCurve(float* values, const float* inputs, int32_t count, F f) {
     values[i] = static_cast<float>(f(static_cast<double>(inputs[i])));
 }
 
+// The position-dependent groups of the sine and power kernels: groups of
+// Widest while they fit from *at on, then one each of the narrower widths
+// down to Narrowest where it fits; op.template operator()<W>(at) handles one.
+template <int Widest, int Narrowest, typename Op>
+inline void ForEachGroup(int32_t count, int32_t* at, Op op) {
+  for (; *at + Widest <= count; *at += Widest)
+    op.template operator()<Widest>(*at);
+  if constexpr (Widest / 2 >= Narrowest) {
+    if (*at + Widest / 2 <= count) {
+      op.template operator()<Widest / 2>(*at);
+      *at += Widest / 2;
+    }
+  }
+  if constexpr (Widest / 4 >= Narrowest) {
+    if (*at + Widest / 4 <= count) {
+      op.template operator()<Widest / 4>(*at);
+      *at += Widest / 4;
+    }
+  }
+}
+
 // The inputs of the filled Ramp forms, written into values: the same level's
 // ramp kernel, or start everywhere where |step| < 1e-10 or step is NaN.
 inline void FillRamp(float* values, int32_t count, double start, double step) {

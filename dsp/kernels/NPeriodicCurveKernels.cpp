@@ -148,25 +148,6 @@ void SineGroup(typename L::T* values, const typename L::T* inputs,
   L::Store(values, L::Fma(sine, L::Set(s.scale), L::Set(s.offset)));
 }
 
-// The widest groups while they fit, then one of each narrower width down to
-// Narrowest, by the approximation.
-template <template <int> class Lanes, int Widest, int Narrowest, typename T>
-void SineGroups(T* values, const T* inputs, int32_t count, const SineSet<T>& s, int32_t* at) {
-  for (; *at + Widest <= count; *at += Widest)
-    SineGroup<Lanes<Widest>>(values + *at, inputs + *at, s);
-  if constexpr (Widest / 2 >= Narrowest) {
-    if (*at + Widest / 2 <= count) {
-      SineGroup<Lanes<Widest / 2>>(values + *at, inputs + *at, s);
-      *at += Widest / 2;
-    }
-  }
-  if constexpr (Widest / 4 >= Narrowest) {
-    if (*at + Widest / 4 <= count) {
-      SineGroup<Lanes<Widest / 4>>(values + *at, inputs + *at, s);
-      *at += Widest / 4;
-    }
-  }
-}
 #endif
 
 // The shared bodies of the Ramp and Array forms; values may be inputs. The
@@ -174,7 +155,8 @@ void SineGroups(T* values, const T* inputs, int32_t count, const SineSet<T>& s, 
 void CurveSineBody(float* values, const float* inputs, int32_t count, const SineSet<float>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  SineGroups<FloatLanes, kWideGroup, 4>(values, inputs, count, s, &i);
+  ForEachGroup<kWideGroup, 4>(
+      count, &i, [&]<int W>(int32_t at) { SineGroup<FloatLanes<W>>(values + at, inputs + at, s); });
 #endif
   for (; i < count; ++i)
     values[i] = SineAt(inputs[i], s);
@@ -183,7 +165,9 @@ void CurveSineBody(float* values, const float* inputs, int32_t count, const Sine
 void CurveSineBodyD(double* values, const double* inputs, int32_t count, const SineSet<double>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  SineGroups<DoubleLanes, kWideGroupD, 2>(values, inputs, count, s, &i);
+  ForEachGroup<kWideGroupD, 2>(count, &i, [&]<int W>(int32_t at) {
+    SineGroup<DoubleLanes<W>>(values + at, inputs + at, s);
+  });
 #endif
   for (; i < count; ++i)
     values[i] = SineAt(inputs[i], s);

@@ -60,25 +60,6 @@ void ApproxGroup(T* values, const T* inputs, const PowerSet<T>& s) {
   L::Store(values, L::Fma(L::Sub(L::Set(T(1)), w), L::Set(s.outputScale), L::Set(s.outputOffset)));
 }
 
-// Widest groups while they fit, then one of each narrower width down to
-// Narrowest; the widths are those of the lane family Lanes.
-template <template <int> class Lanes, int Widest, int Narrowest, typename T>
-void ApproxGroups(T* values, const T* inputs, int32_t count, const PowerSet<T>& s, int32_t* at) {
-  for (; *at + Widest <= count; *at += Widest)
-    ApproxGroup<Lanes<Widest>>(values + *at, inputs + *at, s);
-  if constexpr (Widest / 2 >= Narrowest) {
-    if (*at + Widest / 2 <= count) {
-      ApproxGroup<Lanes<Widest / 2>>(values + *at, inputs + *at, s);
-      *at += Widest / 2;
-    }
-  }
-  if constexpr (Widest / 4 >= Narrowest) {
-    if (*at + Widest / 4 <= count) {
-      ApproxGroup<Lanes<Widest / 4>>(values + *at, inputs + *at, s);
-      *at += Widest / 4;
-    }
-  }
-}
 #endif
 
 // The shared bodies of the Ramp and Array forms; values may be inputs. The
@@ -86,7 +67,9 @@ void ApproxGroups(T* values, const T* inputs, int32_t count, const PowerSet<T>& 
 void CurvePowerBody(float* values, const float* inputs, int32_t count, const PowerSet<float>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  ApproxGroups<FloatLanes, kWideGroup, 4>(values, inputs, count, s, &i);
+  ForEachGroup<kWideGroup, 4>(count, &i, [&]<int W>(int32_t at) {
+    ApproxGroup<FloatLanes<W>>(values + at, inputs + at, s);
+  });
 #endif
   for (; i < count; ++i)
     values[i] = RuntimeCurve(inputs[i], s, false);
@@ -96,7 +79,9 @@ void CurvePowerBodyD(double* values, const double* inputs, int32_t count,
                      const PowerSet<double>& s) {
   int32_t i = 0;
 #if defined(__FMA__)
-  ApproxGroups<DoubleLanes, kWideGroupD, 2>(values, inputs, count, s, &i);
+  ForEachGroup<kWideGroupD, 2>(count, &i, [&]<int W>(int32_t at) {
+    ApproxGroup<DoubleLanes<W>>(values + at, inputs + at, s);
+  });
 #endif
   for (; i < count; ++i)
     values[i] = RuntimeCurve(inputs[i], s, false);
