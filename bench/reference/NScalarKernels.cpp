@@ -187,6 +187,20 @@ void PowGain(float* dst, const float* src, int32_t count, double slope, double s
   }
 }
 
+void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, float inputScale,
+                float outputOffset, float outputScale, float inner, float outer) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float c = 1.0f - std::pow((src[i] + inputOffset) * inputScale, inner);
+    dst[i] = (1.0f - std::pow(c > 0.0f ? c : 0.0f, outer)) * outputScale + outputOffset;
+  }
+}
+
+void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate, float offset,
+               float scale) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::sin((src[i] - x0) * rate - 1.5707964f) * scale + offset;
+}
+
 void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step) {
   for (int32_t i = 0; i < count; ++i) {
     const double position = start + i * step;

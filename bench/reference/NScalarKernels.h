@@ -38,6 +38,12 @@ void MergeMul(float* block, const float* src, int32_t count, float amount);
 void MergeMax(float* block, const float* src, int32_t count, float amount);
 void MovingAverage(float* dst, const float* src, int32_t count, int32_t window);
 void PowGain(float* dst, const float* src, int32_t count, double slope, double scale);
+// The power curve with the inner and outer power by powf per element.
+void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, float inputScale,
+                float outputOffset, float outputScale, float inner, float outer);
+// sin((x - x0) rate - pi/2) scale + offset by sinf per element.
+void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate, float offset,
+               float scale);
 void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step);
 
 } // namespace scalar

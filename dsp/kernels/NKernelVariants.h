@@ -65,6 +65,30 @@
   X(VecMergeSub)                                                                                   \
   X(VecMergeMax)                                                                                   \
   X(VecMergeMin)                                                                                   \
+  X(CurveLinearRamp)                                                                               \
+  X(CurveLinearArray)                                                                              \
+  X(CurveQuadraticRamp)                                                                            \
+  X(CurveQuadraticArray)                                                                           \
+  X(CurveSqrtRamp)                                                                                 \
+  X(CurveSqrtArray)                                                                                \
+  X(CurveCubicRamp)                                                                                \
+  X(CurveCubicArray)                                                                               \
+  X(CurveQuarticRamp)                                                                              \
+  X(CurveQuarticArray)                                                                             \
+  X(CurvePiecewiseArray)                                                                           \
+  X(CurvePowerRamp)                                                                                \
+  X(CurvePowerArray)                                                                               \
+  X(CurvePowerSplitArray)                                                                          \
+  X(CurveStairRamp)                                                                                \
+  X(CurveStairArray)                                                                               \
+  X(CurveSquareRamp)                                                                               \
+  X(CurveSquareArray)                                                                              \
+  X(CurveSawRamp)                                                                                  \
+  X(CurveSawArray)                                                                                 \
+  X(CurveTriangleRamp)                                                                             \
+  X(CurveTriangleArray)                                                                            \
+  X(CurveSineRamp)                                                                                 \
+  X(CurveSineArray)                                                                                \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -74,6 +98,30 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
+  X(CurveLinearRampD)                                                                              \
+  X(CurveLinearArrayD)                                                                             \
+  X(CurveQuadraticRampD)                                                                           \
+  X(CurveQuadraticArrayD)                                                                          \
+  X(CurveSqrtRampD)                                                                                \
+  X(CurveSqrtArrayD)                                                                               \
+  X(CurveCubicRampD)                                                                               \
+  X(CurveCubicArrayD)                                                                              \
+  X(CurveQuarticRampD)                                                                             \
+  X(CurveQuarticArrayD)                                                                            \
+  X(CurvePiecewiseArrayD)                                                                          \
+  X(CurvePowerRampD)                                                                               \
+  X(CurvePowerArrayD)                                                                              \
+  X(CurvePowerSplitArrayD)                                                                         \
+  X(CurveStairRampD)                                                                               \
+  X(CurveStairArrayD)                                                                              \
+  X(CurveSquareRampD)                                                                              \
+  X(CurveSquareArrayD)                                                                             \
+  X(CurveSawRampD)                                                                                 \
+  X(CurveSawArrayD)                                                                                \
+  X(CurveTriangleRampD)                                                                            \
+  X(CurveTriangleArrayD)                                                                           \
+  X(CurveSineRampD)                                                                                \
+  X(CurveSineArrayD)                                                                               \
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)                                                                                 \
@@ -103,12 +151,15 @@ N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
 
 #undef N_DECLARE_KERNEL_VARIANT
 
-// For tests: the float approximations of the builds with fused multiply-add
-// over count / width groups of `width` lanes (4 or 8 in the AVX2 build, 8 or
-// 16 in the AVX-512 build); routine 0 is ln y, 1 is e^y, 2 is y^p.
+// For tests: the approximations of the builds with fused multiply-add over
+// count / width groups of `width` lanes (floats: 4 or 8 in the AVX2 build, 8
+// or 16 in the AVX-512 build; doubles: 2 or 4, and 2, 4 or 8); routine 0 is
+// ln y, 1 is e^y, 2 is y^p.
 #define N_DECLARE_APPROX_LANES                                                                     \
   void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t width,            \
-                   int32_t routine);
+                   int32_t routine);                                                               \
+  void ApproxLanesD(double* dst, const double* src, int32_t count, double p, int32_t width,        \
+                    int32_t routine);
 namespace simd_avx2 {
 N_DECLARE_APPROX_LANES
 } // namespace simd_avx2

@@ -138,10 +138,11 @@ void VecMergeMul(float* block, const float* src, int32_t count, float amount) {
   });
 }
 
-// The wide builds' VecMulAdd serves this slot; the SSE2 slot has its own entry.
+#if !defined(__FMA__) // the wide builds' VecMulAdd serves this slot
 void VecMergeAdd(float* block, const float* src, int32_t count, float amount) {
   VecMulAdd(block, src, count, amount);
 }
+#endif
 
 void VecMergeSub(float* block, const float* src, int32_t count, float amount) {
   Map2(block, block, src, count,

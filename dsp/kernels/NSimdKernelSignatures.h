@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "dsp/kernels/NCurveParams.h"
+
 // Signatures, destinations first, then sources, the count, then scalars.
 // A count of zero or less writes nothing (a ramp then returns its start).
 using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
@@ -111,6 +113,56 @@ using VecMergeAddFn = void (*)(float* block, const float* src, int32_t count, fl
 using VecMergeSubFn = void (*)(float* block, const float* src, int32_t count, float amount);
 using VecMergeMaxFn = void (*)(float* block, const float* src, int32_t count, float amount);
 using VecMergeMinFn = void (*)(float* block, const float* src, int32_t count, float amount);
+// Curves y = f(x): the Ramp forms over x_i = start + i step, the Array forms
+// over inputs (which may be values).
+using CurveLinearRampFn = void (*)(const LinearCurveParams* params, float* values, double start,
+                                   double step, int32_t count);
+using CurveLinearArrayFn = void (*)(const LinearCurveParams* params, float* values,
+                                    const float* inputs, int32_t count);
+using CurveQuadraticRampFn = void (*)(const QuadraticCurveParams* params, float* values,
+                                      double start, double step, int32_t count);
+using CurveQuadraticArrayFn = void (*)(const QuadraticCurveParams* params, float* values,
+                                       const float* inputs, int32_t count);
+using CurveSqrtRampFn = void (*)(const SqrtCurveParams* params, float* values, double start,
+                                 double step, int32_t count);
+using CurveSqrtArrayFn = void (*)(const SqrtCurveParams* params, float* values, const float* inputs,
+                                  int32_t count);
+using CurveCubicRampFn = void (*)(const CubicCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurveCubicArrayFn = void (*)(const CubicCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurveQuarticRampFn = void (*)(const QuarticCurveParams* params, float* values, double start,
+                                    double step, int32_t count);
+using CurveQuarticArrayFn = void (*)(const QuarticCurveParams* params, float* values,
+                                     const float* inputs, int32_t count);
+using CurvePiecewiseArrayFn = void (*)(const PiecewiseCurveParams* params, float* values,
+                                       const float* inputs, int32_t count);
+using CurvePowerRampFn = void (*)(const PowerCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurvePowerArrayFn = void (*)(const PowerCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurvePowerSplitArrayFn = void (*)(const PowerCurveSplitParams* params, float* values,
+                                        const float* inputs, int32_t count);
+using CurveStairRampFn = void (*)(const StairCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurveStairArrayFn = void (*)(const StairCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurveSquareRampFn = void (*)(const SquareCurveParams* params, float* values, double start,
+                                   double step, int32_t count);
+using CurveSquareArrayFn = void (*)(const SquareCurveParams* params, float* values,
+                                    const float* inputs, int32_t count);
+using CurveSawRampFn = void (*)(const SawCurveParams* params, float* values, double start,
+                                double step, int32_t count);
+using CurveSawArrayFn = void (*)(const SawCurveParams* params, float* values, const float* inputs,
+                                 int32_t count);
+using CurveTriangleRampFn = void (*)(const TriangleCurveParams* params, float* values, double start,
+                                     double step, int32_t count);
+using CurveTriangleArrayFn = void (*)(const TriangleCurveParams* params, float* values,
+                                      const float* inputs, int32_t count);
+using CurveSineRampFn = void (*)(const SineCurveParams* params, float* values, double start,
+                                 double step, int32_t count);
+using CurveSineArrayFn = void (*)(const SineCurveParams* params, float* values, const float* inputs,
+                                  int32_t count);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);
@@ -122,6 +174,54 @@ using VecNormalizePairsDFn = void (*)(double* dst, const double* src, int32_t co
 using VecPerpendicularPairsDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecCubeDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecPow4DFn = void (*)(double* dst, const double* src, int32_t count);
+using CurveLinearRampDFn = void (*)(const LinearCurveParams* params, double* values, double start,
+                                    double step, int32_t count);
+using CurveLinearArrayDFn = void (*)(const LinearCurveParams* params, double* values,
+                                     const double* inputs, int32_t count);
+using CurveQuadraticRampDFn = void (*)(const QuadraticCurveParams* params, double* values,
+                                       double start, double step, int32_t count);
+using CurveQuadraticArrayDFn = void (*)(const QuadraticCurveParams* params, double* values,
+                                        const double* inputs, int32_t count);
+using CurveSqrtRampDFn = void (*)(const SqrtCurveParams* params, double* values, double start,
+                                  double step, int32_t count);
+using CurveSqrtArrayDFn = void (*)(const SqrtCurveParams* params, double* values,
+                                   const double* inputs, int32_t count);
+using CurveCubicRampDFn = void (*)(const CubicCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurveCubicArrayDFn = void (*)(const CubicCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurveQuarticRampDFn = void (*)(const QuarticCurveParams* params, double* values, double start,
+                                     double step, int32_t count);
+using CurveQuarticArrayDFn = void (*)(const QuarticCurveParams* params, double* values,
+                                      const double* inputs, int32_t count);
+using CurvePiecewiseArrayDFn = void (*)(const PiecewiseCurveParams* params, double* values,
+                                        const double* inputs, int32_t count);
+using CurvePowerRampDFn = void (*)(const PowerCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurvePowerArrayDFn = void (*)(const PowerCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurvePowerSplitArrayDFn = void (*)(const PowerCurveSplitParams* params, double* values,
+                                         const double* inputs, int32_t count);
+using CurveStairRampDFn = void (*)(const StairCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurveStairArrayDFn = void (*)(const StairCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurveSquareRampDFn = void (*)(const SquareCurveParams* params, double* values, double start,
+                                    double step, int32_t count);
+using CurveSquareArrayDFn = void (*)(const SquareCurveParams* params, double* values,
+                                     const double* inputs, int32_t count);
+using CurveSawRampDFn = void (*)(const SawCurveParams* params, double* values, double start,
+                                 double step, int32_t count);
+using CurveSawArrayDFn = void (*)(const SawCurveParams* params, double* values,
+                                  const double* inputs, int32_t count);
+using CurveTriangleRampDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                      double start, double step, int32_t count);
+using CurveTriangleArrayDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                       const double* inputs, int32_t count);
+using CurveSineRampDFn = void (*)(const SineCurveParams* params, double* values, double start,
+                                  double step, int32_t count);
+using CurveSineArrayDFn = void (*)(const SineCurveParams* params, double* values,
+                                   const double* inputs, int32_t count);
 // 32.32 fixed-point read positions: the index in the upper 32 bits, the
 // fraction in the lower.
 using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,

@@ -137,30 +137,30 @@ struct NSimdKernelTable {
   NKernelSlot<VecMergeSubFn> VecMergeSub;                           // 91
   NKernelSlot<VecMergeMaxFn> VecMergeMax;                           // 92
   NKernelSlot<VecMergeMinFn> VecMergeMin;                           // 93
-  NReservedKernelSlot CurveLinearRamp;                              // 94
-  NReservedKernelSlot CurveLinearArray;                             // 95
-  NReservedKernelSlot CurveQuadraticRamp;                           // 96
-  NReservedKernelSlot CurveQuadraticArray;                          // 97
-  NReservedKernelSlot CurveSqrtRamp;                                // 98
-  NReservedKernelSlot CurveSqrtArray;                               // 99
-  NReservedKernelSlot CurveCubicRamp;                               // 100
-  NReservedKernelSlot CurveCubicArray;                              // 101
-  NReservedKernelSlot CurveQuarticRamp;                             // 102
-  NReservedKernelSlot CurveQuarticArray;                            // 103
-  NReservedKernelSlot CurvePiecewiseArray;                          // 104
-  NReservedKernelSlot CurvePowerRamp;                               // 105
-  NReservedKernelSlot CurvePowerArray;                              // 106
-  NReservedKernelSlot CurvePowerSplitArray;                         // 107
-  NReservedKernelSlot CurveStairRamp;                               // 108
-  NReservedKernelSlot CurveStairArray;                              // 109
-  NReservedKernelSlot CurveSquareRamp;                              // 110
-  NReservedKernelSlot CurveSquareArray;                             // 111
-  NReservedKernelSlot CurveSawRamp;                                 // 112
-  NReservedKernelSlot CurveSawArray;                                // 113
-  NReservedKernelSlot CurveTriangleRamp;                            // 114
-  NReservedKernelSlot CurveTriangleArray;                           // 115
-  NReservedKernelSlot CurveSineRamp;                                // 116
-  NReservedKernelSlot CurveSineArray;                               // 117
+  NKernelSlot<CurveLinearRampFn> CurveLinearRamp;                   // 94
+  NKernelSlot<CurveLinearArrayFn> CurveLinearArray;                 // 95
+  NKernelSlot<CurveQuadraticRampFn> CurveQuadraticRamp;             // 96
+  NKernelSlot<CurveQuadraticArrayFn> CurveQuadraticArray;           // 97
+  NKernelSlot<CurveSqrtRampFn> CurveSqrtRamp;                       // 98
+  NKernelSlot<CurveSqrtArrayFn> CurveSqrtArray;                     // 99
+  NKernelSlot<CurveCubicRampFn> CurveCubicRamp;                     // 100
+  NKernelSlot<CurveCubicArrayFn> CurveCubicArray;                   // 101
+  NKernelSlot<CurveQuarticRampFn> CurveQuarticRamp;                 // 102
+  NKernelSlot<CurveQuarticArrayFn> CurveQuarticArray;               // 103
+  NKernelSlot<CurvePiecewiseArrayFn> CurvePiecewiseArray;           // 104
+  NKernelSlot<CurvePowerRampFn> CurvePowerRamp;                     // 105
+  NKernelSlot<CurvePowerArrayFn> CurvePowerArray;                   // 106
+  NKernelSlot<CurvePowerSplitArrayFn> CurvePowerSplitArray;         // 107
+  NKernelSlot<CurveStairRampFn> CurveStairRamp;                     // 108
+  NKernelSlot<CurveStairArrayFn> CurveStairArray;                   // 109
+  NKernelSlot<CurveSquareRampFn> CurveSquareRamp;                   // 110
+  NKernelSlot<CurveSquareArrayFn> CurveSquareArray;                 // 111
+  NKernelSlot<CurveSawRampFn> CurveSawRamp;                         // 112
+  NKernelSlot<CurveSawArrayFn> CurveSawArray;                       // 113
+  NKernelSlot<CurveTriangleRampFn> CurveTriangleRamp;               // 114
+  NKernelSlot<CurveTriangleArrayFn> CurveTriangleArray;             // 115
+  NKernelSlot<CurveSineRampFn> CurveSineRamp;                       // 116
+  NKernelSlot<CurveSineArrayFn> CurveSineArray;                     // 117
   NKernelSlot<VecRampDFn> VecRampD;                                 // 118
   NKernelSlot<VecFracDFn> VecFracD;                                 // 119
   NKernelSlot<VecClampDFn> VecClampD;                               // 120
@@ -170,30 +170,30 @@ struct NSimdKernelTable {
   NKernelSlot<VecPerpendicularPairsDFn> VecPerpendicularPairsD;     // 124
   NKernelSlot<VecCubeDFn> VecCubeD;                                 // 125
   NKernelSlot<VecPow4DFn> VecPow4D;                                 // 126
-  NReservedKernelSlot CurveLinearRampD;                             // 127
-  NReservedKernelSlot CurveLinearArrayD;                            // 128
-  NReservedKernelSlot CurveQuadraticRampD;                          // 129
-  NReservedKernelSlot CurveQuadraticArrayD;                         // 130
-  NReservedKernelSlot CurveSqrtRampD;                               // 131
-  NReservedKernelSlot CurveSqrtArrayD;                              // 132
-  NReservedKernelSlot CurveCubicRampD;                              // 133
-  NReservedKernelSlot CurveCubicArrayD;                             // 134
-  NReservedKernelSlot CurveQuarticRampD;                            // 135
-  NReservedKernelSlot CurveQuarticArrayD;                           // 136
-  NReservedKernelSlot CurvePiecewiseArrayD;                         // 137
-  NReservedKernelSlot CurvePowerRampD;                              // 138
-  NReservedKernelSlot CurvePowerArrayD;                             // 139
-  NReservedKernelSlot CurvePowerSplitArrayD;                        // 140
-  NReservedKernelSlot CurveStairRampD;                              // 141
-  NReservedKernelSlot CurveStairArrayD;                             // 142
-  NReservedKernelSlot CurveSquareRampD;                             // 143
-  NReservedKernelSlot CurveSquareArrayD;                            // 144
-  NReservedKernelSlot CurveSawRampD;                                // 145
-  NReservedKernelSlot CurveSawArrayD;                               // 146
-  NReservedKernelSlot CurveTriangleRampD;                           // 147
-  NReservedKernelSlot CurveTriangleArrayD;                          // 148
-  NReservedKernelSlot CurveSineRampD;                               // 149
-  NReservedKernelSlot CurveSineArrayD;                              // 150
+  NKernelSlot<CurveLinearRampDFn> CurveLinearRampD;                 // 127
+  NKernelSlot<CurveLinearArrayDFn> CurveLinearArrayD;               // 128
+  NKernelSlot<CurveQuadraticRampDFn> CurveQuadraticRampD;           // 129
+  NKernelSlot<CurveQuadraticArrayDFn> CurveQuadraticArrayD;         // 130
+  NKernelSlot<CurveSqrtRampDFn> CurveSqrtRampD;                     // 131
+  NKernelSlot<CurveSqrtArrayDFn> CurveSqrtArrayD;                   // 132
+  NKernelSlot<CurveCubicRampDFn> CurveCubicRampD;                   // 133
+  NKernelSlot<CurveCubicArrayDFn> CurveCubicArrayD;                 // 134
+  NKernelSlot<CurveQuarticRampDFn> CurveQuarticRampD;               // 135
+  NKernelSlot<CurveQuarticArrayDFn> CurveQuarticArrayD;             // 136
+  NKernelSlot<CurvePiecewiseArrayDFn> CurvePiecewiseArrayD;         // 137
+  NKernelSlot<CurvePowerRampDFn> CurvePowerRampD;                   // 138
+  NKernelSlot<CurvePowerArrayDFn> CurvePowerArrayD;                 // 139
+  NKernelSlot<CurvePowerSplitArrayDFn> CurvePowerSplitArrayD;       // 140
+  NKernelSlot<CurveStairRampDFn> CurveStairRampD;                   // 141
+  NKernelSlot<CurveStairArrayDFn> CurveStairArrayD;                 // 142
+  NKernelSlot<CurveSquareRampDFn> CurveSquareRampD;                 // 143
+  NKernelSlot<CurveSquareArrayDFn> CurveSquareArrayD;               // 144
+  NKernelSlot<CurveSawRampDFn> CurveSawRampD;                       // 145
+  NKernelSlot<CurveSawArrayDFn> CurveSawArrayD;                     // 146
+  NKernelSlot<CurveTriangleRampDFn> CurveTriangleRampD;             // 147
+  NKernelSlot<CurveTriangleArrayDFn> CurveTriangleArrayD;           // 148
+  NKernelSlot<CurveSineRampDFn> CurveSineRampD;                     // 149
+  NKernelSlot<CurveSineArrayDFn> CurveSineArrayD;                   // 150
   NKernelSlot<VecRampFixed64Fn> VecRampFixed64;                     // 151
   NKernelSlot<VecResampleCubicFn> VecResampleCubic;                 // 152
   NKernelSlot<VecPowGainFn> VecPowGain;                             // 153

@@ -43,14 +43,14 @@ void GainChunk(float* dst, const float* src, const float* bases, int32_t count, 
 }
 
 #if defined(__FMA__)
-template <int W>
-void ApproxGroups(float* dst, const float* src, int32_t count, float p, int32_t routine) {
-  using L = FloatLanes<W>;
-  for (int32_t i = 0; i + W <= count; i += W) {
+template <typename L>
+void ApproxGroups(typename L::T* dst, const typename L::T* src, int32_t count, typename L::T p,
+                  int32_t routine) {
+  for (int32_t i = 0; i + L::kLanes <= count; i += L::kLanes) {
     const auto y = L::Load(src + i);
-    L::Store(dst + i, routine == 0   ? LogApprox<W>(y)
-                      : routine == 1 ? ExpApprox<W>(y)
-                                     : PowApprox<W>(y, p));
+    L::Store(dst + i, routine == 0   ? GroupLog<L>(y)
+                      : routine == 1 ? GroupExp<L>(y)
+                                     : GroupPow<L>(y, p));
   }
 }
 #endif
@@ -76,9 +76,19 @@ void VecPowGain(float* dst, const float* src, int32_t count, double slope, doubl
 void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t width,
                  int32_t routine) {
   if (width == kWideGroup)
-    ApproxGroups<kWideGroup>(dst, src, count, p, routine);
+    ApproxGroups<FloatLanes<kWideGroup>>(dst, src, count, p, routine);
   else
-    ApproxGroups<kHalfGroup>(dst, src, count, p, routine);
+    ApproxGroups<FloatLanes<kHalfGroup>>(dst, src, count, p, routine);
+}
+
+void ApproxLanesD(double* dst, const double* src, int32_t count, double p, int32_t width,
+                  int32_t routine) {
+  if (width == 8)
+    ApproxGroups<DoubleLanes<kWideGroupD>>(dst, src, count, p, routine);
+  else if (width == 4)
+    ApproxGroups<DoubleLanes<4>>(dst, src, count, p, routine);
+  else
+    ApproxGroups<DoubleLanes<2>>(dst, src, count, p, routine);
 }
 #endif
 

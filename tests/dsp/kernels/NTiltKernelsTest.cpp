@@ -9,83 +9,12 @@
 #include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
+#include "tests/dsp/kernels/PowerApproxModel.h"
 
 namespace {
 
 using namespace kerneltest;
-
-float FromBits(uint32_t bits) {
-  float x;
-  std::memcpy(&x, &bits, sizeof(x));
-  return x;
-}
-uint32_t ToBits(float x) {
-  uint32_t bits;
-  std::memcpy(&bits, &x, sizeof(bits));
-  return bits;
-}
-
-const float kLogNan = FromBits(0x7FC00101);
-constexpr float kSmallestNormal = 1.17549435e-38f;
-
-// The float logarithm step by step: one fmaf per fused step, every other
-// operation rounded on its own. `wide` is the 16-lane assembly.
-float LogModel(float y, bool wide) {
-  const uint32_t bits = ToBits(y);
-  const float m = FromBits((bits & 0x007FFFFFu) | 0x3F000000u);
-  const bool big = m > 0.707106769f;
-  const float f = (m - 1.0f) + (big ? 0.0f : m);
-  const float e = (static_cast<float>((bits >> 23) & 0xFF) - 127.0f) + (big ? 1.0f : 0.0f);
-  const float z = f * f, z2 = z * z, z4 = z2 * z2;
-  float a = std::fmaf(-0.249999940f, f, 0.333333313f);
-  a = std::fmaf(z4, 0.0703768358f, a);
-  float b = std::fmaf(-0.166680574f, f, 0.200007141f);
-  b = std::fmaf(b, z, a);
-  const float c = std::fmaf(-0.124201410f, f, 0.142493233f);
-  float d = std::fmaf(-0.115146101f, f, 0.116769984f);
-  d = std::fmaf(d, z, c);
-  d = std::fmaf(d, z2, b);
-  float ln;
-  if (wide) {
-    ln = std::fmaf(e, 0.693359375f,
-                   std::fmaf(e, -2.12194442e-4f, std::fmaf(d, z * f, std::fmaf(z, -0.5f, f))));
-  } else {
-    float t = (z * f) * d;
-    t = std::fmaf(e, 2.12194442e-4f, -t);
-    const float u = std::fmaf(z, 0.5f, -f);
-    const float v = u + t;
-    ln = std::fmaf(e, 0.693359375f, -v);
-  }
-  const uint32_t exponent = bits & 0x7F800000u;
-  if (y < kSmallestNormal) ln = kLogNan;
-  if (exponent == 0) ln = -std::numeric_limits<float>::infinity();
-  if (exponent == 0x7F800000u) ln = y;
-  if (bits == 0xFF800000u) ln = kLogNan;
-  return ln;
-}
-
-float ExpModel(float t) {
-  const float n = std::nearbyint(t * 1.44269502f);
-  float r = std::fmaf(n, 0.693359375f, -t);
-  r = std::fmaf(n, 2.12194442e-4f, -r);
-  const float r2 = r * r, r4 = r2 * r2;
-  const float a = std::fmaf(0.166666672f, r, 0.5f);
-  float b = std::fmaf(0.000198412701f, r, 0.00138888892f);
-  b = std::fmaf(b, r4, a);
-  float g = std::fmaf(0.00833333377f, r, 0.0416666679f);
-  g = std::fmaf(g, r2, b);
-  g = std::fmaf(g, r2, r);
-  const float s = FromBits(ToBits(n + 8388735.0f) << 23);
-  float result = std::fmaf(s, g, s);
-  if (!(std::fabs(t) < 87.3f))
-    result = std::signbit(t) ? 0.0f : std::numeric_limits<float>::infinity();
-  if (std::isnan(t)) result = t;
-  return result;
-}
-
-float PowModel(float y, float p, bool wide) {
-  return ExpModel(LogModel(y, wide) * p);
-}
+using namespace powermodel;
 
 // A sweep over the float range and the special lanes: signed zeros,
 // subnormals, infinities, NaN payloads, the exponential's cut-offs.
@@ -165,6 +94,77 @@ TEST(PowerApprox, EveryLaneOfEveryGroupWidthEqualsTheStepModels) {
           if (routine != 2) break; // p matters to the power only
         }
     }
+  }
+}
+
+std::vector<double> ArgumentsD() {
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           1e-310,
+                           -1e-310,
+                           kSmallestNormalD,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           2.0,
+                           708.38,
+                           708.39,
+                           -708.39,
+                           709.5,
+                           -745.0,
+                           1.69e9,
+                           1e308,
+                           -1e308,
+                           FromBitsD(0x7FF8000000000123ull),
+                           FromBitsD(0xFFF8000000000007ull),
+                           FromBitsD(0x7FF4000000000001ull),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           0.7071067811865475,
+                           0.7071067811865477};
+  for (uint64_t bits = 0x0010000000000000ull; bits < 0x7FF0000000000000ull;
+       bits += 0x0001F123456789ABull) {
+    v.push_back(FromBitsD(bits));
+    v.push_back(-FromBitsD(bits) * 1e-200);
+  }
+  for (int i = -4000; i <= 4000; ++i)
+    v.push_back(i * 0.1771);
+  while (v.size() % 8)
+    v.push_back(1.0);
+  return v;
+}
+
+struct ApproxBuildD {
+  const char* name;
+  KernelIsa isa;
+  void (*lanes)(double*, const double*, int32_t, double, int32_t, int32_t);
+  std::vector<int32_t> widths;
+};
+
+TEST(PowerApprox, EveryDoubleLaneOfEveryGroupWidthEqualsTheStepModels) {
+  const ApproxBuildD builds[] = {
+      {"AVX2", KernelIsa::kAvx2, simd_avx2::ApproxLanesD, {2, 4}},
+      {"AVX-512", KernelIsa::kAvx512, simd_avx512::ApproxLanesD, {2, 4, 8}}};
+  const std::vector<double> args = ArgumentsD();
+  const int32_t n = static_cast<int32_t>(args.size());
+  std::vector<double> out(n);
+  for (const ApproxBuildD& build : builds) {
+    if (!Runs(build.isa)) continue;
+    for (int32_t width : build.widths)
+      for (int routine = 0; routine < 3; ++routine)
+        for (double p : {2.0, -0.37, 0.0, 13.5}) {
+          build.lanes(out.data(), args.data(), n, p, width, routine);
+          for (int32_t i = 0; i < n; ++i) {
+            const double y = args[i];
+            const double expected = routine == 0   ? LogModelD(y, width == 8)
+                                    : routine == 1 ? ExpModelD(y)
+                                                   : PowModelD(y, p, width == 8);
+            ASSERT_TRUE(SameBits(out[i], expected))
+                << build.name << " width " << width << " routine " << routine << " p " << p << " y "
+                << y << " (0x" << std::hex << ToBitsD(y) << "): " << out[i] << " vs " << expected;
+          }
+          if (routine != 2) break; // p matters to the power only
+        }
   }
 }
 
