@@ -71,6 +71,18 @@ IppStatus Extreme(const T* src, int len, T* value, int* index, Better better) {
   return ippStsNoErr;
 }
 
+// Sums always accumulate in double, whatever the caller's hint.
+template <typename T>
+IppStatus SumInDouble(const T* src, int len, T* sum) {
+  const IppStatus status = Check(len, src, sum);
+  if (status != ippStsNoErr) return status;
+  double total = 0.0;
+  for (int i = 0; i < len; ++i)
+    total += src[i];
+  *sum = static_cast<T>(total);
+  return ippStsNoErr;
+}
+
 template <typename T, typename R>
 IppStatus DotProduct(const T* src1, const T* src2, int len, R* result) {
   const IppStatus status = Check(len, src1, src2, result);
@@ -229,22 +241,10 @@ IppStatus ippsMinIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, int* pIndx)
 }
 
 IppStatus ippsSum_32f(const Ipp32f* pSrc, int len, Ipp32f* pSum, IppHintAlgorithm) {
-  const IppStatus status = Check(len, pSrc, pSum);
-  if (status != ippStsNoErr) return status;
-  double sum = 0.0;
-  for (int i = 0; i < len; ++i)
-    sum += pSrc[i];
-  *pSum = static_cast<Ipp32f>(sum);
-  return ippStsNoErr;
+  return SumInDouble(pSrc, len, pSum);
 }
 IppStatus ippsSum_64f(const Ipp64f* pSrc, int len, Ipp64f* pSum) {
-  const IppStatus status = Check(len, pSrc, pSum);
-  if (status != ippStsNoErr) return status;
-  double sum = 0.0;
-  for (int i = 0; i < len; ++i)
-    sum += pSrc[i];
-  *pSum = sum;
-  return ippStsNoErr;
+  return SumInDouble(pSrc, len, pSum);
 }
 IppStatus ippsDotProd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, int len, Ipp32f* pDp) {
   return DotProduct(pSrc1, pSrc2, len, pDp);
