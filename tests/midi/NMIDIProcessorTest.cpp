@@ -171,6 +171,23 @@ TEST(NMIDIProcessor, KeepsSumsBanksAndLastValues) {
   EXPECT_EQ(processor.bank[0], 8192);
 }
 
+// A note-off under the sustain pedal for a key that never sounded is owed at
+// the release, but it may not take a sounding note's share of the channel.
+TEST(NMIDIProcessor, APedalReleaseKeepsTheChannelCountTheSumOfItsNotes) {
+  std::string log;
+  Recorder processor(log, "");
+  processor.Send(0x90, 60, 127);
+  processor.Send(0xB0, 64, 127);
+  processor.Send(0x80, 61, 0);
+  processor.Send(0xB0, 64, 0);
+  EXPECT_EQ(processor.active[0][60], 1);
+  EXPECT_EQ(processor.channelActive[0], 1);
+  EXPECT_EQ(processor.totalActive, 1);
+  processor.Send(0x90, 60, 127); // no contradiction, so no hard reset
+  EXPECT_EQ(log, "N0:60on/1 a1 c1 C64=1 N0:61off/0 a0 c1 held N0:61off/0 a0 c1 C64=0 "
+                 "N0:60on/1 a2 c2");
+}
+
 TEST(NMIDIProcessor, EventTimeFollowsTheTransport) {
   struct Timed : NMIDIProcessor {
     void ProcessNote(NMIDINoteEvent& event) override { time = event.time; }
