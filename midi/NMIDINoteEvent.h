@@ -19,3 +19,16 @@ struct NMIDINoteEvent {
   int32_t channelActive = 0;
   bool heldByPedal = false;
 };
+
+// An event with empty counts.
+inline NMIDINoteEvent MakeNoteEvent(int32_t position, double time, int32_t channel, int32_t note,
+                                    uint8_t kind, double value) {
+  NMIDINoteEvent event;
+  event.position = position;
+  event.time = time;
+  event.channel = static_cast<int8_t>(channel);
+  event.note = static_cast<int8_t>(note);
+  event.kind = kind;
+  event.value = value;
+  return event;
+}

@@ -6,18 +6,6 @@
 
 namespace {
 
-NMIDINoteEvent NoteEvent(int32_t position, double time, int32_t channel, int32_t note, uint8_t kind,
-                         double value) {
-  NMIDINoteEvent event;
-  event.position = position;
-  event.time = time;
-  event.channel = static_cast<int8_t>(channel);
-  event.note = static_cast<int8_t>(note);
-  event.kind = kind;
-  event.value = value;
-  return event;
-}
-
 // Pressure 0 is 0, else (p - 1) / 127: 127 gives 126/127.
 double PressureValue(uint8_t pressure) {
   return pressure == 0 ? 0.0 : (pressure - 1) / 127.0;
@@ -49,19 +37,19 @@ bool NMIDIProcessor::DecodeMessage(int32_t position, const uint8_t* bytes) {
     // A note-on with velocity 0 is a note-off.
     const uint8_t kind = (status & 0xF0) == 0x90 && data2 != 0 ? kMIDINoteOn : kMIDINoteOff;
     NMIDINoteEvent event =
-        NoteEvent(position, time, channel, data1 & 0x7F, kind, (data2 & 0x7F) / 127.0);
+        MakeNoteEvent(position, time, channel, data1 & 0x7F, kind, (data2 & 0x7F) / 127.0);
     ProcessNotePerform(event, true);
     return true;
   }
   case 0xA0: {
-    NMIDINoteEvent event = NoteEvent(position, time, channel, data1 & 0x7F, kMIDIAftertouch,
-                                     PressureValue(data2 & 0x7F));
+    NMIDINoteEvent event = MakeNoteEvent(position, time, channel, data1 & 0x7F, kMIDIAftertouch,
+                                         PressureValue(data2 & 0x7F));
     ProcessAftertouch(event);
     return true;
   }
   case 0xD0: {
     NMIDINoteEvent event =
-        NoteEvent(position, time, channel, -1, kMIDIAftertouch, PressureValue(data1 & 0x7F));
+        MakeNoteEvent(position, time, channel, -1, kMIDIAftertouch, PressureValue(data1 & 0x7F));
     ProcessAftertouch(event);
     return true;
   }

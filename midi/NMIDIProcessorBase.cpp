@@ -21,12 +21,7 @@ constexpr auto kSwallowFalse = [](NException&) { return false; };
 
 NMIDINoteEvent NoteOff(int32_t position, double time, int32_t channel, int32_t note,
                        int32_t activeCount, int32_t channelActive) {
-  NMIDINoteEvent event;
-  event.position = position;
-  event.time = time;
-  event.channel = static_cast<int8_t>(channel);
-  event.note = static_cast<int8_t>(note);
-  event.kind = kMIDINoteOff;
+  NMIDINoteEvent event = MakeNoteEvent(position, time, channel, note, kMIDINoteOff, 0.0);
   event.activeCount = activeCount;
   event.channelActive = channelActive;
   return event;
@@ -212,27 +207,27 @@ void NMIDIProcessorBase::ProcessAllNotesOff(int32_t position, double time) {
 // ---------------------------------------------------------------------------
 // Pedals
 
+void NMIDIProcessorBase::ForwardPedal(PedalAcceptor accept, PedalOperation operation,
+                                      int32_t position, double time, int32_t channel, bool down,
+                                      double value) {
+  Forward(
+      channel, [&](NMIDIFilter& f) { return (f.*accept)(position, time, channel, down, value); },
+      [&](NMIDIProcessorBase& child) { (child.*operation)(position, time, channel, down, value); });
+}
+
 void NMIDIProcessorBase::OnSustainPedal(int32_t position, double time, int32_t channel, bool down,
                                         double value) {
   const NScopedLock lock = Lock();
-  Forward(
-      channel,
-      [&](NMIDIFilter& f) { return f.AcceptSustain(position, time, channel, down, value); },
-      [&](NMIDIProcessorBase& child) {
-        child.OnSustainPedal(position, time, channel, down, value);
-      });
+  ForwardPedal(&NMIDIFilter::AcceptSustain, &NMIDIProcessorBase::OnSustainPedal, position, time,
+               channel, down, value);
   ProcessSustain(position, time, channel, down);
 }
 
 void NMIDIProcessorBase::OnSostenutoPedal(int32_t position, double time, int32_t channel, bool down,
                                           double value) {
   const NScopedLock lock = Lock();
-  Forward(
-      channel,
-      [&](NMIDIFilter& f) { return f.AcceptSostenuto(position, time, channel, down, value); },
-      [&](NMIDIProcessorBase& child) {
-        child.OnSostenutoPedal(position, time, channel, down, value);
-      });
+  ForwardPedal(&NMIDIFilter::AcceptSostenuto, &NMIDIProcessorBase::OnSostenutoPedal, position, time,
+               channel, down, value);
   ProcessSostenuto(position, time, channel, down);
 }
 
@@ -312,31 +307,32 @@ void NMIDIProcessorBase::ProcessProgramChange(int32_t position, double time, int
       });
 }
 
+void NMIDIProcessorBase::StoreAndForward(double& last, ValueAcceptor accept,
+                                         ValueOperation operation, int32_t position, double time,
+                                         int32_t channel, double value) {
+  const NScopedLock lock = Lock();
+  last = value;
+  Forward(
+      channel, [&](NMIDIFilter& f) { return (f.*accept)(position, time, channel, value); },
+      [&](NMIDIProcessorBase& child) { (child.*operation)(position, time, channel, value); });
+}
+
 void NMIDIProcessorBase::ProcessVolume(int32_t position, double time, int32_t channel,
                                        double value) {
-  const NScopedLock lock = Lock();
-  lastVolume = value;
-  Forward(
-      channel, [&](NMIDIFilter& f) { return f.AcceptVolume(position, time, channel, value); },
-      [&](NMIDIProcessorBase& child) { child.ProcessVolume(position, time, channel, value); });
+  StoreAndForward(lastVolume, &NMIDIFilter::AcceptVolume, &NMIDIProcessorBase::ProcessVolume,
+                  position, time, channel, value);
 }
 
 void NMIDIProcessorBase::ProcessPanorama(int32_t position, double time, int32_t channel,
                                          double value) {
-  const NScopedLock lock = Lock();
-  lastPanorama = value;
-  Forward(
-      channel, [&](NMIDIFilter& f) { return f.AcceptPanorama(position, time, channel, value); },
-      [&](NMIDIProcessorBase& child) { child.ProcessPanorama(position, time, channel, value); });
+  StoreAndForward(lastPanorama, &NMIDIFilter::AcceptPanorama, &NMIDIProcessorBase::ProcessPanorama,
+                  position, time, channel, value);
 }
 
 void NMIDIProcessorBase::ProcessPitchBend(int32_t position, double time, int32_t channel,
                                           double value) {
-  const NScopedLock lock = Lock();
-  lastPitchBend = value;
-  Forward(
-      channel, [&](NMIDIFilter& f) { return f.AcceptPitchBend(position, time, channel, value); },
-      [&](NMIDIProcessorBase& child) { child.ProcessPitchBend(position, time, channel, value); });
+  StoreAndForward(lastPitchBend, &NMIDIFilter::AcceptPitchBend,
+                  &NMIDIProcessorBase::ProcessPitchBend, position, time, channel, value);
 }
 
 bool NMIDIProcessorBase::ProcessMIDIController(int32_t position, double time, int32_t channel,

@@ -117,6 +117,15 @@ private:
   template <class Accepts, class Deliver>
   void Forward(int32_t channel, Accepts&& accepts, Deliver&& deliver);
   bool IsReceiving(int32_t channel) const;
+  using ValueAcceptor = bool (NMIDIFilter::*)(int32_t, double, int32_t, double);
+  using ValueOperation = void (NMIDIProcessorBase::*)(int32_t, double, int32_t, double);
+  using PedalAcceptor = bool (NMIDIFilter::*)(int32_t, double, int32_t, bool, double);
+  using PedalOperation = void (NMIDIProcessorBase::*)(int32_t, double, int32_t, bool, double);
+  void ForwardPedal(PedalAcceptor accept, PedalOperation operation, int32_t position, double time,
+                    int32_t channel, bool down, double value);
+  // Volume, panorama and pitch bend: keeps the value in last, then forwards.
+  void StoreAndForward(double& last, ValueAcceptor accept, ValueOperation operation,
+                       int32_t position, double time, int32_t channel, double value);
   // Sends the note-offs that a pedal release owes a note: count times, both
   // counts down while the note sounds, then a note-off through ProcessNoteWithLock.
   void ReleaseHeldNote(int32_t position, double time, int32_t channel, int32_t note, int32_t count);
