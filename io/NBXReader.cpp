@@ -79,22 +79,19 @@ void NBXReader::Copy(int64_t position, void* out, int64_t count) const {
   if (count > 0) std::memcpy(out, mData + position, static_cast<size_t>(count));
 }
 
-NString NBXReader::WidenBytes(int64_t position, int64_t count) const {
+NShortString NBXReader::WidenBytes(int64_t position, int64_t count) const {
   CheckRange(position, count);
-  NString text;
-  if (count == 0) return text;
+  if (count == 0) return NShortString();
   if (count > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
-  const int32_t n = static_cast<int32_t>(count);
-  char16_t* units = text.Extend(n);
-  for (int32_t i = 0; i < n; ++i)
-    units[i] = mData[position + i];
-  return text;
+  return NShortString::FromBytes(mData + position, static_cast<int32_t>(count));
 }
 
 int64_t NBXReader::ReadName(int64_t position, NString& name) const {
   const int64_t length = GetStringLength(position);
-  name = IsValidUtf8(mData + position, length) ? DecodeUtf8(mData + position, length)
-                                               : WidenBytes(position, length);
+  if (IsValidUtf8(mData + position, length))
+    name = DecodeUtf8(mData + position, length);
+  else
+    name = WidenBytes(position, length);
   return position + length + 1;
 }
 

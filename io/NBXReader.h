@@ -30,7 +30,7 @@ public:
   // Copies the checked count bytes at position to out.
   void Copy(int64_t position, void* out, int64_t count) const;
   // The checked count bytes at position, each widened to one unit.
-  NString WidenBytes(int64_t position, int64_t count) const;
+  NShortString WidenBytes(int64_t position, int64_t count) const;
   // The zero-terminated name at position, decoded as UTF-8 when its bytes are
   // valid UTF-8 and byte by byte otherwise; returns the position after the
   // zero byte.

@@ -43,6 +43,17 @@ public:
   // character; the unit after the name is taken as the ';' without being
   // compared. Other entities, numeric ones included, stay as written.
   NString Decode(const NString& text) const;
+  // Decode of a text in its own storage, which stays where it is when the
+  // text holds no '&'.
+  template <int Room>
+  void DecodeInPlace(NStringBase<Room>& text) const {
+    if (text.IsEmpty()) return;
+    text.MakeWritable();
+    text.SetLength(DecodeUnits(text.WritableUnits(), text.Length()));
+  }
+  // Decode over length units in place (decoding never lengthens a text);
+  // returns the decoded length.
+  int32_t DecodeUnits(char16_t* units, int32_t length) const;
 
 private:
   struct FastTable;

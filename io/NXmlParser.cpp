@@ -1,5 +1,7 @@
 #include "io/NXmlParser.h"
 
+#include <type_traits>
+
 #include "core/NException.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
@@ -34,7 +36,8 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
   NXmlAttributeList attributes;
   bool markupRead = false; // some construct starting with '<'
   for (;;) {
-    NString text = mEntities.Decode(reader.ReadText(u'<'));
+    NString text = reader.ReadText(u'<');
+    mEntities.DecodeInPlace(text);
     if (!text.IsEmpty() && handler.OnText(text)) break;
     if (reader.IsAtEnd()) break;
     const char16_t unit = reader.ReadSpecial();
@@ -106,26 +109,75 @@ bool NXmlParser::ReadElement(NXmlHandler& handler, NXmlTextReader& reader,
 char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& attributes) {
   for (;;) {
     if (const char16_t end = reader.ReadSpecial()) return end;
-    const NString name = reader.ReadToken();
-    if (name == NString("?")) return kQuestionEnd;
+    const NXmlKey* key;
+    const uint8_t* bytes;
+    int32_t count;
+    if (reader.ReadPlainToken(bytes, count)) {
+      if (count == 1 && bytes[0] == '?') return kQuestionEnd;
+      key = &KeyOf(bytes, count);
+    } else {
+      const NString name = reader.ReadToken();
+      if (name == NString("?")) return kQuestionEnd;
+      key = &name.VisitUnits(
+          [&](const auto* units) -> const NXmlKey& { return KeyOf(units, name.Length()); });
+    }
     const char16_t equals = reader.ReadSpecial();
     if (equals != u'=')
       RaiseSyntax("Invalid character found where attribute was expected. '{0}'", UnitText(equals));
     // A quoted value runs to the next quotation mark, across lines; after any
     // other special unit, or without one, the value is the next token.
     const char16_t opening = reader.ReadSpecial();
-    const NString value = opening == u'"' ? reader.ReadUntilChar(u'"', false) : reader.ReadToken();
-    attributes.Append(NXmlAttribute::Create(KeyOf(name), NVariant(mEntities.Decode(value))));
+    NShortString value;
+    if (opening == u'"')
+      reader.ReadUntilChar(u'"', value);
+    else
+      value = reader.ReadToken();
+    mEntities.DecodeInPlace(value);
+    attributes.Append(NXmlAttribute::Create(*key, static_cast<NShortString&&>(value)));
   }
 }
 
-const NXmlKey& NXmlParser::KeyOf(const NString& name) {
-  const int32_t length = name.Length();
+namespace {
+
+// A unit of a token: a byte stands for the unit 0 to 255.
+template <class Unit>
+char16_t UnitOf(Unit unit) {
+  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+}
+
+// The units of a token: bytes each widened to one unit, or UTF-16 units.
+NShortString TextOfUnits(const uint8_t* bytes, int32_t count) {
+  return NShortString::FromBytes(bytes, count);
+}
+
+NShortString TextOfUnits(const char* bytes, int32_t count) {
+  return TextOfUnits(reinterpret_cast<const uint8_t*>(bytes), count);
+}
+
+NShortString TextOfUnits(const char16_t* units, int32_t count) {
+  return NShortString(NString::FromUnits(units, count));
+}
+
+// True when name holds exactly the count units.
+template <class Unit>
+bool Spells(const NShortString& name, const Unit* units, int32_t count) {
+  if (name.Length() != count) return false;
+  return name.VisitUnits([&](const auto* own) {
+    for (int32_t i = 0; i < count; ++i)
+      if (UnitOf(own[i]) != UnitOf(units[i])) return false;
+    return true;
+  });
+}
+
+} // namespace
+
+template <class Unit>
+const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
+  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
   const uint32_t mix =
-      length == 0 ? 0
-                  : name.UnitAt(0) * 961u + name.UnitAt(length / 2) * 31u + name.UnitAt(length - 1);
-  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(length) * 7u) % kRecentKeys];
-  if (!(key.GetName() == name)) key = NXmlKey(name);
+      count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1);
+  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(count) * 7u) % kRecentKeys];
+  if (!Spells(key.GetName(), units, count)) key.SetName(TextOfUnits(units, count));
   return key;
 }
 

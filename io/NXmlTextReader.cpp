@@ -270,12 +270,15 @@ NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
   return {length, 1, unit == u'\n' || unit == 0, {unit, 0}};
 }
 
-void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NString& text) {
+template <int Room>
+void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain,
+                                   NStringBase<Room>& text) {
   if (end <= start) return;
   // A step never gives more units than it takes input units; the text is cut
   // back to what the steps gave.
   const int32_t length = text.Length();
-  char16_t* out = text.Extend(UnitCount(end - start));
+  text.Reserve(UnitCount(length + end - start));
+  char16_t* out = text.WritableUnits() + length;
   int32_t n = 0;
   if (plain) {
     for (int64_t i = start; i < end; ++i)
@@ -407,7 +410,8 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
   return false;
 }
 
-bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
+template <int Room>
+bool NXmlTextReader::CollectExact(char16_t delimiter, NStringBase<Room>& text) {
   if (mAtEnd) return false;
   bool plain = true; // no unit to drop or decode so far
   int64_t i = mPosition;
@@ -451,6 +455,28 @@ NString NXmlTextReader::ReadUntilChar(char16_t delimiter, bool collapse) {
   const bool found = collapse ? CollectText(delimiter, text) : CollectExact(delimiter, text);
   if (!found) RaiseInvalidXmlContents("No ending delimiter found.");
   return text;
+}
+
+void NXmlTextReader::ReadUntilChar(char16_t delimiter, NShortString& text) {
+  Compact();
+  if (!CollectExact(delimiter, text)) RaiseInvalidXmlContents("No ending delimiter found.");
+}
+
+bool NXmlTextReader::ReadPlainToken(const uint8_t*& bytes, int32_t& count) {
+  Compact();
+  SkipSeparators();
+  if (mAtEnd || mWide || mByteClasses[mBytes[mPosition]] != kOrdinary) return false;
+  int64_t end = mPosition;
+  while (end < mEnd && mByteClasses[mBytes[end]] == kOrdinary)
+    ++end;
+  // A token cut by the end of the buffer, or ended by a byte to decode, takes
+  // ReadToken's way.
+  if (end == mEnd || mByteClasses[mBytes[end]] == kDecode) return false;
+  bytes = mBytes + mPosition;
+  count = UnitCount(end - mPosition);
+  // A separator byte behind the token is consumed, as one step.
+  mPosition = mByteClasses[mBytes[end]] == kSeparator ? end + 1 : end;
+  return true;
 }
 
 void NXmlTextReader::ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends) {

@@ -66,6 +66,12 @@ public:
   // nothing between them. Raises "No ending delimiter found." when the input
   // ends first.
   NString ReadUntilChar(char16_t delimiter, bool collapse);
+  // ReadUntilChar without collapse, appended to text.
+  void ReadUntilChar(char16_t delimiter, NShortString& text);
+  // ReadToken for a token of ASCII bytes that lies whole in the buffer: its
+  // bytes, valid until the next read, and their count; reading goes on as
+  // after ReadToken. Otherwise false, and only separators were skipped.
+  bool ReadPlainToken(const uint8_t*& bytes, int32_t& count);
   // Separator-delimited words joined by single spaces, up to the word that
   // holds delimiter (ASCII case ignored); that word's part before it is added
   // and reading goes on just behind it. Raises "No ending delimiter found."
@@ -133,7 +139,8 @@ private:
   }
   // The input units [start, end) decoded, without line ends, appended to
   // text; plain when each of them stands for itself.
-  void AppendDecoded(int64_t start, int64_t end, bool plain, NString& text);
+  template <int Room>
+  void AppendDecoded(int64_t start, int64_t end, bool plain, NStringBase<Room>& text);
 
   // Stays at once on an ordinary or special byte, the common case.
   void SkipSeparators() {
@@ -149,7 +156,8 @@ private:
   int64_t EndOfToken(int64_t position, bool& plain);
   // ReadText's collection; false when the input ended before delimiter.
   bool CollectText(char16_t delimiter, NString& text);
-  bool CollectExact(char16_t delimiter, NString& text);
+  template <int Room>
+  bool CollectExact(char16_t delimiter, NStringBase<Room>& text);
   // The units of the word at the position, each with the input position
   // behind it; the position moves to the word's end.
   void ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends);
