@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
@@ -106,7 +107,8 @@ namespace {
 // accents stay distinct.
 class NameCache {
 public:
-  explicit NameCache(const NBXReader& reader) : mReader(reader) {}
+  explicit NameCache(const NBXReader& reader)
+      : mReader(reader), mEntries(std::make_unique<Entry[]>(kSlots)) {}
 
   // The element name at position; sets position behind its zero byte.
   const NString& ElementName(int64_t& position) { return Find(position).name; }
@@ -123,7 +125,8 @@ public:
   }
 
 private:
-  static constexpr uint32_t kSlots = 64;
+  // More than the distinct names of a large settings document.
+  static constexpr uint32_t kSlots = 256;
 
   struct Entry {
     const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
@@ -133,19 +136,30 @@ private:
     bool hasKey = false;
   };
 
-  static uint32_t SlotOf(const uint8_t* bytes, int64_t length) {
+  static uint32_t HashOf(const uint8_t* bytes, int64_t length) {
     uint32_t h = 2166136261u; // FNV-1a
     for (int64_t i = 0; i < length; ++i)
       h = (h ^ bytes[i]) * 16777619u;
-    return h % kSlots;
+    return h;
   }
 
+  static bool Holds(const Entry& entry, const uint8_t* bytes, int64_t length) {
+    return entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0;
+  }
+
+  // Two slots may hold a name: its first, where a new name goes, and its
+  // second, where the name it displaces moves.
   Entry& Find(int64_t& position) {
     const int64_t length = mReader.GetStringLength(position);
     const uint8_t* bytes = mReader.GetData() + position;
-    Entry& entry = mEntries[SlotOf(bytes, length)];
     position += length + 1;
-    if (entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0) return entry;
+    const uint32_t h = HashOf(bytes, length);
+    Entry& first = mEntries[h % kSlots];
+    if (Holds(first, bytes, length)) return first;
+    Entry& second = mEntries[(h >> 8) % kSlots];
+    if (Holds(second, bytes, length)) return second;
+    if (&second != &first) std::swap(first, second);
+    Entry& entry = first;
     entry.bytes = bytes;
     entry.length = length;
     mReader.ReadName(bytes - mReader.GetData(), entry.name);
@@ -154,7 +168,7 @@ private:
   }
 
   const NBXReader& mReader;
-  Entry mEntries[kSlots];
+  std::unique_ptr<Entry[]> mEntries;
 };
 
 // Appends an attribute whose value is read straight into its node.

@@ -109,13 +109,7 @@ NString NEntityCoder::EncodeByPairs(const NString& text) const {
 }
 
 NString NEntityCoder::Decode(const NString& text) const {
-  const int32_t length = text.Length();
-  const bool hasAmpersand = text.VisitUnits([&](const auto* units) {
-    for (int32_t i = 0; i < length; ++i)
-      if (units[i] == '&') return true;
-    return false;
-  });
-  if (!hasAmpersand) return text;
+  if (!HasAmpersand(text)) return text;
   NString result(text);
   DecodeInPlace(result);
   return result;

@@ -47,9 +47,18 @@ public:
   // text holds no '&'.
   template <int Room>
   void DecodeInPlace(NStringBase<Room>& text) const {
-    if (text.IsEmpty()) return;
+    if (!HasAmpersand(text)) return;
     text.MakeWritable();
     text.SetLength(DecodeUnits(text.WritableUnits(), text.Length()));
+  }
+  // Whether text holds a '&', the start of every entity.
+  template <int Room>
+  static bool HasAmpersand(const NStringBase<Room>& text) {
+    return text.VisitUnits([&](const auto* units) {
+      for (int32_t i = 0; i < text.Length(); ++i)
+        if (units[i] == '&') return true;
+      return false;
+    });
   }
   // Decode over length units in place (decoding never lengthens a text);
   // returns the decoded length.

@@ -1,6 +1,7 @@
 #include "io/NXmlParser.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "core/NException.h"
 #include "io/NXmlKey.h"
@@ -171,14 +172,21 @@ bool Spells(const NShortString& name, const Unit* units, int32_t count) {
 
 } // namespace
 
+// Two slots may hold a name: its first, where a new name goes, and its second,
+// where the name it displaces moves, so two names that share a first slot
+// keep their keys.
 template <class Unit>
 const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
-  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
-  const uint32_t mix =
-      count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1);
-  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(count) * 7u) % kRecentKeys];
-  if (!Spells(key.GetName(), units, count)) key.SetName(TextOfUnits(units, count));
-  return key;
+  uint32_t h = 2166136261u; // FNV-1a over the units
+  for (int32_t i = 0; i < count; ++i)
+    h = (h ^ UnitOf(units[i])) * 16777619u;
+  NXmlKey& first = mRecentKeys[h % kRecentKeys];
+  if (Spells(first.GetName(), units, count)) return first;
+  NXmlKey& second = mRecentKeys[(h >> 8) % kRecentKeys];
+  if (Spells(second.GetName(), units, count)) return second;
+  if (&second != &first) std::swap(first, second);
+  first.SetName(TextOfUnits(units, count));
+  return first;
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {

@@ -274,6 +274,11 @@ template <int Room>
 void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain,
                                    NStringBase<Room>& text) {
   if (end <= start) return;
+  if (plain && !mWide && text.IsEmpty()) {
+    // The common case: plain bytes into a new text, inline when they fit.
+    text = NStringBase<Room>::FromBytes(mBytes + start, UnitCount(end - start));
+    return;
+  }
   // A step never gives more units than it takes input units; the text is cut
   // back to what the steps gave.
   const int32_t length = text.Length();
