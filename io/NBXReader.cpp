@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
@@ -127,6 +126,7 @@ public:
 private:
   // More than the distinct names of a large settings document.
   static constexpr uint32_t kSlots = 256;
+  static constexpr uint32_t kProbes = 8;
 
   struct Entry {
     const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
@@ -147,22 +147,25 @@ private:
     return entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0;
   }
 
-  // Two slots may hold a name: its first, where a new name goes, and its
-  // second, where the name it displaces moves.
+  // A name is looked for in the few slots from its hash on and goes into the
+  // first free one; when none is free it replaces the one at its hash.
   Entry& Find(int64_t& position) {
     const int64_t length = mReader.GetStringLength(position);
     const uint8_t* bytes = mReader.GetData() + position;
     position += length + 1;
     const uint32_t h = HashOf(bytes, length);
-    Entry& first = mEntries[h % kSlots];
-    if (Holds(first, bytes, length)) return first;
-    Entry& second = mEntries[(h >> 8) % kSlots];
-    if (Holds(second, bytes, length)) return second;
-    if (&second != &first) std::swap(first, second);
-    Entry& entry = first;
+    for (uint32_t probe = 0; probe < kProbes; ++probe) {
+      Entry& entry = mEntries[(h + probe) % kSlots];
+      if (Holds(entry, bytes, length)) return entry;
+      if (entry.length < 0) return Fill(entry, bytes, length);
+    }
+    return Fill(mEntries[h % kSlots], bytes, length);
+  }
+
+  Entry& Fill(Entry& entry, const uint8_t* bytes, int64_t length) {
+    mReader.ReadName(bytes - mReader.GetData(), entry.name);
     entry.bytes = bytes;
     entry.length = length;
-    mReader.ReadName(bytes - mReader.GetData(), entry.name);
     entry.hasKey = false;
     return entry;
   }

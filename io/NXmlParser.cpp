@@ -1,7 +1,6 @@
 #include "io/NXmlParser.h"
 
 #include <type_traits>
-#include <utility>
 
 #include "core/NException.h"
 #include "io/NXmlKey.h"
@@ -172,21 +171,24 @@ bool Spells(const NShortString& name, const Unit* units, int32_t count) {
 
 } // namespace
 
-// Two slots may hold a name: its first, where a new name goes, and its second,
-// where the name it displaces moves, so two names that share a first slot
-// keep their keys.
+// A name is looked for in the few slots from its hash on and goes into the
+// first free one; when none is free it replaces the one at its hash.
 template <class Unit>
 const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
   uint32_t h = 2166136261u; // FNV-1a over the units
   for (int32_t i = 0; i < count; ++i)
     h = (h ^ UnitOf(units[i])) * 16777619u;
-  NXmlKey& first = mRecentKeys[h % kRecentKeys];
-  if (Spells(first.GetName(), units, count)) return first;
-  NXmlKey& second = mRecentKeys[(h >> 8) % kRecentKeys];
-  if (Spells(second.GetName(), units, count)) return second;
-  if (&second != &first) std::swap(first, second);
-  first.SetName(TextOfUnits(units, count));
-  return first;
+  for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
+    NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
+    if (Spells(key.GetName(), units, count)) return key;
+    if (key.GetName().IsEmpty()) {
+      key.SetName(TextOfUnits(units, count));
+      return key;
+    }
+  }
+  NXmlKey& key = mRecentKeys[h % kRecentKeys];
+  key.SetName(TextOfUnits(units, count));
+  return key;
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {

@@ -60,7 +60,8 @@ private:
   template <class Unit>
   const NXmlKey& KeyOf(const Unit* units, int32_t count);
 
-  static constexpr uint32_t kRecentKeys = 64;
+  static constexpr uint32_t kRecentKeys = 128;
+  static constexpr uint32_t kKeyProbes = 8;
 
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed
