@@ -136,11 +136,6 @@ void NVariant::Clear() {
   mText = NShortString();
 }
 
-void NVariant::TakeText(NShortString&& text) {
-  Clear();
-  mText = static_cast<NShortString&&>(text);
-}
-
 NBuffer* NVariant::TakeRecord(NBuffer&& bytes) {
   void* item = GetBufferRecordPool().Alloc();
   return new (item) NBuffer(std::move(bytes));

@@ -46,7 +46,9 @@ public:
     Assign(other);
     return *this;
   }
-  ~NVariant() { ReleaseBuffer(); }
+  ~NVariant() {
+    if (mBuffer != nullptr) ReleaseBuffer();
+  }
 
   // Becomes a copy of other; a buffer is copied into a record of its own.
   void Assign(const NVariant& other);
@@ -115,7 +117,12 @@ private:
   static NBuffer* TakeRecord(NBuffer&& bytes);
   void ReleaseBuffer();
   // Becomes the text, taking its storage.
-  void TakeText(NShortString&& text);
+  void TakeText(NShortString&& text) {
+    if (mBuffer != nullptr) ReleaseBuffer();
+    mType = kText;
+    mValue.i64 = 0;
+    mText = static_cast<NShortString&&>(text);
+  }
   // Becomes a buffer of the count bytes at position (checked); returns the
   // position after them.
   int64_t ReadBuffer(const NBXReader& reader, int64_t position, int64_t count, bool compressed);

@@ -63,15 +63,8 @@ int64_t NBXReader::GetStringLength(int64_t position) const {
   return static_cast<const uint8_t*>(zero) - (mData + position);
 }
 
-void NBXReader::CheckRange(int64_t position, int64_t count) const {
-  // Written so that no sum can overflow.
-  if (position < 0 || count < 0 || position > mSize || count > mSize - position)
-    NException::Raise("Data range not available.");
-}
-
-uint8_t NBXReader::ByteAt(int64_t position) const {
-  CheckRange(position, 1);
-  return mData[position];
+void NBXReader::RaiseRangeError() {
+  NException::Raise("Data range not available.");
 }
 
 void NBXReader::Copy(int64_t position, void* out, int64_t count) const {
@@ -177,7 +170,7 @@ private:
 // Appends an attribute whose value is read straight into its node.
 int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader& reader,
                       int64_t position) {
-  NXmlAttribute* node = NXmlAttribute::Create(key, NVariant());
+  NXmlAttribute* node = NXmlAttribute::Create(key);
   try {
     position = node->GetValue().ReadNBX(reader, position);
   } catch (...) {

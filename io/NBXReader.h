@@ -24,9 +24,16 @@ public:
   int64_t GetStringLength(int64_t position) const;
   // Raises "Data range not available." unless the count bytes at position lie
   // inside the data.
-  void CheckRange(int64_t position, int64_t count) const;
+  void CheckRange(int64_t position, int64_t count) const {
+    // Written so that no sum can overflow.
+    if (position < 0 || count < 0 || position > mSize || count > mSize - position)
+      RaiseRangeError();
+  }
   // The checked byte at position.
-  uint8_t ByteAt(int64_t position) const;
+  uint8_t ByteAt(int64_t position) const {
+    CheckRange(position, 1);
+    return mData[position];
+  }
   // Copies the checked count bytes at position to out.
   void Copy(int64_t position, void* out, int64_t count) const;
   // The checked count bytes at position, each widened to one unit.
@@ -37,6 +44,8 @@ public:
   int64_t ReadName(int64_t position, NString& name) const;
 
 private:
+  [[noreturn]] static void RaiseRangeError();
+
   const uint8_t* mData;
   int64_t mSize;
 };

@@ -14,11 +14,11 @@ void* AllocAttributeNode() {
 namespace {
 
 // A node built in pooled storage; the storage goes back when building fails.
-template <class Value>
-NXmlAttribute* BuildNode(const NXmlKey& key, Value&& value) {
+template <class... Value>
+NXmlAttribute* BuildNode(const NXmlKey& key, Value&&... value) {
   void* storage = AllocAttributeNode();
   try {
-    return new (storage) NXmlAttribute(key, static_cast<Value&&>(value));
+    return new (storage) NXmlAttribute(key, static_cast<Value&&>(value)...);
   } catch (...) {
     GetAttributeNodePool().Free(storage);
     throw;
@@ -29,6 +29,10 @@ NXmlAttribute* BuildNode(const NXmlKey& key, Value&& value) {
 
 NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, const NVariant& value) {
   return BuildNode(key, value);
+}
+
+NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key) {
+  return BuildNode(key);
 }
 
 NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, NShortString&& text) {

@@ -22,6 +22,7 @@ void* AllocAttributeNode();
 class NXmlAttribute : public NListNode<NXmlAttribute> {
 public:
   NXmlAttribute(const NXmlKey& key, const NVariant& value) : mKey(key), mValue(value) {}
+  explicit NXmlAttribute(const NXmlKey& key) : mKey(key) {}
   NXmlAttribute(const NXmlKey& key, NShortString&& text)
       : mKey(key), mValue(static_cast<NShortString&&>(text)) {}
   NXmlAttribute(const NXmlAttribute&) = delete;
@@ -33,6 +34,8 @@ public:
   // A pooled node holding a copy of key and a text value that takes text's
   // storage.
   static NXmlAttribute* Create(const NXmlKey& key, NShortString&& text);
+  // A pooled node holding a copy of key and an empty text value.
+  static NXmlAttribute* Create(const NXmlKey& key);
   // Releases the node's value and name and returns it to the pool.
   static void Destroy(NXmlAttribute* node);
 
