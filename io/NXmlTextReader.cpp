@@ -323,7 +323,7 @@ void NXmlTextReader::SkipAnySeparators() {
   }
 }
 
-char16_t NXmlTextReader::ReadSpecial() {
+char16_t NXmlTextReader::ReadAnySpecial() {
   Compact();
   SkipSeparators();
   if (mAtEnd) return 0;
@@ -401,6 +401,16 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
       mPosition = i;
       continue;
     }
+    if (!mWide && mBytes[mPosition] <= 32) {
+      // A run of bytes of 32 or below gives one space; carriage returns alone
+      // give nothing.
+      bool space = false;
+      for (; i < mEnd && mBytes[i] <= 32; ++i)
+        space = space || mBytes[i] != '\r';
+      if (space) AppendSpaceOnce(text);
+      mPosition = i;
+      continue;
+    }
     const Step step = At(mPosition);
     mPosition += step.length;
     if (step.count == 0) continue;
@@ -464,7 +474,24 @@ NString NXmlTextReader::ReadUntilChar(char16_t delimiter, bool collapse) {
 
 void NXmlTextReader::ReadUntilChar(char16_t delimiter, NShortString& text) {
   Compact();
+  if (ReadPlainUntil(delimiter, text)) return;
   if (!CollectExact(delimiter, text)) RaiseInvalidXmlContents("No ending delimiter found.");
+}
+
+bool NXmlTextReader::ReadPlainUntil(char16_t delimiter, NShortString& text) {
+  // Bytes from 14 to 127 stand for themselves: below are the line ends and
+  // the carriage return, above the sequences.
+  const auto plain = [](uint32_t unit) { return unit - 14 < 114; };
+  if (mWide || mAtEnd || !text.IsEmpty() || !plain(delimiter)) return false;
+  const uint8_t* start = mBytes + mPosition;
+  const uint8_t* end = mBytes + mEnd;
+  const uint8_t* at = start;
+  while (at < end && *at != delimiter && plain(*at))
+    ++at;
+  if (at == end || *at != delimiter) return false;
+  text = NShortString::FromBytes(start, UnitCount(at - start));
+  mPosition = at + 1 - mBytes;
+  return true;
 }
 
 bool NXmlTextReader::ReadPlainToken(const uint8_t*& bytes, int32_t& count) {

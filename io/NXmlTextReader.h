@@ -50,7 +50,18 @@ public:
 
   // Skips separators; a special unit that follows is consumed and returned,
   // anything else gives 0 and stays.
-  char16_t ReadSpecial();
+  char16_t ReadSpecial() {
+    // The common case: a special or an ordinary byte at once.
+    if (!mWide && !mAtEnd && mPosition < mEnd) {
+      const uint8_t byte = mBytes[mPosition];
+      if (mByteClasses[byte] == kSpecial) {
+        ++mPosition;
+        return byte;
+      }
+      if (mByteClasses[byte] == kOrdinary) return 0;
+    }
+    return ReadAnySpecial();
+  }
   // Skips separators and consumes the unit that follows, whatever its class;
   // 0 at the end of the input.
   char16_t ReadUnit();
@@ -151,6 +162,10 @@ private:
     SkipAnySeparators();
   }
   void SkipAnySeparators();
+  char16_t ReadAnySpecial();
+  // ReadUntilChar into an empty text for a value of ASCII bytes that ends in
+  // the buffer; false, with nothing read, otherwise.
+  bool ReadPlainUntil(char16_t delimiter, NShortString& text);
   // The end of the run of ordinary units from position on; plain is cleared
   // when a unit in it needs decoding or is dropped.
   int64_t EndOfToken(int64_t position, bool& plain);
