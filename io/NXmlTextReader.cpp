@@ -32,7 +32,11 @@ void AppendAscii(NString& text, const uint8_t* bytes, int64_t n) {
 // One space for a run of units of 32 or below.
 void AppendSpaceOnce(NString& text) {
   const int32_t length = text.Length();
-  if (length > 0 && text.UnitAt(length - 1) == u' ') return;
+  if (length == 0) {
+    text = NString(" "); // borrowed, as most texts between tags stay blank
+    return;
+  }
+  if (text.UnitAt(length - 1) == u' ') return;
   const char16_t space = u' ';
   text.AppendUnits(&space, 1);
 }

@@ -23,7 +23,21 @@ bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attribut
   return false;
 }
 
+namespace {
+
+// Units of 32 and below only: nothing is left once trimmed.
+bool IsBlank(const NString& text) {
+  return text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < text.Length(); ++i)
+      if (units[i] > 32) return false;
+    return true;
+  });
+}
+
+} // namespace
+
 bool NXmlTreeBuilder::OnText(NString& text) {
+  if (IsBlank(text)) return false; // the common text between tags
   text.TrimLeft();
   text.TrimRight();
   if (text.IsEmpty()) return false;
