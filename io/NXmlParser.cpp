@@ -175,9 +175,12 @@ bool Spells(const NShortString& name, const Unit* units, int32_t count) {
 // first free one; when none is free it replaces the one at its hash.
 template <class Unit>
 const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
-  uint32_t h = 2166136261u; // FNV-1a over the units
-  for (int32_t i = 0; i < count; ++i)
-    h = (h ^ UnitOf(units[i])) * 16777619u;
+  // The first, middle and last units and the length tell most names apart;
+  // the probing takes care of the rest.
+  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
+  const uint32_t h =
+      (count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1)) +
+      static_cast<uint32_t>(count) * 7u;
   for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
     NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
     if (Spells(key.GetName(), units, count)) return key;

@@ -7,7 +7,9 @@
 
 bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) {
   if (closing) {
-    if (!mCurrent || CompareNamesNoCase(mCurrent->GetName(), name) != 0)
+    // The same spelling, the common case, needs no comparison without case.
+    if (!mCurrent ||
+        (!(mCurrent->GetName() == name) && CompareNamesNoCase(mCurrent->GetName(), name) != 0))
       RaiseInvalidXmlContents("Invalid closing element name.");
     // The root may itself be a sub-item of another tree: the walk up ends at it.
     mCurrent = mCurrent == mRoot ? nullptr : mCurrent->GetParent();
