@@ -56,7 +56,7 @@ bool HasSpace(const NString& name) {
 
 } // namespace
 
-int64_t NBXReader::GetStringLength(int64_t position) const {
+int64_t NBXReader::SearchStringEnd(int64_t position) const {
   if (position < 0 || position >= mSize) NException::Raise("Invalid buffer GetStringLength call.");
   const void* zero = std::memchr(mData + position, 0, static_cast<size_t>(mSize - position));
   if (zero == nullptr) NException::Raise("Not a terminated string for GetStringLength.");
@@ -129,11 +129,12 @@ private:
     bool hasKey = false;
   };
 
+  // The first, middle and last bytes and the length tell most names apart;
+  // the probing takes care of the rest.
   static uint32_t HashOf(const uint8_t* bytes, int64_t length) {
-    uint32_t h = 2166136261u; // FNV-1a
-    for (int64_t i = 0; i < length; ++i)
-      h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    const auto n = static_cast<uint32_t>(length);
+    if (n == 0) return 0;
+    return bytes[0] * 961u + bytes[n / 2] * 31u + bytes[n - 1] + n * 7u;
   }
 
   static bool Holds(const Entry& entry, const uint8_t* bytes, int64_t length) {

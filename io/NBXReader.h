@@ -21,7 +21,15 @@ public:
   // The number of bytes from position to the next zero byte. Raises "Invalid
   // buffer GetStringLength call." when position lies outside the data and "Not
   // a terminated string for GetStringLength." when no zero byte follows.
-  int64_t GetStringLength(int64_t position) const;
+  int64_t GetStringLength(int64_t position) const {
+    // Most strings are names and short values: a few bytes are looked at
+    // here, the rest by the library's search.
+    constexpr int64_t kNear = 16;
+    if (position >= 0 && mSize - position > kNear)
+      for (int64_t i = 0; i < kNear; ++i)
+        if (mData[position + i] == 0) return i;
+    return SearchStringEnd(position);
+  }
   // Raises "Data range not available." unless the count bytes at position lie
   // inside the data.
   void CheckRange(int64_t position, int64_t count) const {
@@ -45,6 +53,7 @@ public:
 
 private:
   [[noreturn]] static void RaiseRangeError();
+  int64_t SearchStringEnd(int64_t position) const;
 
   const uint8_t* mData;
   int64_t mSize;
