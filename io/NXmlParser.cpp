@@ -27,7 +27,60 @@ bool IsInstruction(const NString& name) {
 // Marks the token "?" among the units that end a tag (no special unit is '?').
 constexpr char16_t kQuestionEnd = u'?';
 
+// A unit of a token: a byte stands for the unit 0 to 255.
+template <class Unit>
+char16_t UnitOf(Unit unit) {
+  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+}
+
+// The units of a token: bytes each widened to one unit, or UTF-16 units.
+NShortString TextOfUnits(const uint8_t* bytes, int32_t count) {
+  return NShortString::FromBytes(bytes, count);
+}
+
+NShortString TextOfUnits(const char* bytes, int32_t count) {
+  return TextOfUnits(reinterpret_cast<const uint8_t*>(bytes), count);
+}
+
+NShortString TextOfUnits(const char16_t* units, int32_t count) {
+  return NShortString(NString::FromUnits(units, count));
+}
+
+// True when name holds exactly the count units.
+template <class Unit>
+bool Spells(const NShortString& name, const Unit* units, int32_t count) {
+  if (name.Length() != count) return false;
+  return name.VisitUnits([&](const auto* own) {
+    for (int32_t i = 0; i < count; ++i)
+      if (UnitOf(own[i]) != UnitOf(units[i])) return false;
+    return true;
+  });
+}
+
 } // namespace
+
+// A name is looked for in the few slots from its hash on and goes into the
+// first free one; when none is free it replaces the one at its hash.
+template <class Unit>
+const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
+  // The first, middle and last units and the length tell most names apart;
+  // the probing takes care of the rest.
+  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
+  const uint32_t h =
+      (count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1)) +
+      static_cast<uint32_t>(count) * 7u;
+  for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
+    NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
+    if (Spells(key.GetName(), units, count)) return key;
+    if (key.GetName().IsEmpty()) {
+      key.SetName(TextOfUnits(units, count));
+      return key;
+    }
+  }
+  NXmlKey& key = mRecentKeys[h % kRecentKeys];
+  key.SetName(TextOfUnits(units, count));
+  return key;
+}
 
 bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
   reader.UseXmlCharClasses();
@@ -135,63 +188,6 @@ char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& a
     mEntities.DecodeInPlace(value);
     attributes.Append(NXmlAttribute::Create(*key, static_cast<NShortString&&>(value)));
   }
-}
-
-namespace {
-
-// A unit of a token: a byte stands for the unit 0 to 255.
-template <class Unit>
-char16_t UnitOf(Unit unit) {
-  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
-}
-
-// The units of a token: bytes each widened to one unit, or UTF-16 units.
-NShortString TextOfUnits(const uint8_t* bytes, int32_t count) {
-  return NShortString::FromBytes(bytes, count);
-}
-
-NShortString TextOfUnits(const char* bytes, int32_t count) {
-  return TextOfUnits(reinterpret_cast<const uint8_t*>(bytes), count);
-}
-
-NShortString TextOfUnits(const char16_t* units, int32_t count) {
-  return NShortString(NString::FromUnits(units, count));
-}
-
-// True when name holds exactly the count units.
-template <class Unit>
-bool Spells(const NShortString& name, const Unit* units, int32_t count) {
-  if (name.Length() != count) return false;
-  return name.VisitUnits([&](const auto* own) {
-    for (int32_t i = 0; i < count; ++i)
-      if (UnitOf(own[i]) != UnitOf(units[i])) return false;
-    return true;
-  });
-}
-
-} // namespace
-
-// A name is looked for in the few slots from its hash on and goes into the
-// first free one; when none is free it replaces the one at its hash.
-template <class Unit>
-const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
-  // The first, middle and last units and the length tell most names apart;
-  // the probing takes care of the rest.
-  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
-  const uint32_t h =
-      (count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1)) +
-      static_cast<uint32_t>(count) * 7u;
-  for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
-    NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
-    if (Spells(key.GetName(), units, count)) return key;
-    if (key.GetName().IsEmpty()) {
-      key.SetName(TextOfUnits(units, count));
-      return key;
-    }
-  }
-  NXmlKey& key = mRecentKeys[h % kRecentKeys];
-  key.SetName(TextOfUnits(units, count));
-  return key;
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {
