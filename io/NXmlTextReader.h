@@ -162,6 +162,7 @@ private:
     SkipAnySeparators();
   }
   void SkipAnySeparators();
+  // ReadSpecial's way for every other case.
   char16_t ReadAnySpecial();
   // ReadUntilChar into an empty text for a value of ASCII bytes that ends in
   // the buffer; false, with nothing read, otherwise.

@@ -29,11 +29,9 @@ namespace {
 
 // Units of 32 and below only: nothing is left once trimmed.
 bool IsBlank(const NString& text) {
-  return text.VisitUnits([&](const auto* units) {
-    for (int32_t i = 0; i < text.Length(); ++i)
-      if (units[i] > 32) return false;
-    return true;
-  });
+  for (int32_t i = 0; i < text.Length(); ++i)
+    if (text.UnitAt(i) > 32) return false;
+  return true;
 }
 
 } // namespace
