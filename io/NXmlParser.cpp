@@ -57,6 +57,14 @@ bool Spells(const NShortString& name, const Unit* units, int32_t count) {
   });
 }
 
+// ReadToken, for the common name of plain bytes without the reader's decoding.
+NString ReadName(NXmlTextReader& reader) {
+  const uint8_t* bytes;
+  int32_t count;
+  if (reader.ReadPlainToken(bytes, count)) return NString::FromBytes(bytes, count);
+  return reader.ReadToken();
+}
+
 } // namespace
 
 // A name is looked for in the few slots from its hash on and goes into the
@@ -109,7 +117,7 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
 }
 
 bool NXmlParser::ReadClosingTag(NXmlHandler& handler, NXmlTextReader& reader) {
-  const NString name = reader.ReadToken();
+  const NString name = ReadName(reader);
   if (reader.ReadSpecial() != u'>') RaiseSyntax("Invalid closing element syntax. '{0}'", name);
   NXmlAttributeList none;
   return Close(handler, name, none);
@@ -134,7 +142,7 @@ void NXmlParser::ReadSection(NXmlHandler& handler, NXmlTextReader& reader) {
 
 bool NXmlParser::ReadElement(NXmlHandler& handler, NXmlTextReader& reader,
                              NXmlAttributeList& attributes) {
-  const NString name = reader.ReadToken();
+  const NString name = ReadName(reader);
   if (name.IsEmpty()) RaiseSyntax("No element name found. '{0}'", UnitText(0));
   const char16_t end = ReadAttributes(reader, attributes);
   if (end == u'/') {
