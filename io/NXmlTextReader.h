@@ -51,14 +51,18 @@ public:
   // Skips separators; a special unit that follows is consumed and returned,
   // anything else gives 0 and stays.
   char16_t ReadSpecial() {
-    // The common case: a special or an ordinary byte at once.
-    if (!mWide && !mAtEnd && mPosition < mEnd) {
-      const uint8_t byte = mBytes[mPosition];
-      if (mByteClasses[byte] == kSpecial) {
+    // The common case: a special or an ordinary byte after separator bytes.
+    if (!mWide && !mAtEnd) {
+      while (mPosition < mEnd && mByteClasses[mBytes[mPosition]] == kSeparator)
         ++mPosition;
-        return byte;
+      if (mPosition < mEnd) {
+        const uint8_t byte = mBytes[mPosition];
+        if (mByteClasses[byte] == kSpecial) {
+          ++mPosition;
+          return byte;
+        }
+        if (mByteClasses[byte] == kOrdinary) return 0;
       }
-      if (mByteClasses[byte] == kOrdinary) return 0;
     }
     return ReadAnySpecial();
   }
