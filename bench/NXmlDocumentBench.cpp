@@ -187,20 +187,27 @@ void RunSave(benchmark::State& state, int64_t formBytes, double goal, Save save)
   Report(state, forms, formBytes);
 }
 
+// Every run, ours as pugixml's, builds a new tree and ends it, so the first
+// run does the same work as the repeated ones.
 template <class Load>
 void RunLoad(benchmark::State& state, const Forms& forms, const NBuffer& form, double goal,
              Load load) {
   NMemoryStream stream;
   stream.AttachBuffer(form); // only read
-  NXmlElement root;
+  const auto loaded = [&](NXmlElement& root) {
+    stream.Seek(0, NStream::kFromStart);
+    load(root, stream);
+    benchmark::DoNotOptimize(root.GetSubItems().First());
+  };
   int64_t pugixmlElements = 0;
   RunBeside(state,
             [&] {
-              stream.Seek(0, NStream::kFromStart);
-              load(root, stream);
-              benchmark::DoNotOptimize(root.GetSubItems().First());
+              NXmlElement root;
+              loaded(root);
             },
             {PugixmlParse(forms, goal, pugixmlElements)});
+  NXmlElement root;
+  loaded(root);
   if (CountElements(root) != forms.elements || pugixmlElements != forms.elements)
     state.SkipWithError("a load gave another tree");
   Report(state, forms, form.GetSize());

@@ -60,26 +60,36 @@ int64_t ParseWithExpat() {
 
 // Ours, first run and median, beside pugixml's DOM and expat's events on the
 // same bytes, in one benchmark; each reference counts the elements it saw.
+// Every run builds a new tree and ends it, ours as pugixml's, so the first
+// run does the same work as the repeated ones.
 void ParseXML(benchmark::State& state) {
   NMemoryStream stream;
   stream.Attach(const_cast<char*>(Document().data()), static_cast<int64_t>(Document().size()));
-  NXmlElement root;
-  pugi::xml_document document;
+  const auto parsed = [&](NXmlElement& root) {
+    stream.Seek(0, NStream::kFromStart);
+    root.ParseXML(stream);
+    benchmark::DoNotOptimize(root.GetSubItems().First());
+  };
   int64_t expatElements = 0;
   RunBeside(state,
             [&] {
-              stream.Seek(0, NStream::kFromStart);
-              root.ParseXML(stream); // clears the previous tree first
-              benchmark::DoNotOptimize(root.GetSubItems().First());
+              NXmlElement root;
+              parsed(root);
             },
             {{"pugixml", 3.0,
               [&] {
+                pugi::xml_document document;
                 document.load_buffer(Document().data(), Document().size());
                 benchmark::DoNotOptimize(document.first_child());
               }},
              {"expat", 1.0, [&] { expatElements = ParseWithExpat(); }}});
+  NXmlElement root;
+  parsed(root);
   const int64_t elements = CountElements(root);
-  if (elements != CountPugiElements(document) || elements != expatElements)
+  pugi::xml_document document;
+  document.load_buffer(Document().data(), Document().size());
+  const int64_t pugixmlElements = CountPugiElements(document);
+  if (elements != pugixmlElements || elements != expatElements)
     state.SkipWithError("the parsers saw different documents");
   state.counters["elements"] = static_cast<double>(elements);
   state.SetBytesProcessed(static_cast<int64_t>(Document().size()));

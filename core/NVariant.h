@@ -38,13 +38,17 @@ public:
   NVariant(double value) : mType(kDouble) { mValue.d = value; }
   NVariant(const NString& text) : mText(text) {}
   NVariant(const NShortString& text) : mText(text) {}
+  // Takes the text's storage; text is left empty.
+  NVariant(NShortString&& text) noexcept : mText(static_cast<NShortString&&>(text)) {}
   // A buffer is copied into a record of its own.
   NVariant(const NVariant& other);
   NVariant& operator=(const NVariant& other) {
     Assign(other);
     return *this;
   }
-  ~NVariant() { ReleaseBuffer(); }
+  ~NVariant() {
+    if (mBuffer != nullptr) ReleaseBuffer();
+  }
 
   // Becomes a copy of other; a buffer is copied into a record of its own.
   void Assign(const NVariant& other);
@@ -112,6 +116,13 @@ private:
   // A pool record holding a copy of bytes.
   static NBuffer* TakeRecord(NBuffer&& bytes);
   void ReleaseBuffer();
+  // Becomes the text, taking its storage.
+  void TakeText(NShortString&& text) {
+    if (mBuffer != nullptr) ReleaseBuffer();
+    mType = kText;
+    mValue.i64 = 0;
+    mText = static_cast<NShortString&&>(text);
+  }
   // Becomes a buffer of the count bytes at position (checked); returns the
   // position after them.
   int64_t ReadBuffer(const NBXReader& reader, int64_t position, int64_t count, bool compressed);

@@ -56,22 +56,15 @@ bool HasSpace(const NString& name) {
 
 } // namespace
 
-int64_t NBXReader::GetStringLength(int64_t position) const {
+int64_t NBXReader::SearchStringEnd(int64_t position) const {
   if (position < 0 || position >= mSize) NException::Raise("Invalid buffer GetStringLength call.");
   const void* zero = std::memchr(mData + position, 0, static_cast<size_t>(mSize - position));
   if (zero == nullptr) NException::Raise("Not a terminated string for GetStringLength.");
   return static_cast<const uint8_t*>(zero) - (mData + position);
 }
 
-void NBXReader::CheckRange(int64_t position, int64_t count) const {
-  // Written so that no sum can overflow.
-  if (position < 0 || count < 0 || position > mSize || count > mSize - position)
-    NException::Raise("Data range not available.");
-}
-
-uint8_t NBXReader::ByteAt(int64_t position) const {
-  CheckRange(position, 1);
-  return mData[position];
+void NBXReader::RaiseRangeError() {
+  NException::Raise("Data range not available.");
 }
 
 void NBXReader::Copy(int64_t position, void* out, int64_t count) const {
@@ -79,22 +72,19 @@ void NBXReader::Copy(int64_t position, void* out, int64_t count) const {
   if (count > 0) std::memcpy(out, mData + position, static_cast<size_t>(count));
 }
 
-NString NBXReader::WidenBytes(int64_t position, int64_t count) const {
+NShortString NBXReader::WidenBytes(int64_t position, int64_t count) const {
   CheckRange(position, count);
-  NString text;
-  if (count == 0) return text;
+  if (count == 0) return NShortString();
   if (count > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
-  const int32_t n = static_cast<int32_t>(count);
-  char16_t* units = text.Extend(n);
-  for (int32_t i = 0; i < n; ++i)
-    units[i] = mData[position + i];
-  return text;
+  return NShortString::FromBytes(mData + position, static_cast<int32_t>(count));
 }
 
 int64_t NBXReader::ReadName(int64_t position, NString& name) const {
   const int64_t length = GetStringLength(position);
-  name = IsValidUtf8(mData + position, length) ? DecodeUtf8(mData + position, length)
-                                               : WidenBytes(position, length);
+  if (IsValidUtf8(mData + position, length))
+    name = DecodeUtf8(mData + position, length);
+  else
+    name = WidenBytes(position, length);
   return position + length + 1;
 }
 
@@ -109,7 +99,8 @@ namespace {
 // accents stay distinct.
 class NameCache {
 public:
-  explicit NameCache(const NBXReader& reader) : mReader(reader) {}
+  explicit NameCache(const NBXReader& reader)
+      : mReader(reader), mEntries(std::make_unique<Entry[]>(kSlots)) {}
 
   // The element name at position; sets position behind its zero byte.
   const NString& ElementName(int64_t& position) { return Find(position).name; }
@@ -126,7 +117,9 @@ public:
   }
 
 private:
-  static constexpr uint32_t kSlots = 64;
+  // More than the distinct names of a large settings document.
+  static constexpr uint32_t kSlots = 256;
+  static constexpr uint32_t kProbes = 8;
 
   struct Entry {
     const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
@@ -136,34 +129,49 @@ private:
     bool hasKey = false;
   };
 
-  static uint32_t SlotOf(const uint8_t* bytes, int64_t length) {
-    uint32_t h = 2166136261u; // FNV-1a
-    for (int64_t i = 0; i < length; ++i)
-      h = (h ^ bytes[i]) * 16777619u;
-    return h % kSlots;
+  // The first, middle and last bytes and the length tell most names apart;
+  // the probing takes care of the rest.
+  static uint32_t HashOf(const uint8_t* bytes, int64_t length) {
+    const auto n = static_cast<uint32_t>(length);
+    if (n == 0) return 0;
+    return bytes[0] * 961u + bytes[n / 2] * 31u + bytes[n - 1] + n * 7u;
   }
 
+  static bool Holds(const Entry& entry, const uint8_t* bytes, int64_t length) {
+    return entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0;
+  }
+
+  // A name is looked for in the few slots from its hash on and goes into the
+  // first free one; when none is free it replaces the one at its hash.
   Entry& Find(int64_t& position) {
     const int64_t length = mReader.GetStringLength(position);
     const uint8_t* bytes = mReader.GetData() + position;
-    Entry& entry = mEntries[SlotOf(bytes, length)];
     position += length + 1;
-    if (entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0) return entry;
+    const uint32_t h = HashOf(bytes, length);
+    for (uint32_t probe = 0; probe < kProbes; ++probe) {
+      Entry& entry = mEntries[(h + probe) % kSlots];
+      if (Holds(entry, bytes, length)) return entry;
+      if (entry.length < 0) return Fill(entry, bytes, length);
+    }
+    return Fill(mEntries[h % kSlots], bytes, length);
+  }
+
+  Entry& Fill(Entry& entry, const uint8_t* bytes, int64_t length) {
+    mReader.ReadName(bytes - mReader.GetData(), entry.name);
     entry.bytes = bytes;
     entry.length = length;
-    mReader.ReadName(bytes - mReader.GetData(), entry.name);
     entry.hasKey = false;
     return entry;
   }
 
   const NBXReader& mReader;
-  Entry mEntries[kSlots];
+  std::unique_ptr<Entry[]> mEntries;
 };
 
 // Appends an attribute whose value is read straight into its node.
 int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader& reader,
                       int64_t position) {
-  NXmlAttribute* node = NXmlAttribute::Create(key, NVariant());
+  NXmlAttribute* node = NXmlAttribute::Create(key);
   try {
     position = node->GetValue().ReadNBX(reader, position);
   } catch (...) {

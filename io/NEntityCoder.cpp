@@ -108,49 +108,43 @@ NString NEntityCoder::EncodeByPairs(const NString& text) const {
   return result;
 }
 
-// One walk that writes the result as it goes: a replaced entity is never
-// looked at again, so "&amp;lt;" gives "&lt;".
 NString NEntityCoder::Decode(const NString& text) const {
-  const int32_t length = text.Length();
-  const int32_t first = text.VisitUnits([&](const auto* units) {
-    for (int32_t i = 0; i < length; ++i)
-      if (units[i] == '&') return i;
-    return -1;
-  });
-  if (first < 0) return text;
-
-  NString result;
-  result.Reserve(length); // decoding never lengthens a text
-  char16_t* out = result.WritableUnits();
-  text.VisitUnits([&](const auto* units) {
-    AppendRun(out, units, 0, first);
-    int32_t i = first;
-    while (i < length) {
-      if (units[i] != '&') {
-        AppendRun(out, units, i, i + 1);
-        ++i;
-        continue;
-      }
-      const NEntityPair* match = nullptr;
-      for (int32_t p = 0; p < mCount && !match; ++p) {
-        const NEntityPair& pair = mTable[p];
-        if (length - (i + 1) >= pair.nameLength &&
-            CompareNoCase(units + i + 1, pair.name, pair.nameLength) == 0)
-          match = &pair;
-      }
-      if (!match) {
-        *out++ = u'&';
-        ++i;
-        continue;
-      }
-      *out++ = match->character;
-      // The '&', the name and the one unit behind it, clipped to the text.
-      const int32_t skip = 1 + match->nameLength + 1;
-      i = length - i < skip ? length : i + skip;
-    }
-  });
-  result.SetLength(static_cast<int32_t>(out - result.WritableUnits()));
+  if (!HasAmpersand(text)) return text;
+  NString result(text);
+  DecodeInPlace(result);
   return result;
+}
+
+// One walk that writes the result as it goes, never ahead of what it reads: a
+// replaced entity is never looked at again, so "&amp;lt;" gives "&lt;".
+int32_t NEntityCoder::DecodeUnits(char16_t* units, int32_t length) const {
+  int32_t i = 0;
+  while (i < length && units[i] != u'&')
+    ++i;
+  char16_t* out = units + i;
+  while (i < length) {
+    if (units[i] != u'&') {
+      *out++ = units[i++];
+      continue;
+    }
+    const NEntityPair* match = nullptr;
+    for (int32_t p = 0; p < mCount && !match; ++p) {
+      const NEntityPair& pair = mTable[p];
+      if (length - (i + 1) >= pair.nameLength &&
+          CompareNoCase(units + i + 1, pair.name, pair.nameLength) == 0)
+        match = &pair;
+    }
+    if (!match) {
+      *out++ = u'&';
+      ++i;
+      continue;
+    }
+    *out++ = match->character;
+    // The '&', the name and the one unit behind it, clipped to the text.
+    const int32_t skip = 1 + match->nameLength + 1;
+    i = length - i < skip ? length : i + skip;
+  }
+  return static_cast<int32_t>(out - units);
 }
 
 NString EncodeEntities(const NString& text) {

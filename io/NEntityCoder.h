@@ -43,6 +43,26 @@ public:
   // character; the unit after the name is taken as the ';' without being
   // compared. Other entities, numeric ones included, stay as written.
   NString Decode(const NString& text) const;
+  // Decode of a text in its own storage, which stays where it is when the
+  // text holds no '&'.
+  template <int Room>
+  void DecodeInPlace(NStringBase<Room>& text) const {
+    if (!HasAmpersand(text)) return;
+    text.MakeWritable();
+    text.SetLength(DecodeUnits(text.WritableUnits(), text.Length()));
+  }
+  // Whether text holds a '&', the start of every entity.
+  template <int Room>
+  static bool HasAmpersand(const NStringBase<Room>& text) {
+    return text.VisitUnits([&](const auto* units) {
+      for (int32_t i = 0; i < text.Length(); ++i)
+        if (units[i] == '&') return true;
+      return false;
+    });
+  }
+  // Decode over length units in place (decoding never lengthens a text);
+  // returns the decoded length.
+  int32_t DecodeUnits(char16_t* units, int32_t length) const;
 
 private:
   struct FastTable;

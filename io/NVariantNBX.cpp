@@ -144,13 +144,13 @@ int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
     return payload + 8;
   case 's': {
     const int64_t n = reader.GetStringLength(payload);
-    *this = NVariant(reader.WidenBytes(payload, n));
+    TakeText(reader.WidenBytes(payload, n));
     return payload + n + 1;
   }
   case 'u': {
     const int64_t n = ReadNumber<int32_t>(reader, payload);
     reader.CheckRange(payload + 4, n);
-    *this = NVariant(DecodeUtf8(reader.GetData() + payload + 4, n));
+    TakeText(DecodeUtf8(reader.GetData() + payload + 4, n));
     return payload + 4 + n;
   }
   case 'b':

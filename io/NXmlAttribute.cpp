@@ -11,14 +11,32 @@ void* AllocAttributeNode() {
   return GetAttributeNodePool().Alloc();
 }
 
-NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, const NVariant& value) {
+namespace {
+
+// A node built in pooled storage; the storage goes back when building fails.
+template <class... Value>
+NXmlAttribute* BuildNode(const NXmlKey& key, Value&&... value) {
   void* storage = AllocAttributeNode();
   try {
-    return new (storage) NXmlAttribute(key, value);
+    return new (storage) NXmlAttribute(key, static_cast<Value&&>(value)...);
   } catch (...) {
     GetAttributeNodePool().Free(storage);
     throw;
   }
+}
+
+} // namespace
+
+NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, const NVariant& value) {
+  return BuildNode(key, value);
+}
+
+NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key) {
+  return BuildNode(key);
+}
+
+NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, NShortString&& text) {
+  return BuildNode(key, static_cast<NShortString&&>(text));
 }
 
 void NXmlAttribute::Destroy(NXmlAttribute* node) {

@@ -22,12 +22,20 @@ void* AllocAttributeNode();
 class NXmlAttribute : public NListNode<NXmlAttribute> {
 public:
   NXmlAttribute(const NXmlKey& key, const NVariant& value) : mKey(key), mValue(value) {}
+  explicit NXmlAttribute(const NXmlKey& key) : mKey(key) {}
+  NXmlAttribute(const NXmlKey& key, NShortString&& text)
+      : mKey(key), mValue(static_cast<NShortString&&>(text)) {}
   NXmlAttribute(const NXmlAttribute&) = delete;
   NXmlAttribute& operator=(const NXmlAttribute&) = delete;
 
   // A pooled node holding copies of key and value (a buffer value is copied
   // byte for byte). On failure the node's storage goes back to the pool.
   static NXmlAttribute* Create(const NXmlKey& key, const NVariant& value);
+  // A pooled node holding a copy of key and a text value that takes text's
+  // storage.
+  static NXmlAttribute* Create(const NXmlKey& key, NShortString&& text);
+  // A pooled node holding a copy of key and an empty text value.
+  static NXmlAttribute* Create(const NXmlKey& key);
   // Releases the node's value and name and returns it to the pool.
   static void Destroy(NXmlAttribute* node);
 

@@ -1,5 +1,7 @@
 #include "io/NXmlParser.h"
 
+#include <type_traits>
+
 #include "core/NException.h"
 #include "io/NXmlKey.h"
 #include "text/NFormat.h"
@@ -25,7 +27,68 @@ bool IsInstruction(const NString& name) {
 // Marks the token "?" among the units that end a tag (no special unit is '?').
 constexpr char16_t kQuestionEnd = u'?';
 
+// A unit of a token: a byte stands for the unit 0 to 255.
+template <class Unit>
+char16_t UnitOf(Unit unit) {
+  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+}
+
+// The units of a token: bytes each widened to one unit, or UTF-16 units.
+NShortString TextOfUnits(const uint8_t* bytes, int32_t count) {
+  return NShortString::FromBytes(bytes, count);
+}
+
+NShortString TextOfUnits(const char* bytes, int32_t count) {
+  return TextOfUnits(reinterpret_cast<const uint8_t*>(bytes), count);
+}
+
+NShortString TextOfUnits(const char16_t* units, int32_t count) {
+  return NShortString(NString::FromUnits(units, count));
+}
+
+// True when name holds exactly the count units.
+template <class Unit>
+bool Spells(const NShortString& name, const Unit* units, int32_t count) {
+  if (name.Length() != count) return false;
+  return name.VisitUnits([&](const auto* own) {
+    for (int32_t i = 0; i < count; ++i)
+      if (UnitOf(own[i]) != UnitOf(units[i])) return false;
+    return true;
+  });
+}
+
+// ReadToken, for the common name of plain bytes without the reader's decoding.
+NString ReadName(NXmlTextReader& reader) {
+  const uint8_t* bytes;
+  int32_t count;
+  if (reader.ReadPlainToken(bytes, count)) return NString::FromBytes(bytes, count);
+  return reader.ReadToken();
+}
+
 } // namespace
+
+// A name is looked for in the few slots from its hash on and goes into the
+// first free one; when none is free it replaces the one at its hash.
+template <class Unit>
+const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
+  // The first, middle and last units and the length tell most names apart;
+  // the probing takes care of the rest.
+  const auto unitAt = [units](int32_t i) { return static_cast<uint32_t>(UnitOf(units[i])); };
+  const uint32_t h =
+      (count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1)) +
+      static_cast<uint32_t>(count) * 7u;
+  for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
+    NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
+    if (Spells(key.GetName(), units, count)) return key;
+    if (key.GetName().IsEmpty()) {
+      key.SetName(TextOfUnits(units, count));
+      return key;
+    }
+  }
+  NXmlKey& key = mRecentKeys[h % kRecentKeys];
+  key.SetName(TextOfUnits(units, count));
+  return key;
+}
 
 bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
   reader.UseXmlCharClasses();
@@ -34,7 +97,8 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
   NXmlAttributeList attributes;
   bool markupRead = false; // some construct starting with '<'
   for (;;) {
-    NString text = mEntities.Decode(reader.ReadText(u'<'));
+    NString text = reader.ReadText(u'<');
+    mEntities.DecodeInPlace(text);
     if (!text.IsEmpty() && handler.OnText(text)) break;
     if (reader.IsAtEnd()) break;
     const char16_t unit = reader.ReadSpecial();
@@ -53,7 +117,7 @@ bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {
 }
 
 bool NXmlParser::ReadClosingTag(NXmlHandler& handler, NXmlTextReader& reader) {
-  const NString name = reader.ReadToken();
+  const NString name = ReadName(reader);
   if (reader.ReadSpecial() != u'>') RaiseSyntax("Invalid closing element syntax. '{0}'", name);
   NXmlAttributeList none;
   return Close(handler, name, none);
@@ -78,7 +142,7 @@ void NXmlParser::ReadSection(NXmlHandler& handler, NXmlTextReader& reader) {
 
 bool NXmlParser::ReadElement(NXmlHandler& handler, NXmlTextReader& reader,
                              NXmlAttributeList& attributes) {
-  const NString name = reader.ReadToken();
+  const NString name = ReadName(reader);
   if (name.IsEmpty()) RaiseSyntax("No element name found. '{0}'", UnitText(0));
   const char16_t end = ReadAttributes(reader, attributes);
   if (end == u'/') {
@@ -106,27 +170,32 @@ bool NXmlParser::ReadElement(NXmlHandler& handler, NXmlTextReader& reader,
 char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& attributes) {
   for (;;) {
     if (const char16_t end = reader.ReadSpecial()) return end;
-    const NString name = reader.ReadToken();
-    if (name == NString("?")) return kQuestionEnd;
+    const NXmlKey* key;
+    const uint8_t* bytes;
+    int32_t count;
+    if (reader.ReadPlainToken(bytes, count)) {
+      if (count == 1 && bytes[0] == '?') return kQuestionEnd;
+      key = &KeyOf(bytes, count);
+    } else {
+      const NString name = reader.ReadToken();
+      if (name == NString("?")) return kQuestionEnd;
+      key = &name.VisitUnits(
+          [&](const auto* units) -> const NXmlKey& { return KeyOf(units, name.Length()); });
+    }
     const char16_t equals = reader.ReadSpecial();
     if (equals != u'=')
       RaiseSyntax("Invalid character found where attribute was expected. '{0}'", UnitText(equals));
     // A quoted value runs to the next quotation mark, across lines; after any
     // other special unit, or without one, the value is the next token.
     const char16_t opening = reader.ReadSpecial();
-    const NString value = opening == u'"' ? reader.ReadUntilChar(u'"', false) : reader.ReadToken();
-    attributes.Append(NXmlAttribute::Create(KeyOf(name), NVariant(mEntities.Decode(value))));
+    NShortString value;
+    if (opening == u'"')
+      reader.ReadUntilChar(u'"', value);
+    else
+      value = reader.ReadToken();
+    mEntities.DecodeInPlace(value);
+    attributes.Append(NXmlAttribute::Create(*key, static_cast<NShortString&&>(value)));
   }
-}
-
-const NXmlKey& NXmlParser::KeyOf(const NString& name) {
-  const int32_t length = name.Length();
-  const uint32_t mix =
-      length == 0 ? 0
-                  : name.UnitAt(0) * 961u + name.UnitAt(length / 2) * 31u + name.UnitAt(length - 1);
-  NXmlKey& key = mRecentKeys[(mix + static_cast<uint32_t>(length) * 7u) % kRecentKeys];
-  if (!(key.GetName() == name)) key = NXmlKey(name);
-  return key;
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {

@@ -56,9 +56,12 @@ private:
   // The key of an attribute name, from the recently read ones when it is
   // there: a document repeats few names, so each is hashed once. Names are
   // compared exactly, so names that differ in case or accents keep their keys.
-  const NXmlKey& KeyOf(const NString& name);
+  // The units are bytes (each standing for one unit) or UTF-16 units.
+  template <class Unit>
+  const NXmlKey& KeyOf(const Unit* units, int32_t count);
 
-  static constexpr uint32_t kRecentKeys = 64;
+  static constexpr uint32_t kRecentKeys = 128;
+  static constexpr uint32_t kKeyProbes = 8;
 
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed

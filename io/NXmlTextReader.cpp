@@ -32,7 +32,11 @@ void AppendAscii(NString& text, const uint8_t* bytes, int64_t n) {
 // One space for a run of units of 32 or below.
 void AppendSpaceOnce(NString& text) {
   const int32_t length = text.Length();
-  if (length > 0 && text.UnitAt(length - 1) == u' ') return;
+  if (length == 0) {
+    text = NString(" "); // borrowed, as most texts between tags stay blank
+    return;
+  }
+  if (text.UnitAt(length - 1) == u' ') return;
   const char16_t space = u' ';
   text.AppendUnits(&space, 1);
 }
@@ -270,12 +274,20 @@ NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
   return {length, 1, unit == u'\n' || unit == 0, {unit, 0}};
 }
 
-void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain, NString& text) {
+template <int Room>
+void NXmlTextReader::AppendDecoded(int64_t start, int64_t end, bool plain,
+                                   NStringBase<Room>& text) {
   if (end <= start) return;
+  if (plain && !mWide && text.IsEmpty()) {
+    // The common case: plain bytes into a new text, inline when they fit.
+    text = NStringBase<Room>::FromBytes(mBytes + start, UnitCount(end - start));
+    return;
+  }
   // A step never gives more units than it takes input units; the text is cut
   // back to what the steps gave.
   const int32_t length = text.Length();
-  char16_t* out = text.Extend(UnitCount(end - start));
+  text.Reserve(UnitCount(length + end - start));
+  char16_t* out = text.WritableUnits() + length;
   int32_t n = 0;
   if (plain) {
     for (int64_t i = start; i < end; ++i)
@@ -315,7 +327,7 @@ void NXmlTextReader::SkipAnySeparators() {
   }
 }
 
-char16_t NXmlTextReader::ReadSpecial() {
+char16_t NXmlTextReader::ReadAnySpecial() {
   Compact();
   SkipSeparators();
   if (mAtEnd) return 0;
@@ -393,6 +405,16 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
       mPosition = i;
       continue;
     }
+    if (!mWide && mBytes[mPosition] <= 32) {
+      // A run of bytes of 32 or below gives one space; carriage returns alone
+      // give nothing.
+      bool space = false;
+      for (; i < mEnd && mBytes[i] <= 32; ++i)
+        space = space || mBytes[i] != '\r';
+      if (space) AppendSpaceOnce(text);
+      mPosition = i;
+      continue;
+    }
     const Step step = At(mPosition);
     mPosition += step.length;
     if (step.count == 0) continue;
@@ -407,7 +429,8 @@ bool NXmlTextReader::CollectText(char16_t delimiter, NString& text) {
   return false;
 }
 
-bool NXmlTextReader::CollectExact(char16_t delimiter, NString& text) {
+template <int Room>
+bool NXmlTextReader::CollectExact(char16_t delimiter, NStringBase<Room>& text) {
   if (mAtEnd) return false;
   bool plain = true; // no unit to drop or decode so far
   int64_t i = mPosition;
@@ -451,6 +474,45 @@ NString NXmlTextReader::ReadUntilChar(char16_t delimiter, bool collapse) {
   const bool found = collapse ? CollectText(delimiter, text) : CollectExact(delimiter, text);
   if (!found) RaiseInvalidXmlContents("No ending delimiter found.");
   return text;
+}
+
+void NXmlTextReader::ReadUntilChar(char16_t delimiter, NShortString& text) {
+  Compact();
+  if (ReadPlainUntil(delimiter, text)) return;
+  if (!CollectExact(delimiter, text)) RaiseInvalidXmlContents("No ending delimiter found.");
+}
+
+bool NXmlTextReader::ReadPlainUntil(char16_t delimiter, NShortString& text) {
+  // Bytes from 14 to 127 stand for themselves: below are the line ends and
+  // the carriage return, above the sequences.
+  const auto plain = [](uint32_t unit) { return unit - 14 < 114; };
+  if (mWide || mAtEnd || !text.IsEmpty() || !plain(delimiter)) return false;
+  const uint8_t* start = mBytes + mPosition;
+  const uint8_t* end = mBytes + mEnd;
+  const uint8_t* at = start;
+  while (at < end && *at != delimiter && plain(*at))
+    ++at;
+  if (at == end || *at != delimiter) return false;
+  text = NShortString::FromBytes(start, UnitCount(at - start));
+  mPosition = at + 1 - mBytes;
+  return true;
+}
+
+bool NXmlTextReader::ReadPlainToken(const uint8_t*& bytes, int32_t& count) {
+  Compact();
+  SkipSeparators();
+  if (mAtEnd || mWide || mByteClasses[mBytes[mPosition]] != kOrdinary) return false;
+  int64_t end = mPosition;
+  while (end < mEnd && mByteClasses[mBytes[end]] == kOrdinary)
+    ++end;
+  // A token cut by the end of the buffer, or ended by a byte to decode, takes
+  // ReadToken's way.
+  if (end == mEnd || mByteClasses[mBytes[end]] == kDecode) return false;
+  bytes = mBytes + mPosition;
+  count = UnitCount(end - mPosition);
+  // A separator byte behind the token is consumed, as one step.
+  mPosition = mByteClasses[mBytes[end]] == kSeparator ? end + 1 : end;
+  return true;
 }
 
 void NXmlTextReader::ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends) {

@@ -50,7 +50,22 @@ public:
 
   // Skips separators; a special unit that follows is consumed and returned,
   // anything else gives 0 and stays.
-  char16_t ReadSpecial();
+  char16_t ReadSpecial() {
+    // The common case: a special or an ordinary byte after separator bytes.
+    if (!mWide && !mAtEnd) {
+      while (mPosition < mEnd && mByteClasses[mBytes[mPosition]] == kSeparator)
+        ++mPosition;
+      if (mPosition < mEnd) {
+        const uint8_t byte = mBytes[mPosition];
+        if (mByteClasses[byte] == kSpecial) {
+          ++mPosition;
+          return byte;
+        }
+        if (mByteClasses[byte] == kOrdinary) return 0;
+      }
+    }
+    return ReadAnySpecial();
+  }
   // Skips separators and consumes the unit that follows, whatever its class;
   // 0 at the end of the input.
   char16_t ReadUnit();
@@ -66,6 +81,12 @@ public:
   // nothing between them. Raises "No ending delimiter found." when the input
   // ends first.
   NString ReadUntilChar(char16_t delimiter, bool collapse);
+  // ReadUntilChar without collapse, appended to text.
+  void ReadUntilChar(char16_t delimiter, NShortString& text);
+  // ReadToken for a token of ASCII bytes that lies whole in the buffer: its
+  // bytes, valid until the next read, and their count; reading goes on as
+  // after ReadToken. Otherwise false, and only separators were skipped.
+  bool ReadPlainToken(const uint8_t*& bytes, int32_t& count);
   // Separator-delimited words joined by single spaces, up to the word that
   // holds delimiter (ASCII case ignored); that word's part before it is added
   // and reading goes on just behind it. Raises "No ending delimiter found."
@@ -133,7 +154,8 @@ private:
   }
   // The input units [start, end) decoded, without line ends, appended to
   // text; plain when each of them stands for itself.
-  void AppendDecoded(int64_t start, int64_t end, bool plain, NString& text);
+  template <int Room>
+  void AppendDecoded(int64_t start, int64_t end, bool plain, NStringBase<Room>& text);
 
   // Stays at once on an ordinary or special byte, the common case.
   void SkipSeparators() {
@@ -144,12 +166,18 @@ private:
     SkipAnySeparators();
   }
   void SkipAnySeparators();
+  // ReadSpecial's way for every other case.
+  char16_t ReadAnySpecial();
+  // ReadUntilChar into an empty text for a value of ASCII bytes that ends in
+  // the buffer; false, with nothing read, otherwise.
+  bool ReadPlainUntil(char16_t delimiter, NShortString& text);
   // The end of the run of ordinary units from position on; plain is cleared
   // when a unit in it needs decoding or is dropped.
   int64_t EndOfToken(int64_t position, bool& plain);
   // ReadText's collection; false when the input ended before delimiter.
   bool CollectText(char16_t delimiter, NString& text);
-  bool CollectExact(char16_t delimiter, NString& text);
+  template <int Room>
+  bool CollectExact(char16_t delimiter, NStringBase<Room>& text);
   // The units of the word at the position, each with the input position
   // behind it; the position moves to the word's end.
   void ReadWord(std::vector<char16_t>& units, std::vector<int64_t>& ends);

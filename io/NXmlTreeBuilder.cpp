@@ -7,7 +7,9 @@
 
 bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) {
   if (closing) {
-    if (!mCurrent || CompareNamesNoCase(mCurrent->GetName(), name) != 0)
+    // The same spelling, the common case, needs no comparison without case.
+    if (!mCurrent ||
+        (!(mCurrent->GetName() == name) && CompareNamesNoCase(mCurrent->GetName(), name) != 0))
       RaiseInvalidXmlContents("Invalid closing element name.");
     // The root may itself be a sub-item of another tree: the walk up ends at it.
     mCurrent = mCurrent == mRoot ? nullptr : mCurrent->GetParent();
@@ -23,7 +25,19 @@ bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attribut
   return false;
 }
 
+namespace {
+
+// Units of 32 and below only: nothing is left once trimmed.
+bool IsBlank(const NString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i)
+    if (text.UnitAt(i) > 32) return false;
+  return true;
+}
+
+} // namespace
+
 bool NXmlTreeBuilder::OnText(NString& text) {
+  if (IsBlank(text)) return false; // the common text between tags
   text.TrimLeft();
   text.TrimRight();
   if (text.IsEmpty()) return false;

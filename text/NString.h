@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -103,6 +104,13 @@ public:
   // Borrows an 8-bit text that outlives the string (pointer and length known).
   static NStringBase FromLiteral(const char* text, int32_t length) {
     return NStringBase(BorrowTag{}, text, length);
+  }
+  // A private copy of n bytes, each widened to the unit 0 to 255 (inline when
+  // they fit).
+  static NStringBase FromBytes(const uint8_t* bytes, int32_t n) {
+    NStringBase text;
+    text.CopyUnits(bytes, n);
+    return text;
   }
 
   int32_t Length() const { return mLength; }
@@ -385,6 +393,15 @@ template <int OtherRoom>
 void NStringBase<Room>::CopyFrom(const NStringBase<OtherRoom>& other) {
   mLength = 0;
   mKind = kLiteral;
+  if constexpr (Room == OtherRoom) {
+    if (other.mKind == kInline) {
+      // The same inline area: one block copy in place of a loop over the units.
+      std::memcpy(&mStorage, &other.mStorage, sizeof mStorage);
+      mKind = kInline;
+      mLength = other.mLength;
+      return;
+    }
+  }
   if (other.mKind == kLiteral) {
     mStorage.literal = other.mStorage.literal;
     mLength = other.mLength;

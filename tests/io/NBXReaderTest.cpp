@@ -92,7 +92,8 @@ TEST(NBXReader, RepeatedAttributesStayAndTheFirstIsFound) {
 
 // Names are decoded once and then found again by their bytes: names that
 // differ only in case or accents, or in one byte, stay distinct however often
-// they repeat, from a stream in memory and from one that is not.
+// they repeat, from a stream in memory and from one that is not; so do more
+// distinct names than the reader keeps, which replace each other.
 TEST(NBXReader, RepeatedNamesKeepTheirOwnSpelling) {
   const NString names[] = {"Gain",
                            "gain",
@@ -108,6 +109,13 @@ TEST(NBXReader, RepeatedNamesKeepTheirOwnSpelling) {
       NXmlElement& item = root.AddSubItem(name);
       for (const NString& key : names)
         item.GetAttributes().Append(NXmlAttribute::Create(NXmlKey(key), NVariant(NString(key))));
+    }
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 600; ++i) {
+      const NString name = NString::FromAnsi(((i % 2 ? "N" : "n") + std::to_string(i / 2)).c_str());
+      root.AddSubItem(name).GetAttributes().Append(
+          NXmlAttribute::Create(NXmlKey(name), NVariant(name)));
     }
   }
   NMemoryStream stream;

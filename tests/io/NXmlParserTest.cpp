@@ -298,6 +298,8 @@ TEST(NXmlElementParseXML, MemoryAndSingleByteStreamsGiveEqualTrees) {
       "<?xml version=\"1.0\" encoding=\"latin2\"?>\n<a n=\"\xA3\"/>",
       std::string("<?xml encoding=\"UTF-16\"?>\n<\0a\0/\0>\0", 34),
       "<a><b>unclosed \xE2\x82\xAC",
+      "<a>x \r y\r\rz\r<b/>\r</a>\r\n", // carriage returns in and between texts
+      "<a x=\"&amp;&lt;\" X=\"a&b\" x=\"\" y=\"\r\" z=\"\x7F~\"/>",
       large,
   };
   for (const std::string& bytes : cases) {
@@ -307,6 +309,35 @@ TEST(NXmlElementParseXML, MemoryAndSingleByteStreamsGiveEqualTrees) {
     const std::string inPlace = ParsedFrom(memory);
     EXPECT_EQ(ParsedFrom(single), inPlace) << bytes.substr(0, 80);
     EXPECT_EQ(memory.GetPosition(), memory.GetSize());
+  }
+}
+
+// Attribute names from bytes in memory keep their spelling too, with more distinct names than the
+// recent names hold, so that names replace each other in the cache.
+TEST(NXmlParser, ManyAttributeNamesFromBytesKeepTheirSpelling) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i)
+    names.push_back((i % 2 ? "N" : "n") + std::to_string(i / 2));
+  std::string text = "<r>";
+  for (int round = 0; round < 2; ++round) {
+    text += "<a";
+    for (const std::string& name : names)
+      text += " " + name + "=\"" + name + "\"";
+    text += "/>";
+  }
+  BytesStream stream(text + "</r>");
+  NXmlElement root;
+  root.ParseXML(stream);
+  for (const NXmlElement* a = root.GetSubItems().First(); a; a = a->Next()) {
+    size_t index = 0;
+    for (const NXmlAttribute* node = a->GetAttributes().First(); node; node = node->Next()) {
+      const NXmlKey expected{Ansi(names[index])};
+      EXPECT_EQ(node->GetKey().GetName(), expected.GetName());
+      EXPECT_EQ(node->GetKey().GetHash(), expected.GetHash());
+      EXPECT_EQ(node->GetValue().ToString(), Ansi(names[index]));
+      ++index;
+    }
+    EXPECT_EQ(index, names.size());
   }
 }
 
