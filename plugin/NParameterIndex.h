@@ -1,0 +1,69 @@
+#pragma once
+// The two look-up tables of the parameter registry: registry name to index
+// and parameter object to index. Both are hash tables whose bucket count is
+// the record count rounded up to a power of two (0, 1 and 2 stay), with four
+// entries held inline per bucket, kept sorted and binary-searched.
+//
+// Built and cleared only by the registry's builder under its exclusive lock;
+// looked up by any thread holding that lock shared.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/NArray.h"
+
+class NParameterBase;
+
+class NParameterNameIndex {
+public:
+  // The registry's name hash: one-at-a-time over the bytes, 'A'..'Z' folded;
+  // folding only picks the bucket, entries compare exact bytes.
+  static uint32_t Hash(const char* name, int32_t length);
+
+  // Index of every name in names[0..count-1] (zero-terminated 8-bit texts
+  // that outlive the table) under its position.
+  void Build(const char* const* names, int32_t count);
+  // -1 when the name is not in the table.
+  int32_t Find(const char* name, int32_t length) const;
+  void Clear();
+  bool IsEmpty() const { return mEntryCount == 0; }
+  int32_t GetBucketCount() const { return static_cast<int32_t>(mBuckets.size()); }
+
+private:
+  struct Entry {
+    const char* name;
+    uint32_t hash;
+    int32_t index;
+  };
+
+  std::vector<NSmallArray<Entry, 4>> mBuckets;
+  uint32_t mMask = 0;
+  int32_t mEntryCount = 0;
+};
+
+class NParameterObjectIndex {
+public:
+  void Build(NParameterBase* const* parameters, int32_t count);
+  // -1 when the object is not in the table.
+  int32_t Find(const NParameterBase* parameter) const;
+  void Clear();
+  bool IsEmpty() const { return mEntryCount == 0; }
+
+private:
+  struct Entry {
+    uint64_t address;
+    int32_t index;
+  };
+
+  static uint32_t BucketHash(uint64_t address) {
+    const uint32_t low = static_cast<uint32_t>(address);
+    return low ^ (low >> 7);
+  }
+
+  std::vector<NSmallArray<Entry, 4>> mBuckets;
+  uint32_t mMask = 0;
+  int32_t mEntryCount = 0;
+};
+
+// The bucket count of a table of count entries.
+int32_t ParameterIndexBucketCount(int32_t count);
