@@ -15,9 +15,9 @@
 
 namespace {
 
-// The 8-bit form a registry name is interned and looked up in: units below
-// 256 as their byte, others as the byte of their base letter. Short names
-// stay on the stack, so a look-up allocates nothing.
+// The 8-bit form a registry name is interned and looked up in (units below
+// 256 as their byte, others as the byte of their base letter), hashed as it
+// is made. Short names stay on the stack, so a look-up allocates nothing.
 class RegistryBytes {
 public:
   explicit RegistryBytes(const NString& text) {
@@ -27,22 +27,28 @@ public:
       mHeap.resize(static_cast<size_t>(length) + 1);
       bytes = mHeap.data();
     }
-    for (int32_t i = 0; i < length; ++i) {
-      const uint16_t unit = text.UnitAt(i);
-      bytes[i] = static_cast<char>(unit < 256 ? unit : StripAccent(unit) & 0xFF);
-    }
+    uint32_t hash = 0;
+    text.VisitUnits([&](const auto* units) {
+      for (int32_t i = 0; i < length; ++i) {
+        uint16_t unit = static_cast<uint16_t>(units[i]);
+        if constexpr (sizeof(units[i]) == 1) unit = static_cast<unsigned char>(units[i]);
+        const char byte = static_cast<char>(unit < 256 ? unit : StripAccent(unit) & 0xFF);
+        bytes[i] = byte;
+        hash = NParameterNameIndex::MixByte(hash, byte);
+      }
+    });
     bytes[length] = 0;
     mBytes = bytes;
-    mLength = length;
+    mHash = NParameterNameIndex::Finish(hash);
   }
   const char* Bytes() const { return mBytes; }
-  int32_t Length() const { return mLength; }
+  uint32_t Hash() const { return mHash; }
 
 private:
   char mInline[256];
   std::string mHeap;
   const char* mBytes = nullptr;
-  int32_t mLength = 0;
+  uint32_t mHash = 0;
 };
 
 // Holds the registry lock shared when it is free of writers.
@@ -287,7 +293,7 @@ void NAudioPluginBase::BuildIndexes() {
 
 int32_t NAudioPluginBase::LookUpName(const NString& name) const {
   const RegistryBytes bytes(name);
-  return mNameIndex.Find(bytes.Bytes(), bytes.Length());
+  return mNameIndex.Find(bytes.Bytes(), bytes.Hash());
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {

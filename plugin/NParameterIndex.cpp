@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "io/NXmlKey.h"
-
 namespace {
 
 // The position of the first entry not ordered before the key.
@@ -30,7 +28,10 @@ int32_t ParameterIndexBucketCount(int32_t count) {
 }
 
 uint32_t NParameterNameIndex::Hash(const char* name, int32_t length) {
-  return NXmlKeyHash(name, length);
+  uint32_t h = 0;
+  for (int32_t i = 0; i < length; ++i)
+    h = MixByte(h, name[i]);
+  return Finish(h);
 }
 
 void NParameterNameIndex::Build(const char* const* names, int32_t count) {
@@ -49,12 +50,15 @@ void NParameterNameIndex::Build(const char* const* names, int32_t count) {
   }
 }
 
-int32_t NParameterNameIndex::Find(const char* name, int32_t length) const {
+// Buckets hold a few entries: the stored hashes spare nearly every text
+// comparison.
+int32_t NParameterNameIndex::Find(const char* name, uint32_t hash) const {
   if (mBuckets.empty()) return -1;
-  const NSmallArray<Entry, 4>& bucket = mBuckets[Hash(name, length) & mMask];
-  const int32_t at =
-      LowerBound(bucket, [&](const Entry& entry) { return std::strcmp(entry.name, name) < 0; });
-  if (at < bucket.Count() && std::strcmp(bucket[at].name, name) == 0) return bucket[at].index;
+  const NSmallArray<Entry, 4>& bucket = mBuckets[hash & mMask];
+  for (int32_t i = 0; i < bucket.Count(); ++i) {
+    const Entry& entry = bucket[i];
+    if (entry.hash == hash && std::strcmp(entry.name, name) == 0) return entry.index;
+  }
   return -1;
 }
 
@@ -83,9 +87,8 @@ int32_t NParameterObjectIndex::Find(const NParameterBase* parameter) const {
   if (mBuckets.empty()) return -1;
   const uint64_t address = reinterpret_cast<uintptr_t>(parameter);
   const NSmallArray<Entry, 4>& bucket = mBuckets[BucketHash(address) & mMask];
-  const int32_t at =
-      LowerBound(bucket, [&](const Entry& entry) { return entry.address < address; });
-  if (at < bucket.Count() && bucket[at].address == address) return bucket[at].index;
+  for (int32_t i = 0; i < bucket.Count(); ++i)
+    if (bucket[i].address == address) return bucket[i].index;
   return -1;
 }
 

@@ -19,12 +19,25 @@ public:
   // The registry's name hash: one-at-a-time over the bytes, 'A'..'Z' folded;
   // folding only picks the bucket, entries compare exact bytes.
   static uint32_t Hash(const char* name, int32_t length);
+  // The mix of one byte into a running hash, and the hash's final steps.
+  static uint32_t MixByte(uint32_t h, char byte) {
+    auto unit = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(byte)));
+    if (static_cast<uint16_t>(unit - 'A') < 26) unit = static_cast<uint16_t>(unit + 0x20);
+    h += unit;
+    h += h << 10;
+    return h ^ (h >> 6);
+  }
+  static uint32_t Finish(uint32_t h) {
+    h += h << 3;
+    h ^= h >> 11;
+    return h + (h << 15);
+  }
 
   // Index of every name in names[0..count-1] (zero-terminated 8-bit texts
   // that outlive the table) under its position.
   void Build(const char* const* names, int32_t count);
-  // -1 when the name is not in the table.
-  int32_t Find(const char* name, int32_t length) const;
+  // -1 when the name, whose Hash is given, is not in the table.
+  int32_t Find(const char* name, uint32_t hash) const;
   void Clear();
   bool IsEmpty() const { return mEntryCount == 0; }
   int32_t GetBucketCount() const { return static_cast<int32_t>(mBuckets.size()); }
