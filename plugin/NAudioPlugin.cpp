@@ -188,6 +188,14 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
       [](NException&) {});
 }
 
+void NAudioPlugin::NotifyParameterChanged(int32_t index, double value) {
+  NParameterChangeData data;
+  data.source = this;
+  data.index = index;
+  data.value = value;
+  mParameterChange.ExecuteImmediately(data);
+}
+
 bool NAudioPlugin::SetBypass(bool on) {
   return mBypass.SetNormalized(on ? 1 : 0);
 }

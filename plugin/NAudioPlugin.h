@@ -21,6 +21,12 @@
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NSurroundConfiguration.h"
 
+// The record of the parameter-change event.
+struct NParameterChangeData : NEventData {
+  int32_t index = 0;
+  double value = 0;
+};
+
 class NAudioPlugin : public NAudioPluginBase {
 public:
   static constexpr int32_t kOversamplingChoices = 15;
@@ -86,6 +92,47 @@ public:
   virtual void UpdateMaxBlockSize();
   virtual void DestroyEditorContents() {}
 
+  // What the derived classes answer; the bodies here are the plain plug-in's.
+  virtual void OnReset() {}
+  virtual void StorePreset(const NStoreContext& context) { Store(context); }
+  virtual NString GetInfoText() const { return NString(); }
+  virtual NString GetName() const { return GetPluginName(); }
+  // The derived class's DSP for one block. Audio thread.
+  virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  // Samples at the processing rate.
+  virtual int32_t GetInternalLatency() { return 0; }
+  // -1: an infinite tail.
+  virtual int32_t GetTailSamples() { return -1; }
+  virtual bool IsParameterAvailable(int32_t index) {
+    (void)index;
+    return true;
+  }
+  // Fires the parameter-change event with (index, value).
+  virtual void NotifyParameterChanged(int32_t index, double value);
+  // Appends this plug-in; containers append their sub-plug-ins too.
+  virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
+  virtual void InvalidateLatency() { mLatencyRecheck = -1; }
+  virtual void SetupProcessing() { ResetArpeggiator(); }
+  virtual bool CanCheckLatency() { return true; }
+  // The meter level when option byte Q bit 5 is set, else -1.
+  virtual double GetMeterLevel() { return (mConfig.optionQ & 0x20) != 0 ? mMeterLevel : -1; }
+  virtual void ProcessBypassed(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual void PreProcessBlock(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual float GetInputGainFactor() { return 1.0f; }
+  virtual float GetOutputGainFactor() { return 1.0f; }
+  // Samples that must pass before sleep on silence may start.
+  virtual int32_t GetTailLength() { return 0; }
+  virtual bool CanSleep() { return true; }
+  virtual void OnStateLoading() {}
+  virtual void SetupStyle() {}
+  virtual void OnEditorClosing(bool flag) { (void)flag; }
+
   NSwitchableCaption GetCaption() const override { return {GetPluginName(), IsBypassed()}; }
   bool Toggle() override {
     SetBypass(!IsBypassed());
@@ -135,6 +182,8 @@ public:
   NPluginArpeggiator* GetArpeggiator() const { return mArpeggiator.get(); }
   NPluginParamLock* GetParameterLockList() const { return mParamLock.get(); }
   NPluginEditorWindow* GetEditorWindow() const { return mEditorWindow.get(); }
+  NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
+  void SetMeterLevel(double level) { mMeterLevel = level; }
   void SetEditorWindow(std::unique_ptr<NPluginEditorWindow> window) {
     mEditorWindow = std::move(window);
   }
@@ -155,7 +204,9 @@ private:
   int32_t mProcessingChannels = 2;
   int32_t mRequestedMaxBlockLength = 1024;
   int32_t mMaxBlockLength = 1024;
+  double mMeterLevel = -1.0;
   int32_t mLatencyRecheck = -1;
+  NEvent<NParameterChangeData> mParameterChange;
   std::vector<std::unique_ptr<NPluginMultiParameter>> mMultiParameters;
   std::vector<std::unique_ptr<NPluginModulator>> mModulators;
   // Modulators created, two input buses forced.

@@ -213,7 +213,6 @@ private:
   int32_t mInputBusCount = 1;
   int32_t mOutputBusCount = 1;
   bool mProgramChangeOn = false;
-  bool mMIDIThru = false;
   double mSampleRate = 0;
   double mExponentialFalloff = 0;
   double mLinearFalloff = 0;

@@ -231,3 +231,49 @@ TEST_F(NAudioPluginTest, AThrowingWindowLetsNothingOutAndFreesTheLock) {
 }
 
 } // namespace
+
+namespace {
+
+class ChangeListener : public NEventTarget {
+public:
+  void OnChange(NParameterChangeData& data) { seen.push_back({data.index, data.value}); }
+  std::vector<std::pair<int32_t, double>> seen;
+};
+
+TEST_F(NAudioPluginTest, ThePlainPluginAnswers) {
+  TestPlugin plugin;
+  EXPECT_EQ(Printable(plugin.GetName()), "Orvela");
+  EXPECT_TRUE(plugin.GetInfoText().IsEmpty());
+  EXPECT_EQ(plugin.GetInternalLatency(), 0);
+  EXPECT_EQ(plugin.GetTailSamples(), -1);
+  EXPECT_EQ(plugin.GetTailLength(), 0);
+  EXPECT_TRUE(plugin.CanSleep());
+  EXPECT_TRUE(plugin.CanCheckLatency());
+  EXPECT_TRUE(plugin.IsParameterAvailable(7));
+  EXPECT_EQ(plugin.GetInputGainFactor(), 1.0f);
+  EXPECT_EQ(plugin.GetOutputGainFactor(), 1.0f);
+
+  plugin.SetMeterLevel(0.5);
+  EXPECT_EQ(plugin.GetMeterLevel(), -1);
+  plugin.Config().optionQ |= 0x20;
+  EXPECT_EQ(plugin.GetMeterLevel(), 0.5);
+
+  NLatencyChangeData recheck;
+  recheck.recheck = false;
+  plugin.GetLatencyChangedEvent().ExecuteImmediately(recheck);
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), 0);
+  plugin.InvalidateLatency();
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), -1);
+
+  ChangeListener listener;
+  plugin.GetParameterChangeEvent().Connect(listener, &ChangeListener::OnChange);
+  plugin.NotifyParameterChanged(3, 0.25);
+  ASSERT_EQ(listener.seen.size(), 1u);
+  EXPECT_EQ(listener.seen[0], std::make_pair(3, 0.25));
+
+  std::vector<NAudioPlugin*> plugins;
+  plugin.CollectPlugins(plugins);
+  EXPECT_EQ(plugins, std::vector<NAudioPlugin*>{&plugin});
+}
+
+} // namespace
