@@ -71,11 +71,12 @@ TEST(NParameterModulation, ApplyBlockAllocatesNothingOnceWarm) {
   ConstantModulation modulation;
   modulation.amount = 0.125f;
   std::vector<float> values(512, 0.5f);
-  NParameterModulation::ApplyBlock(modulation, values.data(), 512);
-  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+  const auto run = [&] {
     for (int32_t count : {0, 1, 64, 511, 512})
       NParameterModulation::ApplyBlock(modulation, values.data(), count);
-  });
+  };
+  run(); // each scratch size class is taken once
+  const int64_t blocks = allocationtest::AllocationsDuring(run);
   EXPECT_EQ(blocks, 0);
 }
 
