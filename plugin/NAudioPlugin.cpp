@@ -28,6 +28,17 @@ void Set(uint8_t& byte, int bit, bool on) {
   byte = on ? static_cast<uint8_t>(byte | (1u << bit)) : static_cast<uint8_t>(byte & ~(1u << bit));
 }
 
+// Appends count objects made by create with the owner and their indexes;
+// nothing without a creator.
+template <class T>
+void AppendCreated(std::vector<std::unique_ptr<T>>& list,
+                   std::unique_ptr<T> (*create)(NAudioPlugin&, int32_t), NAudioPlugin& owner,
+                   int32_t count) {
+  if (!create) return;
+  for (int32_t i = 0; i < count; ++i)
+    list.push_back(create(owner, i));
+}
+
 } // namespace
 
 NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
@@ -128,10 +139,7 @@ void NAudioPlugin::CreateMultiParameters(int32_t count) {
   if (count <= 0) return;
   if (count > 15) Set(mConfig.optionC, 1, true);
   if (count >= 32) Set(mConfig.optionC, 0, true);
-  if (const auto create = PluginChildCreators().multiParameter) {
-    for (int32_t i = 0; i < count; ++i)
-      mMultiParameters.push_back(create(*this, i));
-  }
+  AppendCreated(mMultiParameters, PluginChildCreators().multiParameter, *this, count);
   Set(mConfig.optionI, 1, true);
 }
 
@@ -151,19 +159,13 @@ void NAudioPlugin::CreateModulators(int32_t count) {
 
 void NAudioPlugin::CreateMIDIControllers(int32_t count) {
   if (count <= 0) return;
-  if (const auto create = PluginChildCreators().midiController) {
-    for (int32_t i = 0; i < count; ++i)
-      mMIDIControllers.push_back(create(*this, i));
-  }
+  AppendCreated(mMIDIControllers, PluginChildCreators().midiController, *this, count);
   Set(mConfig.optionA, 1, true);
 }
 
 void NAudioPlugin::CreateNoteControllers(int32_t count) {
   if (count <= 0) return;
-  if (const auto create = PluginChildCreators().noteController) {
-    for (int32_t i = 0; i < count; ++i)
-      mNoteControllers.push_back(create(*this, i));
-  }
+  AppendCreated(mNoteControllers, PluginChildCreators().noteController, *this, count);
   Set(mConfig.optionA, 1, true);
 }
 

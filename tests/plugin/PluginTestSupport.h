@@ -1,7 +1,7 @@
 #pragma once
 // Parameters and plug-ins for the plug-in tests: a parameter whose value is a
-// plain double, a plug-in base that records the registry's callbacks, and a
-// fixture that runs with the global lock active and drains the GUI queue.
+// plain double, a plug-in base that records the registry's callbacks, and the
+// fixture of the signalling tests.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
 #include "params/NParameter.h"
+#include "params/ParameterTestSupport.h"
 #include "plugin/NAudioPluginBase.h"
 
 class TestParameter : public NParameter {
@@ -56,15 +55,5 @@ public:
   int rebuilds = 0;
 };
 
-class PluginTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    NGlobalLock::SetRunning(true);
-    Drain();
-  }
-  void TearDown() override {
-    Drain();
-    NGlobalLock::SetRunning(false);
-  }
-  static void Drain() { NEventQueue::ProcessQueue().ExecutePending(); }
-};
+// Runs with the global lock active and drains the GUI queue.
+using PluginTest = parametertest::SignalTest;
