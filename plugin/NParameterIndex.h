@@ -1,8 +1,10 @@
 #pragma once
 // The two look-up tables of the parameter registry: registry name to index
 // and parameter object to index. Both are hash tables whose bucket count is
-// the record count rounded up to a power of two (0, 1 and 2 stay), with four
-// entries held inline per bucket, kept sorted and binary-searched.
+// the record count rounded up to a power of two (0, 1 and 2 stay); each
+// bucket's entries are kept in order (names byte-wise, objects by address).
+// A table is built whole from the records, so the buckets lie one after the
+// other in one array, found through an array of bucket starts.
 //
 // Built and cleared only by the registry's builder under its exclusive lock;
 // looked up by any thread holding that lock shared.
@@ -10,14 +12,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NArray.h"
-
 class NParameterBase;
+
+// The bucket count of a table of count entries.
+int32_t ParameterIndexBucketCount(int32_t count);
 
 class NParameterNameIndex {
 public:
-  // The registry's name hash: one-at-a-time over the bytes, 'A'..'Z' folded;
-  // folding only picks the bucket, entries compare exact bytes.
+  // The registry's name hash: one-at-a-time over the bytes (sign-extended),
+  // 'A'..'Z' folded; folding only picks the bucket, entries compare exact
+  // bytes.
   static uint32_t Hash(const char* name, int32_t length);
   // The mix of one byte into a running hash, and the hash's final steps.
   static uint32_t MixByte(uint32_t h, char byte) {
@@ -39,8 +43,8 @@ public:
   // -1 when the name, whose Hash is given, is not in the table.
   int32_t Find(const char* name, uint32_t hash) const;
   void Clear();
-  bool IsEmpty() const { return mEntryCount == 0; }
-  int32_t GetBucketCount() const { return static_cast<int32_t>(mBuckets.size()); }
+  bool IsEmpty() const { return mEntries.empty(); }
+  int32_t GetBucketCount() const { return mBucketCount; }
 
 private:
   struct Entry {
@@ -49,9 +53,10 @@ private:
     int32_t index;
   };
 
-  std::vector<NSmallArray<Entry, 4>> mBuckets;
+  std::vector<Entry> mEntries;   // bucket by bucket
+  std::vector<uint32_t> mStarts; // bucket b holds entries mStarts[b] .. mStarts[b + 1] - 1
   uint32_t mMask = 0;
-  int32_t mEntryCount = 0;
+  int32_t mBucketCount = 0;
 };
 
 class NParameterObjectIndex {
@@ -60,7 +65,7 @@ public:
   // -1 when the object is not in the table.
   int32_t Find(const NParameterBase* parameter) const;
   void Clear();
-  bool IsEmpty() const { return mEntryCount == 0; }
+  bool IsEmpty() const { return mEntries.empty(); }
 
 private:
   struct Entry {
@@ -73,10 +78,7 @@ private:
     return low ^ (low >> 7);
   }
 
-  std::vector<NSmallArray<Entry, 4>> mBuckets;
+  std::vector<Entry> mEntries;
+  std::vector<uint32_t> mStarts;
   uint32_t mMask = 0;
-  int32_t mEntryCount = 0;
 };
-
-// The bucket count of a table of count entries.
-int32_t ParameterIndexBucketCount(int32_t count);
