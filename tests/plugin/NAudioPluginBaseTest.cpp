@@ -146,6 +146,54 @@ TEST_F(RegistryTest, ASecondBuildDoesNothing) {
   EXPECT_EQ(gain.applied, 1);
 }
 
+TEST_F(RegistryTest, TwoBuildsAtOnceRegisterOnce) {
+  for (int round = 0; round < 20; ++round) {
+    TestPluginBase plugin;
+    Params params = MakeParameters(plugin, {"A", "B", "C", "D", "E", "F", "G", "H"});
+    std::thread first([&] { plugin.BuildParameterRegistry(true); });
+    std::thread second([&] { plugin.BuildParameterRegistry(true); });
+    first.join();
+    second.join();
+    ASSERT_EQ(plugin.GetParameterCount(), 8);
+  }
+}
+
+// Registers its two parameters itself, as the modulators' envelope parts do.
+class EnvelopePart : public NRegistrySubObject {
+public:
+  EnvelopePart() : attack(nullptr, "Attack"), release(nullptr, "Release") {}
+  void RegisterParameters(NAudioPluginBase& plugin) override {
+    plugin.RegisterParameterAs(attack, NString(), 7, 1, false);
+    plugin.RegisterParameterAs(release, NString(), 3, 0, true);
+  }
+  TestParameter attack;
+  TestParameter release;
+};
+
+TEST_F(RegistryTest, SubObjectsAndSubPluginRecords) {
+  TestPluginBase plugin;
+  EnvelopePart envelope;
+  envelope.release.SetHostOrder(9);
+  NArray<NRegistrySubObject*> objects;
+  objects.Add(&envelope);
+  plugin.RegisterSubObjectParameters(objects, NString("Env 1"));
+  EXPECT_EQ(Printable(NString::FromAnsi(plugin.GetParameterRecord(0).name)), "Env 1 - Attack");
+  EXPECT_EQ(Printable(NString::FromAnsi(plugin.GetParameterRecord(1).name)), "Env 1 - Release");
+  EXPECT_EQ(envelope.attack.GetHostOrder(), 7);
+  EXPECT_EQ(envelope.release.GetHostOrder(), 9); // the larger number stays
+  EXPECT_NE(envelope.attack.GetFlags(0) & NParameterBase::kPublic, 0);
+  EXPECT_EQ(envelope.release.GetFlags(0) & NParameterBase::kPublic, 0);
+
+  TestPluginBase parent("Parent");
+  NAudioPluginBase::Parameter& mirror =
+      parent.RegisterSubPluginParameter(plugin.GetParameterRecord(0), NString("Module 1"));
+  EXPECT_TRUE(mirror.borrowed);
+  EXPECT_EQ(mirror.owner, &parent);
+  EXPECT_EQ(envelope.attack.GetOwner(), &plugin); // the parameter keeps its owner
+  EXPECT_EQ(Printable(NString::FromAnsi(mirror.name)), "Module 1 - Env 1 - Attack");
+  plugin.ClearParameters();
+}
+
 TEST_F(RegistryTest, EventsReachTheRecordUntilCleared) {
   TestPluginBase plugin;
   TestParameter gain(&plugin, "Gain");
