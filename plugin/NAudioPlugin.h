@@ -133,6 +133,10 @@ public:
   virtual void SetupStyle() {}
   virtual void OnEditorClosing(bool flag) { (void)flag; }
 
+  // The parent's path, " - ", then the own name.
+  NString GetModulePath() const override {
+    return mParent ? JoinWithDash(mParent->GetModulePath(), GetOwnName()) : GetOwnName();
+  }
   NSwitchableCaption GetCaption() const override { return {GetPluginName(), IsBypassed()}; }
   bool Toggle() override {
     SetBypass(!IsBypassed());

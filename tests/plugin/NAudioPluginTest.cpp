@@ -276,4 +276,20 @@ TEST_F(NAudioPluginTest, ThePlainPluginAnswers) {
   EXPECT_EQ(plugins, std::vector<NAudioPlugin*>{&plugin});
 }
 
+TEST_F(NAudioPluginTest, AMissReportsTheModulePath) {
+  TestPlugin top;
+  TestPlugin band("Band 2");
+  band.SetParent(&top);
+  TestParameter gain(&band, "Gain");
+  band.BuildParameterRegistry(false);
+  EXPECT_EQ(Printable(band.GetModulePath()), "Orvela - Band 2");
+  const auto previous = SetSystemExceptionObserver(&RecordLog);
+  gLogged.clear();
+  EXPECT_EQ(band.FindParameter(NString("Mix")), -1);
+  SetSystemExceptionObserver(previous);
+  ASSERT_EQ(gLogged.size(), 1u);
+  EXPECT_EQ(Printable(gLogged[0]),
+            "Parameter doesn't exist! Module 'Orvela - Band 2', parameter 'Mix'");
+}
+
 } // namespace
