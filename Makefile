@@ -57,7 +57,8 @@ FUZZ_TARGETS = \
   http_reply_fuzz:http \
   url_text_fuzz:url \
   value_settings_fuzz:values \
-  parameter_store_fuzz:parameters
+  parameter_store_fuzz:parameters \
+  midi_events_fuzz:midi
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

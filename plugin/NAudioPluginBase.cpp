@@ -92,6 +92,7 @@ NAudioPluginBase::NAudioPluginBase(const NString& name) : NPluginObject(name) {
   mEditorSetupHook.Connect(*this, &NAudioPluginBase::OnEditorSetupHook);
   mLatencySetup.Connect(*this, &NAudioPluginBase::OnLatencySetup);
   mProgramChange.Connect(*this, &NAudioPluginBase::OnProgramChangeEvent);
+  SetLock(&GetParameterLock());
   // Undo records nothing until the top-level plug-in's Initialize.
   mUndoSuspension.store(1);
 }
@@ -364,12 +365,19 @@ void NAudioPluginBase::OnParametersRebuilt(NEventData&) {
   RebuildRegistry();
 }
 
-void NAudioPluginBase::ProgramChange(int32_t, int32_t, int32_t channel, int32_t program) {
+void NAudioPluginBase::ProcessProgramChange(int32_t position, double time, int32_t channel,
+                                            uint8_t program) {
+  NMIDIProcessorBase::ProcessProgramChange(position, time, channel, program);
   if (!mProgramChangeOn) return;
   NProgramChangeData data;
   data.source = this;
   data.value = (channel << 8) | program;
   mProgramChange.Post(NEventQueue::ProcessQueue(), data);
+}
+
+void NAudioPluginBase::UseLocks(NLockable& processing, NLockable& parameter) {
+  NPluginObject::UseLocks(processing, parameter);
+  SetLock(&parameter);
 }
 
 void NAudioPluginBase::OnProgramChangeEvent(NProgramChangeData& data) {

@@ -18,8 +18,9 @@
 
 #include "core/NEvent.h"
 #include "core/NSRWLock.h"
+#include "midi/NMIDIOutput.h"
+#include "midi/NMIDIProcessorBase.h"
 #include "params/NParameterBase.h"
-#include "plugin/NMIDIOutput.h"
 #include "plugin/NParameterIndex.h"
 #include "plugin/NPluginObject.h"
 #include "plugin/NTransportInfo.h"
@@ -42,7 +43,9 @@ protected:
   ~NRegistrySubObject() = default;
 };
 
-class NAudioPluginBase : public NPluginObject, public NMIDIOutput {
+// MIDI reaches the plug-in through its processor part, under the parameter
+// lock that the block holds; its generators emit through the output part.
+class NAudioPluginBase : public NPluginObject, public NMIDIProcessorBase, public NMIDIOutput {
 public:
   // One record of the registry. It is the target of the callbacks on its
   // parameter's events, so records never move once the build connected
@@ -155,9 +158,13 @@ public:
 
   // Makes the shared record's bus buffer table when it has none.
   void EnsureBusBufferTable() { GetSharedRecord().EnsureBusBufferTable(); }
-  // The MIDI program change: with the program-change switch on, posts the
-  // program-change event, which calls OnProgramChange on the GUI thread.
-  void ProgramChange(int32_t position, int32_t value, int32_t channel, int32_t program);
+  // The MIDI part's program change, then, with the program-change switch
+  // on, the program-change event, which calls OnProgramChange on the GUI
+  // thread. Audio thread.
+  void ProcessProgramChange(int32_t position, double time, int32_t channel,
+                            uint8_t program) override;
+  // The MIDI part follows the parameter lock.
+  void UseLocks(NLockable& processing, NLockable& parameter) override;
 
   uint8_t GetRegistryFlags() const { return mRegistryFlags; }
   void SetRegistryFlag(uint8_t bits, bool on) {

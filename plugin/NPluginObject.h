@@ -56,7 +56,7 @@ public:
   NLockable& GetParameterLock() { return *mParameterLock; }
   NLockable& GetProcessingLock() { return *mProcessingLock; }
   // The parent's locks in place of this object's own; both outlive it.
-  void UseLocks(NLockable& processing, NLockable& parameter) {
+  virtual void UseLocks(NLockable& processing, NLockable& parameter) {
     mProcessingLock = &processing;
     mParameterLock = &parameter;
   }

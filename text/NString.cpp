@@ -460,6 +460,13 @@ bool MatchesAt(const Unit* text, int32_t index, const NString& pattern) {
   return true;
 }
 
+// Whether text holds the pattern at index, unit for unit.
+bool EqualsAt(const NString& text, int32_t index, const NString& pattern) {
+  for (int32_t k = 0; k < pattern.Length(); ++k)
+    if (text.UnitAt(index + k) != pattern.UnitAt(k)) return false;
+  return true;
+}
+
 // Runs compare on the raw units of both texts from the given indices. The
 // indices are held within the texts (at most at their terminators), and the
 // comparisons stop at a terminator, so nothing beyond either text is read.
@@ -508,6 +515,14 @@ NString JoinWithDash(const NString& first, const NString& second) {
   if (n < 2 || joined.UnitAt(n - 2) != u'-' || joined.UnitAt(n - 1) != u' ') joined.Append(" - ");
   joined.Append(second);
   return joined;
+}
+
+// An empty pattern is found at the start, held to 0 .. length.
+int32_t NString::Find(const NString& pattern, int32_t start) const {
+  if (start > mLength) return -1;
+  for (int32_t i = std::max(start, 0); i <= mLength - pattern.Length(); ++i)
+    if (EqualsAt(*this, i, pattern)) return i;
+  return -1;
 }
 
 // An empty pattern is found at the start, held to 0 .. length.

@@ -253,6 +253,8 @@ public:
   // them raises.
   void Delete(int32_t index, int32_t count);
   void Replace(int32_t index, int32_t count, const NString& text);
+  // Inserts text before the unit at index; past the end it appends.
+  void Insert(int32_t index, const NString& text) { Replace(index, 0, text); }
   // Replaces every occurrence of unit (ASCII case ignored); returns how many.
   int32_t ReplaceAll(uint16_t unit, const NString& text);
   // Replaces every unit equal to from (case counts); returns how many.
@@ -276,6 +278,9 @@ public:
   // empty piece.
   void Split(uint16_t separator, NStringArray& array, const NString& filler) const;
 
+  // The first index at or after start where the pattern occurs, units
+  // compared exactly whatever the kinds of the two texts; -1 when none.
+  int32_t Find(const NString& pattern, int32_t start) const;
   // Searches ignore ASCII case; -1 when the pattern is not found.
   int32_t FindNoCase(NString pattern, int32_t start) const;
   int32_t FindLast(NString pattern, int32_t from) const;

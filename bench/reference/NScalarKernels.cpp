@@ -104,4 +104,112 @@ void BiquadCascadeDf2t(const double* coefficients, double* states, int32_t secti
   }
 }
 
+void MidSideHalf(float* out1, float* out2, const float* in1, const float* in2, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = in1[i], y = in2[i];
+    out1[i] = (x + y) * 0.5f;
+    out2[i] = (x - y) * 0.5f;
+  }
+}
+
+// Pan at or above 0: the left channel attenuated, its share folded right.
+void StereoPanorama(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                    int32_t count, float gain, float pan) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = inLeft[i], y = inRight[i];
+    outLeft[i] = gain * (1.0f - pan) * x;
+    outRight[i] = gain * pan * x + gain * y;
+  }
+}
+
+void StereoPanoramaRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                        int32_t count, float panStart, float panStep) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float p = panStart + static_cast<float>(i) * panStep;
+    const float x = inLeft[i], y = inRight[i];
+    if (p < 0) {
+      outLeft[i] = x - p * y;
+      outRight[i] = (1.0f + p) * y;
+    } else {
+      outLeft[i] = (1.0f - p) * x;
+      outRight[i] = p * x + y;
+    }
+  }
+}
+
+void StereoCross(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                 int32_t count, float width) {
+  const float a = 0.5f * (1.0f + width), b = 0.5f * (1.0f - width);
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = inLeft[i], y = inRight[i];
+    outLeft[i] = a * x + b * y;
+    outRight[i] = b * x + a * y;
+  }
+}
+
+void MergeMaxConst(float* block, int32_t count, float c, float amount) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float d = block[i];
+    block[i] = d + ((c > d ? c : d) - d) * amount;
+  }
+}
+
+void MergeMul(float* block, const float* src, int32_t count, float amount) {
+  for (int32_t i = 0; i < count; ++i)
+    block[i] += (src[i] * block[i] - block[i]) * amount;
+}
+
+void MergeMax(float* block, const float* src, int32_t count, float amount) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float d = block[i];
+    block[i] = d + ((src[i] > d ? src[i] : d) - d) * amount;
+  }
+}
+
+void MovingAverage(float* dst, const float* src, int32_t count, int32_t window) {
+  const int32_t h = window / 2, r = window - h;
+  double sum = 0;
+  for (int32_t j = 0; j < r && j < count; ++j)
+    sum += src[j];
+  for (int32_t i = 0; i < count; ++i) {
+    dst[i] = static_cast<float>(sum / window);
+    if (i - h >= 0) sum -= src[i - h];
+    if (i + r < count) sum += src[i + r];
+  }
+}
+
+void PowGain(float* dst, const float* src, int32_t count, double slope, double scale) {
+  const float p = static_cast<float>(slope * 0.16609640474436813);
+  const double perIndex = 1.0 / (40.0 * count);
+  for (int32_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i * scale * perIndex);
+    dst[i] = src[i] * std::pow(t > 1.0f ? t : 1.0f, p);
+  }
+}
+
+void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, float inputScale,
+                float outputOffset, float outputScale, float inner, float outer) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float c = 1.0f - std::pow((src[i] + inputOffset) * inputScale, inner);
+    dst[i] = (1.0f - std::pow(c > 0.0f ? c : 0.0f, outer)) * outputScale + outputOffset;
+  }
+}
+
+void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate, float offset,
+               float scale) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::sin((src[i] - x0) * rate - 1.5707964f) * scale + offset;
+}
+
+void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double position = start + i * step;
+    const int64_t k = static_cast<int64_t>(position);
+    const float f = static_cast<float>(position - static_cast<double>(k));
+    const float* s = source + k - 1;
+    dst[i] = s[1] + f * (0.5f * (s[2] - s[0]) + f * ((s[0] + 2 * s[2] - 2.5f * s[1] - 0.5f * s[3]) +
+                                                     f * 0.5f * (s[3] - s[0] + 3 * (s[1] - s[2]))));
+  }
+}
+
 } // namespace scalar

@@ -26,5 +26,24 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key);
 // two state doubles per section.
 void BiquadCascadeDf2t(const double* coefficients, double* states, int32_t sections,
                        const float* src, float* dst, int32_t count);
+void MidSideHalf(float* out1, float* out2, const float* in1, const float* in2, int32_t count);
+void StereoPanorama(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                    int32_t count, float gain, float pan);
+void StereoPanoramaRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                        int32_t count, float panStart, float panStep);
+void StereoCross(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
+                 int32_t count, float width);
+void MergeMaxConst(float* block, int32_t count, float c, float amount);
+void MergeMul(float* block, const float* src, int32_t count, float amount);
+void MergeMax(float* block, const float* src, int32_t count, float amount);
+void MovingAverage(float* dst, const float* src, int32_t count, int32_t window);
+void PowGain(float* dst, const float* src, int32_t count, double slope, double scale);
+// The power curve with the inner and outer power by powf per element.
+void PowerCurve(float* dst, const float* src, int32_t count, float inputOffset, float inputScale,
+                float outputOffset, float outputScale, float inner, float outer);
+// sin((x - x0) rate - pi/2) scale + offset by sinf per element.
+void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate, float offset,
+               float scale);
+void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step);
 
 } // namespace scalar

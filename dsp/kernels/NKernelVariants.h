@@ -44,6 +44,51 @@
   X(VecPowerSumScaled)                                                                             \
   X(VecAdd)                                                                                        \
   X(VecAddToDouble)                                                                                \
+  X(VecMidSideHalf)                                                                                \
+  X(VecMidSide)                                                                                    \
+  X(VecStereoPanorama)                                                                             \
+  X(VecStereoPanoramaRamp)                                                                         \
+  X(VecStereoPanoramaLaw)                                                                          \
+  X(VecStereoPanoramaLawRamp)                                                                      \
+  X(VecStereoCrossPanorama)                                                                        \
+  X(VecStereoCross)                                                                                \
+  X(VecStereoCrossRamp)                                                                            \
+  X(VecSwap)                                                                                       \
+  X(VecMovingAverage)                                                                              \
+  X(VecMulExpRamp)                                                                                 \
+  X(VecMergeAddConst)                                                                              \
+  X(VecMergeSubConst)                                                                              \
+  X(VecMergeMaxConst)                                                                              \
+  X(VecMergeMinConst)                                                                              \
+  X(VecMergeMul)                                                                                   \
+  X(VecMergeAdd)                                                                                   \
+  X(VecMergeSub)                                                                                   \
+  X(VecMergeMax)                                                                                   \
+  X(VecMergeMin)                                                                                   \
+  X(CurveLinearRamp)                                                                               \
+  X(CurveLinearArray)                                                                              \
+  X(CurveQuadraticRamp)                                                                            \
+  X(CurveQuadraticArray)                                                                           \
+  X(CurveSqrtRamp)                                                                                 \
+  X(CurveSqrtArray)                                                                                \
+  X(CurveCubicRamp)                                                                                \
+  X(CurveCubicArray)                                                                               \
+  X(CurveQuarticRamp)                                                                              \
+  X(CurveQuarticArray)                                                                             \
+  X(CurvePiecewiseArray)                                                                           \
+  X(CurvePowerRamp)                                                                                \
+  X(CurvePowerArray)                                                                               \
+  X(CurvePowerSplitArray)                                                                          \
+  X(CurveStairRamp)                                                                                \
+  X(CurveStairArray)                                                                               \
+  X(CurveSquareRamp)                                                                               \
+  X(CurveSquareArray)                                                                              \
+  X(CurveSawRamp)                                                                                  \
+  X(CurveSawArray)                                                                                 \
+  X(CurveTriangleRamp)                                                                             \
+  X(CurveTriangleArray)                                                                            \
+  X(CurveSineRamp)                                                                                 \
+  X(CurveSineArray)                                                                                \
   X(VecRampD)                                                                                      \
   X(VecFracD)                                                                                      \
   X(VecClampD)                                                                                     \
@@ -53,6 +98,32 @@
   X(VecPerpendicularPairsD)                                                                        \
   X(VecCubeD)                                                                                      \
   X(VecPow4D)                                                                                      \
+  X(CurveLinearRampD)                                                                              \
+  X(CurveLinearArrayD)                                                                             \
+  X(CurveQuadraticRampD)                                                                           \
+  X(CurveQuadraticArrayD)                                                                          \
+  X(CurveSqrtRampD)                                                                                \
+  X(CurveSqrtArrayD)                                                                               \
+  X(CurveCubicRampD)                                                                               \
+  X(CurveCubicArrayD)                                                                              \
+  X(CurveQuarticRampD)                                                                             \
+  X(CurveQuarticArrayD)                                                                            \
+  X(CurvePiecewiseArrayD)                                                                          \
+  X(CurvePowerRampD)                                                                               \
+  X(CurvePowerArrayD)                                                                              \
+  X(CurvePowerSplitArrayD)                                                                         \
+  X(CurveStairRampD)                                                                               \
+  X(CurveStairArrayD)                                                                              \
+  X(CurveSquareRampD)                                                                              \
+  X(CurveSquareArrayD)                                                                             \
+  X(CurveSawRampD)                                                                                 \
+  X(CurveSawArrayD)                                                                                \
+  X(CurveTriangleRampD)                                                                            \
+  X(CurveTriangleArrayD)                                                                           \
+  X(CurveSineRampD)                                                                                \
+  X(CurveSineArrayD)                                                                               \
+  X(VecResampleCubic)                                                                              \
+  X(VecPowGain)                                                                                    \
   X(ScrambleBytes)                                                                                 \
   X(BiquadProcessD)                                                                                \
   X(BiquadProcessF)                                                                                \
@@ -79,3 +150,20 @@ N_SIMD_KERNEL_VARIANTS(N_DECLARE_KERNEL_VARIANT)
 } // namespace simd_avx512
 
 #undef N_DECLARE_KERNEL_VARIANT
+
+// For tests: the approximations of the builds with fused multiply-add over
+// count / width groups of `width` lanes (floats: 4 or 8 in the AVX2 build, 8
+// or 16 in the AVX-512 build; doubles: 2 or 4, and 2, 4 or 8); routine 0 is
+// ln y, 1 is e^y, 2 is y^p.
+#define N_DECLARE_APPROX_LANES                                                                     \
+  void ApproxLanes(float* dst, const float* src, int32_t count, float p, int32_t width,            \
+                   int32_t routine);                                                               \
+  void ApproxLanesD(double* dst, const double* src, int32_t count, double p, int32_t width,        \
+                    int32_t routine);
+namespace simd_avx2 {
+N_DECLARE_APPROX_LANES
+} // namespace simd_avx2
+namespace simd_avx512 {
+N_DECLARE_APPROX_LANES
+} // namespace simd_avx512
+#undef N_DECLARE_APPROX_LANES

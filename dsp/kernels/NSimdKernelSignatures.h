@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "dsp/kernels/NCurveParams.h"
+
 // Signatures, destinations first, then sources, the count, then scalars.
 // A count of zero or less writes nothing (a ramp then returns its start).
 using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
@@ -65,6 +67,102 @@ using VecPowerSumScaledFn = void (*)(float* dst, const float* const* channels, i
                                      int32_t count, float scale);
 using VecAddFn = void (*)(float* dst, const float* src, int32_t count);
 using VecAddToDoubleFn = void (*)(double* dst, const float* src, int32_t count);
+// Stereo pairs: outputs left then right, inputs left then right. The outputs
+// may be the inputs. `add` accumulates into the outputs; `gains`, when not
+// null, scales both inputs of sample i by gains[i] first.
+using VecMidSideHalfFn = void (*)(float* out1, float* out2, const float* in1, const float* in2,
+                                  int32_t count);
+using VecMidSideFn = void (*)(float* out1, float* out2, const float* in1, const float* in2,
+                              int32_t count);
+using VecStereoPanoramaFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                     const float* inRight, int32_t count, float gain, float pan,
+                                     bool add, const float* gains);
+using VecStereoPanoramaRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                         const float* inRight, int32_t count, float gainStart,
+                                         float gainStep, float panStart, float panStep, bool add,
+                                         const float* gains);
+using VecStereoPanoramaLawFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                        const float* inRight, int32_t count, float gain, float pan,
+                                        float law, bool add, const float* gains);
+using VecStereoPanoramaLawRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                            const float* inRight, int32_t count, float gainStart,
+                                            float gainStep, float panStart, float panStep,
+                                            float lawStart, float lawStep, bool add,
+                                            const float* gains);
+using VecStereoCrossPanoramaFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                          const float* inRight, int32_t count, float gain,
+                                          float pan, float width, bool add, const float* gains);
+using VecStereoCrossFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                  const float* inRight, int32_t count, float width, bool normalise);
+using VecStereoCrossRampFn = void (*)(float* outLeft, float* outRight, const float* inLeft,
+                                      const float* inRight, int32_t count, double widthStart,
+                                      double widthStep, bool normalise);
+// The buffers must not overlap partially; a buffer swapped with itself stays.
+using VecSwapFn = void (*)(float* a, float* b, int32_t count);
+// window >= 1; dst must not overlap src.
+using VecMovingAverageFn = void (*)(float* dst, const float* src, int32_t count, int32_t window,
+                                    bool clampNegatives);
+using VecMulExpRampFn = void (*)(float* dst, const float* src, int32_t count, double ratio);
+// Merges move block[i] toward op(block[i], operand) by amount, in place.
+using VecMergeAddConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeSubConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMaxConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMinConstFn = void (*)(float* block, int32_t count, float c, float amount);
+using VecMergeMulFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeAddFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeSubFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeMaxFn = void (*)(float* block, const float* src, int32_t count, float amount);
+using VecMergeMinFn = void (*)(float* block, const float* src, int32_t count, float amount);
+// Curves y = f(x): the Ramp forms over x_i = start + i step, the Array forms
+// over inputs (which may be values).
+using CurveLinearRampFn = void (*)(const LinearCurveParams* params, float* values, double start,
+                                   double step, int32_t count);
+using CurveLinearArrayFn = void (*)(const LinearCurveParams* params, float* values,
+                                    const float* inputs, int32_t count);
+using CurveQuadraticRampFn = void (*)(const QuadraticCurveParams* params, float* values,
+                                      double start, double step, int32_t count);
+using CurveQuadraticArrayFn = void (*)(const QuadraticCurveParams* params, float* values,
+                                       const float* inputs, int32_t count);
+using CurveSqrtRampFn = void (*)(const SqrtCurveParams* params, float* values, double start,
+                                 double step, int32_t count);
+using CurveSqrtArrayFn = void (*)(const SqrtCurveParams* params, float* values, const float* inputs,
+                                  int32_t count);
+using CurveCubicRampFn = void (*)(const CubicCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurveCubicArrayFn = void (*)(const CubicCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurveQuarticRampFn = void (*)(const QuarticCurveParams* params, float* values, double start,
+                                    double step, int32_t count);
+using CurveQuarticArrayFn = void (*)(const QuarticCurveParams* params, float* values,
+                                     const float* inputs, int32_t count);
+using CurvePiecewiseArrayFn = void (*)(const PiecewiseCurveParams* params, float* values,
+                                       const float* inputs, int32_t count);
+using CurvePowerRampFn = void (*)(const PowerCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurvePowerArrayFn = void (*)(const PowerCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurvePowerSplitArrayFn = void (*)(const PowerCurveSplitParams* params, float* values,
+                                        const float* inputs, int32_t count);
+using CurveStairRampFn = void (*)(const StairCurveParams* params, float* values, double start,
+                                  double step, int32_t count);
+using CurveStairArrayFn = void (*)(const StairCurveParams* params, float* values,
+                                   const float* inputs, int32_t count);
+using CurveSquareRampFn = void (*)(const SquareCurveParams* params, float* values, double start,
+                                   double step, int32_t count);
+using CurveSquareArrayFn = void (*)(const SquareCurveParams* params, float* values,
+                                    const float* inputs, int32_t count);
+using CurveSawRampFn = void (*)(const SawCurveParams* params, float* values, double start,
+                                double step, int32_t count);
+using CurveSawArrayFn = void (*)(const SawCurveParams* params, float* values, const float* inputs,
+                                 int32_t count);
+using CurveTriangleRampFn = void (*)(const TriangleCurveParams* params, float* values, double start,
+                                     double step, int32_t count);
+using CurveTriangleArrayFn = void (*)(const TriangleCurveParams* params, float* values,
+                                      const float* inputs, int32_t count);
+using CurveSineRampFn = void (*)(const SineCurveParams* params, float* values, double start,
+                                 double step, int32_t count);
+using CurveSineArrayFn = void (*)(const SineCurveParams* params, float* values, const float* inputs,
+                                  int32_t count);
 using VecRampDFn = double (*)(double* dst, int32_t count, double start, double step);
 using VecFracDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecClampDFn = void (*)(double* dst, const double* src, int32_t count, double lo, double hi);
@@ -76,6 +174,65 @@ using VecNormalizePairsDFn = void (*)(double* dst, const double* src, int32_t co
 using VecPerpendicularPairsDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecCubeDFn = void (*)(double* dst, const double* src, int32_t count);
 using VecPow4DFn = void (*)(double* dst, const double* src, int32_t count);
+using CurveLinearRampDFn = void (*)(const LinearCurveParams* params, double* values, double start,
+                                    double step, int32_t count);
+using CurveLinearArrayDFn = void (*)(const LinearCurveParams* params, double* values,
+                                     const double* inputs, int32_t count);
+using CurveQuadraticRampDFn = void (*)(const QuadraticCurveParams* params, double* values,
+                                       double start, double step, int32_t count);
+using CurveQuadraticArrayDFn = void (*)(const QuadraticCurveParams* params, double* values,
+                                        const double* inputs, int32_t count);
+using CurveSqrtRampDFn = void (*)(const SqrtCurveParams* params, double* values, double start,
+                                  double step, int32_t count);
+using CurveSqrtArrayDFn = void (*)(const SqrtCurveParams* params, double* values,
+                                   const double* inputs, int32_t count);
+using CurveCubicRampDFn = void (*)(const CubicCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurveCubicArrayDFn = void (*)(const CubicCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurveQuarticRampDFn = void (*)(const QuarticCurveParams* params, double* values, double start,
+                                     double step, int32_t count);
+using CurveQuarticArrayDFn = void (*)(const QuarticCurveParams* params, double* values,
+                                      const double* inputs, int32_t count);
+using CurvePiecewiseArrayDFn = void (*)(const PiecewiseCurveParams* params, double* values,
+                                        const double* inputs, int32_t count);
+using CurvePowerRampDFn = void (*)(const PowerCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurvePowerArrayDFn = void (*)(const PowerCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurvePowerSplitArrayDFn = void (*)(const PowerCurveSplitParams* params, double* values,
+                                         const double* inputs, int32_t count);
+using CurveStairRampDFn = void (*)(const StairCurveParams* params, double* values, double start,
+                                   double step, int32_t count);
+using CurveStairArrayDFn = void (*)(const StairCurveParams* params, double* values,
+                                    const double* inputs, int32_t count);
+using CurveSquareRampDFn = void (*)(const SquareCurveParams* params, double* values, double start,
+                                    double step, int32_t count);
+using CurveSquareArrayDFn = void (*)(const SquareCurveParams* params, double* values,
+                                     const double* inputs, int32_t count);
+using CurveSawRampDFn = void (*)(const SawCurveParams* params, double* values, double start,
+                                 double step, int32_t count);
+using CurveSawArrayDFn = void (*)(const SawCurveParams* params, double* values,
+                                  const double* inputs, int32_t count);
+using CurveTriangleRampDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                      double start, double step, int32_t count);
+using CurveTriangleArrayDFn = void (*)(const TriangleCurveParams* params, double* values,
+                                       const double* inputs, int32_t count);
+using CurveSineRampDFn = void (*)(const SineCurveParams* params, double* values, double start,
+                                  double step, int32_t count);
+using CurveSineArrayDFn = void (*)(const SineCurveParams* params, double* values,
+                                   const double* inputs, int32_t count);
+// 32.32 fixed-point read positions: the index in the upper 32 bits, the
+// fraction in the lower.
+using VecRampFixed64Fn = int64_t (*)(int64_t* positions, int32_t count, int64_t start, int64_t step,
+                                     int64_t limit, int32_t* usable);
+// source must be readable from index -1 to sourceLength + 1; start and step in
+// samples. Positions past sourceLength give zeros.
+using VecResampleCubicFn = void (*)(float* dst, int32_t count, const float* source,
+                                    int32_t sourceLength, double start, double step);
+// dst[i] = src[i] * max(i scale / (40 count), 1)^(slope log2(10) / 20).
+using VecPowGainFn = void (*)(float* dst, const float* src, int32_t count, double slope,
+                              double scale);
 // Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
 using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dsp/kernels/NFixedPointRamp.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "text/NInstructionSet.h"
 
@@ -34,8 +35,9 @@ struct NKernelBinding<R (*)(Args...)> {
 
 // Every slot in order: RESERVED(slot) for a slot whose kernel a later
 // subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
-// with shared variants named where a slot borrows one: slot 154's SSE2
-// variant also serves level 9. A kernel is added by giving it a signature
+// with shared variants named where a slot borrows one: slot 90 takes slot
+// 50's wide variants, slot 151 has one variant for every level, slot 154's
+// SSE2 variant also serves level 9. A kernel is added by giving it a signature
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
@@ -132,51 +134,88 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecAdd, simd_sse2::VecAdd, simd_avx2::VecAdd, simd_avx512::VecAdd)                         \
   BUILT(VecAddToDouble, simd_sse2::VecAddToDouble, simd_avx2::VecAddToDouble,                      \
         simd_avx512::VecAddToDouble)                                                               \
-  RESERVED(VecMidSideHalf)                                                                         \
-  RESERVED(VecMidSide)                                                                             \
-  RESERVED(VecStereoPanorama)                                                                      \
-  RESERVED(VecStereoPanoramaRamp)                                                                  \
-  RESERVED(VecStereoPanoramaLaw)                                                                   \
-  RESERVED(VecStereoPanoramaLawRamp)                                                               \
-  RESERVED(VecStereoCrossPanorama)                                                                 \
-  RESERVED(VecStereoCross)                                                                         \
-  RESERVED(VecStereoCrossRamp)                                                                     \
-  RESERVED(VecSwap)                                                                                \
-  RESERVED(VecMovingAverage)                                                                       \
-  RESERVED(VecMulExpRamp)                                                                          \
-  RESERVED(VecMergeAddConst)                                                                       \
-  RESERVED(VecMergeSubConst)                                                                       \
-  RESERVED(VecMergeMaxConst)                                                                       \
-  RESERVED(VecMergeMinConst)                                                                       \
-  RESERVED(VecMergeMul)                                                                            \
-  RESERVED(VecMergeAdd)                                                                            \
-  RESERVED(VecMergeSub)                                                                            \
-  RESERVED(VecMergeMax)                                                                            \
-  RESERVED(VecMergeMin)                                                                            \
-  RESERVED(CurveLinearRamp)                                                                        \
-  RESERVED(CurveLinearArray)                                                                       \
-  RESERVED(CurveQuadraticRamp)                                                                     \
-  RESERVED(CurveQuadraticArray)                                                                    \
-  RESERVED(CurveSqrtRamp)                                                                          \
-  RESERVED(CurveSqrtArray)                                                                         \
-  RESERVED(CurveCubicRamp)                                                                         \
-  RESERVED(CurveCubicArray)                                                                        \
-  RESERVED(CurveQuarticRamp)                                                                       \
-  RESERVED(CurveQuarticArray)                                                                      \
-  RESERVED(CurvePiecewiseArray)                                                                    \
-  RESERVED(CurvePowerRamp)                                                                         \
-  RESERVED(CurvePowerArray)                                                                        \
-  RESERVED(CurvePowerSplitArray)                                                                   \
-  RESERVED(CurveStairRamp)                                                                         \
-  RESERVED(CurveStairArray)                                                                        \
-  RESERVED(CurveSquareRamp)                                                                        \
-  RESERVED(CurveSquareArray)                                                                       \
-  RESERVED(CurveSawRamp)                                                                           \
-  RESERVED(CurveSawArray)                                                                          \
-  RESERVED(CurveTriangleRamp)                                                                      \
-  RESERVED(CurveTriangleArray)                                                                     \
-  RESERVED(CurveSineRamp)                                                                          \
-  RESERVED(CurveSineArray)                                                                         \
+  BUILT(VecMidSideHalf, simd_sse2::VecMidSideHalf, simd_avx2::VecMidSideHalf,                      \
+        simd_avx512::VecMidSideHalf)                                                               \
+  BUILT(VecMidSide, simd_sse2::VecMidSide, simd_avx2::VecMidSide, simd_avx512::VecMidSide)         \
+  BUILT(VecStereoPanorama, simd_sse2::VecStereoPanorama, simd_avx2::VecStereoPanorama,             \
+        simd_avx512::VecStereoPanorama)                                                            \
+  BUILT(VecStereoPanoramaRamp, simd_sse2::VecStereoPanoramaRamp, simd_avx2::VecStereoPanoramaRamp, \
+        simd_avx512::VecStereoPanoramaRamp)                                                        \
+  BUILT(VecStereoPanoramaLaw, simd_sse2::VecStereoPanoramaLaw, simd_avx2::VecStereoPanoramaLaw,    \
+        simd_avx512::VecStereoPanoramaLaw)                                                         \
+  BUILT(VecStereoPanoramaLawRamp, simd_sse2::VecStereoPanoramaLawRamp,                             \
+        simd_avx2::VecStereoPanoramaLawRamp, simd_avx512::VecStereoPanoramaLawRamp)                \
+  BUILT(VecStereoCrossPanorama, simd_sse2::VecStereoCrossPanorama,                                 \
+        simd_avx2::VecStereoCrossPanorama, simd_avx512::VecStereoCrossPanorama)                    \
+  BUILT(VecStereoCross, simd_sse2::VecStereoCross, simd_avx2::VecStereoCross,                      \
+        simd_avx512::VecStereoCross)                                                               \
+  BUILT(VecStereoCrossRamp, simd_sse2::VecStereoCrossRamp, simd_avx2::VecStereoCrossRamp,          \
+        simd_avx512::VecStereoCrossRamp)                                                           \
+  BUILT(VecSwap, simd_sse2::VecSwap, simd_avx2::VecSwap, simd_avx512::VecSwap)                     \
+  BUILT(VecMovingAverage, simd_sse2::VecMovingAverage, simd_avx2::VecMovingAverage,                \
+        simd_avx512::VecMovingAverage)                                                             \
+  BUILT(VecMulExpRamp, simd_sse2::VecMulExpRamp, simd_avx2::VecMulExpRamp,                         \
+        simd_avx512::VecMulExpRamp)                                                                \
+  BUILT(VecMergeAddConst, simd_sse2::VecMergeAddConst, simd_avx2::VecMergeAddConst,                \
+        simd_avx512::VecMergeAddConst)                                                             \
+  BUILT(VecMergeSubConst, simd_sse2::VecMergeSubConst, simd_avx2::VecMergeSubConst,                \
+        simd_avx512::VecMergeSubConst)                                                             \
+  BUILT(VecMergeMaxConst, simd_sse2::VecMergeMaxConst, simd_avx2::VecMergeMaxConst,                \
+        simd_avx512::VecMergeMaxConst)                                                             \
+  BUILT(VecMergeMinConst, simd_sse2::VecMergeMinConst, simd_avx2::VecMergeMinConst,                \
+        simd_avx512::VecMergeMinConst)                                                             \
+  BUILT(VecMergeMul, simd_sse2::VecMergeMul, simd_avx2::VecMergeMul, simd_avx512::VecMergeMul)     \
+  BUILT(VecMergeAdd, simd_sse2::VecMergeAdd, simd_avx2::VecMulAdd, simd_avx512::VecMulAdd)         \
+  BUILT(VecMergeSub, simd_sse2::VecMergeSub, simd_avx2::VecMergeSub, simd_avx512::VecMergeSub)     \
+  BUILT(VecMergeMax, simd_sse2::VecMergeMax, simd_avx2::VecMergeMax, simd_avx512::VecMergeMax)     \
+  BUILT(VecMergeMin, simd_sse2::VecMergeMin, simd_avx2::VecMergeMin, simd_avx512::VecMergeMin)     \
+  BUILT(CurveLinearRamp, simd_sse2::CurveLinearRamp, simd_avx2::CurveLinearRamp,                   \
+        simd_avx512::CurveLinearRamp)                                                              \
+  BUILT(CurveLinearArray, simd_sse2::CurveLinearArray, simd_avx2::CurveLinearArray,                \
+        simd_avx2::CurveLinearArray)                                                               \
+  BUILT(CurveQuadraticRamp, simd_sse2::CurveQuadraticRamp, simd_avx2::CurveQuadraticRamp,          \
+        simd_avx512::CurveQuadraticRamp)                                                           \
+  BUILT(CurveQuadraticArray, simd_sse2::CurveQuadraticArray, simd_avx2::CurveQuadraticArray,       \
+        simd_avx512::CurveQuadraticArray)                                                          \
+  BUILT(CurveSqrtRamp, simd_sse2::CurveSqrtRamp, simd_avx2::CurveSqrtRamp,                         \
+        simd_avx512::CurveSqrtRamp)                                                                \
+  BUILT(CurveSqrtArray, simd_sse2::CurveSqrtArray, simd_avx2::CurveSqrtArray,                      \
+        simd_avx512::CurveSqrtArray)                                                               \
+  BUILT(CurveCubicRamp, simd_sse2::CurveCubicRamp, simd_avx2::CurveCubicRamp,                      \
+        simd_avx512::CurveCubicRamp)                                                               \
+  BUILT(CurveCubicArray, simd_sse2::CurveCubicArray, simd_avx2::CurveCubicArray,                   \
+        simd_avx512::CurveCubicArray)                                                              \
+  BUILT(CurveQuarticRamp, simd_sse2::CurveQuarticRamp, simd_avx2::CurveQuarticRamp,                \
+        simd_avx512::CurveQuarticRamp)                                                             \
+  BUILT(CurveQuarticArray, simd_sse2::CurveQuarticArray, simd_avx2::CurveQuarticArray,             \
+        simd_avx512::CurveQuarticArray)                                                            \
+  BUILT(CurvePiecewiseArray, simd_sse2::CurvePiecewiseArray, simd_avx2::CurvePiecewiseArray,       \
+        simd_avx512::CurvePiecewiseArray)                                                          \
+  BUILT(CurvePowerRamp, simd_sse2::CurvePowerRamp, simd_avx2::CurvePowerRamp,                      \
+        simd_avx512::CurvePowerRamp)                                                               \
+  BUILT(CurvePowerArray, simd_sse2::CurvePowerArray, simd_avx2::CurvePowerArray,                   \
+        simd_avx512::CurvePowerArray)                                                              \
+  BUILT(CurvePowerSplitArray, simd_sse2::CurvePowerSplitArray, simd_avx2::CurvePowerSplitArray,    \
+        simd_avx512::CurvePowerSplitArray)                                                         \
+  BUILT(CurveStairRamp, simd_sse2::CurveStairRamp, simd_avx2::CurveStairRamp,                      \
+        simd_avx512::CurveStairRamp)                                                               \
+  BUILT(CurveStairArray, simd_sse2::CurveStairArray, simd_avx2::CurveStairArray,                   \
+        simd_avx512::CurveStairArray)                                                              \
+  BUILT(CurveSquareRamp, simd_sse2::CurveSquareRamp, simd_avx2::CurveSquareRamp,                   \
+        simd_avx512::CurveSquareRamp)                                                              \
+  BUILT(CurveSquareArray, simd_sse2::CurveSquareArray, simd_avx2::CurveSquareArray,                \
+        simd_avx512::CurveSquareArray)                                                             \
+  BUILT(CurveSawRamp, simd_sse2::CurveSawRamp, simd_avx2::CurveSawRamp, simd_avx512::CurveSawRamp) \
+  BUILT(CurveSawArray, simd_sse2::CurveSawArray, simd_avx2::CurveSawArray,                         \
+        simd_avx512::CurveSawArray)                                                                \
+  BUILT(CurveTriangleRamp, simd_sse2::CurveTriangleRamp, simd_avx2::CurveTriangleRamp,             \
+        simd_avx512::CurveTriangleRamp)                                                            \
+  BUILT(CurveTriangleArray, simd_sse2::CurveTriangleArray, simd_avx2::CurveTriangleArray,          \
+        simd_avx512::CurveTriangleArray)                                                           \
+  BUILT(CurveSineRamp, simd_sse2::CurveSineRamp, simd_avx2::CurveSineRamp,                         \
+        simd_avx512::CurveSineRamp)                                                                \
+  BUILT(CurveSineArray, simd_sse2::CurveSineArray, simd_avx2::CurveSineArray,                      \
+        simd_avx512::CurveSineArray)                                                               \
   BUILT(VecRampD, simd_sse2::VecRampD, simd_avx2::VecRampD, simd_avx512::VecRampD)                 \
   BUILT(VecFracD, simd_sse2::VecFracD, simd_avx2::VecFracD, simd_avx512::VecFracD)                 \
   BUILT(VecClampD, simd_sse2::VecClampD, simd_avx2::VecClampD, simd_avx512::VecClampD)             \
@@ -189,33 +228,58 @@ struct NKernelBinding<R (*)(Args...)> {
         simd_avx2::VecPerpendicularPairsD, simd_avx512::VecPerpendicularPairsD)                    \
   BUILT(VecCubeD, simd_sse2::VecCubeD, simd_avx2::VecCubeD, simd_avx512::VecCubeD)                 \
   BUILT(VecPow4D, simd_sse2::VecPow4D, simd_avx2::VecPow4D, simd_avx512::VecPow4D)                 \
-  RESERVED(CurveLinearRampD)                                                                       \
-  RESERVED(CurveLinearArrayD)                                                                      \
-  RESERVED(CurveQuadraticRampD)                                                                    \
-  RESERVED(CurveQuadraticArrayD)                                                                   \
-  RESERVED(CurveSqrtRampD)                                                                         \
-  RESERVED(CurveSqrtArrayD)                                                                        \
-  RESERVED(CurveCubicRampD)                                                                        \
-  RESERVED(CurveCubicArrayD)                                                                       \
-  RESERVED(CurveQuarticRampD)                                                                      \
-  RESERVED(CurveQuarticArrayD)                                                                     \
-  RESERVED(CurvePiecewiseArrayD)                                                                   \
-  RESERVED(CurvePowerRampD)                                                                        \
-  RESERVED(CurvePowerArrayD)                                                                       \
-  RESERVED(CurvePowerSplitArrayD)                                                                  \
-  RESERVED(CurveStairRampD)                                                                        \
-  RESERVED(CurveStairArrayD)                                                                       \
-  RESERVED(CurveSquareRampD)                                                                       \
-  RESERVED(CurveSquareArrayD)                                                                      \
-  RESERVED(CurveSawRampD)                                                                          \
-  RESERVED(CurveSawArrayD)                                                                         \
-  RESERVED(CurveTriangleRampD)                                                                     \
-  RESERVED(CurveTriangleArrayD)                                                                    \
-  RESERVED(CurveSineRampD)                                                                         \
-  RESERVED(CurveSineArrayD)                                                                        \
-  RESERVED(VecRampFixed64)                                                                         \
-  RESERVED(VecResampleCubic)                                                                       \
-  RESERVED(VecPowGain)                                                                             \
+  BUILT(CurveLinearRampD, simd_sse2::CurveLinearRampD, simd_avx2::CurveLinearRampD,                \
+        simd_avx512::CurveLinearRampD)                                                             \
+  BUILT(CurveLinearArrayD, simd_sse2::CurveLinearArrayD, simd_avx2::CurveLinearArrayD,             \
+        simd_avx2::CurveLinearArrayD)                                                              \
+  BUILT(CurveQuadraticRampD, simd_sse2::CurveQuadraticRampD, simd_avx2::CurveQuadraticRampD,       \
+        simd_avx512::CurveQuadraticRampD)                                                          \
+  BUILT(CurveQuadraticArrayD, simd_sse2::CurveQuadraticArrayD, simd_avx2::CurveQuadraticArrayD,    \
+        simd_avx512::CurveQuadraticArrayD)                                                         \
+  BUILT(CurveSqrtRampD, simd_sse2::CurveSqrtRampD, simd_avx2::CurveSqrtRampD,                      \
+        simd_avx512::CurveSqrtRampD)                                                               \
+  BUILT(CurveSqrtArrayD, simd_sse2::CurveSqrtArrayD, simd_avx2::CurveSqrtArrayD,                   \
+        simd_avx512::CurveSqrtArrayD)                                                              \
+  BUILT(CurveCubicRampD, simd_sse2::CurveCubicRampD, simd_avx2::CurveCubicRampD,                   \
+        simd_avx512::CurveCubicRampD)                                                              \
+  BUILT(CurveCubicArrayD, simd_sse2::CurveCubicArrayD, simd_avx2::CurveCubicArrayD,                \
+        simd_avx512::CurveCubicArrayD)                                                             \
+  BUILT(CurveQuarticRampD, simd_sse2::CurveQuarticRampD, simd_avx2::CurveQuarticRampD,             \
+        simd_avx512::CurveQuarticRampD)                                                            \
+  BUILT(CurveQuarticArrayD, simd_sse2::CurveQuarticArrayD, simd_avx2::CurveQuarticArrayD,          \
+        simd_avx512::CurveQuarticArrayD)                                                           \
+  BUILT(CurvePiecewiseArrayD, simd_sse2::CurvePiecewiseArrayD, simd_avx2::CurvePiecewiseArrayD,    \
+        simd_avx512::CurvePiecewiseArrayD)                                                         \
+  BUILT(CurvePowerRampD, simd_sse2::CurvePowerRampD, simd_avx2::CurvePowerRampD,                   \
+        simd_avx512::CurvePowerRampD)                                                              \
+  BUILT(CurvePowerArrayD, simd_sse2::CurvePowerArrayD, simd_avx2::CurvePowerArrayD,                \
+        simd_avx512::CurvePowerArrayD)                                                             \
+  BUILT(CurvePowerSplitArrayD, simd_sse2::CurvePowerSplitArrayD, simd_avx2::CurvePowerSplitArrayD, \
+        simd_avx512::CurvePowerSplitArrayD)                                                        \
+  BUILT(CurveStairRampD, simd_sse2::CurveStairRampD, simd_avx2::CurveStairRampD,                   \
+        simd_avx512::CurveStairRampD)                                                              \
+  BUILT(CurveStairArrayD, simd_sse2::CurveStairArrayD, simd_avx2::CurveStairArrayD,                \
+        simd_avx512::CurveStairArrayD)                                                             \
+  BUILT(CurveSquareRampD, simd_sse2::CurveSquareRampD, simd_avx2::CurveSquareRampD,                \
+        simd_avx512::CurveSquareRampD)                                                             \
+  BUILT(CurveSquareArrayD, simd_sse2::CurveSquareArrayD, simd_avx2::CurveSquareArrayD,             \
+        simd_avx512::CurveSquareArrayD)                                                            \
+  BUILT(CurveSawRampD, simd_sse2::CurveSawRampD, simd_avx2::CurveSawRampD,                         \
+        simd_avx512::CurveSawRampD)                                                                \
+  BUILT(CurveSawArrayD, simd_sse2::CurveSawArrayD, simd_avx2::CurveSawArrayD,                      \
+        simd_avx512::CurveSawArrayD)                                                               \
+  BUILT(CurveTriangleRampD, simd_sse2::CurveTriangleRampD, simd_avx2::CurveTriangleRampD,          \
+        simd_avx512::CurveTriangleRampD)                                                           \
+  BUILT(CurveTriangleArrayD, simd_sse2::CurveTriangleArrayD, simd_avx2::CurveTriangleArrayD,       \
+        simd_avx512::CurveTriangleArrayD)                                                          \
+  BUILT(CurveSineRampD, simd_sse2::CurveSineRampD, simd_avx2::CurveSineRampD,                      \
+        simd_avx512::CurveSineRampD)                                                               \
+  BUILT(CurveSineArrayD, simd_sse2::CurveSineArrayD, simd_avx2::CurveSineArrayD,                   \
+        simd_avx512::CurveSineArrayD)                                                              \
+  BUILT(VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64, ::VecRampFixed64)                      \
+  BUILT(VecResampleCubic, simd_sse2::VecResampleCubic, simd_avx2::VecResampleCubic,                \
+        simd_avx512::VecResampleCubic)                                                             \
+  BUILT(VecPowGain, simd_sse2::VecPowGain, simd_avx2::VecPowGain, simd_avx512::VecPowGain)         \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
   RESERVED(ShaperSelect)                                                                           \

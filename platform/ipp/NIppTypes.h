@@ -16,8 +16,11 @@ struct Ipp32fc {
 // Every operation reports one of these; on an error nothing is written.
 enum IppStatus : int32_t {
   ippStsNoErr = 0,
-  ippStsSizeErr = -6,    // a length below 1 (below 3 for the window multipliers)
-  ippStsNullPtrErr = -8, // a null pointer argument
+  ippStsSizeErr = -6,      // a length below 1 (below 3 for the window multipliers)
+  ippStsNullPtrErr = -8,   // a null pointer argument
+  ippStsFftOrderErr = -15, // an FFT order out of range
+  ippStsFftFlagErr = -16,  // an unknown FFT scaling flag
+  ippStsFftPlanErr = -17,  // the FFT library made no plan
 };
 
 // The summation hint; every sum of the stand-in accumulates in double.

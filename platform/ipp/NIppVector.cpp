@@ -71,6 +71,18 @@ IppStatus Extreme(const T* src, int len, T* value, int* index, Better better) {
   return ippStsNoErr;
 }
 
+// Sums always accumulate in double, whatever the caller's hint.
+template <typename T>
+IppStatus SumInDouble(const T* src, int len, T* sum) {
+  const IppStatus status = Check(len, src, sum);
+  if (status != ippStsNoErr) return status;
+  double total = 0.0;
+  for (int i = 0; i < len; ++i)
+    total += src[i];
+  *sum = static_cast<T>(total);
+  return ippStsNoErr;
+}
+
 template <typename T, typename R>
 IppStatus DotProduct(const T* src1, const T* src2, int len, R* result) {
   const IppStatus status = Check(len, src1, src2, result);
@@ -229,22 +241,10 @@ IppStatus ippsMinIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, int* pIndx)
 }
 
 IppStatus ippsSum_32f(const Ipp32f* pSrc, int len, Ipp32f* pSum, IppHintAlgorithm) {
-  const IppStatus status = Check(len, pSrc, pSum);
-  if (status != ippStsNoErr) return status;
-  double sum = 0.0;
-  for (int i = 0; i < len; ++i)
-    sum += pSrc[i];
-  *pSum = static_cast<Ipp32f>(sum);
-  return ippStsNoErr;
+  return SumInDouble(pSrc, len, pSum);
 }
 IppStatus ippsSum_64f(const Ipp64f* pSrc, int len, Ipp64f* pSum) {
-  const IppStatus status = Check(len, pSrc, pSum);
-  if (status != ippStsNoErr) return status;
-  double sum = 0.0;
-  for (int i = 0; i < len; ++i)
-    sum += pSrc[i];
-  *pSum = sum;
-  return ippStsNoErr;
+  return SumInDouble(pSrc, len, pSum);
 }
 IppStatus ippsDotProd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, int len, Ipp32f* pDp) {
   return DotProduct(pSrc1, pSrc2, len, pDp);
@@ -262,25 +262,48 @@ IppStatus ippsMagnitude_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* 
 IppStatus ippsMagnitude_32fc(const Ipp32fc* pSrc, Ipp32f* pDst, int len) {
   return Unary(pSrc, pDst, len, [](Ipp32fc z) { return std::hypot(z.re, z.im); });
 }
+namespace {
+
+// One value each way, shared by the split and the interleaved forms.
+void ToPolar(Ipp32f re, Ipp32f im, Ipp32f* magnitude, Ipp32f* phase) {
+  *magnitude = std::hypot(re, im);
+  *phase = std::atan2(im, re);
+}
+void ToCartesian(Ipp32f magnitude, Ipp32f phase, Ipp32f* re, Ipp32f* im) {
+  *re = magnitude * std::cos(phase);
+  *im = magnitude * std::sin(phase);
+}
+
+} // namespace
+
 IppStatus ippsCartToPolar_32f(const Ipp32f* pSrcRe, const Ipp32f* pSrcIm, Ipp32f* pDstMagn,
                               Ipp32f* pDstPhase, int len) {
   const IppStatus status = Check(len, pSrcRe, pSrcIm, pDstMagn, pDstPhase);
   if (status != ippStsNoErr) return status;
-  for (int i = 0; i < len; ++i) {
-    const Ipp32f re = pSrcRe[i], im = pSrcIm[i];
-    pDstMagn[i] = std::hypot(re, im);
-    pDstPhase[i] = std::atan2(im, re);
-  }
+  for (int i = 0; i < len; ++i)
+    ToPolar(pSrcRe[i], pSrcIm[i], pDstMagn + i, pDstPhase + i);
   return ippStsNoErr;
 }
 IppStatus ippsPolarToCart_32f(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, Ipp32f* pDstRe,
                               Ipp32f* pDstIm, int len) {
   const IppStatus status = Check(len, pSrcMagn, pSrcPhase, pDstRe, pDstIm);
   if (status != ippStsNoErr) return status;
-  for (int i = 0; i < len; ++i) {
-    const Ipp32f magnitude = pSrcMagn[i], phase = pSrcPhase[i];
-    pDstRe[i] = magnitude * std::cos(phase);
-    pDstIm[i] = magnitude * std::sin(phase);
-  }
+  for (int i = 0; i < len; ++i)
+    ToCartesian(pSrcMagn[i], pSrcPhase[i], pDstRe + i, pDstIm + i);
+  return ippStsNoErr;
+}
+IppStatus ippsCartToPolar_32fc(const Ipp32fc* pSrc, Ipp32f* pDstMagn, Ipp32f* pDstPhase, int len) {
+  const IppStatus status = Check(len, pSrc, pDstMagn, pDstPhase);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    ToPolar(pSrc[i].re, pSrc[i].im, pDstMagn + i, pDstPhase + i);
+  return ippStsNoErr;
+}
+IppStatus ippsPolarToCart_32fc(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, Ipp32fc* pDst,
+                               int len) {
+  const IppStatus status = Check(len, pSrcMagn, pSrcPhase, pDst);
+  if (status != ippStsNoErr) return status;
+  for (int i = 0; i < len; ++i)
+    ToCartesian(pSrcMagn[i], pSrcPhase[i], &pDst[i].re, &pDst[i].im);
   return ippStsNoErr;
 }

@@ -314,18 +314,34 @@ TEST_F(BaseTest, ClearedAndRebuiltEventsHonourDeferral) {
   EXPECT_EQ(plugin.GetParameterCount(), 1);
 }
 
+// A child processor that records the program changes it receives.
+class ProgramRecorder : public NMIDIProcessorBase {
+public:
+  void ProcessProgramChange(int32_t, double, int32_t channel, uint8_t program) override {
+    received.push_back({channel, program});
+  }
+  std::vector<std::pair<int32_t, int32_t>> received;
+};
+
 TEST_F(BaseTest, ProgramChangePostsChannelAndProgram) {
   TestPluginBase plugin;
-  plugin.ProgramChange(0, 0, 3, 17);
+  ProgramRecorder child;
+  child.channelMask = 1u << 3;
+  plugin.children.Add(&child);
+  plugin.ProcessProgramChange(0, 0, 3, 17);
   Drain();
   EXPECT_TRUE(plugin.programs.empty());
 
   plugin.SetProgramChangeOn(true);
-  plugin.ProgramChange(0, 0, 3, 17);
+  plugin.ProcessProgramChange(0, 0, 3, 17);
   EXPECT_TRUE(plugin.programs.empty()); // runs on the GUI thread
   Drain();
   ASSERT_EQ(plugin.programs.size(), 1u);
   EXPECT_EQ(plugin.programs[0], std::make_pair(17, 3));
+  // The MIDI part passed both to the child that takes channel 3.
+  EXPECT_EQ(child.received.size(), 2u);
+  plugin.ProcessProgramChange(0, 0, 4, 1);
+  EXPECT_EQ(child.received.size(), 2u);
 }
 
 TEST_F(BaseTest, BusBufferTableIsMadeOnce) {

@@ -418,10 +418,11 @@ TEST(NStringSearch, FindNoCase) {
 
 TEST(NStringSearch, FindLast) {
   const FindCase cases[] = {
-      {"banana", "a", 100, 5}, {"banana", "A", 4, 3},   {"banana", "NA", 5, 4},
-      {"banana", "na", 3, 2},  {"banana", "b", -1, -1}, {"banana", "x", 5, -1},
-      {"ab", "abc", 5, -1},    {"abc", "", 1, 1},       {"abc", "", 9, 3},
-      {"abc", "", -1, -1},
+      {"banana", "a", 100, 5}, {"banana", "A", 4, 3},    {"banana", "NA", 5, 4},
+      {"banana", "na", 3, 2},  {"banana", "b", -1, -1},  {"banana", "x", 5, -1},
+      {"ab", "abc", 5, -1},    {"abc", "", 1, 1},        {"abc", "", 9, 3},
+      {"abc", "", -1, -1},     {"banana", "na", 100, 4}, {"banana", "ana", 6, 3},
+      {"ab", "ab", 7, 0},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << "|" << c.pattern << "|" << c.position);
@@ -430,6 +431,40 @@ TEST(NStringSearch, FindLast) {
     EXPECT_EQ(NString::FromLiteral(c.text, int32_t(strlen(c.text))).FindLast(pattern, c.position),
               c.found);
   }
+}
+
+TEST(NStringSearch, FindComparesUnitsExactly) {
+  const FindCase cases[] = {
+      {"Band 1 gain", "gain", 0, 7},
+      {"Band 1 gain", "GAIN", 0, -1},
+      {"abcabc", "bc", 2, 4},
+      {"abc", "abcd", 0, -1},
+      {"abc", "c", 3, -1},
+      {"abc", "b", -5, 1},
+      {"abc", "", 1, 1},
+      {"abc", "", 4, -1},
+      {"\xC9t\xE9", "\xE9", 0, 2},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << "|" << c.pattern << "|" << c.position);
+    const NString literal = NString::FromLiteral(c.text, int32_t(strlen(c.text)));
+    const NString wide = NString::FromAnsi(c.text);
+    const NString pattern = NString::FromAnsi(c.pattern);
+    const NString literalPattern = NString::FromLiteral(c.pattern, int32_t(strlen(c.pattern)));
+    EXPECT_EQ(wide.Find(pattern, c.position), c.found);
+    EXPECT_EQ(literal.Find(pattern, c.position), c.found);
+    EXPECT_EQ(wide.Find(literalPattern, c.position), c.found);
+  }
+}
+
+TEST(NStringEdits, InsertAtAPositionOrAppendsPastTheEnd) {
+  NString text = "Band Gain";
+  text.Insert(5, "1 ");
+  EXPECT_EQ(text, NString("Band 1 Gain"));
+  text.Insert(100, " (Low)");
+  EXPECT_EQ(text, NString("Band 1 Gain (Low)"));
+  text.Insert(0, "x");
+  EXPECT_EQ(text, NString("xBand 1 Gain (Low)"));
 }
 
 TEST(NStringSearch, FindLowersItsOwnCopyOfThePattern) {

@@ -43,12 +43,11 @@ TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
-  // Slots 0 to 36, 73 to 117, 127 to 153 and 155 are numbered and named but
-  // hold nothing; every other slot has a resolver and three variants.
+  // Slots 0 to 36 and 155 are numbered and named but hold nothing; every
+  // other slot has a resolver and three variants.
   for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot) {
     const NSimdKernelInfo& info = SimdKernelInfo(slot);
-    const bool built =
-        (slot >= 37 && slot <= 72) || (slot >= 118 && slot <= 126) || slot == 154 || slot >= 156;
+    const bool built = slot >= 37 && slot != 155;
     EXPECT_EQ(info.slot, slot);
     EXPECT_NE(info.name, nullptr);
     EXPECT_EQ(info.resolver != nullptr, built) << info.name;
@@ -72,8 +71,9 @@ TEST_F(SimdKernelTableTest, EachLevelBindsItsVariantWithTheSharedOnesWhereTheySe
       const KernelIsa expected = level < 8           ? KernelIsa::kSse2
                                  : level == 8        ? KernelIsa::kAvx2
                                  : info->slot == 154 ? KernelIsa::kSse2 // shared
-                                 : info->slot == 161 ? KernelIsa::kAvx2 // shared
-                                                     : KernelIsa::kAvx512;
+                                 : info->slot == 161                     ? KernelIsa::kAvx2 // shared
+                                 : info->slot == 95 || info->slot == 128 ? KernelIsa::kAvx2
+                                                                         : KernelIsa::kAvx512;
       const AnyKernel bound = info->bind();
       EXPECT_EQ(bound, info->variants[static_cast<int>(expected)]) << info->name << " at " << level;
       EXPECT_EQ(info->current(), bound) << info->name;
@@ -83,6 +83,11 @@ TEST_F(SimdKernelTableTest, EachLevelBindsItsVariantWithTheSharedOnesWhereTheySe
             FindSimdKernel("ScrambleBytes")->variants[0]);
   EXPECT_EQ(FindSimdKernel("BiquadPrepare")->variants[2],
             FindSimdKernel("BiquadPrepare")->variants[1]);
+  // Slot 90 runs slot 50's wide variants and its own SSE2 one.
+  for (int isa : {1, 2})
+    EXPECT_EQ(FindSimdKernel("VecMergeAdd")->variants[isa],
+              FindSimdKernel("VecMulAdd")->variants[isa]);
+  EXPECT_NE(FindSimdKernel("VecMergeAdd")->variants[0], FindSimdKernel("VecMulAdd")->variants[0]);
 }
 
 TEST_F(SimdKernelTableTest, AProcessorWithoutBmi2IsLevelSevenAndRunsSse2) {
