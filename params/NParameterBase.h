@@ -112,6 +112,7 @@ public:
   }
 
   NParameterOwner* GetOwner() const { return mOwner; }
+  void SetOwner(NParameterOwner* owner) { mOwner = owner; }
   const NString& GetShortName() const { return mShortName; }
   int32_t GetHostOrder() const { return mHostOrder; }
   void SetHostOrder(int32_t order) { mHostOrder = order; }

@@ -106,6 +106,11 @@ void NParameterDouble::Store(const NStoreContext& context, bool force) {
 
 void NParameterDouble::StoreValue(const NStoreContext& context, const NString& key,
                                   double defaultValue) {
+  StoreConvertedValue(context, key, defaultValue);
+}
+
+void NParameterDouble::StoreConvertedValue(const NStoreContext& context, const NString& key,
+                                           double defaultValue) {
   NValueRanged<double>& value = Value();
   NXmlElement& element = *context.element;
   const NXmlKey attribute(key);
@@ -116,6 +121,8 @@ void NParameterDouble::StoreValue(const NStoreContext& context, const NString& k
   }
   double v = element.HasAttribute(attribute) ? FromStored(element.GetAttribute().ToDouble())
                                              : defaultValue;
+  // A document holding NaN (hand-edited or damaged) loads the default.
+  if (std::isnan(v)) v = defaultValue;
   v = Limit(v, value.GetMin(), value.GetMax());
   value.SetValue(v);
   mProcessing.Set(v);

@@ -72,6 +72,8 @@ public:
   // (or defaultValue), limits it to the range and sets both the variable and
   // the processing variable.
   void StoreValue(const NStoreContext& context, const NString& key, double defaultValue);
+  // The same; a stored NaN reads as defaultValue.
+  void StoreConvertedValue(const NStoreContext& context, const NString& key, double defaultValue);
 
   // The modulators create the modulation; the parameter owns it.
   void SetModulation(std::unique_ptr<NParameterModulation> modulation) {

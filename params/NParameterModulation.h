@@ -1,12 +1,39 @@
 #pragma once
 // The per-parameter modulation object as the parameters see it: owned by its
-// double parameter, created by the modulators, stored beside the value.
+// double parameter, created by the modulators, stored beside the value. The
+// modulators give it its sources and settings.
+
+#include <cstdint>
 
 #include "params/NStoreContext.h"
 
 class NParameterModulation {
 public:
+  static constexpr int32_t kFrequencyDomain = 1;
+
   virtual ~NParameterModulation() = default;
   // Writes or reads the modulation's settings in the context's element.
   virtual void Store(const NStoreContext& context) = 0;
+
+  virtual bool IsEnabled() const { return false; }
+  virtual bool HasSources() const { return false; }
+  // kFrequencyDomain: the modulation moves a frequency in Hz.
+  virtual int32_t GetDomain() const { return 0; }
+  // Positions wrap into 0..1 instead of being limited.
+  virtual bool IsCircular() const { return false; }
+  // The owning plug-in's drift switches allow analog drift and its amount is
+  // above 1e-8.
+  virtual bool IsDriftActive() const { return false; }
+  // The sum of the sources for count samples. Audio thread.
+  virtual void RenderBlock(float* block, int32_t count) noexcept {
+    for (int32_t i = 0; i < count; ++i)
+      block[i] = 0;
+  }
+
+  // Adds the modulation to count positions in place: in Hz over 20..20000
+  // for the frequency domain, else to the positions; then wraps them
+  // (circular) or limits them to 0..1. Nothing while disabled, or without
+  // sources and drift. Audio thread; allocates only a thread's first
+  // scratch block.
+  static void ApplyBlock(NParameterModulation& modulation, float* values, int32_t count) noexcept;
 };

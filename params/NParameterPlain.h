@@ -19,6 +19,9 @@ public:
 
   uint8_t GetStyle() const { return mStyle; }
   uint8_t GetOptions() const { return mOptions; }
+  void SetOption(uint8_t bits, bool on) {
+    mOptions = on ? static_cast<uint8_t>(mOptions | bits) : static_cast<uint8_t>(mOptions & ~bits);
+  }
 
 private:
   friend void RegisterPanelParameter(NParameterPlain&, NParameterOwner*, const NString&,

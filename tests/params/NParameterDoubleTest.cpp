@@ -165,3 +165,29 @@ TEST(NParameterDouble, BoundProcessingVariable) {
   EXPECT_EQ(gain.GetBound(), 1.7e308);
   EXPECT_EQ(gain.GetModulation(), nullptr);
 }
+
+TEST(NParameterDouble, StoreConvertedValueConvertsAndLoadsNaNAsTheDefault) {
+  NParameterFrequencyMinTextLog cutoff(20.0, 20000.0, "Off");
+  NXmlElement document("settings");
+  cutoff.GetValue().SetValue(1000);
+  cutoff.StoreConvertedValue(Writing(document), "Cutoff", 20);
+  EXPECT_NEAR(document.GetAttributeText(NXmlKey("Cutoff"), "").ToDouble(), 3, 1e-12);
+  cutoff.GetValue().SetValue(20);
+  cutoff.StoreConvertedValue(Reading(document), "Cutoff", 20);
+  EXPECT_NEAR(cutoff.GetValue().GetValue(), 1000, 1e-9);
+  EXPECT_NEAR(cutoff.GetProcessingValue(), 1000, 1e-9);
+
+  struct Case {
+    bool present;
+    double stored;
+    double expected;
+  };
+  const Case cases[] = {{true, std::nan(""), 440}, {false, 0, 440}, {true, 99, 20000}};
+  for (const Case& c : cases) {
+    NXmlElement element("settings");
+    if (c.present) element.SetAttribute(NXmlKey("Cutoff"), NVariant(c.stored));
+    cutoff.StoreConvertedValue(Reading(element), "Cutoff", 440);
+    EXPECT_DOUBLE_EQ(cutoff.GetValue().GetValue(), c.expected);
+    EXPECT_TRUE(cutoff.IsApplied());
+  }
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The framework's audio plug-in: one per plug-in instance a host makes, and
+// one per band, module or nested plug-in inside a container. It adds to the
+// base object the standard parameters (oversampling, bypass), the channel
+// configuration, the configuration fields derived classes set in their
+// constructors, and the lists of multiparameters, modulators and
+// controllers it owns.
+//
+// Order: constructor -> derived constructor -> Initialize (control thread,
+// once) -> set-up and processing -> Uninitialize -> destructor.
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "params/NBoolParameter.h"
+#include "params/NParameterList.h"
+#include "plugin/NAudioPluginBase.h"
+#include "plugin/NPluginChildren.h"
+#include "plugin/NPluginProcessState.h"
+#include "plugin/NSurroundConfiguration.h"
+
+// The record of the parameter-change event.
+struct NParameterChangeData : NEventData {
+  int32_t index = 0;
+  double value = 0;
+};
+
+class NAudioPlugin : public NAudioPluginBase {
+public:
+  static constexpr int32_t kOversamplingChoices = 15;
+  // The factor of each oversampling choice.
+  static constexpr int32_t kOversamplingFactors[kOversamplingChoices] = {
+      1, 2, 3, 4, 5, 6, 7, 8, 16, 32, 64, 128, 256, 512, 1024};
+  // Modulators from the configured first index on get this id base.
+  static constexpr int32_t kHighParameterIdBase = 90000;
+
+  // The fields derived constructors set. Option bytes keep their bit
+  // numbers: optionA bit 0 is (optionA & 0x01).
+  struct Configuration {
+    int32_t minChannels = 1;
+    int32_t maxChannels = 8;
+    uint8_t optionA = 0x08; // 0 owner builds the table, 1 uses MIDI, 2 arpeggiator
+    uint8_t optionB = 0x30; // 0 initialised
+    uint8_t optionC = 0x30; // 0 32+ multiparameters, 1 16+, 3 a child
+    uint8_t optionD = 5;
+    int32_t further[9] = {-1, 0, 2, 16, 2, 600, 200, 110000, 0};
+    int32_t multiParameterCount = 4;
+    int32_t requestedMultiParameterCount = 0;
+    int32_t derivedValues[3] = {0, 0, 0};
+    int32_t limit = INT32_MAX;
+    uint8_t optionE = 0;
+    int32_t modulatorCount = 0;
+    int32_t firstHighIdModulator = INT32_MAX;
+    int32_t controllerCount = 32;
+    uint8_t optionF = 0x14; // 7 builds its own table
+    uint8_t optionG = 0x1e; // 2 sub-plug-in parameters join the registry
+    uint8_t optionH = 0x28; // 5 the parameter-lock list is made
+    uint8_t optionI = 0x15; // 1 the multiparameters exist
+    uint8_t optionJ[2] = {0x1e, 0x04};
+    uint8_t optionK = 0;
+    int32_t meterValues[4] = {-48, 48, 12, 8};
+    uint8_t optionL = 0x78; // 5 the automatic gain option exists
+    uint8_t optionM = 0x9d; // 5 an arpeggiator, 7 a parameter-lock list may be made
+    uint8_t optionN = 0x0b; // 0 oversampling registered, 3 optional features kept
+    uint8_t optionP = 0x37; // 1 surround capable, 2 a modular child forces two inputs
+    uint8_t optionQ = 0x0e;
+    int32_t oversamplingFactor = 1;
+    int32_t modulationBlockLength = 1024;
+  };
+
+  explicit NAudioPlugin(const NString& name);
+  ~NAudioPlugin() override;
+
+  // Creates the parameters and lists, builds the registry (unless the owner
+  // builds it), sizes blocks; returns the previous undo-suspension count.
+  int32_t InitializePlugin();
+  void Initialize() override { InitializePlugin(); }
+  void Uninitialize() override;
+  void ResetArpeggiator() override;
+
+  virtual void CreateParameters();
+  virtual void SetupChannels();
+  virtual void OnParametersRegistered() {}
+  // Sets the "Bypass" switch (0.5 and above is on); true when it changed.
+  virtual bool SetBypass(bool on);
+  // Raises a proposed channel count to the minimum and returns it.
+  virtual int32_t SetChannelCount(int32_t& count);
+  // The maximum block length from the requested one, capped for wide
+  // channel counts.
+  virtual void UpdateMaxBlockSize();
+  virtual void DestroyEditorContents() {}
+
+  // What the derived classes answer; the bodies here are the plain plug-in's.
+  virtual void OnReset() {}
+  virtual void StorePreset(const NStoreContext& context) { Store(context); }
+  virtual NString GetInfoText() const { return NString(); }
+  virtual NString GetName() const { return GetPluginName(); }
+  // The derived class's DSP for one block. Audio thread.
+  virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  // Samples at the processing rate.
+  virtual int32_t GetInternalLatency() { return 0; }
+  // -1: an infinite tail.
+  virtual int32_t GetTailSamples() { return -1; }
+  virtual bool IsParameterAvailable(int32_t index) {
+    (void)index;
+    return true;
+  }
+  // Fires the parameter-change event with (index, value).
+  virtual void NotifyParameterChanged(int32_t index, double value);
+  // Appends this plug-in; containers append their sub-plug-ins too.
+  virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
+  virtual void InvalidateLatency() { mLatencyRecheck = -1; }
+  virtual void SetupProcessing() { ResetArpeggiator(); }
+  virtual bool CanCheckLatency() { return true; }
+  // The meter level when option byte Q bit 5 is set, else -1.
+  virtual double GetMeterLevel() { return (mConfig.optionQ & 0x20) != 0 ? mMeterLevel : -1; }
+  virtual void ProcessBypassed(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual void PreProcessBlock(float** inputs, float** outputs, int32_t samples) noexcept {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual float GetInputGainFactor() { return 1.0f; }
+  virtual float GetOutputGainFactor() { return 1.0f; }
+  // Samples that must pass before sleep on silence may start.
+  virtual int32_t GetTailLength() { return 0; }
+  virtual bool CanSleep() { return true; }
+  virtual void OnStateLoading() {}
+  virtual void SetupStyle() {}
+  virtual void OnEditorClosing(bool flag) { (void)flag; }
+
+  // The parent's path, " - ", then the own name.
+  NString GetModulePath() const override {
+    return mParent ? JoinWithDash(mParent->GetModulePath(), GetOwnName()) : GetOwnName();
+  }
+  NSwitchableCaption GetCaption() const override { return {GetPluginName(), IsBypassed()}; }
+  bool Toggle() override {
+    SetBypass(!IsBypassed());
+    return true;
+  }
+
+  void CreateMultiParameters(int32_t count);
+  void CreateModulators(int32_t count);
+  void CreateMIDIControllers(int32_t count);
+  void CreateNoteControllers(int32_t count);
+  // Deletes the editor window under the GUI lock; lets no exception out.
+  void DestroyPluginWindow() noexcept;
+
+  Configuration& Config() { return mConfig; }
+  const Configuration& Config() const { return mConfig; }
+  NParameterList& GetOversamplingNormal() { return mOversamplingNormal; }
+  NParameterList& GetOversamplingOffline() { return mOversamplingOffline; }
+  NBoolParameter& GetHQOversampling() { return mHQOversampling; }
+  NBoolParameter& GetBypassParameter() { return mBypass; }
+  bool IsBypassed() const { return mBypass.GetState(); }
+  NSurroundConfiguration& GetSurround() { return mSurround; }
+  NAudioPlugin* GetParent() const { return mParent; }
+  void SetParent(NAudioPlugin* parent) { mParent = parent; }
+  double GetSampleRate() const { return mSampleRate; }
+  void SetSampleRate(double rate) { mSampleRate = rate; }
+  int32_t GetProcessingChannelCount() const { return mProcessingChannels; }
+  void SetProcessingChannelCount(int32_t count) { mProcessingChannels = count; }
+  int32_t GetRequestedMaxBlockLength() const { return mRequestedMaxBlockLength; }
+  void SetRequestedMaxBlockLength(int32_t length) { mRequestedMaxBlockLength = length; }
+  int32_t GetMaxBlockLength() const { return mMaxBlockLength; }
+  int32_t GetLatencyRecheckCountdown() const { return mLatencyRecheck; }
+  const NPluginSharedBlock& GetSharedBlock() const { return *mSharedBlock; }
+  const int32_t* GetControllerMap() const { return mControllerMap; }
+  bool TwoInputBusesForced() const { return mModulatorFlags[1] != 0; }
+  bool ModulatorsCreated() const { return mModulatorFlags[0] != 0; }
+
+  std::vector<std::unique_ptr<NPluginMultiParameter>>& GetMultiParameters() {
+    return mMultiParameters;
+  }
+  std::vector<std::unique_ptr<NPluginModulator>>& GetModulators() { return mModulators; }
+  std::vector<std::unique_ptr<NPluginMIDIController>>& GetMIDIControllers() {
+    return mMIDIControllers;
+  }
+  std::vector<std::unique_ptr<NPluginNoteController>>& GetNoteControllers() {
+    return mNoteControllers;
+  }
+  NPluginArpeggiator* GetArpeggiator() const { return mArpeggiator.get(); }
+  NPluginParamLock* GetParameterLockList() const { return mParamLock.get(); }
+  NPluginEditorWindow* GetEditorWindow() const { return mEditorWindow.get(); }
+  NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
+  void SetMeterLevel(double level) { mMeterLevel = level; }
+  void SetEditorWindow(std::unique_ptr<NPluginEditorWindow> window) {
+    mEditorWindow = std::move(window);
+  }
+
+private:
+  void DeclareStandardParameters();
+  void OnLatencyChanged(NLatencyChangeData& data);
+  void OnBlockSizeChanged(NEventData& data) { (void)data, UpdateMaxBlockSize(); }
+
+  Configuration mConfig;
+  NParameterList mOversamplingNormal;
+  NParameterList mOversamplingOffline;
+  NBoolParameter mHQOversampling;
+  NBoolParameter mBypass;
+  NSurroundConfiguration mSurround;
+  NAudioPlugin* mParent = nullptr;
+  double mSampleRate = 0;
+  int32_t mProcessingChannels = 2;
+  int32_t mRequestedMaxBlockLength = 1024;
+  int32_t mMaxBlockLength = 1024;
+  double mMeterLevel = -1.0;
+  int32_t mLatencyRecheck = -1;
+  NEvent<NParameterChangeData> mParameterChange;
+  std::vector<std::unique_ptr<NPluginMultiParameter>> mMultiParameters;
+  std::vector<std::unique_ptr<NPluginModulator>> mModulators;
+  // Modulators created, two input buses forced.
+  uint8_t mModulatorFlags[2] = {0, 0};
+  // The controller numbers that bindings 135 + k stand for.
+  int32_t mControllerMap[16] = {1,   2,   11,  135, 135, 135, 135, 135,
+                                135, 135, 135, 135, 135, 135, 135, 135};
+  std::vector<std::unique_ptr<NPluginMIDIController>> mMIDIControllers;
+  std::vector<std::unique_ptr<NPluginNoteController>> mNoteControllers;
+  std::unique_ptr<NPluginParamLock> mParamLock;
+  std::unique_ptr<NPluginArpeggiator> mArpeggiator;
+  std::unique_ptr<NPluginEditorWindow> mEditorWindow;
+  const NPluginSharedBlock* mSharedBlock = nullptr;
+};

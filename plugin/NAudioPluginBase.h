@@ -1,0 +1,245 @@
+#pragma once
+// The plug-in base object: the parameter registry that the host, the editor,
+// documents, undo and ramps address parameters by, the transport of the
+// block, the bus names, and the events through which the registry is
+// cleared and rebuilt and the editor is set up.
+//
+// The registry: one flat list, public parameters first, so that the host's
+// parameter index is the registry index. Each record has a unique name
+// "Section - Sub-section - Name". The records, their names and both look-up
+// indexes change only under the registry lock held exclusively (build and
+// clear); a look-up holds it shared without waiting and answers -1 while
+// another thread builds or clears.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "core/NEvent.h"
+#include "core/NSRWLock.h"
+#include "midi/NMIDIOutput.h"
+#include "midi/NMIDIProcessorBase.h"
+#include "params/NParameterBase.h"
+#include "plugin/NParameterIndex.h"
+#include "plugin/NPluginObject.h"
+#include "plugin/NTransportInfo.h"
+#include "text/NStringSet.h"
+
+class NAudioPluginInterface;
+
+// The argument of the program-change event: (channel << 8) | program.
+struct NProgramChangeData : NEventData {
+  int32_t value = 0;
+};
+
+// An object that registers parameters of its own in a plug-in's registry
+// (the modulators' envelope parts).
+class NRegistrySubObject {
+public:
+  virtual void RegisterParameters(class NAudioPluginBase& plugin) = 0;
+
+protected:
+  ~NRegistrySubObject() = default;
+};
+
+// MIDI reaches the plug-in through its processor part, under the parameter
+// lock that the block holds; its generators emit through the output part.
+class NAudioPluginBase : public NPluginObject, public NMIDIProcessorBase, public NMIDIOutput {
+public:
+  // One record of the registry. It is the target of the callbacks on its
+  // parameter's events, so records never move once the build connected
+  // them.
+  struct Parameter : NEventTarget {
+    NParameterBase* parameter = nullptr; // not owned
+    NAudioPluginBase* owner = nullptr;   // the plug-in whose registry holds it
+    const char* name = nullptr;          // interned 8-bit registry name
+    double lastValue = 0;                // last reported to the host or undo
+    int32_t index = -1;                  // -1 until the build
+    bool borrowed = false;               // mirrors a record of a sub-plug-in
+
+    void OnEdit(NParameterEventData& data);
+    void OnGesture(NParameterGestureData& data);
+    void OnDeferredChange(NParameterEventData& data);
+  };
+
+  // Registry flag byte.
+  static constexpr uint8_t kKeepsOwnRegistry = 0x01;
+  static constexpr uint8_t kRegistryFlagBit1 = 0x02;
+  static constexpr uint8_t kInterpolationReset = 0x04;
+  static constexpr uint8_t kRebuildsDeferred = 0x08;
+
+  explicit NAudioPluginBase(const NString& name);
+  ~NAudioPluginBase() override;
+
+  // Builds the registry and notifies. Control thread.
+  void Initialize() override;
+  // Frees the own-parameter list (the parameters stay) and clears the
+  // registry.
+  void Uninitialize() override;
+  // "In"; "In" and "Sidechain" for two buses; else "In 1", "In 2", ...
+  virtual NString GetInputBusName(int32_t bus) const;
+  // "Out" for one bus, else "Out 1", "Out 2", ...
+  virtual NString GetOutputBusName(int32_t bus) const;
+  // With both plug-in locks held: transport reset, falloff constants, stored
+  // values applied and ramp starts set, editor marked, set-up events posted.
+  virtual void Setup_Locked();
+  // The own parameters refresh their controls, then OnSetupGUI. GUI thread.
+  virtual void SetupGUI();
+  virtual void OnSetupGUI() {}
+  virtual void RequestInterpolationReset() { SetRegistryFlag(kInterpolationReset, true); }
+  virtual void SetupAndReportLatency() { RequestInterpolationReset(); }
+  // GUI thread.
+  virtual void OnProgramChange(int32_t program, int32_t channel) {
+    (void)program;
+    (void)channel;
+  }
+  virtual void ResetArpeggiator() {}
+  // The own list with an empty prefix, then the sub-object lists.
+  virtual void RegisterParameters();
+  virtual void UpdatePublicParameters() {}
+  virtual void RebuildRegistry() { BuildParameterRegistry(true); }
+  virtual void ResolveControllerTargets() {}
+  virtual int32_t GetHostParameterCount() const { return mPublicCount; }
+  // May rewrite a name FindParameter did not find; true when it did.
+  virtual bool TranslateParameterName(NString& name) {
+    (void)name;
+    return false;
+  }
+  virtual bool ShowParameterMenu(int32_t index, void* window) {
+    (void)index;
+    (void)window;
+    return false;
+  }
+  // The registry's callbacks; the automation Parts give them bodies.
+  virtual void OnParameterChanged(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  virtual void TouchAutomation(int32_t index, const NParameterGestureData& gesture) {
+    (void)index;
+    (void)gesture;
+  }
+  virtual void SetParameterFromController(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  virtual void DropPendingUndoStep() {}
+  // The name of this plug-in within its parents, for messages.
+  virtual NString GetModulePath() const { return GetOwnName(); }
+
+  // Registration, while the registry is built.
+  Parameter& RegisterParameter(NParameterBase& parameter, const NString& prefix);
+  // publicMode -1 keeps the public flag, 0 clears it, 1 sets it; keepHigher
+  // keeps a larger present host order number.
+  Parameter& RegisterParameterAs(NParameterBase& parameter, const NString& prefix,
+                                 int32_t hostOrder, int publicMode, bool keepHigher);
+  Parameter& RegisterSubPluginParameter(const Parameter& source, const NString& prefix);
+  // Section headers (kind 7) open sections whose names prefix the records.
+  void RegisterParameterList(const NArray<NParameterBase*>& list, const NString& prefix);
+  void RegisterSubObjectParameters(const NArray<NRegistrySubObject*>& objects,
+                                   const NString& prefix);
+  // Builds the registry when it is empty (and the plug-in keeps one).
+  void BuildParameterRegistry(bool notify);
+  // The index of a registry name, the name TranslateParameterName makes of
+  // it, or "Band 1 " + name; -1 when none is there or the registry is busy
+  // or empty. A final miss is logged and noted in the shared record. An
+  // empty name gives 0. Any thread.
+  int32_t FindParameter(const NString& name);
+  // -1 for an object not registered. Any thread.
+  int32_t GetParameterIndex(const NParameterBase* parameter);
+  // Empty for an index outside the registry. Any thread.
+  NString GetRegisteredName(int32_t index);
+  // Empties the registry; lets no exception out.
+  void ClearParameters() noexcept;
+  int32_t GetParameterCount() const { return static_cast<int32_t>(mRecords.size()); }
+  Parameter& GetParameterRecord(int32_t index) { return mRecords[static_cast<size_t>(index)]; }
+  NArray<NRegistrySubObject*>& GetSubObjects(int list) { return mSubObjects[list]; }
+
+  // Makes the shared record's bus buffer table when it has none.
+  void EnsureBusBufferTable() { GetSharedRecord().EnsureBusBufferTable(); }
+  // The MIDI part's program change, then, with the program-change switch
+  // on, the program-change event, which calls OnProgramChange on the GUI
+  // thread. Audio thread.
+  void ProcessProgramChange(int32_t position, double time, int32_t channel,
+                            uint8_t program) override;
+  // The MIDI part follows the parameter lock.
+  void UseLocks(NLockable& processing, NLockable& parameter) override;
+
+  uint8_t GetRegistryFlags() const { return mRegistryFlags; }
+  void SetRegistryFlag(uint8_t bits, bool on) {
+    mRegistryFlags = on ? static_cast<uint8_t>(mRegistryFlags | bits)
+                        : static_cast<uint8_t>(mRegistryFlags & ~bits);
+  }
+  NTransportInfo& GetTransport() { return mTransport; }
+  int32_t GetInputBusCount() const { return mInputBusCount; }
+  int32_t GetOutputBusCount() const { return mOutputBusCount; }
+  void SetBusCounts(int32_t inputs, int32_t outputs) {
+    mInputBusCount = inputs;
+    mOutputBusCount = outputs;
+  }
+  double GetBaseSampleRate() const { return mSampleRate; }
+  void SetBaseSampleRate(double rate) { mSampleRate = rate; }
+  // exp(-1 / rate): the factor per sample of a one-second exponential falloff.
+  double GetExponentialFalloff() const { return mExponentialFalloff; }
+  // 40 / rate: the step per sample of a falloff of 40 units a second.
+  double GetLinearFalloff() const { return mLinearFalloff; }
+  bool IsProgramChangeOn() const { return mProgramChangeOn; }
+  void SetProgramChangeOn(bool on) { mProgramChangeOn = on; }
+  NAudioPluginInterface* GetInterface() const { return mInterface; }
+  int32_t GetUndoSuspension() const { return mUndoSuspension.load(); }
+  int32_t ExchangeUndoSuspension(int32_t value) { return mUndoSuspension.exchange(value); }
+
+  NEvent<NEventData>& GetParametersClearedEvent() { return mParametersCleared; }
+  NEvent<NEventData>& GetParametersRebuiltEvent() { return mParametersRebuilt; }
+  NEvent<NEventData>& GetEditorSetupEvent() { return mEditorSetup; }
+  NEvent<NEventData>& GetEditorSetupHookEvent() { return mEditorSetupHook; }
+  NEvent<NEventData>& GetLatencySetupEvent() { return mLatencySetup; }
+  NEvent<NEventData>& GetBlockSizeEvent() { return mBlockSize; }
+  NEvent<NProgramChangeData>& GetProgramChangeEvent() { return mProgramChange; }
+
+private:
+  void OnParametersCleared(NEventData& data);
+  void OnParametersRebuilt(NEventData& data);
+  void OnEditorSetup(NEventData& data) { (void)data, SetupGUI(); }
+  void OnEditorSetupHook(NEventData& data) { (void)data, OnSetupGUI(); }
+  void OnLatencySetup(NEventData& data) { (void)data, SetupAndReportLatency(); }
+  void OnProgramChangeEvent(NProgramChangeData& data);
+
+  Parameter& AppendRecord(NParameterBase& parameter, const NString& name);
+  // Build steps under the exclusive lock.
+  void MovePublicRecordsFirst();
+  void ConnectRecords();
+  void BuildIndexes();
+  // The look-up of an 8-bit form of name, the lock held.
+  int32_t LookUpName(const NString& name) const;
+  void ClearRegistry();
+
+  NAudioPluginInterface* mInterface = nullptr;
+  NTransportInfo mTransport;
+  int32_t mInputBusCount = 1;
+  int32_t mOutputBusCount = 1;
+  bool mProgramChangeOn = false;
+  double mSampleRate = 0;
+  double mExponentialFalloff = 0;
+  double mLinearFalloff = 0;
+
+  NEvent<NEventData> mParametersCleared;
+  NEvent<NEventData> mParametersRebuilt;
+  NEvent<NEventData> mEditorSetup;
+  NEvent<NEventData> mEditorSetupHook;
+  NEvent<NEventData> mLatencySetup;
+  NEvent<NEventData> mBlockSize;
+  NEvent<NProgramChangeData> mProgramChange;
+
+  std::deque<Parameter> mRecords;
+  std::unique_ptr<NStringSet> mNames = std::make_unique<NStringSet>();
+  NSRWLock mRegistryLock;
+  int32_t mPublicCount = 0;
+  NParameterNameIndex mNameIndex;
+  NParameterObjectIndex mObjectIndex;
+  NArray<NRegistrySubObject*> mSubObjects[2];
+
+  uint8_t mRegistryFlags = kKeepsOwnRegistry | kRegistryFlagBit1;
+  std::atomic<int32_t> mUndoSuspension{0};
+};

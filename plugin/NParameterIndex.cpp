@@ -1,0 +1,101 @@
+#include "plugin/NParameterIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Lays the entries out bucket by bucket, each bucket in the order less
+// gives: a counting pass gives the starts, then every bucket is sorted.
+template <class Entry, class BucketOf, class Less>
+void LayOut(std::vector<Entry>& entries, std::vector<uint32_t>& starts, int32_t buckets,
+            BucketOf bucketOf, Less less) {
+  starts.assign(static_cast<size_t>(buckets) + 1, 0);
+  for (const Entry& entry : entries)
+    ++starts[bucketOf(entry) + 1];
+  for (int32_t b = 0; b < buckets; ++b)
+    starts[static_cast<size_t>(b) + 1] += starts[static_cast<size_t>(b)];
+  std::vector<Entry> placed(entries.size());
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (const Entry& entry : entries)
+    placed[next[bucketOf(entry)]++] = entry;
+  for (int32_t b = 0; b < buckets; ++b)
+    std::sort(placed.begin() + starts[static_cast<size_t>(b)],
+              placed.begin() + starts[static_cast<size_t>(b) + 1], less);
+  entries.swap(placed);
+}
+
+} // namespace
+
+int32_t ParameterIndexBucketCount(int32_t count) {
+  if (count <= 2) return count < 0 ? 0 : count;
+  return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(count)));
+}
+
+uint32_t NParameterNameIndex::Hash(const char* name, int32_t length) {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < length; ++i)
+    h = MixByte(h, name[i]);
+  return Finish(h);
+}
+
+void NParameterNameIndex::Build(const char* const* names, int32_t count) {
+  Clear();
+  if (count <= 0) return;
+  mBucketCount = ParameterIndexBucketCount(count);
+  mMask = static_cast<uint32_t>(mBucketCount - 1);
+  mEntries.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    mEntries.push_back({names[i], Hash(names[i], static_cast<int32_t>(std::strlen(names[i]))), i});
+  LayOut(
+      mEntries, mStarts, mBucketCount, [&](const Entry& e) { return e.hash & mMask; },
+      [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
+// Buckets hold a few entries: the stored hashes spare nearly every text
+// comparison.
+int32_t NParameterNameIndex::Find(const char* name, uint32_t hash) const {
+  if (mEntries.empty()) return -1;
+  const uint32_t bucket = hash & mMask;
+  for (uint32_t i = mStarts[bucket]; i < mStarts[bucket + 1]; ++i) {
+    const Entry& entry = mEntries[i];
+    if (entry.hash == hash && std::strcmp(entry.name, name) == 0) return entry.index;
+  }
+  return -1;
+}
+
+void NParameterNameIndex::Clear() {
+  std::vector<Entry>().swap(mEntries);
+  std::vector<uint32_t>().swap(mStarts);
+  mMask = 0;
+  mBucketCount = 0;
+}
+
+void NParameterObjectIndex::Build(NParameterBase* const* parameters, int32_t count) {
+  Clear();
+  if (count <= 0) return;
+  const int32_t buckets = ParameterIndexBucketCount(count);
+  mMask = static_cast<uint32_t>(buckets - 1);
+  mEntries.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    mEntries.push_back({reinterpret_cast<uintptr_t>(parameters[i]), i});
+  LayOut(
+      mEntries, mStarts, buckets, [&](const Entry& e) { return BucketHash(e.address) & mMask; },
+      [](const Entry& a, const Entry& b) { return a.address < b.address; });
+}
+
+int32_t NParameterObjectIndex::Find(const NParameterBase* parameter) const {
+  if (mEntries.empty()) return -1;
+  const uint64_t address = reinterpret_cast<uintptr_t>(parameter);
+  const uint32_t bucket = BucketHash(address) & mMask;
+  for (uint32_t i = mStarts[bucket]; i < mStarts[bucket + 1]; ++i)
+    if (mEntries[i].address == address) return mEntries[i].index;
+  return -1;
+}
+
+void NParameterObjectIndex::Clear() {
+  std::vector<Entry>().swap(mEntries);
+  std::vector<uint32_t>().swap(mStarts);
+  mMask = 0;
+}

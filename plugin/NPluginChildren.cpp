@@ -1,0 +1,6 @@
+#include "plugin/NPluginChildren.h"
+
+NPluginChildCreators& PluginChildCreators() {
+  static NPluginChildCreators creators;
+  return creators;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The objects a plug-in makes and owns for the subsystems built on it
+// (multiparameters, modulators, MIDI and note controllers, the arpeggiator,
+// the parameter-lock list) and its editor window, as the plug-in core sees
+// them. Each subsystem fills its creator in the table; with no creator, no
+// object is made.
+
+#include <cstdint>
+#include <memory>
+
+class NAudioPlugin;
+
+class NPluginMultiParameter {
+public:
+  virtual ~NPluginMultiParameter() = default;
+};
+
+class NPluginModulator {
+public:
+  virtual ~NPluginModulator() = default;
+  // The base of the ids of the modulator's parameters.
+  virtual void SetParameterIdBase(int32_t base) = 0;
+  // The settings a new modulator starts with.
+  virtual void ApplyInitialSettings() = 0;
+};
+
+class NPluginMIDIController {
+public:
+  virtual ~NPluginMIDIController() = default;
+};
+
+class NPluginNoteController {
+public:
+  virtual ~NPluginNoteController() = default;
+};
+
+class NPluginArpeggiator {
+public:
+  virtual ~NPluginArpeggiator() = default;
+  // Forgets the held and playing notes.
+  virtual void ResetNotes() = 0;
+};
+
+class NPluginParamLock {
+public:
+  virtual ~NPluginParamLock() = default;
+};
+
+class NPluginEditorWindow {
+public:
+  virtual ~NPluginEditorWindow() = default;
+};
+
+// Every creator gets the owning plug-in and, where there is one, the new
+// object's index in its list.
+struct NPluginChildCreators {
+  std::unique_ptr<NPluginMultiParameter> (*multiParameter)(NAudioPlugin& owner,
+                                                           int32_t index) = nullptr;
+  std::unique_ptr<NPluginModulator> (*modulator)(NAudioPlugin& owner, int32_t index) = nullptr;
+  std::unique_ptr<NPluginMIDIController> (*midiController)(NAudioPlugin& owner,
+                                                           int32_t index) = nullptr;
+  std::unique_ptr<NPluginNoteController> (*noteController)(NAudioPlugin& owner,
+                                                           int32_t index) = nullptr;
+  std::unique_ptr<NPluginArpeggiator> (*arpeggiator)(NAudioPlugin& owner) = nullptr;
+  std::unique_ptr<NPluginParamLock> (*parameterLock)(NAudioPlugin& owner) = nullptr;
+};
+
+// The process-wide table; filled at start-up, before any plug-in is made.
+NPluginChildCreators& PluginChildCreators();

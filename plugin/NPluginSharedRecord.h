@@ -1,0 +1,40 @@
+#pragma once
+// What a plug-in shares with the plug-ins inside it (bands, modules): the
+// version of the document being loaded, the modular host's table of shared
+// bus buffers, the log of replaced parameter names, the load messages, and
+// the names FindParameter missed during a load.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/NArray.h"
+#include "core/NCriticalSection.h"
+#include "core/NStringArray.h"
+#include "text/NString.h"
+
+class NPluginSharedRecord {
+public:
+  static constexpr int32_t kBusCount = 16;
+  // The buffer list of one shared bus; the modular host fills it.
+  using BusBuffers = NArray<float*>;
+
+  int32_t loadedVersion = 0;
+  NString replacementLog;
+  NString loadMessage;
+  NString loadMessageTitle;
+
+  // Null until EnsureBusBufferTable.
+  BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }
+  // Makes the table of kBusCount empty lists when there is none.
+  void EnsureBusBufferTable();
+
+  // Notes a name no look-up found, once per name. Any thread.
+  void AddMissedName(const NString& name);
+  // Hands the names noted so far to the caller and forgets them.
+  NStringArray TakeMissedNames();
+
+private:
+  std::unique_ptr<BusBuffers[]> mBusBuffers;
+  NCriticalSection mMissedLock;
+  NStringArray mMissedNames;
+};

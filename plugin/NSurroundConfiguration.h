@@ -1,0 +1,31 @@
+#pragma once
+// The plug-in's per-channel settings: which channels are enabled, their
+// gains, the copy of the flags the current set-up uses, and the ambisonics
+// order. Storage holds up to 8 channels inline, larger counts in a
+// power-of-two block.
+
+#include <cstdint>
+
+#include "core/NArray.h"
+#include "presets/NPresetable.h"
+
+class NSurroundConfiguration : public NPresetable {
+public:
+  // Every channel enabled at gain 1, the set-up copy too.
+  void SetChannelCount(int32_t count);
+
+  NSmallArray<uint8_t, 8>& GetEnabled() { return mEnabled; }
+  NSmallArray<uint8_t, 8>& GetSetupEnabled() { return mSetupEnabled; }
+  NSmallArray<double, 8>& GetGains() { return mGains; }
+  int32_t GetEnabledCount() const { return mEnabledCount; }
+  int32_t GetAmbisonicsOrder() const { return mAmbisonicsOrder; }
+  int32_t GetCustomAmbisonicsChannels() const { return mCustomAmbisonicsChannels; }
+
+private:
+  NSmallArray<uint8_t, 8> mEnabled;
+  NSmallArray<double, 8> mGains;
+  NSmallArray<uint8_t, 8> mSetupEnabled;
+  int32_t mEnabledCount = 0;
+  int32_t mAmbisonicsOrder = 0;
+  int32_t mCustomAmbisonicsChannels = 10;
+};

@@ -1,0 +1,295 @@
+#include "plugin/NAudioPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "PluginChildFakes.h"
+#include "PluginTestSupport.h"
+#include "TestText.h"
+#include "core/NEntryGuard.h"
+
+namespace {
+
+using namespace pluginfakes;
+
+class TestPlugin : public NAudioPlugin {
+public:
+  explicit TestPlugin(const char* name = "Orvela") : NAudioPlugin(NString::FromAnsi(name)) {}
+  void DestroyEditorContents() override {
+    ++contentsDestroyed;
+    if (auto* window = dynamic_cast<ThrowingWindow*>(GetEditorWindow())) window->DestroyContents();
+  }
+  int contentsDestroyed = 0;
+};
+
+std::vector<NString> gLogged;
+void RecordLog(const NString& text) {
+  gLogged.push_back(text);
+}
+
+class NAudioPluginTest : public PluginTest {
+protected:
+  ScopedCreators creators;
+};
+
+TEST_F(NAudioPluginTest, ANewPluginHasTheStandardDefaults) {
+  TestPlugin plugin;
+  for (NParameterList* list : {&plugin.GetOversamplingNormal(), &plugin.GetOversamplingOffline()}) {
+    EXPECT_EQ(Printable(list->GetValueText()), "1x");
+    EXPECT_EQ(list->GetValue().GetItemCount(), 15);
+    EXPECT_EQ(Printable(list->GetDisplayText(1.0)), "1024x");
+    EXPECT_EQ(list->GetFlags(0) & (NParameterBase::kPublic | 0x80), 0);
+    EXPECT_FALSE(list->StoresItself());
+  }
+  EXPECT_EQ(Printable(plugin.GetOversamplingNormal().GetName(false)), "Oversampling (normal)");
+  EXPECT_TRUE(plugin.GetHQOversampling().GetState());
+  EXPECT_EQ(plugin.GetHQOversampling().GetFlags(0) & NParameterBase::kPublic, 0);
+  EXPECT_FALSE(plugin.IsBypassed());
+  EXPECT_EQ(plugin.GetBypassParameter().GetFlags(0) & (NParameterBase::kShownInEditor | 0x80), 0);
+  EXPECT_NE(plugin.GetBypassParameter().GetFlags(0) & NParameterBase::kPublic, 0);
+  EXPECT_EQ(plugin.Config().oversamplingFactor, 1);
+  EXPECT_EQ(plugin.Config().optionN, 0x2b);
+  EXPECT_EQ(plugin.GetControllerMap()[2], 11);
+  EXPECT_EQ(plugin.GetControllerMap()[15], 135);
+
+  const NPluginSharedBlock& shared = plugin.GetSharedBlock();
+  EXPECT_EQ(&shared, &PluginProcessState().sharedBlock);
+  EXPECT_DOUBLE_EQ(shared.noteFrequencies[69], 440.0);
+  EXPECT_NEAR(shared.noteFrequencies[0], 8.175798915643707, 1e-12);
+  EXPECT_NEAR(shared.noteFrequencies[127], 12543.853951415975, 1e-9);
+}
+
+TEST_F(NAudioPluginTest, MultiparameterCountsSetTheirOptionBits) {
+  struct Case {
+    int32_t count;
+    uint8_t bits;
+  };
+  for (const Case& c : {Case{15, 0x00}, Case{16, 0x02}, Case{32, 0x03}}) {
+    TestPlugin plugin;
+    plugin.Config().requestedMultiParameterCount = c.count;
+    plugin.InitializePlugin();
+    EXPECT_EQ(plugin.Config().optionC & 0x03, c.bits) << c.count;
+    EXPECT_EQ(static_cast<int32_t>(plugin.GetMultiParameters().size()), c.count);
+    EXPECT_NE(plugin.Config().optionI & 0x02, 0);
+  }
+}
+
+TEST_F(NAudioPluginTest, AmbisonicsWidensOnlyPluginsOfMoreThanTwoChannels) {
+  PluginProcessState().ambisonics = true;
+  TestPlugin wide;
+  wide.CreateParameters();
+  TestPlugin stereo;
+  stereo.Config().maxChannels = 2;
+  stereo.CreateParameters();
+  PluginProcessState().ambisonics = false;
+  EXPECT_EQ(wide.Config().maxChannels, 64);
+  EXPECT_NE(wide.Config().optionP & 0x02, 0);
+  EXPECT_EQ(stereo.Config().maxChannels, 2);
+  EXPECT_EQ(stereo.Config().optionP & 0x02, 0);
+  // Bypass leaves the host's list.
+  EXPECT_EQ(wide.GetBypassParameter().GetFlags(0) & NParameterBase::kPublic, 0);
+}
+
+TEST_F(NAudioPluginTest, WhatEachKindOfPluginCreates) {
+  TestPlugin top;
+  top.InitializePlugin();
+  EXPECT_EQ(gMade.multiParameters, 4);
+  EXPECT_EQ(gMade.midiControllers, 32);
+  EXPECT_EQ(gMade.noteControllers, 32);
+  EXPECT_EQ(gMade.arpeggiators, 0);
+  EXPECT_EQ(gMade.parameterLocks, 1);
+  EXPECT_NE(top.Config().optionA & 0x02, 0);
+  EXPECT_NE(top.Config().optionF & 0x80, 0);
+  EXPECT_EQ(top.GetSurround().GetEnabled().Count(), 8);
+  EXPECT_EQ(top.GetSurround().GetGains()[7], 1.0);
+  EXPECT_EQ(Printable(top.GetModuleName()), "Orvela");
+
+  gMade = Made();
+  TestPlugin child("Band");
+  child.SetParent(&top);
+  child.SetObjectFlag(0, NPluginObject::kChildFlag, true);
+  child.Config().modulatorCount = 3;
+  child.Config().firstHighIdModulator = 1;
+  child.Config().optionM |= 0x20;
+  child.InitializePlugin();
+  EXPECT_EQ(child.Config().controllerCount, 0);
+  EXPECT_EQ(gMade.midiControllers + gMade.noteControllers, 0);
+  EXPECT_EQ(gMade.multiParameters, 4);
+  EXPECT_EQ(gMade.modulators, 3);
+  EXPECT_EQ(gMade.highIdModulators, 2);
+  EXPECT_EQ(gMade.arpeggiators, 1);
+  EXPECT_NE(child.Config().optionA & 0x04, 0);
+  EXPECT_NE(child.Config().optionC & 0x08, 0);
+  EXPECT_TRUE(child.ModulatorsCreated());
+  EXPECT_TRUE(child.TwoInputBusesForced());
+  EXPECT_EQ(child.GetInputBusCount(), 2);
+  // A child leaves undo suspended: its parent's Initialize starts it.
+  EXPECT_EQ(child.GetUndoSuspension(), 1);
+  child.Uninitialize();
+  EXPECT_EQ(gMade.notesReset, 1);
+
+  gMade = Made();
+  TestPlugin owned("Module");
+  owned.SetParent(&top);
+  owned.SetObjectFlag(0, NPluginObject::kChildFlag, true);
+  owned.Config().optionA |= 0x01;
+  top.Config().optionG &= static_cast<uint8_t>(~0x04);
+  TestParameter gain(&owned, "Gain");
+  owned.InitializePlugin();
+  EXPECT_EQ(gMade.multiParameters + gMade.modulators + gMade.midiControllers +
+                gMade.noteControllers + gMade.arpeggiators + gMade.parameterLocks,
+            0);
+  EXPECT_EQ(owned.GetParameterCount(), 0);
+  EXPECT_EQ(owned.GetRegistryFlags() & NAudioPluginBase::kKeepsOwnRegistry, 0);
+  EXPECT_EQ(owned.Config().multiParameterCount, 4);
+}
+
+TEST_F(NAudioPluginTest, InitializeBuildsTheRegistryOnceAndStartsUndo) {
+  TestPlugin plugin;
+  TestParameter gain(&plugin, "Gain");
+  EXPECT_EQ(plugin.InitializePlugin(), 1);
+  EXPECT_EQ(plugin.GetParameterCount(), 1);
+  EXPECT_EQ(plugin.GetUndoSuspension(), 0);
+  EXPECT_NE(plugin.Config().optionB & 0x01, 0);
+  EXPECT_EQ(plugin.GetRegistryFlags() & NAudioPluginBase::kRebuildsDeferred, 0);
+  EXPECT_EQ(gain.applied, 1);
+  plugin.Uninitialize();
+  EXPECT_EQ(plugin.GetParameterCount(), 0);
+  EXPECT_EQ(plugin.GetOwnParameters().Count(), 0);
+}
+
+TEST_F(NAudioPluginTest, MaxBlockSizeIsCappedForWideChannelCounts) {
+  struct Case {
+    int32_t requested, channels, expected;
+  };
+  const Case cases[] = {{1024, 2, 1024}, {0, 2, 1},       {4096, 8, 512},  {4096, 15, 512},
+                        {4096, 16, 256}, {4096, 31, 256}, {4096, 32, 128}, {64, 64, 64}};
+  TestPlugin plugin;
+  for (const Case& c : cases) {
+    plugin.SetRequestedMaxBlockLength(c.requested);
+    plugin.SetProcessingChannelCount(c.channels);
+    NEventData data;
+    plugin.GetBlockSizeEvent().ExecuteImmediately(data);
+    EXPECT_EQ(plugin.GetMaxBlockLength(), c.expected) << c.requested << " " << c.channels;
+  }
+}
+
+TEST_F(NAudioPluginTest, LatencyChangesScheduleARecheck) {
+  TestPlugin plugin;
+  plugin.SetSampleRate(44100);
+  NLatencyChangeData data;
+  data.recheck = true;
+  plugin.GetLatencyChangedEvent().ExecuteImmediately(data);
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), 11025);
+  data.recheck = false;
+  plugin.GetLatencyChangedEvent().ExecuteImmediately(data);
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), 0);
+}
+
+TEST_F(NAudioPluginTest, BypassChannelsAndCaption) {
+  TestPlugin plugin;
+  EXPECT_TRUE(plugin.SetBypass(true));
+  EXPECT_FALSE(plugin.SetBypass(true));
+  EXPECT_TRUE(plugin.GetCaption().bypassed);
+  EXPECT_EQ(Printable(plugin.GetCaption().text), "Orvela");
+  EXPECT_TRUE(plugin.Toggle());
+  EXPECT_FALSE(plugin.IsBypassed());
+  EXPECT_EQ(plugin.GetKindChar(), u'$');
+  plugin.Config().minChannels = 2;
+  int32_t count = 1;
+  EXPECT_EQ(plugin.SetChannelCount(count), 2);
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(NAudioPluginTest, AThrowingWindowLetsNothingOutAndFreesTheLock) {
+  const auto previous = SetSystemExceptionObserver(&RecordLog);
+  gLogged.clear();
+  for (bool system : {false, true}) {
+    TestPlugin plugin;
+    plugin.SetEditorWindow(std::make_unique<ThrowingWindow>(system));
+    plugin.DestroyPluginWindow();
+    EXPECT_EQ(plugin.contentsDestroyed, 1);
+    std::atomic<bool> free{false};
+    std::thread other([&] {
+      free = plugin.GetGUILock().Acquire(false, true, false);
+      if (free) plugin.GetGUILock().Release(true);
+    });
+    other.join();
+    EXPECT_TRUE(free.load());
+  }
+  SetSystemExceptionObserver(previous);
+  ASSERT_EQ(gLogged.size(), 1u);
+  EXPECT_EQ(Printable(gLogged[0]), "SYSTEM EXCEPTION! NAudioPlugin::DestroyPluginWindow");
+
+  TestPlugin plugin;
+  plugin.SetEditorWindow(std::make_unique<FakeWindow>());
+  plugin.DestroyPluginWindow();
+  EXPECT_EQ(plugin.GetEditorWindow(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ChangeListener : public NEventTarget {
+public:
+  void OnChange(NParameterChangeData& data) { seen.push_back({data.index, data.value}); }
+  std::vector<std::pair<int32_t, double>> seen;
+};
+
+TEST_F(NAudioPluginTest, ThePlainPluginAnswers) {
+  TestPlugin plugin;
+  EXPECT_EQ(Printable(plugin.GetName()), "Orvela");
+  EXPECT_TRUE(plugin.GetInfoText().IsEmpty());
+  EXPECT_EQ(plugin.GetInternalLatency(), 0);
+  EXPECT_EQ(plugin.GetTailSamples(), -1);
+  EXPECT_EQ(plugin.GetTailLength(), 0);
+  EXPECT_TRUE(plugin.CanSleep());
+  EXPECT_TRUE(plugin.CanCheckLatency());
+  EXPECT_TRUE(plugin.IsParameterAvailable(7));
+  EXPECT_EQ(plugin.GetInputGainFactor(), 1.0f);
+  EXPECT_EQ(plugin.GetOutputGainFactor(), 1.0f);
+
+  plugin.SetMeterLevel(0.5);
+  EXPECT_EQ(plugin.GetMeterLevel(), -1);
+  plugin.Config().optionQ |= 0x20;
+  EXPECT_EQ(plugin.GetMeterLevel(), 0.5);
+
+  NLatencyChangeData recheck;
+  recheck.recheck = false;
+  plugin.GetLatencyChangedEvent().ExecuteImmediately(recheck);
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), 0);
+  plugin.InvalidateLatency();
+  EXPECT_EQ(plugin.GetLatencyRecheckCountdown(), -1);
+
+  ChangeListener listener;
+  plugin.GetParameterChangeEvent().Connect(listener, &ChangeListener::OnChange);
+  plugin.NotifyParameterChanged(3, 0.25);
+  ASSERT_EQ(listener.seen.size(), 1u);
+  EXPECT_EQ(listener.seen[0], std::make_pair(3, 0.25));
+
+  std::vector<NAudioPlugin*> plugins;
+  plugin.CollectPlugins(plugins);
+  EXPECT_EQ(plugins, std::vector<NAudioPlugin*>{&plugin});
+}
+
+TEST_F(NAudioPluginTest, AMissReportsTheModulePath) {
+  TestPlugin top;
+  TestPlugin band("Band 2");
+  band.SetParent(&top);
+  TestParameter gain(&band, "Gain");
+  band.BuildParameterRegistry(false);
+  EXPECT_EQ(Printable(band.GetModulePath()), "Orvela - Band 2");
+  const auto previous = SetSystemExceptionObserver(&RecordLog);
+  gLogged.clear();
+  EXPECT_EQ(band.FindParameter(NString("Mix")), -1);
+  SetSystemExceptionObserver(previous);
+  ASSERT_EQ(gLogged.size(), 1u);
+  EXPECT_EQ(Printable(gLogged[0]),
+            "Parameter doesn't exist! Module 'Orvela - Band 2', parameter 'Mix'");
+}
+
+} // namespace
