@@ -44,7 +44,7 @@ class NResamplerWidthTest : public testing::TestWithParam<DesignCase> {};
 // At 48000 Hz a 1025-tap array holds about 12.5 periods of the width.
 TEST_P(NResamplerWidthTest, WidthShortensTheDesign) {
   NResampler filter;
-  filter.DesignLowPass(GetParam().width, 48000, 1024, GetParam().width, true);
+  filter.DesignLowPass(1000, 48000, 1024, GetParam().width, true);
   ASSERT_EQ(filter.coefficients.Count(), 1025);
   EXPECT_EQ(filter.designLength, GetParam().designLength);
   const int32_t outside = (1025 - filter.designLength) / 2;
@@ -115,9 +115,12 @@ protected:
       std::vector<float> src(x.begin() + at, x.begin() + at + n), dst(n + 1, 99.0f);
       float* out = inPlace ? src.data() : dst.data();
       filter.Process(state, src.data(), out, n);
-      for (int32_t i = 0; i < n; ++i)
+      for (int32_t i = 0; i < n; ++i) {
         ASSERT_NEAR(out[i], expected[at + i], 2e-6) << "sample " << at + i;
-      if (!inPlace) EXPECT_EQ(dst[n], 99.0f); // exactly n written
+      }
+      if (!inPlace) {
+        EXPECT_EQ(dst[n], 99.0f); // exactly n written
+      }
       at += n;
     }
   }
