@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Taps whose window spans `periods` periods of the transition width.
+// The design length for a transition width: about 12.5 periods of it, odd.
 int32_t ShortenedLength(int32_t length, double fs, double width) {
   const double taps = 180 * fs / (width * 14.357078426905355);
   if (!(taps < length)) return length;
