@@ -41,8 +41,10 @@ void FillKaiser(float* w, int32_t n, double attenuation) {
   const double beta = KaiserBeta(attenuation);
   const double norm = BesselI0(beta);
   const double half = n / 2.0;
+  // An odd length centres on its middle sample, so the window is symmetric.
+  const double centre = n % 2 != 0 ? (n - 1) / 2 : half;
   for (int32_t i = 0; i < n; ++i) {
-    const double r = (i - half) * (i - half) / (half * half);
+    const double r = (i - centre) * (i - centre) / (half * half);
     w[i] = static_cast<float>(BesselI0(beta * std::sqrt(std::fmax(0.0, 1 - r))) / norm);
   }
 }

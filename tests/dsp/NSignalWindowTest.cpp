@@ -128,3 +128,12 @@ TEST(NSignalWindowTest, OneValueIsOneForTheTypesDividingByNMinusOne) {
 }
 
 } // namespace
+
+// An odd length centres on its middle sample: the values mirror exactly.
+TEST(NSignalWindowTest, KaiserOfOddLengthIsSymmetric) {
+  NSignalWindow window(kWindowKaiser, 0, 170);
+  window.Create(513, kWindowKaiser, false);
+  EXPECT_FLOAT_EQ(window.Values()[256], 1.0f);
+  for (int i = 0; i < 256; ++i)
+    ASSERT_EQ(window.Values()[i], window.Values()[512 - i]) << i;
+}
