@@ -85,11 +85,26 @@ int32_t NOversampler::GetTailLength() const {
   return linearPhase ? coefficients.Count() / factor : 1024;
 }
 
+namespace {
+
+// Grows block to at least m samples; false when memory runs out (the audio
+// thread then processes the block as silence instead of ending the host).
+bool GrowBlock(NAlignedArray<float>& block, int32_t m) noexcept {
+  if (block.Count() >= m) return true;
+  try {
+    block.SetCount(m);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+} // namespace
+
 int32_t NOversampler::SizeBlocks(ChannelState& state, int32_t n, int32_t factor) noexcept {
   const int32_t m = std::max(n, 0) * factor;
-  state.input.SetCount(m);
-  state.output.SetCount(m);
-  return m;
+  state.length = GrowBlock(state.input, m) && GrowBlock(state.output, m) ? m : 0;
+  return state.length;
 }
 
 void NOversampler::Filter(NResampler::ChannelState& fir, NBiquadState* iir, float* block,
@@ -105,7 +120,7 @@ void NOversampler::Upsample(ChannelState& state, const float* input, int32_t n) 
   const int32_t m = SizeBlocks(state, n, factor);
   float* in = state.input.Items();
   std::fill_n(in, m, 0.0f);
-  if (input) {
+  if (input && m > 0) {
     const auto gain = static_cast<float>(factor);
     for (int32_t i = 0; i < n; ++i)
       in[i * factor] = input[i] * gain;
@@ -116,13 +131,17 @@ void NOversampler::Upsample(ChannelState& state, const float* input, int32_t n) 
 
 void NOversampler::PrepareOutput(ChannelState& state, int32_t n) noexcept {
   const int32_t m = std::max(n, 0) * factor;
-  state.output.SetCount(m);
-  std::fill_n(state.output.Items(), m, 0.0f);
+  state.length = GrowBlock(state.output, m) ? m : 0;
+  std::fill_n(state.output.Items(), state.length, 0.0f);
 }
 
 void NOversampler::Downsample(ChannelState& state, float* output, int32_t n) noexcept {
   if (n <= 0) return;
   const int32_t m = n * factor;
+  if (state.length < m || state.output.Count() < m) {
+    std::fill_n(output, n, 0.0f);
+    return;
+  }
   Filter(state.down, state.iirDown, state.output.Items(), m);
   gSimdKernels.VecGatherStrided(output, state.output.Items(), n, factor);
 }

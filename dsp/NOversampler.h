@@ -23,8 +23,11 @@ public:
     NResampler::ChannelState down;
     NBiquadState iirUp[kSectionCount] = {};
     NBiquadState iirDown[kSectionCount] = {};
-    NAlignedArray<float> input;  // n x factor samples of the current block
-    NAlignedArray<float> output; // n x factor samples the processing writes
+    // The blocks only grow (to the longest block seen), so blocks of varying
+    // size never reallocate on the audio thread; length is the current one.
+    NAlignedArray<float> input;  // length samples of the current block
+    NAlignedArray<float> output; // length samples the processing writes
+    int32_t length = 0;          // n x factor; 0 when a block could not grow
   };
 
   NOversampler();
@@ -44,9 +47,11 @@ public:
   // The channel's oversampled input of n x factor samples; a null input gives
   // silence without advancing the interpolation filter.
   void Upsample(ChannelState& state, const float* input, int32_t n) noexcept;
-  // Sets the oversampled output to n x factor zeros.
+  // Sets the oversampled output to n x factor zeros (the length stays 0 when
+  // the block could not grow).
   void PrepareOutput(ChannelState& state, int32_t n) noexcept;
-  // Filters the oversampled output in place and writes n decimated samples.
+  // Filters the oversampled output in place and writes n decimated samples
+  // (zeros when the block could not grow).
   void Downsample(ChannelState& state, float* output, int32_t n) noexcept;
 
   NBiquadFilter sections[kSectionCount];
@@ -58,7 +63,8 @@ public:
 private:
   void DesignLinearPhase();
   void DesignIir();
-  // Sizes both oversampled arrays to m = n x factor (0 for n below 1); returns m.
+  // Sets the block length to m = n x factor (0 for n below 1), growing both
+  // arrays when m exceeds them; a growth that fails sets 0. Returns the length.
   static int32_t SizeBlocks(ChannelState& state, int32_t n, int32_t factor) noexcept;
   void Filter(NResampler::ChannelState& fir, NBiquadState* iir, float* block, int32_t m) noexcept;
 };

@@ -17,7 +17,7 @@ std::vector<float> RoundTrip(NOversampler& oversampler, const std::vector<float>
   std::vector<float> y(x.size());
   for (size_t at = 0; at + block <= x.size(); at += block) {
     oversampler.Upsample(state, x.data() + at, block);
-    std::copy_n(state.input.Items(), state.input.Count(), state.output.Items());
+    std::copy_n(state.input.Items(), state.length, state.output.Items());
     oversampler.Downsample(state, y.data() + at, block);
   }
   return y;
@@ -104,7 +104,7 @@ TEST(NOversamplerTest, SetupRefusesRepeatsAndBadRates) {
   EXPECT_EQ(oversampler.factor, 1);
   EXPECT_FALSE(oversampler.Setup(44100, -3, true));
   oversampler.Upsample(state, x.data(), 64);
-  EXPECT_EQ(state.input.Count(), 64);
+  EXPECT_EQ(state.length, 64);
   EXPECT_EQ(state.input[0], 0.5f);
 }
 
@@ -145,10 +145,9 @@ TEST(NOversamplerTest, NullInputGivesSilenceWithoutAdvancingTheFilter) {
   std::vector<float> x(100, 0.25f);
   oversampler.Upsample(state, x.data(), 100);
   const int32_t queuedIn = state.up.input.Count(), queuedOut = state.up.output.Count();
-  std::fill_n(state.input.Items(), state.input.Count(), 9.0f);
+  std::fill_n(state.input.Items(), state.length, 9.0f);
   oversampler.Upsample(state, nullptr, 64);
-  EXPECT_EQ(state.input.Count(), 128);
-  EXPECT_EQ(state.output.Count(), 128);
+  EXPECT_EQ(state.length, 128);
   for (int32_t i = 0; i < 128; ++i) {
     ASSERT_EQ(state.input[i], 0.0f);
     ASSERT_EQ(state.output[i], 0.0f);
@@ -157,13 +156,13 @@ TEST(NOversamplerTest, NullInputGivesSilenceWithoutAdvancingTheFilter) {
   EXPECT_EQ(state.up.output.Count(), queuedOut);
 
   oversampler.Upsample(state, x.data(), 0); // n = 0: empty blocks, filters untouched
-  EXPECT_EQ(state.input.Count(), 0);
+  EXPECT_EQ(state.length, 0);
   EXPECT_EQ(state.up.input.Count(), queuedIn);
   float sentinel = 3;
   oversampler.Downsample(state, &sentinel, 0);
   EXPECT_EQ(sentinel, 3);
   oversampler.PrepareOutput(state, 5);
-  EXPECT_EQ(state.output.Count(), 10);
+  EXPECT_EQ(state.length, 10);
 }
 
 TEST(NOversamplerTest, ResetKeepsQueueStorage) {
@@ -201,6 +200,8 @@ TEST(NOversamplerTest, OneTapFilterStillRuns) {
   EXPECT_EQ(y.size(), 16u);
 }
 
+// Hosts pass blocks of any size up to the largest announced: once a few
+// blocks have sized the arrays and queues, varying blocks allocate nothing.
 TEST(NOversamplerTest, SteadyBlocksAllocateNothing) {
   for (bool linearPhase : {true, false}) {
     NOversampler oversampler;
@@ -208,17 +209,21 @@ TEST(NOversamplerTest, SteadyBlocksAllocateNothing) {
     NOversampler::ChannelState state;
     oversampler.ResetChannel(state);
     std::vector<float> x(512, 0.3f), y(512);
-    auto block = [&] {
-      oversampler.Upsample(state, x.data(), 512);
-      oversampler.Upsample(state, nullptr, 512);
-      oversampler.PrepareOutput(state, 512);
-      oversampler.Downsample(state, y.data(), 512);
+    auto block = [&](int32_t n) {
+      oversampler.Upsample(state, x.data(), n);
+      oversampler.Upsample(state, nullptr, n);
+      oversampler.PrepareOutput(state, n);
+      oversampler.Downsample(state, y.data(), n);
+    };
+    auto blocks = [&] {
+      for (int32_t n : {512, 100, 37, 1, 256, 0})
+        block(n);
     };
     for (int32_t i = 0; i < 4; ++i)
-      block();
+      blocks();
     const int64_t count = allocationtest::AllocationsDuring([&] {
       for (int32_t i = 0; i < 16; ++i)
-        block();
+        blocks();
     });
     EXPECT_EQ(count, 0) << linearPhase;
   }
