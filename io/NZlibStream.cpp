@@ -3,7 +3,6 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
-#include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NScrambler.h"
 
 namespace {
@@ -57,7 +56,7 @@ public:
 
   // The key starts afresh with every codec, that is with every Attach.
   void FilterCompressed(uint8_t* bytes, int32_t count) override {
-    if (mScramble) gSimdKernels.ScrambleBytes(bytes, count, &mScrambleKey);
+    if (mScramble) ScrambleBytes(bytes, count, &mScrambleKey);
   }
 
   bool ChangesCompressed() const override { return mScramble; }

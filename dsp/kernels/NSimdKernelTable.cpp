@@ -5,6 +5,7 @@
 
 #include "dsp/kernels/NFixedPointRamp.h"
 #include "dsp/kernels/NKernelVariants.h"
+#include "io/NScrambler.h"
 #include "text/NInstructionSet.h"
 
 namespace {
@@ -308,6 +309,11 @@ struct NKernelBinding<R (*)(Args...)> {
       &NKernelBinding<name##Fn>::Resolve<&NSimdKernelTable::name, sse2, avx2, avx512>},
 
 constinit NSimdKernelTable gSimdKernels = {N_SIMD_KERNEL_SLOTS(N_RESERVED_SLOT, N_INITIAL_SLOT)};
+
+// The compressed streams' entry to slot 154 (io/NScrambler.h).
+void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
+  gSimdKernels.ScrambleBytes(buffer, length, key);
+}
 
 #undef N_RESERVED_SLOT
 #undef N_INITIAL_SLOT
