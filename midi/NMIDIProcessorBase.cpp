@@ -243,6 +243,7 @@ void NMIDIProcessorBase::ProcessSustain(int32_t position, double time, int32_t, 
             if (sustainedOffs[ch][n] <= 0) continue;
             const int32_t owed = sustainedOffs[ch][n] - sostenutoLatched[ch][n];
             sustainedOffs[ch][n] = 0;
+            UpdateNoteSums(n); // also when the sostenuto pedal keeps every note
             ReleaseHeldNote(position, time, ch, n, owed);
           }
         }

@@ -188,6 +188,22 @@ TEST(NMIDIProcessor, APedalReleaseKeepsTheChannelCountTheSumOfItsNotes) {
                  "N0:60on/1 a2 c2");
 }
 
+// The sostenuto pedal latched the note the sustain pedal deferred: releasing
+// the sustain pedal owes nothing, yet the deferred count is gone from the sums.
+TEST(NMIDIProcessor, ASustainReleaseUnderSostenutoClearsTheDeferredSum) {
+  std::string log;
+  Recorder processor(log, "");
+  processor.Send(0x90, 62, 100);
+  processor.Send(0xB0, 64, 127);
+  processor.Send(0x80, 62, 0);
+  processor.Send(0xB0, 66, 64);
+  processor.Send(0xB0, 64, 0);
+  EXPECT_EQ(processor.sustainedOffs[0][62], 0);
+  EXPECT_EQ(processor.sumSustainedOffs[62], 0);
+  EXPECT_EQ(processor.active[0][62], 1); // still held by the sostenuto pedal
+  EXPECT_EQ(processor.sumActive[62], 1);
+}
+
 TEST(NMIDIProcessor, EventTimeFollowsTheTransport) {
   struct Timed : NMIDIProcessor {
     void ProcessNote(NMIDINoteEvent& event) override { time = event.time; }
