@@ -8,7 +8,9 @@
 namespace {
 
 uint32_t g_fakeTime = 0;
-uint32_t ReadFakeTime() { return g_fakeTime; }
+uint32_t ReadFakeTime() {
+  return g_fakeTime;
+}
 
 TEST(MillisecondClock, FollowsTheMonotonicClock) {
   const uint32_t before = GetMillisecondTime();
@@ -40,13 +42,12 @@ TEST(MillisecondClock, DifferencesAreSignedAndSurviveTheWrap) {
     int32_t expected;
   };
   const Case cases[] = {
-      {1000, 0, 1000},
-      {0, 1000, -1000},
-      {5, 0xfffffffbu, 10},  // across the wrap
-      {0xfffffffbu, 5, -10},
-      {0x7fffffffu, 0, INT32_MAX},
+      {1000, 0, 1000},       {0, 1000, -1000},
+      {5, 0xfffffffbu, 10}, // across the wrap
+      {0xfffffffbu, 5, -10}, {0x7fffffffu, 0, INT32_MAX},
   };
-  for (const Case& c : cases) EXPECT_EQ(ElapsedMilliseconds(c.later, c.earlier), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(ElapsedMilliseconds(c.later, c.earlier), c.expected);
 }
 
-}  // namespace
+} // namespace
