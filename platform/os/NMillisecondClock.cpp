@@ -15,9 +15,11 @@ uint32_t ReadMonotonicMilliseconds() {
 
 std::atomic<NMillisecondClockFunction> g_clock{&ReadMonotonicMilliseconds};
 
-}  // namespace
+} // namespace
 
-uint32_t GetMillisecondTime() { return g_clock.load(std::memory_order_acquire)(); }
+uint32_t GetMillisecondTime() {
+  return g_clock.load(std::memory_order_acquire)();
+}
 
 int32_t ElapsedMilliseconds(uint32_t later, uint32_t earlier) {
   return static_cast<int32_t>(later - earlier);
