@@ -292,6 +292,7 @@ void NAudioPlugin::Setup_Locked() {
   mLastBlockPosition = -1;
   SetupChannelCounts();
   SetupOversampler(true);
+  UpdateModulationFlags();
   SetupProcessing();
   OnReset();
   mResetPending = false;
@@ -446,4 +447,43 @@ void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& li
 
 void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
   ResizeOwned(mOversamplerStates, count, shrink);
+}
+
+void NAudioPlugin::UpdateModulationFlags() {
+  mMultiParameterLinkSetup = std::any_of(mMultiParameters.begin(), mMultiParameters.end(),
+                                         [](const auto& item) { return item->HasActiveLink(); });
+  mPerBlockModulators = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && item->RunsPerBlock();
+  });
+}
+
+bool NAudioPlugin::AnyModulatorDue() const {
+  if (!ModulatorsCreated() || !mPerBlockModulators) return false;
+  return std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && !item->IsSuspended() && !item->IsBypassed();
+  });
+}
+
+// Sets this block's multiparameter flags; true when a link is active.
+bool NAudioPlugin::CheckMultiParameterLinks() {
+  mMultiParameterFlags[0] = mMultiParameterFlags[1] = false;
+  if (!mMultiParameterLinkSetup) return false;
+  bool due = false;
+  for (const auto& item : mMultiParameters) {
+    if (item->HasActiveLink()) due = mMultiParameterFlags[0] = mMultiParameterFlags[1] = true;
+    if (item->GetKind() == NPluginMultiParameter::kKindFour) mMultiParameterFlags[1] = true;
+  }
+  return due;
+}
+
+void NAudioPlugin::PrepareModulation() {
+  const bool modulatorsDue = AnyModulatorDue();
+  const bool linksDue = CheckMultiParameterLinks();
+  const NPluginSharedRecord& shared = GetSharedRecord();
+  // Held at 1, so a stored 0 never asks for empty modulation blocks.
+  int32_t limit = std::max(shared.maxLFOBlockSize, 1);
+  if (mOffline) limit = std::min(limit, std::max(shared.maxLFOBlockSizeOffline, 1));
+  const int32_t capped = std::min(limit, mMaxBlockLength);
+  mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : mMaxBlockLength;
+  mModulationBlockLengths[1] = capped;
 }

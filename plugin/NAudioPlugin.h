@@ -108,6 +108,8 @@ public:
   int32_t GetLatency();
   int32_t GetReportedLatency();
   int32_t GetHostTailSamples();
+  // The two modulation block lengths of the coming block.
+  virtual void PrepareModulation();
   void SetupOversampler(bool rebuild);
   void SetupLatencyBuffers();
   // Grow by appending zeroed objects; with shrink a smaller count destroys the
@@ -229,6 +231,10 @@ public:
   int32_t GetOversamplerStateCount() const {
     return static_cast<int32_t>(mOversamplerStates.size());
   }
+  int32_t GetFirstModulationBlockLength() const { return mModulationBlockLengths[0]; }
+  int32_t GetSecondModulationBlockLength() const { return mModulationBlockLengths[1]; }
+  bool IsMultiParameterLinkActive() const { return mMultiParameterFlags[0]; }
+  bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
   bool IsAsleep() const { return mAsleep; }
@@ -278,6 +284,9 @@ private:
   void CountEnabledChannels(int32_t& channelsUsed);
   int32_t GetTotalLatency(int32_t internalLatency);
   NOversampler& EnsureOversampler();
+  void UpdateModulationFlags();
+  bool AnyModulatorDue() const;
+  bool CheckMultiParameterLinks();
 
   int32_t mHostChannels = 2;
   int32_t mChannelMode = 0;
@@ -299,4 +308,11 @@ private:
   int32_t mSleepCountdown = 0;
   bool mAsleep = false;
   bool mResetPending = false;
+  // From the last set-up: a multiparameter has an active link; an enabled
+  // modulator runs per block.
+  bool mMultiParameterLinkSetup = false;
+  bool mPerBlockModulators = false;
+  // Link active, kind 4 present (this block).
+  bool mMultiParameterFlags[2] = {false, false};
+  int32_t mModulationBlockLengths[2] = {1024, 1024};
 };

@@ -519,4 +519,68 @@ TEST_F(NAudioPluginSetupTest, ResizersGrowAndShrinkOnRequest) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+struct StateModulator : FakeModulator {
+  bool IsEnabled() const override { return enabled; }
+  bool IsSuspended() const override { return suspended; }
+  bool RunsPerBlock() const override { return true; }
+  bool enabled = true, suspended = false;
+};
+
+struct LinkMultiParameter : FakeMultiParameter {
+  bool HasActiveLink() const override { return active; }
+  int32_t GetKind() const override { return kind; }
+  bool active = false;
+  int32_t kind = 0;
+};
+
+TEST_F(NAudioPluginSetupTest, PrepareModulationShortensBlocksOnlyWhenSomethingIsDue) {
+  auto plugin = MakePlugin();
+  plugin->CreateModulators(1); // marks the modulators as created
+  plugin->GetModulators().clear();
+  auto modulator = std::make_unique<StateModulator>();
+  StateModulator& lfo = *modulator;
+  plugin->GetModulators().push_back(std::move(modulator));
+  plugin->SetRequestedMaxBlockLength(1024);
+  plugin->Setup();
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 256);
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 256);
+
+  lfo.suspended = true;
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 1024);
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 256);
+
+  plugin->SetOffline(true);
+  plugin->GetSharedRecord().maxLFOBlockSizeOffline = 0; // held at 1
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 1);
+}
+
+TEST_F(NAudioPluginSetupTest, PrepareModulationFollowsMultiparameterLinks) {
+  auto plugin = MakePlugin();
+  plugin->GetModulators().clear();
+  plugin->GetMultiParameters().clear();
+  auto linked = std::make_unique<LinkMultiParameter>();
+  LinkMultiParameter& link = *linked;
+  link.active = true;
+  plugin->GetMultiParameters().push_back(std::move(linked));
+  auto other = std::make_unique<LinkMultiParameter>();
+  other->kind = 4;
+  plugin->GetMultiParameters().push_back(std::move(other));
+  plugin->SetRequestedMaxBlockLength(100);
+  plugin->GetSharedRecord().maxLFOBlockSize = 32;
+  plugin->Setup();
+  plugin->PrepareModulation();
+  EXPECT_TRUE(plugin->IsMultiParameterLinkActive());
+  EXPECT_TRUE(plugin->IsMultiParameterKindFourPresent());
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 32);
+
+  link.active = false;
+  plugin->PrepareModulation();
+  EXPECT_FALSE(plugin->IsMultiParameterLinkActive());
+  EXPECT_TRUE(plugin->IsMultiParameterKindFourPresent());
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 100);
+}
+
 } // namespace
