@@ -487,3 +487,14 @@ void NAudioPlugin::PrepareModulation() {
   mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : mMaxBlockLength;
   mModulationBlockLengths[1] = capped;
 }
+
+bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
+  child.mConfig.maxChannels = std::min(child.mConfig.maxChannels, mConfig.maxChannels);
+  child.mChannelStride = mChannelStride;
+  const int32_t channels = std::max(mProcessingChannels, child.mConfig.minChannels);
+  child.mHostChannels = child.mProcessingChannels = channels;
+  child.mSampleRate = child.mProcessingRate = mProcessingRate;
+  child.mOffline = mOffline;
+  if (runSetup) child.Setup();
+  return child.mOffline;
+}

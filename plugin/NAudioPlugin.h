@@ -108,6 +108,9 @@ public:
   int32_t GetLatency();
   int32_t GetReportedLatency();
   int32_t GetHostTailSamples();
+  // Passes this plug-in's rate and channel counts down to a child; runs the
+  // child's set-up when asked. Returns the child's offline flag.
+  bool SetupSubPlugin(NAudioPlugin& child, bool runSetup);
   // The two modulation block lengths of the coming block.
   virtual void PrepareModulation();
   void SetupOversampler(bool rebuild);

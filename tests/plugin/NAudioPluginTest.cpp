@@ -583,4 +583,20 @@ TEST_F(NAudioPluginSetupTest, PrepareModulationFollowsMultiparameterLinks) {
   EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 100);
 }
 
+TEST_F(NAudioPluginSetupTest, AChildTakesItsParentsRateAndChannels) {
+  auto parent = MakePlugin(8);
+  parent->GetOversamplingNormal().GetValue().SetIndex(1); // 2x
+  parent->SetHostChannelCount(2);
+  parent->SetOffline(true);
+  parent->Setup();
+  auto child = MakePlugin(16);
+  child->Config().minChannels = 3;
+  EXPECT_TRUE(parent->SetupSubPlugin(*child, true));
+  EXPECT_EQ(child->Config().maxChannels, 8);
+  EXPECT_EQ(child->GetHostChannelCount(), 3);
+  EXPECT_DOUBLE_EQ(child->GetSampleRate(), 96000.0);
+  EXPECT_EQ(child->setups, 1);
+  EXPECT_EQ(child->GetChannelStride(), parent->GetChannelStride());
+}
+
 } // namespace
