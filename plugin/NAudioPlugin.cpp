@@ -48,6 +48,9 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   DeclareStandardParameters();
   GetLatencyChangedEvent().Connect(*this, &NAudioPlugin::OnLatencyChanged);
   GetBlockSizeEvent().Connect(*this, &NAudioPlugin::OnBlockSizeChanged);
+  mOversamplingNormal.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
+  mHQOversampling.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
+  mOversamplingOffline.NotifyEvent().Connect(*this, &NAudioPlugin::OnOfflineOversamplingChanged);
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
@@ -497,4 +500,14 @@ bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
   child.mOffline = mOffline;
   if (runSetup) child.Setup();
   return child.mOffline;
+}
+
+void NAudioPlugin::UpdateLatency() {
+  Setup();
+  mReportedLatency = GetLatency();
+  InvalidateLatency();
+  if (!IsChild()) return;
+  NLatencyChangeData data;
+  data.source = this;
+  GetLatencyChangedEvent().ExecuteImmediately(data);
 }

@@ -105,8 +105,12 @@ public:
   // Arms the processing driver's reset and wakes the plug-in from sleep.
   virtual void Reset();
   // Samples at the host rate.
+  // Sets up again after an oversampling change and keeps the latency to report.
+  void UpdateLatency();
   int32_t GetLatency();
   int32_t GetReportedLatency();
+  // What UpdateLatency last kept.
+  int32_t GetKeptLatency() const { return mReportedLatency; }
   int32_t GetHostTailSamples();
   // Passes this plug-in's rate and channel counts down to a child; runs the
   // child's set-up when asked. Returns the child's offline flag.
@@ -253,6 +257,12 @@ private:
   void DeclareStandardParameters();
   void OnLatencyChanged(NLatencyChangeData& data);
   void OnBlockSizeChanged(NEventData& data) { (void)data, UpdateMaxBlockSize(); }
+  void OnRealtimeOversamplingChanged(NParameterEventData& data) {
+    if ((void)data, !mOffline) UpdateLatency();
+  }
+  void OnOfflineOversamplingChanged(NParameterEventData& data) {
+    if ((void)data, mOffline) UpdateLatency();
+  }
 
   Configuration mConfig;
   NParameterList mOversamplingNormal;
@@ -311,6 +321,7 @@ private:
   int32_t mSleepCountdown = 0;
   bool mAsleep = false;
   bool mResetPending = false;
+  int32_t mReportedLatency = 0;
   // From the last set-up: a multiparameter has an active link; an enabled
   // modulator runs per block.
   bool mMultiParameterLinkSetup = false;

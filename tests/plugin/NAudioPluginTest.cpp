@@ -599,4 +599,22 @@ TEST_F(NAudioPluginSetupTest, AChildTakesItsParentsRateAndChannels) {
   EXPECT_EQ(child->GetChannelStride(), parent->GetChannelStride());
 }
 
+TEST_F(NAudioPluginSetupTest, OversamplingChangesSetUpAgainOnTheirRoad) {
+  auto plugin = MakePlugin();
+  plugin->internalLatency = 800;
+  plugin->GetHQOversampling().SetNormalized(0);
+  plugin->SetOversampling(4);
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 4);
+  EXPECT_EQ(plugin->GetKeptLatency(), 200);
+
+  plugin->SetOffline(true);
+  const int setups = plugin->setups;
+  plugin->SetOversampling(2); // the real-time choice does not matter offline
+  EXPECT_EQ(plugin->setups, setups);
+  plugin->GetOversamplingOffline().GetValue().SetIndex(14); // 1024x
+  plugin->GetOversamplingOffline().SignalChange(false, false, false);
+  EXPECT_EQ(plugin->setups, setups + 1);
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 1024);
+}
+
 } // namespace
