@@ -231,6 +231,8 @@ constexpr int32_t kSurroundMode = 11;
 constexpr int32_t kAmbisonicsMode = 12;
 constexpr int32_t kChannelsUsedByMode[kChannelModes] = {2, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 8, 64};
 constexpr int32_t kChannelLimitOfMode[kChannelModes] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 8, 64};
+constexpr bool kMidSideMode[kChannelModes] = {false, false, false, true, true,  true, false,
+                                              false, false, true,  true, false, false};
 constexpr int32_t kAmbisonicsChannels[7] = {4, 9, 16, 25, 36, 49, 64};
 constexpr int32_t kCustomAmbisonicsOrder = 7;
 constexpr int32_t kMaxCustomAmbisonicsChannels = 64;
@@ -294,8 +296,10 @@ void NAudioPlugin::Setup_Locked() {
   mLastBlockLength = 0;
   mLastBlockPosition = -1;
   SetupChannelCounts();
+  if (!mParent) GetSharedRecord().midSide = kMidSideMode[mEffectiveChannelMode];
   SetupOversampler(true);
   UpdateModulationFlags();
+  ResetAll();
   SetupProcessing();
   OnReset();
   mResetPending = false;

@@ -386,6 +386,7 @@ TEST_F(NAudioPluginSetupTest, ChannelModesSetTheProcessingChannels) {
       {8, 2, 1, 0, 1, 1},      // "Left" uses one channel
       {8, 4, 0, 0, 0, 2},      // "Left + Right" at most two
       {8, 4, 40, 0, 12, 4},    // a mode beyond the table holds at Ambisonics
+      {8, 2, 4, 0, 4, 1},      // "Stereo" of mid and side
   };
   for (const Case& c : cases) {
     auto plugin = MakePlugin(c.maxChannels);
@@ -396,6 +397,7 @@ TEST_F(NAudioPluginSetupTest, ChannelModesSetTheProcessingChannels) {
     plugin->Setup();
     EXPECT_EQ(plugin->GetEffectiveChannelMode(), c.effective) << c.mode << " " << c.order;
     EXPECT_EQ(plugin->GetProcessingChannelCount(), c.processing) << c.mode << " " << c.order;
+    EXPECT_EQ(plugin->GetSharedRecord().midSide, c.mode == 4) << c.mode;
   }
 }
 
