@@ -1,5 +1,7 @@
 #include "plugin/NAudioPlugin.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/NEntryGuard.h"
@@ -46,6 +48,9 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   DeclareStandardParameters();
   GetLatencyChangedEvent().Connect(*this, &NAudioPlugin::OnLatencyChanged);
   GetBlockSizeEvent().Connect(*this, &NAudioPlugin::OnBlockSizeChanged);
+  mOversamplingNormal.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
+  mHQOversampling.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
+  mOversamplingOffline.NotifyEvent().Connect(*this, &NAudioPlugin::OnOfflineOversamplingChanged);
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
@@ -217,4 +222,296 @@ void NAudioPlugin::UpdateMaxBlockSize() {
   else if (channels >= 8)
     length = std::min(length, 512);
   mMaxBlockLength = length;
+}
+
+namespace {
+
+constexpr int32_t kChannelModes = 13;
+constexpr int32_t kSurroundMode = 11;
+constexpr int32_t kAmbisonicsMode = 12;
+constexpr int32_t kChannelsUsedByMode[kChannelModes] = {2, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 8, 64};
+constexpr int32_t kChannelLimitOfMode[kChannelModes] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 8, 64};
+constexpr bool kMidSideMode[kChannelModes] = {false, false, false, true, true,  true, false,
+                                              false, false, true,  true, false, false};
+constexpr int32_t kAmbisonicsChannels[7] = {4, 9, 16, 25, 36, 49, 64};
+constexpr int32_t kCustomAmbisonicsOrder = 7;
+constexpr int32_t kMaxCustomAmbisonicsChannels = 64;
+constexpr int32_t kAsleepMarker = -100000000;
+constexpr uint8_t kSleepAsleepMarker = 0x01;
+constexpr uint8_t kSleepFlagBits12 = 0x06;
+constexpr uint8_t kSleepSetupRunning = 0x08;
+
+int32_t ClampIndex(int32_t value, int32_t low, int32_t high) {
+  return std::clamp(value, low, high);
+}
+
+bool IsSurroundLike(int32_t mode) {
+  return mode == kSurroundMode || mode == kAmbisonicsMode;
+}
+
+int32_t AmbisonicsChannelCount(const NSurroundConfiguration& surround) {
+  const int32_t order = ClampIndex(surround.GetAmbisonicsOrder(), 0, kCustomAmbisonicsOrder);
+  if (order == kCustomAmbisonicsOrder)
+    return ClampIndex(surround.GetCustomAmbisonicsChannels(), 1, kMaxCustomAmbisonicsChannels);
+  return kAmbisonicsChannels[order];
+}
+
+// Appends default-made objects up to count; a smaller count with shrink
+// destroys the surplus and trims the capacity.
+template <class T>
+void ResizeOwned(std::vector<std::unique_ptr<T>>& list, int32_t count, bool shrink) {
+  const auto wanted = static_cast<size_t>(std::max(count, 0));
+  if (wanted > list.size()) {
+    list.reserve(std::bit_ceil(std::max<size_t>(wanted, 2)));
+    while (list.size() < wanted)
+      list.push_back(std::make_unique<T>());
+  } else if (shrink && wanted < list.size()) {
+    list.resize(wanted);
+    list.shrink_to_fit();
+  }
+}
+
+} // namespace
+
+void NAudioPlugin::Setup() {
+  if (mSampleRate < 1 || !Has(mConfig.optionB, 0)) return;
+  NGuardedCall(
+      "NAudioPlugin::Setup",
+      [&] {
+        NScopedLock processing(GetProcessingLock(), true, true);
+        NScopedLock parameter(GetParameterLock(), true, true);
+        mSleepFlags |= kSleepSetupRunning;
+        NGuardedCall(
+            "NAudioPlugin::Setup_Locked", [&] { Setup_Locked(); }, [](NException&) {});
+        mSleepFlags &= static_cast<uint8_t>(~kSleepSetupRunning);
+      },
+      [](NException&) {});
+}
+
+void NAudioPlugin::Setup_Locked() {
+  ChooseOversamplingOnce();
+  UpdateOversamplingFactor();
+  mProcessingRate = mConfig.oversamplingFactor * mSampleRate;
+  SetBaseSampleRate(mProcessingRate);
+  mLastBlockLength = 0;
+  mLastBlockPosition = -1;
+  SetupChannelCounts();
+  if (!mParent) GetSharedRecord().midSide = kMidSideMode[mEffectiveChannelMode];
+  SetupOversampler(true);
+  UpdateModulationFlags();
+  ResetAll();
+  SetupProcessing();
+  OnReset();
+  mResetPending = false;
+  SetupLatencyBuffers();
+  if (Has(mConfig.optionQ, 4) || !mParent) Reset();
+  mSleepCountdown = kAsleepMarker;
+  mSleepFlags |= kSleepAsleepMarker;
+  mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
+  UpdateMaxBlockSize();
+  NAudioPluginBase::Setup_Locked();
+}
+
+// The first set-up finds no previous processing rate, so it chooses 1x.
+void NAudioPlugin::ChooseOversamplingOnce() {
+  if (!Has(mConfig.optionQ, 6) || Has(mConfig.optionQ, 7)) return;
+  Set(mConfig.optionQ, 7, true);
+  const int32_t choice = mProcessingRate > 80000 ? 1 : 0;
+  for (NParameterList* parameter : {&mOversamplingNormal, &mOversamplingOffline}) {
+    if (parameter->GetValue().GetIndex() == choice) continue;
+    parameter->GetValue().SetIndex(choice);
+    parameter->SignalChange(false, false, false);
+  }
+}
+
+void NAudioPlugin::SetupChannelCounts() {
+  const int32_t mode = ClampIndex(mChannelMode, 0, kChannelModes - 1);
+  mEffectiveChannelMode = IsSurroundLike(mode) && mConfig.maxChannels < 3 ? 0 : mode;
+  int32_t used = kChannelsUsedByMode[mEffectiveChannelMode];
+  int32_t processing = std::min(mHostChannels, kChannelLimitOfMode[mEffectiveChannelMode]);
+  if (IsSurroundLike(mEffectiveChannelMode)) {
+    if (IsChild()) {
+      used = processing = mHostChannels;
+    } else {
+      used = mEffectiveChannelMode == kAmbisonicsMode ? AmbisonicsChannelCount(mSurround) : 8;
+      processing = std::min(used, mHostChannels);
+      mChannelStride = std::max(mHostChannels, 2);
+    }
+    // The per-channel settings hold no more than the maximum channel count.
+    processing = std::min(processing, mSurround.GetEnabled().Count());
+    CountEnabledChannels(used);
+  }
+  mChannelsUsed = used;
+  mProcessingChannels = std::min(processing, used);
+}
+
+void NAudioPlugin::CountEnabledChannels(int32_t& channelsUsed) {
+  NSmallArray<uint8_t, 8>& enabled = mSurround.GetEnabled();
+  NSmallArray<uint8_t, 8>& copy = mSurround.GetSetupEnabled();
+  int32_t count = 0;
+  for (int32_t i = 0; i < enabled.Count(); ++i) {
+    copy[i] = enabled[i];
+    if (i < channelsUsed && i < mHostChannels && enabled[i] != 0) ++count;
+  }
+  if (count == 0 && enabled.Count() > 0) {
+    enabled[0] = copy[0] = 1;
+    count = 1;
+  }
+  channelsUsed = std::min(channelsUsed, count);
+}
+
+void NAudioPlugin::UpdateOversamplingFactor() {
+  int32_t index = mOversamplingNormal.GetValue().GetIndex();
+  if (mOffline) index = std::max(index, mOversamplingOffline.GetValue().GetIndex());
+  mConfig.oversamplingFactor = kOversamplingFactors[ClampIndex(index, 0, kOversamplingChoices - 1)];
+}
+
+void NAudioPlugin::SetOversampling(int32_t factor) {
+  const auto wanted = static_cast<uint32_t>(factor);
+  int32_t index = 0;
+  if (wanted >= 2) {
+    while (index < kOversamplingChoices &&
+           static_cast<uint32_t>(kOversamplingFactors[index]) < wanted)
+      ++index;
+    if (index == kOversamplingChoices) index = 0;
+  }
+  NValueList& value = mOversamplingNormal.GetValue();
+  const int32_t old = value.GetIndex();
+  value.SetIndex(index);
+  value.Validate();
+  if (value.GetIndex() != old) mOversamplingNormal.SignalChange(false, false, false);
+}
+
+void NAudioPlugin::Reset() {
+  const bool keepsSleeping = Has(mConfig.optionQ, 2);
+  Set(mConfig.optionQ, 3, keepsSleeping);
+  if (keepsSleeping) return;
+  mAsleep = false;
+  mSleepCountdown = static_cast<int32_t>(std::lround(2 * mSampleRate));
+  mSleepFlags &= static_cast<uint8_t>(~kSleepAsleepMarker);
+}
+
+NOversampler& NAudioPlugin::EnsureOversampler() {
+  if (!mOversampler) mOversampler = std::make_unique<NOversampler>();
+  return *mOversampler;
+}
+
+int32_t NAudioPlugin::GetTotalLatency(int32_t internalLatency) {
+  const int32_t factor = mConfig.oversamplingFactor;
+  int32_t total = internalLatency / std::max(factor, 1);
+  if (factor >= 2) total += EnsureOversampler().GetLatency();
+  return total;
+}
+
+int32_t NAudioPlugin::GetLatency() {
+  return GetTotalLatency(GetInternalLatency());
+}
+
+int32_t NAudioPlugin::GetReportedLatency() {
+  return mLatencyReporting ? GetLatency() : 0;
+}
+
+int32_t NAudioPlugin::GetHostTailSamples() {
+  const int32_t tail = GetTailSamples();
+  const int32_t factor = mConfig.oversamplingFactor;
+  if (tail < 0) return -1;
+  if (factor < 2) return tail;
+  return tail / factor + EnsureOversampler().GetTailLength();
+}
+
+void NAudioPlugin::SetupOversampler(bool rebuild) {
+  const int32_t factor = mConfig.oversamplingFactor;
+  if (factor <= 1) {
+    mOversamplingOffset = 0;
+    return;
+  }
+  NOversampler& oversampler = EnsureOversampler();
+  if (!rebuild) return;
+  NScopedLock parameter(GetParameterLock(), true, true);
+  oversampler.Setup(mSampleRate, factor, mHQOversampling.GetState());
+  mOversamplingOffset = factor * oversampler.GetLatency() / 2;
+  const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
+  ResizeOversamplerStates(buses * mProcessingChannels, true);
+  for (auto& state : mOversamplerStates)
+    oversampler.ResetChannel(*state);
+}
+
+void NAudioPlugin::SetupLatencyBuffers() {
+  const int32_t total = GetTotalLatency(GetInternalLatency());
+  const int32_t smallerBuses = std::min(GetInputBusCount(), GetOutputBusCount());
+  const int32_t surplus = std::max(mHostChannels - mProcessingChannels, 0) * smallerBuses;
+  ResizeDelayLines(mSurplusLines, total != 0 ? surplus : 0, true);
+  ResizeDelayLines(mDryLines, total >= 1 ? mProcessingChannels * smallerBuses : 0, true);
+  for (auto* lines : {&mSurplusLines, &mDryLines})
+    for (auto& line : *lines)
+      line->SetLength(total);
+}
+
+void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,
+                                    bool shrink) {
+  ResizeOwned(lines, count, shrink);
+}
+
+void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
+  ResizeOwned(mOversamplerStates, count, shrink);
+}
+
+void NAudioPlugin::UpdateModulationFlags() {
+  mMultiParameterLinkSetup = std::any_of(mMultiParameters.begin(), mMultiParameters.end(),
+                                         [](const auto& item) { return item->HasActiveLink(); });
+  mPerBlockModulators = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && item->RunsPerBlock();
+  });
+}
+
+bool NAudioPlugin::AnyModulatorDue() const {
+  if (!ModulatorsCreated() || !mPerBlockModulators) return false;
+  return std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && !item->IsSuspended() && !item->IsBypassed();
+  });
+}
+
+// Sets this block's multiparameter flags; true when a link is active.
+bool NAudioPlugin::CheckMultiParameterLinks() {
+  mMultiParameterFlags[0] = mMultiParameterFlags[1] = false;
+  if (!mMultiParameterLinkSetup) return false;
+  bool due = false;
+  for (const auto& item : mMultiParameters) {
+    if (item->HasActiveLink()) due = mMultiParameterFlags[0] = mMultiParameterFlags[1] = true;
+    if (item->GetKind() == NPluginMultiParameter::kKindFour) mMultiParameterFlags[1] = true;
+  }
+  return due;
+}
+
+void NAudioPlugin::PrepareModulation() {
+  const bool modulatorsDue = AnyModulatorDue();
+  const bool linksDue = CheckMultiParameterLinks();
+  const NPluginSharedRecord& shared = GetSharedRecord();
+  // Held at 1, so a stored 0 never asks for empty modulation blocks.
+  int32_t limit = std::max(shared.maxLFOBlockSize, 1);
+  if (mOffline) limit = std::min(limit, std::max(shared.maxLFOBlockSizeOffline, 1));
+  const int32_t capped = std::min(limit, mMaxBlockLength);
+  mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : mMaxBlockLength;
+  mModulationBlockLengths[1] = capped;
+}
+
+bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
+  child.mConfig.maxChannels = std::min(child.mConfig.maxChannels, mConfig.maxChannels);
+  child.mChannelStride = mChannelStride;
+  const int32_t channels = std::max(mProcessingChannels, child.mConfig.minChannels);
+  child.mHostChannels = child.mProcessingChannels = channels;
+  child.mSampleRate = child.mProcessingRate = mProcessingRate;
+  child.mOffline = mOffline;
+  if (runSetup) child.Setup();
+  return child.mOffline;
+}
+
+void NAudioPlugin::UpdateLatency() {
+  Setup();
+  mReportedLatency = GetLatency();
+  InvalidateLatency();
+  if (!IsChild()) return;
+  NLatencyChangeData data;
+  data.source = this;
+  GetLatencyChangedEvent().ExecuteImmediately(data);
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/NDelayLine.h"
+#include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
 #include "plugin/NAudioPluginBase.h"
@@ -91,6 +93,37 @@ public:
   // channel counts.
   virtual void UpdateMaxBlockSize();
   virtual void DestroyEditorContents() {}
+
+  // Set-up under both locks (processing, then parameter); nothing before a
+  // sample rate or before Initialize. Lets no exception out.
+  virtual void Setup();
+  // The set-up itself; callers hold both locks.
+  void Setup_Locked() override;
+  virtual void UpdateOversamplingFactor();
+  // Selects the smallest oversampling choice not below factor (1x above 1024).
+  void SetOversampling(int32_t factor);
+  // Arms the processing driver's reset and wakes the plug-in from sleep.
+  virtual void Reset();
+  // Samples at the host rate.
+  // Sets up again after an oversampling change and keeps the latency to report.
+  void UpdateLatency();
+  int32_t GetLatency();
+  int32_t GetReportedLatency();
+  // What UpdateLatency last kept.
+  int32_t GetKeptLatency() const { return mReportedLatency; }
+  int32_t GetHostTailSamples();
+  // Passes this plug-in's rate and channel counts down to a child; runs the
+  // child's set-up when asked. Returns the child's offline flag.
+  bool SetupSubPlugin(NAudioPlugin& child, bool runSetup);
+  // The two modulation block lengths of the coming block.
+  virtual void PrepareModulation();
+  void SetupOversampler(bool rebuild);
+  void SetupLatencyBuffers();
+  // Grow by appending zeroed objects; with shrink a smaller count destroys the
+  // surplus.
+  static void ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,
+                               bool shrink);
+  void ResizeOversamplerStates(int32_t count, bool shrink);
 
   // What the derived classes answer; the bodies here are the plain plug-in's.
   virtual void OnReset() {}
@@ -186,6 +219,34 @@ public:
   NPluginArpeggiator* GetArpeggiator() const { return mArpeggiator.get(); }
   NPluginParamLock* GetParameterLockList() const { return mParamLock.get(); }
   NPluginEditorWindow* GetEditorWindow() const { return mEditorWindow.get(); }
+
+  // Set-up inputs and results.
+  int32_t GetHostChannelCount() const { return mHostChannels; }
+  void SetHostChannelCount(int32_t count) { mHostChannels = count; }
+  int32_t GetChannelMode() const { return mChannelMode; }
+  void SetChannelMode(int32_t mode) { mChannelMode = mode; }
+  int32_t GetEffectiveChannelMode() const { return mEffectiveChannelMode; }
+  int32_t GetChannelsUsed() const { return mChannelsUsed; }
+  int32_t GetChannelStride() const { return mChannelStride; }
+  bool IsOffline() const { return mOffline; }
+  void SetOffline(bool offline) { mOffline = offline; }
+  bool IsLatencyReportingOn() const { return mLatencyReporting; }
+  void SetLatencyReporting(bool on) { mLatencyReporting = on; }
+  double GetProcessingRate() const { return mProcessingRate; }
+  NOversampler* GetOversampler() const { return mOversampler.get(); }
+  int32_t GetOversamplingOffset() const { return mOversamplingOffset; }
+  int32_t GetOversamplerStateCount() const {
+    return static_cast<int32_t>(mOversamplerStates.size());
+  }
+  int32_t GetFirstModulationBlockLength() const { return mModulationBlockLengths[0]; }
+  int32_t GetSecondModulationBlockLength() const { return mModulationBlockLengths[1]; }
+  bool IsMultiParameterLinkActive() const { return mMultiParameterFlags[0]; }
+  bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
+  int32_t GetSleepCountdown() const { return mSleepCountdown; }
+  uint8_t GetSleepFlags() const { return mSleepFlags; }
+  bool IsAsleep() const { return mAsleep; }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
   void SetMeterLevel(double level) { mMeterLevel = level; }
   void SetEditorWindow(std::unique_ptr<NPluginEditorWindow> window) {
@@ -196,6 +257,12 @@ private:
   void DeclareStandardParameters();
   void OnLatencyChanged(NLatencyChangeData& data);
   void OnBlockSizeChanged(NEventData& data) { (void)data, UpdateMaxBlockSize(); }
+  void OnRealtimeOversamplingChanged(NParameterEventData& data) {
+    if ((void)data, !mOffline) UpdateLatency();
+  }
+  void OnOfflineOversamplingChanged(NParameterEventData& data) {
+    if ((void)data, mOffline) UpdateLatency();
+  }
 
   Configuration mConfig;
   NParameterList mOversamplingNormal;
@@ -224,4 +291,42 @@ private:
   std::unique_ptr<NPluginArpeggiator> mArpeggiator;
   std::unique_ptr<NPluginEditorWindow> mEditorWindow;
   const NPluginSharedBlock* mSharedBlock = nullptr;
+
+  void ChooseOversamplingOnce();
+  void SetupChannelCounts();
+  void CountEnabledChannels(int32_t& channelsUsed);
+  int32_t GetTotalLatency(int32_t internalLatency);
+  NOversampler& EnsureOversampler();
+  void UpdateModulationFlags();
+  bool AnyModulatorDue() const;
+  bool CheckMultiParameterLinks();
+
+  int32_t mHostChannels = 2;
+  int32_t mChannelMode = 0;
+  int32_t mEffectiveChannelMode = 0;
+  int32_t mChannelsUsed = 2;
+  int32_t mChannelStride = 2;
+  bool mOffline = false;
+  bool mLatencyReporting = true;
+  double mProcessingRate = 0;
+  int32_t mLastBlockLength = 0;
+  int32_t mLastBlockPosition = -1;
+  std::unique_ptr<NOversampler> mOversampler;
+  std::vector<std::unique_ptr<NOversampler::ChannelState>> mOversamplerStates;
+  int32_t mOversamplingOffset = 0;
+  std::vector<std::unique_ptr<NDelayLine>> mSurplusLines;
+  std::vector<std::unique_ptr<NDelayLine>> mDryLines;
+  // Bit 0 asleep marker set, bit 3 a set-up is running.
+  uint8_t mSleepFlags = 0;
+  int32_t mSleepCountdown = 0;
+  bool mAsleep = false;
+  bool mResetPending = false;
+  int32_t mReportedLatency = 0;
+  // From the last set-up: a multiparameter has an active link; an enabled
+  // modulator runs per block.
+  bool mMultiParameterLinkSetup = false;
+  bool mPerBlockModulators = false;
+  // Link active, kind 4 present (this block).
+  bool mMultiParameterFlags[2] = {false, false};
+  int32_t mModulationBlockLengths[2] = {1024, 1024};
 };

@@ -12,7 +12,11 @@ class NAudioPlugin;
 
 class NPluginMultiParameter {
 public:
+  static constexpr int32_t kKindFour = 4;
   virtual ~NPluginMultiParameter() = default;
+  // Whether one of its links moves a target this block.
+  virtual bool HasActiveLink() const { return false; }
+  virtual int32_t GetKind() const { return 0; }
 };
 
 class NPluginModulator {
@@ -22,6 +26,11 @@ public:
   virtual void SetParameterIdBase(int32_t base) = 0;
   // The settings a new modulator starts with.
   virtual void ApplyInitialSettings() = 0;
+  virtual bool IsEnabled() const { return false; }
+  virtual bool IsSuspended() const { return false; }
+  virtual bool IsBypassed() const { return false; }
+  // Computed once per modulation block rather than per sample.
+  virtual bool RunsPerBlock() const { return false; }
 };
 
 class NPluginMIDIController {

@@ -19,6 +19,11 @@ public:
   using BusBuffers = NArray<float*>;
 
   int32_t loadedVersion = 0;
+  // The largest modulator block in real time and when rendering offline.
+  int32_t maxLFOBlockSize = 256;
+  int32_t maxLFOBlockSizeOffline = 2048;
+  // The top plug-in's channel mode works on mid and side signals.
+  bool midSide = false;
   NString replacementLog;
   NString loadMessage;
   NString loadMessageTitle;

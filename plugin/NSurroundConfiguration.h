@@ -20,6 +20,8 @@ public:
   int32_t GetEnabledCount() const { return mEnabledCount; }
   int32_t GetAmbisonicsOrder() const { return mAmbisonicsOrder; }
   int32_t GetCustomAmbisonicsChannels() const { return mCustomAmbisonicsChannels; }
+  void SetAmbisonicsOrder(int32_t order) { mAmbisonicsOrder = order; }
+  void SetCustomAmbisonicsChannels(int32_t count) { mCustomAmbisonicsChannels = count; }
 
 private:
   NSmallArray<uint8_t, 8> mEnabled;

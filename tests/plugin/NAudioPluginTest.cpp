@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "PluginTestSupport.h"
 #include "TestText.h"
 #include "core/NEntryGuard.h"
+#include "core/NException.h"
 
 namespace {
 
@@ -290,6 +293,330 @@ TEST_F(NAudioPluginTest, AMissReportsTheModulePath) {
   ASSERT_EQ(gLogged.size(), 1u);
   EXPECT_EQ(Printable(gLogged[0]),
             "Parameter doesn't exist! Module 'Orvela - Band 2', parameter 'Mix'");
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in with a settable latency and tail that counts its set-ups and can
+// throw from one.
+class SetupPlugin : public TestPlugin {
+public:
+  void Setup_Locked() override {
+    ++setups;
+    parameterLockHeld = !TryLockElsewhere(GetParameterLock());
+    if (throwing == 1) throw NException(NString("Setup"), NString("set-up failed"), 1);
+    if (throwing == 2) throw std::runtime_error("set-up failed");
+    TestPlugin::Setup_Locked();
+  }
+  int32_t GetInternalLatency() override { return internalLatency; }
+  int32_t GetTailSamples() override { return tail; }
+
+  // Whether another thread can take the lock at once (and leaves it again).
+  static bool TryLockElsewhere(NLockable& lock) {
+    bool taken = false;
+    std::thread([&] {
+      taken = lock.Acquire(false, true, false);
+      if (taken) lock.Release(true);
+    }).join();
+    return taken;
+  }
+
+  int setups = 0;
+  int throwing = 0;
+  bool parameterLockHeld = false;
+  int32_t internalLatency = 0;
+  int32_t tail = -1;
+};
+
+class NAudioPluginSetupTest : public NAudioPluginTest {
+protected:
+  // An initialised plug-in at 48 kHz with the given channel limit.
+  std::unique_ptr<SetupPlugin> MakePlugin(int32_t maxChannels = 8) {
+    auto plugin = std::make_unique<SetupPlugin>();
+    plugin->Config().maxChannels = maxChannels;
+    plugin->InitializePlugin();
+    plugin->SetSampleRate(48000);
+    return plugin;
+  }
+};
+
+TEST_F(NAudioPluginSetupTest, SetOversamplingTakesTheSmallestChoiceNotBelowTheFactor) {
+  struct Case {
+    int32_t factor;
+    const char* text;
+  };
+  const Case cases[] = {{3, "3x"},   {9, "16x"},     {1025, "1x"}, {1, "1x"},
+                        {16, "16x"}, {513, "1024x"}, {-1, "1x"}};
+  for (const Case& c : cases) {
+    auto plugin = MakePlugin();
+    plugin->SetOversampling(c.factor);
+    EXPECT_EQ(Printable(plugin->GetOversamplingNormal().GetValueText()), c.text) << c.factor;
+  }
+}
+
+TEST_F(NAudioPluginSetupTest, OfflineRenderingRunsAtTheLargerChoice) {
+  struct Case {
+    int32_t normal, offline;
+    bool rendering;
+    int32_t factor;
+  };
+  for (const Case& c : {Case{3, 1, true, 4}, Case{1, 7, true, 8}, Case{1, 7, false, 2}}) {
+    auto plugin = MakePlugin();
+    plugin->GetOversamplingNormal().GetValue().SetIndex(c.normal);
+    plugin->GetOversamplingOffline().GetValue().SetIndex(c.offline);
+    plugin->SetOffline(c.rendering);
+    plugin->Setup();
+    EXPECT_EQ(plugin->Config().oversamplingFactor, c.factor);
+    EXPECT_DOUBLE_EQ(plugin->GetProcessingRate(), 48000.0 * c.factor);
+    EXPECT_EQ(plugin->GetOversamplerStateCount(), plugin->GetProcessingChannelCount());
+  }
+}
+
+TEST_F(NAudioPluginSetupTest, ChannelModesSetTheProcessingChannels) {
+  struct Case {
+    int32_t maxChannels, host, mode, order, effective, processing;
+  };
+  const Case cases[] = {
+      {2, 2, 11, 0, 0, 2},     // Surround needs more than two channels
+      {8, 6, 11, 0, 11, 6},    // Surround: at most the host's channels
+      {64, 32, 12, 2, 12, 16}, // Ambisonics order 2: 16 of 32
+      {64, 32, 12, 9, 12, 32}, // an order beyond the table holds at the custom count
+      {8, 2, 1, 0, 1, 1},      // "Left" uses one channel
+      {8, 4, 0, 0, 0, 2},      // "Left + Right" at most two
+      {8, 4, 40, 0, 12, 4},    // a mode beyond the table holds at Ambisonics
+      {8, 2, 4, 0, 4, 1},      // "Stereo" of mid and side
+  };
+  for (const Case& c : cases) {
+    auto plugin = MakePlugin(c.maxChannels);
+    plugin->GetSurround().SetAmbisonicsOrder(c.order);
+    plugin->GetSurround().SetCustomAmbisonicsChannels(100); // holds at 64
+    plugin->SetHostChannelCount(c.host);
+    plugin->SetChannelMode(c.mode);
+    plugin->Setup();
+    EXPECT_EQ(plugin->GetEffectiveChannelMode(), c.effective) << c.mode << " " << c.order;
+    EXPECT_EQ(plugin->GetProcessingChannelCount(), c.processing) << c.mode << " " << c.order;
+    EXPECT_EQ(plugin->GetSharedRecord().midSide, c.mode == 4) << c.mode;
+  }
+}
+
+TEST_F(NAudioPluginSetupTest, WithNoChannelEnabledTheFirstIs) {
+  auto plugin = MakePlugin(64);
+  NSmallArray<uint8_t, 8>& enabled = plugin->GetSurround().GetEnabled();
+  for (int32_t i = 0; i < enabled.Count(); ++i)
+    enabled[i] = 0;
+  plugin->GetSurround().SetAmbisonicsOrder(2);
+  plugin->SetHostChannelCount(32);
+  plugin->SetChannelMode(12);
+  plugin->Setup();
+  EXPECT_EQ(enabled[0], 1);
+  EXPECT_EQ(plugin->GetSurround().GetSetupEnabled()[0], 1);
+  EXPECT_EQ(plugin->GetChannelsUsed(), 1);
+  EXPECT_EQ(plugin->GetProcessingChannelCount(), 1);
+}
+
+TEST_F(NAudioPluginSetupTest, LatencyAndTailAtTheHostRate) {
+  auto plugin = MakePlugin();
+  plugin->internalLatency = 1000;
+  plugin->GetOversamplingNormal().GetValue().SetIndex(3); // 4x
+  plugin->GetHQOversampling().SetNormalized(0);
+  plugin->Setup();
+  EXPECT_EQ(plugin->GetLatency(), 250);
+  EXPECT_EQ(plugin->GetHostTailSamples(), -1);
+  plugin->tail = 4000;
+  EXPECT_EQ(plugin->GetHostTailSamples(), 1000 + 1024);
+  plugin->SetLatencyReporting(false);
+  EXPECT_EQ(plugin->GetReportedLatency(), 0);
+  plugin->SetLatencyReporting(true);
+
+  plugin->GetHQOversampling().SetNormalized(1);
+  plugin->Setup();
+  const int32_t filterLatency = plugin->GetOversampler()->GetLatency();
+  EXPECT_GT(filterLatency, 0);
+  EXPECT_EQ(plugin->GetReportedLatency(), 250 + filterLatency);
+  EXPECT_EQ(plugin->GetOversamplingOffset(), 4 * filterLatency / 2);
+}
+
+TEST_F(NAudioPluginSetupTest, DelayLinesKeepUnprocessedAndDryChannelsAligned) {
+  auto plugin = MakePlugin();
+  plugin->SetHostChannelCount(4); // "Left + Right" leaves two channels unprocessed
+  plugin->internalLatency = 100;
+  plugin->Setup();
+  ASSERT_EQ(plugin->GetSurplusLines().size(), 2u);
+  ASSERT_EQ(plugin->GetDryLines().size(), 2u);
+  EXPECT_EQ(plugin->GetSurplusLines()[0]->RequestedLength(), 100);
+  EXPECT_EQ(plugin->GetDryLines()[1]->RequestedLength(), 100);
+
+  plugin->internalLatency = 0;
+  plugin->Setup();
+  EXPECT_TRUE(plugin->GetSurplusLines().empty());
+  EXPECT_TRUE(plugin->GetDryLines().empty());
+}
+
+TEST_F(NAudioPluginSetupTest, ResetWakesThePluginUnlessSleepIsKept) {
+  auto plugin = MakePlugin();
+  plugin->Config().optionQ = 0x0a;
+  plugin->Setup();
+  EXPECT_EQ(plugin->GetSleepCountdown(), -100000000);
+  EXPECT_NE(plugin->GetSleepFlags() & 0x01, 0);
+  plugin->Reset();
+  EXPECT_EQ(plugin->GetSleepCountdown(), 96000);
+  EXPECT_EQ(plugin->GetSleepFlags() & 0x01, 0);
+  EXPECT_EQ(plugin->Config().optionQ, 0x02); // bit 2 copied into bit 3
+
+  plugin->Config().optionQ = 0x04;
+  plugin->Setup();
+  plugin->Reset();
+  EXPECT_EQ(plugin->Config().optionQ, 0x0c);
+  EXPECT_EQ(plugin->GetSleepCountdown(), -100000000);
+}
+
+TEST_F(NAudioPluginSetupTest, TheAutomaticOversamplingChoiceIsMadeOnce) {
+  auto plugin = MakePlugin();
+  plugin->Config().optionQ |= 0x40;
+  plugin->GetOversamplingNormal().GetValue().SetIndex(3);
+  plugin->Setup();
+  EXPECT_EQ(plugin->GetOversamplingNormal().GetValue().GetIndex(), 0); // no earlier rate
+  EXPECT_NE(plugin->Config().optionQ & 0x80, 0);
+  plugin->GetOversamplingNormal().GetValue().SetIndex(3);
+  plugin->Setup();
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 4);
+}
+
+TEST_F(NAudioPluginSetupTest, SetupSkipsAPluginWithoutRateOrInitialisation) {
+  SetupPlugin uninitialised;
+  uninitialised.SetSampleRate(48000);
+  uninitialised.Setup();
+  EXPECT_EQ(uninitialised.setups, 0);
+  auto plugin = MakePlugin();
+  plugin->SetSampleRate(0.5);
+  plugin->Setup();
+  EXPECT_EQ(plugin->setups, 0);
+  plugin->SetSampleRate(44100);
+  plugin->Setup();
+  EXPECT_EQ(plugin->setups, 1);
+  EXPECT_TRUE(plugin->parameterLockHeld);
+}
+
+TEST_F(NAudioPluginSetupTest, AThrowingSetupFreesTheLocks) {
+  for (int throwing : {1, 2}) {
+    auto plugin = MakePlugin();
+    plugin->throwing = throwing;
+    plugin->Setup();
+    EXPECT_EQ(plugin->setups, 1);
+    EXPECT_TRUE(SetupPlugin::TryLockElsewhere(plugin->GetProcessingLock()));
+    EXPECT_TRUE(SetupPlugin::TryLockElsewhere(plugin->GetParameterLock()));
+    EXPECT_EQ(plugin->GetSleepFlags() & 0x08, 0);
+  }
+}
+
+TEST_F(NAudioPluginSetupTest, ResizersGrowAndShrinkOnRequest) {
+  std::vector<std::unique_ptr<NDelayLine>> lines;
+  NAudioPlugin::ResizeDelayLines(lines, 3, false);
+  EXPECT_EQ(lines.size(), 3u);
+  NAudioPlugin::ResizeDelayLines(lines, 1, false);
+  EXPECT_EQ(lines.size(), 3u);
+  NAudioPlugin::ResizeDelayLines(lines, 1, true);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+struct StateModulator : FakeModulator {
+  bool IsEnabled() const override { return enabled; }
+  bool IsSuspended() const override { return suspended; }
+  bool RunsPerBlock() const override { return true; }
+  bool enabled = true, suspended = false;
+};
+
+struct LinkMultiParameter : FakeMultiParameter {
+  bool HasActiveLink() const override { return active; }
+  int32_t GetKind() const override { return kind; }
+  bool active = false;
+  int32_t kind = 0;
+};
+
+TEST_F(NAudioPluginSetupTest, PrepareModulationShortensBlocksOnlyWhenSomethingIsDue) {
+  auto plugin = MakePlugin();
+  plugin->CreateModulators(1); // marks the modulators as created
+  plugin->GetModulators().clear();
+  auto modulator = std::make_unique<StateModulator>();
+  StateModulator& lfo = *modulator;
+  plugin->GetModulators().push_back(std::move(modulator));
+  plugin->SetRequestedMaxBlockLength(1024);
+  plugin->Setup();
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 256);
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 256);
+
+  lfo.suspended = true;
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 1024);
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 256);
+
+  plugin->SetOffline(true);
+  plugin->GetSharedRecord().maxLFOBlockSizeOffline = 0; // held at 1
+  plugin->PrepareModulation();
+  EXPECT_EQ(plugin->GetSecondModulationBlockLength(), 1);
+}
+
+TEST_F(NAudioPluginSetupTest, PrepareModulationFollowsMultiparameterLinks) {
+  auto plugin = MakePlugin();
+  plugin->GetModulators().clear();
+  plugin->GetMultiParameters().clear();
+  auto linked = std::make_unique<LinkMultiParameter>();
+  LinkMultiParameter& link = *linked;
+  link.active = true;
+  plugin->GetMultiParameters().push_back(std::move(linked));
+  auto other = std::make_unique<LinkMultiParameter>();
+  other->kind = 4;
+  plugin->GetMultiParameters().push_back(std::move(other));
+  plugin->SetRequestedMaxBlockLength(100);
+  plugin->GetSharedRecord().maxLFOBlockSize = 32;
+  plugin->Setup();
+  plugin->PrepareModulation();
+  EXPECT_TRUE(plugin->IsMultiParameterLinkActive());
+  EXPECT_TRUE(plugin->IsMultiParameterKindFourPresent());
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 32);
+
+  link.active = false;
+  plugin->PrepareModulation();
+  EXPECT_FALSE(plugin->IsMultiParameterLinkActive());
+  EXPECT_TRUE(plugin->IsMultiParameterKindFourPresent());
+  EXPECT_EQ(plugin->GetFirstModulationBlockLength(), 100);
+}
+
+TEST_F(NAudioPluginSetupTest, AChildTakesItsParentsRateAndChannels) {
+  auto parent = MakePlugin(8);
+  parent->GetOversamplingNormal().GetValue().SetIndex(1); // 2x
+  parent->SetHostChannelCount(2);
+  parent->SetOffline(true);
+  parent->Setup();
+  auto child = MakePlugin(16);
+  child->Config().minChannels = 3;
+  EXPECT_TRUE(parent->SetupSubPlugin(*child, true));
+  EXPECT_EQ(child->Config().maxChannels, 8);
+  EXPECT_EQ(child->GetHostChannelCount(), 3);
+  EXPECT_DOUBLE_EQ(child->GetSampleRate(), 96000.0);
+  EXPECT_EQ(child->setups, 1);
+  EXPECT_EQ(child->GetChannelStride(), parent->GetChannelStride());
+}
+
+TEST_F(NAudioPluginSetupTest, OversamplingChangesSetUpAgainOnTheirRoad) {
+  auto plugin = MakePlugin();
+  plugin->internalLatency = 800;
+  plugin->GetHQOversampling().SetNormalized(0);
+  plugin->SetOversampling(4);
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 4);
+  EXPECT_EQ(plugin->GetKeptLatency(), 200);
+
+  plugin->SetOffline(true);
+  const int setups = plugin->setups;
+  plugin->SetOversampling(2); // the real-time choice does not matter offline
+  EXPECT_EQ(plugin->setups, setups);
+  plugin->GetOversamplingOffline().GetValue().SetIndex(14); // 1024x
+  plugin->GetOversamplingOffline().SignalChange(false, false, false);
+  EXPECT_EQ(plugin->setups, setups + 1);
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 1024);
 }
 
 } // namespace
