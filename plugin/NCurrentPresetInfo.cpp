@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kWriting = 1;
-
 // The part of the id after its last "~", or the whole id.
 NString NameFromId(const NString& id) {
   for (int32_t i = id.Length(); i-- > 0;)
@@ -18,7 +16,7 @@ NString NameFromId(const NString& id) {
 
 void StoreCurrentPresetInfo(NCurrentPresetInfo& info, const NStoreContext& context) {
   NXmlElement& element = *context.element;
-  if (context.flags & kWriting) {
+  if (context.IsWriting()) {
     // The name is not stored: reading derives it from the id.
     if (!info.id.IsEmpty()) element.SetAttribute("CurrentPresetID", NVariant(info.id));
     return;

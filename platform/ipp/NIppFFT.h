@@ -1,14 +1,14 @@
 #pragma once
 // The real FFT of the signal-processing library, on FFTW's single-precision
 // plans. A transform of order k (N = 2^k, k >= 1) is set up in caller-owned
-// memory: ippsFFTGetSize_R_32f gives the byte sizes of the specification, of
+// memory: ippsFFTGetSize_R_32f gives the byte sizes of the transform record, of
 // the buffer its initialisation needs and of the work buffer every call needs;
-// ippsFFTInit_R_32f builds the specification in the first; ippsFFTRelease_R_32f
+// ippsFFTInit_R_32f builds the transform record in the first; ippsFFTRelease_R_32f
 // gives back its plans before the caller frees that memory.
 //
 // Spectra are packed as N floats: [Re 0, Re N/2, Re 1, Im 1, ..., Re N/2-1,
 // Im N/2-1]. The forward transform is e^-j and unscaled; the inverse divides by
-// N when the specification was made with IPP_FFT_DIV_INV_BY_N.
+// N when the transform record was made with IPP_FFT_DIV_INV_BY_N.
 //
 // Init and Release plan under one process-wide lock (FFTW's planner is not
 // thread-safe); the transforms take no lock and allocate nothing, so any number
@@ -26,11 +26,11 @@ constexpr int IPP_FFT_NODIV_BY_ANY = 8;
 // ippStsFftFlagErr. The hint is accepted and ignored.
 IppStatus ippsFFTGetSize_R_32f(int order, int flag, IppHintAlgorithm hint, int* pSpecSize,
                                int* pSpecBufferSize, int* pBufferSize);
-// pSpec holds the specification size; pSpecBuffer the init buffer size (may be
+// pSpec holds the transform record's size; pSpecBuffer the init buffer size (may be
 // null when that size is 0). ippStsFftPlanErr when FFTW makes no plan.
 IppStatus ippsFFTInit_R_32f(IppsFFTSpec_R_32f** ppFFTSpec, int order, int flag,
                             IppHintAlgorithm hint, Ipp8u* pSpec, Ipp8u* pSpecBuffer);
-// Destroys the specification's plans; null does nothing.
+// Destroys the transform record's plans; null does nothing.
 void ippsFFTRelease_R_32f(IppsFFTSpec_R_32f* pFFTSpec);
 
 // In place, N floats; pBuffer holds the work buffer size. The buffer needs no
