@@ -191,3 +191,40 @@ TEST(NParameterDouble, StoreConvertedValueConvertsAndLoadsNaNAsTheDefault) {
     EXPECT_TRUE(cutoff.IsApplied());
   }
 }
+
+namespace {
+
+// Adds a constant amount in the frequency domain.
+class HertzModulation : public NParameterModulation {
+public:
+  void Store(const NStoreContext&) override {}
+  bool IsEnabled() const override { return true; }
+  bool HasSources() const override { return true; }
+  int32_t GetDomain() const override { return kFrequencyDomain; }
+  void RenderBlock(float* block, int32_t count) noexcept override {
+    for (int32_t i = 0; i < count; ++i)
+      block[i] = 0.1f;
+  }
+  double GetBlockAmount(const NModulationContext&, int32_t) noexcept override { return 0.1; }
+};
+
+} // namespace
+
+// Per-sample values and the single value map the same way: the curved
+// position, the modulation in Hz, back into the range.
+TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
+  NParameterFrequencyMinText frequency(20.0, 20000.0, "Off");
+  frequency.GetValue().SetValue(1000);
+  frequency.ApplyStoredValue();
+  const NModulationContext context;
+  EXPECT_EQ(frequency.GetModulatedValue(context, 16), 1000);
+  float values[16], scratch[16];
+  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  EXPECT_NEAR(values[15], 1000, 0.01);
+
+  frequency.SetModulation(std::make_unique<HertzModulation>());
+  EXPECT_NEAR(frequency.GetModulatedValue(context, 16), 2000, 1e-6); // 1000 Hz + 0.1 * 10000 Hz
+  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  for (float value : values)
+    EXPECT_NEAR(value, 2000, 0.05);
+}
