@@ -92,6 +92,17 @@ void FillValues(NParameter& parameter, const NModulationContext& context, int32_
     ippsSet_32f(static_cast<float>(parameter.GetModulatedValue(context, samples)), values, samples);
 }
 
+// The parameter's per-sample values in the first stage buffer; null when it
+// is not modulated or the buffers cannot hold the block, which then takes
+// one value.
+float* RenderPerSample(NStageBuffers& buffers, NParameter& parameter,
+                       const NModulationContext& context, int32_t samples) {
+  if (!parameter.GetActiveModulation() || !buffers.Fit(samples)) return nullptr;
+  float* values = buffers.Get(0);
+  parameter.RenderModulatedBlock(context, samples, values, buffers.Get(1));
+  return values;
+}
+
 // The panorama matrix per sample, with k = gain * (1 + (law - 1) |pan|):
 // pan >= 0 moves left into right, pan < 0 right into left. Null gains or
 // laws count as 1.
@@ -138,10 +149,7 @@ void NAudioPlugin::ApplyGain(NAudioPlugin& plugin, const NModulationContext& con
                              float factor, int32_t channelLimit) noexcept {
   const int32_t channels = std::min(channelLimit, plugin.GetProcessingChannelCount());
   if (samples <= 0 || channels <= 0) return;
-  NStageBuffers& buffers = plugin.mStageBuffers;
-  if (gain.GetActiveModulation() && buffers.Fit(samples)) {
-    float* gains = buffers.Get(0);
-    gain.RenderModulatedBlock(context, samples, gains, buffers.Get(1));
+  if (float* gains = RenderPerSample(plugin.mStageBuffers, gain, context, samples)) {
     DecibelsToGains(gains, samples);
     ApplyGainBlock(inputs, outputs, channels, samples, gains, false);
     if (Differs(factor, 1))
@@ -161,10 +169,7 @@ void NAudioPlugin::ApplyVolume(NAudioPlugin& plugin, const NModulationContext& c
                                bool add) noexcept {
   const int32_t channels = plugin.GetProcessingChannelCount();
   if (samples <= 0 || channels <= 0) return;
-  NStageBuffers& buffers = plugin.mStageBuffers;
-  if (volume.GetActiveModulation() && buffers.Fit(samples)) {
-    float* gains = buffers.Get(0);
-    volume.RenderModulatedBlock(context, samples, gains, buffers.Get(1));
+  if (float* gains = RenderPerSample(plugin.mStageBuffers, volume, context, samples)) {
     ippsSqr_32f_I(gains, samples);
     ApplyGainBlock(inputs, outputs, channels, samples, gains, add);
     return;
@@ -176,10 +181,7 @@ void NAudioPlugin::ApplyVolume(NAudioPlugin& plugin, const NModulationContext& c
 void NAudioPlugin::ApplyStereoWidth(NAudioPlugin& plugin, const NModulationContext& context,
                                     NParameter& width, float** channels, int32_t samples) noexcept {
   if (plugin.GetProcessingChannelCount() < 2 || samples <= 0) return;
-  NStageBuffers& buffers = plugin.mStageBuffers;
-  if (width.GetActiveModulation() && buffers.Fit(samples)) {
-    float* widths = buffers.Get(0);
-    width.RenderModulatedBlock(context, samples, widths, buffers.Get(1));
+  if (float* widths = RenderPerSample(plugin.mStageBuffers, width, context, samples)) {
     // Each piece of the modulation length takes the width of its first sample.
     const int32_t piece = std::max(plugin.GetSecondModulationBlockLength(), 1);
     for (int32_t start = 0; start < samples; start += piece)
@@ -244,9 +246,7 @@ void NAudioPlugin::ApplyDryWet(NAudioPlugin& plugin, const NModulationContext& c
   const int32_t channels = plugin.GetProcessingChannelCount();
   if (samples <= 0 || channels <= 0) return;
   NStageBuffers& buffers = plugin.mStageBuffers;
-  if (mix.GetActiveModulation() && buffers.Fit(samples)) {
-    float* mixes = buffers.Get(0);
-    mix.RenderModulatedBlock(context, samples, mixes, buffers.Get(1));
+  if (float* mixes = RenderPerSample(buffers, mix, context, samples)) {
     if (equalPower) {
       float* wetGains = buffers.Get(1);
       float* dryGains = buffers.Get(2);

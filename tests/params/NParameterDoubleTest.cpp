@@ -192,24 +192,6 @@ TEST(NParameterDouble, StoreConvertedValueConvertsAndLoadsNaNAsTheDefault) {
   }
 }
 
-namespace {
-
-// Adds a constant amount in the frequency domain.
-class HertzModulation : public NParameterModulation {
-public:
-  void Store(const NStoreContext&) override {}
-  bool IsEnabled() const override { return true; }
-  bool HasSources() const override { return true; }
-  int32_t GetDomain() const override { return kFrequencyDomain; }
-  void RenderBlock(float* block, int32_t count) noexcept override {
-    for (int32_t i = 0; i < count; ++i)
-      block[i] = 0.1f;
-  }
-  double GetBlockAmount(const NModulationContext&, int32_t) noexcept override { return 0.1; }
-};
-
-} // namespace
-
 // Per-sample values and the single value map the same way: the curved
 // position, the modulation in Hz, back into the range.
 TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
@@ -222,7 +204,10 @@ TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
   frequency.RenderModulatedBlock(context, 16, values, scratch);
   EXPECT_NEAR(values[15], 1000, 0.01);
 
-  frequency.SetModulation(std::make_unique<HertzModulation>());
+  auto modulation = std::make_unique<SourceModulation>();
+  modulation->domain = NParameterModulation::kFrequencyDomain;
+  modulation->amount = 0.1;
+  frequency.SetModulation(std::move(modulation));
   EXPECT_NEAR(frequency.GetModulatedValue(context, 16), 2000, 1e-6); // 1000 Hz + 0.1 * 10000 Hz
   frequency.RenderModulatedBlock(context, 16, values, scratch);
   for (float value : values)

@@ -9,6 +9,7 @@
 #include "PluginChildFakes.h"
 #include "PluginTestSupport.h"
 #include "io/NXmlElement.h"
+#include "params/FakeModulation.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterModulation.h"
 #include "params/NValueDouble.h"
@@ -17,27 +18,6 @@
 namespace {
 
 using namespace pluginfakes;
-
-// Adds amount + slope * i to the position of sample i (amount for the block).
-class OffsetModulation : public NParameterModulation {
-public:
-  void Store(const NStoreContext&) override {}
-  bool IsEnabled() const override { return enabled; }
-  bool HasSources() const override { return true; }
-  int32_t GetDomain() const override { return domain; }
-  bool IsCircular() const override { return circular; }
-  void RenderBlock(float* block, int32_t count) noexcept override {
-    for (int32_t i = 0; i < count; ++i)
-      block[i] = static_cast<float>(amount + slope * i);
-  }
-  double GetBlockAmount(const NModulationContext&, int32_t) noexcept override { return amount; }
-
-  bool enabled = true;
-  int32_t domain = 0;
-  bool circular = false;
-  double amount = 0;
-  double slope = 0;
-};
 
 // A linear parameter over min..max at value.
 class LinearParameter : public NParameterDoubleT<NValueDouble> {
@@ -49,11 +29,11 @@ public:
     Value().SetValue(value);
     ApplyStoredValue();
   }
-  OffsetModulation& Modulate(double amount, double slope = 0) {
-    auto modulation = std::make_unique<OffsetModulation>();
+  SourceModulation& Modulate(double amount, double slope = 0) {
+    auto modulation = std::make_unique<SourceModulation>();
     modulation->amount = amount;
     modulation->slope = slope;
-    OffsetModulation& made = *modulation;
+    SourceModulation& made = *modulation;
     SetModulation(std::move(modulation));
     return made;
   }
@@ -346,7 +326,7 @@ TEST_F(NAudioPluginStagesTest, ModulatedValuesChangeSampleBySample) {
 
   // Modulation switched off: the constant value.
   volume.Set(0.5);
-  static_cast<OffsetModulation*>(volume.GetModulation())->enabled = false;
+  static_cast<SourceModulation*>(volume.GetModulation())->enabled = false;
   NAudioPlugin::ApplyVolume(plugin, context, volume, b.Inputs(), b.Outputs(), 16, false);
   EXPECT_EQ(b.out[0][7], 0.25f * b.in[0][7]);
 }
@@ -391,7 +371,7 @@ TEST_F(NAudioPluginStagesTest, BlockModulatedValueMovesWrapsAndCountsInHertz) {
   for (const Case& c : cases) {
     LinearParameter parameter(0, 1, c.value);
     if (c.domain >= 0) {
-      OffsetModulation& modulation = parameter.Modulate(c.amount);
+      SourceModulation& modulation = parameter.Modulate(c.amount);
       modulation.domain = c.domain;
       modulation.circular = c.circular;
     }
