@@ -148,6 +148,14 @@ TEST_F(NAudioPluginStagesTest, StageValues) {
       EXPECT_NEAR(blocks.out[0][i], c.left(l, r, 1.0f), 1e-5f * (i + 1)) << what << i;
       EXPECT_NEAR(blocks.out[1][i], c.right(l, r, 1.0f), 1e-5f * (i + 1)) << what << i;
     }
+    // In place: the outputs are the inputs.
+    Blocks inPlace(2);
+    c.run(inPlace.Inputs(), inPlace.Inputs());
+    for (int32_t i = 0; i < inPlace.samples; ++i) {
+      const float l = blocks.in[0][i], r = blocks.in[1][i];
+      EXPECT_NEAR(inPlace.in[0][i], c.left(l, r, l), 1e-5f * (i + 1)) << what << " in place " << i;
+      EXPECT_NEAR(inPlace.in[1][i], c.right(l, r, r), 1e-5f * (i + 1)) << what << " in place " << i;
+    }
   }
 
   // Width -1 in place: both channels become (left + right) / 2, raised 2.3 dB.
