@@ -24,8 +24,8 @@ public:
   // First flag byte.
   static constexpr uint8_t kChildFlag = 0x80; // a band or module of another plug-in
   static constexpr uint8_t kChildTableFlag = 0x01;
-  // Second flag byte: children get lock pairs of their own; the object uses
-  // its parent's shared resources.
+  // Second flag byte: the object runs on a lock pair of its own, as do the
+  // children it adopts; it uses its parent's shared resources.
   static constexpr uint8_t kOwnLocks = 0x01;
   static constexpr uint8_t kSharesResources = 0x02;
 
