@@ -183,6 +183,7 @@ TEST_F(NAudioPluginTableTest, AttachSubPluginAdoptsTheChild) {
     parent.Config().optionF = c.parentF;
     parent.Config().optionA |= c.parentA;
     if (!c.keepBuses) parent.Config().optionG &= static_cast<uint8_t>(~0x10);
+    parent.SetObjectFlag(0, 0x40, c.keepBuses);
     parent.InitializePlugin();
     TablePlugin child("Band");
     child.Config().optionF = c.childF;
@@ -195,6 +196,7 @@ TEST_F(NAudioPluginTableTest, AttachSubPluginAdoptsTheChild) {
     EXPECT_EQ(child.GetInputBusCount(), c.inputs);
     EXPECT_EQ(child.GetOutputBusCount(), c.outputs);
     EXPECT_EQ(child.GetChannelMode(), 11);
+    EXPECT_EQ((child.GetObjectFlags(0) & 0x40) != 0, c.keepBuses);
     EXPECT_EQ(child.GetParent(), &parent);
     EXPECT_TRUE(child.IsChild());
     EXPECT_EQ(&child.GetSharedRecord(), &parent.GetSharedRecord());
