@@ -309,6 +309,7 @@ void NAudioPlugin::Setup_Locked() {
   mSleepFlags |= kSleepAsleepMarker;
   mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
   UpdateMaxBlockSize();
+  SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
 }
 

@@ -329,4 +329,13 @@ private:
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};
   int32_t mModulationBlockLengths[2] = {1024, 1024};
+
+  // -- Timed MIDI events -------------------------------------------------------
+public:
+  // Hands the queued events that are due to the MIDI processor and answers
+  // the length of the coming sub-block: at most maxLength, up to the next
+  // event and, when events were due and stopAtRampNodes is set, up to the
+  // next ramp node; the remaining events then count from its end. Audio
+  // thread; allocates nothing.
+  int32_t NextEventBoundary(int32_t maxLength, bool stopAtRampNodes);
 };

@@ -93,6 +93,8 @@ NAudioPluginBase::NAudioPluginBase(const NString& name) : NPluginObject(name) {
   mLatencySetup.Connect(*this, &NAudioPluginBase::OnLatencySetup);
   mProgramChange.Connect(*this, &NAudioPluginBase::OnProgramChangeEvent);
   SetLock(&GetParameterLock());
+  mMIDIProcessor.output = this;
+  mMIDIProcessor.children.Add(this);
   // Undo records nothing until the top-level plug-in's Initialize.
   mUndoSuspension.store(1);
 }
@@ -131,6 +133,8 @@ void NAudioPluginBase::Setup_Locked() {
   NArray<NParameterBase*>& own = GetOwnParameters();
   for (int32_t i = 0; i < own.Count(); ++i)
     own[i]->SetRampStart();
+  ReleaseRamps();
+  ReserveEventStorage();
   MarkRefreshPending();
   NEventData data;
   data.source = this;
@@ -144,6 +148,7 @@ void NAudioPluginBase::SetupGUI() {
   for (int32_t i = 0; i < own.Count(); ++i)
     if (auto* parameter = dynamic_cast<NParameter*>(own[i])) parameter->RefreshControl();
   OnSetupGUI();
+  UpdateUndoControls();
 }
 
 void NAudioPluginBase::RegisterParameters() {
@@ -333,6 +338,8 @@ NString NAudioPluginBase::GetRegisteredName(int32_t index) {
 }
 
 void NAudioPluginBase::ClearRegistry() {
+  // Ramps address records by index.
+  ReleaseRamps();
   mPublicCount = 0;
   mNameIndex.Clear();
   mObjectIndex.Clear();

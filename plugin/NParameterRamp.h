@@ -1,0 +1,74 @@
+#pragma once
+// One parameter's path over processing samples: breakpoints {position,
+// normalised value} that the block interpolation walks, and the lists that
+// hold the ramps in play and the spare ones. Positions count from the
+// current point of the block; points stay sorted, equal positions allowed.
+// Nothing here allocates except the spares made by Reserve.
+
+#include <climits>
+#include <cstdint>
+
+struct NParameterRamp {
+  static constexpr int32_t kMaxPoints = 64;
+  // A change for anywhere in the next block; set to the block length there.
+  static constexpr int32_t kEndOfBlock = INT32_MAX;
+
+  struct Point {
+    int32_t position;
+    double value;
+  };
+
+  NParameterRamp* previous = nullptr;
+  NParameterRamp* next = nullptr;
+  int32_t parameterIndex = -1;
+  Point points[kMaxPoints];
+  int8_t pointCount = 0;
+  bool subBlock = false; // the parameter asks for short sub-blocks while it ramps
+
+  // From the current value now to target at position.
+  void Start(int32_t index, double current, int32_t position, double target, bool shortBlocks);
+  // A further change: replaces the points at and after position (an equal
+  // position that is not the last point is kept, the new point follows it);
+  // an end-of-block change becomes the only target; a full ramp replaces
+  // its last point.
+  void AddPoint(int32_t position, double value);
+  // The value at position 0: the first point's until the ramp starts, then
+  // along the first segment, limited to 0..1. A segment of no length gives
+  // its later point's value.
+  double ValueNow() const;
+  double LastValue() const { return points[pointCount - 1].value; }
+  // The next position at which the path bends.
+  int32_t NextBreakpoint() const { return points[0].position > 0 ? points[0].position : points[1].position; }
+  // Moves every point samples closer and drops the segments passed; true
+  // when the whole path has been passed.
+  bool Advance(int32_t samples);
+  bool IsComplete() const { return pointCount <= 2 && points[1].position <= 0; }
+};
+
+// An intrusive list of ramps; it owns them and deletes them at its end.
+class NParameterRampList {
+public:
+  NParameterRampList() = default;
+  ~NParameterRampList();
+  NParameterRampList(const NParameterRampList&) = delete;
+  NParameterRampList& operator=(const NParameterRampList&) = delete;
+
+  NParameterRamp* Head() const { return mHead; }
+  int32_t Count() const { return mCount; }
+  bool IsEmpty() const { return mCount == 0; }
+  void PushFront(NParameterRamp* ramp);
+  // Null when empty.
+  NParameterRamp* PopFront();
+  void Unlink(NParameterRamp* ramp);
+  // Moves every ramp of other, in order, behind this list's tail.
+  void AppendAll(NParameterRampList& other);
+  // The first ramp of the parameter, searched from the head.
+  NParameterRamp* Find(int32_t index) const;
+  // Adds new ramps until the list holds count.
+  void Reserve(int32_t count);
+
+private:
+  NParameterRamp* mHead = nullptr;
+  NParameterRamp* mTail = nullptr;
+  int32_t mCount = 0;
+};
