@@ -28,8 +28,7 @@ int32_t ToProcessingSamples(int32_t position, int32_t factor, int32_t offset) {
 } // namespace
 
 void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value) {
-  if (ramp.parameterIndex >= 0 && ramp.parameterIndex < GetParameterCount())
-    GetParameterRecord(ramp.parameterIndex).parameter->ApplyNormalized(value);
+  ramp.parameter->ApplyNormalized(value);
 }
 
 void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
@@ -54,8 +53,7 @@ int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubB
         if (mEndOfBlockPending) {
           mEndOfBlockPending = false;
           for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
-            if (ramp->points[1].position == NParameterRamp::kEndOfBlock)
-              ramp->points[1].position = samples;
+            ramp->ResolveEndOfBlock(samples);
         }
         bool shortBlocks = false;
         for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next) {
@@ -152,6 +150,8 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
         }
         ramp->Start(index, current, position, value,
                     (parameter.GetFlags(0) & NParameterBase::kInterpolate) != 0);
+        // Valid while the ramp plays: clearing the registry releases the ramps.
+        ramp->parameter = &parameter;
         mRamps.PushFront(ramp);
       },
       [](NException&) {});

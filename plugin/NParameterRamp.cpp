@@ -9,12 +9,25 @@ void NParameterRamp::Start(int32_t index, double current, int32_t position, doub
   points[1] = {position, target};
   pointCount = 2;
   subBlock = shortBlocks;
+  UpdateSlope();
+}
+
+void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
+  if (points[1].position != kEndOfBlock) return;
+  points[1].position = samples;
+  UpdateSlope();
+}
+
+void NParameterRamp::UpdateSlope() {
+  const int64_t span = int64_t{points[1].position} - points[0].position;
+  mSlope = span > 0 ? (points[1].value - points[0].value) / static_cast<double>(span) : 0;
 }
 
 void NParameterRamp::AddPoint(int32_t position, double value) {
   if (position == kEndOfBlock) {
     points[1] = {kEndOfBlock, value};
     pointCount = 2;
+    UpdateSlope();
     return;
   }
   int32_t k = 0;
@@ -24,18 +37,16 @@ void NParameterRamp::AddPoint(int32_t position, double value) {
   k = std::min(k, kMaxPoints - 1);
   points[k] = {position, value};
   pointCount = static_cast<int8_t>(k + 1);
+  if (k == 1) UpdateSlope();
 }
 
 double NParameterRamp::ValueNow() const {
   const Point& p0 = points[0];
   const Point& p1 = points[1];
   if (p0.position > 0) return p0.value;
-  const int64_t span = int64_t{p1.position} - p0.position;
-  if (span <= 0) return p1.value;
-  const int64_t passed = std::min(span, -int64_t{p0.position});
-  const double value =
-      p0.value + (p1.value - p0.value) * static_cast<double>(passed) / static_cast<double>(span);
-  return std::clamp(value, 0.0, 1.0);
+  const int64_t passed = -int64_t{p0.position};
+  if (passed >= int64_t{p1.position} - p0.position) return std::clamp(p1.value, 0.0, 1.0);
+  return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
 }
 
 bool NParameterRamp::Advance(int32_t samples) {
@@ -47,6 +58,7 @@ bool NParameterRamp::Advance(int32_t samples) {
   if (passed > 0) {
     std::copy(points + passed, points + pointCount, points);
     pointCount = static_cast<int8_t>(pointCount - passed);
+    UpdateSlope();
   }
   return IsComplete();
 }

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 
+class NParameterBase;
+
 struct NParameterRamp {
   static constexpr int32_t kMaxPoints = 64;
   // A change for anywhere in the next block; set to the block length there.
@@ -24,9 +26,15 @@ struct NParameterRamp {
   Point points[kMaxPoints];
   int8_t pointCount = 0;
   bool subBlock = false; // the parameter asks for short sub-blocks while it ramps
+  // The registry's parameter of the index, while the ramp is in play.
+  NParameterBase* parameter = nullptr;
 
   // From the current value now to target at position.
   void Start(int32_t index, double current, int32_t position, double target, bool shortBlocks);
+  // An end-of-block target moves to the block's end.
+  void ResolveEndOfBlock(int32_t samples);
+  // Call after changing points directly.
+  void PointsChanged() { UpdateSlope(); }
   // A further change: replaces the points at and after position (an equal
   // position that is not the last point is kept, the new point follows it);
   // an end-of-block change becomes the only target; a full ramp replaces
@@ -43,6 +51,12 @@ struct NParameterRamp {
   // when the whole path has been passed.
   bool Advance(int32_t samples);
   bool IsComplete() const { return pointCount <= 2 && points[1].position <= 0; }
+
+private:
+  // The first segment's value change per sample, kept so that the value
+  // needs no division per sub-block.
+  void UpdateSlope();
+  double mSlope = 0;
 };
 
 // An intrusive list of ramps; it owns them and deletes them at its end.

@@ -83,9 +83,11 @@ TEST(NParameterRampTest, ValuesAreLimitedAndSegmentsWithoutLengthTakeTheLaterVal
   EXPECT_DOUBLE_EQ(ramp.ValueNow(), 1.0);
   // Not yet started: the first point's value, unlimited.
   ramp.points[0] = {5, 1.5};
+  ramp.PointsChanged();
   EXPECT_DOUBLE_EQ(ramp.ValueNow(), 1.5);
   ramp.points[0] = {-3, 0.2};
   ramp.points[1] = {-3, 0.7};
+  ramp.PointsChanged();
   EXPECT_DOUBLE_EQ(ramp.ValueNow(), 0.7);
 }
 

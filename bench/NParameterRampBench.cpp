@@ -1,0 +1,100 @@
+// The block interpolation of a 512-sample block with 1, 16 and 64 ramping
+// parameters (each scheduled to a new target at the block end, the block cut
+// into sub-blocks of 64), beside a plain loop that makes the same
+// ApplyNormalized calls with the same values. Goal: within 2 times the loop.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchPair.h"
+#include "core/NGlobalLock.h"
+#include "core/NScopedLock.h"
+#include "params/NParameter.h"
+#include "plugin/NAudioPluginBase.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr int32_t kSubBlock = 64;
+constexpr int32_t kBlocksPerBatch = 16;
+constexpr double kGoal = 2;
+
+class LevelParameter : public NParameter {
+public:
+  LevelParameter(NParameterOwner* owner, const std::string& name) {
+    Setup(owner, NString::FromAnsi(name.c_str()), NString::FromAnsi(name.c_str()), NString());
+    SetFlag(0, kPublic, true);
+  }
+  double GetNormalized() const override { return applied; }
+  double GetAppliedNormalized() const override { return applied; }
+  void ApplyNormalized(double position) noexcept override { applied = position; }
+
+  double applied = 0.0;
+};
+
+class BenchPlugin : public NAudioPluginBase {
+public:
+  BenchPlugin() : NAudioPluginBase(NString("Bench")) {}
+  NSwitchableCaption GetCaption() const override { return {GetPluginName(), false}; }
+};
+
+// The target of the block that starts with block number k.
+double Target(int64_t k) {
+  return (k % 2 == 0) ? 0.8 : 0.2;
+}
+
+void InterpolationBesidePlainLoop(benchmark::State& state) {
+  const auto ramps = static_cast<int32_t>(state.range(0));
+  NGlobalLock::SetRunning(true);
+  BenchPlugin plugin;
+  std::vector<std::unique_ptr<LevelParameter>> params;
+  for (int32_t i = 0; i < ramps; ++i)
+    params.push_back(std::make_unique<LevelParameter>(&plugin, "P" + std::to_string(i)));
+  plugin.BuildParameterRegistry(true);
+  plugin.ReserveEventStorage();
+  // The block driver holds the parameter lock for the whole block.
+  NScopedLock lock(plugin.GetParameterLock(), true, true);
+  std::vector<NParameterBase*> targets;
+  for (const auto& param : params)
+    targets.push_back(param.get());
+  int64_t block = 0;
+  int64_t plainBlock = 0;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int32_t b = 0; b < kBlocksPerBatch; ++b, ++block) {
+            for (int32_t i = 0; i < ramps; ++i)
+              plugin.ScheduleAutomationEvent(kBlock, i, Target(block));
+            int32_t m = kSubBlock;
+            int32_t next = plugin.InterpolationPrepare(kBlock, m, 32);
+            for (int32_t done = 0; done < kBlock; done += next)
+              next = plugin.InterpolationProcess(next, m);
+            plugin.InterpolationFinish();
+          }
+        },
+        [&] {
+          for (int32_t b = 0; b < kBlocksPerBatch; ++b, ++plainBlock) {
+            const double from = Target(plainBlock - 1);
+            const double to = Target(plainBlock);
+            for (NParameterBase* target : targets)
+              target->ApplyNormalized(from);
+            for (int32_t done = kSubBlock; done <= kBlock; done += kSubBlock)
+              for (NParameterBase* target : targets)
+                target->ApplyNormalized(from + (to - from) * done / kBlock);
+          }
+          benchmark::DoNotOptimize(targets.data());
+        });
+  }
+  pair.Report(state, int64_t{kBlocksPerBatch} * ramps, kGoal);
+  NGlobalLock::SetRunning(false);
+}
+
+BENCHMARK(InterpolationBesidePlainLoop)->Arg(1)->Arg(16)->Arg(64)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
