@@ -40,29 +40,6 @@ void NParameterRamp::AddPoint(int32_t position, double value) {
   if (k == 1) UpdateSlope();
 }
 
-double NParameterRamp::ValueNow() const {
-  const Point& p0 = points[0];
-  const Point& p1 = points[1];
-  if (p0.position > 0) return p0.value;
-  const int64_t passed = -int64_t{p0.position};
-  if (passed >= int64_t{p1.position} - p0.position) return std::clamp(p1.value, 0.0, 1.0);
-  return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
-}
-
-bool NParameterRamp::Advance(int32_t samples) {
-  for (int32_t i = 0; i < pointCount; ++i)
-    points[i].position -= samples;
-  int32_t passed = 0;
-  while (pointCount - passed > 2 && points[passed + 1].position <= 0)
-    ++passed;
-  if (passed > 0) {
-    std::copy(points + passed, points + pointCount, points);
-    pointCount = static_cast<int8_t>(pointCount - passed);
-    UpdateSlope();
-  }
-  return IsComplete();
-}
-
 NParameterRampList::~NParameterRampList() {
   while (NParameterRamp* ramp = PopFront())
     delete ramp;

@@ -5,6 +5,7 @@
 // current point of the block; points stay sorted, equal positions allowed.
 // Nothing here allocates except the spares made by Reserve.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -46,7 +47,9 @@ struct NParameterRamp {
   double ValueNow() const;
   double LastValue() const { return points[pointCount - 1].value; }
   // The next position at which the path bends.
-  int32_t NextBreakpoint() const { return points[0].position > 0 ? points[0].position : points[1].position; }
+  int32_t NextBreakpoint() const {
+    return points[0].position > 0 ? points[0].position : points[1].position;
+  }
   // Moves every point samples closer and drops the segments passed; true
   // when the whole path has been passed.
   bool Advance(int32_t samples);
@@ -58,6 +61,30 @@ private:
   void UpdateSlope();
   double mSlope = 0;
 };
+
+// The per-sub-block work, inline for the audio thread.
+inline double NParameterRamp::ValueNow() const {
+  const Point& p0 = points[0];
+  const Point& p1 = points[1];
+  if (p0.position > 0) return p0.value;
+  const int64_t passed = -int64_t{p0.position};
+  if (passed >= int64_t{p1.position} - p0.position) return std::clamp(p1.value, 0.0, 1.0);
+  return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
+}
+
+inline bool NParameterRamp::Advance(int32_t samples) {
+  for (int32_t i = 0; i < pointCount; ++i)
+    points[i].position -= samples;
+  int32_t passed = 0;
+  while (pointCount - passed > 2 && points[passed + 1].position <= 0)
+    ++passed;
+  if (passed > 0) {
+    std::copy(points + passed, points + pointCount, points);
+    pointCount = static_cast<int8_t>(pointCount - passed);
+    UpdateSlope();
+  }
+  return IsComplete();
+}
 
 // An intrusive list of ramps; it owns them and deletes them at its end.
 class NParameterRampList {
