@@ -49,7 +49,8 @@ bool NAudioPluginBase::IsUndoSuspended() const {
 
 std::unique_ptr<NUndoStep> NAudioPluginBase::MakeValueStep(int32_t index, double oldValue) {
   auto step = std::make_unique<NUndoStep>(NUndoStep::kValues);
-  if (NUndoStep* previous = mUndoHistory.Previous(); previous && previous->kind == NUndoStep::kValues) {
+  if (NUndoStep* previous = mUndoHistory.Previous();
+      previous && previous->kind == NUndoStep::kValues) {
     for (int32_t i = 0; i < previous->values.Count(); ++i) {
       const NUndoStep::Value entry = previous->values[i];
       if (entry.index == index) {
@@ -181,7 +182,8 @@ void NAudioPluginBase::ApplyValues(const NUndoStep& step) {
     if (entry.index < 0 || entry.index >= GetParameterCount()) continue;
     Parameter& record = GetParameterRecord(entry.index);
     record.lastValue = entry.value;
-    if (record.parameter->SetNormalized(entry.value)) record.parameter->ApplyNormalized(entry.value);
+    if (record.parameter->SetNormalized(entry.value))
+      record.parameter->ApplyNormalized(entry.value);
   }
 }
 

@@ -39,7 +39,7 @@ struct NUndoStep {
 
   int32_t kind;
   NXmlElement document{NString("Undo")}; // kind kSettings
-  NAlignedArray<Value> values;            // kind kValues
+  NAlignedArray<Value> values;           // kind kValues
 };
 
 class NUndoHistory {

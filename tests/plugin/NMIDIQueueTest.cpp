@@ -92,7 +92,8 @@ TEST(NMIDIQueueTest, AQueueOfNoteOffsDropsFurtherNoteOffs) {
 
 TEST(NMIDIQueueTest, SortingIsStableAndRemovalShiftsTheRest) {
   NMIDIQueue queue;
-  const std::vector<std::pair<int32_t, uint8_t>> input = {{30, 1}, {-2, 2}, {30, 3}, {10, 4}, {-2, 5}};
+  const std::vector<std::pair<int32_t, uint8_t>> input = {
+      {30, 1}, {-2, 2}, {30, 3}, {10, 4}, {-2, 5}};
   for (const auto& [position, note] : input)
     Add(queue, position, {0x90, note, 1});
   queue.Sort();
