@@ -324,6 +324,8 @@ private:
   std::unique_ptr<NUndoStep> MakeValueStep(int32_t index, double oldValue);
   // The present values of the indexes of a parameter step.
   std::unique_ptr<NUndoStep> MakePresentStep(const NUndoStep& previous);
+  // The next edit starts a step; the controls follow.
+  void ForgetOpenUndoStep();
   void ApplyValues(const NUndoStep& step);
   void ApplySettings(NUndoStep& step);
 

@@ -97,9 +97,7 @@ void NAudioPluginBase::UndoStoreSettings(bool noMerge) noexcept {
         Store(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &step->document});
         NScopedLock lock(mUndoHistory.GetLock(), true, true);
         mUndoHistory.Push(std::move(step), !noMerge, NUndoHistory::kLimit);
-        mOpenUndoStep = nullptr;
-        mOpenUndoTime = 0;
-        UpdateUndoControls();
+        ForgetOpenUndoStep();
         for (int32_t i = 0; i < GetParameterCount(); ++i) {
           Parameter& record = GetParameterRecord(i);
           record.lastValue = record.parameter->GetNormalized();
@@ -139,10 +137,7 @@ void NAudioPluginBase::Undo() noexcept {
           applied = mUndoHistory.StepBack().Clone();
         }
         ApplyUndoStep(*applied);
-        NScopedLock lock(mUndoHistory.GetLock(), true, true);
-        mOpenUndoStep = nullptr;
-        mOpenUndoTime = 0;
-        UpdateUndoControls();
+        ForgetOpenUndoStep();
       },
       [](NException&) {});
 }
@@ -158,10 +153,7 @@ void NAudioPluginBase::Redo() noexcept {
           applied = mUndoHistory.StepForward().Clone();
         }
         ApplyUndoStep(*applied);
-        NScopedLock lock(mUndoHistory.GetLock(), true, true);
-        mOpenUndoStep = nullptr;
-        mOpenUndoTime = 0;
-        UpdateUndoControls();
+        ForgetOpenUndoStep();
       },
       [](NException&) {});
 }
@@ -203,8 +195,14 @@ void NAudioPluginBase::DropPendingUndoStep() {
 void NAudioPluginBase::ClearUndoHistory() {
   NScopedLock lock(mUndoHistory.GetLock(), true, true);
   mUndoHistory.Clear(false, true);
+  ForgetOpenUndoStep();
+}
+
+void NAudioPluginBase::ForgetOpenUndoStep() {
+  NScopedLock lock(mUndoHistory.GetLock(), true, true);
   mOpenUndoStep = nullptr;
   mOpenUndoTime = 0;
+  UpdateUndoControls();
 }
 
 void NAudioPluginBase::SetUndoControls(NPluginEditorControl* undo, NPluginEditorControl* redo) {
