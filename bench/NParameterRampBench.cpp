@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "BenchPair.h"
@@ -14,6 +13,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "plugin/NAudioPluginBase.h"
+#include "text/NFormat.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ constexpr double kGoal = 2;
 
 class LevelParameter : public NParameter {
 public:
-  LevelParameter(NParameterOwner* owner, const std::string& name) {
-    Setup(owner, NString::FromAnsi(name.c_str()), NString::FromAnsi(name.c_str()), NString());
+  LevelParameter(NParameterOwner* owner, int32_t index) {
+    const NString name = NFormat(NString("P{0}")).ArgInt(index).GetText();
+    Setup(owner, name, name, NString());
     SetFlag(0, kPublic, true);
   }
   double GetNormalized() const override { return applied; }
@@ -52,7 +53,7 @@ void InterpolationBesidePlainLoop(benchmark::State& state) {
   BenchPlugin plugin;
   std::vector<std::unique_ptr<LevelParameter>> params;
   for (int32_t i = 0; i < ramps; ++i)
-    params.push_back(std::make_unique<LevelParameter>(&plugin, "P" + std::to_string(i)));
+    params.push_back(std::make_unique<LevelParameter>(&plugin, i));
   plugin.BuildParameterRegistry(true);
   plugin.ReserveEventStorage();
   // The block driver holds the parameter lock for the whole block.

@@ -266,8 +266,14 @@ public:
     if (noteCount < 16) notes[noteCount] = event.note;
     ++noteCount;
   }
+  void SendMIDIEvent(int32_t position, const uint8_t bytes[4]) override {
+    thruPosition = position;
+    thruStatus = bytes[0];
+  }
   int32_t notes[16] = {};
   int noteCount = 0;
+  int32_t thruPosition = -1;
+  uint8_t thruStatus = 0;
 };
 
 class EventBoundaryTest : public PluginTest {
@@ -322,9 +328,17 @@ TEST_F(EventBoundaryTest, EventsMoveToProcessingSamplesUnlessSchedulingIsOff) {
   plugin.SetOversamplingPosition(4, 6);
   Queue(10, 0x90, 60, 100);
   EXPECT_EQ(plugin.GetMIDIQueue().PositionAt(0), 46);
+  EXPECT_EQ(plugin.thruPosition, -1);
+  // With "MIDIThru" the host position passes on at once as well.
+  plugin.SetMIDIThru(true);
+  Queue(12, 0xB0, 7, 100);
+  EXPECT_EQ(plugin.thruPosition, 12);
+  EXPECT_EQ(plugin.thruStatus, 0xB0);
+  EXPECT_EQ(plugin.GetMIDIQueue().Count(), 2);
   plugin.SetMIDISchedulingOff(1);
   Queue(10, 0x90, 61, 100);
-  EXPECT_EQ(plugin.GetMIDIQueue().Count(), 1);
+  EXPECT_EQ(plugin.GetMIDIQueue().Count(), 2);
+  EXPECT_EQ(plugin.thruPosition, 12);
 }
 
 TEST_F(EventBoundaryTest, SchedulingAndDispatchAllocateNothingAfterSetUp) {
