@@ -1,7 +1,9 @@
 // The block interpolation of a 512-sample block with 1, 16 and 64 ramping
-// parameters (each scheduled to a new target at the block end, the block cut
-// into sub-blocks of 64), beside a plain loop that makes the same
-// ApplyNormalized calls with the same values. Goal: within 2 times the loop.
+// parameters, the block cut into sub-blocks of 64, beside a plain loop that
+// makes the same ApplyNormalized calls with the same values. The second
+// argument is the ramps' length in blocks: 1 schedules a new target for every
+// block (the scheduling counted), 16 one per batch of blocks (nearly pure
+// interpolation). Goal: within 2 times the loop.
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +44,22 @@ public:
   NSwitchableCaption GetCaption() const override { return {GetPluginName(), false}; }
 };
 
-// The target of the block that starts with block number k.
+// The target of the ramp with number k.
 double Target(int64_t k) {
   return (k % 2 == 0) ? 0.8 : 0.2;
 }
 
+// The value a ramp from Target(k - 1) to Target(k) over span samples has
+// after done samples.
+double PlainValue(int64_t k, int32_t done, int32_t span) {
+  const double from = Target(k - 1);
+  return from + (Target(k) - from) * done / span;
+}
+
 void InterpolationBesidePlainLoop(benchmark::State& state) {
   const auto ramps = static_cast<int32_t>(state.range(0));
+  const auto blocksPerRamp = static_cast<int32_t>(state.range(1));
+  const int32_t span = blocksPerRamp * kBlock;
   NGlobalLock::SetRunning(true);
   BenchPlugin plugin;
   std::vector<std::unique_ptr<LevelParameter>> params;
@@ -68,8 +79,9 @@ void InterpolationBesidePlainLoop(benchmark::State& state) {
     pair.Run(
         [&] {
           for (int32_t b = 0; b < kBlocksPerBatch; ++b, ++block) {
-            for (int32_t i = 0; i < ramps; ++i)
-              plugin.ScheduleAutomationEvent(kBlock, i, Target(block));
+            if (block % blocksPerRamp == 0)
+              for (int32_t i = 0; i < ramps; ++i)
+                plugin.ScheduleAutomationEvent(span, i, Target(block / blocksPerRamp));
             int32_t m = kSubBlock;
             int32_t next = plugin.InterpolationPrepare(kBlock, m, 32);
             for (int32_t done = 0; done < kBlock; done += next)
@@ -79,13 +91,15 @@ void InterpolationBesidePlainLoop(benchmark::State& state) {
         },
         [&] {
           for (int32_t b = 0; b < kBlocksPerBatch; ++b, ++plainBlock) {
-            const double from = Target(plainBlock - 1);
-            const double to = Target(plainBlock);
+            const int64_t k = plainBlock / blocksPerRamp;
+            const int32_t start = static_cast<int32_t>(plainBlock % blocksPerRamp) * kBlock;
             for (NParameterBase* target : targets)
-              target->ApplyNormalized(from);
+              target->ApplyNormalized(PlainValue(k, start, span));
             for (int32_t done = kSubBlock; done <= kBlock; done += kSubBlock)
               for (NParameterBase* target : targets)
-                target->ApplyNormalized(from + (to - from) * done / kBlock);
+                target->ApplyNormalized(PlainValue(k, start + done, span));
+            for (NParameterBase* target : targets)
+              target->ApplyNormalized(PlainValue(k, start + kBlock, span));
           }
           benchmark::DoNotOptimize(targets.data());
         });
@@ -94,7 +108,9 @@ void InterpolationBesidePlainLoop(benchmark::State& state) {
   NGlobalLock::SetRunning(false);
 }
 
-BENCHMARK(InterpolationBesidePlainLoop)->Arg(1)->Arg(16)->Arg(64)->UseRealTime();
+BENCHMARK(InterpolationBesidePlainLoop)
+    ->ArgsProduct({{1, 16, 64}, {1, kBlocksPerBatch}})
+    ->UseRealTime();
 
 } // namespace
 
