@@ -10,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
+#include "plugin/NSharedTry.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -51,22 +52,6 @@ private:
   uint32_t mHash = 0;
 };
 
-// Holds the registry lock shared when it is free of writers.
-class SharedTry {
-public:
-  explicit SharedTry(NSRWLock& lock) : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
-  ~SharedTry() {
-    if (mHeld) mLock.Release(false);
-  }
-  SharedTry(const SharedTry&) = delete;
-  SharedTry& operator=(const SharedTry&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NSRWLock& mLock;
-  bool mHeld;
-};
-
 NString NumberedBusName(const NString& stem, int32_t bus) {
   return NFormat(stem).ArgInt(bus + 1).GetText();
 }
@@ -103,6 +88,7 @@ NAudioPluginBase::~NAudioPluginBase() {
 
 void NAudioPluginBase::Initialize() {
   BuildParameterRegistry(true);
+  mNameDigest = ComputeParameterNameDigest();
 }
 
 void NAudioPluginBase::Uninitialize() {
@@ -144,6 +130,7 @@ void NAudioPluginBase::SetupGUI() {
   for (int32_t i = 0; i < own.Count(); ++i)
     if (auto* parameter = dynamic_cast<NParameter*>(own[i])) parameter->RefreshControl();
   OnSetupGUI();
+  CheckParameterNames(false);
 }
 
 void NAudioPluginBase::RegisterParameters() {
@@ -298,7 +285,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const SharedTry lock(mRegistryLock);
+  const NSharedTry lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -321,13 +308,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const SharedTry lock(mRegistryLock);
+  const NSharedTry lock(mRegistryLock);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const SharedTry lock(mRegistryLock);
+  const NSharedTry lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }
