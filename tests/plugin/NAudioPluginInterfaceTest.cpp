@@ -30,6 +30,7 @@ int gDeleted = 0;
 bool gTimerStoppedFirst = false;
 // Latency queries under way on slow plug-ins, and whether one was deleted meanwhile.
 std::atomic<int> gInLatency{0};
+std::atomic<int> gQueries{0};
 std::atomic<bool> gDeletedDuringQuery{false};
 
 // A plug-in with a settable latency that counts its set-ups and can fail.
@@ -59,7 +60,8 @@ public:
   int32_t GetInternalLatency() override {
     if (slow) {
       ++gInLatency;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ++gQueries;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       --gInLatency;
     }
     return latency;
@@ -390,8 +392,9 @@ TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
     owned->slow = true;
     racing->AttachPlugin(std::move(owned), NString("VST3"));
     racing->TouchParameter(round);
+    const int queries = gQueries.load();
     racing->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
-    if (!WaitUntil([] { return gInLatency.load() > 0; })) break;
+    if (!WaitUntil([&] { return gQueries.load() > queries; })) break;
     racing.reset();
   }
   done.store(true);
