@@ -74,6 +74,13 @@ std::vector<FakeHostInterface::Call> FakeHostInterface::Calls(Kind kind) const {
   return calls;
 }
 
+std::vector<double> FakeHostInterface::Values(Kind kind) const {
+  std::vector<double> values;
+  for (const Call& call : Calls(kind))
+    values.push_back(call.value);
+  return values;
+}
+
 int FakeHostInterface::Count(Kind kind) const {
   const std::lock_guard lock(mMutex);
   return static_cast<int>(std::count_if(mCalls.begin(), mCalls.end(),

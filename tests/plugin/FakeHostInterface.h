@@ -52,6 +52,8 @@ public:
   // Copies, so other threads may go on recording.
   std::vector<Call> Calls() const;
   std::vector<Call> Calls(Kind kind) const;
+  // The value fields of the calls of one kind (latencies, for one).
+  std::vector<double> Values(Kind kind) const;
   int Count(Kind kind) const;
   void Clear();
 

@@ -35,12 +35,6 @@ protected:
     host.AttachPlugin(std::move(owned), NString("VST"));
     plugin->SetSampleRate(48000);
   }
-  std::vector<double> Reports() const {
-    std::vector<double> values;
-    for (const auto& call : host.Calls(Kind::ReportLatency))
-      values.push_back(call.value);
-    return values;
-  }
 
   FakeHostInterface host;
   LatencyPlugin* plugin = nullptr;
@@ -66,7 +60,7 @@ TEST_F(HostLinkTest, CheckLatencyReportsChangesOrWhenForced) {
     plugin->latency = c.latency;
     plugin->canCheck = c.canCheck;
     EXPECT_EQ(plugin->CheckLatency(c.viaSetup, c.force), c.result);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(host.Values(Kind::ReportLatency), c.reports);
     if (c.result) {
       EXPECT_EQ(plugin->GetKeptLatency(), c.latency);
     }
@@ -87,14 +81,14 @@ TEST_F(HostLinkTest, SetupAndReportLatencyAndUpdateLatencyTellTheHost) {
   plugin->SetRegistryFlag(NAudioPluginBase::kInterpolationReset, false);
   plugin->SetupAndReportLatency();
   EXPECT_EQ(plugin->setups, 1);
-  EXPECT_EQ(Reports(), (std::vector<double>{20}));
+  EXPECT_EQ(host.Values(Kind::ReportLatency), (std::vector<double>{20}));
   EXPECT_NE(plugin->GetRegistryFlags() & NAudioPluginBase::kInterpolationReset, 0);
   EXPECT_EQ(host.GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyUnchanged);
 
   plugin->SetLatencyReporting(false);
   plugin->UpdateLatency();
   EXPECT_EQ(plugin->setups, 2);
-  EXPECT_EQ(Reports(), (std::vector<double>{20, 0}));
+  EXPECT_EQ(host.Values(Kind::ReportLatency), (std::vector<double>{20, 0}));
   EXPECT_EQ(plugin->GetKeptLatency(), 20);
   EXPECT_EQ(host.GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyMayHaveChanged);
 }

@@ -78,17 +78,6 @@ public:
   bool slow = false;
 };
 
-// A public parameter that names itself for the host.
-class NamedParameter : public TestParameter {
-public:
-  NamedParameter(NParameterOwner* owner, const char* name) : TestParameter(owner, name) {}
-  bool HasCustomName() const override { return true; }
-  NString GetCustomName(bool full) const override {
-    return NString::FromAnsi((full ? "Long " + custom : custom).c_str());
-  }
-  std::string custom = "Cutoff";
-};
-
 std::vector<std::string> gBoxes;
 int32_t RecordBox(const NString&, const NString& text, uint32_t) {
   gBoxes.push_back(Printable(text));
@@ -131,12 +120,6 @@ protected:
       clock.Advance(NAudioPluginInterface::kIdlePeriod);
       NTimerService::Tick();
     }
-  }
-  std::vector<double> Reports() const {
-    std::vector<double> values;
-    for (const auto& call : host->Calls(Kind::ReportLatency))
-      values.push_back(call.value);
-    return values;
   }
   static NParameterGestureData Gesture(int32_t kind) {
     NParameterGestureData data;
@@ -210,12 +193,12 @@ TEST_F(NAudioPluginInterfaceTest, ApplySetupOnlyWhenAskedOrChanged) {
   EXPECT_FALSE(host->SetChannelCounts(2, 2)); // the default count already
   host->ApplySetup(true);
   EXPECT_EQ(plugin->setups, 0);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
   EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyUnchanged);
 
   host->ApplySetup(false);
   EXPECT_EQ(plugin->setups, 1);
-  EXPECT_EQ(Reports(), (std::vector<double>{64}));
+  EXPECT_EQ(host->Values(Kind::ReportLatency), (std::vector<double>{64}));
   EXPECT_EQ(plugin->GetKeptLatency(), 64);
   EXPECT_EQ(host->GetReportedLatency(), 64);
   EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyMayHaveChanged);
@@ -227,7 +210,7 @@ TEST_F(NAudioPluginInterfaceTest, ApplySetupOnlyWhenAskedOrChanged) {
 
   plugin->SetLatencyReporting(false);
   host->ApplySetup(false);
-  EXPECT_EQ(Reports(), (std::vector<double>{64, 64, 0}));
+  EXPECT_EQ(host->Values(Kind::ReportLatency), (std::vector<double>{64, 64, 0}));
   EXPECT_EQ(plugin->GetKeptLatency(), 64);
 }
 
@@ -272,7 +255,7 @@ TEST_F(NAudioPluginInterfaceTest, IdleReportsAChangedLatencyOrAnyAfterALoad) {
     plugin->SetLatencyReporting(c.reporting);
     host->MarkLatencyChanged(c.flag);
     RunFor(100);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(host->Values(Kind::ReportLatency), c.reports);
     EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyUnchanged);
     if (!c.reports.empty()) {
       EXPECT_EQ(plugin->GetKeptLatency(), c.latency);
@@ -286,10 +269,10 @@ TEST_F(NAudioPluginInterfaceTest, IdleDoesNothingWithoutAPlugin) {
   clock.Advance(5000);
   host->Idle();
   EXPECT_EQ(host->Count(Kind::EndEdit), 0);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
   EXPECT_FALSE(host->SetSampleRate(44100));
   host->ApplySetup(false);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
 }
 
 TEST_F(NAudioPluginInterfaceTest, DetectHostTable) {
