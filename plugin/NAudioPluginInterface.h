@@ -53,7 +53,8 @@ public:
     uint32_t time = 0;
   };
 
-  // Starts the idle timer. Host thread that makes the adapter.
+  // Starts the idle timer, so the adapter is made on the thread that ticks
+  // the timers (or between its ticks): a tick may reach it at once.
   NAudioPluginInterface();
   // Stops the idle timer (a tick running elsewhere ends first), then
   // uninitialises and deletes the plug-in and releases its module, each step
@@ -110,7 +111,7 @@ public:
   // The timer's tick: closes gestures untouched for more than 1000 ms and
   // reports a changed latency (or any after a state load). Nothing without a
   // plug-in. GUI thread.
-  virtual void Idle();
+  void Idle();
   void Fire() override { Idle(); }
 
   // Asks the next Idle to compare (1) or to report (2) the latency. Any thread.

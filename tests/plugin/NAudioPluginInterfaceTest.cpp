@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -362,19 +363,24 @@ TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
   host.reset();
   gDeletedDuringQuery.store(false);
   std::atomic<bool> done{false};
+  std::mutex making;
   std::thread ticker([&] {
     while (!done.load()) {
+      const std::lock_guard lock(making);
       clock.Advance(NAudioPluginInterface::kIdlePeriod);
       NTimerService::Tick();
     }
   });
   for (int round = 0; round < 50; ++round) {
+    // Made and attached between ticks, as on the host's GUI thread.
+    std::unique_lock lock(making);
     auto racing = std::make_unique<FakeHostInterface>();
     auto owned = std::make_unique<HostPlugin>();
     owned->latency = round;
     owned->slow = true;
     racing->AttachPlugin(std::move(owned), NString("VST3"));
     racing->TouchParameter(round);
+    lock.unlock();
     const int queries = gQueries.load();
     racing->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
     if (!WaitUntil([&] { return gQueries.load() > queries; })) break;
