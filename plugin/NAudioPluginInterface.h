@@ -77,6 +77,7 @@ public:
   // Keeps the latency (samples at the host rate); overrides call this first
   // and then tell their host.
   virtual void ReportLatency(int32_t latency) { mReportedLatency.store(latency); }
+  // The host reads the parameter names again. GUI thread.
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
   // Returns whether the editor was resized.
@@ -91,9 +92,11 @@ public:
   // logged; attaching goes on either way. Host thread, once.
   bool AttachPlugin(std::unique_ptr<NAudioPlugin> plugin, const NString& formatName);
   // Sets BitwigHostFlag when the host name begins with "Bitwig", any case.
+  // Host thread, after the adapter filled the host name.
   void DetectHost();
 
-  // The host's set-up calls. Each answers whether it changed something.
+  // The host's set-up calls, on its set-up thread. Each answers whether it
+  // changed something; nothing changes before a plug-in is attached.
   bool SetSampleRate(double rate);
   bool SetChannelCounts(int32_t inputs, int32_t outputs);
   bool SetOffline(bool offline);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
 #include "plugin/NAudioPlugin.h"
@@ -106,9 +107,16 @@ TEST_F(HostLinkTest, MIDIGoesToTheHostMovedByTheChannelOffset) {
   EXPECT_EQ(calls[1].bytes[0], 0x81);
   EXPECT_EQ(calls[1].bytes[2], 127);
 
+  // The audio thread's road to the host allocates nothing.
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+              for (int32_t position = 0; position < 256; ++position)
+                plugin->SendMIDIEvent(position, event);
+            }),
+            0);
+
   LatencyPlugin detached; // without an interface nothing happens
   detached.SendMIDIEvent(0, event);
-  EXPECT_EQ(host.Count(Kind::GenerateMIDIEvent), 2);
+  EXPECT_EQ(host.Count(Kind::GenerateMIDIEvent), 2 + 256);
 }
 
 } // namespace
