@@ -96,7 +96,8 @@ public:
   void DetectHost();
 
   // The host's set-up calls, on its set-up thread. Each answers whether it
-  // changed something; nothing changes before a plug-in is attached.
+  // changed something; the rate and the offline flag, which the plug-in
+  // keeps, change nothing before one is attached.
   bool SetSampleRate(double rate);
   bool SetChannelCounts(int32_t inputs, int32_t outputs);
   bool SetOffline(bool offline);
@@ -121,7 +122,6 @@ public:
   void MarkLatencyChanged(uint8_t flag) { mLatencyChanged.store(flag, std::memory_order_relaxed); }
   uint8_t GetLatencyChangedFlag() const { return mLatencyChanged.load(std::memory_order_relaxed); }
   int32_t GetReportedLatency() const { return mReportedLatency.load(); }
-  int32_t GetIdleLatency() const { return mIdleLatency; }
 
   NAudioPlugin* GetPlugin() const { return mPlugin.load(); }
   int32_t GetHostInputCount() const { return mHostInputs; }
@@ -133,7 +133,6 @@ public:
   // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
   // when it is taken.
   std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
-  int32_t GetOpenGestureCount();
 
 private:
   // The record's position in the touch list, or -1; the lock held.
