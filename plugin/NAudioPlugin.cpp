@@ -6,6 +6,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "plugin/NAudioPluginInterface.h"
 
 namespace {
 
@@ -522,8 +523,10 @@ bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
 
 void NAudioPlugin::UpdateLatency() {
   Setup();
-  mReportedLatency = GetLatency();
+  KeepAndReportLatency(GetLatency());
   InvalidateLatency();
+  if (NAudioPluginInterface* host = GetInterface())
+    host->MarkLatencyChanged(NAudioPluginInterface::kLatencyMayHaveChanged);
   if (!IsChild()) return;
   NLatencyChangeData data;
   data.source = this;

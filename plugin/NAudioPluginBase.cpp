@@ -90,6 +90,7 @@ NAudioPluginBase::~NAudioPluginBase() {
 
 void NAudioPluginBase::Initialize() {
   BuildParameterRegistry(true);
+  mNameDigest = ComputeParameterNameDigest();
 }
 
 void NAudioPluginBase::Uninitialize() {
@@ -134,6 +135,7 @@ void NAudioPluginBase::SetupGUI() {
     if (auto* parameter = dynamic_cast<NParameter*>(own[i])) parameter->RefreshControl();
   OnSetupGUI();
   UpdateUndoControls();
+  CheckParameterNames(false);
 }
 
 void NAudioPluginBase::RegisterParameters() {

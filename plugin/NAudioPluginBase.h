@@ -161,6 +161,18 @@ public:
   Parameter& GetParameterRecord(int32_t index) { return mRecords[static_cast<size_t>(index)]; }
   NArray<NRegistrySubObject*>& GetSubObjects(int list) { return mSubObjects[list]; }
 
+  // Host names and the digest that tells the host when they changed.
+  // The host's name of a record: full is the registry name, the short form
+  // puts the section last ("Gain (Band 2)"); empty outside the registry.
+  NString GetParameterName(int32_t index, bool full);
+  // The MD5 of the public names in the long form, 32 upper-case hex digits;
+  // empty for a child or without a host interface.
+  NString ComputeParameterNameDigest();
+  // Tells the host to read the names again when forced or when the digest
+  // changed since the last one kept.
+  void CheckParameterNames(bool force);
+  void SetInterface(NAudioPluginInterface* hostInterface) { mInterface = hostInterface; }
+
   // Makes the shared record's bus buffer table when it has none.
   void EnsureBusBufferTable() { GetSharedRecord().EnsureBusBufferTable(); }
   // The MIDI part's program change, then, with the program-change switch
@@ -229,6 +241,7 @@ private:
   void ClearRegistry();
 
   NAudioPluginInterface* mInterface = nullptr;
+  NString mNameDigest; // of the public names the host was last told
   NTransportInfo mTransport;
   int32_t mInputBusCount = 1;
   int32_t mOutputBusCount = 1;
