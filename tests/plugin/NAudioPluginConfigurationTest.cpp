@@ -9,11 +9,11 @@
 #include "AllocationCounter.h"
 #include "PluginTestSupport.h"
 #include "TestText.h"
+#include "core/FakeHomeEnvironment.h"
 #include "core/ModuleTestSupport.h"
 #include "core/NException.h"
 #include "core/NModule.h"
 #include "core/NVariant.h"
-#include "core/SavedEnvironment.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/TestFolder.h"
@@ -25,33 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The special folders are looked up once per process, so the fake home of
-// every plug-in test is set up before any test runs: the vendor's user data
-// folder is <root>/user/Vantorix. No plug-in test reads the real home.
-class FakeHomeEnvironment : public testing::Environment {
-public:
-  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
-
-  void SetUp() override {
-    mFolder = std::make_unique<TestFolder>();
-    mSaved = std::make_unique<SavedEnvironment>(kVariables);
-    setenv("HOME", (*mFolder / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (*mFolder / "user").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (*mFolder / "global").c_str(), 1);
-    gUser = *mFolder / "user/Vantorix";
-  }
-  void TearDown() override {
-    mSaved.reset();
-    mFolder.reset();
-  }
-
-  static inline std::string gUser;
-
-private:
-  std::unique_ptr<TestFolder> mFolder;
-  std::unique_ptr<SavedEnvironment> mSaved;
-};
-
+// Every plug-in test runs with a fake home: none reads the real one.
 [[maybe_unused]] testing::Environment* const gFakeHome =
     testing::AddGlobalTestEnvironment(new FakeHomeEnvironment);
 
