@@ -29,7 +29,7 @@ const ConfigurationAttribute
         {"DefaultColorsByType", 1},
         {"AllowStyleChangeToFit", 1}};
 
-// #AARRGGBB of the synchronisation panels.
+// 0xAARRGGBB of the synchronisation panels.
 constexpr uint32_t kSyncSwitchColor = 0xff4f6c7f;
 
 } // namespace
