@@ -7,3 +7,11 @@ NStoreContext::NStoreContext(const NString& rootName)
     : flags(kWrite), element(nullptr), mOwnedRoot(std::make_shared<NXmlElement>(rootName)) {
   element = mOwnedRoot.get();
 }
+
+bool NStoreContext::IsPresetDocument() const {
+  if (!element) return false;
+  const NXmlElement* root = element;
+  while (root->GetParent())
+    root = root->GetParent();
+  return (root->GetFlags() & 1) != 0;
+}
