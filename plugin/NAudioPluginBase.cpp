@@ -10,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
+#include "plugin/NRegistryReadLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -49,22 +50,6 @@ private:
   std::string mHeap;
   const char* mBytes = nullptr;
   uint32_t mHash = 0;
-};
-
-// Holds the registry lock shared when it is free of writers.
-class SharedTry {
-public:
-  explicit SharedTry(NSRWLock& lock) : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
-  ~SharedTry() {
-    if (mHeld) mLock.Release(false);
-  }
-  SharedTry(const SharedTry&) = delete;
-  SharedTry& operator=(const SharedTry&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NSRWLock& mLock;
-  bool mHeld;
 };
 
 NString NumberedBusName(const NString& stem, int32_t bus) {
@@ -298,7 +283,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const SharedTry lock(mRegistryLock);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -321,13 +306,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const SharedTry lock(mRegistryLock);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const SharedTry lock(mRegistryLock);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }
