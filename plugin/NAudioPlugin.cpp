@@ -56,7 +56,10 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
-NAudioPlugin::~NAudioPlugin() = default;
+// The registry goes while the parameters and locks it refers to live.
+NAudioPlugin::~NAudioPlugin() {
+  ClearParameters();
+}
 
 // Declared without an owner: the registration of the plug-in's parameter
 // table enters them, and the plug-in stores them itself.
@@ -320,6 +323,7 @@ void NAudioPlugin::Setup_Locked() {
   mSleepFlags |= kSleepAsleepMarker;
   mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
   UpdateMaxBlockSize();
+  SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
 }

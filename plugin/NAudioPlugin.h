@@ -431,6 +431,15 @@ private:
   // Processing and parameter lock of a child whose parent asks for own locks.
   std::unique_ptr<NSRWLock> mOwnLocks[2];
 
+  // -- Timed MIDI events -------------------------------------------------------
+public:
+  // Hands the queued events that are due to the MIDI processor and answers
+  // the length of the coming sub-block: at most maxLength, up to the next
+  // event and, when events were due and stopAtRampNodes is set, up to the
+  // next ramp node; the remaining events then count from its end. Audio
+  // thread; allocates nothing.
+  int32_t NextEventBoundary(int32_t maxLength, bool stopAtRampNodes);
+
   // Configuration files and phase synchronisation (NAudioPluginConfiguration.cpp).
 public:
   using PhaseSyncState = NPhaseSyncState;
