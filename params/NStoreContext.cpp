@@ -1,6 +1,12 @@
 #include "params/NStoreContext.h"
 
 #include "io/NXmlElement.h"
+#include "text/NString.h"
+
+NStoreContext::NStoreContext(const NString& rootName)
+    : flags(kWrite), element(nullptr), mOwnedRoot(std::make_shared<NXmlElement>(rootName)) {
+  element = mOwnedRoot.get();
+}
 
 bool NStoreContext::IsPresetDocument() const {
   if (!element) return false;

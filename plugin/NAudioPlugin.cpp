@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
@@ -52,6 +53,7 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mOversamplingNormal.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
   mHQOversampling.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
   mOversamplingOffline.NotifyEvent().Connect(*this, &NAudioPlugin::OnOfflineOversamplingChanged);
+  std::call_once(PluginProcessState().configurationRead, [this] { ReadPluginConfiguration(); });
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
