@@ -85,12 +85,3 @@ inline std::string ZlibBytes(const std::string& content) {
   deflater.Close();
   return BytesOf(packed);
 }
-
-// The rest of stream.
-inline std::string ReadRest(NStream& stream) {
-  std::string content;
-  char piece[512];
-  for (int64_t got; (got = stream.Read(piece, sizeof piece)) > 0;)
-    content.append(piece, static_cast<size_t>(got));
-  return content;
-}

@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "AllocationFailureSupport.h"
+#include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "XmlTestSupport.h"
 #include "io/NMemoryStream.h"
@@ -55,7 +56,7 @@ std::string LibraryBytes(const std::string& prefix, uint32_t flags) {
 }
 
 std::string ContentOf(Library& library, NXmlElement& element) {
-  return ReadRest(*library.OpenResource(element));
+  return ReadAll(*library.OpenResource(element));
 }
 
 void ExpectWholeResources(Library& library) {

@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "AllocationFailureSupport.h"
+#include "StreamTestSupport.h"
 #include "TestFolder.h"
 #include "XmlTestSupport.h"
 #include "io/NMemoryStream.h"
@@ -54,7 +55,7 @@ std::string LibraryImage(const std::string& prefix, StoredForm indexForm) {
 }
 
 std::string ContentOf(NResourceLibrary& library, const std::string& name) {
-  return ReadRest(library.FindResource(ToText(name)).GetStream());
+  return ReadAll(library.FindResource(ToText(name)).GetStream());
 }
 
 enum class Entry { kLoad, kLoadFromMemory, kLoadFile };
