@@ -2,8 +2,9 @@
 // Counts the heap blocks each thread takes, for tests that prove a path
 // allocates nothing, and fails a chosen one of them, for tests that prove a
 // path survives running out of memory. Every block counts: the malloc family,
-// operator new, and the framework's plain and aligned heaps, pools and scratch
-// buffers, which allocate through them.
+// operator new, and so the framework's plain and aligned heaps and the blocks
+// of its pools and scratch buffers, which allocate through them (an item
+// handed out from a block a pool or a thread's cache already holds takes none).
 // Linked into the test programs that use it (tests/CMakeLists.txt).
 
 #include <cstdint>
@@ -53,8 +54,8 @@ int64_t SweepAllocationFailures(Prepare&& prepare, Load&& load, Check&& check) {
   }
 }
 
-// What a sweep's run raised: "" for nothing, "std::bad_alloc", or the
-// NException's message; any other exception is raised again.
+// What a sweep's run raised: "" for nothing, "std::bad_alloc", or
+// "NException: " and its message; any other exception is raised again.
 std::string OutcomeOf(const std::exception_ptr& error);
 
 } // namespace allocationtest
