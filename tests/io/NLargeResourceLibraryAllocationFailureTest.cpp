@@ -124,6 +124,37 @@ TEST_P(LargeLibraryAllocationFailure, AFailedResourceReadLeavesTheLibrary) {
   EXPECT_TRUE(failureReachedCaller);
 }
 
+// Open replaces the mapping before it reads the trailer, so a failure after
+// that leaves the definition as it was but the library closed.
+TEST_P(LargeLibraryAllocationFailure, AFailedOpenLeavesTheDefinitionOrTheWholeNewLibrary) {
+  const uint32_t flags = GetParam().flags | Library::kSerial;
+  TestFolder folder;
+  const NString oldPath = ToText(folder.Write("old.nlr", LibraryBytes("old", 0)));
+  const NString newPath = ToText(folder.Write("new.nlr", LibraryBytes("new", flags)));
+  Library library;
+  bool failureReachedCaller = false;
+  allocationtest::SweepAllocationFailures(
+      [&] { library.Open(oldPath); }, [&] { library.Open(newPath); },
+      [&](int64_t n, const std::exception_ptr& error) {
+        const std::string outcome = allocationtest::OutcomeOf(error);
+        SCOPED_TRACE("block " + std::to_string(n) + " failing, outcome \"" + outcome + '"');
+        failureReachedCaller |= outcome == "std::bad_alloc";
+        EXPECT_EQ(library.CountSubItems("file"), 2);
+        if (outcome.empty()) {
+          EXPECT_EQ(Printable(library.GetName()), "newbackup");
+          ExpectWholeResources(library);
+          return;
+        }
+        EXPECT_EQ(Printable(library.GetName()), "oldbackup");
+        try {
+          ExpectWholeResources(library); // still open when the old mapping stayed
+        } catch (const NException& closed) {
+          EXPECT_EQ(closed.GetCode(), kNExceptionNotInitialized);
+        }
+      });
+  EXPECT_TRUE(failureReachedCaller);
+}
+
 const StorageCase kCases[] = {
     {"Stored", 0},
     {"CompressedDefinition", Library::kCompressDefinition},
