@@ -17,6 +17,7 @@
 namespace {
 
 struct ParseCase {
+  const char* name;
   const char* text;
   const char* error; // the outcome without a failing block; "" for a tree
 };
@@ -62,14 +63,15 @@ TEST_P(ExpressionAllocationFailure, EveryFailingBlockEndsInAnErrorAndKeepsThePre
 // both kinds, prefix and infix operators, functions, the conditional,
 // parentheses; and texts that fail in each way.
 const ParseCase kCases[] = {
-    {"-2.5e+1*x^2+level/(1+pi)-!x", ""},
-    {"x>0.5?to01(level,0,10):max(min(x,1),sqrt2)", ""},
-    {"((((x))))+unknown", ""},
-    {"max(1)", "NException: Expression 'max(1)' is empty."},
-    {"1)2", "NException: Expression '1)2' terminated before ending."},
-    {"1+", "NException: Not enough arguments for '+' in '1+'."},
+    {"Operators", "-2.5e+1*x^2+level/(1+pi)-!x", ""},
+    {"FunctionsAndConditional", "x>0.5?to01(level,0,10):max(min(x,1),sqrt2)", ""},
+    {"ParenthesesAndUnknownName", "((((x))))+unknown", ""},
+    {"MissingArgument", "max(1)", "NException: Expression 'max(1)' is empty."},
+    {"Unbalanced", "1)2", "NException: Expression '1)2' terminated before ending."},
+    {"MissingOperand", "1+", "NException: Not enough arguments for '+' in '1+'."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, ExpressionAllocationFailure, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Texts, ExpressionAllocationFailure, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
