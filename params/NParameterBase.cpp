@@ -75,9 +75,6 @@ void NParameterBase::SignalChange(bool edit, bool force, bool post) {
 
 bool NParameterBase::SkipsStore(const NStoreContext& context) const {
   if (!StoresItself()) return true;
-  if ((mFlags[2] & kStoreInMarkedDocuments) != 0 || !context.element) return false;
-  const NXmlElement* root = context.element;
-  while (root->GetParent())
-    root = root->GetParent();
-  return (root->GetFlags() & 1) != 0; // preset documents carry the mark
+  if ((mFlags[2] & kStoreInMarkedDocuments) != 0) return false;
+  return context.InPresetDocument();
 }

@@ -18,6 +18,9 @@ struct NStoreContext {
 
   bool IsWriting() const { return (flags & kWrite) != 0; }
   bool UsesHashKeys() const { return (flags & kHashKeys) != 0; }
+  // Whether the element's document root carries the preset mark (flag bit 0):
+  // the document is a preset or an undo step. False without an element.
+  bool InPresetDocument() const;
   // A context for a sub-element that keeps this one's direction and key form.
   NStoreContext ForElement(NXmlElement& sub) const {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};

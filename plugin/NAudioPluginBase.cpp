@@ -51,22 +51,6 @@ private:
   uint32_t mHash = 0;
 };
 
-// Holds the registry lock shared when it is free of writers.
-class SharedTry {
-public:
-  explicit SharedTry(NSRWLock& lock) : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
-  ~SharedTry() {
-    if (mHeld) mLock.Release(false);
-  }
-  SharedTry(const SharedTry&) = delete;
-  SharedTry& operator=(const SharedTry&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NSRWLock& mLock;
-  bool mHeld;
-};
-
 NString NumberedBusName(const NString& stem, int32_t bus) {
   return NFormat(stem).ArgInt(bus + 1).GetText();
 }
@@ -238,6 +222,7 @@ void NAudioPluginBase::BuildParameterRegistry(bool notify) {
     record.lastValue = record.parameter->GetNormalized();
   // Before the links are resolved, which look names up.
   BuildIndexes();
+  FillWordLists();
   if (notify) ResolveControllerTargets();
   for (Parameter& record : mRecords)
     record.parameter->ApplyStoredValue();
@@ -298,7 +283,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const SharedTry lock(mRegistryLock);
+  const NScopedTryLock lock(mRegistryLock, false);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -321,13 +306,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const SharedTry lock(mRegistryLock);
+  const NScopedTryLock lock(mRegistryLock, false);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const SharedTry lock(mRegistryLock);
+  const NScopedTryLock lock(mRegistryLock, false);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }
@@ -336,6 +321,7 @@ void NAudioPluginBase::ClearRegistry() {
   mPublicCount = 0;
   mNameIndex.Clear();
   mObjectIndex.Clear();
+  mWordLists.SetCount(0, false);
   // Destroying a record disconnects its callbacks.
   mRecords.clear();
   mNames = std::make_unique<NStringSet>();

@@ -22,6 +22,10 @@ public:
   // The largest modulator block in real time and when rendering offline.
   int32_t maxLFOBlockSize = 256;
   int32_t maxLFOBlockSizeOffline = 2048;
+  // Sinc interpolation in the modules that offer it; phase synchronisation
+  // of modulators and oscillators between instances.
+  bool sinc = false;
+  bool synchronizePhase = false;
   // The top plug-in's channel mode works on mid and side signals.
   bool midSide = false;
   NString replacementLog;

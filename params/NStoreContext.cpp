@@ -1,0 +1,11 @@
+#include "params/NStoreContext.h"
+
+#include "io/NXmlElement.h"
+
+bool NStoreContext::InPresetDocument() const {
+  if (!element) return false;
+  const NXmlElement* root = element;
+  while (root->GetParent())
+    root = root->GetParent();
+  return (root->GetFlags() & 1) != 0;
+}
