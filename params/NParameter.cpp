@@ -5,6 +5,8 @@
 #include "io/NXmlElement.h"
 #include "params/NBoundControl.h"
 #include "params/NParameterModulation.h"
+#include "params/NValue.h"
+#include "platform/ipp/NIppVector.h"
 
 namespace {
 
@@ -93,6 +95,31 @@ void NParameter::StoreModulation(const NStoreContext& context, bool force) {
   if (!sub) sub = &element.GetOrAddSubItem(name);
   modulation->Store(context.ForElement(*sub));
   if (sub->GetAttributes().IsEmpty() && sub->GetSubItems().IsEmpty()) sub->Delete();
+}
+
+NParameterModulation* NParameter::GetActiveModulation() {
+  NParameterModulation* modulation = GetModulation();
+  return modulation && modulation->IsEnabled() ? modulation : nullptr;
+}
+
+double NParameter::GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept {
+  double position = GetAppliedNormalized();
+  if (NParameterModulation* modulation = GetActiveModulation())
+    position = NParameterModulation::Apply(*modulation, position,
+                                           modulation->GetBlockAmount(context, samples));
+  NValue* value = GetValueObject();
+  return value ? value->Denormalize(position) : position;
+}
+
+// The sources render from their own state for the block, so the context is
+// not needed here.
+void NParameter::RenderModulatedBlock(const NModulationContext&, int32_t samples, float* values,
+                                      float* scratch) noexcept {
+  if (samples <= 0) return;
+  ippsSet_32f(static_cast<float>(GetAppliedNormalized()), values, samples);
+  if (NParameterModulation* modulation = GetActiveModulation())
+    NParameterModulation::ApplyBlock(*modulation, values, scratch, samples);
+  if (NValue* value = GetValueObject()) value->DenormalizeBlockFloat(values, samples);
 }
 
 void NParameter::SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object) {

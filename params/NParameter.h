@@ -14,6 +14,7 @@
 #include "text/NString.h"
 
 class NBoundControl;
+struct NModulationContext;
 
 // An object bound to a parameter through one of its slots.
 class NParameterBinding {
@@ -63,6 +64,17 @@ public:
   // left empty. Reading falls back on the name with its blanks, as older
   // documents hold it. Nothing without modulation.
   void StoreModulation(const NStoreContext& context, bool force);
+
+  // The modulation object while its modulation is switched on, else null.
+  NParameterModulation* GetActiveModulation();
+  // The value processing uses over a block of samples, with the modulation
+  // for the block added to its position. Audio thread.
+  virtual double GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept;
+  // The block's per-sample values: the position, the modulation rendered
+  // into scratch and added, then mapped into the value's range. Both blocks
+  // hold samples floats. Audio thread; allocates nothing.
+  virtual void RenderModulatedBlock(const NModulationContext& context, int32_t samples,
+                                    float* values, float* scratch) noexcept;
 
   // Puts object into a slot; with kOwnedBinding the parameter deletes it.
   void SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object);

@@ -2,7 +2,6 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
-#include "io/NXmlElement.h"
 #include "params/NParameterOwner.h"
 
 void NParameterBase::ApplyNormalized(double position) noexcept {
@@ -76,5 +75,5 @@ void NParameterBase::SignalChange(bool edit, bool force, bool post) {
 bool NParameterBase::SkipsStore(const NStoreContext& context) const {
   if (!StoresItself()) return true;
   if ((mFlags[2] & kStoreInMarkedDocuments) != 0) return false;
-  return context.InPresetDocument();
+  return context.IsPresetDocument();
 }

@@ -46,6 +46,11 @@ public:
   double GetDefaultNormalized() const override;
   void Validate() override { Value().Validate(); }
   NParameterModulation* GetModulation() override { return mModulation.get(); }
+  // Unmodulated: the processing variable itself.
+  double GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept override {
+    return GetActiveModulation() ? NParameter::GetModulatedValue(context, samples)
+                                 : mProcessing.Get();
+  }
   NString GetValueText() const override { return Value().FormatValue(); }
   NString GetDisplayText(double position) const override {
     return Value().GetDisplayText(position);

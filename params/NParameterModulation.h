@@ -7,6 +7,10 @@
 
 #include "params/NStoreContext.h"
 
+// The modulation state of one processing block, as the modulators hand it to
+// the parameters they modulate.
+struct NModulationContext {};
+
 class NParameterModulation {
 public:
   static constexpr int32_t kFrequencyDomain = 1;
@@ -30,10 +34,26 @@ public:
       block[i] = 0;
   }
 
+  // The normalised amount the modulation adds to a position over a block of
+  // samples; in units of 10000 Hz for the frequency domain. Audio thread.
+  virtual double GetBlockAmount(const NModulationContext& context, int32_t samples) noexcept {
+    (void)context, (void)samples;
+    return 0;
+  }
+
+  // A position moved by amount: in Hz over 20..20000 for the frequency
+  // domain, else added; then wrapped (circular) or limited to 0..1.
+  static double Apply(const NParameterModulation& modulation, double position,
+                      double amount) noexcept;
+
   // Adds the modulation to count positions in place: in Hz over 20..20000
   // for the frequency domain, else to the positions; then wraps them
   // (circular) or limits them to 0..1. Nothing while disabled, or without
   // sources and drift. Audio thread; allocates only a thread's first
   // scratch block.
   static void ApplyBlock(NParameterModulation& modulation, float* values, int32_t count) noexcept;
+  // The same with the caller's scratch block of count floats: allocates
+  // nothing.
+  static void ApplyBlock(NParameterModulation& modulation, float* values, float* scratch,
+                         int32_t count) noexcept;
 };

@@ -2,7 +2,7 @@
 
 #include "io/NXmlElement.h"
 
-bool NStoreContext::InPresetDocument() const {
+bool NStoreContext::IsPresetDocument() const {
   if (!element) return false;
   const NXmlElement* root = element;
   while (root->GetParent())

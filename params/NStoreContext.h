@@ -18,9 +18,9 @@ struct NStoreContext {
 
   bool IsWriting() const { return (flags & kWrite) != 0; }
   bool UsesHashKeys() const { return (flags & kHashKeys) != 0; }
-  // Whether the element's document root carries the preset mark (flag bit 0):
-  // the document is a preset or an undo step. False without an element.
-  bool InPresetDocument() const;
+  // The element belongs to a preset document: its root carries the preset
+  // mark (flag bit 0). False without an element.
+  bool IsPresetDocument() const;
   // A context for a sub-element that keeps this one's direction and key form.
   NStoreContext ForElement(NXmlElement& sub) const {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};

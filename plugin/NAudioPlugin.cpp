@@ -310,6 +310,7 @@ void NAudioPlugin::Setup_Locked() {
   mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
   UpdateMaxBlockSize();
   NAudioPluginBase::Setup_Locked();
+  SizeStageBuffers();
 }
 
 // The first set-up finds no previous processing rate, so it chooses 1x.

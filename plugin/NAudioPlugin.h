@@ -18,9 +18,11 @@
 #include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
+#include "params/NParameterModulation.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NPluginChildren.h"
 #include "plugin/NPluginProcessState.h"
+#include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
 
 // The record of the parameter-change event.
@@ -329,6 +331,60 @@ private:
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};
   int32_t mModulationBlockLengths[2] = {1024, 1024};
+
+  // Gain, panorama, width and mix stages; the reset before a load.
+public:
+  // The stages process the plug-in's DSP channels from inputs into outputs
+  // (the same array for in-place use). A parameter gives one value per block
+  // unless it is modulated; then per-sample values. At unity a stage copies,
+  // adds (add set) or does nothing in place. Audio thread: no allocation once
+  // the stage buffers are sized, no exception.
+  // gain in dB, times factor, over at most channelLimit channels.
+  static void ApplyGain(NAudioPlugin& plugin, const NModulationContext& context, NParameter& gain,
+                        float** inputs, float** outputs, int32_t samples, float factor,
+                        int32_t channelLimit) noexcept;
+  // volume (linear) squared.
+  static void ApplyVolume(NAudioPlugin& plugin, const NModulationContext& context,
+                          NParameter& volume, float** inputs, float** outputs, int32_t samples,
+                          bool add) noexcept;
+  // Channels 0 and 1 in place: width 0 leaves them, -1 makes them mono, 1
+  // doubles the side; the level is compensated.
+  static void ApplyStereoWidth(NAudioPlugin& plugin, const NModulationContext& context,
+                               NParameter& width, float** channels, int32_t samples) noexcept;
+  // pan -1..1 with the pan law in dB (6 dB keeps the level of the near side).
+  static void ApplyPanorama(NAudioPlugin& plugin, const NModulationContext& context,
+                            NParameter& pan, NParameter& panLaw, float** inputs, float** outputs,
+                            int32_t samples, bool add) noexcept;
+  static void ApplyVolumeAndPanorama(NAudioPlugin& plugin, const NModulationContext& context,
+                                     NParameter& volume, NParameter& pan, float** inputs,
+                                     float** outputs, int32_t samples, bool add) noexcept;
+  // outputs hold the wet signal and take the mix (0 dry .. 1 wet) with the
+  // dry inputs.
+  static void ApplyDryWet(NAudioPlugin& plugin, const NModulationContext& context, NParameter& mix,
+                          float** dry, float** wet, int32_t samples, bool equalPower) noexcept;
+  // The width stage's one value for a block: the value with the block's
+  // modulation amount added to its position.
+  static double GetBlockModulatedValue(NParameter& parameter, const NModulationContext& context,
+                                       int32_t samples) noexcept;
+  // Before a load (nothing when the context writes): every multiparameter and
+  // modulator drops its links; MIDI controllers are reset unless a preset
+  // document loads and they are kept; note controllers are reset.
+  void ResetForLoad(const NStoreContext& context);
+  bool GetKeepControllersOnPresetLoad() const { return mKeepControllersOnPresetLoad; }
+  void SetKeepControllersOnPresetLoad(bool keep) { mKeepControllersOnPresetLoad = keep; }
+  // The largest block the host announced, at the host rate; the stage
+  // buffers take it times the oversampling factor at set-up. Set by the
+  // format adapters.
+  int32_t GetHostMaxBlockLength() const { return mHostMaxBlockLength; }
+  void SetHostMaxBlockLength(int32_t length) { mHostMaxBlockLength = length; }
+  const NStageBuffers& GetStageBuffers() const { return mStageBuffers; }
+
+private:
+  void SizeStageBuffers();
+
+  NStageBuffers mStageBuffers;
+  int32_t mHostMaxBlockLength = 4096;
+  bool mKeepControllersOnPresetLoad = false;
 
   // Global settings and engine options of the state document.
 public:

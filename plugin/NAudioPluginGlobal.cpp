@@ -121,8 +121,9 @@ void NAudioPlugin::StoreGlobal(const NStoreContext& context) {
   StoreMIDIControllerMap(context);
 }
 
-// By name; an empty or unknown name loads "Left + Right". The older
-// "EnableSurroundProcessing" key, when present, decides instead.
+// By name; an empty or unknown name loads "Left + Right". The surround
+// modes carry the surround configuration's settings. The older
+// "EnableSurroundProcessing" key, when present, decides the mode instead.
 void NAudioPlugin::StoreChannelMode(const NStoreContext& context) {
   const NXmlKey kMode("ChannelMode");
   const NXmlKey kOldSurround("EnableSurroundProcessing");
@@ -136,6 +137,7 @@ void NAudioPlugin::StoreChannelMode(const NStoreContext& context) {
   } else {
     mChannelMode = std::max(kChannelModes.Find(element.GetAttribute().ToString()), 0);
   }
+  if (mChannelMode >= kSurround) mSurround.Store(context);
   if (!context.IsWriting() && element.HasAttribute(kOldSurround))
     mChannelMode = element.GetAttribute().ToInt() != 0 ? kSurround : 0;
 }
@@ -150,7 +152,7 @@ void NAudioPlugin::StoreMIDIControllerMap(const NStoreContext& context) {
 
 void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
   NPluginSharedRecord& shared = GetSharedRecord();
-  if (context.IsWriting() || !context.InPresetDocument()) {
+  if (context.IsWriting() || !context.IsPresetDocument()) {
     StoreOption(context, "MaxLFOBlockSize", shared.maxLFOBlockSize, 256);
     if (HasBit(mConfig.optionH, 4))
       StoreOption(context, "Parallelization", mGlobalOptions.parallelization, false);

@@ -17,6 +17,8 @@ public:
   // Whether one of its links moves a target this block.
   virtual bool HasActiveLink() const { return false; }
   virtual int32_t GetKind() const { return 0; }
+  // Drops every parameter link (before a state is loaded).
+  virtual void ClearLinks() {}
 };
 
 class NPluginModulator {
@@ -31,16 +33,22 @@ public:
   virtual bool IsBypassed() const { return false; }
   // Computed once per modulation block rather than per sample.
   virtual bool RunsPerBlock() const { return false; }
+  // Drops every parameter link (before a state is loaded).
+  virtual void ClearLinks() {}
 };
 
 class NPluginMIDIController {
 public:
   virtual ~NPluginMIDIController() = default;
+  // Back to unassigned: no learned controller, no name, default settings.
+  virtual void Reset() {}
 };
 
 class NPluginNoteController {
 public:
   virtual ~NPluginNoteController() = default;
+  // Back to unassigned, as a MIDI controller's Reset.
+  virtual void Reset() {}
 };
 
 class NPluginArpeggiator {

@@ -1,5 +1,12 @@
 #include "plugin/NSurroundConfiguration.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/NVariant.h"
+#include "io/NXmlElement.h"
+
 void NSurroundConfiguration::SetChannelCount(int32_t count) {
   mEnabled.SetCount(count);
   mGains.SetCount(count);
@@ -9,4 +16,66 @@ void NSurroundConfiguration::SetChannelCount(int32_t count) {
   }
   mSetupEnabled = mEnabled;
   mEnabledCount = count;
+}
+
+void NSurroundConfiguration::Store(const NStoreContext& context) {
+  StoreEnables(context);
+  StoreInteger(context, "AmbisonicsOrder", mAmbisonicsOrder, 0);
+  StoreInteger(context, "AmbisonicsCustomChannels", mCustomAmbisonicsChannels, 10);
+  NXmlElement& volumes = context.element->GetOrAddSubItem("SurroundVolume");
+  StoreValueArray(context.ForElement(volumes), mGains.Items(), mGains.Count(), "Channel", 0, 1.0);
+  if (volumes.GetAttributes().IsEmpty() && volumes.GetSubItems().IsEmpty()) volumes.Delete();
+}
+
+// One character per channel: "1" enabled, "0" disabled.
+void NSurroundConfiguration::StoreEnables(const NStoreContext& context) {
+  NXmlElement& element = *context.element;
+  const int32_t count = mEnabled.Count();
+  if (context.IsWriting()) {
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+      text.push_back(mEnabled[i] != 0 ? '1' : '0');
+    if (text.find('0') != std::string::npos)
+      element.SetAttribute("SurroundChannelsEnable", NVariant(NString::FromAnsi(text.c_str())));
+    return;
+  }
+  if (!element.HasAttribute("SurroundChannelsEnable")) {
+    for (int32_t i = 0; i < count; ++i)
+      mEnabled[i] = 1;
+    return;
+  }
+  // Channels beyond the text keep their enables.
+  const NString text = element.GetAttribute().ToString();
+  for (int32_t i = 0; i < std::min(count, text.Length()); ++i)
+    mEnabled[i] = text.UnitAt(i) == u'0' ? 0 : 1;
+}
+
+void NSurroundConfiguration::StoreInteger(const NStoreContext& context, const NXmlKey& key,
+                                          int32_t& value, int32_t defaultValue) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    if (value != defaultValue) element.SetAttribute(key, NVariant(value));
+    return;
+  }
+  value = element.HasAttribute(key) ? element.GetAttribute().ToInt() : defaultValue;
+}
+
+void NSurroundConfiguration::StoreValueArray(const NStoreContext& context, double* values,
+                                             int32_t count, const NString& prefix,
+                                             int32_t firstIndex, double defaultValue) {
+  NXmlElement& element = *context.element;
+  for (int32_t i = 0; i < count; ++i) {
+    NString name(prefix);
+    name.Append(NString::FromInt(firstIndex + i, 10, 0, u' '));
+    const NXmlKey key(name);
+    if (context.IsWriting()) {
+      if (!(std::abs(values[i] - defaultValue) < 1e-10))
+        element.SetAttribute(key, NVariant(values[i]));
+    } else if (NXmlElement* item = element.FindSubItem(name)) {
+      values[i] = item->GetRequiredAttribute("value").ToString().ToDouble();
+    } else {
+      values[i] =
+          element.HasAttribute(key) ? element.GetAttribute().ToString().ToDouble() : defaultValue;
+    }
+  }
 }

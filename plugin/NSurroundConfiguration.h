@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/NArray.h"
+#include "io/NXmlKey.h"
+#include "params/NStoreContext.h"
 #include "presets/NPresetable.h"
 
 class NSurroundConfiguration : public NPresetable {
@@ -23,7 +25,21 @@ public:
   void SetAmbisonicsOrder(int32_t order) { mAmbisonicsOrder = order; }
   void SetCustomAmbisonicsChannels(int32_t count) { mCustomAmbisonicsChannels = count; }
 
+  // Writes or reads the enables ("SurroundChannelsEnable", only when one is
+  // off), the ambisonics order and custom count (unless at 0 and 10) and the
+  // gains (sub-item "SurroundVolume", removed when it is left empty).
+  virtual void Store(const NStoreContext& context);
+  // Element i under prefix + (firstIndex + i): written unless within 1e-10
+  // of defaultValue; read from a sub-item of that name (its required "value"
+  // attribute), else the attribute, else defaultValue.
+  static void StoreValueArray(const NStoreContext& context, double* values, int32_t count,
+                              const NString& prefix, int32_t firstIndex, double defaultValue);
+
 private:
+  void StoreEnables(const NStoreContext& context);
+  static void StoreInteger(const NStoreContext& context, const NXmlKey& key, int32_t& value,
+                           int32_t defaultValue);
+
   NSmallArray<uint8_t, 8> mEnabled;
   NSmallArray<double, 8> mGains;
   NSmallArray<uint8_t, 8> mSetupEnabled;

@@ -191,3 +191,25 @@ TEST(NParameterDouble, StoreConvertedValueConvertsAndLoadsNaNAsTheDefault) {
     EXPECT_TRUE(cutoff.IsApplied());
   }
 }
+
+// Per-sample values and the single value map the same way: the curved
+// position, the modulation in Hz, back into the range.
+TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
+  NParameterFrequencyMinText frequency(20.0, 20000.0, "Off");
+  frequency.GetValue().SetValue(1000);
+  frequency.ApplyStoredValue();
+  const NModulationContext context;
+  EXPECT_EQ(frequency.GetModulatedValue(context, 16), 1000);
+  float values[16], scratch[16];
+  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  EXPECT_NEAR(values[15], 1000, 0.01);
+
+  auto modulation = std::make_unique<SourceModulation>();
+  modulation->domain = NParameterModulation::kFrequencyDomain;
+  modulation->amount = 0.1;
+  frequency.SetModulation(std::move(modulation));
+  EXPECT_NEAR(frequency.GetModulatedValue(context, 16), 2000, 1e-6); // 1000 Hz + 0.1 * 10000 Hz
+  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  for (float value : values)
+    EXPECT_NEAR(value, 2000, 0.05);
+}

@@ -5,30 +5,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "FakeModulation.h"
 
 namespace {
-
-// A modulation whose sources sum to one constant.
-class ConstantModulation : public NParameterModulation {
-public:
-  void Store(const NStoreContext&) override {}
-  bool IsEnabled() const override { return enabled; }
-  bool HasSources() const override { return sources; }
-  int32_t GetDomain() const override { return domain; }
-  bool IsCircular() const override { return circular; }
-  bool IsDriftActive() const override { return drift; }
-  void RenderBlock(float* block, int32_t count) noexcept override {
-    for (int32_t i = 0; i < count; ++i)
-      block[i] = amount;
-  }
-
-  bool enabled = true;
-  bool sources = true;
-  int32_t domain = 0;
-  bool circular = false;
-  bool drift = false;
-  float amount = 0;
-};
 
 TEST(NParameterModulation, ApplyBlockTable) {
   struct Case {
@@ -53,7 +32,7 @@ TEST(NParameterModulation, ApplyBlockTable) {
       {"frequency in Hz", true, true, false, false, 1, 0.0f, 0.098f, 0.566323f},
   };
   for (const Case& c : cases) {
-    ConstantModulation modulation;
+    SourceModulation modulation;
     modulation.enabled = c.enabled;
     modulation.sources = c.sources;
     modulation.drift = c.drift;
@@ -68,7 +47,7 @@ TEST(NParameterModulation, ApplyBlockTable) {
 }
 
 TEST(NParameterModulation, ApplyBlockAllocatesNothingOnceWarm) {
-  ConstantModulation modulation;
+  SourceModulation modulation;
   modulation.amount = 0.125f;
   std::vector<float> values(512, 0.5f);
   const auto run = [&] {

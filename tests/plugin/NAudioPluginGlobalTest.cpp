@@ -270,6 +270,35 @@ TEST_F(GlobalSettingsTest, ChannelModeLoadRules) {
   EXPECT_EQ(Printable(childDocument.GetAttributeText("ChannelMode", NString())), "Left + Right");
 }
 
+TEST_F(GlobalSettingsTest, SurroundModesCarryTheSurroundSettings) {
+  GlobalPlugin source;
+  source.GetSurround().SetChannelCount(8);
+  source.GetSurround().GetGains()[2] = 0.5;
+  source.GetSurround().SetAmbisonicsOrder(2);
+  source.SetChannelMode(12);
+  NXmlElement document("OrvelaSettings");
+  source.StoreGlobal(Writing(document));
+  GlobalPlugin copy;
+  copy.GetSurround().SetChannelCount(8);
+  copy.StoreGlobal(Reading(document));
+  EXPECT_EQ(copy.GetChannelMode(), 12);
+  EXPECT_EQ(copy.GetSurround().GetGains()[2], 0.5);
+  EXPECT_EQ(copy.GetSurround().GetAmbisonicsOrder(), 2);
+
+  // Other modes leave them out, in both directions.
+  source.SetChannelMode(3);
+  NXmlElement plain("OrvelaSettings");
+  source.StoreGlobal(Writing(plain));
+  EXPECT_FALSE(plain.HasAttribute("AmbisonicsOrder"));
+  EXPECT_EQ(plain.FindSubItem(NString("SurroundVolume")), nullptr);
+  document.SetAttribute("ChannelMode", NVariant(NString("Mono")));
+  GlobalPlugin mono;
+  mono.GetSurround().SetChannelCount(8);
+  mono.StoreGlobal(Reading(document));
+  EXPECT_EQ(mono.GetSurround().GetAmbisonicsOrder(), 0);
+  EXPECT_EQ(mono.GetSurround().GetGains()[2], 1.0);
+}
+
 TEST_F(GlobalSettingsTest, UpsamplingFactorsMapToChoices) {
   struct Case {
     std::optional<int32_t> stored;

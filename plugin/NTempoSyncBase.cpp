@@ -1,0 +1,5 @@
+#include "plugin/NTempoSyncBase.h"
+
+NTempoSyncBase::NTempoSyncBase() {
+  mSync.BindVariable(mSyncOn);
+}
