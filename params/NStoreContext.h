@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class NXmlElement;
+class NXmlKey;
 
 struct NStoreContext {
   // Set: write into the element; clear: read from it.
@@ -26,3 +27,10 @@ struct NStoreContext {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};
   }
 };
+
+// One setting under key: written unless it equals defaultValue, read back as
+// defaultValue when the attribute is missing. A bool travels as an 8-bit
+// integer.
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& value,
+                 int32_t defaultValue);
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue);

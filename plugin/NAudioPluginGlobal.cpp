@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <type_traits>
 
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
@@ -37,28 +36,12 @@ bool HasBit(uint8_t byte, int bit) {
   return (byte & (1u << bit)) != 0;
 }
 
-// bool travels as an 8-bit integer, int32 as itself. A value equal to its
-// default is not written; a missing attribute reads as the default.
-template <class T>
-void StoreOption(const NStoreContext& context, const NXmlKey& key, T& value, T defaultValue) {
-  NXmlElement& element = *context.element;
-  if (context.IsWriting()) {
-    if (value != defaultValue) element.SetAttribute(key, NVariant(value));
-  } else if (!element.HasAttribute(key)) {
-    value = defaultValue;
-  } else if constexpr (std::is_same_v<T, bool>) {
-    value = element.GetAttribute().ToBool();
-  } else {
-    value = element.GetAttribute().ToInt();
-  }
-}
-
-// The same for an option kept behind a getter and a setter.
+// StoreScalar for an option kept behind a getter and a setter.
 template <class Get, class Set>
 void StoreSwitch(const NStoreContext& context, const NXmlKey& key, bool defaultValue, Get get,
                  Set set) {
   bool value = get();
-  StoreOption(context, key, value, defaultValue);
+  StoreScalar(context, key, value, defaultValue);
   if (!context.IsWriting()) set(value);
 }
 
@@ -104,16 +87,16 @@ void NAudioPlugin::StoreGlobal(const NStoreContext& context) {
   if (!IsChild() && mChannelMode >= kSurround && mConfig.maxChannels <= 2) mChannelMode = 0;
   if (HasBit(mConfig.optionL, 4)) {
     StoreSwitch(context, "Bypass", mBypass, false);
-    StoreOption(context, "SmartBypass", mGlobalOptions.smartBypass, true);
+    StoreScalar(context, "SmartBypass", mGlobalOptions.smartBypass, true);
   }
-  StoreOption(context, "MaxLFOBlockSizeOffline", GetSharedRecord().maxLFOBlockSizeOffline, 2048);
-  StoreOption(context, "RandomizerCompensation", mGlobalOptions.randomizerCompensation, true);
-  if (HasBit(mConfig.optionL, 5)) StoreOption(context, "AGC", mGlobalOptions.autoGain, false);
-  if (HasBit(mConfig.optionL, 6)) StoreOption(context, "Limiter", mGlobalOptions.limiter, false);
+  StoreScalar(context, "MaxLFOBlockSizeOffline", GetSharedRecord().maxLFOBlockSizeOffline, 2048);
+  StoreScalar(context, "RandomizerCompensation", mGlobalOptions.randomizerCompensation, true);
+  if (HasBit(mConfig.optionL, 5)) StoreScalar(context, "AGC", mGlobalOptions.autoGain, false);
+  if (HasBit(mConfig.optionL, 6)) StoreScalar(context, "Limiter", mGlobalOptions.limiter, false);
   if (HasBit(mConfig.optionL, 7))
-    StoreOption(context, "AuditionDifference", mGlobalOptions.auditionDifference, false);
-  StoreOption(context, "EnableLatencyReporting", mLatencyReporting, true);
-  StoreOption(context, "SleepOnSilence", mGlobalOptions.sleepOnSilence, true);
+    StoreScalar(context, "AuditionDifference", mGlobalOptions.auditionDifference, false);
+  StoreScalar(context, "EnableLatencyReporting", mLatencyReporting, true);
+  StoreScalar(context, "SleepOnSilence", mGlobalOptions.sleepOnSilence, true);
   StoreOversamplingChoice(context, "Upsampling", mOversamplingNormal);
   StoreOversamplingChoice(context, "UpsamplingOffline", mOversamplingOffline);
   StoreSwitch(context, "HQUpsampling", mHQOversampling, true);
@@ -144,18 +127,18 @@ void NAudioPlugin::StoreChannelMode(const NStoreContext& context) {
 
 void NAudioPlugin::StoreMIDIControllerMap(const NStoreContext& context) {
   for (int32_t k = 0; k < kMappedControllers; ++k)
-    StoreOption(context, NumberedKey("MC", k + 1), mControllerMap[k], kDefaultControllerMap[k]);
+    StoreScalar(context, NumberedKey("MC", k + 1), mControllerMap[k], kDefaultControllerMap[k]);
   if (!HasBit(mConfig.optionF, 0)) return;
   for (int32_t k = 0; k < kMappedControllers; ++k)
-    StoreOption(context, NumberedKey("MCmpe", k + 1), mControllerFlags[k], false);
+    StoreScalar(context, NumberedKey("MCmpe", k + 1), mControllerFlags[k], false);
 }
 
 void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
   NPluginSharedRecord& shared = GetSharedRecord();
   if (context.IsWriting() || !context.IsPresetDocument()) {
-    StoreOption(context, "MaxLFOBlockSize", shared.maxLFOBlockSize, 256);
+    StoreScalar(context, "MaxLFOBlockSize", shared.maxLFOBlockSize, 256);
     if (HasBit(mConfig.optionH, 4))
-      StoreOption(context, "Parallelization", mGlobalOptions.parallelization, false);
+      StoreScalar(context, "Parallelization", mGlobalOptions.parallelization, false);
   }
   StoreSwitch(
       context, "SampleAccurateEvents", true, [&] { return IsSampleAccurate(); },
@@ -164,7 +147,7 @@ void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
     StoreSwitch(
         context, "MIDIThru", false, [&] { return IsMIDIThruOn(); },
         [&](bool on) { SetMIDIThru(on); });
-  if (HasBit(mConfig.optionN, 7)) StoreOption(context, "Sinc", shared.sinc, false);
+  if (HasBit(mConfig.optionN, 7)) StoreScalar(context, "Sinc", shared.sinc, false);
   if (HasBit(mConfig.optionN, 6) && !HasBit(mConfig.optionF, 3)) {
     const NXmlKey kSynchronize("SynchronizePhase");
     NXmlElement& element = *context.element;
