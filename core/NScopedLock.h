@@ -21,23 +21,3 @@ private:
   NLockable* mLockable = nullptr; // null when nothing is held
   bool mExclusive = false;
 };
-
-// Holds a lockable for the scope only when it is free at once: it never
-// waits and never raises. Held() tells whether the scope has it.
-class NScopedTryLock {
-public:
-  NScopedTryLock(NLockable& lockable, bool exclusive)
-      : mLockable(lockable), mExclusive(exclusive),
-        mHeld(lockable.Acquire(false, exclusive, false)) {}
-  ~NScopedTryLock() {
-    if (mHeld) mLockable.Release(mExclusive);
-  }
-  NScopedTryLock(const NScopedTryLock&) = delete;
-  NScopedTryLock& operator=(const NScopedTryLock&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NLockable& mLockable;
-  bool mExclusive;
-  bool mHeld;
-};

@@ -154,6 +154,7 @@ void NAudioPlugin::CreateModulators(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       std::unique_ptr<NPluginModulator> modulator = create(*this, i);
       if (i >= mConfig.firstHighIdModulator) modulator->SetParameterIdBase(kHighParameterIdBase);
+      children.Add(&modulator->GetMIDIProcessor());
       modulator->ApplyInitialSettings();
       mModulators.push_back(std::move(modulator));
     }
@@ -182,6 +183,13 @@ void NAudioPlugin::Uninitialize() {
   ResetArpeggiator();
   NAudioPluginBase::Uninitialize();
   DestroyPluginWindow();
+  if (!mParent) return;
+  NArray<NMIDIProcessorBase*>& siblings = mParent->children;
+  for (int32_t i = 0; i < siblings.Count(); ++i) {
+    if (siblings[i] != this) continue;
+    siblings.RemoveAt(i);
+    return;
+  }
 }
 
 void NAudioPlugin::DestroyPluginWindow() noexcept {
@@ -299,6 +307,7 @@ void NAudioPlugin::Setup_Locked() {
   if (!mParent) GetSharedRecord().midSide = kMidSideMode[mEffectiveChannelMode];
   SetupOversampler(true);
   UpdateModulationFlags();
+  SetupModulationSources();
   ResetAll();
   SetupProcessing();
   OnReset();

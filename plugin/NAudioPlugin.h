@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/NSRWLock.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
@@ -385,6 +386,44 @@ private:
   NStageBuffers mStageBuffers;
   int32_t mHostMaxBlockLength = 4096;
   bool mKeepControllersOnPresetLoad = false;
+
+  // The parameter table and sub-plug-ins.
+public:
+  // The own list and sub-objects, the standard parameters (not public), the
+  // multiparameters, the MIDI controllers and the arpeggiator.
+  void RegisterParameters() override;
+  // With option byte P bit 3 only the multiparameters are public.
+  void UpdatePublicParameters() override;
+  // Clears the registry and the links to it; true when a link changed.
+  virtual bool ClearAll();
+  virtual void RebuildParameters() { RebuildParameterTable(); }
+  // Clears and rebuilds the table under the root's registry, processing and
+  // parameter locks, with the root's automation suppressed meanwhile;
+  // returns the root's suppression count after it.
+  int32_t RebuildParameterTable();
+  void ResolveControllerTargets() override;
+  // Whether a link or a controller targets the parameter.
+  virtual bool IsParameterLinked(const NParameterBase& parameter);
+  // Adopts a child right after its construction: locks, shared record,
+  // options, bus and channel rules, Initialize, forwarded events, MIDI.
+  void AttachSubPlugin(NAudioPlugin& child, bool forwardLatency);
+  // Adds a child's parameters under prefix to the table being built; hide
+  // keeps them from the host.
+  void AddSubPluginParameters(NAudioPlugin& child, const NString& prefix, bool hide);
+  // The top of the parent chain.
+  NAudioPlugin& GetRoot();
+
+private:
+  // The new processing rate and channel count for the modulation sources.
+  void SetupModulationSources();
+  bool IsRecordOf(int32_t index, const NParameterBase& parameter);
+  bool IsLinkTarget(const NPluginLinkOwner& owner, const NParameterBase& parameter);
+  void OnChildParametersCleared(NEventData& data);
+  void OnChildParametersRebuilt(NEventData& data);
+  void OnChildLatencyChanged(NLatencyChangeData& data);
+  void OnChildBlockSize(NEventData& data);
+  // Processing and parameter lock of a child whose parent asks for own locks.
+  std::unique_ptr<NSRWLock> mOwnLocks[2];
 
   // Global settings and engine options of the state document.
 public:

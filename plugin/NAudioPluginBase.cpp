@@ -10,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
+#include "plugin/NRegistryReadLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -283,7 +284,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const NScopedTryLock lock(mRegistryLock, false);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -306,13 +307,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const NScopedTryLock lock(mRegistryLock, false);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const NScopedTryLock lock(mRegistryLock, false);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }

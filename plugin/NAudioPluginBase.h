@@ -191,6 +191,14 @@ public:
   int32_t GetUndoSuspension() const { return mUndoSuspension.load(); }
   int32_t ExchangeUndoSuspension(int32_t value) { return mUndoSuspension.exchange(value); }
 
+  // Automation suppression: raised while a parameter table is rebuilt, when
+  // OnParameterChanged stays quiet. Any thread.
+  int32_t GetAutomationSuppression() const { return mAutomationSuppression.load(); }
+  void RaiseAutomationSuppression() { mAutomationSuppression.fetch_add(1); }
+  // Lowers it by one, never below 0; returns the new count.
+  int32_t LowerAutomationSuppression();
+  NSRWLock& GetRegistryLock() { return mRegistryLock; }
+
   NEvent<NEventData>& GetParametersClearedEvent() { return mParametersCleared; }
   NEvent<NEventData>& GetParametersRebuiltEvent() { return mParametersRebuilt; }
   NEvent<NEventData>& GetEditorSetupEvent() { return mEditorSetup; }
@@ -243,6 +251,7 @@ private:
 
   uint8_t mRegistryFlags = kKeepsOwnRegistry | kRegistryFlagBit1;
   std::atomic<int32_t> mUndoSuspension{0};
+  std::atomic<int32_t> mAutomationSuppression{0};
 
   // Names of older versions and the engine options the base carries.
 public:

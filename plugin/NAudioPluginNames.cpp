@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/NScopedLock.h"
 #include "plugin/NAudioPluginBase.h"
+#include "plugin/NRegistryReadLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 #include "text/NTextSearch.h"
@@ -174,7 +174,7 @@ NString BorrowName(const char* name) {
 
 int32_t NAudioPluginBase::TranslateOldParameterName(NString name, NString* foundName) {
   if (name.IsEmpty()) return -1;
-  const NScopedTryLock lock(mRegistryLock, false);
+  const NRegistryReadLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   int32_t index = FindParameter(name);
   if (index >= 0) return index;

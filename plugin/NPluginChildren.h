@@ -8,22 +8,42 @@
 #include <cstdint>
 #include <memory>
 
-class NAudioPlugin;
+#include "text/NString.h"
 
-class NPluginMultiParameter {
+class NAudioPlugin;
+class NAudioPluginBase;
+class NMIDIProcessorBase;
+class NParameterBase;
+
+// An object whose links name records of its owner plug-in's registry.
+class NPluginLinkOwner {
+public:
+  virtual ~NPluginLinkOwner() = default;
+  // Finds every link's target again by its name, under the object's own lock.
+  virtual void ResolveLinks() = 0;
+  virtual int32_t GetLinkCount() const = 0;
+  // The registry index link targets.
+  virtual int32_t GetLinkTarget(int32_t link) const = 0;
+};
+
+class NPluginMultiParameter : public NPluginLinkOwner {
 public:
   static constexpr int32_t kKindFour = 4;
-  virtual ~NPluginMultiParameter() = default;
   // Whether one of its links moves a target this block.
   virtual bool HasActiveLink() const { return false; }
   virtual int32_t GetKind() const { return 0; }
-  // Drops every parameter link (before a state is loaded).
-  virtual void ClearLinks() {}
+  // The parameter through which the host and the registry see it.
+  virtual NParameterBase& GetHostParameter() = 0;
+  // Enters itself in the plug-in's registry.
+  virtual void RegisterParameters(NAudioPluginBase& plugin) = 0;
+  // Drops what referred to the old table; true when anything changed.
+  virtual bool ClearLinks() = 0;
+  // Hz, at the processing rate.
+  virtual void SetSampleRate(double rate) = 0;
 };
 
-class NPluginModulator {
+class NPluginModulator : public NPluginLinkOwner {
 public:
-  virtual ~NPluginModulator() = default;
   // The base of the ids of the modulator's parameters.
   virtual void SetParameterIdBase(int32_t base) = 0;
   // The settings a new modulator starts with.
@@ -33,35 +53,47 @@ public:
   virtual bool IsBypassed() const { return false; }
   // Computed once per modulation block rather than per sample.
   virtual bool RunsPerBlock() const { return false; }
-  // Drops every parameter link (before a state is loaded).
-  virtual void ClearLinks() {}
+  virtual void RegisterParameters(NAudioPluginBase& plugin) = 0;
+  // Drops what referred to the old table; true when anything changed.
+  virtual bool ClearLinks() = 0;
+  // Hz, at the processing rate.
+  virtual void SetSampleRate(double rate) = 0;
+  // A per-block modulator's state for this many channels.
+  virtual void SetupChannels(int32_t channels) = 0;
+  // The part that joins the plug-in's MIDI child list.
+  virtual NMIDIProcessorBase& GetMIDIProcessor() = 0;
 };
 
-class NPluginMIDIController {
+// A MIDI or note controller's binding to one parameter, kept by name and
+// by registry index (-1: none).
+class NPluginControllerBinding {
 public:
-  virtual ~NPluginMIDIController() = default;
+  virtual ~NPluginControllerBinding() = default;
+  // Empty when the controller is bound to nothing.
+  virtual NString GetTargetName() const = 0;
+  virtual int32_t GetTargetIndex() const = 0;
+  virtual void SetTargetIndex(int32_t index) = 0;
   // Back to unassigned: no learned controller, no name, default settings.
   virtual void Reset() {}
 };
 
-class NPluginNoteController {
+class NPluginMIDIController : public NPluginControllerBinding {
 public:
-  virtual ~NPluginNoteController() = default;
-  // Back to unassigned, as a MIDI controller's Reset.
-  virtual void Reset() {}
+  virtual void RegisterParameters(NAudioPluginBase& plugin) = 0;
 };
+
+class NPluginNoteController : public NPluginControllerBinding {};
 
 class NPluginArpeggiator {
 public:
   virtual ~NPluginArpeggiator() = default;
   // Forgets the held and playing notes.
   virtual void ResetNotes() = 0;
+  // Its parameters' ids start at idBase.
+  virtual void RegisterParameters(NAudioPluginBase& plugin, int32_t idBase) = 0;
 };
 
-class NPluginParamLock {
-public:
-  virtual ~NPluginParamLock() = default;
-};
+class NPluginParamLock : public NPluginLinkOwner {};
 
 class NPluginEditorWindow {
 public:

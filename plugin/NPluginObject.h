@@ -24,6 +24,10 @@ public:
   // First flag byte.
   static constexpr uint8_t kChildFlag = 0x80; // a band or module of another plug-in
   static constexpr uint8_t kChildTableFlag = 0x01;
+  // Second flag byte: the object runs on a lock pair of its own, as do the
+  // children it adopts; it uses its parent's shared resources.
+  static constexpr uint8_t kOwnLocks = 0x01;
+  static constexpr uint8_t kSharesResources = 0x02;
 
   explicit NPluginObject(const NString& name);
   ~NPluginObject() override;
@@ -48,6 +52,8 @@ public:
   void SetOwnName(const NString& name) { mOwnName = name; }
   const NString& GetModuleName() const { return mModuleName; }
   void SetModuleName(const NString& name) { mModuleName = name; }
+  const NString& GetPluginId() const { return mPluginId; }
+  void SetPluginId(const NString& id) { mPluginId = id; }
 
   NPluginSharedRecord& GetSharedRecord() { return *mSharedRecord; }
   // A child uses its parent's record.
@@ -77,5 +83,6 @@ private:
   NString mPluginName;
   NString mOwnName;
   NString mModuleName;
+  NString mPluginId;
   NEvent<NEventData> mSetupEvent;
 };

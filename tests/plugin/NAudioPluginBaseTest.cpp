@@ -10,6 +10,7 @@
 
 #include "PluginTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 #include "core/NSystemMessageBox.h"
 #include "params/NParameterPlain.h"
@@ -226,11 +227,13 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
+  std::atomic<int> started{0};
   std::vector<std::thread> readers;
   for (int t = 0; t < 3; ++t) {
     readers.emplace_back([&, t] {
       const NString name = NString::FromAnsi(names[static_cast<size_t>(17 + t)].c_str());
       const TestParameter* object = params[static_cast<size_t>(40 + t)].get();
+      ++started;
       while (!stop.load()) {
         const int32_t byName = plugin.FindParameter(name);
         const int32_t byObject = plugin.GetParameterIndex(object);
@@ -240,10 +243,14 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
     });
   }
   const auto previous = SetSystemExceptionObserver(nullptr);
+  // The rebuilds start once every reader runs; the readers stop once the
+  // last build has answered them.
+  WaitUntil([&] { return started.load() == 3; });
   for (int round = 0; round < 300; ++round) {
     plugin.ClearParameters();
     plugin.BuildParameterRegistry(true);
   }
+  WaitUntil([&] { return answered.load() > 0; });
   stop = true;
   for (std::thread& reader : readers)
     reader.join();

@@ -8,6 +8,7 @@
 
 #include "PluginTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 #include "plugin/NAudioPluginBase.h"
 
@@ -160,7 +161,9 @@ TEST_F(OldNamesTest, TranslationsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
+  std::atomic<bool> started{false};
   std::thread reader([&] {
+    started = true;
     while (!stop.load()) {
       const int32_t index = plugin.TranslateOldParameterName(NString("Old Cutoff thing"));
       if (index != -1 && index != 15) ++wrong;
@@ -168,10 +171,14 @@ TEST_F(OldNamesTest, TranslationsDuringRebuildsAreRightOrMinusOne) {
     }
   });
   const auto previous = SetSystemExceptionObserver(nullptr);
+  // The rebuilds start once the reader runs; it stops once the last build
+  // has answered it.
+  WaitUntil([&] { return started.load(); });
   for (int round = 0; round < 300; ++round) {
     plugin.ClearParameters();
     plugin.BuildParameterRegistry(true);
   }
+  WaitUntil([&] { return answered.load() > 0; });
   stop = true;
   reader.join();
   SetSystemExceptionObserver(previous);

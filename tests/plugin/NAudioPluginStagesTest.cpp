@@ -438,16 +438,23 @@ struct Resets {
 };
 Resets gResets;
 
-struct LinkedMultiParameter : NPluginMultiParameter {
-  void ClearLinks() override { ++gResets.links; }
+struct LinkedMultiParameter : FakeMultiParameter {
+  bool ClearLinks() override {
+    ++gResets.links;
+    return FakeMultiParameter::ClearLinks();
+  }
 };
 struct LinkedModulator : FakeModulator {
-  void ClearLinks() override { ++gResets.links; }
+  bool ClearLinks() override {
+    ++gResets.links;
+    return FakeModulator::ClearLinks();
+  }
 };
-struct ResettableMIDIController : NPluginMIDIController {
+struct ResettableMIDIController : FakeMIDIController {
+  ResettableMIDIController() : FakeMIDIController(0) {}
   void Reset() override { ++gResets.midi; }
 };
-struct ResettableNoteController : NPluginNoteController {
+struct ResettableNoteController : FakeNoteController {
   void Reset() override { ++gResets.notes; }
 };
 

@@ -154,7 +154,8 @@ TEST_F(NAudioPluginTest, InitializeBuildsTheRegistryOnceAndStartsUndo) {
   TestPlugin plugin;
   TestParameter gain(&plugin, "Gain");
   EXPECT_EQ(plugin.InitializePlugin(), 1);
-  EXPECT_EQ(plugin.GetParameterCount(), 1);
+  // Public, so first; the standard and list parameters follow.
+  EXPECT_EQ(plugin.GetParameterIndex(&gain), 0);
   EXPECT_EQ(plugin.GetUndoSuspension(), 0);
   EXPECT_NE(plugin.Config().optionB & 0x01, 0);
   EXPECT_EQ(plugin.GetRegistryFlags() & NAudioPluginBase::kRebuildsDeferred, 0);
@@ -539,6 +540,7 @@ TEST_F(NAudioPluginSetupTest, PrepareModulationShortensBlocksOnlyWhenSomethingIs
   auto plugin = MakePlugin();
   plugin->CreateModulators(1); // marks the modulators as created
   plugin->GetModulators().clear();
+  plugin->children.Clear(); // held the MIDI part of the one cleared
   auto modulator = std::make_unique<StateModulator>();
   StateModulator& lfo = *modulator;
   plugin->GetModulators().push_back(std::move(modulator));
@@ -561,6 +563,7 @@ TEST_F(NAudioPluginSetupTest, PrepareModulationShortensBlocksOnlyWhenSomethingIs
 
 TEST_F(NAudioPluginSetupTest, PrepareModulationFollowsMultiparameterLinks) {
   auto plugin = MakePlugin();
+  plugin->ClearParameters(); // the table holds the parameters of the replaced ones
   plugin->GetModulators().clear();
   plugin->GetMultiParameters().clear();
   auto linked = std::make_unique<LinkMultiParameter>();

@@ -1,11 +1,15 @@
 #pragma once
-// Fakes of the objects a plug-in makes for later subsystems, a creator
-// table that makes them and counts what it made, and a window whose
-// contents throw when they are destroyed.
+// Fakes of the objects a plug-in makes for later subsystems (each with the
+// parameters it registers, its links and bindings), a creator table that
+// makes them and counts what it made, and a window whose contents throw
+// when they are destroyed.
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "PluginTestSupport.h"
 #include "core/NException.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NPluginChildren.h"
@@ -18,19 +22,93 @@ struct Made {
 };
 inline Made gMade;
 
-struct FakeMultiParameter : NPluginMultiParameter {};
-struct FakeModulator : NPluginModulator {
+// Links named by registry index; a resolve is counted.
+template <class Base>
+struct FakeLinkOwner : Base {
+  void ResolveLinks() override { ++resolved; }
+  int32_t GetLinkCount() const override { return static_cast<int32_t>(links.size()); }
+  int32_t GetLinkTarget(int32_t link) const override { return links[static_cast<size_t>(link)]; }
+  // Drops the links; true when there were any.
+  bool DropLinks() {
+    const bool had = !links.empty();
+    links.clear();
+    return had;
+  }
+  std::vector<int32_t> links;
+  int resolved = 0;
+};
+
+// Its host parameter is "Multi <index + 1>", public.
+struct FakeMultiParameter : FakeLinkOwner<NPluginMultiParameter> {
+  explicit FakeMultiParameter(int32_t index = 0)
+      : host(nullptr, ("Multi " + std::to_string(index + 1)).c_str()) {}
+  NParameterBase& GetHostParameter() override { return host; }
+  void RegisterParameters(NAudioPluginBase& plugin) override {
+    plugin.RegisterParameter(host, NString());
+  }
+  bool ClearLinks() override { return DropLinks(); }
+  void SetSampleRate(double value) override { rate = value; }
+  TestParameter host;
+  double rate = 0;
+};
+
+// Registers "LFO <index + 1> - Rate" as public.
+struct FakeModulator : FakeLinkOwner<NPluginModulator> {
+  explicit FakeModulator(int32_t index = 0)
+      : section(NString::FromAnsi(("LFO " + std::to_string(index + 1)).c_str())),
+        rateParameter(nullptr, "Rate") {}
   void SetParameterIdBase(int32_t base) override {
     if (base == NAudioPlugin::kHighParameterIdBase) ++gMade.highIdModulators;
   }
   void ApplyInitialSettings() override { ++gMade.modulators; }
+  bool IsEnabled() const override { return enabled; }
+  bool RunsPerBlock() const override { return perBlock; }
+  void RegisterParameters(NAudioPluginBase& plugin) override {
+    plugin.RegisterParameterAs(rateParameter, section, 0, 1, false);
+  }
+  bool ClearLinks() override { return DropLinks(); }
+  void SetSampleRate(double value) override { rate = value; }
+  void SetupChannels(int32_t count) override { channels = count; }
+  NMIDIProcessorBase& GetMIDIProcessor() override { return midi; }
+  NString section;
+  TestParameter rateParameter;
+  NMIDIProcessorBase midi;
+  bool enabled = false, perBlock = false;
+  double rate = 0;
+  int32_t channels = 0;
 };
-struct FakeMIDIController : NPluginMIDIController {};
-struct FakeNoteController : NPluginNoteController {};
+
+// A binding with a target name; the index starts unresolved (-2).
+template <class Base>
+struct FakeBinding : Base {
+  NString GetTargetName() const override { return target; }
+  int32_t GetTargetIndex() const override { return index; }
+  void SetTargetIndex(int32_t value) override { index = value; }
+  NString target;
+  int32_t index = -2;
+};
+
+// Registers "Controller <index + 1>".
+struct FakeMIDIController : FakeBinding<NPluginMIDIController> {
+  explicit FakeMIDIController(int32_t index)
+      : parameter(nullptr, ("Controller " + std::to_string(index + 1)).c_str(), false) {}
+  void RegisterParameters(NAudioPluginBase& plugin) override {
+    plugin.RegisterParameter(parameter, NString());
+  }
+  TestParameter parameter;
+};
+struct FakeNoteController : FakeBinding<NPluginNoteController> {};
 struct FakeArpeggiator : NPluginArpeggiator {
+  FakeArpeggiator() : parameter(nullptr, "Arp rate", false) {}
   void ResetNotes() override { ++gMade.notesReset; }
+  void RegisterParameters(NAudioPluginBase& plugin, int32_t base) override {
+    idBase = base;
+    plugin.RegisterParameter(parameter, NString());
+  }
+  TestParameter parameter;
+  int32_t idBase = -1;
 };
-struct FakeParamLock : NPluginParamLock {};
+struct FakeParamLock : FakeLinkOwner<NPluginParamLock> {};
 struct FakeWindow : NPluginEditorWindow {};
 
 // Fills the process-wide creator table for the scope, then empties it.
@@ -39,16 +117,18 @@ public:
   ScopedCreators() {
     gMade = Made();
     NPluginChildCreators& creators = PluginChildCreators();
-    creators.multiParameter = [](NAudioPlugin&, int32_t) -> std::unique_ptr<NPluginMultiParameter> {
+    creators.multiParameter = [](NAudioPlugin&,
+                                 int32_t index) -> std::unique_ptr<NPluginMultiParameter> {
       ++gMade.multiParameters;
-      return std::make_unique<FakeMultiParameter>();
+      return std::make_unique<FakeMultiParameter>(index);
     };
-    creators.modulator = [](NAudioPlugin&, int32_t) -> std::unique_ptr<NPluginModulator> {
-      return std::make_unique<FakeModulator>();
+    creators.modulator = [](NAudioPlugin&, int32_t index) -> std::unique_ptr<NPluginModulator> {
+      return std::make_unique<FakeModulator>(index);
     };
-    creators.midiController = [](NAudioPlugin&, int32_t) -> std::unique_ptr<NPluginMIDIController> {
+    creators.midiController = [](NAudioPlugin&,
+                                 int32_t index) -> std::unique_ptr<NPluginMIDIController> {
       ++gMade.midiControllers;
-      return std::make_unique<FakeMIDIController>();
+      return std::make_unique<FakeMIDIController>(index);
     };
     creators.noteController = [](NAudioPlugin&, int32_t) -> std::unique_ptr<NPluginNoteController> {
       ++gMade.noteControllers;
