@@ -87,6 +87,13 @@ public:
   virtual double ParseDisplayText(const NString& text) const { return text.ToDouble(); }
   // The host's unit label.
   virtual NString GetLabel() const { return NString(); }
+  // A parameter that stands for another object (a multiparameter's host
+  // parameter) gives the host that object's name; full asks for the long form.
+  virtual bool HasCustomName() const { return false; }
+  virtual NString GetCustomName(bool full) const {
+    (void)full;
+    return NString();
+  }
   // Writes or reads the value by the context's direction; force writes
   // defaults too, under the stripped storage name.
   virtual void Store(const NStoreContext& context, bool force);

@@ -6,6 +6,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "plugin/NAudioPluginInterface.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
-NAudioPlugin::~NAudioPlugin() = default;
+// The registry goes while the parameters and locks it refers to live.
+NAudioPlugin::~NAudioPlugin() {
+  ClearParameters();
+}
 
 // Declared without an owner: the registration of the plug-in's parameter
 // table enters them, and the plug-in stores them itself.
@@ -318,6 +322,7 @@ void NAudioPlugin::Setup_Locked() {
   mSleepFlags |= kSleepAsleepMarker;
   mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
   UpdateMaxBlockSize();
+  SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
 }
@@ -511,8 +516,10 @@ bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
 
 void NAudioPlugin::UpdateLatency() {
   Setup();
-  mReportedLatency = GetLatency();
+  KeepAndReportLatency(GetLatency());
   InvalidateLatency();
+  if (NAudioPluginInterface* host = GetInterface())
+    host->MarkLatencyChanged(NAudioPluginInterface::kLatencyMayHaveChanged);
   if (!IsChild()) return;
   NLatencyChangeData data;
   data.source = this;

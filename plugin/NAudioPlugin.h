@@ -26,6 +26,8 @@
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
 
+class NModule;
+
 // The record of the parameter-change event.
 struct NParameterChangeData : NEventData {
   int32_t index = 0;
@@ -424,6 +426,48 @@ private:
   void OnChildBlockSize(NEventData& data);
   // Processing and parameter lock of a child whose parent asks for own locks.
   std::unique_ptr<NSRWLock> mOwnLocks[2];
+
+  // -- Timed MIDI events -------------------------------------------------------
+public:
+  // Hands the queued events that are due to the MIDI processor and answers
+  // the length of the coming sub-block: at most maxLength, up to the next
+  // event and, when events were due and stopAtRampNodes is set, up to the
+  // next ramp node; the remaining events then count from its end. Audio
+  // thread; allocates nothing.
+  int32_t NextEventBoundary(int32_t maxLength, bool stopAtRampNodes);
+
+  // The plug-in's side of its host interface: latency reports, MIDI output,
+  // the module it lives in and the interface's texts.
+public:
+  // The latency again, reported when it changed or when forced; via set-up
+  // the latency delay lines follow under both locks. False only when via
+  // set-up finds that the plug-in cannot check now.
+  bool CheckLatency(bool viaSetup, bool force);
+  // Set-up under both locks, then the latency kept and reported.
+  void SetupAndReportLatency() override;
+  // Keeps latency as the reported one and tells the interface, 0 with
+  // reporting off.
+  void KeepAndReportLatency(int32_t latency);
+  // To the interface's MIDI output, the position moved by the MIDI channel
+  // offset; nothing without an interface.
+  void SendMIDIEvent(int32_t position, const uint8_t bytes[4]) override;
+  int32_t GetMIDIChannelOffset() const { return mMIDIChannelOffset; }
+  void SetMIDIChannelOffset(int32_t offset) { mMIDIChannelOffset = offset; }
+  // The module whose reference the interface holds while it owns the plug-in.
+  NModule* GetModule() const { return mModule; }
+  void SetModule(NModule* module) { mModule = module; }
+  // The channel count the host starts with.
+  int32_t GetDefaultChannelCount() const { return mDefaultChannels; }
+  void SetDefaultChannelCount(int32_t count) { mDefaultChannels = count; }
+  // The interface's texts (format name first); null until attached.
+  const NString* GetInterfaceTexts() const { return mInterfaceTexts; }
+  void SetInterfaceTexts(const NString* texts) { mInterfaceTexts = texts; }
+
+private:
+  int32_t mMIDIChannelOffset = 0;
+  NModule* mModule = nullptr;
+  int32_t mDefaultChannels = 2;
+  const NString* mInterfaceTexts = nullptr;
 
   // Global settings and engine options of the state document.
 public:

@@ -78,6 +78,8 @@ NAudioPluginBase::NAudioPluginBase(const NString& name) : NPluginObject(name) {
   mLatencySetup.Connect(*this, &NAudioPluginBase::OnLatencySetup);
   mProgramChange.Connect(*this, &NAudioPluginBase::OnProgramChangeEvent);
   SetLock(&GetParameterLock());
+  mMIDIProcessor.output = this;
+  mMIDIProcessor.children.Add(this);
   // Undo records nothing until the top-level plug-in's Initialize.
   mUndoSuspension.store(1);
 }
@@ -88,6 +90,7 @@ NAudioPluginBase::~NAudioPluginBase() {
 
 void NAudioPluginBase::Initialize() {
   BuildParameterRegistry(true);
+  mNameDigest = ComputeParameterNameDigest();
 }
 
 void NAudioPluginBase::Uninitialize() {
@@ -116,6 +119,8 @@ void NAudioPluginBase::Setup_Locked() {
   NArray<NParameterBase*>& own = GetOwnParameters();
   for (int32_t i = 0; i < own.Count(); ++i)
     own[i]->SetRampStart();
+  ReleaseRamps();
+  ReserveEventStorage();
   MarkRefreshPending();
   NEventData data;
   data.source = this;
@@ -129,6 +134,8 @@ void NAudioPluginBase::SetupGUI() {
   for (int32_t i = 0; i < own.Count(); ++i)
     if (auto* parameter = dynamic_cast<NParameter*>(own[i])) parameter->RefreshControl();
   OnSetupGUI();
+  UpdateUndoControls();
+  CheckParameterNames(false);
 }
 
 void NAudioPluginBase::RegisterParameters() {
@@ -319,6 +326,9 @@ NString NAudioPluginBase::GetRegisteredName(int32_t index) {
 }
 
 void NAudioPluginBase::ClearRegistry() {
+  // Ramps address records by index; with no records there are none (and a
+  // plug-in's destructor may already have freed the locks it was handed).
+  if (!mRecords.empty()) ReleaseRamps();
   mPublicCount = 0;
   mNameIndex.Clear();
   mObjectIndex.Clear();
@@ -338,7 +348,10 @@ void NAudioPluginBase::ClearParameters() noexcept {
       [](NException&) {});
 }
 
+// Both handlers take the locks in the plug-in's order: registry,
+// processing, parameter.
 void NAudioPluginBase::OnParametersCleared(NEventData&) {
+  NScopedLock registry(mRegistryLock, true, true);
   NScopedLock processing(GetProcessingLock(), true, true);
   NScopedLock parameters(GetParameterLock(), true, true);
   ClearParameters();
@@ -347,6 +360,7 @@ void NAudioPluginBase::OnParametersCleared(NEventData&) {
 
 void NAudioPluginBase::OnParametersRebuilt(NEventData&) {
   if ((mRegistryFlags & kRebuildsDeferred) != 0) return;
+  NScopedLock registry(mRegistryLock, true, true);
   NScopedLock processing(GetProcessingLock(), true, true);
   NScopedLock parameters(GetParameterLock(), true, true);
   RebuildRegistry();

@@ -19,15 +19,20 @@
 #include "core/NEvent.h"
 #include "core/NSRWLock.h"
 #include "midi/NMIDIOutput.h"
+#include "midi/NMIDIProcessor.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "params/NParameterBase.h"
+#include "plugin/NMIDIQueue.h"
 #include "plugin/NParameterIndex.h"
+#include "plugin/NParameterRamp.h"
 #include "plugin/NPluginObject.h"
 #include "plugin/NTransportInfo.h"
+#include "plugin/NUndoHistory.h"
 #include "text/NStringSet.h"
 #include "text/NWordListCache.h"
 
 class NAudioPluginInterface;
+class NPluginEditorControl;
 
 // The argument of the program-change event: (channel << 8) | program.
 struct NProgramChangeData : NEventData {
@@ -125,7 +130,7 @@ public:
     (void)index;
     (void)value;
   }
-  virtual void DropPendingUndoStep() {}
+  virtual void DropPendingUndoStep();
   // The name of this plug-in within its parents, for messages.
   virtual NString GetModulePath() const { return GetOwnName(); }
 
@@ -156,6 +161,18 @@ public:
   int32_t GetParameterCount() const { return static_cast<int32_t>(mRecords.size()); }
   Parameter& GetParameterRecord(int32_t index) { return mRecords[static_cast<size_t>(index)]; }
   NArray<NRegistrySubObject*>& GetSubObjects(int list) { return mSubObjects[list]; }
+
+  // Host names and the digest that tells the host when they changed.
+  // The host's name of a record: full is the registry name, the short form
+  // puts the section last ("Gain (Band 2)"); empty outside the registry.
+  NString GetParameterName(int32_t index, bool full);
+  // The MD5 of the public names in the long form, 32 upper-case hex digits;
+  // empty for a child or without a host interface.
+  NString ComputeParameterNameDigest();
+  // Tells the host to read the names again when forced or when the digest
+  // changed since the last one kept.
+  void CheckParameterNames(bool force);
+  void SetInterface(NAudioPluginInterface* hostInterface) { mInterface = hostInterface; }
 
   // Makes the shared record's bus buffer table when it has none.
   void EnsureBusBufferTable() { GetSharedRecord().EnsureBusBufferTable(); }
@@ -225,6 +242,7 @@ private:
   void ClearRegistry();
 
   NAudioPluginInterface* mInterface = nullptr;
+  NString mNameDigest; // of the public names the host was last told
   NTransportInfo mTransport;
   int32_t mInputBusCount = 1;
   int32_t mOutputBusCount = 1;
@@ -253,7 +271,103 @@ private:
   std::atomic<int32_t> mUndoSuspension{0};
   std::atomic<int32_t> mAutomationSuppression{0};
 
-  // Names of older versions and the engine options the base carries.
+  // -- Ramps, the MIDI event queue and undo ------------------------------------
+public:
+  // The interpolation of one block (N samples, M the maximum sub-block
+  // length, S the short length of sub-block ramps); the driver holds the
+  // parameter lock. Each answers the length of the next sub-block. Audio
+  // thread; nothing allocates, no exception leaves.
+  int32_t InterpolationPrepare(int32_t samples, int32_t& maxSubBlock, int32_t shortLength) noexcept;
+  int32_t InterpolationProcess(int32_t samples, int32_t maxSubBlock) noexcept;
+  void InterpolationFinish() noexcept;
+  // Every ramp back to the spares; the end-of-block flag clears.
+  void ReleaseRamps();
+  // The parameter's ramp back to the spares.
+  void CancelRamp(int32_t index);
+  // A ramp point for a host change at position (kEndOfBlock: anywhere in the
+  // next block), moved to processing samples. Without a ramp and without a
+  // spare, the value applies at once. The caller holds the parameter lock
+  // exclusively. Any thread, the audio thread included.
+  void ScheduleAutomationEvent(int32_t position, int32_t index, double value) noexcept;
+  // Spares for a ramp per host parameter, up to 64, and room for a full MIDI
+  // queue. Set-up, with the locks held.
+  void ReserveEventStorage();
+  // The earliest bend of any ramp; INT32_MAX without ramps.
+  int32_t NextRampNode() const;
+  const NParameterRampList& GetRamps() const { return mRamps; }
+  int32_t GetSpareRampCount() const { return mSpareRamps.Count(); }
+  bool IsEndOfBlockPending() const { return mEndOfBlockPending; }
+  // A host sample position p is p x factor + offset processing samples.
+  void SetOversamplingPosition(int32_t factor, int32_t offset) {
+    mOversamplingFactorOfEvents = factor;
+    mOversamplingOffsetOfEvents = offset;
+  }
+
+  // Queues a MIDI message for the next block (and passes it on at once with
+  // "MIDIThru"). Audio thread.
+  void ScheduleMIDIEvent(int32_t position, const uint8_t bytes[4]) noexcept;
+  NMIDIQueue& GetMIDIQueue() { return mMIDIQueue; }
+  // The decoder that queued events reach; the plug-in is its child.
+  NMIDIProcessor& GetMIDIProcessor() { return mMIDIProcessor; }
+  int32_t GetMIDISchedulingOff() const { return mMIDISchedulingOff; }
+  void SetMIDISchedulingOff(int32_t off) { mMIDISchedulingOff = off; }
+  bool IsMIDIThruOn() const { return mMIDIThru; }
+  void SetMIDIThru(bool on) { mMIDIThru = on; }
+
+  // Records the value a parameter had before an edit; quick edits join one
+  // step. Any thread that changes parameters.
+  void UndoStore(int32_t index, double oldValue) noexcept;
+  // Records the whole settings; with noMerge false, settings equal to the
+  // last settings step are not recorded again.
+  void UndoStoreSettings(bool noMerge) noexcept;
+  void Undo() noexcept;
+  void Redo() noexcept;
+  // Applies a step through the registry or the plug-in's Store (a settings
+  // step's document gets the preset mark); records nothing meanwhile, in any
+  // instance. Undo and Redo hand it a copy of the history's step.
+  void ApplyUndoStep(NUndoStep& step);
+  // Empties the history and forgets the open step.
+  void ClearUndoHistory();
+  NUndoHistory& GetUndoHistory() { return mUndoHistory; }
+  // The editor's undo and redo buttons; null while it is closed.
+  void SetUndoControls(NPluginEditorControl* undo, NPluginEditorControl* redo);
+  // Each control enabled when its command is available. GUI thread.
+  void UpdateUndoControls();
+  // Called by a settings step after the plug-in read its document.
+  virtual void ProcessPendingEditorResize() {}
+  // Raised while any plug-in of the process applies an undo step.
+  static int32_t GetGlobalUndoSuspension();
+
+private:
+  void ApplyRamp(const NParameterRamp& ramp, double value);
+  // Frees the ramp after it applied its last point.
+  void CompleteRamp(NParameterRamp* ramp);
+  bool IsUndoSuspended() const;
+  // The new parameter step of an edit that joins no open step.
+  std::unique_ptr<NUndoStep> MakeValueStep(int32_t index, double oldValue);
+  // The present values of the indexes of a parameter step.
+  std::unique_ptr<NUndoStep> MakePresentStep(const NUndoStep& previous);
+  // The next edit starts a step; the controls follow.
+  void ForgetOpenUndoStep();
+  void ApplyValues(const NUndoStep& step);
+  void ApplySettings(NUndoStep& step);
+
+  NParameterRampList mRamps;
+  NParameterRampList mSpareRamps;
+  bool mEndOfBlockPending = false;
+  int32_t mOversamplingFactorOfEvents = 1;
+  int32_t mOversamplingOffsetOfEvents = 0;
+  NMIDIQueue mMIDIQueue;
+  NMIDIProcessor mMIDIProcessor;
+  int32_t mMIDISchedulingOff = 0;
+  bool mMIDIThru = false;
+  NUndoHistory mUndoHistory;
+  NUndoStep* mOpenUndoStep = nullptr;
+  uint32_t mOpenUndoTime = 0;
+  NPluginEditorControl* mUndoControl = nullptr;
+  NPluginEditorControl* mRedoControl = nullptr;
+
+  // Names of older versions; the sample-accurate-events option.
 public:
   // The registry index of a name that may come from an older version: the
   // name as it is, the class's own rewrite, fixed rewrite rules, containment,
@@ -267,9 +381,6 @@ public:
   // Host changes applied at their sample positions.
   bool IsSampleAccurate() const { return mSampleAccurateEvents; }
   void SetSampleAccurate(bool on) { mSampleAccurateEvents = on; }
-  // Incoming MIDI passed on to the output.
-  bool IsMIDIThruOn() const { return mMIDIThru; }
-  void SetMIDIThru(bool on) { mMIDIThru = on; }
 
 private:
   // Fills the word list of every record that has none; under the exclusive
@@ -282,5 +393,4 @@ private:
 
   NWordListCache mWordLists;
   bool mSampleAccurateEvents = true;
-  bool mMIDIThru = false;
 };

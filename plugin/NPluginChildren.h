@@ -100,6 +100,14 @@ public:
   virtual ~NPluginEditorWindow() = default;
 };
 
+// A control of the editor that the core enables and disables (the undo and
+// redo buttons). GUI thread.
+class NPluginEditorControl {
+public:
+  virtual ~NPluginEditorControl() = default;
+  virtual void Enable(bool on) = 0;
+};
+
 // Every creator gets the owning plug-in and, where there is one, the new
 // object's index in its list.
 struct NPluginChildCreators {

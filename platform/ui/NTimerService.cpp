@@ -1,0 +1,158 @@
+#include "platform/ui/NTimerService.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/os/NMillisecondClock.h"
+
+namespace {
+
+struct Timer {
+  NTimerWindowHandle window = 0;
+  uintptr_t id = 0;
+  uint32_t period = 1;
+  NTimerProc proc = nullptr;
+  uint32_t due = 0;
+  uint64_t lastTick = 0; // the Tick that ran it last
+};
+
+// A procedure running now, and the thread running it.
+struct Run {
+  NTimerWindowHandle window = 0;
+  uintptr_t id = 0;
+  std::thread::id thread;
+};
+
+struct Service {
+  std::mutex mutex;
+  std::condition_variable runEnded;
+  std::vector<NTimerWindowHandle> windows;
+  std::vector<Timer> timers;
+  std::vector<Run> runs;
+  NTimerWindowHandle lastWindow = 0;
+  uint64_t lastTick = 0;
+
+  std::vector<Timer>::iterator Find(NTimerWindowHandle window, uintptr_t id) {
+    return std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+      return timer.window == window && timer.id == id;
+    });
+  }
+  bool IsRunning(NTimerWindowHandle window, uintptr_t id) const {
+    return std::any_of(runs.begin(), runs.end(),
+                       [&](const Run& run) { return run.window == window && run.id == id; });
+  }
+  bool IsRunningElsewhere(NTimerWindowHandle window, uintptr_t id) const {
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(runs.begin(), runs.end(), [&](const Run& run) {
+      return run.window == window && run.id == id && run.thread != self;
+    });
+  }
+  // The caller holds the mutex through lock.
+  void WaitForRunsElsewhere(std::unique_lock<std::mutex>& lock, NTimerWindowHandle window,
+                            uintptr_t id) {
+    runEnded.wait(lock, [&] { return !IsRunningElsewhere(window, id); });
+  }
+  void EndRun(NTimerWindowHandle window, uintptr_t id) {
+    const std::thread::id self = std::this_thread::get_id();
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& item) {
+      return item.window == window && item.id == id && item.thread == self;
+    });
+    if (run != runs.end()) runs.erase(run);
+    runEnded.notify_all();
+  }
+};
+
+Service& TheService() {
+  static Service service;
+  return service;
+}
+
+} // namespace
+
+NTimerWindowHandle NTimerService::CreateTimerWindow() {
+  Service& service = TheService();
+  const std::lock_guard lock(service.mutex);
+  service.windows.push_back(++service.lastWindow);
+  return service.lastWindow;
+}
+
+void NTimerService::DestroyTimerWindow(NTimerWindowHandle window) {
+  Service& service = TheService();
+  std::unique_lock lock(service.mutex);
+  std::vector<uintptr_t> ids;
+  for (const Timer& timer : service.timers)
+    if (timer.window == window) ids.push_back(timer.id);
+  std::erase_if(service.timers, [&](const Timer& timer) { return timer.window == window; });
+  for (const uintptr_t id : ids)
+    service.WaitForRunsElsewhere(lock, window, id);
+  std::erase(service.windows, window);
+}
+
+bool NTimerService::SetTimer(NTimerWindowHandle window, uintptr_t id, uint32_t period,
+                             NTimerProc proc) {
+  Service& service = TheService();
+  const std::lock_guard lock(service.mutex);
+  if (std::find(service.windows.begin(), service.windows.end(), window) == service.windows.end())
+    return false;
+  auto timer = service.Find(window, id);
+  if (timer == service.timers.end()) {
+    service.timers.push_back({window, id});
+    timer = service.timers.end() - 1;
+  }
+  timer->period = std::max(period, 1u);
+  timer->proc = proc;
+  timer->due = GetMillisecondTime() + timer->period;
+  return true;
+}
+
+bool NTimerService::KillTimer(NTimerWindowHandle window, uintptr_t id) {
+  Service& service = TheService();
+  std::unique_lock lock(service.mutex);
+  const auto timer = service.Find(window, id);
+  const bool found = timer != service.timers.end();
+  if (found) service.timers.erase(timer);
+  service.WaitForRunsElsewhere(lock, window, id);
+  return found;
+}
+
+int32_t NTimerService::Tick() {
+  Service& service = TheService();
+  std::unique_lock lock(service.mutex);
+  const uint64_t tick = ++service.lastTick;
+  const uint32_t now = GetMillisecondTime();
+  int32_t count = 0;
+  for (;;) {
+    // Procedures may set and kill timers, so the list is searched afresh.
+    const auto timer =
+        std::find_if(service.timers.begin(), service.timers.end(), [&](const Timer& item) {
+          return item.lastTick != tick && ElapsedMilliseconds(now, item.due) >= 0 &&
+                 !service.IsRunning(item.window, item.id);
+        });
+    if (timer == service.timers.end()) break;
+    timer->lastTick = tick;
+    timer->due = now + timer->period;
+    const Timer due = *timer;
+    service.runs.push_back({due.window, due.id, std::this_thread::get_id()});
+    lock.unlock();
+    due.proc(due.id);
+    lock.lock();
+    service.EndRun(due.window, due.id);
+    ++count;
+  }
+  return count;
+}
+
+bool NTimerService::IsTimerSet(NTimerWindowHandle window, uintptr_t id) {
+  Service& service = TheService();
+  const std::lock_guard lock(service.mutex);
+  return service.Find(window, id) != service.timers.end();
+}
+
+int32_t NTimerService::GetWindowCount() {
+  Service& service = TheService();
+  const std::lock_guard lock(service.mutex);
+  return static_cast<int32_t>(service.windows.size());
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The window system's timers, stood in for on a machine without one. A timer
+// belongs to a window and is named by an identifier its owner picks; its
+// procedure runs when Tick finds it due by the millisecond clock
+// (platform/os/NMillisecondClock.h). No thread of the framework drives them:
+// the host's GUI loop does, through the format adapters, and tests call Tick
+// after they move their clock on.
+
+#include <cstdint>
+
+// 0 names no window.
+using NTimerWindowHandle = uintptr_t;
+// Runs on the thread that calls Tick.
+using NTimerProc = void (*)(uintptr_t id) noexcept;
+
+class NTimerService {
+public:
+  // A hidden window that only receives timers. Any thread.
+  static NTimerWindowHandle CreateTimerWindow();
+  // Kills the window's timers, each as KillTimer does, and forgets the window.
+  static void DestroyTimerWindow(NTimerWindowHandle window);
+  // Starts the timer, or restarts it with the new period and procedure when
+  // the window has one of that id; it is first due period ms from now (a
+  // period below 1 ms is held at 1). False for an unknown window. Any thread.
+  static bool SetTimer(NTimerWindowHandle window, uintptr_t id, uint32_t period, NTimerProc proc);
+  // Stops the timer; false when it was not set. While a Tick on another
+  // thread runs its procedure, waits until the procedure returns, so the
+  // owner may be destroyed afterwards; from within the procedure's own
+  // thread it returns at once. Any thread.
+  static bool KillTimer(NTimerWindowHandle window, uintptr_t id);
+  // Runs, on the calling thread, every timer due by the clock read at the
+  // start: each once however many periods it is late, and next due one
+  // period after that reading. A timer whose procedure is running (on any
+  // thread) is skipped. Returns how many ran. Normally the GUI thread.
+  static int32_t Tick();
+
+  static bool IsTimerSet(NTimerWindowHandle window, uintptr_t id);
+  static int32_t GetWindowCount();
+};

@@ -1,0 +1,157 @@
+#pragma once
+// The object through which a host reaches one plug-in instance and the
+// plug-in reaches the host. Each format adapter derives from it and turns the
+// host-bound operations (edits, MIDI, latency, names) into its SDK's calls;
+// the interface owns the plug-in. It keeps what the host said between calls:
+// channel counts, the latency last reported, format and host names, the
+// block's transport, and the parameters whose edit gesture is open.
+//
+// Order of the adapters' calls: construction, host name, AttachPlugin,
+// DetectHost, then the setters and ApplySetup (false) as the host gives rate,
+// buses and offline mode; per block the audio entry; at last destruction.
+// Idle runs every 100 ms on the thread that ticks the GUI timers; an
+// adapter whose overrides use its own members calls Stop first in its
+// destructor, so no tick reaches them once they are gone.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "controls/NGuiTimer.h"
+#include "core/NArray.h"
+#include "core/NCriticalSection.h"
+#include "core/NEvent.h"
+#include "params/NParameterBase.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NTransportInfo.h"
+#include "text/NString.h"
+
+class NModule;
+
+class NAudioPluginInterface : public NEventTarget, public NGuiTimer {
+public:
+  // Gesture kinds of TouchAutomation.
+  static constexpr int32_t kGestureTouched = 0;
+  static constexpr int32_t kGestureReleased = 3;
+  // An open gesture no touch refreshed for longer than this is closed.
+  static constexpr int32_t kGestureTimeout = 1000; // ms
+  static constexpr int32_t kIdlePeriod = 100;      // ms
+
+  // Latency-changed flag values.
+  static constexpr uint8_t kLatencyUnchanged = 0;
+  static constexpr uint8_t kLatencyMayHaveChanged = 1; // a set-up or the driver's re-check
+  static constexpr uint8_t kLatencyForceReport = 2;    // after a host state load
+
+  // The five texts: the format name, the host name, then three for the adapters.
+  static constexpr int32_t kFormatName = 0;
+  static constexpr int32_t kHostName = 1;
+  static constexpr int32_t kTextCount = 5;
+
+  // One open gesture: the parameter and its last touch on the millisecond clock.
+  struct TouchRecord {
+    int32_t index = -1;
+    uint32_t time = 0;
+  };
+
+  // Starts the idle timer, so the adapter is made on the thread that ticks
+  // the timers (or between its ticks): a tick may reach it at once.
+  NAudioPluginInterface();
+  // Stops the idle timer (a tick running elsewhere ends first), then
+  // uninitialises and deletes the plug-in and releases its module, each step
+  // under its own guard. Host thread.
+  ~NAudioPluginInterface() override;
+
+  // Gesture kind 0 opens or refreshes the parameter's gesture, kind 3 closes
+  // it; other kinds do nothing. Any thread.
+  virtual void TouchAutomation(int32_t index, const NParameterGestureData& gesture);
+  // The host's edit gesture and automated values; called with the interface
+  // lock held for BeginEdit and EndEdit.
+  virtual void BeginEdit(int32_t index) = 0;
+  virtual void PerformEdit(int32_t index, double value) = 0;
+  virtual void PerformEditDirect(int32_t index, double value) { PerformEdit(index, value); }
+  virtual void EndEdit(int32_t index) = 0;
+  virtual void SendBypassAutomation(bool bypassed) { (void)bypassed; }
+  // Queues one MIDI event for the host at a sample position of the block.
+  // Mostly the audio thread.
+  virtual void GenerateMIDIEvent(int32_t position, const uint8_t bytes[4]) = 0;
+  // Keeps the latency (samples at the host rate); overrides call this first
+  // and then tell their host.
+  virtual void ReportLatency(int32_t latency) { mReportedLatency.store(latency); }
+  // The host reads the parameter names again. GUI thread.
+  virtual void UpdateParameterNames() {}
+  virtual void NotifyPresetChanged() {}
+  // Returns whether the editor was resized.
+  virtual int32_t ChangeEditorSize(int32_t width, int32_t height) {
+    (void)width, (void)height;
+    return 0;
+  }
+
+  // Takes the plug-in over, links the two, keeps the format name ("VST",
+  // "VST3" or "AAX") and initialises the plug-in; true when Initialize
+  // completed. An NException is shown in a message box and anything else
+  // logged; attaching goes on either way. Host thread, once.
+  bool AttachPlugin(std::unique_ptr<NAudioPlugin> plugin, const NString& formatName);
+  // Sets BitwigHostFlag when the host name begins with "Bitwig", any case.
+  // Host thread, after the adapter filled the host name.
+  void DetectHost();
+
+  // The host's set-up calls, on its set-up thread. Each answers whether it
+  // changed something; the rate and the offline flag, which the plug-in
+  // keeps, change nothing before one is attached.
+  bool SetSampleRate(double rate);
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  bool SetOffline(bool offline);
+  // A change of the offline flag sets the plug-in up again.
+  void SetOfflineAndApply(bool offline);
+  // Agrees the channel count with the plug-in and, unless onlyIfChanged
+  // finds it unchanged, sets the plug-in up and reports its latency. Host
+  // set-up thread.
+  void ApplySetup(bool onlyIfChanged);
+
+  // The gesture list. Any thread; BeginEdit and EndEdit run under its lock.
+  void TouchParameter(int32_t index);
+  void ReleaseParameter(int32_t index);
+
+  // The timer's tick: closes gestures untouched for more than 1000 ms and
+  // reports a changed latency (or any after a state load). Nothing without a
+  // plug-in. GUI thread.
+  void Idle();
+  void Fire() override { Idle(); }
+
+  // Asks the next Idle to compare (1) or to report (2) the latency. Any thread.
+  void MarkLatencyChanged(uint8_t flag) { mLatencyChanged.store(flag, std::memory_order_relaxed); }
+  uint8_t GetLatencyChangedFlag() const { return mLatencyChanged.load(std::memory_order_relaxed); }
+  int32_t GetReportedLatency() const { return mReportedLatency.load(); }
+
+  NAudioPlugin* GetPlugin() const { return mPlugin.load(); }
+  int32_t GetHostInputCount() const { return mHostInputs; }
+  int32_t GetHostOutputCount() const { return mHostOutputs; }
+  const NString& GetText(int32_t which) const { return mTexts[which]; }
+  NString& GetText(int32_t which) { return mTexts[which]; }
+  void SetHostName(const NString& name) { mTexts[kHostName] = name; }
+  NTransportInfo& GetTransport() { return mTransport; }
+  // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
+  // when it is taken.
+  std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
+
+private:
+  // The record's position in the touch list, or -1; the lock held.
+  int32_t FindTouch(int32_t index) const;
+  void CloseStaleGestures();
+  void ReportChangedLatency(NAudioPlugin& plugin);
+  void ReleasePlugin() noexcept;
+
+  NArray<TouchRecord, 16> mTouches;
+  NCriticalSection mInterfaceLock; // guards mTouches
+  int32_t mHostInputs = 1;
+  int32_t mHostOutputs = 1;
+  std::atomic<int32_t> mReportedLatency{0};
+  int32_t mIdleLatency = 0; // GUI thread
+  std::atomic<uint8_t> mLatencyChanged{kLatencyUnchanged};
+  NString mTexts[kTextCount];
+  // Owned; read by Idle on the GUI thread.
+  std::atomic<NAudioPlugin*> mPlugin{nullptr};
+  NModule* mModule = nullptr; // the reference taken at attach
+  NTransportInfo mTransport;
+  std::atomic<int32_t> mResizeGuard{0};
+};

@@ -1,0 +1,200 @@
+// The block-wise interpolation of parameter ramps, the scheduling of ramp
+// points and timed MIDI events, and the sub-block boundaries they make.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NAudioPluginBase.h"
+
+namespace {
+
+// Ramps per host parameter kept spare, so host changes need no allocation.
+constexpr int32_t kMaxSpareRamps = 64;
+// A change smaller than this is already reached.
+constexpr double kReachedTolerance = 1e-8;
+
+// p x factor + offset, kept below the end-of-block marker.
+int32_t ToProcessingSamples(int32_t position, int32_t factor, int32_t offset) {
+  const int64_t scaled = int64_t{position} * factor + offset;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(scaled, INT32_MIN, NParameterRamp::kEndOfBlock - 1));
+}
+
+} // namespace
+
+void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value) {
+  ramp.parameter->ApplyNormalized(value);
+}
+
+void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
+  ApplyRamp(*ramp, ramp->LastValue());
+  mRamps.Unlink(ramp);
+  mSpareRamps.PushFront(ramp);
+}
+
+int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubBlock,
+                                               int32_t shortLength) noexcept {
+  return NGuardedCall(
+      "NAudioPluginBase::InterpolationPrepare",
+      [&] {
+        int32_t result = std::min(samples, maxSubBlock);
+        if ((GetRegistryFlags() & kInterpolationReset) != 0 || mRamps.IsEmpty()) {
+          SetRegistryFlag(kInterpolationReset, false);
+          for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+            ApplyRamp(*ramp, ramp->LastValue());
+          ReleaseRamps();
+          return result;
+        }
+        if (mEndOfBlockPending) {
+          mEndOfBlockPending = false;
+          for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+            ramp->ResolveEndOfBlock(samples);
+        }
+        bool shortBlocks = false;
+        for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next) {
+          result = std::min(result, ramp->NextBreakpoint());
+          shortBlocks = shortBlocks || ramp->subBlock;
+        }
+        if (shortBlocks) {
+          maxSubBlock = shortLength;
+          result = std::min(result, shortLength);
+        }
+        for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+          ApplyRamp(*ramp, ramp->ValueNow());
+        return result;
+      },
+      [](NException&) { return NParameterRamp::kEndOfBlock; }, NParameterRamp::kEndOfBlock);
+}
+
+int32_t NAudioPluginBase::InterpolationProcess(int32_t samples, int32_t maxSubBlock) noexcept {
+  int32_t result = maxSubBlock;
+  NGuardedCall(
+      "NAudioPluginBase::InterpolationProcess",
+      [&] {
+        NParameterRamp* ramp = mRamps.Head();
+        while (ramp) {
+          NParameterRamp* next = ramp->next;
+          // Passed points are dropped before the value is taken, so of two
+          // points at one position the later one counts.
+          if (ramp->Advance(samples)) {
+            CompleteRamp(ramp);
+          } else {
+            ApplyRamp(*ramp, ramp->ValueNow());
+            result = std::min(result, ramp->NextBreakpoint());
+          }
+          ramp = next;
+        }
+      },
+      [](NException&) {});
+  return result;
+}
+
+void NAudioPluginBase::InterpolationFinish() noexcept {
+  NGuardedCall(
+      "NAudioPluginBase::InterpolationFinish",
+      [&] {
+        NParameterRamp* ramp = mRamps.Head();
+        while (ramp) {
+          NParameterRamp* next = ramp->next;
+          if (ramp->IsComplete())
+            CompleteRamp(ramp);
+          else
+            ApplyRamp(*ramp, ramp->ValueNow());
+          ramp = next;
+        }
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::ReleaseRamps() {
+  NScopedLock lock(GetParameterLock(), true, true);
+  mSpareRamps.AppendAll(mRamps);
+  mEndOfBlockPending = false;
+}
+
+void NAudioPluginBase::CancelRamp(int32_t index) {
+  NScopedLock lock(GetParameterLock(), true, true);
+  if (NParameterRamp* ramp = mRamps.Find(index)) {
+    mRamps.Unlink(ramp);
+    mSpareRamps.PushFront(ramp);
+  }
+}
+
+void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
+                                               double value) noexcept {
+  NGuardedCall(
+      "ScheduleAutomationEvent",
+      [&] {
+        if (index < 0 || index >= GetParameterCount()) return;
+        NParameterBase& parameter = *GetParameterRecord(index).parameter;
+        if (position == NParameterRamp::kEndOfBlock)
+          mEndOfBlockPending = true;
+        else
+          position = ToProcessingSamples(position, mOversamplingFactorOfEvents,
+                                         mOversamplingOffsetOfEvents);
+        if (NParameterRamp* ramp = mRamps.Find(index)) {
+          ramp->AddPoint(position, value);
+          return;
+        }
+        const double current = parameter.GetAppliedNormalized();
+        if (std::abs(current - value) < kReachedTolerance) return;
+        NParameterRamp* ramp = mSpareRamps.PopFront();
+        if (!ramp) {
+          parameter.ApplyNormalized(value);
+          return;
+        }
+        ramp->Start(index, current, position, value,
+                    (parameter.GetFlags(0) & NParameterBase::kInterpolate) != 0);
+        // Valid while the ramp plays: clearing the registry releases the ramps.
+        ramp->parameter = &parameter;
+        mRamps.PushFront(ramp);
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::ReserveEventStorage() {
+  const int32_t wanted = std::min(GetHostParameterCount(), kMaxSpareRamps);
+  mSpareRamps.Reserve(wanted - mRamps.Count());
+  mMIDIQueue.Reserve();
+}
+
+int32_t NAudioPluginBase::NextRampNode() const {
+  int32_t node = INT32_MAX;
+  for (const NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+    node = std::min(node, ramp->NextBreakpoint());
+  return node;
+}
+
+void NAudioPluginBase::ScheduleMIDIEvent(int32_t position, const uint8_t bytes[4]) noexcept {
+  NGuardedCall(
+      "ScheduleMIDIEvent",
+      [&] {
+        if (mMIDISchedulingOff != 0) return;
+        if (mMIDIThru) SendMIDIEvent(position, bytes);
+        mMIDIQueue.Add(
+            ToProcessingSamples(position, mOversamplingFactorOfEvents, mOversamplingOffsetOfEvents),
+            bytes);
+      },
+      [](NException&) {});
+}
+
+int32_t NAudioPlugin::NextEventBoundary(int32_t maxLength, bool stopAtRampNodes) {
+  NMIDIQueue& queue = GetMIDIQueue();
+  int32_t handled = 0;
+  while (handled < queue.Count() && queue.PositionAt(handled) <= 0) {
+    uint8_t bytes[4];
+    queue.BytesAt(handled, bytes);
+    GetMIDIProcessor().ProcessMIDIEvent(0, bytes);
+    ++handled;
+  }
+  int32_t length = maxLength;
+  if (handled < queue.Count()) length = std::min(length, queue.PositionAt(handled));
+  if (handled > 0 && stopAtRampNodes) length = std::min(length, NextRampNode());
+  queue.RemoveFirst(handled, length);
+  return length;
+}

@@ -1,0 +1,91 @@
+#include "plugin/NParameterRamp.h"
+
+#include <algorithm>
+
+void NParameterRamp::Start(int32_t index, double current, int32_t position, double target,
+                           bool shortBlocks) {
+  parameterIndex = index;
+  points[0] = {0, current};
+  points[1] = {position, target};
+  pointCount = 2;
+  subBlock = shortBlocks;
+  UpdateSlope();
+}
+
+void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
+  if (points[1].position != kEndOfBlock) return;
+  points[1].position = samples;
+  UpdateSlope();
+}
+
+void NParameterRamp::UpdateSlope() {
+  const int64_t span = int64_t{points[1].position} - points[0].position;
+  mSlope = span > 0 ? (points[1].value - points[0].value) / static_cast<double>(span) : 0;
+}
+
+void NParameterRamp::AddPoint(int32_t position, double value) {
+  if (position == kEndOfBlock) {
+    points[1] = {kEndOfBlock, value};
+    pointCount = 2;
+    UpdateSlope();
+    return;
+  }
+  int32_t k = 0;
+  while (k < pointCount && points[k].position < position)
+    ++k;
+  if (k < pointCount - 1 && points[k].position == position) ++k;
+  k = std::min(k, kMaxPoints - 1);
+  points[k] = {position, value};
+  pointCount = static_cast<int8_t>(k + 1);
+  if (k == 1) UpdateSlope();
+}
+
+NParameterRampList::~NParameterRampList() {
+  while (NParameterRamp* ramp = PopFront())
+    delete ramp;
+}
+
+void NParameterRampList::PushFront(NParameterRamp* ramp) {
+  ramp->previous = nullptr;
+  ramp->next = mHead;
+  if (mHead)
+    mHead->previous = ramp;
+  else
+    mTail = ramp;
+  mHead = ramp;
+  ++mCount;
+}
+
+NParameterRamp* NParameterRampList::PopFront() {
+  NParameterRamp* ramp = mHead;
+  if (ramp) Unlink(ramp);
+  return ramp;
+}
+
+void NParameterRampList::Unlink(NParameterRamp* ramp) {
+  (ramp->previous ? ramp->previous->next : mHead) = ramp->next;
+  (ramp->next ? ramp->next->previous : mTail) = ramp->previous;
+  ramp->previous = ramp->next = nullptr;
+  --mCount;
+}
+
+void NParameterRampList::AppendAll(NParameterRampList& other) {
+  if (other.IsEmpty()) return;
+  other.mHead->previous = mTail;
+  (mTail ? mTail->next : mHead) = other.mHead;
+  mTail = other.mTail;
+  mCount += other.mCount;
+  other.mHead = other.mTail = nullptr;
+  other.mCount = 0;
+}
+
+NParameterRamp* NParameterRampList::Find(int32_t index) const {
+  for (NParameterRamp* ramp = mHead; ramp; ramp = ramp->next)
+    if (ramp->parameterIndex == index) return ramp;
+  return nullptr;
+}
+
+void NParameterRampList::Reserve(int32_t count) {
+  while (mCount < count)
+    PushFront(new NParameterRamp());
+}

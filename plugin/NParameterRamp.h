@@ -1,0 +1,115 @@
+#pragma once
+// One parameter's path over processing samples: breakpoints {position,
+// normalised value} that the block interpolation walks, and the lists that
+// hold the ramps in play and the spare ones. Positions count from the
+// current point of the block; points stay sorted, equal positions allowed.
+// Nothing here allocates except the spares made by Reserve.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+class NParameterBase;
+
+struct NParameterRamp {
+  static constexpr int32_t kMaxPoints = 64;
+  // A change for anywhere in the next block; set to the block length there.
+  static constexpr int32_t kEndOfBlock = INT32_MAX;
+
+  struct Point {
+    int32_t position;
+    double value;
+  };
+
+  NParameterRamp* previous = nullptr;
+  NParameterRamp* next = nullptr;
+  int32_t parameterIndex = -1;
+  Point points[kMaxPoints];
+  int8_t pointCount = 0;
+  bool subBlock = false; // the parameter asks for short sub-blocks while it ramps
+  // The registry's parameter of the index, while the ramp is in play.
+  NParameterBase* parameter = nullptr;
+
+  // From the current value now to target at position.
+  void Start(int32_t index, double current, int32_t position, double target, bool shortBlocks);
+  // An end-of-block target moves to the block's end.
+  void ResolveEndOfBlock(int32_t samples);
+  // Call after changing points directly.
+  void PointsChanged() { UpdateSlope(); }
+  // A further change: replaces the points at and after position (an equal
+  // position that is not the last point is kept, the new point follows it);
+  // an end-of-block change becomes the only target; a full ramp replaces
+  // its last point.
+  void AddPoint(int32_t position, double value);
+  // The value at position 0: the first point's until the ramp starts, then
+  // along the first segment, limited to 0..1. A segment of no length gives
+  // its later point's value.
+  double ValueNow() const;
+  double LastValue() const { return points[pointCount - 1].value; }
+  // The next position at which the path bends.
+  int32_t NextBreakpoint() const {
+    return points[0].position > 0 ? points[0].position : points[1].position;
+  }
+  // Moves every point samples closer and drops the segments passed; true
+  // when the whole path has been passed.
+  bool Advance(int32_t samples);
+  bool IsComplete() const { return pointCount <= 2 && points[1].position <= 0; }
+
+private:
+  // The first segment's value change per sample, kept so that the value
+  // needs no division per sub-block.
+  void UpdateSlope();
+  double mSlope = 0;
+};
+
+// The per-sub-block work, inline for the audio thread.
+inline double NParameterRamp::ValueNow() const {
+  const Point& p0 = points[0];
+  const Point& p1 = points[1];
+  if (p0.position > 0) return p0.value;
+  const int64_t passed = -int64_t{p0.position};
+  if (passed >= int64_t{p1.position} - p0.position) return std::clamp(p1.value, 0.0, 1.0);
+  return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
+}
+
+inline bool NParameterRamp::Advance(int32_t samples) {
+  for (int32_t i = 0; i < pointCount; ++i)
+    points[i].position -= samples;
+  int32_t passed = 0;
+  while (pointCount - passed > 2 && points[passed + 1].position <= 0)
+    ++passed;
+  if (passed > 0) {
+    std::copy(points + passed, points + pointCount, points);
+    pointCount = static_cast<int8_t>(pointCount - passed);
+    UpdateSlope();
+  }
+  return IsComplete();
+}
+
+// An intrusive list of ramps; it owns them and deletes them at its end.
+class NParameterRampList {
+public:
+  NParameterRampList() = default;
+  ~NParameterRampList();
+  NParameterRampList(const NParameterRampList&) = delete;
+  NParameterRampList& operator=(const NParameterRampList&) = delete;
+
+  NParameterRamp* Head() const { return mHead; }
+  int32_t Count() const { return mCount; }
+  bool IsEmpty() const { return mCount == 0; }
+  void PushFront(NParameterRamp* ramp);
+  // Null when empty.
+  NParameterRamp* PopFront();
+  void Unlink(NParameterRamp* ramp);
+  // Moves every ramp of other, in order, behind this list's tail.
+  void AppendAll(NParameterRampList& other);
+  // The first ramp of the parameter, searched from the head.
+  NParameterRamp* Find(int32_t index) const;
+  // Adds new ramps until the list holds count.
+  void Reserve(int32_t count);
+
+private:
+  NParameterRamp* mHead = nullptr;
+  NParameterRamp* mTail = nullptr;
+  int32_t mCount = 0;
+};

@@ -1,0 +1,118 @@
+#include "platform/ui/NTimerService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "FakeClock.h"
+#include "WaitUntil.h"
+
+namespace {
+
+std::vector<uintptr_t> gFired;
+void Record(uintptr_t id) noexcept {
+  gFired.push_back(id);
+}
+
+class NTimerServiceTest : public ::testing::Test {
+protected:
+  void SetUp() override { gFired.clear(); }
+  void TearDown() override { NTimerService::DestroyTimerWindow(window); }
+
+  FakeClock clock;
+  NTimerWindowHandle window = NTimerService::CreateTimerWindow();
+};
+
+TEST_F(NTimerServiceTest, ATimerRunsWhenDueAndALateOneOnce) {
+  ASSERT_TRUE(NTimerService::SetTimer(window, 7, 100, &Record));
+  clock.Advance(99);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  clock.Advance(1);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  // Five periods late: one run, then a period from now.
+  clock.Advance(500);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  clock.Advance(99);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  clock.Advance(1);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{7, 7, 7}));
+}
+
+TEST_F(NTimerServiceTest, SettingAgainRestartsAndKillingStops) {
+  NTimerService::SetTimer(window, 1, 100, &Record);
+  clock.Advance(60);
+  NTimerService::SetTimer(window, 1, 100, &Record);
+  clock.Advance(60);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  clock.Advance(40);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_TRUE(NTimerService::KillTimer(window, 1));
+  EXPECT_FALSE(NTimerService::KillTimer(window, 1));
+  clock.Advance(1000);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  EXPECT_FALSE(NTimerService::SetTimer(0, 1, 100, &Record));
+}
+
+TEST_F(NTimerServiceTest, TheClockWrapChangesNothing) {
+  clock.Set(0xFFFFFFF0u);
+  NTimerService::SetTimer(window, 2, 100, &Record);
+  clock.Advance(99);
+  EXPECT_EQ(NTimerService::Tick(), 0);
+  clock.Advance(1);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+}
+
+TEST_F(NTimerServiceTest, DestroyingTheWindowKillsItsTimers) {
+  const NTimerWindowHandle other = NTimerService::CreateTimerWindow();
+  NTimerService::SetTimer(other, 3, 10, &Record);
+  NTimerService::SetTimer(window, 4, 10, &Record);
+  NTimerService::DestroyTimerWindow(other);
+  EXPECT_FALSE(NTimerService::IsTimerSet(other, 3));
+  clock.Advance(10);
+  NTimerService::Tick();
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{4}));
+}
+
+std::atomic<int> gStage{0};
+void Block(uintptr_t) noexcept {
+  gStage.store(1);
+  while (gStage.load() == 1)
+    std::this_thread::yield();
+  gStage.store(3);
+}
+
+// A kill returns only after a procedure running elsewhere has returned.
+TEST_F(NTimerServiceTest, AKillWaitsForATickOnAnotherThread) {
+  gStage.store(0);
+  NTimerService::SetTimer(window, 5, 10, &Block);
+  clock.Advance(10);
+  std::thread ticker([] { NTimerService::Tick(); });
+  ASSERT_TRUE(WaitUntil([] { return gStage.load() == 1; }));
+  std::thread killer([&] { NTimerService::KillTimer(window, 5); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gStage.store(2);
+  killer.join();
+  EXPECT_EQ(gStage.load(), 3);
+  ticker.join();
+}
+
+NTimerWindowHandle gOwnWindow = 0;
+void KillSelf(uintptr_t id) noexcept {
+  NTimerService::KillTimer(gOwnWindow, id);
+  gFired.push_back(id);
+}
+
+TEST_F(NTimerServiceTest, AProcedureMayKillItsOwnTimer) {
+  gOwnWindow = window;
+  NTimerService::SetTimer(window, 6, 10, &KillSelf);
+  clock.Advance(10);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_FALSE(NTimerService::IsTimerSet(window, 6));
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{6}));
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "plugin/NMIDIQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Message {
+  uint8_t status, data1, data2;
+};
+
+void Add(NMIDIQueue& queue, int32_t position, Message message) {
+  const uint8_t bytes[4] = {message.status, message.data1, message.data2, 1};
+  queue.Add(position, bytes);
+}
+
+Message At(const NMIDIQueue& queue, int32_t i) {
+  uint8_t bytes[4];
+  queue.BytesAt(i, bytes);
+  return {bytes[0], bytes[1], bytes[2]};
+}
+
+// Note-ons 0..1024 at positions 0..1024.
+void Fill(NMIDIQueue& queue) {
+  queue.Reserve();
+  for (int32_t i = 0; i < NMIDIQueue::kFullCount; ++i)
+    Add(queue, i, {0x90, static_cast<uint8_t>(i % 128), 100});
+}
+
+TEST(NMIDIQueueTest, EntriesKeepPositionAndBytes) {
+  NMIDIQueue queue;
+  EXPECT_EQ(queue.Capacity(), 16);
+  Add(queue, -7, {0xB3, 64, 127});
+  EXPECT_EQ(queue.PositionAt(0), -7);
+  const Message message = At(queue, 0);
+  EXPECT_EQ(message.status, 0xB3);
+  EXPECT_EQ(message.data1, 64);
+  EXPECT_EQ(message.data2, 127);
+  for (int i = 0; i < 16; ++i)
+    Add(queue, i, {0x90, 1, 1});
+  EXPECT_EQ(queue.Capacity(), 32);
+  queue.Reserve();
+  EXPECT_EQ(queue.Capacity(), 2048);
+  EXPECT_EQ(queue.Count(), 17);
+}
+
+TEST(NMIDIQueueTest, NoteOffsAreRecognised) {
+  const uint8_t off[4] = {0x83, 60, 64, 0};
+  const uint8_t silentOn[4] = {0x9F, 60, 0, 0};
+  const uint8_t on[4] = {0x90, 60, 1, 0};
+  const uint8_t pressure[4] = {0xA0, 60, 0, 0};
+  EXPECT_TRUE(NMIDIQueue::IsNoteOff(off));
+  EXPECT_TRUE(NMIDIQueue::IsNoteOff(silentOn));
+  EXPECT_FALSE(NMIDIQueue::IsNoteOff(on));
+  EXPECT_FALSE(NMIDIQueue::IsNoteOff(pressure));
+}
+
+TEST(NMIDIQueueTest, AFullQueueKeepsItsContentAndDropsANewcomer) {
+  NMIDIQueue queue;
+  Fill(queue);
+  Add(queue, 5, {0x90, 1, 100});
+  Add(queue, 5, {0xB0, 7, 100});
+  ASSERT_EQ(queue.Count(), NMIDIQueue::kFullCount);
+  EXPECT_EQ(queue.PositionAt(1024), 1024);
+  EXPECT_EQ(At(queue, 1024).data1, 1024 % 128);
+}
+
+TEST(NMIDIQueueTest, ANoteOffReplacesTheNewestEntryThatIsNoNoteOff) {
+  NMIDIQueue queue;
+  Fill(queue);
+  Add(queue, 3, {0x80, 60, 0});
+  Add(queue, 4, {0x90, 61, 0});
+  ASSERT_EQ(queue.Count(), NMIDIQueue::kFullCount);
+  // Entries 1024 and 1023 gave way; the note-offs follow in arrival order.
+  EXPECT_EQ(queue.PositionAt(1022), 1022);
+  EXPECT_EQ(queue.PositionAt(1023), 3);
+  EXPECT_EQ(At(queue, 1023).status, 0x80);
+  EXPECT_EQ(queue.PositionAt(1024), 4);
+  EXPECT_EQ(At(queue, 1024).data1, 61);
+}
+
+TEST(NMIDIQueueTest, AQueueOfNoteOffsDropsFurtherNoteOffs) {
+  NMIDIQueue queue;
+  queue.Reserve();
+  for (int32_t i = 0; i < NMIDIQueue::kFullCount; ++i)
+    Add(queue, i, {0x80, 1, 0});
+  Add(queue, 9999, {0x80, 2, 0});
+  EXPECT_EQ(queue.Count(), NMIDIQueue::kFullCount);
+  EXPECT_EQ(queue.PositionAt(1024), 1024);
+}
+
+TEST(NMIDIQueueTest, SortingIsStableAndRemovalShiftsTheRest) {
+  NMIDIQueue queue;
+  const std::vector<std::pair<int32_t, uint8_t>> input = {
+      {30, 1}, {-2, 2}, {30, 3}, {10, 4}, {-2, 5}};
+  for (const auto& [position, note] : input)
+    Add(queue, position, {0x90, note, 1});
+  queue.Sort();
+  std::vector<int32_t> notes;
+  for (int32_t i = 0; i < queue.Count(); ++i)
+    notes.push_back(At(queue, i).data1);
+  EXPECT_EQ(notes, (std::vector<int32_t>{2, 5, 4, 1, 3}));
+  queue.RemoveFirst(2, 10);
+  ASSERT_EQ(queue.Count(), 3);
+  EXPECT_EQ(queue.PositionAt(0), 0);
+  EXPECT_EQ(queue.PositionAt(2), 20);
+  EXPECT_EQ(At(queue, 2).data1, 3);
+  EXPECT_EQ(queue.Capacity(), 16);
+}
+
+} // namespace
