@@ -7,6 +7,7 @@
 
 class NString;
 class NXmlElement;
+class NXmlKey;
 
 struct NStoreContext {
   // Set: write into the element; clear: read from it.
@@ -37,3 +38,10 @@ private:
   // The root a document context made; null for one over an outside element.
   std::shared_ptr<NXmlElement> mOwnedRoot;
 };
+
+// One setting under key: written unless it equals defaultValue, read back as
+// defaultValue when the attribute is missing. A bool travels as an 8-bit
+// integer.
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& value,
+                 int32_t defaultValue);
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue);

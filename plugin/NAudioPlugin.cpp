@@ -384,14 +384,7 @@ void NAudioPlugin::UpdateOversamplingFactor() {
 }
 
 void NAudioPlugin::SetOversampling(int32_t factor) {
-  const auto wanted = static_cast<uint32_t>(factor);
-  int32_t index = 0;
-  if (wanted >= 2) {
-    while (index < kOversamplingChoices &&
-           static_cast<uint32_t>(kOversamplingFactors[index]) < wanted)
-      ++index;
-    if (index == kOversamplingChoices) index = 0;
-  }
+  const int32_t index = OversamplingChoiceOf(factor);
   NValueList& value = mOversamplingNormal.GetValue();
   const int32_t old = value.GetIndex();
   value.SetIndex(index);

@@ -422,7 +422,6 @@ public:
 private:
   // The new processing rate and channel count for the modulation sources.
   void SetupModulationSources();
-  int32_t FindControllerTarget(const NString& name);
   bool IsRecordOf(int32_t index, const NParameterBase& parameter);
   bool IsLinkTarget(const NPluginLinkOwner& owner, const NParameterBase& parameter);
   void OnChildParametersCleared(NEventData& data);
@@ -515,4 +514,39 @@ private:
   void LoadConfiguration(const char* fileName, NXmlElement& document) const;
 
   int32_t mPhaseSyncSlot = -1;
+
+  // Global settings and engine options of the state document.
+public:
+  // The options of the instance rather than of a sound, written or read by
+  // the context's direction; a value at its default is not written, a
+  // missing one reads as the default. Overrides call the base.
+  virtual void StoreGlobal(const NStoreContext& context);
+  // Written last in every document, presets included; a preset document
+  // does not set the real-time block size or the parallel option.
+  void StoreEngineOptions(const NStoreContext& context);
+  // The 16 mapped controller numbers and, with the controller-flag option
+  // (option byte F bit 0), their flags.
+  void StoreMIDIControllerMap(const NStoreContext& context);
+  // The choice of the smallest factor not below factor; 0 (1x) for factors
+  // below 2 or above 1024.
+  static int32_t OversamplingChoiceOf(int32_t factor);
+
+  struct GlobalOptions {
+    bool autoGain = false;              // the automatic gain stage
+    bool limiter = false;               // the output safety limiter
+    bool auditionDifference = false;    // output minus dry signal
+    bool smartBypass = true;            // bypass with a crossfade
+    bool randomizerCompensation = true; // stored and loaded only
+    bool sleepOnSilence = true;         // sleep on silence allowed
+    bool parallelization = true;        // stored and loaded only
+  };
+  GlobalOptions& GetGlobalOptions() { return mGlobalOptions; }
+  int32_t* GetControllerMap() { return mControllerMap; }
+  bool* GetControllerFlags() { return mControllerFlags; }
+
+private:
+  void StoreChannelMode(const NStoreContext& context);
+
+  GlobalOptions mGlobalOptions;
+  bool mControllerFlags[16] = {};
 };

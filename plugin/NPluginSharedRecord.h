@@ -24,6 +24,8 @@ public:
   // The largest modulator block in real time and when rendering offline.
   int32_t maxLFOBlockSize = 256;
   int32_t maxLFOBlockSizeOffline = 2048;
+  // Sinc interpolation in the modules that offer it.
+  bool sinc = false;
   // The top plug-in's channel mode works on mid and side signals.
   bool midSide = false;
   // Phase synchronisation: with the option on, every plug-in of the tree
