@@ -16,10 +16,11 @@ int64_t allocationtest::ThreadAllocationCount() {
   return tAllocations;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-// The sanitizer owns the malloc family; its hooks see every block it hands
-// out. Declared here, since not every compiler ships the sanitizer's header.
+// A sanitizer (address or thread) owns the malloc family; its hooks see every
+// block it hands out. Declared here, since not every compiler ships the
+// sanitizer's header.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void* block, size_t size),
     void (*freeHook)(const volatile void* block));
