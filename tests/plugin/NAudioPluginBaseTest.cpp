@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -150,8 +151,14 @@ TEST_F(RegistryTest, TwoBuildsAtOnceRegisterOnce) {
   for (int round = 0; round < 20; ++round) {
     TestPluginBase plugin;
     Params params = MakeParameters(plugin, {"A", "B", "C", "D", "E", "F", "G", "H"});
-    std::thread first([&] { plugin.BuildParameterRegistry(true); });
-    std::thread second([&] { plugin.BuildParameterRegistry(true); });
+    // Both builds start together, so that they meet inside the build.
+    std::latch start(2);
+    const auto build = [&] {
+      start.arrive_and_wait();
+      plugin.BuildParameterRegistry(true);
+    };
+    std::thread first(build);
+    std::thread second(build);
     first.join();
     second.join();
     ASSERT_EQ(plugin.GetParameterCount(), 8);
@@ -227,18 +234,24 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
   std::vector<std::thread> readers;
-  for (int t = 0; t < 3; ++t) {
+  constexpr int kReaders = 4;
+  // The rebuilds start once every reader has looked up once, so that the
+  // look-ups and the rebuilds overlap.
+  std::latch reading(kReaders);
+  for (int t = 0; t < kReaders; ++t) {
     readers.emplace_back([&, t] {
       const NString name = NString::FromAnsi(names[static_cast<size_t>(17 + t)].c_str());
       const TestParameter* object = params[static_cast<size_t>(40 + t)].get();
-      while (!stop.load()) {
+      for (bool first = true; !stop.load(); first = false) {
         const int32_t byName = plugin.FindParameter(name);
         const int32_t byObject = plugin.GetParameterIndex(object);
         if ((byName != -1 && byName != 17 + t) || (byObject != -1 && byObject != 40 + t)) ++wrong;
         if (byName >= 0) ++answered;
+        if (first) reading.count_down();
       }
     });
   }
+  reading.wait();
   const auto previous = SetSystemExceptionObserver(nullptr);
   for (int round = 0; round < 300; ++round) {
     plugin.ClearParameters();
