@@ -245,7 +245,9 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
       for (bool first = true; !stop.load(); first = false) {
         const int32_t byName = plugin.FindParameter(name);
         const int32_t byObject = plugin.GetParameterIndex(object);
+        const NString registered = plugin.GetRegisteredName(17 + t);
         if ((byName != -1 && byName != 17 + t) || (byObject != -1 && byObject != 40 + t)) ++wrong;
+        if (!registered.IsEmpty() && registered != name) ++wrong;
         if (byName >= 0) ++answered;
         if (first) reading.count_down();
       }
