@@ -53,11 +53,11 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
 #include <dlfcn.h>
 
-// The sanitizer owns the heap. Its hooks count the blocks it hands out,
+// A sanitizer (address or thread) owns the heap. Its hooks count the blocks it hands out,
 // operator new's included; the replacements below only fail requests and
 // forward the others to the sanitizer's own entry points, so that its checks
 // (leaks, mismatched frees) stay whole. Declared here, since not every

@@ -105,9 +105,11 @@ TEST(NPool, ThreadsNeverShareAnItem) {
   constexpr int kBatch = 37;
   SmallPool pool;
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the pool
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&pool, &foreignStamps, t] {
+    threads.emplace_back([&pool, &foreignStamps, &start, t] {
+      start.arrive_and_wait();
       std::vector<TestRecord*> batch;
       for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < kBatch; ++i)

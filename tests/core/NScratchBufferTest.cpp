@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,9 +151,11 @@ TEST_F(NScratchBufferTest, ThreadsNeverShareABlock) {
   constexpr int kRounds = 400;
   const uint32_t sizes[] = {64, 256, 900, 5000, 65536, 70000, 120000};
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the caches
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       std::vector<NScratchBuffer*> held;
       for (int round = 0; round < kRounds; ++round) {
         for (uint32_t bytes : sizes) {
