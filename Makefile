@@ -47,14 +47,15 @@ sanitize: deps
 
 # ThreadSanitizer phase: a third build folder of its own, the whole suite run
 # under it; every report (a data race, a lock order inversion, a misused
-# mutex) fails its test.
+# mutex) fails its test. The allocation-failure tests run in the other
+# phases: ThreadSanitizer keeps the malloc family to itself.
 TSAN_BUILD ?= build-tsan
 .PHONY: tsan
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
 
 # The libFuzzer targets, built with clang in a project of their own, each run
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
