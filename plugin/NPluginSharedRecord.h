@@ -10,6 +10,7 @@
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NStringArray.h"
+#include "plugin/NPluginEditorSupport.h"
 #include "text/NString.h"
 
 class NPluginSharedRecord {
@@ -27,6 +28,12 @@ public:
   NString replacementLog;
   NString loadMessage;
   NString loadMessageTitle;
+  // The container runs its modules under its own locks: ProcessModule takes
+  // none of the module's.
+  bool moduleLocksHeld = false;
+  // The analyzer slots' captured audio, NPluginEditorSupport::kSlots records;
+  // null until the analyzers are set up. Not owned.
+  NAnalyzerCaptureRecord* analyzerCaptures = nullptr;
 
   // Null until EnsureBusBufferTable.
   BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }
