@@ -309,6 +309,7 @@ TEST_F(NAudioPluginRoutingTest, ChangingBlocksRampsMIDIAndModesAllocateNothing) 
     auto plugin = MakePlugin(mode, 2.0f, 4, mode == 11 ? 6 : 2);
     plugin->GetSurround().GetEnabled()[1] = 0;
     plugin->SetAuditionDifference(true);
+    plugin->Config().optionJ[1] |= 0x10;
     plugin->Setup();
     HostBlock block(6, 4096);
     const int64_t allocations = allocationtest::AllocationsDuring([&] {
@@ -321,6 +322,32 @@ TEST_F(NAudioPluginRoutingTest, ChangingBlocksRampsMIDIAndModesAllocateNothing) 
       }
     });
     EXPECT_EQ(allocations, 0) << mode;
+  }
+}
+
+TEST_F(NAudioPluginRoutingTest, ABlockLongerThanAnnouncedGrowsTheBuffersOnce) {
+  auto plugin = std::make_unique<RoutedPlugin>(2.0f, 3);
+  plugin->InitializePlugin();
+  plugin->SetAuditionDifference(true);
+  plugin->Config().optionJ[1] |= 0x10;
+  plugin->SetHostMaxBlockLength(64);
+  plugin->SetSampleRate(48000);
+  plugin->SetChannelMode(4);
+  plugin->Setup();
+  HostBlock block(2, 1000);
+  const int64_t growth = allocationtest::AllocationsDuring(
+      [&] { plugin->ProcessRouted(block.inputs.data(), block.outputs.data(), 1000); });
+  EXPECT_GT(growth, 0);
+  HostBlock again(2, 1000);
+  const int64_t allocations = allocationtest::AllocationsDuring(
+      [&] { plugin->ProcessRouted(again.inputs.data(), again.outputs.data(), 1000); });
+  EXPECT_EQ(allocations, 0);
+  // Stereo mode: the side doubled, the mid delayed, then the difference; the
+  // delays carry the end of the first block.
+  auto delayed = [&](int32_t c, int32_t i) { return again.in[c][i < 3 ? 997 + i : i - 3]; };
+  for (int32_t i = 0; i < 1000; ++i) {
+    const float l = delayed(0, i), r = delayed(1, i);
+    ASSERT_NEAR(again.out[0][i], (l + r) / 2 + (l - r) - l, 1e-4) << i;
   }
 }
 
