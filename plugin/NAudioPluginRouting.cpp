@@ -33,8 +33,6 @@ enum ChannelMode : int32_t {
   kAmbisonics,
 };
 
-constexpr int32_t kNoEvent = INT32_MAX;
-
 // Written by every plug-in's block; the last writer wins.
 std::atomic<double> gCurrentTempo{0.0};
 
