@@ -327,6 +327,7 @@ void NAudioPlugin::Setup_Locked() {
   SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
+  SizeRoutingBuffers();
 }
 
 // The first set-up finds no previous processing rate, so it chooses 1x.
@@ -447,10 +448,12 @@ void NAudioPlugin::SetupOversampler(bool rebuild) {
 }
 
 void NAudioPlugin::SetupLatencyBuffers() {
-  const int32_t total = GetTotalLatency(GetInternalLatency());
+  const int32_t internal = GetInternalLatency();
+  const int32_t total = GetTotalLatency(internal);
   const int32_t smallerBuses = std::min(GetInputBusCount(), GetOutputBusCount());
   const int32_t surplus = std::max(mHostChannels - mProcessingChannels, 0) * smallerBuses;
   ResizeDelayLines(mSurplusLines, total != 0 ? surplus : 0, true);
+  SetupRoutingLines(internal);
   ResizeDelayLines(mDryLines, total >= 1 ? mProcessingChannels * smallerBuses : 0, true);
   for (auto* lines : {&mSurplusLines, &mDryLines})
     for (auto& line : *lines)

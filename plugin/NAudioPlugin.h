@@ -9,11 +9,13 @@
 // Order: constructor -> derived constructor -> Initialize (control thread,
 // once) -> set-up and processing -> Uninitialize -> destructor.
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/NCriticalSection.h"
 #include "core/NSRWLock.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NOversampler.h"
@@ -21,8 +23,10 @@
 #include "params/NParameterList.h"
 #include "params/NParameterModulation.h"
 #include "plugin/NAudioPluginBase.h"
+#include "plugin/NChannelBuffers.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginChildren.h"
+#include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
@@ -549,4 +553,129 @@ private:
 
   GlobalOptions mGlobalOptions;
   bool mControllerFlags[16] = {};
+
+  // -- Channel routing, the processing wrapper and the module entry ------------
+public:
+  // The host's or the oversampled block at the processing rate, arrays bus by
+  // bus with the channel stride: routes the channels by the effective
+  // channel mode, cuts the block at ramp breakpoints and timed MIDI events
+  // into sub-blocks for ProcessAudio, and with "AuditionDifference" leaves
+  // the processed signal minus the input. A block of 0 samples writes
+  // nothing and only completes the ramps. Audio thread, under both locks;
+  // allocates only to grow its buffers for a block longer than set-up
+  // announced.
+  void ProcessRouted(float** inputs, float** outputs, int32_t samples) noexcept;
+  // One sub-block around the DSP; inputs may be null (no input buses).
+  // Audio thread.
+  void ProcessAudio(float** inputs, float** outputs, int32_t samples) noexcept;
+  // Meter capture buffers, modulators, multiparameters, arpeggiator.
+  void ProcessAudio_Prepare(float** inputs, int32_t samples) noexcept;
+  // Band meters and the analyzer feed.
+  void ProcessAudio_Finish(int32_t samples) noexcept;
+  // Hands the captured audio to the analyzer slots; a busy editor support
+  // lock skips the block. Audio thread.
+  void FeedAnalyzers() noexcept;
+  // The per-block update of the modulator displays, analyzers and editor.
+  // GUI thread.
+  virtual void ProcessUpdate();
+  virtual void ProcessUpdateWithEditor();
+  void RefreshAnalyzers();
+  // Served by ProcessUpdate; nothing without a shown editor window.
+  virtual void RebuildEditor();
+  virtual void UpdateEditor();
+  // The modular host's entry for one module: value and state pass on
+  // unchanged; outputs are silent and the result 0 while the module's
+  // processing lock is busy or when an NException stops it. Audio thread.
+  int32_t ProcessModule(intptr_t value, void* state, float** inputs, float** outputs,
+                        int32_t samples, bool flag) noexcept;
+  virtual int32_t ProcessModuleBlock(intptr_t value, void* state, float** inputs, float** outputs,
+                                     int32_t samples, bool flag) {
+    (void)value, (void)state, (void)inputs, (void)outputs, (void)samples, (void)flag;
+    return 3;
+  }
+  // A band instance's meters over its capture buffers. Audio thread.
+  virtual void ProcessBlockMeters(int32_t channels, int32_t samples) noexcept {
+    (void)channels, (void)samples;
+  }
+  // Copies the block into the input meter buffers (up to the meter channel
+  // limit; a null channel gives silence), then the parent's. Audio thread.
+  void UpdateInputMeter(float** channels, int32_t samples) noexcept;
+
+  // Served by the next sub-block, just before the DSP: OnReset once.
+  void RequestReset() { mResetPending = true; }
+  bool IsResetPending() const { return mResetPending; }
+  // Samples of the current block already processed.
+  int32_t GetSubBlockOffset() const { return mSubBlockOffset; }
+  bool IsAuditionDifferenceOn() const { return mGlobalOptions.auditionDifference; }
+  void SetAuditionDifference(bool on) { mGlobalOptions.auditionDifference = on; }
+  // Set until the first routed block after set-up: host changes apply at
+  // once rather than as ramps.
+  bool IsSetupPending() const { return mSetupPending.load(std::memory_order_relaxed); }
+  void SetSetupPending(bool pending) { mSetupPending.store(pending, std::memory_order_relaxed); }
+  // GetMillisecondTime of the last routed block.
+  uint32_t GetLastProcessTime() const { return mLastProcessTime.load(std::memory_order_relaxed); }
+  // The tempo of the last block any plug-in of the process routed.
+  static double GetCurrentTempo();
+  // A single-band instance of a multiband plug-in.
+  bool IsBandInstance() const { return mBandInstance; }
+  void SetBandInstance(bool band) { mBandInstance = band; }
+  // Option byte J[1] bits 4 and 5.
+  bool CapturesMeters() const { return (mConfig.optionJ[1] & 0x30) != 0; }
+  NChannelBuffers& GetMeterCapture() { return mMeterCapture; }
+  NChannelBuffers& GetInputMeter() { return mInputMeter; }
+  NLockable& GetMeterLock() { return mMeterLock; }
+  NPluginEditorSupport* GetEditorSupport() const { return mEditorSupport.get(); }
+  void SetEditorSupport(std::unique_ptr<NPluginEditorSupport> support) {
+    mEditorSupport = std::move(support);
+  }
+  // Bit 0 refresh, bit 1 rebuild.
+  static constexpr uint8_t kEditorRefresh = 0x01;
+  static constexpr uint8_t kEditorRebuild = 0x02;
+  uint8_t GetEditorRefreshFlags() const { return mEditorRefreshFlags.load(); }
+  void RequestEditorRefresh(uint8_t bits) { mEditorRefreshFlags.fetch_or(bits); }
+  // Module blocks run with the flag argument set, now.
+  int32_t GetFlaggedModuleBlocks() const { return mFlaggedModuleBlocks.load(); }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetPartialLines() const { return mPartialLines; }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetDifferenceLines() const {
+    return mDifferenceLines;
+  }
+
+private:
+  struct RoutedPointers;
+  // Set-up: the buffers every routed block writes, for the largest block.
+  void SizeRoutingBuffers();
+  // Set-up: the partial-channel and difference delay lines.
+  void SetupRoutingLines(int32_t internalLatency);
+  // Growth for a block longer than any before; false when it fails.
+  bool FitRoutingBuffers(int32_t samples) noexcept;
+  void RouteBeforeProcessing(RoutedPointers& routed, int32_t samples);
+  void PackSurroundChannels(RoutedPointers& routed, int32_t samples);
+  void ProcessSubBlocks(RoutedPointers& routed, int32_t samples);
+  void RouteAfterProcessing(RoutedPointers& routed, float** outputs, int32_t samples);
+  void PassUnprocessedRight(RoutedPointers& routed, int32_t bus, int32_t samples);
+  void ApplySurroundGains(float** outputs, int32_t samples);
+  void SubtractInput(float** inputs, float** outputs, int32_t samples);
+  void AdvanceTransport(int32_t samples);
+  void CaptureMeters(int32_t samples);
+  void RunModulation(float** inputs, int32_t samples);
+  void CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept;
+
+  std::vector<std::unique_ptr<NDelayLine>> mPartialLines;
+  std::vector<std::unique_ptr<NDelayLine>> mDifferenceLines;
+  // The first bus's two channels for the modes that rewrite the input.
+  NAlignedArray<float> mModeInputCopy;
+  NAlignedArray<float> mDifferenceScratch;
+  // Four pointer arrays of (buses x stride): inputs, outputs, and their
+  // sub-block copies.
+  NArray<float*> mRoutingPointers;
+  NChannelBuffers mMeterCapture;
+  NChannelBuffers mInputMeter;
+  NCriticalSection mMeterLock;
+  std::unique_ptr<NPluginEditorSupport> mEditorSupport;
+  int32_t mSubBlockOffset = 0;
+  bool mBandInstance = false;
+  std::atomic<bool> mSetupPending{true};
+  std::atomic<uint32_t> mLastProcessTime{0};
+  std::atomic<uint8_t> mEditorRefreshFlags{0};
+  std::atomic<int32_t> mFlaggedModuleBlocks{0};
 };

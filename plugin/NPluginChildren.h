@@ -40,6 +40,10 @@ public:
   virtual bool ClearLinks() = 0;
   // Hz, at the processing rate.
   virtual void SetSampleRate(double rate) = 0;
+  // Once per sub-block, when meter-type multiparameters exist. Audio thread.
+  virtual void UpdateFromMeter() {}
+  // Once per sub-block, when a multiparameter is active. Audio thread.
+  virtual void AdvanceBlock(int32_t samples) { (void)samples; }
 };
 
 class NPluginModulator : public NPluginLinkOwner {
@@ -62,6 +66,13 @@ public:
   virtual void SetupChannels(int32_t channels) = 0;
   // The part that joins the plug-in's MIDI child list.
   virtual NMIDIProcessorBase& GetMIDIProcessor() = 0;
+  // Renders the modulation of one sub-block, reading the input where it
+  // analyses audio. Audio thread.
+  virtual void ProcessBlock(float** inputs, int32_t samples, int32_t channels) {
+    (void)inputs, (void)samples, (void)channels;
+  }
+  // The per-block update of its display. GUI thread.
+  virtual void ProcessUpdate() {}
 };
 
 // A MIDI or note controller's binding to one parameter, kept by name and
@@ -91,6 +102,8 @@ public:
   virtual void ResetNotes() = 0;
   // Its parameters' ids start at idBase.
   virtual void RegisterParameters(NAudioPluginBase& plugin, int32_t idBase) = 0;
+  // Runs one sub-block, emitting its notes to the plug-in. Audio thread.
+  virtual void Process(int32_t samples) { (void)samples; }
 };
 
 class NPluginParamLock : public NPluginLinkOwner {};
@@ -98,6 +111,10 @@ class NPluginParamLock : public NPluginLinkOwner {};
 class NPluginEditorWindow {
 public:
   virtual ~NPluginEditorWindow() = default;
+  // GUI thread.
+  virtual bool IsShown() const { return true; }
+  virtual void Repaint() {}
+  virtual void Relayout() {}
 };
 
 // A control of the editor that the core enables and disables (the undo and

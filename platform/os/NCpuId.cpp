@@ -1,5 +1,7 @@
 #include "platform/os/NCpuId.h"
 
+#include <new>
+
 #include <cpuid.h>
 
 namespace {
@@ -23,7 +25,10 @@ public:
 
 } // namespace
 
+// Never destroyed, so the first use registers no exit handler: that takes a
+// heap block, and the first use may be a kernel call on the audio thread.
 const NCpuId& NCpuId::Processor() {
-  static const NCpuIdProcessor processor{};
-  return processor;
+  alignas(NCpuIdProcessor) static unsigned char storage[sizeof(NCpuIdProcessor)];
+  static const NCpuId* const processor = new (storage) NCpuIdProcessor();
+  return *processor;
 }

@@ -48,8 +48,16 @@ struct FakeMultiParameter : FakeLinkOwner<NPluginMultiParameter> {
   }
   bool ClearLinks() override { return DropLinks(); }
   void SetSampleRate(double value) override { rate = value; }
+  bool HasActiveLink() const override { return activeLink; }
+  int32_t GetKind() const override { return kind; }
+  void UpdateFromMeter() override { ++meterUpdates; }
+  void AdvanceBlock(int32_t samples) override { advanced += samples; }
   TestParameter host;
   double rate = 0;
+  bool activeLink = false;
+  int32_t kind = 0;
+  int meterUpdates = 0;
+  int32_t advanced = 0;
 };
 
 // Registers "LFO <index + 1> - Rate" as public.
@@ -70,12 +78,19 @@ struct FakeModulator : FakeLinkOwner<NPluginModulator> {
   void SetSampleRate(double value) override { rate = value; }
   void SetupChannels(int32_t count) override { channels = count; }
   NMIDIProcessorBase& GetMIDIProcessor() override { return midi; }
+  void ProcessBlock(float**, int32_t samples, int32_t count) override {
+    rendered += samples;
+    blockChannels = count;
+  }
+  void ProcessUpdate() override { ++updates; }
   NString section;
   TestParameter rateParameter;
   NMIDIProcessorBase midi;
   bool enabled = false, perBlock = false;
   double rate = 0;
   int32_t channels = 0;
+  int32_t rendered = 0, blockChannels = 0;
+  int updates = 0;
 };
 
 // A binding with a target name; the index starts unresolved (-2).
@@ -101,15 +116,23 @@ struct FakeNoteController : FakeBinding<NPluginNoteController> {};
 struct FakeArpeggiator : NPluginArpeggiator {
   FakeArpeggiator() : parameter(nullptr, "Arp rate", false) {}
   void ResetNotes() override { ++gMade.notesReset; }
+  void Process(int32_t samples) override { processed += samples; }
   void RegisterParameters(NAudioPluginBase& plugin, int32_t base) override {
     idBase = base;
     plugin.RegisterParameter(parameter, NString());
   }
   TestParameter parameter;
   int32_t idBase = -1;
+  int32_t processed = 0;
 };
 struct FakeParamLock : FakeLinkOwner<NPluginParamLock> {};
-struct FakeWindow : NPluginEditorWindow {};
+struct FakeWindow : NPluginEditorWindow {
+  bool IsShown() const override { return shown; }
+  void Repaint() override { ++repaints; }
+  void Relayout() override { ++relayouts; }
+  bool shown = true;
+  int repaints = 0, relayouts = 0;
+};
 
 // Fills the process-wide creator table for the scope, then empties it.
 class ScopedCreators {
