@@ -148,7 +148,7 @@ public:
     return true;
   }
   // Fires the parameter-change event with (index, value).
-  virtual void NotifyParameterChanged(int32_t index, double value);
+  void NotifyParameterChanged(int32_t index, double value) override;
   // Appends this plug-in; containers append their sub-plug-ins too.
   virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
   virtual void InvalidateLatency() { mLatencyRecheck = -1; }
@@ -249,7 +249,7 @@ public:
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
-  bool IsAsleep() const { return mAsleep; }
+  bool IsAsleep() const override { return mAsleep; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
@@ -469,4 +469,10 @@ private:
   NModule* mModule = nullptr;
   int32_t mDefaultChannels = 2;
   const NString* mInterfaceTexts = nullptr;
+
+  // -- Changes made inside the plug-in -----------------------------------------
+public:
+  // The base's report to the host and the undo history, then, always,
+  // NotifyParameterChanged. Any thread.
+  void OnParameterChanged(int32_t index, double value) override;
 };
