@@ -8,6 +8,7 @@
 #include "AllocationCounter.h"
 #include "FakeClock.h"
 #include "FakeHostInterface.h"
+#include "PluginChildFakes.h"
 #include "RampTestSupport.h"
 #include "controls/NContextMenuSetting.h"
 #include "core/NScopedLock.h"
@@ -387,6 +388,45 @@ TEST_F(PluginTest, WithoutAHostSendAllAutomationReachesTheListeners) {
   EXPECT_EQ(listener.heard, (std::vector<NParameterBase*>{&a, &b}));
   // Its changes are not reported: no interface.
   EXPECT_TRUE(plugin.changes.empty());
+}
+
+// A container whose table holds the level of its one band.
+class BandPlugin : public NAudioPlugin {
+public:
+  BandPlugin() : NAudioPlugin(NString("Band")) {}
+  RampParameter level{this, "Level"};
+};
+
+class ContainerPlugin : public NAudioPlugin {
+public:
+  ContainerPlugin() : NAudioPlugin(NString("Orvela")) {}
+  void SetupChannels() override {
+    NAudioPlugin::SetupChannels();
+    AttachSubPlugin(band, false);
+  }
+  void RegisterParameters() override {
+    NAudioPlugin::RegisterParameters();
+    AddSubPluginParameters(band, NString("Band 1"), false);
+  }
+  BandPlugin band;
+};
+
+TEST_F(PluginTest, AHostChangeOfABandsParameterGoesToTheBand) {
+  pluginfakes::ScopedCreators creators;
+  ContainerPlugin container;
+  container.InitializePlugin();
+  const int32_t index = container.FindParameter(NString("Band 1 - Level"));
+  ASSERT_GE(index, 0);
+  BandPlugin& band = container.band;
+  band.SetSetupPending(false);
+  container.SetSetupPending(false);
+  band.ReserveEventStorage();
+  container.SetParameterNormalized(64, index, 0.7);
+  EXPECT_DOUBLE_EQ(band.level.value, 0.7);
+  EXPECT_TRUE(container.GetRamps().IsEmpty());
+  const NParameterRamp* ramp = band.GetRamps().Find(band.GetParameterIndex(&band.level));
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_DOUBLE_EQ(ramp->LastValue(), 0.7);
 }
 
 TEST_F(AutomationTest, ChangesOnTheAudioThreadWaitForIdle) {
