@@ -482,7 +482,8 @@ TEST_F(AutomationTest, AfterHostChangesStopOneBlockLeavesEveryStoredValueApplied
   std::atomic<int> rounds{0};
   std::thread hostThread([&] {
     for (int round = 0; !stop.load(); round = ++rounds) {
-      const int32_t positions[] = {0, NParameterRamp::kEndOfBlock, 1 + round % 300, -5};
+      // Every position lies inside a block of 256, so one block plays it out.
+      const int32_t positions[] = {0, NParameterRamp::kEndOfBlock, 1 + round % 250, -5};
       plugin->SetParameterNormalized(positions[round % 4], round % 3, (round % 101) / 100.0);
     }
   });
