@@ -147,7 +147,7 @@ TEST_F(AutomationTest, HostChangesReachTheProcessingValueAtOnceOrAlongARamp) {
     Param(0).value = Param(0).applied = 0.2;
     plugin->SetSetupPending(c.setupPending);
     Param(0).SetFlag(0, NParameterBase::kDiscrete, c.discrete);
-    plugin->SetSampleAccurateEvents(c.sampleAccurate);
+    plugin->SetSampleAccurate(c.sampleAccurate);
     plugin->asleep = c.asleep;
     plugin->SetParameterNormalized(c.position, 0, 0.7);
     EXPECT_DOUBLE_EQ(Param(0).value, 0.7);
