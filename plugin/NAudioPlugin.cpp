@@ -307,6 +307,8 @@ void NAudioPlugin::Setup_Locked() {
   UpdateOversamplingFactor();
   mProcessingRate = mConfig.oversamplingFactor * mSampleRate;
   SetBaseSampleRate(mProcessingRate);
+  SetSetupPending(true);
+  SetControllerRampLength(static_cast<int32_t>(mProcessingRate * 0.02));
   mLastBlockLength = 0;
   mLastBlockPosition = -1;
   SetupChannelCounts();

@@ -156,7 +156,7 @@ public:
     return true;
   }
   // Fires the parameter-change event with (index, value).
-  virtual void NotifyParameterChanged(int32_t index, double value);
+  void NotifyParameterChanged(int32_t index, double value) override;
   // Appends this plug-in; containers append their sub-plug-ins too.
   virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
   virtual void InvalidateLatency() { mLatencyRecheck = -1; }
@@ -257,7 +257,7 @@ public:
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
-  bool IsAsleep() const { return mAsleep; }
+  bool IsAsleep() const override { return mAsleep; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
@@ -608,12 +608,6 @@ public:
   int32_t GetSubBlockOffset() const { return mSubBlockOffset; }
   bool IsAuditionDifferenceOn() const { return mGlobalOptions.auditionDifference; }
   void SetAuditionDifference(bool on) { mGlobalOptions.auditionDifference = on; }
-  // Set until the first routed block after set-up: host changes apply at
-  // once rather than as ramps.
-  bool IsSetupPending() const { return mSetupPending.load(std::memory_order_relaxed); }
-  void SetSetupPending(bool pending) { mSetupPending.store(pending, std::memory_order_relaxed); }
-  // GetMillisecondTime of the last routed block.
-  uint32_t GetLastProcessTime() const { return mLastProcessTime.load(std::memory_order_relaxed); }
   // The tempo of the last block any plug-in of the process routed.
   static double GetCurrentTempo();
   // A single-band instance of a multiband plug-in.
@@ -674,8 +668,12 @@ private:
   std::unique_ptr<NPluginEditorSupport> mEditorSupport;
   int32_t mSubBlockOffset = 0;
   bool mBandInstance = false;
-  std::atomic<bool> mSetupPending{true};
-  std::atomic<uint32_t> mLastProcessTime{0};
   std::atomic<uint8_t> mEditorRefreshFlags{0};
   std::atomic<int32_t> mFlaggedModuleBlocks{0};
+
+  // -- Changes made inside the plug-in -----------------------------------------
+public:
+  // The base's report to the host and the undo history, then, always,
+  // NotifyParameterChanged. Any thread.
+  void OnParameterChanged(int32_t index, double value) override;
 };

@@ -62,10 +62,6 @@ void NAudioPluginBase::Parameter::OnEdit(NParameterEventData&) {
   owner->OnParameterChanged(index, parameter->GetNormalized());
 }
 
-void NAudioPluginBase::Parameter::OnGesture(NParameterGestureData& data) {
-  owner->TouchAutomation(index, data);
-}
-
 void NAudioPluginBase::Parameter::OnDeferredChange(NParameterEventData&) {
   owner->SetParameterFromController(index, parameter->GetNormalized());
 }
@@ -264,7 +260,8 @@ void NAudioPluginBase::ConnectRecords() {
     if (parameter.GetOwner() == this) parameter.SetRegistryIndex(record.index);
     parameter.SetFlag(0, NParameterBase::kDeferred, true);
     parameter.EditEvent().Connect(record, &Parameter::OnEdit);
-    parameter.GestureEvent().Connect(record, &Parameter::OnGesture);
+    parameter.GestureEvent().Connect(record, &Parameter::TouchAutomation);
+    if (mInterface) parameter.AutomationEvent().Connect(record, &Parameter::OnAutomation);
     if (!record.borrowed)
       parameter.DeferredChangeEvent().Connect(record, &Parameter::OnDeferredChange);
     if ((parameter.GetFlags(0) & NParameterBase::kPublic) != 0) ++mPublicCount;

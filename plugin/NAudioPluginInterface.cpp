@@ -158,6 +158,7 @@ void NAudioPluginInterface::ReleaseParameter(int32_t index) {
 void NAudioPluginInterface::Idle() {
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
+  plugin->ReportPendingChanges();
   CloseStaleGestures();
   ReportChangedLatency(*plugin);
 }

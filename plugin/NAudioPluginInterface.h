@@ -112,9 +112,16 @@ public:
   void TouchParameter(int32_t index);
   void ReleaseParameter(int32_t index);
 
-  // The timer's tick: closes gestures untouched for more than 1000 ms and
-  // reports a changed latency (or any after a state load). Nothing without a
-  // plug-in. GUI thread.
+  // Automation to the host. One value inside the parameter's gesture, with
+  // the plug-in's automation suppressed meanwhile; an index outside the
+  // host's parameters is ignored. Not on the audio thread.
+  void SendAutomation(int32_t index, double value) noexcept;
+  // EndEdit for every open gesture, in order; the list empties. Any thread.
+  void EndAllGestures();
+
+  // The timer's tick: reports the changes the audio thread left, closes
+  // gestures untouched for more than 1000 ms and reports a changed latency
+  // (or any after a state load). Nothing without a plug-in. GUI thread.
   void Idle();
   void Fire() override { Idle(); }
 

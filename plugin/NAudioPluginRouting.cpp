@@ -181,7 +181,7 @@ void NAudioPlugin::ProcessRouted(float** inputs, float** outputs, int32_t sample
       "NAudioPlugin::ProcessRouted",
       [&] {
         gCurrentTempo.store(GetTransport().tempo, std::memory_order_relaxed);
-        mLastProcessTime.store(GetMillisecondTime(), std::memory_order_relaxed);
+        SetLastProcessTime(GetMillisecondTime());
         SetSetupPending(false);
         if (samples <= 0) {
           // Nothing to write: every ramp takes its last point; MIDI waits.

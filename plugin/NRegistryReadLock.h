@@ -1,12 +1,13 @@
 #pragma once
-// Holds a registry lock shared for a scope when no writer has it; a reader
-// never waits, and answers "not found" while another thread builds or clears.
+// Holds a lock shared for a scope when it can be had without waiting. On the
+// registry lock a reader never waits, and answers "not found" while another
+// thread builds or clears; host changes try the processing lock the same way.
 
-#include "core/NSRWLock.h"
+#include "core/NLockable.h"
 
 class NRegistryReadLock {
 public:
-  explicit NRegistryReadLock(NSRWLock& lock)
+  explicit NRegistryReadLock(NLockable& lock)
       : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
   ~NRegistryReadLock() {
     if (mHeld) mLock.Release(false);
@@ -16,6 +17,6 @@ public:
   bool Held() const { return mHeld; }
 
 private:
-  NSRWLock& mLock;
+  NLockable& mLock;
   bool mHeld;
 };
