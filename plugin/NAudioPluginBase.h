@@ -30,8 +30,10 @@
 #include "plugin/NUndoHistory.h"
 #include "text/NStringSet.h"
 
+class NAudioPlugin;
 class NAudioPluginInterface;
 class NPluginEditorControl;
+class NPluginEditorWindow;
 
 // The argument of the program-change event: (channel << 8) | program.
 struct NProgramChangeData : NEventData {
@@ -62,6 +64,10 @@ public:
     double lastValue = 0;                // last reported to the host or undo
     int32_t index = -1;                  // -1 until the build
     bool borrowed = false;               // mirrors a record of a sub-plug-in
+    // "Default value": the record whose default this one takes (-1: its
+    // own), and the next record of the ring reset with it (-1: none).
+    int32_t defaultSource = -1;
+    int32_t nextLinked = -1;
 
     void OnEdit(NParameterEventData& data);
     void OnGesture(NParameterGestureData& data);
@@ -111,11 +117,16 @@ public:
     (void)name;
     return false;
   }
-  virtual bool ShowParameterMenu(int32_t index, void* window) {
+  // The parameter menu over window; the replacement log.
+  virtual bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) {
     (void)index;
     (void)window;
     return false;
   }
+  // Appends text to the replacement log; shows the log over the plug-in's
+  // shown editor when forced or asked process-wide and the plug-in's options
+  // let it; then empties it. GUI thread.
+  static void ReportParameterReplacements(NAudioPlugin& plugin, bool force, const NString& text);
   // The registry's callbacks; the automation Parts give them bodies.
   virtual void OnParameterChanged(int32_t index, double value) {
     (void)index;
