@@ -70,7 +70,7 @@ public:
 
   // Registers every source with the graph as a layer, sets the readout and
   // axis by the flags, keeps the graph and gives it the current settings.
-  // The graph stays attached while both live.
+  // A graph stays in the list for the analyzer's life.
   void Attach(NAnalyzerGraph& graph);
   // Hz of x (log10 of hertz), a space, the note with cents, then the value
   // as the graph writes it.

@@ -118,7 +118,7 @@ public:
     (void)name;
     return false;
   }
-  // The parameter menu over window; the replacement log.
+  // Offers the parameter menu over window; false when none is offered.
   virtual bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) {
     (void)index;
     (void)window;
