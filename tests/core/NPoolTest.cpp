@@ -105,9 +105,11 @@ TEST(NPool, ThreadsNeverShareAnItem) {
   constexpr int kBatch = 37;
   SmallPool pool;
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the pool
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&pool, &foreignStamps, t] {
+    threads.emplace_back([&pool, &foreignStamps, &start, t] {
+      start.arrive_and_wait();
       std::vector<TestRecord*> batch;
       for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < kBatch; ++i)
@@ -228,7 +230,7 @@ TEST(NPoolDeathTest, UseAfterFreeIsReportedInSanitizerBuilds) {
 
 // Blocks come from operator new, so a failing block request reaches the
 // caller of Alloc, leaks nothing and leaves the pool handing out items.
-TEST(NPool, AFailingBlockRequestReachesTheCallerAndLeavesThePool) {
+TEST(NPoolAllocationFailure, AFailingBlockRequestReachesTheCallerAndLeavesThePool) {
   // The first pool use on a thread registers the thread's exit hook, whose
   // registration the C library cannot fail gracefully: it stops the process.
   SmallPool warmUp;

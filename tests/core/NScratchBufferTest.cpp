@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,9 +151,11 @@ TEST_F(NScratchBufferTest, ThreadsNeverShareABlock) {
   constexpr int kRounds = 400;
   const uint32_t sizes[] = {64, 256, 900, 5000, 65536, 70000, 120000};
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the caches
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       std::vector<NScratchBuffer*> held;
       for (int round = 0; round < kRounds; ++round) {
         for (uint32_t bytes : sizes) {
@@ -216,7 +219,9 @@ TEST_F(NScratchBufferTest, AnEndingThreadReturnsItsCache) {
 // A new block takes its record from operator new and its data from the
 // aligned operator new; either failing reaches the caller, leaks nothing and
 // leaves the pools able to hand out the block.
-TEST_F(NScratchBufferTest, AFailingBlockRequestReachesTheCallerAndTheNextAcquireWorks) {
+using NScratchBufferAllocationFailure = NScratchBufferTest;
+
+TEST_F(NScratchBufferAllocationFailure, AFailingBlockRequestReachesTheCallerAndTheNextAcquireWorks) {
   Release(NScratchBuffer::Acquire(1)); // registers the thread's exit hook, as in the pool test
   for (const uint32_t bytes : {1000u, 100000u}) {
     SCOPED_TRACE(bytes);
