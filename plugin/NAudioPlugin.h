@@ -406,11 +406,13 @@ public:
   void UpdatePublicParameters() override;
   // Clears the registry and the links to it; true when a link changed.
   virtual bool ClearAll();
-  virtual void RebuildParameters() { RebuildParameterTable(); }
+  virtual void RebuildParameters() { RebuildParameterTable(false); }
   // Clears and rebuilds the table under the root's registry, processing and
   // parameter locks, with the root's automation suppressed meanwhile;
-  // returns the root's suppression count after it.
-  int32_t RebuildParameterTable();
+  // returns the root's suppression count after it. With report the root's
+  // replacement log starts empty and is reported (forced) after it, and 0 is
+  // returned.
+  int32_t RebuildParameterTable(bool report);
   void ResolveControllerTargets() override;
   // Whether a link or a controller targets the parameter.
   virtual bool IsParameterLinked(const NParameterBase& parameter);
@@ -676,4 +678,20 @@ public:
   // The base's report to the host and the undo history, then, always,
   // NotifyParameterChanged. Any thread.
   void OnParameterChanged(int32_t index, double value) override;
+
+  // The parameter menu. GUI thread.
+public:
+  static constexpr int32_t kDefaultValueCommand = 1;
+  static constexpr int32_t kHelpCommand = 4;
+  // "Default value", and "Help" for a registered parameter with a help text.
+  void BuildParameterMenu(int32_t index, std::vector<NPopupMenuItem>& items);
+  // Runs the chosen command; always true.
+  bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) override;
+  // Help: the help text in a box over the open editor. Default value: the
+  // parameter and the ring linked to it take their defaults.
+  void RunParameterMenuCommand(int32_t index, int32_t command);
+
+private:
+  void ShowParameterHelp(int32_t index);
+  void ResetToDefault(int32_t index);
 };

@@ -46,7 +46,9 @@ void NAudioPluginBase::Parameter::TouchAutomation(NParameterGestureData& data) {
         } else if (data.gesture == NAudioPluginInterface::kGestureReleased) {
           owner->DropPendingUndoStep();
         } else if (data.gesture == kGestureContextClick && IsContextMenuClick(data.modifiers)) {
-          if (owner->ShowParameterMenu(index, data.control)) data.gesture = kGestureConsumed;
+          // The control's editor window carries the menu.
+          auto* window = static_cast<NPluginEditorWindow*>(data.control);
+          if (owner->ShowParameterMenu(index, window)) data.gesture = kGestureConsumed;
         }
       },
       [](NException&) {});

@@ -34,8 +34,10 @@
 #include "text/NStringSet.h"
 #include "text/NWordListCache.h"
 
+class NAudioPlugin;
 class NAudioPluginInterface;
 class NPluginEditorControl;
+class NPluginEditorWindow;
 
 // The argument of the program-change event: (channel << 8) | program.
 struct NProgramChangeData : NEventData {
@@ -66,6 +68,10 @@ public:
     double lastValue = 0;                // last reported to the host or undo
     int32_t index = -1;                  // -1 until the build
     bool borrowed = false;               // mirrors a record of a sub-plug-in
+    // "Default value": the record whose default this one takes (-1: its
+    // own), and the next record of the ring reset with it (-1: none).
+    int32_t defaultSource = -1;
+    int32_t nextLinked = -1;
 
     // A change reported on the audio thread, which the next Idle sends to
     // the host and the undo history; NaN when none waits (latest wins).
@@ -122,11 +128,16 @@ public:
     (void)name;
     return false;
   }
-  virtual bool ShowParameterMenu(int32_t index, void* window) {
+  // Offers the parameter menu over window; false when none is offered.
+  virtual bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) {
     (void)index;
     (void)window;
     return false;
   }
+  // Appends text to the replacement log; shows the log over the plug-in's
+  // shown editor when forced or asked process-wide and the plug-in's options
+  // let it; then empties it. GUI thread.
+  static void ReportParameterReplacements(NAudioPlugin& plugin, bool force, const NString& text);
   // A change made inside the plug-in: the base reports it to the host and
   // the undo history (ChangeParameterFromMIDI). Any thread.
   virtual void OnParameterChanged(int32_t index, double value);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "text/NString.h"
 
@@ -108,13 +110,35 @@ public:
 
 class NPluginParamLock : public NPluginLinkOwner {};
 
+// One entry of a pop-up menu; a negative command makes a separator.
+struct NPopupMenuItem {
+  NString text;
+  NString help;
+  int32_t icon = 0; // a standard icon's index
+  int32_t command = 0;
+};
+
+// The editor window as the plug-in core uses it. Dialogs are modal, over this
+// window. GUI thread.
 class NPluginEditorWindow {
 public:
   virtual ~NPluginEditorWindow() = default;
   // GUI thread.
-  virtual bool IsShown() const { return true; }
+  virtual bool IsShown() const { return false; }
   virtual void Repaint() {}
   virtual void Relayout() {}
+  // The chosen command; none when the menu closed without a choice.
+  virtual std::optional<int32_t> ShowPopupMenu(const std::vector<NPopupMenuItem>& items) {
+    (void)items;
+    return std::nullopt;
+  }
+  // content is rich-text markup; the box has a "Close" button.
+  virtual void ShowInformation(const NString& content, const NString& title) {
+    (void)content, (void)title;
+  }
+  virtual void RunMultiLineDialog(const NString& title, const NString& text) {
+    (void)title, (void)text;
+  }
 };
 
 // A control of the editor that the core enables and disables (the undo and

@@ -61,6 +61,8 @@ struct NPluginProcessState {
   // "Ambisonics" from the configuration: plug-ins of more than two channels
   // offer 64.
   std::atomic<bool> ambisonics{false};
+  // Shows the parameter replacement log after every load, not only forced.
+  std::atomic<bool> reportReplacements{false};
 };
 
 // Made at the first use, released at exit.

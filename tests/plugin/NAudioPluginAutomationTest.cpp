@@ -33,8 +33,8 @@ public:
     notified.push_back({index, value});
     NAudioPlugin::NotifyParameterChanged(index, value);
   }
-  bool ShowParameterMenu(int32_t index, void* window) override {
-    menus.push_back({index, window});
+  bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) override {
+    menus.push_back({index, static_cast<void*>(window)});
     return menuShown;
   }
   bool IsAsleep() const override { return asleep; }

@@ -1,15 +1,17 @@
 #pragma once
 // Fakes of the objects a plug-in makes for later subsystems (each with the
 // parameters it registers, its links and bindings), a creator table that
-// makes them and counts what it made, and a window whose contents throw
-// when they are destroyed.
+// makes them and counts what it made, a window whose contents throw when
+// they are destroyed, and a window that answers menus as scripted.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "PluginTestSupport.h"
+#include "TestText.h"
 #include "core/NException.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NPluginChildren.h"
@@ -132,6 +134,29 @@ struct FakeWindow : NPluginEditorWindow {
   void Relayout() override { ++relayouts; }
   bool shown = true;
   int repaints = 0, relayouts = 0;
+};
+
+// An editor window that answers each menu with the scripted choice and
+// records what it was asked to show.
+struct ScriptedWindow : NPluginEditorWindow {
+  struct Shown {
+    std::string title, text;
+  };
+  bool IsShown() const override { return shown; }
+  std::optional<int32_t> ShowPopupMenu(const std::vector<NPopupMenuItem>& items) override {
+    menus.push_back(items);
+    return choice;
+  }
+  void ShowInformation(const NString& content, const NString& title) override {
+    information.push_back({Printable(title), Printable(content)});
+  }
+  void RunMultiLineDialog(const NString& title, const NString& text) override {
+    dialogs.push_back({Printable(title), Printable(text)});
+  }
+  bool shown = true;
+  std::optional<int32_t> choice;
+  std::vector<std::vector<NPopupMenuItem>> menus;
+  std::vector<Shown> information, dialogs;
 };
 
 // Fills the process-wide creator table for the scope, then empties it.
