@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 
 #include "AllocationCounter.h"
 #include "StateTestSupport.h"
@@ -133,9 +132,7 @@ TEST_F(InterfaceStateTest, AForeignExceptionBeforeTheDriverAppliesNothing) {
   EXPECT_DOUBLE_EQ(plugin.gain, 0.3);
   EXPECT_FALSE(plugin.IsStoreInProgress());
   EXPECT_EQ(plugin.GetLoadDepth(), 0);
-  // The locks are free.
-  EXPECT_TRUE(plugin.GetProcessingLock().Acquire(false, true, false));
-  plugin.GetProcessingLock().Release(true);
+  EXPECT_TRUE(FreeForAnotherThread(plugin.GetProcessingLock(), true));
 }
 
 TEST_F(InterfaceStateTest, FailedSavesCutTheStreamBack) {
@@ -170,17 +167,10 @@ TEST_F(InterfaceStateTest, AnEditDuringASaveReachesHostAndUndo) {
   bool processingFree = false, parameterFree = false, readable = false, rebuildable = true;
   plugin.onStore = [&](StatePlugin& self, const NStoreContext& context) {
     if (!context.IsWriting()) return;
-    std::thread other([&] {
-      processingFree = self.GetProcessingLock().Acquire(false, true, false);
-      if (processingFree) self.GetProcessingLock().Release(true);
-      parameterFree = self.GetParameterLock().Acquire(false, true, false);
-      if (parameterFree) self.GetParameterLock().Release(true);
-      readable = self.GetRegistryLock().Acquire(false, false, false);
-      if (readable) self.GetRegistryLock().Release(false);
-      rebuildable = self.GetRegistryLock().Acquire(false, true, false);
-      if (rebuildable) self.GetRegistryLock().Release(true);
-    });
-    other.join();
+    processingFree = FreeForAnotherThread(self.GetProcessingLock(), true);
+    parameterFree = FreeForAnotherThread(self.GetParameterLock(), true);
+    readable = FreeForAnotherThread(self.GetRegistryLock(), false);
+    rebuildable = FreeForAnotherThread(self.GetRegistryLock(), true);
     // What the edit path does with what it reads.
     EXPECT_EQ(self.GetAutomationSuppression(), 0);
     const double old = self.gainParameter.value;
@@ -205,13 +195,8 @@ TEST_F(InterfaceStateTest, ALoadHoldsTheLocksAndSuppressesAutomation) {
   int32_t suppression = 0;
   plugin.onRead = [&](StatePlugin& self) {
     suppression = self.GetAutomationSuppression();
-    std::thread other([&] {
-      processingFree = self.GetProcessingLock().Acquire(false, true, false);
-      if (processingFree) self.GetProcessingLock().Release(true);
-      parameterFree = self.GetParameterLock().Acquire(false, true, false);
-      if (parameterFree) self.GetParameterLock().Release(true);
-    });
-    other.join();
+    processingFree = FreeForAnotherThread(self.GetProcessingLock(), true);
+    parameterFree = FreeForAnotherThread(self.GetParameterLock(), true);
   };
   ASSERT_TRUE(host->LoadState(chunk));
   EXPECT_EQ(suppression, 1);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <thread>
 
 #include "StateTestSupport.h"
 #include "core/NException.h"
@@ -83,13 +82,9 @@ TEST_F(StateDriverTest, AModuleStoreThrowingLeavesTheLocksFree) {
     EXPECT_EQ(container.modules[0]->GetAutomationSuppression(), 0);
     EXPECT_FALSE(container.IsStoreInProgress());
     EXPECT_EQ(container.GetLoadDepth(), 0);
-    bool free = false;
-    std::thread other([&] {
-      free = container.GetProcessingLock().Acquire(false, true, false);
-      if (free) container.GetProcessingLock().Release(true);
-    });
-    other.join();
-    EXPECT_TRUE(free);
+    EXPECT_TRUE(FreeForAnotherThread(container.GetProcessingLock(), true));
+    EXPECT_TRUE(FreeForAnotherThread(container.GetParameterLock(), true));
+    EXPECT_TRUE(FreeForAnotherThread(container.modules[0]->GetProcessingLock(), true));
   }
 }
 

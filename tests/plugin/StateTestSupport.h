@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeHostInterface.h"
@@ -17,6 +18,7 @@
 #include "TestText.h"
 #include "core/NBuffer.h"
 #include "core/NEntryGuard.h"
+#include "core/NLockable.h"
 #include "core/NVariant.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
@@ -148,6 +150,17 @@ public:
   }
   std::vector<std::unique_ptr<StatePlugin>> modules;
 };
+
+// Whether another thread could take the lock at once in the mode asked.
+inline bool FreeForAnotherThread(NLockable& lock, bool exclusive) {
+  bool free = false;
+  std::thread other([&] {
+    free = lock.Acquire(false, exclusive, false);
+    if (free) lock.Release(exclusive);
+  });
+  other.join();
+  return free;
+}
 
 // Installs the box recorder and the global lock for each test.
 class StateTest : public PluginTest {
