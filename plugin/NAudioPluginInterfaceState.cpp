@@ -42,6 +42,15 @@ NString ErrorText(const std::exception_ptr& error) {
   }
 }
 
+// -1 for a stream that cannot tell its size; a failed save then cuts nothing.
+int64_t SizeOf(NStream& stream) {
+  try {
+    return stream.GetSize();
+  } catch (const NException&) {
+    return -1;
+  }
+}
+
 } // namespace
 
 NString NAudioPluginInterface::GetStateRootName() const {
@@ -60,9 +69,8 @@ bool NAudioPluginInterface::SaveState(NStream& stream) {
   static constexpr char kEntry[] = "NAudioPluginInterface::SaveState";
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return false;
-  int64_t size = -1;
+  const int64_t size = SizeOf(stream);
   try {
-    size = stream.GetSize();
     NXmlElement root(GetStateRootName());
     plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,
                       true);
