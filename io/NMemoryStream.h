@@ -40,8 +40,6 @@ public:
   void Flush() override {}
   bool IsEndOfStream() override { return mPosition >= mSize; }
   int64_t GetSize() override { return mSize; }
-  // The size becomes the position; the storage stays.
-  void Truncate() override { mSize = mPosition; }
 
   uint8_t* GetData() const { return mStorage.GetData(); }
   int64_t GetCapacity() const { return mStorage.GetSize(); }

@@ -139,7 +139,7 @@ public:
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.
   // Writes the state as compressed NBX at the stream's position; false after a
-  // failure, shown in a message box, which cuts the stream back to its size
+  // failure, shown in a message box, which leaves the stream at its size
   // before the call (the adapter then tells the host rather than pass a part).
   bool SaveState(NStream& stream);
   // Applies a stored state in any document form, whatever its root's name.

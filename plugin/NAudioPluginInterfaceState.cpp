@@ -74,7 +74,10 @@ bool NAudioPluginInterface::SaveState(NStream& stream) {
     NXmlElement root(GetStateRootName());
     plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,
                       true);
-    root.SaveNBX(stream, true);
+    // Whole or not at all: the document reaches the stream in one write.
+    NMemoryStream document;
+    root.SaveNBX(document, true);
+    stream.Write(document.GetData(), document.GetSize());
     return true;
   } catch (const NException& exception) {
     ShowStateError(kEntry, NString("Error saving plugin settings for {0}.\n\n{1}"), *plugin,
@@ -82,7 +85,8 @@ bool NAudioPluginInterface::SaveState(NStream& stream) {
   } catch (...) {
     LogSystemExceptionOfEntry(kEntry);
   }
-  // The host gets no part of a document.
+  // The host gets no part of a document; a stream that cannot cut keeps
+  // what a write that failed half-way left.
   if (size >= 0)
     NGuardedCall(
         kEntry,
