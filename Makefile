@@ -70,7 +70,8 @@ FUZZ_TARGETS = \
   url_text_fuzz:url \
   value_settings_fuzz:values \
   parameter_store_fuzz:parameters \
-  midi_events_fuzz:midi
+  midi_events_fuzz:midi \
+  state_loader_fuzz:state
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -17,6 +17,7 @@
 
 #include "core/NCriticalSection.h"
 #include "core/NSRWLock.h"
+#include "core/NStringArray.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
@@ -694,4 +695,65 @@ public:
 private:
   void ShowParameterHelp(int32_t index);
   void ResetToDefault(int32_t index);
+
+  // State save and load: the store driver, what follows new settings, the
+  // editor's size and the missing-resources report (NAudioPluginStateDriver.cpp).
+public:
+  // The store driver. A writing context stores the plug-in into its element
+  // under the lock owner's registry lock held shared; a reading one loads it
+  // under the owner's registry (modular only), processing and parameter
+  // locks, with automation suppressed and the parameter locks held, then
+  // brings undo, MIDI, set-up and the host up to date. fromHost: the whole
+  // state comes from the host (no undo step; the history is cleared after a
+  // load). notify: OnSettingsChanged after a load. A failure inside a load
+  // is dropped, so a load raises only before it applied anything; a save
+  // raises what its Store raised. The locks are free again either way.
+  void StoreLock(const NStoreContext& context, bool fromHost, bool notify);
+  // The driver for a plug-in stored in an element of its container's
+  // document; the container's preset mark holds only with the nested mark.
+  void StoreNested(const NStoreContext& context);
+  // Set-up, editor set-up, a forced latency report and the host's last
+  // values after a load. Overrides call the base.
+  virtual void OnSettingsChanged();
+  void ProcessPendingEditorResize() override;
+  // Requests the GUI size times the display scale from the editor window,
+  // raised to its minimal size with growOnly, cut to the work area.
+  void ResizeEditorWindow(bool growOnly);
+  // Shows the root's missing-resource names in one window once no load runs
+  // on the tree, then forgets them.
+  void ReportMissingResources();
+  // A resource file a load could not find, for the report at its end.
+  void AddMissingResource(const NString& name) { GetRoot().mMissingResources.Add(name); }
+  // Option byte B bit 1: a driver pass runs on the plug-in.
+  bool IsStoreInProgress() const { return (mConfig.optionB & kStoreInProgress) != 0; }
+  // A modular host or a plug-in inside one: loads take the root's registry lock.
+  bool IsModular() const { return mModular; }
+  void SetModular(bool on) { mModular = on; }
+  int32_t GetLoadDepth() const { return mLoadDepth; }
+  NPluginEditorWindow* GetSecondEditorWindow() const { return mSecondEditorWindow; }
+  void SetSecondEditorWindow(NPluginEditorWindow* window) { mSecondEditorWindow = window; }
+  bool IsEditorShown() const { return mEditorShown; }
+  void SetEditorShown(bool shown) { mEditorShown = shown; }
+  int32_t GetGUIWidth() const { return mGUISize[0]; }
+  int32_t GetGUIHeight() const { return mGUISize[1]; }
+  void SetGUISize(int32_t width, int32_t height) { mGUISize[0] = width, mGUISize[1] = height; }
+  bool IsEditorResizePending() const { return mEditorResizePending; }
+  void SetEditorResizePending(bool pending) { mEditorResizePending = pending; }
+
+private:
+  static constexpr uint8_t kStoreInProgress = 0x02;
+  void StorePass(NAudioPlugin& owner, const NStoreContext& context);
+  void LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost, bool notify);
+  void ApplyLoad(const NStoreContext& context, bool fromHost, bool notify, bool& undoRaised);
+  void HoldParameterLocks(bool begin);
+  bool NotifiesAfterLoad();
+  void ReportMissedParameters();
+
+  NStringArray mMissingResources; // on the root
+  int32_t mLoadDepth = 0;         // on the root: loads running on the tree
+  bool mModular = false;
+  NPluginEditorWindow* mSecondEditorWindow = nullptr;
+  bool mEditorShown = false;
+  int32_t mGUISize[2] = {0, 0};
+  bool mEditorResizePending = false;
 };

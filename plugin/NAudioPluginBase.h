@@ -221,6 +221,9 @@ public:
   NAudioPluginInterface* GetInterface() const { return mInterface; }
   int32_t GetUndoSuspension() const { return mUndoSuspension.load(); }
   int32_t ExchangeUndoSuspension(int32_t value) { return mUndoSuspension.exchange(value); }
+  // Locked steps of the undo suspension, for passes that record nothing.
+  void RaiseUndoSuspension() { mUndoSuspension.fetch_add(1); }
+  void LowerUndoSuspension() { mUndoSuspension.fetch_sub(1); }
 
   // Automation suppression: raised while a parameter table is rebuilt, when
   // OnParameterChanged stays quiet. Any thread.

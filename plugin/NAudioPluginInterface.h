@@ -26,7 +26,9 @@
 #include "plugin/NTransportInfo.h"
 #include "text/NString.h"
 
+class NBuffer;
 class NModule;
+class NStream;
 
 class NAudioPluginInterface : public NEventTarget, public NGuiTimer {
 public:
@@ -140,6 +142,19 @@ public:
   // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
   // when it is taken.
   std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
+
+  // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
+  // state calls; the audio thread may run meanwhile.
+  // Writes the state as compressed NBX at the stream's position; false after a
+  // failure, shown in a message box, which leaves the stream at its size
+  // before the call (the adapter then tells the host rather than pass a part).
+  bool SaveState(NStream& stream);
+  // Applies a stored state in any document form, whatever its root's name.
+  // False, with a message box, for bytes no form parses and any failure
+  // before the state is applied; the plug-in then keeps its whole state.
+  bool LoadState(const NBuffer& buffer);
+  // The letters and digits of the plug-in's name, then "settings".
+  NString GetStateRootName() const;
 
 private:
   // The record's position in the touch list, or -1; the lock held.

@@ -5,6 +5,7 @@
 // them. Each subsystem fills its creator in the table; with no creator, no
 // object is made.
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -108,7 +109,26 @@ public:
   virtual void Process(int32_t samples) { (void)samples; }
 };
 
-class NPluginParamLock : public NPluginLinkOwner {};
+class NPluginParamLock : public NPluginLinkOwner {
+public:
+  // A load between these keeps the locked parameters at their values; holds
+  // nest, and only the outermost pair remembers and restores.
+  virtual void BeginHold() {}
+  virtual void EndHold() {}
+};
+
+// An inclusive rectangle in pixels.
+struct NPluginRect {
+  int32_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// A caption of a message window: a text, a standard icon (0: none) and its
+// alignment.
+struct NPluginCaption {
+  NString text;
+  int32_t icon = 0;
+  int32_t alignment = 0;
+};
 
 // One entry of a pop-up menu; a negative command makes a separator.
 struct NPopupMenuItem {
@@ -138,6 +158,28 @@ public:
   }
   virtual void RunMultiLineDialog(const NString& title, const NString& text) {
     (void)title, (void)text;
+  }
+
+  // Sizing and messages, as the window system and the layout serve them.
+  // GUI thread, or the thread of a state call with the plug-in's GUI lock.
+  // The display scale of the style that serves the window.
+  virtual double GetDisplayScale() const { return 1.0; }
+  // The window system reads the window's scale data again.
+  virtual void RefreshScale() {}
+  // The smallest size the window's layout allows.
+  virtual int32_t GetMinimalWidth() const { return 0; }
+  virtual int32_t GetMinimalHeight() const { return 0; }
+  // The work area of the display that shows the window.
+  virtual NPluginRect GetWorkArea() const { return {0, 0, INT32_MAX - 1, INT32_MAX - 1}; }
+  // The size the next layout applies once the sized mark is clear.
+  virtual void SetRequestedSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  virtual void ClearSizedMark() {}
+  // A modal message window over this one: the text in a viewer, a button
+  // with caption beside the window's own; true when it closed with result 1.
+  virtual bool ShowMessageWindow(const NString& title, const NPluginCaption& text,
+                                 const NPluginCaption& button) {
+    (void)title, (void)text, (void)button;
+    return false;
   }
 };
 
