@@ -385,13 +385,55 @@ std::string DataPath(const char* name) {
   return path + "data/" + name;
 }
 
-TEST_F(NAudioPluginStateTest, GenerateChunk) {
-  StatePlugin source;
-  source.InitializePlugin();
-  SetEverything(source);
-  NXmlElement root("Orvelasettings");
-  source.StoreSettings(Saving(root));
-  root.SaveToFile(NString::FromAnsi(DataPath("OrvelaState.nbx").c_str()), true);
+// Loads the committed document name into plugin, as the host's chunk would.
+void LoadDocument(StatePlugin& plugin, const char* name) {
+  NXmlElement root;
+  root.LoadFromFile(NString::FromAnsi(DataPath(name).c_str()));
+  plugin.StoreSettings(Loading(root));
+}
+
+TEST_F(NAudioPluginStateTest, TheCommittedChunkLoadsItsValues) {
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  LoadDocument(plugin, "OrvelaState.nbx");
+  EXPECT_NEAR(plugin.drive.GetNormalized(), 0.75, 1e-9);
+  EXPECT_EQ(plugin.Multi(0).mode, 3);
+  EXPECT_EQ(plugin.Multi(0).amount, 5);
+  EXPECT_EQ(plugin.Multi(2).mode, 7);
+  EXPECT_EQ(plugin.Modulator(1).shape, 2);
+  EXPECT_EQ(plugin.Modulator(1).depth, 4);
+  EXPECT_FALSE(plugin.AreModulatorsEnabled());
+  EXPECT_EQ(plugin.Arp().pattern, 9);
+  EXPECT_TRUE(plugin.Lock().IsEnabled());
+  ASSERT_EQ(plugin.Links().links.size(), 1u);
+  EXPECT_EQ(Printable(plugin.Links().links[0]->name), "Drive amount");
+  EXPECT_TRUE(plugin.GetKeepControllersOnPresetLoad());
+  EXPECT_EQ(plugin.GetChannelMode(), 3);
+  EXPECT_TRUE(plugin.IsBypassed());
+  EXPECT_FALSE(plugin.GetGlobalOptions().sleepOnSilence);
+  EXPECT_EQ(plugin.GetOversamplingNormal().GetValue().GetIndex(), 3);
+  EXPECT_EQ(plugin.GetControllerMap()[15], 64);
+  EXPECT_TRUE(plugin.GetControllerFlags()[4]);
+  EXPECT_EQ(plugin.GetSharedRecord().maxLFOBlockSize, 64);
+  EXPECT_FALSE(plugin.IsSampleAccurate());
+}
+
+TEST_F(NAudioPluginStateTest, TheCommittedOlderDocumentLoadsItsValues) {
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  plugin.Multi(0).mode = 4;
+  LoadDocument(plugin, "OrvelaOldSettings.xml");
+  EXPECT_NEAR(plugin.drive.GetNormalized(), 0.25, 1e-9); // "parameterDriveamt" -12 dB
+  EXPECT_EQ(plugin.GetChannelMode(), 11);                // "EnableSurroundProcessing"
+  EXPECT_EQ(plugin.GetOversamplingNormal().GetValue().GetIndex(), 8); // factor 10 loads 16
+  EXPECT_FALSE(plugin.GetGlobalOptions().sleepOnSilence);
+  EXPECT_EQ(plugin.GetControllerMap()[1], 74);
+  EXPECT_EQ(plugin.GetSharedRecord().maxLFOBlockSize, 128);
+  EXPECT_EQ(plugin.Multi(1).mode, 2);
+  EXPECT_EQ(plugin.Multi(1).amount, 3);
+  EXPECT_EQ(plugin.Multi(1).settingsFlags, 0u); // the older key form
+  EXPECT_EQ(plugin.Multi(0).mode, 0);
+  EXPECT_EQ(plugin.Modulator(0).shape, 5);
 }
 
 } // namespace
