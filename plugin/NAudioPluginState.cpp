@@ -20,7 +20,8 @@ bool HasBit(uint8_t byte, int bit) {
 }
 
 NString NumberedName(const char* stem, size_t number) {
-  return NString::FromAnsi(stem).Append(NString::FromInt(static_cast<int32_t>(number), 10, 0, u' '));
+  return NString::FromAnsi(stem).Append(
+      NString::FromInt(static_cast<int32_t>(number), 10, 0, u' '));
 }
 
 // A sub-element that holds nothing is dropped again.
@@ -42,14 +43,12 @@ void StoreBlock(const char* entryName, Body&& body) {
 // objects a write keeps.
 template <class List, class Wanted, class Step, class Reset>
 void StoreIndexedChildren(const NStoreContext& context, uint32_t writeFlags, NXmlElement& group,
-                          const char* stem, List& objects, Wanted wanted, Step step,
-                          Reset reset) {
+                          const char* stem, List& objects, Wanted wanted, Step step, Reset reset) {
   for (size_t i = 0; i < objects.size(); ++i) {
     auto& object = *objects[i];
     const NString name = NumberedName(stem, i);
     if (context.IsWriting()) {
-      if (wanted(object))
-        step(object, NStoreContext{writeFlags, &group.GetOrAddSubItem(name)});
+      if (wanted(object)) step(object, NStoreContext{writeFlags, &group.GetOrAddSubItem(name)});
     } else if (group.HasSubItem(name)) {
       step(object, context.ForElement(group.GetSubItem()));
     } else {
@@ -75,8 +74,7 @@ void NAudioPlugin::Store(const NStoreContext& context) {
     own.StoreMark();
     StoreOwnParameters(own);
     ResetForLoad(own);
-    if (!module && own.IsWriting())
-      own.element->SetAttribute("Version", NVariant(kStateVersion));
+    if (!module && own.IsWriting()) own.element->SetAttribute("Version", NVariant(kStateVersion));
     if (!preset) StoreGlobal(own);
     if (!module) {
       StoreBlock("NAudioPlugin::StoreMultiParameters settings",

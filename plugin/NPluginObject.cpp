@@ -1,6 +1,5 @@
 #include "plugin/NPluginObject.h"
 
-
 NPluginObject::NPluginObject(const NString& name)
     : mPluginName(name), mOwnName(name), mModuleName(name) {}
 

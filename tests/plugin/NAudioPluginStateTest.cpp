@@ -123,8 +123,8 @@ TEST_F(NAudioPluginStateTest, EveryAttributeTravelsToASecondInstance) {
     EXPECT_EQ(keys[3], "ChannelMode");
     EXPECT_EQ(keys.back(), "SynchronizePhase"); // the engine options come last
     EXPECT_EQ(IntOf(root, "Version"), 66048);
-    EXPECT_EQ(SubItemsOf(root), (std::vector<std::string>{"MultiParameters", "LFOs", "Arp",
-                                                          "ParamLock"}));
+    EXPECT_EQ(SubItemsOf(root),
+              (std::vector<std::string>{"MultiParameters", "LFOs", "Arp", "ParamLock"}));
     NXmlElement& multis = root.GetRequiredSubItem(NString("MultiParameters"));
     EXPECT_EQ(SubItemsOf(multis), (std::vector<std::string>{"MultiParameter0", "MultiParameter2"}));
     EXPECT_EQ(KeysOf(multis.GetRequiredSubItem(NString("MultiParameter0"))),
@@ -258,10 +258,10 @@ TEST_F(NAudioPluginStateTest, CompactFormCarriesTheMultiparameterValues) {
   StatePlugin copy;
   copy.Config().optionI |= 0x40;
   copy.InitializePlugin();
-  copy.Multi(1).maximum = 0.5;          // limited to its range
-  copy.Multi(2).storable = false;       // keeps its value
+  copy.Multi(1).maximum = 0.5;    // limited to its range
+  copy.Multi(2).storable = false; // keeps its value
   copy.Multi(3).randomizerTrigger = true;
-  copy.Multi(0).controls = {1};         // loaded, but neither signalled nor updated
+  copy.Multi(0).controls = {1}; // loaded, but neither signalled nor updated
   copy.StoreSettings(Loading(root));
   EXPECT_DOUBLE_EQ(copy.Multi(0).value, 0.2);
   EXPECT_DOUBLE_EQ(copy.Multi(1).value, 0.5);
@@ -423,8 +423,8 @@ TEST_F(NAudioPluginStateTest, TheCommittedOlderDocumentLoadsItsValues) {
   plugin.InitializePlugin();
   plugin.Multi(0).mode = 4;
   LoadDocument(plugin, "OrvelaOldSettings.xml");
-  EXPECT_NEAR(plugin.drive.GetNormalized(), 0.25, 1e-9); // "parameterDriveamt" -12 dB
-  EXPECT_EQ(plugin.GetChannelMode(), 11);                // "EnableSurroundProcessing"
+  EXPECT_NEAR(plugin.drive.GetNormalized(), 0.25, 1e-9);              // "parameterDriveamt" -12 dB
+  EXPECT_EQ(plugin.GetChannelMode(), 11);                             // "EnableSurroundProcessing"
   EXPECT_EQ(plugin.GetOversamplingNormal().GetValue().GetIndex(), 8); // factor 10 loads 16
   EXPECT_FALSE(plugin.GetGlobalOptions().sleepOnSilence);
   EXPECT_EQ(plugin.GetControllerMap()[1], 74);
@@ -434,6 +434,48 @@ TEST_F(NAudioPluginStateTest, TheCommittedOlderDocumentLoadsItsValues) {
   EXPECT_EQ(plugin.Multi(1).settingsFlags, 0u); // the older key form
   EXPECT_EQ(plugin.Multi(0).mode, 0);
   EXPECT_EQ(plugin.Modulator(0).shape, 5);
+}
+
+} // namespace
+
+namespace {
+
+// Records what the plug-in asks of its window.
+struct RecordingWindow : NPluginEditorWindow {
+  explicit RecordingWindow(std::vector<std::string>& calls, bool shown)
+      : calls(calls), shown(shown) {}
+  bool IsShown() const override { return shown; }
+  void Repaint() override { calls.push_back("repaint"); }
+  void Relayout() override { calls.push_back("relayout"); }
+  void HoldRepaints(bool hold) override { calls.push_back(hold ? "hold" : "release"); }
+  std::vector<std::string>& calls;
+  bool shown;
+};
+
+TEST_F(NAudioPluginStateTest, TheEditorIsAskedOnlyWhileShown) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    std::vector<std::string> calls;
+    StatePlugin plugin;
+    plugin.InitializePlugin();
+    plugin.SetEditorWindow(std::make_unique<RecordingWindow>(calls, shown));
+    plugin.UpdateEditor();
+    plugin.SetupGUI();
+    const std::vector<std::string> expected =
+        shown ? std::vector<std::string>{"repaint", "hold", "release", "relayout"}
+              : std::vector<std::string>{"hold", "release"};
+    EXPECT_EQ(calls, expected);
+  }
+}
+
+TEST_F(NAudioPluginStateTest, AChildItemIsAnOwnParameter) {
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  plugin.drive.SetNormalized(0.75);
+  NXmlElement root("Orvelasettings");
+  EXPECT_TRUE(plugin.StoreChildItem(plugin.drive, Saving(root)));
+  EXPECT_FALSE(plugin.StoreChildItem(plugin.GetBypassParameter(), Saving(root)));
+  EXPECT_EQ(KeysOf(root), std::vector<std::string>{"#Driveamt"});
 }
 
 } // namespace

@@ -63,7 +63,9 @@ struct FakeMultiParameter : FakeLinkOwner<NPluginMultiParameter> {
     StoreOne(context, "Mode", mode);
     settingsFlags = context.flags;
   }
-  void StoreParameters(const NStoreContext& context) override { StoreOne(context, "Amount", amount); }
+  void StoreParameters(const NStoreContext& context) override {
+    StoreOne(context, "Amount", amount);
+  }
   void ResetToDefaults() override {
     mode = amount = 0;
     ++resets;
@@ -99,9 +101,9 @@ struct FakeMultiParameter : FakeLinkOwner<NPluginMultiParameter> {
 
 inline void FakeMultiParameter::RegisterControllers(int32_t index) {
   for (int32_t target : controls) {
-    auto& set = static_cast<FakeMultiParameter&>(
-                    *owner->GetMultiParameters()[static_cast<size_t>(target)])
-                    .controllers;
+    auto& set =
+        static_cast<FakeMultiParameter&>(*owner->GetMultiParameters()[static_cast<size_t>(target)])
+            .controllers;
     if (std::find(set.begin(), set.end(), index) == set.end()) set.push_back(index);
   }
 }
