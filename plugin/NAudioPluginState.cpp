@@ -1,9 +1,8 @@
 // The plug-in's state document: the full form, the compact form and the
 // editor hooks a load reaches.
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "core/NEntryGuard.h"
@@ -38,12 +37,18 @@ void StoreBlock(const char* entryName, Body&& body) {
   NGuardedCall(entryName, body, [](NException&) {});
 }
 
-// Each object in its child stem + index of group, by the one-object store
-// step; a child missing on load resets the object. wanted decides which
-// objects a write keeps.
-template <class List, class Wanted, class Step, class Reset>
+// One pass over multiparameters or modulators: each object in its child
+// stem + index of group, its settings or its parameters; a child missing on
+// load resets the object. wanted decides which objects a write keeps.
+template <class List, class Wanted>
 void StoreIndexedChildren(const NStoreContext& context, uint32_t writeFlags, NXmlElement& group,
-                          const char* stem, List& objects, Wanted wanted, Step step, Reset reset) {
+                          const char* stem, List& objects, Wanted wanted, bool settings) {
+  const auto step = [settings](auto& object, const NStoreContext& sub) {
+    if (settings)
+      object.StoreSettings(sub);
+    else
+      object.StoreParameters(sub);
+  };
   for (size_t i = 0; i < objects.size(); ++i) {
     auto& object = *objects[i];
     const NString name = NumberedName(stem, i);
@@ -52,7 +57,7 @@ void StoreIndexedChildren(const NStoreContext& context, uint32_t writeFlags, NXm
     } else if (group.HasSubItem(name)) {
       step(object, context.ForElement(group.GetSubItem()));
     } else {
-      reset(object);
+      object.ResetToDefaults();
     }
   }
 }
@@ -116,14 +121,7 @@ void NAudioPlugin::StoreMultiParameters(const NStoreContext& context, bool setti
   NXmlElement& group = context.element->GetOrAddSubItem(kGroup);
   StoreIndexedChildren(
       context, NStoreContext::kWrite, group, "MultiParameter", mMultiParameters,
-      [](NPluginMultiParameter& multi) { return multi.IsInUse(); },
-      [settings](NPluginMultiParameter& multi, const NStoreContext& sub) {
-        if (settings)
-          multi.StoreSettings(sub);
-        else
-          multi.StoreParameters(sub);
-      },
-      [](NPluginMultiParameter& multi) { multi.ResetToDefaults(); });
+      [](NPluginMultiParameter& multi) { return multi.IsInUse(); }, settings);
   if (!settings) RemoveIfEmpty(*context.element, kGroup);
 }
 
@@ -140,14 +138,7 @@ void NAudioPlugin::StoreModulators(const NStoreContext& context, bool settings) 
   NXmlElement& group = context.element->GetOrAddSubItem(kGroup);
   StoreIndexedChildren(
       context, context.ForElement(group).flags, group, "LFO", mModulators,
-      [](NPluginModulator& modulator) { return modulator.HasEnabledLink(); },
-      [settings](NPluginModulator& modulator, const NStoreContext& sub) {
-        if (settings)
-          modulator.StoreSettings(sub);
-        else
-          modulator.StoreParameters(sub);
-      },
-      [](NPluginModulator& modulator) { modulator.ResetToDefaults(); });
+      [](NPluginModulator& modulator) { return modulator.HasEnabledLink(); }, settings);
   StoreScalar(context.ForElement(group), "Enabled", mModulatorsEnabled, true);
   RemoveIfEmpty(*context.element, kGroup);
 }
