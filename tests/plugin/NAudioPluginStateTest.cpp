@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PluginChildFakes.h"
@@ -9,12 +12,14 @@
 #include "StateTestSupport.h"
 #include "TestText.h"
 #include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlDocument.h"
 #include "io/NXmlElement.h"
 #include "params/NParameterDouble.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
+#include "plugin/NRegistryReadLock.h"
 
 namespace {
 
@@ -476,6 +481,35 @@ TEST_F(NAudioPluginStateTest, AChildItemIsAnOwnParameter) {
   EXPECT_TRUE(plugin.StoreChildItem(plugin.drive, Saving(root)));
   EXPECT_FALSE(plugin.StoreChildItem(plugin.GetBypassParameter(), Saving(root)));
   EXPECT_EQ(KeysOf(root), std::vector<std::string>{"#Driveamt"});
+}
+
+} // namespace
+
+namespace {
+
+// Audio blocks and edits go on while a host saves: the save waits for
+// neither the processing nor the parameter lock, and passes a reader of the
+// registry.
+TEST_F(NAudioPluginStateTest, ASaveTakesNoLockTheAudioOrTheEditsHold) {
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  SetEverything(plugin);
+  std::promise<void> held, saved;
+  std::thread holder([&] {
+    NScopedLock processing(plugin.GetProcessingLock(), true, true);
+    NScopedLock parameter(plugin.GetParameterLock(), true, true);
+    held.set_value();
+    saved.get_future().wait_for(std::chrono::seconds(10));
+  });
+  held.get_future().wait();
+  NXmlElement root("Orvelasettings");
+  NRegistryReadLock registry(plugin.GetRegistryLock());
+  auto save = std::async(std::launch::async, [&] { plugin.StoreSettings(Saving(root)); });
+  EXPECT_EQ(save.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  saved.set_value();
+  holder.join();
+  save.wait();
+  EXPECT_EQ(SubItemsOf(root).size(), 4u);
 }
 
 } // namespace
