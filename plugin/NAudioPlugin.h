@@ -756,4 +756,38 @@ private:
   bool mEditorShown = false;
   int32_t mGUISize[2] = {0, 0};
   bool mEditorResizePending = false;
+  // The state document (NAudioPluginState.cpp).
+public:
+  // The compact form with option byte I bit 6, else Store. The driver calls it.
+  virtual void StoreSettings(const NStoreContext& context);
+  // The full form, written or read by the context's direction: "#", the own
+  // parameters, "Version", the global settings (not in presets), the
+  // multiparameters, modulators, controllers, arpeggiator and parameter
+  // locks, then the engine options. A plug-in whose owner builds its table
+  // stores only the first, second and last of these.
+  void Store(const NStoreContext& context) override;
+  // "#", the global settings (not in presets), the engine options and "MP",
+  // the multiparameter values as zlib-compressed little-endian doubles. A
+  // document without "MP" loads through Store.
+  void StoreCompactSettings(const NStoreContext& context);
+  // The MIDI and note controller part; the base keeps "DoNotLoadFromPresets".
+  virtual void StoreControllers(const NStoreContext& context);
+  // One own parameter that stores itself; false when it is not an own one.
+  bool StoreChildItem(NParameterBase& item, const NStoreContext& context);
+  // The modulators' master switch, "Enabled" of "LFOs".
+  bool AreModulatorsEnabled() const { return mModulatorsEnabled; }
+  void SetModulatorsEnabled(bool on) { mModulatorsEnabled = on; }
+  // The base's editor set-up with repaints held, then RebuildEditor.
+  void SetupGUI() override;
+
+private:
+  void StoreMultiParameters(const NStoreContext& context, bool settings);
+  void StoreModulators(const NStoreContext& context, bool settings);
+  void RebuildControllerSets();
+  void RebuildRegistryForLoad();
+  void StoreArpeggiator(const NStoreContext& context);
+  void StoreParameterLocks(const NStoreContext& context);
+  void StoreCompactValues(const NStoreContext& context);
+
+  bool mModulatorsEnabled = true;
 };

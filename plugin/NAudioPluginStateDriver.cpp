@@ -101,7 +101,7 @@ void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool n
 // rebuild or clear of the registry waits for it.
 void NAudioPlugin::StorePass(NAudioPlugin& owner, const NStoreContext& context) {
   NScopedLock registry(owner.GetRegistryLock(), true, false);
-  Store(context);
+  StoreSettings(context);
 }
 
 void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost,
@@ -138,7 +138,7 @@ void NAudioPlugin::ApplyLoad(const NStoreContext& context, bool fromHost, bool n
     undoRaised = true;
   }
   mResetPending = true;
-  Store(context);
+  StoreSettings(context);
   ResetAll();
   if (fromHost) ClearUndoHistory();
   if (notify && NotifiesAfterLoad()) {

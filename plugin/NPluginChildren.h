@@ -17,6 +17,7 @@ class NAudioPlugin;
 class NAudioPluginBase;
 class NMIDIProcessorBase;
 class NParameterBase;
+struct NStoreContext;
 
 // An object whose links name records of its owner plug-in's registry.
 class NPluginLinkOwner {
@@ -47,6 +48,29 @@ public:
   virtual void UpdateFromMeter() {}
   // Once per sub-block, when a multiparameter is active. Audio thread.
   virtual void AdvanceBlock(int32_t samples) { (void)samples; }
+
+  // What the state document calls. A multiparameter not in use is left out
+  // of it, and one a document does not hold goes back to its defaults.
+  virtual bool IsInUse() const = 0;
+  virtual void StoreSettings(const NStoreContext& context) = 0;
+  virtual void StoreParameters(const NStoreContext& context) = 0;
+  virtual void ResetToDefaults() = 0;
+  // Empties the set of multiparameters that control this one, under its lock.
+  virtual void ClearControllerSet() = 0;
+  // Every link of this multiparameter (number index) that targets
+  // multiparameters enters index into their controller sets.
+  virtual void RegisterControllers(int32_t index) = 0;
+  // The compact form: the current value; whether a stored value is taken
+  // (storable, in presets when presetDocument, and not a randomizer trigger);
+  // whether it controls other multiparameters.
+  virtual double GetValue() const = 0;
+  virtual bool TakesStoredValue(bool presetDocument) const = 0;
+  virtual bool ControlsMultiParameters() const = 0;
+  // Takes value limited to its range and marks it changed.
+  virtual void LoadValue(double value) = 0;
+  virtual void RefreshStepCount() = 0;
+  // Recomputes and drives the links.
+  virtual void Update(bool first, bool second) = 0;
 };
 
 class NPluginModulator : public NPluginLinkOwner {
@@ -76,6 +100,14 @@ public:
   }
   // The per-block update of its display. GUI thread.
   virtual void ProcessUpdate() {}
+
+  // What the state document calls. A modulator without an enabled link is
+  // left out of it, and one a document does not hold goes back to its
+  // defaults.
+  virtual bool HasEnabledLink() const = 0;
+  virtual void StoreSettings(const NStoreContext& context) = 0;
+  virtual void StoreParameters(const NStoreContext& context) = 0;
+  virtual void ResetToDefaults() = 0;
 };
 
 // A MIDI or note controller's binding to one parameter, kept by name and
@@ -107,14 +139,44 @@ public:
   virtual void RegisterParameters(NAudioPluginBase& plugin, int32_t idBase) = 0;
   // Runs one sub-block, emitting its notes to the plug-in. Audio thread.
   virtual void Process(int32_t samples) { (void)samples; }
+  virtual void Store(const NStoreContext& context, bool withParameters) = 0;
 };
 
+// One link of the parameter-lock list: a target by name and registry index,
+// and the part of its normalised range it may take.
+class NPluginParameterLink {
+public:
+  virtual ~NPluginParameterLink() = default;
+  virtual int32_t GetTargetIndex() const = 0;
+  virtual bool IsEnabled() const = 0;
+  virtual double GetMinimum() const = 0;
+  virtual double GetMaximum() const = 0;
+  // Finds the target's index again by its name; without a name the link is
+  // disabled and false answered.
+  virtual bool ResolveTarget() = 0;
+};
+
+// The links of a parameter-lock list, as the link subsystem keeps them.
+class NPluginParameterLinkSet {
+public:
+  virtual ~NPluginParameterLinkSet() = default;
+  virtual int32_t GetCount() const = 0;
+  virtual NPluginParameterLink& GetLink(int32_t index) = 0;
+  // Writes each link as a child "Parameter"; a load empties the set first
+  // and reads the children into new links.
+  virtual void StoreLinks(const NStoreContext& context) = 0;
+};
+
+// The parameters that keep their values while settings, presets or undo
+// steps load.
 class NPluginParamLock : public NPluginLinkOwner {
 public:
-  // A load between these keeps the locked parameters at their values; holds
-  // nest, and only the outermost pair remembers and restores.
-  virtual void BeginHold() {}
-  virtual void EndHold() {}
+  virtual void Store(const NStoreContext& context) = 0;
+  // Nested: only the outermost hold remembers the locked values and only its
+  // end puts them back.
+  virtual void BeginHold() = 0;
+  virtual void EndHold() = 0;
+  virtual void ResolveTargets() = 0;
 };
 
 // An inclusive rectangle in pixels.
@@ -181,6 +243,8 @@ public:
     (void)title, (void)text, (void)button;
     return false;
   }
+  // While held, changes mark no repaint.
+  virtual void HoldRepaints(bool hold) { (void)hold; }
 };
 
 // A control of the editor that the core enables and disables (the undo and

@@ -74,6 +74,8 @@ struct CountingParamLock : NPluginParamLock {
   int32_t GetLinkTarget(int32_t) const override { return -1; }
   void BeginHold() override { ++begun; }
   void EndHold() override { ++ended; }
+  void Store(const NStoreContext&) override {}
+  void ResolveTargets() override {}
   int begun = 0, ended = 0;
 };
 
