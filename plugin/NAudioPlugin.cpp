@@ -312,6 +312,7 @@ void NAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   UpdateModulationFlags();
   SetupModulationSources();
+  SetupLimiter();
   ResetAll();
   SetupProcessing();
   OnReset();
@@ -325,6 +326,7 @@ void NAudioPlugin::Setup_Locked() {
   SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
+  SizeDriverBuffers();
 }
 
 // The first set-up finds no previous processing rate, so it chooses 1x.
@@ -460,6 +462,9 @@ void NAudioPlugin::SetupLatencyBuffers() {
   for (auto* lines : {&mSurplusLines, &mDryLines})
     for (auto& line : *lines)
       line->SetLength(total);
+  for (auto& line : mDryLines)
+    std::fill_n(line->Storage(), line->Length(), 0.0f);
+  SetupAutomaticGain(total);
 }
 
 void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,

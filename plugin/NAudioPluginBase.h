@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "core/NEvent.h"
 #include "core/NSRWLock.h"
@@ -365,4 +366,16 @@ private:
   uint32_t mOpenUndoTime = 0;
   NPluginEditorControl* mUndoControl = nullptr;
   NPluginEditorControl* mRedoControl = nullptr;
+
+  // -- The audio thread mark ---------------------------------------------------
+public:
+  // The block driver marks the thread that processes this plug-in's audio,
+  // at every block. Any thread asks.
+  void MarkAudioThread() { mAudioThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+  bool IsAudioThread() const {
+    return mAudioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
+
+private:
+  std::atomic<std::thread::id> mAudioThread{};
 };

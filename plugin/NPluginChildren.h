@@ -40,6 +40,12 @@ public:
   virtual bool ClearLinks() = 0;
   // Hz, at the processing rate.
   virtual void SetSampleRate(double rate) = 0;
+  // The time keeping of a block the plug-in sleeps through: a meter-type
+  // multiparameter follows its meter; every one advances by samples at the
+  // processing rate. Audio thread.
+  virtual bool IsMeterType() const { return false; }
+  virtual void UpdateFromMeter() {}
+  virtual void AdvanceBlock(int32_t samples) { (void)samples; }
 };
 
 class NPluginModulator : public NPluginLinkOwner {
@@ -91,6 +97,8 @@ public:
   virtual void ResetNotes() = 0;
   // Its parameters' ids start at idBase.
   virtual void RegisterParameters(NAudioPluginBase& plugin, int32_t idBase) = 0;
+  // Plays samples at the processing rate. Audio thread.
+  virtual void Process(int32_t samples) { (void)samples; }
 };
 
 class NPluginParamLock : public NPluginLinkOwner {};
