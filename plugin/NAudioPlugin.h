@@ -535,6 +535,7 @@ private:
   void RecheckLatency(int32_t samples) noexcept;
   void WakeUp();
   bool AnyLoud(float** channels, int32_t buses, int32_t samples) const;
+  void MatchLoudness(float** channels, int32_t samples, bool output);
   void FollowBypass();
   void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
   float** CopyInputs(float** inputs, float** outputs, int32_t samples);

@@ -371,7 +371,9 @@ private:
 public:
   // The block driver marks the thread that processes this plug-in's audio,
   // at every block. Any thread asks.
-  void MarkAudioThread() { mAudioThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+  void MarkAudioThread() {
+    mAudioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  }
   bool IsAudioThread() const {
     return mAudioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
   }

@@ -19,6 +19,8 @@ namespace {
 // A sample at least this loud is not silence.
 constexpr float kSilence = 1e-8f;
 constexpr int32_t kAsleepMarker = -100000000;
+// The widest channel mode's count.
+constexpr int32_t kMaxChannels = 64;
 // A full crossfade lasts 1/20 s.
 constexpr double kCrossfadeRate = 20;
 // A position change beyond this counts as a jump.
@@ -104,15 +106,15 @@ bool NAudioPlugin::DriveBlock(float** inputs, float** outputs, int32_t samples,
   return true;
 }
 
-// Nothing while a set-up runs: it applies the stored values and frees the
-// ramps itself.
+// The ramps are the parameter lock's; a busy one means a set-up or an edit
+// holds it, and a set-up applies the stored values and frees the ramps
+// itself. The MIDI queue waits for the next block.
 void NAudioPlugin::ApplyParameterChanges() noexcept {
   NGuardedCall(
       "NAudioPlugin::ProcessBlock",
       [&] {
-        NTriedLock processing(GetProcessingLock());
-        if (!processing.Held()) return;
-        NScopedLock parameter(GetParameterLock(), true, false);
+        NTriedLock parameter(GetParameterLock());
+        if (!parameter.Held()) return;
         SetRegistryFlag(kInterpolationReset, true);
         int32_t maxSubBlock = 0;
         InterpolationPrepare(0, maxSubBlock, 0);
@@ -273,18 +275,33 @@ void NAudioPlugin::ProcessBlock_Locked(float** inputs, float** outputs, int32_t 
   PrepareModulation();
   // Without input buses there is no loudness to match.
   const bool matchLoudness = mAutomaticGainOn && GetInputBusCount() > 0 && inputs;
-  if (matchLoudness) mAutoGain.MeasureInput(inputs, samples, mProcessingChannels);
+  if (matchLoudness) MatchLoudness(inputs, samples, false);
   inputs = CopyInputs(inputs, outputs, samples);
   if (mConfig.oversamplingFactor < 2)
     ProcessRouted(inputs, outputs, samples);
   else
     ProcessOversampled(inputs, outputs, samples);
-  if (matchLoudness) mAutoGain.ApplyOutput(outputs, samples, mProcessingChannels);
+  if (matchLoudness) MatchLoudness(outputs, samples, true);
   ApplyLimiter(outputs, samples);
   if (mBypassState != 0 || mCrossfade < kCrossfadeEnd)
     ApplyDryPath(inputs, outputs, samples, true);
   else
     KeepDryLinesCurrent(inputs, samples);
+}
+
+// In pieces the stage measures on its stack, so it takes no scratch memory.
+void NAudioPlugin::MatchLoudness(float** channels, int32_t samples, bool output) {
+  float* piece[kMaxChannels];
+  const int32_t count = std::min(mProcessingChannels, kMaxChannels);
+  for (int32_t done = 0; done < samples; done += NAutoGain::kStackBlock) {
+    const int32_t n = std::min(samples - done, NAutoGain::kStackBlock);
+    for (int32_t c = 0; c < count; ++c)
+      piece[c] = channels[c] ? channels[c] + done : nullptr;
+    if (output)
+      mAutoGain.ApplyOutput(piece, n, count);
+    else
+      mAutoGain.MeasureInput(piece, n, count);
+  }
 }
 
 void NAudioPlugin::FollowBypass() {
@@ -501,11 +518,14 @@ void NAudioPlugin::SizeDriverBuffers() {
   mDryBlock.Fit(host);
   const int64_t copy = int64_t{host} * channels * std::max(GetInputBusCount(), 0);
   mInputCopy.Fit(static_cast<int32_t>(std::min<int64_t>(copy, INT32_MAX)));
-  if (mOversampler && factor >= 2)
-    for (auto& state : mOversamplerStates) {
-      mOversampler->Upsample(*state, nullptr, host);
-      mOversampler->ResetChannel(*state);
+  if (mOversampler && factor >= 2) {
+    // As above, a failure leaves the growth to the block.
+    try {
+      for (auto& state : mOversamplerStates)
+        mOversampler->ReserveChannel(*state, host);
+    } catch (const std::bad_alloc&) {
     }
+  }
   mBusyProcessingChannels.store(mProcessingChannels, std::memory_order_relaxed);
   mBusyHostChannels.store(mHostChannels, std::memory_order_relaxed);
 }
