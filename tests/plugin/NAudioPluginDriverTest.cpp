@@ -475,6 +475,36 @@ TEST_F(NAudioPluginDriverTest, FactorFourRoutesFourTimesTheBlock) {
   EXPECT_NE(block.out[0][255], -7.0f);
 }
 
+TEST_F(NAudioPluginDriverTest, SurplusChannelsPassUnprocessedAndDelayedByTheLatency) {
+  Attach();
+  plugin->dsp = Dsp::Doubling;
+  plugin->latency = 16;
+  host->SetChannelCounts(4, 4);
+  ApplySetup();
+  ASSERT_EQ(plugin->GetProcessingChannelCount(), 2);
+  ASSERT_EQ(plugin->GetSurplusLines().size(), 2u);
+  std::vector<float> in[4];
+  std::vector<float> out[4];
+  float* inputs[4];
+  float* outputs[4];
+  for (int32_t c = 0; c < 4; ++c) {
+    in[c].assign(64, 0.0f);
+    out[c].assign(64, -7.0f);
+    for (int32_t i = 0; i < 64; ++i)
+      in[c][i] = static_cast<float>(c + 1) + static_cast<float>(i) / 64;
+    inputs[c] = in[c].data();
+    outputs[c] = out[c].data();
+  }
+  host->ProcessAudio(inputs, outputs, 64);
+  EXPECT_EQ(out[0][20], 2 * in[0][20]);
+  EXPECT_EQ(out[1][20], 2 * in[1][20]);
+  for (int32_t c = 2; c < 4; ++c) {
+    EXPECT_EQ(out[c][15], 0.0f);
+    EXPECT_EQ(out[c][16], in[c][0]);
+    EXPECT_EQ(out[c][63], in[c][47]);
+  }
+}
+
 TEST_F(NAudioPluginDriverTest, TheLimiterHoldsTheThresholdAndIgnoresWhatIsNotANumber) {
   Attach();
   plugin->GetProcessingOptions().limiter = true;
