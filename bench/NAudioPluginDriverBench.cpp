@@ -9,38 +9,23 @@
 #include <memory>
 #include <vector>
 
+#include "BenchLevelParameter.h"
 #include "BenchPair.h"
 #include "FakeHostInterface.h"
 #include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
-#include "params/NParameter.h"
 #include "plugin/NAudioPlugin.h"
-#include "text/NFormat.h"
 
 namespace {
 
 constexpr int32_t kBlocksPerBatch = 64;
 constexpr double kGoal = 120;
 
-class LevelParameter : public NParameter {
-public:
-  LevelParameter(NParameterOwner* owner, int32_t index) {
-    const NString name = NFormat(NString("P{0}")).ArgInt(index).GetText();
-    Setup(owner, name, name, NString());
-    SetFlag(0, kPublic, true);
-  }
-  double GetNormalized() const override { return applied; }
-  double GetAppliedNormalized() const override { return applied; }
-  void ApplyNormalized(double position) noexcept override { applied = position; }
-
-  double applied = 0.0;
-};
-
 class TransparentPlugin : public NAudioPlugin {
 public:
   TransparentPlugin() : NAudioPlugin(NString("Bench")) {
     for (int32_t i = 0; i < 16; ++i)
-      levels.push_back(std::make_unique<LevelParameter>(this, i));
+      levels.push_back(std::make_unique<BenchLevelParameter>(this, i));
   }
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
     for (int32_t c = 0; c < 2; ++c)
@@ -48,7 +33,7 @@ public:
         outputs[c][i] = inputs[c][i];
   }
 
-  std::vector<std::unique_ptr<LevelParameter>> levels;
+  std::vector<std::unique_ptr<BenchLevelParameter>> levels;
 };
 
 void ProcessAudioBesideCopy(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
+#include "plugin/NTriedLock.h"
 
 namespace {
 
@@ -25,22 +26,6 @@ constexpr int32_t kMaxChannels = 64;
 constexpr double kCrossfadeRate = 20;
 // A position change beyond this counts as a jump.
 constexpr double kJumpQuarterNotes = 2;
-
-// Holds a lock shared for a scope when it can be had at once.
-class NTriedLock {
-public:
-  explicit NTriedLock(NLockable& lock) : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
-  ~NTriedLock() {
-    if (mHeld) mLock.Release(false);
-  }
-  NTriedLock(const NTriedLock&) = delete;
-  NTriedLock& operator=(const NTriedLock&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NLockable& mLock;
-  bool mHeld;
-};
 
 void Zero(float* channel, int32_t samples) {
   if (channel) ippsZero_32f(channel, samples);

@@ -76,6 +76,32 @@ public:
   unsigned int mxcsr = 0;
 };
 
+// Another thread holds a lock exclusively while it lives, as a set-up does.
+class LockHolder {
+public:
+  explicit LockHolder(NLockable& lock) : mLock(lock), mThread([this] { Hold(); }) {
+    WaitUntil([this] { return mHeld.load(); });
+  }
+  ~LockHolder() {
+    mRelease = true;
+    mThread.join();
+  }
+
+private:
+  void Hold() {
+    mLock.Acquire(true, true, false);
+    mHeld = true;
+    while (!mRelease)
+      std::this_thread::yield();
+    mLock.Release(true);
+  }
+
+  NLockable& mLock;
+  std::atomic<bool> mHeld{false};
+  std::atomic<bool> mRelease{false};
+  std::thread mThread;
+};
+
 // Two host channels of input and output, the pointer arrays a host passes.
 struct StereoBlock {
   explicit StereoBlock(int32_t n, float value = 0)
@@ -282,19 +308,10 @@ TEST_F(NAudioPluginDriverTest, OutputsLeaveBoundedOnEveryRoute) {
     if (test.route == Route::Busy) {
       // The dry input passes; its first sample is sound, the guard lets it by.
       block.in[0][7] = test.value;
-      std::atomic<bool> held{false};
-      std::atomic<bool> release{false};
-      std::thread setup([&] {
-        plugin->GetProcessingLock().Acquire(true, true, false);
-        held = true;
-        while (!release)
-          std::this_thread::yield();
-        plugin->GetProcessingLock().Release(true);
-      });
-      WaitUntil([&] { return held.load(); });
-      Process(block);
-      release = true;
-      setup.join();
+      {
+        const LockHolder setup(plugin->GetProcessingLock());
+        Process(block);
+      }
       EXPECT_EQ(plugin->blocks, 0);
       EXPECT_EQ(block.out[0][7], test.expected);
       EXPECT_EQ(block.out[0][8], 0.1f);
@@ -362,20 +379,11 @@ TEST_F(NAudioPluginDriverTest, ABusyProcessingLockPassesTheDryInputAtOnce) {
   Attach();
   plugin->dsp = Dsp::Doubling;
   plugin->GetProcessingOptions().smartBypass = true;
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread setup([&] {
-    plugin->GetProcessingLock().Acquire(true, true, false);
-    held = true;
-    while (!release)
-      std::this_thread::yield();
-    plugin->GetProcessingLock().Release(true);
-  });
-  WaitUntil([&] { return held.load(); });
   StereoBlock block(128, 0.25f);
-  Process(block);
-  release = true;
-  setup.join();
+  {
+    const LockHolder setup(plugin->GetProcessingLock());
+    Process(block);
+  }
   EXPECT_EQ(plugin->blocks, 0);
   EXPECT_EQ(block.out[0][0], 0.25f);
   EXPECT_EQ(block.out[1][127], 0.25f);
