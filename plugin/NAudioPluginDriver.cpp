@@ -107,8 +107,9 @@ void NAudioPlugin::ApplyParameterChanges() noexcept {
       [](NException&) {});
 }
 
+// The surplus channels are cleared too: they would pass silence.
 void NAudioPlugin::ProcessAsleep(float** outputs, int32_t samples, NTransportInfo* transport) {
-  const int32_t channels = std::max(mChannelStride, mProcessingChannels);
+  const int32_t channels = std::max({mChannelStride, mProcessingChannels, mHostChannels});
   for (int32_t b = 0; b < GetOutputBusCount(); ++b)
     for (int32_t c = 0; c < channels; ++c)
       Zero(ChannelAt(outputs, b, c), samples);
@@ -140,13 +141,13 @@ void NAudioPlugin::WakeUp() {
 }
 
 // Touches nothing set-up owns: the counts come from the last set-up's copy,
-// and no crossfade or delay line moves.
+// and no crossfade or delay line moves. The surplus channels pass as well.
 void NAudioPlugin::PassBusyBlock(float** inputs, float** outputs, int32_t samples) {
   const int32_t processing = mBusyProcessingChannels.load(std::memory_order_relaxed);
   const int32_t channels = std::max(processing, mBusyHostChannels.load(std::memory_order_relaxed));
   const int32_t common = inputs ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
   for (int32_t b = 0; b < GetOutputBusCount(); ++b)
-    for (int32_t c = 0; c < processing; ++c) {
+    for (int32_t c = 0; c < channels; ++c) {
       float* out = ChannelAt(outputs, b, c);
       if (b < common)
         CopyUnlessSame(ChannelAt(inputs, b, c), out, samples);

@@ -511,6 +511,15 @@ TEST_F(NAudioPluginDriverTest, SurplusChannelsPassUnprocessedAndDelayedByTheLate
     EXPECT_EQ(out[c][16], in[c][0]);
     EXPECT_EQ(out[c][63], in[c][47]);
   }
+  // A block that finds a set-up running passes every channel dry.
+  for (auto& channel : out)
+    std::fill(channel.begin(), channel.end(), -7.0f);
+  {
+    const LockHolder setup(plugin->GetProcessingLock());
+    host->ProcessAudio(inputs, outputs, 64);
+  }
+  for (int32_t c = 0; c < 4; ++c)
+    EXPECT_EQ(out[c][5], in[c][5]);
 }
 
 TEST_F(NAudioPluginDriverTest, TheLimiterHoldsTheThresholdAndIgnoresWhatIsNotANumber) {
