@@ -61,6 +61,8 @@ public:
       }
   }
   int32_t GetInternalLatency() override { return latency; }
+  int32_t GetTailLength() override { return tail; }
+  bool CanSleep() override { return canSleep; }
   void PrepareModulation() override {
     if (throwInStage) throw std::runtime_error("stage failed");
     NAudioPlugin::PrepareModulation();
@@ -70,6 +72,8 @@ public:
   Dsp dsp = Dsp::Transparent;
   float constant = 0;
   int32_t latency = 0;
+  int32_t tail = 0;
+  bool canSleep = true;
   bool throwInStage = false;
   int blocks = 0;
   int32_t lastSamples = 0;
@@ -348,6 +352,25 @@ TEST_F(NAudioPluginDriverTest, SilenceSendsThePluginToSleepAndOneSoundSampleWake
   EXPECT_EQ(plugin->blocks, processed + 1);
   EXPECT_FALSE(plugin->IsAsleep());
   EXPECT_EQ(plugin->GetSleepCountdown(), 2 * 44100);
+}
+
+TEST_F(NAudioPluginDriverTest, TheTailAndTheTypesAnswerDelaySleep) {
+  Attach();
+  plugin->tail = 4096;
+  StereoBlock sound(512, 0.5f);
+  Process(sound);
+  RunSilence(2 * 44100 + 4096 - 512);
+  EXPECT_FALSE(plugin->IsAsleep());
+  RunSilence(512);
+  EXPECT_TRUE(plugin->IsAsleep());
+
+  plugin->canSleep = false;
+  Process(sound);
+  RunSilence(4 * 44100);
+  EXPECT_FALSE(plugin->IsAsleep());
+  plugin->canSleep = true;
+  RunSilence(512);
+  EXPECT_TRUE(plugin->IsAsleep());
 }
 
 TEST_F(NAudioPluginDriverTest, QueuedMIDIKeepsASleepingPluginProcessing) {
