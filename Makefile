@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 30
 
 # Each phase runs even when an earlier one failed; the last line sums them up
 # and the status is non-zero when any failed.
-TEST_PHASES = checks:checks unit:unit sanitizer:sanitize fuzz:fuzz
+TEST_PHASES = checks:checks unit:unit sanitizer:sanitize tsan:tsan fuzz:fuzz
 
 test: deps
 	@summary=""; failed=0; \
@@ -45,6 +45,17 @@ sanitize: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# ThreadSanitizer phase: a third build folder of its own, the whole suite run
+# under it; every report (a data race, a lock order inversion, a misused
+# mutex) fails its test.
+TSAN_BUILD ?= build-tsan
+.PHONY: tsan
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+
 # The libFuzzer targets, built with clang in a project of their own, each run
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
 FUZZ_TARGETS = \
@@ -74,4 +85,4 @@ bench: deps
 	set -e; for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

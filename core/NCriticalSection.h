@@ -4,6 +4,9 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/NLockable.h"
 
 class NCriticalSection : public NLockable {
@@ -23,4 +26,8 @@ public:
 
 private:
   pthread_mutex_t mMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+  // The owning thread while entered, else 0. Only the owner stores its own id,
+  // so a thread reads its own id here exactly while it owns the section.
+  std::atomic<pthread_t> mOwner{0};
+  int32_t mDepth = 0; // entries of the owner; touched by the owner only
 };

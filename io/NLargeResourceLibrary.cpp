@@ -157,7 +157,6 @@ void NLargeResourceLibrary::Open(const NString& path) {
 }
 
 void NLargeResourceLibrary::ReadTrailer(NStream& source) {
-  mStream = nullptr;
   const int64_t trailerStart = source.Seek(-kTrailerSize, NStream::kFromEnd);
   uint8_t expectedDigest[NMD5Stream::kDigestSize];
   ReadExactly(source, expectedDigest, NMD5Stream::kDigestSize);

@@ -52,7 +52,8 @@ public:
   // resource library format (incorrect definition size {0})." (code 0) for S
   // above 2 MiB, "Resource library file is corrupt." (code 0) for a
   // definition that does not fit the data or does not match its digest, and
-  // the inflater's and the document loader's errors.
+  // the inflater's and the document loader's errors. A failed read leaves the
+  // library as it was: its definition, flags and stream.
   void ReadTrailer(NStream& source);
   uint32_t GetFlags() const { return mFlags; }
 

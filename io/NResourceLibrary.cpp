@@ -1,5 +1,7 @@
 #include "io/NResourceLibrary.h"
 
+#include <memory>
+
 #include "core/NException.h"
 #include "io/NFileStream.h"
 #include "io/NXmlKey.h"
@@ -115,7 +117,10 @@ void NResourceLibrary::BuildResources() {
     const int32_t offset = entry.GetRequiredAttribute(kOffset).ToInt();
     // 64-bit sums: offset + size cannot wrap.
     if (offset < 0 || size < 0 || int64_t{offset} + size > mData.GetSize()) RaiseCorrupt();
-    mResources.Add(new Resource(name, mData.GetData() + offset, size, compressed, entry));
+    auto resource =
+        std::make_unique<Resource>(name, mData.GetData() + offset, size, compressed, entry);
+    mResources.Add(resource.get()); // may raise; the entry is still ours then
+    resource.release();
   }
 }
 

@@ -1,10 +1,14 @@
 #include "io/NTextFilter.h"
 
+#include <memory>
+
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 
 void NTextFilterGroup::AddSearch(const NString& pattern, bool caseSensitive) {
-  mSearches.Add(new NTextSearch(pattern, caseSensitive));
+  auto search = std::make_unique<NTextSearch>(pattern, caseSensitive);
+  mSearches.Add(search.get()); // may raise; the search is still ours then
+  search.release();
 }
 
 bool NTextFilterGroup::Matches(const NString& text) const {
@@ -14,7 +18,9 @@ bool NTextFilterGroup::Matches(const NString& text) const {
 }
 
 NTextFilterGroup& NTextFilter::AddGroup() {
-  return *mGroups.Add(new NTextFilterGroup);
+  auto group = std::make_unique<NTextFilterGroup>();
+  mGroups.Add(group.get()); // may raise; the group is still ours then
+  return *group.release();
 }
 
 bool NTextFilter::Matches(const NString& text) const {

@@ -207,6 +207,9 @@ bool NXmlTextReader::More() {
 bool NXmlTextReader::MoreBytes() {
   const auto needed = static_cast<size_t>(mEnd + mBlockSize);
   if (mOwnedBytes.size() < needed) mOwnedBytes.resize(std::max(needed, 2 * mOwnedBytes.size()));
+  // The resize may have moved the bytes, also when no more arrive.
+  mBytes = mOwnedBytes.data();
+  mOwnsBuffer = true;
   int64_t got = 0;
   try {
     got = mStream->Read(mOwnedBytes.data() + mEnd, mBlockSize);
@@ -214,8 +217,6 @@ bool NXmlTextReader::MoreBytes() {
     return false; // a failing stream ends the input, as it ends a line
   }
   if (got <= 0) return false;
-  mBytes = mOwnedBytes.data();
-  mOwnsBuffer = true;
   mEnd += got;
   return true;
 }

@@ -25,6 +25,8 @@ public:
   bool GetState() const { return mVariable.Get(); }
   bool GetDefault() const { return mDefault; }
   bool IsAssigned() const { return mVariable.assigned != 0; }
+  // Writes the variable (assigned flag set); runs no event.
+  void SetState(bool state) { mVariable.Set(state); }
   // The switch reads and writes variable, which outlives the parameter.
   void BindVariable(bool& variable) { mVariable = NValueRef<bool>::Bind(variable); }
 

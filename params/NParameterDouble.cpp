@@ -87,6 +87,13 @@ bool NParameterDouble::TakeScaledValue(double x) {
   return true;
 }
 
+bool NParameterDouble::FollowValue(double x) noexcept {
+  const NValueRanged<double>& value = Value();
+  const bool changed = Limit(x, value.GetMin(), value.GetMax()) != value.GetValue();
+  TakeScaledValue(x);
+  return changed;
+}
+
 void NParameterDouble::Store(const NStoreContext& context, bool force) {
   if (SkipsStore(context)) return;
   NValueRanged<double>& value = Value();

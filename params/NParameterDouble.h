@@ -88,6 +88,9 @@ public:
   // parameter's own.
   void BindProcessingVariable(double& variable) { mProcessing = NValueRef<double>::Bind(variable); }
   double GetProcessingValue() const { return mProcessing.Get(); }
+  // The processing variable and the value take x, limited to the range (a
+  // rate that another instance leads); true when the value changed.
+  bool FollowValue(double x) noexcept;
   bool IsApplied() const { return mProcessing.assigned != 0; }
   double GetRampStart() const { return mRampStart; }
 

@@ -22,6 +22,9 @@ public:
   void SetOption(uint8_t bits, bool on) {
     mOptions = on ? static_cast<uint8_t>(mOptions | bits) : static_cast<uint8_t>(mOptions & ~bits);
   }
+  // The panel's display colour, 0xAARRGGBB; 0 until its owner sets one.
+  uint32_t GetColor() const { return mColor; }
+  void SetColor(uint32_t color) { mColor = color; }
 
 private:
   friend void RegisterPanelParameter(NParameterPlain&, NParameterOwner*, const NString&,
@@ -35,6 +38,7 @@ private:
   uint8_t mStyle = 0;
   uint8_t mOptions = 0;
   uint8_t mFurther = 0;
+  uint32_t mColor = 0;
 };
 
 // A switch that opens or closes a panel; help is the panel's help markup.

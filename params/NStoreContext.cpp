@@ -1,6 +1,15 @@
 #include "params/NStoreContext.h"
 
+#include <type_traits>
+
+#include "core/NVariant.h"
 #include "io/NXmlElement.h"
+#include "text/NString.h"
+
+NStoreContext::NStoreContext(const NString& rootName)
+    : flags(kWrite), element(nullptr), mOwnedRoot(std::make_shared<NXmlElement>(rootName)) {
+  element = mOwnedRoot.get();
+}
 
 bool NStoreContext::IsPresetDocument() const {
   if (!element) return false;
@@ -8,4 +17,31 @@ bool NStoreContext::IsPresetDocument() const {
   while (root->GetParent())
     root = root->GetParent();
   return (root->GetFlags() & 1) != 0;
+}
+
+namespace {
+
+template <class T>
+void StoreScalarValue(const NStoreContext& context, const NXmlKey& key, T& value, T defaultValue) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    if (value != defaultValue) element.SetAttribute(key, NVariant(value));
+  } else if (!element.HasAttribute(key)) {
+    value = defaultValue;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    value = element.GetAttribute().ToBool();
+  } else {
+    value = element.GetAttribute().ToInt();
+  }
+}
+
+} // namespace
+
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& value,
+                 int32_t defaultValue) {
+  StoreScalarValue(context, key, value, defaultValue);
+}
+
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue) {
+  StoreScalarValue(context, key, value, defaultValue);
 }

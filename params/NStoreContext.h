@@ -3,8 +3,11 @@
 // setting into the element and reads it back, by the direction in the flags.
 
 #include <cstdint>
+#include <memory>
 
+class NString;
 class NXmlElement;
+class NXmlKey;
 
 struct NStoreContext {
   // Set: write into the element; clear: read from it.
@@ -12,6 +15,11 @@ struct NStoreContext {
   // Set: parameters are keyed "#" + short name; clear: the older "parameter" +
   // short name.
   static constexpr uint32_t kHashKeys = 2;
+
+  NStoreContext(uint32_t storeFlags, NXmlElement* target) : flags(storeFlags), element(target) {}
+  // A writing context for a new document: it owns a new, empty root element
+  // named rootName, which its copies share.
+  explicit NStoreContext(const NString& rootName);
 
   uint32_t flags;       // bit 0: write into the element (clear: read); bit 1: the "#" key form
   NXmlElement* element; // the element written or read
@@ -25,4 +33,15 @@ struct NStoreContext {
   NStoreContext ForElement(NXmlElement& sub) const {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};
   }
+
+private:
+  // The root a document context made; null for one over an outside element.
+  std::shared_ptr<NXmlElement> mOwnedRoot;
 };
+
+// One setting under key: written unless it equals defaultValue, read back as
+// defaultValue when the attribute is missing. A bool travels as an 8-bit
+// integer.
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& value,
+                 int32_t defaultValue);
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue);

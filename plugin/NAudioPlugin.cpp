@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
@@ -52,6 +53,7 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mOversamplingNormal.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
   mHQOversampling.NotifyEvent().Connect(*this, &NAudioPlugin::OnRealtimeOversamplingChanged);
   mOversamplingOffline.NotifyEvent().Connect(*this, &NAudioPlugin::OnOfflineOversamplingChanged);
+  std::call_once(PluginProcessState().configurationRead, [this] { ReadPluginConfiguration(); });
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
@@ -384,14 +386,7 @@ void NAudioPlugin::UpdateOversamplingFactor() {
 }
 
 void NAudioPlugin::SetOversampling(int32_t factor) {
-  const auto wanted = static_cast<uint32_t>(factor);
-  int32_t index = 0;
-  if (wanted >= 2) {
-    while (index < kOversamplingChoices &&
-           static_cast<uint32_t>(kOversamplingFactors[index]) < wanted)
-      ++index;
-    if (index == kOversamplingChoices) index = 0;
-  }
+  const int32_t index = OversamplingChoiceOf(factor);
   NValueList& value = mOversamplingNormal.GetValue();
   const int32_t old = value.GetIndex();
   value.SetIndex(index);

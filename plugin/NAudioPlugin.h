@@ -24,12 +24,16 @@
 #include "params/NParameterModulation.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NBlockBuffer.h"
+#include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginChildren.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
 
 class NModule;
+class NParameterDouble;
+class NParameterPlain;
+class NXmlElement;
 
 // The record of the parameter-change event.
 struct NParameterChangeData : NEventData {
@@ -421,7 +425,6 @@ public:
 private:
   // The new processing rate and channel count for the modulation sources.
   void SetupModulationSources();
-  int32_t FindControllerTarget(const NString& name);
   bool IsRecordOf(int32_t index, const NParameterBase& parameter);
   bool IsLinkTarget(const NPluginLinkOwner& owner, const NParameterBase& parameter);
   void OnChildParametersCleared(NEventData& data);
@@ -473,17 +476,89 @@ private:
   int32_t mDefaultChannels = 2;
   const NString* mInterfaceTexts = nullptr;
 
+  // Configuration files and phase synchronisation (NAudioPluginConfiguration.cpp).
+public:
+  using PhaseSyncState = NPhaseSyncState;
+
+  // "NPluginConfiguration.xml" into the process-wide flags: each attribute
+  // present gives its integer's low byte, each one absent its default.
+  void ReadPluginConfiguration();
+  // The document of "NPluginConfiguration.xml" in the user data folder; an
+  // empty "Configuration" when the file is missing or unreadable.
+  void LoadPluginConfiguration(NXmlElement& document) const;
+  // The same for "GlobalConfiguration.xml", the editor's per-user settings.
+  void LoadGlobalConfiguration(NXmlElement& document) const;
+  // Names the root "Configuration", removes its "BandPluginDefaultSettings"
+  // and saves it compressed; a failing save raises.
+  void SaveGlobalConfiguration(NXmlElement& document) const;
+  // Registers the "Synchronization" panel switch of an object (a modulator)
+  // named objectName, owned by plugin.
+  static void DeclareSyncSwitch(NParameterPlain& syncSwitch, const NString& objectName,
+                                NAudioPlugin& plugin);
+  // Leads or follows on the record of slot (phase and rate in and out, length
+  // in samples); false for a slot outside the records. True for a follower
+  // whose rate differed. Audio thread.
+  static bool SyncPhase(NPhaseSyncRecords& records, int32_t slot, double& phase, double& rate,
+                        int32_t blockLength) noexcept;
+  // SyncPhase on record 0 with the shared "SynchronizePhase" option on, else
+  // on this plug-in's slot. A follower whose rate differed sets frequency
+  // (when given) to the rate in Hz. Audio thread.
+  bool SyncPhaseAndRate(double& phase, double& rate, int32_t blockLength,
+                        NParameterDouble* frequency) noexcept;
+  // -1: none.
+  int32_t GetPhaseSyncSlot() const { return mPhaseSyncSlot; }
+  void SetPhaseSyncSlot(int32_t slot) { mPhaseSyncSlot = slot; }
+
+private:
+  // The path of a file in the user data folder of the module registered
+  // under the plug-in's name, else in the vendor's user data folder.
+  NString GetConfigurationPath(const char* fileName) const;
+  // The document of a configuration file, or an empty "Configuration".
+  void LoadConfiguration(const char* fileName, NXmlElement& document) const;
+
+  int32_t mPhaseSyncSlot = -1;
+
+  // Global settings and engine options of the state document.
+public:
+  // The options of the instance rather than of a sound, written or read by
+  // the context's direction; a value at its default is not written, a
+  // missing one reads as the default. Overrides call the base.
+  virtual void StoreGlobal(const NStoreContext& context);
+  // Written last in every document, presets included; a preset document
+  // does not set the real-time block size or the parallel option.
+  void StoreEngineOptions(const NStoreContext& context);
+  // The 16 mapped controller numbers and, with the controller-flag option
+  // (option byte F bit 0), their flags.
+  void StoreMIDIControllerMap(const NStoreContext& context);
+  // The choice of the smallest factor not below factor; 0 (1x) for factors
+  // below 2 or above 1024.
+  static int32_t OversamplingChoiceOf(int32_t factor);
+
+  struct GlobalOptions {
+    bool autoGain = false;              // the automatic gain stage
+    bool limiter = false;               // the output safety limiter
+    bool auditionDifference = false;    // output minus dry signal
+    bool smartBypass = true;            // bypass with a crossfade
+    bool randomizerCompensation = true; // stored and loaded only
+    bool sleepOnSilence = true;         // sleep on silence allowed
+    bool parallelization = true;        // stored and loaded only
+  };
+  GlobalOptions& GetGlobalOptions() { return mGlobalOptions; }
+  int32_t* GetControllerMap() { return mControllerMap; }
+  bool* GetControllerFlags() { return mControllerFlags; }
+
+private:
+  void StoreChannelMode(const NStoreContext& context);
+
+  GlobalOptions mGlobalOptions;
+  bool mControllerFlags[16] = {};
+
   // -- The block driver and its locked stages ----------------------------------
 public:
-  // The stored options the driver follows.
-  struct ProcessingOptions {
-    bool smartBypass = true;    // "SmartBypass": bypass switches glide over 50 ms
-    bool automaticGain = false; // "AGC", taken at set-up
-    bool limiter = false;       // "Limiter", taken at set-up
-    bool sleepOnSilence = true; // "SleepOnSilence"
-    // The plug-in type's permissions.
-    bool sleepAllowed = true;
-    bool sleepAllowedAsChild = false;
+  // The plug-in type's permissions to sleep on silence.
+  struct SleepPermissions {
+    bool allowed = true;
+    bool allowedAsChild = false; // also while it has a parent
   };
   // Bypass crossfade position at or above this: complete.
   static constexpr double kCrossfadeEnd = 0.9999999999;
@@ -493,7 +568,9 @@ public:
   // One block of this plug-in, from the host or from a container: sleep on
   // silence, the processing lock tried (a busy one passes the dry input, or
   // silence, by copy), the parameter lock, the locked stages, the output
-  // bound, the sleep countdown and the latency re-check. A block of 0 samples
+  // bound, the sleep countdown and the latency re-check; the global options
+  // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
+  // apply. A block of 0 samples
   // (null buffers allowed) applies the parameter changes: every ramp takes
   // its last point. Audio thread; no exception leaves.
   void ProcessBlock(float** inputs, float** outputs, int32_t samples,
@@ -517,7 +594,7 @@ public:
   // routing (5.104)
   void ProcessRouted(float** inputs, float** outputs, int32_t samples);
 
-  ProcessingOptions& GetProcessingOptions() { return mProcessingOptions; }
+  SleepPermissions& GetSleepPermissions() { return mSleepPermissions; }
   int32_t GetLastBlockLength() const { return mLastBlockLength; }
   float GetCrossfadePosition() const { return mCrossfade; }
   bool IsLimiterOn() const { return mLimiterOn; }
@@ -555,7 +632,7 @@ private:
     double envelope = 0;
     double level = 0;
   };
-  ProcessingOptions mProcessingOptions;
+  SleepPermissions mSleepPermissions;
   uint8_t mBypassState = 0; // 1: bypassed
   float mCrossfade = 1.0f;  // 1: complete
   bool mTailAdded = false;

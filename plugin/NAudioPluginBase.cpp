@@ -230,6 +230,7 @@ void NAudioPluginBase::BuildParameterRegistry(bool notify) {
     record.lastValue = record.parameter->GetNormalized();
   // Before the links are resolved, which look names up.
   BuildIndexes();
+  FillWordLists();
   if (notify) ResolveControllerTargets();
   for (Parameter& record : mRecords)
     record.parameter->ApplyStoredValue();
@@ -331,6 +332,7 @@ void NAudioPluginBase::ClearRegistry() {
   mPublicCount = 0;
   mNameIndex.Clear();
   mObjectIndex.Clear();
+  mWordLists.SetCount(0, false);
   // Destroying a record disconnects its callbacks.
   mRecords.clear();
   mNames = std::make_unique<NStringSet>();

@@ -30,6 +30,7 @@
 #include "plugin/NTransportInfo.h"
 #include "plugin/NUndoHistory.h"
 #include "text/NStringSet.h"
+#include "text/NWordListCache.h"
 
 class NAudioPluginInterface;
 class NPluginEditorControl;
@@ -367,6 +368,32 @@ private:
   NPluginEditorControl* mUndoControl = nullptr;
   NPluginEditorControl* mRedoControl = nullptr;
 
+  // Names of older versions; the sample-accurate-events option.
+public:
+  // The registry index of a name that may come from an older version: the
+  // name as it is, the class's own rewrite, fixed rewrite rules, containment,
+  // then the record with most words in common. -1 when nothing matches, for
+  // an empty name or registry, and while another thread builds or clears the
+  // registry. A match found only after rewriting appends a line to the
+  // shared record's replacement log and gives foundName (when given) the
+  // registered name.
+  // Any thread but the audio thread; never waits.
+  int32_t TranslateOldParameterName(NString name, NString* foundName = nullptr);
+  // Host changes applied at their sample positions.
+  bool IsSampleAccurate() const { return mSampleAccurateEvents; }
+  void SetSampleAccurate(bool on) { mSampleAccurateEvents = on; }
+
+private:
+  // Fills the word list of every record that has none; under the exclusive
+  // registry lock, with the name indexes.
+  void FillWordLists();
+  // The rewrite rules and their look-ups, the lock held; -1 when none hits.
+  int32_t LookUpRewritten(NString& name, bool& similar);
+  int32_t FindRecordContaining(const NString& name) const;
+  int32_t FindMostSimilarRecord(const NString& name) const;
+
+  NWordListCache mWordLists;
+  bool mSampleAccurateEvents = true;
   // -- The audio thread mark ---------------------------------------------------
 public:
   // The block driver marks the thread that processes this plug-in's audio,

@@ -60,10 +60,9 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
 }
 
 bool NAudioPlugin::MaySleep() const {
-  const ProcessingOptions& options = mProcessingOptions;
   return PluginProcessState().sleepOnSilence.load(std::memory_order_relaxed) &&
-         options.sleepOnSilence && options.sleepAllowed &&
-         (options.sleepAllowedAsChild || !mParent);
+         mGlobalOptions.sleepOnSilence && mSleepPermissions.allowed &&
+         (mSleepPermissions.allowedAsChild || !mParent);
 }
 
 // False when the block ends before the latency re-check.
@@ -254,7 +253,7 @@ void NAudioPlugin::ProcessBlock_Locked(float** inputs, float** outputs, int32_t 
   FollowBypass();
   PassSurplusChannels(inputs, outputs, samples);
   if (mBypassState != 0 &&
-      (!mProcessingOptions.smartBypass || (mDryLines.empty() && mCrossfade >= kCrossfadeEnd))) {
+      (!mGlobalOptions.smartBypass || (mDryLines.empty() && mCrossfade >= kCrossfadeEnd))) {
     ApplyDryPath(inputs, outputs, samples, true);
     return;
   }
@@ -296,7 +295,7 @@ void NAudioPlugin::FollowBypass() {
     mBypassState = bypassed;
     mCrossfade = 0;
   }
-  if (!mProcessingOptions.smartBypass) mCrossfade = 1.0f;
+  if (!mGlobalOptions.smartBypass) mCrossfade = 1.0f;
 }
 
 void NAudioPlugin::PassSurplusChannels(float** inputs, float** outputs, int32_t samples) {
@@ -473,7 +472,7 @@ void NAudioPlugin::CrossfadeToDry(float** inputs, float** outputs, int32_t sampl
 // -- Set-up of the driver's parts ----------------------------------------------
 
 void NAudioPlugin::SetupLimiter() {
-  mLimiterOn = mProcessingOptions.limiter;
+  mLimiterOn = mGlobalOptions.limiter;
   if (!mLimiterOn) return;
   const double release = std::abs(0.01 * mSampleRate) >= 1e-10 ? std::exp(-100 / mSampleRate) : 0;
   mLimiterCoefficients[0] = 1.0;
@@ -485,7 +484,7 @@ void NAudioPlugin::SetupLimiter() {
 }
 
 void NAudioPlugin::SetupAutomaticGain(int32_t totalLatency) {
-  mAutomaticGainOn = mProcessingOptions.automaticGain;
+  mAutomaticGainOn = mGlobalOptions.autoGain;
   if (!mAutomaticGainOn) return;
   mAutoGain.inputDelay = totalLatency;
   mAutoGain.Setup(mProcessingChannels, mSampleRate);

@@ -126,23 +126,14 @@ void NAudioPlugin::ResolveControllerTargets() {
   for (auto& modulator : mModulators)
     modulator->ResolveLinks();
   if (mParamLock) mParamLock->ResolveLinks();
+  // Names of older versions resolve too; an empty name binds nothing.
   const auto resolve = [this](NPluginControllerBinding& controller) {
-    const NString name = controller.GetTargetName();
-    controller.SetTargetIndex(name.IsEmpty() ? -1 : FindControllerTarget(name));
+    controller.SetTargetIndex(TranslateOldParameterName(controller.GetTargetName()));
   };
   for (auto& controller : mMIDIControllers)
     resolve(*controller);
   for (auto& controller : mNoteControllers)
     resolve(*controller);
-}
-
-// The registered name, or the name this plug-in rewrites it to; -1 when
-// neither is registered.
-int32_t NAudioPlugin::FindControllerTarget(const NString& name) {
-  const int32_t index = FindParameter(name);
-  if (index >= 0) return index;
-  NString rewritten = name;
-  return TranslateParameterName(rewritten) ? FindParameter(rewritten) : -1;
 }
 
 // A link or binding names a record; the record's parameter is compared, so

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "text/NString.h"
 
@@ -37,12 +38,24 @@ struct NPluginInterfaceTexts {
 
 struct NPluginProcessState {
   static constexpr uint8_t kNotRead = 0xFF;
+  // The configuration flags, in the order of the file's attributes.
+  enum ConfigurationFlag {
+    kACM,
+    kSurround,
+    kAmbisonics,
+    kConfirmationEnabled,
+    kDefaultColorsByType,
+    kAllowStyleChangeToFit,
+    kConfigurationFlagCount
+  };
 
   NPluginSharedBlock sharedBlock;
   NPluginInterfaceTexts defaultTexts;
   // The configuration file's flags, kNotRead until it is read.
-  std::atomic<uint8_t> configuration[6] = {kNotRead, kNotRead, kNotRead,
-                                           kNotRead, kNotRead, kNotRead};
+  std::atomic<uint8_t> configuration[kConfigurationFlagCount] = {kNotRead, kNotRead, kNotRead,
+                                                                 kNotRead, kNotRead, kNotRead};
+  // The first plug-in constructed reads the configuration file through it.
+  std::once_flag configurationRead;
   // Becomes option byte N bit 5 of every new plug-in.
   std::atomic<bool> optionN5{true};
   // "Ambisonics" from the configuration: plug-ins of more than two channels

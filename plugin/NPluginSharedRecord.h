@@ -4,12 +4,14 @@
 // bus buffers, the log of replaced parameter names, the load messages, and
 // the names FindParameter missed during a load.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NStringArray.h"
+#include "plugin/NPhaseSyncState.h"
 #include "text/NString.h"
 
 class NPluginSharedRecord {
@@ -22,8 +24,14 @@ public:
   // The largest modulator block in real time and when rendering offline.
   int32_t maxLFOBlockSize = 256;
   int32_t maxLFOBlockSizeOffline = 2048;
+  // Sinc interpolation in the modules that offer it.
+  bool sinc = false;
   // The top plug-in's channel mode works on mid and side signals.
   bool midSide = false;
+  // Phase synchronisation: with the option on, every plug-in of the tree
+  // uses record 0; else each uses its own slot.
+  std::atomic<bool> synchronizePhase{false};
+  NPhaseSyncRecords phaseSync;
   NString replacementLog;
   NString loadMessage;
   NString loadMessageTitle;

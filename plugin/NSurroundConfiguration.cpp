@@ -20,8 +20,8 @@ void NSurroundConfiguration::SetChannelCount(int32_t count) {
 
 void NSurroundConfiguration::Store(const NStoreContext& context) {
   StoreEnables(context);
-  StoreInteger(context, "AmbisonicsOrder", mAmbisonicsOrder, 0);
-  StoreInteger(context, "AmbisonicsCustomChannels", mCustomAmbisonicsChannels, 10);
+  StoreScalar(context, "AmbisonicsOrder", mAmbisonicsOrder, 0);
+  StoreScalar(context, "AmbisonicsCustomChannels", mCustomAmbisonicsChannels, 10);
   NXmlElement& volumes = context.element->GetOrAddSubItem("SurroundVolume");
   StoreValueArray(context.ForElement(volumes), mGains.Items(), mGains.Count(), "Channel", 0, 1.0);
   if (volumes.GetAttributes().IsEmpty() && volumes.GetSubItems().IsEmpty()) volumes.Delete();
@@ -48,16 +48,6 @@ void NSurroundConfiguration::StoreEnables(const NStoreContext& context) {
   const NString text = element.GetAttribute().ToString();
   for (int32_t i = 0; i < std::min(count, text.Length()); ++i)
     mEnabled[i] = text.UnitAt(i) == u'0' ? 0 : 1;
-}
-
-void NSurroundConfiguration::StoreInteger(const NStoreContext& context, const NXmlKey& key,
-                                          int32_t& value, int32_t defaultValue) {
-  NXmlElement& element = *context.element;
-  if (context.IsWriting()) {
-    if (value != defaultValue) element.SetAttribute(key, NVariant(value));
-    return;
-  }
-  value = element.HasAttribute(key) ? element.GetAttribute().ToInt() : defaultValue;
 }
 
 void NSurroundConfiguration::StoreValueArray(const NStoreContext& context, double* values,

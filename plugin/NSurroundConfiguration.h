@@ -37,8 +37,6 @@ public:
 
 private:
   void StoreEnables(const NStoreContext& context);
-  static void StoreInteger(const NStoreContext& context, const NXmlKey& key, int32_t& value,
-                           int32_t defaultValue);
 
   NSmallArray<uint8_t, 8> mEnabled;
   NSmallArray<double, 8> mGains;

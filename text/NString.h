@@ -192,16 +192,19 @@ protected:
     if (mKind == kShared) NStringBlock::Release(NStringBlock::Of(mStorage.heap));
   }
   // Gives a record that holds nothing to release private, empty storage with
-  // room for n units.
+  // room for n units. The block is taken before any field changes, so a
+  // failed allocation leaves the record as it was.
   void ReserveEmpty(int32_t n) {
-    mLength = 0;
     if (n <= kInlineLimit) {
+      mLength = 0;
       mKind = kInline;
       mStorage.units[0] = 0;
     } else {
+      char16_t* units = NStringBlock::Allocate(n)->Units();
+      mLength = 0;
       mKind = kShared;
-      mStorage.heap = NStringBlock::Allocate(n)->Units();
-      mStorage.heap[0] = 0;
+      mStorage.heap = units;
+      units[0] = 0;
     }
   }
   // Fills an empty record with a private copy of n units (inline when they fit).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,50 @@ TEST(NCriticalSection, ReleaseByAnotherThreadChangesNothing) {
   });
   EXPECT_FALSE(OtherThreadCanTake(section, kExclusive));
   section.Release(kExclusive);
+}
+
+// Threads that never entered keep releasing while workers take turns, so a
+// stray release meets the owner's entries and leaves; none may free the
+// section under a worker.
+TEST(NCriticalSection, StrayReleasesDuringUseChangeNothing) {
+  constexpr int kWorkers = 4;
+  constexpr int kRounds = 5000;
+  NCriticalSection section;
+  int64_t counter = 0;
+  std::atomic<int64_t> updates{0};
+  std::atomic<bool> stop{false};
+  std::latch start(kWorkers + 2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      while (!stop)
+        section.Release(kExclusive);
+    });
+  }
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i) {
+    workers.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round) {
+        section.Acquire(kWait, kExclusive, false);
+        section.Acquire(kWait, kExclusive, false);
+        ++counter;
+        section.Release(kExclusive);
+        ++counter; // still held once
+        ++updates;
+        section.Release(kExclusive);
+      }
+    });
+  }
+  for (auto& worker : workers)
+    worker.join();
+  stop = true;
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(counter, 2 * updates);
+  EXPECT_EQ(updates, kWorkers * kRounds);
+  EXPECT_TRUE(OtherThreadCanTake(section, kExclusive));
 }
 
 TEST(NCriticalSection, NoLostUpdates) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeHomeEnvironment.h"
 #include "ModuleTestSupport.h"
-#include "SavedEnvironment.h"
 #include "TestText.h"
 #include "core/NModule.h"
 #include "io/TestFolder.h"
@@ -16,35 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The process's special folders are looked up once, so the fake home is set
-// up before any test runs: the user data folder is <root>/user/Vantorix and
-// the global one <root>/global/Vantorix. Every test uses its own sub-paths.
-class FakeHomeEnvironment : public testing::Environment {
-public:
-  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
-
-  void SetUp() override {
-    mFolder = std::make_unique<TestFolder>();
-    mSaved = std::make_unique<SavedEnvironment>(kVariables);
-    setenv("HOME", (*mFolder / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (*mFolder / "user").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (*mFolder / "global").c_str(), 1);
-    gUser = *mFolder / "user/Vantorix";
-    gGlobal = *mFolder / "global/Vantorix";
-  }
-  void TearDown() override {
-    mSaved.reset();
-    mFolder.reset();
-  }
-
-  static inline std::string gUser;
-  static inline std::string gGlobal;
-
-private:
-  std::unique_ptr<TestFolder> mFolder;
-  std::unique_ptr<SavedEnvironment> mSaved;
-};
 
 [[maybe_unused]] testing::Environment* const gFakeHome =
     testing::AddGlobalTestEnvironment(new FakeHomeEnvironment);

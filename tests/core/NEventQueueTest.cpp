@@ -216,10 +216,14 @@ TEST_F(NEventQueueTest, EventsDestroyedWhileAnotherThreadDrainsAreNeverCalled) {
   constexpr int kRounds = 3000;
   std::atomic<bool> stop{false};
   Listener counter(log, "counter");
+  // The posts start once the drainer runs, so that the two overlap.
+  std::latch draining(1);
   std::thread drainer([&] {
+    draining.count_down();
     while (!stop)
       queue.ExecutePending();
   });
+  draining.wait();
   for (int round = 0; round < kRounds; ++round) {
     auto event = std::make_unique<RecordEvent>();
     event->Connect(counter, &Listener::OnCount);

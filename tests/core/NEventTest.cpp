@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -237,14 +238,18 @@ TEST_F(NEventTest, ConnectingFromAnotherThreadDuringRunsIsSafe) {
   for (int i = 0; i < 9; ++i)
     listeners.push_back(std::make_unique<Listener>(log, "x"));
   std::atomic<bool> stop{false};
+  // The raises start once the changer runs, so that the two overlap.
+  std::latch changing(1);
   std::thread changer([&] {
-    while (!stop) {
+    for (bool first = true; !stop; first = false) {
       for (auto& listener : listeners)
         event.Connect(*listener, &Listener::OnCount);
+      if (first) changing.count_down();
       for (auto& listener : listeners)
         event.Disconnect(*listener);
     }
   });
+  changing.wait();
   Record record = MakeRecord(0);
   int returned = 0;
   for (int i = 0; i < 20000; ++i)

@@ -6,9 +6,13 @@
 #include <latch>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -101,9 +105,11 @@ TEST(NPool, ThreadsNeverShareAnItem) {
   constexpr int kBatch = 37;
   SmallPool pool;
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the pool
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&pool, &foreignStamps, t] {
+    threads.emplace_back([&pool, &foreignStamps, &start, t] {
+      start.arrive_and_wait();
       std::vector<TestRecord*> batch;
       for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < kBatch; ++i)
@@ -221,3 +227,27 @@ TEST(NPoolDeathTest, UseAfterFreeIsReportedInSanitizerBuilds) {
 }
 
 } // namespace
+
+// Blocks come from operator new, so a failing block request reaches the
+// caller of Alloc, leaks nothing and leaves the pool handing out items.
+TEST(NPool, AFailingBlockRequestReachesTheCallerAndLeavesThePool) {
+  // The first pool use on a thread registers the thread's exit hook, whose
+  // registration the C library cannot fail gracefully: it stops the process.
+  SmallPool warmUp;
+  warmUp.Free(warmUp.Alloc());
+  std::optional<SmallPool> pool;
+  int32_t failures = 0;
+  allocationtest::SweepAllocationFailures(
+      [&] { pool.emplace(); }, [&] { pool->Free(pool->Alloc()); },
+      [&](int64_t n, const std::exception_ptr& error) {
+        const std::string outcome = allocationtest::OutcomeOf(error);
+        ASSERT_TRUE(outcome.empty() || outcome == "std::bad_alloc") << "block " << n;
+        failures += outcome.empty() ? 0 : 1;
+        std::set<char*> items;
+        for (size_t i = 0; i < SmallPool::kItemsPerBlock; ++i)
+          items.insert(Address(pool->Alloc()));
+        EXPECT_EQ(items.size(), SmallPool::kItemsPerBlock);
+        EXPECT_LT(*items.rbegin() - *items.begin(), static_cast<ptrdiff_t>(SmallPool::kBlockSize));
+      });
+  EXPECT_EQ(failures, 1);
+}

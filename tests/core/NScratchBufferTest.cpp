@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -149,9 +151,11 @@ TEST_F(NScratchBufferTest, ThreadsNeverShareABlock) {
   constexpr int kRounds = 400;
   const uint32_t sizes[] = {64, 256, 900, 5000, 65536, 70000, 120000};
   std::vector<int> foreignStamps(kThreads, 0);
+  std::latch start(kThreads); // all begin together, so that they meet in the caches
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       std::vector<NScratchBuffer*> held;
       for (int round = 0; round < kRounds; ++round) {
         for (uint32_t bytes : sizes) {
@@ -211,3 +215,26 @@ TEST_F(NScratchBufferTest, AnEndingThreadReturnsItsCache) {
 }
 
 } // namespace
+
+// A new block takes its record from operator new and its data from the
+// aligned operator new; either failing reaches the caller, leaks nothing and
+// leaves the pools able to hand out the block.
+TEST_F(NScratchBufferTest, AFailingBlockRequestReachesTheCallerAndTheNextAcquireWorks) {
+  Release(NScratchBuffer::Acquire(1)); // registers the thread's exit hook, as in the pool test
+  for (const uint32_t bytes : {1000u, 100000u}) {
+    SCOPED_TRACE(bytes);
+    int32_t failures = 0;
+    const int64_t runs = allocationtest::SweepAllocationFailures(
+        [] { NScratchBuffer::EmptyPools(); }, [&] { Release(NScratchBuffer::Acquire(bytes)); },
+        [&](int64_t n, const std::exception_ptr& error) {
+          const std::string outcome = allocationtest::OutcomeOf(error);
+          ASSERT_TRUE(outcome.empty() || outcome == "std::bad_alloc") << "block " << n;
+          failures += outcome.empty() ? 0 : 1;
+          NScratchBuffer* block = NScratchBuffer::Acquire(bytes);
+          EXPECT_GE(block->GetCapacity(), bytes);
+          Release(block);
+        });
+    EXPECT_EQ(failures, runs - 1); // the record and the data
+    EXPECT_EQ(failures, 2);
+  }
+}

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "XmlTestSupport.h"
 #include "io/NXmlElement.h"
 
@@ -89,6 +91,31 @@ TEST_F(NXmlCountMatching, CountsMatchesAtEveryDepth) {
 TEST_F(NXmlCountMatching, AnEmptyFilterCountsEveryElementOfTheName) {
   EXPECT_EQ(Count({}), 5);
   EXPECT_EQ(Count({}), mStore.CountSubItems("preset"));
+}
+
+// A group or search that cannot be stored is freed, and the filter keeps
+// the ones stored before it; leaks show in the sanitizer build's leak check.
+TEST(NTextFilter, AFailingBlockWhileBuildingLeavesTheFilterAsItWas) {
+  std::optional<NTextFilter> filter;
+  allocationtest::SweepAllocationFailures(
+      [&] {
+        filter.emplace();
+        Build(*filter, {{"bass"}});
+      },
+      [&] {
+        Build(*filter, {{"warm", "=Lead"}, {"pad"}});
+      },
+      [&](int64_t n, const std::exception_ptr& error) {
+        const std::string outcome = allocationtest::OutcomeOf(error);
+        ASSERT_TRUE(outcome.empty() || outcome == "std::bad_alloc") << "block " << n;
+        if (outcome.empty()) {
+          EXPECT_EQ(filter->GetGroupCount(), 3);
+          EXPECT_TRUE(filter->Matches("warm Lead"));
+        } else {
+          EXPECT_LE(filter->GetGroupCount(), 3);
+          EXPECT_TRUE(filter->Matches("bass"));
+        }
+      });
 }
 
 } // namespace

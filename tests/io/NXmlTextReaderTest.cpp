@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "TestText.h"
 #include "core/NException.h"
+#include "io/NStream.h"
+#include "text/NTextCodec.h"
 
 namespace {
 
@@ -27,6 +32,40 @@ TEST(NXmlTextReader, TokensAndSpecialUnits) {
   EXPECT_TRUE(reader.IsAtEnd());
   EXPECT_EQ(reader.ReadToken(), NString());
   EXPECT_EQ(reader.ReadSpecial(), 0);
+}
+
+// A stream not in memory that hands out all its bytes in its first read.
+class OneReadStream : public NStream {
+public:
+  explicit OneReadStream(std::string bytes) : mBytes(std::move(bytes)) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    if (mRead || count <= 0) return 0;
+    mRead = true;
+    std::memcpy(buffer, mBytes.data(), mBytes.size());
+    return static_cast<int64_t>(mBytes.size());
+  }
+
+private:
+  std::string mBytes;
+  bool mRead = false;
+};
+
+// Asking for more at the end grows the block buffer, and the bytes read
+// before must move with it (a sanitizer build sees the old buffer's use).
+TEST(NXmlTextReader, ATokenAtTheEndOfAStreamNotInMemoryIsRead) {
+  OneReadStream stream("<root a=\"1\"><cut");
+  NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), 16);
+  reader.UseXmlCharClasses();
+  EXPECT_EQ(reader.ReadSpecial(), u'<');
+  EXPECT_EQ(reader.ReadToken(), NString("root"));
+  EXPECT_EQ(reader.ReadToken(), NString("a"));
+  for (const char16_t special : {u'=', u'"'})
+    EXPECT_EQ(reader.ReadSpecial(), special);
+  EXPECT_EQ(reader.ReadToken(), NString("1"));
+  for (const char16_t special : {u'"', u'>', u'<'})
+    EXPECT_EQ(reader.ReadSpecial(), special);
+  EXPECT_EQ(reader.ReadToken(), NString("cut"));
+  EXPECT_TRUE(reader.IsAtEnd());
 }
 
 TEST(NXmlTextReader, TheSeparatorEndingATokenIsConsumed) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -151,8 +152,14 @@ TEST_F(RegistryTest, TwoBuildsAtOnceRegisterOnce) {
   for (int round = 0; round < 20; ++round) {
     TestPluginBase plugin;
     Params params = MakeParameters(plugin, {"A", "B", "C", "D", "E", "F", "G", "H"});
-    std::thread first([&] { plugin.BuildParameterRegistry(true); });
-    std::thread second([&] { plugin.BuildParameterRegistry(true); });
+    // Both builds start together, so that they meet inside the build.
+    std::latch start(2);
+    const auto build = [&] {
+      start.arrive_and_wait();
+      plugin.BuildParameterRegistry(true);
+    };
+    std::thread first(build);
+    std::thread second(build);
     first.join();
     second.join();
     ASSERT_EQ(plugin.GetParameterCount(), 8);
@@ -227,29 +234,33 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
-  std::atomic<int> started{0};
   std::vector<std::thread> readers;
-  for (int t = 0; t < 3; ++t) {
+  constexpr int kReaders = 4;
+  // The rebuilds start once every reader has looked up once, so that the
+  // look-ups and the rebuilds overlap.
+  std::latch reading(kReaders);
+  for (int t = 0; t < kReaders; ++t) {
     readers.emplace_back([&, t] {
       const NString name = NString::FromAnsi(names[static_cast<size_t>(17 + t)].c_str());
       const TestParameter* object = params[static_cast<size_t>(40 + t)].get();
-      ++started;
-      while (!stop.load()) {
+      for (bool first = true; !stop.load(); first = false) {
         const int32_t byName = plugin.FindParameter(name);
         const int32_t byObject = plugin.GetParameterIndex(object);
+        const NString registered = plugin.GetRegisteredName(17 + t);
         if ((byName != -1 && byName != 17 + t) || (byObject != -1 && byObject != 40 + t)) ++wrong;
+        if (!registered.IsEmpty() && registered != name) ++wrong;
         if (byName >= 0) ++answered;
+        if (first) reading.count_down();
       }
     });
   }
+  reading.wait();
   const auto previous = SetSystemExceptionObserver(nullptr);
-  // The rebuilds start once every reader runs; the readers stop once the
-  // last build has answered them.
-  WaitUntil([&] { return started.load() == 3; });
   for (int round = 0; round < 300; ++round) {
     plugin.ClearParameters();
     plugin.BuildParameterRegistry(true);
   }
+  // The readers stop once the last build has answered them.
   WaitUntil([&] { return answered.load() > 0; });
   stop = true;
   for (std::thread& reader : readers)

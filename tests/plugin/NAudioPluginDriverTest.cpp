@@ -22,6 +22,7 @@
 #include "params/NParameter.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST_F(NAudioPluginDriverTest, OutputsLeaveBoundedOnEveryRoute) {
       ASSERT_EQ(plugin->Config().oversamplingFactor, 2);
     }
     if (test.route == Route::Limited) {
-      plugin->GetProcessingOptions().limiter = true;
+      plugin->GetGlobalOptions().limiter = true;
       ApplySetup();
     }
     StereoBlock block(256, 0.1f);
@@ -391,7 +392,7 @@ TEST_F(NAudioPluginDriverTest, AChildSleepsOnlyWhenItsTypeAllowsIt) {
     host = std::make_unique<FakeHostInterface>();
     Attach();
     plugin->SetParent(&parent);
-    plugin->GetProcessingOptions().sleepAllowedAsChild = allowed;
+    plugin->GetSleepPermissions().allowedAsChild = allowed;
     RunSilence(3 * 44100);
     EXPECT_EQ(plugin->IsAsleep(), allowed);
     plugin->SetParent(nullptr);
@@ -401,7 +402,7 @@ TEST_F(NAudioPluginDriverTest, AChildSleepsOnlyWhenItsTypeAllowsIt) {
 TEST_F(NAudioPluginDriverTest, ABusyProcessingLockPassesTheDryInputAtOnce) {
   Attach();
   plugin->dsp = Dsp::Doubling;
-  plugin->GetProcessingOptions().smartBypass = true;
+  plugin->GetGlobalOptions().smartBypass = true;
   StereoBlock block(128, 0.25f);
   {
     const LockHolder setup(plugin->GetProcessingLock());
@@ -458,7 +459,7 @@ TEST_F(NAudioPluginDriverTest, BypassGlidesToTheDrySignalOverFiftyMilliseconds) 
 TEST_F(NAudioPluginDriverTest, WithoutSmartBypassTheNextBlockIsDry) {
   Attach();
   plugin->dsp = Dsp::Doubling;
-  plugin->GetProcessingOptions().smartBypass = false;
+  plugin->GetGlobalOptions().smartBypass = false;
   StereoBlock block(256, 0.5f);
   Process(block);
   plugin->SetBypass(true);
@@ -547,7 +548,7 @@ TEST_F(NAudioPluginDriverTest, SurplusChannelsPassUnprocessedAndDelayedByTheLate
 
 TEST_F(NAudioPluginDriverTest, TheLimiterHoldsTheThresholdAndIgnoresWhatIsNotANumber) {
   Attach();
-  plugin->GetProcessingOptions().limiter = true;
+  plugin->GetGlobalOptions().limiter = true;
   ApplySetup();
   ASSERT_TRUE(plugin->IsLimiterOn());
   StereoBlock loud(128, 2.0f);
@@ -562,7 +563,7 @@ TEST_F(NAudioPluginDriverTest, TheLimiterHoldsTheThresholdAndIgnoresWhatIsNotANu
 
   host = std::make_unique<FakeHostInterface>();
   Attach();
-  plugin->GetProcessingOptions().limiter = true;
+  plugin->GetGlobalOptions().limiter = true;
   ApplySetup();
   StereoBlock quiet(128, 0.5f);
   Process(quiet);
@@ -588,13 +589,15 @@ TEST_F(NAudioPluginDriverTest, TheHostsFloatingPointModeComesBackAfterEveryBlock
 TEST_F(NAudioPluginDriverTest, VaryingOversampledBlocksAllocateNothing) {
   Attach();
   plugin->SetOversampling(2);
-  plugin->GetProcessingOptions().limiter = true;
-  plugin->GetProcessingOptions().automaticGain = true;
+  plugin->GetGlobalOptions().limiter = true;
+  plugin->GetGlobalOptions().autoGain = true;
   plugin->latency = 32;
   ApplySetup();
   const int32_t index = plugin->GetParameterIndex(&plugin->level);
   StereoBlock block(4096, 0.25f);
   const uint8_t note[4] = {0x90, 60, 100, 0};
+  // The process asks the processor once, at the first kernel it resolves.
+  GetInstructionSetLevel();
   int64_t allocations = 0;
   std::thread audio([&] {
     int round = 0;

@@ -367,6 +367,7 @@ TEST_F(NAudioPluginTableTest, ControllerTargetsAreResolvedByName) {
   plugin.Controller(0).target = NString("Bypass");
   plugin.Controller(1).target = NString("HQ");
   plugin.Controller(2).target = NString("Gone");
+  plugin.Controller(4).target = NString("bypas"); // an older name, found by containment
   plugin.NoteController(0).target = NString("Multi 2");
   const int resolvedBefore = plugin.Multi(0).resolved;
 
@@ -375,6 +376,7 @@ TEST_F(NAudioPluginTableTest, ControllerTargetsAreResolvedByName) {
   EXPECT_EQ(plugin.Controller(1).index, plugin.FindParameter(NString("HQ oversampling")));
   EXPECT_EQ(plugin.Controller(2).index, -1);
   EXPECT_EQ(plugin.Controller(3).index, -1); // no name
+  EXPECT_EQ(plugin.Controller(4).index, plugin.FindParameter(NString("Bypass")));
   EXPECT_EQ(plugin.NoteController(0).index, plugin.FindParameter(NString("Multi 2")));
   EXPECT_EQ(plugin.NoteController(1).index, -1);
   EXPECT_EQ(plugin.Multi(0).resolved, resolvedBefore + 1);

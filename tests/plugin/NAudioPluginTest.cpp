@@ -81,10 +81,10 @@ TEST_F(NAudioPluginTest, MultiparameterCountsSetTheirOptionBits) {
 }
 
 TEST_F(NAudioPluginTest, AmbisonicsWidensOnlyPluginsOfMoreThanTwoChannels) {
-  PluginProcessState().ambisonics = true;
-  TestPlugin wide;
-  wide.CreateParameters();
+  TestPlugin wide; // the first plug-in of the process reads the configuration file
   TestPlugin stereo;
+  PluginProcessState().ambisonics = true;
+  wide.CreateParameters();
   stereo.Config().maxChannels = 2;
   stereo.CreateParameters();
   PluginProcessState().ambisonics = false;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "TestText.h"
 
 namespace {
@@ -145,6 +147,29 @@ TEST(NString, ReserveKeepsPrivateTextsButCutsBorrowedOnes) {
   EXPECT_EQ(shared.SharedCount(), 1);
   EXPECT_EQ(holder.Length(), 80);
   EXPECT_EQ(holder.SharedCount(), 1);
+}
+
+// A block that cannot be had leaves the text as it was, whatever its kind;
+// the literal's record must not take the kind of a heap text on the way.
+TEST(NString, AFailedReserveLeavesTheText) {
+  NString literal = "a borrowed literal";
+  NString shared = Units(80);
+  const NString holder(shared);
+  NString inlineText = Units(10);
+  struct Case {
+    NString* text;
+    NString::Kind kind;
+  };
+  for (const Case& c : {Case{&literal, NString::kLiteral}, Case{&shared, NString::kShared},
+                        Case{&inlineText, NString::kInline}}) {
+    const NString before = *c.text;
+    allocationtest::FailAllocation(1);
+    EXPECT_THROW(c.text->Reserve(200), std::bad_alloc);
+    allocationtest::FailAllocation(0);
+    EXPECT_EQ(c.text->GetKind(), c.kind);
+    EXPECT_EQ(*c.text, before);
+  }
+  EXPECT_EQ(shared.SharedCount(), 2); // shared and holder
 }
 
 TEST(NString, MakeWritableWidensLiterals) {

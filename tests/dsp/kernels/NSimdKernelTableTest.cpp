@@ -71,7 +71,7 @@ TEST_F(SimdKernelTableTest, EachLevelBindsItsVariantWithTheSharedOnesWhereTheySe
       const KernelIsa expected = level < 8           ? KernelIsa::kSse2
                                  : level == 8        ? KernelIsa::kAvx2
                                  : info->slot == 154 ? KernelIsa::kSse2 // shared
-                                 : info->slot == 161                     ? KernelIsa::kAvx2 // shared
+                                 : info->slot == 161 ? KernelIsa::kAvx2 // shared
                                  : info->slot == 95 || info->slot == 128 ? KernelIsa::kAvx2
                                                                          : KernelIsa::kAvx512;
       const AnyKernel bound = info->bind();
@@ -180,11 +180,13 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
         const size_t type = text.find(' ');
         if (type == std::string::npos || type + 3 > text.size()) continue;
         const std::string name = text.substr(type + 3);
-        // Assembler labels and the sanitizer's own module records and module
-        // constructors (priority 99).
+        // Assembler labels, the sanitizers' own module records and module
+        // constructors (priority 99), and the pointer to the exception
+        // personality that the thread sanitizer's function-exit cleanups need
+        // (data, the same in every copy).
         if (name.empty() || name[0] == '.' || name.rfind("asan.", 0) == 0 ||
             name.rfind("__odr_asan", 0) == 0 || name.rfind("_sub_I_00099_", 0) == 0 ||
-            name.rfind("_sub_D_00099_", 0) == 0)
+            name.rfind("_sub_D_00099_", 0) == 0 || name == "DW.ref.__gxx_personality_v0")
           continue;
         // Data of the file's own (local: r, d, b), such as the constants the
         // standard atomic headers define at namespace scope: no instructions,
