@@ -570,9 +570,9 @@ public:
   // silence, by copy), the parameter lock, the locked stages, the output
   // bound, the sleep countdown and the latency re-check; the global options
   // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
-  // apply. A block of 0 samples
-  // (null buffers allowed) applies the parameter changes: every ramp takes
-  // its last point. Audio thread; no exception leaves.
+  // apply. A block of 0 samples (null buffers allowed) applies the parameter
+  // changes: every ramp takes its last point. Audio thread; no exception
+  // leaves.
   void ProcessBlock(float** inputs, float** outputs, int32_t samples,
                     NTransportInfo* transport) noexcept;
   // The block's transport into the plug-in's, extrapolating what the host

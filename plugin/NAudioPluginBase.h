@@ -394,6 +394,7 @@ private:
 
   NWordListCache mWordLists;
   bool mSampleAccurateEvents = true;
+
   // -- The audio thread mark ---------------------------------------------------
 public:
   // The block driver marks the thread that processes this plug-in's audio,
