@@ -316,6 +316,7 @@ void NAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   UpdateModulationFlags();
   SetupModulationSources();
+  SetupLimiter();
   ResetAll();
   SetupProcessing();
   OnReset();
@@ -330,6 +331,7 @@ void NAudioPlugin::Setup_Locked() {
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
   SizeRoutingBuffers();
+  SizeDriverBuffers();
 }
 
 // The first set-up finds no previous processing rate, so it chooses 1x.
@@ -460,6 +462,9 @@ void NAudioPlugin::SetupLatencyBuffers() {
   for (auto* lines : {&mSurplusLines, &mDryLines})
     for (auto& line : *lines)
       line->SetLength(total);
+  for (auto& line : mDryLines)
+    std::fill_n(line->Storage(), line->Length(), 0.0f);
+  SetupAutomaticGain(total);
 }
 
 void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,

@@ -18,12 +18,14 @@
 #include "core/NCriticalSection.h"
 #include "core/NSRWLock.h"
 #include "core/NStringArray.h"
+#include "dsp/NAutoGain.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
 #include "params/NParameterModulation.h"
 #include "plugin/NAudioPluginBase.h"
+#include "plugin/NBlockBuffer.h"
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginChildren.h"
@@ -324,7 +326,7 @@ private:
   bool mLatencyReporting = true;
   double mProcessingRate = 0;
   int32_t mLastBlockLength = 0;
-  int32_t mLastBlockPosition = -1;
+  double mLastBlockPosition = -1; // quarter notes
   std::unique_ptr<NOversampler> mOversampler;
   std::vector<std::unique_ptr<NOversampler::ChannelState>> mOversamplerStates;
   int32_t mOversamplingOffset = 0;
@@ -790,4 +792,101 @@ private:
   void StoreCompactValues(const NStoreContext& context);
 
   bool mModulatorsEnabled = true;
+
+  // -- The block driver and its locked stages ----------------------------------
+public:
+  // The plug-in type's permissions to sleep on silence.
+  struct SleepPermissions {
+    bool allowed = true;
+    bool allowedAsChild = false; // also while it has a parent
+  };
+  // Bypass crossfade position at or above this: complete.
+  static constexpr double kCrossfadeEnd = 0.9999999999;
+  static constexpr float kOutputBound = 100000.0f;
+  static constexpr double kLimiterThreshold = 0.9942600727081299;
+
+  // One block of this plug-in, from the host or from a container: sleep on
+  // silence, the processing lock tried (a busy one passes the dry input, or
+  // silence, by copy), the parameter lock, the locked stages, the output
+  // bound, the sleep countdown and the latency re-check; the global options
+  // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
+  // apply. A block of 0 samples (null buffers allowed) applies the parameter
+  // changes: every ramp takes its last point. Audio thread; no exception
+  // leaves.
+  void ProcessBlock(float** inputs, float** outputs, int32_t samples,
+                    NTransportInfo* transport) noexcept;
+  // The block's transport into the plug-in's, extrapolating what the host
+  // did not give from the last block. A null transport gives nothing.
+  void UpdateTransport(const NTransportInfo* transport);
+  // Counts silence in and out towards sleep; true when asleep now.
+  bool UpdateSleepState(float** inputs, float** outputs, int32_t samples);
+  // Bypass crossfade, surplus channels, automatic gain, input copy,
+  // (oversampled) routing, meter-level bound and safety limiter; both locks
+  // held.
+  void ProcessBlock_Locked(float** inputs, float** outputs, int32_t samples,
+                           NTransportInfo* transport);
+  // The dry signal, or the running crossfade of the outputs into it; delayed
+  // uses the dry-path delay lines when there are any.
+  void ApplyDryPath(float** inputs, float** outputs, int32_t samples, bool delayed);
+  // Clamps in place to -limit .. limit; NaN becomes 0.
+  static void BoundSamples(float* samples, int32_t count, float limit) noexcept;
+
+  SleepPermissions& GetSleepPermissions() { return mSleepPermissions; }
+  int32_t GetLastBlockLength() const { return mLastBlockLength; }
+  float GetCrossfadePosition() const { return mCrossfade; }
+  bool IsLimiterOn() const { return mLimiterOn; }
+  bool IsAutomaticGainOn() const { return mAutomaticGainOn; }
+  NAutoGain& GetAutoGain() { return mAutoGain; }
+
+private:
+  bool MaySleep() const;
+  bool DriveBlock(float** inputs, float** outputs, int32_t samples, NTransportInfo* transport);
+  void ApplyParameterChanges() noexcept;
+  void ProcessAsleep(float** outputs, int32_t samples, NTransportInfo* transport);
+  void AdvanceTimeKeeping(int32_t samples);
+  void PassBusyBlock(float** inputs, float** outputs, int32_t samples);
+  void BoundOutputs(float** outputs, int32_t channels, int32_t samples);
+  void RecheckLatency(int32_t samples) noexcept;
+  void WakeUp();
+  bool AnyLoud(float** channels, int32_t buses, int32_t samples) const;
+  void MatchLoudness(float** channels, int32_t samples, bool output);
+  void FollowBypass();
+  void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
+  float** CopyInputs(float** inputs, float** outputs, int32_t samples);
+  void ProcessOversampled(float** inputs, float** outputs, int32_t samples);
+  void ApplyLimiter(float** outputs, int32_t samples);
+  void KeepDryLinesCurrent(float** inputs, int32_t samples);
+  void CrossfadeToDry(float** inputs, float** outputs, int32_t samples, bool delayed);
+  void SetupLimiter();
+  void SetupAutomaticGain(int32_t totalLatency);
+  // Sizes every block the driver writes for the host's largest block.
+  void SizeDriverBuffers();
+  float* ChannelAt(float** channels, int32_t bus, int32_t channel) const {
+    return channels[bus * mChannelStride + channel];
+  }
+
+  struct LimiterState {
+    double envelope = 0;
+    double level = 0;
+  };
+  SleepPermissions mSleepPermissions;
+  uint8_t mBypassState = 0; // 1: bypassed
+  float mCrossfade = 1.0f;  // 1: complete
+  bool mTailAdded = false;
+  NAutoGain mAutoGain;
+  bool mAutomaticGainOn = false;
+  bool mLimiterOn = false;
+  // a, b, attack, release, decay.
+  double mLimiterCoefficients[5] = {1, 0, 0, 0, 0};
+  std::vector<LimiterState> mLimiterStates;
+  NBlockBuffer mInputCopy; // processing channels x input buses blocks
+  NBlockBuffer mDryBlock;  // the delayed dry signal of one channel
+  // Same layout as the host's arrays: the input copy, the oversampled
+  // inputs and outputs.
+  std::vector<float*> mCopyPointers;
+  std::vector<float*> mUpsampledInputs;
+  std::vector<float*> mUpsampledOutputs;
+  // The channel counts a block that finds set-up running may use.
+  std::atomic<int32_t> mBusyProcessingChannels{0};
+  std::atomic<int32_t> mBusyHostChannels{0};
 };

@@ -15,7 +15,7 @@
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
       [&] {
         // Shared: only a build or a clear of the registry, or a set-up,
         // drops a host change.
-        const NRegistryReadLock registry(GetRegistryLock());
+        const NTriedLock registry(GetRegistryLock());
         if (!registry.Held()) return;
-        const NRegistryReadLock processing(GetProcessingLock());
+        const NTriedLock processing(GetProcessingLock());
         if (!processing.Held()) return;
         const int32_t limit = mInterface ? GetHostParameterCount() : GetParameterCount();
         if (index < 0 || index >= limit || index >= GetParameterCount()) return;
@@ -141,7 +141,7 @@ void NAudioPluginBase::ReportPendingChanges() noexcept {
       "NAudioPluginBase::ReportPendingChanges",
       [&] {
         if (!mReportsPending.exchange(false)) return;
-        const NRegistryReadLock registry(GetRegistryLock());
+        const NTriedLock registry(GetRegistryLock());
         if (!registry.Held()) {
           mReportsPending.store(true); // the next tick tries again
           return;
@@ -160,7 +160,7 @@ void NAudioPluginBase::SendAllAutomation() noexcept {
   NGuardedCall(
       "NAudioPluginInterface::SendAllAutomation",
       [&] {
-        const NRegistryReadLock registry(GetRegistryLock());
+        const NTriedLock registry(GetRegistryLock());
         if (!registry.Held()) return;
         const int32_t count = std::min(GetHostParameterCount(), GetParameterCount());
         for (int32_t i = 0; i < count; ++i) {

@@ -10,7 +10,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -288,7 +288,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -311,13 +311,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }

@@ -23,6 +23,7 @@
 #include "core/NEvent.h"
 #include "params/NParameterBase.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NBlockBuffer.h"
 #include "plugin/NTransportInfo.h"
 #include "text/NString.h"
 
@@ -176,4 +177,30 @@ private:
   NModule* mModule = nullptr; // the reference taken at attach
   NTransportInfo mTransport;
   std::atomic<int32_t> mResizeGuard{0};
+
+  // -- The audio entry --------------------------------------------------------
+public:
+  // The host's block: flush-to-zero and denormals-are-zero for the call
+  // only, the channel arrays completed, broken input silenced, the transport
+  // moved back by the reported latency, then the plug-in's block driver. A
+  // block of 0 samples (buffers may be null) only applies the parameter
+  // changes. Channel c of bus b is at b x the plug-in's channel stride + c;
+  // each array holds at least bus count x the larger of that stride and the
+  // plug-in's host channel count. Audio thread; no exception leaves.
+  void ProcessAudio(float** inputs, float** outputs, int32_t samples) noexcept;
+  // Makes every pointer the plug-in reads or writes valid: missing input
+  // channels read the silent scratch, missing outputs write into the
+  // discard scratch, a null channel after the first repeats the one before,
+  // and a mono input feeds both channels of a stereo plug-in.
+  void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t busCount,
+                               bool isInput, int32_t samples) noexcept;
+  // Both scratch blocks hold samples. Set-up; throws std::bad_alloc.
+  void ReserveScratch(int32_t samples);
+
+private:
+  void GuardInput(float** inputs, int32_t samples);
+  void ShiftTransport(const NAudioPlugin& plugin);
+
+  NBlockBuffer mInputScratch;  // silence
+  NBlockBuffer mOutputScratch; // written and never read
 };

@@ -6,7 +6,7 @@
 
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -143,7 +143,7 @@ void NAudioPlugin::ResolveControllerTargets() {
 // A link or binding names a record; the record's parameter is compared, so
 // a parameter registered twice is found under either index.
 bool NAudioPlugin::IsParameterLinked(const NParameterBase& parameter) {
-  const NRegistryReadLock lock(GetRegistryLock());
+  const NTriedLock lock(GetRegistryLock());
   if (!lock.Held()) return false;
   for (const auto& multiParameter : mMultiParameters)
     if (IsLinkTarget(*multiParameter, parameter)) return true;

@@ -44,6 +44,8 @@ public:
   virtual bool ClearLinks() = 0;
   // Hz, at the processing rate.
   virtual void SetSampleRate(double rate) = 0;
+  // A meter-type multiparameter follows its meter while the plug-in sleeps.
+  virtual bool IsMeterType() const { return false; }
   // Once per sub-block, when meter-type multiparameters exist. Audio thread.
   virtual void UpdateFromMeter() {}
   // Once per sub-block, when a multiparameter is active. Audio thread.

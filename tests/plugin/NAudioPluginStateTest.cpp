@@ -19,7 +19,7 @@
 #include "params/NParameterDouble.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 
 namespace {
 
@@ -503,7 +503,7 @@ TEST_F(NAudioPluginStateTest, ASaveTakesNoLockTheAudioOrTheEditsHold) {
   });
   held.get_future().wait();
   NXmlElement root("Orvelasettings");
-  NRegistryReadLock registry(plugin.GetRegistryLock());
+  NTriedLock registry(plugin.GetRegistryLock());
   auto save = std::async(std::launch::async, [&] { plugin.StoreSettings(Saving(root)); });
   EXPECT_EQ(save.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   saved.set_value();
