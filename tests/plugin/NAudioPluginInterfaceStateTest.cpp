@@ -226,7 +226,9 @@ TEST_F(InterfaceStateTest, OldNamesOfALoadGiveOneSummaryBox) {
 }
 
 // Every failed run leaves the plug-in as it was; no failure escapes.
-TEST_F(InterfaceStateTest, RunningOutOfMemoryDuringALoadKeepsTheState) {
+using InterfaceStateAllocationFailure = InterfaceStateTest;
+
+TEST_F(InterfaceStateAllocationFailure, RunningOutOfMemoryDuringALoadKeepsTheState) {
   StatePlugin& plugin = Attach(host);
   plugin.gain = 0.8;
   plugin.mode = 5;
