@@ -21,6 +21,7 @@
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"
+#include "core/NThreadContract.h"
 #include "params/NParameterBase.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NTransportInfo.h"
@@ -154,4 +155,9 @@ private:
   NModule* mModule = nullptr; // the reference taken at attach
   NTransportInfo mTransport;
   std::atomic<int32_t> mResizeGuard{0};
+
+protected:
+  // Which thread runs which entry, checked in debug builds: the audio entry
+  // opens an NAudioEntryScope on it, the main-thread entries an NMainEntryScope.
+  NThreadContract mThreadContract;
 };
