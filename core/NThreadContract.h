@@ -29,7 +29,6 @@ public:
 #else
   // Records the calling thread as the creator.
   NThreadContract();
-#endif
 
 private:
   friend class NAudioEntryScope;
@@ -38,6 +37,7 @@ private:
   // Thread ids of this program's own numbering (never reused); 0 for none.
   std::atomic<uint64_t> mCreatorThread{0};
   std::atomic<uint64_t> mAudioThread{0};
+#endif
 };
 
 // The calling thread runs an audio-thread entry for the scope: marked as the
