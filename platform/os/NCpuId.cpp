@@ -21,9 +21,13 @@ public:
   }
 };
 
+// Constant-initialised, so it is there before any other start-up code asks;
+// a function-local object would instead register its exit function (a heap
+// block) at the first kernel call, often on the audio thread.
+constinit const NCpuIdProcessor gProcessor{};
+
 } // namespace
 
 const NCpuId& NCpuId::Processor() {
-  static const NCpuIdProcessor processor{};
-  return processor;
+  return gProcessor;
 }
