@@ -53,7 +53,7 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ORVELA_TSAN_HEAP)
 
 #include <dlfcn.h>
 
