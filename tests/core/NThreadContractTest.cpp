@@ -103,6 +103,8 @@ TEST_F(NThreadContractTest, AnAllocationInsideAnAudioEntryIsReportedOnce) {
     const NAudioEntryScope outer(contract, "Test::Process");
     const NAudioEntryScope inner(contract, "Test::ProcessBlock");
     auto block = std::make_unique<int>(1);
+    int* volatile kept = block.get(); // the block cannot be left out
+    (void)kept;
   }
   EXPECT_EQ(capture.Reports(), (Reports{"AUDIO THREAD ALLOCATION! Test::Process"}));
 }
@@ -116,6 +118,8 @@ TEST_F(NThreadContractTest, AllowedOrAbsentAllocationsAreNotReported) {
     const NAudioAllocationAllowed growth;
     const NAudioAllocationAllowed nested;
     auto block = std::make_unique<int>(1);
+    int* volatile kept = block.get(); // the block cannot be left out
+    (void)kept;
   }
   // Blocks taken before the entry, and freed inside it, are no fault of it.
   auto before = std::make_unique<int>(1);

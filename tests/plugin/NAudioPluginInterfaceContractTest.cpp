@@ -94,7 +94,11 @@ TEST_F(NAudioPluginInterfaceContractTest, OnlyTheDedicatedAudioThreadMayNotSetUp
 
 TEST_F(NAudioPluginInterfaceContractTest, AnAllocationInTheAudioEntryIsReportedWithItsName) {
   threadcontracttest::ReportCapture capture;
-  host->ProcessTestBlock([] { auto block = std::make_unique<double[]>(64); });
+  host->ProcessTestBlock([] {
+    auto block = std::make_unique<double[]>(64);
+    double* volatile kept = block.get(); // the block cannot be left out
+    (void)kept;
+  });
   host->ProcessTestBlock([] {});
   EXPECT_EQ(capture.Reports(),
             (Reports{"AUDIO THREAD ALLOCATION! ContractHost::ProcessTestBlock"}));
