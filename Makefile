@@ -47,14 +47,15 @@ sanitize: deps
 
 # ThreadSanitizer phase: a third build folder of its own, the whole suite run
 # under it; every report (a data race, a lock order inversion, a misused
-# mutex) fails its test.
+# mutex) fails its test. The allocation-failure tests run in the other
+# phases: ThreadSanitizer keeps the malloc family to itself.
 TSAN_BUILD ?= build-tsan
 .PHONY: tsan
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
 
 # The libFuzzer targets, built with clang in a project of their own, each run
 # for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
@@ -69,7 +70,8 @@ FUZZ_TARGETS = \
   url_text_fuzz:url \
   value_settings_fuzz:values \
   parameter_store_fuzz:parameters \
-  midi_events_fuzz:midi
+  midi_events_fuzz:midi \
+  state_loader_fuzz:state
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

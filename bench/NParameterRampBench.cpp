@@ -10,12 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "BenchLevelParameter.h"
 #include "BenchPair.h"
 #include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
-#include "params/NParameter.h"
 #include "plugin/NAudioPluginBase.h"
-#include "text/NFormat.h"
 
 namespace {
 
@@ -23,20 +22,6 @@ constexpr int32_t kBlock = 512;
 constexpr int32_t kSubBlock = 64;
 constexpr int32_t kBlocksPerBatch = 16;
 constexpr double kGoal = 2;
-
-class LevelParameter : public NParameter {
-public:
-  LevelParameter(NParameterOwner* owner, int32_t index) {
-    const NString name = NFormat(NString("P{0}")).ArgInt(index).GetText();
-    Setup(owner, name, name, NString());
-    SetFlag(0, kPublic, true);
-  }
-  double GetNormalized() const override { return applied; }
-  double GetAppliedNormalized() const override { return applied; }
-  void ApplyNormalized(double position) noexcept override { applied = position; }
-
-  double applied = 0.0;
-};
 
 class BenchPlugin : public NAudioPluginBase {
 public:
@@ -62,9 +47,9 @@ void InterpolationBesidePlainLoop(benchmark::State& state) {
   const int32_t span = blocksPerRamp * kBlock;
   NGlobalLock::SetRunning(true);
   BenchPlugin plugin;
-  std::vector<std::unique_ptr<LevelParameter>> params;
+  std::vector<std::unique_ptr<BenchLevelParameter>> params;
   for (int32_t i = 0; i < ramps; ++i)
-    params.push_back(std::make_unique<LevelParameter>(&plugin, i));
+    params.push_back(std::make_unique<BenchLevelParameter>(&plugin, i));
   plugin.BuildParameterRegistry(true);
   plugin.ReserveEventStorage();
   // The block driver holds the parameter lock for the whole block.

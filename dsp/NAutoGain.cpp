@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kStackBlock = 1024;
 
 // Running sum x 1/N, negative round-off raised to 0.
 double MeanOf(const NMovingAverage& average) {

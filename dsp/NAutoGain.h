@@ -16,6 +16,8 @@
 class NAutoGain {
 public:
   static constexpr int32_t kSectionCount = 2;
+  // Blocks up to this many samples are measured without scratch memory.
+  static constexpr int32_t kStackBlock = 1024;
 
   // The prefilter's state for one channel.
   struct PrefilterState {

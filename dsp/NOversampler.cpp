@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "dsp/NBiquadDesign.h"
 #include "dsp/kernels/NSimdKernelTable.h"
@@ -114,6 +115,18 @@ void NOversampler::Filter(NResampler::ChannelState& fir, NBiquadState* iir, floa
     Process(fir, block, block, m);
   else
     gSimdKernels.BiquadCascadeProcess(sections, iir, sectionCount, block, block, m, true);
+}
+
+// A queue holds at most a block and a transform block.
+void NOversampler::ReserveChannel(ChannelState& state, int32_t n) const {
+  const int32_t m = std::max(n, 0) * factor;
+  if (SizeBlocks(state, n, factor) < m) throw std::bad_alloc();
+  const int32_t queue = m + std::max(fftSize, 0);
+  for (NResampler::ChannelState* fir : {&state.up, &state.down}) {
+    fir->input.Reserve(queue);
+    fir->output.Reserve(queue);
+    fir->overlap.SetCount(std::max(fir->overlap.Count(), fftSize / 2));
+  }
 }
 
 void NOversampler::Upsample(ChannelState& state, const float* input, int32_t n) noexcept {

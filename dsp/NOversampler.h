@@ -40,6 +40,10 @@ public:
   void UpdateFilters();
   // Clears the channel's filter history, keeping its storage.
   void ResetChannel(ChannelState& state) const;
+  // Sizes the channel's blocks and filter queues for blocks of up to n
+  // samples, so that processing them allocates nothing. Under the owner's
+  // exclusive lock; may raise std::bad_alloc.
+  void ReserveChannel(ChannelState& state, int32_t n) const;
   // Samples at the base rate.
   int32_t GetLatency() const;
   int32_t GetTailLength() const;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/NScratchBuffer.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
@@ -69,6 +68,7 @@ void NResampler::PrepareSpectrum() {
   const int32_t count = coefficients.Count();
   fftSize = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(2 * count - 2, 2))));
   spectrum.SetCount(fftSize);
+  workspace.SetCount(fftSize);
   float* s = spectrum.Items();
   std::fill_n(s, fftSize, 0.0f);
   std::copy_n(coefficients.Items(), std::min(count, fftSize), s);
@@ -96,7 +96,10 @@ void NResampler::Process(ChannelState& state, const float* src, float* dst, int3
     return;
   }
   const int32_t half = fftSize / 2;
-  NScratchBuffer* scratch = nullptr;
+  if (workspace.Count() < fftSize) {
+    std::fill_n(dst, n, 0.0f);
+    return;
+  }
   try {
     if (state.overlap.Count() < half) {
       const int32_t had = state.overlap.Count();
@@ -108,21 +111,18 @@ void NResampler::Process(ChannelState& state, const float* src, float* dst, int3
       state.reset = false;
     }
     state.input.Push(src, n);
-    while (state.input.Count() >= half) {
-      if (!scratch)
-        scratch = NScratchBuffer::Acquire(sizeof(float) * static_cast<uint32_t>(fftSize));
-      ConvolveBlock(state, scratch->GetData());
-    }
+    while (state.input.Count() >= half)
+      ConvolveBlock(state, workspace.Items());
     state.output.Pop(dst, n);
   } catch (...) {
     std::fill_n(dst, n, 0.0f);
   }
-  NScratchBuffer::Release(&scratch);
 }
 
 void NResampler::Free() {
   transform.SetSize(0);
   spectrum.Free();
+  workspace.Free();
   window.data.Free();
   window.length = 0;
   auxiliary.Free();

@@ -55,6 +55,9 @@ public:
   int32_t designLength = 0;          // taps the last design filled
   NSignalWindow window{kWindowHann, 0, 170.0};
   NAlignedArray<float> spectrum; // packed real spectrum of N values
+  // The work space of one transform block of N values, made with the
+  // spectrum, so filtering takes no memory. One thread filters at a time.
+  NAlignedArray<float> workspace;
   int32_t fftSize = 0;           // N
   NFFT transform;
 

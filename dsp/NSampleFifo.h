@@ -27,9 +27,11 @@ public:
   int32_t ReadIndex() const { return mReadIndex; }
   bool Wrapped() const { return mWrapped; }
 
-private:
-  // Makes room for n more floats behind the stored ones.
+  // Makes room for n more floats behind the stored ones, so that pushing
+  // them allocates nothing. May raise std::bad_alloc.
   void Reserve(int32_t n);
+
+private:
   // Calls write(at, length) for the one or two pieces the next n floats fill.
   template <class Write>
   void Append(int32_t n, Write write);

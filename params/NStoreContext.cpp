@@ -19,6 +19,16 @@ bool NStoreContext::IsPresetDocument() const {
   return (root->GetFlags() & 1) != 0;
 }
 
+void NStoreContext::StoreMark() {
+  static const NXmlKey kMarker("#");
+  if (IsWriting()) {
+    element->SetAttribute(kMarker, NVariant(true));
+    return;
+  }
+  const bool marked = element->HasAttribute(kMarker) && (element->GetAttribute().ToInt() & 1) != 0;
+  flags = marked ? (flags | kHashKeys) : (flags & ~kHashKeys);
+}
+
 namespace {
 
 template <class T>

@@ -29,6 +29,9 @@ struct NStoreContext {
   // The element belongs to a preset document: its root carries the preset
   // mark (flag bit 0). False without an element.
   bool IsPresetDocument() const;
+  // The "#" key-form marker: a write sets it to true in the element, a read
+  // takes the key form from it (the older form when it is missing).
+  void StoreMark();
   // A context for a sub-element that keeps this one's direction and key form.
   NStoreContext ForElement(NXmlElement& sub) const {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};

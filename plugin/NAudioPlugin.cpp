@@ -307,6 +307,8 @@ void NAudioPlugin::Setup_Locked() {
   UpdateOversamplingFactor();
   mProcessingRate = mConfig.oversamplingFactor * mSampleRate;
   SetBaseSampleRate(mProcessingRate);
+  SetSetupPending(true);
+  SetControllerRampLength(static_cast<int32_t>(mProcessingRate * 0.02));
   mLastBlockLength = 0;
   mLastBlockPosition = -1;
   SetupChannelCounts();
@@ -314,6 +316,7 @@ void NAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   UpdateModulationFlags();
   SetupModulationSources();
+  SetupLimiter();
   ResetAll();
   SetupProcessing();
   OnReset();
@@ -327,6 +330,8 @@ void NAudioPlugin::Setup_Locked() {
   SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
   SizeStageBuffers();
+  SizeRoutingBuffers();
+  SizeDriverBuffers();
 }
 
 // The first set-up finds no previous processing rate, so it chooses 1x.
@@ -447,14 +452,19 @@ void NAudioPlugin::SetupOversampler(bool rebuild) {
 }
 
 void NAudioPlugin::SetupLatencyBuffers() {
-  const int32_t total = GetTotalLatency(GetInternalLatency());
+  const int32_t internal = GetInternalLatency();
+  const int32_t total = GetTotalLatency(internal);
   const int32_t smallerBuses = std::min(GetInputBusCount(), GetOutputBusCount());
   const int32_t surplus = std::max(mHostChannels - mProcessingChannels, 0) * smallerBuses;
   ResizeDelayLines(mSurplusLines, total != 0 ? surplus : 0, true);
+  SetupRoutingLines(internal);
   ResizeDelayLines(mDryLines, total >= 1 ? mProcessingChannels * smallerBuses : 0, true);
   for (auto* lines : {&mSurplusLines, &mDryLines})
     for (auto& line : *lines)
       line->SetLength(total);
+  for (auto& line : mDryLines)
+    std::fill_n(line->Storage(), line->Length(), 0.0f);
+  SetupAutomaticGain(total);
 }
 
 void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,

@@ -9,20 +9,27 @@
 // Order: constructor -> derived constructor -> Initialize (control thread,
 // once) -> set-up and processing -> Uninitialize -> destructor.
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/NCriticalSection.h"
 #include "core/NSRWLock.h"
+#include "core/NStringArray.h"
+#include "dsp/NAutoGain.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NOversampler.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
 #include "params/NParameterModulation.h"
 #include "plugin/NAudioPluginBase.h"
+#include "plugin/NBlockBuffer.h"
+#include "plugin/NChannelBuffers.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginChildren.h"
+#include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
@@ -152,7 +159,7 @@ public:
     return true;
   }
   // Fires the parameter-change event with (index, value).
-  virtual void NotifyParameterChanged(int32_t index, double value);
+  void NotifyParameterChanged(int32_t index, double value) override;
   // Appends this plug-in; containers append their sub-plug-ins too.
   virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
   virtual void InvalidateLatency() { mLatencyRecheck = -1; }
@@ -253,7 +260,7 @@ public:
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
-  bool IsAsleep() const { return mAsleep; }
+  bool IsAsleep() const override { return mAsleep; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
@@ -319,7 +326,7 @@ private:
   bool mLatencyReporting = true;
   double mProcessingRate = 0;
   int32_t mLastBlockLength = 0;
-  int32_t mLastBlockPosition = -1;
+  double mLastBlockPosition = -1; // quarter notes
   std::unique_ptr<NOversampler> mOversampler;
   std::vector<std::unique_ptr<NOversampler::ChannelState>> mOversamplerStates;
   int32_t mOversamplingOffset = 0;
@@ -402,11 +409,13 @@ public:
   void UpdatePublicParameters() override;
   // Clears the registry and the links to it; true when a link changed.
   virtual bool ClearAll();
-  virtual void RebuildParameters() { RebuildParameterTable(); }
+  virtual void RebuildParameters() { RebuildParameterTable(false); }
   // Clears and rebuilds the table under the root's registry, processing and
   // parameter locks, with the root's automation suppressed meanwhile;
-  // returns the root's suppression count after it.
-  int32_t RebuildParameterTable();
+  // returns the root's suppression count after it. With report the root's
+  // replacement log starts empty and is reported (forced) after it, and 0 is
+  // returned.
+  int32_t RebuildParameterTable(bool report);
   void ResolveControllerTargets() override;
   // Whether a link or a controller targets the parameter.
   virtual bool IsParameterLinked(const NParameterBase& parameter);
@@ -549,4 +558,335 @@ private:
 
   GlobalOptions mGlobalOptions;
   bool mControllerFlags[16] = {};
+
+  // -- Channel routing, the processing wrapper and the module entry ------------
+public:
+  // The host's or the oversampled block at the processing rate, arrays bus by
+  // bus with the channel stride: routes the channels by the effective
+  // channel mode, cuts the block at ramp breakpoints and timed MIDI events
+  // into sub-blocks for ProcessAudio, and with "AuditionDifference" leaves
+  // the processed signal minus the input. A block of 0 samples writes
+  // nothing and only completes the ramps. Audio thread, under both locks;
+  // allocates only to grow its buffers for a block longer than set-up
+  // announced.
+  void ProcessRouted(float** inputs, float** outputs, int32_t samples) noexcept;
+  // One sub-block around the DSP; inputs may be null (no input buses).
+  // Audio thread.
+  void ProcessAudio(float** inputs, float** outputs, int32_t samples) noexcept;
+  // Meter capture buffers, modulators, multiparameters, arpeggiator.
+  void ProcessAudio_Prepare(float** inputs, int32_t samples) noexcept;
+  // Band meters and the analyzer feed.
+  void ProcessAudio_Finish(int32_t samples) noexcept;
+  // Hands the captured audio to the analyzer slots; a busy editor support
+  // lock skips the block. Audio thread.
+  void FeedAnalyzers() noexcept;
+  // The per-block update of the modulator displays, analyzers and editor.
+  // GUI thread.
+  virtual void ProcessUpdate();
+  virtual void ProcessUpdateWithEditor();
+  void RefreshAnalyzers();
+  // Served by ProcessUpdate; nothing without a shown editor window.
+  virtual void RebuildEditor();
+  virtual void UpdateEditor();
+  // The modular host's entry for one module: value and state pass on
+  // unchanged; outputs are silent and the result 0 while the module's
+  // processing lock is busy or when an NException stops it. Audio thread.
+  int32_t ProcessModule(intptr_t value, void* state, float** inputs, float** outputs,
+                        int32_t samples, bool flag) noexcept;
+  virtual int32_t ProcessModuleBlock(intptr_t value, void* state, float** inputs, float** outputs,
+                                     int32_t samples, bool flag) {
+    (void)value, (void)state, (void)inputs, (void)outputs, (void)samples, (void)flag;
+    return 3;
+  }
+  // A band instance's meters over its capture buffers. Audio thread.
+  virtual void ProcessBlockMeters(int32_t channels, int32_t samples) noexcept {
+    (void)channels, (void)samples;
+  }
+  // Copies the block into the input meter buffers (up to the meter channel
+  // limit; a null channel gives silence), then the parent's. Audio thread.
+  void UpdateInputMeter(float** channels, int32_t samples) noexcept;
+
+  // Served by the next sub-block, just before the DSP: OnReset once.
+  void RequestReset() { mResetPending = true; }
+  bool IsResetPending() const { return mResetPending; }
+  // Samples of the current block already processed.
+  int32_t GetSubBlockOffset() const { return mSubBlockOffset; }
+  bool IsAuditionDifferenceOn() const { return mGlobalOptions.auditionDifference; }
+  void SetAuditionDifference(bool on) { mGlobalOptions.auditionDifference = on; }
+  // The tempo of the last block any plug-in of the process routed.
+  static double GetCurrentTempo();
+  // A single-band instance of a multiband plug-in.
+  bool IsBandInstance() const { return mBandInstance; }
+  void SetBandInstance(bool band) { mBandInstance = band; }
+  // Option byte J[1] bits 4 and 5.
+  bool CapturesMeters() const { return (mConfig.optionJ[1] & 0x30) != 0; }
+  NChannelBuffers& GetMeterCapture() { return mMeterCapture; }
+  NChannelBuffers& GetInputMeter() { return mInputMeter; }
+  NLockable& GetMeterLock() { return mMeterLock; }
+  NPluginEditorSupport* GetEditorSupport() const { return mEditorSupport.get(); }
+  void SetEditorSupport(std::unique_ptr<NPluginEditorSupport> support) {
+    mEditorSupport = std::move(support);
+  }
+  // Bit 0 refresh, bit 1 rebuild.
+  static constexpr uint8_t kEditorRefresh = 0x01;
+  static constexpr uint8_t kEditorRebuild = 0x02;
+  uint8_t GetEditorRefreshFlags() const { return mEditorRefreshFlags.load(); }
+  void RequestEditorRefresh(uint8_t bits) { mEditorRefreshFlags.fetch_or(bits); }
+  // Module blocks run with the flag argument set, now.
+  int32_t GetFlaggedModuleBlocks() const { return mFlaggedModuleBlocks.load(); }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetPartialLines() const { return mPartialLines; }
+  const std::vector<std::unique_ptr<NDelayLine>>& GetDifferenceLines() const {
+    return mDifferenceLines;
+  }
+
+private:
+  struct RoutedPointers;
+  // Set-up: the buffers every routed block writes, for the largest block.
+  void SizeRoutingBuffers();
+  // Set-up: the partial-channel and difference delay lines.
+  void SetupRoutingLines(int32_t internalLatency);
+  // Growth for a block longer than any before; false when it fails.
+  bool FitRoutingBuffers(int32_t samples) noexcept;
+  void RouteBeforeProcessing(RoutedPointers& routed, int32_t samples);
+  void PackSurroundChannels(RoutedPointers& routed, int32_t samples);
+  void ProcessSubBlocks(RoutedPointers& routed, int32_t samples);
+  void RouteAfterProcessing(RoutedPointers& routed, float** outputs, int32_t samples);
+  void PassUnprocessedRight(RoutedPointers& routed, int32_t bus, int32_t samples);
+  void ApplySurroundGains(float** outputs, int32_t samples);
+  void SubtractInput(float** inputs, float** outputs, int32_t samples);
+  void AdvanceTransport(int32_t samples);
+  void CaptureMeters(int32_t samples);
+  void RunModulation(float** inputs, int32_t samples);
+  void CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept;
+
+  std::vector<std::unique_ptr<NDelayLine>> mPartialLines;
+  std::vector<std::unique_ptr<NDelayLine>> mDifferenceLines;
+  // The first bus's two channels for the modes that rewrite the input.
+  NAlignedArray<float> mModeInputCopy;
+  NAlignedArray<float> mDifferenceScratch;
+  // Four pointer arrays of (buses x stride): inputs, outputs, and their
+  // sub-block copies.
+  NArray<float*> mRoutingPointers;
+  NChannelBuffers mMeterCapture;
+  NChannelBuffers mInputMeter;
+  NCriticalSection mMeterLock;
+  std::unique_ptr<NPluginEditorSupport> mEditorSupport;
+  int32_t mSubBlockOffset = 0;
+  bool mBandInstance = false;
+  std::atomic<uint8_t> mEditorRefreshFlags{0};
+  std::atomic<int32_t> mFlaggedModuleBlocks{0};
+
+  // -- Changes made inside the plug-in -----------------------------------------
+public:
+  // The base's report to the host and the undo history, then, always,
+  // NotifyParameterChanged. Any thread.
+  void OnParameterChanged(int32_t index, double value) override;
+
+  // The parameter menu. GUI thread.
+public:
+  static constexpr int32_t kDefaultValueCommand = 1;
+  static constexpr int32_t kHelpCommand = 4;
+  // "Default value", and "Help" for a registered parameter with a help text.
+  void BuildParameterMenu(int32_t index, std::vector<NPopupMenuItem>& items);
+  // Runs the chosen command; always true.
+  bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) override;
+  // Help: the help text in a box over the open editor. Default value: the
+  // parameter and the ring linked to it take their defaults.
+  void RunParameterMenuCommand(int32_t index, int32_t command);
+
+private:
+  void ShowParameterHelp(int32_t index);
+  void ResetToDefault(int32_t index);
+
+  // State save and load: the store driver, what follows new settings, the
+  // editor's size and the missing-resources report (NAudioPluginStateDriver.cpp).
+public:
+  // The store driver. A writing context stores the plug-in into its element
+  // under the lock owner's registry lock held shared; a reading one loads it
+  // under the owner's registry (modular only), processing and parameter
+  // locks, with automation suppressed and the parameter locks held, then
+  // brings undo, MIDI, set-up and the host up to date. fromHost: the whole
+  // state comes from the host (no undo step; the history is cleared after a
+  // load). notify: OnSettingsChanged after a load. A failure inside a load
+  // is dropped, so a load raises only before it applied anything; a save
+  // raises what its Store raised. The locks are free again either way.
+  void StoreLock(const NStoreContext& context, bool fromHost, bool notify);
+  // The driver for a plug-in stored in an element of its container's
+  // document; the container's preset mark holds only with the nested mark.
+  void StoreNested(const NStoreContext& context);
+  // Set-up, editor set-up, a forced latency report and the host's last
+  // values after a load. Overrides call the base.
+  virtual void OnSettingsChanged();
+  void ProcessPendingEditorResize() override;
+  // Requests the GUI size times the display scale from the editor window,
+  // raised to its minimal size with growOnly, cut to the work area.
+  void ResizeEditorWindow(bool growOnly);
+  // Shows the root's missing-resource names in one window once no load runs
+  // on the tree, then forgets them.
+  void ReportMissingResources();
+  // A resource file a load could not find, for the report at its end.
+  void AddMissingResource(const NString& name) { GetRoot().mMissingResources.Add(name); }
+  // Option byte B bit 1: a driver pass runs on the plug-in.
+  bool IsStoreInProgress() const { return (mConfig.optionB & kStoreInProgress) != 0; }
+  // A modular host or a plug-in inside one: loads take the root's registry lock.
+  bool IsModular() const { return mModular; }
+  void SetModular(bool on) { mModular = on; }
+  int32_t GetLoadDepth() const { return mLoadDepth; }
+  NPluginEditorWindow* GetSecondEditorWindow() const { return mSecondEditorWindow; }
+  void SetSecondEditorWindow(NPluginEditorWindow* window) { mSecondEditorWindow = window; }
+  bool IsEditorShown() const { return mEditorShown; }
+  void SetEditorShown(bool shown) { mEditorShown = shown; }
+  int32_t GetGUIWidth() const { return mGUISize[0]; }
+  int32_t GetGUIHeight() const { return mGUISize[1]; }
+  void SetGUISize(int32_t width, int32_t height) { mGUISize[0] = width, mGUISize[1] = height; }
+  bool IsEditorResizePending() const { return mEditorResizePending; }
+  void SetEditorResizePending(bool pending) { mEditorResizePending = pending; }
+
+private:
+  static constexpr uint8_t kStoreInProgress = 0x02;
+  void StorePass(NAudioPlugin& owner, const NStoreContext& context);
+  void LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost, bool notify);
+  void ApplyLoad(const NStoreContext& context, bool fromHost, bool notify, bool& undoRaised);
+  void HoldParameterLocks(bool begin);
+  bool NotifiesAfterLoad();
+  void ReportMissedParameters();
+
+  NStringArray mMissingResources; // on the root
+  int32_t mLoadDepth = 0;         // on the root: loads running on the tree
+  bool mModular = false;
+  NPluginEditorWindow* mSecondEditorWindow = nullptr;
+  bool mEditorShown = false;
+  int32_t mGUISize[2] = {0, 0};
+  bool mEditorResizePending = false;
+  // The state document (NAudioPluginState.cpp).
+public:
+  // The compact form with option byte I bit 6, else Store. The driver calls it.
+  virtual void StoreSettings(const NStoreContext& context);
+  // The full form, written or read by the context's direction: "#", the own
+  // parameters, "Version", the global settings (not in presets), the
+  // multiparameters, modulators, controllers, arpeggiator and parameter
+  // locks, then the engine options. A plug-in whose owner builds its table
+  // stores only the first, second and last of these.
+  void Store(const NStoreContext& context) override;
+  // "#", the global settings (not in presets), the engine options and "MP",
+  // the multiparameter values as zlib-compressed little-endian doubles. A
+  // document without "MP" loads through Store.
+  void StoreCompactSettings(const NStoreContext& context);
+  // The MIDI and note controller part; the base keeps "DoNotLoadFromPresets".
+  virtual void StoreControllers(const NStoreContext& context);
+  // One own parameter that stores itself; false when it is not an own one.
+  bool StoreChildItem(NParameterBase& item, const NStoreContext& context);
+  // The modulators' master switch, "Enabled" of "LFOs".
+  bool AreModulatorsEnabled() const { return mModulatorsEnabled; }
+  void SetModulatorsEnabled(bool on) { mModulatorsEnabled = on; }
+  // The base's editor set-up with repaints held, then RebuildEditor.
+  void SetupGUI() override;
+
+private:
+  void StoreMultiParameters(const NStoreContext& context, bool settings);
+  void StoreModulators(const NStoreContext& context, bool settings);
+  void RebuildControllerSets();
+  void RebuildRegistryForLoad();
+  void StoreArpeggiator(const NStoreContext& context);
+  void StoreParameterLocks(const NStoreContext& context);
+  void StoreCompactValues(const NStoreContext& context);
+
+  bool mModulatorsEnabled = true;
+
+  // -- The block driver and its locked stages ----------------------------------
+public:
+  // The plug-in type's permissions to sleep on silence.
+  struct SleepPermissions {
+    bool allowed = true;
+    bool allowedAsChild = false; // also while it has a parent
+  };
+  // Bypass crossfade position at or above this: complete.
+  static constexpr double kCrossfadeEnd = 0.9999999999;
+  static constexpr float kOutputBound = 100000.0f;
+  static constexpr double kLimiterThreshold = 0.9942600727081299;
+
+  // One block of this plug-in, from the host or from a container: sleep on
+  // silence, the processing lock tried (a busy one passes the dry input, or
+  // silence, by copy), the parameter lock, the locked stages, the output
+  // bound, the sleep countdown and the latency re-check; the global options
+  // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
+  // apply. A block of 0 samples (null buffers allowed) applies the parameter
+  // changes: every ramp takes its last point. Audio thread; no exception
+  // leaves.
+  void ProcessBlock(float** inputs, float** outputs, int32_t samples,
+                    NTransportInfo* transport) noexcept;
+  // The block's transport into the plug-in's, extrapolating what the host
+  // did not give from the last block. A null transport gives nothing.
+  void UpdateTransport(const NTransportInfo* transport);
+  // Counts silence in and out towards sleep; true when asleep now.
+  bool UpdateSleepState(float** inputs, float** outputs, int32_t samples);
+  // Bypass crossfade, surplus channels, automatic gain, input copy,
+  // (oversampled) routing, meter-level bound and safety limiter; both locks
+  // held.
+  void ProcessBlock_Locked(float** inputs, float** outputs, int32_t samples,
+                           NTransportInfo* transport);
+  // The dry signal, or the running crossfade of the outputs into it; delayed
+  // uses the dry-path delay lines when there are any.
+  void ApplyDryPath(float** inputs, float** outputs, int32_t samples, bool delayed);
+  // Clamps in place to -limit .. limit; NaN becomes 0.
+  static void BoundSamples(float* samples, int32_t count, float limit) noexcept;
+
+  SleepPermissions& GetSleepPermissions() { return mSleepPermissions; }
+  int32_t GetLastBlockLength() const { return mLastBlockLength; }
+  float GetCrossfadePosition() const { return mCrossfade; }
+  bool IsLimiterOn() const { return mLimiterOn; }
+  bool IsAutomaticGainOn() const { return mAutomaticGainOn; }
+  NAutoGain& GetAutoGain() { return mAutoGain; }
+
+private:
+  bool MaySleep() const;
+  bool DriveBlock(float** inputs, float** outputs, int32_t samples, NTransportInfo* transport);
+  void ApplyParameterChanges() noexcept;
+  void ProcessAsleep(float** outputs, int32_t samples, NTransportInfo* transport);
+  void AdvanceTimeKeeping(int32_t samples);
+  void PassBusyBlock(float** inputs, float** outputs, int32_t samples);
+  void BoundOutputs(float** outputs, int32_t channels, int32_t samples);
+  void RecheckLatency(int32_t samples) noexcept;
+  void WakeUp();
+  bool AnyLoud(float** channels, int32_t buses, int32_t samples) const;
+  void MatchLoudness(float** channels, int32_t samples, bool output);
+  void FollowBypass();
+  void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
+  float** CopyInputs(float** inputs, float** outputs, int32_t samples);
+  void ProcessOversampled(float** inputs, float** outputs, int32_t samples);
+  void ApplyLimiter(float** outputs, int32_t samples);
+  void KeepDryLinesCurrent(float** inputs, int32_t samples);
+  void CrossfadeToDry(float** inputs, float** outputs, int32_t samples, bool delayed);
+  void SetupLimiter();
+  void SetupAutomaticGain(int32_t totalLatency);
+  // Sizes every block the driver writes for the host's largest block.
+  void SizeDriverBuffers();
+  float* ChannelAt(float** channels, int32_t bus, int32_t channel) const {
+    return channels[bus * mChannelStride + channel];
+  }
+
+  struct LimiterState {
+    double envelope = 0;
+    double level = 0;
+  };
+  SleepPermissions mSleepPermissions;
+  uint8_t mBypassState = 0; // 1: bypassed
+  float mCrossfade = 1.0f;  // 1: complete
+  bool mTailAdded = false;
+  NAutoGain mAutoGain;
+  bool mAutomaticGainOn = false;
+  bool mLimiterOn = false;
+  // a, b, attack, release, decay.
+  double mLimiterCoefficients[5] = {1, 0, 0, 0, 0};
+  std::vector<LimiterState> mLimiterStates;
+  NBlockBuffer mInputCopy; // processing channels x input buses blocks
+  NBlockBuffer mDryBlock;  // the delayed dry signal of one channel
+  // Same layout as the host's arrays: the input copy, the oversampled
+  // inputs and outputs.
+  std::vector<float*> mCopyPointers;
+  std::vector<float*> mUpsampledInputs;
+  std::vector<float*> mUpsampledOutputs;
+  // The channel counts a block that finds set-up running may use.
+  std::atomic<int32_t> mBusyProcessingChannels{0};
+  std::atomic<int32_t> mBusyHostChannels{0};
 };

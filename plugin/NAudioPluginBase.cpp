@@ -10,7 +10,7 @@
 #include "core/NScopedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -60,10 +60,6 @@ NString NumberedBusName(const NString& stem, int32_t bus) {
 
 void NAudioPluginBase::Parameter::OnEdit(NParameterEventData&) {
   owner->OnParameterChanged(index, parameter->GetNormalized());
-}
-
-void NAudioPluginBase::Parameter::OnGesture(NParameterGestureData& data) {
-  owner->TouchAutomation(index, data);
 }
 
 void NAudioPluginBase::Parameter::OnDeferredChange(NParameterEventData&) {
@@ -264,7 +260,8 @@ void NAudioPluginBase::ConnectRecords() {
     if (parameter.GetOwner() == this) parameter.SetRegistryIndex(record.index);
     parameter.SetFlag(0, NParameterBase::kDeferred, true);
     parameter.EditEvent().Connect(record, &Parameter::OnEdit);
-    parameter.GestureEvent().Connect(record, &Parameter::OnGesture);
+    parameter.GestureEvent().Connect(record, &Parameter::TouchAutomation);
+    if (mInterface) parameter.AutomationEvent().Connect(record, &Parameter::OnAutomation);
     if (!record.borrowed)
       parameter.DeferredChangeEvent().Connect(record, &Parameter::OnDeferredChange);
     if ((parameter.GetFlags(0) & NParameterBase::kPublic) != 0) ++mPublicCount;
@@ -291,7 +288,7 @@ int32_t NAudioPluginBase::LookUpName(const NString& name) const {
 }
 
 int32_t NAudioPluginBase::FindParameter(const NString& name) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   if (name.IsEmpty()) return 0;
   int32_t index = LookUpName(name);
@@ -314,13 +311,13 @@ int32_t NAudioPluginBase::FindParameter(const NString& name) {
 }
 
 int32_t NAudioPluginBase::GetParameterIndex(const NParameterBase* parameter) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held()) return -1;
   return mObjectIndex.Find(parameter);
 }
 
 NString NAudioPluginBase::GetRegisteredName(int32_t index) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }

@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <thread>
 
 #include "core/NEvent.h"
 #include "core/NSRWLock.h"
@@ -22,6 +24,7 @@
 #include "midi/NMIDIProcessor.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "params/NParameterBase.h"
+#include "platform/os/NMillisecondClock.h"
 #include "plugin/NMIDIQueue.h"
 #include "plugin/NParameterIndex.h"
 #include "plugin/NParameterRamp.h"
@@ -31,8 +34,10 @@
 #include "text/NStringSet.h"
 #include "text/NWordListCache.h"
 
+class NAudioPlugin;
 class NAudioPluginInterface;
 class NPluginEditorControl;
+class NPluginEditorWindow;
 
 // The argument of the program-change event: (channel << 8) | program.
 struct NProgramChangeData : NEventData {
@@ -63,9 +68,20 @@ public:
     double lastValue = 0;                // last reported to the host or undo
     int32_t index = -1;                  // -1 until the build
     bool borrowed = false;               // mirrors a record of a sub-plug-in
+    // "Default value": the record whose default this one takes (-1: its
+    // own), and the next record of the ring reset with it (-1: none).
+    int32_t defaultSource = -1;
+    int32_t nextLinked = -1;
+
+    // A change reported on the audio thread, which the next Idle sends to
+    // the host and the undo history; NaN when none waits (latest wins).
+    std::atomic<double> pendingReport{std::numeric_limits<double>::quiet_NaN()};
 
     void OnEdit(NParameterEventData& data);
-    void OnGesture(NParameterGestureData& data);
+    // Gestures of the parameter's control: host gesture, notification, undo
+    // step end, context menu (a shown menu consumes the record).
+    void TouchAutomation(NParameterGestureData& data);
+    void OnAutomation(NParameterEventData& data);
     void OnDeferredChange(NParameterEventData& data);
   };
 
@@ -112,24 +128,22 @@ public:
     (void)name;
     return false;
   }
-  virtual bool ShowParameterMenu(int32_t index, void* window) {
+  // Offers the parameter menu over window; false when none is offered.
+  virtual bool ShowParameterMenu(int32_t index, NPluginEditorWindow* window) {
     (void)index;
     (void)window;
     return false;
   }
-  // The registry's callbacks; the automation Parts give them bodies.
-  virtual void OnParameterChanged(int32_t index, double value) {
-    (void)index;
-    (void)value;
-  }
-  virtual void TouchAutomation(int32_t index, const NParameterGestureData& gesture) {
-    (void)index;
-    (void)gesture;
-  }
-  virtual void SetParameterFromController(int32_t index, double value) {
-    (void)index;
-    (void)value;
-  }
+  // Appends text to the replacement log; shows the log over the plug-in's
+  // shown editor when forced or asked process-wide and the plug-in's options
+  // let it; then empties it. GUI thread.
+  static void ReportParameterReplacements(NAudioPlugin& plugin, bool force, const NString& text);
+  // A change made inside the plug-in: the base reports it to the host and
+  // the undo history (ChangeParameterFromMIDI). Any thread.
+  virtual void OnParameterChanged(int32_t index, double value);
+  // Controllers and deferred changes: a 20 ms glide while audio runs, else
+  // at once. Any thread but the host's.
+  virtual void SetParameterFromController(int32_t index, double value);
   virtual void DropPendingUndoStep();
   // The name of this plug-in within its parents, for messages.
   virtual NString GetModulePath() const { return GetOwnName(); }
@@ -207,6 +221,9 @@ public:
   NAudioPluginInterface* GetInterface() const { return mInterface; }
   int32_t GetUndoSuspension() const { return mUndoSuspension.load(); }
   int32_t ExchangeUndoSuspension(int32_t value) { return mUndoSuspension.exchange(value); }
+  // Locked steps of the undo suspension, for passes that record nothing.
+  void RaiseUndoSuspension() { mUndoSuspension.fetch_add(1); }
+  void LowerUndoSuspension() { mUndoSuspension.fetch_sub(1); }
 
   // Automation suppression: raised while a parameter table is rebuilt, when
   // OnParameterChanged stays quiet. Any thread.
@@ -393,4 +410,53 @@ private:
 
   NWordListCache mWordLists;
   bool mSampleAccurateEvents = true;
+
+  // -- Host automation and change routing --------------------------------------
+public:
+  // Host entry: a change at a sample offset of the coming block (kEndOfBlock:
+  // anywhere in it; 0 and below: now). It only tries the registry and the
+  // processing lock and drops the change when either is busy. Any thread,
+  // the audio thread included (VST3).
+  void SetParameterNormalized(int32_t position, int32_t index, double value) noexcept;
+  // The processing value goes to value at position, at once or along a ramp;
+  // a change applied at once drops the parameter's ramp.
+  void SetParameterEdited(int32_t position, int32_t index, double value) noexcept;
+  // The base OnParameterChanged: a change of 1e-8 or more from the record's
+  // last value goes to the host (public indexes) and into the undo history.
+  // Quiet while automation is suppressed. On the audio thread the change
+  // waits in the record for the interface's next Idle.
+  void ChangeParameterFromMIDI(int32_t index, double value) noexcept;
+  // Every public value that moved goes to the host, and its gestures end;
+  // without an interface the automation listeners hear every public value.
+  // What it causes is not reported back. Not on the audio thread.
+  void SendAllAutomation() noexcept;
+  // Reports the changes the audio thread left. GUI thread (Idle).
+  void ReportPendingChanges() noexcept;
+  // The plug-in's parameter-change event; nothing here.
+  virtual void NotifyParameterChanged(int32_t index, double value) { (void)index, (void)value; }
+  // Asleep on silence: host changes apply at once.
+  virtual bool IsAsleep() const { return false; }
+  // The block driver marks the thread that runs the blocks.
+  void MarkAudioThread() { mAudioThread.store(std::this_thread::get_id()); }
+  bool IsAudioThread() const { return mAudioThread.load() == std::this_thread::get_id(); }
+  // Set by the set-up and cleared as the next block starts; meanwhile host
+  // changes apply at once.
+  bool IsSetupPending() const { return mSetupPending.load(); }
+  void SetSetupPending(bool pending) { mSetupPending.store(pending); }
+  // 20 ms in processing samples, from the set-up.
+  int32_t GetControllerRampLength() const { return mControllerRampLength; }
+  void SetControllerRampLength(int32_t samples) { mControllerRampLength = samples; }
+  // When the last block started, on the millisecond clock; the driver sets it.
+  uint32_t GetLastProcessTime() const { return mLastProcessTime.load(); }
+  void SetLastProcessTime(uint32_t time) { mLastProcessTime.store(time); }
+
+private:
+  void ApplyAtOnce(NParameterBase& parameter, int32_t index, double value);
+
+  std::atomic<std::thread::id> mAudioThread{};
+  std::atomic<bool> mSetupPending{true};
+  int32_t mControllerRampLength = 0;
+  std::atomic<uint32_t> mLastProcessTime{GetMillisecondTime()};
+  // A record holds a change from the audio thread.
+  std::atomic<bool> mReportsPending{false};
 };

@@ -5,7 +5,7 @@
 #include "io/NMemoryStream.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -39,7 +39,7 @@ NString BorrowedShortName(NString name, const NString& custom) {
 } // namespace
 
 NString NAudioPluginBase::GetParameterName(int32_t index, bool full) {
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || index < 0 || index >= GetParameterCount()) return NString();
   const Parameter& record = mRecords[static_cast<size_t>(index)];
   const NString name = NString::FromAnsi(record.name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "core/NEntryGuard.h"
 #include "core/NHostFlags.h"
@@ -133,6 +134,12 @@ void NAudioPluginInterface::ApplySetup(bool onlyIfChanged) {
   if (onlyIfChanged && channels == plugin->GetHostChannelCount()) return;
   plugin->SetHostChannelCount(channels);
   plugin->Setup();
+  // The host processes no block during its set-up calls. A failure leaves
+  // the growth to the first block.
+  try {
+    ReserveScratch(plugin->GetHostMaxBlockLength());
+  } catch (const std::bad_alloc&) {
+  }
   plugin->KeepAndReportLatency(plugin->GetLatency());
   plugin->InvalidateLatency();
   MarkLatencyChanged(kLatencyMayHaveChanged);
@@ -168,6 +175,7 @@ void NAudioPluginInterface::Idle() {
   const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
+  plugin->ReportPendingChanges();
   CloseStaleGestures();
   ReportChangedLatency(*plugin);
 }

@@ -24,10 +24,13 @@
 #include "core/NThreadContract.h"
 #include "params/NParameterBase.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NBlockBuffer.h"
 #include "plugin/NTransportInfo.h"
 #include "text/NString.h"
 
+class NBuffer;
 class NModule;
+class NStream;
 
 class NAudioPluginInterface : public NEventTarget, public NGuiTimer {
 public:
@@ -113,9 +116,16 @@ public:
   void TouchParameter(int32_t index);
   void ReleaseParameter(int32_t index);
 
-  // The timer's tick: closes gestures untouched for more than 1000 ms and
-  // reports a changed latency (or any after a state load). Nothing without a
-  // plug-in. GUI thread.
+  // Automation to the host. One value inside the parameter's gesture, with
+  // the plug-in's automation suppressed meanwhile; an index outside the
+  // host's parameters is ignored. Not on the audio thread.
+  void SendAutomation(int32_t index, double value) noexcept;
+  // EndEdit for every open gesture, in order; the list empties. Any thread.
+  void EndAllGestures();
+
+  // The timer's tick: reports the changes the audio thread left, closes
+  // gestures untouched for more than 1000 ms and reports a changed latency
+  // (or any after a state load). Nothing without a plug-in. GUI thread.
   void Idle();
   void Fire() override { Idle(); }
 
@@ -134,6 +144,19 @@ public:
   // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
   // when it is taken.
   std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
+
+  // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
+  // state calls; the audio thread may run meanwhile.
+  // Writes the state as compressed NBX at the stream's position; false after a
+  // failure, shown in a message box, which leaves the stream at its size
+  // before the call (the adapter then tells the host rather than pass a part).
+  bool SaveState(NStream& stream);
+  // Applies a stored state in any document form, whatever its root's name.
+  // False, with a message box, for bytes no form parses and any failure
+  // before the state is applied; the plug-in then keeps its whole state.
+  bool LoadState(const NBuffer& buffer);
+  // The letters and digits of the plug-in's name, then "settings".
+  NString GetStateRootName() const;
 
 private:
   // The record's position in the touch list, or -1; the lock held.
@@ -155,6 +178,32 @@ private:
   NModule* mModule = nullptr; // the reference taken at attach
   NTransportInfo mTransport;
   std::atomic<int32_t> mResizeGuard{0};
+
+  // -- The audio entry --------------------------------------------------------
+public:
+  // The host's block: flush-to-zero and denormals-are-zero for the call
+  // only, the channel arrays completed, broken input silenced, the transport
+  // moved back by the reported latency, then the plug-in's block driver. A
+  // block of 0 samples (buffers may be null) only applies the parameter
+  // changes. Channel c of bus b is at b x the plug-in's channel stride + c;
+  // each array holds at least bus count x the larger of that stride and the
+  // plug-in's host channel count. Audio thread; no exception leaves.
+  void ProcessAudio(float** inputs, float** outputs, int32_t samples) noexcept;
+  // Makes every pointer the plug-in reads or writes valid: missing input
+  // channels read the silent scratch, missing outputs write into the
+  // discard scratch, a null channel after the first repeats the one before,
+  // and a mono input feeds both channels of a stereo plug-in.
+  void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t busCount,
+                               bool isInput, int32_t samples) noexcept;
+  // Both scratch blocks hold samples. Set-up; throws std::bad_alloc.
+  void ReserveScratch(int32_t samples);
+
+private:
+  void GuardInput(float** inputs, int32_t samples);
+  void ShiftTransport(const NAudioPlugin& plugin);
+
+  NBlockBuffer mInputScratch;  // silence
+  NBlockBuffer mOutputScratch; // written and never read
 
 protected:
   // Which thread runs which entry, checked in debug builds: the audio entry

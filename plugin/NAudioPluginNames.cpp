@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "plugin/NAudioPluginBase.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 #include "text/NTextSearch.h"
@@ -174,7 +174,7 @@ NString BorrowName(const char* name) {
 
 int32_t NAudioPluginBase::TranslateOldParameterName(NString name, NString* foundName) {
   if (name.IsEmpty()) return -1;
-  const NRegistryReadLock lock(mRegistryLock);
+  const NTriedLock lock(mRegistryLock);
   if (!lock.Held() || mRecords.empty()) return -1;
   int32_t index = FindParameter(name);
   if (index >= 0) return index;

@@ -6,7 +6,7 @@
 
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NRegistryReadLock.h"
+#include "plugin/NTriedLock.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -99,8 +99,9 @@ NAudioPlugin& NAudioPlugin::GetRoot() {
 // The root's locks keep the audio threads of the whole container out; the
 // events clear and rebuild this table, and through a parent's forwarding
 // the parent's too.
-int32_t NAudioPlugin::RebuildParameterTable() {
+int32_t NAudioPlugin::RebuildParameterTable(bool report) {
   NAudioPlugin& root = GetRoot();
+  if (report) root.GetSharedRecord().replacementLog = NString();
   root.RaiseAutomationSuppression();
   try {
     NScopedLock registry(root.GetRegistryLock(), true, true);
@@ -117,7 +118,10 @@ int32_t NAudioPlugin::RebuildParameterTable() {
     root.LowerAutomationSuppression();
     throw;
   }
-  return root.LowerAutomationSuppression();
+  const int32_t count = root.LowerAutomationSuppression();
+  if (!report) return count;
+  ReportParameterReplacements(root, true, NString());
+  return 0;
 }
 
 void NAudioPlugin::ResolveControllerTargets() {
@@ -139,7 +143,7 @@ void NAudioPlugin::ResolveControllerTargets() {
 // A link or binding names a record; the record's parameter is compared, so
 // a parameter registered twice is found under either index.
 bool NAudioPlugin::IsParameterLinked(const NParameterBase& parameter) {
-  const NRegistryReadLock lock(GetRegistryLock());
+  const NTriedLock lock(GetRegistryLock());
   if (!lock.Held()) return false;
   for (const auto& multiParameter : mMultiParameters)
     if (IsLinkTarget(*multiParameter, parameter)) return true;

@@ -9,6 +9,7 @@
 #include "params/NStoreContext.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPluginBase.h"
+#include "plugin/NAudioPluginInterface.h"
 #include "plugin/NPluginChildren.h"
 
 namespace {
@@ -176,6 +177,7 @@ void NAudioPluginBase::ApplyValues(const NUndoStep& step) {
     record.lastValue = entry.value;
     if (record.parameter->SetNormalized(entry.value))
       record.parameter->ApplyNormalized(entry.value);
+    if (GetInterface()) GetInterface()->SendAutomation(entry.index, entry.value);
   }
 }
 

@@ -71,6 +71,10 @@ public:
 
   NEvent<NEventData>& GetSetupEvent() { return mSetupEvent; }
 
+protected:
+  // Every own parameter that stores itself, with force off.
+  void StoreOwnParameters(const NStoreContext& context);
+
 private:
   uint8_t mFlags[2] = {0, 0};
   NPluginSharedRecord mOwnSharedRecord;

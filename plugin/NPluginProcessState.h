@@ -61,6 +61,10 @@ struct NPluginProcessState {
   // "Ambisonics" from the configuration: plug-ins of more than two channels
   // offer 64.
   std::atomic<bool> ambisonics{false};
+  // Shows the parameter replacement log after every load, not only forced.
+  std::atomic<bool> reportReplacements{false};
+  // "PluginSleepOnSilence" of the global settings: plug-ins may sleep.
+  std::atomic<bool> sleepOnSilence{true};
 };
 
 // Made at the first use, released at exit.

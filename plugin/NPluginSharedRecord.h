@@ -12,6 +12,7 @@
 #include "core/NCriticalSection.h"
 #include "core/NStringArray.h"
 #include "plugin/NPhaseSyncState.h"
+#include "plugin/NPluginEditorSupport.h"
 #include "text/NString.h"
 
 class NPluginSharedRecord {
@@ -35,6 +36,12 @@ public:
   NString replacementLog;
   NString loadMessage;
   NString loadMessageTitle;
+  // The container runs its modules under its own locks: ProcessModule takes
+  // none of the module's.
+  bool moduleLocksHeld = false;
+  // The analyzer slots' captured audio, NPluginEditorSupport::kSlots records;
+  // null until the analyzers are set up. Not owned.
+  NAnalyzerCaptureRecord* analyzerCaptures = nullptr;
 
   // Null until EnsureBusBufferTable.
   BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }

@@ -53,11 +53,34 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ORVELA_TSAN_HEAP)
+#if defined(__SANITIZE_THREAD__)
+
+// ThreadSanitizer keeps the malloc family to itself (a replacement that
+// forwards to it crashes at start-up): its hooks count the blocks, and no
+// request fails. The tests that inject failures carry "AllocationFailure"
+// in their names and run in the other phases.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void* block, size_t size),
+    void (*freeHook)(const volatile void* block));
+
+namespace {
+
+void CountBlock(const volatile void*, size_t) {
+  ++tAllocations;
+}
+// The sanitizer installs no hooks without both.
+void IgnoreFree(const volatile void*) {}
+
+[[maybe_unused]] const int gHooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(&CountBlock, &IgnoreFree);
+
+} // namespace
+
+#elif defined(__SANITIZE_ADDRESS__)
 
 #include <dlfcn.h>
 
-// A sanitizer (address or thread) owns the heap. Its hooks count the blocks it hands out,
+// The sanitizer owns the heap. Its hooks count the blocks it hands out,
 // operator new's included; the replacements below only fail requests and
 // forward the others to the sanitizer's own entry points, so that its checks
 // (leaks, mismatched frees) stay whole. Declared here, since not every

@@ -1,5 +1,7 @@
 #include "platform/os/NCpuId.h"
 
+#include <new>
+
 #include <cpuid.h>
 
 namespace {
@@ -21,13 +23,12 @@ public:
   }
 };
 
-// Constant-initialised, so it is there before any other start-up code asks;
-// a function-local object would instead register its exit function (a heap
-// block) at the first kernel call, often on the audio thread.
-constinit const NCpuIdProcessor gProcessor{};
-
 } // namespace
 
+// Never destroyed, so the first use registers no exit handler: that takes a
+// heap block, and the first use may be a kernel call on the audio thread.
 const NCpuId& NCpuId::Processor() {
-  return gProcessor;
+  alignas(NCpuIdProcessor) static unsigned char storage[sizeof(NCpuIdProcessor)];
+  static const NCpuId* const processor = new (storage) NCpuIdProcessor();
+  return *processor;
 }

@@ -230,7 +230,7 @@ TEST(NPoolDeathTest, UseAfterFreeIsReportedInSanitizerBuilds) {
 
 // Blocks come from operator new, so a failing block request reaches the
 // caller of Alloc, leaks nothing and leaves the pool handing out items.
-TEST(NPool, AFailingBlockRequestReachesTheCallerAndLeavesThePool) {
+TEST(NPoolAllocationFailure, AFailingBlockRequestReachesTheCallerAndLeavesThePool) {
   // The first pool use on a thread registers the thread's exit hook, whose
   // registration the C library cannot fail gracefully: it stops the process.
   SmallPool warmUp;

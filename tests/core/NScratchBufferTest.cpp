@@ -219,7 +219,9 @@ TEST_F(NScratchBufferTest, AnEndingThreadReturnsItsCache) {
 // A new block takes its record from operator new and its data from the
 // aligned operator new; either failing reaches the caller, leaks nothing and
 // leaves the pools able to hand out the block.
-TEST_F(NScratchBufferTest, AFailingBlockRequestReachesTheCallerAndTheNextAcquireWorks) {
+using NScratchBufferAllocationFailure = NScratchBufferTest;
+
+TEST_F(NScratchBufferAllocationFailure, AFailingBlockRequestReachesTheCallerAndTheNextAcquireWorks) {
   Release(NScratchBuffer::Acquire(1)); // registers the thread's exit hook, as in the pool test
   for (const uint32_t bytes : {1000u, 100000u}) {
     SCOPED_TRACE(bytes);

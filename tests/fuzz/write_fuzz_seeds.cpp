@@ -2,7 +2,8 @@
 // targets with the framework's own writers:
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
-// <folder>/library/ with two small libraries (stored and compressed entries).
+// <folder>/library/ with two small libraries (stored and compressed entries)
+// and <folder>/state/ with three host state chunks.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,13 +17,15 @@
 #include "io/NCompressingStream.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceLibrary.h"
+#include "io/NXmlDocument.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "io/NZlibStream.h"
 #include "text/NString.h"
 
-namespace {
+#include "FuzzStatePlugin.h"
 
+namespace {
 
 void WriteFile(const std::filesystem::path& path, const void* bytes, int64_t size) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -137,6 +140,27 @@ void WriteLibrarySeeds(const std::filesystem::path& folder) {
   }
 }
 
+// Chunks as the host gets them: the default state, one with every stored
+// value, and the same as text XML (DisableNBX).
+void WriteStateSeeds(const std::filesystem::path& folder) {
+  fuzzstate::FuzzHost host;
+  const auto save = [&](const char* name) {
+    NMemoryStream chunk;
+    if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a state");
+    WriteFile(folder / name, chunk);
+  };
+  save("default.bin");
+  fuzzstate::FuzzPlugin& plugin = host.Plugin();
+  plugin.gain = 0.75;
+  plugin.mode = 4;
+  plugin.name = NString("Warm");
+  plugin.bandGains[1] = -6;
+  save("values.bin");
+  DisableNBX.store(true);
+  save("values-xml.bin");
+  DisableNBX.store(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +171,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root(argv[1]);
   std::filesystem::create_directories(root / "document");
   std::filesystem::create_directories(root / "library");
+  std::filesystem::create_directories(root / "state");
+  WriteStateSeeds(root / "state");
   WriteDocumentSeeds(root / "document");
   WriteLibrarySeeds(root / "library");
   return 0;

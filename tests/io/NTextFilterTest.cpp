@@ -95,7 +95,7 @@ TEST_F(NXmlCountMatching, AnEmptyFilterCountsEveryElementOfTheName) {
 
 // A group or search that cannot be stored is freed, and the filter keeps
 // the ones stored before it; leaks show in the sanitizer build's leak check.
-TEST(NTextFilter, AFailingBlockWhileBuildingLeavesTheFilterAsItWas) {
+TEST(NTextFilterAllocationFailure, AFailingBlockWhileBuildingLeavesTheFilterAsItWas) {
   std::optional<NTextFilter> filter;
   allocationtest::SweepAllocationFailures(
       [&] {

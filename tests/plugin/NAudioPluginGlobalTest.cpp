@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PluginTestSupport.h"
+#include "StoredOptions.h"
 #include "TestText.h"
 #include "io/NXmlElement.h"
 #include "plugin/NAudioPlugin.h"
@@ -15,14 +16,7 @@ namespace {
 class GlobalPlugin : public NAudioPlugin {
 public:
   explicit GlobalPlugin(bool allOptions = false) : NAudioPlugin(NString("Orvela")) {
-    if (!allOptions) return;
-    // Every class option that lets an attribute be written.
-    NAudioPlugin::Configuration& config = Config();
-    config.optionL |= 0x80; // audition difference; bypass, AGC and limiter are on already
-    config.optionH |= 0x10; // parallel
-    config.optionN |= 0xC0; // phase sync, sinc
-    config.optionF |= 0x01; // controller flags
-    config.optionA |= 0x02; // uses MIDI
+    if (allOptions) EnableEveryStoredOption(Config());
   }
 
   void StoreAll(const NStoreContext& context) {
@@ -44,34 +38,6 @@ std::vector<std::string> KeysOf(const NXmlElement& element) {
   for (const NXmlAttribute* a = element.GetAttributes().First(); a; a = a->Next())
     keys.push_back(Printable(a->GetKey().GetName()));
   return keys;
-}
-
-// Moves every option away from its default.
-void SetEveryOption(GlobalPlugin& plugin) {
-  plugin.SetChannelMode(3);
-  plugin.SetBypass(true);
-  NAudioPlugin::GlobalOptions& options = plugin.GetGlobalOptions();
-  options.smartBypass = false;
-  options.randomizerCompensation = false;
-  options.autoGain = true;
-  options.limiter = true;
-  options.auditionDifference = true;
-  options.sleepOnSilence = false;
-  options.parallelization = true;
-  plugin.SetLatencyReporting(false);
-  plugin.GetOversamplingNormal().GetValue().SetIndex(3);
-  plugin.GetOversamplingOffline().GetValue().SetIndex(9);
-  plugin.GetHQOversampling().SetState(false);
-  plugin.GetControllerMap()[0] = 7;
-  plugin.GetControllerMap()[15] = 64;
-  plugin.GetControllerFlags()[4] = true;
-  NPluginSharedRecord& shared = plugin.GetSharedRecord();
-  shared.maxLFOBlockSize = 64;
-  shared.maxLFOBlockSizeOffline = 512;
-  shared.sinc = true;
-  shared.synchronizePhase = true;
-  plugin.SetSampleAccurate(false);
-  plugin.SetMIDIThru(true);
 }
 
 class GlobalSettingsTest : public PluginTest {};

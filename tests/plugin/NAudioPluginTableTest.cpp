@@ -150,9 +150,9 @@ TEST_F(NAudioPluginTableTest, NestedRebuildsSuppressAutomationAndLeaveTheCounter
                         !plugin.GetRegistryLock().Acquire(false, false, false);
     });
     other.join();
-    nested = plugin.RebuildParameterTable();
+    nested = plugin.RebuildParameterTable(false);
   };
-  EXPECT_EQ(plugin.RebuildParameterTable(), 0);
+  EXPECT_EQ(plugin.RebuildParameterTable(false), 0);
   EXPECT_EQ(nested, 1);
   EXPECT_EQ(plugin.suppressionSeen, (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(othersLockedOut);
@@ -162,7 +162,7 @@ TEST_F(NAudioPluginTableTest, NestedRebuildsSuppressAutomationAndLeaveTheCounter
 
   // A failing rebuild lowers the counter on its way out.
   plugin.onClear = [] { NException::Raise("Clear failed."); };
-  EXPECT_THROW(plugin.RebuildParameterTable(), NException);
+  EXPECT_THROW(plugin.RebuildParameterTable(false), NException);
   EXPECT_EQ(plugin.GetAutomationSuppression(), 0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(NAudioPluginTableTest, ChildEventsReachTheParent) {
   const int32_t records = container.GetParameterCount();
   const int rebuildsBefore = container.rebuilds;
 
-  EXPECT_EQ(child.RebuildParameterTable(), 0);
+  EXPECT_EQ(child.RebuildParameterTable(false), 0);
   EXPECT_EQ(container.rebuilds, rebuildsBefore + 1);
   EXPECT_EQ(container.GetParameterCount(), records);
   EXPECT_TRUE(container.Has("Band 1 - Bypass"));
@@ -239,7 +239,7 @@ TEST_F(NAudioPluginTableTest, ChildEventsReachTheParent) {
   // A parent that defers rebuilds is cleared with its child but rebuilds
   // later itself.
   container.SetRegistryFlag(NAudioPluginBase::kRebuildsDeferred, true);
-  child.RebuildParameterTable();
+  child.RebuildParameterTable(false);
   EXPECT_EQ(container.GetParameterCount(), 0);
   EXPECT_TRUE(child.Has("Bypass"));
 }
@@ -385,7 +385,7 @@ TEST_F(NAudioPluginTableTest, ControllerTargetsAreResolvedByName) {
             resolvedBefore + 1);
 
   // A rebuild resolves again against the new table.
-  plugin.RebuildParameterTable();
+  plugin.RebuildParameterTable(false);
   EXPECT_EQ(plugin.Multi(0).resolved, resolvedBefore + 2);
   EXPECT_EQ(plugin.Controller(1).index, plugin.FindParameter(NString("HQ oversampling")));
 }

@@ -151,7 +151,7 @@ TEST(NString, ReserveKeepsPrivateTextsButCutsBorrowedOnes) {
 
 // A block that cannot be had leaves the text as it was, whatever its kind;
 // the literal's record must not take the kind of a heap text on the way.
-TEST(NString, AFailedReserveLeavesTheText) {
+TEST(NStringAllocationFailure, AFailedReserveLeavesTheText) {
   NString literal = "a borrowed literal";
   NString shared = Units(80);
   const NString holder(shared);

@@ -1,0 +1,192 @@
+// Parameter changes between the host, the plug-in's own edits and the
+// processing values: host changes, controller glides, reports to the host
+// and the undo history, and the gestures of the parameters' controls.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "controls/NContextMenuSetting.h"
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "platform/os/NMillisecondClock.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NAudioPluginBase.h"
+#include "plugin/NAudioPluginInterface.h"
+#include "plugin/NTriedLock.h"
+
+namespace {
+
+// A change smaller than this is not sent, ramped or recorded.
+constexpr double kReachedTolerance = 1e-8;
+// Blocks started within this many milliseconds mean the audio runs.
+constexpr int32_t kAudioRunningMs = 1025;
+// Gesture kinds beyond the touch and the release.
+constexpr int32_t kGestureContextClick = 4;
+constexpr int32_t kGestureConsumed = -1;
+
+} // namespace
+
+void NAudioPluginBase::Parameter::OnAutomation(NParameterEventData&) {
+  owner->ChangeParameterFromMIDI(index, parameter->GetNormalized());
+}
+
+void NAudioPluginBase::Parameter::TouchAutomation(NParameterGestureData& data) {
+  NGuardedCall(
+      "NAudioPluginBase::Parameter::TouchAutomation",
+      [&] {
+        NAudioPluginInterface* host = owner->GetInterface();
+        if (host && index >= 0 && index < owner->GetHostParameterCount())
+          host->TouchAutomation(index, data);
+        if (data.gesture == NAudioPluginInterface::kGestureTouched) {
+          const bool known = index >= 0 && index < owner->GetParameterCount();
+          owner->NotifyParameterChanged(index, known ? parameter->GetNormalized() : 0.0);
+        } else if (data.gesture == NAudioPluginInterface::kGestureReleased) {
+          owner->DropPendingUndoStep();
+        } else if (data.gesture == kGestureContextClick && IsContextMenuClick(data.modifiers)) {
+          // The control's editor window carries the menu.
+          auto* window = static_cast<NPluginEditorWindow*>(data.control);
+          if (owner->ShowParameterMenu(index, window)) data.gesture = kGestureConsumed;
+        }
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
+                                              double value) noexcept {
+  NGuardedCall(
+      "NAudioPluginBase::SetParameterNormalized",
+      [&] {
+        // Shared: only a build or a clear of the registry, or a set-up,
+        // drops a host change.
+        const NTriedLock registry(GetRegistryLock());
+        if (!registry.Held()) return;
+        const NTriedLock processing(GetProcessingLock());
+        if (!processing.Held()) return;
+        const int32_t limit = mInterface ? GetHostParameterCount() : GetParameterCount();
+        if (index < 0 || index >= limit || index >= GetParameterCount()) return;
+        NParameterBase& parameter = *GetParameterRecord(index).parameter;
+        auto* child = dynamic_cast<NAudioPluginBase*>(parameter.GetOwner());
+        if (child && child != this) {
+          child->SetParameterNormalized(position, parameter.GetRegistryIndex(), value);
+          return;
+        }
+        if (!parameter.SetNormalized(value)) return;
+        if ((parameter.GetFlags(0) & NParameterBase::kDiscrete) != 0 || IsSetupPending()) {
+          parameter.ApplyNormalized(parameter.GetNormalized());
+          parameter.PostValueChanged();
+          return;
+        }
+        SetParameterEdited(position, index, value);
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::SetParameterEdited(int32_t position, int32_t index, double value) noexcept {
+  NGuardedCall(
+      "NAudioPluginBase::SetParameterEdited",
+      [&] {
+        if (index < 0 || index >= GetParameterCount()) return;
+        NScopedLock lock(GetParameterLock(), true, true);
+        if (position <= 0 || !mSampleAccurateEvents || IsAsleep())
+          ApplyAtOnce(*GetParameterRecord(index).parameter, index, value);
+        else
+          ScheduleAutomationEvent(position, index, value);
+      },
+      [](NException&) {});
+}
+
+// A ramp left behind would move the processing value off again.
+void NAudioPluginBase::ApplyAtOnce(NParameterBase& parameter, int32_t index, double value) {
+  CancelRamp(index);
+  if (std::abs(parameter.GetAppliedNormalized() - value) >= kReachedTolerance)
+    parameter.ApplyNormalized(value);
+}
+
+void NAudioPluginBase::SetParameterFromController(int32_t index, double value) {
+  const int32_t sinceBlock = ElapsedMilliseconds(GetMillisecondTime(), mLastProcessTime.load());
+  if (std::abs(int64_t{sinceBlock}) < kAudioRunningMs) {
+    SetParameterEdited(mControllerRampLength, index, value);
+    return;
+  }
+  CancelRamp(index);
+  if (index >= 0 && index < GetParameterCount())
+    GetParameterRecord(index).parameter->ApplyNormalized(value);
+}
+
+void NAudioPluginBase::OnParameterChanged(int32_t index, double value) {
+  ChangeParameterFromMIDI(index, value);
+}
+
+void NAudioPluginBase::ChangeParameterFromMIDI(int32_t index, double value) noexcept {
+  if (!mInterface || mAutomationSuppression.load() >= 1) return;
+  if (index < 0 || index >= GetParameterCount()) return;
+  Parameter& record = GetParameterRecord(index);
+  if (IsAudioThread()) {
+    // The host and the undo history are not for the audio thread.
+    record.pendingReport.store(value);
+    mReportsPending.store(true);
+    return;
+  }
+  if (std::abs(value - record.lastValue) < kReachedTolerance) return;
+  if (index < GetHostParameterCount()) mInterface->SendAutomation(index, value);
+  UndoStore(index, record.lastValue);
+  record.lastValue = value;
+}
+
+void NAudioPluginBase::ReportPendingChanges() noexcept {
+  NGuardedCall(
+      "NAudioPluginBase::ReportPendingChanges",
+      [&] {
+        if (!mReportsPending.exchange(false)) return;
+        const NTriedLock registry(GetRegistryLock());
+        if (!registry.Held()) {
+          mReportsPending.store(true); // the next tick tries again
+          return;
+        }
+        for (int32_t i = 0; i < GetParameterCount(); ++i) {
+          const double value = GetParameterRecord(i).pendingReport.exchange(
+              std::numeric_limits<double>::quiet_NaN());
+          if (!std::isnan(value)) ChangeParameterFromMIDI(i, value);
+        }
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::SendAllAutomation() noexcept {
+  RaiseAutomationSuppression();
+  NGuardedCall(
+      "NAudioPluginInterface::SendAllAutomation",
+      [&] {
+        const NTriedLock registry(GetRegistryLock());
+        if (!registry.Held()) return;
+        const int32_t count = std::min(GetHostParameterCount(), GetParameterCount());
+        for (int32_t i = 0; i < count; ++i) {
+          Parameter& record = GetParameterRecord(i);
+          NParameterBase& parameter = *record.parameter;
+          if (!mInterface) {
+            NParameterEventData data;
+            data.source = &parameter;
+            data.parameter = &parameter;
+            parameter.AutomationEvent().ExecuteImmediately(data);
+            continue;
+          }
+          const double value = parameter.GetNormalized();
+          if ((parameter.GetFlags(2) & NParameterBase::kSentByAllAutomation) == 0 ||
+              std::abs(value - record.lastValue) < kReachedTolerance)
+            continue;
+          mInterface->PerformEditDirect(i, value);
+          record.lastValue = value;
+        }
+        if (mInterface) mInterface->EndAllGestures();
+      },
+      [](NException&) {});
+  LowerAutomationSuppression();
+}
+
+void NAudioPlugin::OnParameterChanged(int32_t index, double value) {
+  ChangeParameterFromMIDI(index, value);
+  NotifyParameterChanged(index, value);
+}

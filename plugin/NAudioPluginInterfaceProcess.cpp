@@ -1,0 +1,135 @@
+// The host's audio entry: denormal mode, channel pointers, input guard and
+// transport shift, then the plug-in's block driver.
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/NEntryGuard.h"
+#include "core/NThreadContract.h"
+#include "platform/ipp/NIppDenormal.h"
+#include "platform/ipp/NIppVector.h"
+#include "plugin/NAudioPluginInterface.h"
+
+namespace {
+
+// A first sample beyond this magnitude, or not a number, marks a broken
+// input channel.
+constexpr float kInputGuard = 100000.0f;
+
+// Flush-to-zero and denormals-are-zero while it lives; the thread's MXCSR as
+// it was before comes back at its end, also when an exception unwinds.
+class NDenormalGuard {
+public:
+  NDenormalGuard() : mSaved(_mm_getcsr()) {
+    ippSetDenormAreZeros(1);
+    ippSetFlushToZero(1, nullptr);
+  }
+  ~NDenormalGuard() { _mm_setcsr(mSaved); }
+  NDenormalGuard(const NDenormalGuard&) = delete;
+  NDenormalGuard& operator=(const NDenormalGuard&) = delete;
+
+private:
+  unsigned int mSaved;
+};
+
+bool IsBroken(float first) {
+  return std::isnan(first) || std::fabs(first) > kInputGuard;
+}
+
+// Each null pointer among channels 1 .. count - 1 repeats the one before.
+void RepeatPreviousChannel(float** bus, int32_t count) {
+  for (int32_t c = 1; c < count; ++c)
+    if (!bus[c]) bus[c] = bus[c - 1];
+}
+
+void FillWith(float** bus, int32_t from, int32_t to, float* block) {
+  for (int32_t c = from; c < to; ++c)
+    bus[c] = block;
+}
+
+} // namespace
+
+void NAudioPluginInterface::ReserveScratch(int32_t samples) {
+  mInputScratch.Reserve(samples);
+  mOutputScratch.Reserve(samples);
+}
+
+void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
+                                         int32_t samples) noexcept {
+  const NAudioEntryScope entry(mThreadContract, "NAudioPluginInterface::ProcessAudio");
+  const NDenormalGuard denormals;
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin) return;
+  NGuardedCall(
+      "NAudioPluginInterface::ProcessAudio",
+      [&] {
+        if (samples <= 0) {
+          plugin->ProcessBlock(nullptr, nullptr, 0, &mTransport);
+          return;
+        }
+        if (!outputs || !outputs[0]) return;
+        // Without room for the stand-in channels nothing is processed.
+        if (!mInputScratch.Fit(samples) || !mOutputScratch.Fit(samples)) return;
+        const int32_t inputBuses = plugin->GetInputBusCount();
+        if (inputBuses > 0) {
+          if (!inputs) return;
+          CompleteChannelPointers(inputs, mHostInputs, inputBuses, true, samples);
+          GuardInput(inputs, samples);
+        }
+        CompleteChannelPointers(outputs, mHostOutputs, plugin->GetOutputBusCount(), false, samples);
+        ShiftTransport(*plugin);
+        plugin->ProcessBlock(inputs, outputs, samples, &mTransport);
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels,
+                                                    int32_t busCount, bool isInput,
+                                                    int32_t samples) noexcept {
+  NAudioPlugin* plugin = mPlugin.load();
+  if (hostChannels <= 0 || !plugin || !channels) return;
+  NBlockBuffer& scratch = isInput ? mInputScratch : mOutputScratch;
+  if (!scratch.Fit(samples)) return;
+  float* const block = scratch.Data();
+  const int32_t n = plugin->GetHostChannelCount();
+  const int32_t stride = plugin->GetChannelStride();
+  for (int32_t b = 0; b < busCount; ++b) {
+    float** bus = channels + static_cast<ptrdiff_t>(b) * stride;
+    if (!bus[0]) {
+      FillWith(bus, 0, std::max(n, 1), block);
+      continue;
+    }
+    if (hostChannels < n) {
+      RepeatPreviousChannel(bus, hostChannels);
+      FillWith(bus, hostChannels, n, block);
+      if (isInput && n == 2 && hostChannels == 1) bus[1] = bus[0];
+    } else {
+      RepeatPreviousChannel(bus, n);
+    }
+  }
+}
+
+void NAudioPluginInterface::GuardInput(float** inputs, int32_t samples) {
+  const NAudioPlugin& plugin = *mPlugin.load();
+  const int32_t stride = plugin.GetChannelStride();
+  const int32_t channels = std::min(mHostInputs, std::max(stride, plugin.GetHostChannelCount()));
+  for (int32_t b = 0; b < plugin.GetInputBusCount(); ++b)
+    for (int32_t c = 0; c < channels; ++c) {
+      float* channel = inputs[b * stride + c];
+      if (channel && IsBroken(channel[0])) ippsZero_32f(channel, samples);
+    }
+}
+
+// The transport the plug-in sees is that of the audio it hears, which the
+// host plays latency samples later.
+void NAudioPluginInterface::ShiftTransport(const NAudioPlugin& plugin) {
+  const int32_t latency = mReportedLatency.load(std::memory_order_relaxed);
+  if (latency < 1 || mTransport.position < 0) return;
+  mTransport.position -= latency * mTransport.tempo / (60 * plugin.GetSampleRate());
+  if (mTransport.numerator <= 0) mTransport.numerator = 4;
+  const auto whole = static_cast<int64_t>(mTransport.position);
+  mTransport.barStart = static_cast<double>(whole - whole % mTransport.numerator);
+}

@@ -1,0 +1,216 @@
+// The processing wrapper around the derived class's DSP, the per-block
+// update for the editor, the modular host's module entry and the input meter.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "platform/ipp/NIppVector.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+bool IsShown(const NPluginEditorWindow* window) {
+  return window && window->IsShown();
+}
+
+// Releases an exclusive hold that a try took.
+class HeldExclusively {
+public:
+  explicit HeldExclusively(NLockable& lock) : mLock(lock) {}
+  ~HeldExclusively() { mLock.Release(true); }
+  HeldExclusively(const HeldExclusively&) = delete;
+  HeldExclusively& operator=(const HeldExclusively&) = delete;
+
+private:
+  NLockable& mLock;
+};
+
+} // namespace
+
+void NAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t samples) noexcept {
+  ProcessAudio_Prepare(inputs, samples);
+  NGuardedCall(
+      "NAudioPlugin::ProcessAudio",
+      [&] {
+        if (mResetPending) {
+          mResetPending = false;
+          OnReset();
+        }
+        ProcessBasicPlugin(inputs, outputs, samples);
+      },
+      [](NException&) {});
+  ProcessAudio_Finish(samples);
+}
+
+// The phase-synchronisation records start the block's round, unless a
+// parent shares them (it starts the round itself).
+static void StartPhaseSyncRound(NAudioPlugin& plugin) noexcept {
+  NAudioPlugin* parent = plugin.GetParent();
+  if (parent && &parent->GetSharedRecord() == &plugin.GetSharedRecord()) return;
+  for (NPhaseSyncState& record : plugin.GetSharedRecord().phaseSync)
+    record.StartRound();
+}
+
+void NAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t samples) noexcept {
+  NGuardedCall(
+      "NAudioPlugin::ProcessAudio_Prepare",
+      [&] {
+        if (CapturesMeters()) CaptureMeters(samples);
+        StartPhaseSyncRound(*this);
+        RunModulation(inputs, samples);
+        if (mArpeggiator) mArpeggiator->Process(samples);
+      },
+      [](NException&) {});
+}
+
+// The capture buffers follow the channel count and the block length; set-up
+// sized them, so only a longer block or more channels grow them.
+void NAudioPlugin::CaptureMeters(int32_t samples) {
+  const int32_t channels = std::min(mConfig.meterValues[3], GetProcessingChannelCount());
+  mMeterCapture.Fit(std::max(channels, 0), samples);
+}
+
+void NAudioPlugin::RunModulation(float** inputs, int32_t samples) {
+  if (AnyModulatorDue()) {
+    for (auto& modulator : mModulators)
+      if (modulator->IsEnabled() && !modulator->IsSuspended() && !modulator->IsBypassed())
+        modulator->ProcessBlock(inputs, samples, GetProcessingChannelCount());
+  }
+  if (mMultiParameterFlags[1])
+    for (auto& multiParameter : mMultiParameters)
+      multiParameter->UpdateFromMeter();
+  if (mMultiParameterFlags[0])
+    for (auto& multiParameter : mMultiParameters)
+      multiParameter->AdvanceBlock(samples);
+}
+
+void NAudioPlugin::ProcessAudio_Finish(int32_t samples) noexcept {
+  NGuardedCall(
+      "NAudioPlugin::ProcessAudio_Finish",
+      [&] {
+        // The meter lock is only tried: a busy one skips the block's meters.
+        if (mBandInstance && mMeterLock.Acquire(false, true, false)) {
+          HeldExclusively held(mMeterLock);
+          if (CapturesMeters())
+            ProcessBlockMeters(std::min(mConfig.meterValues[3], GetProcessingChannelCount()),
+                               samples);
+        }
+        FeedAnalyzers();
+      },
+      [](NException&) {});
+}
+
+void NAudioPlugin::FeedAnalyzers() noexcept {
+  NGuardedCall(
+      "NAudioPlugin::FeedAnalyzers",
+      [&] {
+        NPluginEditorSupport* support = mEditorSupport.get();
+        if (!support || !support->active.load()) return;
+        // The GUI's refresh holds the lock for a while: a busy lock skips this
+        // block's feed rather than wait.
+        if (!support->lock.Acquire(false, true, false)) return;
+        HeldExclusively held(support->lock);
+        NAnalyzerCaptureRecord* records = GetSharedRecord().analyzerCaptures;
+        if (!support->active.load() || !records) return;
+        for (int32_t i = 0; i < NPluginEditorSupport::kSlots; ++i) {
+          const NPluginEditorSupport::Slot& slot = support->slots[i];
+          if (!slot.analyzer && !slot.display) continue;
+          NAnalyzerCaptureRecord& record = records[i];
+          const int32_t channels = std::min(GetProcessingChannelCount(), record.channels.Count());
+          if (record.count > 0 && channels > 0) {
+            if (slot.analyzer) slot.analyzer->Feed(record.channels.Items(), record.count, channels);
+            if (slot.display) slot.display->Feed(record.channels[0], record.count);
+          }
+          record.count = 0;
+          record.pending = 0;
+        }
+      },
+      [](NException&) {});
+}
+
+void NAudioPlugin::ProcessUpdate() {
+  if (IsShown(mEditorWindow.get()) && mProcessingRate >= 1) {
+    for (auto& modulator : mModulators)
+      modulator->ProcessUpdate();
+    RefreshAnalyzers();
+  }
+  if ((mEditorRefreshFlags.load() & kEditorRebuild) != 0) {
+    mEditorRefreshFlags.fetch_and(static_cast<uint8_t>(~(kEditorRefresh | kEditorRebuild)));
+    RebuildEditor();
+  }
+  if ((mEditorRefreshFlags.load() & kEditorRefresh) != 0) {
+    mEditorRefreshFlags.fetch_and(static_cast<uint8_t>(~kEditorRefresh));
+    UpdateEditor();
+  }
+}
+
+void NAudioPlugin::ProcessUpdateWithEditor() {
+  if (IsShown(mEditorWindow.get())) ProcessUpdate();
+}
+
+void NAudioPlugin::RefreshAnalyzers() {
+  NPluginEditorSupport* support = mEditorSupport.get();
+  if (!support || !support->active.load()) return;
+  NScopedLock lock(support->lock, true, true);
+  for (const NPluginEditorSupport::Slot& slot : support->slots) {
+    if (!support->active.load()) return;
+    NAnalyzer* analyzer = slot.analyzer;
+    if (analyzer && (analyzer->IsEnabled() || analyzer->IsVisible()))
+      for (int32_t layer = 0; layer < analyzer->GetLayerCount(); ++layer)
+        analyzer->GetLayer(layer).Refresh();
+    if (slot.display) slot.display->Refresh();
+  }
+}
+
+void NAudioPlugin::RebuildEditor() {
+  if (IsShown(mEditorWindow.get())) mEditorWindow->Relayout();
+}
+
+void NAudioPlugin::UpdateEditor() {
+  if (IsShown(mEditorWindow.get())) mEditorWindow->Repaint();
+}
+
+int32_t NAudioPlugin::ProcessModule(intptr_t value, void* state, float** inputs, float** outputs,
+                                    int32_t samples, bool flag) noexcept {
+  const bool takeLocks = !GetSharedRecord().moduleLocksHeld;
+  NLockable& processing = GetProcessingLock();
+  if (takeLocks && !processing.Acquire(false, false, false)) {
+    // Set-up holds the module: silence for this block.
+    const int32_t channels = GetOutputBusCount() * mProcessingChannels;
+    for (int32_t c = 0; outputs && c < channels; ++c)
+      if (outputs[c] && samples > 0) ippsZero_32f(outputs[c], samples);
+    return 0;
+  }
+  if (flag) mFlaggedModuleBlocks.fetch_add(1);
+  if (takeLocks) GetParameterLock().Acquire(true, false, false);
+  const int32_t result = NGuardedCall(
+      "NAudioPlugin::ProcessModule",
+      [&] { return ProcessModuleBlock(value, state, inputs, outputs, samples, flag); },
+      [](NException&) { return 0; }, 0);
+  if (takeLocks) GetParameterLock().Release(false);
+  if (flag) mFlaggedModuleBlocks.fetch_sub(1);
+  if (takeLocks) processing.Release(false);
+  return result;
+}
+
+void NAudioPlugin::UpdateInputMeter(float** channels, int32_t samples) noexcept {
+  CopyInputMeter(channels, std::min(mConfig.meterValues[3], mProcessingChannels), samples);
+}
+
+// channels holds count entries; the meter's further channels get silence.
+void NAudioPlugin::CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept {
+  const int32_t meterChannels = std::max(std::min(mConfig.meterValues[3], mProcessingChannels), 0);
+  if (samples > 0 && mInputMeter.Fit(meterChannels, samples)) {
+    for (int32_t c = 0; c < meterChannels; ++c) {
+      float* meter = mInputMeter.Pointers()[c];
+      const float* source = channels && c < count ? channels[c] : nullptr;
+      if (!source)
+        ippsZero_32f(meter, samples);
+      else if (source != meter)
+        ippsCopy_32f(source, meter, samples);
+    }
+  }
+  if (mParent) mParent->CopyInputMeter(channels, count, samples);
+}

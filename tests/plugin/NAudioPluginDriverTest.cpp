@@ -1,0 +1,630 @@
+// The host's audio entry, the block driver with sleep on silence and the
+// locked block stages, through a fake host and plug-ins whose DSP is
+// transparent, doubles, or writes one value.
+
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "FakeHostInterface.h"
+#include "PluginTestSupport.h"
+#include "WaitUntil.h"
+#include "core/NScopedLock.h"
+#include "core/NThreadContract.h"
+#include "params/NParameter.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NAudioPluginInterface.h"
+#include "text/NInstructionSet.h"
+
+namespace {
+
+constexpr unsigned int kFlushToZero = 1u << 15;
+constexpr unsigned int kDenormalsAreZero = 1u << 6;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A public parameter whose applied value the test reads.
+class LevelParameter : public NParameter {
+public:
+  explicit LevelParameter(NParameterOwner* owner) {
+    Setup(owner, NString("Level"), NString("Level"), NString());
+    SetFlag(0, kPublic, true);
+  }
+  double GetNormalized() const override { return applied; }
+  double GetAppliedNormalized() const override { return applied; }
+  void ApplyNormalized(double position) noexcept override { applied = position; }
+
+  double applied = 0.0;
+};
+
+enum class Dsp { Transparent, Doubling, Constant };
+
+class DriverPlugin : public NAudioPlugin {
+public:
+  DriverPlugin() : NAudioPlugin(NString("Orvela")), level(this) {}
+
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
+    ++blocks;
+    lastSamples = samples;
+    mxcsr = _mm_getcsr();
+    for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
+      for (int32_t i = 0; i < samples; ++i) {
+        const float in = inputs && inputs[c] ? inputs[c][i] : 0.0f;
+        outputs[c][i] = dsp == Dsp::Constant ? constant : dsp == Dsp::Doubling ? 2 * in : in;
+      }
+  }
+  int32_t GetInternalLatency() override { return latency; }
+  int32_t GetTailLength() override { return tail; }
+  bool CanSleep() override { return canSleep; }
+  void PrepareModulation() override {
+    if (throwInStage) {
+      // The thrown object's block is the test's own, not the driver's.
+      const NAudioAllocationAllowed raising;
+      throw std::runtime_error("stage failed");
+    }
+    NAudioPlugin::PrepareModulation();
+  }
+
+  LevelParameter level;
+  Dsp dsp = Dsp::Transparent;
+  float constant = 0;
+  int32_t latency = 0;
+  int32_t tail = 0;
+  bool canSleep = true;
+  bool throwInStage = false;
+  int blocks = 0;
+  int32_t lastSamples = 0;
+  unsigned int mxcsr = 0;
+};
+
+// Another thread holds a lock exclusively while it lives, as a set-up does.
+class LockHolder {
+public:
+  explicit LockHolder(NLockable& lock) : mLock(lock), mThread([this] { Hold(); }) {
+    WaitUntil([this] { return mHeld.load(); });
+  }
+  ~LockHolder() {
+    mRelease = true;
+    mThread.join();
+  }
+
+private:
+  void Hold() {
+    mLock.Acquire(true, true, false);
+    mHeld = true;
+    while (!mRelease)
+      std::this_thread::yield();
+    mLock.Release(true);
+  }
+
+  NLockable& mLock;
+  std::atomic<bool> mHeld{false};
+  std::atomic<bool> mRelease{false};
+  std::thread mThread;
+};
+
+// Two host channels of input and output, the pointer arrays a host passes.
+struct StereoBlock {
+  explicit StereoBlock(int32_t n, float value = 0)
+      : length(n), in{std::vector<float>(static_cast<size_t>(n), value),
+                      std::vector<float>(static_cast<size_t>(n), value)},
+        out{std::vector<float>(static_cast<size_t>(n), -7.0f),
+            std::vector<float>(static_cast<size_t>(n), -7.0f)} {
+    Reset();
+  }
+  // The host gives fresh arrays every block.
+  void Reset() {
+    inputs[0] = in[0].data();
+    inputs[1] = in[1].data();
+    outputs[0] = out[0].data();
+    outputs[1] = out[1].data();
+  }
+  void Fill(float value) {
+    for (auto& channel : in)
+      std::fill(channel.begin(), channel.end(), value);
+  }
+
+  int32_t length;
+  std::vector<float> in[2];
+  std::vector<float> out[2];
+  float* inputs[2];
+  float* outputs[2];
+};
+
+class NAudioPluginDriverTest : public PluginTest {
+protected:
+  void TearDown() override {
+    host.reset();
+    PluginTest::TearDown();
+  }
+
+  // Attaches a plug-in at rate and sets it up for two channels.
+  void Attach(double rate = 44100) {
+    auto owned = std::make_unique<DriverPlugin>();
+    plugin = owned.get();
+    host->AttachPlugin(std::move(owned), NString("VST3"));
+    host->SetSampleRate(rate);
+    host->SetChannelCounts(2, 2);
+    ApplySetup();
+  }
+  void ApplySetup() { host->ApplySetup(false); }
+  void Process(StereoBlock& block) {
+    block.Reset();
+    host->ProcessAudio(block.inputs, block.outputs, block.length);
+  }
+  // Silent blocks of n samples until count samples have passed.
+  void RunSilence(int64_t count, int32_t n = 512) {
+    StereoBlock block(n);
+    for (int64_t done = 0; done < count; done += n)
+      Process(block);
+  }
+
+  std::unique_ptr<FakeHostInterface> host = std::make_unique<FakeHostInterface>();
+  DriverPlugin* plugin = nullptr;
+};
+
+TEST_F(NAudioPluginDriverTest, ANullFirstOutputProcessesAndWritesNothing) {
+  Attach();
+  StereoBlock block(64, 0.5f);
+  block.Reset();
+  block.outputs[0] = nullptr;
+  host->ProcessAudio(block.inputs, block.outputs, 64);
+  EXPECT_EQ(plugin->blocks, 0);
+  EXPECT_EQ(block.out[1][0], -7.0f);
+  EXPECT_EQ(block.in[0][0], 0.5f);
+}
+
+TEST_F(NAudioPluginDriverTest, TheInputGuardSilencesBrokenChannelsForTheBlock) {
+  struct Case {
+    float first;
+    bool broken;
+  };
+  for (const Case& test :
+       {Case{100001.0f, true}, Case{-100001.0f, true}, Case{100000.0f, false}, Case{kNaN, true}}) {
+    SCOPED_TRACE(test.first);
+    Attach();
+    StereoBlock block(64, 0.25f);
+    block.in[0][0] = test.first;
+    Process(block);
+    EXPECT_EQ(block.out[0][5], test.broken ? 0.0f : 0.25f);
+    EXPECT_EQ(block.out[1][5], 0.25f);
+    if (!test.broken) {
+      EXPECT_EQ(block.out[0][0], test.first);
+    }
+    host = std::make_unique<FakeHostInterface>();
+  }
+}
+
+TEST_F(NAudioPluginDriverTest, AMonoInputFeedsBothChannels) {
+  Attach();
+  host->SetChannelCounts(1, 2);
+  ApplySetup();
+  ASSERT_EQ(plugin->GetHostChannelCount(), 2);
+  StereoBlock block(64, 0.0f);
+  block.Fill(0.0f);
+  std::fill(block.in[0].begin(), block.in[0].end(), 0.5f);
+  block.Reset();
+  block.inputs[1] = nullptr;
+  host->ProcessAudio(block.inputs, block.outputs, 64);
+  EXPECT_EQ(block.inputs[1], block.in[0].data());
+  EXPECT_EQ(block.out[0][10], 0.5f);
+  EXPECT_EQ(block.out[1][10], 0.5f);
+}
+
+TEST_F(NAudioPluginDriverTest, ANullOutputChannelWritesIntoTheOneBefore) {
+  Attach();
+  StereoBlock block(64, 0.25f);
+  std::fill(block.in[1].begin(), block.in[1].end(), 0.5f);
+  block.Reset();
+  block.outputs[1] = nullptr;
+  host->ProcessAudio(block.inputs, block.outputs, 64);
+  EXPECT_EQ(block.outputs[1], block.out[0].data());
+  EXPECT_EQ(block.out[0][3], 0.5f); // channel 1 wrote last
+}
+
+TEST_F(NAudioPluginDriverTest, TheTransportMovesBackByTheReportedLatency) {
+  Attach(48000);
+  host->ReportLatency(480);
+  NTransportInfo& transport = host->GetTransport();
+  transport.tempo = 120;
+  transport.position = 10.0;
+  transport.numerator = 0;
+  StereoBlock block(64);
+  Process(block);
+  EXPECT_NEAR(transport.position, 9.98, 1e-12);
+  EXPECT_EQ(transport.numerator, 4);
+  EXPECT_EQ(transport.barStart, 8.0);
+  EXPECT_NEAR(plugin->GetTransport().position, 9.98, 1e-12);
+}
+
+TEST_F(NAudioPluginDriverTest, TheTransportExtrapolatesWhatTheHostDidNotGive) {
+  Attach(48000);
+  NTransportInfo given;
+  given.tempo = 120;
+  given.position = 1.0;
+  given.samplePosition = 0;
+  given.numerator = 3;
+  given.flags = NTransportInfo::kPlaying;
+  StereoBlock block(512);
+  block.Reset();
+  plugin->ProcessBlock(block.inputs, block.outputs, 512, &given);
+  const NTransportInfo& own = plugin->GetTransport();
+  EXPECT_EQ(own.flags & NTransportInfo::kPlayStateChanged, NTransportInfo::kPlayStateChanged);
+
+  NTransportInfo missing; // every field negative
+  missing.numerator = missing.denominator = -1;
+  missing.flags = NTransportInfo::kPlaying;
+  block.Reset();
+  plugin->ProcessBlock(block.inputs, block.outputs, 512, &missing);
+  EXPECT_EQ(own.tempo, 120);
+  EXPECT_NEAR(own.position, 1.0 + 120.0 * 512 / (48000 * 60), 1e-12);
+  EXPECT_EQ(own.samplePosition, 512);
+  EXPECT_EQ(own.numerator, 3);
+  EXPECT_EQ(own.barStart, 0.0);
+  EXPECT_EQ(own.flags & NTransportInfo::kPlayStateChanged, 0);
+  EXPECT_EQ(own.flags & NTransportInfo::kPositionJumped, 0);
+
+  missing.position = 8.0; // a jump of more than two quarter notes
+  block.Reset();
+  plugin->ProcessBlock(block.inputs, block.outputs, 512, &missing);
+  EXPECT_EQ(own.flags & NTransportInfo::kPositionJumped, NTransportInfo::kPositionJumped);
+  EXPECT_EQ(own.barStart, 6.0);
+}
+
+// Whatever route a block takes, nothing beyond the bound and nothing that is
+// not a number reaches the host.
+TEST_F(NAudioPluginDriverTest, OutputsLeaveBoundedOnEveryRoute) {
+  enum class Route { Processed, Oversampled, Limited, Busy };
+  struct Case {
+    Route route;
+    float value;
+    float expected;
+  };
+  const Case cases[] = {
+      {Route::Processed, 1e9f, 100000.0f},
+      {Route::Processed, kNaN, 0.0f},
+      {Route::Processed, -kInfinity, -100000.0f},
+      {Route::Oversampled, 1e9f, 100000.0f},
+      {Route::Oversampled, kNaN, 0.0f},
+      {Route::Limited, kNaN, 0.0f},
+      {Route::Limited, kInfinity, 100000.0f},
+      {Route::Busy, 1e9f, 100000.0f},
+      {Route::Busy, kNaN, 0.0f},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(static_cast<int>(test.route));
+    SCOPED_TRACE(test.value);
+    host = std::make_unique<FakeHostInterface>();
+    Attach();
+    if (test.route == Route::Oversampled) {
+      plugin->SetOversampling(2);
+      ApplySetup();
+      ASSERT_EQ(plugin->Config().oversamplingFactor, 2);
+    }
+    if (test.route == Route::Limited) {
+      plugin->GetGlobalOptions().limiter = true;
+      ApplySetup();
+    }
+    StereoBlock block(256, 0.1f);
+    if (test.route == Route::Busy) {
+      // The dry input passes; its first sample is sound, the guard lets it by.
+      block.in[0][7] = test.value;
+      {
+        const LockHolder setup(plugin->GetProcessingLock());
+        Process(block);
+      }
+      EXPECT_EQ(plugin->blocks, 0);
+      EXPECT_EQ(block.out[0][7], test.expected);
+      EXPECT_EQ(block.out[0][8], 0.1f);
+      continue;
+    }
+    plugin->dsp = Dsp::Constant;
+    plugin->constant = test.value;
+    for (int i = 0; i < 2; ++i)
+      Process(block);
+    for (int32_t c = 0; c < 2; ++c)
+      EXPECT_EQ(block.out[c][200], test.expected);
+  }
+}
+
+TEST_F(NAudioPluginDriverTest, SilenceSendsThePluginToSleepAndOneSoundSampleWakesIt) {
+  Attach();
+  StereoBlock sound(512, 0.5f);
+  Process(sound); // the countdown starts again
+  // Two seconds of silence at 44100 Hz; the block that reaches zero sleeps.
+  RunSilence(2 * 44100 - 512);
+  EXPECT_FALSE(plugin->IsAsleep());
+  RunSilence(512);
+  EXPECT_TRUE(plugin->IsAsleep());
+  const int processed = plugin->blocks;
+  StereoBlock block(512);
+  Process(block);
+  EXPECT_EQ(plugin->blocks, processed);
+  EXPECT_EQ(block.out[0][0], 0.0f); // cleared, not left as it was
+  EXPECT_EQ(block.out[1][511], 0.0f);
+  EXPECT_TRUE(plugin->IsAudioThread());
+
+  block.in[1][300] = 1e-8f;
+  Process(block);
+  EXPECT_EQ(plugin->blocks, processed + 1);
+  EXPECT_FALSE(plugin->IsAsleep());
+  EXPECT_EQ(plugin->GetSleepCountdown(), 2 * 44100);
+}
+
+TEST_F(NAudioPluginDriverTest, TheTailAndTheTypesAnswerDelaySleep) {
+  Attach();
+  plugin->tail = 4096;
+  StereoBlock sound(512, 0.5f);
+  Process(sound);
+  RunSilence(2 * 44100 + 4096 - 512);
+  EXPECT_FALSE(plugin->IsAsleep());
+  RunSilence(512);
+  EXPECT_TRUE(plugin->IsAsleep());
+
+  plugin->canSleep = false;
+  Process(sound);
+  RunSilence(4 * 44100);
+  EXPECT_FALSE(plugin->IsAsleep());
+  plugin->canSleep = true;
+  RunSilence(512);
+  EXPECT_TRUE(plugin->IsAsleep());
+}
+
+TEST_F(NAudioPluginDriverTest, QueuedMIDIKeepsASleepingPluginProcessing) {
+  Attach();
+  RunSilence(2 * 44100);
+  ASSERT_TRUE(plugin->IsAsleep());
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  plugin->ScheduleMIDIEvent(10, note);
+  const int processed = plugin->blocks;
+  RunSilence(512);
+  // Processed, in two sub-blocks around the note.
+  EXPECT_EQ(plugin->blocks, processed + 2);
+}
+
+TEST_F(NAudioPluginDriverTest, AChildSleepsOnlyWhenItsTypeAllowsIt) {
+  DriverPlugin parent;
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    host = std::make_unique<FakeHostInterface>();
+    Attach();
+    plugin->SetParent(&parent);
+    plugin->GetSleepPermissions().allowedAsChild = allowed;
+    RunSilence(3 * 44100);
+    EXPECT_EQ(plugin->IsAsleep(), allowed);
+    plugin->SetParent(nullptr);
+  }
+}
+
+TEST_F(NAudioPluginDriverTest, ABusyProcessingLockPassesTheDryInputAtOnce) {
+  Attach();
+  plugin->dsp = Dsp::Doubling;
+  plugin->GetGlobalOptions().smartBypass = true;
+  StereoBlock block(128, 0.25f);
+  {
+    const LockHolder setup(plugin->GetProcessingLock());
+    Process(block);
+  }
+  EXPECT_EQ(plugin->blocks, 0);
+  EXPECT_EQ(block.out[0][0], 0.25f);
+  EXPECT_EQ(block.out[1][127], 0.25f);
+  EXPECT_EQ(plugin->GetCrossfadePosition(), 1.0f);
+  Process(block);
+  EXPECT_EQ(block.out[0][0], 0.5f);
+}
+
+TEST_F(NAudioPluginDriverTest, AnEmptyBlockWithNullBuffersAppliesThePendingRamps) {
+  Attach();
+  const int32_t index = plugin->GetParameterIndex(&plugin->level);
+  ASSERT_GE(index, 0);
+  {
+    NScopedLock lock(plugin->GetParameterLock(), true, true);
+    plugin->ScheduleAutomationEvent(300, index, 0.75);
+  }
+  ASSERT_EQ(plugin->GetRamps().Count(), 1);
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  plugin->ScheduleMIDIEvent(0, note);
+  host->ProcessAudio(nullptr, nullptr, 0);
+  EXPECT_EQ(plugin->level.applied, 0.75);
+  EXPECT_EQ(plugin->GetRamps().Count(), 0);
+  EXPECT_EQ(plugin->GetMIDIQueue().Count(), 1); // waits for the next block
+  EXPECT_EQ(plugin->blocks, 0);
+}
+
+TEST_F(NAudioPluginDriverTest, BypassGlidesToTheDrySignalOverFiftyMilliseconds) {
+  Attach();
+  plugin->dsp = Dsp::Doubling;
+  StereoBlock block(512, 0.5f);
+  Process(block);
+  ASSERT_EQ(block.out[0][0], 1.0f);
+  plugin->SetBypass(true);
+  std::vector<float> glide;
+  for (int i = 0; i < 5; ++i) {
+    Process(block);
+    glide.insert(glide.end(), block.out[0].begin(), block.out[0].end());
+  }
+  EXPECT_EQ(glide[0], 1.0f);
+  EXPECT_NEAR(glide[1102], 0.75f, 1e-3);
+  EXPECT_GT(glide[2200], 0.5f);
+  EXPECT_EQ(glide[2210], 0.5f);
+  const int processed = plugin->blocks;
+  Process(block);
+  EXPECT_EQ(plugin->blocks, processed); // no processing once bypassed
+  EXPECT_EQ(block.out[1][0], 0.5f);
+}
+
+TEST_F(NAudioPluginDriverTest, WithoutSmartBypassTheNextBlockIsDry) {
+  Attach();
+  plugin->dsp = Dsp::Doubling;
+  plugin->GetGlobalOptions().smartBypass = false;
+  StereoBlock block(256, 0.5f);
+  Process(block);
+  plugin->SetBypass(true);
+  Process(block);
+  EXPECT_EQ(block.out[0][0], 0.5f);
+  EXPECT_EQ(block.out[1][255], 0.5f);
+  plugin->SetBypass(false);
+  Process(block);
+  EXPECT_EQ(block.out[0][0], 1.0f);
+}
+
+TEST_F(NAudioPluginDriverTest, BypassedWithLatencyTheDryInputIsDelayedAndProcessingGoesOn) {
+  Attach();
+  plugin->latency = 64;
+  ApplySetup();
+  ASSERT_EQ(plugin->GetDryLines().size(), 2u);
+  plugin->SetBypass(true);
+  float next = 1;
+  std::vector<float> in;
+  std::vector<float> out;
+  StereoBlock block(256);
+  for (int i = 0; i < 16; ++i) {
+    for (int32_t k = 0; k < 256; ++k)
+      block.in[0][k] = block.in[1][k] = next++;
+    const int before = plugin->blocks;
+    Process(block);
+    EXPECT_EQ(plugin->blocks, before + 1);
+    in.insert(in.end(), block.in[0].begin(), block.in[0].end());
+    out.insert(out.end(), block.out[1].begin(), block.out[1].end());
+  }
+  for (size_t k = 3000; k < out.size(); k += 97)
+    EXPECT_EQ(out[k], in[k - 64]);
+  EXPECT_EQ(out[0], in[0]); // the glide starts from the undelayed wet signal
+}
+
+TEST_F(NAudioPluginDriverTest, FactorFourRoutesFourTimesTheBlock) {
+  Attach();
+  plugin->SetOversampling(4);
+  ApplySetup();
+  StereoBlock block(256, 0.25f);
+  block.out[0].resize(300, -7.0f);
+  Process(block);
+  EXPECT_EQ(plugin->lastSamples, 1024);
+  EXPECT_EQ(block.out[0][299], -7.0f);
+  EXPECT_NE(block.out[0][255], -7.0f);
+}
+
+TEST_F(NAudioPluginDriverTest, SurplusChannelsPassUnprocessedAndDelayedByTheLatency) {
+  Attach();
+  plugin->dsp = Dsp::Doubling;
+  plugin->latency = 16;
+  host->SetChannelCounts(4, 4);
+  ApplySetup();
+  ASSERT_EQ(plugin->GetProcessingChannelCount(), 2);
+  ASSERT_EQ(plugin->GetSurplusLines().size(), 2u);
+  std::vector<float> in[4];
+  std::vector<float> out[4];
+  float* inputs[4];
+  float* outputs[4];
+  for (int32_t c = 0; c < 4; ++c) {
+    in[c].assign(64, 0.0f);
+    out[c].assign(64, -7.0f);
+    for (int32_t i = 0; i < 64; ++i)
+      in[c][i] = static_cast<float>(c + 1) + static_cast<float>(i) / 64;
+    inputs[c] = in[c].data();
+    outputs[c] = out[c].data();
+  }
+  host->ProcessAudio(inputs, outputs, 64);
+  EXPECT_EQ(out[0][20], 2 * in[0][20]);
+  EXPECT_EQ(out[1][20], 2 * in[1][20]);
+  for (int32_t c = 2; c < 4; ++c) {
+    EXPECT_EQ(out[c][15], 0.0f);
+    EXPECT_EQ(out[c][16], in[c][0]);
+    EXPECT_EQ(out[c][63], in[c][47]);
+  }
+  // A block that finds a set-up running passes every channel dry.
+  for (auto& channel : out)
+    std::fill(channel.begin(), channel.end(), -7.0f);
+  {
+    const LockHolder setup(plugin->GetProcessingLock());
+    host->ProcessAudio(inputs, outputs, 64);
+  }
+  for (int32_t c = 0; c < 4; ++c)
+    EXPECT_EQ(out[c][5], in[c][5]);
+}
+
+TEST_F(NAudioPluginDriverTest, TheLimiterHoldsTheThresholdAndIgnoresWhatIsNotANumber) {
+  Attach();
+  plugin->GetGlobalOptions().limiter = true;
+  ApplySetup();
+  ASSERT_TRUE(plugin->IsLimiterOn());
+  StereoBlock loud(128, 2.0f);
+  Process(loud);
+  EXPECT_EQ(loud.out[0][0], static_cast<float>(NAudioPlugin::kLimiterThreshold));
+  EXPECT_EQ(loud.out[1][127], 0.9942600727081299f);
+  loud.in[0][10] = kNaN;
+  Process(loud);
+  EXPECT_EQ(loud.out[0][10], 0.0f);
+  EXPECT_EQ(loud.out[0][11], 0.9942600727081299f);
+  EXPECT_EQ(loud.out[0][127], 0.9942600727081299f);
+
+  host = std::make_unique<FakeHostInterface>();
+  Attach();
+  plugin->GetGlobalOptions().limiter = true;
+  ApplySetup();
+  StereoBlock quiet(128, 0.5f);
+  Process(quiet);
+  EXPECT_EQ(quiet.out[0][0], 0.5f);
+  EXPECT_EQ(quiet.out[1][127], 0.5f);
+}
+
+TEST_F(NAudioPluginDriverTest, TheHostsFloatingPointModeComesBackAfterEveryBlock) {
+  Attach();
+  const unsigned int before = _mm_getcsr() & ~(kFlushToZero | kDenormalsAreZero);
+  _mm_setcsr(before);
+  StereoBlock block(64, 0.25f);
+  Process(block);
+  EXPECT_EQ(plugin->mxcsr & (kFlushToZero | kDenormalsAreZero), kFlushToZero | kDenormalsAreZero);
+  EXPECT_EQ(_mm_getcsr(), before);
+  plugin->throwInStage = true; // caught inside; the mode still comes back
+  Process(block);
+  EXPECT_EQ(_mm_getcsr(), before);
+  host->ProcessAudio(nullptr, nullptr, 0);
+  EXPECT_EQ(_mm_getcsr(), before);
+}
+
+TEST_F(NAudioPluginDriverTest, VaryingOversampledBlocksAllocateNothing) {
+  Attach();
+  plugin->SetOversampling(2);
+  plugin->GetGlobalOptions().limiter = true;
+  plugin->GetGlobalOptions().autoGain = true;
+  plugin->latency = 32;
+  ApplySetup();
+  const int32_t index = plugin->GetParameterIndex(&plugin->level);
+  StereoBlock block(4096, 0.25f);
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  // The process asks the processor once, at the first kernel it resolves.
+  GetInstructionSetLevel();
+  int64_t allocations = 0;
+  std::thread audio([&] {
+    int round = 0;
+    for (const int32_t n : {64, 512, 17, 4096, 1, 300, 0, 2048, 64}) {
+      // The bypass switch is a control-thread edit, outside the count.
+      plugin->SetBypass(round == 4 || round == 5);
+      allocations += allocationtest::AllocationsDuring([&] {
+        {
+          NScopedLock lock(plugin->GetParameterLock(), true, true);
+          plugin->ScheduleAutomationEvent(n / 2, index, (round % 2) ? 0.2 : 0.8);
+        }
+        plugin->ScheduleMIDIEvent(3, note);
+        block.Reset();
+        host->ProcessAudio(block.inputs, block.outputs, n);
+      });
+      ++round;
+    }
+  });
+  audio.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(plugin->lastSamples, 128);
+}
+
+} // namespace
