@@ -10,6 +10,7 @@
 #include "core/NModule.h"
 #include "core/NScopedLock.h"
 #include "core/NSystemMessageBox.h"
+#include "core/NThreadContract.h"
 #include "platform/os/NMillisecondClock.h"
 
 namespace {
@@ -29,6 +30,7 @@ NAudioPluginInterface::NAudioPluginInterface() {
 }
 
 NAudioPluginInterface::~NAudioPluginInterface() {
+  const NMainEntryScope entry(mThreadContract, kDestructorEntry);
   // No tick may run while the plug-in goes.
   Stop();
   ReleasePlugin();
@@ -61,6 +63,7 @@ void NAudioPluginInterface::TouchAutomation(int32_t index, const NParameterGestu
 
 bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,
                                          const NString& formatName) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::AttachPlugin");
   NAudioPlugin& plugin = *owned;
   mModule = plugin.GetModule();
   if (mModule) mModule->AddRef();
@@ -85,6 +88,7 @@ bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,
 }
 
 void NAudioPluginInterface::DetectHost() {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::DetectHost");
   static const NString kPrefix("Bitwig");
   const NString& host = mTexts[kHostName];
   if (host.Length() >= kPrefix.Length() &&
@@ -93,6 +97,7 @@ void NAudioPluginInterface::DetectHost() {
 }
 
 bool NAudioPluginInterface::SetSampleRate(double rate) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetSampleRate");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin || std::abs(rate - plugin->GetSampleRate()) < 1e-10) return false;
   plugin->SetSampleRate(rate);
@@ -100,6 +105,7 @@ bool NAudioPluginInterface::SetSampleRate(double rate) {
 }
 
 bool NAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetChannelCounts");
   if (inputs == mHostInputs && outputs == mHostOutputs) return false;
   mHostInputs = inputs;
   mHostOutputs = outputs;
@@ -107,6 +113,7 @@ bool NAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
 }
 
 bool NAudioPluginInterface::SetOffline(bool offline) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetOffline");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin || plugin->IsOffline() == offline) return false;
   plugin->SetOffline(offline);
@@ -114,10 +121,12 @@ bool NAudioPluginInterface::SetOffline(bool offline) {
 }
 
 void NAudioPluginInterface::SetOfflineAndApply(bool offline) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetOfflineAndApply");
   if (SetOffline(offline)) ApplySetup(false);
 }
 
 void NAudioPluginInterface::ApplySetup(bool onlyIfChanged) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::ApplySetup");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
   int32_t channels = std::max(mHostInputs, mHostOutputs);
@@ -163,6 +172,7 @@ void NAudioPluginInterface::ReleaseParameter(int32_t index) {
 }
 
 void NAudioPluginInterface::Idle() {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
   plugin->ReportPendingChanges();

@@ -21,6 +21,7 @@
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"
+#include "core/NThreadContract.h"
 #include "params/NParameterBase.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NBlockBuffer.h"
@@ -203,4 +204,9 @@ private:
 
   NBlockBuffer mInputScratch;  // silence
   NBlockBuffer mOutputScratch; // written and never read
+
+protected:
+  // Which thread runs which entry, checked in debug builds: the audio entry
+  // opens an NAudioEntryScope on it, the main-thread entries an NMainEntryScope.
+  NThreadContract mThreadContract;
 };

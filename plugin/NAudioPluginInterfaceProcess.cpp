@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
+#include "core/NThreadContract.h"
 #include "platform/ipp/NIppDenormal.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -58,6 +59,7 @@ void NAudioPluginInterface::ReserveScratch(int32_t samples) {
 
 void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
                                          int32_t samples) noexcept {
+  const NAudioEntryScope entry(mThreadContract, "NAudioPluginInterface::ProcessAudio");
   const NDenormalGuard denormals;
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;

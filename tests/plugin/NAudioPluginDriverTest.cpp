@@ -19,6 +19,7 @@
 #include "PluginTestSupport.h"
 #include "WaitUntil.h"
 #include "core/NScopedLock.h"
+#include "core/NThreadContract.h"
 #include "params/NParameter.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -65,7 +66,11 @@ public:
   int32_t GetTailLength() override { return tail; }
   bool CanSleep() override { return canSleep; }
   void PrepareModulation() override {
-    if (throwInStage) throw std::runtime_error("stage failed");
+    if (throwInStage) {
+      // The thrown object's block is the test's own, not the driver's.
+      const NAudioAllocationAllowed raising;
+      throw std::runtime_error("stage failed");
+    }
     NAudioPlugin::PrepareModulation();
   }
 
