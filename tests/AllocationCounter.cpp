@@ -56,8 +56,8 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
 #if defined(__SANITIZE_THREAD__)
 
 // ThreadSanitizer keeps the malloc family to itself (a replacement that
-// forwards to it crashes at start-up): its hooks count the blocks, and no
-// request fails. The tests that inject failures carry "AllocationFailure"
+// forwards to it crashes at start-up): its hooks count what they see (not
+// every block; see CountsEveryBlock), and no request fails. The tests that inject failures carry "AllocationFailure"
 // in their names and run in the other phases.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void* block, size_t size),

@@ -16,6 +16,16 @@ namespace allocationtest {
 // Blocks the calling thread has taken so far.
 int64_t ThreadAllocationCount();
 
+// False under ThreadSanitizer: it keeps the heap to itself and its hooks see
+// only some blocks, so a count there proves nothing either way.
+constexpr bool CountsEveryBlock() {
+#if defined(__SANITIZE_THREAD__)
+  return false;
+#else
+  return true;
+#endif
+}
+
 // The blocks the calling thread takes while it runs f.
 template <class F>
 int64_t AllocationsDuring(F&& f) {

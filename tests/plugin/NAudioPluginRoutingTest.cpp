@@ -326,6 +326,7 @@ TEST_F(NAudioPluginRoutingTest, ChangingBlocksRampsMIDIAndModesAllocateNothing) 
 }
 
 TEST_F(NAudioPluginRoutingTest, ABlockLongerThanAnnouncedGrowsTheBuffersOnce) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is not counted here";
   auto plugin = std::make_unique<RoutedPlugin>(2.0f, 3);
   plugin->InitializePlugin();
   plugin->SetAuditionDifference(true);
