@@ -18,7 +18,7 @@ thread_local bool tFailureHappened = false;
 
 // Called before each block request. A failed request counts as a request, so
 // that the one after it is the next number.
-bool RequestFails() {
+[[maybe_unused]] bool RequestFails() {
   if (tFailingRequest == 0 || tAllocations + 1 != tFailingRequest) return false;
   ++tAllocations;
   tFailingRequest = 0;
@@ -53,12 +53,10 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
   }
 }
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-// ThreadSanitizer keeps the malloc family to itself (a replacement that
-// forwards to it crashes at start-up): its hooks count what they see (not
-// every block; see CountsEveryBlock), and no request fails. The tests that inject failures carry "AllocationFailure"
-// in their names and run in the other phases.
+// A sanitizer owns the heap; its hooks count the blocks it hands out.
+// Declared here, since not every compiler ships the sanitizer's header.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void* block, size_t size),
     void (*freeHook)(const volatile void* block));
@@ -76,19 +74,23 @@ void IgnoreFree(const volatile void*) {}
 
 } // namespace
 
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+
+// ThreadSanitizer keeps the malloc family to itself (a replacement that
+// forwards to it crashes at start-up): its hooks see only some blocks (see
+// CountsEveryBlock), and no request fails. The tests that inject failures
+// carry "AllocationFailure" in their names and run in the other phases.
+
 #elif defined(__SANITIZE_ADDRESS__)
 
 #include <dlfcn.h>
 
-// The sanitizer owns the heap. Its hooks count the blocks it hands out,
-// operator new's included; the replacements below only fail requests and
-// forward the others to the sanitizer's own entry points, so that its checks
-// (leaks, mismatched frees) stay whole. Declared here, since not every
-// compiler ships the sanitizer's header.
+// The replacements below only fail requests and forward the others to the
+// sanitizer's own entry points, so that its checks (leaks, mismatched frees)
+// stay whole.
 extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void* block,
-                                                                 size_t size),
-                                              void (*freeHook)(const volatile void* block));
 void* __interceptor_malloc(size_t size);
 void* __interceptor_calloc(size_t count, size_t size);
 void* __interceptor_realloc(void* block, size_t size);
@@ -98,15 +100,6 @@ int __interceptor_posix_memalign(void** block, size_t alignment, size_t size);
 }
 
 namespace {
-
-void CountBlock(const volatile void*, size_t) {
-  ++tAllocations;
-}
-// The sanitizer installs no hooks without both.
-void IgnoreFree(const volatile void*) {}
-
-[[maybe_unused]] const int gHooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(&CountBlock, &IgnoreFree);
 
 // The sanitizer's definition of an operator new form, which ours hides.
 template <class Signature>
