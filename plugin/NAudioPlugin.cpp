@@ -329,6 +329,9 @@ void NAudioPlugin::Setup_Locked() {
   UpdateMaxBlockSize();
   SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
   NAudioPluginBase::Setup_Locked();
+  // The base's set-up leaves a reset pending; it is served here.
+  mResetPending = false;
+  OnReset();
   SizeStageBuffers();
   SizeRoutingBuffers();
   SizeDriverBuffers();

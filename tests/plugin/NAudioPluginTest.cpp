@@ -313,6 +313,7 @@ public:
   }
   int32_t GetInternalLatency() override { return internalLatency; }
   int32_t GetTailSamples() override { return tail; }
+  void OnReset() override { ++resets; }
 
   // Whether another thread can take the lock at once (and leaves it again).
   static bool TryLockElsewhere(NLockable& lock) {
@@ -325,6 +326,7 @@ public:
   }
 
   int setups = 0;
+  int resets = 0;
   int throwing = 0;
   bool parameterLockHeld = false;
   int32_t internalLatency = 0;
@@ -453,6 +455,16 @@ TEST_F(NAudioPluginSetupTest, DelayLinesKeepUnprocessedAndDryChannelsAligned) {
   plugin->Setup();
   EXPECT_TRUE(plugin->GetSurplusLines().empty());
   EXPECT_TRUE(plugin->GetDryLines().empty());
+}
+
+// Once with the processing set-up, once for the reset the base's set-up
+// leaves pending; a reset requested before is served by them too.
+TEST_F(NAudioPluginSetupTest, ASetUpResetsTheProcessingAndLeavesNoResetPending) {
+  auto plugin = MakePlugin();
+  plugin->RequestReset();
+  plugin->Setup();
+  EXPECT_EQ(plugin->resets, 2);
+  EXPECT_FALSE(plugin->IsResetPending());
 }
 
 TEST_F(NAudioPluginSetupTest, ResetWakesThePluginUnlessSleepIsKept) {
