@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <new>
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTryGrow.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
@@ -506,11 +506,10 @@ void NAudioPlugin::SizeDriverBuffers() {
   mInputCopy.Fit(static_cast<int32_t>(std::min<int64_t>(copy, INT32_MAX)));
   if (mOversampler && factor >= 2) {
     // As above, a failure leaves the growth to the block.
-    try {
+    TryGrow([&] {
       for (auto& state : mOversamplerStates)
         mOversampler->ReserveChannel(*state, host);
-    } catch (const std::bad_alloc&) {
-    }
+    });
   }
   mBusyProcessingChannels.store(mProcessingChannels, std::memory_order_relaxed);
   mBusyHostChannels.store(mHostChannels, std::memory_order_relaxed);

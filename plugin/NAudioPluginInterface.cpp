@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "core/NEntryGuard.h"
 #include "core/NHostFlags.h"
@@ -11,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "core/NSystemMessageBox.h"
 #include "core/NThreadContract.h"
+#include "core/NTryGrow.h"
 #include "platform/os/NMillisecondClock.h"
 
 namespace {
@@ -136,10 +136,7 @@ void NAudioPluginInterface::ApplySetup(bool onlyIfChanged) {
   plugin->Setup();
   // The host processes no block during its set-up calls. A failure leaves
   // the growth to the first block.
-  try {
-    ReserveScratch(plugin->GetHostMaxBlockLength());
-  } catch (const std::bad_alloc&) {
-  }
+  TryGrow([&] { ReserveScratch(plugin->GetHostMaxBlockLength()); });
   plugin->KeepAndReportLatency(plugin->GetLatency());
   plugin->InvalidateLatency();
   MarkLatencyChanged(kLatencyMayHaveChanged);

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include "core/NEntryGuard.h"
+#include "core/NTryGrow.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
@@ -90,12 +90,7 @@ template <class Array>
 bool GrowTo(Array& array, int64_t count) noexcept {
   if (array.Count() >= count) return true;
   if (count > INT32_MAX) return false;
-  try {
-    array.SetCount(static_cast<int32_t>(count));
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return TryGrow([&] { array.SetCount(static_cast<int32_t>(count)); });
 }
 
 // The distance between the buses in the channel arrays.

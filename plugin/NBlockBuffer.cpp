@@ -1,6 +1,6 @@
 #include "plugin/NBlockBuffer.h"
 
-#include <new>
+#include "core/NTryGrow.h"
 
 void NBlockBuffer::Reserve(int32_t samples) {
   if (samples <= GetCapacity()) return;
@@ -8,11 +8,5 @@ void NBlockBuffer::Reserve(int32_t samples) {
 }
 
 bool NBlockBuffer::Fit(int32_t samples) noexcept {
-  if (samples <= GetCapacity()) return true;
-  try {
-    Reserve(samples);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return samples <= GetCapacity() || TryGrow([&] { Reserve(samples); });
 }

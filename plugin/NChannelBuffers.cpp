@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <new>
 
+#include "core/NTryGrow.h"
+
 namespace {
 
 int32_t CapacityFor(int32_t samples) {
@@ -42,13 +44,9 @@ void NChannelBuffers::RefreshPointers() noexcept {
 bool NChannelBuffers::Fit(int32_t channels, int32_t samples) noexcept {
   channels = std::max(channels, 0);
   samples = std::max(samples, 0);
-  if (static_cast<size_t>(channels) > mPointers.size() || samples > mCapacity) {
-    try {
-      Reserve(channels, samples);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  if ((static_cast<size_t>(channels) > mPointers.size() || samples > mCapacity) &&
+      !TryGrow([&] { Reserve(channels, samples); }))
+    return false;
   mCount = channels;
   mLength = samples;
   return true;

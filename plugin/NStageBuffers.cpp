@@ -1,7 +1,8 @@
 #include "plugin/NStageBuffers.h"
 
 #include <cstddef>
-#include <new>
+
+#include "core/NTryGrow.h"
 
 void NStageBuffers::Reserve(int32_t samples) {
   if (samples <= GetCapacity()) return;
@@ -12,11 +13,5 @@ void NStageBuffers::Reserve(int32_t samples) {
 }
 
 bool NStageBuffers::Fit(int32_t samples) noexcept {
-  if (samples <= GetCapacity()) return true;
-  try {
-    Reserve(samples);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return samples <= GetCapacity() || TryGrow([&] { Reserve(samples); });
 }
