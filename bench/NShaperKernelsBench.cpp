@@ -149,12 +149,8 @@ void Soft1MaxUlps(benchmark::State& state, KernelIsa isa) {
   double worst = 0;
   for (auto _ : state) {
     KernelOf(isa, 0, 0)(&record, &shaperState, x.data(), y.data(), n);
-    for (int32_t i = 0; i < n; ++i) {
-      const double exact = std::sin(1.5707963267948966 * x[i]);
-      const float rounded = static_cast<float>(exact);
-      const double ulp = std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded);
-      worst = std::max(worst, std::fabs(y[i] - exact) / ulp);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      worst = std::max(worst, UlpsFrom(y[i], std::sin(1.5707963267948966 * x[i])));
   }
   state.counters["max_ulps"] = worst;
 }
