@@ -288,40 +288,25 @@ std::vector<Case> Cases() {
                    },
                    nullptr, &Rig::pan, true, true});
 
-  // The pair pans, with and without a law.
+  // The pair pans, with and without a law (6 dB is the plain law).
   for (const double law : {6.0, 0.0, 3.0, 9.0}) {
-    cases.push_back({"pair, steady pan", 2,
-                     [=](Rig& r) {
-                       r.pan.Hold(0.6);
-                       r.law.Hold(law);
-                       PanStereoPairWithLaw(r.pan, r.law, r.In(0), r.In(1), r.Out(0), r.Out(1),
-                                            r.n);
-                     },
-                     PanExpect(0, 0, 0.6, 0.6, LawFactor(law), false), &Rig::pan, false, true});
-    cases.push_back({"pair, moving pan", 2,
-                     [=](Rig& r) {
-                       r.pan.Set(0.4, -0.9);
-                       r.law.Hold(law);
-                       PanStereoPairWithLaw(r.pan, r.law, r.In(0), r.In(1), r.Out(0), r.Out(1),
-                                            r.n);
-                     },
-                     PanExpect(0, 0, 0.4, -0.9, LawFactor(law), false), &Rig::pan, false, true});
-    cases.push_back({"pair, pan 0 copies", 2,
-                     [=](Rig& r) {
-                       r.pan.Hold(0);
-                       r.law.Hold(law);
-                       PanStereoPairWithLaw(r.pan, r.law, r.In(0), r.In(1), r.Out(0), r.Out(1),
-                                            r.n);
-                     },
-                     Copied(), &Rig::pan, false, true});
-    cases.push_back({"trivial: pair, pan 0 in place", 2,
-                     [=](Rig& r) {
-                       r.pan.Hold(0);
-                       r.law.Hold(law);
-                       PanStereoPairWithLaw(r.pan, r.law, r.Out(0), r.Out(1), r.Out(0), r.Out(1),
-                                            r.n);
-                     },
-                     nullptr, &Rig::pan, false, true});
+    const auto pairCase = [&](const char* what, double from, double to, bool inPlace,
+                              Expect expect) {
+      cases.push_back({what, 2,
+                       [=](Rig& r) {
+                         r.pan.Set(from, to);
+                         r.law.Hold(law);
+                         const float* left = inPlace ? r.Out(0) : r.In(0);
+                         const float* right = inPlace ? r.Out(1) : r.In(1);
+                         PanStereoPairWithLaw(r.pan, r.law, left, right, r.Out(0), r.Out(1), r.n);
+                       },
+                       expect, &Rig::pan, false, true});
+    };
+    pairCase("pair, steady pan", 0.6, 0.6, false, PanExpect(0, 0, 0.6, 0.6, LawFactor(law), false));
+    pairCase("pair, moving pan", 0.4, -0.9, false,
+             PanExpect(0, 0, 0.4, -0.9, LawFactor(law), false));
+    pairCase("pair, pan 0 copies", 0, 0, false, Copied());
+    pairCase("trivial: pair, pan 0 in place", 0, 0, true, nullptr);
   }
   cases.push_back({"pair without law, moving", 2,
                    [](Rig& r) {
