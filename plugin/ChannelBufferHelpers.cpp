@@ -91,19 +91,21 @@ void PassPair(const float* inLeft, const float* inRight, float* outLeft, float* 
   if (outRight != inRight) ippsCopy_32f(inRight, outRight, n);
 }
 
-// Sample base + i of the mix ramp from start by step: its wet and dry weights.
+// Samples base .. base + length - 1 of the mix ramp from start by step:
+// their wet and dry weights (the angles hold the sine law's arguments).
 void FillMixWeights(double start, double step, int32_t base, int32_t length, bool sineLaw,
                     float* wetWeights, float* dryWeights, float* angles) {
-  for (int32_t i = 0; i < length; ++i) {
-    const double mix = start + static_cast<double>(base + i) * step;
-    if (sineLaw) {
-      angles[i] = static_cast<float>(mix * kHalfPi);
-    } else {
+  if (!sineLaw) {
+    for (int32_t i = 0; i < length; ++i) {
+      const double mix = start + static_cast<double>(base + i) * step;
       wetWeights[i] = static_cast<float>(mix);
       dryWeights[i] = static_cast<float>(1 - mix);
     }
+    return;
   }
-  if (sineLaw) ippsSinCos_32f_A24(angles, wetWeights, dryWeights, length);
+  for (int32_t i = 0; i < length; ++i)
+    angles[i] = static_cast<float>((start + static_cast<double>(base + i) * step) * kHalfPi);
+  ippsSinCos_32f_A24(angles, wetWeights, dryWeights, length);
 }
 
 void MixRamp(std::span<const float* const> dry, std::span<float* const> wet, int32_t channels,
