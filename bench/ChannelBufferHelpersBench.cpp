@@ -286,8 +286,8 @@ void Register() {
        [](Work& w) {
          w.gain.Set(0, 0);
          w.pan.Set(0, 0);
-         AddWithGainAndPanParameters(w.plugin, w.gain, w.pan, w.destinations, w.destinations, 512,
-                                     false);
+         AddWithGainAndPanParameters(w.plugin, w.gain, w.pan, {w.destinations, 2}, w.destinations,
+                                     512, false);
        }},
       {"Trivial/PanPair centre in place",
        [](Work& w) {

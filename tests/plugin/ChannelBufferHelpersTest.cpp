@@ -183,21 +183,26 @@ void Gains(Rig& r, double from, double to) {
   r.gain.Set(from, to);
 }
 
+struct GainMove {
+  const char* what;
+  double from, to; // dB
+};
+
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   // Gain over the list, in place and from sources, with and without add.
   for (const bool add : {false, true}) {
-    for (const auto& [what, from, to] :
-         {std::tuple{"steady", -6.0, -6.0}, std::tuple{"moving", 0.0, -6.0},
-          std::tuple{"moving up", -20.0, 3.0}}) {
-      cases.push_back({what, 2,
+    for (const GainMove& move :
+         {GainMove{"steady", -6, -6}, GainMove{"moving", 0, -6}, GainMove{"moving up", -20, 3}}) {
+      const double from = move.from, to = move.to;
+      cases.push_back({move.what, 2,
                        [=](Rig& r) {
                          Gains(r, from, to);
                          AddWithGainParameter(r.plugin, r.gain, r.Sources(), r.Destinations(), r.n,
                                               add);
                        },
                        GainExpect(from, to, add, false), nullptr, true, true});
-      cases.push_back({what, 1,
+      cases.push_back({move.what, 1,
                        [=](Rig& r) {
                          Gains(r, from, to);
                          AddChannelWithGainParameter(r.gain, r.In(0), r.Out(0), r.n, add);
@@ -205,13 +210,15 @@ std::vector<Case> Cases() {
                        GainExpect(from, to, add, false), nullptr, true, true});
     }
   }
-  for (const auto& [from, to] : {std::pair{-6.0, -6.0}, std::pair{0.0, -6.0}})
-    cases.push_back({"apply", 3,
+  for (const GainMove& move : {GainMove{"apply steady", -6, -6}, GainMove{"apply moving", 0, -6}}) {
+    const double from = move.from, to = move.to;
+    cases.push_back({move.what, 3,
                      [=](Rig& r) {
                        Gains(r, from, to);
                        ApplyGainParameter(r.plugin, r.gain, r.Buffers(), r.n);
                      },
                      GainExpect(from, to, false, true), nullptr, true, true});
+  }
   cases.push_back({"trivial: apply 0 dB", 2,
                    [](Rig& r) {
                      Gains(r, 0, 0);
