@@ -83,7 +83,9 @@ bool NParameterDouble::TakeScaledValue(double x) {
   NValueRanged<double>& value = Value();
   x = Limit(x, value.GetMin(), value.GetMax());
   mProcessing.Set(x);
-  value.SetValue(x);
+  // A followed value (a meter) is written on the audio thread and shown on
+  // the GUI thread.
+  value.StoreValueRelaxed(x);
   return true;
 }
 

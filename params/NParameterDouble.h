@@ -95,6 +95,9 @@ public:
   bool FollowValue(double x) noexcept;
   bool IsApplied() const { return mProcessing.assigned != 0; }
   double GetRampStart() const { return mRampStart; }
+  // The value the next block's ramp starts from, set by the processing that
+  // ramps the parameter itself (a pan or mix read directly). Audio thread.
+  void SetRampStartTo(double value) noexcept { mRampStart = value; }
 
   virtual NValueRanged<double>& Value() = 0;
   virtual const NValueRanged<double>& Value() const = 0;

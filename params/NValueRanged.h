@@ -52,6 +52,10 @@ public:
   T GetValue() const { return mVariable.Get(); }
   // Writes the variable as it is (assigned flag set); no Validate.
   void SetValue(T value) { mVariable.Set(value); }
+  // The same with relaxed atomic access, for a value one thread writes while
+  // another reads it.
+  T LoadValueRelaxed() const { return mVariable.LoadRelaxed(); }
+  void StoreValueRelaxed(T value) { mVariable.StoreRelaxed(value); }
   bool IsAssigned() const { return mVariable.assigned != 0; }
   // The value reads and writes variable from now on, marked assigned.
   void BindVariable(T& variable) { mVariable.Rebind(variable, true); }

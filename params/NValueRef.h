@@ -7,6 +7,7 @@
 //
 // A bound variable must outlive the value object, which never frees it.
 
+#include <atomic>
 #include <cstdint>
 
 template <class T>
@@ -53,6 +54,13 @@ struct NValueRef {
   // Writes the variable and marks it assigned.
   void Set(T value) {
     *pointer = value;
+    assigned = 1;
+  }
+  // Relaxed atomic access, for a variable that one thread writes while
+  // another reads it (a meter the audio thread writes and the editor shows).
+  T LoadRelaxed() const { return std::atomic_ref<T>(*pointer).load(std::memory_order_relaxed); }
+  void StoreRelaxed(T value) {
+    std::atomic_ref<T>(*pointer).store(value, std::memory_order_relaxed);
     assigned = 1;
   }
 };
