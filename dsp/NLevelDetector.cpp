@@ -197,6 +197,7 @@ void NLevelDetector::Channel::FreeState() {
   releaseTime = 0;
   releaseTimeCounter = 0;
   quietMarker = -1.0;
+  logState = kSilentLogState;
   rmsWindow.FreeStorage();
   holdWindow.Free();
 }
@@ -286,6 +287,8 @@ void NLevelDetector::SetupReleaseTime(const NLevelDetectorSettings& settings) {
 int32_t NLevelDetector::SetupChannel(Channel& channel) {
   channel.releaseTimeCounter = kPrimedCounter;
   channel.detector = this;
+  // The laws may have changed: the log state starts again from the envelope.
+  channel.logState = std::log(channel.envelope + kLogOffset);
   channel.attackCoefficient = attackCoefficient;
   if (!rmsOff && rmsByAverage) SizeRmsWindow(channel.rmsWindow, rmsLength);
   if (trueHold) channel.holdWindow.Setup(holdLength + 1, false);
@@ -305,6 +308,7 @@ void NLevelDetector::ResetChannel(Channel& channel) const {
   channel.attackCoefficient = 0;
   channel.releaseCoefficient = 0;
   channel.releaseTime = 0;
+  channel.logState = kSilentLogState;
   channel.rmsWindow.Reset();
   channel.holdWindow.Reset();
 }
@@ -314,12 +318,10 @@ void NLevelDetector::ProcessBlock(Channel& channel, float* x, int32_t n) noexcep
   ProcessPower(channel, x, n);
   ippsSqrt_32f_I(x, n);
   if (trueHold) channel.holdWindow.Process(x, n);
-  if (attackInLog || releaseInLog) {
+  if (attackInLog || releaseInLog)
     FollowWithLogs(channel, x, n);
-  } else {
-    double unused = 0;
-    Follow(channel, x, nullptr, n, unused);
-  }
+  else
+    Follow(channel, x, nullptr, n);
   Ipp32f maximum = 0;
   ippsMax_32f(x, n, &maximum);
   channel.blockMaximum = maximum;
@@ -361,7 +363,6 @@ void NLevelDetector::ProcessPower(Channel& channel, float* x, int32_t n) const {
 // The log values come in stack chunks of up to 1024, or all at once from a
 // pooled block; without memory for one the chunks serve.
 void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept {
-  double logState = std::log(channel.envelope + kLogOffset);
   const auto logsOf = [](const float* values, float* logs, int32_t count) {
     ippsAddC_32f(values, static_cast<float>(kLogOffset), logs, count);
     ippsLn_32f_I(logs, count);
@@ -375,7 +376,7 @@ void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const
     }
     if (block) {
       logsOf(x, block->GetData(), n);
-      Follow(channel, x, block->GetData(), n, logState);
+      Follow(channel, x, block->GetData(), n);
       NScratchBuffer::Release(&block);
       return;
     }
@@ -384,12 +385,11 @@ void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const
   for (int32_t done = 0; done < n; done += kStackWork) {
     const int32_t count = std::min(kStackWork, n - done);
     logsOf(x + done, logs, count);
-    Follow(channel, x + done, logs, count, logState);
+    Follow(channel, x + done, logs, count);
   }
 }
 
-void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n,
-                            double& logState) const {
+void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n) const {
   // A law outside the log domain leaves the log state behind; the other
   // direction's log law then starts from the envelope.
   const bool refreshAfterAttack = !attackInLog && releaseInLog;
@@ -397,6 +397,7 @@ void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32
   const double attack = channel.attackCoefficient;
   double release = channel.releaseCoefficient;
   double e = channel.envelope;
+  double logState = channel.logState;
   for (int32_t i = 0; i < n; ++i) {
     const double v = x[i];
     const double t = logs ? logs[i] : 0.0;
@@ -412,6 +413,7 @@ void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32
   }
   channel.envelope = e;
   channel.releaseCoefficient = release;
+  channel.logState = logState;
 }
 
 double NLevelDetector::Clamp(double r) const {

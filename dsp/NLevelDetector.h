@@ -23,6 +23,8 @@ public:
   // The counter value from which the next sample recomputes the release
   // coefficient of a signal-dependent mode.
   static constexpr int8_t kReleaseTimePeriod = 16;
+  // The log state of a silent envelope: ln(1e-15).
+  static constexpr double kSilentLogState = -34.538776394910684;
 
   struct Channel {
     Channel();
@@ -40,6 +42,9 @@ public:
     NSlidingMaximum holdWindow;
     int8_t releaseTimeCounter = 0;
     NLevelDetector* detector = nullptr; // whose shapes the custom laws read
+    // ln(envelope + 1e-15) as the log-domain laws move it, carried from block
+    // to block so that the envelope does not depend on the block size.
+    double logState = kSilentLogState;
   };
 
   // One follower step: the new envelope from the envelope e, the value x, the
@@ -97,7 +102,7 @@ public:
 
 private:
   void ProcessPower(Channel& channel, float* x, int32_t n) const;
-  void Follow(Channel& channel, float* x, const float* logs, int32_t n, double& logState) const;
+  void Follow(Channel& channel, float* x, const float* logs, int32_t n) const;
   void FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept;
   void SetupReleaseTime(const NLevelDetectorSettings& settings);
   double Clamp(double r) const;
