@@ -58,6 +58,12 @@ double AdaptiveLogStep(double k, double t, double& logState) {
   return std::exp(logState);
 }
 
+// The speed of the custom laws: the shape's factor at the level difference d.
+double CustomSpeed(NEnvelopeCurve& shape, double d, double c) {
+  const double v = shape.ValueAt(d);
+  return std::min((v * v + 1e-10) * (1 - c), 1.0);
+}
+
 double AttackSlowest(Channel&, double, double, double c, double t, double& logState) {
   return LogStep(c, t, logState);
 }
@@ -75,6 +81,14 @@ double AttackFastest(Channel&, double e, double x, double c, double, double&) {
 }
 double AttackExtreme(Channel&, double e, double x, double c, double t, double& logState) {
   return AdaptiveLogStep(std::min((1 - c) * (4 * (x - e) + 0.9), 1.0), t, logState);
+}
+
+double AttackCustom(Channel& channel, double e, double x, double c, double, double&) {
+  const double d = x - e;
+  return e + CustomSpeed(channel.detector->attackShapeCurve, d, c) * d;
+}
+double AttackCustomLog(Channel& channel, double e, double x, double c, double t, double& logState) {
+  return AdaptiveLogStep(CustomSpeed(channel.detector->attackShapeCurve, x - e, c), t, logState);
 }
 
 double ReleaseSlowest(Channel&, double e, double x, double c, double, double&) {
@@ -97,6 +111,15 @@ double ReleaseExtreme(Channel&, double e, double x, double c, double t, double& 
   return AdaptiveLogStep(std::min((1 - c) * speed * speed, 1.0), t, logState);
 }
 
+double ReleaseCustom(Channel& channel, double e, double x, double c, double, double&) {
+  const double d = e - x;
+  return e - CustomSpeed(channel.detector->releaseShapeCurve, d, c) * d;
+}
+double ReleaseCustomLog(Channel& channel, double e, double x, double c, double t,
+                        double& logState) {
+  return AdaptiveLogStep(CustomSpeed(channel.detector->releaseShapeCurve, e - x, c), t, logState);
+}
+
 struct Law {
   NLevelDetector::StepFunction attack;
   NLevelDetector::StepFunction release;
@@ -108,8 +131,12 @@ const Law kLaws[kDetectorLawCount] = {
     {AttackSlowest, ReleaseSlowest, true, false}, {AttackSlow, ReleaseSlow, false, false},
     {AttackMedium, ReleaseMedium, true, false},   {AttackFast, ReleaseFast, false, true},
     {AttackFastest, ReleaseFastest, false, true}, {AttackExtreme, ReleaseExtreme, true, true},
-    {AttackFast, ReleaseFast, false, true},       {AttackFast, ReleaseFast, false, true},
+    {AttackCustom, ReleaseCustom, false, false},  {AttackCustomLog, ReleaseCustomLog, true, true},
 };
+
+bool IsCustom(int32_t law) {
+  return law == kLawCustom || law == kLawCustomLogarithmic;
+}
 
 const Law& LawAt(int32_t index) {
   return kLaws[index >= 0 && index < kDetectorLawCount ? index : kLawFast];
@@ -209,7 +236,13 @@ NLevelDetector::NLevelDetector()
   ResetShapes();
 }
 
-void NLevelDetector::ResetShapes() {}
+void NLevelDetector::ResetShapes() {
+  for (NEnvelope* shape : {&attackShape, &releaseShape}) {
+    shape->MinY = 0;
+    shape->MaxY = 4;
+    shape->Reset(1.0, 1.0);
+  }
+}
 
 void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   const double sr = settings.sampleRate;
@@ -230,6 +263,8 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   trueHold = holdLength >= 2 && settings.trueHold;
   limitLevel = settings.limitLevel;
 
+  if (IsCustom(settings.attackMode)) attackShapeCurve.Build(attackShape, false, false);
+  if (IsCustom(settings.releaseMode)) releaseShapeCurve.Build(releaseShape, false, false);
   const Law& attackLaw = LawAt(settings.attackMode);
   const Law& releaseLaw = LawAt(settings.releaseMode);
   attackStep = attackLaw.attack;

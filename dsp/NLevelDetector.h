@@ -17,6 +17,8 @@
 #include "dsp/NLevelDetectorSettings.h"
 #include "dsp/NMovingAverage.h"
 #include "dsp/NSlidingMaximum.h"
+#include "signal/envelope/NEnvelope.h"
+#include "signal/envelope/NEnvelopeCurve.h"
 
 class NLevelDetector {
 public:
@@ -70,7 +72,11 @@ public:
 
   NLevelDetector();
 
+  // Both shapes back to a flat speed factor of 1 over the Y range 0 to 4.
   void ResetShapes();
+  // Computes every field from the settings and compiles the shapes that the
+  // chosen laws read (when they changed). A law or mode outside its list
+  // gets the default.
   void Setup(const NLevelDetectorSettings& settings);
   // Applies the detector to a channel; returns the release time mode.
   int32_t SetupChannel(Channel& channel);
@@ -93,6 +99,12 @@ public:
   double floorLevel = 0;
   int32_t releaseTimeMode = kReleaseManual;
   double manualReleaseCoefficient = 0;
+  // Drawn by the user: x a level difference, y a speed factor. The owner
+  // stores them.
+  NEnvelope attackShape;
+  NEnvelope releaseShape;
+  NEnvelopeCurve attackShapeCurve;
+  NEnvelopeCurve releaseShapeCurve;
   ReleaseTimeParameters releaseTimeParameters;
   ReleaseTimeFunction releaseTimeFunction;
   StepFunction attackStep;

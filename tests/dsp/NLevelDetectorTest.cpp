@@ -4,12 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "TestSignals.h"
 #include "dsp/NLevelDetector.h"
 #include "dsp/NMovingAverage.h"
+#include "signal/envelope/NEnvelope.h"
+#include "signal/envelope/NEnvelopeCurve.h"
+#include "signal/envelope/NEnvelopePoint.h"
 #include "tests/AllocationCounter.h"
 
 namespace {
@@ -233,6 +238,86 @@ TEST(NLevelDetector, EveryLawPairFollowsItsRows) {
       EXPECT_EQ(rig.detector.releaseInLog, models[r].releaseLog);
       const std::vector<double> expected =
           FollowModel(models[a], models[r], std::exp(-1 / 96.0), std::exp(-1 / 192.0), Steps());
+      SCOPED_TRACE(testing::Message() << "attack " << a << ", release " << r);
+      ExpectNear(rig.Run(Steps()), expected, 2e-5, "envelope");
+    }
+  }
+}
+
+// A speed factor drawn over the level difference.
+void Draw(NEnvelope& shape, std::initializer_list<std::pair<double, double>> points) {
+  shape.Reset(1, 1);
+  while (shape.PointCount() > 0)
+    shape.RemovePoint(0, false, false);
+  for (auto [x, y] : points)
+    shape.AddPoint(new NEnvelopePoint(x, y, 0));
+  shape.Update();
+}
+
+TEST(NLevelDetector, ResetShapesGivesAFlatFactorOfOne) {
+  NLevelDetector detector;
+  for (NEnvelope* shape : {&detector.attackShape, &detector.releaseShape}) {
+    EXPECT_EQ(shape->MinY, 0);
+    EXPECT_EQ(shape->MaxY, 4);
+    ASSERT_EQ(shape->PointCount(), 2);
+    EXPECT_EQ(shape->Point(0).Y, 1);
+    EXPECT_EQ(shape->Point(1).Y, 1);
+    Draw(*shape, {{0, 3}, {1, 2}});
+  }
+  const int32_t version = detector.attackShape.Version;
+  detector.ResetShapes();
+  EXPECT_NE(detector.attackShape.Version, version);
+  EXPECT_EQ(detector.attackShape.Point(0).Y, 1);
+  EXPECT_EQ(detector.releaseShape.Point(1).Y, 1);
+}
+
+TEST(NLevelDetector, CustomLawsReadTheDrawnShapes) {
+  std::vector<LawModel> models = LawModels();
+  for (int32_t a : {kLawCustom, kLawCustomLogarithmic, kLawFast}) {
+    for (int32_t r : {kLawCustom, kLawCustomLogarithmic, kLawSlow}) {
+      Rig rig;
+      rig.settings.attack = 0.002;
+      rig.settings.release = 0.004;
+      rig.settings.attackMode = a;
+      rig.settings.releaseMode = r;
+      Draw(rig.detector.attackShape, {{0, 0.5}, {0.3, 3}, {1, 1}});
+      Draw(rig.detector.releaseShape, {{0, 2}, {0.5, 0.25}, {1, 4}});
+      rig.Setup();
+      // The reference evaluates copies of the shapes.
+      NEnvelopeCurve attackShape;
+      NEnvelopeCurve releaseShape;
+      attackShape.Build(rig.detector.attackShape, false, true);
+      releaseShape.Build(rig.detector.releaseShape, false, true);
+      const auto speed = [](NEnvelopeCurve& shape, double d, double c) {
+        const double v = shape.ValueAt(d);
+        return std::min((v * v + 1e-10) * (1 - c), 1.0);
+      };
+      LawModel attack = models[kLawFast];
+      LawModel release = models[kLawSlow];
+      if (a == kLawCustom)
+        attack = {[&](double e, double x, double c, double, double&) {
+                    return e + speed(attackShape, x - e, c) * (x - e);
+                  },
+                  nullptr, false, false};
+      if (a == kLawCustomLogarithmic)
+        attack = {[&](double e, double x, double c, double t, double& L) {
+                    return Adaptive(speed(attackShape, x - e, c), t, L);
+                  },
+                  nullptr, true, true};
+      if (r == kLawCustom)
+        release = {nullptr,
+                   [&](double e, double x, double c, double, double&) {
+                     return e - speed(releaseShape, e - x, c) * (e - x);
+                   },
+                   false, false};
+      if (r == kLawCustomLogarithmic)
+        release = {nullptr,
+                   [&](double e, double x, double c, double t, double& L) {
+                     return Adaptive(speed(releaseShape, e - x, c), t, L);
+                   },
+                   true, true};
+      const std::vector<double> expected =
+          FollowModel(attack, release, std::exp(-1 / 96.0), std::exp(-1 / 192.0), Steps());
       SCOPED_TRACE(testing::Message() << "attack " << a << ", release " << r);
       ExpectNear(rig.Run(Steps()), expected, 2e-5, "envelope");
     }
