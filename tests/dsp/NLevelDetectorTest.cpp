@@ -616,6 +616,25 @@ TEST(NLevelDetector, ProcessBlockAllocatesNothingAfterSetUp) {
   }
 }
 
+TEST(NLevelDetector, WithoutMemoryForTheWorkArrayTheBlockRunsInStackChunks) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer hides blocks";
+  // Larger than any pooled block so far: the pool must allocate.
+  const std::vector<float> powers = Powers(1 << 21, 4);
+  Rig reference;
+  reference.settings = Configurations()[1];
+  const std::vector<float> expected = reference.Setup().Run(powers, 1000);
+  Rig starved;
+  starved.settings = Configurations()[1];
+  starved.Setup();
+  std::vector<float> y = powers;
+  allocationtest::FailAllocation(1);
+  starved.detector.ProcessBlock(starved.channel, y.data(), static_cast<int32_t>(y.size()));
+  const bool failed = allocationtest::AllocationFailureHappened();
+  allocationtest::FailAllocation(0);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(y, expected);
+}
+
 TEST(NLevelDetector, SetupChannelKeepsTheWindowsStorageWhenTheyShrink) {
   Rig rig;
   rig.settings.rmsLength = 0.01;
