@@ -72,7 +72,8 @@ FUZZ_TARGETS = \
   parameter_store_fuzz:parameters \
   midi_events_fuzz:midi \
   state_loader_fuzz:state \
-  equalizer_bands_fuzz:equalizer
+  equalizer_bands_fuzz:equalizer \
+  level_detector_fuzz:detector
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
