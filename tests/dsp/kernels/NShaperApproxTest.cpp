@@ -56,9 +56,9 @@ std::vector<ShapeBuild> Builds() {
   std::vector<ShapeBuild> builds;
   for (KernelIsa isa : AvailableIsas()) {
     if (isa == KernelIsa::kAvx2)
-      builds.push_back({"AVX2", isa, simd_avx2::ShapeApproxLanes, {4, 8}});
+      builds.push_back({"AVX2", isa, simd_avx2::ShaperApproxLanes, {4, 8}});
     if (isa == KernelIsa::kAvx512)
-      builds.push_back({"AVX-512", isa, simd_avx512::ShapeApproxLanes, {4, 8, 16}});
+      builds.push_back({"AVX-512", isa, simd_avx512::ShaperApproxLanes, {4, 8, 16}});
   }
   return builds;
 }

@@ -1,12 +1,47 @@
 #pragma once
-// The vector hyperbolic tangent and arctangent of float lanes for the AVX2 and
-// AVX-512 builds (see NSimdVector.h), both without a division: each quotient
-// is the processor's reciprocal estimate refined by one Newton-Raphson step
-// (12 bits in groups of 4 and 8 lanes, 14 bits in groups of 16).
+// Division-free quotients for the shape kernels' groups in every build, and
+// the vector hyperbolic tangent and arctangent of float lanes for the AVX2 and
+// AVX-512 builds (see NSimdVector.h). Each quotient is the processor's
+// reciprocal estimate refined by one Newton-Raphson step (12 bits in groups of
+// 4 and 8 lanes, 14 bits in groups of 16).
 
+#include <immintrin.h>
+
+#include "dsp/kernels/NSimdVector.h"
+#if defined(__FMA__)
 #include "dsp/kernels/NPowerApprox.h"
+#endif
 
 namespace N_KERNEL_NAMESPACE {
+
+inline __m128 ReciprocalEstimate(__m128 x) {
+  return _mm_rcp_ps(x);
+}
+#if defined(__AVX__)
+inline __m256 ReciprocalEstimate(__m256 x) {
+  return _mm256_rcp_ps(x);
+}
+#endif
+#if defined(__AVX512F__)
+inline __m512 ReciprocalEstimate(__m512 x) {
+  return _mm512_maskz_rcp14_ps(0xFFFF, x);
+}
+#endif
+
+// n / d in the lanes L of the shaper frame: exact in the element-wise tail;
+// in groups q0 = n r, then q0 + r (n - d q0) with the estimate r of 1 / d.
+template <typename L>
+typename L::V RefinedQuotient(typename L::V n, typename L::V d) {
+  if constexpr (!L::kGroup) {
+    return n / d;
+  } else {
+    const typename L::V r = ReciprocalEstimate(d);
+    const typename L::V q0 = L::Mul(n, r);
+    return L::Fma(r, L::Fma(L::Sub(L::Set(0.0f), d), q0, n), q0);
+  }
+}
+
+#if defined(__FMA__)
 
 // The operations the shapes need beyond those of FloatLanes.
 template <int Lanes>
@@ -14,7 +49,7 @@ struct ShapeLanes;
 
 template <>
 struct ShapeLanes<4> : FloatLanes<4> {
-  static V Reciprocal(V x) { return _mm_rcp_ps(x); }
+  static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm_fnmadd_ps(a, b, c); }
   static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V Xor(V a, V b) { return _mm_xor_ps(a, b); }
@@ -23,7 +58,7 @@ struct ShapeLanes<4> : FloatLanes<4> {
 
 template <>
 struct ShapeLanes<8> : FloatLanes<8> {
-  static V Reciprocal(V x) { return _mm256_rcp_ps(x); }
+  static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm256_fnmadd_ps(a, b, c); }
   static V Min(V a, V b) { return _mm256_min_ps(a, b); }
   static V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
@@ -33,7 +68,7 @@ struct ShapeLanes<8> : FloatLanes<8> {
 #if defined(__AVX512F__)
 template <>
 struct ShapeLanes<16> : FloatLanes<16> {
-  static V Reciprocal(V x) { return _mm512_maskz_rcp14_ps(0xFFFF, x); }
+  static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
   static V Min(V a, V b) { return _mm512_maskz_min_ps(0xFFFF, a, b); }
   static V Xor(V a, V b) {
@@ -106,5 +141,7 @@ V AtanApprox(V v) {
   const V result = L::Add(L::Fma(L::Mul(z, r), p, r), o);
   return L::Xor(result, signBit);
 }
+
+#endif
 
 } // namespace N_KERNEL_NAMESPACE

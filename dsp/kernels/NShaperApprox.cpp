@@ -1,11 +1,8 @@
 // The vector tanh and arctangent over whole groups, for the tests; the shape
-// kernels inline them (NShapeApprox.h).
+// kernels inline them (NShaperApprox.h).
 
+#include "dsp/kernels/NShaperApprox.h"
 #include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdVector.h"
-#if defined(__FMA__)
-#include "dsp/kernels/NShapeApprox.h"
-#endif
 
 namespace N_KERNEL_NAMESPACE {
 
@@ -13,7 +10,7 @@ namespace N_KERNEL_NAMESPACE {
 namespace {
 
 template <int W>
-void ShapeApproxGroups(float* dst, const float* src, int32_t count, int32_t routine) {
+void ShaperApproxGroups(float* dst, const float* src, int32_t count, int32_t routine) {
   using L = FloatLanes<W>;
   for (int32_t i = 0; i + W <= count; i += W) {
     const auto v = L::Load(src + i);
@@ -23,13 +20,14 @@ void ShapeApproxGroups(float* dst, const float* src, int32_t count, int32_t rout
 
 } // namespace
 
-void ShapeApproxLanes(float* dst, const float* src, int32_t count, int32_t width, int32_t routine) {
+void ShaperApproxLanes(float* dst, const float* src, int32_t count, int32_t width,
+                       int32_t routine) {
   if (width == kWideGroup)
-    ShapeApproxGroups<kWideGroup>(dst, src, count, routine);
+    ShaperApproxGroups<kWideGroup>(dst, src, count, routine);
   else if (width == kHalfGroup)
-    ShapeApproxGroups<kHalfGroup>(dst, src, count, routine);
+    ShaperApproxGroups<kHalfGroup>(dst, src, count, routine);
   else
-    ShapeApproxGroups<4>(dst, src, count, routine);
+    ShaperApproxGroups<4>(dst, src, count, routine);
 }
 #endif
 
