@@ -125,6 +125,7 @@
   X(VecResampleCubic)                                                                              \
   X(VecPowGain)                                                                                    \
   X(ScrambleBytes)                                                                                 \
+  X(ShaperSelect)                                                                                  \
   X(BiquadProcessD)                                                                                \
   X(BiquadProcessF)                                                                                \
   X(OnePoleProcess)                                                                                \

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dsp/kernels/NCurveParams.h"
+#include "dsp/kernels/NShaperKernel.h"
 
 // Signatures, destinations first, then sources, the count, then scalars.
 // A count of zero or less writes nothing (a ramp then returns its start).
@@ -235,6 +236,11 @@ using VecPowGainFn = void (*)(float* dst, const float* src, int32_t count, doubl
                               double scale);
 // Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
 using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);
+
+// The waveshaper's kernel for a shape type and the antialias, threshold and
+// fold flags (any nonzero byte is set); null for a type outside 0 to 8.
+using ShaperSelectFn = ShaperKernel (*)(uint8_t antialias, uint8_t threshold, uint8_t fold,
+                                        int32_t type);
 
 // The filter kernels take the filter and its state first (dsp/kernels/NBiquadFilter.h).
 class NBiquadFilter;

@@ -283,7 +283,8 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecPowGain, simd_sse2::VecPowGain, simd_avx2::VecPowGain, simd_avx512::VecPowGain)         \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
-  RESERVED(ShaperSelect)                                                                           \
+  BUILT(ShaperSelect, simd_sse2::ShaperSelect, simd_avx2::ShaperSelect,                           \
+        simd_avx512::ShaperSelect)                                                                 \
   BUILT(BiquadProcessD, simd_sse2::BiquadProcessD, simd_avx2::BiquadProcessD,                      \
         simd_avx512::BiquadProcessD)                                                               \
   BUILT(BiquadProcessF, simd_sse2::BiquadProcessF, simd_avx2::BiquadProcessF,                      \

@@ -198,7 +198,7 @@ struct NSimdKernelTable {
   NKernelSlot<VecResampleCubicFn> VecResampleCubic;                 // 152
   NKernelSlot<VecPowGainFn> VecPowGain;                             // 153
   NKernelSlot<ScrambleBytesFn> ScrambleBytes;                       // 154
-  NReservedKernelSlot ShaperSelect;                                 // 155
+  NKernelSlot<ShaperSelectFn> ShaperSelect;                         // 155
   // The filter section and cascade kernels (dsp/kernels/NBiquadFilter.h).
   NKernelSlot<BiquadProcessDFn> BiquadProcessD;                             // 156
   NKernelSlot<BiquadProcessFFn> BiquadProcessF;                             // 157

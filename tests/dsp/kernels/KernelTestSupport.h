@@ -202,6 +202,7 @@ struct KernelCase {
   // give any NaN for a NaN (the compiler may swap the operands of the
   // reference's sums), so there NaN matches NaN.
   bool nanBits = false;
+  const std::vector<int32_t>* counts = nullptr; // the counts to run; null: Counts()
 };
 
 inline int32_t SameLength(int32_t count) {
@@ -231,7 +232,7 @@ public:
       ASSERT_NE(info, nullptr) << mCase.slot;
       const AnyKernel kernel = info->variants[static_cast<int>(isa)];
       ASSERT_NE(kernel, nullptr) << mCase.slot;
-      for (int32_t count : Counts())
+      for (int32_t count : mCase.counts ? *mCase.counts : Counts())
         for (int misalignment = 0; misalignment < kMisalignments; ++misalignment) {
           Run(isa, kernel, count, misalignment, false);
           if (mCase.inPlace) Run(isa, kernel, count, misalignment, true);

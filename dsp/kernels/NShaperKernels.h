@@ -1,0 +1,36 @@
+#pragma once
+// The five kernels of every built shape, one set per shape and instruction
+// set. Only the selectors (NShaperSelect.cpp) and the tests name them; the
+// waveshaper asks slot ShaperSelect.
+
+#include "dsp/kernels/NShaperKernel.h"
+
+// One shape's kernels: the anti-aliased one and the four direct kinds. An
+// AVX-512 set leaves `antialiased` null where the AVX2 kernel serves.
+struct NShaperKernelSet {
+  ShaperKernel antialiased;
+  ShaperKernel plain;
+  ShaperKernel fold;
+  ShaperKernel threshold;
+  ShaperKernel thresholdFold;
+};
+
+// X(shape name, ShaperType) for every shape with kernels of its own. A shape
+// is added by its source (built per instruction set, see NShaperFrame.h), its
+// line in the kernel CMake list and its line here.
+#define N_SHAPER_SHAPES(X)                                                                         \
+  X(Soft1, ShaperType::Soft1)                                                                      \
+  X(Soft2, ShaperType::Soft2)                                                                      \
+  X(Soft3, ShaperType::Soft3)
+
+#define N_DECLARE_SHAPER_SET(name, type) extern const NShaperKernelSet kShaper##name##Kernels;
+namespace simd_sse2 {
+N_SHAPER_SHAPES(N_DECLARE_SHAPER_SET)
+} // namespace simd_sse2
+namespace simd_avx2 {
+N_SHAPER_SHAPES(N_DECLARE_SHAPER_SET)
+} // namespace simd_avx2
+namespace simd_avx512 {
+N_SHAPER_SHAPES(N_DECLARE_SHAPER_SET)
+} // namespace simd_avx512
+#undef N_DECLARE_SHAPER_SET
