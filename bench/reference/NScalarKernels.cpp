@@ -212,4 +212,128 @@ void ResampleCubic(float* dst, int32_t count, const float* source, double start,
   }
 }
 
+namespace {
+
+float ShapeOf(int shape, float v) {
+  if (shape == 0) return std::sin(v);
+  if (shape == 1) return v - 0.15f * v * v - 0.15f * v * v * v;
+  return v * (2.0f - v);
+}
+
+float Triangle(float v) {
+  const int32_t n = static_cast<int32_t>(std::fmin(v, 16777216.0f));
+  const float r = v - static_cast<float>(n);
+  return (n & 1) != 0 ? 1.0f - r : r;
+}
+
+template <int Shape, int Kind>
+void ShaperLoop(float* dst, const float* src, int32_t count, const ShaperParams& p) {
+  const float t = p.threshold, q = p.shapeScale * p.outputScale;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = src[i], a = std::fabs(x);
+    float g;
+    if (Kind == 0) {
+      g = a < 1.0f ? ShapeOf(Shape, a * p.inputScale) * q : p.ceiling;
+    } else if (Kind == 1) {
+      g = ShapeOf(Shape, Triangle(a) * p.inputScale) * q;
+    } else if (a < t) {
+      g = a * p.outputScale;
+    } else if (Kind == 2) {
+      g = a < 1.0f ? (ShapeOf(Shape, (a - t) * p.inputScale) * p.shapeScale + t) * p.outputScale
+                   : p.ceiling;
+    } else {
+      const float u = a <= 1.0f ? a - t : Triangle((a - t) * p.gain) * (1.0f - t);
+      g = (ShapeOf(Shape, u * p.inputScale) * p.shapeScale + t) * p.outputScale;
+    }
+    const float s = x < 0.0f ? -g : g;
+    const float h = std::fmin(std::fabs(s), std::fabs(s - x));
+    dst[i] = x + p.mix * ((s - x) + p.even * h * h);
+  }
+}
+
+template <int Shape>
+void ShaperKind(float* dst, const float* src, int32_t count, int kind, const ShaperParams& p) {
+  if (kind == 0) ShaperLoop<Shape, 0>(dst, src, count, p);
+  if (kind == 1) ShaperLoop<Shape, 1>(dst, src, count, p);
+  if (kind == 2) ShaperLoop<Shape, 2>(dst, src, count, p);
+  if (kind == 3) ShaperLoop<Shape, 3>(dst, src, count, p);
+}
+
+// k, the antiderivative below and beyond full scale, and the slope limit.
+template <int Shape>
+struct Antiderivative {
+  static constexpr double kScale[] = {1.5707963267948966, 1.1941918983186133, 1.0};
+  static constexpr double kLimit[] = {1.0, 0.7248232177119183, 1.0};
+  static double Below(double d) {
+    const double a = std::fabs(d);
+    if (Shape == 0) return 1.0 - std::cos(d);
+    if (Shape == 1) return d * d * (0.5 - 0.05 * a - 0.0375 * d * d);
+    return d * d - a * a * a / 3.0;
+  }
+  static double Beyond(double a) {
+    if (Shape == 0) return a - 0.5707963267948966;
+    if (Shape == 1) return 0.7248232177119183 * a - 0.31394781631824953;
+    return a - 1.0 / 3.0;
+  }
+  static double At(double m) {
+    if (std::fabs(m) > kScale[Shape]) return std::copysign(kLimit[Shape], m);
+    if (Shape == 0) return std::sin(m);
+    if (Shape == 1) return m - 0.15 * m * std::fabs(m) - 0.15 * m * m * m;
+    return m * (2.0 - std::fabs(m));
+  }
+};
+
+template <int Shape>
+void AntialiasedLoop(float* dst, const float* src, int32_t count, const ShaperParams& p,
+                     double* state) {
+  using A = Antiderivative<Shape>;
+  const double limit = A::kLimit[Shape];
+  double dPrev = state[0], fPrev = state[1], slope = state[2];
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = src[i];
+    const double d = x * A::kScale[Shape];
+    const double f = std::fabs(x) <= 1.0f ? A::Below(d) : A::Beyond(std::fabs(d));
+    const double delta = d - dPrev;
+    if (std::fabs(delta) > 1e-10)
+      slope = (f - fPrev) / delta;
+    else if (std::fabs(delta) <= 1e-10)
+      slope = A::At(0.5 * (d + dPrev));
+    slope = std::fmax(-limit, std::fmin(limit, slope));
+    const float s = static_cast<float>(slope) * p.outputScale;
+    const float h = std::fmin(std::fabs(s), std::fabs(s - x));
+    dst[i] = x + p.mix * ((s - x) + p.even * h * h);
+    dPrev = d;
+    fPrev = f;
+  }
+  state[0] = dPrev;
+  state[1] = fPrev;
+  state[2] = slope;
+}
+
+} // namespace
+
+void ShaperDirect(float* dst, const float* src, int32_t count, int shape, int kind,
+                  const ShaperParams& p) {
+  if (shape == 0) ShaperKind<0>(dst, src, count, kind, p);
+  if (shape == 1) ShaperKind<1>(dst, src, count, kind, p);
+  if (shape == 2) ShaperKind<2>(dst, src, count, kind, p);
+}
+
+void ShaperAntialiased(float* dst, const float* src, int32_t count, int shape,
+                       const ShaperParams& p, double* state) {
+  if (shape == 0) AntialiasedLoop<0>(dst, src, count, p, state);
+  if (shape == 1) AntialiasedLoop<1>(dst, src, count, p, state);
+  if (shape == 2) AntialiasedLoop<2>(dst, src, count, p, state);
+}
+
+void Sine(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::sin(src[i]);
+}
+
+void Scale(float* dst, const float* src, int32_t count, float c) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = src[i] * c;
+}
+
 } // namespace scalar

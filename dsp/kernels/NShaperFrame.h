@@ -109,8 +109,9 @@ typename L::V Magnitude(const ShaperCall& c, typename L::V a) {
 }
 
 // The direct kernel's samples: groups of the build's widths, then the tail.
+// Flattened, so the shape's vector functions are inlined into the loops.
 template <typename Shape, ShaperKind Kind, bool Even>
-void DirectSamples(const ShaperCall& c, const float* source, float* destination, int32_t count) {
+[[gnu::flatten]] void DirectSamples(const ShaperCall& c, const float* source, float* destination, int32_t count) {
   const auto sample = [&]<int W>(int32_t at) {
     using L = ShaperLanes<W>;
     const typename L::V x = L::Load(source + at);
