@@ -62,8 +62,7 @@ public:
     const int32_t m = mChannel.length;
     std::copy_n(mChannel.input.Items(), m, mChannel.output.Items());
     float* channels[] = {mChannel.output.Items()};
-    mShaper.ProcessChannels(&mState, channels, channels, m, 1, false, 1.0, 0.0, 1.0, 0.0, 0.0,
-                            0.0);
+    mShaper.ProcessChannels(&mState, channels, channels, m, 1, false, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0);
     mOversampler.Downsample(mChannel, out, n);
   }
 
@@ -122,9 +121,11 @@ int main(int argc, char** argv) {
         const std::string name = std::string("Shaper/Aliasing/") + kTypeNames[type] + "/" +
                                  std::to_string(factor) + "x/" +
                                  (antiAliased ? "antialiased" : "direct");
-        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-          Aliasing(state, type, antiAliased, factor);
-        })->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [=](benchmark::State& state) { Aliasing(state, type, antiAliased, factor); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
       }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
