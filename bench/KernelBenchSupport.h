@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -75,6 +76,13 @@ inline bool Runs(KernelIsa isa) {
 // Calls per timed batch, so that a batch lasts well above the clock's grain.
 inline int Repetitions(int32_t count) {
   return std::max(1, 65536 / count);
+}
+
+// How far y lies from `exact`, in ulps of exact rounded to float.
+inline double UlpsFrom(float y, double exact) {
+  const float rounded = static_cast<float>(exact);
+  const double ulp = std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded);
+  return std::fabs(y - exact) / ulp;
 }
 
 // memcpy moving `bytes` bytes in all: half of them read, half written.

@@ -52,12 +52,8 @@ void MaxUlps(benchmark::State& state, KernelIsa isa, const char* slot, const Par
   double worst = 0;
   for (auto _ : state) {
     kernel(params, y.data(), x.data(), n);
-    for (int32_t i = 0; i < n; ++i) {
-      const double value = exact(x[i]);
-      const float rounded = static_cast<float>(value);
-      const double ulp = std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded);
-      worst = std::max(worst, std::fabs(y[i] - value) / ulp);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      worst = std::max(worst, UlpsFrom(y[i], exact(x[i])));
   }
   state.counters["max_ulps"] = worst;
 }

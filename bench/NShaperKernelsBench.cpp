@@ -167,9 +167,7 @@ void MaxUlps(benchmark::State& state, KernelIsa isa, int shape) {
       const double exact = shape == 0   ? std::sin(1.5707963267948966 * x[i])
                            : shape == 4 ? std::tanh(u) * wetScale
                                         : std::atan(u) * wetScale;
-      const float rounded = static_cast<float>(exact);
-      const double ulp = std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded);
-      worst = std::max(worst, std::fabs(y[i] - exact) / ulp);
+      worst = std::max(worst, UlpsFrom(y[i], exact));
     }
   }
   state.counters["max_ulps"] = worst;

@@ -217,7 +217,6 @@ namespace {
 float ShapeOf(int shape, float v) {
   if (shape == 0) return std::sin(v);
   if (shape == 1) return v - 0.15f * v * v - 0.15f * v * v * v;
-  if (shape == 3) return v / (1.0f + v * v);
   if (shape == 4) return std::tanh(v);
   if (shape == 5) return v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
   if (shape == 6) return std::atan(v);
@@ -230,24 +229,42 @@ float Triangle(float v) {
   return (n & 1) != 0 ? 1.0f - r : r;
 }
 
+// (Shaped(u) + t) outputScale above the threshold; Soft 4 (shape 3) has no
+// shapeScale: u / (1 + (inputScale u)^2).
+template <int Shape>
+float Above(float u, const ShaperParams& p) {
+  if (Shape == 3) {
+    const float w = p.inputScale * u;
+    return (u / (1.0f + w * w) + p.threshold) * p.outputScale;
+  }
+  return (ShapeOf(Shape, u * p.inputScale) * p.shapeScale + p.threshold) * p.outputScale;
+}
+
+template <int Shape>
+float Plain(float u, const ShaperParams& p) {
+  if (Shape == 3) {
+    const float w = p.inputScale * u;
+    return u / (1.0f + w * w) * p.outputScale;
+  }
+  return ShapeOf(Shape, u * p.inputScale) * (p.shapeScale * p.outputScale);
+}
+
 template <int Shape, int Kind>
 void ShaperLoop(float* dst, const float* src, int32_t count, const ShaperParams& p) {
-  const float t = p.threshold, q = p.shapeScale * p.outputScale;
+  const float t = p.threshold;
   for (int32_t i = 0; i < count; ++i) {
     const float x = src[i], a = std::fabs(x);
     float g;
     if (Kind == 0) {
-      g = a < 1.0f ? ShapeOf(Shape, a * p.inputScale) * q : p.ceiling;
+      g = a < 1.0f ? Plain<Shape>(a, p) : p.ceiling;
     } else if (Kind == 1) {
-      g = ShapeOf(Shape, Triangle(a) * p.inputScale) * q;
+      g = Plain<Shape>(Triangle(a), p);
     } else if (a < t) {
       g = a * p.outputScale;
     } else if (Kind == 2) {
-      g = a < 1.0f ? (ShapeOf(Shape, (a - t) * p.inputScale) * p.shapeScale + t) * p.outputScale
-                   : p.ceiling;
+      g = a < 1.0f ? Above<Shape>(a - t, p) : p.ceiling;
     } else {
-      const float u = a <= 1.0f ? a - t : Triangle((a - t) * p.gain) * (1.0f - t);
-      g = (ShapeOf(Shape, u * p.inputScale) * p.shapeScale + t) * p.outputScale;
+      g = Above<Shape>(a <= 1.0f ? a - t : Triangle((a - t) * p.gain) * (1.0f - t), p);
     }
     const float s = x < 0.0f ? -g : g;
     const float h = std::fmin(std::fabs(s), std::fabs(s - x));

@@ -20,6 +20,13 @@
 //     template <typename L>
 //     static typename L::V Raw(typename L::V u, typename L::V factor);
 //   };
+//
+// A shape whose magnitude is not Raw times shapeScale gives, in place of
+// Raw, all three of these (V and L as above, c the call's ShaperCall):
+//     static V Plain(c, u);        // S(u) outputScale: the plain and fold kinds
+//     static V Above(c, u);        // (S(u) + t) outputScale: the threshold kinds
+//     static V FoldedAbove(c, f);  // Above of the groups' folded excess f =
+//                                  // tri((a - t) gain), before its scaling by 1 - t
 
 #include <cstdint>
 
@@ -76,42 +83,68 @@ typename L::V Mix(const ShaperCall& c, typename L::V x, typename L::V s) {
     return L::Fma(inner, L::Set(c.mix), x);
 }
 
+// The shape's magnitude forms, its own or composed from Raw.
+template <typename Shape, typename L>
+typename L::V PlainOf(const ShaperCall& c, typename L::V u) {
+  if constexpr (requires { Shape::template Plain<L>(c, u); })
+    return Shape::template Plain<L>(c, u);
+  else
+    return L::Mul(Shape::template Raw<L>(u, L::Set(c.inputScale)), L::Set(c.wetScale));
+}
+
+template <typename Shape, typename L>
+typename L::V AboveWith(const ShaperCall& c, typename L::V u, float factor) {
+  return L::Mul(
+      L::Fma(Shape::template Raw<L>(u, L::Set(factor)), L::Set(c.shapeScale), L::Set(c.threshold)),
+      L::Set(c.outputScale));
+}
+
+template <typename Shape, typename L>
+typename L::V AboveOf(const ShaperCall& c, typename L::V u) {
+  if constexpr (requires { Shape::template Above<L>(c, u); })
+    return Shape::template Above<L>(c, u);
+  else
+    return AboveWith<Shape, L>(c, u, c.inputScale);
+}
+
+template <typename Shape, typename L>
+typename L::V FoldedAboveOf(const ShaperCall& c, typename L::V folded) {
+  if constexpr (requires { Shape::template FoldedAbove<L>(c, folded); })
+    return Shape::template FoldedAbove<L>(c, folded);
+  else
+    return AboveWith<Shape, L>(c, folded, c.foldFactor);
+}
+
 // The shaped magnitude g of magnitude a by kind.
 template <typename Shape, ShaperKind Kind, typename L>
 typename L::V Magnitude(const ShaperCall& c, typename L::V a) {
   using V = typename L::V;
-  const V one = L::Set(1.0f), inputScale = L::Set(c.inputScale);
+  const V one = L::Set(1.0f);
   if constexpr (Kind == ShaperKind::kPlain) {
-    const V shaped = L::Mul(Shape::template Raw<L>(a, inputScale), L::Set(c.wetScale));
-    return L::Select(L::Less(a, one), shaped, L::Set(c.ceiling));
+    return L::Select(L::Less(a, one), PlainOf<Shape, L>(c, a), L::Set(c.ceiling));
   } else if constexpr (Kind == ShaperKind::kFold) {
-    return L::Mul(Shape::template Raw<L>(L::Tri(a), inputScale), L::Set(c.wetScale));
+    return PlainOf<Shape, L>(c, L::Tri(a));
   } else {
-    const V t = L::Set(c.threshold), outputScale = L::Set(c.outputScale);
-    // (S(u) + t) outputScale: the shaped part above the threshold.
-    const auto above = [&](V u, V factor) {
-      return L::Mul(L::Fma(Shape::template Raw<L>(u, factor), L::Set(c.shapeScale), t),
-                    outputScale);
-    };
-    const V linear = L::Mul(a, outputScale);
+    const V t = L::Set(c.threshold);
     const V excess = L::Sub(a, t);
     V g;
     if constexpr (Kind == ShaperKind::kThreshold) {
-      g = L::Select(L::Less(a, one), above(excess, inputScale), L::Set(c.ceiling));
+      g = L::Select(L::Less(a, one), AboveOf<Shape, L>(c, excess), L::Set(c.ceiling));
     } else if constexpr (L::kGroup) {
-      g = above(L::Tri(L::Mul(excess, L::Set(c.gain))), L::Set(c.foldFactor));
+      g = FoldedAboveOf<Shape, L>(c, L::Tri(L::Mul(excess, L::Set(c.gain))));
     } else {
       const V folded = L::Mul(L::Tri(L::Mul(excess, L::Set(c.gain))), L::Set(c.keptRange));
-      g = L::Select(L::Less(one, a), above(folded, inputScale), above(excess, inputScale));
+      g = L::Select(L::Less(one, a), AboveOf<Shape, L>(c, folded), AboveOf<Shape, L>(c, excess));
     }
-    return L::Select(L::Less(a, t), linear, g);
+    return L::Select(L::Less(a, t), L::Mul(a, L::Set(c.outputScale)), g);
   }
 }
 
 // The direct kernel's samples: groups of the build's widths, then the tail.
 // Flattened, so the shape's vector functions are inlined into the loops.
 template <typename Shape, ShaperKind Kind, bool Even>
-[[gnu::flatten]] void DirectSamples(const ShaperCall& c, const float* source, float* destination, int32_t count) {
+[[gnu::flatten]] void DirectSamples(const ShaperCall& c, const float* source, float* destination,
+                                    int32_t count) {
   const auto sample = [&]<int W>(int32_t at) {
     using L = ShaperLanes<W>;
     const typename L::V x = L::Load(source + at);

@@ -38,3 +38,19 @@ namespace simd_avx512 {
 N_SHAPER_SHAPES(N_DECLARE_SHAPER_SET)
 } // namespace simd_avx512
 #undef N_DECLARE_SHAPER_SET
+
+// The sets of one build by type, null where a shape has no kernels yet:
+// N_SHAPER_SET_TABLE(simd_avx2) is a constant expression.
+inline constexpr int32_t kShaperTypesWithKernels = 7; // 0 to 6; 7 and 8 borrow 1 and 6
+struct NShaperSetTable {
+  const NShaperKernelSet* sets[kShaperTypesWithKernels] = {};
+};
+#define N_SHAPER_TABLE_ENTRY(name, type)                                                           \
+  table.sets[static_cast<int32_t>(type)] = &isa::kShaper##name##Kernels;
+#define N_SHAPER_SET_TABLE(space)                                                                  \
+  [] {                                                                                             \
+    namespace isa = space;                                                                         \
+    NShaperSetTable table;                                                                         \
+    N_SHAPER_SHAPES(N_SHAPER_TABLE_ENTRY)                                                          \
+    return table;                                                                                  \
+  }()

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kShapesWithKernels = 7; // types 0 to 6; 7 and 8 borrow 1 and 6
-
 constexpr int32_t TypeIndex(ShaperType type) {
   return static_cast<int32_t>(type);
 }
@@ -28,32 +26,9 @@ int32_t KernelType(int32_t type) {
   return type;
 }
 
-struct NShaperSetTable {
-  const NShaperKernelSet* sets[kShapesWithKernels] = {};
-};
-
-// The sets of one build by type; `isa` names the build's namespace.
-#define N_SHAPER_ENTRY(name, type) table.sets[TypeIndex(type)] = &isa::kShaper##name##Kernels;
-
-constexpr NShaperSetTable kSse2Sets = [] {
-  namespace isa = simd_sse2;
-  NShaperSetTable table;
-  N_SHAPER_SHAPES(N_SHAPER_ENTRY)
-  return table;
-}();
-constexpr NShaperSetTable kAvx2Sets = [] {
-  namespace isa = simd_avx2;
-  NShaperSetTable table;
-  N_SHAPER_SHAPES(N_SHAPER_ENTRY)
-  return table;
-}();
-constexpr NShaperSetTable kAvx512Sets = [] {
-  namespace isa = simd_avx512;
-  NShaperSetTable table;
-  N_SHAPER_SHAPES(N_SHAPER_ENTRY)
-  return table;
-}();
-#undef N_SHAPER_ENTRY
+constexpr NShaperSetTable kSse2Sets = N_SHAPER_SET_TABLE(simd_sse2);
+constexpr NShaperSetTable kAvx2Sets = N_SHAPER_SET_TABLE(simd_avx2);
+constexpr NShaperSetTable kAvx512Sets = N_SHAPER_SET_TABLE(simd_avx512);
 
 ShaperKernel Select(const NShaperSetTable& table, uint8_t antialias, uint8_t threshold,
                     uint8_t fold, int32_t type) {

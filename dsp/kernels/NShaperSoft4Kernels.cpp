@@ -23,12 +23,24 @@ struct Soft4Shape {
   static double Continuation(double absD) { return 0.5 * absD - 0.15342640972002736; }
   static double Slope(double m) { return m / (1.0 + m * m); }
 
-  // w / (1 + w^2) with w = u factor. shapeScale, 1 - t for this shape, takes
-  // the knee gain of the argument back out of the numerator.
+  // The magnitude u / (1 + (inputScale u)^2); shapeScale plays no part.
   template <typename L>
-  static typename L::V Raw(typename L::V u, typename L::V factor) {
-    const typename L::V w = L::Mul(u, factor);
-    return RefinedQuotient<L>(w, L::Fma(w, w, L::Set(1.0f)));
+  static typename L::V Shaped(const ShaperCall& c, typename L::V u) {
+    const typename L::V w = L::Mul(L::Set(c.inputScale), u);
+    return RefinedQuotient<L>(u, L::Fma(w, w, L::Set(1.0f)));
+  }
+  template <typename L>
+  static typename L::V Plain(const ShaperCall& c, typename L::V u) {
+    return L::Mul(Shaped<L>(c, u), L::Set(c.outputScale));
+  }
+  // t is added to the quotient afterwards.
+  template <typename L>
+  static typename L::V Above(const ShaperCall& c, typename L::V u) {
+    return L::Mul(L::Add(Shaped<L>(c, u), L::Set(c.threshold)), L::Set(c.outputScale));
+  }
+  template <typename L>
+  static typename L::V FoldedAbove(const ShaperCall& c, typename L::V folded) {
+    return Above<L>(c, L::Mul(folded, L::Set(c.keptRange)));
   }
 };
 

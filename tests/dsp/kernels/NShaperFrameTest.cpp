@@ -40,22 +40,32 @@ float RawModel(int32_t type, bool fused, float u, float factor) {
     return fused ? -std::fma(w, w, -1.0f) : 1.0f - w * w;
   }
   const float w = u * factor;
-  if (type == 3) return w / MulAdd(fused, w, w, 1.0f);
   if (type == 4) return tanhf(w);
   if (type == 5) return w * (w * w + 27.0f) / MulAdd(fused, w * w, 9.0f, 27.0f);
   return atanf(w);
 }
 
+// Soft 4's magnitude u / (1 + (inputScale u)^2), without shapeScale.
+float Soft4Model(bool fused, const NShaperRecord& r, float u) {
+  const float w = r.inputScale * u;
+  return u / MulAdd(fused, w, w, 1.0f);
+}
+
 float MagnitudeModel(int32_t type, Kind kind, bool fused, const NShaperRecord& r, float a) {
   const float q = r.shapeScale * r.outputScale, t = r.threshold;
   const auto above = [&](float u) {
+    if (type == 3) return (Soft4Model(fused, r, u) + t) * r.outputScale;
     return MulAdd(fused, RawModel(type, fused, u, r.inputScale), r.shapeScale, t) * r.outputScale;
+  };
+  const auto plain = [&](float u) {
+    if (type == 3) return Soft4Model(fused, r, u) * r.outputScale;
+    return RawModel(type, fused, u, r.inputScale) * q;
   };
   switch (kind) {
   case kPlain:
-    return a < 1.0f ? RawModel(type, fused, a, r.inputScale) * q : r.ceiling;
+    return a < 1.0f ? plain(a) : r.ceiling;
   case kFold:
-    return RawModel(type, fused, Tri(a), r.inputScale) * q;
+    return plain(Tri(a));
   case kThreshold:
     return a < t ? a * r.outputScale : a < 1.0f ? above(a - t) : r.ceiling;
   default:

@@ -21,43 +21,29 @@ protected:
   }
 };
 
-// The kernel sets of one build by type 0 to 6, null where a shape has none yet.
+// A build's selector and its kernel sets.
 struct BuildSets {
   ShaperSelectFn select;
-  const NShaperKernelSet* sets[7];
+  NShaperSetTable table;
 };
 
-#define N_SET_OF(name, type) sets[static_cast<int>(type)] = &isa::kShaper##name##Kernels;
 BuildSets Sse2Sets() {
-  namespace isa = simd_sse2;
-  BuildSets b{&simd_sse2::ShaperSelect, {}};
-  auto& sets = b.sets;
-  N_SHAPER_SHAPES(N_SET_OF)
-  return b;
+  return {&simd_sse2::ShaperSelect, N_SHAPER_SET_TABLE(simd_sse2)};
 }
 BuildSets Avx2Sets() {
-  namespace isa = simd_avx2;
-  BuildSets b{&simd_avx2::ShaperSelect, {}};
-  auto& sets = b.sets;
-  N_SHAPER_SHAPES(N_SET_OF)
-  return b;
+  return {&simd_avx2::ShaperSelect, N_SHAPER_SET_TABLE(simd_avx2)};
 }
 BuildSets Avx512Sets() {
-  namespace isa = simd_avx512;
-  BuildSets b{&simd_avx512::ShaperSelect, {}};
-  auto& sets = b.sets;
-  N_SHAPER_SHAPES(N_SET_OF)
-  return b;
+  return {&simd_avx512::ShaperSelect, N_SHAPER_SET_TABLE(simd_avx512)};
 }
-#undef N_SET_OF
 
 ShaperKernel Expected(const BuildSets& build, const BuildSets& avx2, uint8_t antialias,
                       uint8_t threshold, uint8_t fold, int32_t type) {
   if (type < 0 || type > 8) return nullptr;
   const int32_t own = type == 7 ? 1 : type == 8 ? 6 : type;
-  const NShaperKernelSet* set = build.sets[own];
+  const NShaperKernelSet* set = build.table.sets[own];
   if (set == nullptr) return nullptr;
-  if (antialias) return set->antialiased ? set->antialiased : avx2.sets[own]->antialiased;
+  if (antialias) return set->antialiased ? set->antialiased : avx2.table.sets[own]->antialiased;
   if (threshold) return fold ? set->thresholdFold : set->threshold;
   return fold ? set->fold : set->plain;
 }
@@ -84,9 +70,10 @@ TEST_F(ShaperSelectTest, EachSelectorPicksByTypeAndFlagsWithAntialiasWinning) {
     EXPECT_EQ(build.select(0, 0, 0, 9), nullptr);
     EXPECT_EQ(build.select(0, 0, 0, 100), nullptr);
     EXPECT_EQ(build.select(1, 0, 0, INT32_MIN), nullptr);
-    EXPECT_EQ(build.select(1, 1, 1, 0),
-              build.sets[0]->antialiased ? build.sets[0]->antialiased : avx2.sets[0]->antialiased);
-    EXPECT_EQ(build.select(0, 0, 1, 0), build.sets[0]->fold);
+    EXPECT_EQ(build.select(1, 1, 1, 0), build.table.sets[0]->antialiased
+                                            ? build.table.sets[0]->antialiased
+                                            : avx2.table.sets[0]->antialiased);
+    EXPECT_EQ(build.select(0, 0, 1, 0), build.table.sets[0]->fold);
     // Every kind of the built shapes exists.
     for (int32_t type : {0, 1, 2, 7})
       for (int kind = 0; kind < 5; ++kind)

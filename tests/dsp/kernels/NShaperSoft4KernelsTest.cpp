@@ -51,6 +51,21 @@ TEST(ShaperSoft4Kernels, AntialiasedRunsFromTheZeroState) {
   ExpectPiecesMeet(3, 1.0, 0.34657359027997264, 0.5);
 }
 
+TEST(ShaperSoft4Kernels, ReadNoShapeScale) {
+  std::vector<float> input;
+  for (int i = -40; i <= 40; ++i)
+    input.push_back(i * 0.07f);
+  for (KernelIsa isa : kerneltest::AvailableIsas())
+    for (Kind kind : kKinds) {
+      NShaperRecord record = RecordFor(
+          3, kind == kThreshold || kind == kThresholdFold ? 0.5f : 0.0f, kind == kAntialiased);
+      const std::vector<float> expected = Process(KernelOf(isa, 3, kind), record, input);
+      record.shapeScale = 7.0f;
+      EXPECT_EQ(Process(KernelOf(isa, 3, kind), record, input), expected)
+          << kerneltest::IsaName(isa) << " kind " << kind;
+    }
+}
+
 TEST(ShaperSoft4Kernels, TheAvx512SelectorHandsOutTheAvx2AntialiasedKernel) {
   EXPECT_EQ(simd_avx512::ShaperSelect(1, 0, 0, 3), simd_avx2::ShaperSelect(1, 0, 0, 3));
   EXPECT_NE(simd_avx512::ShaperSelect(0, 0, 0, 3), simd_avx2::ShaperSelect(0, 0, 0, 3));
