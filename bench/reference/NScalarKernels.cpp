@@ -217,6 +217,9 @@ namespace {
 float ShapeOf(int shape, float v) {
   if (shape == 0) return std::sin(v);
   if (shape == 1) return v - 0.15f * v * v - 0.15f * v * v * v;
+  if (shape == 4) return std::tanh(v);
+  if (shape == 5) return v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
+  if (shape == 6) return std::atan(v);
   return v * (2.0f - v);
 }
 
@@ -226,24 +229,42 @@ float Triangle(float v) {
   return (n & 1) != 0 ? 1.0f - r : r;
 }
 
+// (Shaped(u) + t) outputScale above the threshold; Soft 4 (shape 3) has no
+// shapeScale: u / (1 + (inputScale u)^2).
+template <int Shape>
+float Above(float u, const ShaperParams& p) {
+  if (Shape == 3) {
+    const float w = p.inputScale * u;
+    return (u / (1.0f + w * w) + p.threshold) * p.outputScale;
+  }
+  return (ShapeOf(Shape, u * p.inputScale) * p.shapeScale + p.threshold) * p.outputScale;
+}
+
+template <int Shape>
+float Plain(float u, const ShaperParams& p) {
+  if (Shape == 3) {
+    const float w = p.inputScale * u;
+    return u / (1.0f + w * w) * p.outputScale;
+  }
+  return ShapeOf(Shape, u * p.inputScale) * (p.shapeScale * p.outputScale);
+}
+
 template <int Shape, int Kind>
 void ShaperLoop(float* dst, const float* src, int32_t count, const ShaperParams& p) {
-  const float t = p.threshold, q = p.shapeScale * p.outputScale;
+  const float t = p.threshold;
   for (int32_t i = 0; i < count; ++i) {
     const float x = src[i], a = std::fabs(x);
     float g;
     if (Kind == 0) {
-      g = a < 1.0f ? ShapeOf(Shape, a * p.inputScale) * q : p.ceiling;
+      g = a < 1.0f ? Plain<Shape>(a, p) : p.ceiling;
     } else if (Kind == 1) {
-      g = ShapeOf(Shape, Triangle(a) * p.inputScale) * q;
+      g = Plain<Shape>(Triangle(a), p);
     } else if (a < t) {
       g = a * p.outputScale;
     } else if (Kind == 2) {
-      g = a < 1.0f ? (ShapeOf(Shape, (a - t) * p.inputScale) * p.shapeScale + t) * p.outputScale
-                   : p.ceiling;
+      g = a < 1.0f ? Above<Shape>(a - t, p) : p.ceiling;
     } else {
-      const float u = a <= 1.0f ? a - t : Triangle((a - t) * p.gain) * (1.0f - t);
-      g = (ShapeOf(Shape, u * p.inputScale) * p.shapeScale + t) * p.outputScale;
+      g = Above<Shape>(a <= 1.0f ? a - t : Triangle((a - t) * p.gain) * (1.0f - t), p);
     }
     const float s = x < 0.0f ? -g : g;
     const float h = std::fmin(std::fabs(s), std::fabs(s - x));
@@ -262,23 +283,37 @@ void ShaperKind(float* dst, const float* src, int32_t count, int kind, const Sha
 // k, the antiderivative below and beyond full scale, and the slope limit.
 template <int Shape>
 struct Antiderivative {
-  static constexpr double kScale[] = {1.5707963267948966, 1.1941918983186133, 1.0};
-  static constexpr double kLimit[] = {1.0, 0.7248232177119183, 1.0};
+  static constexpr double kScale[] = {
+      1.5707963267948966, 1.1941918983186133, 1.0, 1.0, 3.141592653589793, 3.0, 6.283185307179586};
+  static constexpr double kLimit[] = {1.0, 0.7248232177119183, 1.0, 0.5, 0.99627207622075,
+                                      1.0, 1.4129651365067377};
   static double Below(double d) {
     const double a = std::fabs(d);
     if (Shape == 0) return 1.0 - std::cos(d);
     if (Shape == 1) return d * d * (0.5 - 0.05 * a - 0.0375 * d * d);
+    if (Shape == 3) return 0.5 * std::log(1.0 + d * d);
+    if (Shape == 4) return std::log(std::cosh(a));
+    if (Shape == 5) return d * d / 18.0 + 4.0 / 3.0 * std::log(9.0 * d * d + 27.0) - 4.394449155;
+    if (Shape == 6) return a * std::atan(a) - 0.5 * std::log(d * d + 1.0);
     return d * d - a * a * a / 3.0;
   }
   static double Beyond(double a) {
     if (Shape == 0) return a - 0.5707963267948966;
     if (Shape == 1) return 0.7248232177119183 * a - 0.31394781631824953;
+    if (Shape == 3) return 0.5 * a - 0.15342640972002736;
+    if (Shape == 4) return 0.99627207622075 * a - 0.6795698613736127;
+    if (Shape == 5) return a - 0.651607518834374;
+    if (Shape == 6) return 1.4129651365067377 * a - 1.8503844667068492;
     return a - 1.0 / 3.0;
   }
   static double At(double m) {
     if (std::fabs(m) > kScale[Shape]) return std::copysign(kLimit[Shape], m);
     if (Shape == 0) return std::sin(m);
     if (Shape == 1) return m - 0.15 * m * std::fabs(m) - 0.15 * m * m * m;
+    if (Shape == 3) return m / (1.0 + m * m);
+    if (Shape == 4) return std::tanh(m);
+    if (Shape == 5) return m * (m * m + 27.0) / (9.0 * m * m + 27.0);
+    if (Shape == 6) return std::atan(m);
     return m * (2.0 - std::fabs(m));
   }
 };
@@ -317,6 +352,10 @@ void ShaperDirect(float* dst, const float* src, int32_t count, int shape, int ki
   if (shape == 0) ShaperKind<0>(dst, src, count, kind, p);
   if (shape == 1) ShaperKind<1>(dst, src, count, kind, p);
   if (shape == 2) ShaperKind<2>(dst, src, count, kind, p);
+  if (shape == 3) ShaperKind<3>(dst, src, count, kind, p);
+  if (shape == 4) ShaperKind<4>(dst, src, count, kind, p);
+  if (shape == 5) ShaperKind<5>(dst, src, count, kind, p);
+  if (shape == 6) ShaperKind<6>(dst, src, count, kind, p);
 }
 
 void ShaperAntialiased(float* dst, const float* src, int32_t count, int shape,
@@ -324,11 +363,25 @@ void ShaperAntialiased(float* dst, const float* src, int32_t count, int shape,
   if (shape == 0) AntialiasedLoop<0>(dst, src, count, p, state);
   if (shape == 1) AntialiasedLoop<1>(dst, src, count, p, state);
   if (shape == 2) AntialiasedLoop<2>(dst, src, count, p, state);
+  if (shape == 3) AntialiasedLoop<3>(dst, src, count, p, state);
+  if (shape == 4) AntialiasedLoop<4>(dst, src, count, p, state);
+  if (shape == 5) AntialiasedLoop<5>(dst, src, count, p, state);
+  if (shape == 6) AntialiasedLoop<6>(dst, src, count, p, state);
 }
 
 void Sine(float* dst, const float* src, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     dst[i] = std::sin(src[i]);
+}
+
+void Tanh(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::tanh(src[i]);
+}
+
+void Atan(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    dst[i] = std::atan(src[i]);
 }
 
 void Scale(float* dst, const float* src, int32_t count, float c) {

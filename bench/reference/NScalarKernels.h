@@ -47,7 +47,8 @@ void SineCurve(float* dst, const float* src, int32_t count, float x0, float rate
 void ResampleCubic(float* dst, int32_t count, const float* source, double start, double step);
 // The waveshaper's loops: dst = x + m ((s - x) + e h^2), h = min(|s|, |s - x|),
 // with s the shape of |x| with the sign of x. shape 0 is the sine (sinf per
-// element), 1 the cubic, 2 the parabola; kind 0 plain, 1 fold, 2 threshold, 3
+// element), 1 the cubic, 2 the parabola, 3 u / (1 + u^2), 4 tanhf, 5 the
+// rational clipper, 6 atanf; kind 0 plain, 1 fold, 2 threshold, 3
 // threshold-fold.
 struct ShaperParams {
   float mix, even, threshold, outputScale, ceiling, inputScale, shapeScale, gain;
@@ -58,6 +59,8 @@ void ShaperDirect(float* dst, const float* src, int32_t count, int shape, int ki
 void ShaperAntialiased(float* dst, const float* src, int32_t count, int shape,
                        const ShaperParams& p, double* state);
 void Sine(float* dst, const float* src, int32_t count);
+void Tanh(float* dst, const float* src, int32_t count);
+void Atan(float* dst, const float* src, int32_t count);
 void Scale(float* dst, const float* src, int32_t count, float c);
 
 } // namespace scalar

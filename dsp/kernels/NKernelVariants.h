@@ -168,3 +168,17 @@ namespace simd_avx512 {
 N_DECLARE_APPROX_LANES
 } // namespace simd_avx512
 #undef N_DECLARE_APPROX_LANES
+
+// For tests: the vector tanh (routine 0) and arctangent (routine 1) of the
+// builds over count / width groups of `width` lanes (4 or 8 in the AVX2
+// build; 4, 8 or 16 in the AVX-512 build).
+#define N_DECLARE_SHAPER_APPROX_LANES                                                               \
+  void ShaperApproxLanes(float* dst, const float* src, int32_t count, int32_t width,                \
+                        int32_t routine);
+namespace simd_avx2 {
+N_DECLARE_SHAPER_APPROX_LANES
+} // namespace simd_avx2
+namespace simd_avx512 {
+N_DECLARE_SHAPER_APPROX_LANES
+} // namespace simd_avx512
+#undef N_DECLARE_SHAPER_APPROX_LANES

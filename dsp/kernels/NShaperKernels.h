@@ -21,7 +21,11 @@ struct NShaperKernelSet {
 #define N_SHAPER_SHAPES(X)                                                                         \
   X(Soft1, ShaperType::Soft1)                                                                      \
   X(Soft2, ShaperType::Soft2)                                                                      \
-  X(Soft3, ShaperType::Soft3)
+  X(Soft3, ShaperType::Soft3)                                                                      \
+  X(Soft4, ShaperType::Soft4)                                                                      \
+  X(Clip1, ShaperType::Clip1)                                                                      \
+  X(Clip2, ShaperType::Clip2)                                                                      \
+  X(Clip3, ShaperType::Clip3)
 
 #define N_DECLARE_SHAPER_SET(name, type) extern const NShaperKernelSet kShaper##name##Kernels;
 namespace simd_sse2 {

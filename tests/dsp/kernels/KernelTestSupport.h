@@ -182,7 +182,10 @@ bool Near(T a, T b, int ulps) {
   if (SameBits(a, b) || a == b) return true;
   if (!std::isfinite(a) || !std::isfinite(b)) return false;
   const T scale = std::max(std::fabs(a), std::fabs(b));
-  return std::fabs(a - b) <= ulps * std::numeric_limits<T>::epsilon() * scale;
+  // A subnormal's unit in the last place is the smallest subnormal.
+  const T ulp =
+      std::max(std::numeric_limits<T>::epsilon() * scale, std::numeric_limits<T>::denorm_min());
+  return std::fabs(a - b) <= ulps * ulp;
 }
 
 // One element-wise kernel: destinations of D, sources of S.

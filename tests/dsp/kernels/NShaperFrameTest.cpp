@@ -16,7 +16,7 @@ using kerneltest::IsaName;
 using kerneltest::MulAdd;
 using kerneltest::SameBits;
 
-constexpr int32_t kTypes[] = {0, 1, 2};
+constexpr int32_t kTypes[] = {0, 1, 2, 3, 4, 5, 6};
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -35,20 +35,37 @@ float RawModel(int32_t type, bool fused, float u, float factor) {
     const float v = u * factor, w = (v * v) * 0.15f;
     return v - MulAdd(fused, w, v, w);
   }
-  const float w = MulAdd(fused, u, factor, -1.0f);
-  return fused ? -std::fma(w, w, -1.0f) : 1.0f - w * w;
+  if (type == 2) {
+    const float w = MulAdd(fused, u, factor, -1.0f);
+    return fused ? -std::fma(w, w, -1.0f) : 1.0f - w * w;
+  }
+  const float w = u * factor;
+  if (type == 4) return tanhf(w);
+  if (type == 5) return w * (w * w + 27.0f) / MulAdd(fused, w * w, 9.0f, 27.0f);
+  return atanf(w);
+}
+
+// Soft 4's magnitude u / (1 + (inputScale u)^2), without shapeScale.
+float Soft4Model(bool fused, const NShaperRecord& r, float u) {
+  const float w = r.inputScale * u;
+  return u / MulAdd(fused, w, w, 1.0f);
 }
 
 float MagnitudeModel(int32_t type, Kind kind, bool fused, const NShaperRecord& r, float a) {
   const float q = r.shapeScale * r.outputScale, t = r.threshold;
   const auto above = [&](float u) {
+    if (type == 3) return (Soft4Model(fused, r, u) + t) * r.outputScale;
     return MulAdd(fused, RawModel(type, fused, u, r.inputScale), r.shapeScale, t) * r.outputScale;
+  };
+  const auto plain = [&](float u) {
+    if (type == 3) return Soft4Model(fused, r, u) * r.outputScale;
+    return RawModel(type, fused, u, r.inputScale) * q;
   };
   switch (kind) {
   case kPlain:
-    return a < 1.0f ? RawModel(type, fused, a, r.inputScale) * q : r.ceiling;
+    return a < 1.0f ? plain(a) : r.ceiling;
   case kFold:
-    return RawModel(type, fused, Tri(a), r.inputScale) * q;
+    return plain(Tri(a));
   case kThreshold:
     return a < t ? a * r.outputScale : a < 1.0f ? above(a - t) : r.ceiling;
   default:
@@ -94,6 +111,28 @@ const ShapeModel kModels[] = {
      },
      [](bool, double a) { return a + -0.33333333333333326; },
      [](double m) { return m * (2.0 - std::fabs(m)); }},
+    {1.0, 0.5, [](bool fused, double d) { return 0.5 * std::log(MulAdd(fused, d, d, 1.0)); },
+     [](bool, double a) { return 0.5 * a - 0.15342640972002736; },
+     [](double m) { return m / (1.0 + m * m); }},
+    {3.141592653589793, 0.99627207622075,
+     [](bool, double d) { return std::log(std::cosh(std::fabs(d))); },
+     [](bool fused, double a) { return MulAdd(fused, 0.99627207622075, a, -0.6795698613736127); },
+     [](double m) { return std::tanh(m); }},
+    {3.0, 1.0,
+     [](bool fused, double d) {
+       const double d2 = d * d;
+       return MulAdd(fused, 1.3333333333333333, std::log(MulAdd(fused, d2, 9.0, 27.0)),
+                     MulAdd(fused, d2, 0.05555555555555555, -4.394449155));
+     },
+     [](bool, double a) { return a - 0.651607518834374; },
+     [](double m) { return m * (m * m + 27.0) / (9.0 * m * m + 27.0); }},
+    {6.283185307179586, 1.4129651365067377,
+     [](bool fused, double d) {
+       const double a = std::fabs(d);
+       return MulAdd(fused, a, std::atan(a), std::log(MulAdd(fused, d, d, 1.0)) * -0.5);
+     },
+     [](bool fused, double a) { return MulAdd(fused, 1.4129651365067377, a, -1.8503844667068492); },
+     [](double m) { return std::atan(m); }},
 };
 
 void AntialiasedModel(int32_t type, bool fused, const NShaperRecord& r, NShaperState* state,
@@ -206,6 +245,10 @@ TEST(ShaperFrame, EveryKernelMatchesTheScalarModelOfItsTailForms) {
   kerneltest::RunKernelCases(CasesOf<0>());
   kerneltest::RunKernelCases(CasesOf<1>());
   kerneltest::RunKernelCases(CasesOf<2>());
+  kerneltest::RunKernelCases(CasesOf<3>());
+  kerneltest::RunKernelCases(CasesOf<4>());
+  kerneltest::RunKernelCases(CasesOf<5>());
+  kerneltest::RunKernelCases(CasesOf<6>());
 }
 
 // -- The frame's behaviour ------------------------------------------------------

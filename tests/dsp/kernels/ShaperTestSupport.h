@@ -33,15 +33,24 @@ inline float ShapePeak(int32_t type, float t, float inputScale, float shapeScale
     const float w = (v * v) * 0.15f;
     return (v - (w * v + w)) * shapeScale;
   }
+  if (type == 3) return (1.0f - t) / (1.0f + v * v);
+  if (type == 4) return tanhf(v) * shapeScale;
+  if (type == 5) return (v * v + 27.0f) * (v * shapeScale) / (9.0f * (v * v) + 27.0f);
+  if (type == 6 || type == 8) return atanf(v) * shapeScale;
   const float w = v - 1.0f;
   return (1.0f - w * w) * shapeScale;
 }
 
-// The normalised fields for type 0, 1, 2 or 7 with threshold t.
+// The normalised fields for a type 0 to 8 with threshold t.
 inline NShaperRecord RecordFor(int32_t type, float t, bool antialiased = false) {
-  static const float constants[3][2] = {
-      {1.5707964f, 0.63661975f}, {1.1941919f, 0.83738637f}, {1.0f, 0.5f}};
-  const float* pair = constants[type == 7 ? 1 : type];
+  static const float constants[7][2] = {{1.5707964f, 0.63661975f},
+                                        {1.1941919f, 0.83738637f},
+                                        {1.0f, 0.5f},
+                                        {1.0f, 1.0f},
+                                        {3.1415927f, 0.31830987f},
+                                        {3.0f, 0.33333334f},
+                                        {6.2831855f, 0.15915494f}};
+  const float* pair = constants[type == 7 ? 1 : type == 8 ? 6 : type];
   NShaperRecord r;
   r.threshold = t;
   r.shapeType = type;
@@ -81,8 +90,8 @@ inline bool Close(float a, float b, int ulps = 2) {
   return kerneltest::Near(a, b, ulps);
 }
 
-// One worked value: the output for input x with mix 1, in a group of four
-// equal samples and alone in the tail, on every build.
+// One worked value: the output for input x with mix 1, in groups of equal
+// samples and alone in the tail, on every build.
 struct ShapedRow {
   Kind kind;
   float t;
@@ -99,12 +108,13 @@ inline void ExpectShaped(int32_t type, const std::vector<ShapedRow>& rows) {
       NShaperRecord record = RecordFor(type, row.t);
       record.evenHarmonics = row.even;
       const ShaperKernel kernel = KernelOf(isa, type, row.kind);
-      const std::vector<float> group = Process(kernel, record, std::vector<float>(4, row.x));
       const float tail = Process(kernel, record, {row.x})[0];
-      for (float y : group)
-        EXPECT_TRUE(Close(y, row.group, row.ulps))
-            << kerneltest::IsaName(isa) << " kind " << row.kind << " t " << row.t << " x " << row.x
-            << ": group " << y << ", expected " << row.group;
+      // Groups of 4, 8 and 16 where the build has them.
+      for (size_t width : {4, 8, 16})
+        for (float y : Process(kernel, record, std::vector<float>(width, row.x)))
+          EXPECT_TRUE(Close(y, row.group, row.ulps))
+              << kerneltest::IsaName(isa) << " kind " << row.kind << " t " << row.t << " x "
+              << row.x << ": group of " << width << " " << y << ", expected " << row.group;
       EXPECT_TRUE(Close(tail, row.tail, row.ulps))
           << kerneltest::IsaName(isa) << " kind " << row.kind << " t " << row.t << " x " << row.x
           << ": tail " << tail << ", expected " << row.tail;
@@ -127,6 +137,20 @@ inline void ExpectAntialiased(int32_t type, const std::vector<AntialiasedRow>& r
         EXPECT_TRUE(Close(out[i], row.outputs[i]))
             << kerneltest::IsaName(isa) << " sample " << i << " of input " << row.inputs[i] << ": "
             << out[i] << ", expected " << row.outputs[i];
+    }
+}
+
+// The anti-aliased antiderivative's two pieces meet at full scale with the
+// value F1 and the continuation slope: from a history at d = k with F1, a
+// step just beyond full scale and one just below it both give that slope.
+inline void ExpectPiecesMeet(int32_t type, double k, double f1, double slope) {
+  NShaperRecord record = RecordFor(type, 0.0f, true);
+  record.outputScale = 1.0f;
+  for (KernelIsa isa : kerneltest::AvailableIsas())
+    for (float x : {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, -1.0f - 0x1p-23f}) {
+      NShaperState state{std::copysign(k, x), f1, 0.0};
+      const float s = Process(KernelOf(isa, type, kAntialiased), record, {x}, &state)[0];
+      EXPECT_NEAR(s, std::copysign(slope, x), 2e-6) << kerneltest::IsaName(isa) << " x " << x;
     }
 }
 
