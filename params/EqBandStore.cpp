@@ -6,7 +6,7 @@
 #include "core/NVariant.h"
 #include "dsp/EqBand.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // equaliser in dsp/, its store with the store context here.
 #include "dsp/NEqBandList.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 int32_t StoreBandPoints(const NStoreContext& context, NEqBandList& list, const NString& key) {
   NXmlElement& element = *context.element;

@@ -4,7 +4,7 @@
 
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 #include "text/NColour.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/NScopedLock.h"
 #include "io/NXmlElement.h"
 #include "params/NGraphArea.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 NGraphAreas::NGraphAreas() = default;
 
