@@ -18,7 +18,7 @@
 #include "io/NXmlElement.h"
 #include "params/NEqualizerParameters.h"
 #include "params/NGraphArea.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 namespace {
 
