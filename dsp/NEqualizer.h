@@ -18,6 +18,16 @@
 #include "core/NEvent.h"
 #include "dsp/NEqBandList.h"
 #include "dsp/NGraphAreas.h"
+// The processing side's members.
+#include <memory>
+
+#include "core/NArray.h"
+#include "core/NLockable.h"
+#include "dsp/EqFilterSection.h"
+#include "dsp/NEqualizerGraph.h"
+#include "dsp/NEqualizerSetting.h"
+#include "dsp/NGraphScale.h"
+#include "dsp/kernels/NBiquadFilter.h"
 
 class NBitmap;
 class NEqualizer;
@@ -81,6 +91,73 @@ public:
   // The parameter set that UpdateBands rebinds; null for none.
   void SetBandBinding(NEqualizerBandBinding* binding) { mBinding = binding; }
   NEqualizerBandBinding* GetBandBinding() const { return mBinding; }
+
+  // The processing side: the cut filters, the cascade built from the bands,
+  // solo and audition, the channel states, the graph's scales and refresh.
+  // Set-up (SetSampleRate, Update) runs under the owner's exclusive lock;
+  // the audio thread reads the filters under the same lock held shared.
+  static constexpr int32_t kCutSections = 10;
+  static constexpr int32_t kMaxSlope = 11;
+
+  // One processed channel's filter memory: a state per cascade section (the
+  // first sectionCount in use, the others zero) and per cut section.
+  struct ChannelState {
+    NArray<NBiquadState, 4> sections;
+    int32_t sectionCount = 0;
+    NBiquadState lowCutStates[kCutSections]{};
+    NBiquadState highCutStates[kCutSections]{};
+  };
+
+  // The rate and channel count; every band's applied copy is refreshed.
+  virtual void SetSampleRate(int32_t channels, double rate);
+  // Re-designs the cut filters (off while a band is soloed or auditioned)
+  // and reports the change as an edit (the changed mark, one post at most).
+  virtual void Update();
+  virtual void ResetChannelState(ChannelState& state) const;
+  // Clears the changed mark and, when it was set, refreshes the attached
+  // graph. GUI thread.
+  virtual void NotifyGraph();
+  // Appends the sections of one band at count (advanced), designed from its
+  // applied copy with its gain times scale; the flag byte is not used.
+  void AddBandSections(EqBand& band, EqFilterSectionList& sections, int32_t& count, uint8_t flags,
+                       float scale);
+  // The solo applies: a solo flag is set and the solo band is 0 or more.
+  bool SoloApplies() const { return (soloMode || momentarySolo) && soloBand >= 0; }
+
+  NEqualizerGraph* graph = nullptr; // attached by the graph control
+  NGraphScale frequencyScale{true, 20, 20000};
+  NGraphScale levelScale{false, kGainMin, kGainMax, 6, NString("dB")};
+  bool soloMode = false;
+  bool momentarySolo = false;
+  int32_t soloBand = -1;
+  bool audition = false;
+  double auditionFrequency = 1000; // Hz
+  double auditionWidth = 0.5;      // 0..1
+  NLockable* lock = nullptr;       // the owner's, taken around the cascade rebuild
+  double sampleRate = 0;
+  int32_t channelCount = 0;
+  EqFilterSectionList cascade;
+  int32_t cascadeCount = 0;
+  float gainScale = 1;
+  bool lowCutActive = false;
+  bool highCutActive = false;
+  NBiquadFilter lowCut[kCutSections];
+  int32_t lowCutCount = 0;
+  NBiquadFilter highCut[kCutSections];
+  int32_t highCutCount = 0;
+  bool perChannelTracking = true;
+  bool perChannelBands = false; // some built band acts on only one of two channels
+  // The cut settings (frequencies as log10 of Hz, slopes 0 .. 11); absent
+  // until the graph editor creates them.
+  std::unique_ptr<NEqualizerSetting> lowCutFrequency;
+  std::unique_ptr<NEqualizerSetting> highCutFrequency;
+  std::unique_ptr<NEqualizerSetting> lowCutSlope;
+  std::unique_ptr<NEqualizerSetting> highCutSlope;
+  bool processingEnabled = true;
+  bool parallel = false;
+  int32_t combinationMode = 0; // parallel: 1 averages the sections, 2 sums them
+  double frequencyFactor = 1;
+  float gainCurve = 0;
 
 private:
   void ResizeBands();

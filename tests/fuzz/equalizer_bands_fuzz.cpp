@@ -15,10 +15,10 @@
 #include "core/NException.h"
 #include "dsp/NEqualizer.h"
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NEqualizerParameters.h"
 #include "params/NGraphArea.h"
-#include "io/NStoreContext.h"
 
 namespace {
 

@@ -2,18 +2,26 @@
 // loaded as a document, the root is read as detector settings, and a detector
 // and one channel set up at 48000 Hz run a burst and a silence through. No
 // input may crash; the envelope must stay finite and not negative, and the
-// windows no larger than the widest stored times allow.
+// windows no larger than the widest stored times allow. The same root is
+// read as side-chain filter settings (with the band keys, the equaliser and
+// its cut parameters) and a stereo pair runs through the filter; the
+// equaliser's bands must stay inside their ranges.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "FuzzDocument.h"
 #include "dsp/NLevelDetector.h"
+#include "dsp/NSideChainFilter.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "params/NEqualizerCutParameter.h"
+#include "params/NParameterInt.h"
+#include "params/NParameterLogFrequency.h"
 
 namespace {
 
@@ -34,6 +42,28 @@ bool Finite(const std::vector<float>& x) {
   for (float v : x)
     if (!std::isfinite(v) || v < 0) return false;
   return true;
+}
+
+// The side-chain filter as its owners make it, loaded from root, then two
+// channels of the signal filtered in place.
+void RunSideChain(NXmlElement& root, std::vector<float> x) {
+  NSideChainFilter filter;
+  filter.Init(nullptr);
+  NSideChainEqualizer& eq = filter.equalizer;
+  eq.lowCutFrequency = std::make_unique<NEqualizerCutParameter<NParameterLogFrequency>>();
+  eq.highCutFrequency = std::make_unique<NEqualizerCutParameter<NParameterLogFrequency>>();
+  eq.lowCutSlope = std::make_unique<NEqualizerCutParameter<NParameterInt>>(0, 11, 2);
+  eq.highCutSlope = std::make_unique<NEqualizerCutParameter<NParameterInt>>(0, 11, 2);
+  filter.Store(NStoreContext{0, &root}, true);
+  filter.SetSampleRate(kRate);
+  const NEqBandList& bands = eq.GetBands();
+  for (int32_t i = 0; i < bands.Count(); ++i)
+    if (!(bands[i].x >= bands.xMin && bands[i].x <= bands.xMax) ||
+        !(bands[i].y >= bands.yMin && bands[i].y <= bands.yMax))
+      std::abort();
+  NSideChainFilter::ChannelState left, right;
+  filter.Process(left, x.data(), x.data(), kBlock, true);
+  filter.Process(right, x.data() + kBlock, x.data() + kBlock, kBlock, false);
 }
 
 } // namespace
@@ -58,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   detector.ProcessBlock(channel, x.data(), kBlock);
   detector.ProcessBlock(channel, x.data() + kBlock, kBlock);
   if (!Finite(x) || !std::isfinite(channel.envelope)) std::abort();
+  RunSideChain(root, Signal());
   return 0;
 }
