@@ -5,9 +5,7 @@
 // copy is what the filter builder reads; the owners refresh it when they
 // commit an edit.
 //
-// Store writes or reads one band under a "point" element; it is defined
-// with the settings layer (params/EqBandStore.cpp), where the store context
-// lives.
+// Store writes or reads one band under a "point" element.
 
 #include <cstdint>
 

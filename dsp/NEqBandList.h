@@ -1,9 +1,6 @@
 #pragma once
 // The equaliser's bands, in band order and owned, with the x range (log10
 // Hz) and the y range (dB) a loaded band is held inside.
-//
-// Store is defined with the settings layer (params/NEqBandListStore.cpp),
-// where the store context lives.
 
 #include <cstdint>
 
