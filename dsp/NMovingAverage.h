@@ -20,6 +20,16 @@ public:
   void Process(const float* source, float* destination, int32_t n);
   // Adds a block to the window without output.
   void Push(const float* source, int32_t n);
+  // Adds one value and returns the running sum of the window, neither scaled
+  // nor floored; 0 without a length.
+  double Step(float value) {
+    if (mLength == 0) return 0;
+    float* ring = mRing.Items();
+    mSum = (mSum - ring[mPosition]) + value;
+    ring[mPosition] = value;
+    if (++mPosition == mLength) mPosition = 0;
+    return mSum;
+  }
   // Sets N keeping the history, stretched or squeezed over the new window.
   void Resize(double length);
   void Reset();
@@ -31,6 +41,7 @@ public:
   int32_t Length() const { return mLength; }
   int32_t Position() const { return mPosition; }
   double Sum() const { return mSum; }
+  double InverseLength() const { return mInverseLength; }
   const float* Values() const { return mRing.Items(); }
   int32_t Capacity() const { return mRing.Capacity(); }
 

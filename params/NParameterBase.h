@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/NEvent.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 #include "text/NString.h"
 
 class NParameterBase;

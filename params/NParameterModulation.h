@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 // The modulation state of one processing block, as the modulators hand it to
 // the parameters they modulate.

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
+#include "io/NStoreContext.h"
 #include "params/NCaptionHandle.h"
-#include "params/NStoreContext.h"
 #include "params/NValueTypeInfo.h"
 #include "text/NString.h"
 

@@ -7,8 +7,8 @@
 #include "core/NEntryGuard.h"
 #include "core/NSystemMessageBox.h"
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "text/NFormat.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"

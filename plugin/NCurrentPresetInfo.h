@@ -2,7 +2,7 @@
 // Which preset an object that loads presets of its own (a modulation, a
 // signal generator, an envelope) holds, kept in its settings element.
 
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 #include "text/NString.h"
 
 // Both texts are empty for an object that holds no preset.

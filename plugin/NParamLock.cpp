@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/NScopedLock.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
 #include "plugin/NAudioPluginBase.h"
 
 NParamLock::NParamLock(NAudioPluginBase& owner, std::unique_ptr<NPluginParameterLinkSet> links)

@@ -12,8 +12,8 @@
 
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"
+#include "io/NStoreContext.h"
 #include "params/NParameterOwner.h"
-#include "params/NStoreContext.h"
 #include "plugin/NPluginSharedRecord.h"
 #include "plugin/NSwitchableItem.h"
 #include "presets/NPresetable.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/NArray.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlKey.h"
-#include "params/NStoreContext.h"
 #include "presets/NPresetable.h"
 
 class NSurroundConfiguration : public NPresetable {

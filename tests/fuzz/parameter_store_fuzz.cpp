@@ -12,12 +12,12 @@
 #include "../params/FakeModulation.h"
 #include "FuzzDocument.h"
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterInt.h"
 #include "params/NParameterList.h"
-#include "params/NStoreContext.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FuzzDocument.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
 #include "params/NValueBipolarPercent.h"
 #include "params/NValueBool.h"
 #include "params/NValueDouble.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
-#include "params/NStoreContext.h"
 #include "params/NValueDouble.h"
 #include "params/NValueFrequency.h"
 #include "params/NValueInt.h"

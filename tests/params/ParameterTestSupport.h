@@ -15,12 +15,12 @@
 #include "core/NGlobalLock.h"
 #include "core/NVariant.h"
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NBoundControl.h"
 #include "params/NParameterBase.h"
 #include "params/NParameterModulation.h"
 #include "params/NParameterOwner.h"
-#include "params/NStoreContext.h"
 
 namespace parametertest {
 

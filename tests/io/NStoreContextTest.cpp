@@ -1,4 +1,4 @@
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
 #include <gtest/gtest.h>
 

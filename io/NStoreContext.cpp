@@ -1,5 +1,6 @@
-#include "params/NStoreContext.h"
+#include "io/NStoreContext.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "core/NVariant.h"
@@ -32,14 +33,24 @@ void NStoreContext::StoreMark() {
 namespace {
 
 template <class T>
+bool Differs(T value, T defaultValue) {
+  if constexpr (std::is_same_v<T, double>)
+    return std::fabs(value - defaultValue) >= 1e-10;
+  else
+    return value != defaultValue;
+}
+
+template <class T>
 void StoreScalarValue(const NStoreContext& context, const NXmlKey& key, T& value, T defaultValue) {
   NXmlElement& element = *context.element;
   if (context.IsWriting()) {
-    if (value != defaultValue) element.SetAttribute(key, NVariant(value));
+    if (Differs(value, defaultValue)) element.SetAttribute(key, NVariant(value));
   } else if (!element.HasAttribute(key)) {
     value = defaultValue;
   } else if constexpr (std::is_same_v<T, bool>) {
     value = element.GetAttribute().ToBool();
+  } else if constexpr (std::is_same_v<T, double>) {
+    value = element.GetAttribute().ToDouble();
   } else {
     value = element.GetAttribute().ToInt();
   }
@@ -53,5 +64,10 @@ void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& valu
 }
 
 void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue) {
+  StoreScalarValue(context, key, value, defaultValue);
+}
+
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, double& value,
+                 double defaultValue) {
   StoreScalarValue(context, key, value, defaultValue);
 }

@@ -48,3 +48,6 @@ private:
 void StoreScalar(const NStoreContext& context, const NXmlKey& key, int32_t& value,
                  int32_t defaultValue);
 void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, bool defaultValue);
+// A double is written when it differs from defaultValue by 1e-10 or more.
+void StoreScalar(const NStoreContext& context, const NXmlKey& key, double& value,
+                 double defaultValue);
