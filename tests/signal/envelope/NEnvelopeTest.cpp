@@ -185,11 +185,11 @@ TEST(NEnvelope, UpdateClampsOrdersAndSortsOnlyWhenSomeXDecreases) {
   for (const Case& c : cases) {
     NEnvelope envelope;
     SetPoints(envelope, c.points);
-    const int32_t version = envelope.Version;
+    envelope.Version = 7;
     envelope.Update();
     EXPECT_EQ(Xs(envelope), c.xs) << c.name;
     EXPECT_EQ(Ys(envelope), c.ys) << c.name;
-    EXPECT_EQ(envelope.Version, version + 1) << c.name;
+    EXPECT_EQ(envelope.Version, 8) << c.name;
     for (int32_t i = 0; i < envelope.PointCount(); ++i)
       EXPECT_EQ(envelope.PointSlots[i].X, envelope.Point(i).X) << c.name;
   }
@@ -353,7 +353,7 @@ TEST(NEnvelope, AssignDiffersFromTheCopyConstructor) {
 TEST(NEnvelope, ScaleAndOffsetMovePointsAndRanges) {
   NEnvelope envelope;
   envelope.Reset(0.5, 1);
-  int32_t version = envelope.Version;
+  envelope.Version = 7;
   envelope.ScaleX(2, true);
   envelope.ScaleY(3, false);
   envelope.Offset(1, -1, true);
@@ -364,7 +364,7 @@ TEST(NEnvelope, ScaleAndOffsetMovePointsAndRanges) {
   EXPECT_EQ(envelope.MinY, -1);
   EXPECT_EQ(envelope.MaxY, 0);
   EXPECT_EQ(envelope.PointSlots[1].Y, 2);
-  EXPECT_EQ(envelope.Version, version + 3);
+  EXPECT_EQ(envelope.Version, 10);
 }
 
 TEST(NEnvelope, NormalizeYMapsOntoTheRange) {
