@@ -58,6 +58,12 @@ double AdaptiveLogStep(double k, double t, double& logState) {
   return std::exp(logState);
 }
 
+// The speed of the custom laws: the shape's factor at the level difference d.
+double CustomSpeed(NEnvelopeCurve& shape, double d, double c) {
+  const double v = shape.ValueAt(d);
+  return std::min((v * v + 1e-10) * (1 - c), 1.0);
+}
+
 double AttackSlowest(Channel&, double, double, double c, double t, double& logState) {
   return LogStep(c, t, logState);
 }
@@ -75,6 +81,14 @@ double AttackFastest(Channel&, double e, double x, double c, double, double&) {
 }
 double AttackExtreme(Channel&, double e, double x, double c, double t, double& logState) {
   return AdaptiveLogStep(std::min((1 - c) * (4 * (x - e) + 0.9), 1.0), t, logState);
+}
+
+double AttackCustom(Channel& channel, double e, double x, double c, double, double&) {
+  const double d = x - e;
+  return e + CustomSpeed(channel.detector->attackShapeCurve, d, c) * d;
+}
+double AttackCustomLog(Channel& channel, double e, double x, double c, double t, double& logState) {
+  return AdaptiveLogStep(CustomSpeed(channel.detector->attackShapeCurve, x - e, c), t, logState);
 }
 
 double ReleaseSlowest(Channel&, double e, double x, double c, double, double&) {
@@ -97,6 +111,15 @@ double ReleaseExtreme(Channel&, double e, double x, double c, double t, double& 
   return AdaptiveLogStep(std::min((1 - c) * speed * speed, 1.0), t, logState);
 }
 
+double ReleaseCustom(Channel& channel, double e, double x, double c, double, double&) {
+  const double d = e - x;
+  return e - CustomSpeed(channel.detector->releaseShapeCurve, d, c) * d;
+}
+double ReleaseCustomLog(Channel& channel, double e, double x, double c, double t,
+                        double& logState) {
+  return AdaptiveLogStep(CustomSpeed(channel.detector->releaseShapeCurve, e - x, c), t, logState);
+}
+
 struct Law {
   NLevelDetector::StepFunction attack;
   NLevelDetector::StepFunction release;
@@ -108,8 +131,12 @@ const Law kLaws[kDetectorLawCount] = {
     {AttackSlowest, ReleaseSlowest, true, false}, {AttackSlow, ReleaseSlow, false, false},
     {AttackMedium, ReleaseMedium, true, false},   {AttackFast, ReleaseFast, false, true},
     {AttackFastest, ReleaseFastest, false, true}, {AttackExtreme, ReleaseExtreme, true, true},
-    {AttackFast, ReleaseFast, false, true},       {AttackFast, ReleaseFast, false, true},
+    {AttackCustom, ReleaseCustom, false, false},  {AttackCustomLog, ReleaseCustomLog, true, true},
 };
+
+bool IsCustom(int32_t law) {
+  return law == kLawCustom || law == kLawCustomLogarithmic;
+}
 
 const Law& LawAt(int32_t index) {
   return kLaws[index >= 0 && index < kDetectorLawCount ? index : kLawFast];
@@ -197,6 +224,7 @@ void NLevelDetector::Channel::FreeState() {
   releaseTime = 0;
   releaseTimeCounter = 0;
   quietMarker = -1.0;
+  logState = kSilentLogState;
   rmsWindow.FreeStorage();
   holdWindow.Free();
 }
@@ -208,7 +236,13 @@ NLevelDetector::NLevelDetector()
   ResetShapes();
 }
 
-void NLevelDetector::ResetShapes() {}
+void NLevelDetector::ResetShapes() {
+  for (NEnvelope* shape : {&attackShape, &releaseShape}) {
+    shape->MinY = 0;
+    shape->MaxY = 4;
+    shape->Reset(1.0, 1.0);
+  }
+}
 
 void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   const double sr = settings.sampleRate;
@@ -229,6 +263,8 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   trueHold = holdLength >= 2 && settings.trueHold;
   limitLevel = settings.limitLevel;
 
+  if (IsCustom(settings.attackMode)) attackShapeCurve.Build(attackShape, false, false);
+  if (IsCustom(settings.releaseMode)) releaseShapeCurve.Build(releaseShape, false, false);
   const Law& attackLaw = LawAt(settings.attackMode);
   const Law& releaseLaw = LawAt(settings.releaseMode);
   attackStep = attackLaw.attack;
@@ -286,6 +322,8 @@ void NLevelDetector::SetupReleaseTime(const NLevelDetectorSettings& settings) {
 int32_t NLevelDetector::SetupChannel(Channel& channel) {
   channel.releaseTimeCounter = kPrimedCounter;
   channel.detector = this;
+  // The laws may have changed: the log state starts again from the envelope.
+  channel.logState = std::log(channel.envelope + kLogOffset);
   channel.attackCoefficient = attackCoefficient;
   if (!rmsOff && rmsByAverage) SizeRmsWindow(channel.rmsWindow, rmsLength);
   if (trueHold) channel.holdWindow.Setup(holdLength + 1, false);
@@ -305,6 +343,7 @@ void NLevelDetector::ResetChannel(Channel& channel) const {
   channel.attackCoefficient = 0;
   channel.releaseCoefficient = 0;
   channel.releaseTime = 0;
+  channel.logState = kSilentLogState;
   channel.rmsWindow.Reset();
   channel.holdWindow.Reset();
 }
@@ -314,12 +353,10 @@ void NLevelDetector::ProcessBlock(Channel& channel, float* x, int32_t n) noexcep
   ProcessPower(channel, x, n);
   ippsSqrt_32f_I(x, n);
   if (trueHold) channel.holdWindow.Process(x, n);
-  if (attackInLog || releaseInLog) {
+  if (attackInLog || releaseInLog)
     FollowWithLogs(channel, x, n);
-  } else {
-    double unused = 0;
-    Follow(channel, x, nullptr, n, unused);
-  }
+  else
+    Follow(channel, x, nullptr, n);
   Ipp32f maximum = 0;
   ippsMax_32f(x, n, &maximum);
   channel.blockMaximum = maximum;
@@ -361,7 +398,6 @@ void NLevelDetector::ProcessPower(Channel& channel, float* x, int32_t n) const {
 // The log values come in stack chunks of up to 1024, or all at once from a
 // pooled block; without memory for one the chunks serve.
 void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept {
-  double logState = std::log(channel.envelope + kLogOffset);
   const auto logsOf = [](const float* values, float* logs, int32_t count) {
     ippsAddC_32f(values, static_cast<float>(kLogOffset), logs, count);
     ippsLn_32f_I(logs, count);
@@ -375,7 +411,7 @@ void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const
     }
     if (block) {
       logsOf(x, block->GetData(), n);
-      Follow(channel, x, block->GetData(), n, logState);
+      Follow(channel, x, block->GetData(), n);
       NScratchBuffer::Release(&block);
       return;
     }
@@ -384,12 +420,11 @@ void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const
   for (int32_t done = 0; done < n; done += kStackWork) {
     const int32_t count = std::min(kStackWork, n - done);
     logsOf(x + done, logs, count);
-    Follow(channel, x + done, logs, count, logState);
+    Follow(channel, x + done, logs, count);
   }
 }
 
-void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n,
-                            double& logState) const {
+void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n) const {
   // A law outside the log domain leaves the log state behind; the other
   // direction's log law then starts from the envelope.
   const bool refreshAfterAttack = !attackInLog && releaseInLog;
@@ -397,6 +432,7 @@ void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32
   const double attack = channel.attackCoefficient;
   double release = channel.releaseCoefficient;
   double e = channel.envelope;
+  double logState = channel.logState;
   for (int32_t i = 0; i < n; ++i) {
     const double v = x[i];
     const double t = logs ? logs[i] : 0.0;
@@ -412,6 +448,7 @@ void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32
   }
   channel.envelope = e;
   channel.releaseCoefficient = release;
+  channel.logState = logState;
 }
 
 double NLevelDetector::Clamp(double r) const {

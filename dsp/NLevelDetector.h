@@ -17,12 +17,16 @@
 #include "dsp/NLevelDetectorSettings.h"
 #include "dsp/NMovingAverage.h"
 #include "dsp/NSlidingMaximum.h"
+#include "signal/envelope/NEnvelope.h"
+#include "signal/envelope/NEnvelopeCurve.h"
 
 class NLevelDetector {
 public:
   // The counter value from which the next sample recomputes the release
   // coefficient of a signal-dependent mode.
   static constexpr int8_t kReleaseTimePeriod = 16;
+  // The log state of a silent envelope: ln(1e-15).
+  static constexpr double kSilentLogState = -34.538776394910684;
 
   struct Channel {
     Channel();
@@ -40,6 +44,9 @@ public:
     NSlidingMaximum holdWindow;
     int8_t releaseTimeCounter = 0;
     NLevelDetector* detector = nullptr; // whose shapes the custom laws read
+    // ln(envelope + 1e-15) as the log-domain laws move it, carried from block
+    // to block so that the envelope does not depend on the block size.
+    double logState = kSilentLogState;
   };
 
   // One follower step: the new envelope from the envelope e, the value x, the
@@ -65,7 +72,11 @@ public:
 
   NLevelDetector();
 
+  // Both shapes back to a flat speed factor of 1 over the Y range 0 to 4.
   void ResetShapes();
+  // Computes every field from the settings and compiles the shapes that the
+  // chosen laws read (when they changed). A law or mode outside its list
+  // gets the default.
   void Setup(const NLevelDetectorSettings& settings);
   // Applies the detector to a channel; returns the release time mode.
   int32_t SetupChannel(Channel& channel);
@@ -88,6 +99,12 @@ public:
   double floorLevel = 0;
   int32_t releaseTimeMode = kReleaseManual;
   double manualReleaseCoefficient = 0;
+  // Drawn by the user: x a level difference, y a speed factor. The owner
+  // stores them.
+  NEnvelope attackShape;
+  NEnvelope releaseShape;
+  NEnvelopeCurve attackShapeCurve;
+  NEnvelopeCurve releaseShapeCurve;
   ReleaseTimeParameters releaseTimeParameters;
   ReleaseTimeFunction releaseTimeFunction;
   StepFunction attackStep;
@@ -97,7 +114,7 @@ public:
 
 private:
   void ProcessPower(Channel& channel, float* x, int32_t n) const;
-  void Follow(Channel& channel, float* x, const float* logs, int32_t n, double& logState) const;
+  void Follow(Channel& channel, float* x, const float* logs, int32_t n) const;
   void FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept;
   void SetupReleaseTime(const NLevelDetectorSettings& settings);
   double Clamp(double r) const;
