@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/NScratchBuffer.h"
 #include "dsp/NBiquadDesign.h"
+#include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -51,14 +51,7 @@ void NAutoGain::Setup(int32_t channels, double rate) {
 }
 
 void NAutoGain::DesignPrefilter() {
-  prefilter[0].Setup(static_cast<int32_t>(BiquadType::HighShelf), 4, 1501.5, sampleRate, 0.7072);
-  NBiquadFilter& highPass = prefilter[1];
-  highPass.Setup(static_cast<int32_t>(BiquadType::HighPass), 0, 38.05, sampleRate, 0.5);
-  constexpr double kUnitGain = 1.0049859725991726;
-  highPass.b0 *= kUnitGain;
-  highPass.b1 *= kUnitGain;
-  highPass.b2 *= kUnitGain;
-  highPass.dirty = true;
+  SetupKWeighting(prefilter, sampleRate);
 }
 
 void NAutoGain::WeightedMeanSquare(const float* const* channels, int32_t n, int32_t c,
@@ -80,41 +73,18 @@ void NAutoGain::WeightedMeanSquare(const float* const* channels, int32_t n, int3
   ippsMulC_32f_I(1.0f / static_cast<float>(c), x, n);
 }
 
-// Runs measure(x, y) on two scratch arrays of n floats: on the stack up to
-// 1024, pooled above.
-template <class Measure>
-void NAutoGain::WithScratch(int32_t n, Measure measure) {
-  if (n <= kStackBlock) {
-    alignas(32) float x[kStackBlock];
-    alignas(32) float y[kStackBlock];
-    measure(x, y);
-    return;
-  }
-  const auto bytes = static_cast<uint32_t>(sizeof(float) * static_cast<size_t>(n));
-  NScratchBuffer* first = NScratchBuffer::Acquire(bytes);
-  NScratchBuffer* second = nullptr;
-  try {
-    second = NScratchBuffer::Acquire(bytes);
-    measure(first->GetData(), second->GetData());
-  } catch (...) {
-    NScratchBuffer::Release(&first);
-    throw;
-  }
-  NScratchBuffer::Release(&second);
-  NScratchBuffer::Release(&first);
-}
-
 void NAutoGain::MeasureInput(const float* const* channels, int32_t n, int32_t count) noexcept {
   const int32_t c = std::min(count, channelCount);
   if (n <= 0 || c <= 0) return;
   const bool delayed = inputDelay > 0 && delayLines.Count() >= c;
   try {
-    WithScratch(n, [&](float* x, float* y) {
-      WeightedMeanSquare(channels, n, c, inputStates.Items(), delayed, x, y);
-      inputAverage.Push(x, n);
+    // Without scratch memory the block goes unmeasured.
+    WithWorkArrays<2>(n, [&](float* const* work) {
+      WeightedMeanSquare(channels, n, c, inputStates.Items(), delayed, work[0], work[1]);
+      inputAverage.Push(work[0], n);
     });
   } catch (...) {
-    // Without scratch memory the block goes unmeasured.
+    // Unmeasured too.
   }
 }
 
@@ -122,12 +92,13 @@ void NAutoGain::ApplyOutput(float* const* channels, int32_t n, int32_t count) no
   const int32_t c = std::min(count, channelCount);
   if (n <= 0 || c <= 0) return;
   try {
-    WithScratch(n, [&](float* x, float* y) {
-      WeightedMeanSquare(channels, n, c, outputStates.Items(), false, x, y);
-      outputAverage.Push(x, n);
+    const bool measured = WithWorkArrays<2>(n, [&](float* const* work) {
+      WeightedMeanSquare(channels, n, c, outputStates.Items(), false, work[0], work[1]);
+      outputAverage.Push(work[0], n);
     });
+    if (!measured) return; // unmeasured: the gain stays as it was
   } catch (...) {
-    return; // unmeasured: the gain stays as it was
+    return;
   }
   const double target = TargetGain(n);
   ApplyRamp(channels, n, c, target);

@@ -11,13 +11,14 @@
 #include "core/NArray.h"
 #include "dsp/NDelayLine.h"
 #include "dsp/NMovingAverage.h"
+#include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NBiquadFilter.h"
 
 class NAutoGain {
 public:
   static constexpr int32_t kSectionCount = 2;
   // Blocks up to this many samples are measured without scratch memory.
-  static constexpr int32_t kStackBlock = 1024;
+  static constexpr int32_t kStackBlock = kStackWorkFloats;
 
   // The prefilter's state for one channel.
   struct PrefilterState {
@@ -56,8 +57,6 @@ private:
   // The weighted mean square of c channels, averaged over the channels, into x.
   void WeightedMeanSquare(const float* const* channels, int32_t n, int32_t c,
                           PrefilterState* states, bool delayed, float* x, float* y);
-  template <class Measure>
-  void WithScratch(int32_t n, Measure measure);
   double TargetGain(int32_t n);
   void ApplyRamp(float* const* channels, int32_t n, int32_t c, double target) const;
 };

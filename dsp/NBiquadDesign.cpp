@@ -190,3 +190,21 @@ void NBiquadFilter::Design(double amplitude) {
   a1 = -t.A1 / t.A0;
   a2 = -t.A2 / t.A0;
 }
+
+void SetupKWeighting(NBiquadFilter* sections, double rate) {
+  sections[0].Setup(static_cast<int32_t>(BiquadType::HighShelf), 4, 1501.5, rate, 0.7072);
+  NBiquadFilter& highPass = sections[1];
+  highPass.Setup(static_cast<int32_t>(BiquadType::HighPass), 0, 38.05, rate, 0.5);
+  constexpr double kUnitGain = 1.0049859725991726;
+  highPass.b0 *= kUnitGain;
+  highPass.b1 *= kUnitGain;
+  highPass.b2 *= kUnitGain;
+  highPass.dirty = true;
+}
+
+void PrepareCascadePairs(NBiquadFilter* sections, int32_t count) {
+  if (count <= 0) return;
+  sections[0].pairFlag = true;
+  for (int32_t k = 0; k + 1 < count; k += 2)
+    sections[k].PreparePair(&sections[k + 1], nullptr, nullptr);
+}

@@ -34,3 +34,11 @@ struct ButterworthSectionSet {
 };
 // Index m - 1 for m = 1 .. 10 sections.
 extern const ButterworthSectionSet ButterworthSections[10];
+
+// The two sections of the BS.1770 K-weighting prefilter at `rate` Hz: a
+// +4 dB treble shelf, then a bass high-pass scaled to unit gain above it.
+void SetupKWeighting(NBiquadFilter* sections, double rate);
+
+// Lets a cascade of `count` sections run its adjacent pairs merged, and makes
+// the merged sections now, so the audio thread does not allocate them.
+void PrepareCascadePairs(NBiquadFilter* sections, int32_t count);

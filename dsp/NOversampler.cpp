@@ -59,10 +59,7 @@ void NOversampler::DesignIir() {
                       factor * baseRate, set.q[k]);
   }
   sectionCount = kSectionCount;
-  sections[0].pairFlag = true;
-  // The merged fourth-order sections are made here, not on the audio thread.
-  for (int32_t k = 0; k + 1 < kSectionCount; k += 2)
-    sections[k].PreparePair(&sections[k + 1], nullptr, nullptr);
+  PrepareCascadePairs(sections, kSectionCount);
 }
 
 void NOversampler::ResetChannel(ChannelState& state) const {

@@ -92,6 +92,13 @@ void SetupAllPassPair(NBiquadFilter* filters, int32_t row) {
   }
 }
 
+void RunAllPassChain(NBiquadFilter* filters, NBiquadState* states, int32_t first,
+                     const float* in, float* out, int32_t n) {
+  gSimdKernels.BiquadProcessF(&filters[first], &states[first], in, out, n);
+  for (int32_t k = first + 2; k < 8; k += 2)
+    gSimdKernels.BiquadProcessF(&filters[k], &states[k], out, out, n);
+}
+
 int32_t MaxMergeDelay(double sampleRate) {
   return static_cast<int32_t>(std::ceil(sampleRate * 0.01));
 }
@@ -240,9 +247,7 @@ void NSignalMerger::Modulate(int32_t channel, float* p, const float* q, int32_t 
 void NSignalMerger::Shift(int32_t channel, const float* p, const float* q, int32_t m, float* out) {
   alignas(32) float aq[kChunk], bq[kChunk], ap[kChunk];
   const auto chain = [this, m](SectionStates& states, int32_t first, const float* in, float* y) {
-    gSimdKernels.BiquadProcessF(&mAllPass[first], &states.s[first], in, y, m);
-    for (int32_t k = first + 2; k < 8; k += 2)
-      gSimdKernels.BiquadProcessF(&mAllPass[k], &states.s[k], y, y, m);
+    RunAllPassChain(mAllPass, states.s, first, in, y, m);
   };
   chain(mBusStates[channel], 1, q, aq);
   chain(mBusStates[channel], 0, q, bq);

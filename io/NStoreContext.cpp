@@ -35,7 +35,7 @@ namespace {
 template <class T>
 bool Differs(T value, T defaultValue) {
   if constexpr (std::is_same_v<T, double>)
-    return std::fabs(value - defaultValue) >= 1e-10;
+    return !(std::fabs(value - defaultValue) < 1e-10);
   else
     return value != defaultValue;
 }

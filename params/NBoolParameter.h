@@ -29,6 +29,8 @@ public:
   void SetState(bool state) { mVariable.Set(state); }
   // The switch reads and writes variable, which outlives the parameter.
   void BindVariable(bool& variable) { mVariable = NValueRef<bool>::Bind(variable); }
+  // The same, marked assigned only when the variable is another one.
+  void RebindVariable(bool& variable) { mVariable.Rebind(variable, false); }
 
 protected:
   static NString OnOff(bool state) { return state ? NString("On") : NString("Off"); }

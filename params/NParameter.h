@@ -86,6 +86,9 @@ public:
                          : static_cast<uint8_t>(mParameterFlags & ~bits);
   }
   uint16_t GetPresentationWord() const { return mPresentationWord; }
+  // The label next to the parameter's control.
+  const NString& GetCaption() const { return mCaption; }
+  void SetCaption(const NString& caption) { mCaption = caption; }
 
 protected:
   void SetPresentationWord(uint16_t word) { mPresentationWord = word; }
@@ -103,6 +106,7 @@ private:
 
   uint8_t mParameterFlags = 0x5e;
   NString mAlternativeName;
+  NString mCaption;
   BindingSlot mBindings[kBindingSlots];
   uint16_t mPresentationWord = 0;
   NBoundControl* mControl = nullptr;

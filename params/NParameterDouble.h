@@ -87,6 +87,8 @@ public:
   // Processing reads variable, which outlives the parameter, instead of the
   // parameter's own.
   void BindProcessingVariable(double& variable) { mProcessing = NValueRef<double>::Bind(variable); }
+  // The same, marked assigned only when the variable is another one.
+  void RebindProcessingVariable(double& variable) { mProcessing.Rebind(variable, false); }
   double GetProcessingValue() const { return mProcessing.Get(); }
   // The processing variable and the value take x, limited to the range (a
   // rate that another instance leads); true when the value changed.

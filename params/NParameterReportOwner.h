@@ -47,7 +47,7 @@ public:
   NReportMark& ChangedMark() { return mChanged; }
   NEvent<NParameterEventData>& ChangeEvent() { return mChangeEvent; }
   // The changed mark, then the change event with {parameter}. Audio thread.
-  void Report(NParameterBase& parameter) noexcept {
+  virtual void Report(NParameterBase& parameter) noexcept {
     mChanged.Set(true);
     NParameterEventData record;
     record.source = this;

@@ -54,6 +54,8 @@ public:
   // Writes the index as it is (assigned flag set); no Validate.
   void SetIndex(int32_t index) { mVariable.Set(index); }
   bool IsAssigned() const { return mVariable.assigned != 0; }
+  // The value reads and writes variable from now on, marked assigned.
+  void BindVariable(int32_t& variable) { mVariable.Rebind(variable, true); }
 
   // The item of the bin that a position falls into (ties to even).
   static int32_t IndexOfPosition(double position, int32_t count);

@@ -53,6 +53,8 @@ public:
   // Writes the variable as it is (assigned flag set); no Validate.
   void SetValue(T value) { mVariable.Set(value); }
   bool IsAssigned() const { return mVariable.assigned != 0; }
+  // The value reads and writes variable from now on, marked assigned.
+  void BindVariable(T& variable) { mVariable.Rebind(variable, true); }
   T GetMin() const { return mMin; }
   T GetMax() const { return mMax; }
   T GetInc() const { return mInc; }

@@ -40,6 +40,14 @@ struct NValueRef {
   }
 
   bool IsOwn() const { return pointer == &literal; }
+  // Points the record at variable, which must outlive it; marks it assigned
+  // when the pointer moves, or always with markAlways. True when it moved.
+  bool Rebind(T& variable, bool markAlways) {
+    const bool moved = pointer != &variable;
+    pointer = &variable;
+    if (moved || markAlways) assigned = 1;
+    return moved;
+  }
   T& Get() { return *pointer; }
   const T& Get() const { return *pointer; }
   // Writes the variable and marks it assigned.

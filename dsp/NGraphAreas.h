@@ -1,0 +1,46 @@
+#pragma once
+// The areas layer of the equaliser graph: named, coloured frequency ranges
+// painted in rows, and the settings of those rows. The equaliser embeds it;
+// the graph editors give it its layer base and paint it under its lock, so
+// the graph never paints a half-loaded list.
+//
+// The areas and the members that store or own them are defined with the
+// settings layer (params/NGraphAreas.cpp), where the area's log-frequency
+// values and the store context live.
+
+#include <cstdint>
+
+#include "core/NArray.h"
+#include "core/NCriticalSection.h"
+
+struct NStoreContext;
+class NGraphArea;
+
+class NGraphAreas {
+public:
+  // Row height 20, rows from the bottom, not inverted, maximised, area alpha
+  // 0.5 and border alpha 1; no areas.
+  NGraphAreas();
+  ~NGraphAreas();
+  NGraphAreas(const NGraphAreas&) = delete;
+  NGraphAreas& operator=(const NGraphAreas&) = delete;
+
+  // Under the lock (exclusive, waiting): the areas as "Item" sub-elements
+  // (a read replaces the list), then the six settings, written when they
+  // differ from their store defaults and read as those when absent.
+  void Store(const NStoreContext& context);
+
+  NCriticalSection& GetLock() { return mLock; }
+  NPointerArray<NGraphArea>& Areas() { return mAreas; }
+
+  int32_t rowHeight = 20;
+  bool fromTop = false;
+  bool invertRows = false;
+  bool maximizeRows = true;
+  double alpha = 0.5;
+  double borderAlpha = 1.0;
+
+private:
+  NPointerArray<NGraphArea> mAreas;
+  NCriticalSection mLock;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The scale of one axis of a graph control: its range, linear or
+// logarithmic, the number of labelled marks and the unit written after them.
+// Kept by the models whose graphs the controls draw (the equaliser's
+// frequency and gain axes), so it sits with them below the controls.
+
+#include <cstdint>
+
+#include "text/NString.h"
+
+class NGraphScale {
+public:
+  NGraphScale(bool isLogarithmic, double minimum, double maximum, int32_t marks = 0,
+              const NString& unitText = NString())
+      : logarithmic(isLogarithmic), min(minimum), max(maximum), markCount(marks), unit(unitText) {}
+
+  bool logarithmic;
+  double min;
+  double max;
+  int32_t markCount; // 0: the control chooses
+  NString unit;
+};

@@ -1,0 +1,29 @@
+// NEqBandList::Store and StoreBandPoints: the band list sits with the
+// equaliser in dsp/, its store with the store context here.
+#include "dsp/NEqBandList.h"
+#include "io/NXmlElement.h"
+#include "io/NStoreContext.h"
+
+int32_t StoreBandPoints(const NStoreContext& context, NEqBandList& list, const NString& key) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    element.ClearSubItems();
+    for (int32_t i = 0; i < list.Count(); ++i)
+      list[i].Store(context.ForElement(element.AddSubItem(key)));
+    return list.Count();
+  }
+  // Extra points are ignored; bands without a point are not touched.
+  int32_t read = 0;
+  NXmlSubItemIterator points;
+  for (points.Begin(element, key); read < list.Count() && points.Next(); ++read)
+    list[read].Store(context.ForElement(*points.Current()));
+  return read;
+}
+
+void NEqBandList::Store(const NStoreContext& context) {
+  const int32_t read = StoreBandPoints(context, *this, "point");
+  if (context.IsWriting()) return;
+  for (int32_t i = read; i < Count(); ++i)
+    (*this)[i].enabled = false;
+  ClampBands();
+}

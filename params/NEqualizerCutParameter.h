@@ -1,0 +1,41 @@
+#pragma once
+// A parameter of class Base that the equaliser model owns as one of its cut
+// settings: the model reads and writes its value through NEqualizerSetting.
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "dsp/NEqualizerSetting.h"
+#include "params/NParameterDouble.h"
+#include "params/NParameterInt.h"
+
+template <class Base>
+class NEqualizerCutParameter : public Base, public NEqualizerSetting {
+public:
+  using Base::Base;
+
+  double GetSettingValue() const override { return Ranged().GetValue(); }
+  void SetSettingValue(double value) override {
+    if constexpr (std::is_base_of_v<NParameterInt, Base>)
+      Ranged().SetValue(static_cast<int32_t>(std::lround(value)));
+    else
+      Ranged().SetValue(value);
+    this->Validate();
+    this->ApplyStoredValue();
+  }
+
+private:
+  auto& Ranged() {
+    if constexpr (std::is_base_of_v<NParameterInt, Base>)
+      return this->GetValue();
+    else
+      return this->Value();
+  }
+  const auto& Ranged() const {
+    if constexpr (std::is_base_of_v<NParameterInt, Base>)
+      return this->GetValue();
+    else
+      return this->Value();
+  }
+};

@@ -1,0 +1,23 @@
+#include "dsp/NGraphAreas.h"
+
+#include "core/NScopedLock.h"
+#include "io/NXmlElement.h"
+#include "params/NGraphArea.h"
+#include "io/NStoreContext.h"
+
+NGraphAreas::NGraphAreas() = default;
+
+NGraphAreas::~NGraphAreas() = default;
+
+void NGraphAreas::Store(const NStoreContext& context) {
+  NScopedLock hold(mLock, true, true);
+  StoreAreaList(context, mAreas, "Item", true);
+  StoreScalar(context, "RowHeight", rowHeight, 20);
+  StoreScalar(context, "FromTop", fromTop, false);
+  StoreScalar(context, "InvertRows", invertRows, false);
+  // A new layer starts maximised, but stored settings without the key have
+  // always read as not maximised.
+  StoreScalar(context, "MaximizeRows", maximizeRows, false);
+  StoreScalar(context, "Alpha", alpha, 0.5);
+  StoreScalar(context, "BorderAlpha", borderAlpha, 1.0);
+}
