@@ -71,7 +71,8 @@ FUZZ_TARGETS = \
   value_settings_fuzz:values \
   parameter_store_fuzz:parameters \
   midi_events_fuzz:midi \
-  state_loader_fuzz:state
+  state_loader_fuzz:state \
+  level_detector_fuzz:detector
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -153,28 +153,37 @@ double KeepRelease(const NLevelDetector&, Channel&, double coefficient, double) 
   return coefficient;
 }
 
-double AutomaticRelease(const NLevelDetector& detector, Channel& channel, double coefficient,
-                        double e) {
+// The automatic modes' release time (samples) after one recomputation: up
+// toward Tmax above the threshold by rise(e), down toward Tmin below it by
+// fall(e).
+template <class Rise, class Fall>
+double MoveReleaseTime(const NLevelDetector& detector, Channel& channel, double coefficient,
+                       double e, Rise rise, Fall fall) {
   if (!ReleaseTimeDue(channel)) return coefficient;
   const NLevelDetector::ReleaseTimeParameters& p = detector.releaseTimeParameters;
   double& r = channel.releaseTime;
   if (e > p.threshold)
-    r = std::min(r + p.k1 * (e - p.threshold), p.tMax);
+    r = std::min(r + rise(p, e), p.tMax);
   else
-    r = std::max(r - p.k1 * (p.threshold - e), p.tMin);
+    r = std::max(r - fall(p, e), p.tMin);
   return PoleOf(r);
+}
+
+using Parameters = NLevelDetector::ReleaseTimeParameters;
+
+double AutomaticRelease(const NLevelDetector& detector, Channel& channel, double coefficient,
+                        double e) {
+  return MoveReleaseTime(
+      detector, channel, coefficient, e,
+      [](const Parameters& p, double level) { return p.k1 * (level - p.threshold); },
+      [](const Parameters& p, double level) { return p.k1 * (p.threshold - level); });
 }
 
 double AutomaticFastRelease(const NLevelDetector& detector, Channel& channel, double coefficient,
                             double e) {
-  if (!ReleaseTimeDue(channel)) return coefficient;
-  const NLevelDetector::ReleaseTimeParameters& p = detector.releaseTimeParameters;
-  double& r = channel.releaseTime;
-  if (e > p.threshold)
-    r = std::min(r + p.k1, p.tMax);
-  else
-    r = std::max(r + p.k0, p.tMin);
-  return PoleOf(r);
+  return MoveReleaseTime(
+      detector, channel, coefficient, e, [](const Parameters& p, double) { return p.k1; },
+      [](const Parameters& p, double) { return -p.k0; });
 }
 
 double Linear1Release(const NLevelDetector& detector, Channel& channel, double coefficient,
@@ -207,6 +216,101 @@ void SizeRmsWindow(NMovingAverage& window, double length) {
   window.Resize(length);
   if (window.Length() != before) window.Reset();
 }
+
+double Clamped(const NLevelDetector& detector, double r) {
+  if (detector.floorLevel > 0.00001) return std::max(r, detector.floorLevel);
+  return detector.limitLevel ? std::min(r, 1.0) : r;
+}
+
+// The laws' steps through the detector's pointers.
+struct SetUpSteps {
+  static double Attack(const NLevelDetector& detector, Channel& channel, double e, double x,
+                       double c, double t, double& logState) {
+    return detector.attackStep(channel, e, x, c, t, logState);
+  }
+  static double Release(const NLevelDetector& detector, Channel& channel, double e, double x,
+                        double c, double t, double& logState) {
+    return detector.releaseStep(channel, e, x, c, t, logState);
+  }
+};
+
+// A pair of laws whose steps the loop inlines.
+template <NLevelDetector::StepFunction kAttack, NLevelDetector::StepFunction kRelease>
+struct InlinedSteps {
+  static double Attack(const NLevelDetector&, Channel& channel, double e, double x, double c,
+                       double t, double& logState) {
+    return kAttack(channel, e, x, c, t, logState);
+  }
+  static double Release(const NLevelDetector&, Channel& channel, double e, double x, double c,
+                        double t, double& logState) {
+    return kRelease(channel, e, x, c, t, logState);
+  }
+};
+
+// The follower over n values. kLinearDomains: neither law moves the log
+// state, so both steps run and the comparison only picks one (no branch on
+// the signal). kFixedRelease: "Manual", whose release coefficient stays.
+template <class Steps, bool kLinearDomains, bool kFixedRelease>
+void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, const float* logs,
+                int32_t n) {
+  // A law outside the log domain leaves the log state behind; the other
+  // direction's log law then starts from the envelope.
+  const bool refreshAfterAttack = !detector.attackInLog && detector.releaseInLog;
+  const bool refreshAfterRelease = !detector.releaseInLog && detector.attackInLog;
+  const double attack = channel.attackCoefficient;
+  double release = channel.releaseCoefficient;
+  double e = channel.envelope;
+  double logState = channel.logState;
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = x[i];
+    if constexpr (kLinearDomains) {
+      const double up = Steps::Attack(detector, channel, e, v, attack, 0.0, logState);
+      const double down = Steps::Release(detector, channel, e, v, release, 0.0, logState);
+      e = Clamped(detector, e < v ? up : down);
+    } else {
+      const double t = logs ? logs[i] : 0.0;
+      if (e < v) {
+        e = Clamped(detector, Steps::Attack(detector, channel, e, v, attack, t, logState));
+        if (refreshAfterAttack) logState = std::log(e + kLogOffset);
+      } else {
+        e = Clamped(detector, Steps::Release(detector, channel, e, v, release, t, logState));
+        if (refreshAfterRelease) logState = std::log(e + kLogOffset);
+      }
+    }
+    if constexpr (!kFixedRelease)
+      release = detector.releaseTimeFunction(detector, channel, release, e);
+    x[i] = static_cast<float>(e);
+  }
+  channel.envelope = e;
+  channel.releaseCoefficient = release;
+  channel.logState = logState;
+}
+
+using FollowFunction = void (*)(const NLevelDetector& detector, Channel& channel, float* x,
+                                const float* logs, int32_t n);
+
+// The law pairs outside the log domain (the custom ones aside), whose loops
+// inline both steps, for a fixed and for a signal-dependent release time.
+struct InlinedPair {
+  NLevelDetector::StepFunction attack;
+  NLevelDetector::StepFunction release;
+  FollowFunction fixedRelease;
+  FollowFunction movingRelease;
+};
+
+template <NLevelDetector::StepFunction kAttack, NLevelDetector::StepFunction kRelease>
+constexpr InlinedPair Inlined() {
+  using Steps = InlinedSteps<kAttack, kRelease>;
+  return {kAttack, kRelease, FollowLoop<Steps, true, true>, FollowLoop<Steps, true, false>};
+}
+
+constexpr InlinedPair kInlinedPairs[] = {
+    Inlined<AttackSlow, ReleaseSlowest>(),    Inlined<AttackSlow, ReleaseSlow>(),
+    Inlined<AttackSlow, ReleaseMedium>(),     Inlined<AttackFast, ReleaseSlowest>(),
+    Inlined<AttackFast, ReleaseSlow>(),       Inlined<AttackFast, ReleaseMedium>(),
+    Inlined<AttackFastest, ReleaseSlowest>(), Inlined<AttackFastest, ReleaseSlow>(),
+    Inlined<AttackFastest, ReleaseMedium>(),
+};
 
 } // namespace
 
@@ -425,33 +529,21 @@ void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const
 }
 
 void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n) const {
-  // A law outside the log domain leaves the log state behind; the other
-  // direction's log law then starts from the envelope.
-  const bool refreshAfterAttack = !attackInLog && releaseInLog;
-  const bool refreshAfterRelease = !releaseInLog && attackInLog;
-  const double attack = channel.attackCoefficient;
-  double release = channel.releaseCoefficient;
-  double e = channel.envelope;
-  double logState = channel.logState;
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = x[i];
-    const double t = logs ? logs[i] : 0.0;
-    if (e < v) {
-      e = Clamp(attackStep(channel, e, v, attack, t, logState));
-      if (refreshAfterAttack) logState = std::log(e + kLogOffset);
-    } else {
-      e = Clamp(releaseStep(channel, e, v, release, t, logState));
-      if (refreshAfterRelease) logState = std::log(e + kLogOffset);
+  const bool fixedRelease = releaseTimeFunction == KeepRelease;
+  for (const InlinedPair& pair : kInlinedPairs) {
+    if (pair.attack == attackStep && pair.release == releaseStep) {
+      (fixedRelease ? pair.fixedRelease : pair.movingRelease)(*this, channel, x, logs, n);
+      return;
     }
-    release = releaseTimeFunction(*this, channel, release, e);
-    x[i] = static_cast<float>(e);
   }
-  channel.envelope = e;
-  channel.releaseCoefficient = release;
-  channel.logState = logState;
-}
-
-double NLevelDetector::Clamp(double r) const {
-  if (floorLevel > 0.00001) return std::max(r, floorLevel);
-  return limitLevel ? std::min(r, 1.0) : r;
+  if (!attackInLog && !releaseInLog) {
+    if (fixedRelease)
+      FollowLoop<SetUpSteps, true, true>(*this, channel, x, logs, n);
+    else
+      FollowLoop<SetUpSteps, true, false>(*this, channel, x, logs, n);
+  } else if (fixedRelease) {
+    FollowLoop<SetUpSteps, false, true>(*this, channel, x, logs, n);
+  } else {
+    FollowLoop<SetUpSteps, false, false>(*this, channel, x, logs, n);
+  }
 }

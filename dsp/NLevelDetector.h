@@ -117,5 +117,4 @@ private:
   void Follow(Channel& channel, float* x, const float* logs, int32_t n) const;
   void FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept;
   void SetupReleaseTime(const NLevelDetectorSettings& settings);
-  double Clamp(double r) const;
 };

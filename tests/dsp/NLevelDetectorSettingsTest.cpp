@@ -58,6 +58,7 @@ TEST(NLevelDetectorSettings, DefaultsKeepTheSampleRateAndWriteOnlyTrueHold) {
   settings.SetDefaults();
   EXPECT_EQ(settings.sampleRate, 44100);
   ExpectSame(settings, NLevelDetectorSettings{});
+  settings.attack += 1e-11; // doubles count as changed from 1e-10 on
   NXmlElement element;
   Write(settings, element);
   EXPECT_EQ(Attributes(element), (std::vector<std::string>{"TrueHold=1"}));

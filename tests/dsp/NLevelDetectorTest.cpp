@@ -528,7 +528,7 @@ TEST(NLevelDetector, LinearAndOptoReleaseTimesFollowTheLevel) {
 
 // Settings that take every power stage and log-domain path.
 std::vector<NLevelDetectorSettings> Configurations() {
-  std::vector<NLevelDetectorSettings> out(5);
+  std::vector<NLevelDetectorSettings> out(6);
   for (NLevelDetectorSettings& s : out)
     s.sampleRate = kRate;
   out[1].rmsLength = 0.002;
@@ -553,6 +553,11 @@ std::vector<NLevelDetectorSettings> Configurations() {
   out[4].trueRMS = false;
   out[4].releaseTimeMode = kReleaseAutomaticFast;
   out[4].floorLevel = 0.01;
+  out[5].peakHold = 0.0002;
+  out[5].releaseTimeMode = kReleaseLinear2;
+  out[5].attackMode = kLawFastest;
+  out[5].releaseMode = kLawMedium;
+  out[5].limitLevel = true;
   return out;
 }
 
