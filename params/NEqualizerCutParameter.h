@@ -2,6 +2,7 @@
 // A parameter of class Base that the equaliser model owns as one of its cut
 // settings: the model reads and writes its value through NEqualizerSetting.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -18,7 +19,9 @@ public:
   double GetSettingValue() const override { return Ranged().GetValue(); }
   void SetSettingValue(double value) override {
     if constexpr (std::is_base_of_v<NParameterInt, Base>)
-      Ranged().SetValue(static_cast<int32_t>(std::lround(value)));
+      Ranged().SetValue(std::isfinite(value)
+                            ? static_cast<int32_t>(std::lround(std::clamp(value, -1e9, 1e9)))
+                            : 0);
     else
       Ranged().SetValue(value);
     this->Validate();

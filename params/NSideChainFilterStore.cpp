@@ -3,57 +3,44 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/NVariant.h"
+#include "dsp/NEqualizerSlopes.h"
 #include "dsp/NSideChainFilter.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "io/NStoreContext.h"
-#include "text/KeywordSwitch.h"
 #include "text/NString.h"
 
 namespace {
 
-constexpr double kLogMinFrequency = 1.3010299956639813; // log10 20
-constexpr double kLogMaxFrequency = 4.301029995663981;  // log10 20000
+constexpr double kLogMinFrequency = NEqualizer::kLogFrequencyMin;
+constexpr double kLogMaxFrequency = NEqualizer::kLogFrequencyMax;
 constexpr int32_t kDefaultSlope = 2;
-
-const char* const kHighPassSlopeNames[] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36",  "HP 48",
-                                           "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
-const char* const kLowPassSlopeNames[] = {"Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
-                                          "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
-
-const KeywordSwitch<12>& HighPassSlopes() {
-  static const KeywordSwitch<12> slopes(kHighPassSlopeNames);
-  return slopes;
-}
-
-const KeywordSwitch<12>& LowPassSlopes() {
-  static const KeywordSwitch<12> slopes(kLowPassSlopeNames);
-  return slopes;
-}
 
 // One cut: its frequency (log10 Hz) and its slope as a name of the table.
 // A missing, empty or unknown name reads as the default slope.
-template <int32_t N>
+using SlopeFinder = int32_t (*)(const NString& name);
+using SlopeNamer = NString (*)(int32_t index);
+
 void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqualizerSetting& slope,
               const NXmlKey& frequencyKey, const NXmlKey& typeKey, double defaultFrequency,
-              const char* const (&names)[N], const KeywordSwitch<N>& finder) {
+              SlopeNamer name, SlopeFinder find) {
   NXmlElement& element = *context.element;
   double f = frequency.GetSettingValue();
   StoreScalar(context, frequencyKey, f, defaultFrequency);
   if (context.IsWriting()) {
-    const int32_t k = std::clamp(static_cast<int32_t>(slope.GetSettingValue()), 0, N - 1);
-    element.SetAttribute(typeKey, NVariant(NString::FromLiteral(
-                                      names[k], static_cast<int32_t>(std::strlen(names[k])))));
+    const double k = slope.GetSettingValue();
+    const int32_t index =
+        k >= 0 ? static_cast<int32_t>(std::min<double>(k, kEqualizerSlopeCount - 1)) : 0;
+    element.SetAttribute(typeKey, NVariant(name(index)));
     return;
   }
   frequency.SetSettingValue(f);
-  NString name;
-  if (element.HasAttribute(typeKey)) element.GetAttribute().ToText(name);
-  const int32_t k = finder.Find(name);
-  slope.SetSettingValue(k < 0 ? kDefaultSlope : k);
+  NString text;
+  if (element.HasAttribute(typeKey)) element.GetAttribute().ToText(text);
+  const int32_t index = find(text);
+  slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
 }
 
 } // namespace
@@ -97,9 +84,9 @@ void NSideChainEqualizer::Store(const NStoreContext& context) {
   StoreScalar(context, kAutoListen, autoListen, false);
   if (lowCutFrequency && lowCutSlope)
     StoreCut(context, *lowCutFrequency, *lowCutSlope, kHighPassF, kHighPassType, kLogMinFrequency,
-             kHighPassSlopeNames, HighPassSlopes());
+             HighPassSlopeName, FindHighPassSlope);
   if (highCutFrequency && highCutSlope)
     StoreCut(context, *highCutFrequency, *highCutSlope, kLowPassF, kLowPassType, kLogMaxFrequency,
-             kLowPassSlopeNames, LowPassSlopes());
+             LowPassSlopeName, FindLowPassSlope);
   if (reading) RefreshAppliedCopies();
 }
