@@ -284,7 +284,7 @@ void NDynamicsProcessor::ProcessBlock(const float* const* inputs, float* const* 
                                       Channel* const* states, bool gainOnly) {
   const float* const* sources =
       sideChainSourceInUse && sideChainInputs != nullptr ? sideChainInputs : inputs;
-  if (!TryGrow([&] { mDetected.SetCount(count); })) {
+  if (mDetected.Count() < count && !TryGrow([&] { mDetected.SetCount(count); })) {
     PassUnchanged(inputs, outputs, n, count, gainOnly);
     return;
   }

@@ -149,5 +149,6 @@ private:
                     Channel* const* states, bool gainOnly);
   void MapThroughCurve(const float* levels, float* outputLevels, int32_t n);
 
-  NArray<const float*> mDetected; // the detector source of every channel in a block
+  // The detector source of every channel in a block; grows only.
+  NSmallArray<const float*, 8> mDetected;
 };

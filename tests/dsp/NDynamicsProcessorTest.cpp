@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "TestText.h"
 #include "core/NVariant.h"
 #include "dsp/NDynamicsProcessor.h"
+#include "dsp/TransferCurve.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "tests/AllocationCounter.h"
@@ -619,6 +621,110 @@ TEST(NDynamicsProcessor, HostileValuesLoadWithinBounds) {
     engine.Store(NStoreContext{0, &element}, true);
     EXPECT_EQ(engine.LinkChannels, c.expectedLink) << Printable(c.link.ToString());
     EXPECT_EQ(engine.LookAheadDelay, c.expectedDelay) << Printable(c.delay.ToString());
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NDynamicsProcessor, SideChainPlayOutputsTheFilteredSourceOnlyWithTheBandLimitsOn) {
+  for (bool enabled : {true, false}) {
+    Rig rig(2);
+    rig.Instant();
+    SetCurve(rig.settings.transferCurve, kHalf);
+    rig.engine.SideChainPlay = true;
+    rig.engine.sideChain.EnabledSideChain = enabled;
+    rig.engine.sideChain.SideChainGain = 2;
+    rig.engine.sideChain.ThreePhaseFiltering = true; // skipped while listening
+    rig.engine.keepEnvelope = true;
+    rig.engine.LinkChannels = 0;
+    rig.engine.SetSideChainSampleRate(kRate);
+    rig.Apply();
+    const Block x = Noise(2, 256, 30);
+    const Block y = rig.Run(x);
+    for (int32_t c = 0; c < 2; ++c) {
+      for (size_t i = 0; i < 256; ++i) {
+        ASSERT_NEAR(y[c][i], x[c][i] * (enabled ? 2.0f : 0.5f), 1e-6) << enabled;
+        ASSERT_NEAR(rig.states[c]->envelopeCopy[int32_t(i)], std::fabs(2 * x[c][i]), 1e-5)
+            << "the detector hears the unrectified source";
+      }
+    }
+  }
+}
+
+TEST(NDynamicsProcessor, SecondaryChannelDetectsTheSideChainInput) {
+  Rig rig(1);
+  rig.Instant();
+  SetCurve(rig.settings.transferCurve, kLimit);
+  rig.engine.SideChainSecondaryChannel = true;
+  rig.Apply();
+  const Block side = Constant(1, 64, 0.5f);
+  const Block y = rig.Run(Constant(1, 64, 0.05f), false, false, &side);
+  for (float v : y[0])
+    ASSERT_NEAR(v, 0.05f * 0.2f, 1e-6);
+  rig.engine.SideChainSecondaryChannel = false; // in use only from the next set-up
+  EXPECT_NEAR(rig.Run(Constant(1, 64, 0.05f), false, false, &side)[0][63], 0.01f, 1e-6);
+  rig.Apply();
+  EXPECT_NEAR(rig.Run(Constant(1, 64, 0.05f), false, false, &side)[0][63], 0.05f, 1e-6);
+}
+
+TEST(NDynamicsProcessor, SilenceClearsTheSideChainStagesThatAreOn) {
+  Rig rig(1);
+  rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
+  rig.engine.SetSideChainSampleRate(kRate);
+  rig.Apply();
+  rig.Run(Noise(1, 256, 40));
+  const auto& state = rig.states[0]->sideChain.psychoAcoustic[0];
+  const NBiquadState zero{};
+  ASSERT_NE(std::memcmp(&state, &zero, sizeof state), 0);
+  rig.engine.ProcessSilence(64, 1, rig.states.data());
+  EXPECT_EQ(std::memcmp(&state, &zero, sizeof state), 0);
+}
+
+// A 4:1 curve built on power levels, read in the square-root domain, on a
+// steady sine whose RMS the detector averages over whole periods.
+TEST(NDynamicsProcessor, SteadySineSettlesAtTheCurvesStaticLevel) {
+  const std::pair<double, double> cases[] = {{1.0, -30.0}, {0.01, -40.0}, {0.001, -60.0}};
+  for (auto [rms, expectedDb] : cases) {
+    Rig rig(2);
+    rig.settings.curveDomain = kCurveSquareRoot;
+    rig.settings.rmsLength = 0.02; // 20 periods of 1 kHz
+    while (rig.settings.transferCurve.PointCount() > 0)
+      rig.settings.transferCurve.RemovePoint(0, false, false);
+    const TransferSegment segment{0.01, 4, 0, 96, true};
+    BuildTransferCurve(&segment, 1, nullptr, rig.settings.transferCurve, 0, false);
+    rig.Apply();
+    const int32_t n = 512;
+    double power = 0;
+    for (int32_t block = 0; block < 94; ++block) {
+      Block x(2, std::vector<float>(n));
+      for (int32_t i = 0; i < n; ++i)
+        x[0][i] = x[1][i] = float(rms * std::numbers::sqrt2 *
+                                  std::sin(2 * std::numbers::pi * 1000 * (block * n + i) / kRate));
+      const Block y = rig.Run(x);
+      if (block == 93)
+        for (int32_t i = n - 480; i < n; ++i)
+          power += double(y[0][i]) * y[0][i] / 480;
+    }
+    EXPECT_NEAR(10 * std::log10(power), expectedDb, 0.1) << rms;
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NDynamicsProcessor, RepeatedSetupWithCurvesOfTheSameSizeAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  for (int32_t domain = 0; domain < 3; ++domain) {
+    Rig rig(2);
+    SetCurve(rig.settings.transferCurve, {{0, 0}, {0.1, 0.1}, {1, 0.25}, {1000, 0.25}});
+    rig.settings.curveDomain = domain;
+    rig.settings.makeUpAmount = 0.5;
+    rig.Apply();
+    NDynamicsSettings again(rig.settings);
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] { rig.engine.Setup(again); }), 0) << domain;
   }
 }
 
