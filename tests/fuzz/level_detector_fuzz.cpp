@@ -2,7 +2,8 @@
 // loaded as a document, the root is read as detector settings, and a detector
 // and one channel set up at 48000 Hz run a burst and a silence through. No
 // input may crash; the envelope must stay finite and not negative, and the
-// windows no larger than the widest stored times allow.
+// windows no larger than the widest stored times allow. The document is then
+// also read as a dynamics processor's state and a stereo block run through.
 
 #include <cmath>
 #include <cstddef>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "FuzzDocument.h"
+#include "dsp/NDynamicsProcessor.h"
 #include "dsp/NLevelDetector.h"
+#include "dsp/TransferCurve.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 
@@ -36,6 +39,37 @@ bool Finite(const std::vector<float>& x) {
   return true;
 }
 
+// The same document read as a dynamics processor's state (with the band
+// keys) over the detector settings, set up with a 4:1 curve and run on a
+// stereo block: every output must be finite.
+void RunDynamics(NXmlElement& root, const NLevelDetectorSettings& detectorSettings) {
+  NDynamicsProcessor engine;
+  engine.ResetSideChain(nullptr);
+  engine.Store(NStoreContext{0, &root}, true);
+  engine.keepEnvelope = engine.keepGain = true;
+  NDynamicsSettings settings;
+  static_cast<NLevelDetectorSettings&>(settings) = detectorSettings;
+  const TransferSegment segment{0.01, 4, 0.3, 96, true};
+  BuildTransferCurve(&segment, 1, nullptr, settings.transferCurve, 0, false);
+  engine.SetSideChainSampleRate(kRate);
+  engine.Setup(settings);
+  engine.channels.SetCount(2);
+  NDynamicsProcessor::Channel* states[2] = {&engine.channels[0], &engine.channels[1]};
+  for (NDynamicsProcessor::Channel* channel : states) {
+    engine.ResetChannel(*channel);
+    engine.SetupChannel(*channel);
+  }
+  std::vector<float> left = Signal(), right = Signal();
+  for (float& v : left)
+    v = std::sqrt(v);
+  float* buffers[2] = {left.data(), right.data()};
+  engine.Process(buffers, buffers, buffers, kBlock, 2, states, false);
+  engine.ProcessSilence(kBlock, 2, states);
+  for (const std::vector<float>* x : {&left, &right})
+    for (int32_t i = 0; i < kBlock; ++i)
+      if (!std::isfinite((*x)[size_t(i)])) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   detector.ProcessBlock(channel, x.data(), kBlock);
   detector.ProcessBlock(channel, x.data() + kBlock, kBlock);
   if (!Finite(x) || !std::isfinite(channel.envelope)) std::abort();
+  RunDynamics(root, settings);
   return 0;
 }
