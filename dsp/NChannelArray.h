@@ -7,7 +7,6 @@
 // and the next power of two above. One thread at a time.
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,11 +44,10 @@ public:
   const T& operator[](int32_t index) const { return mItems[index]; }
   bool InlineInUse() const { return mCapacity >= 1 && mCapacity <= Inline; }
 
-  // The capacity kept for n records. Raises std::bad_alloc beyond 2^30.
+  // The capacity kept for n records, by the rule of the framework's arrays.
+  // Raises std::bad_alloc beyond 2^30.
   static int32_t CanonicalCapacity(int64_t n) {
-    if (n <= Inline) return static_cast<int32_t>(std::max<int64_t>(n, 0));
-    if (n > (int64_t{1} << 30)) throw std::bad_alloc();
-    return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n)));
+    return NArray<unsigned char, Inline>::CanonicalCapacity(n);
   }
 
   // Grows with default-constructed records, or destroys the records from

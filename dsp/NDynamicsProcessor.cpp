@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
-#include <new>
 
-#include "core/NScratchBuffer.h"
 #include "core/NTryGrow.h"
 #include "core/NVariant.h"
+#include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -23,35 +21,6 @@ constexpr double kQuietFall = 1e-8;
 constexpr double kLogDomainFloor = 1e-30;
 constexpr double kLogDomainRange = 690;
 constexpr double kLongestLookAhead = 4194304; // samples
-
-// n floats on the stack up to 1024, from the scratch pool beyond; Data() is
-// null when the pool has no memory for them.
-class WorkArray {
-public:
-  static constexpr int32_t kStackFloats = 1024;
-
-  explicit WorkArray(int32_t n) noexcept {
-    if (n <= kStackFloats) {
-      mData = mStack;
-    } else if (n <= (1 << 28)) {
-      try {
-        mBlock = NScratchBuffer::Acquire(static_cast<uint32_t>(n) * sizeof(float));
-        mData = mBlock->GetData();
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  }
-  ~WorkArray() { NScratchBuffer::Release(&mBlock); }
-  WorkArray(const WorkArray&) = delete;
-  WorkArray& operator=(const WorkArray&) = delete;
-
-  float* Data() const { return mData; }
-
-private:
-  alignas(32) float mStack[kStackFloats];
-  NScratchBuffer* mBlock = nullptr;
-  float* mData = nullptr;
-};
 
 // Sizes a buffer to n values without giving back storage; false when it could
 // not grow.
@@ -365,9 +334,15 @@ void NDynamicsProcessor::ComputeLinkedGains(const float* const* sources, float* 
                                             int32_t n, int32_t count, Channel* const* states,
                                             double link, bool gainOnly) noexcept {
   if (n <= 0 || count <= 0) return;
-  WorkArray work(n);
-  float* w = work.Data();
-  if (w == nullptr) return; // no memory for the gains: the outputs stay unchanged
+  // Without memory for the work array the outputs stay unchanged.
+  WithWorkArrays<1>(n, [&](float* const* work) {
+    LinkedGains(sources, outputs, n, count, states, link, gainOnly, work[0]);
+  });
+}
+
+void NDynamicsProcessor::LinkedGains(const float* const* sources, float* const* outputs, int32_t n,
+                                     int32_t count, Channel* const* states, double link,
+                                     bool gainOnly, float* w) {
   const double g = inputGain;
   if (FullyLinked(link)) {
     if (detectorOn) {
@@ -425,14 +400,14 @@ void NDynamicsProcessor::ComputeGain(Channel& channel, float* w, int32_t n) noex
   if (keepEnvelope && SizeBuffer(channel.envelopeCopy, n))
     ippsCopy_32f(w, channel.envelopeCopy.Items(), n);
   ippsAddC_32f_I(kLevelFloor, w, n);
-  WorkArray work(n);
-  float* t = work.Data();
-  if (t == nullptr) {
+  const bool mapped = WithWorkArrays<1>(n, [&](float* const* work) {
+    MapThroughCurve(w, work[0], n);
+    ippsDiv_32f(w, work[0], w, n); // curve / level: the static gain
+  });
+  if (!mapped) {
     ippsSet_32f(static_cast<float>(dry + wetGain), w, n); // a unit curve's gain
     return;
   }
-  MapThroughCurve(w, t, n);
-  ippsDiv_32f(w, t, w, n); // t / w: the static gain
   if (keepGain && SizeBuffer(channel.gainCopy, n))
     gSimdKernels.VecScaleOffset(channel.gainCopy.Items(), w, n, static_cast<float>(mix),
                                 static_cast<float>(1 - mix));
@@ -460,16 +435,16 @@ void NDynamicsProcessor::MapThroughCurve(const float* w, float* t, int32_t n) {
 
 void NDynamicsProcessor::IdleChannel(Channel& channel, int32_t n) noexcept {
   if (n <= 0) return;
-  WorkArray work(n);
-  float* t = work.Data();
-  if (t == nullptr) return;
-  ippsZero_32f(t, n);
-  if (detectorOn)
-    NLevelDetector::ProcessBlock(channel, t, n);
-  else
-    channel.envelope = 0;
-  if (keepEnvelope && SizeBuffer(channel.envelopeCopy, n))
-    ippsCopy_32f(t, channel.envelopeCopy.Items(), n);
+  WithWorkArrays<1>(n, [&](float* const* work) {
+    float* t = work[0];
+    ippsZero_32f(t, n);
+    if (detectorOn)
+      NLevelDetector::ProcessBlock(channel, t, n);
+    else
+      channel.envelope = 0;
+    if (keepEnvelope && SizeBuffer(channel.envelopeCopy, n))
+      ippsCopy_32f(t, channel.envelopeCopy.Items(), n);
+  });
   if (keepGain && SizeBuffer(channel.gainCopy, n)) ippsSet_32f(1.0f, channel.gainCopy.Items(), n);
 }
 

@@ -143,6 +143,8 @@ private:
                          float* const* outputs, int32_t channels, bool gainOnly) const;
   void PassUnchanged(const float* const* inputs, float* const* outputs, int32_t n, int32_t channels,
                      bool gainOnly);
+  void LinkedGains(const float* const* sources, float* const* outputs, int32_t n, int32_t channels,
+                   Channel* const* states, double link, bool gainOnly, float* w);
   static void ApplyGain(const float* gains, float* output, int32_t n, bool gainOnly);
   void ProcessBlock(const float* const* inputs, float* const* outputs,
                     const float* const* sideChain, int32_t n, int32_t channels,
