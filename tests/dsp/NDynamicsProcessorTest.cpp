@@ -187,21 +187,23 @@ std::vector<double> ModelLevels(const Block& x, size_t i, double link, double g)
 }
 
 TEST(NDynamicsProcessor, LinkModesAgainstADoubleModel) {
-  for (double link : {1.0, 0.5, 0.3, 0.0}) {
-    Rig rig(3);
+  // Two channels at 0.5: channel 0 detects 0.75 x0^2 + 0.25 x1^2.
+  const std::pair<int32_t, double> cases[] = {{2, 0.5}, {3, 1.0}, {3, 0.5}, {3, 0.3}, {3, 0.0}};
+  for (auto [count, link] : cases) {
+    Rig rig(count);
     rig.Instant();
     SetCurve(rig.settings.transferCurve, {{0, 0}, {0.2, 0.2}, {2, 0.5}, {1000, 1}});
     rig.settings.inputGain = 1.5;
     rig.engine.LinkChannels = link;
     rig.engine.keepEnvelope = true;
     rig.Apply();
-    const Block x = Noise(3, 200, 3);
+    const Block x = Noise(count, 200, 3);
     const Block y = rig.Run(x);
     const bool full = link == 1.0;
-    EXPECT_EQ(rig.engine.gainChannelCount, full ? 1 : 3);
+    EXPECT_EQ(rig.engine.gainChannelCount, full ? 1 : count);
     for (size_t i = 0; i < 200; ++i) {
       const std::vector<double> levels = ModelLevels(x, i, link, 1.5);
-      for (size_t c = 0; c < 3; ++c) {
+      for (size_t c = 0; c < size_t(count); ++c) {
         const double level = full ? levels[0] : levels[c];
         const double gain = rig.engine.TransferGain(level) * rig.engine.wetGain + rig.engine.dry;
         ASSERT_NEAR(y[c][i], x[c][i] * gain, 2e-5) << "link " << link << " channel " << c;
@@ -514,6 +516,10 @@ TEST(NDynamicsProcessor, SteadyBlocksAllocateNothing) {
   rig.engine.LinkChannels = 0.5;
   rig.engine.LookAheadDelay = 48;
   rig.engine.keepEnvelope = rig.engine.keepGain = true;
+  rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
+  rig.engine.sideChain.ThreePhaseFiltering = true;
+  rig.engine.sideChain.SideChainEqEnabled = true;
+  rig.engine.SetSideChainSampleRate(kRate);
   rig.Apply();
   Block x = Noise(2, 2000, 5);
   float* buffers[2] = {x[0].data(), x[1].data()};
@@ -564,6 +570,22 @@ TEST(NDynamicsProcessor, FreshProcessorWritesItsAlwaysKeys) {
   for (const std::string& a : attributes) {
     EXPECT_EQ(a.find("TrueRMS"), std::string::npos);
     EXPECT_EQ(a.find("SuperFastAttack"), std::string::npos);
+  }
+}
+
+TEST(NDynamicsProcessor, SideChainKeysFollowTheProcessorsWithBand) {
+  for (bool withBand : {true, false}) {
+    NDynamicsProcessor engine;
+    engine.sideChain.EnabledSideChain = true;
+    engine.sideChain.SideChainMinF = 150;
+    NXmlElement element;
+    engine.Store(NStoreContext{NStoreContext::kWrite, &element}, withBand);
+    EXPECT_TRUE(element.HasAttribute("EnabledSideChain"));
+    EXPECT_EQ(element.HasAttribute("SideChainMinF"), withBand);
+    NDynamicsProcessor read;
+    read.Store(NStoreContext{0, &element}, withBand);
+    EXPECT_TRUE(read.sideChain.EnabledSideChain);
+    EXPECT_EQ(read.sideChain.SideChainMinF, withBand ? 150 : 20);
   }
 }
 
