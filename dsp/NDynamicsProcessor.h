@@ -54,7 +54,12 @@ public:
 
   NDynamicsProcessor();
 
+  // Everything from the settings: the gain part, then the side-chain band and
+  // look-ahead. It overwrites the settings' trueRMS and floor level and
+  // converts their curves into the curve domain in place, so owners pass a
+  // working copy. Allocates only when a curve outgrows its compiled storage.
   void Setup(NDynamicsSettings& settings);
+  // The detector, gains, make-up and compiled curves.
   void SetupGain(NDynamicsSettings& settings);
   void SetSideChainSampleRate(double sampleRate);
   void ResetSideChain(NParameterOwner* owner);
