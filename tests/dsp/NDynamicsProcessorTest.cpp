@@ -573,6 +573,23 @@ TEST(NDynamicsProcessor, FreshProcessorWritesItsAlwaysKeys) {
   }
 }
 
+TEST(NDynamicsProcessor, AHugeSideChainGainCannotOverflowTheDetector) {
+  NXmlElement element;
+  element.SetAttribute("SideChainGain", NVariant(1e300));
+  Rig rig(2);
+  rig.engine.Store(NStoreContext{0, &element}, true);
+  EXPECT_EQ(rig.engine.sideChain.SideChainGain, 1e15);
+  rig.Instant();
+  rig.engine.LinkChannels = 0;
+  rig.engine.SetSideChainSampleRate(kRate);
+  rig.Apply();
+  Block x = Noise(2, 256, 50);
+  x[0][10] = x[1][20] = 0; // a zero would meet an infinite envelope
+  for (const std::vector<float>& channel : rig.Run(x))
+    for (float v : channel)
+      ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(NDynamicsProcessor, SideChainKeysFollowTheProcessorsWithBand) {
   for (bool withBand : {true, false}) {
     NDynamicsProcessor engine;
