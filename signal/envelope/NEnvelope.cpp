@@ -192,26 +192,24 @@ int32_t NEnvelope::FindSegment(double x) const {
   return k == PointCount() ? k : k - 1;
 }
 
-void NEnvelope::ScaleX(double factor, bool alsoRange) {
+void NEnvelope::Scale(double NEnvelopePoint::*coordinate, double& low, double& high, double factor,
+                      bool alsoRange) {
   for (int32_t i = 0; i < PointCount(); ++i)
-    Point(i).X *= factor;
+    Point(i).*coordinate *= factor;
   if (alsoRange) {
-    MinX *= factor;
-    MaxX *= factor;
+    low *= factor;
+    high *= factor;
   }
   RefreshPointSlots();
   BumpVersion();
 }
 
+void NEnvelope::ScaleX(double factor, bool alsoRange) {
+  Scale(&NEnvelopePoint::X, MinX, MaxX, factor, alsoRange);
+}
+
 void NEnvelope::ScaleY(double factor, bool alsoRange) {
-  for (int32_t i = 0; i < PointCount(); ++i)
-    Point(i).Y *= factor;
-  if (alsoRange) {
-    MinY *= factor;
-    MaxY *= factor;
-  }
-  RefreshPointSlots();
-  BumpVersion();
+  Scale(&NEnvelopePoint::Y, MinY, MaxY, factor, alsoRange);
 }
 
 void NEnvelope::Offset(double dx, double dy, bool alsoRange) {

@@ -99,6 +99,8 @@ private:
   void CopyPointsFrom(const NEnvelope& other);
   void CopySettingsFrom(const NEnvelope& other);
   void RemoveAndDelete(int32_t index);
+  void Scale(double NEnvelopePoint::*coordinate, double& low, double& high, double factor,
+             bool alsoRange);
   uint64_t PositionHash() const;
 
   NArray<NEnvelopePoint*> mSortScratch; // used beyond the stack's share

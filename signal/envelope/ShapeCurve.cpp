@@ -287,51 +287,42 @@ void SplitRamp(const Params& lower, const Params& upper, double split, Out* out,
   if (count - e > 0) render(&upper, out + e, start + e * step, step, count - e);
 }
 
-struct Piecewise {
+// The two-half classes: Member is the record in the block, Half the value of
+// one half, the ramp slots each half's kernel, the array slots the kernels
+// that pick the half per element.
+template <auto Member, auto Half, auto RampSlot, auto RampDSlot, auto ArraySlot, auto ArrayDSlot>
+struct TwoHalves {
+  static const auto& Params(const ShapeCurve& s) { return s.Block.*Member; }
   static double Value(const ShapeCurve& s, double x) {
-    const PiecewiseCurveParams& p = s.Block.Piecewise;
-    return QuarticValue(x >= p.breakpoint ? p.upper : p.lower, x);
+    const auto& p = Params(s);
+    return Half(x >= p.breakpoint ? p.upper : p.lower, x);
   }
   static void Ramp(const ShapeCurve& s, float* out, double start, double step, int32_t count) {
-    const PiecewiseCurveParams& p = s.Block.Piecewise;
+    const auto& p = Params(s);
     SplitRamp(p.lower, p.upper, p.breakpoint, out, start, step, count,
-              [](auto... args) { gSimdKernels.CurveQuarticRamp(args...); });
+              [](auto... args) { (gSimdKernels.*RampSlot)(args...); });
   }
   static void RampD(const ShapeCurve& s, double* out, double start, double step, int32_t count) {
-    const PiecewiseCurveParams& p = s.Block.Piecewise;
+    const auto& p = Params(s);
     SplitRamp(p.lower, p.upper, p.breakpoint, out, start, step, count,
-              [](auto... args) { gSimdKernels.CurveQuarticRampD(args...); });
+              [](auto... args) { (gSimdKernels.*RampDSlot)(args...); });
   }
   static void Array(const ShapeCurve& s, float* out, const float* x, int32_t count) {
-    gSimdKernels.CurvePiecewiseArray(&s.Block.Piecewise, out, x, count);
+    (gSimdKernels.*ArraySlot)(&Params(s), out, x, count);
   }
   static void ArrayD(const ShapeCurve& s, double* out, const double* x, int32_t count) {
-    gSimdKernels.CurvePiecewiseArrayD(&s.Block.Piecewise, out, x, count);
+    (gSimdKernels.*ArrayDSlot)(&Params(s), out, x, count);
   }
 };
 
-struct PowerSplit {
-  static double Value(const ShapeCurve& s, double x) {
-    const PowerCurveSplitParams& p = s.Block.PowerSplit;
-    return PowerValue(x >= p.breakpoint ? p.upper : p.lower, x);
-  }
-  static void Ramp(const ShapeCurve& s, float* out, double start, double step, int32_t count) {
-    const PowerCurveSplitParams& p = s.Block.PowerSplit;
-    SplitRamp(p.lower, p.upper, p.breakpoint, out, start, step, count,
-              [](auto... args) { gSimdKernels.CurvePowerRamp(args...); });
-  }
-  static void RampD(const ShapeCurve& s, double* out, double start, double step, int32_t count) {
-    const PowerCurveSplitParams& p = s.Block.PowerSplit;
-    SplitRamp(p.lower, p.upper, p.breakpoint, out, start, step, count,
-              [](auto... args) { gSimdKernels.CurvePowerRampD(args...); });
-  }
-  static void Array(const ShapeCurve& s, float* out, const float* x, int32_t count) {
-    gSimdKernels.CurvePowerSplitArray(&s.Block.PowerSplit, out, x, count);
-  }
-  static void ArrayD(const ShapeCurve& s, double* out, const double* x, int32_t count) {
-    gSimdKernels.CurvePowerSplitArrayD(&s.Block.PowerSplit, out, x, count);
-  }
-};
+using Piecewise =
+    TwoHalves<&ShapeCurveBlock::Piecewise, &QuarticValue, &NSimdKernelTable::CurveQuarticRamp,
+              &NSimdKernelTable::CurveQuarticRampD, &NSimdKernelTable::CurvePiecewiseArray,
+              &NSimdKernelTable::CurvePiecewiseArrayD>;
+using PowerSplit =
+    TwoHalves<&ShapeCurveBlock::PowerSplit, &PowerValue, &NSimdKernelTable::CurvePowerRamp,
+              &NSimdKernelTable::CurvePowerRampD, &NSimdKernelTable::CurvePowerSplitArray,
+              &NSimdKernelTable::CurvePowerSplitArrayD>;
 
 // A class with renders of its own.
 template <class C, auto Left, auto Right>
