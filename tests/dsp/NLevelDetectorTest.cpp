@@ -598,23 +598,41 @@ TEST(NLevelDetector, ACountOfZeroOrLessChangesNothing) {
 
 TEST(NLevelDetector, ProcessBlockAllocatesNothingAfterSetUp) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer hides blocks";
+  std::vector<std::vector<float>> blocks;
+  for (int32_t n : {1, 64, 1024, 1025, 5000, 3, 2048})
+    blocks.push_back(Powers(n, static_cast<unsigned>(n)));
+  const auto processAll = [&blocks](Rig& rig) {
+    for (std::vector<float>& block : blocks)
+      rig.detector.ProcessBlock(rig.channel, block.data(), static_cast<int32_t>(block.size()));
+  };
   for (const NLevelDetectorSettings& settings : Configurations()) {
     Rig rig;
     rig.settings = settings;
     rig.Setup();
-    std::vector<float> x = Powers(5000, 9);
-    // The first long block takes the pooled work array of the log values.
-    rig.detector.ProcessBlock(rig.channel, x.data(), 5000);
-    std::vector<std::vector<float>> blocks;
-    for (int32_t n : {1, 64, 1024, 1025, 5000, 3, 2048})
-      blocks.push_back(Powers(n, static_cast<unsigned>(n)));
-    EXPECT_EQ(allocationtest::AllocationsDuring([&] {
-                for (std::vector<float>& block : blocks)
-                  rig.detector.ProcessBlock(rig.channel, block.data(),
-                                            static_cast<int32_t>(block.size()));
-              }),
-              0);
+    // The first block above 1024 values of each size takes a pooled work
+    // array for the log values, which this thread then keeps.
+    processAll(rig);
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] { processAll(rig); }), 0);
   }
+}
+
+TEST(NLevelDetector, WithoutMemoryForTheWorkArrayTheBlockRunsInStackChunks) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer hides blocks";
+  // Larger than any pooled block so far: the pool must allocate.
+  const std::vector<float> powers = Powers(1 << 21, 4);
+  Rig reference;
+  reference.settings = Configurations()[1];
+  const std::vector<float> expected = reference.Setup().Run(powers, 1000);
+  Rig starved;
+  starved.settings = Configurations()[1];
+  starved.Setup();
+  std::vector<float> y = powers;
+  allocationtest::FailAllocation(1);
+  starved.detector.ProcessBlock(starved.channel, y.data(), static_cast<int32_t>(y.size()));
+  const bool failed = allocationtest::AllocationFailureHappened();
+  allocationtest::FailAllocation(0);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(y, expected);
 }
 
 TEST(NLevelDetector, SetupChannelKeepsTheWindowsStorageWhenTheyShrink) {
