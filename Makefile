@@ -72,7 +72,8 @@ FUZZ_TARGETS = \
   parameter_store_fuzz:parameters \
   midi_events_fuzz:midi \
   state_loader_fuzz:state \
-  level_detector_fuzz:detector
+  level_detector_fuzz:detector \
+  equalizer_bands_fuzz:equalizer
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -84,7 +84,7 @@ void NAutoGain::MeasureInput(const float* const* channels, int32_t n, int32_t co
       inputAverage.Push(work[0], n);
     });
   } catch (...) {
-    // Unmeasured too.
+    // A failing step leaves the block unmeasured too.
   }
 }
 

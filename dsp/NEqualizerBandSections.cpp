@@ -35,8 +35,10 @@ double ShapeGain(double g, double c) {
   return g >= 0 ? 24 * s : -24 * s;
 }
 
+// An order above the 16 items counts as 16: the items gate the further
+// sections, and a stored order is not bounded otherwise.
 int32_t SectionCount(const EqBand& band) {
-  if (band.type >= 4 && band.type <= 10) return band.order + 1;
+  if (band.type >= 4 && band.type <= 10) return std::min(band.order, EqBand::kHarmonicItems) + 1;
   if (band.type >= 0 && band.type <= 3) return std::min(band.harmonicsMaxCount, 16) + 1;
   return 0;
 }
@@ -151,10 +153,8 @@ void AddNormalSections(SectionWriter& writer, const EqBand& band, const BandDesi
   if (design.sections <= 0) return;
   writer.Add(design.type, design.gain, design.frequency, design.q);
   if (design.type >= 4 && design.type <= 10) {
-    // Item i gates the further section i + 1; an order beyond the items
-    // builds no further sections.
-    const int32_t further = std::min(design.sections - 1, EqBand::kHarmonicItems);
-    for (int32_t i = 0; i < further; ++i)
+    // Item i gates the further section i + 1.
+    for (int32_t i = 0; i < design.sections - 1; ++i)
       if (band.harmonics[i]) writer.Add(design.type, design.gain, design.frequency, design.q);
     return;
   }

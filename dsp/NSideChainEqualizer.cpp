@@ -4,12 +4,46 @@
 #include <cmath>
 
 #include "core/NScopedLock.h"
+#include "core/NVariant.h"
 #include "dsp/NBiquadDesign.h"
+#include "dsp/NEqualizerSlopes.h"
 #include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
+
+constexpr double kLogMinFrequency = NEqualizer::kLogFrequencyMin;
+constexpr double kLogMaxFrequency = NEqualizer::kLogFrequencyMax;
+constexpr int32_t kDefaultSlope = 2;
+
+// One cut: its frequency (log10 Hz) and its slope as a name of the table.
+// A missing, empty or unknown name reads as the default slope.
+using SlopeFinder = int32_t (*)(const NString& name);
+using SlopeNamer = NString (*)(int32_t index);
+
+void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqualizerSetting& slope,
+              const NXmlKey& frequencyKey, const NXmlKey& typeKey, double defaultFrequency,
+              SlopeNamer name, SlopeFinder find) {
+  NXmlElement& element = *context.element;
+  double f = frequency.GetSettingValue();
+  StoreScalar(context, frequencyKey, f, defaultFrequency);
+  if (context.IsWriting()) {
+    const double k = slope.GetSettingValue();
+    const int32_t index =
+        k >= 0 ? static_cast<int32_t>(std::min<double>(k, kEqualizerSlopeCount - 1)) : 0;
+    element.SetAttribute(typeKey, NVariant(name(index)));
+    return;
+  }
+  frequency.SetSettingValue(f);
+  NString text;
+  if (element.HasAttribute(typeKey)) element.GetAttribute().ToText(text);
+  const int32_t index = find(text);
+  slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
+}
 
 // The state's array holds count entries: new ones zero, dropped ones zeroed
 // (the storage stays for a later longer cascade). False without memory.
@@ -144,4 +178,27 @@ bool NSideChainEqualizer::RunBandsParallel(int32_t side, const float* source, fl
     else
       ippsMulC_32f(sum, 1.0f / static_cast<float>(cascadeCount), destination, n);
   });
+}
+
+void NSideChainEqualizer::Store(const NStoreContext& context) {
+  static const NXmlKey kAutoListen("AutoListenEnabled"), kHighPassF("HighPassF"),
+      kHighPassType("HighPassType"), kLowPassF("LowPassF"), kLowPassType("LowPassType");
+  NXmlElement& element = *context.element;
+  const bool reading = !context.IsWriting();
+  if (reading) {
+    UpdateBands(true);
+    for (int32_t i = 0; i < GetBands().Count(); ++i)
+      GetBands()[i].enabled = false;
+  }
+  GetBands().Store(context.ForElement(element.GetOrAddSubItem(NString("Graph"))));
+  GetAreas().Store(context.ForElement(element.GetOrAddSubItem(NString("Areas"))));
+  UpdateBands(false);
+  StoreScalar(context, kAutoListen, autoListen, false);
+  if (lowCutFrequency && lowCutSlope)
+    StoreCut(context, *lowCutFrequency, *lowCutSlope, kHighPassF, kHighPassType, kLogMinFrequency,
+             HighPassSlopeName, FindHighPassSlope);
+  if (highCutFrequency && highCutSlope)
+    StoreCut(context, *highCutFrequency, *highCutSlope, kLowPassF, kLowPassType, kLogMaxFrequency,
+             LowPassSlopeName, FindLowPassSlope);
+  if (reading) RefreshAppliedCopies();
 }

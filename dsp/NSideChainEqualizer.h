@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "dsp/NEqualizer.h"
+#include "io/NStoreContext.h"
 
 class NParameterOwner;
-struct NStoreContext;
 
 class NSideChainEqualizer : public NEqualizer {
 public:
@@ -28,7 +28,6 @@ public:
   void Process(int32_t channel, ChannelState& state, const float* source, float* destination,
                int32_t n) noexcept;
   // Writes or reads the bands, areas, audition switch and cut settings.
-  // Defined with the settings layer (params/NSideChainFilterStore.cpp).
   void Store(const NStoreContext& context);
 
   NParameterOwner* owner = nullptr; // the band parameters' owner

@@ -10,6 +10,9 @@
 #include "dsp/NSignalMerger.h"
 #include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
@@ -100,6 +103,31 @@ void NSideChainFilter::Init(NParameterOwner* owner) {
   SetDefaults();
   equalizer.InitBands(owner, kEqualizerBands);
   sampleRate = 0;
+}
+
+void NSideChainFilter::Store(const NStoreContext& context, bool withBand) {
+  static const NXmlKey kEnabled("EnabledSideChain"), kMinF("SideChainMinF"), kMaxF("SideChainMaxF"),
+      kResonance("SideChainResonance"), kMaxQ("SideChainMaxQ"), kGain("SideChainGain"),
+      kPsycho("DynamicsPsychoAcousticPrefiltering"),
+      kItu("DynamicsPsychoAcousticPrefilteringITU1770"), kThreePhase("ThreePhaseFiltering"),
+      kEqEnabled("SideChainEqEnabled");
+  StoreScalar(context, kEnabled, EnabledSideChain, false);
+  if (withBand) {
+    StoreScalar(context, kMinF, SideChainMinF, kDefaultMinF);
+    StoreScalar(context, kMaxF, SideChainMaxF, kDefaultMaxF);
+    StoreScalar(context, kResonance, SideChainResonance, kDefaultResonance);
+    StoreScalar(context, kMaxQ, SideChainMaxQ, kDefaultMaxQ);
+    StoreScalar(context, kGain, SideChainGain, 1.0);
+    // A gain beyond 1e15 would overflow the detector's float squares.
+    if (std::isnan(SideChainGain)) SideChainGain = 1;
+    SideChainGain = std::clamp(SideChainGain, -1e15, 1e15);
+  }
+  StoreScalar(context, kPsycho, DynamicsPsychoAcousticPrefiltering, false);
+  StoreScalar(context, kItu, DynamicsPsychoAcousticPrefilteringITU1770, false);
+  StoreScalar(context, kThreePhase, ThreePhaseFiltering, false);
+  StoreScalar(context, kEqEnabled, SideChainEqEnabled, false);
+  if (SideChainEqEnabled)
+    equalizer.Store(context.ForElement(context.element->GetOrAddSubItem(NString("SideChainEq"))));
 }
 
 void NSideChainFilter::SetSampleRate(double sr) {

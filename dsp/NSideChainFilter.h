@@ -17,9 +17,9 @@
 #include "core/NRelocatable.h"
 #include "dsp/NSideChainEqualizer.h"
 #include "dsp/kernels/NBiquadFilter.h"
+#include "io/NStoreContext.h"
 
 class NParameterOwner;
-struct NStoreContext;
 
 class NSideChainFilter {
 public:
@@ -63,7 +63,6 @@ public:
   // sample rate 0.
   void Init(NParameterOwner* owner);
   // Writes or reads the settings; withBand adds the band limits and the gain.
-  // Defined with the settings layer (params/NSideChainFilterStore.cpp).
   void Store(const NStoreContext& context, bool withBand);
   // Designs every filter for sr Hz (nothing below 1 Hz) and rebuilds the
   // equaliser.

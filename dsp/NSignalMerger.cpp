@@ -92,8 +92,8 @@ void SetupAllPassPair(NBiquadFilter* filters, int32_t row) {
   }
 }
 
-void RunAllPassChain(NBiquadFilter* filters, NBiquadState* states, int32_t first,
-                     const float* in, float* out, int32_t n) {
+void RunAllPassChain(NBiquadFilter* filters, NBiquadState* states, int32_t first, const float* in,
+                     float* out, int32_t n) {
   gSimdKernels.BiquadProcessF(&filters[first], &states[first], in, out, n);
   for (int32_t k = first + 2; k < 8; k += 2)
     gSimdKernels.BiquadProcessF(&filters[k], &states[k], out, out, n);

@@ -37,8 +37,8 @@ extern const AllPassPair AllPassPairTable[4][8];
 void SetupAllPassPair(NBiquadFilter* filters, int32_t row);
 // One chain of such a pair over n samples, in to out (which may be in):
 // filters first, first + 2, ... below 8, each with its state.
-void RunAllPassChain(NBiquadFilter* filters, NBiquadState* states, int32_t first,
-                     const float* in, float* out, int32_t n);
+void RunAllPassChain(NBiquadFilter* filters, NBiquadState* states, int32_t first, const float* in,
+                     float* out, int32_t n);
 
 // The longest modulation delay in samples for a rate: 10 ms.
 int32_t MaxMergeDelay(double sampleRate);

@@ -5,8 +5,8 @@
 
 #include "core/NVariant.h"
 #include "dsp/EqBand.h"
-#include "io/NXmlElement.h"
 #include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // NEqBandList::Store and StoreBandPoints: the band list sits with the
 // equaliser in dsp/, its store with the store context here.
 #include "dsp/NEqBandList.h"
-#include "io/NXmlElement.h"
 #include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 
 int32_t StoreBandPoints(const NStoreContext& context, NEqBandList& list, const NString& key) {
   NXmlElement& element = *context.element;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/NVariant.h"
-#include "io/NXmlElement.h"
 #include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 #include "text/NColour.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "dsp/NGraphAreas.h"
 
 #include "core/NScopedLock.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NGraphArea.h"
-#include "io/NStoreContext.h"
 
 NGraphAreas::NGraphAreas() = default;
 

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "TestText.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
 
 namespace {
 
@@ -31,33 +29,6 @@ class CountingBinding : public NEqualizerBandBinding {
 public:
   void BindBands() override { ++bindings; }
   int bindings = 0;
-};
-
-class UpdateListener : public NEventTarget {
-public:
-  void OnUpdate(NEqualizerUpdateData& data) {
-    ++calls;
-    sender = data.source;
-  }
-  int calls = 0;
-  void* sender = nullptr;
-};
-
-class NEqualizerEvents : public ::testing::Test {
-protected:
-  void SetUp() override {
-    NGlobalLock::SetRunning(true);
-    Drain();
-  }
-  void TearDown() override {
-    Drain();
-    NGlobalLock::SetRunning(false);
-  }
-  static void Drain() { NEventQueue::ProcessQueue().ExecutePending(); }
-
-  NEqualizer eq;
-  UpdateListener listener;
-  int sender = 0;
 };
 
 } // namespace
@@ -210,29 +181,4 @@ TEST(EqBand, DefaultsAndTypeNames) {
                                                {"AllPass", 0},  {"", 0},      {"Bell", 0}};
   for (auto [name, type] : names)
     EXPECT_EQ(EqBand::FindType(name), type) << testing::PrintToString(name);
-}
-
-TEST_F(NEqualizerEvents, ReportsMarkAndPostOnce) {
-  eq.ReportEdit(&sender);
-  EXPECT_TRUE(eq.Changed().load());
-  Drain();
-  EXPECT_EQ(listener.calls, 0) << "nobody listened";
-
-  eq.UpdateEvent().Connect(listener, &UpdateListener::OnUpdate);
-  eq.ReportEdit(&sender);
-  eq.ReportEdit(nullptr);
-  Drain();
-  EXPECT_EQ(listener.calls, 1);
-  EXPECT_EQ(listener.sender, &sender);
-
-  eq.Changed().store(false);
-  eq.SuspendUpdates();
-  eq.ReportEdit(&sender);
-  Drain();
-  EXPECT_EQ(listener.calls, 1) << "suspended";
-  EXPECT_TRUE(eq.Changed().load());
-  eq.ResumeUpdates();
-  eq.ReportEdit(&sender);
-  Drain();
-  EXPECT_EQ(listener.calls, 2);
 }

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "TestSignals.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
 #include "dsp/NBiquadDesign.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "params/ParameterTestSupport.h"
 
 namespace {
 
@@ -236,18 +235,8 @@ TEST(NSideChainEqualizer, MutedAndDisabledBandsBuildNothing) {
   EXPECT_EQ(e.eq.cascade[0].band, &e.Band(1));
 }
 
-class NSideChainEqualizerEvents : public ::testing::Test {
-protected:
-  void SetUp() override {
-    NGlobalLock::SetRunning(true);
-    Drain();
-  }
-  void TearDown() override {
-    Drain();
-    NGlobalLock::SetRunning(false);
-  }
-  static void Drain() { NEventQueue::ProcessQueue().ExecutePending(); }
-};
+// The global lock active and an empty pending queue.
+using NSideChainEqualizerEvents = parametertest::SignalTest;
 
 TEST_F(NSideChainEqualizerEvents, OnePostWhilePendingNoneWithoutATarget) {
   Equalizer e(6);

@@ -2,21 +2,29 @@
 // loaded as a document, the root is read as detector settings, and a detector
 // and one channel set up at 48000 Hz run a burst and a silence through. No
 // input may crash; the envelope must stay finite and not negative, and the
-// windows no larger than the widest stored times allow. The document is then
-// also read as a dynamics processor's state and a stereo block run through.
+// windows no larger than the widest stored times allow. The same root is
+// read as side-chain filter settings (with the band keys, the equaliser and
+// its cut parameters) and a stereo pair runs through the filter; the
+// equaliser's bands must stay inside their ranges. It is last read as a
+// dynamics processor's state and a stereo block run through.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "FuzzDocument.h"
 #include "dsp/NDynamicsProcessor.h"
 #include "dsp/NLevelDetector.h"
+#include "dsp/NSideChainFilter.h"
 #include "dsp/TransferCurve.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "params/NEqualizerCutParameter.h"
+#include "params/NParameterInt.h"
+#include "params/NParameterLogFrequency.h"
 
 namespace {
 
@@ -70,6 +78,28 @@ void RunDynamics(NXmlElement& root, const NLevelDetectorSettings& detectorSettin
       if (!std::isfinite((*x)[size_t(i)])) std::abort();
 }
 
+// The side-chain filter as its owners make it, loaded from root, then two
+// channels of the signal filtered in place.
+void RunSideChain(NXmlElement& root, std::vector<float> x) {
+  NSideChainFilter filter;
+  filter.Init(nullptr);
+  NSideChainEqualizer& eq = filter.equalizer;
+  eq.lowCutFrequency = std::make_unique<NEqualizerCutParameter<NParameterLogFrequency>>();
+  eq.highCutFrequency = std::make_unique<NEqualizerCutParameter<NParameterLogFrequency>>();
+  eq.lowCutSlope = std::make_unique<NEqualizerCutParameter<NParameterInt>>(0, 11, 2);
+  eq.highCutSlope = std::make_unique<NEqualizerCutParameter<NParameterInt>>(0, 11, 2);
+  filter.Store(NStoreContext{0, &root}, true);
+  filter.SetSampleRate(kRate);
+  const NEqBandList& bands = eq.GetBands();
+  for (int32_t i = 0; i < bands.Count(); ++i)
+    if (!(bands[i].x >= bands.xMin && bands[i].x <= bands.xMax) ||
+        !(bands[i].y >= bands.yMin && bands[i].y <= bands.yMax))
+      std::abort();
+  NSideChainFilter::ChannelState left, right;
+  filter.Process(left, x.data(), x.data(), kBlock, true);
+  filter.Process(right, x.data() + kBlock, x.data() + kBlock, kBlock, false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   detector.ProcessBlock(channel, x.data() + kBlock, kBlock);
   if (!Finite(x) || !std::isfinite(channel.envelope)) std::abort();
   RunDynamics(root, settings);
+  RunSideChain(root, Signal());
   return 0;
 }
