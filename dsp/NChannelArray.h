@@ -75,6 +75,14 @@ public:
 private:
   T* InlineItems() { return std::launder(reinterpret_cast<T*>(mInline)); }
 
+  // Move-constructs n records at to from those at from, which end destroyed.
+  static void MoveRecords(T* to, T* from, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      new (to + i) T(std::move(from[i]));
+      std::destroy_at(from + i);
+    }
+  }
+
   // Moves the records into storage of exactly capacity records (at least
   // the count).
   void MoveTo(int32_t capacity) {
@@ -89,10 +97,7 @@ private:
     if (capacity > 0)
       items = toInline ? InlineItems()
                        : static_cast<T*>(NAlignedHeap::Allocate(sizeof(T) * size_t(capacity)));
-    for (int32_t i = 0; i < mCount; ++i) {
-      new (items + i) T(std::move(mItems[i]));
-      std::destroy_at(mItems + i);
-    }
+    MoveRecords(items, mItems, mCount);
     if (mCapacity > Inline) NAlignedHeap::Free(mItems);
     mItems = items;
     mCapacity = capacity;
@@ -101,10 +106,7 @@ private:
   void TakeFrom(NChannelArray& other) {
     if (other.InlineInUse()) {
       mItems = InlineItems();
-      for (int32_t i = 0; i < other.mCount; ++i) {
-        new (mItems + i) T(std::move(other.mItems[i]));
-        std::destroy_at(other.mItems + i);
-      }
+      MoveRecords(mItems, other.mItems, other.mCount);
     } else {
       mItems = other.mItems;
     }
