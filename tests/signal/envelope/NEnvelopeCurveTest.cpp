@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/NException.h"
+#include "core/NLockable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "tests/AllocationCounter.h"
@@ -52,7 +54,39 @@ double At(NEnvelopeCurve& curve, double x) {
   return curve.ValueAt(x);
 }
 
+// Records how it is taken.
+class RecordingLock : public NLockable {
+public:
+  bool Acquire(bool wait, bool exclusive, bool) override {
+    calls.push_back(std::string("acquire") + (wait ? " wait" : "") +
+                    (exclusive ? " exclusive" : ""));
+    return true;
+  }
+  void Release(bool exclusive) override {
+    calls.push_back(exclusive ? "release exclusive" : "release");
+  }
+  std::vector<std::string> calls;
+};
+
 } // namespace
+
+TEST(NEnvelopeCurve, BuildHoldsTheEnvelopeLockShared) {
+  NEnvelope envelope;
+  RecordingLock lock;
+  envelope.Lock = &lock;
+  SetPoints(envelope, {{0, 0}, {1, 1, 13}, {2, 0}});
+  NEnvelopeCurve curve;
+  EXPECT_THROW(curve.Build(envelope, false, false), NException);
+  EXPECT_FALSE(curve.Build(envelope, false, false));
+  const std::vector<std::string> once = {"acquire wait", "release"};
+  EXPECT_EQ(lock.calls,
+            (std::vector<std::string>{"acquire wait", "release", "acquire wait", "release"}))
+      << "released by the exception too";
+  lock.calls.clear();
+  envelope.Point(1).Type = kPointMode2;
+  EXPECT_DOUBLE_EQ(envelope.ValueAt(0.5), 0.5);
+  EXPECT_EQ(lock.calls, once);
+}
 
 TEST(NEnvelopeCurve, TwoPointsGiveThreeSegments) {
   NEnvelope envelope;
