@@ -5,7 +5,8 @@
 // windows no larger than the widest stored times allow. The same root is
 // read as side-chain filter settings (with the band keys, the equaliser and
 // its cut parameters) and a stereo pair runs through the filter; the
-// equaliser's bands must stay inside their ranges.
+// equaliser's bands must stay inside their ranges. It is last read as a
+// dynamics processor's state and a stereo block run through.
 
 #include <cmath>
 #include <cstddef>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "FuzzDocument.h"
+#include "dsp/NDynamicsProcessor.h"
 #include "dsp/NLevelDetector.h"
 #include "dsp/NSideChainFilter.h"
+#include "dsp/TransferCurve.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NEqualizerCutParameter.h"
@@ -42,6 +45,37 @@ bool Finite(const std::vector<float>& x) {
   for (float v : x)
     if (!std::isfinite(v) || v < 0) return false;
   return true;
+}
+
+// The same document read as a dynamics processor's state (with the band
+// keys) over the detector settings, set up with a 4:1 curve and run on a
+// stereo block: every output must be finite.
+void RunDynamics(NXmlElement& root, const NLevelDetectorSettings& detectorSettings) {
+  NDynamicsProcessor engine;
+  engine.ResetSideChain(nullptr);
+  engine.Store(NStoreContext{0, &root}, true);
+  engine.keepEnvelope = engine.keepGain = true;
+  NDynamicsSettings settings;
+  static_cast<NLevelDetectorSettings&>(settings) = detectorSettings;
+  const TransferSegment segment{0.01, 4, 0.3, 96, true};
+  BuildTransferCurve(&segment, 1, nullptr, settings.transferCurve, 0, false);
+  engine.SetSideChainSampleRate(kRate);
+  engine.Setup(settings);
+  engine.channels.SetCount(2);
+  NDynamicsProcessor::Channel* states[2] = {&engine.channels[0], &engine.channels[1]};
+  for (NDynamicsProcessor::Channel* channel : states) {
+    engine.ResetChannel(*channel);
+    engine.SetupChannel(*channel);
+  }
+  std::vector<float> left = Signal(), right = Signal();
+  for (float& v : left)
+    v = std::sqrt(v);
+  float* buffers[2] = {left.data(), right.data()};
+  engine.Process(buffers, buffers, buffers, kBlock, 2, states, false);
+  engine.ProcessSilence(kBlock, 2, states);
+  for (const std::vector<float>* x : {&left, &right})
+    for (int32_t i = 0; i < kBlock; ++i)
+      if (!std::isfinite((*x)[size_t(i)])) std::abort();
 }
 
 // The side-chain filter as its owners make it, loaded from root, then two
@@ -88,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   detector.ProcessBlock(channel, x.data(), kBlock);
   detector.ProcessBlock(channel, x.data() + kBlock, kBlock);
   if (!Finite(x) || !std::isfinite(channel.envelope)) std::abort();
+  RunDynamics(root, settings);
   RunSideChain(root, Signal());
   return 0;
 }
