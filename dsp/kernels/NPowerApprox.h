@@ -41,6 +41,7 @@ struct FloatLanes<4> {
   static V Fma(V a, V b, V c) { return _mm_fmadd_ps(a, b, c); }
   static V Fms(V a, V b, V c) { return _mm_fmsub_ps(a, b, c); }
   static V Max(V a, V b) { return _mm_max_ps(a, b); }
+  static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V And(V a, V b) { return _mm_and_ps(a, b); }
   static V Or(V a, V b) { return _mm_or_ps(a, b); }
   static V Round(V x) { return _mm_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
@@ -80,6 +81,7 @@ struct FloatLanes<8> {
   static V Fma(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
   static V Fms(V a, V b, V c) { return _mm256_fmsub_ps(a, b, c); }
   static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+  static V Min(V a, V b) { return _mm256_min_ps(a, b); }
   static V And(V a, V b) { return _mm256_and_ps(a, b); }
   static V Or(V a, V b) { return _mm256_or_ps(a, b); }
   static V Round(V x) { return _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
@@ -122,6 +124,7 @@ struct FloatLanes<16> {
   static V Fma(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
   static V Fms(V a, V b, V c) { return _mm512_fmsub_ps(a, b, c); }
   static V Max(V a, V b) { return _mm512_maskz_max_ps(0xFFFF, a, b); }
+  static V Min(V a, V b) { return _mm512_maskz_min_ps(0xFFFF, a, b); }
   static V And(V a, V b) {
     return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
   }

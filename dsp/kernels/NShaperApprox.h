@@ -51,7 +51,6 @@ template <>
 struct ShapeLanes<4> : FloatLanes<4> {
   static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm_fnmadd_ps(a, b, c); }
-  static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V Xor(V a, V b) { return _mm_xor_ps(a, b); }
   static bool All(M m) { return _mm_movemask_ps(m) == 0xF; }
 };
@@ -60,7 +59,6 @@ template <>
 struct ShapeLanes<8> : FloatLanes<8> {
   static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm256_fnmadd_ps(a, b, c); }
-  static V Min(V a, V b) { return _mm256_min_ps(a, b); }
   static V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
   static bool All(M m) { return _mm256_movemask_ps(m) == 0xFF; }
 };
@@ -70,7 +68,6 @@ template <>
 struct ShapeLanes<16> : FloatLanes<16> {
   static V Reciprocal(V x) { return ReciprocalEstimate(x); }
   static V Fnma(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
-  static V Min(V a, V b) { return _mm512_maskz_min_ps(0xFFFF, a, b); }
   static V Xor(V a, V b) {
     return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
   }

@@ -73,8 +73,8 @@ typename L::V Mix(const ShaperCall& c, typename L::V x, typename L::V s) {
     inner = wet;
   }
   if constexpr (Even) {
-    const V a = L::Abs(s), b = L::Abs(wet);
-    const V h = L::Select(L::Less(a, b), a, b);
+    // Min(a, b) is a < b ? a : b, so a NaN |s - x| carries through.
+    const V h = L::Min(L::Abs(s), L::Abs(wet));
     inner = L::Fma(L::Mul(h, h), L::Set(c.even), inner);
   }
   if constexpr (L::kGroup)
@@ -115,13 +115,24 @@ typename L::V FoldedAboveOf(const ShaperCall& c, typename L::V folded) {
     return AboveWith<Shape, L>(c, folded, c.foldFactor);
 }
 
+// shaped() where a < 1, the ceiling elsewhere. A group wholly at or beyond
+// full scale takes the ceiling without evaluating the shape.
+template <typename L, typename Shaped>
+typename L::V BelowFullScale(const ShaperCall& c, typename L::V a, Shaped shaped) {
+  const auto below = L::Less(a, L::Set(1.0f));
+  if constexpr (L::kGroup) {
+    if (!L::Any(below)) return L::Set(c.ceiling);
+  }
+  return L::Select(below, shaped(), L::Set(c.ceiling));
+}
+
 // The shaped magnitude g of magnitude a by kind.
 template <typename Shape, ShaperKind Kind, typename L>
 typename L::V Magnitude(const ShaperCall& c, typename L::V a) {
   using V = typename L::V;
   const V one = L::Set(1.0f);
   if constexpr (Kind == ShaperKind::kPlain) {
-    return L::Select(L::Less(a, one), PlainOf<Shape, L>(c, a), L::Set(c.ceiling));
+    return BelowFullScale<L>(c, a, [&] { return PlainOf<Shape, L>(c, a); });
   } else if constexpr (Kind == ShaperKind::kFold) {
     return PlainOf<Shape, L>(c, L::Tri(a));
   } else {
@@ -129,7 +140,7 @@ typename L::V Magnitude(const ShaperCall& c, typename L::V a) {
     const V excess = L::Sub(a, t);
     V g;
     if constexpr (Kind == ShaperKind::kThreshold) {
-      g = L::Select(L::Less(a, one), AboveOf<Shape, L>(c, excess), L::Set(c.ceiling));
+      g = BelowFullScale<L>(c, a, [&] { return AboveOf<Shape, L>(c, excess); });
     } else if constexpr (L::kGroup) {
       g = FoldedAboveOf<Shape, L>(c, L::Tri(L::Mul(excess, L::Set(c.gain))));
     } else {

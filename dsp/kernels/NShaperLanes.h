@@ -38,6 +38,7 @@ struct ShaperLanes<1> {
   static V Fma(V a, V b, V c) { return N_KERNEL_NAMESPACE::Fma(a, b, c); }
   static M Less(V a, V b) { return a < b; }
   static V Select(M m, V a, V b) { return m ? a : b; }
+  static V Min(V a, V b) { return N_KERNEL_NAMESPACE::Min(a, b); }
   static V Abs(V x) {
     return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) & 0x7FFFFFFFu);
   }
@@ -91,6 +92,8 @@ struct ShaperLanes<4> {
   static V Fma(V a, V b, V c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
   static M Less(V a, V b) { return _mm_cmplt_ps(a, b); }
   static V Select(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+  static V Min(V a, V b) { return _mm_min_ps(a, b); }
+  static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
   static V Abs(V x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
   static V FlipSignWhere(M m, V x) { return _mm_xor_ps(x, _mm_and_ps(m, _mm_set1_ps(-0.0f))); }
   static V Tri(V v) {
