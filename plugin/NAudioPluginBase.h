@@ -444,10 +444,8 @@ public:
   bool IsSetupPending() const { return mSetupPending.load(); }
   void SetSetupPending(bool pending) { mSetupPending.store(pending); }
   // 20 ms in processing samples, from the set-up.
-  int32_t GetControllerRampLength() const { return mControllerRampLength; }
   void SetControllerRampLength(int32_t samples) { mControllerRampLength = samples; }
   // When the last block started, on the millisecond clock; the driver sets it.
-  uint32_t GetLastProcessTime() const { return mLastProcessTime.load(); }
   void SetLastProcessTime(uint32_t time) { mLastProcessTime.store(time); }
 
 private:

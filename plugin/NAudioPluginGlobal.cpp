@@ -152,7 +152,8 @@ void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
     const NXmlKey kSynchronize("SynchronizePhase");
     NXmlElement& element = *context.element;
     if (context.IsWriting())
-      element.SetAttribute(kSynchronize, NVariant(shared.synchronizePhase.load(std::memory_order_relaxed)));
+      element.SetAttribute(kSynchronize,
+                           NVariant(shared.synchronizePhase.load(std::memory_order_relaxed)));
     else if (element.HasAttribute(kSynchronize))
       shared.synchronizePhase.store(element.GetAttribute().ToBool(), std::memory_order_relaxed);
   }
