@@ -8,24 +8,13 @@
 #include "core/NScopedLock.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NTriedLock.h"
 
 namespace {
 
 bool IsShown(const NPluginEditorWindow* window) {
   return window && window->IsShown();
 }
-
-// Releases an exclusive hold that a try took.
-class HeldExclusively {
-public:
-  explicit HeldExclusively(NLockable& lock) : mLock(lock) {}
-  ~HeldExclusively() { mLock.Release(true); }
-  HeldExclusively(const HeldExclusively&) = delete;
-  HeldExclusively& operator=(const HeldExclusively&) = delete;
-
-private:
-  NLockable& mLock;
-};
 
 } // namespace
 
@@ -91,9 +80,9 @@ void NAudioPlugin::ProcessAudio_Finish(int32_t samples) noexcept {
       "NAudioPlugin::ProcessAudio_Finish",
       [&] {
         // The meter lock is only tried: a busy one skips the block's meters.
-        if (mBandInstance && mMeterLock.Acquire(false, true, false)) {
-          HeldExclusively held(mMeterLock);
-          if (CapturesMeters())
+        if (mBandInstance) {
+          const NTriedLock meters(mMeterLock, true);
+          if (meters.Held() && CapturesMeters())
             ProcessBlockMeters(std::min(mConfig.meterValues[3], GetProcessingChannelCount()),
                                samples);
         }
@@ -110,8 +99,8 @@ void NAudioPlugin::FeedAnalyzers() noexcept {
         if (!support || !support->active.load()) return;
         // The GUI's refresh holds the lock for a while: a busy lock skips this
         // block's feed rather than wait.
-        if (!support->lock.Acquire(false, true, false)) return;
-        HeldExclusively held(support->lock);
+        const NTriedLock held(support->lock, true);
+        if (!held.Held()) return;
         NAnalyzerCaptureRecord* records = GetSharedRecord().analyzerCaptures;
         if (!support->active.load() || !records) return;
         for (int32_t i = 0; i < NPluginEditorSupport::kSlots; ++i) {

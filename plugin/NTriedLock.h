@@ -1,14 +1,16 @@
 #pragma once
-// Holds a lock shared for a scope when it can be had at once; it never
-// waits, so the audio thread and the registry's readers use it.
+// Holds a lock for a scope when it can be had at once (shared unless asked
+// for exclusively); it never waits, so the audio thread and the registry's
+// readers use it.
 
 #include "core/NLockable.h"
 
 class NTriedLock {
 public:
-  explicit NTriedLock(NLockable& lock) : mLock(lock), mHeld(lock.Acquire(false, false, false)) {}
+  explicit NTriedLock(NLockable& lock, bool exclusive = false)
+      : mLock(lock), mExclusive(exclusive), mHeld(lock.Acquire(false, exclusive, false)) {}
   ~NTriedLock() {
-    if (mHeld) mLock.Release(false);
+    if (mHeld) mLock.Release(mExclusive);
   }
   NTriedLock(const NTriedLock&) = delete;
   NTriedLock& operator=(const NTriedLock&) = delete;
@@ -16,5 +18,6 @@ public:
 
 private:
   NLockable& mLock;
+  bool mExclusive;
   bool mHeld;
 };
