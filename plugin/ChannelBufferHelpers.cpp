@@ -41,6 +41,22 @@ void ConsumeChange(NParameterDouble& parameter) {
   parameter.SetRampStartTo(parameter.GetProcessingValue());
 }
 
+// A parameter read directly: the value the last block ended at and the
+// current one; a move is consumed (the ramp start takes the current value).
+struct Move {
+  double from;
+  double to;
+  bool moved;
+};
+
+Move TakeMove(NParameterDouble& parameter) {
+  const double to = parameter.GetProcessingValue();
+  const double from = parameter.GetRampStart();
+  const bool moved = Differs(to, from);
+  if (moved) parameter.SetRampStartTo(to);
+  return {from, to, moved};
+}
+
 // A gain parameter's ramp over a block, in the single precision the kernels
 // take; asking consumes the change.
 struct GainRamp {
@@ -76,12 +92,10 @@ double ClampPan(double pan) {
 }
 
 PanRamp ReadPan(NParameterDouble& pan, int32_t n) {
-  const double current = pan.GetProcessingValue();
-  const double previous = pan.GetRampStart();
-  if (!Differs(current, previous)) return {false, ClampPan(current), 0};
-  const double start = ClampPan(previous);
-  pan.SetRampStartTo(current);
-  return {true, start, (ClampPan(current) - start) / n};
+  const Move move = TakeMove(pan);
+  if (!move.moved) return {false, ClampPan(move.to), 0};
+  const double start = ClampPan(move.from);
+  return {true, start, (ClampPan(move.to) - start) / n};
 }
 
 // Each input copied to its output where the two differ.
@@ -243,13 +257,12 @@ void MixDryWetParameter(const NAudioPlugin& plugin, NParameterDouble& mix,
                         std::span<const float* const> dry, std::span<float* const> wet, int32_t n,
                         bool sineLaw) noexcept {
   const int32_t channels = ChannelsOf(plugin, dry.size(), wet.size());
-  const double current = mix.GetProcessingValue();
-  const double previous = mix.GetRampStart();
-  if (Differs(current, previous)) {
-    mix.SetRampStartTo(current);
-    if (n > 0) MixRamp(dry, wet, channels, n, previous, (current - previous) / n, sineLaw);
+  const Move move = TakeMove(mix);
+  if (move.moved) {
+    if (n > 0) MixRamp(dry, wet, channels, n, move.from, (move.to - move.from) / n, sineLaw);
     return;
   }
+  const double current = move.to;
   if (n <= 0 || !Differs(current, 1)) return;
   const float angle = static_cast<float>(current * kHalfPi);
   const float wetWeight = sineLaw ? std::sin(angle) : static_cast<float>(current);
@@ -263,16 +276,14 @@ void WidenStereoPair(const NAudioPlugin& plugin, NParameterDouble& widening,
   if (ChannelsOf(plugin, buffers.size(), buffers.size()) < 2) return;
   float* left = buffers[0];
   float* right = buffers[1];
-  const double current = widening.GetProcessingValue();
-  const double previous = widening.GetRampStart();
-  if (Differs(current, previous)) {
-    widening.SetRampStartTo(current);
+  const Move move = TakeMove(widening);
+  if (move.moved) {
     if (n > 0)
-      gSimdKernels.VecStereoCrossRamp(left, right, left, right, n, previous + 1,
-                                      (current - previous) / n, normalise);
+      gSimdKernels.VecStereoCrossRamp(left, right, left, right, n, move.from + 1,
+                                      (move.to - move.from) / n, normalise);
     return;
   }
-  if (n > 0 && Differs(current, 0))
-    gSimdKernels.VecStereoCross(left, right, left, right, n, static_cast<float>(current + 1),
+  if (n > 0 && Differs(move.to, 0))
+    gSimdKernels.VecStereoCross(left, right, left, right, n, static_cast<float>(move.to + 1),
                                 normalise);
 }
