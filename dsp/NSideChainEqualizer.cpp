@@ -1,7 +1,6 @@
 #include "dsp/NSideChainEqualizer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
@@ -85,7 +84,7 @@ void NSideChainEqualizer::Update() {
     const double width = std::clamp(auditionWidth, 0.0, 1.0);
     section.filter.Setup(static_cast<int32_t>(BiquadType::BandPass), 0,
                          std::min(0.499 * sampleRate, auditionFrequency), sampleRate,
-                         20 - 19.95 * std::pow(width, 0.25));
+                         EqBand::QualityOf(width));
     section.enabled[0] = section.enabled[1] = true;
     section.band = nullptr;
     cascadeCount = 1;
