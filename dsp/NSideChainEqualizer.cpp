@@ -31,10 +31,7 @@ void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqual
   double f = frequency.GetSettingValue();
   StoreScalar(context, frequencyKey, f, defaultFrequency);
   if (context.IsWriting()) {
-    const double k = slope.GetSettingValue();
-    const int32_t index =
-        k >= 0 ? static_cast<int32_t>(std::min<double>(k, kEqualizerSlopeCount - 1)) : 0;
-    element.SetAttribute(typeKey, NVariant(name(index)));
+    element.SetAttribute(typeKey, NVariant(name(SlopeIndexOf(slope.GetSettingValue()))));
     return;
   }
   frequency.SetSettingValue(f);
