@@ -35,9 +35,7 @@ void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqual
     return;
   }
   frequency.SetSettingValue(f);
-  NString text;
-  if (element.HasAttribute(typeKey)) element.GetAttribute().ToText(text);
-  const int32_t index = find(text);
+  const int32_t index = find(element.GetAttributeText(typeKey, NString()));
   slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
 }
 
