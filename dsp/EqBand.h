@@ -7,6 +7,7 @@
 //
 // Store writes or reads one band under a "point" element.
 
+#include <cmath>
 #include <cstdint>
 
 #include "text/NString.h"
@@ -51,6 +52,8 @@ public:
   static int32_t FindType(const NString& name);
   // The table of the offered type names, for the type parameter's list.
   static const char* const* OfferedTypeNames();
+  // The quality factor a width in 0..1 designs with: 20 - 19.95 x width^(1/4).
+  static double QualityOf(double width) { return 20 - 19.95 * std::pow(width, 0.25); }
 
   // Writes the band into the context's element, or reads it from there and
   // refreshes the applied copy. A harmonic item given as an inner element

@@ -97,7 +97,6 @@ public:
   // Set-up (SetSampleRate, Update) runs under the owner's exclusive lock;
   // the audio thread reads the filters under the same lock held shared.
   static constexpr int32_t kCutSections = 10;
-  static constexpr int32_t kMaxSlope = 11;
 
   // One processed channel's filter memory: a state per cascade section (the
   // first sectionCount in use, the others zero) and per cut section.

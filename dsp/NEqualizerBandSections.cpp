@@ -172,7 +172,7 @@ void NEqualizer::AddBandSections(EqBand& band, EqFilterSectionList& sections, in
   design.frequency = std::exp(band.processX * kLn10) * frequencyFactor;
   design.frequency = std::max(20.0, std::min(nyquist - 1, design.frequency));
   design.gain = ShapeGain(band.processY, gainCurve) * scale;
-  design.q = 20 - 19.95 * std::pow(band.processWidth, 0.25);
+  design.q = EqBand::QualityOf(band.processWidth);
   design.sections = SectionCount(band);
   SectionWriter writer(sampleRate, band, sections, count);
   const SeriesStop stop{parallel && combinationMode != 0, nyquist};

@@ -6,6 +6,7 @@
 
 #include "dsp/NBiquadDesign.h"
 #include "dsp/NEqualizer.h"
+#include "dsp/NEqualizerSlopes.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ double CutFrequency(const NEqualizerSetting& setting) {
 
 // Slope indices beyond the table count as its ends.
 int32_t CutSlope(const NEqualizerSetting* setting) {
-  const double k = setting ? setting->GetSettingValue() : 0;
-  if (!(k >= 0)) return 0;
-  return static_cast<int32_t>(std::min<double>(k, NEqualizer::kMaxSlope));
+  return setting ? SlopeIndexOf(setting->GetSettingValue()) : 0;
 }
 
 // Slope 0: no section; 1: one first-order section; k from 2: the k - 1

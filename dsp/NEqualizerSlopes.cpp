@@ -1,5 +1,6 @@
 #include "dsp/NEqualizerSlopes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/KeywordSwitch.h"
@@ -28,6 +29,11 @@ int32_t FindHighPassSlope(const NString& name) {
 int32_t FindLowPassSlope(const NString& name) {
   static const KeywordSwitch<kEqualizerSlopeCount> slopes(kLowPass);
   return slopes.Find(name);
+}
+
+int32_t SlopeIndexOf(double value) {
+  if (!(value >= 0)) return 0;
+  return static_cast<int32_t>(std::min<double>(value, kEqualizerSlopeCount - 1));
 }
 
 NString HighPassSlopeName(int32_t index) {

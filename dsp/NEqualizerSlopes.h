@@ -11,6 +11,8 @@ constexpr int32_t kEqualizerSlopeCount = 12;
 // The index of a slope name, ignoring case, or -1. Any thread.
 int32_t FindHighPassSlope(const NString& name);
 int32_t FindLowPassSlope(const NString& name);
+// The slope index a setting holds: its whole part within 0..11, 0 for NaN.
+int32_t SlopeIndexOf(double value);
 // The name of a slope index ("HP 24", "LP 24"); empty outside 0..11.
 NString HighPassSlopeName(int32_t index);
 NString LowPassSlopeName(int32_t index);

@@ -1,7 +1,6 @@
 #include "dsp/NSideChainEqualizer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
@@ -32,16 +31,11 @@ void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqual
   double f = frequency.GetSettingValue();
   StoreScalar(context, frequencyKey, f, defaultFrequency);
   if (context.IsWriting()) {
-    const double k = slope.GetSettingValue();
-    const int32_t index =
-        k >= 0 ? static_cast<int32_t>(std::min<double>(k, kEqualizerSlopeCount - 1)) : 0;
-    element.SetAttribute(typeKey, NVariant(name(index)));
+    element.SetAttribute(typeKey, NVariant(name(SlopeIndexOf(slope.GetSettingValue()))));
     return;
   }
   frequency.SetSettingValue(f);
-  NString text;
-  if (element.HasAttribute(typeKey)) element.GetAttribute().ToText(text);
-  const int32_t index = find(text);
+  const int32_t index = find(element.GetAttributeText(typeKey, NString()));
   slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
 }
 
@@ -85,7 +79,7 @@ void NSideChainEqualizer::Update() {
     const double width = std::clamp(auditionWidth, 0.0, 1.0);
     section.filter.Setup(static_cast<int32_t>(BiquadType::BandPass), 0,
                          std::min(0.499 * sampleRate, auditionFrequency), sampleRate,
-                         20 - 19.95 * std::pow(width, 0.25));
+                         EqBand::QualityOf(width));
     section.enabled[0] = section.enabled[1] = true;
     section.band = nullptr;
     cascadeCount = 1;

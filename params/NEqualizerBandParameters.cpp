@@ -1,7 +1,5 @@
 #include "params/NEqualizerBandParameters.h"
 
-#include <algorithm>
-
 #include "dsp/EqBand.h"
 #include "dsp/NEqualizer.h"
 
@@ -46,8 +44,7 @@ void NEqualizerBandParameters::Create(NEqualizerReportOwner& owner, int32_t numb
   enable.SetCaption("Enable");
 
   const double spaced = kLow + (kHigh - kLow) * number / (bandCount + 1);
-  DeclareDouble(frequency, NumberedName("Frequency", numberText), std::min(kLow, kHigh),
-                std::max(kLow, kHigh), spaced, false);
+  DeclareDouble(frequency, NumberedName("Frequency", numberText), kLow, kHigh, spaced, false);
   frequency.SetCaption("Frequency");
 
   DeclareDouble(gain, NumberedName("Gain", numberText), -24, 24, 0, true);

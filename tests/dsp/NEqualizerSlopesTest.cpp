@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestText.h"
 
 TEST(NEqualizerSlopes, BothTablesWithoutCase) {
@@ -21,4 +23,13 @@ TEST(NEqualizerSlopes, BothTablesWithoutCase) {
   EXPECT_EQ(FindLowPassSlope("HP 12"), -1);
   EXPECT_EQ(Printable(HighPassSlopeName(12)), "");
   EXPECT_EQ(Printable(LowPassSlopeName(-1)), "");
+}
+
+TEST(NEqualizerSlopes, SettingValueToIndex) {
+  const struct {
+    double value;
+    int32_t index;
+  } cases[] = {{0, 0}, {3.7, 3}, {11, 11}, {40, 11}, {-1, 0}, {std::nan(""), 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SlopeIndexOf(c.value), c.index) << c.value;
 }
