@@ -368,13 +368,16 @@ void NShaper::ProcessChannels(NShaperState* states, const float* const* in, floa
   }
   mix = static_cast<float>(mixStart);
   evenHarmonics = static_cast<float>(evenStart);
+  const bool ramp = std::fabs(gainStep) >= kNegligible;
+  const bool scaled = std::fabs(gainStart - 1.0) >= kNegligible;
+  const float constantGain = static_cast<float>(gainStart);
   for (int32_t c = 0; c < channels; ++c) {
-    if (std::fabs(gainStep) >= kNegligible)
+    if (ramp)
       gSimdKernels.VecMulRamp(out[c], in[c], count, gainStart, gainStep);
-    else if (std::fabs(gainStart - 1.0) >= kNegligible && in[c] == out[c])
-      ippsMulC_32f_I(static_cast<float>(gainStart), out[c], count);
-    else if (std::fabs(gainStart - 1.0) >= kNegligible)
-      ippsMulC_32f(in[c], static_cast<float>(gainStart), out[c], count);
+    else if (scaled && in[c] == out[c])
+      ippsMulC_32f_I(constantGain, out[c], count);
+    else if (scaled)
+      ippsMulC_32f(in[c], constantGain, out[c], count);
     else if (in[c] != out[c])
       ippsCopy_32f(in[c], out[c], count);
     mKernel(this, &states[c], out[c], out[c], count);

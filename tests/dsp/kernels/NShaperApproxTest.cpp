@@ -47,7 +47,6 @@ double UlpError(float a, double reference) {
 
 struct ShapeBuild {
   const char* name;
-  KernelIsa isa;
   void (*lanes)(float*, const float*, int32_t, int32_t, int32_t);
   std::vector<int32_t> widths;
 };
@@ -55,10 +54,9 @@ struct ShapeBuild {
 std::vector<ShapeBuild> Builds() {
   std::vector<ShapeBuild> builds;
   for (KernelIsa isa : AvailableIsas()) {
-    if (isa == KernelIsa::kAvx2)
-      builds.push_back({"AVX2", isa, simd_avx2::ShaperApproxLanes, {4, 8}});
+    if (isa == KernelIsa::kAvx2) builds.push_back({"AVX2", simd_avx2::ShaperApproxLanes, {4, 8}});
     if (isa == KernelIsa::kAvx512)
-      builds.push_back({"AVX-512", isa, simd_avx512::ShaperApproxLanes, {4, 8, 16}});
+      builds.push_back({"AVX-512", simd_avx512::ShaperApproxLanes, {4, 8, 16}});
   }
   return builds;
 }

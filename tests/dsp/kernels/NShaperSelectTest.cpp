@@ -74,8 +74,8 @@ TEST_F(ShaperSelectTest, EachSelectorPicksByTypeAndFlagsWithAntialiasWinning) {
                                             ? build.table.sets[0]->antialiased
                                             : avx2.table.sets[0]->antialiased);
     EXPECT_EQ(build.select(0, 0, 1, 0), build.table.sets[0]->fold);
-    // Every kind of the built shapes exists.
-    for (int32_t type : {0, 1, 2, 7})
+    // Every kind of every shape exists.
+    for (int32_t type = 0; type <= 8; ++type)
       for (int kind = 0; kind < 5; ++kind)
         EXPECT_NE(build.select(kind == 0, kind >= 3, kind == 2 || kind == 4, type), nullptr)
             << type << " " << kind;
