@@ -29,7 +29,9 @@ NParameterBase* NParamLock::TargetOf(int32_t index) const {
 }
 
 void NParamLock::BeginHold() {
-  mActive = mEnabled;
+  // The outermost hold decides: a nested hold that read a switch turned off
+  // meanwhile would leave the outer hold unable to restore or unwind.
+  if (mHoldDepth == 0) mActive = mEnabled;
   if (!mActive) return;
   if (mHoldDepth == 0) {
     NScopedLock lock(mLock, true, true);

@@ -56,7 +56,7 @@ private:
   std::unique_ptr<NPluginParameterLinkSet> mLinks;
   NCriticalSection mLock;
   bool mEnabled = false;
-  // The enabled flag as the latest BeginHold found it; EndHold acts on it.
+  // The enabled flag as the outermost BeginHold found it; EndHold acts on it.
   bool mActive = false;
   bool mChanged = false;
   int32_t mHoldDepth = 0;

@@ -337,6 +337,22 @@ TEST_F(NAudioPluginStateTest, LockedParametersKeepTheirValuesThroughALoad) {
   }
 }
 
+TEST_F(NAudioPluginStateTest, ASwitchTurnedOffInsideAHoldStillUnwindsIt) {
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  plugin.drive.SetNormalized(0.3);
+  plugin.Lock().SetEnabled(true);
+  plugin.Links().Add(NString("Drive amount"));
+  plugin.Lock().BeginHold();
+  plugin.Lock().SetEnabled(false);
+  plugin.Lock().BeginHold();
+  plugin.drive.SetNormalized(0.9);
+  plugin.Lock().EndHold();
+  plugin.Lock().EndHold();
+  EXPECT_NEAR(plugin.drive.GetNormalized(), 0.3, 1e-9);
+  EXPECT_EQ(plugin.Lock().GetHoldDepth(), 0);
+}
+
 TEST_F(NAudioPluginStateTest, APresetKeepsTheLockListAndLooksItsTargetsUp) {
   StatePlugin source;
   source.InitializePlugin();
