@@ -303,6 +303,13 @@ NCurvePoint Midpoint(const NCurvePoint& p, const NCurvePoint& q) {
   return {(p.x + q.x) / 2, (p.y + q.y) / 2};
 }
 
+// A record of cls from zero, so that no parameter keeps bytes of an earlier
+// class.
+void Start(ShapeCurve& segment, const ShapeCurveClass& cls) {
+  segment = {};
+  segment.Class = &cls;
+}
+
 void StoreBezier(ShapeCurve& segment, const NQuadraticBezierSegment& bezier) {
   SqrtCurveParams& p = segment.Block.Sqrt;
   p = {bezier.c2,      bezier.c1,   bezier.c0, bezier.direct,
@@ -337,59 +344,49 @@ const ShapeCurveClass ShapeCurveSqrt::kClass =
 const ShapeCurveClass ShapeCurveCubic::kClass = KernelClass<Cubic, &Cubic::Slope, &Cubic::Slope>();
 
 void ShapeCurve::Init(double end, double value) {
-  *this = {};
-  Class = &kClass;
+  Start(*this, kClass);
   Block.End = end;
   Block.Value = value;
 }
 
-// The records of the classes below start from zero, so that no parameter
-// keeps bytes of an earlier class.
 void ShapeCurveStair::Init(ShapeCurve& segment, double end, double x0, double y0, double width,
                            double height) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Stair = {end, x0, y0, width, 1 / width, height};
 }
 
 void ShapeCurveSquare::Init(ShapeCurve& segment, double end, double x0, double first, double second,
                             double half) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Square = {end, x0, {first, second}, half, 1 / half};
 }
 
 void ShapeCurveSaw::Init(ShapeCurve& segment, double end, double x0, double offset, double scale,
                          double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, offset, scale, frequency};
 }
 
 void ShapeCurveTriangle::Init(ShapeCurve& segment, double end, double x0, double offset,
                               double scale, double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, offset, scale, frequency};
 }
 
 void ShapeCurveSine::Init(ShapeCurve& segment, double end, double x0, double mid, double amplitude,
                           double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, mid, amplitude, frequency};
 }
 
 void ShapeCurveLinear::Init(ShapeCurve& segment, double end, double intercept, double slope) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Linear = {end, intercept, slope};
 }
 
 void ShapeCurveQuadratic::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const double dx = q.x - p.x, dy = q.y - p.y;
   const double s = (1 - c) * dy / dx;
@@ -413,16 +410,14 @@ void ShapeCurveQuartic::InitBlock(QuarticCurveParams& block, const NCurvePoint& 
 
 void ShapeCurveQuartic::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                              double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   InitBlock(segment.Block.Quartic, p, q, c);
 }
 
 void ShapeCurvePiecewise::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const NCurvePoint m = Midpoint(p, q);
   PiecewiseCurveParams& block = segment.Block.Piecewise;
@@ -438,16 +433,14 @@ void ShapeCurvePower::InitBlock(PowerCurveParams& block, const NCurvePoint& p, c
 
 void ShapeCurvePower::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                            double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   InitBlock(segment.Block.Power, p, q, std::exp(3 * c));
 }
 
 void ShapeCurvePowerSplit::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                 double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const NCurvePoint m = Midpoint(p, q);
   PowerCurveSplitParams& block = segment.Block.PowerSplit;
@@ -458,8 +451,7 @@ void ShapeCurvePowerSplit::Init(ShapeCurve& segment, const NCurvePoint& p, const
 
 void ShapeCurveSqrt::InitBezier(ShapeCurve& segment, const NCurvePoint& p,
                                 const NCurvePoint& control, const NCurvePoint& q) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   NQuadraticBezierSegment bezier;
   QuadraticBezierCoefficients(bezier, p, control, q);
@@ -475,8 +467,7 @@ void ShapeCurveSqrt::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurv
 
 void ShapeCurveCubic::Init(ShapeCurve& segment, const NCurvePoint& p, double slopeP,
                            const NCurvePoint& q, double slopeQ) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   NCubicSegment cubic;
   CubicSegmentCoefficients(cubic, p, slopeP, q, slopeQ);
