@@ -31,6 +31,16 @@ double Flat(const ShapeCurve&, double) {
   return 0;
 }
 
+// The kernel slots of a class, in the order of its renders.
+template <auto Ramp, auto RampD, auto Array, auto ArrayD>
+struct Kernels {
+  static constexpr auto kRamp = Ramp;
+  static constexpr auto kRampD = RampD;
+  static constexpr auto kArray = Array;
+  static constexpr auto kArrayD = ArrayD;
+};
+using Table = NSimdKernelTable;
+
 // The four renders of a class whose kernels take C::Params(s) as it is.
 template <class C>
 void KernelRamp(const ShapeCurve& s, float* out, double start, double step, int32_t count) {
@@ -49,11 +59,11 @@ void KernelArrayD(const ShapeCurve& s, double* out, const double* x, int32_t cou
   (gSimdKernels.*C::kArrayD)(C::Params(s), out, x, count);
 }
 
-// A class rendered by its kernels, with the difference slopes or C's own.
-template <class C>
+// A class rendered by its kernels.
+template <class C, auto Left, auto Right>
 constexpr ShapeCurveClass KernelClass() {
-  return {&C::Value,        &KernelRamp<C>, &KernelRampD<C>, &KernelArray<C>,
-          &KernelArrayD<C>, C::SlopeLeft,   C::SlopeRight};
+  return {&C::Value, &KernelRamp<C>, &KernelRampD<C>, &KernelArray<C>, &KernelArrayD<C>,
+          Left,      Right};
 }
 
 struct Constant {
@@ -72,94 +82,69 @@ struct Constant {
   }
 };
 
-struct Stair {
+struct Stair : Kernels<&Table::CurveStairRamp, &Table::CurveStairRampD, &Table::CurveStairArray,
+                       &Table::CurveStairArrayD> {
   static const StairCurveParams* Params(const ShapeCurve& s) { return &s.Stair; }
   static double Value(const ShapeCurve& s, double x) {
     const StairCurveParams& p = s.Stair;
     return std::trunc((x - p.x0) * p.rate) * p.stepHeight + p.offset;
   }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveStairRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveStairRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveStairArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveStairArrayD;
-  static constexpr auto SlopeLeft = &Flat;
-  static constexpr auto SlopeRight = &Flat;
 };
 
-struct Square {
+struct Square : Kernels<&Table::CurveSquareRamp, &Table::CurveSquareRampD, &Table::CurveSquareArray,
+                        &Table::CurveSquareArrayD> {
   static const SquareCurveParams* Params(const ShapeCurve& s) { return &s.Square; }
   static double Value(const ShapeCurve& s, double x) {
     const SquareCurveParams& p = s.Square;
     const bool odd = std::fmod(std::trunc((x - p.x0) * p.rate), 2.0) != 0;
     return p.levels[odd ? 1 : 0];
   }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveSquareRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveSquareRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveSquareArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveSquareArrayD;
-  static constexpr auto SlopeLeft = &Flat;
-  static constexpr auto SlopeRight = &Flat;
 };
 
 // The cyclic shapes of u = (x - x0) rate.
 template <class Shape>
-struct Cyclic {
+struct Cyclic : Shape {
   static const CyclicCurveParams* Params(const ShapeCurve& s) { return &s.Cyclic; }
   static double Value(const ShapeCurve& s, double x) {
     const CyclicCurveParams& p = s.Cyclic;
     return Shape::Of((x - p.x0) * p.rate) * p.scale + p.offset;
   }
-  static constexpr auto kRamp = Shape::kRamp;
-  static constexpr auto kRampD = Shape::kRampD;
-  static constexpr auto kArray = Shape::kArray;
-  static constexpr auto kArrayD = Shape::kArrayD;
-  static constexpr auto SlopeLeft = &DifferenceLeft<Cyclic>;
-  static constexpr auto SlopeRight = &DifferenceRight<Cyclic>;
 };
 
-struct SawShape {
+struct SawShape : Kernels<&Table::CurveSawRamp, &Table::CurveSawRampD, &Table::CurveSawArray,
+                          &Table::CurveSawArrayD> {
   static double Of(double u) { return Fraction(u); }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveSawRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveSawRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveSawArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveSawArrayD;
 };
 
-struct TriangleShape {
+struct TriangleShape : Kernels<&Table::CurveTriangleRamp, &Table::CurveTriangleRampD,
+                               &Table::CurveTriangleArray, &Table::CurveTriangleArrayD> {
   static double Of(double u) { return 1 - std::abs(2 * Fraction(u) - 1); }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveTriangleRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveTriangleRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveTriangleArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveTriangleArrayD;
 };
 
-struct SineShape {
+struct SineShape : Kernels<&Table::CurveSineRamp, &Table::CurveSineRampD, &Table::CurveSineArray,
+                           &Table::CurveSineArrayD> {
   static double Of(double u) { return std::sin(u - std::numbers::pi / 2); }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveSineRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveSineRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveSineArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveSineArrayD;
 };
 
-struct Linear {
+using Saw = Cyclic<SawShape>;
+using Triangle = Cyclic<TriangleShape>;
+using Sine = Cyclic<SineShape>;
+
+struct Linear : Kernels<&Table::CurveLinearRamp, &Table::CurveLinearRampD, &Table::CurveLinearArray,
+                        &Table::CurveLinearArrayD> {
   static const LinearCurveParams* Params(const ShapeCurve& s) { return &s.Linear; }
   static double Value(const ShapeCurve& s, double x) {
     return x * s.Linear.slope + s.Linear.intercept;
   }
   static double Slope(const ShapeCurve& s, double) { return s.Linear.slope; }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveLinearRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveLinearRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveLinearArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveLinearArrayD;
-  static constexpr auto SlopeLeft = &Slope;
-  static constexpr auto SlopeRight = &Slope;
 };
 
 double QuadraticValue(const QuadraticCurveParams& p, double x) {
   return (p.c2 * x + p.c1) * x + p.c0;
 }
 
-struct Quadratic {
+struct Quadratic : Kernels<&Table::CurveQuadraticRamp, &Table::CurveQuadraticRampD,
+                           &Table::CurveQuadraticArray, &Table::CurveQuadraticArrayD> {
   static const QuadraticCurveParams* Params(const ShapeCurve& s) { return &s.Block.Quadratic; }
   static double Value(const ShapeCurve& s, double x) {
     return QuadraticValue(s.Block.Quadratic, x);
@@ -167,12 +152,6 @@ struct Quadratic {
   static double Slope(const ShapeCurve& s, double x) {
     return 2 * s.Block.Quadratic.c2 * x + s.Block.Quadratic.c1;
   }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveQuadraticRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveQuadraticRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveQuadraticArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveQuadraticArrayD;
-  static constexpr auto SlopeLeft = &Slope;
-  static constexpr auto SlopeRight = &Slope;
 };
 
 double QuarticValue(const QuarticCurveParams& p, double x) {
@@ -185,16 +164,11 @@ double QuarticSlope(const QuarticCurveParams& p, double x) {
   return ((4 * p.c4 * u + 3 * p.c3) * u + 2 * p.c2) * u + p.c1;
 }
 
-struct Quartic {
+struct Quartic : Kernels<&Table::CurveQuarticRamp, &Table::CurveQuarticRampD,
+                         &Table::CurveQuarticArray, &Table::CurveQuarticArrayD> {
   static const QuarticCurveParams* Params(const ShapeCurve& s) { return &s.Block.Quartic; }
   static double Value(const ShapeCurve& s, double x) { return QuarticValue(s.Block.Quartic, x); }
   static double Slope(const ShapeCurve& s, double x) { return QuarticSlope(s.Block.Quartic, x); }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveQuarticRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveQuarticRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveQuarticArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveQuarticArrayD;
-  static constexpr auto SlopeLeft = &Slope;
-  static constexpr auto SlopeRight = &Slope;
 };
 
 double PowerValue(const PowerCurveParams& p, double x) {
@@ -203,18 +177,14 @@ double PowerValue(const PowerCurveParams& p, double x) {
   return p.outputOffset + p.outputScale * (1 - std::pow(rest, p.outerExponent));
 }
 
-struct Power {
+struct Power : Kernels<&Table::CurvePowerRamp, &Table::CurvePowerRampD, &Table::CurvePowerArray,
+                       &Table::CurvePowerArrayD> {
   static const PowerCurveParams* Params(const ShapeCurve& s) { return &s.Block.Power; }
   static double Value(const ShapeCurve& s, double x) { return PowerValue(s.Block.Power, x); }
-  static constexpr auto kRamp = &NSimdKernelTable::CurvePowerRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurvePowerRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurvePowerArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurvePowerArrayD;
-  static constexpr auto SlopeLeft = &DifferenceLeft<Power>;
-  static constexpr auto SlopeRight = &DifferenceRight<Power>;
 };
 
-struct Cubic {
+struct Cubic : Kernels<&Table::CurveCubicRamp, &Table::CurveCubicRampD, &Table::CurveCubicArray,
+                       &Table::CurveCubicArrayD> {
   static const CubicCurveParams* Params(const ShapeCurve& s) { return &s.Block.Cubic; }
   static double Value(const ShapeCurve& s, double x) {
     const CubicCurveParams& p = s.Block.Cubic;
@@ -224,12 +194,6 @@ struct Cubic {
     const CubicCurveParams& p = s.Block.Cubic;
     return (3 * p.c3 * x + 2 * p.c2) * x + p.c1;
   }
-  static constexpr auto kRamp = &NSimdKernelTable::CurveCubicRamp;
-  static constexpr auto kRampD = &NSimdKernelTable::CurveCubicRampD;
-  static constexpr auto kArray = &NSimdKernelTable::CurveCubicArray;
-  static constexpr auto kArrayD = &NSimdKernelTable::CurveCubicArrayD;
-  static constexpr auto SlopeLeft = &Slope;
-  static constexpr auto SlopeRight = &Slope;
 };
 
 // The Bezier curve: the square-root kernels, or the quadratic ones when x is
@@ -339,6 +303,13 @@ NCurvePoint Midpoint(const NCurvePoint& p, const NCurvePoint& q) {
   return {(p.x + q.x) / 2, (p.y + q.y) / 2};
 }
 
+// A record of cls from zero, so that no parameter keeps bytes of an earlier
+// class.
+void Start(ShapeCurve& segment, const ShapeCurveClass& cls) {
+  segment = {};
+  segment.Class = &cls;
+}
+
 void StoreBezier(ShapeCurve& segment, const NQuadraticBezierSegment& bezier) {
   SqrtCurveParams& p = segment.Block.Sqrt;
   p = {bezier.c2,      bezier.c1,   bezier.c0, bezier.direct,
@@ -348,77 +319,74 @@ void StoreBezier(ShapeCurve& segment, const NQuadraticBezierSegment& bezier) {
 } // namespace
 
 const ShapeCurveClass ShapeCurve::kClass = OwnClass<Constant, &Flat, &Flat>();
-const ShapeCurveClass ShapeCurveStair::kClass = KernelClass<Stair>();
-const ShapeCurveClass ShapeCurveSquare::kClass = KernelClass<Square>();
-const ShapeCurveClass ShapeCurveSaw::kClass = KernelClass<Cyclic<SawShape>>();
-const ShapeCurveClass ShapeCurveTriangle::kClass = KernelClass<Cyclic<TriangleShape>>();
-const ShapeCurveClass ShapeCurveSine::kClass = KernelClass<Cyclic<SineShape>>();
-const ShapeCurveClass ShapeCurveLinear::kClass = KernelClass<Linear>();
-const ShapeCurveClass ShapeCurveQuadratic::kClass = KernelClass<Quadratic>();
-const ShapeCurveClass ShapeCurveQuartic::kClass = KernelClass<Quartic>();
+const ShapeCurveClass ShapeCurveStair::kClass = KernelClass<Stair, &Flat, &Flat>();
+const ShapeCurveClass ShapeCurveSquare::kClass = KernelClass<Square, &Flat, &Flat>();
+const ShapeCurveClass ShapeCurveSaw::kClass =
+    KernelClass<Saw, &DifferenceLeft<Saw>, &DifferenceRight<Saw>>();
+const ShapeCurveClass ShapeCurveTriangle::kClass =
+    KernelClass<Triangle, &DifferenceLeft<Triangle>, &DifferenceRight<Triangle>>();
+const ShapeCurveClass ShapeCurveSine::kClass =
+    KernelClass<Sine, &DifferenceLeft<Sine>, &DifferenceRight<Sine>>();
+const ShapeCurveClass ShapeCurveLinear::kClass =
+    KernelClass<Linear, &Linear::Slope, &Linear::Slope>();
+const ShapeCurveClass ShapeCurveQuadratic::kClass =
+    KernelClass<Quadratic, &Quadratic::Slope, &Quadratic::Slope>();
+const ShapeCurveClass ShapeCurveQuartic::kClass =
+    KernelClass<Quartic, &Quartic::Slope, &Quartic::Slope>();
 const ShapeCurveClass ShapeCurvePiecewise::kClass =
     OwnClass<Piecewise, &DifferenceLeft<Piecewise>, &DifferenceRight<Piecewise>>();
 const ShapeCurveClass ShapeCurvePowerSplit::kClass =
     OwnClass<PowerSplit, &DifferenceLeft<PowerSplit>, &DifferenceRight<PowerSplit>>();
-const ShapeCurveClass ShapeCurvePower::kClass = KernelClass<Power>();
+const ShapeCurveClass ShapeCurvePower::kClass =
+    KernelClass<Power, &DifferenceLeft<Power>, &DifferenceRight<Power>>();
 const ShapeCurveClass ShapeCurveSqrt::kClass =
     OwnClass<Sqrt, &DifferenceLeft<Sqrt>, &DifferenceRight<Sqrt>>();
-const ShapeCurveClass ShapeCurveCubic::kClass = KernelClass<Cubic>();
+const ShapeCurveClass ShapeCurveCubic::kClass = KernelClass<Cubic, &Cubic::Slope, &Cubic::Slope>();
 
 void ShapeCurve::Init(double end, double value) {
-  *this = {};
-  Class = &kClass;
+  Start(*this, kClass);
   Block.End = end;
   Block.Value = value;
 }
 
-// The records of the classes below start from zero, so that no parameter
-// keeps bytes of an earlier class.
 void ShapeCurveStair::Init(ShapeCurve& segment, double end, double x0, double y0, double width,
                            double height) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Stair = {end, x0, y0, width, 1 / width, height};
 }
 
 void ShapeCurveSquare::Init(ShapeCurve& segment, double end, double x0, double first, double second,
                             double half) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Square = {end, x0, {first, second}, half, 1 / half};
 }
 
 void ShapeCurveSaw::Init(ShapeCurve& segment, double end, double x0, double offset, double scale,
                          double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, offset, scale, frequency};
 }
 
 void ShapeCurveTriangle::Init(ShapeCurve& segment, double end, double x0, double offset,
                               double scale, double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, offset, scale, frequency};
 }
 
 void ShapeCurveSine::Init(ShapeCurve& segment, double end, double x0, double mid, double amplitude,
                           double frequency) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Cyclic = {end, x0, mid, amplitude, frequency};
 }
 
 void ShapeCurveLinear::Init(ShapeCurve& segment, double end, double intercept, double slope) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Linear = {end, intercept, slope};
 }
 
 void ShapeCurveQuadratic::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const double dx = q.x - p.x, dy = q.y - p.y;
   const double s = (1 - c) * dy / dx;
@@ -442,16 +410,14 @@ void ShapeCurveQuartic::InitBlock(QuarticCurveParams& block, const NCurvePoint& 
 
 void ShapeCurveQuartic::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                              double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   InitBlock(segment.Block.Quartic, p, q, c);
 }
 
 void ShapeCurvePiecewise::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const NCurvePoint m = Midpoint(p, q);
   PiecewiseCurveParams& block = segment.Block.Piecewise;
@@ -467,16 +433,14 @@ void ShapeCurvePower::InitBlock(PowerCurveParams& block, const NCurvePoint& p, c
 
 void ShapeCurvePower::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                            double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   InitBlock(segment.Block.Power, p, q, std::exp(3 * c));
 }
 
 void ShapeCurvePowerSplit::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurvePoint& q,
                                 double c) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   const NCurvePoint m = Midpoint(p, q);
   PowerCurveSplitParams& block = segment.Block.PowerSplit;
@@ -487,8 +451,7 @@ void ShapeCurvePowerSplit::Init(ShapeCurve& segment, const NCurvePoint& p, const
 
 void ShapeCurveSqrt::InitBezier(ShapeCurve& segment, const NCurvePoint& p,
                                 const NCurvePoint& control, const NCurvePoint& q) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   NQuadraticBezierSegment bezier;
   QuadraticBezierCoefficients(bezier, p, control, q);
@@ -504,8 +467,7 @@ void ShapeCurveSqrt::Init(ShapeCurve& segment, const NCurvePoint& p, const NCurv
 
 void ShapeCurveCubic::Init(ShapeCurve& segment, const NCurvePoint& p, double slopeP,
                            const NCurvePoint& q, double slopeQ) {
-  segment = {};
-  segment.Class = &kClass;
+  Start(segment, kClass);
   segment.Block.End = q.x;
   NCubicSegment cubic;
   CubicSegmentCoefficients(cubic, p, slopeP, q, slopeQ);
