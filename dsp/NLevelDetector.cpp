@@ -355,7 +355,7 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   rmsOff = std::fabs(rmsLength) < 1e-10;
   rmsByAverage = settings.trueRMS;
   if (!rmsOff && !rmsByAverage) {
-    rmsPole = std::exp(-1.0 / rmsLength);
+    rmsPole = PoleOf(rmsLength);
     rmsInputCoefficient = 1 - rmsPole;
   }
 
