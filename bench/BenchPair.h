@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class BenchPair {
 public:
@@ -49,3 +50,24 @@ private:
   double mReference = 0;
   bool mFrameworkFirst = true;
 };
+
+// Times an in-place block process beside its reference: every batch copies
+// source into one buffer and hands its blocksPerBatch blocks of `block`
+// values in turn to framework(x, n) or reference(x, n); each value counts as
+// an item.
+template <class Framework, class Reference>
+void RunInPlaceBlocks(benchmark::State& state, const std::vector<float>& source, int32_t block,
+                      int32_t blocksPerBatch, Framework&& framework, Reference&& reference,
+                      double goal) {
+  std::vector<float> x = source;
+  const auto batch = [&](auto& process) {
+    x = source;
+    for (int32_t k = 0; k < blocksPerBatch; ++k)
+      process(x.data() + k * block, block);
+    benchmark::DoNotOptimize(x.data());
+  };
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run([&] { batch(framework); }, [&] { batch(reference); });
+  pair.Report(state, int64_t{blocksPerBatch} * block, goal);
+}

@@ -72,24 +72,10 @@ void DetectorBesidePlainLoop(benchmark::State& state) {
   PlainDetector plain(detector.attackCoefficient, detector.manualReleaseCoefficient);
 
   const std::vector<float> source = Powers(block * kBlocksPerBatch);
-  std::vector<float> x = source;
-  BenchPair pair;
-  for (auto _ : state) {
-    pair.Run(
-        [&] {
-          x = source;
-          for (int32_t k = 0; k < kBlocksPerBatch; ++k)
-            detector.ProcessBlock(channel, x.data() + k * block, block);
-          benchmark::DoNotOptimize(x.data());
-        },
-        [&] {
-          x = source;
-          for (int32_t k = 0; k < kBlocksPerBatch; ++k)
-            plain.Process(x.data() + k * block, block);
-          benchmark::DoNotOptimize(x.data());
-        });
-  }
-  pair.Report(state, int64_t{kBlocksPerBatch} * block, 2.0);
+  RunInPlaceBlocks(
+      state, source, block, kBlocksPerBatch,
+      [&](float* x, int32_t n) { detector.ProcessBlock(channel, x, n); },
+      [&](float* x, int32_t n) { plain.Process(x, n); }, 2.0);
 }
 
 } // namespace

@@ -87,24 +87,10 @@ void SideChainBesidePlainLoop(benchmark::State& state) {
   PlainSideChain plain(filter);
 
   const std::vector<float> source = Noise(block * kBlocksPerBatch);
-  std::vector<float> x = source;
-  BenchPair pair;
-  for (auto _ : state) {
-    pair.Run(
-        [&] {
-          x = source;
-          for (int32_t k = 0; k < kBlocksPerBatch; ++k)
-            filter.Process(channel, x.data() + k * block, x.data() + k * block, block, true);
-          benchmark::DoNotOptimize(x.data());
-        },
-        [&] {
-          x = source;
-          for (int32_t k = 0; k < kBlocksPerBatch; ++k)
-            plain.Process(x.data() + k * block, block);
-          benchmark::DoNotOptimize(x.data());
-        });
-  }
-  pair.Report(state, int64_t{kBlocksPerBatch} * block, 0);
+  RunInPlaceBlocks(
+      state, source, block, kBlocksPerBatch,
+      [&](float* x, int32_t n) { filter.Process(channel, x, x, n, true); },
+      [&](float* x, int32_t n) { plain.Process(x, n); }, 0);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Running sum x 1/N, negative round-off raised to 0.
 double MeanOf(const NMovingAverage& average) {
   return std::max(average.Sum() / std::max(average.Length(), 1), 0.0);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dsp/NLevelDetector.h"
+#include "dsp/NLevelDetectorSettings.h"
 #include "signal/envelope/NEnvelope.h"
 
 // The domain in which the transfer curve is interpolated.

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
 
-#include "core/NScratchBuffer.h"
+#include "dsp/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -15,8 +14,6 @@ namespace {
 using Channel = NLevelDetector::Channel;
 
 constexpr double kLogOffset = 1e-15;
-// Work arrays of up to this many floats live on the stack.
-constexpr int32_t kStackWork = 1024;
 constexpr int8_t kPrimedCounter = NLevelDetector::kReleaseTimePeriod - 1;
 
 // The one-pole coefficient of a time in samples; 0 (instant) below 1e-10.
@@ -358,7 +355,7 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   rmsOff = std::fabs(rmsLength) < 1e-10;
   rmsByAverage = settings.trueRMS;
   if (!rmsOff && !rmsByAverage) {
-    rmsPole = std::exp(-1.0 / rmsLength);
+    rmsPole = PoleOf(rmsLength);
     rmsInputCoefficient = 1 - rmsPole;
   }
 
@@ -499,30 +496,21 @@ void NLevelDetector::ProcessPower(Channel& channel, float* x, int32_t n) const {
   channel.power = p;
 }
 
-// The log values come in stack chunks of up to 1024, or all at once from a
-// pooled block; without memory for one the chunks serve.
+// The log values come in one work array; without memory for it, in stack
+// chunks of up to 1024.
 void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept {
   const auto logsOf = [](const float* values, float* logs, int32_t count) {
     ippsAddC_32f(values, static_cast<float>(kLogOffset), logs, count);
     ippsLn_32f_I(logs, count);
   };
-  if (n > kStackWork && static_cast<uint64_t>(n) * sizeof(float) <= UINT32_MAX) {
-    NScratchBuffer* block = nullptr;
-    try {
-      block = NScratchBuffer::Acquire(static_cast<uint32_t>(n * sizeof(float)));
-    } catch (const std::bad_alloc&) {
-      block = nullptr;
-    }
-    if (block) {
-      logsOf(x, block->GetData(), n);
-      Follow(channel, x, block->GetData(), n);
-      NScratchBuffer::Release(&block);
-      return;
-    }
-  }
-  alignas(32) float logs[kStackWork];
-  for (int32_t done = 0; done < n; done += kStackWork) {
-    const int32_t count = std::min(kStackWork, n - done);
+  const bool whole = WithWorkArrays<1>(n, [&](float* const* work) {
+    logsOf(x, work[0], n);
+    Follow(channel, x, work[0], n);
+  });
+  if (whole) return;
+  alignas(32) float logs[kStackWorkFloats];
+  for (int32_t done = 0; done < n; done += kStackWorkFloats) {
+    const int32_t count = std::min(kStackWorkFloats, n - done);
     logsOf(x + done, logs, count);
     Follow(channel, x + done, logs, count);
   }
