@@ -401,9 +401,7 @@ namespace {
 
 // Committed documents must keep loading as they did when they were written.
 std::string DataPath(const char* name) {
-  std::string path = __FILE__;
-  path.erase(path.find_last_of('/') + 1);
-  return path + "data/" + name;
+  return std::string(PLUGIN_TEST_DATA) + "/" + name;
 }
 
 // Loads the committed document name into plugin, as the host's chunk would.
