@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dsp/NFFTAnalyzer.h"
 #include "platform/ipp/NIppVector.h"

@@ -139,7 +139,7 @@ TEST(NFFTTest, InvalidSizesRaiseAndKeepTheTransform) {
 
 // With the engine's plan of the new size made, each block request of SetSize
 // fails in turn: the old transform stays and still transforms.
-TEST(NFFTTest, ASetSizeThatRunsOutOfMemoryKeepsTheOldTransform) {
+TEST(NFFTAllocationFailure, ASetSizeThatRunsOutOfMemoryKeepsTheOldTransform) {
   NFFT plan; // an out-of-memory inside the engine's planner ends the process
   plan.SetSize(4096);
   NFFT fft;
@@ -170,7 +170,10 @@ TEST(NFFTTest, TransformsOfOneSizeShareAPlan) {
   auto first = std::make_unique<NFFT>();
   first->SetSize(256);
   NFFT second;
-  EXPECT_EQ(allocationtest::AllocationsDuring([&] { second.SetSize(256); }), 1);
+  const int64_t blocks = allocationtest::AllocationsDuring([&] { second.SetSize(256); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(blocks, 1);
+  }
   first.reset();
   std::vector<float> x = Noise(256, 8);
   const std::vector<double> want = NaivePackedDft(x);

@@ -176,7 +176,7 @@ TEST(NOverlapProcessorTest, ABadFrameLengthRaisesAndKeepsTheSetUp) {
 // Every new frame length from 64 to 4096, with each block request of the
 // set-up failing in turn: a failed set-up keeps the old one, which goes on
 // exactly as a twin that never saw it.
-TEST(NOverlapProcessorTest, ASetUpThatRunsOutOfMemoryLeavesTheOldOneWorking) {
+TEST(NOverlapProcessorAllocationFailure, ASetUpThatRunsOutOfMemoryLeavesTheOldOneWorking) {
   constexpr int32_t kOld = 256;
   // The transform engine's plans exist first: an out-of-memory inside the
   // engine ends the process, so only the framework's own blocks may fail.
