@@ -394,6 +394,7 @@ void NDynamicsProcessor::ComputeGain(Channel& channel, float* w, int32_t n) noex
   if (detectorOn) {
     NLevelDetector::ProcessBlock(channel, w, n);
   } else {
+    ZeroNonFinite(w, n);
     ippsThreshold_LT_32f_I(w, n, kLevelFloor);
     channel.envelope = w[n - 1];
   }

@@ -80,7 +80,7 @@ public:
                           int32_t channels, Channel* const* states, double link,
                           bool gainOnly) noexcept;
   // Replaces n detector inputs (powers, or levels with the detector off) by
-  // the final gains.
+  // the final gains; a NaN or an infinity among them counts as 0.
   void ComputeGain(Channel& channel, float* values, int32_t n) noexcept;
 
   // Keeps the detectors running on silent blocks.

@@ -1,7 +1,9 @@
 #include "dsp/NFFT.h"
 
 #include <bit>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "core/NException.h"
 #include "platform/ipp/NIppFFT.h"
@@ -15,6 +17,60 @@ int32_t OrderOf(int32_t n) {
   for (; n >= 2; n /= 2)
     ++order;
   return order;
+}
+
+// The inverse is planned unscaled; Inverse applies 1/N by normalizeInverse.
+constexpr int kPlanFlag = IPP_FFT_NODIV_BY_ANY;
+
+// One order's plan and the transforms that use it.
+struct SharedPlan {
+  IppsFFTSpec_R_32f* specification = nullptr;
+  Ipp8u* memory = nullptr;
+  int32_t users = 0;
+};
+
+// Orders 0 to 30: every positive int32 power of two. Trivially destructible,
+// so transforms destroyed at exit still find it.
+constinit SharedPlan gPlans[31] = {};
+constinit std::mutex gPlanLock;
+
+// The plan of the order, made when no transform uses it yet.
+const IppsFFTSpec_R_32f* AcquirePlan(int32_t order) {
+  std::lock_guard<std::mutex> guard(gPlanLock);
+  SharedPlan& plan = gPlans[order];
+  if (plan.users == 0) {
+    int specSize = 0;
+    int initSize = 0;
+    int workSize = 0;
+    if (ippsFFTGetSize_R_32f(order, kPlanFlag, ippAlgHintAccurate, &specSize, &initSize,
+                             &workSize) != ippStsNoErr)
+      throw std::bad_alloc(); // beyond the largest order
+    Ipp8u* memory = ippsMalloc_8u(specSize);
+    Ipp8u* initBuffer = ippsMalloc_8u(initSize);
+    IppsFFTSpec_R_32f* specification = nullptr;
+    const IppStatus status = memory && initBuffer
+                                 ? ippsFFTInit_R_32f(&specification, order, kPlanFlag,
+                                                     ippAlgHintAccurate, memory, initBuffer)
+                                 : ippStsNullPtrErr;
+    ippsFree(initBuffer);
+    if (status != ippStsNoErr) {
+      ippsFree(memory);
+      throw std::bad_alloc();
+    }
+    plan.specification = specification;
+    plan.memory = memory;
+  }
+  ++plan.users;
+  return plan.specification;
+}
+
+void ReleasePlan(int32_t order) noexcept {
+  std::lock_guard<std::mutex> guard(gPlanLock);
+  SharedPlan& plan = gPlans[order];
+  if (--plan.users > 0) return;
+  ippsFFTRelease_R_32f(plan.specification);
+  ippsFree(plan.memory);
+  plan = SharedPlan{};
 }
 
 } // namespace
@@ -35,14 +91,11 @@ NFFT::~NFFT() {
   Release();
 }
 
-void NFFT::Release() {
-  ippsFFTRelease_R_32f(mSpecification);
-  ippsFree(mSpecificationMemory);
+void NFFT::Release() noexcept {
+  if (mSpecification) ReleasePlan(mPlanOrder);
   ippsFree(mWorkBuffer);
   mSpecification = nullptr;
-  mSpecificationMemory = nullptr;
   mWorkBuffer = nullptr;
-  mWorkSize = 0;
 }
 
 void NFFT::CheckSize(int32_t n) {
@@ -50,36 +103,38 @@ void NFFT::CheckSize(int32_t n) {
     NException::Raise("Invalid FFT size.", 2);
 }
 
+void NFFT::SwapTransforms(NFFT& other) noexcept {
+  std::swap(size, other.size);
+  std::swap(order, other.order);
+  std::swap(mWorkBuffer, other.mWorkBuffer);
+  std::swap(mSpecification, other.mSpecification);
+  std::swap(mPlanOrder, other.mPlanOrder);
+}
+
 void NFFT::SetSize(int32_t n) {
   if (n == size) return;
   CheckSize(n);
-  Release();
-  size = 0;
-  order = OrderOf(n);
-  if (n == 0) return;
-  // The inverse is planned unscaled; Inverse applies 1/N by normalizeInverse.
+  if (n == 0) {
+    Release();
+    size = 0;
+    order = 0;
+    return;
+  }
+  // The new transform is complete before the old one goes.
+  NFFT next;
+  next.order = OrderOf(n);
   int specSize = 0;
   int initSize = 0;
   int workSize = 0;
-  if (ippsFFTGetSize_R_32f(order, IPP_FFT_NODIV_BY_ANY, ippAlgHintAccurate, &specSize, &initSize,
+  if (ippsFFTGetSize_R_32f(next.order, kPlanFlag, ippAlgHintAccurate, &specSize, &initSize,
                            &workSize) != ippStsNoErr)
     throw std::bad_alloc(); // beyond the largest order
-  mSpecificationMemory = ippsMalloc_8u(specSize);
-  Ipp8u* initBuffer = ippsMalloc_8u(initSize);
-  mWorkBuffer = ippsMalloc_8u(workSize);
-  const bool allocated = mSpecificationMemory && initBuffer && mWorkBuffer;
-  const IppStatus status =
-      allocated ? ippsFFTInit_R_32f(&mSpecification, order, IPP_FFT_NODIV_BY_ANY,
-                                    ippAlgHintAccurate, mSpecificationMemory, initBuffer)
-                : ippStsNullPtrErr;
-  ippsFree(initBuffer);
-  if (status != ippStsNoErr) {
-    mSpecification = nullptr;
-    Release();
-    throw std::bad_alloc();
-  }
-  mWorkSize = workSize;
-  size = n;
+  next.mWorkBuffer = ippsMalloc_8u(workSize);
+  if (!next.mWorkBuffer) throw std::bad_alloc();
+  next.mSpecification = AcquirePlan(next.order);
+  next.mPlanOrder = next.order;
+  next.size = n;
+  SwapTransforms(next);
 }
 
 void NFFT::Forward(float* data) const {

@@ -5,6 +5,13 @@
 // normalizeInverse is set at the time it runs. SetSize plans and allocates
 // (set-up time only); Forward and Inverse allocate, lock and throw nothing, so
 // they may run on the audio thread. One thread uses an NFFT at a time.
+//
+// Every transform of one size shares one plan of the FFT engine: the first
+// SetSize to a size makes it, the last transform of that size gives it back.
+// Making a plan allocates inside the engine, and an out-of-memory there ends
+// the process (the engine has no way to report it). Every other block SetSize
+// needs is the framework's own: when one cannot be had, SetSize raises
+// std::bad_alloc and the transform stays as it was.
 
 #include <cstdint>
 
@@ -24,6 +31,10 @@ public:
   void SetSize(int32_t n);
   // Raises SetSize's NException unless n is 0 or a power of two from 2.
   static void CheckSize(int32_t n);
+  // Exchanges the transforms (size, order, plan and work memory); the scaling
+  // settings stay with each object. For owners that build a new transform
+  // beside the one in use and take it only when the rest of a set-up exists.
+  void SwapTransforms(NFFT& other) noexcept;
 
   // In place on `size` floats; nothing while no size is set.
   void Forward(float* data) const;
@@ -35,10 +46,9 @@ public:
   float scale = 1.0f;           // a gain an owner applies after the inverse
 
 private:
-  void Release();
+  void Release() noexcept;
 
   uint8_t* mWorkBuffer = nullptr;
-  int32_t mWorkSize = 0; // bytes
-  IppsFFTSpec_R_32f* mSpecification = nullptr;
-  uint8_t* mSpecificationMemory = nullptr;
+  const IppsFFTSpec_R_32f* mSpecification = nullptr; // shared by the transforms of this size
+  int32_t mPlanOrder = 0;                            // the order of the plan held
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/ipp/NIppVector.h"
 
@@ -18,16 +19,43 @@ void NFFTAnalyzer::OnFrame(int32_t, float*) {}
 void NFFTAnalyzer::OnWindowedFrame(int32_t, float*) {}
 void NFFTAnalyzer::OnSpectrum(int32_t, float*) {}
 
+namespace {
+
+using Samples = NArray<float, 0, NAlignedHeap>;
+
+// At least count items, built beside `old` and holding its items.
+Samples GrownTo(const Samples& old, int32_t count) {
+  Samples next;
+  next.SetCount(std::max(old.Count(), count));
+  std::copy_n(old.Items(), old.Count(), next.Items());
+  return next;
+}
+
+} // namespace
+
 void NFFTAnalyzer::Setup() {
   const int32_t n = frameLength;
-  fft.SetSize(n); // first: a bad N raises before anything changes
+  NFFT::CheckSize(n); // a bad N raises before anything changes
+  // Built beside the set in use, which stays whole when one of them raises.
+  NFFT nextFFT;
+  if (n != fft.size) nextFFT.SetSize(n);
+  const bool newWindow = window.length != n || window.type != kWindowHann;
+  NSignalWindow nextWindow(kWindowHann, 0, window.kaiserAttenuation);
+  if (newWindow) nextWindow.Create(n, kWindowHann, false);
+  const bool grow = frame.Count() < n;
+  Samples nextFrame = grow ? GrownTo(frame, n) : Samples();
+  Samples nextSpectrum = grow ? GrownTo(spectrum, n) : Samples();
+
+  if (n != fft.size) fft.SwapTransforms(nextFFT);
+  if (newWindow) window = std::move(nextWindow);
+  if (grow) {
+    frame = std::move(nextFrame);
+    spectrum = std::move(nextSpectrum);
+  }
   fillPosition = std::min(fillPosition, n);
-  window.Set(n, kWindowHann, false);
   overlapLength = OverlapLengthFor(overlap, n);
   overlapFraction = n ? static_cast<double>(overlapLength) / n : 0.0;
   hopFraction = 1 - overlap;
-  if (frame.Count() < n) frame.SetCount(n);
-  if (spectrum.Count() < n) spectrum.SetCount(n);
   mSetupLength = n;
 }
 

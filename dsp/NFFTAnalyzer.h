@@ -3,8 +3,10 @@
 // N samples overlapping by d = trunc(o N), windows each with a Hann window,
 // transforms it and hands it to three hooks (raw frame, windowed frame,
 // packed spectrum). Owners set frameLength and overlap, then call Setup (set-up
-// time: it sizes the buffers and the transform) and Reset; Process then runs on
-// that set-up and allocates nothing. One thread feeds an analyzer at a time.
+// time: it builds the new transform, window and buffers beside the ones in use
+// and takes them only when all exist, so one that raises leaves the last set-up
+// whole) and Reset; Process then runs on that set-up and allocates nothing. One
+// thread feeds an analyzer at a time.
 
 #include <cstdint>
 

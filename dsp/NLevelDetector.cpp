@@ -449,8 +449,15 @@ void NLevelDetector::ResetChannel(Channel& channel) const {
   channel.holdWindow.Reset();
 }
 
+void NLevelDetector::ZeroNonFinite(float* x, int32_t n) noexcept {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  for (int32_t i = 0; i < n; ++i)
+    x[i] = std::fabs(x[i]) <= kLargest ? x[i] : 0.0f; // false for NaN
+}
+
 void NLevelDetector::ProcessBlock(Channel& channel, float* x, int32_t n) noexcept {
   if (n <= 0) return;
+  ZeroNonFinite(x, n);
   ProcessPower(channel, x, n);
   ippsSqrt_32f_I(x, n);
   if (trueHold) channel.holdWindow.Process(x, n);

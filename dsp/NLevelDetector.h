@@ -82,8 +82,11 @@ public:
   int32_t SetupChannel(Channel& channel);
   // Forgets the channel's signal history; the detector pointer stays.
   void ResetChannel(Channel& channel) const;
-  // Replaces n powers by n envelope values.
+  // Replaces n powers by n envelope values. A NaN or an infinity counts as
+  // 0, so that no running sum or follower state keeps it.
   void ProcessBlock(Channel& channel, float* x, int32_t n) noexcept;
+  // Sets the NaN and infinite values among n to 0.
+  static void ZeroNonFinite(float* x, int32_t n) noexcept;
 
   double sampleRate = 0;
   bool rmsByAverage = true;

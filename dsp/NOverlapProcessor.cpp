@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dsp/NFFTAnalyzer.h"
 #include "platform/ipp/NIppVector.h"
@@ -12,45 +13,81 @@ NOverlapProcessor::~NOverlapProcessor() = default;
 
 void NOverlapProcessor::ProcessFrame(float* const*, float* const*, int32_t) {}
 
+namespace {
+
+using Samples = NArray<float, 0, NAlignedHeap>;
+
+// count zeros holding the first items of old, as a resize in place keeps them.
+Samples Resized(const Samples& old, int32_t count) {
+  Samples next;
+  next.SetCount(count);
+  std::copy_n(old.Items(), std::min(old.Count(), count), next.Items());
+  return next;
+}
+
+// Slot group * stride + channel points at slice group * channels + channel of
+// base; the slots of the stride beyond the channels stay null.
+NArray<float*> PointerTable(float* base, int32_t groups, int32_t channels, int32_t stride,
+                            int32_t sliceLength) {
+  NArray<float*> table;
+  table.SetCount(groups * stride);
+  for (int32_t g = 0; g < groups; ++g)
+    for (int32_t c = 0; c < channels; ++c)
+      table[g * stride + c] = base + (g * channels + c) * sliceLength;
+  return table;
+}
+
+} // namespace
+
 void NOverlapProcessor::Setup() {
-  transform.SetSize(frameLength); // first: a bad N raises before anything changes
-  bool reset = false;
-  if (frameLength != 0) {
-    const int32_t d = OverlapLengthFor(overlap, frameLength);
-    reset = window.length != frameLength || d != overlapLength;
-    if (window.length != frameLength) window.Set(frameLength, kWindowHann, true);
-    overlapLength = d;
-    overlapFraction = static_cast<double>(d) / frameLength;
+  NFFT::CheckSize(frameLength); // a bad N raises before anything changes
+  const Layout next = NextLayout();
+  const int32_t n = next.n;
+  const bool newWindow = n != 0 && window.length != n;
+  const bool reset = n != 0 && (newWindow || next.overlapLength != overlapLength);
+  // Built beside the set in use, which stays whole when one of them raises.
+  NFFT nextTransform;
+  if (n != transform.size) nextTransform.SetSize(n);
+  NSignalWindow nextWindow(kWindowHann, 0, window.kaiserAttenuation);
+  if (newWindow) nextWindow.Create(n, kWindowHann, true);
+  Storage nextStorage = BuildStorage(next, mStorage);
+
+  if (n != transform.size) transform.SwapTransforms(nextTransform);
+  if (newWindow) window = std::move(nextWindow);
+  mStorage = std::move(nextStorage);
+  mLayout = next;
+  if (n != 0) {
+    overlapLength = next.overlapLength;
+    overlapFraction = static_cast<double>(next.overlapLength) / n;
     hopFraction = 1 - overlap;
   }
-  if (inputs <= 1 && outputs <= 1) stride = channels;
-  stride = std::max(stride, channels);
+  stride = next.stride;
   transform.normalizeInverse = false;
-  mLayout = {frameLength, overlapLength, channels, stride, inputs, outputs};
-  SizeStorage();
   if (reset) Reset();
 }
 
-void NOverlapProcessor::SizeStorage() {
-  const Layout& l = mLayout;
-  mFrames.SetCount(l.channels * l.inputs * l.n);
-  mInputSpectra.SetCount(l.channels * l.inputs * l.n);
-  mAccumulators.SetCount(l.channels * l.outputs * 2 * l.n);
-  mOutputSpectra.SetCount(l.channels * l.outputs * l.n);
-  PointTable(mFrameTable, mFrames.Items(), l.inputs, l.n);
-  PointTable(mInputSpectrumTable, mInputSpectra.Items(), l.inputs, l.n);
-  PointTable(mAccumulatorTable, mAccumulators.Items(), l.outputs, 2 * l.n);
-  PointTable(mOutputSpectrumTable, mOutputSpectra.Items(), l.outputs, l.n);
+// The layout the public configuration asks for.
+NOverlapProcessor::Layout NOverlapProcessor::NextLayout() const {
+  Layout l{frameLength, overlapLength, channels, stride, inputs, outputs};
+  if (l.n != 0) l.overlapLength = OverlapLengthFor(overlap, l.n);
+  if (inputs <= 1 && outputs <= 1) l.stride = channels;
+  l.stride = std::max(l.stride, channels);
+  return l;
 }
 
-void NOverlapProcessor::PointTable(NArray<float*>& table, float* base, int32_t groups,
-                                   int32_t sliceLength) {
-  const Layout& l = mLayout;
-  table.SetCount(groups * l.stride);
-  std::fill_n(table.Items(), table.Count(), nullptr);
-  for (int32_t g = 0; g < groups; ++g)
-    for (int32_t c = 0; c < l.channels; ++c)
-      table[g * l.stride + c] = base + (g * l.channels + c) * sliceLength;
+NOverlapProcessor::Storage NOverlapProcessor::BuildStorage(const Layout& l, const Storage& old) {
+  Storage s;
+  s.frames = Resized(old.frames, l.channels * l.inputs * l.n);
+  s.inputSpectra = Resized(old.inputSpectra, l.channels * l.inputs * l.n);
+  s.accumulators = Resized(old.accumulators, l.channels * l.outputs * 2 * l.n);
+  s.outputSpectra = Resized(old.outputSpectra, l.channels * l.outputs * l.n);
+  s.frameTable = PointerTable(s.frames.Items(), l.inputs, l.channels, l.stride, l.n);
+  s.inputSpectrumTable = PointerTable(s.inputSpectra.Items(), l.inputs, l.channels, l.stride, l.n);
+  s.accumulatorTable =
+      PointerTable(s.accumulators.Items(), l.outputs, l.channels, l.stride, 2 * l.n);
+  s.outputSpectrumTable =
+      PointerTable(s.outputSpectra.Items(), l.outputs, l.channels, l.stride, l.n);
+  return s;
 }
 
 void NOverlapProcessor::Reset() {
@@ -59,8 +96,8 @@ void NOverlapProcessor::Reset() {
   mLayout.overlapLength = overlapLength;
   fillPosition = overlapLength;
   readPosition = 0;
-  ippsZero_32f(mFrames.Items(), mFrames.Count());
-  ippsZero_32f(mAccumulators.Items(), mAccumulators.Count());
+  ippsZero_32f(mStorage.frames.Items(), mStorage.frames.Count());
+  ippsZero_32f(mStorage.accumulators.Items(), mStorage.accumulators.Count());
 }
 
 void NOverlapProcessor::Process(const float* const* in, float* const* out, int32_t count) {
@@ -79,7 +116,7 @@ void NOverlapProcessor::Process(const float* const* in, float* const* out, int32
     fillPosition += m;
     if (fillPosition < l.n) break;
     AnalyseFrame();
-    ProcessFrame(mInputSpectrumTable.Items(), mOutputSpectrumTable.Items(), l.n);
+    ProcessFrame(mStorage.inputSpectrumTable.Items(), mStorage.outputSpectrumTable.Items(), l.n);
     const int32_t k = std::min(l.Hop(), owed);
     if (out) SynthesiseFrame(out, outOffset, k);
     readPosition += k - l.Hop();
@@ -96,7 +133,8 @@ void NOverlapProcessor::ReadInputs(const float* const* in, int32_t offset, int32
   const Layout& l = mLayout;
   for (int32_t g = 0; g < l.inputs; ++g)
     for (int32_t c = 0; c < l.channels; ++c)
-      ippsCopy_32f(in[g * l.stride + c] + offset, mFrameTable[g * l.stride + c] + fillPosition, m);
+      ippsCopy_32f(in[g * l.stride + c] + offset,
+                   mStorage.frameTable[g * l.stride + c] + fillPosition, m);
 }
 
 void NOverlapProcessor::AnalyseFrame() {
@@ -104,8 +142,8 @@ void NOverlapProcessor::AnalyseFrame() {
   for (int32_t g = 0; g < l.inputs; ++g)
     for (int32_t c = 0; c < l.channels; ++c) {
       const int32_t i = g * l.stride + c;
-      ippsMul_32f(mFrameTable[i], window.Values(), mInputSpectrumTable[i], l.n);
-      transform.Forward(mInputSpectrumTable[i]);
+      ippsMul_32f(mStorage.frameTable[i], window.Values(), mStorage.inputSpectrumTable[i], l.n);
+      transform.Forward(mStorage.inputSpectrumTable[i]);
     }
 }
 
@@ -115,8 +153,8 @@ void NOverlapProcessor::SynthesiseFrame(float* const* out, int32_t offset, int32
   for (int32_t g = 0; g < l.outputs; ++g)
     for (int32_t c = 0; c < l.channels; ++c) {
       const int32_t i = g * l.stride + c;
-      float* spectrum = mOutputSpectrumTable[i];
-      float* accumulator = mAccumulatorTable[i];
+      float* spectrum = mStorage.outputSpectrumTable[i];
+      float* accumulator = mStorage.accumulatorTable[i];
       transform.Inverse(spectrum);
       if (std::fabs(transform.scale - 1.0f) >= 1e-10f)
         ippsMulC_32f_I(transform.scale, spectrum, l.n);
@@ -132,7 +170,7 @@ void NOverlapProcessor::ShiftFrames() {
   const Layout& l = mLayout;
   for (int32_t g = 0; g < l.inputs; ++g)
     for (int32_t c = 0; c < l.channels; ++c) {
-      float* frame = mFrameTable[g * l.stride + c];
+      float* frame = mStorage.frameTable[g * l.stride + c];
       ippsMove_32f(frame + l.n - l.overlapLength, frame, l.overlapLength);
     }
   fillPosition = l.overlapLength;
@@ -143,7 +181,7 @@ void NOverlapProcessor::CopyOwed(float* const* out, int32_t offset, int32_t owed
   if (out)
     for (int32_t g = 0; g < l.outputs; ++g)
       for (int32_t c = 0; c < l.channels; ++c)
-        ippsCopy_32f(mAccumulatorTable[g * l.stride + c] + readPosition,
+        ippsCopy_32f(mStorage.accumulatorTable[g * l.stride + c] + readPosition,
                      out[g * l.stride + c] + offset, owed);
   readPosition += owed;
 }

@@ -7,9 +7,11 @@
 // outputs. Every output sample leaves exactly N samples after its input.
 //
 // The owner sets the public configuration and calls Setup (set-up time, under
-// its processing lock: everything is allocated there). Process runs on the
-// audio thread on the configuration of the last Setup; it allocates, locks and
-// throws nothing.
+// its processing lock: everything is allocated there). Setup builds the new
+// transform, window and buffers beside the ones in use and takes them only
+// when all exist, so one that raises leaves the last set-up whole. Process
+// runs on the audio thread on the configuration of the last Setup; it
+// allocates, locks and throws nothing.
 
 #include <cstdint>
 
@@ -59,8 +61,21 @@ private:
     int32_t Hop() const { return n - overlapLength; }
   };
 
-  void SizeStorage();
-  void PointTable(NArray<float*>& table, float* base, int32_t groups, int32_t sliceLength);
+  // The frames, accumulators and spectra of every input or output and
+  // channel, and the tables of pointers into them.
+  struct Storage {
+    NArray<float, 0, NAlignedHeap> frames;
+    NArray<float, 0, NAlignedHeap> accumulators;
+    NArray<float, 0, NAlignedHeap> inputSpectra;
+    NArray<float, 0, NAlignedHeap> outputSpectra;
+    NArray<float*> frameTable;
+    NArray<float*> accumulatorTable;
+    NArray<float*> inputSpectrumTable;
+    NArray<float*> outputSpectrumTable;
+  };
+
+  Layout NextLayout() const;
+  static Storage BuildStorage(const Layout& l, const Storage& old);
   void ReadInputs(const float* const* in, int32_t offset, int32_t m);
   void AnalyseFrame();
   void SynthesiseFrame(float* const* out, int32_t offset, int32_t k);
@@ -68,13 +83,6 @@ private:
   void CopyOwed(float* const* out, int32_t offset, int32_t owed);
   void WriteSilence(float* const* out, int32_t count);
 
-  NArray<float, 0, NAlignedHeap> mFrames;
-  NArray<float, 0, NAlignedHeap> mAccumulators;
-  NArray<float, 0, NAlignedHeap> mInputSpectra;
-  NArray<float, 0, NAlignedHeap> mOutputSpectra;
-  NArray<float*> mFrameTable;
-  NArray<float*> mAccumulatorTable;
-  NArray<float*> mInputSpectrumTable;
-  NArray<float*> mOutputSpectrumTable;
+  Storage mStorage;
   Layout mLayout; // as of the last Setup
 };

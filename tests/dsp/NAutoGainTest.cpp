@@ -171,3 +171,23 @@ TEST(NAutoGainTest, SteadyBlocksAllocateNothing) {
   blocks(); // the pooled scratch blocks for long blocks are made once
   EXPECT_EQ(allocationtest::AllocationsDuring(blocks), 0);
 }
+
+// One NaN in the input and the output: once it has left the window the gain
+// is finite and a clean run's again.
+TEST(NAutoGainTest, ANaNLeavesWithTheWindow) {
+  NAutoGain clean, dirty;
+  clean.Setup(1, kRate);
+  dirty.Setup(1, kRate);
+  const int32_t window = static_cast<int32_t>(clean.windowLength * kRate);
+  for (int32_t block = 0; block * 512 < window + 2048; ++block) {
+    const std::vector<float> x = Sine(512, 0.5f, block * 512);
+    std::vector<float> bad = x;
+    if (block == 0) bad[100] = std::nanf("");
+    const std::vector<float> want = Block(clean, x, x);
+    const std::vector<float> got = Block(dirty, bad, bad);
+    if (block * 512 < window + 1024) continue;
+    EXPECT_NEAR(dirty.gain, clean.gain, 1e-6);
+    for (int32_t i = 0; i < 512; ++i)
+      ASSERT_NEAR(got[i], want[i], 1e-5) << block << " " << i;
+  }
+}

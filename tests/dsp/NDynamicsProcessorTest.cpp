@@ -754,6 +754,61 @@ TEST(NDynamicsProcessor, SteadySineSettlesAtTheCurvesStaticLevel) {
 
 namespace {
 
+// A 0.5 sine at 1 kHz in both channels, one NaN or +Inf in channel 0, then
+// clean blocks: the gains are finite throughout and within 0.1 dB of a clean
+// run's once one release time and the RMS length have passed, for every law
+// with the RMS stage off, averaging or smoothing, and with the detector off.
+TEST(NDynamicsProcessor, ABadSampleIsForgottenWithinOneReleaseTime) {
+  constexpr double kRelease = 0.05;
+  constexpr int32_t kBad = 300;
+  constexpr int32_t kBlock = 512;
+  struct Case {
+    int32_t law;
+    double rmsLength;
+    bool trueRMS;
+    bool detectorOn;
+  };
+  std::vector<Case> cases = {{kLawFast, 0, true, false}};
+  for (int32_t law = 0; law < kDetectorLawCount; ++law)
+    for (auto [length, average] : {std::pair{0.0, true}, {0.01, true}, {0.01, false}})
+      cases.push_back({law, length, average, true});
+  Block x(2, std::vector<float>(8192));
+  for (size_t i = 0; i < x[0].size(); ++i)
+    x[0][i] = x[1][i] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i) / kRate));
+  for (const Case& c : cases)
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), HUGE_VALF}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "law " << c.law << ", RMS " << c.rmsLength << " " << c.trueRMS
+                   << ", detector " << c.detectorOn << ", " << bad);
+      Rig clean(2), dirty(2);
+      for (Rig* rig : {&clean, &dirty}) {
+        SetCurve(rig->settings.transferCurve, kLimit);
+        rig->settings.release = kRelease;
+        rig->settings.rmsLength = c.rmsLength;
+        rig->settings.attackMode = rig->settings.releaseMode = c.law;
+        rig->engine.TrueRMS = c.trueRMS;
+        rig->engine.detectorOn = c.detectorOn;
+        rig->Apply();
+      }
+      const int32_t settled = kBad + int32_t((kRelease + c.rmsLength) * kRate);
+      for (int32_t start = 0; start < 8192; start += kBlock) {
+        Block in(2);
+        for (int32_t k = 0; k < 2; ++k)
+          in[k].assign(x[k].begin() + start, x[k].begin() + start + kBlock);
+        const Block want = clean.Run(in, true);
+        if (start == 0) in[0][kBad] = bad;
+        const Block got = dirty.Run(in, true);
+        for (int32_t i = 0; i < kBlock; ++i) {
+          ASSERT_TRUE(std::isfinite(got[1][i])) << start + i;
+          if (start + i >= settled) {
+            ASSERT_LE(std::fabs(20 * std::log10(got[1][i] / want[1][i])), 0.1) << start + i;
+          }
+        }
+        ASSERT_TRUE(std::isfinite(dirty.states[0]->envelope));
+      }
+    }
+}
+
 TEST(NDynamicsProcessor, RepeatedSetupWithCurvesOfTheSameSizeAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
   for (int32_t domain = 0; domain < 3; ++domain) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "dsp/NFFT.h"
 #include "dsp/NFFTAnalyzer.h"
 #include "tests/AllocationCounter.h"
+#include "tests/dsp/TestSignals.h"
 
 namespace {
 
@@ -88,6 +92,66 @@ TEST(NFFTAnalyzerTest, NothingHappensWithoutASetUpLength) {
   const std::vector<float> x = Ramp(32);
   analyzer.Process(x.data(), 32);
   EXPECT_TRUE(analyzer.frames.empty());
+}
+
+// Keeps every spectrum it is handed, one after another.
+class CollectingAnalyzer : public NFFTAnalyzer {
+public:
+  void OnSpectrum(int32_t n, float* data) override {
+    spectra.insert(spectra.end(), data, data + n);
+  }
+  std::vector<float> spectra;
+};
+
+// Every new frame length from 64 to 4096, with each block request of the
+// set-up failing in turn: a failed set-up keeps the old one, which goes on
+// exactly as a twin that never saw it.
+TEST(NFFTAnalyzerAllocationFailure, ASetUpThatRunsOutOfMemoryLeavesTheOldOneWorking) {
+  constexpr int32_t kOld = 256;
+  // The transform engine's plans exist first: an out-of-memory inside the
+  // engine ends the process, so only the framework's own blocks may fail.
+  std::vector<NFFT> plans(7);
+  for (int32_t k = 0; k < 7; ++k)
+    plans[k].SetSize(64 << k);
+  const std::vector<float> x = dsptest::Noise(8192, 4);
+  const auto feed = [&](NFFTAnalyzer& analyzer, int32_t count) {
+    for (int32_t i = 0; i < count; i += 1000)
+      analyzer.Process(x.data() + i, std::min(1000, count - i));
+  };
+  for (int32_t n = 64; n <= 4096; n *= 2) {
+    std::unique_ptr<CollectingAnalyzer> analyzer, twin;
+    allocationtest::SweepAllocationFailures(
+        [&] {
+          analyzer = std::make_unique<CollectingAnalyzer>();
+          twin = std::make_unique<CollectingAnalyzer>();
+          for (CollectingAnalyzer* a : {analyzer.get(), twin.get()}) {
+            a->frameLength = kOld;
+            a->overlap = 0.5;
+            a->Setup();
+            a->Reset();
+            feed(*a, 1000);
+            a->spectra.clear();
+          }
+        },
+        [&] {
+          analyzer->frameLength = n;
+          analyzer->Setup();
+        },
+        [&](int64_t run, const std::exception_ptr& error) {
+          const std::string outcome = allocationtest::OutcomeOf(error);
+          SCOPED_TRACE("N " + std::to_string(n) + ", failing request " + std::to_string(run));
+          ASSERT_TRUE(outcome.empty() || outcome == "std::bad_alloc") << outcome;
+          feed(*analyzer, 8192);
+          if (outcome.empty()) {
+            EXPECT_EQ(analyzer->window.length, n);
+            EXPECT_EQ(analyzer->spectra.size() % n, 0u);
+            return;
+          }
+          EXPECT_EQ(analyzer->fft.size, kOld);
+          feed(*twin, 8192);
+          EXPECT_EQ(analyzer->spectra, twin->spectra);
+        });
+  }
 }
 
 } // namespace

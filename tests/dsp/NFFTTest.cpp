@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -134,6 +135,50 @@ TEST(NFFTTest, InvalidSizesRaiseAndKeepTheTransform) {
     }
     EXPECT_EQ(fft.size, 32);
   }
+}
+
+// With the engine's plan of the new size made, each block request of SetSize
+// fails in turn: the old transform stays and still transforms.
+TEST(NFFTAllocationFailure, ASetSizeThatRunsOutOfMemoryKeepsTheOldTransform) {
+  NFFT plan; // an out-of-memory inside the engine's planner ends the process
+  plan.SetSize(4096);
+  NFFT fft;
+  allocationtest::SweepAllocationFailures([&] { fft.SetSize(64); }, [&] { fft.SetSize(4096); },
+                                          [&](int64_t run, const std::exception_ptr& error) {
+                                            SCOPED_TRACE(run);
+                                            if (!error) {
+                                              EXPECT_EQ(fft.size, 4096);
+                                              return;
+                                            }
+                                            EXPECT_EQ(allocationtest::OutcomeOf(error),
+                                                      "std::bad_alloc");
+                                            EXPECT_EQ(fft.size, 64);
+                                            EXPECT_EQ(fft.order, 6);
+                                            std::vector<float> x = Noise(64, 6);
+                                            const std::vector<double> want = NaivePackedDft(x);
+                                            fft.Forward(x.data());
+                                            EXPECT_LT(RelativeError(x.data(), want), 1e-5);
+                                          });
+  EXPECT_THROW(fft.SetSize(1 << 30), std::bad_alloc); // beyond the engine's largest order
+  EXPECT_EQ(fft.size, 4096);
+}
+
+// Transforms of one size share the engine's plan: the last one alive still
+// transforms after the others are gone, and a size in use again allocates only
+// the transform's own work memory.
+TEST(NFFTTest, TransformsOfOneSizeShareAPlan) {
+  auto first = std::make_unique<NFFT>();
+  first->SetSize(256);
+  NFFT second;
+  const int64_t blocks = allocationtest::AllocationsDuring([&] { second.SetSize(256); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(blocks, 1);
+  }
+  first.reset();
+  std::vector<float> x = Noise(256, 8);
+  const std::vector<double> want = NaivePackedDft(x);
+  second.Forward(x.data());
+  EXPECT_LT(RelativeError(x.data(), want), 1e-5);
 }
 
 TEST(NFFTTest, CopyMakesItsOwnTransformAndTransformsAllocateNothing) {

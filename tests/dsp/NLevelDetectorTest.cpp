@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -577,6 +578,53 @@ TEST(NLevelDetector, OneBlockEqualsTheSameSamplesInSmallerBlocks) {
             << "configuration " << k << ", block " << block << " at " << i;
     }
   }
+}
+
+// The powers of a 0.5 sine at 1 kHz.
+std::vector<float> SinePowers(int count) {
+  std::vector<float> x(count);
+  for (int i = 0; i < count; ++i) {
+    const double v = 0.5 * std::sin(2 * std::numbers::pi * 1000 * i / kRate);
+    x[i] = static_cast<float>(v * v);
+  }
+  return x;
+}
+
+// One NaN or +Inf among the powers of a sine, then clean blocks: every law,
+// with the RMS stage off, averaging or smoothing, is finite again and within
+// 0.1 dB of a clean run once one release time and the RMS length have passed.
+TEST(NLevelDetector, ABadValueIsForgottenWithinOneReleaseTime) {
+  constexpr double kRelease = 0.05;
+  constexpr int kBad = 300;
+  struct RmsCase {
+    double length;
+    bool average;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t law = 0; law < kDetectorLawCount; ++law)
+    for (RmsCase rms : {RmsCase{0, true}, RmsCase{0.01, true}, RmsCase{0.01, false}})
+      for (float bad : {nan, inf}) {
+        SCOPED_TRACE(::testing::Message() << "law " << law << ", RMS " << rms.length << " "
+                                          << rms.average << ", " << bad);
+        Rig clean, dirty;
+        for (Rig* rig : {&clean, &dirty}) {
+          rig->settings.release = kRelease;
+          rig->settings.rmsLength = rms.length;
+          rig->settings.trueRMS = rms.average;
+          rig->settings.attackMode = rig->settings.releaseMode = law;
+          rig->Setup();
+        }
+        std::vector<float> x = SinePowers(8192);
+        const std::vector<float> want = clean.Run(x, 512);
+        x[kBad] = bad;
+        const std::vector<float> got = dirty.Run(x, 512);
+        const int settled = kBad + static_cast<int>((kRelease + rms.length) * kRate);
+        for (int i = settled; i < 8192; ++i) {
+          ASSERT_TRUE(std::isfinite(got[i])) << i;
+          ASSERT_LE(std::fabs(20 * std::log10(got[i] / want[i])), 0.1) << i;
+        }
+      }
 }
 
 TEST(NLevelDetector, ACountOfZeroOrLessChangesNothing) {

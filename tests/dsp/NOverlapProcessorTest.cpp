@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/NException.h"
+#include "dsp/NFFT.h"
 #include "dsp/NOverlapProcessor.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"
@@ -168,6 +171,51 @@ TEST(NOverlapProcessorTest, ABadFrameLengthRaisesAndKeepsTheSetUp) {
   const Stream s = RunStream(p, 7, 4 * kN);
   for (int32_t t = kN; t < 4 * kN; ++t)
     ASSERT_NEAR(s.output[0][t], s.input[0][t - kN], 2e-5);
+}
+
+// Every new frame length from 64 to 4096, with each block request of the
+// set-up failing in turn: a failed set-up keeps the old one, which goes on
+// exactly as a twin that never saw it.
+TEST(NOverlapProcessorAllocationFailure, ASetUpThatRunsOutOfMemoryLeavesTheOldOneWorking) {
+  constexpr int32_t kOld = 256;
+  // The transform engine's plans exist first: an out-of-memory inside the
+  // engine ends the process, so only the framework's own blocks may fail.
+  std::vector<NFFT> plans(7);
+  for (int32_t k = 0; k < 7; ++k)
+    plans[k].SetSize(64 << k);
+  for (int32_t n = 64; n <= 4096; n *= 2) {
+    std::unique_ptr<IdentityProcessor> p, twin;
+    allocationtest::SweepAllocationFailures(
+        [&] {
+          p = std::make_unique<IdentityProcessor>();
+          twin = std::make_unique<IdentityProcessor>();
+          for (IdentityProcessor* q : {p.get(), twin.get()}) {
+            Configure(*q, 0.75);
+            q->frameLength = kOld;
+            q->Setup();
+            RunStream(*q, 100, 1000);
+          }
+        },
+        [&] {
+          p->frameLength = n;
+          p->Setup();
+        },
+        [&](int64_t run, const std::exception_ptr& error) {
+          const std::string outcome = allocationtest::OutcomeOf(error);
+          SCOPED_TRACE("N " + std::to_string(n) + ", failing request " + std::to_string(run));
+          ASSERT_TRUE(outcome.empty() || outcome == "std::bad_alloc") << outcome;
+          const Stream got = RunStream(*p, 1024, 8192);
+          if (outcome.empty()) {
+            EXPECT_EQ(p->window.length, n);
+            for (int32_t t = n; t < 8192; t += 97)
+              ASSERT_NEAR(got.output[0][t], got.input[0][t - n], 2e-5) << t;
+            return;
+          }
+          EXPECT_EQ(p->transform.size, kOld);
+          EXPECT_EQ(p->window.length, kOld);
+          EXPECT_EQ(got.output, RunStream(*twin, 1024, 8192).output);
+        });
+  }
 }
 
 } // namespace

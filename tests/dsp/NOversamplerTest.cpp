@@ -228,3 +228,27 @@ TEST(NOversamplerTest, SteadyBlocksAllocateNothing) {
     EXPECT_EQ(count, 0) << linearPhase;
   }
 }
+
+namespace {
+
+// One NaN through both filter kinds and two factors: once latency and tail
+// have passed the output is finite and a clean run's again.
+TEST(NOversamplerTest, ANaNPassesThroughEveryFilter) {
+  for (bool linearPhase : {true, false})
+    for (int32_t factor : {2, 4}) {
+      NOversampler oversampler;
+      ASSERT_TRUE(oversampler.Setup(48000, factor, linearPhase));
+      std::vector<float> x(8192);
+      for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5f * static_cast<float>(std::sin(0.13 * static_cast<double>(i)));
+      const std::vector<float> want = RoundTrip(oversampler, x, 256);
+      x[100] = std::nanf("");
+      const std::vector<float> got = RoundTrip(oversampler, x, 256);
+      const size_t settled = 100 + oversampler.GetLatency() + oversampler.GetTailLength() + 512;
+      ASSERT_LT(settled, x.size());
+      for (size_t i = settled; i < x.size(); ++i)
+        ASSERT_NEAR(got[i], want[i], 1e-5) << linearPhase << " x" << factor << " at " << i;
+    }
+}
+
+} // namespace

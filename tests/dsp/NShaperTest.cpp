@@ -338,3 +338,27 @@ TEST_F(ShaperTest, TypeSwitchesInARunningAntiAliasedStreamStayWithinFullScale) {
 }
 
 } // namespace
+
+namespace {
+
+// One NaN in a sine, every type with and without the anti-aliased form: two
+// samples later the output is a clean run's again.
+TEST_F(ShaperTest, EveryShapeRecoversFromANaN) {
+  for (int32_t type = 0; type < 9; ++type)
+    for (bool antiAlias : {false, true}) {
+      NShaper shaper;
+      shaper.SetShape(type, 0.0, antiAlias);
+      std::vector<float> x(256);
+      for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5f * std::sin(0.13f * static_cast<float>(i));
+      NShaperState clean{}, dirty{};
+      std::vector<float> want(x.size()), got(x.size());
+      shaper.Process(&clean, x.data(), want.data(), 256, 1.0, 0.0);
+      x[100] = std::nanf("");
+      shaper.Process(&dirty, x.data(), got.data(), 256, 1.0, 0.0);
+      for (size_t i = 102; i < x.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "type " << type << " " << antiAlias << " at " << i;
+    }
+}
+
+} // namespace

@@ -376,3 +376,27 @@ TEST(NSideChainFilter, SteadyBlocksAllocateNothing) {
   const int64_t steady = allocationtest::AllocationsDuring(blocks);
   EXPECT_EQ(steady, 0);
 }
+
+// Every stage on, one NaN in a sine: the states let it go, and the output is
+// back on a clean run's 200 ms later.
+TEST(NSideChainFilter, EveryStageRecoversFromANaN) {
+  NSideChainFilter filter;
+  filter.Init(nullptr);
+  filter.DynamicsPsychoAcousticPrefiltering = true;
+  filter.DynamicsPsychoAcousticPrefilteringITU1770 = true;
+  filter.EnabledSideChain = true;
+  filter.SideChainMinF = 150;
+  filter.SideChainMaxF = 6000;
+  filter.ThreePhaseFiltering = true;
+  filter.SideChainEqEnabled = true;
+  filter.equalizer.GetBands()[3].y = 9;
+  filter.equalizer.RefreshAppliedCopies();
+  filter.SetSampleRate(48000);
+  std::vector<float> x = Sine(14400, 1000, 48000);
+  NSideChainFilter::ChannelState clean, dirty;
+  const std::vector<float> want = Filter(filter, clean, x);
+  x[100] = std::nanf("");
+  const std::vector<float> got = Filter(filter, dirty, x);
+  for (size_t i = 100 + 9600; i < x.size(); ++i)
+    ASSERT_NEAR(got[i], want[i], 1e-5) << i;
+}
