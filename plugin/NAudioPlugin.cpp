@@ -58,8 +58,10 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
-// The registry goes while the parameters and locks it refers to live.
+// The registry goes while the parameters and locks it refers to live. A
+// child destroyed without Uninitialize leaves its parent's MIDI list too.
 NAudioPlugin::~NAudioPlugin() {
+  if (mParent) mParent->RemoveChild(this);
   ClearParameters();
 }
 
@@ -191,13 +193,7 @@ void NAudioPlugin::Uninitialize() {
   ResetArpeggiator();
   NAudioPluginBase::Uninitialize();
   DestroyPluginWindow();
-  if (!mParent) return;
-  NArray<NMIDIProcessorBase*>& siblings = mParent->children;
-  for (int32_t i = 0; i < siblings.Count(); ++i) {
-    if (siblings[i] != this) continue;
-    siblings.RemoveAt(i);
-    return;
-  }
+  if (mParent) mParent->RemoveChild(this);
 }
 
 void NAudioPlugin::DestroyPluginWindow() noexcept {
