@@ -133,6 +133,20 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings) {
   if (sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
   lookAheadActive = LookAheadDelay > 0;
   sideChainSourceInUse = SideChainSecondaryChannel;
+  // The equaliser was rebuilt: the channels' states follow it here.
+  for (int32_t c = 0; c < channels.Count(); ++c)
+    ReserveChannel(channels[c]);
+}
+
+void NDynamicsProcessor::ReserveChannel(Channel& channel) {
+  if (bypass) return;
+  sideChain.PrepareChannel(channel.sideChain);
+  TryGrow([&] { mDetected.SetCount(std::max<int32_t>(mDetected.Count(), channels.Count())); });
+  if (maxBlockLength <= 0) return;
+  for (BlockBuffer* buffer :
+       {&channel.detectorInput, keepEnvelope ? &channel.envelopeCopy : nullptr,
+        keepGain ? &channel.gainCopy : nullptr})
+    if (buffer && buffer->Capacity() < maxBlockLength) SizeBuffer(*buffer, maxBlockLength);
 }
 
 void NDynamicsProcessor::SetupGain(NDynamicsSettings& settings) {
@@ -212,6 +226,7 @@ void NDynamicsProcessor::SetupChannel(Channel& channel) {
     channel.lookAhead.SetLength(LookAheadDelay);
   else
     channel.lookAhead = NDelayLine{};
+  ReserveChannel(channel);
 }
 
 void NDynamicsProcessor::ResetChannel(Channel& channel) {

@@ -10,8 +10,9 @@
 // Set-up (Setup, SetupChannel, Store, the channel array) runs on the owner's
 // set-up path under its processing lock held exclusively. Process,
 // ProcessSilence, IdleChannel and the gain computation run on the audio thread
-// under that lock held shared: they take no lock, throw nothing and allocate
-// only while a channel's buffers grow to a longer block than before.
+// under that lock held shared: they take no lock and throw nothing. Set-up
+// sizes every channel's buffers for maxBlockLength, so blocks up to that
+// length allocate nothing; a longer block grows them once.
 
 #include <cstdint>
 
@@ -65,6 +66,7 @@ public:
   void ResetSideChain(NParameterOwner* owner);
   void Store(const NStoreContext& context, bool withBand);
 
+  // The detector and look-ahead, then the buffers for maxBlockLength.
   void SetupChannel(Channel& channel);
   void ResetChannel(Channel& channel);
 
@@ -107,6 +109,8 @@ public:
   double SecondTransferGain(double level) { return secondLookup(secondTransferCurve, level); }
 
   NLockable* lock = nullptr; // the owner's processing lock, handed to the side-chain equaliser
+  // The longest block the host announced; the owner sets it before set-up.
+  int32_t maxBlockLength = 0;
   double mix = 1;
   double dry = 0;
   double inputGain = 1;
@@ -135,6 +139,9 @@ public:
   NChannelArray<Channel, 2> channels;
 
 private:
+  // The buffers a block of maxBlockLength writes; a failure leaves the growth
+  // to the block.
+  void ReserveChannel(Channel& channel);
   bool FullyLinked(double link) const;
   void ClearStageStates(NSideChainFilter::ChannelState& state) const;
   void ConvertCurves(NDynamicsSettings& settings) const;

@@ -109,6 +109,10 @@ void NSideChainEqualizer::BuildBands() {
   if (perChannelTracking) perChannelBands = oneSided;
 }
 
+bool NSideChainEqualizer::ReserveState(ChannelState& state) noexcept {
+  return SyncSectionStates(state, cascadeCount);
+}
+
 void NSideChainEqualizer::Process(int32_t channel, ChannelState& state, const float* source,
                                   float* destination, int32_t n) noexcept {
   if (n <= 0) return;

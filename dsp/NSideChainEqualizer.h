@@ -27,6 +27,9 @@ public:
   // without memory for it the block passes unfiltered. Audio thread.
   void Process(int32_t channel, ChannelState& state, const float* source, float* destination,
                int32_t n) noexcept;
+  // Set-up: sizes a channel's section states for the cascade as built, so
+  // its blocks allocate nothing; false without memory.
+  bool ReserveState(ChannelState& state) noexcept;
   // Writes or reads the bands, areas, audition switch and cut settings.
   void Store(const NStoreContext& context);
 

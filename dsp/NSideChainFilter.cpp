@@ -220,6 +220,12 @@ void NSideChainFilter::Process(ChannelState& state, const float* source, float* 
   }
 }
 
+bool NSideChainFilter::PrepareChannel(ChannelState& state) noexcept {
+  if (!SideChainEqEnabled) return true;
+  if (!state.equalizer) state.equalizer = new (std::nothrow) NEqualizer::ChannelState();
+  return state.equalizer && equalizer.ReserveState(*state.equalizer);
+}
+
 // The cascade runs as it is: a rebuild happens on the set-up path only.
 void NSideChainFilter::RunEqualizer(ChannelState& state, const float* input, float* destination,
                                     int32_t n) {

@@ -7,9 +7,9 @@
 //
 // Settings, sample rate and band changes run on the owner's set-up path
 // under its processing lock; Process runs on the audio thread under the same
-// lock held shared, takes no lock, throws nothing, and allocates only for a
-// channel's first equalised block, after a rebuild lengthened the equaliser,
-// and for the rectifier's work arrays of blocks above 1024 samples.
+// lock held shared, takes no lock and throws nothing. Once PrepareChannel ran
+// after the last equaliser rebuild it allocates only for the rectifier's
+// work arrays of blocks above 1024 samples (the first such block per thread).
 
 #include <cstdint>
 #include <type_traits>
@@ -74,6 +74,10 @@ public:
   // Whether the owner is to run the stage: some stage is on, or the gain is
   // not 1 (a gain of 0 hands the detector silence).
   bool IsActive() const;
+  // Set-up: with the equaliser on, the channel's equaliser state is made and
+  // sized for the cascade as built, so Process allocates nothing for it;
+  // false without memory (the blocks then make it as before).
+  bool PrepareChannel(ChannelState& state) noexcept;
   // Zeroes every filter state of one channel.
   void ResetChannel(ChannelState& state);
   // Filters n samples of source into destination (which may be source).

@@ -376,3 +376,12 @@ bool NMIDIProcessorBase::ProcessMIDIController(int32_t position, double time, in
       },
       kSwallowFalse, false);
 }
+
+bool NMIDIProcessorBase::RemoveChild(const NMIDIProcessorBase* child) {
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    if (children[i] != child) continue;
+    children.RemoveAt(i);
+    return true;
+  }
+  return false;
+}

@@ -58,6 +58,9 @@ public:
   virtual bool ProcessMIDIController(int32_t position, double time, int32_t channel,
                                      uint8_t controller, double value);
 
+  // Takes child out of the children (its first entry); false when it is not
+  // one. A child that goes away calls it on its parent.
+  bool RemoveChild(const NMIDIProcessorBase* child);
   // Passes a copy of the note to every child that takes its channel and note.
   void ForwardNote(const NMIDINoteEvent& event);
   // The note bookkeeping; fills the event's counts and pedal flag.

@@ -46,6 +46,7 @@ void AppendCreated(std::vector<std::unique_ptr<T>>& list,
 } // namespace
 
 NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
+  mLatencyLines.Install(std::make_unique<NLatencyLines>());
   Set(mConfig.optionN, 5, PluginProcessState().optionN5.load());
   DeclareStandardParameters();
   GetLatencyChangedEvent().Connect(*this, &NAudioPlugin::OnLatencyChanged);
@@ -57,8 +58,10 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
   mSharedBlock = &PluginProcessState().sharedBlock;
 }
 
-// The registry goes while the parameters and locks it refers to live.
+// The registry goes while the parameters and locks it refers to live. A
+// child destroyed without Uninitialize leaves its parent's MIDI list too.
 NAudioPlugin::~NAudioPlugin() {
+  if (mParent) mParent->RemoveChild(this);
   ClearParameters();
 }
 
@@ -76,7 +79,8 @@ void NAudioPlugin::DeclareStandardParameters() {
 }
 
 void NAudioPlugin::OnLatencyChanged(NLatencyChangeData& data) {
-  mLatencyRecheck = data.recheck ? static_cast<int32_t>(std::lround(mSampleRate * 0.25)) : 0;
+  mLatencyRecheck.store(data.recheck ? static_cast<int32_t>(std::lround(mSampleRate * 0.25)) : 0,
+                        std::memory_order_relaxed);
 }
 
 int32_t NAudioPlugin::InitializePlugin() {
@@ -189,13 +193,7 @@ void NAudioPlugin::Uninitialize() {
   ResetArpeggiator();
   NAudioPluginBase::Uninitialize();
   DestroyPluginWindow();
-  if (!mParent) return;
-  NArray<NMIDIProcessorBase*>& siblings = mParent->children;
-  for (int32_t i = 0; i < siblings.Count(); ++i) {
-    if (siblings[i] != this) continue;
-    siblings.RemoveAt(i);
-    return;
-  }
+  if (mParent) mParent->RemoveChild(this);
 }
 
 void NAudioPlugin::DestroyPluginWindow() noexcept {
@@ -294,6 +292,8 @@ void NAudioPlugin::Setup() {
       [&] {
         NScopedLock processing(GetProcessingLock(), true, true);
         NScopedLock parameter(GetParameterLock(), true, true);
+        // A latency re-check on the GUI thread builds from the settings too.
+        std::scoped_lock build(mLatencyLines.BuildLock());
         mSleepFlags |= kSleepSetupRunning;
         NGuardedCall(
             "NAudioPlugin::Setup_Locked", [&] { Setup_Locked(); }, [](NException&) {});
@@ -455,19 +455,27 @@ void NAudioPlugin::SetupOversampler(bool rebuild) {
 }
 
 void NAudioPlugin::SetupLatencyBuffers() {
+  std::scoped_lock build(mLatencyLines.BuildLock());
+  mLatencyLines.Install(BuildLatencyLines());
+}
+
+std::unique_ptr<NLatencyLines> NAudioPlugin::BuildLatencyLines() {
+  auto lines = std::make_unique<NLatencyLines>();
   const int32_t internal = GetInternalLatency();
   const int32_t total = GetTotalLatency(internal);
+  mLinesLatency = total;
   const int32_t smallerBuses = std::min(GetInputBusCount(), GetOutputBusCount());
   const int32_t surplus = std::max(mHostChannels - mProcessingChannels, 0) * smallerBuses;
-  ResizeDelayLines(mSurplusLines, total != 0 ? surplus : 0, true);
-  SetupRoutingLines(internal);
-  ResizeDelayLines(mDryLines, total >= 1 ? mProcessingChannels * smallerBuses : 0, true);
-  for (auto* lines : {&mSurplusLines, &mDryLines})
-    for (auto& line : *lines)
+  ResizeDelayLines(lines->surplus, total != 0 ? surplus : 0, true);
+  SetupRoutingLines(*lines, internal);
+  ResizeDelayLines(lines->dry, total >= 1 ? mProcessingChannels * smallerBuses : 0, true);
+  for (auto* kind : {&lines->surplus, &lines->dry})
+    for (auto& line : *kind)
       line->SetLength(total);
-  for (auto& line : mDryLines)
+  for (auto& line : lines->dry)
     std::fill_n(line->Storage(), line->Length(), 0.0f);
-  SetupAutomaticGain(total);
+  SetupAutomaticGain(*lines, total);
+  return lines;
 }
 
 void NAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<NDelayLine>>& lines, int32_t count,

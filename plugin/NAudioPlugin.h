@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/NCriticalSection.h"
+#include "core/NRebuildSlot.h"
 #include "core/NSRWLock.h"
 #include "core/NStringArray.h"
 #include "dsp/NAutoGain.h"
@@ -27,6 +28,7 @@
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NBlockBuffer.h"
 #include "plugin/NChannelBuffers.h"
+#include "plugin/NLatencyLines.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginChildren.h"
 #include "plugin/NPluginEditorSupport.h"
@@ -134,6 +136,8 @@ public:
   // The two modulation block lengths of the coming block.
   virtual void PrepareModulation();
   void SetupOversampler(bool rebuild);
+  // Builds the latency lines for the current latency and makes them the
+  // current ones; set-up, with the audio thread shut out.
   void SetupLatencyBuffers();
   // Grow by appending zeroed objects; with shrink a smaller count destroys the
   // surplus.
@@ -162,7 +166,7 @@ public:
   void NotifyParameterChanged(int32_t index, double value) override;
   // Appends this plug-in; containers append their sub-plug-ins too.
   virtual void CollectPlugins(std::vector<NAudioPlugin*>& plugins) { plugins.push_back(this); }
-  virtual void InvalidateLatency() { mLatencyRecheck = -1; }
+  virtual void InvalidateLatency() { mLatencyRecheck.store(-1, std::memory_order_relaxed); }
   virtual void SetupProcessing() { ResetArpeggiator(); }
   virtual bool CanCheckLatency() { return true; }
   // The meter level when option byte Q bit 5 is set, else -1.
@@ -216,7 +220,9 @@ public:
   int32_t GetRequestedMaxBlockLength() const { return mRequestedMaxBlockLength; }
   void SetRequestedMaxBlockLength(int32_t length) { mRequestedMaxBlockLength = length; }
   int32_t GetMaxBlockLength() const { return mMaxBlockLength; }
-  int32_t GetLatencyRecheckCountdown() const { return mLatencyRecheck; }
+  int32_t GetLatencyRecheckCountdown() const {
+    return mLatencyRecheck.load(std::memory_order_relaxed);
+  }
   const NPluginSharedBlock& GetSharedBlock() const { return *mSharedBlock; }
   const int32_t* GetControllerMap() const { return mControllerMap; }
   bool TwoInputBusesForced() const { return mModulatorFlags[1] != 0; }
@@ -261,8 +267,8 @@ public:
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
   bool IsAsleep() const override { return mAsleep; }
-  const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
-  const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
+  const NLatencyLines::Lines& GetSurplusLines() const { return Lines().surplus; }
+  const NLatencyLines::Lines& GetDryLines() const { return Lines().dry; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
   void SetMeterLevel(double level) { mMeterLevel = level; }
   void SetEditorWindow(std::unique_ptr<NPluginEditorWindow> window) {
@@ -292,7 +298,8 @@ private:
   int32_t mRequestedMaxBlockLength = 1024;
   int32_t mMaxBlockLength = 1024;
   double mMeterLevel = -1.0;
-  int32_t mLatencyRecheck = -1;
+  // Samples until the re-check; written by any thread, counted by the audio thread.
+  std::atomic<int32_t> mLatencyRecheck{-1};
   NEvent<NParameterChangeData> mParameterChange;
   std::vector<std::unique_ptr<NPluginMultiParameter>> mMultiParameters;
   std::vector<std::unique_ptr<NPluginModulator>> mModulators;
@@ -330,8 +337,13 @@ private:
   std::unique_ptr<NOversampler> mOversampler;
   std::vector<std::unique_ptr<NOversampler::ChannelState>> mOversamplerStates;
   int32_t mOversamplingOffset = 0;
-  std::vector<std::unique_ptr<NDelayLine>> mSurplusLines;
-  std::vector<std::unique_ptr<NDelayLine>> mDryLines;
+  // The latency lines blocks run with, and a rebuilt set on its way to them.
+  NRebuildSlot<NLatencyLines> mLatencyLines;
+  // The audio thread found the re-check countdown run out; the main-thread
+  // tick runs the check.
+  std::atomic<bool> mLatencyCheckDue{false};
+  // The latency the last built lines are for; under their build lock.
+  int32_t mLinesLatency = 0;
   // Bit 0 asleep marker set, bit 3 a set-up is running.
   uint8_t mSleepFlags = 0;
   int32_t mSleepCountdown = 0;
@@ -453,9 +465,15 @@ public:
   // the module it lives in and the interface's texts.
 public:
   // The latency again, reported when it changed or when forced; via set-up
-  // the latency delay lines follow under both locks. False only when via
-  // set-up finds that the plug-in cannot check now.
+  // new latency delay lines are built and published, and the next block
+  // takes them (the current ones run until then). False only when via
+  // set-up finds that the plug-in cannot check now. Not on the audio thread.
   bool CheckLatency(bool viaSetup, bool force);
+  // The main-thread tick: frees latency lines the audio thread let go and
+  // runs the re-check that the driver found due (again on the next tick when
+  // the plug-in cannot check now); then marks the interface's latency as
+  // changed. GUI thread.
+  void RunDueLatencyCheck();
   // Set-up under both locks, then the latency kept and reported.
   void SetupAndReportLatency() override;
   // Keeps latency as the reported one and tells the interface, 0 with
@@ -634,17 +652,15 @@ public:
   void RequestEditorRefresh(uint8_t bits) { mEditorRefreshFlags.fetch_or(bits); }
   // Module blocks run with the flag argument set, now.
   int32_t GetFlaggedModuleBlocks() const { return mFlaggedModuleBlocks.load(); }
-  const std::vector<std::unique_ptr<NDelayLine>>& GetPartialLines() const { return mPartialLines; }
-  const std::vector<std::unique_ptr<NDelayLine>>& GetDifferenceLines() const {
-    return mDifferenceLines;
-  }
+  const NLatencyLines::Lines& GetPartialLines() const { return Lines().partial; }
+  const NLatencyLines::Lines& GetDifferenceLines() const { return Lines().difference; }
 
 private:
   struct RoutedPointers;
   // Set-up: the buffers every routed block writes, for the largest block.
   void SizeRoutingBuffers();
-  // Set-up: the partial-channel and difference delay lines.
-  void SetupRoutingLines(int32_t internalLatency);
+  // The partial-channel and difference delay lines of a set being built.
+  void SetupRoutingLines(NLatencyLines& lines, int32_t internalLatency);
   // Growth for a block longer than any before; false when it fails.
   bool FitRoutingBuffers(int32_t samples) noexcept;
   void RouteBeforeProcessing(RoutedPointers& routed, int32_t samples);
@@ -659,8 +675,6 @@ private:
   void RunModulation(float** inputs, int32_t samples);
   void CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept;
 
-  std::vector<std::unique_ptr<NDelayLine>> mPartialLines;
-  std::vector<std::unique_ptr<NDelayLine>> mDifferenceLines;
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;
   NAlignedArray<float> mDifferenceScratch;
@@ -835,8 +849,8 @@ public:
   int32_t GetLastBlockLength() const { return mLastBlockLength; }
   float GetCrossfadePosition() const { return mCrossfade; }
   bool IsLimiterOn() const { return mLimiterOn; }
-  bool IsAutomaticGainOn() const { return mAutomaticGainOn; }
-  NAutoGain& GetAutoGain() { return mAutoGain; }
+  bool IsAutomaticGainOn() const { return Lines().autoGainOn; }
+  NAutoGain& GetAutoGain() { return Lines().autoGain; }
 
 private:
   bool MaySleep() const;
@@ -858,7 +872,11 @@ private:
   void KeepDryLinesCurrent(float** inputs, int32_t samples);
   void CrossfadeToDry(float** inputs, float** outputs, int32_t samples, bool delayed);
   void SetupLimiter();
-  void SetupAutomaticGain(int32_t totalLatency);
+  // A new set of latency lines for the settings as they stand; the caller
+  // holds the build lock of mLatencyLines.
+  std::unique_ptr<NLatencyLines> BuildLatencyLines();
+  void SetupAutomaticGain(NLatencyLines& lines, int32_t totalLatency);
+  NLatencyLines& Lines() const { return *mLatencyLines.Current(); }
   // Sizes every block the driver writes for the host's largest block.
   void SizeDriverBuffers();
   float* ChannelAt(float** channels, int32_t bus, int32_t channel) const {
@@ -873,8 +891,6 @@ private:
   uint8_t mBypassState = 0; // 1: bypassed
   float mCrossfade = 1.0f;  // 1: complete
   bool mTailAdded = false;
-  NAutoGain mAutoGain;
-  bool mAutomaticGainOn = false;
   bool mLimiterOn = false;
   // a, b, attack, release, decay.
   double mLimiterCoefficients[5] = {1, 0, 0, 0, 0};

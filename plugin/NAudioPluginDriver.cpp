@@ -1,6 +1,16 @@
 // The block driver of a plug-in (sleep on silence, locks, output bound,
 // latency re-check) and the locked block stages (bypass crossfade, surplus
 // channels, automatic gain, input copy, oversampling, safety limiter).
+//
+// Rebuilds, here and in every module: what a block needs is sized at set-up
+// for the largest block the host announced. A structural rebuild (latency
+// lines, filter sections, designs) is made off the audio thread - on the
+// thread that changed the setting, the GUI timer or a pool task - into a
+// second set, which the audio thread takes at the start of a block with one
+// atomic exchange (NRebuildSlot) and never waits for; until it is ready the
+// old set runs, and the old set is freed off the audio thread. The audio
+// thread neither calls the host nor waits for a lock for it: a new latency
+// reaches the host from the main-thread tick (NAudioPluginInterface::Idle).
 
 #include <algorithm>
 #include <cmath>
@@ -189,21 +199,17 @@ bool NAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t sam
   return true;
 }
 
+// Only counts: the check itself, the new lines and the report to the host
+// are the main-thread tick's (RunDueLatencyCheck). A countdown restarted by
+// another thread meanwhile is kept.
 void NAudioPlugin::RecheckLatency(int32_t samples) noexcept {
-  if (mLatencyRecheck < 0) return;
-  mLatencyRecheck -= samples;
-  if (mLatencyRecheck >= 0) return;
-  NGuardedCall(
-      "NAudioPlugin::ProcessBlock",
-      [&] {
-        if (!CheckLatency(true, false)) {
-          mLatencyRecheck = 0;
-          return;
-        }
-        if (NAudioPluginInterface* host = GetInterface())
-          host->MarkLatencyChanged(NAudioPluginInterface::kLatencyMayHaveChanged);
-      },
-      [](NException&) {});
+  int32_t left = mLatencyRecheck.load(std::memory_order_relaxed);
+  if (left < 0) return;
+  const int32_t after = left - samples;
+  if (!mLatencyRecheck.compare_exchange_strong(left, after, std::memory_order_relaxed) ||
+      after >= 0)
+    return;
+  mLatencyCheckDue.store(true, std::memory_order_release);
 }
 
 void NAudioPlugin::UpdateTransport(const NTransportInfo* transport) {
@@ -248,18 +254,20 @@ void NAudioPlugin::UpdateTransport(const NTransportInfo* transport) {
 
 void NAudioPlugin::ProcessBlock_Locked(float** inputs, float** outputs, int32_t samples,
                                        NTransportInfo* transport) {
+  // Latency lines rebuilt since the last block take over here, whole.
+  mLatencyLines.TakePublished();
   UpdateTransport(transport);
   mLastBlockLength = samples;
   FollowBypass();
   PassSurplusChannels(inputs, outputs, samples);
   if (mBypassState != 0 &&
-      (!mGlobalOptions.smartBypass || (mDryLines.empty() && mCrossfade >= kCrossfadeEnd))) {
+      (!mGlobalOptions.smartBypass || (Lines().dry.empty() && mCrossfade >= kCrossfadeEnd))) {
     ApplyDryPath(inputs, outputs, samples, true);
     return;
   }
   PrepareModulation();
   // Without input buses there is no loudness to match.
-  const bool matchLoudness = mAutomaticGainOn && GetInputBusCount() > 0 && inputs;
+  const bool matchLoudness = Lines().autoGainOn && GetInputBusCount() > 0 && inputs;
   if (matchLoudness) MatchLoudness(inputs, samples, false);
   inputs = CopyInputs(inputs, outputs, samples);
   if (mConfig.oversamplingFactor < 2)
@@ -277,15 +285,16 @@ void NAudioPlugin::ProcessBlock_Locked(float** inputs, float** outputs, int32_t 
 // In pieces the stage measures on its stack, so it takes no scratch memory.
 void NAudioPlugin::MatchLoudness(float** channels, int32_t samples, bool output) {
   float* piece[kMaxChannels];
+  NAutoGain& autoGain = Lines().autoGain;
   const int32_t count = std::min(mProcessingChannels, kMaxChannels);
   for (int32_t done = 0; done < samples; done += NAutoGain::kStackBlock) {
     const int32_t n = std::min(samples - done, NAutoGain::kStackBlock);
     for (int32_t c = 0; c < count; ++c)
       piece[c] = channels[c] ? channels[c] + done : nullptr;
     if (output)
-      mAutoGain.ApplyOutput(piece, n, count);
+      autoGain.ApplyOutput(piece, n, count);
     else
-      mAutoGain.MeasureInput(piece, n, count);
+      autoGain.MeasureInput(piece, n, count);
   }
 }
 
@@ -301,6 +310,7 @@ void NAudioPlugin::FollowBypass() {
 void NAudioPlugin::PassSurplusChannels(float** inputs, float** outputs, int32_t samples) {
   const int32_t surplus = mHostChannels - mProcessingChannels;
   if (surplus <= 0) return;
+  const NLatencyLines::Lines& lines = Lines().surplus;
   const int32_t common = inputs ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
   for (int32_t b = 0; b < GetOutputBusCount(); ++b)
     for (int32_t c = mProcessingChannels; c < mHostChannels; ++c) {
@@ -311,8 +321,8 @@ void NAudioPlugin::PassSurplusChannels(float** inputs, float** outputs, int32_t 
       }
       const float* in = ChannelAt(inputs, b, c);
       const auto line = static_cast<size_t>(b * surplus + c - mProcessingChannels);
-      if (line < mSurplusLines.size() && in && out)
-        mSurplusLines[line]->Process(in, out, samples);
+      if (line < lines.size() && in && out)
+        lines[line]->Process(in, out, samples);
       else
         CopyUnlessSame(in, out, samples);
     }
@@ -409,26 +419,28 @@ void NAudioPlugin::ApplyLimiter(float** outputs, int32_t samples) {
 }
 
 void NAudioPlugin::KeepDryLinesCurrent(float** inputs, int32_t samples) {
-  if (mDryLines.empty() || !inputs || !mDryBlock.Fit(samples)) return;
+  const NLatencyLines::Lines& lines = Lines().dry;
+  if (lines.empty() || !inputs || !mDryBlock.Fit(samples)) return;
   const int32_t common = std::min(GetInputBusCount(), GetOutputBusCount());
   size_t line = 0;
   for (int32_t b = 0; b < common; ++b)
-    for (int32_t c = 0; c < mProcessingChannels && line < mDryLines.size(); ++c, ++line)
+    for (int32_t c = 0; c < mProcessingChannels && line < lines.size(); ++c, ++line)
       if (const float* in = ChannelAt(inputs, b, c))
-        mDryLines[line]->Process(in, mDryBlock.Data(), samples);
+        lines[line]->Process(in, mDryBlock.Data(), samples);
 }
 
 void NAudioPlugin::ApplyDryPath(float** inputs, float** outputs, int32_t samples, bool delayed) {
   const int32_t common = inputs ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
+  const NLatencyLines::Lines& lines = Lines().dry;
   if (mCrossfade >= kCrossfadeEnd) {
-    const bool useLines = delayed && !mDryLines.empty();
+    const bool useLines = delayed && !lines.empty();
     size_t line = 0;
     for (int32_t b = 0; b < common; ++b)
       for (int32_t c = 0; c < mProcessingChannels; ++c, ++line) {
         const float* in = ChannelAt(inputs, b, c);
         float* out = ChannelAt(outputs, b, c);
-        if (useLines && line < mDryLines.size() && in && out)
-          mDryLines[line]->Process(in, out, samples);
+        if (useLines && line < lines.size() && in && out)
+          lines[line]->Process(in, out, samples);
         else
           CopyUnlessSame(in, out, samples);
       }
@@ -449,7 +461,8 @@ void NAudioPlugin::CrossfadeToDry(float** inputs, float** outputs, int32_t sampl
   const bool bypassing = mBypassState != 0;
   const auto step = static_cast<float>(kCrossfadeRate / mSampleRate) * (bypassing ? -1.0f : 1.0f);
   const float start = bypassing ? 1.0f - mCrossfade : mCrossfade;
-  const bool useLines = delayed && !mDryLines.empty() && mDryBlock.Fit(samples);
+  const NLatencyLines::Lines& lines = Lines().dry;
+  const bool useLines = delayed && !lines.empty() && mDryBlock.Fit(samples);
   float w = start;
   size_t line = 0;
   for (int32_t b = 0; b < common; ++b)
@@ -458,8 +471,8 @@ void NAudioPlugin::CrossfadeToDry(float** inputs, float** outputs, int32_t sampl
       float* out = ChannelAt(outputs, b, c);
       w = start;
       if (!dry || !out) continue;
-      if (useLines && line < mDryLines.size()) {
-        mDryLines[line]->Process(dry, mDryBlock.Data(), samples);
+      if (useLines && line < lines.size()) {
+        lines[line]->Process(dry, mDryBlock.Data(), samples);
         dry = mDryBlock.Data();
       }
       for (int32_t i = 0; i < samples; ++i) {
@@ -484,11 +497,11 @@ void NAudioPlugin::SetupLimiter() {
   mLimiterStates.assign(static_cast<size_t>(std::max(mProcessingChannels, 0)), LimiterState{});
 }
 
-void NAudioPlugin::SetupAutomaticGain(int32_t totalLatency) {
-  mAutomaticGainOn = mGlobalOptions.autoGain;
-  if (!mAutomaticGainOn) return;
-  mAutoGain.inputDelay = totalLatency;
-  mAutoGain.Setup(mProcessingChannels, mSampleRate);
+void NAudioPlugin::SetupAutomaticGain(NLatencyLines& lines, int32_t totalLatency) {
+  lines.autoGainOn = mGlobalOptions.autoGain;
+  if (!lines.autoGainOn) return;
+  lines.autoGain.inputDelay = totalLatency;
+  lines.autoGain.Setup(mProcessingChannels, mSampleRate);
 }
 
 void NAudioPlugin::SizeDriverBuffers() {

@@ -1,22 +1,38 @@
 // The plug-in's side of its host interface: latency reports and MIDI output.
 
+#include <mutex>
+
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 
+// The build lock keeps a set-up from changing the settings meanwhile; the
+// host hears of the latency after it is released, so a host that sets the
+// plug-in up from inside its report finds it free. New lines are built when
+// the latency differs from the one the last lines were built for.
 bool NAudioPlugin::CheckLatency(bool viaSetup, bool force) {
   if (viaSetup && !CanCheckLatency()) return false;
-  const int32_t latency = GetLatency();
-  if (force || latency != mReportedLatency) {
-    KeepAndReportLatency(latency);
-    if (viaSetup) {
-      NScopedLock processing(GetProcessingLock(), true, true);
-      NScopedLock parameter(GetParameterLock(), true, true);
-      SetupLatencyBuffers();
-    }
+  int32_t latency = 0;
+  {
+    std::scoped_lock build(mLatencyLines.BuildLock());
+    latency = GetLatency();
+    // The tick may have reported this latency already, lines or not.
+    if (viaSetup && latency != mLinesLatency) mLatencyLines.Publish(BuildLatencyLines());
   }
+  if (force || latency != mReportedLatency) KeepAndReportLatency(latency);
   InvalidateLatency();
   return true;
+}
+
+void NAudioPlugin::RunDueLatencyCheck() {
+  mLatencyLines.Collect();
+  if (!mLatencyCheckDue.exchange(false, std::memory_order_acquire)) return;
+  if (!CheckLatency(true, false)) {
+    mLatencyCheckDue.store(true, std::memory_order_relaxed);
+    return;
+  }
+  if (NAudioPluginInterface* host = GetInterface())
+    host->MarkLatencyChanged(NAudioPluginInterface::kLatencyMayHaveChanged);
 }
 
 void NAudioPlugin::SetupAndReportLatency() {

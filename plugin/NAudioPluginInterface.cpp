@@ -25,9 +25,7 @@ void GuardedStep(Step&& step) noexcept {
 
 } // namespace
 
-NAudioPluginInterface::NAudioPluginInterface() {
-  Start(kIdlePeriod);
-}
+NAudioPluginInterface::NAudioPluginInterface() = default;
 
 NAudioPluginInterface::~NAudioPluginInterface() {
   const NMainEntryScope entry(mThreadContract, kDestructorEntry);
@@ -84,6 +82,8 @@ bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,
       false);
   mHostInputs = mHostOutputs = plugin.GetDefaultChannelCount();
   plugin.SetHostChannelCount(mHostInputs);
+  // Attached and the adapter built: from now on the ticks may reach both.
+  Start(kIdlePeriod);
   return initialized;
 }
 
@@ -174,7 +174,15 @@ void NAudioPluginInterface::Idle() {
   if (!plugin) return;
   plugin->ReportPendingChanges();
   CloseStaleGestures();
+  RunDueLatencyChecks(*plugin);
   ReportChangedLatency(*plugin);
+}
+
+void NAudioPluginInterface::RunDueLatencyChecks(NAudioPlugin& plugin) {
+  mTickPlugins.clear();
+  plugin.CollectPlugins(mTickPlugins);
+  for (NAudioPlugin* each : mTickPlugins)
+    each->RunDueLatencyCheck();
 }
 
 void NAudioPluginInterface::CloseStaleGestures() {

@@ -9,13 +9,15 @@
 // Order of the adapters' calls: construction, host name, AttachPlugin,
 // DetectHost, then the setters and ApplySetup (false) as the host gives rate,
 // buses and offline mode; per block the audio entry; at last destruction.
-// Idle runs every 100 ms on the thread that ticks the GUI timers; an
+// Idle runs every 100 ms on the thread that ticks the GUI timers, from the
+// end of AttachPlugin on (never into an adapter still being built); an
 // adapter whose overrides use its own members calls Stop first in its
 // destructor, so no tick reaches them once they are gone.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "controls/NGuiTimer.h"
 #include "core/NArray.h"
@@ -57,8 +59,7 @@ public:
     uint32_t time = 0;
   };
 
-  // Starts the idle timer, so the adapter is made on the thread that ticks
-  // the timers (or between its ticks): a tick may reach it at once.
+  // The idle timer waits for AttachPlugin.
   NAudioPluginInterface();
   // Stops the idle timer (a tick running elsewhere ends first), then
   // uninitialises and deletes the plug-in and releases its module, each step
@@ -93,7 +94,8 @@ public:
   // Takes the plug-in over, links the two, keeps the format name ("VST",
   // "VST3" or "AAX") and initialises the plug-in; true when Initialize
   // completed. An NException is shown in a message box and anything else
-  // logged; attaching goes on either way. Host thread, once.
+  // logged; attaching goes on either way. Then starts the idle timer. Host
+  // thread (the one that ticks the timers), once.
   bool AttachPlugin(std::unique_ptr<NAudioPlugin> plugin, const NString& formatName);
   // Sets BitwigHostFlag when the host name begins with "Bitwig", any case.
   // Host thread, after the adapter filled the host name.
@@ -124,8 +126,10 @@ public:
   void EndAllGestures();
 
   // The timer's tick: reports the changes the audio thread left, closes
-  // gestures untouched for more than 1000 ms and reports a changed latency
-  // (or any after a state load). Nothing without a plug-in. GUI thread.
+  // gestures untouched for more than 1000 ms, runs the latency re-checks the
+  // driver found due (building new latency lines here, never on the audio
+  // thread) and reports a changed latency (or any after a state load).
+  // Nothing without a plug-in. GUI thread.
   void Idle();
   void Fire() override { Idle(); }
 
@@ -162,6 +166,7 @@ private:
   // The record's position in the touch list, or -1; the lock held.
   int32_t FindTouch(int32_t index) const;
   void CloseStaleGestures();
+  void RunDueLatencyChecks(NAudioPlugin& plugin);
   void ReportChangedLatency(NAudioPlugin& plugin);
   void ReleasePlugin() noexcept;
 
@@ -178,6 +183,8 @@ private:
   NModule* mModule = nullptr; // the reference taken at attach
   NTransportInfo mTransport;
   std::atomic<int32_t> mResizeGuard{0};
+  // The plug-in and its sub-plug-ins, collected again by every tick.
+  std::vector<NAudioPlugin*> mTickPlugins;
 
   // -- The audio entry --------------------------------------------------------
 public:

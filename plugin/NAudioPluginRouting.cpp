@@ -131,7 +131,7 @@ double NAudioPlugin::GetCurrentTempo() {
   return gCurrentTempo.load(std::memory_order_relaxed);
 }
 
-void NAudioPlugin::SetupRoutingLines(int32_t internalLatency) {
+void NAudioPlugin::SetupRoutingLines(NLatencyLines& lines, int32_t internalLatency) {
   const int32_t largerBuses = std::max(GetInputBusCount(), GetOutputBusCount());
   int32_t partial = 0;
   if (GetInputBusCount() >= 1 && internalLatency != 0) {
@@ -141,11 +141,11 @@ void NAudioPlugin::SetupRoutingLines(int32_t internalLatency) {
       // One per channel of the stride, so that every channel left out has its own.
       partial = largerBuses * mChannelStride;
   }
-  ResizeDelayLines(mPartialLines, partial, true);
+  ResizeDelayLines(lines.partial, partial, true);
   const bool difference = IsAuditionDifferenceOn() && internalLatency != 0;
-  ResizeDelayLines(mDifferenceLines, difference ? largerBuses * RoutedChannels(*this) : 0, true);
-  for (auto* lines : {&mPartialLines, &mDifferenceLines})
-    for (auto& line : *lines)
+  ResizeDelayLines(lines.difference, difference ? largerBuses * RoutedChannels(*this) : 0, true);
+  for (auto* kind : {&lines.partial, &lines.difference})
+    for (auto& line : *kind)
       line->SetLength(internalLatency);
 }
 
@@ -166,7 +166,7 @@ bool NAudioPlugin::FitRoutingBuffers(int32_t samples) noexcept {
   bool fits = GrowTo(mRoutingPointers, 4 * entries);
   if (RewritesInput(mEffectiveChannelMode) && RoutesStereo(*this))
     fits = GrowTo(mModeInputCopy, 2 * int64_t{samples}) && fits;
-  if (IsAuditionDifferenceOn() && !mDifferenceLines.empty())
+  if (IsAuditionDifferenceOn() && !Lines().difference.empty())
     fits = GrowTo(mDifferenceScratch, samples) && fits;
   return fits;
 }
@@ -275,8 +275,8 @@ void NAudioPlugin::PackSurroundChannels(RoutedPointers& routed, int32_t samples)
       float* out = routed.receivedOutputs[bus * stride + c];
       const float* in = bus < routed.inputBuses ? routed.received[bus * stride + c] : nullptr;
       const size_t line = static_cast<size_t>(bus * stride + c);
-      if (in && out && line < mPartialLines.size())
-        mPartialLines[line]->Process(in, out, samples);
+      if (in && out && line < Lines().partial.size())
+        Lines().partial[line]->Process(in, out, samples);
       else
         CopyOrClear(in, out, samples);
     }
@@ -374,8 +374,8 @@ void NAudioPlugin::RouteAfterProcessing(RoutedPointers& routed, float** outputs,
 void NAudioPlugin::PassUnprocessedRight(RoutedPointers& routed, int32_t bus, int32_t samples) {
   float** pair = routed.OutputBus(bus);
   const float* in = bus < routed.inputBuses ? routed.InputBus(bus)[1] : nullptr;
-  if (in && pair[1] && !mPartialLines.empty())
-    mPartialLines[0]->Process(in, pair[1], samples);
+  if (in && pair[1] && !Lines().partial.empty())
+    Lines().partial[0]->Process(in, pair[1], samples);
   else
     CopyOrClear(in, pair[1], samples);
   ProcessBypassed(pair + 1, pair + 1, samples);
@@ -409,8 +409,8 @@ void NAudioPlugin::SubtractInput(float** inputs, float** outputs, int32_t sample
       float* out = outputs[bus * stride + c];
       if (!in || !out) continue;
       const size_t line = static_cast<size_t>(bus * channels + c);
-      if (line < mDifferenceLines.size()) {
-        mDifferenceLines[line]->Process(in, mDifferenceScratch.Items(), samples);
+      if (line < Lines().difference.size()) {
+        Lines().difference[line]->Process(in, mDifferenceScratch.Items(), samples);
         in = mDifferenceScratch.Items();
       }
       ippsSub_32f_I(in, out, samples);

@@ -68,12 +68,17 @@ TEST_F(HostLinkTest, CheckLatencyReportsChangesOrWhenForced) {
   }
 }
 
-TEST_F(HostLinkTest, CheckLatencyViaSetupResizesTheDelayLines) {
+// The new lines wait for the next block; the current ones run until then.
+TEST_F(HostLinkTest, CheckLatencyViaSetupPublishesLinesTheNextBlockTakes) {
   host.ApplySetup(false);
   EXPECT_TRUE(plugin->GetDryLines().empty());
   plugin->latency = 32;
   EXPECT_TRUE(plugin->CheckLatency(true, false));
-  EXPECT_FALSE(plugin->GetDryLines().empty());
+  EXPECT_TRUE(plugin->GetDryLines().empty());
+  std::vector<float> left(64, 0.5f), right(64, 0.5f);
+  float* channels[2] = {left.data(), right.data()};
+  plugin->ProcessBlock(channels, channels, 64, nullptr);
+  EXPECT_EQ(plugin->GetDryLines().size(), 2u);
   EXPECT_EQ(plugin->GetLatencyRecheckCountdown(), -1);
 }
 

@@ -314,7 +314,10 @@ TEST_F(NAudioPluginInterfaceTest, AttachAnswersWhetherInitializeCompleted) {
     owned->initFailure = c.failure;
     owned->SetDefaultChannelCount(1);
     HostPlugin& attached = *owned;
+    // No tick reaches an adapter before its plug-in is attached.
+    EXPECT_FALSE(host->IsRunning());
     EXPECT_EQ(host->AttachPlugin(std::move(owned), NString("AAX")), c.attached);
+    EXPECT_TRUE(host->IsRunning());
     EXPECT_EQ(gBoxes, c.boxes);
     EXPECT_EQ(gLogged, c.logged);
     // Attaching went on.

@@ -212,6 +212,20 @@ TEST_F(NAudioPluginTableTest, AttachSubPluginAdoptsTheChild) {
   }
 }
 
+// A parent that forwards a note after its child went without Uninitialize
+// would reach freed memory (ASan).
+TEST_F(NAudioPluginTableTest, AChildDestroyedWithoutUninitializeLeavesTheMIDIList) {
+  TablePlugin parent;
+  parent.InitializePlugin();
+  {
+    TablePlugin child("Band");
+    parent.AttachSubPlugin(child, false);
+    ASSERT_EQ(parent.children.Count(), 1);
+  }
+  EXPECT_EQ(parent.children.Count(), 0);
+  parent.ResetAll();
+}
+
 TEST_F(NAudioPluginTableTest, ChildEventsReachTheParent) {
   Container container;
   container.SetSampleRate(48000);
