@@ -438,14 +438,19 @@ void NAudioPlugin::ApplyLimiter(float** outputs, int32_t samples) {
   }
 }
 
+// What the lines put out is not used, so a block longer than the scratch
+// block set-up sized passes in pieces of it.
 void NAudioPlugin::KeepDryLinesCurrent(float** inputs, int32_t samples) {
-  if (mDryLines.empty() || !inputs || !mDryBlock.Fit(samples)) return;
+  if (mDryLines.empty() || !inputs) return;
+  const int32_t piece = mDryBlock.GetCapacity() > 0 ? mDryBlock.GetCapacity() : samples;
+  if (!mDryBlock.Fit(std::min(piece, samples))) return;
   const int32_t common = std::min(GetInputBusCount(), GetOutputBusCount());
   size_t line = 0;
   for (int32_t b = 0; b < common; ++b)
     for (int32_t c = 0; c < mProcessingChannels && line < mDryLines.size(); ++c, ++line)
       if (const float* in = ChannelAt(inputs, b, c))
-        mDryLines[line]->Process(in, mDryBlock.Data(), samples);
+        for (int32_t done = 0; done < samples; done += piece)
+          mDryLines[line]->Process(in + done, mDryBlock.Data(), std::min(piece, samples - done));
 }
 
 void NAudioPlugin::ApplyDryPath(float** inputs, float** outputs, int32_t samples, bool delayed) {
