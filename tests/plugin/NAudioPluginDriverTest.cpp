@@ -666,26 +666,32 @@ TEST_F(NAudioPluginDriverTest, ChannelModesRouteBothHostChannels) {
 
 // A host that passes no inputs to an effect, or a block the stand-in
 // channels cannot grow for, hears silence instead of its buffers' last block.
-TEST_F(NAudioPluginDriverTest, BlocksThatCannotRunClearTheOutputs) {
+bool Silent(const StereoBlock& block) {
+  for (const auto& channel : block.out)
+    if (!std::all_of(channel.begin(), channel.end(), [](float v) { return v == 0.0f; }))
+      return false;
+  return true;
+}
+
+TEST_F(NAudioPluginDriverTest, NoInputsForAnEffectClearTheOutputs) {
   Attach();
-  const auto silent = [](const StereoBlock& block) {
-    for (const auto& channel : block.out)
-      if (!std::all_of(channel.begin(), channel.end(), [](float v) { return v == 0.0f; }))
-        return false;
-    return true;
-  };
   StereoBlock block(64, 0.5f);
   host->ProcessAudio(nullptr, block.outputs, 64);
-  EXPECT_TRUE(silent(block));
+  EXPECT_TRUE(Silent(block));
   EXPECT_EQ(plugin->blocks, 0);
+}
 
+using NAudioPluginDriverAllocationFailure = NAudioPluginDriverTest;
+
+TEST_F(NAudioPluginDriverAllocationFailure, AStandInChannelThatCannotGrowClearsTheOutputs) {
+  Attach();
   // Longer than any block announced, so the stand-in channels must grow.
   StereoBlock longer(1 << 16, 0.5f);
   allocationtest::FailAllocation(1);
   host->ProcessAudio(longer.inputs, longer.outputs, longer.length);
   EXPECT_TRUE(allocationtest::AllocationFailureHappened());
   allocationtest::FailAllocation(0);
-  EXPECT_TRUE(silent(longer));
+  EXPECT_TRUE(Silent(longer));
   EXPECT_EQ(plugin->blocks, 0);
 }
 

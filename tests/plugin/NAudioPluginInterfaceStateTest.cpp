@@ -320,22 +320,20 @@ TEST_F(InterfaceStateAllocationFailure, ALoadEitherAppliesWhollyOrKeepsTheOldSta
 }
 
 // A save must not hand the host a document with a block missing.
-TEST_F(InterfaceStateTest, ASaveWithAFailedBlockAnswersFalseAndWritesNothing) {
-  BaseStorePlugin& plugin = Attach<BaseStorePlugin>(host);
+TEST_F(InterfaceStateAllocationFailure, ASaveThatRunsOutOfMemoryHandsNoDocument) {
+  Attach<BaseStorePlugin>(host);
   NMemoryStream good;
   ASSERT_TRUE(host->SaveState(good));
-  allocationtest::SweepAllocationFailures([] {},
-                                          [&] {
-                                            NMemoryStream stream;
-                                            // Whole or nothing.
-                                            EXPECT_EQ(stream.GetSize(),
-                                                      host->SaveState(stream) ? good.GetSize() : 0);
-                                          },
-                                          [&](int64_t, const std::exception_ptr& error) {
-                                            EXPECT_EQ(allocationtest::OutcomeOf(error), "");
-                                            gBoxes.clear();
-                                          });
-  (void)plugin;
+  const auto save = [&] {
+    NMemoryStream stream;
+    const bool saved = host->SaveState(stream);
+    EXPECT_EQ(stream.GetSize(), saved ? good.GetSize() : 0); // whole or nothing
+  };
+  const auto check = [](int64_t n, const std::exception_ptr& error) {
+    EXPECT_EQ(allocationtest::OutcomeOf(error), "") << "run " << n;
+    gBoxes.clear();
+  };
+  EXPECT_GT(allocationtest::SweepAllocationFailures([] {}, save, check), 1);
 }
 
 } // namespace
