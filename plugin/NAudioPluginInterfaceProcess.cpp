@@ -68,6 +68,12 @@ void NAudioPluginInterface::ReserveScratch(int32_t samples) {
   mOutputScratch.Reserve(samples);
 }
 
+// A block longer than the host announced grows the stand-in channels once.
+bool NAudioPluginInterface::FitScratch(int32_t samples) noexcept {
+  const NAudioAllocationAllowed growth;
+  return mInputScratch.Fit(samples) && mOutputScratch.Fit(samples);
+}
+
 void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
                                          int32_t samples) noexcept {
   const NAudioEntryScope entry(mThreadContract, "NAudioPluginInterface::ProcessAudio");
@@ -86,8 +92,7 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
         // effect reads, nothing is processed and the host hears silence
         // rather than its buffers' last block.
         const int32_t inputBuses = plugin->GetInputBusCount();
-        if (!mInputScratch.Fit(samples) || !mOutputScratch.Fit(samples) ||
-            (inputBuses > 0 && !inputs)) {
+        if (!FitScratch(samples) || (inputBuses > 0 && !inputs)) {
           ClearOutputs(*plugin, mHostOutputs, outputs, samples);
           return;
         }
