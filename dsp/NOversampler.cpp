@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -85,6 +87,13 @@ int32_t NOversampler::GetTailLength() const {
 
 namespace {
 
+// n x factor, or -1 when it leaves the int32 range (a host's block length
+// times a factor of up to 1024).
+int64_t OversampledLength(int32_t n, int32_t factor) {
+  const int64_t m = int64_t{std::max(n, 0)} * std::max(factor, 1);
+  return m <= INT32_MAX ? m : -1;
+}
+
 // Grows block to at least m samples; false when memory runs out (the audio
 // thread then processes the block as silence instead of ending the host).
 bool GrowBlock(NAlignedArray<float>& block, int32_t m) noexcept {
@@ -100,8 +109,10 @@ bool GrowBlock(NAlignedArray<float>& block, int32_t m) noexcept {
 } // namespace
 
 int32_t NOversampler::SizeBlocks(ChannelState& state, int32_t n, int32_t factor) noexcept {
-  const int32_t m = std::max(n, 0) * factor;
-  state.length = GrowBlock(state.input, m) && GrowBlock(state.output, m) ? m : 0;
+  const int64_t m = OversampledLength(n, factor);
+  const bool grown = m >= 0 && GrowBlock(state.input, static_cast<int32_t>(m)) &&
+                     GrowBlock(state.output, static_cast<int32_t>(m));
+  state.length = grown ? static_cast<int32_t>(m) : 0;
   return state.length;
 }
 
@@ -116,12 +127,13 @@ void NOversampler::Filter(NResampler::ChannelState& fir, NBiquadState* iir, floa
 
 // A queue holds at most a block and a transform block.
 void NOversampler::ReserveChannel(ChannelState& state, int32_t n) const {
-  const int32_t m = std::max(n, 0) * factor;
-  if (SizeBlocks(state, n, factor) < m) throw std::bad_alloc();
-  const int32_t queue = m + std::max(fftSize, 0);
+  const int64_t m = OversampledLength(n, factor);
+  if (m < 0 || SizeBlocks(state, n, factor) < m) throw std::bad_alloc();
+  const int64_t queue = m + std::max(fftSize, 0);
+  if (queue > INT32_MAX) throw std::bad_alloc();
   for (NResampler::ChannelState* fir : {&state.up, &state.down}) {
-    fir->input.Reserve(queue);
-    fir->output.Reserve(queue);
+    fir->input.Reserve(static_cast<int32_t>(queue));
+    fir->output.Reserve(static_cast<int32_t>(queue));
     fir->overlap.SetCount(std::max(fir->overlap.Count(), fftSize / 2));
   }
 }
@@ -133,25 +145,26 @@ void NOversampler::Upsample(ChannelState& state, const float* input, int32_t n) 
   if (input && m > 0) {
     const auto gain = static_cast<float>(factor);
     for (int32_t i = 0; i < n; ++i)
-      in[i * factor] = input[i] * gain;
+      in[int64_t{i} * factor] = input[i] * gain;
     Filter(state.up, state.iirUp, in, m);
   }
   std::fill_n(state.output.Items(), m, 0.0f);
 }
 
 void NOversampler::PrepareOutput(ChannelState& state, int32_t n) noexcept {
-  const int32_t m = std::max(n, 0) * factor;
-  state.length = GrowBlock(state.output, m) ? m : 0;
+  const int64_t m = OversampledLength(n, factor);
+  state.length =
+      m >= 0 && GrowBlock(state.output, static_cast<int32_t>(m)) ? static_cast<int32_t>(m) : 0;
   std::fill_n(state.output.Items(), state.length, 0.0f);
 }
 
 void NOversampler::Downsample(ChannelState& state, float* output, int32_t n) noexcept {
   if (n <= 0) return;
-  const int32_t m = n * factor;
-  if (state.length < m || state.output.Count() < m) {
+  const int64_t m = OversampledLength(n, factor);
+  if (m < 0 || state.length < m || state.output.Count() < m) {
     std::fill_n(output, n, 0.0f);
     return;
   }
-  Filter(state.down, state.iirDown, state.output.Items(), m);
+  Filter(state.down, state.iirDown, state.output.Items(), static_cast<int32_t>(m));
   gSimdKernels.VecGatherStrided(output, state.output.Items(), n, factor);
 }

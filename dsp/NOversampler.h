@@ -68,7 +68,8 @@ private:
   void DesignLinearPhase();
   void DesignIir();
   // Sets the block length to m = n x factor (0 for n below 1), growing both
-  // arrays when m exceeds them; a growth that fails sets 0. Returns the length.
+  // arrays when m exceeds them; a growth that fails, or an m beyond the int32
+  // range, sets 0. Returns the length.
   static int32_t SizeBlocks(ChannelState& state, int32_t n, int32_t factor) noexcept;
   void Filter(NResampler::ChannelState& fir, NBiquadState* iir, float* block, int32_t m) noexcept;
 };

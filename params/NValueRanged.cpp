@@ -74,9 +74,9 @@ T NValueRanged<T>::Limit(double value) {
 template <class T>
 NString NValueRanged<T>::GetText() const {
   if constexpr (kInteger)
-    return NString::FromInt(mVariable.Get(), 10, 0, u' ');
+    return NString::FromInt(GetValue(), 10, 0, u' ');
   else
-    return NString::FromDouble(mVariable.Get(), 10);
+    return NString::FromDouble(GetValue(), 10);
 }
 
 template <class T>
@@ -96,9 +96,9 @@ bool NValueRanged<T>::ResetToDefault() {
 template <class T>
 bool NValueRanged<T>::IsDefault() const {
   if constexpr (kInteger)
-    return mVariable.Get() == mDefault;
+    return GetValue() == mDefault;
   else
-    return std::fabs(mVariable.Get() - mDefault) < kTolerance;
+    return std::fabs(GetValue() - mDefault) < kTolerance;
 }
 
 template <class T>
@@ -126,7 +126,7 @@ const NValueTypeInfo& NValueRanged<T>::GetTypeInfo() const {
 
 template <class T>
 NString NValueRanged<T>::FormatValue() const {
-  return FormatNumber(mVariable.Get());
+  return FormatNumber(GetValue());
 }
 
 template <class T>
@@ -186,7 +186,7 @@ double NValueRanged<T>::Normalize(double value) const {
 
 template <class T>
 double NValueRanged<T>::GetNormalized() const {
-  return mMax == mMin ? 0 : Normalize(double(mVariable.Get()));
+  return mMax == mMin ? 0 : Normalize(double(GetValue()));
 }
 
 template <class T>

@@ -49,7 +49,9 @@ public:
   void DenormalizeBlock(double* block, int32_t count) const noexcept override;
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override;
 
-  T GetValue() const { return mVariable.Get(); }
+  // Relaxed atomic, so the editor may read a value the audio thread follows
+  // (a meter) while it is written; the same plain load on this target.
+  T GetValue() const { return mVariable.LoadRelaxed(); }
   // Writes the variable as it is (assigned flag set); no Validate.
   void SetValue(T value) { mVariable.Set(value); }
   // The same with relaxed atomic access, for a value one thread writes while

@@ -61,6 +61,7 @@ struct NValueRef {
   T LoadRelaxed() const { return std::atomic_ref<T>(*pointer).load(std::memory_order_relaxed); }
   void StoreRelaxed(T value) {
     std::atomic_ref<T>(*pointer).store(value, std::memory_order_relaxed);
-    assigned = 1;
+    // Written once, so a reader of the flag races with no later write.
+    if (assigned == 0) assigned = 1;
   }
 };

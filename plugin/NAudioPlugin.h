@@ -801,6 +801,8 @@ private:
   void StoreModulators(const NStoreContext& context, bool settings);
   void RebuildControllerSets();
   void RebuildRegistryForLoad();
+  void RestoreSettings(NXmlElement& saved) noexcept;
+  void BuildWholeRegistry();
   void StoreArpeggiator(const NStoreContext& context);
   void StoreParameterLocks(const NStoreContext& context);
   void StoreCompactValues(const NStoreContext& context);
@@ -867,7 +869,11 @@ private:
   void FollowBypass();
   void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
   float** CopyInputs(float** inputs, float** outputs, int32_t samples);
+  // The channels of a bus the channel-mode routing reads: the stereo pair
+  // (the host's count capped at 2) or every channel of the stride in surround.
+  int32_t GetRoutedChannelCount() const;
   void ProcessOversampled(float** inputs, float** outputs, int32_t samples);
+  void ProcessOversampledPiece(float** inputs, float** outputs, int32_t offset, int32_t samples);
   void ApplyLimiter(float** outputs, int32_t samples);
   void KeepDryLinesCurrent(float** inputs, int32_t samples);
   void CrossfadeToDry(float** inputs, float** outputs, int32_t samples, bool delayed);
@@ -895,13 +901,15 @@ private:
   // a, b, attack, release, decay.
   double mLimiterCoefficients[5] = {1, 0, 0, 0, 0};
   std::vector<LimiterState> mLimiterStates;
-  NBlockBuffer mInputCopy; // processing channels x input buses blocks
+  NBlockBuffer mInputCopy; // routed channels x input buses blocks
   NBlockBuffer mDryBlock;  // the delayed dry signal of one channel
   // Same layout as the host's arrays: the input copy, the oversampled
   // inputs and outputs.
   std::vector<float*> mCopyPointers;
   std::vector<float*> mUpsampledInputs;
   std::vector<float*> mUpsampledOutputs;
+  // The longest piece, in host samples, the oversampled blocks are reserved for.
+  int32_t mOversampledPiece = 1;
   // The channel counts a block that finds set-up running may use.
   std::atomic<int32_t> mBusyProcessingChannels{0};
   std::atomic<int32_t> mBusyHostChannels{0};

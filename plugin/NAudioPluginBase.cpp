@@ -217,7 +217,7 @@ void NAudioPluginBase::BuildParameterRegistry(bool notify) {
   NScopedLock lock(mRegistryLock, true, true);
   // Tested under the lock: of two builds at once, the second finds records.
   if (!mRecords.empty()) return;
-  GetSharedRecord().replacementLog = NString();
+  GetSharedRecord().ClearReplacementLog();
   RegisterParameters();
   UpdatePublicParameters();
   if (!IsChild()) MovePublicRecordsFirst();

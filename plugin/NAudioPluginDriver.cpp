@@ -329,12 +329,14 @@ void NAudioPlugin::PassSurplusChannels(float** inputs, float** outputs, int32_t 
 }
 
 // The inputs the routing may not overwrite: a copy when the plug-in works
-// in place or its channel mode rewrites its inputs.
+// in place or its channel mode rewrites its inputs. It holds every channel
+// the routing reads, which in the stereo modes is more than the processing
+// uses.
 float** NAudioPlugin::CopyInputs(float** inputs, float** outputs, int32_t samples) {
   const int32_t buses = GetInputBusCount();
   if (!inputs || buses <= 0 || (inputs[0] != outputs[0] && mEffectiveChannelMode == 0))
     return inputs;
-  const int32_t channels = mProcessingChannels;
+  const int32_t channels = GetRoutedChannelCount();
   const int64_t needed = int64_t{samples} * channels * buses;
   const size_t slots = static_cast<size_t>(buses) * std::max(mChannelStride, channels);
   if (needed > INT32_MAX || !mInputCopy.Fit(static_cast<int32_t>(needed)) ||
@@ -353,13 +355,39 @@ float** NAudioPlugin::CopyInputs(float** inputs, float** outputs, int32_t sample
   return mCopyPointers.data();
 }
 
+// A block longer than the one the oversampled blocks were reserved for runs
+// in pieces of that length, so that nothing grows on the audio thread and no
+// oversampled length leaves the int32 range.
 void NAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t samples) {
+  const int32_t piece = std::max(mOversampledPiece, 1);
+  if (samples <= piece) {
+    ProcessOversampledPiece(inputs, outputs, 0, samples);
+    return;
+  }
+  const int32_t factor = mConfig.oversamplingFactor;
+  for (int32_t done = 0; done < samples; done += piece) {
+    const int32_t length = std::min(piece, samples - done);
+    // The routing moves the transport within a piece only; each piece
+    // starts where the one before ended.
+    const NTransportInfo start = GetTransport();
+    ProcessOversampledPiece(inputs, outputs, done, length);
+    GetTransport() = start;
+    AdvanceTransport(static_cast<int32_t>(std::min<int64_t>(int64_t{length} * factor, INT32_MAX)));
+  }
+}
+
+// The host samples offset .. offset + samples of the block.
+void NAudioPlugin::ProcessOversampledPiece(float** inputs, float** outputs, int32_t offset,
+                                           int32_t samples) {
   const int32_t factor = mConfig.oversamplingFactor;
   const int32_t channels = mProcessingChannels;
   const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
   const bool hasInput = GetInputBusCount() > 0;
   const size_t slots = static_cast<size_t>(buses) * std::max(mChannelStride, channels);
-  bool sized = mOversampler && mOversamplerStates.size() >= static_cast<size_t>(buses * channels) &&
+  const int64_t oversampled = int64_t{samples} * factor;
+  const auto at = [offset](float* channel) { return channel ? channel + offset : nullptr; };
+  bool sized = oversampled <= INT32_MAX && mOversampler &&
+               mOversamplerStates.size() >= static_cast<size_t>(buses * channels) &&
                mUpsampledInputs.size() >= slots && mUpsampledOutputs.size() >= slots;
   for (int32_t b = 0; sized && b < buses; ++b)
     for (int32_t c = 0; c < channels; ++c) {
@@ -368,19 +396,21 @@ void NAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t s
       const auto slot = static_cast<size_t>(b * mChannelStride + c);
       if (hasInput) {
         const bool busHasInput = inputs && b < GetInputBusCount();
-        mOversampler->Upsample(state, busHasInput ? ChannelAt(inputs, b, c) : nullptr, samples);
+        mOversampler->Upsample(state, busHasInput ? at(ChannelAt(inputs, b, c)) : nullptr, samples);
         mUpsampledInputs[slot] = state.input.Items();
       } else {
         mOversampler->PrepareOutput(state, samples);
         mUpsampledInputs[slot] = nullptr;
       }
       mUpsampledOutputs[slot] = state.output.Items();
-      sized = state.length == samples * factor;
+      sized = state.length == oversampled;
     }
-  if (sized) ProcessRouted(mUpsampledInputs.data(), mUpsampledOutputs.data(), samples * factor);
+  if (sized)
+    ProcessRouted(mUpsampledInputs.data(), mUpsampledOutputs.data(),
+                  static_cast<int32_t>(oversampled));
   for (int32_t b = 0; b < GetOutputBusCount(); ++b)
     for (int32_t c = 0; c < channels; ++c) {
-      float* out = ChannelAt(outputs, b, c);
+      float* out = at(ChannelAt(outputs, b, c));
       if (!sized)
         Zero(out, samples);
       else if (out)
@@ -390,7 +420,7 @@ void NAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t s
   const auto level = static_cast<float>(GetMeterLevel());
   if (level >= 0)
     for (int32_t c = 0; c < channels; ++c)
-      if (float* out = ChannelAt(outputs, 0, c)) BoundSamples(out, samples, level);
+      if (float* out = at(ChannelAt(outputs, 0, c))) BoundSamples(out, samples, level);
 }
 
 // Samples that are not finite pass unlimited and leave the state as it is;
@@ -418,15 +448,20 @@ void NAudioPlugin::ApplyLimiter(float** outputs, int32_t samples) {
   }
 }
 
+// What the lines put out is not used, so a block longer than the scratch
+// block set-up sized passes in pieces of it.
 void NAudioPlugin::KeepDryLinesCurrent(float** inputs, int32_t samples) {
   const NLatencyLines::Lines& lines = Lines().dry;
-  if (lines.empty() || !inputs || !mDryBlock.Fit(samples)) return;
+  if (lines.empty() || !inputs) return;
+  const int32_t piece = mDryBlock.GetCapacity() > 0 ? mDryBlock.GetCapacity() : samples;
+  if (!mDryBlock.Fit(std::min(piece, samples))) return;
   const int32_t common = std::min(GetInputBusCount(), GetOutputBusCount());
   size_t line = 0;
   for (int32_t b = 0; b < common; ++b)
     for (int32_t c = 0; c < mProcessingChannels && line < lines.size(); ++c, ++line)
       if (const float* in = ChannelAt(inputs, b, c))
-        lines[line]->Process(in, mDryBlock.Data(), samples);
+        for (int32_t done = 0; done < samples; done += piece)
+          lines[line]->Process(in + done, mDryBlock.Data(), std::min(piece, samples - done));
 }
 
 void NAudioPlugin::ApplyDryPath(float** inputs, float** outputs, int32_t samples, bool delayed) {
@@ -515,8 +550,9 @@ void NAudioPlugin::SizeDriverBuffers() {
   mUpsampledOutputs.assign(slots, nullptr);
   // A failure leaves the growth to the first block that needs it.
   mDryBlock.Fit(host);
-  const int64_t copy = int64_t{host} * channels * std::max(GetInputBusCount(), 0);
+  const int64_t copy = int64_t{host} * GetRoutedChannelCount() * std::max(GetInputBusCount(), 0);
   mInputCopy.Fit(static_cast<int32_t>(std::min<int64_t>(copy, INT32_MAX)));
+  mOversampledPiece = host;
   if (mOversampler && factor >= 2) {
     // As above, a failure leaves the growth to the block.
     TryGrow([&] {

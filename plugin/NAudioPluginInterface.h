@@ -204,6 +204,7 @@ public:
                                bool isInput, int32_t samples) noexcept;
   // Both scratch blocks hold samples. Set-up; throws std::bad_alloc.
   void ReserveScratch(int32_t samples);
+  bool FitScratch(int32_t samples) noexcept;
 
 private:
   void GuardInput(float** inputs, int32_t samples);

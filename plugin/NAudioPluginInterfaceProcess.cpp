@@ -50,11 +50,28 @@ void FillWith(float** bus, int32_t from, int32_t to, float* block) {
     bus[c] = block;
 }
 
+// Every channel of hostChannels the host passed, bus by bus with the
+// plug-in's stride.
+void ClearOutputs(const NAudioPlugin& plugin, int32_t hostChannels, float** outputs,
+                  int32_t samples) {
+  const int32_t stride = plugin.GetChannelStride();
+  const int32_t channels = std::min(hostChannels, std::max(stride, plugin.GetHostChannelCount()));
+  for (int32_t b = 0; b < plugin.GetOutputBusCount(); ++b)
+    for (int32_t c = 0; c < channels; ++c)
+      if (float* channel = outputs[b * stride + c]) ippsZero_32f(channel, samples);
+}
+
 } // namespace
 
 void NAudioPluginInterface::ReserveScratch(int32_t samples) {
   mInputScratch.Reserve(samples);
   mOutputScratch.Reserve(samples);
+}
+
+// A block longer than the host announced grows the stand-in channels once.
+bool NAudioPluginInterface::FitScratch(int32_t samples) noexcept {
+  const NAudioAllocationAllowed growth;
+  return mInputScratch.Fit(samples) && mOutputScratch.Fit(samples);
 }
 
 void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
@@ -71,11 +88,15 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
           return;
         }
         if (!outputs || !outputs[0]) return;
-        // Without room for the stand-in channels nothing is processed.
-        if (!mInputScratch.Fit(samples) || !mOutputScratch.Fit(samples)) return;
+        // Without room for the stand-in channels, or without the inputs an
+        // effect reads, nothing is processed and the host hears silence
+        // rather than its buffers' last block.
         const int32_t inputBuses = plugin->GetInputBusCount();
+        if (!FitScratch(samples) || (inputBuses > 0 && !inputs)) {
+          ClearOutputs(*plugin, mHostOutputs, outputs, samples);
+          return;
+        }
         if (inputBuses > 0) {
-          if (!inputs) return;
           CompleteChannelPointers(inputs, mHostInputs, inputBuses, true, samples);
           GuardInput(inputs, samples);
         }

@@ -84,12 +84,12 @@ void NAudioPlugin::ResetToDefault(int32_t index) {
 
 void NAudioPluginBase::ReportParameterReplacements(NAudioPlugin& plugin, bool force,
                                                    const NString& text) {
-  NString& log = plugin.GetSharedRecord().replacementLog;
-  log.Append(text);
+  NPluginSharedRecord& shared = plugin.GetSharedRecord();
+  shared.AppendReplacement(text);
+  const NString log = shared.TakeReplacementLog();
   NPluginEditorWindow* const editor = plugin.GetEditorWindow();
   const bool asked = force || PluginProcessState().reportReplacements.load();
   if (!log.IsEmpty() && asked && editor && editor->IsShown() &&
       (plugin.Config().optionQ & kShowsReplacementLog) != 0)
     editor->RunMultiLineDialog(NString::FromAnsi("Parameter replacement log"), log);
-  log = NString();
 }

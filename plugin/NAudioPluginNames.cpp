@@ -197,10 +197,11 @@ int32_t NAudioPluginBase::TranslateOldParameterName(NString name, NString* found
   if (index < 0) return -1;
   const NString registered = NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
   if (foundName) *foundName = registered;
-  NString& log = GetSharedRecord().replacementLog;
-  log.Append(asked).Append(NString("   >>>>   ")).Append(registered);
-  if (similar) log.Append(NString("   (similarity!)"));
-  log.Append(NString("\n"));
+  NString line = asked;
+  line.Append(NString("   >>>>   ")).Append(registered);
+  if (similar) line.Append(NString("   (similarity!)"));
+  line.Append(NString("\n"));
+  GetSharedRecord().AppendReplacement(line);
   return index;
 }
 

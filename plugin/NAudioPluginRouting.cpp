@@ -127,6 +127,10 @@ struct NAudioPlugin::RoutedPointers {
   float** OutputBus(int32_t bus) const { return outputs + bus * stride; }
 };
 
+int32_t NAudioPlugin::GetRoutedChannelCount() const {
+  return RoutedChannels(*this);
+}
+
 double NAudioPlugin::GetCurrentTempo() {
   return gCurrentTempo.load(std::memory_order_relaxed);
 }

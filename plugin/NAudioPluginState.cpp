@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "core/NEntryGuard.h"
@@ -30,19 +31,42 @@ void RemoveIfEmpty(NXmlElement& parent, const NString& name) {
     parent.RemoveSubItems(name);
 }
 
-// A block whose NException ends only that block; anything else is logged
-// under entryName and the store goes on too.
+// Notes what a load could not read; the load goes on.
+void ReportLoadProblem(NAudioPlugin& plugin, const NString& text) {
+  NString& messages = plugin.GetSharedRecord().loadMessage;
+  messages.Append(text).Append(NString("\n"));
+}
+
+// A save whose block fails hands no document: its failure goes on up. On
+// load a block's NException ends only that block and is reported, anything
+// else but running out of memory is logged under entryName; the load goes
+// on. Running out of memory ends the load, which the driver undoes.
 template <class Body>
-void StoreBlock(const char* entryName, Body&& body) {
-  NGuardedCall(entryName, body, [](NException&) {});
+void StoreBlock(NAudioPlugin& plugin, const NStoreContext& context, const char* entryName,
+                Body&& body) {
+  if (context.IsWriting()) {
+    body();
+    return;
+  }
+  try {
+    body();
+  } catch (NException& exception) {
+    ReportLoadProblem(plugin, exception.GetMessage());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    LogSystemExceptionOfEntry(entryName);
+  }
 }
 
 // One pass over multiparameters or modulators: each object in its child
 // stem + index of group, its settings or its parameters; a child missing on
-// load resets the object. wanted decides which objects a write keeps.
+// load, or one that cannot be read, resets the object (the latter is
+// reported). wanted decides which objects a write keeps.
 template <class List, class Wanted>
-void StoreIndexedChildren(const NStoreContext& context, uint32_t writeFlags, NXmlElement& group,
-                          const char* stem, List& objects, Wanted wanted, bool settings) {
+void StoreIndexedChildren(NAudioPlugin& plugin, const NStoreContext& context, uint32_t writeFlags,
+                          NXmlElement& group, const char* stem, List& objects, Wanted wanted,
+                          bool settings) {
   const auto step = [settings](auto& object, const NStoreContext& sub) {
     if (settings)
       object.StoreSettings(sub);
@@ -55,7 +79,12 @@ void StoreIndexedChildren(const NStoreContext& context, uint32_t writeFlags, NXm
     if (context.IsWriting()) {
       if (wanted(object)) step(object, NStoreContext{writeFlags, &group.GetOrAddSubItem(name)});
     } else if (group.HasSubItem(name)) {
-      step(object, context.ForElement(group.GetSubItem()));
+      try {
+        step(object, context.ForElement(group.GetSubItem()));
+      } catch (NException& exception) {
+        object.ResetToDefaults();
+        ReportLoadProblem(plugin, exception.GetMessage());
+      }
     } else {
       object.ResetToDefaults();
     }
@@ -82,27 +111,31 @@ void NAudioPlugin::Store(const NStoreContext& context) {
     if (!module && own.IsWriting()) own.element->SetAttribute("Version", NVariant(kStateVersion));
     if (!preset) StoreGlobal(own);
     if (!module) {
-      StoreBlock("NAudioPlugin::StoreMultiParameters settings",
+      StoreBlock(*this, own, "NAudioPlugin::StoreMultiParameters settings",
                  [&] { StoreMultiParameters(own, true); });
-      StoreBlock("NAudioPlugin::StoreLFO settings", [&] { StoreModulators(own, true); });
+      StoreBlock(*this, own, "NAudioPlugin::StoreLFO settings",
+                 [&] { StoreModulators(own, true); });
       // The settings define the parameters, so they register before their
       // values load. A save holds the registry shared and builds nothing.
       if (!own.IsWriting()) RebuildRegistryForLoad();
-      StoreBlock("NAudioPlugin::StoreMultiParameters parameters", [&] {
+      StoreBlock(*this, own, "NAudioPlugin::StoreMultiParameters parameters", [&] {
         StoreMultiParameters(own, false);
         RebuildControllerSets();
       });
-      StoreBlock("NAudioPlugin::StoreLFO parameters", [&] { StoreModulators(own, false); });
+      StoreBlock(*this, own, "NAudioPlugin::StoreLFO parameters",
+                 [&] { StoreModulators(own, false); });
       StoreControllers(own);
-      StoreBlock("NAudioPlugin::StoreArp", [&] { StoreArpeggiator(own); });
-      StoreBlock("NAudioPlugin::StoreParamLock", [&] { StoreParameterLocks(own); });
+      StoreBlock(*this, own, "NAudioPlugin::StoreArp", [&] { StoreArpeggiator(own); });
+      StoreBlock(*this, own, "NAudioPlugin::StoreParamLock", [&] { StoreParameterLocks(own); });
     }
     StoreEngineOptions(own);
     if (own.IsWriting()) return;
     RequestInterpolationReset();
     Setup();
   } catch (NException&) {
-    // A document read as far as it parses; the rest keeps its values.
+    // A document read as far as it parses; the rest keeps its values. A
+    // save that failed hands no document.
+    if (own.IsWriting()) throw;
   }
 }
 
@@ -111,8 +144,23 @@ void NAudioPlugin::RebuildRegistryForLoad() {
   NEventData data;
   data.source = this;
   if (ClearAll()) GetParametersClearedEvent().ExecuteImmediately(data);
-  BuildParameterRegistry(false);
+  BuildWholeRegistry();
   GetParametersRebuiltEvent().ExecuteImmediately(data);
+}
+
+// A build that fails half-way leaves records, which make every later build
+// return at once: they go, and the build starts again from none. A second
+// failure leaves the registry empty for the driver's closing build.
+void NAudioPlugin::BuildWholeRegistry() {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      BuildParameterRegistry(false);
+      return;
+    } catch (...) {
+      ClearParameters();
+      if (attempt > 0) throw;
+    }
+  }
 }
 
 void NAudioPlugin::StoreMultiParameters(const NStoreContext& context, bool settings) {
@@ -120,7 +168,7 @@ void NAudioPlugin::StoreMultiParameters(const NStoreContext& context, bool setti
   const NString kGroup("MultiParameters");
   NXmlElement& group = context.element->GetOrAddSubItem(kGroup);
   StoreIndexedChildren(
-      context, NStoreContext::kWrite, group, "MultiParameter", mMultiParameters,
+      *this, context, NStoreContext::kWrite, group, "MultiParameter", mMultiParameters,
       [](NPluginMultiParameter& multi) { return multi.IsInUse(); }, settings);
   if (!settings) RemoveIfEmpty(*context.element, kGroup);
 }
@@ -137,7 +185,7 @@ void NAudioPlugin::StoreModulators(const NStoreContext& context, bool settings) 
   const NString kGroup("LFOs");
   NXmlElement& group = context.element->GetOrAddSubItem(kGroup);
   StoreIndexedChildren(
-      context, context.ForElement(group).flags, group, "LFO", mModulators,
+      *this, context, context.ForElement(group).flags, group, "LFO", mModulators,
       [](NPluginModulator& modulator) { return modulator.HasEnabledLink(); }, settings);
   StoreScalar(context.ForElement(group), "Enabled", mModulatorsEnabled, true);
   RemoveIfEmpty(*context.element, kGroup);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <new>
+#include <optional>
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
@@ -53,7 +56,7 @@ int32_t ScaledSize(int32_t size, double scale) {
 void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool notify) {
   const bool loading = !context.IsWriting();
   NPluginSharedRecord& shared = GetSharedRecord();
-  shared.replacementLog = NString();
+  shared.ClearReplacementLog();
   mConfig.optionQ |= kOversamplingChosen;
   if (loading) {
     if ((mConfig.optionF & kKeepsEditorDuringLoads) == 0) OnEditorClosing(false);
@@ -115,8 +118,30 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
   RaiseAutomationSuppression();
   HoldParameterLocks(true);
   bool undoRaised = false;
+  std::exception_ptr failure;
   NGuardedCall(
-      kDriverEntry, [&] { ApplyLoad(context, fromHost, notify, undoRaised); }, [](NException&) {});
+      kDriverEntry,
+      [&] {
+        // The outermost load keeps what it replaces: a load that runs out of
+        // memory half-way is undone and answers its failure.
+        std::optional<NXmlElement> before;
+        if (GetRoot().mLoadDepth == 1) {
+          try {
+            before.emplace();
+            StoreSettings(NStoreContext{NStoreContext::kWrite, &*before});
+          } catch (...) {
+            failure = std::current_exception();
+            return;
+          }
+        }
+        try {
+          ApplyLoad(context, fromHost, notify, undoRaised);
+        } catch (const std::bad_alloc&) {
+          failure = std::current_exception();
+          if (before) RestoreSettings(*before);
+        }
+      },
+      [](NException&) {});
   NGuardedCall(
       kDriverEntry,
       [&] {
@@ -125,6 +150,20 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
         LowerAutomationSuppression();
         SetRegistryFlag(kRebuildsDeferred, wasDeferred);
         if (!wasDeferred) BuildParameterRegistry(true);
+      },
+      [](NException&) {});
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Reads back what a failed load replaced; a failure here too leaves what it
+// read.
+void NAudioPlugin::RestoreSettings(NXmlElement& saved) noexcept {
+  NGuardedCall(
+      kDriverEntry,
+      [&] {
+        mResetPending = true;
+        StoreSettings(NStoreContext{0, &saved});
+        ResetAll();
       },
       [](NException&) {});
 }

@@ -101,7 +101,7 @@ NAudioPlugin& NAudioPlugin::GetRoot() {
 // the parent's too.
 int32_t NAudioPlugin::RebuildParameterTable(bool report) {
   NAudioPlugin& root = GetRoot();
-  if (report) root.GetSharedRecord().replacementLog = NString();
+  if (report) root.GetSharedRecord().ClearReplacementLog();
   root.RaiseAutomationSuppression();
   try {
     NScopedLock registry(root.GetRegistryLock(), true, true);

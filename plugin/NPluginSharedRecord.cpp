@@ -18,3 +18,25 @@ NStringArray NPluginSharedRecord::TakeMissedNames() {
   NStringArray names(std::move(mMissedNames));
   return names;
 }
+
+void NPluginSharedRecord::AppendReplacement(const NString& text) {
+  NScopedLock lock(mReplacementLock, true, true);
+  mReplacementLog.Append(text);
+}
+
+NString NPluginSharedRecord::GetReplacementLog() {
+  NScopedLock lock(mReplacementLock, true, true);
+  return mReplacementLog;
+}
+
+NString NPluginSharedRecord::TakeReplacementLog() {
+  NScopedLock lock(mReplacementLock, true, true);
+  NString log(std::move(mReplacementLog));
+  mReplacementLog = NString();
+  return log;
+}
+
+void NPluginSharedRecord::ClearReplacementLog() {
+  NScopedLock lock(mReplacementLock, true, true);
+  mReplacementLog = NString();
+}

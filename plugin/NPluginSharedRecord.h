@@ -33,7 +33,6 @@ public:
   // uses record 0; else each uses its own slot.
   std::atomic<bool> synchronizePhase{false};
   NPhaseSyncRecords phaseSync;
-  NString replacementLog;
   NString loadMessage;
   NString loadMessageTitle;
   // The container runs its modules under its own locks: ProcessModule takes
@@ -53,8 +52,17 @@ public:
   // Hands the names noted so far to the caller and forgets them.
   NStringArray TakeMissedNames();
 
+  // The log of names a look-up replaced: look-ups on any thread append to
+  // it while the store driver and the report empty it.
+  void AppendReplacement(const NString& text);
+  NString GetReplacementLog();
+  NString TakeReplacementLog();
+  void ClearReplacementLog();
+
 private:
   std::unique_ptr<BusBuffers[]> mBusBuffers;
   NCriticalSection mMissedLock;
   NStringArray mMissedNames;
+  NCriticalSection mReplacementLock;
+  NString mReplacementLog;
 };

@@ -61,11 +61,14 @@ void NSurroundConfiguration::StoreValueArray(const NStoreContext& context, doubl
     if (context.IsWriting()) {
       if (!(std::abs(values[i] - defaultValue) < 1e-10))
         element.SetAttribute(key, NVariant(values[i]));
-    } else if (NXmlElement* item = element.FindSubItem(name)) {
-      values[i] = item->GetRequiredAttribute("value").ToString().ToDouble();
     } else {
-      values[i] =
-          element.HasAttribute(key) ? element.GetAttribute().ToString().ToDouble() : defaultValue;
+      double read = defaultValue;
+      if (NXmlElement* item = element.FindSubItem(name))
+        read = item->GetRequiredAttribute("value").ToString().ToDouble();
+      else if (element.HasAttribute(key))
+        read = element.GetAttribute().ToString().ToDouble();
+      // A stored NaN or infinity would reach every sample of the channel.
+      values[i] = std::isfinite(read) ? read : defaultValue;
     }
   }
 }

@@ -31,7 +31,8 @@ public:
   virtual void Store(const NStoreContext& context);
   // Element i under prefix + (firstIndex + i): written unless within 1e-10
   // of defaultValue; read from a sub-item of that name (its required "value"
-  // attribute), else the attribute, else defaultValue.
+  // attribute), else the attribute, else defaultValue; a value read that is
+  // not finite reads as defaultValue.
   static void StoreValueArray(const NStoreContext& context, double* values, int32_t count,
                               const NString& prefix, int32_t firstIndex, double defaultValue);
 

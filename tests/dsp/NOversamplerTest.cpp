@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "dsp/NOversampler.h"
@@ -249,6 +250,27 @@ TEST(NOversamplerTest, ANaNPassesThroughEveryFilter) {
       for (size_t i = settled; i < x.size(); ++i)
         ASSERT_NEAR(got[i], want[i], 1e-5) << linearPhase << " x" << factor << " at " << i;
     }
+}
+
+// A host block whose oversampled length leaves the int32 range: 2^21 + 1
+// samples at 1024x. The blocks cannot hold it, so every call gives silence
+// and touches nothing beyond what it was handed.
+TEST(NOversamplerTest, ABlockBeyondTheInt32RangeAtTheFactorIsSilence) {
+  for (const bool linearPhase : {true, false}) {
+    NOversampler oversampler;
+    ASSERT_TRUE(oversampler.Setup(44100, 1024, linearPhase));
+    NOversampler::ChannelState state;
+    oversampler.ResetChannel(state);
+    constexpr int32_t n = (1 << 21) + 1;
+    std::vector<float> x(n, 0.5f), y(n, 7.0f);
+    oversampler.Upsample(state, x.data(), n);
+    EXPECT_EQ(state.length, 0) << linearPhase;
+    oversampler.Downsample(state, y.data(), n);
+    EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return v == 0.0f; }));
+    oversampler.PrepareOutput(state, n);
+    EXPECT_EQ(state.length, 0);
+    EXPECT_THROW(oversampler.ReserveChannel(state, n), std::bad_alloc);
+  }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "AllocationCounter.h"
 #include "PluginTestSupport.h"
@@ -28,6 +30,28 @@ protected:
   Meter decibels{-100.0, 6.0};
   Meter reduction{-60.0, 0.0};
 };
+
+// The editor reads the shown value and its text on its own thread while the
+// audio thread follows the meter (a race ThreadSanitizer reports).
+TEST_F(MeterTest, TheEditorReadsTheShownValueWhileBlocksWriteIt) {
+  SetRate(48000);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int32_t block = 0; block < 20000; ++block)
+      UpdatePeakMeter(plugin, peak, (block % 7) * 0.25, 64);
+    done = true;
+  });
+  int64_t reads = 0;
+  while (!done || reads == 0) {
+    const double position = peak.GetNormalized();
+    EXPECT_TRUE(position >= 0 && position <= 1) << position;
+    EXPECT_FALSE(peak.Value().GetText().IsEmpty());
+    ++reads;
+  }
+  audio.join();
+  // The reading 1.5 of block 6 fell over at most 6 blocks since.
+  EXPECT_GT(Shown(peak), 1.4);
+}
 
 // One second of silence, as one block and as many.
 TEST_F(MeterTest, FallOverOneSecond) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ChannelModeCases.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
 #include "WaitUntil.h"
@@ -625,6 +626,121 @@ TEST_F(NAudioPluginDriverTest, VaryingOversampledBlocksAllocateNothing) {
   audio.join();
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(plugin->lastSamples, 128);
+}
+
+// Every stereo mode, through the host's entry, with the host's input and
+// output buffers apart and with the host processing in place.
+TEST_F(NAudioPluginDriverTest, ChannelModesRouteBothHostChannels) {
+  constexpr int32_t n = 64;
+  const auto left = [](int32_t i) { return static_cast<float>(i + 1) / 64; };
+  const auto right = [](int32_t i) { return -2.0f * static_cast<float>(i + 1) / 64 + 0.5f; };
+  Attach();
+  for (const channelmodes::ModeCase& c : channelmodes::kModes) {
+    plugin->SetChannelMode(c.mode);
+    ApplySetup();
+    ASSERT_EQ(plugin->GetEffectiveChannelMode(), c.mode) << c.name;
+    for (const Dsp dsp : {Dsp::Transparent, Dsp::Doubling}) {
+      plugin->dsp = dsp;
+      const float gain = dsp == Dsp::Doubling ? 2.0f : 1.0f;
+      for (const bool inPlace : {false, true}) {
+        StereoBlock block(n);
+        for (int32_t i = 0; i < n; ++i) {
+          block.in[0][i] = left(i);
+          block.in[1][i] = right(i);
+        }
+        block.Reset();
+        float** outputs = inPlace ? block.inputs : block.outputs;
+        host->ProcessAudio(block.inputs, outputs, n);
+        const std::vector<float>* out = inPlace ? block.in : block.out;
+        for (int32_t i = 0; i < n; ++i) {
+          const float l = left(i), r = right(i);
+          ASSERT_NEAR(out[0][i], c.left(l, r, gain, l, r), 1e-5)
+              << c.name << " gain " << gain << (inPlace ? " in place" : "") << " sample " << i;
+          ASSERT_NEAR(out[1][i], c.right(l, r, gain, l, r), 1e-5)
+              << c.name << " gain " << gain << (inPlace ? " in place" : "") << " sample " << i;
+        }
+      }
+    }
+  }
+}
+
+// A host that passes no inputs to an effect, or a block the stand-in
+// channels cannot grow for, hears silence instead of its buffers' last block.
+bool Silent(const StereoBlock& block) {
+  for (const auto& channel : block.out)
+    if (!std::all_of(channel.begin(), channel.end(), [](float v) { return v == 0.0f; }))
+      return false;
+  return true;
+}
+
+TEST_F(NAudioPluginDriverTest, NoInputsForAnEffectClearTheOutputs) {
+  Attach();
+  StereoBlock block(64, 0.5f);
+  host->ProcessAudio(nullptr, block.outputs, 64);
+  EXPECT_TRUE(Silent(block));
+  EXPECT_EQ(plugin->blocks, 0);
+}
+
+using NAudioPluginDriverAllocationFailure = NAudioPluginDriverTest;
+
+TEST_F(NAudioPluginDriverAllocationFailure, AStandInChannelThatCannotGrowClearsTheOutputs) {
+  Attach();
+  // Longer than any block announced, so the stand-in channels must grow.
+  StereoBlock longer(1 << 16, 0.5f);
+  allocationtest::FailAllocation(1);
+  host->ProcessAudio(longer.inputs, longer.outputs, longer.length);
+  EXPECT_TRUE(allocationtest::AllocationFailureHappened());
+  allocationtest::FailAllocation(0);
+  EXPECT_TRUE(Silent(longer));
+  EXPECT_EQ(plugin->blocks, 0);
+}
+
+// An oversampled block longer than the set-up's largest runs in pieces of
+// that length: nothing grows on the audio thread, and the output is the one
+// of the same audio sent in blocks of the announced length.
+TEST_F(NAudioPluginDriverTest, ALongerOversampledBlockRunsInPiecesOfTheAnnouncedLength) {
+  constexpr int32_t kAnnounced = 64, kLength = 1000;
+  const auto setUp = [this](FakeHostInterface& on) -> DriverPlugin& {
+    auto owned = std::make_unique<DriverPlugin>();
+    DriverPlugin& made = *owned;
+    on.AttachPlugin(std::move(owned), NString("VST3"));
+    on.SetSampleRate(44100);
+    on.SetChannelCounts(2, 2);
+    made.SetHostMaxBlockLength(kAnnounced);
+    made.SetOversampling(4);
+    made.dsp = Dsp::Doubling;
+    on.ApplySetup(false);
+    return made;
+  };
+  StereoBlock whole(kLength), pieces(kLength);
+  for (StereoBlock* block : {&whole, &pieces})
+    for (int32_t i = 0; i < kLength; ++i) {
+      block->in[0][i] = std::sin(0.05f * static_cast<float>(i));
+      block->in[1][i] = 0.5f * std::cos(0.03f * static_cast<float>(i));
+    }
+  DriverPlugin& one = setUp(*host);
+  GetInstructionSetLevel();
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    whole.Reset();
+    allocations = allocationtest::AllocationsDuring(
+        [&] { one.ProcessBlock(whole.inputs, whole.outputs, kLength, nullptr); });
+  });
+  audio.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(one.lastSamples, 4 * (kLength % kAnnounced));
+
+  FakeHostInterface other;
+  DriverPlugin& reference = setUp(other);
+  for (int32_t done = 0; done < kLength; done += kAnnounced) {
+    const int32_t length = std::min(kAnnounced, kLength - done);
+    float* inputs[2] = {pieces.in[0].data() + done, pieces.in[1].data() + done};
+    float* outputs[2] = {pieces.out[0].data() + done, pieces.out[1].data() + done};
+    reference.ProcessBlock(inputs, outputs, length, nullptr);
+  }
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kLength; ++i)
+      ASSERT_EQ(whole.out[c][i], pieces.out[c][i]) << "channel " << c << " sample " << i;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/NException.h"
 #include "core/NSRWLock.h"
 #include "io/NXmlDocument.h"
+#include "params/NParameterDouble.h"
 
 namespace {
 
@@ -254,6 +255,85 @@ TEST_F(InterfaceStateAllocationFailure, RunningOutOfMemoryDuringALoadKeepsTheSta
   EXPECT_GT(failures, 0);
   EXPECT_TRUE(loaded); // the last run needed no more blocks than it got
   EXPECT_DOUBLE_EQ(plugin.gain, 0.8);
+}
+
+// Six parameters that store themselves, through the base Store: its
+// registry rebuild and every block of the document.
+class BaseStorePlugin : public NAudioPlugin {
+public:
+  BaseStorePlugin() : NAudioPlugin(NString("Orvela")) {}
+  void CreateParameters() override {
+    NAudioPlugin::CreateParameters();
+    for (size_t i = 0; i < std::size(levels); ++i) {
+      const NString name = NString::FromAnsi(("Level " + std::to_string(i + 1)).c_str());
+      levels[i].Declare(this, name, name, NString());
+    }
+  }
+  std::vector<double> Values() const {
+    std::vector<double> values;
+    for (const auto& level : levels)
+      values.push_back(level.GetNormalized());
+    return values;
+  }
+  NDecibelParameter levels[6] = {{-24, 24}, {-24, 24}, {-24, 24}, {-24, 24}, {-24, 24}, {-24, 24}};
+};
+
+TEST_F(InterfaceStateAllocationFailure, ALoadEitherAppliesWhollyOrKeepsTheOldState) {
+  BaseStorePlugin& plugin = Attach<BaseStorePlugin>(host);
+  for (size_t i = 0; i < std::size(plugin.levels); ++i)
+    plugin.levels[i].SetNormalized(0.1 * static_cast<double>(i + 1));
+  const std::vector<double> saved = plugin.Values();
+  const NBuffer chunk = Save(*host);
+  const int32_t registered = plugin.GetParameterCount();
+  ASSERT_GE(registered, 6);
+  const auto reset = [&] {
+    for (auto& level : plugin.levels)
+      level.SetNormalized(0.5);
+  };
+  reset();
+  const std::vector<double> old = plugin.Values();
+  const NBuffer before = Save(*host);
+  bool loaded = false;
+  int failures = 0;
+  const auto everyLevelRegistered = [&] {
+    for (auto& level : plugin.levels)
+      if (plugin.GetParameterIndex(&level) < 0) return false;
+    return plugin.GetParameterCount() == registered;
+  };
+  const int64_t runs = allocationtest::SweepAllocationFailures(
+      reset, [&] { loaded = host->LoadState(chunk); },
+      [&](int64_t n, const std::exception_ptr& error) {
+        EXPECT_EQ(allocationtest::OutcomeOf(error), "") << "run " << n;
+        EXPECT_TRUE(everyLevelRegistered()) << "run " << n;
+        if (loaded) {
+          EXPECT_EQ(plugin.Values(), saved) << "run " << n;
+          return;
+        }
+        ++failures;
+        gBoxes.clear();
+        EXPECT_EQ(plugin.Values(), old) << "run " << n;
+        EXPECT_TRUE(SameBytes(Save(*host), before)) << "run " << n;
+      });
+  EXPECT_GT(runs, 1);
+  EXPECT_GT(failures, 0);
+  EXPECT_TRUE(loaded);
+}
+
+// A save must not hand the host a document with a block missing.
+TEST_F(InterfaceStateAllocationFailure, ASaveThatRunsOutOfMemoryHandsNoDocument) {
+  Attach<BaseStorePlugin>(host);
+  NMemoryStream good;
+  ASSERT_TRUE(host->SaveState(good));
+  const auto save = [&] {
+    NMemoryStream stream;
+    const bool saved = host->SaveState(stream);
+    EXPECT_EQ(stream.GetSize(), saved ? good.GetSize() : 0); // whole or nothing
+  };
+  const auto check = [](int64_t n, const std::exception_ptr& error) {
+    EXPECT_EQ(allocationtest::OutcomeOf(error), "") << "run " << n;
+    gBoxes.clear();
+  };
+  EXPECT_GT(allocationtest::SweepAllocationFailures([] {}, save, check), 1);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ public:
   // The build's name translation fills the log.
   void RegisterParameters() override {
     NAudioPlugin::RegisterParameters();
-    GetSharedRecord().replacementLog.Append(NString::FromAnsi(replacedInBuild));
+    GetSharedRecord().AppendReplacement(NString::FromAnsi(replacedInBuild));
   }
   int32_t Index(const char* name) { return FindParameter(NString::FromAnsi(name)); }
   // Runs the menu of name, choosing choice.
@@ -208,9 +208,10 @@ TEST_F(NAudioPluginMenuTest, ReplacementReportShowsTheLogOnlyWhenEveryConditionH
     ScriptedWindow* const editor = c.editor ? other.editor : nullptr;
     PluginProcessState().reportReplacements = c.processWide;
     if (!c.optionBit) other.Config().optionQ &= static_cast<uint8_t>(~0x02);
-    other.GetSharedRecord().replacementLog = NString::FromAnsi(c.before);
+    other.GetSharedRecord().ClearReplacementLog();
+    other.GetSharedRecord().AppendReplacement(NString::FromAnsi(c.before));
     NAudioPluginBase::ReportParameterReplacements(other, c.force, NString::FromAnsi(c.text));
-    EXPECT_TRUE(other.GetSharedRecord().replacementLog.IsEmpty());
+    EXPECT_TRUE(other.GetSharedRecord().GetReplacementLog().IsEmpty());
     if (!editor) continue;
     ASSERT_EQ(editor->dialogs.size(), c.dialog ? 1u : 0u);
     if (!c.dialog) continue;
@@ -220,7 +221,7 @@ TEST_F(NAudioPluginMenuTest, ReplacementReportShowsTheLogOnlyWhenEveryConditionH
 }
 
 TEST_F(NAudioPluginMenuTest, ARebuildWithReportShowsOnlyWhatItsOwnRebuildReplaced) {
-  plugin.GetSharedRecord().replacementLog = NString("Stale -> Old; ");
+  plugin.GetSharedRecord().AppendReplacement(NString("Stale -> Old; "));
   EXPECT_EQ(plugin.RebuildParameterTable(true), 0);
   EXPECT_TRUE(plugin.editor->dialogs.empty());
 
@@ -230,12 +231,12 @@ TEST_F(NAudioPluginMenuTest, ARebuildWithReportShowsOnlyWhatItsOwnRebuildReplace
   EXPECT_EQ(plugin.RebuildParameterTable(true), 0);
   ASSERT_EQ(plugin.editor->dialogs.size(), 1u);
   EXPECT_EQ(plugin.editor->dialogs[0].text, "Gain -> Level; ");
-  EXPECT_TRUE(plugin.GetSharedRecord().replacementLog.IsEmpty());
+  EXPECT_TRUE(plugin.GetSharedRecord().GetReplacementLog().IsEmpty());
 
   // Without report the log stays for a later report.
   plugin.RebuildParameterTable(false);
   EXPECT_EQ(plugin.editor->dialogs.size(), 1u);
-  EXPECT_EQ(Printable(plugin.GetSharedRecord().replacementLog), "Gain -> Level; ");
+  EXPECT_EQ(Printable(plugin.GetSharedRecord().GetReplacementLog()), "Gain -> Level; ");
   EXPECT_GE(plugin.Index("Gain"), 0);
 }
 

@@ -39,7 +39,7 @@ protected:
     for (const char* name : kNames)
       params.push_back(std::make_unique<TestParameter>(&plugin, name));
     plugin.BuildParameterRegistry(true);
-    plugin.GetSharedRecord().replacementLog = NString();
+    plugin.GetSharedRecord().ClearReplacementLog();
   }
 
   static constexpr const char* kNames[] = {
@@ -93,7 +93,7 @@ TEST_F(OldNamesTest, RewriteRulesFindTheCurrentRecord) {
       {"Old Cutoff thing", 15, true, true},
   };
   for (const Case& c : cases) {
-    plugin.GetSharedRecord().replacementLog = NString();
+    plugin.GetSharedRecord().ClearReplacementLog();
     NString found("untouched");
     const NString asked = NString::FromAnsi(c.asked);
     EXPECT_EQ(plugin.TranslateOldParameterName(asked, &found), c.expected) << c.asked;
@@ -103,9 +103,33 @@ TEST_F(OldNamesTest, RewriteRulesFindTheCurrentRecord) {
       line = std::string(c.asked) + "   >>>>   " + registered +
              (c.similarity ? "   (similarity!)" : "") + "\n";
     }
-    EXPECT_EQ(plugin.GetSharedRecord().replacementLog, NString::FromAnsi(line.c_str())) << c.asked;
+    EXPECT_EQ(plugin.GetSharedRecord().GetReplacementLog(), NString::FromAnsi(line.c_str()))
+        << c.asked;
     EXPECT_EQ(Printable(found), c.logged ? registered : "untouched") << c.asked;
   }
+}
+
+// Look-ups on two threads append while the driver empties the log (a race
+// ThreadSanitizer reports); every line arrives whole.
+TEST_F(OldNamesTest, LookUpsOnOtherThreadsAppendToTheLogSafely) {
+  constexpr int kLookUps = 300;
+  std::atomic<int> running{2};
+  const auto lookUp = [&] {
+    for (int i = 0; i < kLookUps; ++i)
+      EXPECT_EQ(plugin.TranslateOldParameterName(NString("Drive")), 12);
+    --running;
+  };
+  std::thread first(lookUp), second(lookUp);
+  std::string taken;
+  while (running > 0)
+    taken += Printable(plugin.GetSharedRecord().TakeReplacementLog());
+  first.join();
+  second.join();
+  taken += Printable(plugin.GetSharedRecord().TakeReplacementLog());
+  std::string expected;
+  for (int i = 0; i < 2 * kLookUps; ++i)
+    expected += Printable(NString("Drive   >>>>   Band 1 - Drive\n"));
+  EXPECT_TRUE(taken == expected) << taken.size() << " characters, not " << expected.size();
 }
 
 TEST_F(OldNamesTest, ADirectHitLogsNothing) {
@@ -114,7 +138,7 @@ TEST_F(OldNamesTest, ADirectHitLogsNothing) {
   for (const char* name : {"Gain", "Volume"})
     EXPECT_GE(plugin.TranslateOldParameterName(NString::FromAnsi(name)), 0) << name;
   EXPECT_TRUE(gSink.empty());
-  EXPECT_TRUE(plugin.GetSharedRecord().replacementLog.IsEmpty());
+  EXPECT_TRUE(plugin.GetSharedRecord().GetReplacementLog().IsEmpty());
   EXPECT_EQ(plugin.GetSharedRecord().TakeMissedNames().Count(), 0);
 }
 
@@ -122,14 +146,14 @@ TEST_F(OldNamesTest, ANameMatchingNothingIsMinusOne) {
   const SinkCapture sink;
   for (const char* name : {"Nothing Here", "", "(((", "Foo ("})
     EXPECT_EQ(plugin.TranslateOldParameterName(NString::FromAnsi(name)), -1) << name;
-  EXPECT_TRUE(plugin.GetSharedRecord().replacementLog.IsEmpty());
+  EXPECT_TRUE(plugin.GetSharedRecord().GetReplacementLog().IsEmpty());
   // Only the look-ups by name report their misses; the empty name makes none.
   ASSERT_FALSE(gSink.empty());
   EXPECT_EQ(gSink[0], "Parameter doesn't exist! Module 'Test', parameter 'Nothing Here'");
 
   TestPluginBase empty;
   EXPECT_EQ(empty.TranslateOldParameterName(NString("Gain")), -1);
-  EXPECT_TRUE(empty.GetSharedRecord().replacementLog.IsEmpty());
+  EXPECT_TRUE(empty.GetSharedRecord().GetReplacementLog().IsEmpty());
 }
 
 TEST_F(OldNamesTest, ALeadingParenthesisEnds) {

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ChannelModeCases.h"
 #include "RampTestSupport.h"
 #include "core/NScopedLock.h"
 #include "dsp/NDelayLine.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
+
+using channelmodes::kModes;
+using channelmodes::ModeCase;
 
 constexpr int32_t kMaxRecorded = 16;
 
@@ -113,45 +117,6 @@ protected:
     const uint8_t bytes[4] = {0x90, note, 100, 0};
     plugin.ScheduleMIDIEvent(position, bytes);
   }
-};
-
-// What each stereo mode makes of left and right, from the DSP's result p()
-// of a signal and the plain delay d() the partial channel gets.
-struct ModeCase {
-  int32_t mode;
-  const char* name;
-  float (*left)(float l, float r, float g, float dl, float dr);
-  float (*right)(float l, float r, float g, float dl, float dr);
-};
-
-// l, r: the inputs delayed by the latency; g: the DSP's gain.
-const ModeCase kModes[] = {
-    {0, "Left + Right", [](float l, float, float g, float, float) { return g * l; },
-     [](float, float r, float g, float, float) { return g * r; }},
-    {1, "Left", [](float l, float, float g, float, float) { return g * l; },
-     [](float, float r, float, float, float) { return r; }},
-    {2, "Right", [](float l, float, float, float, float) { return l; },
-     [](float, float r, float g, float, float) { return g * r; }},
-    {3, "Mono",
-     [](float l, float r, float g, float, float) { return g * (l + r) / 2 + (l - r) / 2; },
-     [](float l, float r, float g, float, float) { return g * (l + r) / 2 - (l - r) / 2; }},
-    {4, "Stereo",
-     [](float l, float r, float g, float, float) { return (l + r) / 2 + g * (l - r) / 2; },
-     [](float l, float r, float g, float, float) { return (l + r) / 2 - g * (l - r) / 2; }},
-    {5, "Mono + Stereo", [](float l, float, float g, float, float) { return g * l; },
-     [](float, float r, float g, float, float) { return g * r; }},
-    {6, "Left + Right (neg)", [](float l, float, float g, float, float) { return g * l; },
-     [](float, float r, float g, float, float) { return -g * r; }},
-    {7, "Left & zero Right", [](float l, float, float g, float, float) { return g * l; },
-     [](float, float, float, float, float) { return 0.0f; }},
-    {8, "Right & zero Left", [](float, float, float, float, float) { return 0.0f; },
-     [](float, float r, float g, float, float) { return g * r; }},
-    {9, "Mono & zero Stereo",
-     [](float l, float r, float g, float, float) { return g * (l + r) / 2; },
-     [](float l, float r, float g, float, float) { return g * (l + r) / 2; }},
-    {10, "Stereo & zero Mono",
-     [](float l, float r, float g, float, float) { return g * (l - r) / 2; },
-     [](float l, float r, float g, float, float) { return -g * (l - r) / 2; }},
 };
 
 TEST_F(NAudioPluginRoutingTest, StereoModesRouteTheChannels) {

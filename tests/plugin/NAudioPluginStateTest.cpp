@@ -370,6 +370,28 @@ TEST_F(NAudioPluginStateTest, APresetKeepsTheLockListAndLooksItsTargetsUp) {
   EXPECT_EQ(link.index, plugin.FindParameter(NString("Drive amount")));
 }
 
+// A save hands no document with a block left out; a load reads on and
+// reports the block it could not read.
+TEST_F(NAudioPluginStateTest, ABlockThatFailsFailsTheSaveButNotTheLoad) {
+  for (const auto failure : {FakeArpeggiator::kNException, FakeArpeggiator::kSystem}) {
+    StatePlugin plugin;
+    plugin.InitializePlugin();
+    plugin.Arp().failure = failure;
+    NXmlElement root("Orvelasettings");
+    EXPECT_ANY_THROW(plugin.Store(Saving(root))) << failure;
+  }
+  StatePlugin source;
+  source.InitializePlugin();
+  source.Arp().pattern = 9;
+  NXmlElement root("Orvelasettings");
+  source.Store(Saving(root));
+  StatePlugin plugin;
+  plugin.InitializePlugin();
+  plugin.Arp().failure = FakeArpeggiator::kNException;
+  plugin.Store(Loading(root));
+  EXPECT_EQ(plugin.GetSharedRecord().loadMessage, NString("Arp gone.\n"));
+}
+
 TEST_F(NAudioPluginStateTest, ABlockThatThrowsEndsOnlyItself) {
   StatePlugin source;
   source.InitializePlugin();

@@ -87,6 +87,23 @@ TEST(NSurroundConfiguration, GainsReadFromOldStyleSubItems) {
   EXPECT_THROW(configuration.Store(Reading(element)), NException);
 }
 
+// A gain that is not a number would silence or blow up its channel for good.
+TEST(NSurroundConfiguration, StoredGainsThatAreNotFiniteLoadAsTheDefault) {
+  NSurroundConfiguration configuration;
+  configuration.SetChannelCount(5);
+  NXmlElement element("Surround");
+  NXmlElement& volumes = element.AddSubItem("SurroundVolume");
+  volumes.SetAttribute("Channel0", NVariant(NString("nan")));
+  volumes.SetAttribute("Channel1", NVariant(NString("inf")));
+  volumes.SetAttribute("Channel2", NVariant(NString("-inf")));
+  volumes.AddSubItem("Channel3").SetAttribute("value", NVariant(NString("NaN")));
+  volumes.SetAttribute("Channel4", NVariant(NString("0.5")));
+  configuration.Store(Reading(element));
+  const double expected[5] = {1.0, 1.0, 1.0, 1.0, 0.5};
+  for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(configuration.GetGains()[i], expected[i]) << i;
+}
+
 TEST(NSurroundConfiguration, StoreValueArrayNamesFromTheFirstIndex) {
   double values[3] = {0.0, 1.0, 1.0 + 1e-11};
   NXmlElement element("Values");
