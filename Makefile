@@ -58,7 +58,8 @@ tsan: deps
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
 
 # The libFuzzer targets, built with clang in a project of their own, each run
-# for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder).
+# for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder), JOBS
+# of them at a time.
 FUZZ_TARGETS = \
   xml_parser_fuzz:xml \
   nbx_reader_fuzz:nbx \
@@ -79,9 +80,7 @@ fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	set -e; for t in $(FUZZ_TARGETS); do \
-	  scripts/run-fuzz $(FUZZ_BUILD) $${t%%:*} $${t#*:} $(FUZZ_SECONDS); \
-	done
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVELA_BENCH=ON -DORVELA_TESTS=OFF

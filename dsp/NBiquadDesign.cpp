@@ -1,6 +1,7 @@
 #include "dsp/NBiquadDesign.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "core/NException.h"
@@ -202,9 +203,37 @@ void SetupKWeighting(NBiquadFilter* sections, double rate) {
   highPass.dirty = true;
 }
 
+namespace {
+
+// A merged pair runs the product of its two denominators as one fourth-order
+// recursion, whose rounding grows as the inverse of that product at z = 1,
+// the product of the poles' distances to 1. Measured on Butterworth low- and
+// high-passes of orders 2 to 16: the error relative to the output's peak is
+// at most about 40 times the estimate below in the four-sample matrix form
+// and 5 times in the one-sample recursion; this budget keeps it under 1e-5.
+constexpr double kMergedErrorBudget = 1e-7;
+
+// 1 - a1 z^-1 - a2 z^-2 at z = 1.
+double DenominatorAtOne(const NBiquadFilter& filter) {
+  return 1 - filter.a1 - filter.a2;
+}
+
+// The rounding the cascade's merged pairs would add, relative to its output's
+// peak, summed over the pairs (infinite or NaN for a pole at 1 or a NaN).
+double MergedPairsError(const NBiquadFilter* sections, int32_t count) {
+  double error = 0;
+  for (int32_t k = 0; k + 1 < count; k += 2)
+    error +=
+        DBL_EPSILON / std::fabs(DenominatorAtOne(sections[k]) * DenominatorAtOne(sections[k + 1]));
+  return error;
+}
+
+} // namespace
+
 void PrepareCascadePairs(NBiquadFilter* sections, int32_t count) {
   if (count <= 0) return;
-  sections[0].pairFlag = true;
+  sections[0].pairFlag = MergedPairsError(sections, count) <= kMergedErrorBudget;
+  if (!sections[0].pairFlag) return;
   for (int32_t k = 0; k + 1 < count; k += 2)
     sections[k].PreparePair(&sections[k + 1], nullptr, nullptr);
 }

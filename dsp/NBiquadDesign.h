@@ -39,6 +39,8 @@ extern const ButterworthSectionSet ButterworthSections[10];
 // +4 dB treble shelf, then a bass high-pass scaled to unit gain above it.
 void SetupKWeighting(NBiquadFilter* sections, double rate);
 
-// Lets a cascade of `count` sections run its adjacent pairs merged, and makes
-// the merged sections now, so the audio thread does not allocate them.
+// Lets a cascade of `count` sections run its adjacent pairs merged where the
+// merged form keeps the output within 1e-5 of its peak (not for poles close to
+// z = 1, as low corners at high rates have), and then makes the merged sections
+// now, so the audio thread does not allocate them. Call it after every design.
 void PrepareCascadePairs(NBiquadFilter* sections, int32_t count);

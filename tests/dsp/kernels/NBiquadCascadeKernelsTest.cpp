@@ -152,6 +152,33 @@ TEST_P(BiquadCascadeTest, ALowMergedPairLosesPrecisionOnlyUnderItsMeasuredBound)
   }
 }
 
+TEST_P(BiquadCascadeTest, DesignedCascadesStayWithinTheirPrecisionAtEveryCornerRateAndOrder) {
+  // Butterworth cascades as the designs prepare them: merged where that keeps
+  // the output within 1e-5 of the double reference's peak, and still merged
+  // from 1 kHz up, where merging costs no precision.
+  const std::vector<float> x = Noise(8192, 6);
+  double worst = 0;
+  for (double rate : {44100.0, 96000.0, 192000.0})
+    for (BiquadType type : {BiquadType::LowPass, BiquadType::HighPass})
+      for (int32_t sections = 1; sections <= 8; ++sections)
+        for (double f :
+             {10., 20., 40., 80., 160., 315., 630., 1000., 2500., 5000., 10000., 20000.}) {
+          Cascade c(sections, false, type, f, rate);
+          PrepareCascadePairs(c.filters.data(), sections);
+          const std::vector<double> expected = ReferenceCascade(c.filters, x);
+          const double error = RelativeError(RunBlocks(c, x, 601, true, false, false), expected);
+          const std::string where = std::string(type == BiquadType::LowPass ? "low" : "high") +
+                                    "-pass of order " + std::to_string(2 * sections) + " at " +
+                                    std::to_string(f) + " Hz and " + std::to_string(rate) + " Hz";
+          EXPECT_LT(error, 1e-5) << where;
+          if (f >= 1000) {
+            EXPECT_TRUE(c.filters[0].pairFlag) << where;
+          }
+          worst = std::max(worst, error);
+        }
+  std::printf("[ measured ] %s: at most %.3g of the peak\n", IsaName(GetParam()), worst);
+}
+
 TEST_P(BiquadCascadeTest, TheUnmergedTwoSectionSamplePathLimitsEachSection) {
   for (bool merged : {false, true}) {
     Cascade c(2, true, BiquadType::LowPass, 1000, 48000);
