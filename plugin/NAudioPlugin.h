@@ -260,7 +260,7 @@ public:
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
-  bool IsAsleep() const override { return mAsleep; }
+  bool IsAsleep() const override { return mAsleep.load(std::memory_order_relaxed); }
   const std::vector<std::unique_ptr<NDelayLine>>& GetSurplusLines() const { return mSurplusLines; }
   const std::vector<std::unique_ptr<NDelayLine>>& GetDryLines() const { return mDryLines; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
@@ -335,7 +335,8 @@ private:
   // Bit 0 asleep marker set, bit 3 a set-up is running.
   uint8_t mSleepFlags = 0;
   int32_t mSleepCountdown = 0;
-  bool mAsleep = false;
+  // Written by the audio thread, read by the threads of host changes.
+  std::atomic<bool> mAsleep{false};
   bool mResetPending = false;
   int32_t mReportedLatency = 0;
   // From the last set-up: a multiparameter has an active link; an enabled

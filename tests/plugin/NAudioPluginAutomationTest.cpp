@@ -102,9 +102,11 @@ protected:
     lastGesture = data.gesture;
   }
   const NParameterRamp* RampOf(int32_t index) const { return plugin->GetRamps().Find(index); }
-  // One block as the driver runs it, cut where the interpolation says.
+  // One block as the driver runs it, the changes that waited for it first,
+  // cut where the interpolation says.
   void RunBlock(int32_t samples) {
     NScopedLock lock(plugin->GetParameterLock(), true, true);
+    plugin->ApplyQueuedChanges();
     int32_t m = 64;
     int32_t next = plugin->InterpolationPrepare(samples, m, 32);
     for (int32_t done = 0; done < samples;) {
@@ -177,17 +179,20 @@ TEST_F(AutomationTest, InvalidAndUnchangedHostChangesAreIgnored) {
   EXPECT_EQ(Param(0).applyCount, applies);
 }
 
-TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDropsAHostChange) {
+// A busy registry build or set-up delays a host change to the next block;
+// none is dropped.
+TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDelaysAHostChange) {
   struct Case {
     const char* what;
     NLockable* lock;
     bool exclusive;
-    bool dropped;
+    bool delayed;
   };
   const Case cases[] = {
       {"registry read elsewhere", &plugin->GetRegistryLock(), false, false},
       {"registry being built", &plugin->GetRegistryLock(), true, true},
       {"set-up running", &plugin->GetProcessingLock(), true, true},
+      {"a block running", &plugin->GetProcessingLock(), false, false},
   };
   double value = 0.3;
   for (const Case& c : cases) {
@@ -205,9 +210,13 @@ TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDropsAHostChange) {
     const double before = Param(0).value;
     value += 0.1;
     plugin->SetParameterNormalized(0, 0, value);
-    EXPECT_DOUBLE_EQ(Param(0).value, c.dropped ? before : value);
+    EXPECT_DOUBLE_EQ(Param(0).value, c.delayed ? before : value);
+    EXPECT_EQ(plugin->GetChangeQueue().Count(), c.delayed ? 1 : 0);
     release.store(true);
     other.join();
+    RunBlock(64);
+    EXPECT_DOUBLE_EQ(Param(0).value, value);
+    EXPECT_DOUBLE_EQ(Param(0).applied, value);
   }
 }
 
