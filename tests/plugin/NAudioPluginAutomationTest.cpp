@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -160,6 +163,43 @@ TEST_F(AutomationTest, HostChangesReachTheProcessingValueAtOnceOrAlongARamp) {
   }
   // Host changes never reach the host again.
   EXPECT_TRUE(host->Calls().empty());
+}
+
+// A stored value that takes what is finite and otherwise keeps its default,
+// as a validating value does, and still answers that it changed.
+class ValidatingParameter : public RampParameter {
+public:
+  using RampParameter::RampParameter;
+  bool SetNormalized(double position) noexcept override {
+    value = std::isfinite(position) ? std::clamp(position, 0.0, 1.0) : 0.5;
+    return true;
+  }
+};
+
+TEST_F(AutomationTest, AHostValueThatIsNotANumberIsRefusedAtEveryPosition) {
+  ValidatingParameter validating(plugin, "V");
+  plugin->ClearParameters();
+  plugin->BuildParameterRegistry(true);
+  const int32_t index = plugin->GetParameterIndex(&validating);
+  ASSERT_GE(index, 0);
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (const bool setupPending : {false, true})
+    for (const double value : bad)
+      for (const int32_t position : {-1, 0, 64, NParameterRamp::kEndOfBlock}) {
+        SCOPED_TRACE(testing::Message()
+                     << value << " at " << position << " pending " << setupPending);
+        validating.value = validating.applied = 0.2;
+        plugin->SetSetupPending(setupPending);
+        plugin->SetParameterNormalized(position, index, value);
+        RunBlock(128);
+        EXPECT_DOUBLE_EQ(validating.value, 0.2);
+        EXPECT_DOUBLE_EQ(validating.applied, 0.2);
+        EXPECT_EQ(RampOf(index), nullptr);
+        EXPECT_EQ(plugin->GetChangeQueue().Count(), 0);
+      }
+  plugin->ClearParameters();
 }
 
 TEST_F(AutomationTest, HostPositionsMoveByTheOversampling) {
