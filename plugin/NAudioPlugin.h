@@ -807,8 +807,10 @@ public:
   static constexpr double kLimiterThreshold = 0.9942600727081299;
 
   // One block of this plug-in, from the host or from a container: sleep on
-  // silence, the processing lock tried (a busy one passes the dry input, or
-  // silence, by copy), the parameter lock, the locked stages, the output
+  // silence, the processing and the parameter lock tried shared (only a
+  // set-up, a state load or a registry build holds either exclusively; then
+  // the dry input, or silence, passes by copy), the changes queued for this
+  // block, the locked stages, the output
   // bound, the sleep countdown and the latency re-check; the global options
   // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
   // apply. A block of 0 samples (null buffers allowed) applies the parameter

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
 #include "core/NTryGrow.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
@@ -82,8 +81,8 @@ bool NAudioPlugin::DriveBlock(float** inputs, float** outputs, int32_t samples,
   // Both only tried and shared: another thread holds either exclusively only
   // for a set-up, a state load or a registry build, and then the block passes.
   NTriedLock processing(GetProcessingLock());
-  NTriedLock parameter(GetParameterLock());
-  if (!processing.Held() || !parameter.Held()) {
+  NTriedLock parameter(GetParameterLock(), false, processing.Held());
+  if (!parameter.Held()) {
     if (!outputs[0]) return false;
     PassBusyBlock(inputs, outputs, samples);
     return true;
@@ -103,8 +102,8 @@ void NAudioPlugin::ApplyParameterChanges() noexcept {
       "NAudioPlugin::ProcessBlock",
       [&] {
         NTriedLock processing(GetProcessingLock());
-        NTriedLock parameter(GetParameterLock());
-        if (!processing.Held() || !parameter.Held()) return;
+        NTriedLock parameter(GetParameterLock(), false, processing.Held());
+        if (!parameter.Held()) return;
         ApplyQueuedChanges();
         SetRegistryFlag(kInterpolationReset, true);
         int32_t maxSubBlock = 0;
