@@ -731,13 +731,13 @@ TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass)
   const int32_t positions[] = {0, NParameterRamp::kEndOfBlock, 17, 511, -3, 1};
   for (int32_t k = 0; k < kHostChanges; ++k) {
     const int32_t index = k % kHostParameters;
-    const double value = ((k * 7919) % 1001) / 1000.0;
+    const double value = static_cast<double>((int64_t{k} * 7919) % 1001) / 1000.0;
     plugin.SetParameterNormalized(positions[k % 6], index, value);
     last[index] = value;
     if (k % 4 == 0) {
       // An edit in the editor: the stored value, then the deferred change.
       const int32_t edited = kHostParameters + (k / 4) % 4;
-      const double edit = ((k * 104729) % 997) / 996.0;
+      const double edit = static_cast<double>((int64_t{k} * 104729) % 997) / 996.0;
       plugin.params[static_cast<size_t>(edited)]->SetNormalized(edit);
       plugin.SetParameterFromController(edited, edit);
       last[edited] = edit;
