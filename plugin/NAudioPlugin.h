@@ -266,7 +266,7 @@ public:
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
-  bool IsAsleep() const override { return mAsleep; }
+  bool IsAsleep() const override { return mAsleep.load(std::memory_order_relaxed); }
   const NLatencyLines::Lines& GetSurplusLines() const { return Lines().surplus; }
   const NLatencyLines::Lines& GetDryLines() const { return Lines().dry; }
   NEvent<NParameterChangeData>& GetParameterChangeEvent() { return mParameterChange; }
@@ -347,7 +347,8 @@ private:
   // Bit 0 asleep marker set, bit 3 a set-up is running.
   uint8_t mSleepFlags = 0;
   int32_t mSleepCountdown = 0;
-  bool mAsleep = false;
+  // Written by the audio thread, read by the threads of host changes.
+  std::atomic<bool> mAsleep{false};
   bool mResetPending = false;
   int32_t mReportedLatency = 0;
   // From the last set-up: a multiparameter has an active link; an enabled
@@ -822,8 +823,10 @@ public:
   static constexpr double kLimiterThreshold = 0.9942600727081299;
 
   // One block of this plug-in, from the host or from a container: sleep on
-  // silence, the processing lock tried (a busy one passes the dry input, or
-  // silence, by copy), the parameter lock, the locked stages, the output
+  // silence, the processing and the parameter lock tried shared (only a
+  // set-up, a state load or a registry build holds either exclusively; then
+  // the dry input, or silence, passes by copy), the changes queued for this
+  // block, the locked stages, the output
   // bound, the sleep countdown and the latency re-check; the global options
   // "SmartBypass", "SleepOnSilence" and, from set-up, "AGC" and "Limiter"
   // apply. A block of 0 samples (null buffers allowed) applies the parameter

@@ -59,12 +59,16 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
   NGuardedCall(
       "NAudioPluginBase::SetParameterNormalized",
       [&] {
-        // Shared: only a build or a clear of the registry, or a set-up,
-        // drops a host change.
+        // A NaN or an infinity would pass the stored value's checks into a ramp.
+        if (!std::isfinite(value)) return;
+        // Both shared: only a build or clear of the registry, a set-up or a
+        // state load holds them exclusively, and then the change waits.
         const NTriedLock registry(GetRegistryLock());
-        if (!registry.Held()) return;
         const NTriedLock processing(GetProcessingLock());
-        if (!processing.Held()) return;
+        if (!registry.Held() || !processing.Held()) {
+          mChangeQueue.Push({position, index, value, NParameterChangeQueue::Kind::Host});
+          return;
+        }
         const int32_t limit = mInterface ? GetHostParameterCount() : GetParameterCount();
         if (index < 0 || index >= limit || index >= GetParameterCount()) return;
         NParameterBase& parameter = *GetParameterRecord(index).parameter;
@@ -75,8 +79,7 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
         }
         if (!parameter.SetNormalized(value)) return;
         if ((parameter.GetFlags(0) & NParameterBase::kDiscrete) != 0 || IsSetupPending()) {
-          parameter.ApplyNormalized(parameter.GetNormalized());
-          parameter.PostValueChanged();
+          SubmitChange({0, index, parameter.GetNormalized(), NParameterChangeQueue::Kind::Direct});
           return;
         }
         SetParameterEdited(position, index, value);
@@ -89,13 +92,68 @@ void NAudioPluginBase::SetParameterEdited(int32_t position, int32_t index, doubl
       "NAudioPluginBase::SetParameterEdited",
       [&] {
         if (index < 0 || index >= GetParameterCount()) return;
-        NScopedLock lock(GetParameterLock(), true, true);
-        if (position <= 0 || !mSampleAccurateEvents || IsAsleep())
-          ApplyAtOnce(*GetParameterRecord(index).parameter, index, value);
-        else
-          ScheduleAutomationEvent(position, index, value);
+        SubmitChange({position, index, value, NParameterChangeQueue::Kind::Edit});
       },
       [](NException&) {});
+}
+
+bool NAudioPluginBase::AreBlocksArriving() const {
+  if (mAudioThread.load() == std::thread::id{}) return false;
+  const int32_t sinceBlock = ElapsedMilliseconds(GetMillisecondTime(), mLastProcessTime.load());
+  return std::abs(int64_t{sinceBlock}) < kAudioRunningMs;
+}
+
+void NAudioPluginBase::SubmitChange(const QueuedChange& change) noexcept {
+  // The audio thread upgrades its block's shared hold; another thread keeps
+  // off the lock while blocks arrive, as a block that met its hold would pass.
+  if (IsAudioThread() || !AreBlocksArriving()) {
+    const NTriedLock lock(GetParameterLock(), true);
+    if (lock.Held()) {
+      ApplyQueuedChanges_Locked();
+      ApplyChange(change);
+      return;
+    }
+  }
+  mChangeQueue.Push(change);
+}
+
+void NAudioPluginBase::ApplyQueuedChanges() noexcept {
+  if (mChangeQueue.Count() == 0) return;
+  NGuardedCall(
+      "NAudioPluginBase::ApplyQueuedChanges",
+      [&] {
+        const NTriedLock lock(GetParameterLock(), true);
+        if (lock.Held()) ApplyQueuedChanges_Locked();
+      },
+      [](NException&) {});
+}
+
+// A change applied from the queue may submit another (a host change reaches
+// its edit); that one is applied at once, after the changes before it.
+void NAudioPluginBase::ApplyQueuedChanges_Locked() {
+  if (mApplyingQueue) return;
+  mApplyingQueue = true;
+  mChangeQueue.Drain([&](const QueuedChange& change) { ApplyChange(change); });
+  mApplyingQueue = false;
+}
+
+void NAudioPluginBase::ApplyChange(const QueuedChange& change) {
+  using Kind = NParameterChangeQueue::Kind;
+  if (change.kind == Kind::Host) {
+    SetParameterNormalized(change.position, change.index, change.value);
+    return;
+  }
+  if (change.index < 0 || change.index >= GetParameterCount()) return;
+  NParameterBase& parameter = *GetParameterRecord(change.index).parameter;
+  if (change.kind == Kind::Direct) {
+    parameter.ApplyNormalized(change.value);
+    parameter.PostValueChanged();
+    return;
+  }
+  if (change.position <= 0 || !mSampleAccurateEvents || IsAsleep())
+    ApplyAtOnce(parameter, change.index, change.value);
+  else
+    ScheduleAutomationEvent(change.position, change.index, change.value);
 }
 
 // A ramp left behind would move the processing value off again.
@@ -111,9 +169,7 @@ void NAudioPluginBase::SetParameterFromController(int32_t index, double value) {
     SetParameterEdited(mControllerRampLength, index, value);
     return;
   }
-  CancelRamp(index);
-  if (index >= 0 && index < GetParameterCount())
-    GetParameterRecord(index).parameter->ApplyNormalized(value);
+  SetParameterEdited(0, index, value);
 }
 
 void NAudioPluginBase::OnParameterChanged(int32_t index, double value) {
@@ -130,10 +186,11 @@ void NAudioPluginBase::ChangeParameterFromMIDI(int32_t index, double value) noex
     mReportsPending.store(true);
     return;
   }
-  if (std::abs(value - record.lastValue) < kReachedTolerance) return;
+  const double last = record.lastValue.load(std::memory_order_relaxed);
+  if (std::abs(value - last) < kReachedTolerance) return;
   if (index < GetHostParameterCount()) mInterface->SendAutomation(index, value);
-  UndoStore(index, record.lastValue);
-  record.lastValue = value;
+  UndoStore(index, last);
+  record.lastValue.store(value, std::memory_order_relaxed);
 }
 
 void NAudioPluginBase::ReportPendingChanges() noexcept {
@@ -175,10 +232,11 @@ void NAudioPluginBase::SendAllAutomation() noexcept {
           }
           const double value = parameter.GetNormalized();
           if ((parameter.GetFlags(2) & NParameterBase::kSentByAllAutomation) == 0 ||
-              std::abs(value - record.lastValue) < kReachedTolerance)
+              std::abs(value - record.lastValue.load(std::memory_order_relaxed)) <
+                  kReachedTolerance)
             continue;
           mInterface->PerformEditDirect(i, value);
-          record.lastValue = value;
+          record.lastValue.store(value, std::memory_order_relaxed);
         }
         if (mInterface) mInterface->EndAllGestures();
       },

@@ -223,7 +223,7 @@ void NAudioPluginBase::BuildParameterRegistry(bool notify) {
   if (!IsChild()) MovePublicRecordsFirst();
   ConnectRecords();
   for (Parameter& record : mRecords)
-    record.lastValue = record.parameter->GetNormalized();
+    record.lastValue.store(record.parameter->GetNormalized(), std::memory_order_relaxed);
   // Before the links are resolved, which look names up.
   BuildIndexes();
   FillWordLists();
@@ -244,7 +244,9 @@ void NAudioPluginBase::MovePublicRecordsFirst() {
       std::swap(a.parameter, b.parameter);
       std::swap(a.owner, b.owner);
       std::swap(a.name, b.name);
-      std::swap(a.lastValue, b.lastValue);
+      const double last = a.lastValue.load(std::memory_order_relaxed);
+      a.lastValue.store(b.lastValue.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      b.lastValue.store(last, std::memory_order_relaxed);
       std::swap(a.borrowed, b.borrowed);
     }
     ++next;

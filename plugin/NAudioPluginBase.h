@@ -26,6 +26,7 @@
 #include "params/NParameterBase.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NMIDIQueue.h"
+#include "plugin/NParameterChangeQueue.h"
 #include "plugin/NParameterIndex.h"
 #include "plugin/NParameterRamp.h"
 #include "plugin/NPluginObject.h"
@@ -65,7 +66,9 @@ public:
     NParameterBase* parameter = nullptr; // not owned
     NAudioPluginBase* owner = nullptr;   // the plug-in whose registry holds it
     const char* name = nullptr;          // interned 8-bit registry name
-    double lastValue = 0;                // last reported to the host or undo
+    // Last reported to the host or undo; the host's and the editor's
+    // threads both read and write it.
+    std::atomic<double> lastValue{0};
     int32_t index = -1;                  // -1 until the build
     bool borrowed = false;               // mirrors a record of a sub-plug-in
     // "Default value": the record whose default this one takes (-1: its
@@ -297,18 +300,26 @@ public:
   int32_t InterpolationPrepare(int32_t samples, int32_t& maxSubBlock, int32_t shortLength) noexcept;
   int32_t InterpolationProcess(int32_t samples, int32_t maxSubBlock) noexcept;
   void InterpolationFinish() noexcept;
-  // Every ramp back to the spares; the end-of-block flag clears.
-  void ReleaseRamps();
-  // The parameter's ramp back to the spares.
+  // Every ramp back to the spares; the end-of-block flag clears. The audio
+  // thread only tries the parameter lock (its block holds it shared) and
+  // then answers false when it did nothing; other threads wait for it.
+  bool ReleaseRamps();
+  // The parameter's ramp back to the spares; takes the lock as ReleaseRamps.
   void CancelRamp(int32_t index);
   // A ramp point for a host change at position (kEndOfBlock: anywhere in the
   // next block), moved to processing samples. Without a ramp and without a
   // spare, the value applies at once. The caller holds the parameter lock
   // exclusively. Any thread, the audio thread included.
   void ScheduleAutomationEvent(int32_t position, int32_t index, double value) noexcept;
-  // Spares for a ramp per host parameter, up to 64, and room for a full MIDI
-  // queue. Set-up, with the locks held.
+  // Spares for a ramp per host parameter, up to 64, room for a full MIDI
+  // queue and the change queue. Set-up, with the locks held.
   void ReserveEventStorage();
+  // The changes that waited for this block, in order. The driver calls it at
+  // the start of each block with the parameter lock held shared; it only
+  // tries to upgrade that hold, and a busy lock leaves them to the next
+  // block. Audio thread; allocates nothing, no exception leaves.
+  void ApplyQueuedChanges() noexcept;
+  const NParameterChangeQueue& GetChangeQueue() const { return mChangeQueue; }
   // The earliest bend of any ramp; INT32_MAX without ramps.
   int32_t NextRampNode() const;
   const NParameterRampList& GetRamps() const { return mRamps; }
@@ -369,8 +380,19 @@ private:
   void ApplyValues(const NUndoStep& step);
   void ApplySettings(NUndoStep& step);
 
+  using QueuedChange = NParameterChangeQueue::Change;
+  // Applies a change now when the parameter lock can be had at once (the
+  // queued ones first, to keep the order), else queues it.
+  void SubmitChange(const QueuedChange& change) noexcept;
+  // With the parameter lock held exclusively.
+  void ApplyQueuedChanges_Locked();
+  void ApplyChange(const QueuedChange& change);
+  void ApplyEdit(int32_t position, int32_t index, double value);
+
   NParameterRampList mRamps;
   NParameterRampList mSpareRamps;
+  NParameterChangeQueue mChangeQueue;
+  bool mApplyingQueue = false; // under the exclusive parameter lock
   bool mEndOfBlockPending = false;
   int32_t mOversamplingFactorOfEvents = 1;
   int32_t mOversamplingOffsetOfEvents = 0;
@@ -414,12 +436,17 @@ private:
   // -- Host automation and change routing --------------------------------------
 public:
   // Host entry: a change at a sample offset of the coming block (kEndOfBlock:
-  // anywhere in it; 0 and below: now). It only tries the registry and the
-  // processing lock and drops the change when either is busy. Any thread,
+  // anywhere in it; 0 and below: now). A value that is not finite is refused.
+  // It never waits: it only tries the registry and the processing lock, and
+  // while either is busy (a registry build, a set-up or a state load) the
+  // whole change waits in the change queue for the next block. Any thread,
   // the audio thread included (VST3).
   void SetParameterNormalized(int32_t position, int32_t index, double value) noexcept;
   // The processing value goes to value at position, at once or along a ramp;
-  // a change applied at once drops the parameter's ramp.
+  // a change applied at once drops the parameter's ramp. The audio thread
+  // applies it now; another thread only while no blocks arrive and the
+  // parameter lock is free, since a block that met its hold would pass.
+  // Otherwise the change waits for the start of the next block.
   void SetParameterEdited(int32_t position, int32_t index, double value) noexcept;
   // The base OnParameterChanged: a change of 1e-8 or more from the record's
   // last value goes to the host (public indexes) and into the undo history.
@@ -447,6 +474,8 @@ public:
   void SetControllerRampLength(int32_t samples) { mControllerRampLength = samples; }
   // When the last block started, on the millisecond clock; the driver sets it.
   void SetLastProcessTime(uint32_t time) { mLastProcessTime.store(time); }
+  // A thread runs blocks and the last one started less than 1025 ms ago.
+  bool AreBlocksArriving() const;
 
 private:
   void ApplyAtOnce(NParameterBase& parameter, int32_t index, double value);

@@ -17,10 +17,10 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
 #include "core/NTryGrow.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
+#include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "plugin/NTriedLock.h"
@@ -81,19 +81,23 @@ bool NAudioPlugin::DriveBlock(float** inputs, float** outputs, int32_t samples,
   if (!outputs) return false;
   const bool maySleep = MaySleep();
   const bool hasInput = GetInputBusCount() > 0 && inputs;
-  if (maySleep && mAsleep && GetMIDIQueue().Count() == 0 &&
+  const bool asleep = mAsleep.load(std::memory_order_relaxed);
+  if (maySleep && asleep && GetMIDIQueue().Count() == 0 &&
       !(hasInput && AnyLoud(inputs, GetInputBusCount(), samples))) {
     ProcessAsleep(outputs, samples, transport);
     return true;
   }
-  if (mAsleep) WakeUp();
+  if (asleep) WakeUp();
+  // Both only tried and shared: another thread holds either exclusively only
+  // for a set-up, a state load or a registry build, and then the block passes.
   NTriedLock processing(GetProcessingLock());
-  if (!processing.Held()) {
+  NTriedLock parameter(GetParameterLock(), false, processing.Held());
+  if (!parameter.Held()) {
     if (!outputs[0]) return false;
     PassBusyBlock(inputs, outputs, samples);
     return true;
   }
-  NScopedLock parameter(GetParameterLock(), true, false);
+  ApplyQueuedChanges();
   ProcessBlock_Locked(inputs, outputs, samples, transport);
   BoundOutputs(outputs, std::max(mProcessingChannels, mHostChannels), samples);
   if (maySleep) UpdateSleepState(inputs, outputs, samples);
@@ -107,8 +111,10 @@ void NAudioPlugin::ApplyParameterChanges() noexcept {
   NGuardedCall(
       "NAudioPlugin::ProcessBlock",
       [&] {
-        NTriedLock parameter(GetParameterLock());
+        NTriedLock processing(GetProcessingLock());
+        NTriedLock parameter(GetParameterLock(), false, processing.Held());
         if (!parameter.Held()) return;
+        ApplyQueuedChanges();
         SetRegistryFlag(kInterpolationReset, true);
         int32_t maxSubBlock = 0;
         InterpolationPrepare(0, maxSubBlock, 0);
@@ -124,6 +130,10 @@ void NAudioPlugin::ProcessAsleep(float** outputs, int32_t samples, NTransportInf
       Zero(ChannelAt(outputs, b, c), samples);
   NTriedLock processing(GetProcessingLock());
   if (!processing.Held()) return;
+  // Sleeping blocks count as arriving, so changes queue and apply here, at
+  // once (asleep, nothing ramps).
+  SetLastProcessTime(GetMillisecondTime());
+  if (const NTriedLock parameter(GetParameterLock()); parameter.Held()) ApplyQueuedChanges();
   UpdateTransport(transport);
   AdvanceTimeKeeping(mConfig.oversamplingFactor * samples);
 }
@@ -144,7 +154,7 @@ void NAudioPlugin::AdvanceTimeKeeping(int32_t samples) {
 }
 
 void NAudioPlugin::WakeUp() {
-  mAsleep = false;
+  mAsleep.store(false, std::memory_order_relaxed);
   mSleepCountdown = static_cast<int32_t>(std::lround(2 * mSampleRate));
   mTailAdded = false;
 }
@@ -195,7 +205,7 @@ bool NAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t sam
   }
   if (mTailAdded && mSleepCountdown <= 0 && CanSleep()) mSleepCountdown = kAsleepMarker;
   if (mSleepCountdown != kAsleepMarker) return false;
-  mAsleep = true;
+  mAsleep.store(true, std::memory_order_relaxed);
   return true;
 }
 

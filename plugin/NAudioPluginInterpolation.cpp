@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
+#include "core/NLockable.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 
@@ -15,6 +15,9 @@ namespace {
 
 // Ramps per host parameter kept spare, so host changes need no allocation.
 constexpr int32_t kMaxSpareRamps = 64;
+// Room for queued changes: per parameter, and at least.
+constexpr int32_t kQueuedChangesPerParameter = 4;
+constexpr int32_t kMinQueuedChanges = 256;
 // A change smaller than this is already reached.
 constexpr double kReachedTolerance = 1e-8;
 
@@ -47,7 +50,8 @@ int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubB
           SetRegistryFlag(kInterpolationReset, false);
           for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
             ApplyRamp(*ramp, ramp->LastValue());
-          ReleaseRamps();
+          // A busy lock keeps the ramps, at their last points, for the next block.
+          if (!ReleaseRamps()) SetRegistryFlag(kInterpolationReset, true);
           return result;
         }
         if (mEndOfBlockPending) {
@@ -111,18 +115,25 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
       [](NException&) {});
 }
 
-void NAudioPluginBase::ReleaseRamps() {
-  NScopedLock lock(GetParameterLock(), true, true);
+// The audio thread upgrades its block's shared hold by trying; nothing in
+// between can raise, so the lock is released by hand.
+bool NAudioPluginBase::ReleaseRamps() {
+  NLockable& lock = GetParameterLock();
+  if (!lock.Acquire(!IsAudioThread(), true, false)) return false;
   mSpareRamps.AppendAll(mRamps);
   mEndOfBlockPending = false;
+  lock.Release(true);
+  return true;
 }
 
 void NAudioPluginBase::CancelRamp(int32_t index) {
-  NScopedLock lock(GetParameterLock(), true, true);
+  NLockable& lock = GetParameterLock();
+  if (!lock.Acquire(!IsAudioThread(), true, false)) return;
   if (NParameterRamp* ramp = mRamps.Find(index)) {
     mRamps.Unlink(ramp);
     mSpareRamps.PushFront(ramp);
   }
+  lock.Release(true);
 }
 
 void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
@@ -161,6 +172,9 @@ void NAudioPluginBase::ReserveEventStorage() {
   const int32_t wanted = std::min(GetHostParameterCount(), kMaxSpareRamps);
   mSpareRamps.Reserve(wanted - mRamps.Count());
   mMIDIQueue.Reserve();
+  const int32_t parameters = GetParameterCount();
+  mChangeQueue.Reserve(std::max(kMinQueuedChanges, kQueuedChangesPerParameter * parameters),
+                       parameters);
 }
 
 int32_t NAudioPluginBase::NextRampNode() const {

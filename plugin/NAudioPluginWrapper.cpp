@@ -165,20 +165,25 @@ int32_t NAudioPlugin::ProcessModule(intptr_t value, void* state, float** inputs,
                                     int32_t samples, bool flag) noexcept {
   const bool takeLocks = !GetSharedRecord().moduleLocksHeld;
   NLockable& processing = GetProcessingLock();
-  if (takeLocks && !processing.Acquire(false, false, false)) {
-    // Set-up holds the module: silence for this block.
+  NLockable& parameter = GetParameterLock();
+  // Both only tried: another thread holds either only for a set-up of the
+  // module, which silences this block.
+  const bool processingHeld = !takeLocks || processing.Acquire(false, false, false);
+  if (!processingHeld || (takeLocks && !parameter.Acquire(false, false, false))) {
+    if (processingHeld && takeLocks) processing.Release(false);
     const int32_t channels = GetOutputBusCount() * mProcessingChannels;
     for (int32_t c = 0; outputs && c < channels; ++c)
       if (outputs[c] && samples > 0) ippsZero_32f(outputs[c], samples);
     return 0;
   }
   if (flag) mFlaggedModuleBlocks.fetch_add(1);
-  if (takeLocks) GetParameterLock().Acquire(true, false, false);
+  MarkAudioThread();
+  ApplyQueuedChanges();
   const int32_t result = NGuardedCall(
       "NAudioPlugin::ProcessModule",
       [&] { return ProcessModuleBlock(value, state, inputs, outputs, samples, flag); },
       [](NException&) { return 0; }, 0);
-  if (takeLocks) GetParameterLock().Release(false);
+  if (takeLocks) parameter.Release(false);
   if (flag) mFlaggedModuleBlocks.fetch_sub(1);
   if (takeLocks) processing.Release(false);
   return result;

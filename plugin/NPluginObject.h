@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/NCriticalSection.h"
+#include "core/NSRWLock.h"
 #include "core/NEvent.h"
 #include "io/NStoreContext.h"
 #include "params/NParameterOwner.h"
@@ -79,8 +80,10 @@ private:
   uint8_t mFlags[2] = {0, 0};
   NPluginSharedRecord mOwnSharedRecord;
   NPluginSharedRecord* mSharedRecord = &mOwnSharedRecord;
-  NCriticalSection mOwnParameterLock;
-  NCriticalSection mOwnProcessingLock;
+  // Reader/writer locks: the audio thread holds both shared for a block, so
+  // another thread's shared hold (a host change) never holds a block back.
+  NSRWLock mOwnParameterLock;
+  NSRWLock mOwnProcessingLock;
   NLockable* mParameterLock = &mOwnParameterLock;
   NLockable* mProcessingLock = &mOwnProcessingLock;
   NCriticalSection mGUILock;

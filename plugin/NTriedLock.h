@@ -7,8 +7,11 @@
 
 class NTriedLock {
 public:
-  explicit NTriedLock(NLockable& lock, bool exclusive = false)
-      : mLock(lock), mExclusive(exclusive), mHeld(lock.Acquire(false, exclusive, false)) {}
+  // attempt false holds nothing: for a lock taken only after another one
+  // that was refused.
+  explicit NTriedLock(NLockable& lock, bool exclusive = false, bool attempt = true)
+      : mLock(lock), mExclusive(exclusive),
+        mHeld(attempt && lock.Acquire(false, exclusive, false)) {}
   ~NTriedLock() {
     if (mHeld) mLock.Release(mExclusive);
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,9 +105,11 @@ protected:
     lastGesture = data.gesture;
   }
   const NParameterRamp* RampOf(int32_t index) const { return plugin->GetRamps().Find(index); }
-  // One block as the driver runs it, cut where the interpolation says.
+  // One block as the driver runs it, the changes that waited for it first,
+  // cut where the interpolation says.
   void RunBlock(int32_t samples) {
     NScopedLock lock(plugin->GetParameterLock(), true, true);
+    plugin->ApplyQueuedChanges();
     int32_t m = 64;
     int32_t next = plugin->InterpolationPrepare(samples, m, 32);
     for (int32_t done = 0; done < samples;) {
@@ -160,6 +165,43 @@ TEST_F(AutomationTest, HostChangesReachTheProcessingValueAtOnceOrAlongARamp) {
   EXPECT_TRUE(host->Calls().empty());
 }
 
+// A stored value that takes what is finite and otherwise keeps its default,
+// as a validating value does, and still answers that it changed.
+class ValidatingParameter : public RampParameter {
+public:
+  using RampParameter::RampParameter;
+  bool SetNormalized(double position) noexcept override {
+    value = std::isfinite(position) ? std::clamp(position, 0.0, 1.0) : 0.5;
+    return true;
+  }
+};
+
+TEST_F(AutomationTest, AHostValueThatIsNotANumberIsRefusedAtEveryPosition) {
+  ValidatingParameter validating(plugin, "V");
+  plugin->ClearParameters();
+  plugin->BuildParameterRegistry(true);
+  const int32_t index = plugin->GetParameterIndex(&validating);
+  ASSERT_GE(index, 0);
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (const bool setupPending : {false, true})
+    for (const double value : bad)
+      for (const int32_t position : {-1, 0, 64, NParameterRamp::kEndOfBlock}) {
+        SCOPED_TRACE(testing::Message()
+                     << value << " at " << position << " pending " << setupPending);
+        validating.value = validating.applied = 0.2;
+        plugin->SetSetupPending(setupPending);
+        plugin->SetParameterNormalized(position, index, value);
+        RunBlock(128);
+        EXPECT_DOUBLE_EQ(validating.value, 0.2);
+        EXPECT_DOUBLE_EQ(validating.applied, 0.2);
+        EXPECT_EQ(RampOf(index), nullptr);
+        EXPECT_EQ(plugin->GetChangeQueue().Count(), 0);
+      }
+  plugin->ClearParameters();
+}
+
 TEST_F(AutomationTest, HostPositionsMoveByTheOversampling) {
   plugin->SetOversamplingPosition(2, 3);
   plugin->SetParameterNormalized(64, 1, 0.9);
@@ -177,17 +219,20 @@ TEST_F(AutomationTest, InvalidAndUnchangedHostChangesAreIgnored) {
   EXPECT_EQ(Param(0).applyCount, applies);
 }
 
-TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDropsAHostChange) {
+// A busy registry build or set-up delays a host change to the next block;
+// none is dropped.
+TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDelaysAHostChange) {
   struct Case {
     const char* what;
     NLockable* lock;
     bool exclusive;
-    bool dropped;
+    bool delayed;
   };
   const Case cases[] = {
       {"registry read elsewhere", &plugin->GetRegistryLock(), false, false},
       {"registry being built", &plugin->GetRegistryLock(), true, true},
       {"set-up running", &plugin->GetProcessingLock(), true, true},
+      {"a block running", &plugin->GetProcessingLock(), false, false},
   };
   double value = 0.3;
   for (const Case& c : cases) {
@@ -205,9 +250,13 @@ TEST_F(AutomationTest, OnlyABusyRegistryBuildOrSetUpDropsAHostChange) {
     const double before = Param(0).value;
     value += 0.1;
     plugin->SetParameterNormalized(0, 0, value);
-    EXPECT_DOUBLE_EQ(Param(0).value, c.dropped ? before : value);
+    EXPECT_DOUBLE_EQ(Param(0).value, c.delayed ? before : value);
+    EXPECT_EQ(plugin->GetChangeQueue().Count(), c.delayed ? 1 : 0);
     release.store(true);
     other.join();
+    RunBlock(64);
+    EXPECT_DOUBLE_EQ(Param(0).value, value);
+    EXPECT_DOUBLE_EQ(Param(0).applied, value);
   }
 }
 

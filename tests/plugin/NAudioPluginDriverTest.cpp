@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,9 @@
 #include "ChannelModeCases.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
+#include "RampTestSupport.h"
 #include "WaitUntil.h"
+#include "core/NSRWLock.h"
 #include "core/NScopedLock.h"
 #include "core/NThreadContract.h"
 #include "params/NParameter.h"
@@ -744,3 +747,132 @@ TEST_F(NAudioPluginDriverTest, ALongerOversampledBlockRunsInPiecesOfTheAnnounced
 }
 
 } // namespace
+
+namespace {
+
+// One of the plug-in's locks, counting what the audio thread's acquisitions
+// did: a wait asked for, or a try refused.
+class CountingLock : public NLockable {
+public:
+  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
+    const bool taken = mLock.Acquire(wait, exclusive, busyWait);
+    if (std::this_thread::get_id() == audioThread.load()) {
+      if (wait) waits.fetch_add(1);
+      if (!taken) refusals.fetch_add(1);
+    }
+    return taken;
+  }
+  void Release(bool exclusive) override { mLock.Release(exclusive); }
+
+  std::atomic<std::thread::id> audioThread{};
+  std::atomic<int64_t> waits{0};
+  std::atomic<int64_t> refusals{0};
+
+private:
+  NSRWLock mLock;
+};
+
+// Twelve public parameters, whose processing values are kept apart from the
+// stored ones, and a DSP that writes one value: a dry block would pass the input.
+class StressPlugin : public NAudioPlugin {
+public:
+  static constexpr int32_t kCount = 12;
+  static constexpr float kWet = 0.75f;
+
+  StressPlugin() : NAudioPlugin(NString("Orvela")) {
+    const char* names[kCount] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+    for (const char* name : names)
+      params.push_back(std::make_unique<RampParameter>(this, name));
+  }
+  void ProcessBasicPlugin(float**, float** outputs, int32_t samples) noexcept override {
+    processed.fetch_add(1, std::memory_order_relaxed);
+    for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
+      std::fill(outputs[c], outputs[c] + samples, kWet);
+  }
+
+  std::vector<std::unique_ptr<RampParameter>> params;
+  std::atomic<int64_t> processed{0};
+};
+
+} // namespace
+
+// One thread sends host changes to eight parameters and edits four more
+// while the audio thread runs blocks of 1 to 512 samples: no change is lost,
+// no block passes dry and no acquisition of the audio thread waits.
+TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass) {
+  constexpr int32_t kHostChanges = 100000;
+  constexpr int32_t kHostParameters = 8;
+  CountingLock processingLock;
+  CountingLock parameterLock;
+  auto host = std::make_unique<FakeHostInterface>();
+  auto owned = std::make_unique<StressPlugin>();
+  StressPlugin& plugin = *owned;
+  plugin.UseLocks(processingLock, parameterLock);
+  host->AttachPlugin(std::move(owned), NString("VST3"));
+  host->SetSampleRate(44100);
+  host->SetChannelCounts(2, 2);
+  host->ApplySetup(false);
+
+  std::atomic<bool> started{false};
+  std::atomic<bool> sent{false};
+  int64_t blocks = 0;
+  int64_t dryBlocks = 0;
+  std::thread audio([&] {
+    processingLock.audioThread.store(std::this_thread::get_id());
+    parameterLock.audioThread.store(std::this_thread::get_id());
+    StereoBlock block(512, 0.25f);
+    auto run = [&](int32_t samples) {
+      const int64_t before = plugin.processed.load(std::memory_order_relaxed);
+      block.Reset();
+      host->ProcessAudio(block.inputs, block.outputs, samples);
+      ++blocks;
+      if (plugin.processed.load(std::memory_order_relaxed) == before ||
+          block.out[0][static_cast<size_t>(samples - 1)] != StressPlugin::kWet)
+        ++dryBlocks;
+    };
+    run(512);
+    started.store(true);
+    for (int32_t k = 0; !sent.load(); ++k)
+      run(1 + (k * 193) % 512);
+    // What waited since the last change plays out: queued changes, ramps to
+    // positions of up to 511 and the edits' 20 ms glides.
+    for (int k = 0; k < 8; ++k)
+      run(512);
+  });
+
+  double last[StressPlugin::kCount];
+  for (int32_t i = 0; i < StressPlugin::kCount; ++i)
+    last[i] = plugin.params[static_cast<size_t>(i)]->value;
+  WaitUntil([&] { return started.load(); });
+  const int32_t positions[] = {0, NParameterRamp::kEndOfBlock, 17, 511, -3, 1};
+  for (int32_t k = 0; k < kHostChanges; ++k) {
+    const int32_t index = k % kHostParameters;
+    const double value = static_cast<double>((int64_t{k} * 7919) % 1001) / 1000.0;
+    plugin.SetParameterNormalized(positions[k % 6], index, value);
+    last[index] = value;
+    if (k % 4 == 0) {
+      // An edit in the editor: the stored value, then the deferred change.
+      const int32_t edited = kHostParameters + (k / 4) % 4;
+      const double edit = static_cast<double>((int64_t{k} * 104729) % 997) / 996.0;
+      plugin.params[static_cast<size_t>(edited)]->SetNormalized(edit);
+      plugin.SetParameterFromController(edited, edit);
+      last[edited] = edit;
+    }
+  }
+  sent.store(true);
+  audio.join();
+
+  EXPECT_GT(blocks, 9);
+  EXPECT_EQ(dryBlocks, 0);
+  for (const CountingLock* lock : {&processingLock, &parameterLock}) {
+    EXPECT_EQ(lock->waits.load(), 0);
+    EXPECT_EQ(lock->refusals.load(), 0);
+  }
+  EXPECT_EQ(plugin.GetChangeQueue().Count(), 0);
+  for (int32_t i = 0; i < StressPlugin::kCount; ++i) {
+    const RampParameter& param = *plugin.params[static_cast<size_t>(i)];
+    EXPECT_DOUBLE_EQ(param.value, last[i]) << i;
+    EXPECT_DOUBLE_EQ(param.applied, last[i]) << i;
+  }
+  host.reset();
+}
