@@ -174,8 +174,12 @@ protected:
   // Called under the global lock, which held holds: takes the oldest record
   // and runs the callbacks with it after releasing held.
   using OldestRecordRunner = void (*)(NEventBase& event, std::optional<NGlobalLock>& held);
+  // Called under the global lock by a queue that goes: drops the pending
+  // records posted through it, which no drain will run any more.
+  using QueueRecordDropper = void (*)(NEventBase& event, const NEventQueue& queue);
 
-  explicit NEventBase(OldestRecordRunner runOldest) : mRunOldest(runOldest) {}
+  NEventBase(OldestRecordRunner runOldest, QueueRecordDropper dropQueued)
+      : mRunOldest(runOldest), mDropQueued(dropQueued) {}
   ~NEventBase() override = default;
 
   // The first step of destruction, under the global lock: ends the runs in
@@ -192,10 +196,11 @@ private:
   friend class NEventRun;
   void UnlinkRun(NEventRun& run);
 
-  // The drain reaches the typed record code through this pointer, not a
-  // virtual call: the pointer never changes, while the vtable pointer is
+  // The queues reach the typed record code through these pointers, not a
+  // virtual call: the pointers never change, while the vtable pointer is
   // rewritten as soon as another thread begins destroying the event.
   const OldestRecordRunner mRunOldest;
+  const QueueRecordDropper mDropQueued;
   NEventRun* mRuns = nullptr;
   bool mPosted = false; // posted at least once, so queues may list it
 };
@@ -349,7 +354,7 @@ public:
   template <class Target>
   using Member = void (Target::*)(Arg&);
 
-  NEvent() : Base(&RunOldestRecord) {}
+  NEvent() : Base(&RunOldestRecord, &DropQueuedRecords) {}
   ~NEvent() override { this->Unhook(); }
 
   using Base::Connect;
@@ -391,6 +396,7 @@ public:
 
 private:
   static void RunOldestRecord(NEventBase& base, std::optional<NGlobalLock>& held);
+  static void DropQueuedRecords(NEventBase& base, const NEventQueue& queue);
   // Post's work, under the global lock the caller holds.
   bool PostLocked(NEventQueue& queue, Arg& data);
 
@@ -438,6 +444,13 @@ void NEvent<Arg, Filter>::Forward(Arg& data) {
     Post(*copy.queue, copy);
   else
     ExecuteImmediately(copy);
+}
+
+template <class Arg, class Filter>
+void NEvent<Arg, Filter>::DropQueuedRecords(NEventBase& base, const NEventQueue& queue) {
+  auto& event = static_cast<NEvent&>(base);
+  for (int32_t i = event.mPending.Count(); i-- > 0;)
+    if (event.mPending[i].queue == &queue) event.mPending.RemoveAt(i);
 }
 
 template <class Arg, class Filter>

@@ -20,6 +20,11 @@ NEventQueue::NEventQueue() {
 
 NEventQueue::~NEventQueue() {
   NGlobalLock lock;
+  // An event listed here is alive: its destruction leaves every queue first.
+  // Its records of this queue would otherwise stay pending for good and
+  // hold back its coalesced posts.
+  for (int32_t i = 0; i < mEntries.Count(); ++i)
+    mEntries[i]->mDropQueued(*mEntries[i], *this);
   for (NEventQueue** link = &gFirstQueue; *link; link = &(*link)->mNextQueue) {
     if (*link == this) {
       *link = mNextQueue;

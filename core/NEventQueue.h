@@ -15,8 +15,8 @@ class NEventBase;
 class NEventQueue {
 public:
   NEventQueue();
-  // Frees the entries; their events keep their records but are listed here no
-  // more.
+  // Frees the entries and drops the pending records posted through this
+  // queue; the events keep their other records.
   virtual ~NEventQueue();
   NEventQueue(const NEventQueue&) = delete;
   NEventQueue& operator=(const NEventQueue&) = delete;

@@ -65,13 +65,26 @@ NString Trimmed(NString text) {
   return text;
 }
 
+// The stream speaks plain HTTP only: a secure address is refused before any
+// byte goes out, rather than sent in the clear to port 80. prefix is the text
+// before an address's "//", its colon optional.
+void RefuseSecureScheme(NString prefix) {
+  if (prefix.Length() > 0 && prefix.UnitAt(prefix.Length() - 1) == u':')
+    prefix.Delete(prefix.Length() - 1, 1);
+  if (CompareNamesNoCase(prefix, NString("https")) == 0)
+    NException::Raise("Secure (https) network addresses are not supported.", kNExceptionNetwork);
+}
+
 } // namespace
 
 void NHTTPStream::SetTarget(const NString& host, const NString& path, uint16_t port) {
   mStatus = -1;
   mHostText = host;
   const int32_t slashes = mHostText.FindNoCase("//", 0);
-  if (slashes > 0) mHostText.Delete(0, slashes + 2);
+  if (slashes > 0) {
+    RefuseSecureScheme(mHostText.Mid(0, slashes));
+    mHostText.Delete(0, slashes + 2);
+  }
   mPath = path;
   mPort = port;
   mBody.Clear();
@@ -96,7 +109,7 @@ void NHTTPStream::PreparePost(const NString& host, const NString& path,
   NString body;
   for (const NXmlAttribute* field = fields->First(); field != nullptr; field = field->Next()) {
     if (field != fields->First()) body.Append("&");
-    body.Append(NString::CopyFromShort(field->GetKey().GetName()));
+    body.Append(UrlEncode(NString::CopyFromShort(field->GetKey().GetName())));
     body.Append("=");
     body.Append(UrlEncode(field->GetValue().ToString()));
   }
@@ -213,15 +226,21 @@ bool NHTTPStream::ReadReplyHeader() {
 
 bool NHTTPStream::FollowRedirect(int32_t redirects) {
   const NString location = GetHeader("Location");
-  if (location.FindNoCase("://", 0) >= 0) {
+  const int32_t scheme = location.FindNoCase("://", 0);
+  if (scheme >= 0) {
+    RefuseSecureScheme(location.Mid(0, scheme));
     NString host;
     SplitUrl(location, host, mPath, mPort);
-    // Form fields go only to the host the caller named.
+    // Form fields and the caller's own headers (credentials among them) go
+    // only to the host the caller named.
     if (CompareNamesNoCase(host, mHostText) != 0) {
       mMethod = kGet;
       mBody.Clear();
+      mRequestHeaders.Clear();
     }
     mHostText = host;
+  } else if (location.Length() > 0 && location.UnitAt(0) == u'/') {
+    mPath = location;
   } else {
     mPath = CombineUrlPath(mPath, location);
   }

@@ -24,8 +24,10 @@ public:
   NHTTPStream() = default;
 
   // Connects to host (a scheme prefix up to "//" is dropped) and port for a
-  // POST of the form fields (name=value pairs, values URL-encoded), or of an
-  // empty body when fields is null.
+  // POST of the form fields (name=value pairs, names and values URL-encoded),
+  // or of an empty body when fields is null. An "https" prefix raises "Secure
+  // (https) network addresses are not supported." (code 512) before
+  // connecting.
   void PreparePost(const NString& host, const NString& path, const NXmlAttributeList* fields,
                    uint16_t port);
   // Connects as PreparePost does for a GET of path with query (without its
@@ -35,7 +37,10 @@ public:
   // 3xx replies; true when the final status is 200 to 299. A request header,
   // host or query holding a line feed or carriage return raises "NHTTPStream
   // invalid HTTP request header line." (code 2) before anything is sent. A
-  // redirect to another host is sent as GET without the body.
+  // Location starting with '/' replaces the path, another relative one sits
+  // beside the last level of the path. A redirect to another host is sent as
+  // GET without the body and without the request headers; one to an "https"
+  // address raises as PreparePost does.
   bool SendRequest(int32_t redirects);
   // The value of the reply header name (case ignored). Raises "Requested HTTP
   // header not found." (code 513).
@@ -45,7 +50,8 @@ public:
   // The reply's announced content length; 0 when it announced none.
   int64_t GetSize() override { return mContentLength; }
 
-  // Sent after the fixed headers, in list order.
+  // Sent after the fixed headers, in list order; emptied when a redirect
+  // leads to another host.
   NXmlAttributeList& GetRequestHeaders() { return mRequestHeaders; }
   const NXmlAttributeList& GetReplyHeaders() const { return mReplyHeaders; }
   int32_t GetStatus() const { return mStatus; }

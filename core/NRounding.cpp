@@ -9,6 +9,12 @@ double RoundHalfEven(double value) {
   return down;
 }
 
+int32_t RoundToInt32(double value) {
+  const double rounded = RoundHalfEven(value);
+  return rounded >= -2147483648.0 && rounded <= 2147483647.0 ? static_cast<int32_t>(rounded)
+                                                             : INT32_MIN;
+}
+
 bool FitsInt64(double value) {
   return value >= -9223372036854775808.0 && value < 9223372036854775808.0;
 }

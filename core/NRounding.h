@@ -9,6 +9,10 @@
 // Nearest integer, ties to even. NaN and infinities stay as they are.
 double RoundHalfEven(double value);
 
+// Nearest integer, ties to even, whatever the rounding mode; NaN and values
+// beyond the int32 range give INT32_MIN, as the processor's conversion does.
+int32_t RoundToInt32(double value);
+
 // Whether a whole value converts to int64_t without overflow; false for NaN.
 bool FitsInt64(double value);
 

@@ -22,12 +22,6 @@ constexpr double kTolerance = 1e-10;
 constexpr int64_t kInflatePiece = 65536;
 
 // Out of range and NaN give the lowest value, as the processor's conversion does.
-int32_t RoundToInt32(double value) {
-  const double rounded = RoundHalfEven(value);
-  return rounded >= -2147483648.0 && rounded <= 2147483647.0 ? static_cast<int32_t>(rounded)
-                                                             : INT32_MIN;
-}
-
 int64_t RoundToInt64(double value) {
   const double rounded = RoundHalfEven(value);
   return FitsInt64(rounded) ? static_cast<int64_t>(rounded) : INT64_MIN;

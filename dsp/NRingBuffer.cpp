@@ -43,6 +43,25 @@ double KernelAt(int32_t entry, double fraction) {
   return kSincTable[entry] + (kSincTable[entry + 1] - kSincTable[entry]) * fraction;
 }
 
+// Moves the whole part of a fraction outside [0, 1) into the index, modulo
+// the power-of-two length (an int32 wraps at a multiple of it); a NaN or
+// infinite fraction counts as 0. The table is read at the fraction only.
+void FoldIntoFraction(int32_t& index, double& fraction, int32_t length) {
+  if (!std::isfinite(fraction)) {
+    fraction = 0;
+    return;
+  }
+  const double whole = std::floor(fraction);
+  double shift = std::fmod(whole, length); // exact, below length in size
+  fraction -= whole;
+  if (fraction >= 1) { // a tiny negative fraction rounds up to 1
+    fraction = 0;
+    shift += 1;
+  }
+  index = static_cast<int32_t>(static_cast<uint32_t>(index) +
+                               static_cast<uint32_t>(static_cast<int32_t>(shift)));
+}
+
 } // namespace
 
 const double* const SincInterpolationTable = kSincTable.data();
@@ -60,8 +79,11 @@ bool NRingBuffer::SetLength(int32_t length) {
 }
 
 float NRingBuffer::ReadSinc(int32_t index, double fraction) const {
+  if (mLength == 0) return 0; // nothing stored yet
+  if (!(fraction >= 0 && fraction < 1)) FoldIntoFraction(index, fraction, mLength);
   const int32_t mask = mLength - 1;
-  const int32_t centre = (index + mLength) & mask;
+  const int32_t centre =
+      static_cast<int32_t>(static_cast<uint32_t>(index) & static_cast<uint32_t>(mask));
   const double x = fraction * kSubPositions;
   const double y = kSubPositions - x;
   const int32_t xi = static_cast<int32_t>(x);

@@ -23,8 +23,10 @@ public:
   // cleared: the owner zeroes the first Length() of them.
   bool SetLength(int32_t length);
 
-  // The band-limited signal at index + fraction samples; index is taken
-  // modulo the length, which must be a power of two; fraction in [0, 1).
+  // The band-limited signal at index + fraction samples, taken modulo the
+  // length, which must be a power of two. Any index and fraction stay inside
+  // the ring: a fraction outside [0, 1) moves the index by its whole part, a
+  // NaN or infinite one counts as 0, and a ring of length 0 reads 0.
   float ReadSinc(int32_t index, double fraction) const;
 
   float* Data() { return mData.Items(); }

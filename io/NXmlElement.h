@@ -157,9 +157,10 @@ public:
   // -- Whole trees (io/NXmlCompare.cpp, io/NTextFilter.cpp, io/NXmlMixRandomly.cpp)
 
   // 0 when both trees are equal: names (without case), values, attributes by
-  // key in any order, and sub-items in order, at every depth; else non-zero.
-  // Each attribute looked up in other leaves its hit in that element's
-  // attribute cache.
+  // key in any order (a repeated key's attributes in their order), and
+  // sub-items in order, at every depth; else non-zero. Each first attribute
+  // of a key looked up in other leaves its hit in that element's attribute
+  // cache.
   int32_t Compare(NXmlElement& other) const;
   // The descendants named name, at every depth, whose text "<keyA> <keyB>"
   // (the two attribute texts, empty when absent) passes filter.

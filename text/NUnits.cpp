@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/NRounding.h"
 #include "text/NFormat.h"
 
 namespace {
@@ -18,14 +19,6 @@ constexpr int32_t kNoteOffset = 1200;
 
 constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                         "F#", "G",  "G#", "A",  "A#", "B"};
-
-// Nearest integer, ties to even, as the processor's conversion rounds; like
-// that conversion, NaN and values beyond the int32 range give INT32_MIN.
-int32_t RoundToInt32(double value) {
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(rounded);
-}
 
 // A rounded whole number (ties to even), exact also beyond the int32 range.
 NString WholeNumber(double value) {

@@ -146,9 +146,10 @@ void NEnvelope::RemoveAndDelete(int32_t index) {
 }
 
 void NEnvelope::RemoveDuplicates() {
+  // Points exactly the tolerance apart are two points.
   for (int32_t i = 1; i < PointCount();) {
     const NEnvelopePoint &left = Point(i - 1), &point = Point(i);
-    if (std::abs(point.X - left.X) <= kTolerance && std::abs(point.Y - left.Y) <= kTolerance)
+    if (std::abs(point.X - left.X) < kTolerance && std::abs(point.Y - left.Y) < kTolerance)
       RemoveAndDelete(i);
     else
       ++i;

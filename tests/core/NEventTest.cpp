@@ -289,6 +289,34 @@ TEST_F(NEventCoalescedPostTest, PostsBeforeADrainCauseOneRunWithTheFirstRecord) 
   EXPECT_EQ(log, (Strings{"l:1", "l:6"}));
 }
 
+TEST_F(NEventCoalescedPostTest, AQueueThatGoesTakesItsRecordsAlong) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnEvent);
+  {
+    NEventQueue gone;
+    Record record = MakeRecord(1);
+    EXPECT_TRUE(event.PostCoalesced(gone, record));
+  }
+  EXPECT_TRUE(Post(event, 2));
+  EXPECT_EQ(queue.GetCount(), 1) << "the post is not held back by the gone queue's record";
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:2"}));
+
+  // Records of other queues stay, in order.
+  Record record = MakeRecord(3);
+  event.Post(queue, record);
+  {
+    NEventQueue gone;
+    record = MakeRecord(4);
+    event.Post(gone, record);
+  }
+  record = MakeRecord(5);
+  event.Post(queue, record);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:2", "l:3", "l:5"}));
+}
+
 TEST_F(NEventCoalescedPostTest, WithoutACallbackNothingIsQueued) {
   RecordEvent event;
   EXPECT_FALSE(Post(event, 1));

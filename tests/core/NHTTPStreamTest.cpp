@@ -86,12 +86,12 @@ TEST(NHTTPStream, PostSendsTheFormFieldsAndReadsTheReply) {
   EXPECT_EQ(ReadBody(stream), "hello world!");
   EXPECT_EQ(server.Requests().at(0), "POST /my%20file HTTP/1.0\n"
                                      "Content-Type: application/x-www-form-urlencoded\n"
-                                     "Content-Length: 19\n" +
+                                     "Content-Length: 21\n" +
                                          HostLine(server.Port()) +
                                          "Connection: Close\n"
                                          "X-Test: yes\n"
                                          "\n"
-                                         "na me=a%20b%26c&x=1");
+                                         "na%20me=a%20b%26c&x=1");
 }
 
 TEST(NHTTPStream, GetSendsThePathAndQuery) {
@@ -116,6 +116,16 @@ TEST(NHTTPStream, RelativeRedirectsFollowTheLatestLocation) {
   EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "GET /dir/page.php?x=1 HTTP/1.0");
   EXPECT_EQ(requests[1].substr(0, requests[1].find('\n')), "GET /dir/two.php HTTP/1.0");
   EXPECT_EQ(requests[2].substr(0, requests[2].find('\n')), "GET /dir/three.php HTTP/1.0");
+}
+
+TEST(NHTTPStream, AnAbsolutePathLocationReplacesThePath) {
+  LoopbackServer server({Redirect("/login?next=1"), kOk});
+  NHTTPStream stream;
+  stream.PrepareGet("127.0.0.1", "/dir/page.php", "", server.Port());
+  EXPECT_TRUE(stream.SendRequest(1));
+  const std::vector<std::string>& requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].substr(0, requests[1].find('\n')), "GET /login?next=1 HTTP/1.0");
 }
 
 TEST(NHTTPStream, AbsoluteRedirectToTheSameHostSendsThePostAgain) {
@@ -145,6 +155,43 @@ TEST(NHTTPStream, RedirectToAnotherHostDropsTheFormFields) {
   EXPECT_EQ(stream.GetMethod(), NHTTPStream::kGet);
   EXPECT_EQ(target.Requests().at(0), "GET /b HTTP/1.0\nHost: localhost:" +
                                          std::to_string(target.Port()) + "\nConnection: Close\n\n");
+}
+
+TEST(NHTTPStream, TheCallersHeadersFollowRedirectsOnlyOnTheSameHost) {
+  LoopbackServer last({kOk});
+  LoopbackServer second({Redirect("http://localhost:" + std::to_string(last.Port()) + "/c")});
+  LoopbackServer first({Redirect("http://127.0.0.1:" + std::to_string(second.Port()) + "/b")});
+  NHTTPStream stream;
+  stream.GetRequestHeaders().Append(NXmlAttribute::Create(NXmlKey(NString("Authorization")),
+                                                          NVariant(NString("Basic c2VjcmV0"))));
+  stream.PrepareGet("127.0.0.1", "/a", "", first.Port());
+  EXPECT_TRUE(stream.SendRequest(2));
+  const std::string credentials = "Authorization: Basic c2VjcmV0\n";
+  EXPECT_NE(first.Requests().at(0).find(credentials), std::string::npos);
+  EXPECT_NE(second.Requests().at(0).find(credentials), std::string::npos);
+  EXPECT_EQ(last.Requests().at(0), "GET /c HTTP/1.0\nHost: localhost:" +
+                                       std::to_string(last.Port()) + "\nConnection: Close\n\n");
+}
+
+TEST(NHTTPStream, SecureAddressesAreRefusedGivenOrRedirectedTo) {
+  const std::pair<std::string, int32_t> refusal{
+      "Secure (https) network addresses are not supported.", kNExceptionNetwork};
+  const uint16_t closed = LoopbackServer::ClosedPort();
+  for (const NString& host : {NString("https://127.0.0.1"), NString("HTTPS://127.0.0.1")}) {
+    NHTTPStream get, post;
+    // Refused before connecting: the port has no server.
+    EXPECT_EQ(Failure([&] { get.PrepareGet(host, "/", "", closed); }), refusal) << Printable(host);
+    EXPECT_EQ(Failure([&] { post.PreparePost(host, "/", nullptr, closed); }), refusal)
+        << Printable(host);
+  }
+  for (const char* scheme : {"https", "HTTPS"}) {
+    LoopbackServer server(
+        {Redirect(std::string(scheme) + "://127.0.0.1:" + std::to_string(closed) + "/x")});
+    NHTTPStream stream;
+    stream.PrepareGet("127.0.0.1", "/", "", server.Port());
+    EXPECT_EQ(Failure([&] { stream.SendRequest(1); }), refusal) << scheme;
+    EXPECT_EQ(server.Requests().size(), 1u);
+  }
 }
 
 TEST(NHTTPStream, NoRedirectAllowedReturnsFalse) {

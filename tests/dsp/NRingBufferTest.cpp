@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "dsp/NRingBuffer.h"
@@ -81,6 +82,36 @@ TEST(NRingBuffer, WrappingReadsEqualStraightOnes) {
     for (double fraction : {0.0, 0.3, 0.5, 0.99})
       EXPECT_EQ(ring.ReadSinc(index, fraction), rotated.ReadSinc(index + 32, fraction))
           << index << " " << fraction;
+}
+
+// Positions outside the ring's storage or the table read the sample
+// position they stand for, and non-finite fractions read the whole index.
+TEST(NRingBuffer, OutOfRangePositionsReadInsideTheRing) {
+  NRingBuffer fresh;
+  EXPECT_EQ(fresh.ReadSinc(7, 0.5), 0.0f) << "a ring without samples";
+
+  NRingBuffer ring;
+  ring.SetLength(64);
+  for (int32_t i = 0; i < 64; ++i)
+    ring.Data()[i] = std::sin(0.37f * i) + 0.01f * i;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    int32_t index;
+    double fraction;
+    int32_t sameIndex;
+    double sameFraction;
+  } cases[] = {
+      {5, 1.5, 6, 0.5},           {5, -0.25, 4, 0.75},      {5, -3.5, 1, 0.5},
+      {5, 64.25, 5, 0.25},        {5, -1e-30, 5, 0},        {INT32_MAX, 0.5, 63, 0.5},
+      {INT32_MIN, 0.25, 0, 0.25}, {INT32_MAX, 1.5, 0, 0.5}, {3, kNaN, 3, 0},
+      {3, kInfinity, 3, 0},       {3, -kInfinity, 3, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ring.ReadSinc(c.index, c.fraction), ring.ReadSinc(c.sameIndex, c.sameFraction))
+        << c.index << " " << c.fraction;
+  EXPECT_TRUE(std::isfinite(ring.ReadSinc(3, 1e300)));
+  EXPECT_TRUE(std::isfinite(ring.ReadSinc(3, -1e300)));
 }
 
 } // namespace

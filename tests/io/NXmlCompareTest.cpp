@@ -39,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ComparePair{"<Root><Item Key='k'/></Root>", "<root><item key='k'/></root>",
                                 true},
                     ComparePair{"<r a='1'/>", "<r a='2'/>", false},
+                    // A repeated key's attributes pair up in their order.
+                    ComparePair{"<r a='1' a='2'/>", "<r a='1' a='2'/>", true},
+                    ComparePair{"<r a='1' b='3' a='2'/>", "<r b='3' a='1' a='2'/>", true},
+                    ComparePair{"<r a='1' a='2'/>", "<r a='2' a='1'/>", false},
+                    ComparePair{"<r a='1' a='1'/>", "<r a='1' a='2'/>", false},
+                    ComparePair{"<r a='1' a='1'/>", "<r a='1' b='1'/>", false},
                     ComparePair{"<r a='1'/>", "<r b='1'/>", false},
                     ComparePair{"<r a='1'/>", "<r a='1' b='1'/>", false},
                     ComparePair{"<r><x/></r>", "<r><x/><x/></r>", false},

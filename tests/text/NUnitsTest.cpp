@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -208,6 +209,17 @@ TEST(NUnits, CentsAndNoteWithCents) {
                                     {0, ""},
                                     {1e-300, ""},
                                     {kInfinity, ""}});
+}
+
+// A host may leave another rounding mode set on the thread that calls us.
+TEST(NUnits, NotesIgnoreTheRoundingMode) {
+  const int saved = std::fegetround();
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    ExpectCases(FrequencyToNoteName, {{440, "A4"}, {452, "A4"}, {453.5, "A#4"}, {466.16, "A#4"}});
+    ExpectCases(FormatCents, {{440, "0 cents"}, {445, "+20 cents"}, {466.16, "0 cents"}});
+  }
+  std::fesetround(saved);
 }
 
 // Decimal points stay '.' under a locale that writes ','.

@@ -218,9 +218,13 @@ TEST(NEnvelope, RemoveDuplicatesAtTheToleranceEdge) {
   SetPoints(envelope, {{0, 0}, {0, 0}, {0, 5e-11}});
   envelope.RemoveDuplicates();
   EXPECT_EQ(envelope.PointCount(), 1);
-  SetPoints(envelope, {{0, 0}, {0, 1e-10 * 1.0000001}});
-  envelope.RemoveDuplicates();
-  EXPECT_EQ(envelope.PointCount(), 2);
+  for (const std::vector<PointSpec>& apart :
+       {std::vector<PointSpec>{{0, 0}, {0, 1e-10}}, std::vector<PointSpec>{{0, 0}, {1e-10, 0}},
+        std::vector<PointSpec>{{0, 0}, {0, 1e-10 * 1.0000001}}}) {
+    SetPoints(envelope, apart);
+    envelope.RemoveDuplicates();
+    EXPECT_EQ(envelope.PointCount(), 2) << apart[1].x << " " << apart[1].y;
+  }
   SetPoints(envelope, {{0.5, 0.5}, {0.5 + 1e-11, 0.5}, {0.7, 0.5}});
   const int32_t version = envelope.Version;
   envelope.RemoveDuplicates();
