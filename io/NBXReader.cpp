@@ -253,22 +253,24 @@ private:
 } // namespace
 
 void NXmlElement::ReadNBX(NStream& stream) {
-  Clear();
   uint32_t signature = 0;
   if (stream.Read(&signature, sizeof signature) != sizeof signature ||
       signature != NBXReader::kSignature)
     NException::Raise("Not an NBX file.");
+  // Read into a fresh root, so that a failed read leaves this tree whole.
+  NXmlElement document;
   if (auto* memory = dynamic_cast<NMemoryStream*>(&stream)) {
     // Parsed where the bytes lie; the stream ends up read to its end, as by
     // the block reads.
     const int64_t position = memory->GetPosition();
     const int64_t size = memory->GetSize();
     memory->Seek(size, NStream::kFromStart);
-    BuildTree(*this, NBXReader(memory->GetData() + position, size - position), 0);
-    return;
+    BuildTree(document, NBXReader(memory->GetData() + position, size - position), 0);
+  } else {
+    const StreamRest rest(stream);
+    BuildTree(document, NBXReader(rest.GetData(), rest.GetSize()), 0);
   }
-  const StreamRest rest(stream);
-  BuildTree(*this, NBXReader(rest.GetData(), rest.GetSize()), 0);
+  TakeContentOf(document);
 }
 
 void NXmlElement::ParseNBX(const NBuffer& data, int64_t offset) {
