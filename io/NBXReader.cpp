@@ -19,27 +19,13 @@ constexpr int64_t kReadBlock = 65536;
 bool IsValidUtf8(const uint8_t* bytes, int64_t size) {
   int64_t i = 0;
   while (i < size) {
-    const uint8_t lead = bytes[i++];
-    if (lead < 0x80) continue;
-    int32_t more;
-    uint8_t low = 0x80, high = 0xBF; // range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < more || bytes[i] < low || bytes[i] > high) return false;
-    for (int32_t k = 1; k < more; ++k)
+    const NUtf8Lead lead = Utf8LeadOf(bytes[i++], NUtf8Form::kStandard);
+    if (lead.continuations < 0 || size - i < lead.continuations) return false;
+    if (lead.continuations == 0) continue;
+    if (bytes[i] < lead.low || bytes[i] > lead.high) return false;
+    for (int32_t k = 1; k < lead.continuations; ++k)
       if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    i += more;
+    i += lead.continuations;
   }
   return true;
 }
