@@ -2,7 +2,8 @@
 // A stream over borrowed bytes that hands out 1 to 7 bytes per read, the
 // sizes varying from read to read as the seed decides, so that a reader takes
 // the path for streams that are not in memory and meets pieces of every small
-// size. Shared by the unit tests and the fuzz targets.
+// size. It seeks, as a file does, for the loaders that go back to try another
+// form. Shared by the unit tests and the fuzz targets.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,12 @@ public:
     mPosition += n;
     return n;
   }
+  int64_t Seek(int64_t offset, int32_t origin) override {
+    mPosition = ClampedSeekTarget(offset, origin, mPosition, mSize);
+    return mPosition;
+  }
   int64_t GetPosition() override { return mPosition; }
+  int64_t GetSize() override { return mSize; }
 
 private:
   // 1 to 7, from a linear congruential sequence.
