@@ -288,6 +288,14 @@ public:
   NPointerArray() = default;
   NPointerArray(const NPointerArray&) = delete;
   NPointerArray& operator=(const NPointerArray&) = delete;
+  // Deletes this array's objects and takes other's; other is left empty.
+  NPointerArray& operator=(NPointerArray&& other) noexcept {
+    if (this != &other) {
+      DeleteAll();
+      Base::operator=(static_cast<Base&&>(other));
+    }
+    return *this;
+  }
   ~NPointerArray() { DeleteAll(); }
 
   using Base::Capacity;

@@ -19,27 +19,13 @@ constexpr int64_t kReadBlock = 65536;
 bool IsValidUtf8(const uint8_t* bytes, int64_t size) {
   int64_t i = 0;
   while (i < size) {
-    const uint8_t lead = bytes[i++];
-    if (lead < 0x80) continue;
-    int32_t more;
-    uint8_t low = 0x80, high = 0xBF; // range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < more || bytes[i] < low || bytes[i] > high) return false;
-    for (int32_t k = 1; k < more; ++k)
+    const NUtf8Lead lead = Utf8LeadOf(bytes[i++], NUtf8Form::kStandard);
+    if (lead.continuations < 0 || size - i < lead.continuations) return false;
+    if (lead.continuations == 0) continue;
+    if (bytes[i] < lead.low || bytes[i] > lead.high) return false;
+    for (int32_t k = 1; k < lead.continuations; ++k)
       if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    i += more;
+    i += lead.continuations;
   }
   return true;
 }
@@ -253,22 +239,24 @@ private:
 } // namespace
 
 void NXmlElement::ReadNBX(NStream& stream) {
-  Clear();
   uint32_t signature = 0;
   if (stream.Read(&signature, sizeof signature) != sizeof signature ||
       signature != NBXReader::kSignature)
     NException::Raise("Not an NBX file.");
+  // Read into a fresh root, so that a failed read leaves this tree whole.
+  NXmlElement document;
   if (auto* memory = dynamic_cast<NMemoryStream*>(&stream)) {
     // Parsed where the bytes lie; the stream ends up read to its end, as by
     // the block reads.
     const int64_t position = memory->GetPosition();
     const int64_t size = memory->GetSize();
     memory->Seek(size, NStream::kFromStart);
-    BuildTree(*this, NBXReader(memory->GetData() + position, size - position), 0);
-    return;
+    BuildTree(document, NBXReader(memory->GetData() + position, size - position), 0);
+  } else {
+    const StreamRest rest(stream);
+    BuildTree(document, NBXReader(rest.GetData(), rest.GetSize()), 0);
   }
-  const StreamRest rest(stream);
-  BuildTree(*this, NBXReader(rest.GetData(), rest.GetSize()), 0);
+  TakeContentOf(document);
 }
 
 void NXmlElement::ParseNBX(const NBuffer& data, int64_t offset) {

@@ -40,13 +40,33 @@ void NBXWriter::PutBytes(const void* data, int64_t size) {
   mTarget.Write(data, size);
 }
 
+namespace {
+
+// Whether a unit of text is a surrogate without its other half.
+bool HasUnpairedSurrogate(const NString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (unit < 0xD800 || unit > 0xDFFF) continue;
+    const bool paired =
+        unit <= 0xDBFF && i + 1 < text.Length() && (text.UnitAt(i + 1) & 0xFC00) == 0xDC00;
+    if (!paired) return true;
+    ++i;
+  }
+  return false;
+}
+
+} // namespace
+
 // Names end at their zero byte, so a name holding U+0000 would read back as
-// another name: such a document is refused before it is written.
+// another name, and UTF-8 has no form for an unpaired surrogate: such a
+// document is refused before it is written.
 void NBXWriter::PutName(const NString& name) {
   const NBuffer bytes = name.ToUtf8(false);
   const int64_t size = bytes.GetSize();
   if (size > 0 && std::memchr(bytes.GetData(), 0, static_cast<size_t>(size)) != nullptr)
     NException::Raise("A name holding a zero character cannot be stored as NBX.");
+  if (HasUnpairedSurrogate(name))
+    NException::Raise("A name holding an unpaired surrogate cannot be stored as NBX.");
   PutBytes(bytes.GetData(), size);
   PutByte(0);
 }

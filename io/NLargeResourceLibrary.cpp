@@ -151,12 +151,25 @@ bool DigestMatches(NMemoryStream& document, const uint8_t* expected) {
 } // namespace
 
 void NLargeResourceLibrary::Open(const NString& path) {
-  mStream = nullptr;
-  mFile.Open(path);
-  ReadTrailer(mFile);
+  NMappedFile file;
+  file.Open(path);
+  NXmlElement definition;
+  const uint32_t flags = ReadDefinition(file, definition);
+  TakeContentOf(definition);
+  mFile.Swap(file);
+  mStream = &mFile;
+  mFlags = flags;
 }
 
 void NLargeResourceLibrary::ReadTrailer(NStream& source) {
+  NXmlElement definition;
+  const uint32_t flags = ReadDefinition(source, definition);
+  TakeContentOf(definition);
+  mStream = &source;
+  mFlags = flags;
+}
+
+uint32_t NLargeResourceLibrary::ReadDefinition(NStream& source, NXmlElement& definition) {
   const int64_t trailerStart = source.Seek(-kTrailerSize, NStream::kFromEnd);
   uint8_t expectedDigest[NMD5Stream::kDigestSize];
   ReadExactly(source, expectedDigest, NMD5Stream::kDigestSize);
@@ -177,9 +190,8 @@ void NLargeResourceLibrary::ReadTrailer(NStream& source) {
     document = &inflated;
   }
   if (!DigestMatches(*document, expectedDigest)) NResourceLibrary::RaiseCorrupt();
-  Load(*document);
-  mStream = &source;
-  mFlags = flags;
+  definition.Load(*document);
+  return flags;
 }
 
 std::unique_ptr<NLargeResourceStream> NLargeResourceLibrary::OpenResource(NXmlElement& element) {

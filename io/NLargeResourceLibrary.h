@@ -43,7 +43,8 @@ public:
   ~NLargeResourceLibrary() = default;
 
   // Maps the file at path and reads its trailer and definition. Raises the
-  // mapping's errors and those of ReadTrailer.
+  // mapping's errors and those of ReadTrailer; a failed open leaves the
+  // library as it was, still open on its old file.
   void Open(const NString& path);
   // Reads and checks the trailer at source's end and loads the definition
   // into this element. source must seek from its end, and it stays the
@@ -86,6 +87,9 @@ public:
   static void AddFileElements(const NStringArray& paths, NXmlElement& parent);
 
 private:
+  // Checks the trailer at source's end and loads the definition it describes
+  // into definition; returns the flags. Changes nothing of this library.
+  static uint32_t ReadDefinition(NStream& source, NXmlElement& definition);
   // Whether the library's bytes are those of the mapped file.
   bool IsMapped() const { return mStream == &mFile && mFile.GetView() != nullptr; }
 

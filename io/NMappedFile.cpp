@@ -1,6 +1,7 @@
 #include "io/NMappedFile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/NException.h"
 #include "text/NSystemErrorText.h"
@@ -38,6 +39,12 @@ void NMappedFile::Open(const NString& path) {
 void NMappedFile::Close() {
   mMapping.Unmap();
   mName = NString();
+}
+
+void NMappedFile::Swap(NMappedFile& other) noexcept {
+  mMapping.Swap(other.mMapping);
+  std::swap(mName, other.mName);
+  std::swap(mPosition, other.mPosition);
 }
 
 int64_t NMappedFile::Read(void* buffer, int64_t count) {

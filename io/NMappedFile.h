@@ -21,6 +21,8 @@ public:
   void Open(const NString& path);
   // Unmaps; harmless when nothing is open. Size and position stay.
   void Close();
+  // Exchanges the two files' mappings, names and positions.
+  void Swap(NMappedFile& other) noexcept;
   // The path given to the last Open; empty after Close.
   const NString& GetName() const { return mName; }
   // The mapped bytes (GetSize of them); null while closed.

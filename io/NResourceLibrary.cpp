@@ -1,6 +1,7 @@
 #include "io/NResourceLibrary.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/NException.h"
 #include "io/NFileStream.h"
@@ -61,15 +62,16 @@ NResourceLibrary::Header NResourceLibrary::ReadHeader(NStream& source) {
 }
 
 void NResourceLibrary::Load(NStream& source) {
-  Clear();
+  NResourceLibrary loaded;
   const Header header = ReadHeader(source);
   NMemoryStream index;
   ReadBlock(source, header.indexSize, index);
-  NXmlElement::Load(index);
+  loaded.NXmlElement::Load(index);
   NMemoryStream data;
   ReadBlock(source, header.dataSize, data);
-  data.DetachBuffer(mData);
-  BuildResources();
+  data.DetachBuffer(loaded.mData);
+  loaded.BuildResources();
+  TakeLibraryOf(loaded);
 }
 
 void NResourceLibrary::LoadFile(const NString& path) {
@@ -78,17 +80,18 @@ void NResourceLibrary::LoadFile(const NString& path) {
 }
 
 void NResourceLibrary::LoadFromMemory(NMemoryStream& source) {
-  Clear();
+  NResourceLibrary loaded;
   const Header header = ReadHeader(source);
   const int64_t available = source.GetSize() - source.GetPosition();
   if (header.indexSize > available || header.dataSize > available - header.indexSize)
     RaiseCorrupt();
   NMemoryStream index;
   index.Attach(source.GetData() + source.GetPosition(), header.indexSize);
-  NXmlElement::Load(index);
+  loaded.NXmlElement::Load(index);
   source.Seek(header.indexSize, NStream::kFromCurrent);
-  mData.Attach(source.GetData() + source.GetPosition(), header.dataSize);
-  BuildResources();
+  loaded.mData.Attach(source.GetData() + source.GetPosition(), header.dataSize);
+  loaded.BuildResources();
+  TakeLibraryOf(loaded);
 }
 
 void NResourceLibrary::LoadFromMemory(const void* data, int32_t size) {
@@ -142,6 +145,12 @@ void NResourceLibrary::Clear() {
   ClearResources();
   NXmlElement::Clear();
   mData.Clear();
+}
+
+void NResourceLibrary::TakeLibraryOf(NResourceLibrary& loaded) {
+  TakeContentOf(loaded); // fails, if at all, before it changes anything
+  mResources = std::move(loaded.mResources);
+  mData = std::move(loaded.mData);
 }
 
 NResourceLibrary::Resource* NResourceLibrary::FindEntry(const NString& name) {

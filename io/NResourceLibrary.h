@@ -68,8 +68,7 @@ public:
   // Raises "Could not read the required data from stream." (code 256) for a
   // short header, "Resource library file is corrupt." (code 0) when a size or
   // an entry's window does not fit the bytes, and the document loader's and
-  // attribute errors. A failed load leaves the library partly filled or
-  // empty.
+  // attribute errors. A failed load leaves the library as it was.
   void Load(NStream& source);
   // Load from the file at path; the file's open errors reach the caller.
   void LoadFile(const NString& path) override;
@@ -114,6 +113,9 @@ private:
   // the data block.
   void BuildResources();
   Resource* FindEntry(const NString& name);
+  // The index, the entries and the data block of loaded move here; the old
+  // ones are released. Fails, if at all, before anything changed.
+  void TakeLibraryOf(NResourceLibrary& loaded);
 
   NPointerArray<Resource> mResources; // in index order
   NBuffer mData;                      // owned after Load, borrowed after LoadFromMemory

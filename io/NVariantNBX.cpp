@@ -1,7 +1,6 @@
 // The value operand of binary XML documents: a tag byte, then a little-endian
 // payload (this platform's byte order).
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -42,24 +41,14 @@ bool FitsInBytes(const NStringBase<Room>& text) {
   return true;
 }
 
-// The text's UTF-8 with U+0000 as the two bytes C0 80, which the reader's
-// decoder turns back into U+0000, so the text is read back whole.
-NBuffer Utf8WithoutZeroBytes(const NString& text) {
-  NBuffer bytes = text.ToUtf8(false);
-  const int64_t zeros = std::count(bytes.GetData(), bytes.GetData() + bytes.GetSize(), 0);
-  if (zeros == 0) return bytes;
-  NBuffer escaped;
-  escaped.Resize(bytes.GetSize() + zeros);
-  uint8_t* out = escaped.GetData();
-  for (int64_t i = 0; i < bytes.GetSize(); ++i) {
-    if (bytes.GetData()[i] != 0) {
-      *out++ = bytes.GetData()[i];
-      continue;
-    }
-    *out++ = 0xC0;
-    *out++ = 0x80;
-  }
-  return escaped;
+// The text in the stored UTF-8 form, which keeps every unit: U+0000 as
+// C0 80 and unpaired surrogates as their 3-byte forms, read back by the
+// reader's decoder of the same form.
+NBuffer StoredUtf8(const NString& text) {
+  NBuffer bytes;
+  bytes.Resize(Utf8EncodedBound(text.Length()));
+  bytes.Resize(EncodeUtf8(text, bytes.GetData(), NUtf8Form::kStoredText));
+  return bytes;
 }
 
 template <int Room>
@@ -72,7 +61,7 @@ void PutText(NBXWriter& writer, const NStringBase<Room>& text) {
     writer.PutByte(0);
     return;
   }
-  const NBuffer bytes = Utf8WithoutZeroBytes(NString(text));
+  const NBuffer bytes = StoredUtf8(NString(text));
   PutNumber(writer, 'u', static_cast<int32_t>(bytes.GetSize()));
   writer.PutBytes(bytes.GetData(), bytes.GetSize());
 }
@@ -150,7 +139,7 @@ int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
   case 'u': {
     const int64_t n = ReadNumber<int32_t>(reader, payload);
     reader.CheckRange(payload + 4, n);
-    TakeText(DecodeUtf8(reader.GetData() + payload + 4, n));
+    TakeText(DecodeUtf8(reader.GetData() + payload + 4, n, NUtf8Form::kStoredText));
     return payload + 4 + n;
   }
   case 'b':

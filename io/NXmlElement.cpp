@@ -114,6 +114,10 @@ void NXmlElement::DeleteSubItems() {
 
 void NXmlElement::Clear() {
   mValue.Clear();
+  ClearAllButValue();
+}
+
+void NXmlElement::ClearAllButValue() {
   {
     NPoolReturn attributes(GetAttributeNodePool());
     ReturnAttributes(mAttributes, attributes);
@@ -169,9 +173,9 @@ void NXmlElement::CopyChildrenFrom(const NXmlElement& other) {
 }
 
 void NXmlElement::TakeContentOf(NXmlElement& source) {
-  Clear();
+  mValue.Assign(source.mValue); // may raise, and then changes nothing
+  ClearAllButValue();
   mName = source.mName;
-  mValue.Assign(source.mValue);
   mAttributes.AppendList(source.mAttributes);
   AdoptSubItemsOf(source);
   source.Clear();

@@ -217,10 +217,10 @@ public:
   // This element and its subtree as NBX commands; depth 0 is the document
   // root, which ends with '~', every other element ends with '/'.
   void WriteNBX(NBXWriter& writer, int32_t depth) const;
-  // Clear (the name stays until the root's name is read), then the NBX
-  // document at the stream's position: raises "Not an NBX file." unless it
-  // starts with the signature, then reads the rest of the stream and parses
-  // it. After an error the tree read so far stays.
+  // This element becomes the NBX document at the stream's position: raises
+  // "Not an NBX file." unless it starts with the signature, then reads the
+  // rest of the stream and parses it. A failed read leaves this element as
+  // it was.
   void ReadNBX(NStream& stream);
   // The tree of the NBX commands in data from offset on (the bytes after the
   // signature), with this element as the root; bytes after the final '~' are
@@ -270,8 +270,18 @@ public:
   // keyName (a missing one reads as the empty text), compared without case.
   void SortSubItems(const NString& keyName);
 
+protected:
+  // Clear, then source's name, value, attributes and sub-items moved here;
+  // source is left empty. Only copying a buffer value can fail, and it comes
+  // first, so a failure leaves both elements as they were: loaders read into
+  // a fresh element and take its content once the whole document is there.
+  void TakeContentOf(NXmlElement& source);
+
 private:
   friend class NXmlElementList;
+
+  // Clear, except that the value stays.
+  void ClearAllButValue();
 
   // A pooled element with copies of source's name, value and attributes,
   // appended after the last sub-item; the storage goes back to the pool when
@@ -281,9 +291,6 @@ private:
   // A pooled, constructed element that is in no list yet.
   static NXmlElement* NewElement(const NString& name);
   void AppendSubItem(NXmlElement* element);
-  // Clear, then source's name, value, attributes and sub-items moved here;
-  // source is left empty.
-  void TakeContentOf(NXmlElement& source);
   // Moves source's sub-items, in order, after this element's last sub-item.
   void AdoptSubItemsOf(NXmlElement& source);
   // Copies other's subtree below this element, walking it without recursion.

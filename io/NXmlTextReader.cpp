@@ -238,41 +238,24 @@ bool NXmlTextReader::MoreLines() {
 // ---------------------------------------------------------------------------
 // Decoding
 
-// By the rules of the UTF-8 line decoder: U+FEFF, stray continuation bytes and
-// the bytes 0xF8 to 0xFF give nothing, a sequence broken by a byte that does
-// not continue it gives U+0001 (the byte starts the next step), one cut by the
-// end of the input gives nothing.
+// One step of the UTF-8 decoder: a sequence, or a malformed part that gives
+// U+FFFD (the byte that cut it short starts the next step; the input's end
+// cuts it too). U+FEFF gives nothing.
 NXmlTextReader::Step NXmlTextReader::DecodeSequence(int64_t i) {
-  const uint8_t lead = mBytes[i];
-  int32_t expected;
-  uint32_t value;
-  if ((lead & 0xE0) == 0xC0) {
-    expected = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    expected = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    expected = 3;
-    value = lead & 0x07;
-  } else {
-    return {1, 0, false, {}};
+  NUtf8Decoder decoder;
+  Step step{0, 0, false, {}};
+  for (;;) {
+    if (!Has(i + step.length)) {
+      step.count = decoder.Finish(step.units);
+      return step;
+    }
+    const NUtf8Decoder::Step fed = decoder.Feed(mBytes[i + step.length], step.units);
+    if (fed.consumed) ++step.length;
+    if (!decoder.InSequence()) {
+      step.count = fed.units;
+      return step;
+    }
   }
-  for (int32_t k = 1; k <= expected; ++k) {
-    if (!Has(i + k)) return {k, 0, false, {}};
-    const uint8_t next = mBytes[i + k];
-    if ((next & 0xC0) != 0x80) return {k, 1, false, {NUtf8Decoder::kBrokenSequence, 0}};
-    value = value << 6 | (next & 0x3F);
-  }
-  const int32_t length = expected + 1;
-  if (value >= 0x10000) {
-    const auto high = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-    const auto low = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-    return {length, 2, false, {high, low}};
-  }
-  const auto unit = static_cast<char16_t>(value);
-  if (unit == 0xFEFF || unit == u'\r') return {length, 0, false, {}};
-  return {length, 1, unit == u'\n' || unit == 0, {unit, 0}};
 }
 
 template <int Room>

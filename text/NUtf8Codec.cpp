@@ -1,5 +1,6 @@
 #include "text/NUtf8Codec.h"
 
+#include "core/NException.h"
 #include "text/NUtf8.h"
 
 bool NUtf8Codec::ReadLine(NTextReader& reader, NString& line) const {
@@ -10,9 +11,20 @@ bool NUtf8Codec::ReadLine(NTextReader& reader, NString& line) const {
   bool feedAgain = false;
   return ReadLineUnits(line, [&] {
     while (next == ready) {
-      // A byte that breaks a sequence is fed again after its U+0001, so a
+      // A byte that breaks a sequence is fed again after its U+FFFD, so a
       // line feed there still ends the line.
-      if (!feedAgain) byte = reader.TakeByte();
+      if (!feedAgain) {
+        try {
+          byte = reader.TakeByte();
+        } catch (const NException&) {
+          // The stream's end cuts an open sequence: its U+FFFD comes first,
+          // and the next call reports the end.
+          if (!decoder.InSequence()) throw;
+          next = 0;
+          ready = decoder.Finish(decoded);
+          continue;
+        }
+      }
       const NUtf8Decoder::Step step = decoder.Feed(byte, decoded);
       feedAgain = !step.consumed;
       next = 0;

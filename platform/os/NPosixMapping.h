@@ -2,6 +2,7 @@
 // Whole files mapped read-only into memory (open, fstat, mmap).
 
 #include <cstdint>
+#include <utility>
 
 #include "text/NString.h"
 
@@ -19,6 +20,11 @@ public:
   // cannot be mapped (kMappingFailed, EINVAL).
   Result Map(const NString& path);
   void Unmap();
+  // Exchanges the two mappings.
+  void Swap(NPosixMapping& other) noexcept {
+    std::swap(mView, other.mView);
+    std::swap(mSize, other.mSize);
+  }
 
   // The first mapped byte; null while nothing is mapped.
   const uint8_t* GetView() const { return mView; }

@@ -1,9 +1,10 @@
 // libFuzzer target of the document loader: the bytes are a stored document in
 // whatever form (NBX or text XML, each plain or zlib-compressed, or a "$" line
-// of base64 holding one of these). Every failure must be an NException that
+// of base64 holding one of these), loaded from memory and from a stream that
+// gives 1 to 7 bytes at a time. Every failure must be an NException that
 // leaves the element as it was; the element must stay walkable, and a
-// document that loaded must save as NBX, plain and compressed, and as text,
-// and load back to an equal tree.
+// document that loaded from memory must save as NBX, plain and compressed, and
+// as text, and load back to an equal tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +17,14 @@
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 
+#include "../io/ShortReadStream.h"
 #include "FuzzTreeWalk.h"
 
 namespace {
 
-// NBX holds a name or a text as bytes up to a zero byte, or as UTF-8: a zero
-// unit, an unpaired surrogate (invalid UTF-8 is decoded into those, as the
-// codec has it) or a code point standing for a raw byte cannot come back as it
-// was.
+// A name cannot hold a zero unit in NBX, and the text form keeps no zero
+// unit, unpaired surrogate or code point standing for a raw byte: a tree
+// holding one cannot come back equal from every saved form.
 template <int Room>
 bool SurvivesNBX(const NStringBase<Room>& text) {
   const NString units(text);
@@ -79,12 +80,9 @@ void FillWithMarker(NXmlElement& element) {
   element.AddSubItem("child").GetValue() = NVariant(NString("value"));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
-  NXmlElement document;
+// Loads the stream into an element that held the marker; false, with the
+// marker checked, when the load failed.
+bool LoadOverMarker(NXmlElement& document, NStream& stream) {
   FillWithMarker(document);
   try {
     document.Load(stream);
@@ -92,9 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NXmlElement marker;
     FillWithMarker(marker);
     if (document.Compare(marker) != 0) std::abort(); // a failed load changed the element
-    return 0;
+    return false;
   }
   Walk(document);
+  return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ShortReadStream pieces(data, static_cast<int64_t>(size), static_cast<uint32_t>(size));
+  NXmlElement fromPieces;
+  LoadOverMarker(fromPieces, pieces);
+
+  NMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  NXmlElement document;
+  if (!LoadOverMarker(document, stream)) return 0;
   const bool checkEqual = SurvivesNBX(document) && EqualsItself(document);
   SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, false); });
   SaveAndLoadBack(document, checkEqual, [&](NStream& out) { document.SaveNBX(out, true); });

@@ -1,8 +1,9 @@
 // libFuzzer target of the NBX binary XML reader: the bytes are a document read
-// from a stream (signature first) and, as they are, a command stream parsed
-// from offset 0. Every failure must be an NException; the tree read so far
-// must stay walkable, and a tree that was read in full must write out as a
-// document that reads back.
+// from a stream (signature first), in memory and 1 to 7 bytes at a time, and,
+// as they are, a command stream parsed from offset 0. Every failure must be an
+// NException; a failed document read must leave the element as it was, the
+// tree a command stream gave so far must stay walkable, and a tree that was
+// read in full must write out as a document that reads back.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +11,11 @@
 
 #include "core/NBuffer.h"
 #include "core/NException.h"
+#include "core/NVariant.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 
+#include "../io/ShortReadStream.h"
 #include "FuzzTreeWalk.h"
 
 namespace {
@@ -30,18 +33,35 @@ void RewriteAndReadBack(const NXmlElement& root) {
   Walk(back);
 }
 
-void ReadStream(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+// An element with content of its own, so that a failed read shows whether it
+// left the element as it was.
+void FillWithMarker(NXmlElement& element) {
+  element.SetName("marker");
+  element.SetAttribute("kept", NVariant(int32_t{1}));
+  element.AddSubItem("child");
+}
+
+void ReadStream(NStream& stream) {
   NXmlElement root;
-  bool complete = true;
+  FillWithMarker(root);
   try {
     root.ReadNBX(stream);
   } catch (const NException&) {
-    complete = false;
+    NXmlElement marker;
+    FillWithMarker(marker);
+    if (root.Compare(marker) != 0) std::abort(); // a failed read changed the element
+    return;
   }
   Walk(root);
-  if (complete) RewriteAndReadBack(root);
+  RewriteAndReadBack(root);
+}
+
+void ReadStreams(const uint8_t* data, size_t size) {
+  NMemoryStream memory;
+  memory.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  ReadStream(memory);
+  ShortReadStream pieces(data, static_cast<int64_t>(size), static_cast<uint32_t>(size));
+  ReadStream(pieces);
 }
 
 void ParseCommands(const uint8_t* data, size_t size) {
@@ -58,7 +78,7 @@ void ParseCommands(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ReadStream(data, size);
+  ReadStreams(data, size);
   ParseCommands(data, size);
   return 0;
 }

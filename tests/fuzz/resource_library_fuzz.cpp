@@ -1,8 +1,9 @@
 // libFuzzer target of the resource library: the bytes are a library file read
-// from a stream and, in place, a library held in memory. Every failure must be
-// an NException and the index left behind must stay walkable; every resource
-// of a library that loaded must read in full, a compressed one inflating as it
-// is read (its damage an NException), a stored one exactly its window.
+// from a stream, in memory and 1 to 7 bytes at a time, and, in place, a library
+// held in memory. Every failure must be an NException that leaves the library
+// empty as it was; every resource of a library that loaded must read in full,
+// a compressed one inflating as it is read (its damage an NException), a
+// stored one exactly its window.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "io/NResourceLibrary.h"
 #include "io/NStream.h"
 
+#include "../io/ShortReadStream.h"
 #include "FuzzTreeWalk.h"
 
 namespace {
@@ -48,17 +50,29 @@ void ReadLibrary(NResourceLibrary& library) {
   }
 }
 
-void LoadFromStream(const uint8_t* data, size_t size) {
-  NMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+// A failed load leaves the new library empty, as it was.
+void CheckEmpty(NResourceLibrary& library) {
+  Walk(library);
+  if (library.IsLoaded() || library.GetResourceCount() != 0) std::abort();
+}
+
+void LoadFromStream(NStream& stream) {
   NResourceLibrary library;
   try {
     library.Load(stream);
   } catch (const NException&) {
-    Walk(library);
+    CheckEmpty(library);
     return;
   }
   ReadLibrary(library);
+}
+
+void LoadFromStreams(const uint8_t* data, size_t size) {
+  NMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
+  LoadFromStream(stream);
+  ShortReadStream pieces(data, static_cast<int64_t>(size), static_cast<uint32_t>(size));
+  LoadFromStream(pieces);
 }
 
 void LoadFromMemory(const uint8_t* data, size_t size) {
@@ -68,7 +82,7 @@ void LoadFromMemory(const uint8_t* data, size_t size) {
   try {
     library.LoadFromMemory(memory);
   } catch (const NException&) {
-    Walk(library);
+    CheckEmpty(library);
     return;
   }
   ReadLibrary(library);
@@ -77,7 +91,7 @@ void LoadFromMemory(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LoadFromStream(data, size);
+  LoadFromStreams(data, size);
   LoadFromMemory(data, size);
   return 0;
 }

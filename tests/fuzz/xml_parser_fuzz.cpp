@@ -1,6 +1,7 @@
 // libFuzzer target of the XML text parser: the bytes are a document read from a
-// stream (UTF-8 lines, encoding switches), in place from memory and one byte at
-// a time, and, decoded, a whole-text input as the rich-text markup gives it.
+// stream (UTF-8 lines, encoding switches), in place from memory, one byte at a
+// time and 1 to 7 bytes at a time, and, decoded, a whole-text input as the
+// rich-text markup gives it.
 // Every failure must be an NException; the tree read so far must stay walkable
 // and be released in full.
 
@@ -16,6 +17,7 @@
 #include "io/NXmlTreeBuilder.h"
 
 #include "../io/ByteByByteStream.h"
+#include "../io/ShortReadStream.h"
 #include "FuzzTreeWalk.h"
 
 namespace {
@@ -57,8 +59,8 @@ bool SameTrees(NXmlElement& a, NXmlElement& b) {
   return !y.Next();
 }
 
-// The bytes read in place from memory and through a stream that gives one
-// byte at a time must give the same tree and the same error.
+// The bytes read in place from memory and through streams that give one byte
+// or 1 to 7 bytes at a time must give the same tree and the same error.
 void ParseStreams(const uint8_t* data, size_t size) {
   NMemoryStream memory;
   memory.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
@@ -69,6 +71,10 @@ void ParseStreams(const uint8_t* data, size_t size) {
   NXmlElement byBytes;
   const NString byBytesError = ParseStream(byBytes, single);
   if (!SameTrees(inPlace, byBytes) || !(inPlaceError == byBytesError)) __builtin_trap();
+  ShortReadStream pieces(data, static_cast<int64_t>(size), static_cast<uint32_t>(size));
+  NXmlElement byPieces;
+  const NString byPiecesError = ParseStream(byPieces, pieces);
+  if (!SameTrees(inPlace, byPieces) || !(inPlaceError == byPiecesError)) __builtin_trap();
 }
 
 void ParseText(const uint8_t* data, size_t size) {

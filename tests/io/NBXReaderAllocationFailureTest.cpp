@@ -1,8 +1,9 @@
 // The NBX reader with one heap block failing at every point of a read, over
 // a document in memory and over a stream read in blocks: each run ends in
-// std::bad_alloc or an NException, or reads the whole document. After a
-// failure the tree read so far stays; it must be a whole tree that the next
-// read replaces. Leaks show in the sanitizer build's leak check.
+// std::bad_alloc or an NException, or reads the whole document. A failed
+// ReadNBX leaves the tree as it was; after a failed ParseNBX the tree read so
+// far stays, and it must be a whole tree that the next read replaces. Leaks
+// show in the sanitizer build's leak check.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST_P(NBXReaderAllocationFailure, EveryFailingBlockEndsInAnErrorAndTheNextReadI
   std::copy(bytes.begin(), bytes.end(), buffer.GetData());
 
   NXmlElement target;
+  FillPreviousDocument(target);
+  const std::string previous = DumpTree(target);
   std::optional<NMemoryStream> memory;
   std::optional<BlockStream> blocks;
   const auto read = [&] {
@@ -85,6 +88,9 @@ TEST_P(NBXReaderAllocationFailure, EveryFailingBlockEndsInAnErrorAndTheNextReadI
           return;
         }
         failureReachedCaller |= outcome == "std::bad_alloc";
+        if (GetParam() != Source::kBuffer) {
+          EXPECT_EQ(DumpTree(target), previous) << "block " << n << " failing";
+        }
         DumpTree(target); // the partial tree is walkable
         memory.emplace();
         memory->Attach(bytes.data(), static_cast<int64_t>(bytes.size()));

@@ -208,11 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"UnknownValueTag", Commands("Xr\0Vq~"), "Unknown variant type."}),
     [](const testing::TestParamInfo<BadDocument>& info) { return std::string(info.param.name); });
 
-TEST(NBXReader, AFailedReadKeepsTheTreeBuiltSoFar) {
-  NXmlElement root;
-  ExpectRaises([&] { ReadDocument(root, Commands("Xr\0Xa\0Ak\0001\x07Xb\0V")); },
-               "Data range not available.", 0);
-  EXPECT_EQ(DumpTree(root), "r{a[k=7]{b}}");
+TEST(NBXReader, AFailedReadLeavesTheTreeAsItWas) {
+  for (const std::string& bytes : {Commands("Xr\0Xa\0Ak\0001\x07Xb\0V"), std::string("<?xml")}) {
+    NXmlElement root("kept");
+    root.SetAttribute("k", NVariant(int32_t{1}));
+    root.AddSubItem("child").GetValue() = NVariant(NString("v"));
+    EXPECT_THROW(ReadDocument(root, bytes), NException);
+    EXPECT_EQ(DumpTree(root), "kept[k=1]{child\"v\"}");
+  }
 }
 
 } // namespace

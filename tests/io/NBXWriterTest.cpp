@@ -7,6 +7,7 @@
 
 #include "TestText.h"
 #include "io/NBXWriter.h"
+#include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/StreamTestSupport.h"
 
@@ -67,20 +68,52 @@ TEST(NBXWriter, NamesAreUtf8) {
             kSignature + std::string("X\xC3\xA9\0A\xE2\x82\xAC\0001\x01Xa\0/~", 16));
 }
 
-// A name cut at its zero would load back as another name.
-TEST(NBXWriter, NamesHoldingAZeroUnitAreRefused) {
-  const NString zeroName = NString::FromUnits(u"a\0b", 3);
-  NXmlElement element("r");
-  element.AddSubItem(zeroName);
-  NXmlElement attribute("r");
-  attribute.SetAttribute(NXmlKey(zeroName), NVariant(int32_t{1}));
-  for (const NXmlElement* root : {&element, &attribute}) {
-    try {
-      WriteDocument(*root);
-      ADD_FAILURE() << "a name holding U+0000 was written";
-    } catch (const NException& e) {
-      EXPECT_EQ(e.GetMessage(), NString("A name holding a zero character cannot be stored as NBX."));
+// A name cut at its zero would load back as another name, and UTF-8 has no
+// form for an unpaired surrogate.
+TEST(NBXWriter, NamesHoldingAZeroUnitOrAnUnpairedSurrogateAreRefused) {
+  const struct {
+    NString name;
+    const char* message;
+  } cases[] = {
+      {NString::FromUnits(u"a\0b", 3), "A name holding a zero character cannot be stored as NBX."},
+      {NString::FromUnits(u"a\xD800", 2),
+       "A name holding an unpaired surrogate cannot be stored as NBX."},
+      {NString::FromUnits(u"\xDC00z", 2),
+       "A name holding an unpaired surrogate cannot be stored as NBX."},
+  };
+  for (const auto& c : cases) {
+    NXmlElement element("r");
+    element.AddSubItem(c.name);
+    NXmlElement attribute("r");
+    attribute.SetAttribute(NXmlKey(c.name), NVariant(int32_t{1}));
+    for (const NXmlElement* root : {&element, &attribute}) {
+      try {
+        WriteDocument(*root);
+        ADD_FAILURE() << "the name " << c.message << " was written";
+      } catch (const NException& e) {
+        EXPECT_EQ(e.GetMessage(), NString::FromAnsi(c.message));
+      }
     }
+  }
+}
+
+// A text's units come back as they were, plain and compressed, whatever
+// surrogates it holds unpaired.
+TEST(NBXWriter, AnAttributeHoldingUnpairedSurrogatesSurvivesARoundTrip) {
+  const NString text = NString::FromUnits(u"\xD83D\xDE00 \xD83D x \xDE00\xDBFF", 9);
+  NXmlElement root("r");
+  root.AddSubItem("area").SetAttribute("name", NVariant(text));
+  for (const bool compress : {false, true}) {
+    SCOPED_TRACE(compress ? "compressed" : "plain");
+    NMemoryStream stored;
+    root.SaveNBX(stored, compress);
+    stored.Seek(0, NStream::kFromStart);
+    NXmlElement back;
+    back.Load(stored);
+    const NString name = back.GetRequiredSubItem("area").GetAttributeText("name", "");
+    ASSERT_EQ(name.Length(), text.Length());
+    for (int32_t i = 0; i < text.Length(); ++i)
+      EXPECT_EQ(name.UnitAt(i), text.UnitAt(i)) << "unit " << i;
   }
 }
 

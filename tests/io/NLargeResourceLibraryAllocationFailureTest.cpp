@@ -124,9 +124,7 @@ TEST_P(LargeLibraryAllocationFailure, AFailedResourceReadLeavesTheLibrary) {
   EXPECT_TRUE(failureReachedCaller);
 }
 
-// Open replaces the mapping before it reads the trailer, so a failure after
-// that leaves the definition as it was but the library closed.
-TEST_P(LargeLibraryAllocationFailure, AFailedOpenLeavesTheDefinitionOrTheWholeNewLibrary) {
+TEST_P(LargeLibraryAllocationFailure, AFailedOpenLeavesTheOpenLibrary) {
   const uint32_t flags = GetParam().flags | Library::kSerial;
   TestFolder folder;
   const NString oldPath = ToText(folder.Write("old.nlr", LibraryBytes("old", 0)));
@@ -146,11 +144,8 @@ TEST_P(LargeLibraryAllocationFailure, AFailedOpenLeavesTheDefinitionOrTheWholeNe
           return;
         }
         EXPECT_EQ(Printable(library.GetName()), "oldbackup");
-        try {
-          ExpectWholeResources(library); // still open when the old mapping stayed
-        } catch (const NException& closed) {
-          EXPECT_EQ(closed.GetCode(), kNExceptionNotInitialized);
-        }
+        EXPECT_EQ(library.GetFlags(), uint32_t{Library::kSerial});
+        ExpectWholeResources(library);
       });
   EXPECT_TRUE(failureReachedCaller);
 }

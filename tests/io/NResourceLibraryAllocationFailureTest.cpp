@@ -1,9 +1,7 @@
 // The resource library with one heap block failing at every point of a load
-// and of reading a compressed entry. A load clears the library once it has
-// its source, so a failed one leaves the old library whole (the source could
-// not be opened) or an empty or partly filled new one, never a mix of the
-// two; reading an entry leaves the library as it was. Leaks show in the sanitizer build's leak
-// check.
+// and of reading a compressed entry: a failed load leaves the old library
+// whole, and so does reading an entry. Leaks show in the sanitizer build's
+// leak check.
 
 #include "io/NResourceLibrary.h"
 
@@ -68,7 +66,7 @@ struct LoadCase {
 
 class ResourceLibraryAllocationFailure : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(ResourceLibraryAllocationFailure, AFailedLoadKeepsNothingOfTheOldLibrary) {
+TEST_P(ResourceLibraryAllocationFailure, AFailedLoadLeavesTheOldLibrary) {
   const LoadCase& c = GetParam();
   std::string oldImage = LibraryImage("old", StoredForm::kZlibNBX);
   std::string newImage = LibraryImage("new", c.indexForm);
@@ -110,15 +108,10 @@ TEST_P(ResourceLibraryAllocationFailure, AFailedLoadKeepsNothingOfTheOldLibrary)
           return;
         }
         failureReachedCaller |= outcome == "std::bad_alloc";
-        if (DumpTree(library) == oldTree) {
-          EXPECT_EQ(library.GetResourceCount(), 2);
-          EXPECT_EQ(ContentOf(library, "oldpacked"), kPackedContent);
-          return;
-        }
-        EXPECT_EQ(DumpTree(library).find("old"), std::string::npos) << DumpTree(library);
-        EXPECT_FALSE(library.HasResource("oldplain"));
-        EXPECT_FALSE(library.HasResource("oldpacked"));
-        EXPECT_LE(library.GetResourceCount(), 2);
+        EXPECT_EQ(DumpTree(library), oldTree);
+        ASSERT_EQ(library.GetResourceCount(), 2);
+        EXPECT_EQ(ContentOf(library, "oldplain"), kPlainContent);
+        EXPECT_EQ(ContentOf(library, "oldpacked"), kPackedContent);
       });
   EXPECT_TRUE(failureReachedCaller);
 }

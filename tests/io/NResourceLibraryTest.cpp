@@ -9,6 +9,7 @@
 #include "CompressingStreamSupport.h"
 #include "StreamTestSupport.h"
 #include "TestFolder.h"
+#include "TestText.h"
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
 #include "io/NZlibStream.h"
@@ -102,11 +103,24 @@ protected:
     }
   }
 
+  // A library of one entry, "kept" holding "old", from a block of its own:
+  // the library a failed load must leave.
+  void LoadKeptLibrary() {
+    mKept = LibraryImage{TextIndex(Entry("kept", 0, 3)), ToBytes("old"), {}, {}}.Build();
+    library.LoadFromMemory(mKept.data(), static_cast<int32_t>(mKept.size()));
+  }
+  void ExpectKeptLibrary() {
+    ASSERT_EQ(library.GetResourceCount(), 1);
+    EXPECT_EQ(Printable(library.GetName()), "library");
+    EXPECT_EQ(ReadAllBytes(library.FindResource("kept").GetStream()), ToBytes("old"));
+  }
+
   NResourceLibrary library;
 
 private:
   TestFolder mFolder;
   Bytes mImage;
+  Bytes mKept;
   NMemoryStream mSource;
 };
 
@@ -200,8 +214,9 @@ TEST_P(ResourceLibraryLoad, ReadErrorsAndCorruptSizesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    LoadKeptLibrary();
     ExpectRaises([&] { LoadImage(c.image.Build()); }, NString::FromAnsi(c.message), c.code);
-    EXPECT_EQ(library.GetResourceCount(), 0);
+    ExpectKeptLibrary();
   }
 }
 
@@ -210,11 +225,12 @@ TEST_P(ResourceLibraryLoad, TruncatedLibrariesAreRefused) {
   for (size_t size : {size_t{0}, size_t{8}, size_t{11}, size_t{12}, size_t{40}, whole.size() - 1}) {
     SCOPED_TRACE(size);
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    LoadKeptLibrary();
     ExpectRaises([&] { LoadImage(cut); },
                  NString::FromAnsi(size < 12 ? "Could not read the required data from stream."
                                              : "Resource library file is corrupt."),
                  size < 12 ? 256 : 0);
-    EXPECT_EQ(library.GetResourceCount(), 0);
+    ExpectKeptLibrary();
   }
 }
 

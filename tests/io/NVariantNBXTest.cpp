@@ -91,6 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                   NVariant(NString(u"a\U0001F600")),
                   {'u', 5, 0, 0, 0, 'a', 0xF0, 0x9F, 0x98, 0x80},
                   NVariant::kText},
+        // Every unit is kept: an unpaired surrogate as its 3-byte form, U+0000
+        // as C0 80.
+        ValueCase{"UnpairedSurrogatesText",
+                  NVariant(NString::FromUnits(u"\xDC00"
+                                              u"a\xD800\0\xDBFF",
+                                              5)),
+                  {'u', 12, 0, 0, 0, 0xED, 0xB0, 0x80, 'a', 0xED, 0xA0, 0x80, 0xC0, 0x80, 0xED,
+                   0xAF, 0xBF},
+                  NVariant::kText},
         ValueCase{
             "Buffer", Buffer({1, 2, 3}, false), {'b', 3, 0, 0, 0, 1, 2, 3}, NVariant::kBuffer},
         ValueCase{"CompressedBuffer",

@@ -61,12 +61,9 @@ TEST(NTextCodec, DecodesWholeBlocks) {
       {"utf8", {0xEF, 0xBB, 0xBF, 0x41}, u"A"},
       {"utf8", {0xC3, 0xA9}, u"\u00E9"},
       {"utf8", {0xF0, 0x9F, 0x98, 0x80}, u"\xD83D\xDE00"},
-      {"utf8",
-       {0xC3, 0x41},
-       u"\x0001"
-       u"A"}, // the breaking byte is read again
-      {"utf8", {0x80, 0x41}, u"A"},
-      {"utf8", {0xE2, 0x82}, u""},
+      {"utf8", {0xC3, 0x41}, u"\uFFFDA"}, // the breaking byte is read again
+      {"utf8", {0x80, 0x41}, u"\uFFFDA"},
+      {"utf8", {0xE2, 0x82}, u"\uFFFD"},
       {"utf8", {0x41, 0x00, 0x42}, u"A"},
       {"utf16", {0x41, 0x00, 0x42, 0x00, 0x43}, u"AB"}, // an odd last byte is ignored
       {"utf16", {0x0A, 0x01, 0xAC, 0x20}, u"\u010A\u20AC"},
@@ -177,21 +174,17 @@ TEST(NUtf8Codec, ReadsLinesThroughTheDecoder) {
   const std::vector<Line> pair = {{Text(u"\xD83D\xDE00"), true}, {"", false}};
   ExpectLines("utf8", {0xF0, 0x9F, 0x98, 0x80}, pair);
   ExpectLines("utf8", {0xEF, 0xBB, 0xBF, 0x41, 0x0A}, {{"A", true}, {"", false}});
-  ExpectLines("utf8", {0x80, 0x41}, {{"A", true}, {"", false}});
-  // A broken sequence gives U+0001, and a line feed that broke it still ends
+  ExpectLines("utf8", {0x80, 0x41}, {{Text(u"\uFFFDA"), true}, {"", false}});
+  // A broken sequence gives U+FFFD, and a line feed that broke it still ends
   // the line.
   ExpectLines("utf8", {0x61, 0xC3, 0x0A, 0x62},
-              {{Text(u"a\x0001"), true}, {"b", true}, {"", false}});
-  ExpectLines("utf8", {0xE2, 0x82, 0x41},
-              {{Text(u"\x0001"
-                     u"A"),
-                true},
-               {"", false}});
-  // Decoded 0 and 10 end the line too; a decoded 13 is dropped.
-  ExpectLines("utf8", {0x61, 0xC0, 0x8A, 0x62, 0xC0, 0x8D, 0xC0, 0x80, 0x63},
-              {{"a", true}, {"b", true}, {"c", true}, {"", false}});
-  // An unfinished sequence at the end gives nothing.
-  ExpectLines("utf8", {0x78, 0xE2, 0x82}, {{"x", true}, {"", false}});
+              {{Text(u"a\uFFFD"), true}, {"b", true}, {"", false}});
+  ExpectLines("utf8", {0xE2, 0x82, 0x41}, {{Text(u"\uFFFDA"), true}, {"", false}});
+  // Overlong forms of 10, 13 and 0 are malformed: they end no line.
+  ExpectLines("utf8", {0x61, 0xC0, 0x8A, 0xC0, 0x8D, 0xC0, 0x80, 0x63},
+              {{Text(u"a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDc"), true}, {"", false}});
+  // An unfinished sequence at the end gives U+FFFD before the end.
+  ExpectLines("utf8", {0x78, 0xE2, 0x82}, {{Text(u"x\uFFFD"), true}, {"", false}});
 }
 
 TEST(NUtf8Codec, StagesAPairAcrossTheStagingBoundary) {

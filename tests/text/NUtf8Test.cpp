@@ -37,16 +37,14 @@ TEST(NUtf8Decode, FollowsTheTable) {
       {{0xC3, 0xA9}, u"\u00E9"},                   //
       {{0xE2, 0x82, 0xAC}, u"\u20AC"},             //
       {{0xF0, 0x9F, 0x98, 0x80}, u"\xD83D\xDE00"}, // a pair
-      {{0xC3, 0x41},
-       u"\x0001"
-       u"A"},                                      // the breaking byte is read again
-      {{0xE2, 0x82, 0xC3, 0xA9}, u"\x0001\u00E9"}, // and may start a sequence
-      {{0xF0, 0x9F, 0x0A}, u"\x0001\n"},           //
-      {{0x80, 0x41}, u"A"},                        // a stray continuation byte
-      {{0xF8, 0xFF, 0x41}, u"A"},                  // bytes that start nothing
-      {{0xE2, 0x82}, u""},                         // unfinished at the end
+      {{0xC3, 0x41}, u"\uFFFDA"},                  // the breaking byte is read again
+      {{0xE2, 0x82, 0xC3, 0xA9}, u"\uFFFD\u00E9"}, // and may start a sequence
+      {{0xF0, 0x9F, 0x0A}, u"\uFFFD\n"},           //
+      {{0x80, 0x41}, u"\uFFFDA"},                  // a stray continuation byte
+      {{0xF8, 0xFF, 0x41}, u"\uFFFD\uFFFDA"},      // bytes that start nothing
+      {{0xE2, 0x82}, u"\uFFFD"},                   // unfinished at the end
       {{0x41, 0x00, 0x42}, u"A"},                  // a zero byte ends the text
-      {{0xC3, 0x00, 0x42}, u"\x0001"},             // also after a broken sequence
+      {{0xC3, 0x00, 0x42}, u"\uFFFD"},             // also after a broken sequence
       {{}, u""},
   };
   for (const DecodeCase& c : cases)
