@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/NArray.h"
-#include "dsp/NEqualizer.h"
+#include "dsp/equalizer/NEqualizer.h"
 #include "params/NEqualizerBandParameters.h"
 #include "params/NParameterReportOwner.h"
 #include "text/NString.h"

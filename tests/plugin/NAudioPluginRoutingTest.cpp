@@ -7,7 +7,7 @@
 #include "AllocationCounter.h"
 #include "RampTestSupport.h"
 #include "core/NScopedLock.h"
-#include "dsp/NDelayLine.h"
+#include "dsp/buffers/NDelayLine.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
