@@ -11,6 +11,7 @@
 
 #include "core/NArray.h"
 #include "dsp/equalizer/NEqualizer.h"
+#include "dsp/equalizer/NEqualizerBandBinding.h"
 #include "params/NEqualizerBandParameters.h"
 #include "params/NParameterReportOwner.h"
 #include "text/NString.h"

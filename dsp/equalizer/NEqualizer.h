@@ -17,6 +17,7 @@
 
 #include "core/NEvent.h"
 #include "dsp/equalizer/NEqBandList.h"
+#include "dsp/equalizer/NEqualizerBandBinding.h"
 #include "dsp/equalizer/NGraphAreas.h"
 // The processing side's members.
 #include <memory>
@@ -36,16 +37,6 @@ class NEqualizer;
 // edit (a band parameter).
 struct NEqualizerUpdateData : NEventData {
   NEqualizer* equalizer = nullptr;
-};
-
-// What the equaliser asks of the parameter set bound to its bands.
-class NEqualizerBandBinding {
-public:
-  // Points every band record's parameters at the band with the same index.
-  virtual void BindBands() = 0;
-
-protected:
-  ~NEqualizerBandBinding() = default;
 };
 
 class NEqualizer : public NEventTarget {
