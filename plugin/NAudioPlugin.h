@@ -28,11 +28,11 @@
 #include "plugin/NBlockBuffer.h"
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NPhaseSyncState.h"
-#include "plugin/NPluginChildren.h"
 #include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
+#include "plugin/children/NPluginChildCreators.h"
 
 class NModule;
 class NParameterDouble;

@@ -17,7 +17,7 @@
 #include "io/NXmlElement.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginChildCreators.h"
 
 namespace pluginfakes {
 

@@ -25,7 +25,7 @@
 #include "io/NXmlKey.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginChildCreators.h"
 
 namespace statetest {
 

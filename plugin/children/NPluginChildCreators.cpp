@@ -1,4 +1,4 @@
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginChildCreators.h"
 
 NPluginChildCreators& PluginChildCreators() {
   static NPluginChildCreators creators;
