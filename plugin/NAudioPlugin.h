@@ -33,6 +33,7 @@
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
 #include "plugin/children/NPluginChildCreators.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 class NModule;
 class NParameterDouble;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/NCriticalSection.h"
-#include "plugin/children/NPluginChildCreators.h"
+#include "plugin/children/NPluginParamLock.h"
 
 class NParamLock : public NPluginParamLock {
 public:

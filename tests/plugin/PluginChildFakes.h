@@ -18,6 +18,7 @@
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
 #include "plugin/children/NPluginChildCreators.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 namespace pluginfakes {
 
