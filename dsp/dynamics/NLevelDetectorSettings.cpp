@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
 #include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
 #include "text/KeywordSwitch.h"
 #include "text/NString.h"
 
@@ -27,23 +26,11 @@ void StoreBounded(const NStoreContext& context, const NXmlKey& key, double& valu
   value = std::isfinite(value) ? std::clamp(value, 0.0, max) : defaultValue;
 }
 
-// An index stored as its name unless it is the default; an empty or unknown
-// name reads as the default.
-template <int32_t N>
-void StoreName(const NStoreContext& context, const NXmlKey& key, int32_t& index,
-               int32_t defaultIndex, const char* const (&names)[N],
-               const KeywordSwitch<N>& keywords) {
-  NXmlElement& element = *context.element;
-  if (context.IsWriting()) {
-    if (index != defaultIndex && index >= 0 && index < N)
-      element.SetAttribute(key, NVariant(NString::FromAnsi(names[index])));
-  } else if (!element.HasAttribute(key)) {
-    index = defaultIndex;
-  } else {
-    NString name;
-    const int32_t found = keywords.Find(element.GetAttribute().ToText(name));
-    index = found >= 0 ? found : defaultIndex;
-  }
+int32_t FindReleaseTimeMode(const NString& name) {
+  return kReleaseTimeModes.Find(name);
+}
+int32_t FindLaw(const NString& name) {
+  return kLaws.Find(name);
 }
 
 } // namespace
@@ -69,8 +56,11 @@ void NLevelDetectorSettings::Store(const NStoreContext& context) {
   StoreScalar(context, "TrueRMS", trueRMS, true);
   StoreScalar(context, "TrueHold", trueHold, false);
   StoreScalar(context, "LimitLevel", limitLevel, false);
-  StoreName(context, "ReleaseTimeMode", releaseTimeMode, kReleaseManual, kReleaseTimeModeNames,
-            kReleaseTimeModes);
-  StoreName(context, "AttackMode", attackMode, kLawFast, kLawNames, kLaws);
-  StoreName(context, "ReleaseMode", releaseMode, kLawFast, kLawNames, kLaws);
+  // An empty or unknown name reads as the default.
+  StoreIndexByName(context, "ReleaseTimeMode", releaseTimeMode, kReleaseManual, kReleaseManual,
+                   kReleaseTimeModeNames, kReleaseTimeModeCount, FindReleaseTimeMode);
+  StoreIndexByName(context, "AttackMode", attackMode, kLawFast, kLawFast, kLawNames,
+                   kDetectorLawCount, FindLaw);
+  StoreIndexByName(context, "ReleaseMode", releaseMode, kLawFast, kLawFast, kLawNames,
+                   kDetectorLawCount, FindLaw);
 }
