@@ -78,6 +78,26 @@ inline int Repetitions(int32_t count) {
   return std::max(1, 65536 / count);
 }
 
+// Times `kernel` beside `reference`, each called Repetitions(count) times a
+// batch, and reports the pair per element against `goal`.
+template <typename Kernel, typename Reference>
+void TimeBatches(benchmark::State& state, int32_t count, double goal, Kernel&& kernel,
+                 Reference&& reference) {
+  const int reps = Repetitions(count);
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run(
+        [&] {
+          for (int r = 0; r < reps; ++r)
+            kernel();
+        },
+        [&] {
+          for (int r = 0; r < reps; ++r)
+            reference();
+        });
+  pair.Report(state, static_cast<int64_t>(reps) * count, goal);
+}
+
 // How far y lies from `exact`, in ulps of exact rounded to float.
 inline double UlpsFrom(float y, double exact) {
   const float rounded = static_cast<float>(exact);
@@ -105,19 +125,9 @@ inline void Register(const KernelBench& bench) {
           count < kLargeCount && bench.elementWiseFloat && isa == KernelIsa::kAvx2 ? 0.25 : 0.0;
       benchmark::RegisterBenchmark((prefix + std::to_string(count) + "/vs_scalar").c_str(),
                                    [bench, kernel, count, goal](benchmark::State& state) {
-                                     const int reps = Repetitions(count);
-                                     BenchPair pair;
-                                     for (auto _ : state)
-                                       pair.Run(
-                                           [&] {
-                                             for (int r = 0; r < reps; ++r)
-                                               bench.variant(kernel, count);
-                                           },
-                                           [&] {
-                                             for (int r = 0; r < reps; ++r)
-                                               bench.scalar(count);
-                                           });
-                                     pair.Report(state, static_cast<int64_t>(reps) * count, goal);
+                                     TimeBatches(
+                                         state, count, goal, [&] { bench.variant(kernel, count); },
+                                         [&] { bench.scalar(count); });
                                    });
     }
     benchmark::RegisterBenchmark((prefix + std::to_string(kLargeCount) + "/vs_memcpy").c_str(),

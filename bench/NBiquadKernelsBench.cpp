@@ -17,7 +17,7 @@
 
 #include "BenchPair.h"
 #include "bench/reference/NScalarKernels.h"
-#include "dsp/NBiquadDesign.h"
+#include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/NBiquadFilter.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/LevelCpu.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NDelayLine.h"
+#include "dsp/buffers/NDelayLine.h"
 
 namespace {
 

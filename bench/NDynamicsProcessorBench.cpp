@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NDynamicsProcessor.h"
-#include "dsp/TransferCurve.h"
+#include "dsp/dynamics/NDynamicsProcessor.h"
+#include "dsp/dynamics/TransferCurve.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/BenchPair.h"
-#include "dsp/TransferCurve.h"
+#include "dsp/dynamics/TransferCurve.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

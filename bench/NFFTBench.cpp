@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NFFT.h"
-#include "dsp/NOverlapProcessor.h"
+#include "dsp/spectral/NFFT.h"
+#include "dsp/spectral/NOverlapProcessor.h"
 #include "platform/ipp/NIppMemory.h"
 #include "tests/dsp/TestSignals.h"
 

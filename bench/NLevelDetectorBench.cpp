@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NLevelDetector.h"
+#include "dsp/dynamics/NLevelDetector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NOversampler.h"
+#include "dsp/filters/NOversampler.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "dsp/NFFT.h"
-#include "dsp/NOversampler.h"
-#include "dsp/NShaper.h"
+#include "dsp/filters/NOversampler.h"
+#include "dsp/shapers/NShaper.h"
+#include "dsp/spectral/NFFT.h"
 
 namespace {
 

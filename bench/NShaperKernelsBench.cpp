@@ -88,21 +88,16 @@ void RegisterPair(const std::string& name, KernelIsa isa, int shape, int kind, i
     const float* x = Input().data();
     std::vector<float> out(count), refOut(count);
     NShaperState shaperState;
-    const int reps = Repetitions(count);
-    BenchPair pair;
-    for (auto _ : state)
-      pair.Run(
-          [&] {
-            for (int r = 0; r < reps; ++r)
-              kernel(&record, &shaperState, x, out.data(), count);
-            benchmark::DoNotOptimize(out.data());
-          },
-          [&] {
-            for (int r = 0; r < reps; ++r)
-              reference(refOut.data(), x, count, record);
-            benchmark::DoNotOptimize(refOut.data());
-          });
-    pair.Report(state, static_cast<int64_t>(reps) * count, goal);
+    TimeBatches(
+        state, count, goal,
+        [&] {
+          kernel(&record, &shaperState, x, out.data(), count);
+          benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+          reference(refOut.data(), x, count, record);
+          benchmark::DoNotOptimize(refOut.data());
+        });
   });
 }
 

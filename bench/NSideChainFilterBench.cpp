@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/NSideChainFilter.h"
+#include "dsp/dynamics/NSideChainFilter.h"
 
 namespace {
 

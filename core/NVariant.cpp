@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "core/NBase64.h"
@@ -150,25 +151,37 @@ bool NVariant::IsEmpty() const {
 // ---------------------------------------------------------------------------
 // Conversions
 
-bool NVariant::ToBool() const {
+template <class Result, class OnNumber, class OnText>
+Result NVariant::VisitNumeric(OnNumber onNumber, OnText onText, Result fallback) const {
   switch (mType) {
   case kInt64:
-    return mValue.i64 != 0;
+    return onNumber(mValue.i64);
   case kInt32:
-    return mValue.i32 != 0;
+    return onNumber(mValue.i32);
   case kInt16:
-    return mValue.i16 != 0;
+    return onNumber(mValue.i16);
   case kInt8:
-    return mValue.i8 != 0;
+    return onNumber(mValue.i8);
   case kFloat:
-    return std::fabs(static_cast<double>(mValue.f)) >= kTolerance;
+    return onNumber(mValue.f);
   case kDouble:
-    return std::fabs(mValue.d) >= kTolerance;
+    return onNumber(mValue.d);
   case kText:
-    return ReadDecimal<uint64_t>(mText) != 0;
+    return onText(mText);
   default:
-    return false;
+    return fallback;
   }
+}
+
+bool NVariant::ToBool() const {
+  return VisitNumeric(
+      [](auto value) {
+        if constexpr (std::is_floating_point_v<decltype(value)>)
+          return std::fabs(static_cast<double>(value)) >= kTolerance;
+        else
+          return value != 0;
+      },
+      [](const NShortString& text) { return ReadDecimal<uint64_t>(text) != 0; }, false);
 }
 
 // The low 16 bits of the 32-bit conversion, for every type.
@@ -177,71 +190,45 @@ int16_t NVariant::ToInt16() const {
 }
 
 int32_t NVariant::ToInt() const {
-  switch (mType) {
-  case kInt64:
-    return static_cast<int32_t>(mValue.i64);
-  case kInt32:
-    return mValue.i32;
-  case kInt16:
-    return mValue.i16;
-  case kInt8:
-    return mValue.i8;
-  case kFloat:
-    return RoundToInt32(mValue.f);
-  case kDouble:
-    return RoundToInt32(mValue.d);
-  case kText:
-    return static_cast<int32_t>(ReadDecimal<uint32_t>(mText));
-  default:
-    return 0;
-  }
+  return VisitNumeric(
+      [](auto value) -> int32_t {
+        if constexpr (std::is_floating_point_v<decltype(value)>)
+          return RoundToInt32(value);
+        else
+          return static_cast<int32_t>(value);
+      },
+      [](const NShortString& text) { return static_cast<int32_t>(ReadDecimal<uint32_t>(text)); },
+      0);
 }
 
+// The narrower integers sign-extended; a buffer 0.
 int64_t NVariant::ToInt64() const {
-  switch (mType) {
-  case kInt64:
-    return mValue.i64;
-  case kFloat:
-    return RoundToInt64(mValue.f);
-  case kDouble:
-    return RoundToInt64(mValue.d);
-  case kText:
-    return static_cast<int64_t>(ReadDecimal<uint64_t>(mText));
-  default:
-    return ToInt(); // the narrower integers sign-extended; a buffer 0
-  }
+  return VisitNumeric(
+      [](auto value) -> int64_t {
+        if constexpr (std::is_floating_point_v<decltype(value)>)
+          return RoundToInt64(value);
+        else
+          return static_cast<int64_t>(value);
+      },
+      [](const NShortString& text) { return static_cast<int64_t>(ReadDecimal<uint64_t>(text)); },
+      int64_t{0});
 }
 
 float NVariant::ToFloat() const {
-  switch (mType) {
-  case kInt64:
-    return static_cast<float>(mValue.i64); // rounded once, not through a double
-  case kFloat:
-    return mValue.f;
-  default:
-    return static_cast<float>(ToDouble());
-  }
+  return VisitNumeric(
+      [](auto value) -> float {
+        // A 64-bit integer rounds once, not through a double.
+        if constexpr (std::is_same_v<decltype(value), int64_t>)
+          return static_cast<float>(value);
+        else
+          return static_cast<float>(static_cast<double>(value));
+      },
+      [](const NShortString& text) { return static_cast<float>(text.ToDouble()); }, 0.0f);
 }
 
 double NVariant::ToDouble() const {
-  switch (mType) {
-  case kInt64:
-    return static_cast<double>(mValue.i64);
-  case kInt32:
-    return mValue.i32;
-  case kInt16:
-    return mValue.i16;
-  case kInt8:
-    return mValue.i8;
-  case kFloat:
-    return mValue.f;
-  case kDouble:
-    return mValue.d;
-  case kText:
-    return mText.ToDouble();
-  default:
-    return 0.0;
-  }
+  return VisitNumeric([](auto value) { return static_cast<double>(value); },
+                      [](const NShortString& text) { return text.ToDouble(); }, 0.0);
 }
 
 // ---------------------------------------------------------------------------

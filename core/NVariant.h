@@ -126,6 +126,10 @@ private:
   // Becomes a buffer of the count bytes at position (checked); returns the
   // position after them.
   int64_t ReadBuffer(const NBXReader& reader, int64_t position, int64_t count, bool compressed);
+  // Calls onNumber with the member of a numeric type, or onText with the
+  // text; any other type gives fallback.
+  template <class Result, class OnNumber, class OnText>
+  Result VisitNumeric(OnNumber onNumber, OnText onText, Result fallback) const;
 
   int32_t mType = kText;
   union Value {

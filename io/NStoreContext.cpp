@@ -71,3 +71,19 @@ void StoreScalar(const NStoreContext& context, const NXmlKey& key, double& value
                  double defaultValue) {
   StoreScalarValue(context, key, value, defaultValue);
 }
+
+void StoreIndexByName(const NStoreContext& context, const NXmlKey& key, int32_t& index,
+                      int32_t defaultIndex, int32_t unknownIndex, const char* const* names,
+                      int32_t count, int32_t (*find)(const NString& name)) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    if (index != defaultIndex && index >= 0 && index < count)
+      element.SetAttribute(key, NVariant(NString::FromAnsi(names[index])));
+  } else if (!element.HasAttribute(key)) {
+    index = defaultIndex;
+  } else {
+    NString name;
+    const int32_t found = find(element.GetAttribute().ToText(name));
+    index = found >= 0 ? found : unknownIndex;
+  }
+}

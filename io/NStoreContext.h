@@ -51,3 +51,11 @@ void StoreScalar(const NStoreContext& context, const NXmlKey& key, bool& value, 
 // A double is written when it differs from defaultValue by 1e-10 or more.
 void StoreScalar(const NStoreContext& context, const NXmlKey& key, double& value,
                  double defaultValue);
+
+// An index stored as its name: written as names[index] unless it equals
+// defaultIndex or lies outside the count names. A read without the attribute
+// gives defaultIndex; otherwise find turns the stored name into an index, and
+// a name it does not know (-1) reads as unknownIndex.
+void StoreIndexByName(const NStoreContext& context, const NXmlKey& key, int32_t& index,
+                      int32_t defaultIndex, int32_t unknownIndex, const char* const* names,
+                      int32_t count, int32_t (*find)(const NString& name));

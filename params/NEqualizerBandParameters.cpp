@@ -1,7 +1,7 @@
 #include "params/NEqualizerBandParameters.h"
 
-#include "dsp/EqBand.h"
-#include "dsp/NEqualizer.h"
+#include "dsp/equalizer/EqBand.h"
+#include "dsp/equalizer/NEqualizer.h"
 
 namespace {
 

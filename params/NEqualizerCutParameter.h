@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dsp/NEqualizerSetting.h"
+#include "dsp/equalizer/NEqualizerSetting.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterInt.h"
 

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #include "core/NArray.h"
-#include "dsp/NEqualizer.h"
+#include "dsp/equalizer/NEqualizer.h"
+#include "dsp/equalizer/NEqualizerBandBinding.h"
 #include "params/NEqualizerBandParameters.h"
 #include "params/NParameterReportOwner.h"
 #include "text/NString.h"

@@ -1,4 +1,4 @@
-#include "dsp/NGraphAreas.h"
+#include "dsp/equalizer/NGraphAreas.h"
 
 #include "core/NScopedLock.h"
 #include "io/NStoreContext.h"

@@ -548,3 +548,8 @@ void NAudioPlugin::UpdateLatency() {
   data.source = this;
   GetLatencyChangedEvent().ExecuteImmediately(data);
 }
+
+void NAudioPlugin::OnParameterChanged(int32_t index, double value) {
+  ChangeParameterFromMIDI(index, value);
+  NotifyParameterChanged(index, value);
+}

@@ -19,9 +19,9 @@
 #include "core/NRebuildSlot.h"
 #include "core/NSRWLock.h"
 #include "core/NStringArray.h"
-#include "dsp/NAutoGain.h"
-#include "dsp/NDelayLine.h"
-#include "dsp/NOversampler.h"
+#include "dsp/buffers/NDelayLine.h"
+#include "dsp/dynamics/NAutoGain.h"
+#include "dsp/filters/NOversampler.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
 #include "params/NParameterModulation.h"
@@ -30,11 +30,12 @@
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NLatencyLines.h"
 #include "plugin/NPhaseSyncState.h"
-#include "plugin/NPluginChildren.h"
 #include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
+#include "plugin/children/NPluginChildCreators.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 class NModule;
 class NParameterDouble;

@@ -212,6 +212,13 @@ void NAudioPluginBase::ReportPendingChanges() noexcept {
       [](NException&) {});
 }
 
+int32_t NAudioPluginBase::LowerAutomationSuppression() {
+  int32_t count = mAutomationSuppression.load();
+  while (!mAutomationSuppression.compare_exchange_weak(count, count > 0 ? count - 1 : 0)) {
+  }
+  return count > 0 ? count - 1 : 0;
+}
+
 void NAudioPluginBase::SendAllAutomation() noexcept {
   RaiseAutomationSuppression();
   NGuardedCall(
@@ -242,9 +249,4 @@ void NAudioPluginBase::SendAllAutomation() noexcept {
       },
       [](NException&) {});
   LowerAutomationSuppression();
-}
-
-void NAudioPlugin::OnParameterChanged(int32_t index, double value) {
-  ChangeParameterFromMIDI(index, value);
-  NotifyParameterChanged(index, value);
 }

@@ -28,6 +28,10 @@ const KeywordSwitch kChannelModes(kChannelModeNames);
 constexpr int32_t kSurround = 11;
 constexpr int32_t kChannelModeCount = static_cast<int32_t>(std::size(kChannelModeNames));
 
+int32_t FindChannelMode(const NString& name) {
+  return kChannelModes.Find(name);
+}
+
 constexpr int32_t kMappedControllers = 16;
 constexpr int32_t kDefaultControllerMap[kMappedControllers] = {
     1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
@@ -111,15 +115,8 @@ void NAudioPlugin::StoreChannelMode(const NStoreContext& context) {
   const NXmlKey kMode("ChannelMode");
   const NXmlKey kOldSurround("EnableSurroundProcessing");
   NXmlElement& element = *context.element;
-  const int32_t defaultMode = IsChild() ? kSurround : 0;
-  if (context.IsWriting()) {
-    if (mChannelMode != defaultMode && mChannelMode >= 0 && mChannelMode < kChannelModeCount)
-      element.SetAttribute(kMode, NVariant(NString::FromAnsi(kChannelModeNames[mChannelMode])));
-  } else if (!element.HasAttribute(kMode)) {
-    mChannelMode = defaultMode;
-  } else {
-    mChannelMode = std::max(kChannelModes.Find(element.GetAttribute().ToString()), 0);
-  }
+  StoreIndexByName(context, kMode, mChannelMode, IsChild() ? kSurround : 0, 0, kChannelModeNames,
+                   kChannelModeCount, FindChannelMode);
   if (mChannelMode >= kSurround) mSurround.Store(context);
   if (!context.IsWriting() && element.HasAttribute(kOldSurround))
     mChannelMode = element.GetAttribute().ToInt() != 0 ? kSurround : 0;

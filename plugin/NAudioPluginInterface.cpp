@@ -12,6 +12,7 @@
 #include "core/NThreadContract.h"
 #include "core/NTryGrow.h"
 #include "platform/os/NMillisecondClock.h"
+#include "plugin/NAudioPlugin.h"
 
 namespace {
 

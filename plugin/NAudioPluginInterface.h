@@ -25,11 +25,11 @@
 #include "core/NEvent.h"
 #include "core/NThreadContract.h"
 #include "params/NParameterBase.h"
-#include "plugin/NAudioPlugin.h"
 #include "plugin/NBlockBuffer.h"
 #include "plugin/NTransportInfo.h"
 #include "text/NString.h"
 
+class NAudioPlugin;
 class NBuffer;
 class NModule;
 class NStream;

@@ -3,6 +3,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 
 void NAudioPluginInterface::SendAutomation(int32_t index, double value) noexcept {

@@ -11,6 +11,7 @@
 #include "core/NThreadContract.h"
 #include "platform/ipp/NIppDenormal.h"
 #include "platform/ipp/NIppVector.h"
+#include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "text/NFormat.h"
 

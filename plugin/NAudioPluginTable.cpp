@@ -40,13 +40,6 @@ uint8_t Inherit(uint8_t own, uint8_t parent, uint8_t bits) {
 
 } // namespace
 
-int32_t NAudioPluginBase::LowerAutomationSuppression() {
-  int32_t count = mAutomationSuppression.load();
-  while (!mAutomationSuppression.compare_exchange_weak(count, count > 0 ? count - 1 : 0)) {
-  }
-  return count > 0 ? count - 1 : 0;
-}
-
 void NAudioPlugin::RegisterParameters() {
   NAudioPluginBase::RegisterParameters();
   const int32_t firstStandard = GetParameterCount();

@@ -10,7 +10,7 @@
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 namespace {
 

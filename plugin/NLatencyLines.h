@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/NAutoGain.h"
-#include "dsp/NDelayLine.h"
+#include "dsp/buffers/NDelayLine.h"
+#include "dsp/dynamics/NAutoGain.h"
 
 struct NLatencyLines {
   using Lines = std::vector<std::unique_ptr<NDelayLine>>;

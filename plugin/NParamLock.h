@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/NCriticalSection.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginParamLock.h"
 
 class NParamLock : public NPluginParamLock {
 public:

@@ -340,6 +340,13 @@ bool IsRemovableControl(char16_t unit) {
 
 } // namespace
 
+void NString::StripAccents() {
+  MakeWritable();
+  char16_t* units = WritableUnits();
+  for (int32_t i = 0; i < Length(); ++i)
+    units[i] = StripAccent(units[i]);
+}
+
 void NString::Delete(int32_t index, int32_t count) {
   if (index < 0) return;
   count = std::min(count, mLength - index);
@@ -515,6 +522,17 @@ NString JoinWithDash(const NString& first, const NString& second) {
   if (n < 2 || joined.UnitAt(n - 2) != u'-' || joined.UnitAt(n - 1) != u' ') joined.Append(" - ");
   joined.Append(second);
   return joined;
+}
+
+bool EqualsNoCase(const NString& a, const NString& b) {
+  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
+}
+
+int32_t CompareNaturalNoCase(const NString& a, const NString& b) {
+  return a.VisitUnits([&b](const auto* unitsA) {
+    return b.VisitUnits(
+        [unitsA](const auto* unitsB) { return CompareNaturalNoCase(unitsA, unitsB, kNWholeText); });
+  });
 }
 
 // An empty pattern is found at the start, held to 0 .. length.

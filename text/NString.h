@@ -256,8 +256,7 @@ public:
   // Borrows a zero-terminated 8-bit text that outlives the string.
   NString& AssignLiteral(const char* text);
 
-  // Accent folding (text/NTextCompare.cpp): replaces every accented unit by
-  // its base letter.
+  // Accent folding: replaces every accented unit by its base letter.
   void StripAccents();
 
   // In-place edits. Out-of-range positions and counts are clipped; none of
@@ -323,6 +322,13 @@ public:
 
 // "first - second", the composed name of a parameter or group.
 NString JoinWithDash(const NString& first, const NString& second);
+
+// Whole texts equal but for accents and ASCII case; reads no unit past either
+// length, so a borrowed text need not be terminated.
+bool EqualsNoCase(const NString& a, const NString& b);
+// Whole texts in natural order without case and accents (CompareNaturalNoCase
+// of text/NTextCompare.h), picking the overload by the two texts' kinds.
+int32_t CompareNaturalNoCase(const NString& a, const NString& b);
 
 class NShortString : public NShortStringBase {
 public:

@@ -123,13 +123,6 @@ uint16_t StripAccent(uint16_t unit) {
   return found != end && found->character == unit ? found->base : unit;
 }
 
-void NString::StripAccents() {
-  MakeWritable();
-  char16_t* units = WritableUnits();
-  for (int32_t i = 0; i < Length(); ++i)
-    units[i] = StripAccent(units[i]);
-}
-
 int32_t CompareNoCase(const char* a, const char* b, int32_t limit) {
   return CompareFolded<FoldNoCase>(a, b, limit);
 }
@@ -167,15 +160,4 @@ int32_t CompareNaturalNoCase(const char16_t* a, const char* b, int32_t limit) {
 }
 int32_t CompareNaturalNoCase(const char16_t* a, const char16_t* b, int32_t limit) {
   return CompareNatural(a, b, limit);
-}
-
-int32_t CompareNaturalNoCase(const NString& a, const NString& b) {
-  return a.VisitUnits([&b](const auto* unitsA) {
-    return b.VisitUnits(
-        [unitsA](const auto* unitsB) { return CompareNatural(unitsA, unitsB, kNWholeText); });
-  });
-}
-
-bool EqualsNoCase(const NString& a, const NString& b) {
-  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
 }

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
-
 constexpr int32_t kNWholeText = 0x7FFFFFFF;
 
 // The base letter of an accented unit (case kept); other units unchanged.
@@ -20,18 +18,12 @@ int32_t CompareNoCase(const char* a, const char16_t* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char* b, int32_t limit);
 int32_t CompareNoCase(const char16_t* a, const char16_t* b, int32_t limit);
 
-// Whole texts equal but for accents and ASCII case; reads no unit past either
-// length, so a borrowed text need not be terminated.
-bool EqualsNoCase(const NString& a, const NString& b);
-
 // As CompareNoCase, but numbers that start a word compare by value, so
 // "Take 9" sorts before "Take 10".
 int32_t CompareNaturalNoCase(const char* a, const char* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char* a, const char16_t* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char16_t* a, const char* b, int32_t limit);
 int32_t CompareNaturalNoCase(const char16_t* a, const char16_t* b, int32_t limit);
-// Whole texts, picking the member by the two texts' kinds.
-int32_t CompareNaturalNoCase(const NString& a, const NString& b);
 
 // Accents ignored, case counts: the difference of the first folded units that
 // differ; stops after a pair of equal zero units or `count` units.

@@ -84,7 +84,7 @@ public:
   NIir4Section* PreparePair(NBiquadFilter* second, NBiquadState* firstState,
                             NBiquadState* secondState);
 
-  // Designs the coefficients (dsp/NBiquadDesign.cpp). Raises NException for a
+  // Designs the coefficients (dsp/filters/NBiquadDesign.cpp). Raises NException for a
   // type outside BiquadType. Set-up only.
   void Setup(int32_t filterType, double gain, double frequencyHz, double rate, double quality);
   // The second-order types from the stored type, cosW, alpha, w and q, with A

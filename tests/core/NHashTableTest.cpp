@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/CountedDestructions.h"
+
 namespace {
 
 const void* Address(uint64_t value) {
@@ -18,16 +20,6 @@ bool UsesInlineArea(const Bucket& bucket) {
   const auto* items = reinterpret_cast<const unsigned char*>(bucket.Items());
   return items >= begin && items < begin + sizeof(bucket);
 }
-
-struct Counted {
-  virtual ~Counted() = default;
-};
-
-struct Tracked : Counted {
-  explicit Tracked(int* deaths) : deaths(deaths) {}
-  ~Tracked() override { ++*deaths; }
-  int* deaths;
-};
 
 // Multiples of 4096 all hash to bucket 0: k and k >> 7 have their low 5 bits clear.
 constexpr uint64_t kSameBucketStep = 4096;

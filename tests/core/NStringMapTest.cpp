@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "core/CountedDestructions.h"
 #include "text/NTextCompare.h"
 
 namespace {
@@ -68,17 +69,6 @@ int32_t EntriesInBuckets(const Map& map) {
     total += map.BucketAt(b).Count();
   return total;
 }
-
-struct Counted {
-  virtual ~Counted() = default;
-};
-
-// Deleted through the base's virtual destructor, counting deaths.
-struct Tracked : Counted {
-  explicit Tracked(int* deaths) : deaths(deaths) {}
-  ~Tracked() override { ++*deaths; }
-  int* deaths;
-};
 
 TEST(NTextKey, HashIsOneAtATimeWithOnlyAsciiLettersFolded) {
   EXPECT_EQ(NTextKey::Hash(""), 0u);

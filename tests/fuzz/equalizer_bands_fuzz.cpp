@@ -13,7 +13,7 @@
 
 #include "FuzzDocument.h"
 #include "core/NException.h"
-#include "dsp/NEqualizer.h"
+#include "dsp/equalizer/NEqualizer.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "FuzzDocument.h"
-#include "dsp/NDynamicsProcessor.h"
-#include "dsp/NLevelDetector.h"
-#include "dsp/NSideChainFilter.h"
-#include "dsp/TransferCurve.h"
+#include "dsp/dynamics/NDynamicsProcessor.h"
+#include "dsp/dynamics/NLevelDetector.h"
+#include "dsp/dynamics/NSideChainFilter.h"
+#include "dsp/dynamics/TransferCurve.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "params/NEqualizerCutParameter.h"

@@ -5,9 +5,9 @@
 
 #include "ParameterTestSupport.h"
 #include "core/NException.h"
-#include "dsp/EqBand.h"
-#include "dsp/NEqBandList.h"
-#include "dsp/NEqualizer.h"
+#include "dsp/equalizer/EqBand.h"
+#include "dsp/equalizer/NEqBandList.h"
+#include "dsp/equalizer/NEqualizer.h"
 
 using namespace parametertest;
 

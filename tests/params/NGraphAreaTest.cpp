@@ -8,7 +8,7 @@
 
 #include "ParameterTestSupport.h"
 #include "WaitUntil.h"
-#include "dsp/NGraphAreas.h"
+#include "dsp/equalizer/NGraphAreas.h"
 
 using namespace parametertest;
 

@@ -1,4 +1,4 @@
-#include "dsp/NSideChainFilter.h"
+#include "dsp/dynamics/NSideChainFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
 #include "ThreadContractHook.h"
+#include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "core/NModule.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NTimerService.h"
+#include "plugin/NAudioPlugin.h"
 
 namespace {
 

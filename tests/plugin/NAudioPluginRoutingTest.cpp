@@ -8,7 +8,7 @@
 #include "ChannelModeCases.h"
 #include "RampTestSupport.h"
 #include "core/NScopedLock.h"
-#include "dsp/NDelayLine.h"
+#include "dsp/buffers/NDelayLine.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include "io/NXmlElement.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginChildCreators.h"
+#include "plugin/children/NPluginEditorWindow.h"
 
 namespace pluginfakes {
 

@@ -25,7 +25,8 @@
 #include "io/NXmlKey.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginChildren.h"
+#include "plugin/children/NPluginEditorWindow.h"
+#include "plugin/children/NPluginParamLock.h"
 
 namespace statetest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/NBiquadDesign.h"
+#include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/NBiquadFilter.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/FilterTestSupport.h"

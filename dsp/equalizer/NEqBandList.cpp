@@ -1,0 +1,46 @@
+#include "dsp/equalizer/NEqBandList.h"
+
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+
+namespace {
+
+double Clamp(double value, double min, double max) {
+  if (value > max) value = max;
+  if (!(value >= min)) value = min;
+  return value;
+}
+
+} // namespace
+
+void NEqBandList::ClampBands() {
+  for (int32_t i = 0; i < bands.Count(); ++i) {
+    EqBand& band = *bands[i];
+    band.x = Clamp(band.x, xMin, xMax);
+    band.y = Clamp(band.y, yMin, yMax);
+  }
+}
+
+int32_t StoreBandPoints(const NStoreContext& context, NEqBandList& list, const NString& key) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    element.ClearSubItems();
+    for (int32_t i = 0; i < list.Count(); ++i)
+      list[i].Store(context.ForElement(element.AddSubItem(key)));
+    return list.Count();
+  }
+  // Extra points are ignored; bands without a point are not touched.
+  int32_t read = 0;
+  NXmlSubItemIterator points;
+  for (points.Begin(element, key); read < list.Count() && points.Next(); ++read)
+    list[read].Store(context.ForElement(*points.Current()));
+  return read;
+}
+
+void NEqBandList::Store(const NStoreContext& context) {
+  const int32_t read = StoreBandPoints(context, *this, "point");
+  if (context.IsWriting()) return;
+  for (int32_t i = read; i < Count(); ++i)
+    (*this)[i].enabled = false;
+  ClampBands();
+}

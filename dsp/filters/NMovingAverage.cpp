@@ -1,0 +1,121 @@
+#include "dsp/filters/NMovingAverage.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "dsp/buffers/NDelayLine.h"
+#include "platform/ipp/NIppVector.h"
+
+namespace {
+
+int32_t WindowLength(double length) {
+  if (!(length >= 2)) return 1; // NaN too
+  if (length >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(length);
+}
+
+// The sum of the ring as the accurate vector sum gives it, rounded to float.
+double RingSum(const float* values, int32_t n) {
+  Ipp32f sum = 0;
+  ippsSum_32f(values, n, &sum, ippAlgHintAccurate);
+  return sum;
+}
+
+} // namespace
+
+void NMovingAverage::SetLength(double length) {
+  const int32_t n = WindowLength(length);
+  if (n == mLength) return;
+  // Growing keeps a large enough block; shrinking moves to the canonical
+  // capacity of the new length.
+  if (n < mLength || mRing.Count() < n) mRing.SetCount(n);
+  mLength = n;
+  ClearHistory();
+}
+
+void NMovingAverage::ClearHistory() {
+  mInverseLength = 1.0 / mLength;
+  mPosition = 0;
+  mSum = 0;
+  ippsZero_32f(mRing.Items(), mLength);
+}
+
+void NMovingAverage::Process(const float* source, float* destination, int32_t n) {
+  if (n <= 0) return;
+  if (mLength == 0) {
+    ippsZero_32f(destination, n);
+    return;
+  }
+  float* ring = mRing.Items();
+  double sum = mSum;
+  int32_t position = mPosition;
+  for (int32_t i = 0; i < n; ++i) {
+    const float old = ring[position];
+    const float v = source[i];
+    sum = v + (sum - old);
+    ring[position] = v;
+    destination[i] = static_cast<float>(sum);
+    if (++position == mLength) position = 0;
+  }
+  mSum = sum;
+  mPosition = position;
+  ippsMulC_32f_I(static_cast<float>(mInverseLength), destination, n);
+  ippsThreshold_LT_32f_I(destination, n, 0.0f);
+}
+
+void NMovingAverage::Push(const float* source, int32_t n) {
+  if (n <= 0 || mLength == 0) return;
+  float* ring = mRing.Items();
+  if (n >= mLength) {
+    // Refilling the window also removes the running sum's drift.
+    ippsCopy_32f(source + (n - mLength), ring, mLength);
+    mSum = RingSum(ring, mLength);
+    mPosition = 0;
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const float old = ring[mPosition];
+    ring[mPosition] = source[i];
+    mSum += double{source[i]} - old;
+    if (++mPosition == mLength) mPosition = 0;
+  }
+}
+
+void NMovingAverage::Resize(double length) {
+  const int32_t n = WindowLength(length);
+  if (n == mLength) return;
+  RotateToChronological();
+  // A shrinking window keeps its storage, so moving up and down does not
+  // reallocate.
+  RetimeHistory(mRing, mLength, n);
+  mLength = n;
+  ippsThreshold_LT_32f_I(mRing.Items(), n, 0.0f);
+  mSum = RingSum(mRing.Items(), n);
+  mPosition = 0;
+  mInverseLength = 1.0 / n;
+}
+
+void NMovingAverage::RotateToChronological() {
+  // FreeStorage leaves the position of a ring that is gone.
+  if (mPosition <= 0 || mLength == 0) return;
+  float* ring = mRing.Items();
+  std::rotate(ring, ring + mPosition, ring + mLength);
+  mPosition = 0;
+}
+
+void NMovingAverage::Reset() {
+  mPosition = 0;
+  mSum = 0;
+  if (mLength > 0) ippsZero_32f(mRing.Items(), mLength);
+}
+
+void NMovingAverage::Free() {
+  mPosition = 0;
+  mSum = 0;
+  FreeStorage();
+}
+
+void NMovingAverage::FreeStorage() {
+  mRing.Free();
+  mLength = 0;
+}

@@ -1,6 +1,0 @@
-#include "plugin/NPluginChildren.h"
-
-NPluginChildCreators& PluginChildCreators() {
-  static NPluginChildCreators creators;
-  return creators;
-}

@@ -1,0 +1,6 @@
+#include "plugin/children/NPluginChildCreators.h"
+
+NPluginChildCreators& PluginChildCreators() {
+  static NPluginChildCreators creators;
+  return creators;
+}
