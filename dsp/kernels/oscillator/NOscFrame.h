@@ -113,13 +113,9 @@ inline float DepthAt(const float* depth, int32_t shift, int32_t i) {
 }
 
 // a / b from the processor's reciprocal estimate of b refined by one
-// Newton-Raphson step, as the vector groups divide.
+// Newton-Raphson step, as the SSE2 build's vector groups divide.
 inline float RefinedQuotient(float a, float b) {
-#if defined(__AVX512F__)
-  const float r = _mm_cvtss_f32(_mm_rcp14_ss(_mm_set_ss(b), _mm_set_ss(b)));
-#else
   const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(b)));
-#endif
   const float q = a * r;
   return MulAdd(MulAdd(-b, q, a), r, q);
 }
@@ -133,6 +129,31 @@ inline constexpr int32_t kGroupWidths[] = {8, 4};
 #else
 inline constexpr int32_t kGroupWidths[] = {4};
 #endif
+
+template <int W>
+struct Width {
+  static constexpr int kLanes = W;
+};
+
+// Runs group(Width<w>{}, first) over the build's vector groups from the start
+// of the buffer, in order, then single(i) for the last count mod 4 samples.
+template <typename Group, typename Single>
+void Split(int32_t count, Group group, Single single) {
+  int32_t i = 0;
+  for (int32_t width : kGroupWidths) {
+    for (; count - i >= width; i += width) {
+#if defined(__AVX512F__)
+      if (width == 16) group(Width<16>{}, i);
+#endif
+#if defined(__AVX2__)
+      if (width == 8) group(Width<8>{}, i);
+#endif
+      if (width == 4) group(Width<4>{}, i);
+    }
+  }
+  for (; i < count; ++i)
+    single(i);
+}
 
 } // namespace osc
 } // namespace N_KERNEL_NAMESPACE
