@@ -30,6 +30,7 @@ struct OscLanes<4> : FloatLanes<4> {
   static V Floor(V x) { return _mm_floor_ps(x); }
   static V Fnma(V a, V b, V c) { return _mm_fnmadd_ps(a, b, c); }
   static V Reciprocal(V x) { return _mm_rcp_ps(x); }
+  static M LessOrEqual(V a, V b) { return _mm_cmple_ps(a, b); }
   static V Gather(const float* base, I index) { return _mm_i32gather_ps(base, index, 4); }
   static void StoreDoubles(double* p, V x) { _mm256_storeu_pd(p, _mm256_cvtps_pd(x)); }
   // The buffer phases of four accumulators: acc / (2^32 - 1) in double, rounded.
@@ -59,6 +60,7 @@ struct OscLanes<8> : FloatLanes<8> {
   static V Floor(V x) { return _mm256_floor_ps(x); }
   static V Fnma(V a, V b, V c) { return _mm256_fnmadd_ps(a, b, c); }
   static V Reciprocal(V x) { return _mm256_rcp_ps(x); }
+  static M LessOrEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
   static V Gather(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
   static void StoreDoubles(double* p, V x) {
     OscLanes<4>::StoreDoubles(p, _mm256_castps256_ps128(x));
@@ -98,6 +100,7 @@ struct OscLanes<16> : FloatLanes<16> {
   }
   static V Fnma(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
   static V Reciprocal(V x) { return _mm512_maskz_rcp14_ps(0xFFFF, x); }
+  static M LessOrEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
   static V Gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }
   static void StoreDoubles(double* p, V x) {
     _mm512_storeu_pd(p, _mm512_maskz_cvtps_pd(0xFF, _mm512_castps512_ps256(x)));

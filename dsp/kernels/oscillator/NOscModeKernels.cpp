@@ -15,6 +15,7 @@
 #include "dsp/kernels/oscillator/NOscFrame.h"
 #if defined(__FMA__)
 #include "dsp/kernels/NSineApprox.h"
+#include "dsp/kernels/oscillator/NOscLanes.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {
@@ -22,45 +23,32 @@ namespace N_KERNEL_NAMESPACE {
 namespace {
 
 using osc::MulAdd;
-
+#if defined(__FMA__)
 template <int W>
-struct Width {
-  static constexpr int kLanes = W;
-};
-
-// Runs group(Width<w>, first) over the build's vector groups from the start of
-// the buffer, then single(i) for the last count mod 4 samples.
-template <typename Group, typename Single>
-void Split(int32_t count, Group group, Single single) {
-  int32_t i = 0;
-  for (int32_t width : osc::kGroupWidths) {
-    for (; count - i >= width; i += width) {
-#if defined(__AVX512F__)
-      if (width == 16) group(Width<16>{}, i);
+using V = typename osc::OscLanes<W>::V;
 #endif
-#if defined(__AVX2__)
-      if (width == 8) group(Width<8>{}, i);
-#endif
-      if (width == 4) group(Width<4>{}, i);
-    }
-  }
-  for (; i < count; ++i)
-    single(i);
-}
 
-// Step 1 with a transform given per sample: lane(x, d) in the groups,
-// single(x, d) for the last samples.
-template <typename Lane, typename Single>
+// Step 1 with a transform Op: Op::Lanes<W>(x, d) on the groups in the builds
+// with fused multiply-add, Op::Lane(x, d) per sample of a group in the SSE2
+// build, Op::Single(x, d) for the last samples.
+template <typename Op>
 void Transform(float* out, const float* phase, const float* depth, int32_t depthShift,
-               int32_t count, Lane lane, Single single) {
+               int32_t count) {
   const int32_t shift = osc::DepthShiftOf(depthShift);
-  Split(
+  osc::Split(
       count,
       [&](auto width, int32_t first) {
-        for (int32_t i = first; i < first + decltype(width)::kLanes; ++i)
-          out[i] = lane(phase[i], osc::DepthAt(depth, shift, i));
+        constexpr int W = decltype(width)::kLanes;
+#if defined(__FMA__)
+        using L = osc::OscLanes<W>;
+        const auto d = osc::DepthLanes<W>(depth, shift, first);
+        L::Store(out + first, Op::template Lanes<W>(L::Load(phase + first), d));
+#else
+        for (int32_t i = first; i < first + W; ++i)
+          out[i] = Op::Lane(phase[i], osc::DepthAt(depth, shift, i));
+#endif
       },
-      [&](int32_t i) { out[i] = single(phase[i], osc::DepthAt(depth, shift, i)); });
+      [&](int32_t i) { out[i] = Op::Single(phase[i], osc::DepthAt(depth, shift, i)); });
 }
 
 // Step 2: the read in place.
@@ -72,124 +60,170 @@ void ReadInPlace(const NOscTable* table, float* out, int32_t count, uint8_t cubi
 }
 
 // OscWarpSplit: the first half of the table over 0..c, the second over c..1.
-float WarpSplitLane(float x, float d) {
-  const float c = MulAdd(0.98f, d, 0.01f);
-  return x <= c ? osc::RefinedQuotient(0.5f * x, c)
-                : osc::RefinedQuotient(0.5f * (x - c), 1.0f - c) + 0.5f;
-}
-float WarpSplitSingle(float x, float d) {
-  const float c = 0.98f * d + 0.01f;
-  return x <= c ? 0.5f * x / c : 0.5f * (x - c) / (0.99f - 0.98f * d) + 0.5f;
-}
+struct WarpSplit {
+#if defined(__FMA__)
+  template <int W>
+  static V<W> Lanes(V<W> x, V<W> d) {
+    using L = osc::OscLanes<W>;
+    const auto c = L::Fma(L::Set(0.98f), d, L::Set(0.01f));
+    const auto half = L::Set(0.5f);
+    const auto below = osc::RefinedQuotient<W>(L::Mul(half, x), c);
+    const auto above =
+        L::Add(osc::RefinedQuotient<W>(L::Mul(half, L::Sub(x, c)), L::Sub(L::Set(1.0f), c)), half);
+    return L::Select(L::LessOrEqual(x, c), below, above);
+  }
+#else
+  static float Lane(float x, float d) {
+    const float c = 0.98f * d + 0.01f;
+    return x <= c ? osc::RefinedQuotient(0.5f * x, c)
+                  : osc::RefinedQuotient(0.5f * (x - c), 1.0f - c) + 0.5f;
+  }
+#endif
+  static float Single(float x, float d) {
+    const float c = 0.98f * d + 0.01f;
+    return x <= c ? 0.5f * x / c : 0.5f * (x - c) / (0.99f - 0.98f * d) + 0.5f;
+  }
+};
 
-// OscWarpPower with the library: x^k above depth 0.5, the mirrored curve below.
-float WarpPowerSingle(float x, float d) {
-  if (d >= 0.5f) return powf(x, exp2f(6.0f * d - 3.0f));
-  const float y = 1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * d));
-  return y > 0.0f ? y : 0.0f;
-}
+// OscWarpPower: x^k above depth 0.5, the mirrored curve below. The groups
+// take k = e^(|2d - 1| ln 8) and the power as e^(k ln h).
+struct WarpPower {
+#if defined(__FMA__)
+  template <int W>
+  static V<W> Lanes(V<W> x, V<W> d) {
+    using L = osc::OscLanes<W>;
+    const auto one = L::Set(1.0f);
+    const auto upper = L::LessOrEqual(L::Set(0.5f), d);
+    const auto twice = L::Add(d, d);
+    const auto s = L::Select(upper, L::Sub(twice, one), L::Sub(one, twice));
+    const auto k = ExpApprox<W>(L::Mul(s, L::Set(2.0794415f)));
+    const auto power = ExpApprox<W>(L::Mul(k, LogApprox<W>(L::Select(upper, x, L::Sub(one, x)))));
+    return L::Max(L::Select(upper, power, L::Sub(one, power)), L::Set(0.0f));
+  }
+#else
+  static float Lane(float x, float d) {
+    return Single(x, d);
+  }
+#endif
+  static float Single(float x, float d) {
+    if (d >= 0.5f) return powf(x, exp2f(6.0f * d - 3.0f));
+    const float y = 1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * d));
+    return y > 0.0f ? y : 0.0f;
+  }
+};
 
 // OscWarpCompress: the whole cycle within the first c of the period, then 0.
-float WarpCompressLane(float x, float d) {
-  const float c = MulAdd(0.99f, d, 0.01f);
-  return x <= c ? osc::RefinedQuotient(x, c) : 0.0f;
-}
-float WarpCompressSingle(float x, float d) {
-  const float c = MulAdd(0.99f, d, 0.01f);
-  return x <= c ? x / c : 0.0f;
-}
+struct WarpCompress {
+#if defined(__FMA__)
+  template <int W>
+  static V<W> Lanes(V<W> x, V<W> d) {
+    using L = osc::OscLanes<W>;
+    const auto c = L::Fma(L::Set(0.99f), d, L::Set(0.01f));
+    return L::Where(L::LessOrEqual(x, c), osc::RefinedQuotient<W>(x, c));
+  }
+#else
+  static float Lane(float x, float d) {
+    const float c = 0.99f * d + 0.01f;
+    return x <= c ? osc::RefinedQuotient(x, c) : 0.0f;
+  }
+#endif
+  static float Single(float x, float d) {
+    const float c = MulAdd(0.99f, d, 0.01f);
+    return x <= c ? x / c : 0.0f;
+  }
+};
 
 // OscPhaseMultiply: x (15 d + 1), the read wrapping past 1.
-float PhaseMultiply(float x, float d) {
-  return MulAdd(15.0f * d, x, x);
-}
-
+struct PhaseMultiply {
 #if defined(__FMA__)
-// OscWarpPower in a group: k = e^(|2d - 1| ln 8), the power as e^(k ln h).
-template <int W>
-void WarpPowerGroup(float* out, const float* x, const float* d) {
-  using L = FloatLanes<W>;
-  float arg[W], base[W];
-  for (int i = 0; i < W; ++i) {
-    const bool upper = d[i] >= 0.5f;
-    arg[i] = (upper ? (d[i] + d[i]) - 1.0f : 1.0f - (d[i] + d[i])) * 2.0794415f;
-    base[i] = upper ? x[i] : 1.0f - x[i];
+  template <int W>
+  static V<W> Lanes(V<W> x, V<W> d) {
+    using L = osc::OscLanes<W>;
+    return L::Fma(L::Mul(L::Set(15.0f), d), x, x);
   }
-  const typename L::V k = ExpApprox<W>(L::Load(arg));
-  L::Store(base, ExpApprox<W>(L::Mul(k, LogApprox<W>(L::Load(base)))));
-  for (int i = 0; i < W; ++i) {
-    const float y = d[i] >= 0.5f ? base[i] : 1.0f - base[i];
-    out[i] = y > 0.0f ? y : 0.0f;
-  }
-}
-// cos of every lane.
-template <int W>
-void CosineGroup(float* values) {
-  using L = FloatLanes<W>;
-  L::Store(values, CosineApprox<W>(L::Load(values)));
-}
-#endif
-
-template <int W>
-void Cosines(float* values) {
-#if defined(__FMA__)
-  CosineGroup<W>(values);
 #else
-  for (int i = 0; i < W; ++i)
-    values[i] = cosf(values[i]);
+  static float Lane(float x, float d) {
+    return Single(x, d);
+  }
 #endif
-}
+  static float Single(float x, float d) {
+    return MulAdd(15.0f * d, x, x);
+  }
+};
 
-// Step 3 of mode 5: the Tukey window with half the cycle tapered.
-void TukeyWindow(float* out, const float* phase, int32_t count) {
-  Split(
+// Step 3: out times a window of the input phase; Window::Lanes<W>(x) on the
+// groups in the builds with fused multiply-add, Window::Lane(x) per sample of
+// a group in the SSE2 build, Window::Single(x) for the last samples.
+template <typename Window>
+void ApplyWindow(float* out, const float* phase, int32_t count) {
+  osc::Split(
       count,
       [&](auto width, int32_t first) {
         constexpr int W = decltype(width)::kLanes;
-        float c[W];
-        for (int i = 0; i < W; ++i) {
-          const float x = phase[first + i];
-          c[i] = (x < 0.5f ? x : x - 0.5f) * 12.566371f;
-        }
-        Cosines<W>(c);
-        for (int i = 0; i < W; ++i) {
-          const float x = phase[first + i];
-          const float offCentre = x - 0.5f;
-          if ((offCentre < 0.0f ? -offCentre : offCentre) > 0.25f)
-            out[first + i] *= MulAdd(-0.5f, c[i], 0.5f);
-        }
+#if defined(__FMA__)
+        using L = osc::OscLanes<W>;
+        const auto factor = Window::template Lanes<W>(L::Load(phase + first));
+        L::Store(out + first, L::Mul(L::Load(out + first), factor));
+#else
+        for (int32_t i = first; i < first + W; ++i)
+          out[i] *= Window::Lane(phase[i]);
+#endif
       },
-      [&](int32_t i) {
-        const double x = phase[i];
-        double w = 1.0;
-        if (x < 0.25) w = MulAdd(-0.5, cos(x * 12.566370614359172), 0.5);
-        if (x > 0.75) w = MulAdd(-0.5, cos(MulAdd(x, 12.566370614359172, -6.283185307179586)), 0.5);
-        out[i] *= static_cast<float>(w);
-      });
+      [&](int32_t i) { out[i] *= Window::Single(phase[i]); });
 }
 
-// Step 3 of mode 6: the Hann window over the cycle.
-void HannWindow(float* out, const float* phase, int32_t count) {
-  Split(
-      count,
-      [&](auto width, int32_t first) {
-        constexpr int W = decltype(width)::kLanes;
-        float c[W];
-        for (int i = 0; i < W; ++i)
-          c[i] = phase[first + i] * 6.2831855f;
-        Cosines<W>(c);
-        for (int i = 0; i < W; ++i)
-          out[first + i] *= MulAdd(-0.5f, c[i], 0.5f);
-      },
-      [&](int32_t i) {
-        const double w = MulAdd(-0.5, cos(static_cast<double>(phase[i]) * 6.283185307179586), 0.5);
-        out[i] *= static_cast<float>(w);
-      });
-}
+// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75.
+struct TukeyWindow {
+#if defined(__FMA__)
+  template <int W>
+  static V<W> Lanes(V<W> x) {
+    using L = osc::OscLanes<W>;
+    const auto half = L::Set(0.5f);
+    const auto folded = L::Select(L::Less(x, half), x, L::Sub(x, half));
+    const auto c = CosineApprox<W>(L::Mul(folded, L::Set(12.566371f)));
+    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
+    return L::Select(L::Greater(offCentre, L::Set(0.25f)), L::Fma(L::Set(-0.5f), c, half),
+                     L::Set(1.0f));
+  }
+#else
+  static float Lane(float x) {
+    const float c = cosf((x < 0.5f ? x : x - 0.5f) * 12.566371f);
+    const float offCentre = x - 0.5f;
+    return (offCentre < 0.0f ? -offCentre : offCentre) > 0.25f ? -0.5f * c + 0.5f : 1.0f;
+  }
+#endif
+  static float Single(float phase) {
+    const double x = phase;
+    double w = 1.0;
+    if (x < 0.25) w = MulAdd(-0.5, cos(x * 12.566370614359172), 0.5);
+    if (x > 0.75) w = MulAdd(-0.5, cos(MulAdd(x, 12.566370614359172, -6.283185307179586)), 0.5);
+    return static_cast<float>(w);
+  }
+};
+
+// The Hann window over the cycle.
+struct HannWindow {
+#if defined(__FMA__)
+  template <int W>
+  static V<W> Lanes(V<W> x) {
+    using L = osc::OscLanes<W>;
+    const auto c = CosineApprox<W>(L::Mul(x, L::Set(6.2831855f)));
+    return L::Fma(L::Set(-0.5f), c, L::Set(0.5f));
+  }
+#else
+  static float Lane(float x) {
+    return -0.5f * cosf(x * 6.2831855f) + 0.5f;
+  }
+#endif
+  static float Single(float x) {
+    const double w = MulAdd(-0.5, cos(static_cast<double>(x) * 6.283185307179586), 0.5);
+    return static_cast<float>(w);
+  }
+};
 
 void MultipliedPhase(const NOscTable* table, float* out, const float* phase, const float* depth,
                      int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform(out, phase, depth, depthShift, count, PhaseMultiply, PhaseMultiply);
+  Transform<PhaseMultiply>(out, phase, depth, depthShift, count);
   ReadInPlace(table, out, count, cubic);
 }
 
@@ -197,33 +231,19 @@ void MultipliedPhase(const NOscTable* table, float* out, const float* phase, con
 
 void OscMode01(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform(out, phase, depth, depthShift, count, WarpSplitLane, WarpSplitSingle);
+  Transform<WarpSplit>(out, phase, depth, depthShift, count);
   ReadInPlace(table, out, count, cubic);
 }
 
 void OscMode02(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-#if defined(__FMA__)
-  const int32_t shift = osc::DepthShiftOf(depthShift);
-  Split(
-      count,
-      [&](auto width, int32_t first) {
-        constexpr int W = decltype(width)::kLanes;
-        float d[W];
-        for (int i = 0; i < W; ++i)
-          d[i] = osc::DepthAt(depth, shift, first + i);
-        WarpPowerGroup<W>(out + first, phase + first, d);
-      },
-      [&](int32_t i) { out[i] = WarpPowerSingle(phase[i], osc::DepthAt(depth, shift, i)); });
-#else
-  Transform(out, phase, depth, depthShift, count, WarpPowerSingle, WarpPowerSingle);
-#endif
+  Transform<WarpPower>(out, phase, depth, depthShift, count);
   ReadInPlace(table, out, count, cubic);
 }
 
 void OscMode03(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform(out, phase, depth, depthShift, count, WarpCompressLane, WarpCompressSingle);
+  Transform<WarpCompress>(out, phase, depth, depthShift, count);
   ReadInPlace(table, out, count, cubic);
 }
 
@@ -235,13 +255,13 @@ void OscMode04(const NOscTable* table, float* out, const float* phase, const flo
 void OscMode05(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
   MultipliedPhase(table, out, phase, depth, depthShift, count, cubic);
-  TukeyWindow(out, phase, count);
+  ApplyWindow<TukeyWindow>(out, phase, count);
 }
 
 void OscMode06(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
   MultipliedPhase(table, out, phase, depth, depthShift, count, cubic);
-  HannWindow(out, phase, count);
+  ApplyWindow<HannWindow>(out, phase, count);
 }
 
 #if defined(__FMA__)
@@ -250,10 +270,13 @@ void OscCosineLanes(float* dst, const float* src, int32_t count, int32_t width) 
     for (int32_t j = 0; j < width; ++j)
       dst[i + j] = src[i + j];
 #if defined(__AVX512F__)
-    if (width == 16) CosineGroup<16>(dst + i);
+    if (width == 16)
+      osc::OscLanes<16>::Store(dst + i, CosineApprox<16>(osc::OscLanes<16>::Load(dst + i)));
 #endif
-    if (width == 8) CosineGroup<8>(dst + i);
-    if (width == 4) CosineGroup<4>(dst + i);
+    if (width == 8)
+      osc::OscLanes<8>::Store(dst + i, CosineApprox<8>(osc::OscLanes<8>::Load(dst + i)));
+    if (width == 4)
+      osc::OscLanes<4>::Store(dst + i, CosineApprox<4>(osc::OscLanes<4>::Load(dst + i)));
   }
 }
 #endif

@@ -70,6 +70,34 @@ TEST(OscReadKernels, SingleSamplesAreTheFormulasBitForBit) {
   }
 }
 
+// Phases no caller should pass still read inside the table, and the vector
+// groups wrap them exactly as a single sample does.
+TEST(OscReadKernels, HostilePhasesReadInGroupsAsSingly) {
+  const OscTable table = OscTable::Random();
+  const float inf = INFINITY;
+  const std::vector<float> phases = {
+      NAN,    inf,    -inf,    1e20f, -1e20f, 3.0e9f / 8192.0f, 5.0e5f, 17.3f, -0.25f, -3.7f,
+      2.0e5f, 1.0e9f, -1.0e9f, 0.0f,  -0.0f,  4.0e11f,          7.9f,   1.0f,  6.0e6f, 0.375f};
+  const int32_t count = static_cast<int32_t>(phases.size());
+  for (KernelIsa isa : AvailableIsas()) {
+    for (const char* name : {"OscWavetableRead", "OscWavetableReadCubic"}) {
+      const auto read = Variant<OscWavetableReadFn>(name, isa);
+      std::vector<float> grouped(count);
+      read(table.Get(), grouped.data(), phases.data(), count);
+      for (int32_t i = 0; i < count; ++i) {
+        float single = 0.0f;
+        read(table.Get(), &single, &phases[i], 1);
+        EXPECT_TRUE(grouped[i] == single || (std::isnan(grouped[i]) && std::isnan(single)))
+            << IsaName(isa) << " " << name << " phase " << phases[i] << ": " << grouped[i] << " vs "
+            << single;
+        if (std::isfinite(phases[i])) {
+          EXPECT_LT(std::fabs(single), 1e29f) << phases[i];
+        }
+      }
+    }
+  }
+}
+
 TEST(OscReadKernels, WrapLastIntervalAndCubicNodes) {
   const OscTable table = OscTable::Random();
   const float* e = table.Entries();
