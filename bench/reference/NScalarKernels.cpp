@@ -390,3 +390,71 @@ void Scale(float* dst, const float* src, int32_t count, float c) {
 }
 
 } // namespace scalar
+
+namespace scalar {
+namespace {
+
+float OscLinear(const float* e, int32_t n, float t) {
+  return e[n] + t * (e[n + 1] - e[n]);
+}
+float OscCubic(const float* e, int32_t n, float t) {
+  const float ym = e[n - 1], y0 = e[n], y1 = e[n + 1], y2 = e[n + 2];
+  const float c1 = 0.5f * (y1 - ym);
+  const float c2 = ym - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+  const float c3 = 1.5f * (y0 - y1) + 0.5f * (y2 - ym);
+  return y0 + t * (c1 + t * (c2 + t * c3));
+}
+float OscAt(const float* e, float phase, bool cubic) {
+  const float v = phase * 8192.0f;
+  const int32_t whole = static_cast<int32_t>(v);
+  const float t = v - static_cast<float>(whole);
+  return cubic ? OscCubic(e, whole & 8191, t) : OscLinear(e, whole & 8191, t);
+}
+
+} // namespace
+
+void OscRead(const float* e, float* out, const float* phase, int32_t count, bool cubic) {
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = OscAt(e, phase[i], cubic);
+}
+
+void OscReadD(const float* e, double* out, const float* phase, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = OscAt(e, phase[i], false);
+}
+
+void OscReadFixed(const float* e, float* out, uint32_t acc, uint32_t step, int32_t count,
+                  bool cubic) {
+  for (int32_t i = 0; i < count; ++i, acc += step) {
+    const int32_t n = static_cast<int32_t>(acc >> 19);
+    const float t = static_cast<float>(acc & 0x7ffffu) * 0x1p-19f;
+    out[i] = cubic ? OscCubic(e, n, t) : OscLinear(e, n, t);
+  }
+}
+
+void OscMode(int mode, const float* e, float* out, const float* phase, const float* depth,
+             int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = phase[i], d = depth[i];
+    float p = x;
+    if (mode == 1) {
+      const float c = 0.98f * d + 0.01f;
+      p = x <= c ? 0.5f * x / c : 0.5f * (x - c) / (1.0f - c) + 0.5f;
+    } else if (mode == 2) {
+      p = d >= 0.5f ? powf(x, exp2f(6.0f * d - 3.0f))
+                    : fmaxf(1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * d)), 0.0f);
+    } else {
+      p = x * (15.0f * d + 1.0f);
+    }
+    float v = OscAt(e, p, false);
+    if (mode == 5) {
+      const double xd = x;
+      if (xd < 0.25) v *= static_cast<float>(0.5 - 0.5 * cos(xd * 12.566370614359172));
+      if (xd > 0.75)
+        v *= static_cast<float>(0.5 - 0.5 * cos(xd * 12.566370614359172 - 6.283185307179586));
+    }
+    out[i] = v;
+  }
+}
+
+} // namespace scalar

@@ -64,3 +64,18 @@ void Atan(float* dst, const float* src, int32_t count);
 void Scale(float* dst, const float* src, int32_t count, float c);
 
 } // namespace scalar
+
+namespace scalar {
+
+// The oscillator's table reads one sample at a time: e points at entry 0 of an
+// 8192-entry table with its guard entries.
+void OscRead(const float* e, float* out, const float* phase, int32_t count, bool cubic);
+void OscReadD(const float* e, double* out, const float* phase, int32_t count);
+// Along the 32-bit accumulator (one cycle is 2^32).
+void OscReadFixed(const float* e, float* out, uint32_t acc, uint32_t step, int32_t count,
+                  bool cubic);
+// Modes 1, 2 and 5 with exact division and the library's functions.
+void OscMode(int mode, const float* e, float* out, const float* phase, const float* depth,
+             int32_t count);
+
+} // namespace scalar

@@ -8,6 +8,20 @@
 
 // X(name) for every kernel that has variants, in slot order.
 #define N_SIMD_KERNEL_VARIANTS(X)                                                                  \
+  X(OscWavetableRead)                                                                              \
+  X(OscWavetableReadD)                                                                             \
+  X(OscWavetableReadCubic)                                                                         \
+  X(OscPhaseRamp)                                                                                  \
+  X(OscWavetablePhase)                                                                             \
+  X(OscWavetableClampedRampD)                                                                      \
+  X(OscWavetablePhaseCubic)                                                                        \
+  X(OscWavetablePhaseD)                                                                            \
+  X(OscMode01)                                                                                     \
+  X(OscMode02)                                                                                     \
+  X(OscMode03)                                                                                     \
+  X(OscMode04)                                                                                     \
+  X(OscMode05)                                                                                     \
+  X(OscMode06)                                                                                     \
   X(VecFindAbsAbove)                                                                               \
   X(VecNegate)                                                                                     \
   X(VecAbsWithSign)                                                                                \
@@ -172,9 +186,9 @@ N_DECLARE_APPROX_LANES
 // For tests: the vector tanh (routine 0) and arctangent (routine 1) of the
 // builds over count / width groups of `width` lanes (4 or 8 in the AVX2
 // build; 4, 8 or 16 in the AVX-512 build).
-#define N_DECLARE_SHAPER_APPROX_LANES                                                               \
-  void ShaperApproxLanes(float* dst, const float* src, int32_t count, int32_t width,                \
-                        int32_t routine);
+#define N_DECLARE_SHAPER_APPROX_LANES                                                              \
+  void ShaperApproxLanes(float* dst, const float* src, int32_t count, int32_t width,               \
+                         int32_t routine);
 namespace simd_avx2 {
 N_DECLARE_SHAPER_APPROX_LANES
 } // namespace simd_avx2
@@ -182,3 +196,12 @@ namespace simd_avx512 {
 N_DECLARE_SHAPER_APPROX_LANES
 } // namespace simd_avx512
 #undef N_DECLARE_SHAPER_APPROX_LANES
+
+// For tests: the oscillator windows' vector cosine over count / width groups
+// of `width` lanes (4 or 8 in the AVX2 build; 4, 8 or 16 in the AVX-512 build).
+namespace simd_avx2 {
+void OscCosineLanes(float* dst, const float* src, int32_t count, int32_t width);
+} // namespace simd_avx2
+namespace simd_avx512 {
+void OscCosineLanes(float* dst, const float* src, int32_t count, int32_t width);
+} // namespace simd_avx512

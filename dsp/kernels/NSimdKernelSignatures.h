@@ -9,6 +9,35 @@
 
 // Signatures, destinations first, then sources, the count, then scalars.
 // A count of zero or less writes nothing (a ramp then returns its start).
+// The oscillator kernels (dsp/kernels/oscillator/): `table` is the wavetable
+// record; phases are cycles. The readers may run with out equal to phase.
+struct NOscTable;
+using OscWavetableReadFn = void (*)(const NOscTable* table, float* out, const float* phase,
+                                    int32_t count);
+using OscWavetableReadDFn = void (*)(const NOscTable* table, double* out, const float* phase,
+                                     int32_t count);
+using OscWavetableReadCubicFn = OscWavetableReadFn;
+// The ramps return the phase after the last sample, to start the next call.
+using OscPhaseRampFn = double (*)(float* out, double startPhase, double phaseStep, int32_t count);
+using OscWavetablePhaseFn = double (*)(const NOscTable* table, float* out, double startPhase,
+                                       double phaseStep, int32_t count);
+using OscWavetableClampedRampDFn = double (*)(const NOscTable* table, double* out,
+                                              double startPhase, double phaseStep, int32_t count,
+                                              double limit);
+using OscWavetablePhaseCubicFn = OscWavetablePhaseFn;
+using OscWavetablePhaseDFn = double (*)(const NOscTable* table, double* out, double startPhase,
+                                        double phaseStep, int32_t count);
+// A modifier mode: out and phase are distinct buffers of count floats; sample
+// i takes depth[i >> depthShift] (depth[i] for 0); cubic nonzero reads cubic.
+using OscModeFn = void (*)(const NOscTable* table, float* out, const float* phase,
+                           const float* depth, int32_t depthShift, int32_t count, uint8_t cubic);
+using OscMode01Fn = OscModeFn;
+using OscMode02Fn = OscModeFn;
+using OscMode03Fn = OscModeFn;
+using OscMode04Fn = OscModeFn;
+using OscMode05Fn = OscModeFn;
+using OscMode06Fn = OscModeFn;
+
 using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
 using VecNegateFn = void (*)(float* buffer, int32_t count);
 using VecAbsWithSignFn = void (*)(uint8_t* flags, float* magnitudes, const float* src,

@@ -44,20 +44,27 @@ struct NKernelBinding<R (*)(Args...)> {
 // BUILT line here.
 // Slot 161's AVX2 variant serves level 9 as well.
 #define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
-  RESERVED(OscWavetableRead)                                                                       \
-  RESERVED(OscWavetableReadD)                                                                      \
-  RESERVED(OscWavetableReadCubic)                                                                  \
-  RESERVED(OscPhaseRamp)                                                                           \
-  RESERVED(OscWavetablePhase)                                                                      \
-  RESERVED(OscWavetableClampedRampD)                                                               \
-  RESERVED(OscWavetablePhaseCubic)                                                                 \
-  RESERVED(OscWavetablePhaseD)                                                                     \
-  RESERVED(OscMode01)                                                                              \
-  RESERVED(OscMode02)                                                                              \
-  RESERVED(OscMode03)                                                                              \
-  RESERVED(OscMode04)                                                                              \
-  RESERVED(OscMode05)                                                                              \
-  RESERVED(OscMode06)                                                                              \
+  BUILT(OscWavetableRead, simd_sse2::OscWavetableRead, simd_avx2::OscWavetableRead,                \
+        simd_avx512::OscWavetableRead)                                                             \
+  BUILT(OscWavetableReadD, simd_sse2::OscWavetableReadD, simd_avx2::OscWavetableReadD,             \
+        simd_avx512::OscWavetableReadD)                                                            \
+  BUILT(OscWavetableReadCubic, simd_sse2::OscWavetableReadCubic, simd_avx2::OscWavetableReadCubic, \
+        simd_avx512::OscWavetableReadCubic)                                                        \
+  BUILT(OscPhaseRamp, simd_sse2::OscPhaseRamp, simd_avx2::OscPhaseRamp, simd_avx512::OscPhaseRamp) \
+  BUILT(OscWavetablePhase, simd_sse2::OscWavetablePhase, simd_avx2::OscWavetablePhase,             \
+        simd_avx512::OscWavetablePhase)                                                            \
+  BUILT(OscWavetableClampedRampD, simd_sse2::OscWavetableClampedRampD,                             \
+        simd_avx2::OscWavetableClampedRampD, simd_avx512::OscWavetableClampedRampD)                \
+  BUILT(OscWavetablePhaseCubic, simd_sse2::OscWavetablePhaseCubic,                                 \
+        simd_avx2::OscWavetablePhaseCubic, simd_avx512::OscWavetablePhaseCubic)                    \
+  BUILT(OscWavetablePhaseD, simd_sse2::OscWavetablePhaseD, simd_avx2::OscWavetablePhaseD,          \
+        simd_avx512::OscWavetablePhaseD)                                                           \
+  BUILT(OscMode01, simd_sse2::OscMode01, simd_avx2::OscMode01, simd_avx512::OscMode01)             \
+  BUILT(OscMode02, simd_sse2::OscMode02, simd_avx2::OscMode02, simd_avx512::OscMode02)             \
+  BUILT(OscMode03, simd_sse2::OscMode03, simd_avx2::OscMode03, simd_avx512::OscMode03)             \
+  BUILT(OscMode04, simd_sse2::OscMode04, simd_avx2::OscMode04, simd_avx512::OscMode04)             \
+  BUILT(OscMode05, simd_sse2::OscMode05, simd_avx2::OscMode05, simd_avx512::OscMode05)             \
+  BUILT(OscMode06, simd_sse2::OscMode06, simd_avx2::OscMode06, simd_avx512::OscMode06)             \
   RESERVED(OscMode07)                                                                              \
   RESERVED(OscMode08)                                                                              \
   RESERVED(OscMode09)                                                                              \
@@ -283,8 +290,7 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecPowGain, simd_sse2::VecPowGain, simd_avx2::VecPowGain, simd_avx512::VecPowGain)         \
   BUILT(ScrambleBytes, simd_sse2::ScrambleBytes, simd_avx2::ScrambleBytes,                         \
         simd_sse2::ScrambleBytes)                                                                  \
-  BUILT(ShaperSelect, simd_sse2::ShaperSelect, simd_avx2::ShaperSelect,                           \
-        simd_avx512::ShaperSelect)                                                                 \
+  BUILT(ShaperSelect, simd_sse2::ShaperSelect, simd_avx2::ShaperSelect, simd_avx512::ShaperSelect) \
   BUILT(BiquadProcessD, simd_sse2::BiquadProcessD, simd_avx2::BiquadProcessD,                      \
         simd_avx512::BiquadProcessD)                                                               \
   BUILT(BiquadProcessF, simd_sse2::BiquadProcessF, simd_avx2::BiquadProcessF,                      \

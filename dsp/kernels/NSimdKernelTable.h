@@ -43,20 +43,20 @@ class NReservedKernelSlot {
 };
 
 struct NSimdKernelTable {
-  NReservedKernelSlot OscWavetableRead;                             // 0
-  NReservedKernelSlot OscWavetableReadD;                            // 1
-  NReservedKernelSlot OscWavetableReadCubic;                        // 2
-  NReservedKernelSlot OscPhaseRamp;                                 // 3
-  NReservedKernelSlot OscWavetablePhase;                            // 4
-  NReservedKernelSlot OscWavetableClampedRampD;                     // 5
-  NReservedKernelSlot OscWavetablePhaseCubic;                       // 6
-  NReservedKernelSlot OscWavetablePhaseD;                           // 7
-  NReservedKernelSlot OscMode01;                                    // 8
-  NReservedKernelSlot OscMode02;                                    // 9
-  NReservedKernelSlot OscMode03;                                    // 10
-  NReservedKernelSlot OscMode04;                                    // 11
-  NReservedKernelSlot OscMode05;                                    // 12
-  NReservedKernelSlot OscMode06;                                    // 13
+  NKernelSlot<OscWavetableReadFn> OscWavetableRead;                 // 0
+  NKernelSlot<OscWavetableReadDFn> OscWavetableReadD;               // 1
+  NKernelSlot<OscWavetableReadCubicFn> OscWavetableReadCubic;       // 2
+  NKernelSlot<OscPhaseRampFn> OscPhaseRamp;                         // 3
+  NKernelSlot<OscWavetablePhaseFn> OscWavetablePhase;               // 4
+  NKernelSlot<OscWavetableClampedRampDFn> OscWavetableClampedRampD; // 5
+  NKernelSlot<OscWavetablePhaseCubicFn> OscWavetablePhaseCubic;     // 6
+  NKernelSlot<OscWavetablePhaseDFn> OscWavetablePhaseD;             // 7
+  NKernelSlot<OscMode01Fn> OscMode01;                               // 8
+  NKernelSlot<OscMode02Fn> OscMode02;                               // 9
+  NKernelSlot<OscMode03Fn> OscMode03;                               // 10
+  NKernelSlot<OscMode04Fn> OscMode04;                               // 11
+  NKernelSlot<OscMode05Fn> OscMode05;                               // 12
+  NKernelSlot<OscMode06Fn> OscMode06;                               // 13
   NReservedKernelSlot OscMode07;                                    // 14
   NReservedKernelSlot OscMode08;                                    // 15
   NReservedKernelSlot OscMode09;                                    // 16

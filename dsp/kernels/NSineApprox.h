@@ -218,3 +218,38 @@ V SineApproxD(V a) {
 }
 
 } // namespace N_KERNEL_NAMESPACE
+
+namespace N_KERNEL_NAMESPACE {
+
+// cos a per float lane, from the reduction and polynomials of SineApprox: the
+// cosine polynomial where bit 1 of the octant is clear, else the sine one,
+// negated where bit 2 of the octant + 2 is set; the sign of a plays no part.
+template <int W, typename V = typename FloatLanes<W>::V>
+V CosineApprox(V a) {
+  using L = FloatLanes<W>;
+  using N = FloatInts<W>;
+  const V m = L::And(a, L::Bits(0x7FFFFFFFu));
+  auto j = N::Add(N::Truncate(L::Mul(m, L::Set(1.27323949f))), N::Set(1));
+  const V y = N::ToFloats(N::And(j, N::Set(~1)));
+  const V minusY = L::Sub(L::Set(0.0f), y);
+  V z = L::Fma(minusY, L::Set(0.78515625f), m);
+  z = L::Fma(minusY, L::Set(2.41875648e-4f), z);
+  z = L::Fma(minusY, L::Set(3.77489506e-8f), z);
+  const V w = L::Mul(z, z), w2 = L::Mul(w, w);
+  V t = L::Fma(L::Set(0.00833216123f), w, L::Set(-0.166666552f));
+  t = L::Fma(L::Set(-0.000195152956f), w2, t);
+  V s = L::Fma(t, L::Mul(w, z), z);
+  V c = L::Fma(L::Set(-0.00138873165f), w, L::Set(0.0416666456f));
+  c = L::Fma(L::Set(2.44331568e-5f), w2, c);
+  c = L::Fma(c, w2, L::Fma(L::Set(-0.5f), w, L::Set(1.0f)));
+  const auto negative = N::Negative(j);
+  const auto finite = L::Less(m, L::Bits(0x7F800000u));
+  if (L::Any(N::AndMask(negative, finite))) {
+    s = L::Select(negative, L::Set(0.0f), s);
+    c = L::Select(negative, L::Set(1.0f), c);
+  }
+  const V r = L::Select(N::Zero(N::And(j, N::Set(2))), c, s);
+  return N::Xor(r, N::Bit2AsSign(N::Add(j, N::Set(2))));
+}
+
+} // namespace N_KERNEL_NAMESPACE
