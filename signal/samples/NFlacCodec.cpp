@@ -227,9 +227,10 @@ FLAC__StreamEncoderTellStatus EncoderTell(const FLAC__StreamEncoder*, FLAC__uint
 
 void EncoderMetadata(const FLAC__StreamEncoder*, const FLAC__StreamMetadata*, void*) {}
 
-// Samples beyond [-1, 1] are clamped so that no width is exceeded.
+// Samples beyond [-1, 1] are clamped so that no width is exceeded; NaN is
+// taken as silence.
 int32_t EncodeSample(float sample, bool wide) {
-  const float clamped = std::clamp(sample, -1.0f, 1.0f);
+  const float clamped = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
   if (wide) return static_cast<int32_t>(clamped * kScale24);
   return static_cast<int16_t>(static_cast<int32_t>(clamped * kScale16));
 }
