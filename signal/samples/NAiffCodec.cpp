@@ -147,7 +147,7 @@ void NNafCodec::Read(NAudioSamples& samples, NStream& stream) {
   if (!IsTag(header, "NAF1") || channels <= 0 || frames <= 0 || rate <= 0)
     RaiseInvalid("Invalid NAF header.");
   const int64_t frameBytes = int64_t{frames} * 4;
-  if (frameBytes * channels > BytesLeft(stream)) RaiseInvalid("Could not load samples.");
+  if (frameBytes > BytesLeft(stream) / channels) RaiseInvalid("Could not load samples.");
   samples.SampleRate = rate;
   samples.SourceBitDepth = 32;
   samples.SetSize(channels, frames);

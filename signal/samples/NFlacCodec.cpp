@@ -33,6 +33,8 @@ struct FlacDecodeState {
   int32_t BitsPerSample = 0;
   int32_t Scale = 1;
   int32_t FrameLimit = 0;
+  // One channel of a block, scaled, before it is appended.
+  std::vector<int32_t> Scaled;
 
   int64_t FramesOfChannel0() { return Channels.Count() > 0 ? Channels[0]->GetSize() / 4 : 0; }
 };
@@ -100,11 +102,12 @@ FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const F
   const int32_t channels =
       std::min<int32_t>(static_cast<int32_t>(frame->header.channels), state.Channels.Count());
   try {
-    std::vector<int32_t> scaled(n);
+    std::vector<int32_t>& scaled = state.Scaled;
+    scaled.resize(n);
+    const uint32_t scale = static_cast<uint32_t>(state.Scale);
     for (int32_t c = 0; c < channels; ++c) {
       for (uint32_t i = 0; i < n; ++i)
-        scaled[i] = static_cast<int32_t>(static_cast<uint32_t>(buffer[c][i]) *
-                                         static_cast<uint32_t>(state.Scale));
+        scaled[i] = static_cast<int32_t>(static_cast<uint32_t>(buffer[c][i]) * scale);
       state.Channels[c]->Write(scaled.data(), int64_t{n} * 4);
     }
   } catch (...) {

@@ -62,6 +62,29 @@ TEST(NAudioFileReadersTest, ConvertsEachBitDepthToExactValues) {
   EXPECT_EQ(code, 0);
 }
 
+TEST(NAudioFileReadersTest, StereoDataSplitsIntoBothChannelsAtEveryWidth) {
+  // 600 frames: more than one piece of the stereo path.
+  for (int32_t bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    const int32_t width = bits / 8;
+    std::vector<uint8_t> data(600 * 2 * width);
+    for (size_t i = 0; i < data.size(); ++i)
+      data[i] = static_cast<uint8_t>(i * 29 + 3);
+    NAudioSamples stereo, left;
+    stereo.ConvertInterleaved(data.data(), static_cast<int32_t>(data.size()), bits, 2, false, 0, 0);
+    // The left channel alone, read with the right one skipped.
+    left.ConvertInterleaved(data.data(), static_cast<int32_t>(data.size()), bits, 1, false, 1, 0);
+    ASSERT_EQ(stereo.GetFrameCount(), 600);
+    for (int32_t i = 0; i < 600; ++i)
+      ASSERT_EQ(stereo.GetChannel(0)[i], left.GetChannel(0)[i]) << i;
+    NAudioSamples right;
+    right.ConvertInterleaved(data.data() + width, static_cast<int32_t>(data.size()) - width, bits,
+                             1, false, 1, 0);
+    for (int32_t i = 0; i < 599; ++i)
+      ASSERT_EQ(stereo.GetChannel(1)[i], right.GetChannel(0)[i]) << i;
+  }
+}
+
 TEST(NAudioFileReadersTest, SkipsChannelsAndWritesFromAStartFrame) {
   NAudioSamples samples;
   // Three 16-bit channels of which the third is skipped.
@@ -252,6 +275,8 @@ TEST(NAudioFileReadersTest, NafReadsChannelAfterChannelAndRefusesBadHeaders) {
       {MakeNaf(0, 1, 8000, 1.0f).Bytes, "Invalid NAF header."},
       {MakeNaf(1, -5, 8000, 1.0f).Bytes, "Invalid NAF header."},
       {MakeNaf(1000, 1000000, 8000, 1.0f).Bytes, "Could not load samples."},
+      // Channels times frames times 4 beyond 64 bits.
+      {MakeNaf(0x66666666, 0x66666666, 8000, 1.0f).Bytes, "Could not load samples."},
   };
   for (const Case& c : cases) {
     TemporaryAudioFile bad("bad.naf", c.bytes);
