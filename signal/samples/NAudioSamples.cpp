@@ -13,8 +13,6 @@
 namespace {
 
 constexpr double kRateTolerance = 1e-10;
-// Kind of the program-files folder in the folder service.
-constexpr int32_t kProgramFilesFolder = 5;
 
 void CheckShape(int32_t channels, int32_t frames) {
   if (channels < 0 || frames < 0)
@@ -156,7 +154,7 @@ void NAudioSamples::SetCustomChunks(std::unique_ptr<NWavChunkList> chunks) {
 }
 
 const NString& DefaultSampleFolder() {
-  static const NString folder =
-      NFile::CombinePath(NFile::GetDirectory(GetSpecialFolder(kProgramFilesFolder)), "Samples");
+  static const NString folder = NFile::CombinePath(
+      NFile::GetDirectory(GetSpecialFolder(kSpecialFolderProgramFiles)), "Samples");
   return folder;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/NException.h"
+#include "core/NSpecialFolder.h"
 #include "signal/samples/NSincInterpolationTable.h"
+#include "text/NFile.h"
 
 namespace {
 
@@ -190,6 +192,14 @@ TEST(NAudioSamplesTest, RenderResampledZeroesOutsideTheSourceAndAdds) {
   EXPECT_THROW(NAudioSamples::RenderResampled(destination, 4, 8, source, 0.0, 1.0, 1.0f, 0.0f, 1.0f,
                                               nullptr, false),
                NException);
+}
+
+TEST(NAudioSamplesTest, DefaultSampleFolderSitsBesideTheProgramFilesFolder) {
+  const NString expected = NFile::CombinePath(
+      NFile::GetDirectory(GetSpecialFolder(kSpecialFolderProgramFiles)), "Samples");
+  EXPECT_TRUE(DefaultSampleFolder() == expected);
+  EXPECT_EQ(DefaultSampleFolder().FindLast("/Samples", DefaultSampleFolder().Length()),
+            DefaultSampleFolder().Length() - 8);
 }
 
 } // namespace
