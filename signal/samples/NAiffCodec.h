@@ -1,0 +1,21 @@
+#pragma once
+// The AIFF and AIFF-C reader, and the framework's own "NAF1" format.
+
+#include <cstdint>
+
+class NAudioSamples;
+class NStream;
+
+class NAiffCodec {
+public:
+  // Reads from the stream's position; integers are signed, "sowt" data is
+  // little-endian, "fl32" and "fl64" data is float.
+  static void Read(NAudioSamples& samples, NStream& stream);
+  // The 80-bit extended value of bytes[0..9], big-endian.
+  static double ExtendedToDouble(const uint8_t* bytes);
+};
+
+class NNafCodec {
+public:
+  static void Read(NAudioSamples& samples, NStream& stream);
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/NException.h"
+#include "io/NMemoryStream.h"
+#include "signal/samples/AudioFileBytes.h"
+#include "signal/samples/NAudioSamples.h"
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const NException& e) {
+    return Utf8(e.GetMessage());
+  }
+  return "no exception";
+}
+
+void RoundTrip(const NAudioSamples& source, NAudioSamples& decoded,
+               int32_t limit = NAudioSamples::kNoFrameLimit) {
+  NMemoryStream stream;
+  source.WriteFlac(stream);
+  stream.Seek(0, NStream::kFromStart);
+  decoded.ReadFlac(stream, limit);
+}
+
+void ReadFixtureFlac(NAudioSamples& samples, const char* name) {
+  const std::vector<uint8_t> bytes = ReadFixture(name);
+  ASSERT_FALSE(bytes.empty());
+  NMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.Seek(0, NStream::kFromStart);
+  samples.ReadFlac(stream, NAudioSamples::kNoFrameLimit);
+}
+
+TEST(NFlacCodecTest, CustomSampleRoundTripsAt24Bits) {
+  NAudioSamples source;
+  source.SetSize(1, 8192);
+  float* x = source.GetChannel(0);
+  for (int32_t i = 0; i < 8192; ++i)
+    x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * 3 * i / 8192.0) * 0.9);
+  x[100] = 1.0f;
+  x[200] = -1.0f;
+  NAudioSamples decoded;
+  RoundTrip(source, decoded);
+  ASSERT_EQ(decoded.GetChannelCount(), 1);
+  ASSERT_EQ(decoded.GetFrameCount(), 8192);
+  EXPECT_EQ(decoded.SourceBitDepth, 24);
+  EXPECT_EQ(decoded.SampleRate, 48000.0);
+  for (int32_t i = 0; i < 8192; ++i)
+    ASSERT_NEAR(decoded.GetChannel(0)[i], x[i], 5e-7) << i;
+  EXPECT_FLOAT_EQ(decoded.GetChannel(0)[100], 0.99999964f);
+}
+
+TEST(NFlacCodecTest, SixteenBitBuffersKeepTheirWidthAndOutOfRangeSamplesAreClamped) {
+  NAudioSamples source;
+  source.SourceBitDepth = 16;
+  source.SampleRate = 44100.0;
+  source.SetSize(2, 3);
+  const float left[] = {0.5f, 1.5f, -3.0f};
+  for (int32_t i = 0; i < 3; ++i) {
+    source.GetChannel(0)[i] = left[i];
+    source.GetChannel(1)[i] = -left[i];
+  }
+  NAudioSamples decoded;
+  RoundTrip(source, decoded);
+  ASSERT_EQ(decoded.GetFrameCount(), 3);
+  EXPECT_EQ(decoded.SourceBitDepth, 16);
+  const auto level = [](int32_t v) { return static_cast<float>(v * 65536 * (1.0 / 2147483647)); };
+  EXPECT_FLOAT_EQ(decoded.GetChannel(0)[0], level(16382));
+  EXPECT_FLOAT_EQ(decoded.GetChannel(1)[0], level(-16382));
+  // Beyond full scale the writer clamps instead of wrapping.
+  EXPECT_FLOAT_EQ(decoded.GetChannel(0)[1], level(32765));
+  EXPECT_FLOAT_EQ(decoded.GetChannel(0)[2], level(-32765));
+}
+
+TEST(NFlacCodecTest, DecodesSixteenBitFilesToFullScaleAndRefusesLowRatesAndLimits) {
+  NAudioSamples samples;
+  ReadFixtureFlac(samples, "tone16.flac");
+  EXPECT_EQ(samples.GetChannelCount(), 2);
+  EXPECT_EQ(samples.GetFrameCount(), 882);
+  EXPECT_EQ(samples.SampleRate, 44100.0);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < 882; ++i)
+    peak = std::max(peak, std::abs(samples.GetChannel(1)[i]));
+  EXPECT_NEAR(peak, 0.5f, 0.01f);
+
+  EXPECT_EQ(MessageOf([&] { ReadFixtureFlac(samples, "tone8k.flac"); }),
+            "Could not load FLAC file.");
+  NAudioSamples source;
+  source.Setup(1, 48000.0, 10000, true);
+  NAudioSamples limited;
+  EXPECT_EQ(MessageOf([&] { RoundTrip(source, limited, 100); }), "Could not load FLAC file.");
+  const std::vector<uint8_t> junk(100, 0x5A);
+  NMemoryStream stream;
+  stream.Write(junk.data(), 100);
+  stream.Seek(0, NStream::kFromStart);
+  EXPECT_EQ(MessageOf([&] { samples.ReadFlac(stream, NAudioSamples::kNoFrameLimit); }),
+            "Could not load FLAC file.");
+}
+
+TEST(NFlacCodecTest, EncoderFailuresNameLibFlacsStatus) {
+  NAudioSamples badRate;
+  badRate.SampleRate = 0.0;
+  badRate.SetSize(1, 16);
+  NMemoryStream stream;
+  EXPECT_EQ(MessageOf([&] { badRate.WriteFlac(stream); }),
+            "Error initializing FLAC encoder.FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_SAMPLE_RATE");
+  NAudioSamples noChannels;
+  EXPECT_EQ(MessageOf([&] { noChannels.WriteFlac(stream); }),
+            "Error initializing FLAC encoder."
+            "FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS");
+}
+
+TEST(NMp3CodecTest, TwoMonoFramesGive2304FramesAndJunkGivesNothing) {
+  const std::vector<uint8_t> mp3 = ReadFixture("two-frames.mp3");
+  NMemoryStream stream;
+  stream.Write(mp3.data(), static_cast<int64_t>(mp3.size()));
+  stream.Seek(0, NStream::kFromStart);
+  NAudioSamples samples;
+  samples.ReadMp3(stream);
+  EXPECT_EQ(samples.GetChannelCount(), 1);
+  EXPECT_EQ(samples.GetFrameCount(), 2304);
+  EXPECT_EQ(samples.SampleRate, 44100.0);
+
+  const std::vector<uint8_t> junk(3000, 0x11);
+  NMemoryStream junkStream;
+  junkStream.Write(junk.data(), 3000);
+  junkStream.Seek(0, NStream::kFromStart);
+  samples.ReadMp3(junkStream);
+  EXPECT_EQ(samples.GetChannelCount(), 0);
+  EXPECT_EQ(samples.GetFrameCount(), 0);
+}
+
+} // namespace
