@@ -37,6 +37,11 @@ private:
   }
 };
 
+// The verdict printed beside a ratio and the goal it is to stay at or below.
+inline const char* GoalVerdict(double ratio, double goal) {
+  return ratio <= goal ? "meets goal" : "misses goal";
+}
+
 // Runs the benchmarks the command line selects through reporter.
 inline void RunBenchmarks(int argc, char** argv, BenchRatioReporter& reporter) {
   benchmark::Initialize(&argc, argv);

@@ -152,7 +152,11 @@ int main(int argc, char** argv) {
   RunBenchmarks(argc, argv, reporter);
   const double save = reporter.Ratio("BM_SaveState", "BM_SaveNBX");
   const double load = reporter.Ratio("BM_LoadState", "BM_Load");
-  if (save > 0) std::printf("SaveState / SaveNBX: %.2fx (goal: within %.1fx)\n", save, kSaveGoal);
-  if (load > 0) std::printf("LoadState / Load: %.2fx (goal: within %.0fx)\n", load, kLoadGoal);
+  if (save > 0)
+    std::printf("SaveState / SaveNBX: %.2fx (goal: within %.1fx) %s\n", save, kSaveGoal,
+                GoalVerdict(save, kSaveGoal));
+  if (load > 0)
+    std::printf("LoadState / Load: %.2fx (goal: within %.0fx) %s\n", load, kLoadGoal,
+                GoalVerdict(load, kLoadGoal));
   return 0;
 }

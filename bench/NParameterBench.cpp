@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
         reporter.Ratio("BM_ParameterSetNormalized" + suffix, "BM_MutexGuardedFlag" + suffix);
     if (ratio > 0)
       std::printf("drain period %s us: parameter SetNormalized / mutex-guarded flag: %.2fx "
-                  "(goal: within %.0fx)\n",
-                  period, ratio, kGoal);
+                  "(goal: within %.0fx) %s\n",
+                  period, ratio, kGoal, GoalVerdict(ratio, kGoal));
   }
   return 0;
 }

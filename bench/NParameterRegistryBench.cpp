@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
   const double byName = reporter.Ratio("BM_FindParameter", "BM_UnorderedMapByName");
   const double byObject = reporter.Ratio("BM_GetParameterIndex", "BM_UnorderedMapByObject");
   if (byName > 0)
-    std::printf("FindParameter / unordered_map by name: %.2fx (goal: within %.0fx)\n", byName,
-                kGoal);
+    std::printf("FindParameter / unordered_map by name: %.2fx (goal: within %.0fx) %s\n", byName,
+                kGoal, GoalVerdict(byName, kGoal));
   if (byObject > 0)
-    std::printf("GetParameterIndex / unordered_map by object: %.2fx (goal: within %.0fx)\n",
-                byObject, kGoal);
+    std::printf("GetParameterIndex / unordered_map by object: %.2fx (goal: within %.0fx) %s\n",
+                byObject, kGoal, GoalVerdict(byObject, kGoal));
   return 0;
 }

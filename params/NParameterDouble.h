@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "params/NParameter.h"
@@ -117,9 +118,21 @@ protected:
   bool RampBetweenGains(int32_t count, double& start, double& step, double scale, Gain gain);
 
 private:
+  // gain(x), remembered for the last two values asked: a steady block asks
+  // for one value again, a moving one starts where the last block ended.
+  template <class Gain>
+  double RememberedGain(double x, Gain gain);
+  struct RememberedGainEntry {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    double gain = 0;
+  };
+
   double mBound = 1.7e308;
   std::unique_ptr<NParameterModulation> mModulation;
   double mRampStart = 0;
+  // Audio thread, as the ramp start.
+  RememberedGainEntry mRememberedGains[2];
+  uint8_t mNextRememberedGain = 0;
   NValueRef<double> mProcessing{0.0};
   uint8_t mProcessingFlags = 0;
 };
@@ -129,9 +142,9 @@ bool NParameterDouble::RampBetweenGains(int32_t count, double& start, double& st
                                         Gain gain) {
   const double target = mProcessing.Get();
   const double from = mRampStart;
-  const double end = gain(target) * scale;
+  const double end = RememberedGain(target, gain) * scale;
   if (count > 0 && !(std::abs(target - from) < 1e-10)) {
-    start = gain(from) * scale;
+    start = RememberedGain(from, gain) * scale;
     step = (end - start) / count;
     mRampStart = target;
     return true;
@@ -139,6 +152,16 @@ bool NParameterDouble::RampBetweenGains(int32_t count, double& start, double& st
   start = end;
   step = 0;
   return false;
+}
+
+template <class Gain>
+double NParameterDouble::RememberedGain(double x, Gain gain) {
+  for (const RememberedGainEntry& entry : mRememberedGains)
+    if (entry.value == x) return entry.gain;
+  RememberedGainEntry& entry = mRememberedGains[mNextRememberedGain];
+  mNextRememberedGain ^= 1;
+  entry = {x, gain(x)};
+  return entry.gain;
 }
 
 // A double parameter embedding a value object of class V.

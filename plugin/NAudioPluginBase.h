@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/NEvent.h"
 #include "core/NSRWLock.h"
@@ -69,8 +70,8 @@ public:
     // Last reported to the host or undo; the host's and the editor's
     // threads both read and write it.
     std::atomic<double> lastValue{0};
-    int32_t index = -1;                  // -1 until the build
-    bool borrowed = false;               // mirrors a record of a sub-plug-in
+    int32_t index = -1;    // -1 until the build
+    bool borrowed = false; // mirrors a record of a sub-plug-in
     // "Default value": the record whose default this one takes (-1: its
     // own), and the next record of the ring reset with it (-1: none).
     int32_t defaultSource = -1;
@@ -370,6 +371,10 @@ private:
   void ApplyRamp(const NParameterRamp& ramp, double value);
   // Frees the ramp after it applied its last point.
   void CompleteRamp(NParameterRamp* ramp);
+  // The ramp in play for the parameter index, or null.
+  NParameterRamp* RampInPlay(int32_t index) const;
+  // Takes the ramp out of play and keeps it spare.
+  void RetireRamp(NParameterRamp* ramp);
   bool IsUndoSuspended() const;
   // The new parameter step of an edit that joins no open step.
   std::unique_ptr<NUndoStep> MakeValueStep(int32_t index, double oldValue);
@@ -391,6 +396,9 @@ private:
 
   NParameterRampList mRamps;
   NParameterRampList mSpareRamps;
+  // mRamps by parameter index (at most one ramp each), sized with the event
+  // storage; an index beyond it is searched in the list.
+  std::vector<NParameterRamp*> mRampOfIndex;
   NParameterChangeQueue mChangeQueue;
   bool mApplyingQueue = false; // under the exclusive parameter lock
   bool mEndOfBlockPending = false;

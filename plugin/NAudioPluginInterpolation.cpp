@@ -36,6 +36,18 @@ void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value) {
 
 void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
   ApplyRamp(*ramp, ramp->LastValue());
+  RetireRamp(ramp);
+}
+
+NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
+  if (index >= 0 && static_cast<size_t>(index) < mRampOfIndex.size())
+    return mRampOfIndex[static_cast<size_t>(index)];
+  return mRamps.Find(index);
+}
+
+void NAudioPluginBase::RetireRamp(NParameterRamp* ramp) {
+  const auto index = static_cast<size_t>(ramp->parameterIndex);
+  if (index < mRampOfIndex.size() && mRampOfIndex[index] == ramp) mRampOfIndex[index] = nullptr;
   mRamps.Unlink(ramp);
   mSpareRamps.PushFront(ramp);
 }
@@ -120,6 +132,9 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
 bool NAudioPluginBase::ReleaseRamps() {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return false;
+  for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+    if (static_cast<size_t>(ramp->parameterIndex) < mRampOfIndex.size())
+      mRampOfIndex[static_cast<size_t>(ramp->parameterIndex)] = nullptr;
   mSpareRamps.AppendAll(mRamps);
   mEndOfBlockPending = false;
   lock.Release(true);
@@ -129,10 +144,7 @@ bool NAudioPluginBase::ReleaseRamps() {
 void NAudioPluginBase::CancelRamp(int32_t index) {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return;
-  if (NParameterRamp* ramp = mRamps.Find(index)) {
-    mRamps.Unlink(ramp);
-    mSpareRamps.PushFront(ramp);
-  }
+  if (NParameterRamp* ramp = RampInPlay(index)) RetireRamp(ramp);
   lock.Release(true);
 }
 
@@ -148,7 +160,7 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
         else
           position = ToProcessingSamples(position, mOversamplingFactorOfEvents,
                                          mOversamplingOffsetOfEvents);
-        if (NParameterRamp* ramp = mRamps.Find(index)) {
+        if (NParameterRamp* ramp = RampInPlay(index)) {
           ramp->AddPoint(position, value);
           return;
         }
@@ -164,6 +176,8 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
         // Valid while the ramp plays: clearing the registry releases the ramps.
         ramp->parameter = &parameter;
         mRamps.PushFront(ramp);
+        if (static_cast<size_t>(index) < mRampOfIndex.size())
+          mRampOfIndex[static_cast<size_t>(index)] = ramp;
       },
       [](NException&) {});
 }
@@ -175,6 +189,11 @@ void NAudioPluginBase::ReserveEventStorage() {
   const int32_t parameters = GetParameterCount();
   mChangeQueue.Reserve(std::max(kMinQueuedChanges, kQueuedChangesPerParameter * parameters),
                        parameters);
+  mRampOfIndex.assign(static_cast<size_t>(std::max(parameters, 0)), nullptr);
+  for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next) {
+    const auto index = static_cast<size_t>(ramp->parameterIndex);
+    if (index < mRampOfIndex.size() && !mRampOfIndex[index]) mRampOfIndex[index] = ramp;
+  }
 }
 
 int32_t NAudioPluginBase::NextRampNode() const {

@@ -24,7 +24,6 @@ struct NParameterRamp {
   NParameterRamp* previous = nullptr;
   NParameterRamp* next = nullptr;
   int32_t parameterIndex = -1;
-  Point points[kMaxPoints];
   int8_t pointCount = 0;
   bool subBlock = false; // the parameter asks for short sub-blocks while it ramps
   // The registry's parameter of the index, while the ramp is in play.
@@ -60,6 +59,11 @@ private:
   // needs no division per sub-block.
   void UpdateSlope();
   double mSlope = 0;
+
+public:
+  // Last, so that the links, the count, the slope and the first points that
+  // every sub-block reads share the ramp's first cache line.
+  Point points[kMaxPoints];
 };
 
 // The per-sub-block work, inline for the audio thread.

@@ -33,6 +33,28 @@ TEST(NParameterDouble, DecibelGainRamp) {
   EXPECT_EQ(step, 0);
 }
 
+// Steady, moving, back and jumping blocks in turn: every block's ramp is the
+// one its own values give, whatever blocks came before.
+TEST(NParameterDouble, DecibelGainRampsFollowEveryBlocksValues) {
+  NDecibelGainParameter gain(-24, 24);
+  double current = 0;
+  gain.BindProcessingVariable(current);
+  const auto linear = [](double db) { return std::pow(10.0, db / 20); };
+  const struct {
+    double from, to;
+  } blocks[] = {{-6, 0}, {0, 0}, {0, -12}, {-12, -12}, {-12, 6}, {3, -6}, {-6, -6}, {6, 6}, {0, 6}};
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(testing::Message() << b.from << " to " << b.to);
+    gain.SetRampStartTo(b.from);
+    current = b.to;
+    double start = 0, step = 0;
+    const bool moves = b.from != b.to;
+    EXPECT_EQ(gain.GetRamp(64, start, step, 2), moves);
+    EXPECT_NEAR(start, 2 * linear(moves ? b.from : b.to), 1e-12);
+    EXPECT_NEAR(step, moves ? 2 * (linear(b.to) - linear(b.from)) / 64 : 0, 1e-12);
+  }
+}
+
 TEST(NParameterDouble, VolumeGainRampIsSquared) {
   NVolumeGainParameter volume(0.0, 2.0);
   volume.Declare(nullptr, "Volume", "Volume", "");

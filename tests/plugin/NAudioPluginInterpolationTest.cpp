@@ -209,6 +209,33 @@ TEST_F(InterpolationTest, CancelAndReleaseReturnRampsToTheSpares) {
   EXPECT_FALSE(plugin.IsEndOfBlockPending());
 }
 
+// However a ramp left play (cancelled, completed, released), a later change
+// starts a new one, and a new reserve keeps the ramps in play found.
+TEST_F(InterpolationTest, AChangeFindsTheRampInPlayWhateverCameBefore) {
+  MakeParameters(2);
+  const auto expectRamp = [&](int8_t points, double target) {
+    ASSERT_EQ(plugin.GetRamps().Count(), 1);
+    const NParameterRamp* ramp = RampOf(0);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->pointCount, points);
+    EXPECT_DOUBLE_EQ(ramp->LastValue(), target);
+  };
+  Schedule(100, 0, 0.8);
+  plugin.CancelRamp(0);
+  Schedule(100, 0, 0.7);
+  expectRamp(2, 0.7);
+  RunBlock(128);
+  EXPECT_TRUE(plugin.GetRamps().IsEmpty());
+  Schedule(50, 0, 0.2);
+  expectRamp(2, 0.2);
+  plugin.ReserveEventStorage();
+  Schedule(60, 0, 0.3);
+  expectRamp(3, 0.3);
+  plugin.ReleaseRamps();
+  Schedule(10, 0, 0.9);
+  expectRamp(2, 0.9);
+}
+
 TEST_F(InterpolationTest, ClearingTheRegistryReleasesTheRamps) {
   MakeParameters(2);
   Schedule(100, 0, 0.8);
