@@ -123,6 +123,7 @@ TEST(NPercentParameterFloat, PositionsTextsAndStore) {
 class FakeGenerator : public NGeneratorReportOwner {
 public:
   void CommitEdit() override { ++commits; }
+  NString GetShapeBlendText(double) const override { return NString(); }
   void RenderHarmonics() override {}
   void OnChange(NGeneratorChangeData&) { ++deliveries; }
   int commits = 0;
