@@ -1,10 +1,13 @@
 // The value objects' block forms (positions turned into values in place, as
-// the per-sample modulation of a parameter does) for time, ratio and
-// frequency values, 512 positions a block, beside:
+// the per-sample modulation of a parameter does) for time, ratio, frequency,
+// plain double and single-precision (NValueFloat) values, 512 positions a
+// block, beside:
 // - 512 virtual Denormalize calls through the NValue interface (goal: the
 //   block form 4x faster);
-// - a memcpy of the block (goal: within 2x, time and ratio);
-// - a plain std::exp loop over the block (goal: within 1.2x, frequency).
+// - a memcpy of the block (goal: within 2x, the linear and curved values);
+// - a plain std::exp loop over the block (goal: within 1.2x, frequency);
+// - for NValueFloat's float block, the plain double value's double block
+//   (goal: within 1.2x).
 // Each block case first copies its positions into the block, as a caller
 // does. After the run a table prints each ratio beside its goal.
 
@@ -18,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "params/NValueDouble.h"
+#include "params/NValueFloat.h"
 #include "params/NValueFrequency.h"
 #include "params/NValueRatio.h"
 #include "params/NValueTime.h"
@@ -25,12 +30,14 @@
 namespace {
 
 constexpr int32_t kBlock = 512;
-const char* const kKinds[] = {"time", "ratio", "frequency"};
+const char* const kKinds[] = {"time", "ratio", "frequency", "plain", "single"};
 const char* const kPrecisions[] = {"float", "double"};
 
 std::unique_ptr<NValue> MakeValue(const std::string& kind) {
   if (kind == "time") return std::make_unique<NValueTime>(NValueRef<double>(), 0.001, 10);
   if (kind == "ratio") return std::make_unique<NValueRatio>(NValueRef<double>(), 0, 20);
+  if (kind == "plain") return std::make_unique<NValueDouble>(NValueRef<double>(), -2.5, 7);
+  if (kind == "single") return std::make_unique<NValueFloat>(NValueRef<float>(), -2.5f, 7.0f);
   return std::make_unique<NValueFrequency>(NValueRef<double>(), 20, 20000);
 }
 
@@ -157,6 +164,8 @@ void PrintRatios(const RatioReporter& reporter) {
         PrintRatio(reporter, "block / memcpy, " + std::string(kind) + " " + precision, block,
                    "Memcpy/" + precision, "<= 2");
     }
+  PrintRatio(reporter, "single float block / plain double block", Name("Block", "single", "float"),
+             Name("Block", "plain", "double"), "<= 1.2");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
+#include "text/NColour.h"
+#include "text/NSettingsKeywords.h"
 #include "text/NString.h"
 
 NStoreContext::NStoreContext(const NString& rootName)
@@ -18,6 +20,48 @@ bool NStoreContext::IsPresetDocument() const {
   while (root->GetParent())
     root = root->GetParent();
   return (root->GetFlags() & 1) != 0;
+}
+
+void NStoreContext::StoreBool(const NXmlKey& key, bool& value, bool defaultValue) const {
+  StoreScalar(*this, key, value, defaultValue);
+}
+
+void NStoreContext::StoreInt(const NXmlKey& key, int32_t& value, int32_t defaultValue) const {
+  StoreScalar(*this, key, value, defaultValue);
+}
+
+void NStoreContext::StoreDouble(const NXmlKey& key, double& value, double defaultValue) const {
+  StoreScalar(*this, key, value, defaultValue);
+}
+
+void NStoreContext::StoreText(const NXmlKey& key, NString& value,
+                              const NString& defaultValue) const {
+  if (IsWriting()) {
+    const bool same = value.Length() == defaultValue.Length() &&
+                      value.CompareSubNoCase(0, defaultValue, 0, value.Length()) == 0;
+    if (!same) element->SetAttribute(key, NVariant(value));
+  } else if (!element->HasAttribute(key)) {
+    value = defaultValue;
+  } else {
+    element->GetAttribute().ToText(value);
+  }
+}
+
+void NStoreContext::StoreKeyword(const NXmlKey& key, int32_t& index, int32_t defaultIndex,
+                                 const NKeywordList& keywords) const {
+  StoreIndexByName(*this, key, index, defaultIndex, keywords.fallback, keywords.keywords,
+                   keywords.count, keywords.find);
+}
+
+void NStoreContext::StoreColor(const NXmlKey& key, uint32_t& colour, uint32_t defaultColour) const {
+  if (IsWriting()) {
+    if (colour != defaultColour) element->SetAttribute(key, NVariant(FormatHexColor(colour)));
+  } else if (!element->HasAttribute(key)) {
+    colour = defaultColour;
+  } else {
+    NString text;
+    colour = ParseHexColor(element->GetAttribute().ToText(text));
+  }
 }
 
 void NStoreContext::StoreMark() {

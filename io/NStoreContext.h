@@ -8,6 +8,7 @@
 class NString;
 class NXmlElement;
 class NXmlKey;
+struct NKeywordList;
 
 struct NStoreContext {
   // Set: write into the element; clear: read from it.
@@ -36,6 +37,23 @@ struct NStoreContext {
   NStoreContext ForElement(NXmlElement& sub) const {
     return NStoreContext{flags & (kWrite | kHashKeys), &sub};
   }
+
+  // The typed keys: each writes its value under key unless it equals the
+  // default, and reads the attribute back, or the default when it is missing.
+  // A bool travels as an 8-bit integer, an int as a 32-bit one; a text
+  // attribute read as either gives its leading decimal number (0 without one).
+  void StoreBool(const NXmlKey& key, bool& value, bool defaultValue) const;
+  void StoreInt(const NXmlKey& key, int32_t& value, int32_t defaultValue) const;
+  // Written when it differs from the default by 1e-10 or more.
+  void StoreDouble(const NXmlKey& key, double& value, double defaultValue) const;
+  // Written when it differs from the default other than in ASCII letter case.
+  void StoreText(const NXmlKey& key, NString& value, const NString& defaultValue) const;
+  // An index written as its keyword (an index outside the list is not
+  // written); a stored text the list does not know reads as its fallback.
+  void StoreKeyword(const NXmlKey& key, int32_t& index, int32_t defaultIndex,
+                    const NKeywordList& keywords) const;
+  // A colour written as its eight hexadecimal digits.
+  void StoreColor(const NXmlKey& key, uint32_t& colour, uint32_t defaultColour) const;
 
 private:
   // The root a document context made; null for one over an outside element.

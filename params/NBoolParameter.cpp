@@ -1,6 +1,7 @@
 #include "params/NBoolParameter.h"
 
 #include "core/NVariant.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 
 double NSwitchParameterBase::ParseDisplayText(const NString& text) const {
@@ -32,6 +33,13 @@ void NSwitchParameterBase::StoreState(const NStoreContext& context, bool force) 
   }
   const NXmlKey key(GetStorageName(context, force));
   mVariable.Set(element.HasAttribute(key) ? element.GetAttribute().ToInt() != 0 : mDefault);
+}
+
+void NBoolParameter::StoreValue(const NStoreContext& context, const NString& key,
+                                bool defaultValue) {
+  bool state = mVariable.Get();
+  context.StoreBool(NXmlKey(key), state, defaultValue);
+  if (!context.IsWriting()) mVariable.Set(state);
 }
 
 void RegisterSwitchParameter(NBoolParameter& parameter, NParameterOwner* owner, const NString& name,

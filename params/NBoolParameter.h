@@ -56,6 +56,9 @@ public:
   // The switch rule; on a change NotifyChanged runs at once.
   bool SetNormalized(double position) noexcept override;
   void Store(const NStoreContext& context, bool force) override { StoreState(context, force); }
+  // The state under key unless it equals defaultValue; read back as the
+  // attribute, or defaultValue when it is missing. Runs no event.
+  void StoreValue(const NStoreContext& context, const NString& key, bool defaultValue);
 
   uint8_t GetOptions() const { return mOptions; }
   int32_t GetOption() const { return mOption; }

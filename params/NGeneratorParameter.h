@@ -11,6 +11,7 @@
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
 #include "params/NParameterReportOwner.h"
+#include "params/NPercentParameterFloat.h"
 #include "params/NPointGraphBinding.h"
 
 template <class Base>
@@ -45,6 +46,16 @@ public:
     const bool changed = NPercentParameter::SetNormalized(position);
     if (mReportOwner) mReportOwner->RenderHarmonics();
     return changed;
+  }
+};
+
+// The generator's step values: applied positions report (the harmonics mark
+// cleared).
+class NGeneratorFloatParameter : public NGeneratorParameterT<NPercentParameterFloat> {
+public:
+  void ApplyNormalized(double position) noexcept override {
+    NPercentParameterFloat::ApplyNormalized(position);
+    if (mReportOwner) mReportOwner->Report(false);
   }
 };
 

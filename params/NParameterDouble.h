@@ -108,6 +108,9 @@ protected:
   // value (the scaling of the gain classes).
   bool TakeScaledValue(double x);
   void SetProcessingValue(double value) { mProcessing.Set(value); }
+  // Marks the processing variable applied without writing it (a class that
+  // writes the variable itself, atomically).
+  void MarkProcessingApplied() { mProcessing.assigned = 1; }
   // What the processing variable takes for a position (double precision).
   void ApplyPosition(double position) noexcept { mProcessing.Set(Value().Denormalize(position)); }
   // The double rule of SetNormalized without the post.

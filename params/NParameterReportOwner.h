@@ -74,6 +74,9 @@ public:
   virtual void CommitEdit() = 0;
   // Renders the harmonic magnitudes and phases into the generator's table.
   virtual void RenderHarmonics() = 0;
+  // The blend text of a shape position (0 to 15; a fraction blends the two
+  // neighbouring shapes): "{0}% {1}, {2}% {3}" with shares and names.
+  virtual NString GetShapeBlendText(double shapePosition) const = 0;
 
   NReportMark& ChangedMark() { return mChanged; }
   NReportMark& HarmonicsMark() { return mHarmonics; }

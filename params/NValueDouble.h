@@ -9,6 +9,8 @@ class NValueDouble : public NValueRanged<double> {
 public:
   // The format of the decibel parameters: a sign, two decimals, " dB".
   static NString DecibelFormat() { return "{+0.2} dB"; }
+  // Two decimals: "0.25".
+  static NString TwoDecimalFormat() { return "{0.2}"; }
 
   NValueDouble(const NValueRef<double>& variable, double min, double max)
       : NValueRanged(variable, min, max) {}

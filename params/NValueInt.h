@@ -12,4 +12,7 @@ public:
   // As the integer parameters create it: range 0..1, inc 1, maxinc 10.
   explicit NValueInt(const NValueRef<int32_t>& variable, int32_t min = 0, int32_t max = 1)
       : NValueRanged(variable, min, max) {}
+
+  // Signed whole numbers, the plus sign included: "+3", "0", "-2".
+  static NString SignedFormat() { return "{+0}"; }
 };

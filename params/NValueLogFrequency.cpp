@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "params/NValueToolWindows.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -24,5 +25,17 @@ bool NValueLogFrequency::ReadNumber(const NString& text, double& value) const {
   const double hertz = ParseFrequency(text);
   if (!(hertz > 0)) return false;
   value = std::log10(hertz);
+  return true;
+}
+
+void NValueLogFrequency::OpenTool(NControl* control) {
+  if (!(mMax > kMin && mMin < kMax)) return;
+  if (auto create = GetValueToolWindows().createNoteToFrequencyWindow) create(control);
+}
+
+bool NValueLogFrequency::SetFromPeriod(double seconds) {
+  if (!(seconds - kTolerance > 0)) return false;
+  mVariable.Set(-std::log10(seconds));
+  Validate();
   return true;
 }

@@ -36,7 +36,7 @@ T Read(const NVariant& value) {
       return SaturateToInt<T>(value.ToInt64());
     }
   } else {
-    return value.ToDouble();
+    return static_cast<T>(value.ToDouble());
   }
 }
 
@@ -58,7 +58,7 @@ NValueRanged<T>::NValueRanged(const NValueRef<T>& variable, T min, T max)
   Validate();
   if constexpr (!kInteger) {
     const double inc = (max - min) * kStepFraction;
-    mInc = inc > 0 ? inc : 1;
+    mInc = inc > 0 ? static_cast<T>(inc) : T(1);
     mMaxInc = 10 * mInc;
   }
 }
@@ -68,7 +68,7 @@ T NValueRanged<T>::Limit(double value) {
   if constexpr (kInteger)
     return SaturateToInt<T>(value);
   else
-    return value;
+    return static_cast<T>(value);
 }
 
 template <class T>
@@ -76,7 +76,7 @@ NString NValueRanged<T>::GetText() const {
   if constexpr (kInteger)
     return NString::FromInt(GetValue(), 10, 0, u' ');
   else
-    return NString::FromDouble(GetValue(), 10);
+    return NString::FromDouble(GetValue(), std::is_same_v<T, float> ? 8 : 10);
 }
 
 template <class T>
@@ -84,7 +84,7 @@ void NValueRanged<T>::SetText(const NString& text) {
   if constexpr (kInteger)
     mVariable.Set(SaturateToInt<T>(ReadLeadingInteger(text)));
   else
-    mVariable.Set(text.ToDouble());
+    mVariable.Set(static_cast<T>(text.ToDouble()));
   Validate();
 }
 
@@ -242,7 +242,7 @@ void NValueRanged<T>::UpdateRange() {
     mMaxInc = SaturateToInt<T>(10.0 * mInc);
   } else {
     const double inc = span * kStepFraction;
-    mInc = inc > 0 ? inc : 1;
+    mInc = inc > 0 ? static_cast<T>(inc) : T(1);
     mMaxInc = 10 * mInc;
   }
 }
@@ -253,7 +253,7 @@ double NValueRanged<T>::Denormalize(double position) const {
   if constexpr (kInteger)
     return double(Limit(double(mMin) + std::trunc(span * Unshape(position) + 0.5)));
   else
-    return mMin + span * Unshape(position);
+    return static_cast<T>(mMin + span * Unshape(position));
 }
 
 template <class T>
@@ -289,10 +289,12 @@ bool NValueRanged<T>::ReadNumber(const NString& text, T& value) const {
       return false;
     value = SaturateToInt<T>(number);
   } else {
+    double number = 0;
     if (mFormat.IsEmpty())
-      value = text.ToDouble();
-    else if (!ScanDouble(mFormat, text, value))
+      number = text.ToDouble();
+    else if (!ScanDouble(mFormat, text, number))
       return false;
+    value = static_cast<T>(number);
   }
   return true;
 }
@@ -308,3 +310,4 @@ bool NValueRanged<T>::AssignValue(T value) {
 template class NValueRanged<int32_t>;
 template class NValueRanged<int8_t>;
 template class NValueRanged<double>;
+template class NValueRanged<float>;

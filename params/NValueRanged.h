@@ -1,6 +1,6 @@
 #pragma once
 // The ranged behaviour shared by the integer values (32-bit NValueInt, 8-bit
-// NValueBool) and the double values: a variable with min, max, steps,
+// NValueBool), the double values and NValueFloat: a variable with min, max, steps,
 // default, origin and format. Integer arithmetic (spans, steps, positions)
 // is computed wide and then limited to T, so nothing overflows or wraps; a
 // NaN counts as below the range.
@@ -109,3 +109,4 @@ protected:
 extern template class NValueRanged<int32_t>;
 extern template class NValueRanged<int8_t>;
 extern template class NValueRanged<double>;
+extern template class NValueRanged<float>;

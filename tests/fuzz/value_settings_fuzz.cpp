@@ -14,16 +14,22 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "params/NModulatorParameters.h"
+#include "params/NOneBasedInt.h"
+#include "params/NPitchShiftParameters.h"
+#include "params/NTempoValue.h"
 #include "params/NValueBipolarPercent.h"
 #include "params/NValueBool.h"
 #include "params/NValueDouble.h"
 #include "params/NValueDoubleMaxText.h"
 #include "params/NValueFineStep.h"
+#include "params/NValueFloat.h"
 #include "params/NValueFrequency.h"
 #include "params/NValueGain.h"
 #include "params/NValueInt.h"
 #include "params/NValueKeywordList.h"
 #include "params/NValueList.h"
+#include "params/NValueLogFrequency.h"
 #include "params/NValueMIDINote.h"
 #include "params/NValueModulationDepth.h"
 #include "params/NValuePercent.h"
@@ -102,17 +108,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NValueBipolarPercent bipolar(NValueRef<double>(0), -1, 1);
   NValueModulationDepth depth(NValueRef<double>(0.5), 0, 1);
   NValueQuarticScale quartic{NValueRef<double>()};
+  NValueLogFrequency logFrequency{NValueRef<double>()};
+  NValuePitch pitch(NValueRef<double>(0), -12, 12);
+  NTempoValue tempo(NValueRef<double>(120), 10, 3200);
+  NTempoOffValue tempoOff(NValueRef<double>(10), 10, 3200, "Off");
+  NArpTempoValue arpTempo(NValueRef<double>(10), 10, 3200, "Off");
+  NValuePhase phase(NValueRef<double>(0), 0, 1);
+  NValueLevel level(NValueRef<double>(1), 0, 1);
+  NOneBasedIntValue oneBased(NValueRef<int32_t>(0), 0, 15);
+  NValueFloat single(NValueRef<float>(0.5f), -1, 1);
   NValueList list{NValueRef<int32_t>(0)};
   list.SetItems(&kTable, 3);
   NValueKeywordList detection(NValueKeywordList::TunerDetectionMethods(), NValueRef<int32_t>(0));
   NValueKeywordList analysis(NValueKeywordList::HarmonicsAnalysisMethods(), NValueRef<int32_t>(0));
   NValueKeywordList priority(NValueKeywordList::ThreadPriorities(), NValueRef<int32_t>(3));
 
-  NValueRanged<double>* const doubles[] = {
-      &decimal, &percent,     &gain,     &ratio,     &maxText,          &fineStep,
-      &time,    &timeMinText, &timeSqrt, &frequency, &frequencyMinText, &frequencyMaxText,
-      &bipolar, &depth};
-  NValueRanged<int32_t>* const integers[] = {&integer, &power, &note};
+  NValueRanged<double>* const doubles[] = {&decimal,
+                                           &percent,
+                                           &gain,
+                                           &ratio,
+                                           &maxText,
+                                           &fineStep,
+                                           &time,
+                                           &timeMinText,
+                                           &timeSqrt,
+                                           &frequency,
+                                           &frequencyMinText,
+                                           &frequencyMaxText,
+                                           &bipolar,
+                                           &depth,
+                                           &logFrequency,
+                                           &pitch,
+                                           &tempo,
+                                           &tempoOff,
+                                           &arpTempo,
+                                           &phase,
+                                           &level};
+  NValueRanged<int32_t>* const integers[] = {&integer, &power, &note, &oneBased};
   NValueList* const lists[] = {&list, &detection, &analysis, &priority};
 
   for (NValueRanged<double>* value : doubles) {
@@ -125,6 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Exercise(flag, root);
   CheckRange(flag);
+  Exercise(single, root);
+  CheckRange(single);
+  // A tapped period of any length keeps the tempo and frequency in range.
+  const double period = root.GetAttributeText("period", NString()).ToDouble();
+  tempo.SetFromPeriod(period);
+  logFrequency.SetFromPeriod(period);
+  CheckRange(tempo);
+  CheckRange(logFrequency);
   for (NValueList* value : lists) {
     Exercise(*value, root);
     CheckIndex(*value);

@@ -11,6 +11,7 @@ namespace {
 class FakeGenerator : public NGeneratorReportOwner {
 public:
   void CommitEdit() override { ++commits; }
+  NString GetShapeBlendText(double) const override { return NString(); }
   void RenderHarmonics() override { ++renders; }
   void OnChange(NGeneratorChangeData& data) {
     ++deliveries;

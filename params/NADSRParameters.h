@@ -1,0 +1,173 @@
+#pragma once
+// The fourteen settings of an ADSR envelope as plug-in parameters: each is
+// bound to its setting in the envelope's edited block (the value) and in the
+// active block (the processing variable). Host changes write the active
+// setting and mark the envelope dirty; applying the stored values copies the
+// whole edited block, so the envelope never runs on a mix of old and new
+// settings. The envelope's events 0 to 13 make their parameter signal a
+// change; every parameter change is relayed into the envelope's event 14.
+
+#include <cstdint>
+
+#include "core/NEvent.h"
+#include "params/NADSRSettings.h"
+#include "params/NModulatorParameters.h"
+#include "params/NParameterDouble.h"
+#include "params/NParameterLogFrequency.h"
+#include "text/NString.h"
+
+template <class Base>
+class NADSRParameterT : public Base {
+public:
+  using Base::Base;
+
+  // The active setting takes the position's value, then NotifyChanged, then
+  // the envelope is marked dirty. Audio thread.
+  void ApplyNormalized(double position) noexcept override;
+  // The whole edited block goes over the active block; the dirty flag stays.
+  void ApplyStoredValue() override;
+  // The callback of the envelope's event of this setting.
+  void SignalParameterChanged(NParameterEventData&) { this->SignalChange(true, false, true); }
+
+  // The envelope and the setting the parameter is bound to (-1: none).
+  void SetEnvelope(NADSRSettings* envelope, int32_t setting) {
+    mEnvelope = envelope;
+    mSetting = setting;
+  }
+  NADSRSettings* GetEnvelope() const { return mEnvelope; }
+
+private:
+  bool IsBound() const { return mEnvelope && mSetting >= 0; }
+
+  NADSRSettings* mEnvelope = nullptr;
+  int32_t mSetting = -1;
+};
+
+// The bound classes start as constructed for every envelope: times and
+// percentages 0..1 at 0, levels 0..1 at 1, the rate 20 Hz..20 kHz at 440 Hz.
+class NADSRTimeParameter : public NADSRParameterT<NTimeParameter> {
+public:
+  NADSRTimeParameter() : NADSRParameterT(0.0, 1.0) {}
+};
+
+class NADSRLevelParameter : public NADSRParameterT<NParameterLevel> {
+public:
+  NADSRLevelParameter() : NADSRParameterT(0.0, 1.0) {
+    GetValue().SetDefault(1);
+    GetValue().SetValue(1);
+  }
+};
+
+class NADSRPercentParameter : public NADSRParameterT<NPercentParameter> {
+public:
+  NADSRPercentParameter() : NADSRParameterT(0.0, 1.0) {}
+};
+
+class NADSRFrequencyParameter : public NADSRParameterT<NParameterLogFrequency> {};
+
+class NADSRParameters : public NEventTarget {
+public:
+  // Bit 0: the extended settings (tremolo fade-in, hold level, tremolo,
+  // tremolo rate) have parameters; bit 1: the reserved parameters are
+  // declared.
+  static constexpr uint8_t kExtended = 0x01;
+  static constexpr uint8_t kReserved = 0x02;
+  static constexpr int32_t kReservedCount = 7;
+
+  NADSRParameters();
+  ~NADSRParameters() override = default;
+
+  // Binds the group to the envelope and declares its parameters: the
+  // extended ones only with kExtended (otherwise the envelope's events of
+  // those settings commit it), the reserved ones (short name "~") only with
+  // kReserved and public parameters.
+  void Declare(NADSRSettings& envelope);
+
+  // The setting's current content becomes the default and the value of a
+  // range from the smaller to the larger of a and b; then as
+  // DeclareWithoutRange.
+  template <class P>
+  static void DeclareWithRange(P& parameter, NADSRParameters& group, const NString& name,
+                               const NString& shortName, double a, double b, int32_t setting);
+  // Names the parameter, binds it to the setting of the group's envelope in
+  // both blocks and connects the events.
+  template <class P>
+  static void DeclareWithoutRange(P& parameter, NADSRParameters& group, const NString& name,
+                                  const NString& shortName, int32_t setting);
+  // Names the parameter only.
+  static void DeclareReserved(NADSRPercentParameter& parameter, NADSRParameters& group,
+                              const NString& name, const NString& shortName);
+  // The callback of the envelope's events whose setting has no parameter:
+  // the edited block goes over the active block and the envelope is dirty.
+  void CommitEnvelope(NParameterEventData&);
+
+  uint8_t publicParameters = 0;
+  uint8_t flags = kExtended;
+  NString name;
+
+  NADSRTimeParameter delay;
+  NADSRTimeParameter attack;
+  NADSRTimeParameter hold;
+  NADSRTimeParameter decay;
+  NADSRTimeParameter release;
+  NADSRTimeParameter tremoloFadeIn;
+  NADSRLevelParameter sustain;
+  NADSRLevelParameter holdLevel;
+  NADSRPercentParameter smoothing;
+  NADSRPercentParameter tremolo;
+  NADSRPercentParameter attackShape;
+  NADSRPercentParameter decayShape;
+  NADSRPercentParameter releaseShape;
+  NADSRFrequencyParameter tremoloRate;
+  NADSRPercentParameter reserved[kReservedCount];
+
+  NADSRSettings* GetEnvelope() const { return mEnvelope; }
+
+private:
+  NADSRSettings* mEnvelope = nullptr;
+};
+
+template <class Base>
+void NADSRParameterT<Base>::ApplyNormalized(double position) noexcept {
+  if (!IsBound()) return Base::ApplyNormalized(position);
+  mEnvelope->WriteActive(mSetting, this->Value().Denormalize(position));
+  this->MarkProcessingApplied();
+  this->NotifyChanged(position);
+  mEnvelope->MarkDirty();
+}
+
+template <class Base>
+void NADSRParameterT<Base>::ApplyStoredValue() {
+  if (!IsBound()) return Base::ApplyStoredValue();
+  // The value variable is the edited setting, so the copy applies it too.
+  mEnvelope->CommitEdited();
+  this->MarkProcessingApplied();
+  this->SetRampStart();
+}
+
+template <class P>
+void NADSRParameters::DeclareWithRange(P& parameter, NADSRParameters& group, const NString& name,
+                                       const NString& shortName, double a, double b,
+                                       int32_t setting) {
+  auto& value = parameter.GetValue();
+  const double x = group.mEnvelope->Edited(setting);
+  value.SetRange(a < b ? a : b, a < b ? b : a);
+  value.UpdateRange();
+  value.SetDefault(x);
+  value.SetValue(x);
+  DeclareWithoutRange(parameter, group, name, shortName, setting);
+}
+
+template <class P>
+void NADSRParameters::DeclareWithoutRange(P& parameter, NADSRParameters& group, const NString& name,
+                                          const NString& shortName, int32_t setting) {
+  NADSRSettings& envelope = *group.mEnvelope;
+  parameter.Declare(nullptr, name, shortName, NString());
+  parameter.SetFlag(0, NParameterBase::kPublic, group.publicParameters != 0);
+  parameter.GetValue().BindVariable(envelope.Edited(setting));
+  parameter.RebindProcessingVariable(envelope.Active(setting));
+  parameter.SetEnvelope(&envelope, setting);
+  envelope.Event(setting).Connect(parameter, &P::SignalParameterChanged);
+  auto& relay = envelope.Event(NADSRSettings::kRelayEvent);
+  parameter.ValueChangedEvent().Connect(relay, &NEvent<NParameterEventData>::Forward);
+}

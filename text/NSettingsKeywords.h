@@ -1,0 +1,52 @@
+#pragma once
+// The fixed keyword lists that settings readers store enumerated choices as,
+// each with the index a text it does not know reads as. A missing setting is
+// the reader's own default and not the list's concern.
+
+#include <cstdint>
+
+#include "text/NString.h"
+
+struct NKeywordList {
+  const char* const* keywords;
+  int32_t count;
+  // The index of a text that is not in the list (an empty text included).
+  int32_t fallback;
+  // The index of the keyword equal to text ignoring case, or -1. Any thread.
+  int32_t (*find)(const NString& text);
+
+  // The keyword's index, or the fallback.
+  int32_t Resolve(const NString& text) const {
+    const int32_t index = find(text);
+    return index >= 0 ? index : fallback;
+  }
+  // The keyword of an index, or null outside the list.
+  const char* Keyword(int32_t index) const {
+    return index >= 0 && index < count ? keywords[index] : nullptr;
+  }
+};
+
+// The modulator's transient detector: "Enhanced", "Basic", "Enhanced (attack
+// only)", "Basic (attack only)"; unknown gives 0.
+extern const NKeywordList kTransientModeKeywords;
+// The modulator's envelope follower: "Linear", "Squared", "Logarithmic",
+// "Direct"; unknown gives 0.
+extern const NKeywordList kFollowerModeKeywords;
+// The spectrum analyzer's channels: "Left", "Right", "Mix", "Left and right";
+// unknown gives 2 ("Mix").
+extern const NKeywordList kAnalyzerChannelModeKeywords;
+// A style element's inversion: "Not inverted", "Inverted", "By the parent",
+// "Automatic"; unknown gives 3 ("Automatic").
+extern const NKeywordList kInversionKeywords;
+// A control's caption: "none", "small", "normal", "large"; unknown gives 0.
+extern const NKeywordList kCaptionTypeKeywords;
+// How a MIDI note drives its parameter, "Key" to "Velocity (off)"; unknown
+// gives 0.
+extern const NKeywordList kNoteControllerModeKeywords;
+// A style element's corners, "Normal" to "Triangle exterior"; unknown gives 1
+// ("Round").
+extern const NKeywordList kCornerTypeKeywords;
+// Alignment in one word: horizontal (0 center, 1 left, 2 right) plus 4 times
+// vertical (0 center, 1 top, 2 bottom); "yyy" and "xxx" hold the unused 3 and
+// 7. Unknown gives 0.
+extern const NKeywordList kPlacementKeywords;
