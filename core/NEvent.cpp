@@ -71,6 +71,12 @@ void NEventBase::UnlinkRun(NEventRun& run) {
   }
 }
 
+void NEventBase::PushSlot(NEventQueue& queue) {
+  MarkPosted();
+  mSlot.store(kSlotPushed);
+  queue.Push(*this);
+}
+
 void NEventBase::Dequeue() {
   NEventQueue::RemoveFromAll(*this);
 }

@@ -13,8 +13,12 @@
 //
 // Callback lists, target lists, pending records and queues change only under
 // the global framework lock; callbacks run without it, and a callback may
-// connect, disconnect, post or destroy the event it runs for.
+// connect, disconnect, post or destroy the event it runs for. The one
+// exception is the coalesced post of a plain event, which the audio thread
+// makes: it writes the event's own record slot and pushes the event onto the
+// queue's lock-free list, and the lock's holders take it from there.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -187,9 +191,29 @@ protected:
   void Detach();
   // Under the global lock.
   void LinkRun(NEventRun& run);
-  void MarkPosted() { mPosted = true; }
+  void MarkPosted() {
+    if (!mPosted.load(std::memory_order_relaxed)) mPosted.store(true);
+  }
   // Removes every queue entry of the event.
   void Dequeue();
+
+  // The record slot of the coalesced post. Claimed by the posting thread
+  // (free to writing), pushed onto a queue's lock-free list, listed among the
+  // queue's entries under the global lock, and freed under it once its record
+  // has run or been dropped.
+  enum SlotState : uint8_t { kSlotFree, kSlotWriting, kSlotPushed, kSlotListed };
+  bool ClaimSlot() {
+    uint8_t expected = kSlotFree;
+    return mSlot.compare_exchange_strong(expected, kSlotWriting);
+  }
+  void FreeSlot() { mSlot.store(kSlotFree); }
+  SlotState GetSlotState() const { return static_cast<SlotState>(mSlot.load()); }
+  // Lists the claimed slot's event on queue without the global lock.
+  void PushSlot(NEventQueue& queue);
+  // The number of records in the locked pending list, written under the
+  // global lock and read by the coalesced post without it.
+  void CountLockedRecords(int32_t count) { mLockedRecords.store(count); }
+  bool HasLockedRecords() const { return mLockedRecords.load() > 0; }
 
 private:
   friend class NEventQueue;
@@ -202,7 +226,10 @@ private:
   const OldestRecordRunner mRunOldest;
   const QueueRecordDropper mDropQueued;
   NEventRun* mRuns = nullptr;
-  bool mPosted = false; // posted at least once, so queues may list it
+  std::atomic<bool> mPosted{false}; // posted at least once, so queues may list it
+  std::atomic<uint8_t> mSlot{kSlotFree};
+  std::atomic<int32_t> mLockedRecords{0};
+  NEventBase* mNextPushed = nullptr; // the queue's lock-free list, while pushed
 };
 
 // The callback list and everything done with it, shared by every event whose
@@ -229,6 +256,9 @@ protected:
   void Unhook();
   // Under the global lock.
   bool HasCallbacks() const { return mCallbacks.Count() > 0; }
+  // Any thread, without the lock: whether the list held a callback when it
+  // last changed.
+  bool HadCallbacks() const { return mCallable.load(); }
   bool AnyEntryMatches(const NEventData& data) const;
 
   // Calls the callbacks connected now, starting under the global lock that
@@ -239,6 +269,7 @@ protected:
 
 private:
   NSmallArray<Entry, 2> mCallbacks;
+  std::atomic<bool> mCallable{false};
 };
 
 template <class Filter>
@@ -273,6 +304,7 @@ void NFilteredEvent<Filter>::Insert(const Entry& entry, bool unique) {
     mCallbacks.RemoveAt(mCallbacks.Count() - 1);
     throw;
   }
+  mCallable.store(true);
 }
 
 template <class Filter>
@@ -285,7 +317,9 @@ void NFilteredEvent<Filter>::Disconnect(NEventTarget& target) {
     mCallbacks.RemoveAt(i, false, true);
     removed = true;
   }
-  if (removed) target.RemoveEvent(*this);
+  if (!removed) return;
+  mCallable.store(HasCallbacks());
+  target.RemoveEvent(*this);
 }
 
 template <class Filter>
@@ -382,10 +416,11 @@ public:
   // without any change when the event has no callbacks. Any thread.
   bool Post(NEventQueue& queue, Arg& data);
   // As Post, but only while no record of the event is pending: posts made
-  // before the queue drains cause one run, with the first record. The test and
-  // the post share one hold of the global lock, so two threads cannot both
-  // queue; a post that finds a record pending allocates nothing. Returns
-  // whether a record is pending now. Any thread, the audio thread included.
+  // before the queue drains cause one run, with the first record. A plain
+  // event's post neither takes the global lock nor allocates: the record goes
+  // into the event's own slot, which one thread at a time claims; an event
+  // with a filter tests and queues under one hold of the lock. Returns whether
+  // a record is pending now. Any thread, the audio thread included.
   bool PostCoalesced(NEventQueue& queue, Arg& data);
   void CancelPending() override;
 
@@ -399,8 +434,13 @@ private:
   static void DropQueuedRecords(NEventBase& base, const NEventQueue& queue);
   // Post's work, under the global lock the caller holds.
   bool PostLocked(NEventQueue& queue, Arg& data);
+  // PostCoalesced of a plain event, through the slot.
+  bool PostToSlot(NEventQueue& queue, Arg& data) noexcept;
 
   NSmallArray<Arg, 1, NAlignedHeap> mPending; // oldest first
+  // The coalesced post's record. It is older than every record of mPending,
+  // since a slot is only claimed while that list is empty.
+  Arg mSlotRecord;
 };
 
 template <class Arg, class Filter>
@@ -419,22 +459,47 @@ bool NEvent<Arg, Filter>::PostLocked(NEventQueue& queue, Arg& data) {
   // without a record runs nothing.
   queue.Add(*this);
   mPending.Add(data);
+  this->CountLockedRecords(mPending.Count());
   return true;
 }
 
 template <class Arg, class Filter>
 bool NEvent<Arg, Filter>::PostCoalesced(NEventQueue& queue, Arg& data) {
-  NGlobalLock lock;
-  if (mPending.Count() > 0) return true;
-  return PostLocked(queue, data);
+  if constexpr (std::is_same_v<Filter, NNoFilter>) {
+    return PostToSlot(queue, data);
+  } else {
+    NGlobalLock lock;
+    if (mPending.Count() > 0) return true;
+    return PostLocked(queue, data);
+  }
+}
+
+template <class Arg, class Filter>
+bool NEvent<Arg, Filter>::PostToSlot(NEventQueue& queue, Arg& data) noexcept {
+  if (this->HasLockedRecords() || !this->ClaimSlot()) return true;
+  // A locked post may have come in before the claim.
+  if (this->HasLockedRecords()) {
+    this->FreeSlot();
+    return true;
+  }
+  data.queue = &queue;
+  if (!this->HadCallbacks()) {
+    this->FreeSlot();
+    return false;
+  }
+  mSlotRecord = data;
+  this->PushSlot(queue);
+  return true;
 }
 
 template <class Arg, class Filter>
 void NEvent<Arg, Filter>::CancelPending() {
   NGlobalLock lock;
-  if (mPending.Count() == 0) return;
-  this->Dequeue();
+  if (mPending.Count() == 0 && this->GetSlotState() < NEventBase::kSlotPushed) return;
+  this->Dequeue();              // lists every pushed slot first
   mPending.Clear(false, false); // the block stays for the next post
+  this->CountLockedRecords(0);
+  if (this->GetSlotState() == NEventBase::kSlotListed) this->FreeSlot();
 }
 
 template <class Arg, class Filter>
@@ -451,13 +516,24 @@ void NEvent<Arg, Filter>::DropQueuedRecords(NEventBase& base, const NEventQueue&
   auto& event = static_cast<NEvent&>(base);
   for (int32_t i = event.mPending.Count(); i-- > 0;)
     if (event.mPending[i].queue == &queue) event.mPending.RemoveAt(i);
+  event.CountLockedRecords(event.mPending.Count());
+  // Only a listed slot is settled: a claimed one is being written.
+  if (event.GetSlotState() == NEventBase::kSlotListed && event.mSlotRecord.queue == &queue)
+    event.FreeSlot();
 }
 
 template <class Arg, class Filter>
 void NEvent<Arg, Filter>::RunOldestRecord(NEventBase& base, std::optional<NGlobalLock>& held) {
   auto& event = static_cast<NEvent&>(base);
+  if (event.GetSlotState() == NEventBase::kSlotListed) {
+    Arg record(event.mSlotRecord);
+    event.FreeSlot();
+    Base::RunCallbacks(event, held, record, "NEvent::ExecutePendingEvent");
+    return;
+  }
   if (event.mPending.Count() == 0) return;
   Arg record(event.mPending[0]);
   event.mPending.RemoveAt(0);
+  event.CountLockedRecords(event.mPending.Count());
   Base::RunCallbacks(event, held, record, "NEvent::ExecutePendingEvent");
 }

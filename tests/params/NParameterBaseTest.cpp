@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
 #include "AllocationCounter.h"
 #include "ParameterTestSupport.h"
+#include "core/LockTestSupport.h"
 #include "core/NException.h"
+#include "core/NGlobalLock.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
+#include "params/NParameterReportOwner.h"
 
 using namespace parametertest;
 
@@ -172,6 +178,43 @@ TEST_F(NParameterBaseSignal, AudioPathsAllocateNothing) {
   });
   EXPECT_EQ(blocks, 0);
   EXPECT_EQ(listener.calls, 100); // the notify event ran each time
+}
+
+namespace {
+
+class Generator : public NGeneratorReportOwner {
+public:
+  void CommitEdit() override {}
+  void RenderHarmonics() override {}
+  void OnChange(NGeneratorChangeData&) { ++deliveries; }
+  int deliveries = 0;
+};
+
+} // namespace
+
+// The posts the audio thread makes finish while another thread holds the
+// global lock, and are delivered at the next drain.
+TEST_F(NParameterBaseSignal, AudioThreadPostsTakeNoLockAnotherThreadHolds) {
+  NDecibelParameter parameter(-24, 24);
+  ParameterListener listener;
+  parameter.ValueChangedEvent().Connect(listener, &ParameterListener::OnEvent);
+  Generator generator;
+  generator.ChangeEvent().Connect(generator, &Generator::OnChange);
+  const std::function<void()> posts[] = {
+      [&] { parameter.SetNormalized(0.5); },
+      [&] { parameter.PostValueChanged(); },
+      [&] { generator.Report(true); },
+  };
+  for (const auto& post : posts) {
+    locktest::HeldElsewhere held(NGlobalLock::Lock(), locktest::kExclusive);
+    auto done = std::async(std::launch::async, post);
+    const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.Release();
+    EXPECT_TRUE(finished) << "the post waited for the global lock";
+  }
+  Drain();
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_EQ(generator.deliveries, 1);
 }
 
 namespace {
