@@ -13,7 +13,10 @@
 //
 // Callback lists, target lists, pending records and queues change only under
 // the global framework lock; callbacks run without it, and a callback may
-// connect, disconnect, post or destroy the event it runs for. The one
+// connect, disconnect, post or destroy the event it runs for. A change of a
+// callback list or of the runs also takes the event's list lock, which is
+// all that a raise takes to read them, so raises on many threads do not
+// queue up behind one lock. The one
 // exception is the coalesced post of a plain event, which the audio thread
 // makes: it writes the event's own record slot and pushes the event onto the
 // queue's lock-free list, and the lock's holders take it from there.
@@ -26,6 +29,7 @@
 
 #include "core/NArray.h"
 #include "core/NEntryGuard.h"
+#include "core/NEventListLock.h"
 #include "core/NEventQueue.h"
 #include "core/NException.h"
 #include "core/NGlobalLock.h"
@@ -140,7 +144,8 @@ struct NEventEntry {
 // A run of an event's callbacks in progress. It is linked into its event
 // while it still needs the event, so that destroying the event (from a
 // callback or from another thread) ends the run instead of leaving it to read
-// a freed list. Linked and unlinked under the global lock.
+// a freed list. Linked and unlinked under the event's list lock, which the
+// run keeps, as it outlives the event.
 class NEventRun {
 public:
   NEventRun() = default;
@@ -156,6 +161,7 @@ private:
   void Unlink();
 
   NEventBase* mEvent = nullptr; // null once the event has gone
+  NEventListLock* mLock = nullptr;
   NEventRun* mNext = nullptr;
   bool mLinked = false; // read and written only by the running thread
 };
@@ -189,8 +195,9 @@ protected:
   // The first step of destruction, under the global lock: ends the runs in
   // progress and removes the event from every queue.
   void Detach();
-  // Under the global lock.
+  // Under the event's list lock.
   void LinkRun(NEventRun& run);
+  NEventListLock& ListLock() const { return NEventListLock::For(this); }
   void MarkPosted() {
     if (!mPosted.load(std::memory_order_relaxed)) mPosted.store(true);
   }
@@ -252,6 +259,12 @@ protected:
   // Appends the entry; with unique, not when an entry binds the same function
   // to the same target.
   void Insert(const Entry& entry, bool unique);
+  // Exchanges the callback list with other under the list lock: a raise on
+  // another thread waits for no allocation.
+  void SwapCallbacks(NSmallArray<Entry, 2>& other) {
+    NEventListLock::Hold hold(this->ListLock());
+    std::swap(mCallbacks, other);
+  }
   // The first step of the most derived destructor.
   void Unhook();
   // Under the global lock.
@@ -262,7 +275,7 @@ protected:
   bool AnyEntryMatches(const NEventData& data) const;
 
   // Calls the callbacks connected now, starting under the global lock that
-  // held holds and releasing it before the first call; true when at least one
+  // held holds, if any, and releasing it before the first call; true when at least one
   // returned normally. Exceptions are dropped or logged under entryName.
   static bool RunCallbacks(NFilteredEvent& event, std::optional<NGlobalLock>& held,
                            NEventData& data, const char* entryName);
@@ -296,12 +309,14 @@ void NFilteredEvent<Filter>::Insert(const Entry& entry, bool unique) {
         return;
     }
   }
-  mCallbacks.Add(entry);
+  NSmallArray<Entry, 2> list(mCallbacks); // the old list once swapped
+  list.Add(entry);
+  SwapCallbacks(list);
   try {
     entry.callback.target->AddEvent(*this);
   } catch (...) {
     // An entry whose target does not list the event would outlive the target.
-    mCallbacks.RemoveAt(mCallbacks.Count() - 1);
+    SwapCallbacks(list);
     throw;
   }
   mCallable.store(true);
@@ -314,7 +329,8 @@ void NFilteredEvent<Filter>::Disconnect(NEventTarget& target) {
   for (int32_t i = mCallbacks.Count(); i-- > 0;) {
     if (mCallbacks[i].callback.target != &target) continue;
     mCallbacks[i].filter.Release();
-    mCallbacks.RemoveAt(i, false, true);
+    NEventListLock::Hold hold(this->ListLock());
+    mCallbacks.RemoveAt(i); // keeps the block: nothing is freed under the list lock
     removed = true;
   }
   if (!removed) return;
@@ -342,15 +358,21 @@ bool NFilteredEvent<Filter>::AnyEntryMatches(const NEventData& data) const {
 template <class Filter>
 bool NFilteredEvent<Filter>::RunCallbacks(NFilteredEvent& event, std::optional<NGlobalLock>& held,
                                           NEventData& data, const char* entryName) {
-  // The event lives while held holds the lock; after that only the run knows
-  // whether it still does. Another thread may reallocate the list, so each
-  // entry is copied under the lock, the run needing the event no more once it
-  // has the last one.
-  const int32_t count = event.mCallbacks.Count();
-  if (count == 0) return false;
-  Entry entry = event.mCallbacks[0];
+  // The event lives while the caller's hold on it lasts; after that only the
+  // run knows whether it still does. Another thread may replace the list, so
+  // each entry is copied under the list lock, the run needing the event no
+  // more once it has the last one.
+  NEventListLock& listLock = event.ListLock();
   NEventRun run;
-  if (count > 1) event.LinkRun(run);
+  Entry entry;
+  int32_t count = 0;
+  {
+    NEventListLock::Hold hold(listLock);
+    count = event.mCallbacks.Count();
+    if (count == 0) return false;
+    entry = event.mCallbacks[0];
+    if (count > 1) event.LinkRun(run);
+  }
   held.reset();
   bool returned = false;
   for (int32_t i = 0;;) {
@@ -366,7 +388,7 @@ bool NFilteredEvent<Filter>::RunCallbacks(NFilteredEvent& event, std::optional<N
       if (ok) returned = true;
     }
     if (++i == count) break;
-    NGlobalLock lock;
+    NEventListLock::Hold hold(listLock);
     const auto* live = static_cast<const NFilteredEvent*>(run.mEvent);
     if (!live || i >= live->mCallbacks.Count()) break; // destroyed or shortened
     entry = live->mCallbacks[i];
@@ -404,9 +426,9 @@ public:
   }
 
   // Calls the callbacks on the calling thread; true when at least one
-  // returned normally. Any thread.
+  // returned normally. Takes only the event's list lock. Any thread.
   bool ExecuteImmediately(Arg& data) {
-    std::optional<NGlobalLock> held(std::in_place);
+    std::optional<NGlobalLock> held;
     return Base::RunCallbacks(*this, held, data, "NEvent::ExecuteImmediately");
   }
 

@@ -192,26 +192,29 @@ public:
 
 } // namespace
 
-// The posts the audio thread makes finish while another thread holds the
-// global lock, and are delivered at the next drain.
-TEST_F(NParameterBaseSignal, AudioThreadPostsTakeNoLockAnotherThreadHolds) {
+// The posts and raises the audio thread makes finish while another thread
+// holds the global lock; the posts are delivered at the next drain.
+TEST_F(NParameterBaseSignal, AudioThreadPostsAndRaisesTakeNoLockAnotherThreadHolds) {
   NDecibelParameter parameter(-24, 24);
-  ParameterListener listener;
+  ParameterListener listener, notified;
   parameter.ValueChangedEvent().Connect(listener, &ParameterListener::OnEvent);
+  parameter.NotifyEvent().Connect(notified, &ParameterListener::OnEvent);
   Generator generator;
   generator.ChangeEvent().Connect(generator, &Generator::OnChange);
   const std::function<void()> posts[] = {
       [&] { parameter.SetNormalized(0.5); },
       [&] { parameter.PostValueChanged(); },
       [&] { generator.Report(true); },
+      [&] { parameter.ApplyNormalized(0.25); },
   };
   for (const auto& post : posts) {
     locktest::HeldElsewhere held(NGlobalLock::Lock(), locktest::kExclusive);
     auto done = std::async(std::launch::async, post);
     const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     held.Release();
-    EXPECT_TRUE(finished) << "the post waited for the global lock";
+    EXPECT_TRUE(finished) << "the call waited for the global lock";
   }
+  EXPECT_EQ(notified.calls, 1);
   Drain();
   EXPECT_EQ(listener.calls, 1);
   EXPECT_EQ(generator.deliveries, 1);
