@@ -77,7 +77,7 @@ void NEventBase::UnlinkRun(NEventRun& run) {
 
 void NEventBase::PushSlot(NEventQueue& queue) {
   MarkPosted();
-  mSlot.store(kSlotPushed);
+  mSlot.store(kSlotPushed, std::memory_order_release);
   queue.Push(*this);
 }
 

@@ -211,16 +211,19 @@ protected:
   enum SlotState : uint8_t { kSlotFree, kSlotWriting, kSlotPushed, kSlotListed };
   bool ClaimSlot() {
     uint8_t expected = kSlotFree;
-    return mSlot.compare_exchange_strong(expected, kSlotWriting);
+    return mSlot.compare_exchange_strong(expected, kSlotWriting, std::memory_order_acq_rel);
   }
-  void FreeSlot() { mSlot.store(kSlotFree); }
-  SlotState GetSlotState() const { return static_cast<SlotState>(mSlot.load()); }
+  void FreeSlot() { mSlot.store(kSlotFree, std::memory_order_release); }
+  SlotState GetSlotState() const {
+    return static_cast<SlotState>(mSlot.load(std::memory_order_acquire));
+  }
   // Lists the claimed slot's event on queue without the global lock.
   void PushSlot(NEventQueue& queue);
   // The number of records in the locked pending list, written under the
-  // global lock and read by the coalesced post without it.
-  void CountLockedRecords(int32_t count) { mLockedRecords.store(count); }
-  bool HasLockedRecords() const { return mLockedRecords.load() > 0; }
+  // global lock and read by the coalesced post without it. A post racing a
+  // locked one may queue a second record; that costs one more run, no more.
+  void CountLockedRecords(int32_t count) { mLockedRecords.store(count, std::memory_order_release); }
+  bool HasLockedRecords() const { return mLockedRecords.load(std::memory_order_acquire) > 0; }
 
 private:
   friend class NEventQueue;

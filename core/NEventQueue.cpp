@@ -54,6 +54,8 @@ void NEventQueue::Push(NEventBase& event) noexcept {
 }
 
 NEventBase* NEventQueue::TakePushed() {
+  // The common case, nothing pushed, costs a load, not a locked exchange.
+  if (mPushed.load(std::memory_order_relaxed) == nullptr) return nullptr;
   NEventBase* newest = mPushed.exchange(nullptr, std::memory_order_acquire);
   NEventBase* oldest = nullptr;
   while (newest) {
