@@ -1,11 +1,13 @@
 // NEvent beside plain standard-library forms of the same work, with the
-// framework running (the global lock active):
-// - one raise at once with 1 and 4 callbacks beside a loop over a
-//   std::vector<std::function>, unguarded and guarded by a mutex (as an event
-//   that may be connected to while it is raised needs), on 1 and 8 threads,
-//   each raising its own event;
+// framework running (the global lock active), each pair timed side by side:
+// - a raise at once with 1 and 4 callbacks beside a loop over a
+//   std::vector<std::function> guarded by a mutex (as an event that may be
+//   connected to while it is raised needs), on 1 and 8 threads, each raising
+//   its own event; goal 2x;
 // - posting a batch of records and draining them beside a mutex-guarded
-//   std::deque of std::function.
+//   std::deque of std::function; goal 1x;
+// - the coalesced post the audio thread makes, beside setting a
+//   mutex-guarded flag; goal 2x.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "BenchPair.h"
 #include "core/NEvent.h"
 #include "core/NEventQueue.h"
 #include "core/NGlobalLock.h"
@@ -36,91 +39,115 @@ void StartFramework() {
   NGlobalLock::SetRunning(true);
 }
 
-void BM_NEventExecuteImmediately(benchmark::State& state) {
+void RaiseBesideMutexGuardedLoop(benchmark::State& state) {
   StartFramework();
   Listener listener;
   NEvent<Record> event;
-  for (int64_t i = 0; i < state.range(0); ++i)
-    event.Connect(listener, &Listener::OnEvent);
-  Record record;
-  for (auto _ : state) {
-    ++record.value;
-    benchmark::DoNotOptimize(event.ExecuteImmediately(record));
-  }
-}
-
-// The callbacks of a raise, looped over under Guard: NoGuard for the plain
-// loop, std::mutex for one that callers may connect to while it is raised.
-struct NoGuard {
-  void lock() {}
-  void unlock() {}
-};
-
-template <class Guard>
-void BM_FunctionVectorCall(benchmark::State& state) {
-  Listener listener;
-  Guard guard;
+  std::mutex mutex;
   std::vector<std::function<void(Record&)>> callbacks;
-  for (int64_t i = 0; i < state.range(0); ++i)
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    event.Connect(listener, &Listener::OnEvent);
     callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
-  Record record;
-  for (auto _ : state) {
-    ++record.value;
-    std::lock_guard hold(guard);
-    for (const auto& callback : callbacks)
-      callback(record);
-    benchmark::ClobberMemory();
   }
+  Record record;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            benchmark::DoNotOptimize(event.ExecuteImmediately(record));
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard hold(mutex);
+            for (const auto& callback : callbacks)
+              callback(record);
+            benchmark::ClobberMemory();
+          }
+        });
+  }
+  pair.Report(state, kBatch, 2.0);
 }
 
-void BM_NEventPostAndDrain(benchmark::State& state) {
+void PostAndDrainBesideMutexDeque(benchmark::State& state) {
   StartFramework();
   Listener listener;
   NEvent<Record> event;
   event.Connect(listener, &Listener::OnEvent);
   NEventQueue queue;
-  Record record;
-  for (auto _ : state) {
-    for (int i = 0; i < kBatch; ++i) {
-      ++record.value;
-      event.Post(queue, record);
-    }
-    queue.ExecutePending();
-  }
-  state.SetItemsProcessed(state.iterations() * kBatch);
-}
-
-void BM_MutexDequePostAndDrain(benchmark::State& state) {
-  Listener listener;
   std::mutex mutex;
   std::deque<std::function<void()>> pending;
   Record record;
+  BenchPair pair;
   for (auto _ : state) {
-    for (int i = 0; i < kBatch; ++i) {
-      ++record.value;
-      std::lock_guard lock(mutex);
-      pending.emplace_back([&listener, copy = record]() mutable { listener.OnEvent(copy); });
-    }
-    for (;;) {
-      std::function<void()> call;
-      {
-        std::lock_guard lock(mutex);
-        if (pending.empty()) break;
-        call = std::move(pending.front());
-        pending.pop_front();
-      }
-      call();
-    }
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            event.Post(queue, record);
+          }
+          queue.ExecutePending();
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard lock(mutex);
+            pending.emplace_back([&listener, copy = record]() mutable { listener.OnEvent(copy); });
+          }
+          for (;;) {
+            std::function<void()> call;
+            {
+              std::lock_guard lock(mutex);
+              if (pending.empty()) break;
+              call = std::move(pending.front());
+              pending.pop_front();
+            }
+            call();
+          }
+        });
   }
-  state.SetItemsProcessed(state.iterations() * kBatch);
+  pair.Report(state, kBatch, 1.0);
+}
+
+// Posts between drains, as parameter changes between two GUI timer ticks:
+// all but the first find the record pending.
+void CoalescedPostBesideMutexGuardedFlag(benchmark::State& state) {
+  StartFramework();
+  Listener listener;
+  NEvent<Record> event;
+  event.Connect(listener, &Listener::OnEvent);
+  NEventQueue queue;
+  std::mutex mutex;
+  bool flag = false;
+  Record record;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            benchmark::DoNotOptimize(event.PostCoalesced(queue, record));
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard lock(mutex);
+            benchmark::DoNotOptimize(flag = true);
+          }
+        });
+    queue.ExecutePending(); // outside the pair's timing
+  }
+  pair.Report(state, kBatch, 2.0);
 }
 
 } // namespace
 
-BENCHMARK(BM_NEventExecuteImmediately)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK_TEMPLATE(BM_FunctionVectorCall, NoGuard)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK_TEMPLATE(BM_FunctionVectorCall, std::mutex)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
-BENCHMARK(BM_NEventPostAndDrain);
-BENCHMARK(BM_MutexDequePostAndDrain);
+BENCHMARK(RaiseBesideMutexGuardedLoop)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK(PostAndDrainBesideMutexDeque);
+BENCHMARK(CoalescedPostBesideMutexGuardedFlag);
 
 BENCHMARK_MAIN();

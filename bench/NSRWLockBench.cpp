@@ -1,6 +1,7 @@
 // NSRWLock beside std::shared_mutex: one take and release per item, in shared
 // and exclusive mode, on one lock of each kind that all benchmark threads
-// share. Goals for a shared take: within 1.5x on one thread, 2x on eight.
+// share. Goals for a shared take: within 1.5x on one thread, 2x on eight;
+// for an exclusive take, 2x on eight threads.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@ void SharedBesideSharedMutex(benchmark::State& state) {
   pair.Report(state, kBatch, state.threads() == 1 ? 1.5 : 2.0);
 }
 
-// No goal: exclusive takes are not where readers spend their time.
+// Contended exclusive takes: the writers of a lock that eight threads share.
 void ExclusiveBesideSharedMutex(benchmark::State& state) {
   BenchPair pair;
   for (auto _ : state) {
@@ -61,7 +62,7 @@ void ExclusiveBesideSharedMutex(benchmark::State& state) {
           }
         });
   }
-  pair.Report(state, kBatch, 0);
+  pair.Report(state, kBatch, state.threads() == 1 ? 0 : 2.0);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void NEventTarget::DisconnectAll() {
 
 NEventRun::~NEventRun() {
   if (!mLinked) return;
-  NGlobalLock lock;
+  NEventListLock::Hold hold(*mLock);
   Unlink();
 }
 
@@ -49,14 +49,18 @@ void NEventBase::ExecutePendingEvent() {
 
 void NEventBase::Detach() {
   NGlobalLock lock;
-  for (NEventRun* run = mRuns; run; run = run->mNext)
-    run->mEvent = nullptr;
-  mRuns = nullptr;
+  {
+    NEventListLock::Hold hold(ListLock());
+    for (NEventRun* run = mRuns; run; run = run->mNext)
+      run->mEvent = nullptr;
+    mRuns = nullptr;
+  }
   if (mPosted) Dequeue();
 }
 
 void NEventBase::LinkRun(NEventRun& run) {
   run.mEvent = this;
+  run.mLock = &ListLock();
   run.mNext = mRuns;
   run.mLinked = true;
   mRuns = &run;
@@ -69,6 +73,12 @@ void NEventBase::UnlinkRun(NEventRun& run) {
       return;
     }
   }
+}
+
+void NEventBase::PushSlot(NEventQueue& queue) {
+  MarkPosted();
+  mSlot.store(kSlotPushed, std::memory_order_release);
+  queue.Push(*this);
 }
 
 void NEventBase::Dequeue() {

@@ -13,8 +13,15 @@
 //
 // Callback lists, target lists, pending records and queues change only under
 // the global framework lock; callbacks run without it, and a callback may
-// connect, disconnect, post or destroy the event it runs for.
+// connect, disconnect, post or destroy the event it runs for. A change of a
+// callback list or of the runs also takes the event's list lock, which is
+// all that a raise takes to read them, so raises on many threads do not
+// queue up behind one lock. The one
+// exception is the coalesced post of a plain event, which the audio thread
+// makes: it writes the event's own record slot and pushes the event onto the
+// queue's lock-free list, and the lock's holders take it from there.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -22,6 +29,7 @@
 
 #include "core/NArray.h"
 #include "core/NEntryGuard.h"
+#include "core/NEventListLock.h"
 #include "core/NEventQueue.h"
 #include "core/NException.h"
 #include "core/NGlobalLock.h"
@@ -136,7 +144,8 @@ struct NEventEntry {
 // A run of an event's callbacks in progress. It is linked into its event
 // while it still needs the event, so that destroying the event (from a
 // callback or from another thread) ends the run instead of leaving it to read
-// a freed list. Linked and unlinked under the global lock.
+// a freed list. Linked and unlinked under the event's list lock, which the
+// run keeps, as it outlives the event.
 class NEventRun {
 public:
   NEventRun() = default;
@@ -152,6 +161,7 @@ private:
   void Unlink();
 
   NEventBase* mEvent = nullptr; // null once the event has gone
+  NEventListLock* mLock = nullptr;
   NEventRun* mNext = nullptr;
   bool mLinked = false; // read and written only by the running thread
 };
@@ -185,11 +195,35 @@ protected:
   // The first step of destruction, under the global lock: ends the runs in
   // progress and removes the event from every queue.
   void Detach();
-  // Under the global lock.
+  // Under the event's list lock.
   void LinkRun(NEventRun& run);
-  void MarkPosted() { mPosted = true; }
+  NEventListLock& ListLock() const { return NEventListLock::For(this); }
+  void MarkPosted() {
+    if (!mPosted.load(std::memory_order_relaxed)) mPosted.store(true);
+  }
   // Removes every queue entry of the event.
   void Dequeue();
+
+  // The record slot of the coalesced post. Claimed by the posting thread
+  // (free to writing), pushed onto a queue's lock-free list, listed among the
+  // queue's entries under the global lock, and freed under it once its record
+  // has run or been dropped.
+  enum SlotState : uint8_t { kSlotFree, kSlotWriting, kSlotPushed, kSlotListed };
+  bool ClaimSlot() {
+    uint8_t expected = kSlotFree;
+    return mSlot.compare_exchange_strong(expected, kSlotWriting, std::memory_order_acq_rel);
+  }
+  void FreeSlot() { mSlot.store(kSlotFree, std::memory_order_release); }
+  SlotState GetSlotState() const {
+    return static_cast<SlotState>(mSlot.load(std::memory_order_acquire));
+  }
+  // Lists the claimed slot's event on queue without the global lock.
+  void PushSlot(NEventQueue& queue);
+  // The number of records in the locked pending list, written under the
+  // global lock and read by the coalesced post without it. A post racing a
+  // locked one may queue a second record; that costs one more run, no more.
+  void CountLockedRecords(int32_t count) { mLockedRecords.store(count, std::memory_order_release); }
+  bool HasLockedRecords() const { return mLockedRecords.load(std::memory_order_acquire) > 0; }
 
 private:
   friend class NEventQueue;
@@ -202,7 +236,10 @@ private:
   const OldestRecordRunner mRunOldest;
   const QueueRecordDropper mDropQueued;
   NEventRun* mRuns = nullptr;
-  bool mPosted = false; // posted at least once, so queues may list it
+  std::atomic<bool> mPosted{false}; // posted at least once, so queues may list it
+  std::atomic<uint8_t> mSlot{kSlotFree};
+  std::atomic<int32_t> mLockedRecords{0};
+  NEventBase* mNextPushed = nullptr; // the queue's lock-free list, while pushed
 };
 
 // The callback list and everything done with it, shared by every event whose
@@ -225,20 +262,30 @@ protected:
   // Appends the entry; with unique, not when an entry binds the same function
   // to the same target.
   void Insert(const Entry& entry, bool unique);
+  // Exchanges the callback list with other under the list lock: a raise on
+  // another thread waits for no allocation.
+  void SwapCallbacks(NSmallArray<Entry, 2>& other) {
+    NEventListLock::Hold hold(this->ListLock());
+    std::swap(mCallbacks, other);
+  }
   // The first step of the most derived destructor.
   void Unhook();
   // Under the global lock.
   bool HasCallbacks() const { return mCallbacks.Count() > 0; }
+  // Any thread, without the lock: whether the list held a callback when it
+  // last changed.
+  bool HadCallbacks() const { return mCallable.load(); }
   bool AnyEntryMatches(const NEventData& data) const;
 
   // Calls the callbacks connected now, starting under the global lock that
-  // held holds and releasing it before the first call; true when at least one
+  // held holds, if any, and releasing it before the first call; true when at least one
   // returned normally. Exceptions are dropped or logged under entryName.
   static bool RunCallbacks(NFilteredEvent& event, std::optional<NGlobalLock>& held,
                            NEventData& data, const char* entryName);
 
 private:
   NSmallArray<Entry, 2> mCallbacks;
+  std::atomic<bool> mCallable{false};
 };
 
 template <class Filter>
@@ -265,14 +312,17 @@ void NFilteredEvent<Filter>::Insert(const Entry& entry, bool unique) {
         return;
     }
   }
-  mCallbacks.Add(entry);
+  NSmallArray<Entry, 2> list(mCallbacks); // the old list once swapped
+  list.Add(entry);
+  SwapCallbacks(list);
   try {
     entry.callback.target->AddEvent(*this);
   } catch (...) {
     // An entry whose target does not list the event would outlive the target.
-    mCallbacks.RemoveAt(mCallbacks.Count() - 1);
+    SwapCallbacks(list);
     throw;
   }
+  mCallable.store(true);
 }
 
 template <class Filter>
@@ -282,10 +332,13 @@ void NFilteredEvent<Filter>::Disconnect(NEventTarget& target) {
   for (int32_t i = mCallbacks.Count(); i-- > 0;) {
     if (mCallbacks[i].callback.target != &target) continue;
     mCallbacks[i].filter.Release();
-    mCallbacks.RemoveAt(i, false, true);
+    NEventListLock::Hold hold(this->ListLock());
+    mCallbacks.RemoveAt(i); // keeps the block: nothing is freed under the list lock
     removed = true;
   }
-  if (removed) target.RemoveEvent(*this);
+  if (!removed) return;
+  mCallable.store(HasCallbacks());
+  target.RemoveEvent(*this);
 }
 
 template <class Filter>
@@ -308,15 +361,21 @@ bool NFilteredEvent<Filter>::AnyEntryMatches(const NEventData& data) const {
 template <class Filter>
 bool NFilteredEvent<Filter>::RunCallbacks(NFilteredEvent& event, std::optional<NGlobalLock>& held,
                                           NEventData& data, const char* entryName) {
-  // The event lives while held holds the lock; after that only the run knows
-  // whether it still does. Another thread may reallocate the list, so each
-  // entry is copied under the lock, the run needing the event no more once it
-  // has the last one.
-  const int32_t count = event.mCallbacks.Count();
-  if (count == 0) return false;
-  Entry entry = event.mCallbacks[0];
+  // The event lives while the caller's hold on it lasts; after that only the
+  // run knows whether it still does. Another thread may replace the list, so
+  // each entry is copied under the list lock, the run needing the event no
+  // more once it has the last one.
+  NEventListLock& listLock = event.ListLock();
   NEventRun run;
-  if (count > 1) event.LinkRun(run);
+  Entry entry;
+  int32_t count = 0;
+  {
+    NEventListLock::Hold hold(listLock);
+    count = event.mCallbacks.Count();
+    if (count == 0) return false;
+    entry = event.mCallbacks[0];
+    if (count > 1) event.LinkRun(run);
+  }
   held.reset();
   bool returned = false;
   for (int32_t i = 0;;) {
@@ -332,7 +391,7 @@ bool NFilteredEvent<Filter>::RunCallbacks(NFilteredEvent& event, std::optional<N
       if (ok) returned = true;
     }
     if (++i == count) break;
-    NGlobalLock lock;
+    NEventListLock::Hold hold(listLock);
     const auto* live = static_cast<const NFilteredEvent*>(run.mEvent);
     if (!live || i >= live->mCallbacks.Count()) break; // destroyed or shortened
     entry = live->mCallbacks[i];
@@ -370,9 +429,9 @@ public:
   }
 
   // Calls the callbacks on the calling thread; true when at least one
-  // returned normally. Any thread.
+  // returned normally. Takes only the event's list lock. Any thread.
   bool ExecuteImmediately(Arg& data) {
-    std::optional<NGlobalLock> held(std::in_place);
+    std::optional<NGlobalLock> held;
     return Base::RunCallbacks(*this, held, data, "NEvent::ExecuteImmediately");
   }
 
@@ -382,10 +441,11 @@ public:
   // without any change when the event has no callbacks. Any thread.
   bool Post(NEventQueue& queue, Arg& data);
   // As Post, but only while no record of the event is pending: posts made
-  // before the queue drains cause one run, with the first record. The test and
-  // the post share one hold of the global lock, so two threads cannot both
-  // queue; a post that finds a record pending allocates nothing. Returns
-  // whether a record is pending now. Any thread, the audio thread included.
+  // before the queue drains cause one run, with the first record. A plain
+  // event's post neither takes the global lock nor allocates: the record goes
+  // into the event's own slot, which one thread at a time claims; an event
+  // with a filter tests and queues under one hold of the lock. Returns whether
+  // a record is pending now. Any thread, the audio thread included.
   bool PostCoalesced(NEventQueue& queue, Arg& data);
   void CancelPending() override;
 
@@ -399,8 +459,13 @@ private:
   static void DropQueuedRecords(NEventBase& base, const NEventQueue& queue);
   // Post's work, under the global lock the caller holds.
   bool PostLocked(NEventQueue& queue, Arg& data);
+  // PostCoalesced of a plain event, through the slot.
+  bool PostToSlot(NEventQueue& queue, Arg& data) noexcept;
 
   NSmallArray<Arg, 1, NAlignedHeap> mPending; // oldest first
+  // The coalesced post's record. It is older than every record of mPending,
+  // since a slot is only claimed while that list is empty.
+  Arg mSlotRecord;
 };
 
 template <class Arg, class Filter>
@@ -419,22 +484,47 @@ bool NEvent<Arg, Filter>::PostLocked(NEventQueue& queue, Arg& data) {
   // without a record runs nothing.
   queue.Add(*this);
   mPending.Add(data);
+  this->CountLockedRecords(mPending.Count());
   return true;
 }
 
 template <class Arg, class Filter>
 bool NEvent<Arg, Filter>::PostCoalesced(NEventQueue& queue, Arg& data) {
-  NGlobalLock lock;
-  if (mPending.Count() > 0) return true;
-  return PostLocked(queue, data);
+  if constexpr (std::is_same_v<Filter, NNoFilter>) {
+    return PostToSlot(queue, data);
+  } else {
+    NGlobalLock lock;
+    if (mPending.Count() > 0) return true;
+    return PostLocked(queue, data);
+  }
+}
+
+template <class Arg, class Filter>
+bool NEvent<Arg, Filter>::PostToSlot(NEventQueue& queue, Arg& data) noexcept {
+  if (this->HasLockedRecords() || !this->ClaimSlot()) return true;
+  // A locked post may have come in before the claim.
+  if (this->HasLockedRecords()) {
+    this->FreeSlot();
+    return true;
+  }
+  data.queue = &queue;
+  if (!this->HadCallbacks()) {
+    this->FreeSlot();
+    return false;
+  }
+  mSlotRecord = data;
+  this->PushSlot(queue);
+  return true;
 }
 
 template <class Arg, class Filter>
 void NEvent<Arg, Filter>::CancelPending() {
   NGlobalLock lock;
-  if (mPending.Count() == 0) return;
-  this->Dequeue();
+  if (mPending.Count() == 0 && this->GetSlotState() < NEventBase::kSlotPushed) return;
+  this->Dequeue();              // lists every pushed slot first
   mPending.Clear(false, false); // the block stays for the next post
+  this->CountLockedRecords(0);
+  if (this->GetSlotState() == NEventBase::kSlotListed) this->FreeSlot();
 }
 
 template <class Arg, class Filter>
@@ -451,13 +541,24 @@ void NEvent<Arg, Filter>::DropQueuedRecords(NEventBase& base, const NEventQueue&
   auto& event = static_cast<NEvent&>(base);
   for (int32_t i = event.mPending.Count(); i-- > 0;)
     if (event.mPending[i].queue == &queue) event.mPending.RemoveAt(i);
+  event.CountLockedRecords(event.mPending.Count());
+  // Only a listed slot is settled: a claimed one is being written.
+  if (event.GetSlotState() == NEventBase::kSlotListed && event.mSlotRecord.queue == &queue)
+    event.FreeSlot();
 }
 
 template <class Arg, class Filter>
 void NEvent<Arg, Filter>::RunOldestRecord(NEventBase& base, std::optional<NGlobalLock>& held) {
   auto& event = static_cast<NEvent&>(base);
+  if (event.GetSlotState() == NEventBase::kSlotListed) {
+    Arg record(event.mSlotRecord);
+    event.FreeSlot();
+    Base::RunCallbacks(event, held, record, "NEvent::ExecutePendingEvent");
+    return;
+  }
   if (event.mPending.Count() == 0) return;
   Arg record(event.mPending[0]);
   event.mPending.RemoveAt(0);
+  event.CountLockedRecords(event.mPending.Count());
   Base::RunCallbacks(event, held, record, "NEvent::ExecutePendingEvent");
 }

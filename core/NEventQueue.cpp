@@ -23,6 +23,12 @@ NEventQueue::~NEventQueue() {
   // An event listed here is alive: its destruction leaves every queue first.
   // Its records of this queue would otherwise stay pending for good and
   // hold back its coalesced posts.
+  for (NEventBase* event = TakePushed(); event;) {
+    NEventBase* next = event->mNextPushed; // a freed slot may be pushed again
+    event->mSlot.store(NEventBase::kSlotListed);
+    event->mDropQueued(*event, *this);
+    event = next;
+  }
   for (int32_t i = 0; i < mEntries.Count(); ++i)
     mEntries[i]->mDropQueued(*mEntries[i], *this);
   for (NEventQueue** link = &gFirstQueue; *link; link = &(*link)->mNextQueue) {
@@ -35,11 +41,69 @@ NEventQueue::~NEventQueue() {
 
 void NEventQueue::Add(NEventBase& event) {
   NGlobalLock lock;
+  ListPushed();
   mEntries.Add(&event);
+}
+
+void NEventQueue::Push(NEventBase& event) noexcept {
+  NEventBase* head = mPushed.load(std::memory_order_relaxed);
+  do {
+    event.mNextPushed = head;
+  } while (!mPushed.compare_exchange_weak(head, &event, std::memory_order_release,
+                                          std::memory_order_relaxed));
+}
+
+NEventBase* NEventQueue::TakePushed() {
+  // The common case, nothing pushed, costs a load, not a locked exchange.
+  if (mPushed.load(std::memory_order_relaxed) == nullptr) return nullptr;
+  NEventBase* newest = mPushed.exchange(nullptr, std::memory_order_acquire);
+  NEventBase* oldest = nullptr;
+  while (newest) {
+    NEventBase* next = newest->mNextPushed;
+    newest->mNextPushed = oldest;
+    oldest = newest;
+    newest = next;
+  }
+  return oldest;
+}
+
+void NEventQueue::ListPushed(NEventBase* dropped) noexcept {
+  NEventBase* event = TakePushed();
+  while (event) {
+    NEventBase* next = event->mNextPushed;
+    if (event != dropped) {
+      try {
+        mEntries.Add(event);
+      } catch (...) {
+        ReturnPushed(event);
+        return;
+      }
+    }
+    event->mSlot.store(NEventBase::kSlotListed);
+    event = next;
+  }
+}
+
+void NEventQueue::ReturnPushed(NEventBase* oldest) noexcept {
+  // Back to newest first, then in front of what was pushed meanwhile.
+  NEventBase* newest = nullptr;
+  NEventBase* last = oldest;
+  while (oldest) {
+    NEventBase* next = oldest->mNextPushed;
+    oldest->mNextPushed = newest;
+    newest = oldest;
+    oldest = next;
+  }
+  NEventBase* head = mPushed.load(std::memory_order_relaxed);
+  do {
+    last->mNextPushed = head;
+  } while (!mPushed.compare_exchange_weak(head, newest, std::memory_order_release,
+                                          std::memory_order_relaxed));
 }
 
 void NEventQueue::Remove(NEventBase& event) {
   NGlobalLock lock;
+  ListPushed(&event);
   for (int32_t i = mEntries.Count(); i-- > 0;)
     if (mEntries[i] == &event) mEntries.RemoveAt(i);
 }
@@ -48,6 +112,7 @@ void NEventQueue::ExecutePending() {
   int32_t backlog = 0;
   {
     NGlobalLock lock;
+    ListPushed();
     backlog = mEntries.Count();
   }
   for (int32_t taken = 0; taken < backlog; ++taken) {
@@ -64,7 +129,12 @@ void NEventQueue::ExecutePending() {
 
 int32_t NEventQueue::GetCount() const {
   NGlobalLock lock;
-  return mEntries.Count();
+  // Pushed events keep their links until a holder of the lock takes them.
+  int32_t count = mEntries.Count();
+  for (const NEventBase* event = mPushed.load(std::memory_order_acquire); event;
+       event = event->mNextPushed)
+    ++count;
+  return count;
 }
 
 int32_t NEventQueue::GetCapacity() const {

@@ -3,9 +3,13 @@
 // event and appends the event here; draining runs each entry's event once with
 // its oldest record. Entries run first in, first out across all events.
 //
-// Every change of a queue happens under the global framework lock; the drain
-// holds it only to take one entry, never while callbacks run.
+// Every change of a queue happens under the global framework lock, but for
+// the push of a coalesced post onto the queue's lock-free list; the holders
+// of the lock move the pushed events into the entries before they look at
+// them. The drain holds the lock only to take one entry, never while
+// callbacks run.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/NArray.h"
@@ -24,6 +28,10 @@ public:
   // Appends one entry for the event; an event is listed once per pending
   // record. Any thread.
   void Add(NEventBase& event);
+  // Pushes an event whose record slot the caller has filled; the next holder
+  // of the global lock lists it. Takes no lock and allocates nothing. Any
+  // thread, the audio thread included.
+  void Push(NEventBase& event) noexcept;
   // Removes every entry of the event, keeping the order of the others. Any
   // thread.
   void Remove(NEventBase& event);
@@ -44,7 +52,16 @@ private:
   // Removes the event from every queue alive, so that no queue keeps an entry
   // of an event that goes, whichever queue it was posted on.
   static void RemoveFromAll(NEventBase& event);
+  // Under the global lock: takes the pushed events off the lock-free list,
+  // oldest first, linked through their push links.
+  NEventBase* TakePushed();
+  // Under the global lock: appends the pushed events to the entries, but
+  // dropped, which only leaves the list. What cannot be appended for want of
+  // memory goes back onto the list for the next holder.
+  void ListPushed(NEventBase* dropped = nullptr) noexcept;
+  void ReturnPushed(NEventBase* oldest) noexcept;
 
   NSmallPointerArray<NEventBase, 32> mEntries; // oldest first
+  std::atomic<NEventBase*> mPushed{nullptr};   // newest first
   NEventQueue* mNextQueue = nullptr;           // the list of queues alive
 };

@@ -7,8 +7,9 @@
 //
 // Threads: declared on the thread that builds the owner; SetNormalized,
 // ApplyNormalized and the posts may run on the audio thread, where they
-// allocate nothing once the pending queue has room, let no exception out and
-// hold the global lock only to test and queue one record.
+// allocate nothing, let no exception out and take no lock another thread
+// holds long: the post fills the event's own record slot without the global
+// lock, and the raise takes only the event's list lock.
 
 #include <cstdint>
 

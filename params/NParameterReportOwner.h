@@ -8,7 +8,7 @@
 //
 // Threads: the marks and the post may come from the audio thread; the marks
 // are relaxed atomics (a late sight of one only delays a rebuild), the post
-// takes the global lock only to test and queue one record.
+// takes no lock and allocates nothing.
 
 #include <atomic>
 #include <cstdint>

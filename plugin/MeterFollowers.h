@@ -11,7 +11,7 @@
 // and read with relaxed atomic access (the editor reads it on the GUI thread).
 //
 // Audio thread, once per block and meter: nothing allocates or throws; the
-// post holds only the global lock, briefly.
+// post takes no lock.
 
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "EventTestSupport.h"
+#include "LockTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
 
@@ -342,6 +343,58 @@ TEST_F(NEventCoalescedPostTest, TwoPostingThreadsQueueOneRecord) {
   EXPECT_EQ(queue.GetCount(), 1);
   queue.ExecutePending();
   EXPECT_EQ(listener.calls, 1);
+}
+
+TEST_F(NEventCoalescedPostTest, APostTakesNoLockAnotherThreadHolds) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnEvent);
+  locktest::HeldElsewhere held(NGlobalLock::Lock(), locktest::kExclusive);
+  auto posts = std::async(std::launch::async, [&] { return Post(event, 1) && Post(event, 2); });
+  const bool finished = posts.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  held.Release();
+  EXPECT_TRUE(finished) << "the post waited for the global lock";
+  EXPECT_TRUE(posts.get());
+  EXPECT_EQ(queue.GetCount(), 1);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:1"}));
+}
+
+TEST_F(NEventCoalescedPostTest, PostsRacingDrainsAndCancelsLeaveNoSlotClaimed) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnCount);
+  std::atomic<bool> stop{false};
+  std::thread poster([&] {
+    for (int i = 0; !stop.load(); ++i)
+      Post(event, i);
+  });
+  for (int round = 0; round < 2000; ++round) {
+    queue.ExecutePending();
+    if (round % 7 == 0) event.CancelPending();
+    Record record = MakeRecord(-1);
+    if (round % 5 == 0) event.Post(queue, record); // a locked record beside the slot
+  }
+  stop.store(true);
+  poster.join();
+  queue.ExecutePending();
+  queue.ExecutePending();
+  EXPECT_EQ(queue.GetCount(), 0);
+  EXPECT_GT(listener.calls, 0);
+  EXPECT_TRUE(Post(event, 1)) << "no slot is left claimed";
+  EXPECT_EQ(queue.GetCount(), 1);
+}
+
+TEST_F(NEventCoalescedPostTest, AnEventThatGoesLeavesTheQueueItWasPushedOn) {
+  Listener listener(log, "l");
+  {
+    RecordEvent event;
+    event.Connect(listener, &Listener::OnEvent);
+    Post(event, 1);
+  }
+  EXPECT_EQ(queue.GetCount(), 0);
+  queue.ExecutePending();
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(NEventCoalescedPostTest, RepeatedPostsAndDrainsAllocateNothing) {

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
 #include "AllocationCounter.h"
 #include "ParameterTestSupport.h"
+#include "core/LockTestSupport.h"
 #include "core/NException.h"
+#include "core/NGlobalLock.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
+#include "params/NParameterReportOwner.h"
 
 using namespace parametertest;
 
@@ -172,6 +178,46 @@ TEST_F(NParameterBaseSignal, AudioPathsAllocateNothing) {
   });
   EXPECT_EQ(blocks, 0);
   EXPECT_EQ(listener.calls, 100); // the notify event ran each time
+}
+
+namespace {
+
+class Generator : public NGeneratorReportOwner {
+public:
+  void CommitEdit() override {}
+  void RenderHarmonics() override {}
+  void OnChange(NGeneratorChangeData&) { ++deliveries; }
+  int deliveries = 0;
+};
+
+} // namespace
+
+// The posts and raises the audio thread makes finish while another thread
+// holds the global lock; the posts are delivered at the next drain.
+TEST_F(NParameterBaseSignal, AudioThreadPostsAndRaisesTakeNoLockAnotherThreadHolds) {
+  NDecibelParameter parameter(-24, 24);
+  ParameterListener listener, notified;
+  parameter.ValueChangedEvent().Connect(listener, &ParameterListener::OnEvent);
+  parameter.NotifyEvent().Connect(notified, &ParameterListener::OnEvent);
+  Generator generator;
+  generator.ChangeEvent().Connect(generator, &Generator::OnChange);
+  const std::function<void()> posts[] = {
+      [&] { parameter.SetNormalized(0.5); },
+      [&] { parameter.PostValueChanged(); },
+      [&] { generator.Report(true); },
+      [&] { parameter.ApplyNormalized(0.25); },
+  };
+  for (const auto& post : posts) {
+    locktest::HeldElsewhere held(NGlobalLock::Lock(), locktest::kExclusive);
+    auto done = std::async(std::launch::async, post);
+    const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.Release();
+    EXPECT_TRUE(finished) << "the call waited for the global lock";
+  }
+  EXPECT_EQ(notified.calls, 1);
+  Drain();
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_EQ(generator.deliveries, 1);
 }
 
 namespace {
