@@ -186,6 +186,7 @@ class Generator : public NGeneratorReportOwner {
 public:
   void CommitEdit() override {}
   void RenderHarmonics() override {}
+  NString GetShapeBlendText(double) const override { return NString(); }
   void OnChange(NGeneratorChangeData&) { ++deliveries; }
   int deliveries = 0;
 };
