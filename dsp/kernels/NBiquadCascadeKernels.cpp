@@ -3,6 +3,8 @@
 // set; the section kernels are reached through their slots, so each level's
 // cascade runs that level's sections.
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "dsp/kernels/NFilterSteps.h"
@@ -45,6 +47,204 @@ NIir4Section* PreparePairAt(const Sections& s, int32_t first) {
   return s.Filter(first)->PreparePair(s.Filter(first + 1), s.State(first), s.State(first + 1));
 }
 
+#if defined(__AVX2__)
+
+// Lane `kLane` of v in every lane: a 128-bit half swap and an in-lane
+// shuffle, which leave the multiply-add ports to the multiply-adds (a lane
+// permute shares them). The empty statement keeps the compiler from folding
+// the two back into that permute.
+template <int kLane>
+__m256d Broadcast(__m256d v) {
+  __m256d half = _mm256_permute2f128_pd(v, v, kLane < 2 ? 0x00 : 0x11);
+  __asm__("" : "+x"(half));
+  return _mm256_permute_pd(half, kLane % 2 ? 0xF : 0x0);
+}
+
+// As the section kernels' limit: the clamp only when a lane is above it or NaN.
+__m256d LimitLanes(__m256d y) {
+  const __m256d limit = _mm256_set1_pd(kFilterLimit);
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_NLE_UQ)) == 0) return y;
+  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)), limit);
+}
+
+__m256d Row(const double* matrix, int row) {
+  return _mm256_load_pd(matrix + 4 * row);
+}
+
+// One section or merged pair of the interleaved block path: its matrix, its
+// feed-forward and its last four inputs and outputs in time order.
+struct Stage {
+  const double* matrix;
+  double b0, b1, b2; // a section's feed-forward; unused by a pair
+  bool pair;
+  __m256d x, y;
+};
+
+// Four outputs of a section from the inputs x[n..n+3]: the operations of the
+// section kernel in its order, the shifted inputs taken from the last block.
+[[gnu::always_inline]] inline __m256d SectionBlock(const Stage& s, __m256d x) {
+  const double* m = s.matrix;
+  const __m256d back2 = _mm256_permute2f128_pd(s.x, x, 0x21);
+  const __m256d back1 = _mm256_shuffle_pd(back2, x, 0x5);
+  const __m256d u = _mm256_fmadd_pd(
+      _mm256_set1_pd(s.b2), back2,
+      _mm256_fmadd_pd(_mm256_set1_pd(s.b1), back1, _mm256_mul_pd(_mm256_set1_pd(s.b0), x)));
+  __m256d y = _mm256_mul_pd(Row(m, 2), Broadcast<0>(u));
+  y = _mm256_fmadd_pd(Row(m, 3), Broadcast<1>(u), y);
+  y = _mm256_fmadd_pd(Row(m, 4), Broadcast<2>(u), y);
+  y = _mm256_fmadd_pd(Row(m, 5), Broadcast<3>(u), y);
+  y = _mm256_fmadd_pd(Row(m, 0), Broadcast<2>(s.y), y);
+  y = _mm256_fmadd_pd(Row(m, 1), Broadcast<3>(s.y), y);
+  return LimitLanes(y);
+}
+
+// The same for a merged pair, as the fourth-order kernel: rows of x[n-1..n-4],
+// x[n..n+3], y[n-1..n-4].
+[[gnu::always_inline]] inline __m256d PairBlock(const Stage& s, __m256d x) {
+  const double* m = s.matrix;
+  __m256d y = _mm256_mul_pd(Row(m, 0), Broadcast<3>(s.x));
+  y = _mm256_fmadd_pd(Row(m, 1), Broadcast<2>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 2), Broadcast<1>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 3), Broadcast<0>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 4), Broadcast<0>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 5), Broadcast<1>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 6), Broadcast<2>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 7), Broadcast<3>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 8), Broadcast<3>(s.y), y);
+  __m256d older = _mm256_mul_pd(Row(m, 10), Broadcast<1>(s.y));
+  older = _mm256_fmadd_pd(Row(m, 11), Broadcast<0>(s.y), older);
+  y = _mm256_fmadd_pd(Row(m, 9), Broadcast<2>(s.y), y);
+  return LimitLanes(_mm256_add_pd(y, older));
+}
+
+// kStages stages skewed by one block each: in one step stage k filters block
+// i - k, which stage k - 1 gave in the step before, so the stages' recursions
+// overlap within the processor's window; every block still runs stage after
+// stage. n a multiple of 4, samples 32-byte aligned.
+template <int kStages>
+void RunStages(Stage* stages, double* samples, int32_t n) {
+  Stage s[kStages];
+  __m256d carry[kStages] = {};
+  for (int k = 0; k < kStages; ++k)
+    s[k] = stages[k];
+  const int32_t blocks = n / 4;
+  for (int32_t i = 0; i < blocks + kStages - 1; ++i) {
+#pragma GCC unroll 4
+    for (int k = kStages - 1; k >= 0; --k) {
+      const int32_t block = i - k;
+      if (block < 0 || block >= blocks) continue;
+      const __m256d v = k == 0 ? _mm256_load_pd(samples + 4 * block) : carry[k - 1];
+      const __m256d out = s[k].pair ? PairBlock(s[k], v) : SectionBlock(s[k], v);
+      s[k].x = v;
+      s[k].y = out;
+      if (k == kStages - 1)
+        _mm256_store_pd(samples + 4 * block, out);
+      else
+        carry[k] = out;
+    }
+  }
+  for (int k = 0; k < kStages; ++k)
+    stages[k] = s[k];
+}
+
+void RunStageGroup(Stage* stages, int32_t count, double* samples, int32_t n) {
+  switch (count) {
+  case 1:
+    return RunStages<1>(stages, samples, n);
+  case 2:
+    return RunStages<2>(stages, samples, n);
+  case 3:
+    return RunStages<3>(stages, samples, n);
+  default:
+    return RunStages<4>(stages, samples, n);
+  }
+}
+
+// A section's state (y1, x1, y2, x2) as lanes in time order, and back.
+Stage SectionStage(NBiquadFilter* f, const NBiquadState& state) {
+  if (!f->hasMatrix || f->dirty) SlotKernel(gSimdKernels.BiquadPrepare)(f);
+  return {f->matrix,
+          f->b0,
+          f->b1,
+          f->b2,
+          false,
+          _mm256_setr_pd(0, 0, state.v[3], state.v[1]),
+          _mm256_setr_pd(0, 0, state.v[2], state.v[0])};
+}
+
+void StoreSectionState(const Stage& s, NBiquadState* state) {
+  alignas(32) double x[4], y[4];
+  _mm256_store_pd(x, s.x);
+  _mm256_store_pd(y, s.y);
+  *state = {{y[3], x[3], y[2], x[2]}};
+}
+
+template <class Sections>
+Stage PairStage(const Sections& s, int32_t first) {
+  NIir4Section* section = PreparePairAt(s, first);
+  section->Lock();
+  if (section->dirty || !section->hasMatrix) SlotKernel(gSimdKernels.Iir4Prepare)(section);
+  section->Unlock();
+  const NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
+  const double* v = pair.v;
+  return {section->matrix,
+          0,
+          0,
+          0,
+          true,
+          _mm256_setr_pd(v[3], v[2], v[1], v[0]),
+          _mm256_setr_pd(v[7], v[6], v[5], v[4])};
+}
+
+template <class Sections>
+void StorePairState(const Stage& stage, const Sections& s, int32_t first) {
+  alignas(32) double x[4], y[4];
+  _mm256_store_pd(x, stage.x);
+  _mm256_store_pd(y, stage.y);
+  NIir4State pair;
+  for (int k = 0; k < 4; ++k) {
+    pair.v[k] = x[3 - k];
+    pair.v[4 + k] = y[3 - k];
+  }
+  ScatterPairState(pair, s.State(first), s.State(first + 1));
+}
+
+// count a multiple of 4: chunks through groups of up to four stages (merged
+// pairs (0,1), (2,3), ... then single sections), interleaved per block.
+template <class Sections>
+void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst, int32_t count,
+               bool merge) {
+  constexpr int32_t kGroup = 4;
+  ChunkBuffer buffer;
+  double* samples = buffer.Samples();
+  for (int32_t at = 0; at < count; at += kChunk) {
+    const int32_t n = count - at < kChunk ? count - at : kChunk;
+    ippsConvert_32f64f(src + at, samples, n);
+    for (int32_t next = 0; next < sections;) {
+      Stage group[kGroup];
+      int32_t firsts[kGroup];
+      int32_t stages = 0;
+      for (; stages < kGroup && next < sections; ++stages) {
+        firsts[stages] = next;
+        const bool pair = merge && next + 1 < sections;
+        group[stages] = pair ? PairStage(s, next) : SectionStage(s.Filter(next), *s.State(next));
+        next += pair ? 2 : 1;
+      }
+      RunStageGroup(group, stages, samples, n);
+      for (int32_t k = 0; k < stages; ++k) {
+        if (group[k].pair)
+          StorePairState(group[k], s, firsts[k]);
+        else
+          StoreSectionState(group[k], s.State(firsts[k]));
+      }
+    }
+    ippsConvert_64f32f(samples, dst + at, n);
+  }
+}
+
+#else
+
 // One merged pair, in place on the chunk (the same results as a copy first).
 template <class Sections>
 void RunPair(const Sections& s, int32_t first, double* samples, int32_t n) {
@@ -76,6 +276,8 @@ void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst
     ippsConvert_64f32f(current, dst + at, n);
   }
 }
+
+#endif
 
 // Up to four sections, the whole group applied to each sample before the
 // next: merged pairs unlimited, single sections limited.
