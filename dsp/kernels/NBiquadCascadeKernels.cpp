@@ -72,36 +72,17 @@ __m256d Row(const double* matrix, int row) {
   return _mm256_load_pd(matrix + 4 * row);
 }
 
-// One section or merged pair of the interleaved block path: its matrix, its
-// feed-forward and its last four inputs and outputs in time order.
-struct Stage {
+// A merged pair of the interleaved block path: its matrix and its last four
+// inputs and outputs in time order.
+struct PairStage {
   const double* matrix;
-  double b0, b1, b2; // a section's feed-forward; unused by a pair
-  bool pair;
   __m256d x, y;
 };
 
-// Four outputs of a section from the inputs x[n..n+3]: the operations of the
-// section kernel in its order, the shifted inputs taken from the last block.
-[[gnu::always_inline]] inline __m256d SectionBlock(const Stage& s, __m256d x) {
-  const double* m = s.matrix;
-  const __m256d back2 = _mm256_permute2f128_pd(s.x, x, 0x21);
-  const __m256d back1 = _mm256_shuffle_pd(back2, x, 0x5);
-  const __m256d u = _mm256_fmadd_pd(
-      _mm256_set1_pd(s.b2), back2,
-      _mm256_fmadd_pd(_mm256_set1_pd(s.b1), back1, _mm256_mul_pd(_mm256_set1_pd(s.b0), x)));
-  __m256d y = _mm256_mul_pd(Row(m, 2), Broadcast<0>(u));
-  y = _mm256_fmadd_pd(Row(m, 3), Broadcast<1>(u), y);
-  y = _mm256_fmadd_pd(Row(m, 4), Broadcast<2>(u), y);
-  y = _mm256_fmadd_pd(Row(m, 5), Broadcast<3>(u), y);
-  y = _mm256_fmadd_pd(Row(m, 0), Broadcast<2>(s.y), y);
-  y = _mm256_fmadd_pd(Row(m, 1), Broadcast<3>(s.y), y);
-  return LimitLanes(y);
-}
-
-// The same for a merged pair, as the fourth-order kernel: rows of x[n-1..n-4],
-// x[n..n+3], y[n-1..n-4].
-[[gnu::always_inline]] inline __m256d PairBlock(const Stage& s, __m256d x) {
+// Four outputs of a pair from the inputs x[n..n+3]: the operations of the
+// fourth-order kernel in its order (rows of x[n-1..n-4], x[n..n+3],
+// y[n-1..n-4]), the past lanes broadcast from the stage's vectors.
+__m256d PairBlock(const PairStage& s, __m256d x) {
   const double* m = s.matrix;
   __m256d y = _mm256_mul_pd(Row(m, 0), Broadcast<3>(s.x));
   y = _mm256_fmadd_pd(Row(m, 1), Broadcast<2>(s.x), y);
@@ -118,13 +99,13 @@ struct Stage {
   return LimitLanes(_mm256_add_pd(y, older));
 }
 
-// kStages stages skewed by one block each: in one step stage k filters block
-// i - k, which stage k - 1 gave in the step before, so the stages' recursions
-// overlap within the processor's window; every block still runs stage after
-// stage. n a multiple of 4, samples 32-byte aligned.
+// kStages pairs skewed by one block each: in one step pair k filters block
+// i - k, which pair k - 1 gave in the step before, so the pairs' recursions
+// overlap within the processor's window; every block still runs pair after
+// pair. n a multiple of 4, samples 32-byte aligned.
 template <int kStages>
-void RunStages(Stage* stages, double* samples, int32_t n) {
-  Stage s[kStages];
+void RunStages(PairStage* stages, double* samples, int32_t n) {
+  PairStage s[kStages];
   __m256d carry[kStages] = {};
   for (int k = 0; k < kStages; ++k)
     s[k] = stages[k];
@@ -135,7 +116,7 @@ void RunStages(Stage* stages, double* samples, int32_t n) {
       const int32_t block = i - k;
       if (block < 0 || block >= blocks) continue;
       const __m256d v = k == 0 ? _mm256_load_pd(samples + 4 * block) : carry[k - 1];
-      const __m256d out = s[k].pair ? PairBlock(s[k], v) : SectionBlock(s[k], v);
+      const __m256d out = PairBlock(s[k], v);
       s[k].x = v;
       s[k].y = out;
       if (k == kStages - 1)
@@ -148,7 +129,7 @@ void RunStages(Stage* stages, double* samples, int32_t n) {
     stages[k] = s[k];
 }
 
-void RunStageGroup(Stage* stages, int32_t count, double* samples, int32_t n) {
+void RunStageGroup(PairStage* stages, int32_t count, double* samples, int32_t n) {
   switch (count) {
   case 1:
     return RunStages<1>(stages, samples, n);
@@ -161,44 +142,21 @@ void RunStageGroup(Stage* stages, int32_t count, double* samples, int32_t n) {
   }
 }
 
-// A section's state (y1, x1, y2, x2) as lanes in time order, and back.
-Stage SectionStage(NBiquadFilter* f, const NBiquadState& state) {
-  if (!f->hasMatrix || f->dirty) SlotKernel(gSimdKernels.BiquadPrepare)(f);
-  return {f->matrix,
-          f->b0,
-          f->b1,
-          f->b2,
-          false,
-          _mm256_setr_pd(0, 0, state.v[3], state.v[1]),
-          _mm256_setr_pd(0, 0, state.v[2], state.v[0])};
-}
-
-void StoreSectionState(const Stage& s, NBiquadState* state) {
-  alignas(32) double x[4], y[4];
-  _mm256_store_pd(x, s.x);
-  _mm256_store_pd(y, s.y);
-  *state = {{y[3], x[3], y[2], x[2]}};
-}
-
+// A pair's fourth-order state (x1..x4, y1..y4) as lanes in time order, and back.
 template <class Sections>
-Stage PairStage(const Sections& s, int32_t first) {
+PairStage LoadPair(const Sections& s, int32_t first) {
   NIir4Section* section = PreparePairAt(s, first);
   section->Lock();
   if (section->dirty || !section->hasMatrix) SlotKernel(gSimdKernels.Iir4Prepare)(section);
   section->Unlock();
   const NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
   const double* v = pair.v;
-  return {section->matrix,
-          0,
-          0,
-          0,
-          true,
-          _mm256_setr_pd(v[3], v[2], v[1], v[0]),
+  return {section->matrix, _mm256_setr_pd(v[3], v[2], v[1], v[0]),
           _mm256_setr_pd(v[7], v[6], v[5], v[4])};
 }
 
 template <class Sections>
-void StorePairState(const Stage& stage, const Sections& s, int32_t first) {
+void StorePair(const PairStage& stage, const Sections& s, int32_t first) {
   alignas(32) double x[4], y[4];
   _mm256_store_pd(x, stage.x);
   _mm256_store_pd(y, stage.y);
@@ -210,64 +168,52 @@ void StorePairState(const Stage& stage, const Sections& s, int32_t first) {
   ScatterPairState(pair, s.State(first), s.State(first + 1));
 }
 
-// count a multiple of 4: chunks through groups of up to four stages (merged
-// pairs (0,1), (2,3), ... then single sections), interleaved per block.
+// The merged pairs (0,1), (2,3), ... in place on the chunk, in groups of up
+// to four interleaved per block.
 template <class Sections>
-void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst, int32_t count,
-               bool merge) {
+void RunPairs(const Sections& s, int32_t pairs, double* samples, int32_t n) {
   constexpr int32_t kGroup = 4;
-  ChunkBuffer buffer;
-  double* samples = buffer.Samples();
-  for (int32_t at = 0; at < count; at += kChunk) {
-    const int32_t n = count - at < kChunk ? count - at : kChunk;
-    ippsConvert_32f64f(src + at, samples, n);
-    for (int32_t next = 0; next < sections;) {
-      Stage group[kGroup];
-      int32_t firsts[kGroup];
-      int32_t stages = 0;
-      for (; stages < kGroup && next < sections; ++stages) {
-        firsts[stages] = next;
-        const bool pair = merge && next + 1 < sections;
-        group[stages] = pair ? PairStage(s, next) : SectionStage(s.Filter(next), *s.State(next));
-        next += pair ? 2 : 1;
-      }
-      RunStageGroup(group, stages, samples, n);
-      for (int32_t k = 0; k < stages; ++k) {
-        if (group[k].pair)
-          StorePairState(group[k], s, firsts[k]);
-        else
-          StoreSectionState(group[k], s.State(firsts[k]));
-      }
-    }
-    ippsConvert_64f32f(samples, dst + at, n);
+  for (int32_t first = 0; first < pairs; first += kGroup) {
+    const int32_t count = pairs - first < kGroup ? pairs - first : kGroup;
+    PairStage group[kGroup];
+    for (int32_t k = 0; k < count; ++k)
+      group[k] = LoadPair(s, 2 * (first + k));
+    RunStageGroup(group, count, samples, n);
+    for (int32_t k = 0; k < count; ++k)
+      StorePair(group[k], s, 2 * (first + k));
   }
 }
 
 #else
 
-// One merged pair, in place on the chunk (the same results as a copy first).
+// The merged pairs (0,1), (2,3), ... one after the other, in place on the
+// chunk (the same results as a copy first).
 template <class Sections>
-void RunPair(const Sections& s, int32_t first, double* samples, int32_t n) {
-  NIir4Section* section = PreparePairAt(s, first);
-  NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
-  SlotKernel(gSimdKernels.Iir4Process)(section, &pair, samples, n);
-  ScatterPairState(pair, s.State(first), s.State(first + 1));
+void RunPairs(const Sections& s, int32_t pairs, double* samples, int32_t n) {
+  for (int32_t first = 0; first < 2 * pairs; first += 2) {
+    NIir4Section* section = PreparePairAt(s, first);
+    NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
+    SlotKernel(gSimdKernels.Iir4Process)(section, &pair, samples, n);
+    ScatterPairState(pair, s.State(first), s.State(first + 1));
+  }
 }
 
-// count a multiple of 4: chunks through the double-precision section kernels.
+#endif
+
+// count a multiple of 4: chunks through the double-precision section kernels,
+// merged pairs first.
 template <class Sections>
 void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst, int32_t count,
                bool merge) {
   ChunkBuffer a, b;
   double* current = a.Samples();
   double* other = b.Samples();
+  const int32_t pairs = merge ? sections / 2 : 0;
   for (int32_t at = 0; at < count; at += kChunk) {
     const int32_t n = count - at < kChunk ? count - at : kChunk;
     ippsConvert_32f64f(src + at, current, n);
-    int32_t next = 0;
-    for (; merge && next + 1 < sections; next += 2)
-      RunPair(s, next, current, n);
-    for (; next < sections; ++next) {
+    RunPairs(s, pairs, current, n);
+    for (int32_t next = 2 * pairs; next < sections; ++next) {
       SlotKernel(gSimdKernels.BiquadProcessD)(s.Filter(next), s.State(next), current, other, n);
       double* swap = current;
       current = other;
@@ -276,8 +222,6 @@ void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst
     ippsConvert_64f32f(current, dst + at, n);
   }
 }
-
-#endif
 
 // Up to four sections, the whole group applied to each sample before the
 // next: merged pairs unlimited, single sections limited.

@@ -159,10 +159,11 @@ std::vector<float> SectionBySection(Cascade& c, const std::vector<float>& x, boo
 }
 
 TEST_P(BiquadCascadeTest, TheBlockPathGivesItsSectionKernelsBitsAtEveryGrouping) {
-  // One to nine sections cover every group of stages the block path forms,
-  // merged pairs beside single sections; 1032 samples cross its chunks.
+  // Up to ten sections: merged, one to five pairs fill every group size the
+  // block path interleaves and start a second group, some with a section
+  // after them; 1032 samples cross its chunks.
   const std::vector<float> x = Noise(1032, 7);
-  for (int32_t sections : {1, 2, 3, 4, 5, 8, 9})
+  for (int32_t sections : {1, 2, 3, 4, 5, 6, 8, 9, 10})
     for (bool merged : {false, true}) {
       Cascade c = Cascade::Varied(sections, true);
       Cascade d = c;
