@@ -1,7 +1,8 @@
 // Cascades of biquad sections over float blocks, with adjacent sections
 // optionally merged into fourth-order pairs. Compiled once per instruction
 // set; the section kernels are reached through their slots, so each level's
-// cascade runs that level's sections.
+// cascade runs that level's sections. At the matrix levels the merged pairs
+// of a block run here, interleaved, with the pair kernel's operations.
 
 #include <immintrin.h>
 
