@@ -4,7 +4,8 @@
 // beside memcpy moving as many bytes. Each case times both forms side by side
 // (BenchPair) and reports their ratio beside its goal: AVX2 at least 4 times
 // the scalar loop (ratio at most 0.25) on float element-wise kernels in L1,
-// and at 16M at most 1.2 times memcpy's time for the same bytes.
+// and at 16M at most 1.2 times memcpy's time for the same bytes (and, where a
+// kernel names one, its own goal beside the scalar loop).
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,7 @@ struct KernelBench {
   std::vector<KernelIsa> isas; // the variants of the kernel (the scrambler has two)
   std::function<void(int32_t count)> scalar;
   std::function<void(AnyKernel kernel, int32_t count)> variant;
+  double largeGoal = 0; // the AVX2 ratio to the scalar loop at 16M, where one applies
 };
 
 inline const char* IsaName(KernelIsa isa) {
@@ -121,8 +123,10 @@ inline void Register(const KernelBench& bench) {
     const AnyKernel kernel = FindSimdKernel(bench.slot)->variants[static_cast<int>(isa)];
     const std::string prefix = bench.name + "/" + IsaName(isa) + "/";
     for (int32_t count : kCounts) {
-      const double goal =
-          count < kLargeCount && bench.elementWiseFloat && isa == KernelIsa::kAvx2 ? 0.25 : 0.0;
+      const double goal = isa != KernelIsa::kAvx2  ? 0.0
+                          : count == kLargeCount   ? bench.largeGoal
+                          : bench.elementWiseFloat ? 0.25
+                                                   : 0.0;
       benchmark::RegisterBenchmark((prefix + std::to_string(count) + "/vs_scalar").c_str(),
                                    [bench, kernel, count, goal](benchmark::State& state) {
                                      TimeBatches(

@@ -1,8 +1,9 @@
 // The real FFT beside FFTW's own r2c and c2r on plans made the same way, and
 // beside a plain radix-2 FFT, on the same data; the overlap-add processor
-// beside the two transforms it runs per hop. Goals: NFFT at most 1.1 times
-// FFTW (the packing costs about 5 %); the overlap-add processor at most 2 times
-// its transforms, per sample.
+// beside the two transforms it runs per hop. Goals: NFFT at most 1.03 times
+// FFTW (its only work beyond FFTW's is the copy between the half spectrum and
+// the packed layout); the overlap-add processor at most 2 times its
+// transforms, per sample.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -83,7 +84,7 @@ private:
 };
 
 // One direction of NFFT beside the same direction of FFTW, the inverse
-// unscaled on both sides.
+// unscaled on both sides. NFFT only wraps FFTW: goal within 1.03 times.
 void BesideFftw(benchmark::State& state, bool inverse) {
   const int n = static_cast<int>(state.range(0));
   std::vector<float> buffer = Noise(n);
@@ -105,7 +106,7 @@ void BesideFftw(benchmark::State& state, bool inverse) {
             inverse ? reference.Inverse() : reference.Forward();
           benchmark::DoNotOptimize(reference.Real());
         });
-  pair.Report(state, kBatch, 1.1);
+  pair.Report(state, kBatch, 1.03);
 }
 
 void ForwardBesideRadix2(benchmark::State& state) {

@@ -2,7 +2,7 @@
 // blocks of 512). Linear phase beside a plain polyphase FIR of the same taps
 // (only the non-zero products and the kept outputs; goal: at least 3 times
 // its speed, ratio 1/3) and beside libsoxr's very-high-quality linear-phase
-// conversion up and back by the same factor (goal: within 2 times). The IIR
+// conversion up and back by the same factor (goal: no slower). The IIR
 // mode beside a scalar double cascade of the same ten sections.
 
 #include <benchmark/benchmark.h>
@@ -185,7 +185,7 @@ void LinearPhaseBesidePolyphaseFir(benchmark::State& state) {
 }
 
 void LinearPhaseBesideSoxr(benchmark::State& state) {
-  Measure(state, true, 2.0, [](NOversampler& o) {
+  Measure(state, true, 1.0, [](NOversampler& o) {
     auto soxr = std::make_shared<SoxrPair>(o.factor);
     return [soxr](const float* x, float* y) { soxr->Run(x, y); };
   });

@@ -20,7 +20,8 @@ std::vector<KernelBench> Benches() {
        [=](int32_t n) { scalar::ResampleCubic(c, n, a + 1, 0.5, 0.73); },
        [=](AnyKernel k, int32_t n) {
          reinterpret_cast<VecResampleCubicFn>(k)(c, n, a + 1, kLargeCount, 0.5, 0.73);
-       }},
+       },
+       1.0}, // below the scalar loop at 16M too
   };
 }
 

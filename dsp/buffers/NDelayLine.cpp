@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
+#include "dsp/kernels/NSimdKernelTable.h"
+
 namespace {
 
 // Below this a shrinking line keeps its storage, so a length moving up and
@@ -11,6 +15,7 @@ namespace {
 constexpr int32_t kShrinkStorageLength = 1250000;
 constexpr int32_t kShortLine = 16;
 constexpr int32_t kLongChunk = 128;
+constexpr int32_t kExchangeCopies = 128;
 
 void Interpolate(float* values, int32_t i, double step) {
   const double a = i * step;
@@ -21,6 +26,29 @@ void Interpolate(float* values, int32_t i, double step) {
 
 void CopyFloats(float* destination, const float* source, int32_t n) {
   if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n) * sizeof(float));
+}
+
+// The ring's n values out to destination and source's in: the three blocks
+// never overlap, as a ring is the line's own storage. Short blocks go in one
+// pass of 128-bit moves (written with the vector type, since the compiler
+// turns the plain loop into two library copies), which saves the copies'
+// calls; from kExchangeCopies values on the library's wider copies win.
+inline void Exchange(float* destination, float* ring, const float* source, int32_t n) {
+  if (n >= kExchangeCopies) {
+    CopyFloats(destination, ring, n);
+    CopyFloats(ring, source, n);
+    return;
+  }
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 delayed = _mm_loadu_ps(ring + i);
+    _mm_storeu_ps(ring + i, _mm_loadu_ps(source + i));
+    _mm_storeu_ps(destination + i, delayed);
+  }
+  for (; i < n; ++i) {
+    destination[i] = ring[i];
+    ring[i] = source[i];
+  }
 }
 
 } // namespace
@@ -82,18 +110,40 @@ void NDelayLine::Delay(const float* source, float* destination, int32_t n) {
   if (n <= mLength) {
     DelayBlock(source, destination, n);
   } else if (mLength >= kShortLine) {
-    for (int32_t done = 0; done < n; done += mLength) {
-      const int32_t chunk = std::min(n - done, mLength);
-      DelayBlock(source + done, destination + done, chunk);
-    }
+    DelayLongBlock(source, destination, n);
   } else {
     DelayPerSample(source, destination, n);
   }
 }
 
 void NDelayLine::DelayBlock(const float* source, float* destination, int32_t n) {
-  ReadOldest(destination, n);
-  Store(source, n);
+  float* ring = mStorage.Items();
+  if (n == mLength) {
+    // A whole line: the ring restarts in order at 0.
+    ReadOldest(destination, n);
+    CopyFloats(ring, source, n);
+    mPosition = 0;
+    return;
+  }
+  const int32_t first = std::min(n, mLength - mPosition);
+  Exchange(destination, ring + mPosition, source, first);
+  if (first < n) Exchange(destination + first, ring, source + first, n - first);
+  mPosition += n; // n < L: at most one wrap
+  if (mPosition >= mLength) mPosition -= mLength;
+}
+
+// n > L: the ring, then the source up to its last L values, which become the
+// ring. It ends as whole blocks of L followed by the rest would leave it: the
+// rest's r values at the start, the oldest at r.
+void NDelayLine::DelayLongBlock(const float* source, float* destination, int32_t n) {
+  const int32_t length = mLength;
+  const int32_t rest = n % length;
+  ReadOldest(destination, length);
+  CopyFloats(destination + length, source, n - length);
+  float* ring = mStorage.Items();
+  CopyFloats(ring + rest, source + n - length, length - rest);
+  CopyFloats(ring, source + n - rest, rest);
+  mPosition = rest;
 }
 
 void NDelayLine::DelayPerSample(const float* source, float* destination, int32_t n) {
@@ -115,26 +165,14 @@ void NDelayLine::ReadOldest(float* destination, int32_t n) const {
   CopyFloats(destination + first, ring, n - first);
 }
 
-void NDelayLine::Store(const float* source, int32_t n) {
-  float* ring = mStorage.Items();
-  if (n == mLength) {
-    CopyFloats(ring, source, n);
-    mPosition = 0;
-    return;
-  }
-  const int32_t first = std::min(n, mLength - mPosition);
-  CopyFloats(ring + mPosition, source, first);
-  CopyFloats(ring, source + first, n - first);
-  mPosition += n; // n < L: at most one wrap
-  if (mPosition >= mLength) mPosition -= mLength;
-}
-
 void NDelayLine::ProcessInPlace(float* buffer, int32_t n) {
   if (n <= 0 || PassesThrough()) return;
-  float stack[kLongChunk];
-  if (n >= kShortLine && mLength >= kShortLine) {
-    // Chunks never exceed the line, so each is one read and one store.
-    DelayInPlaceChunked(buffer, n, stack, std::min(mLength, kLongChunk));
+  if (mLength >= kShortLine) {
+    if (n >= mLength && mLength <= kLongChunk) {
+      DelayInPlaceWholeLines(buffer, n);
+    } else {
+      SwapInPlace(buffer, n);
+    }
   } else {
     float* ring = mStorage.Items();
     for (int32_t i = 0; i < n; ++i) {
@@ -144,11 +182,26 @@ void NDelayLine::ProcessInPlace(float* buffer, int32_t n) {
   }
 }
 
-void NDelayLine::DelayInPlaceChunked(float* buffer, int32_t n, float* stack, int32_t chunk) {
-  for (int32_t done = 0; done < n; done += chunk) {
-    const int32_t m = std::min(n - done, chunk);
-    ReadOldest(stack, m);
-    Store(buffer + done, m);
-    CopyFloats(buffer + done, stack, m);
+// Chunks of at most L, each swapped with the ring's oldest values.
+void NDelayLine::SwapInPlace(float* buffer, int32_t n) {
+  float* ring = mStorage.Items();
+  for (int32_t done = 0; done < n;) {
+    const int32_t m = std::min(n - done, mLength - mPosition);
+    gSimdKernels.VecSwap(buffer + done, ring + mPosition, m);
+    done += m;
+    mPosition += m;
+    if (mPosition == mLength) mPosition = 0;
   }
+}
+
+// n >= L on a line of at most kLongChunk: the first L values through a copy
+// on the stack leave the ring in order at 0; every further whole or partial
+// line swaps with it there.
+void NDelayLine::DelayInPlaceWholeLines(float* buffer, int32_t n) {
+  float stack[kLongChunk];
+  ReadOldest(stack, mLength);
+  CopyFloats(mStorage.Items(), buffer, mLength);
+  CopyFloats(buffer, stack, mLength);
+  mPosition = 0;
+  SwapInPlace(buffer + mLength, n - mLength);
 }

@@ -56,10 +56,11 @@ private:
   bool PassesThrough() const { return mRequestedLength <= 0; }
   void Delay(const float* source, float* destination, int32_t n);
   void DelayBlock(const float* source, float* destination, int32_t n);
+  void DelayLongBlock(const float* source, float* destination, int32_t n);
   void DelayPerSample(const float* source, float* destination, int32_t n);
   void ReadOldest(float* destination, int32_t n) const;
-  void Store(const float* source, int32_t n);
-  void DelayInPlaceChunked(float* buffer, int32_t n, float* stack, int32_t chunk);
+  void SwapInPlace(float* buffer, int32_t n);
+  void DelayInPlaceWholeLines(float* buffer, int32_t n);
 
   NAlignedArray<float> mStorage;
   int32_t mLength = 0;

@@ -1,7 +1,10 @@
 // Cascades of biquad sections over float blocks, with adjacent sections
 // optionally merged into fourth-order pairs. Compiled once per instruction
 // set; the section kernels are reached through their slots, so each level's
-// cascade runs that level's sections.
+// cascade runs that level's sections. At the matrix levels the merged pairs
+// of a block run here, interleaved, with the pair kernel's operations.
+
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -45,29 +48,173 @@ NIir4Section* PreparePairAt(const Sections& s, int32_t first) {
   return s.Filter(first)->PreparePair(s.Filter(first + 1), s.State(first), s.State(first + 1));
 }
 
-// One merged pair, in place on the chunk (the same results as a copy first).
+#if defined(__AVX2__)
+
+// Lane `kLane` of v in every lane: a 128-bit half swap and an in-lane
+// shuffle, which leave the multiply-add ports to the multiply-adds (a lane
+// permute shares them). The empty statement keeps the compiler from folding
+// the two back into that permute.
+template <int kLane>
+__m256d Broadcast(__m256d v) {
+  __m256d half = _mm256_permute2f128_pd(v, v, kLane < 2 ? 0x00 : 0x11);
+  __asm__("" : "+x"(half));
+  return _mm256_permute_pd(half, kLane % 2 ? 0xF : 0x0);
+}
+
+// As the section kernels' limit: the clamp only when a lane is above it or NaN.
+__m256d LimitLanes(__m256d y) {
+  const __m256d limit = _mm256_set1_pd(kFilterLimit);
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_NLE_UQ)) == 0) return y;
+  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)), limit);
+}
+
+__m256d Row(const double* matrix, int row) {
+  return _mm256_load_pd(matrix + 4 * row);
+}
+
+// A merged pair of the interleaved block path: its matrix and its last four
+// inputs and outputs in time order.
+struct PairStage {
+  const double* matrix;
+  __m256d x, y;
+};
+
+// Four outputs of a pair from the inputs x[n..n+3]: the operations of the
+// fourth-order kernel in its order (rows of x[n-1..n-4], x[n..n+3],
+// y[n-1..n-4]), the past lanes broadcast from the stage's vectors.
+__m256d PairBlock(const PairStage& s, __m256d x) {
+  const double* m = s.matrix;
+  __m256d y = _mm256_mul_pd(Row(m, 0), Broadcast<3>(s.x));
+  y = _mm256_fmadd_pd(Row(m, 1), Broadcast<2>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 2), Broadcast<1>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 3), Broadcast<0>(s.x), y);
+  y = _mm256_fmadd_pd(Row(m, 4), Broadcast<0>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 5), Broadcast<1>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 6), Broadcast<2>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 7), Broadcast<3>(x), y);
+  y = _mm256_fmadd_pd(Row(m, 8), Broadcast<3>(s.y), y);
+  __m256d older = _mm256_mul_pd(Row(m, 10), Broadcast<1>(s.y));
+  older = _mm256_fmadd_pd(Row(m, 11), Broadcast<0>(s.y), older);
+  y = _mm256_fmadd_pd(Row(m, 9), Broadcast<2>(s.y), y);
+  return LimitLanes(_mm256_add_pd(y, older));
+}
+
+// kStages pairs skewed by one block each: in one step pair k filters block
+// i - k, which pair k - 1 gave in the step before, so the pairs' recursions
+// overlap within the processor's window; every block still runs pair after
+// pair. n a multiple of 4, samples 32-byte aligned.
+template <int kStages>
+void RunStages(PairStage* stages, double* samples, int32_t n) {
+  PairStage s[kStages];
+  __m256d carry[kStages] = {};
+  for (int k = 0; k < kStages; ++k)
+    s[k] = stages[k];
+  const int32_t blocks = n / 4;
+  for (int32_t i = 0; i < blocks + kStages - 1; ++i) {
+#pragma GCC unroll 4
+    for (int k = kStages - 1; k >= 0; --k) {
+      const int32_t block = i - k;
+      if (block < 0 || block >= blocks) continue;
+      const __m256d v = k == 0 ? _mm256_load_pd(samples + 4 * block) : carry[k - 1];
+      const __m256d out = PairBlock(s[k], v);
+      s[k].x = v;
+      s[k].y = out;
+      if (k == kStages - 1)
+        _mm256_store_pd(samples + 4 * block, out);
+      else
+        carry[k] = out;
+    }
+  }
+  for (int k = 0; k < kStages; ++k)
+    stages[k] = s[k];
+}
+
+void RunStageGroup(PairStage* stages, int32_t count, double* samples, int32_t n) {
+  switch (count) {
+  case 1:
+    return RunStages<1>(stages, samples, n);
+  case 2:
+    return RunStages<2>(stages, samples, n);
+  case 3:
+    return RunStages<3>(stages, samples, n);
+  default:
+    return RunStages<4>(stages, samples, n);
+  }
+}
+
+// A pair's fourth-order state (x1..x4, y1..y4) as lanes in time order, and back.
 template <class Sections>
-void RunPair(const Sections& s, int32_t first, double* samples, int32_t n) {
+PairStage LoadPair(const Sections& s, int32_t first) {
   NIir4Section* section = PreparePairAt(s, first);
-  NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
-  SlotKernel(gSimdKernels.Iir4Process)(section, &pair, samples, n);
+  section->Lock();
+  if (section->dirty || !section->hasMatrix) SlotKernel(gSimdKernels.Iir4Prepare)(section);
+  section->Unlock();
+  const NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
+  const double* v = pair.v;
+  return {section->matrix, _mm256_setr_pd(v[3], v[2], v[1], v[0]),
+          _mm256_setr_pd(v[7], v[6], v[5], v[4])};
+}
+
+template <class Sections>
+void StorePair(const PairStage& stage, const Sections& s, int32_t first) {
+  alignas(32) double x[4], y[4];
+  _mm256_store_pd(x, stage.x);
+  _mm256_store_pd(y, stage.y);
+  NIir4State pair;
+  for (int k = 0; k < 4; ++k) {
+    pair.v[k] = x[3 - k];
+    pair.v[4 + k] = y[3 - k];
+  }
   ScatterPairState(pair, s.State(first), s.State(first + 1));
 }
 
-// count a multiple of 4: chunks through the double-precision section kernels.
+// The merged pairs (0,1), (2,3), ... in place on the chunk, in groups of up
+// to four interleaved per block.
+template <class Sections>
+void RunPairs(const Sections& s, int32_t pairs, double* samples, int32_t n) {
+  constexpr int32_t kGroup = 4;
+  for (int32_t first = 0; first < pairs; first += kGroup) {
+    const int32_t count = pairs - first < kGroup ? pairs - first : kGroup;
+    PairStage group[kGroup];
+    for (int32_t k = 0; k < count; ++k)
+      group[k] = LoadPair(s, 2 * (first + k));
+    RunStageGroup(group, count, samples, n);
+    for (int32_t k = 0; k < count; ++k)
+      StorePair(group[k], s, 2 * (first + k));
+  }
+}
+
+#else
+
+// The merged pairs (0,1), (2,3), ... one after the other, in place on the
+// chunk (the same results as a copy first).
+template <class Sections>
+void RunPairs(const Sections& s, int32_t pairs, double* samples, int32_t n) {
+  for (int32_t first = 0; first < 2 * pairs; first += 2) {
+    NIir4Section* section = PreparePairAt(s, first);
+    NIir4State pair = GatherPairState(*s.State(first), *s.State(first + 1));
+    SlotKernel(gSimdKernels.Iir4Process)(section, &pair, samples, n);
+    ScatterPairState(pair, s.State(first), s.State(first + 1));
+  }
+}
+
+#endif
+
+// count a multiple of 4: chunks through the double-precision section kernels,
+// merged pairs first.
 template <class Sections>
 void BlockPath(const Sections& s, int32_t sections, const float* src, float* dst, int32_t count,
                bool merge) {
   ChunkBuffer a, b;
   double* current = a.Samples();
   double* other = b.Samples();
+  const int32_t pairs = merge ? sections / 2 : 0;
   for (int32_t at = 0; at < count; at += kChunk) {
     const int32_t n = count - at < kChunk ? count - at : kChunk;
     ippsConvert_32f64f(src + at, current, n);
-    int32_t next = 0;
-    for (; merge && next + 1 < sections; next += 2)
-      RunPair(s, next, current, n);
-    for (; next < sections; ++next) {
+    RunPairs(s, pairs, current, n);
+    for (int32_t next = 2 * pairs; next < sections; ++next) {
       SlotKernel(gSimdKernels.BiquadProcessD)(s.Filter(next), s.State(next), current, other, n);
       double* swap = current;
       current = other;

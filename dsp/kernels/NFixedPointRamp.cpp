@@ -32,19 +32,14 @@ int64_t VecRampFixed64(int64_t* positions, int32_t count, int64_t start, int64_t
   return static_cast<int64_t>(p);
 }
 
-int32_t FillFixedPositions(int64_t* positions, int32_t count, double start, double step,
-                           int32_t sourceLength) {
+NFixedRamp StartFixedRamp(double start, double step, int32_t sourceLength) {
+  return {TruncateToInt64(start * kFixedOne), TruncateToInt64(step * kFixedOne),
+          TruncateToInt64(sourceLength * kFixedOne)};
+}
+
+int32_t FillFixedPositions(int64_t* positions, int32_t count, NFixedRamp& ramp) {
   int32_t usable = 0;
-  gSimdKernels.VecRampFixed64(positions, count, TruncateToInt64(start * kFixedOne),
-                              TruncateToInt64(step * kFixedOne),
-                              TruncateToInt64(sourceLength * kFixedOne), &usable);
+  ramp.next =
+      gSimdKernels.VecRampFixed64(positions, count, ramp.next, ramp.step, ramp.limit, &usable);
   return usable;
-}
-
-int64_t* AcquireFixedPositions(int32_t count) {
-  return new int64_t[static_cast<uint32_t>(count)];
-}
-
-void ReleaseFixedPositions(int64_t* positions) {
-  delete[] positions;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The one variant of the 32.32 fixed-point position ramp, and the position
-// arrays of the resampling kernels beyond their stack array. Built once, for
-// the base instruction set, so every variant may call it.
+// The one variant of the 32.32 fixed-point position ramp, and the chunked
+// ramp of the resampling kernels. Built once, for the base instruction set,
+// so every variant may call it.
 
 #include <cstdint>
 
@@ -11,14 +11,20 @@
 int64_t VecRampFixed64(int64_t* positions, int32_t count, int64_t start, int64_t step,
                        int64_t limit, int32_t* usable);
 
-// Fills count positions from start and step in samples (converted to 32.32 by
-// truncation) through the table's slot, limited to sourceLength samples;
-// returns how many are usable. Kernels call it rather than the slot, whose
-// inline call each instruction-set build would emit.
-int32_t FillFixedPositions(int64_t* positions, int32_t count, double start, double step,
-                           int32_t sourceLength);
+// A 32.32 position ramp limited to a source length, filled a chunk at a time
+// by FillFixedPositions; trivial, so kernels emit no code of it.
+struct NFixedRamp {
+  int64_t next; // the next position to write
+  int64_t step;
+  int64_t limit; // the source length in 32.32
+};
 
-// count positions on the heap, released by ReleaseFixedPositions; raises
-// std::bad_alloc when memory runs out.
-int64_t* AcquireFixedPositions(int32_t count);
-void ReleaseFixedPositions(int64_t* positions);
+// The ramp of start and step in samples (converted to 32.32 by truncation),
+// limited to sourceLength samples.
+NFixedRamp StartFixedRamp(double start, double step, int32_t sourceLength);
+
+// Fills the ramp's next count positions through the table's slot and moves it
+// on; returns how many are usable (fewer than count: the ramp has ended).
+// Kernels call it rather than the slot, whose inline call each
+// instruction-set build would emit.
+int32_t FillFixedPositions(int64_t* positions, int32_t count, NFixedRamp& ramp);

@@ -157,8 +157,8 @@ void VecComplexMulConj(float* dst, const float* x, const float* y, int32_t count
     for (int u = 0; u < kUnroll; ++u) {
       const int32_t at = i + u * kFloatLanes;
       const VF xs = Load(x + at), ys = Load(y + at);
-      const VF realTimesY = FlipOddSigns(Mul(EvenDup(xs), ys)); // xr * yr, -(xr * yi)
-      Store(dst + at, Fma(OddDup(xs), SwapPairs(ys), realTimesY));
+      const VF realTimesY = Mul(EvenDup(xs), ys); // xr * yr, xr * yi
+      Store(dst + at, FmaAddEvenSubtractOdd(OddDup(xs), SwapPairs(ys), realTimesY));
     }
   for (; i < floats; i += 2) {
     const float xr = x[i], xi = x[i + 1], yr = y[i], yi = y[i + 1];

@@ -70,15 +70,22 @@ void ResampleAt(float* dst, const float* source, const int64_t* positions, int32
 
 } // namespace
 
+// Positions a chunk at a time on the stack: the same ramp as one array, with
+// no heap and no pass over a long array of positions written just before.
 void VecResampleCubic(float* dst, int32_t count, const float* source, int32_t sourceLength,
                       double start, double step) {
   if (count <= 0) return;
-  alignas(32) int64_t stackPositions[kStackPositions];
-  int64_t* positions = count <= kStackPositions ? stackPositions : AcquireFixedPositions(count);
-  const int32_t usable = FillFixedPositions(positions, count, start, step, sourceLength);
-  ResampleAt(dst, source, positions, usable);
-  ippsZero_32f(dst + usable, count - usable);
-  if (positions != stackPositions) ReleaseFixedPositions(positions);
+  alignas(32) int64_t positions[kStackPositions];
+  NFixedRamp ramp = StartFixedRamp(start, step, sourceLength);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t chunk = count - done < kStackPositions ? count - done : kStackPositions;
+    const int32_t usable = FillFixedPositions(positions, chunk, ramp);
+    ResampleAt(dst + done, source, positions, usable);
+    done += usable;
+    if (usable < chunk) break;
+  }
+  ippsZero_32f(dst + done, count - done);
 }
 
 } // namespace N_KERNEL_NAMESPACE

@@ -161,10 +161,9 @@ inline VD FlipSign(VD x) {
   return {_mm512_castsi512_pd(
       _mm512_xor_si512(_mm512_castpd_si512(x.v), _mm512_set1_epi64(INT64_MIN)))};
 }
-// Sign bits flipped in the odd lanes only.
-inline VF FlipOddSigns(VF x) {
-  return {_mm512_castsi512_ps(
-      _mm512_xor_si512(_mm512_castps_si512(x.v), _mm512_set1_epi64(int64_t{INT32_MIN} << 32)))};
+// a b + c in the even lanes and a b - c in the odd ones, each rounded once.
+inline VF FmaAddEvenSubtractOdd(VF a, VF b, VF c) {
+  return {_mm512_fmsubadd_ps(a.v, b.v, c.v)};
 }
 inline VD FlipEvenSigns(VD x) {
   return {_mm512_castsi512_pd(
@@ -310,8 +309,9 @@ inline VD Floor(VD x) {
 inline VD FlipSign(VD x) {
   return {_mm256_xor_pd(x.v, _mm256_set1_pd(-0.0))};
 }
-inline VF FlipOddSigns(VF x) {
-  return {_mm256_xor_ps(x.v, _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f))};
+// a b + c in the even lanes and a b - c in the odd ones, each rounded once.
+inline VF FmaAddEvenSubtractOdd(VF a, VF b, VF c) {
+  return {_mm256_fmsubadd_ps(a.v, b.v, c.v)};
 }
 inline VD FlipEvenSigns(VD x) {
   return {_mm256_xor_pd(x.v, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0))};
@@ -471,8 +471,10 @@ inline VD Floor(VD x) {
   const __m128d small = _mm_cmplt_pd(magnitude, big);
   return {_mm_or_pd(_mm_and_pd(small, floored), _mm_andnot_pd(small, x.v))};
 }
-inline VF FlipOddSigns(VF x) {
-  return {_mm_xor_ps(x.v, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f))};
+// a b + c in the even lanes and a b - c in the odd ones; the product
+// rounded first, as Fma here.
+inline VF FmaAddEvenSubtractOdd(VF a, VF b, VF c) {
+  return Add(Mul(a, b), {_mm_xor_ps(c.v, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f))});
 }
 inline VD FlipEvenSigns(VD x) {
   return {_mm_xor_pd(x.v, _mm_setr_pd(-0.0, 0.0))};

@@ -65,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
       return "L" + std::to_string(info.param.length) + "_n" + std::to_string(info.param.block);
     });
 
+// Blocks shorter than, as long as and longer than the line, one after the
+// other: each path leaves the ring where the next one expects it.
+TEST(NDelayLine, MixedBlockLengthsEqualOneSampleAtATime) {
+  for (int32_t length : {16, 64, 128, 129, 300}) {
+    const std::vector<int32_t> blocks = {length - 1, length,     3, 2 * length + 5, length,
+                                         1,          3 * length, 7, length + 1,     length - 2};
+    int32_t total = 0;
+    for (int32_t n : blocks)
+      total += n;
+    const std::vector<float> input = Signal(total);
+    NDelayLine outOfPlace, inPlace;
+    outOfPlace.SetLength(length);
+    inPlace.SetLength(length);
+    std::vector<float> a(input.size()), b = input;
+    int32_t done = 0;
+    for (int32_t n : blocks) {
+      outOfPlace.Process(input.data() + done, a.data() + done, n);
+      inPlace.ProcessInPlace(b.data() + done, n);
+      done += n;
+    }
+    const std::vector<float> expected = OneAtATime(length, input);
+    EXPECT_EQ(a, expected) << "line " << length;
+    EXPECT_EQ(b, expected) << "line " << length << " in place";
+  }
+}
+
 TEST(NDelayLine, LengthOneDelaysByOneSample) {
   NDelayLine line;
   line.SetLength(1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,53 @@ TEST_P(BiquadCascadeTest, MergedOrNotFollowsTheDoubleCascadeOverSectionAndSample
         Cascade d = Cascade::Varied(sections, true);
         EXPECT_EQ(RunBlocks(d, x, count, merged, true, count == 11), y) << where;
       }
+}
+
+// The cascade's block path as its section kernels run one after the other on
+// the whole block in double: pairs (0,1), (2,3), ... merged, then sections.
+std::vector<float> SectionBySection(Cascade& c, const std::vector<float>& x, bool merged) {
+  constexpr int32_t kMost = 1032;
+  struct alignas(32) Samples {
+    double v[4 + kMost]; // the section kernel writes two samples of history first
+  };
+  const int32_t count = static_cast<int32_t>(x.size());
+  EXPECT_LE(count, kMost);
+  const auto a = std::make_unique<Samples>(), b = std::make_unique<Samples>();
+  double* current = a->v + 4;
+  double* other = b->v + 4;
+  std::copy(x.begin(), x.end(), current);
+  const int32_t sections = static_cast<int32_t>(c.filters.size());
+  int32_t next = 0;
+  for (; merged && next + 1 < sections; next += 2) {
+    NIir4Section* section =
+        c.filters[next].PreparePair(&c.filters[next + 1], &c.states[next], &c.states[next + 1]);
+    NIir4State pair{{c.states[next].v[1], c.states[next].v[3], c.states[next + 1].v[1],
+                     c.states[next + 1].v[3], c.states[next].v[0], c.states[next].v[2],
+                     c.states[next + 1].v[0], c.states[next + 1].v[2]}};
+    gSimdKernels.Iir4Process(section, &pair, current, count);
+  }
+  for (; next < sections; ++next) {
+    gSimdKernels.BiquadProcessD(&c.filters[next], &c.states[next], current, other, count);
+    std::swap(current, other);
+  }
+  return std::vector<float>(current, current + count);
+}
+
+TEST_P(BiquadCascadeTest, TheBlockPathGivesItsSectionKernelsBitsAtEveryGrouping) {
+  // Up to ten sections: merged, one to five pairs fill every group size the
+  // block path interleaves and start a second group, some with a section
+  // after them; 1032 samples cross its chunks.
+  const std::vector<float> x = Noise(1032, 7);
+  for (int32_t sections : {1, 2, 3, 4, 5, 6, 8, 9, 10})
+    for (bool merged : {false, true}) {
+      Cascade c = Cascade::Varied(sections, true);
+      Cascade d = c;
+      const std::vector<float> expected = SectionBySection(d, x, merged);
+      std::vector<float> y(x.size());
+      gSimdKernels.BiquadCascadeProcess(c.filters.data(), c.states.data(), sections, x.data(),
+                                        y.data(), static_cast<int32_t>(x.size()), merged);
+      EXPECT_EQ(y, expected) << sections << " sections" << (merged ? " merged" : "");
+    }
 }
 
 TEST_P(BiquadCascadeTest, ALowMergedPairLosesPrecisionOnlyUnderItsMeasuredBound) {

@@ -98,7 +98,7 @@ TEST(ResampleKernels, EveryVariantMatchesItsScalarLoopAndReadsNothingPastTheGuar
   }
 }
 
-TEST(ResampleKernels, StepOneCopiesAndTheHeapPathEqualsTheStackPath) {
+TEST(ResampleKernels, StepOneCopiesAndALongBlockEqualsItsPiecesWithoutAllocating) {
   std::vector<float> source = Samples<float>(5000, 4, false);
   for (KernelIsa isa : AvailableIsas()) {
     SCOPED_TRACE(IsaName(isa));
@@ -108,15 +108,22 @@ TEST(ResampleKernels, StepOneCopiesAndTheHeapPathEqualsTheStackPath) {
     for (int32_t i = 0; i < 1000; ++i)
       ASSERT_EQ(out[i], source[i + 2]) << i; // -0 comes back as +0
 
-    std::vector<float> stack(3000), heap(3000);
+    std::vector<float> pieces(3000), whole(3000);
     // Steps exact in 32.32, so the second half restarts on the same positions.
-    kernel(stack.data(), 1000, source.data() + 1, 4990, 0.5, 1.25);
-    kernel(stack.data() + 1000, 1000, source.data() + 1, 4990, 0.5 + 1000 * 1.25, 1.25);
+    kernel(pieces.data(), 1000, source.data() + 1, 4990, 0.5, 1.25);
+    kernel(pieces.data() + 1000, 1000, source.data() + 1, 4990, 0.5 + 1000 * 1.25, 1.25);
     EXPECT_EQ(allocationtest::AllocationsDuring(
-                  [&] { kernel(heap.data(), 2000, source.data() + 1, 4990, 0.5, 1.25); }),
-              1);
+                  [&] { kernel(whole.data(), 2000, source.data() + 1, 4990, 0.5, 1.25); }),
+              0);
     for (int32_t i = 0; i < 2000; ++i)
-      ASSERT_TRUE(SameBits(heap[i], stack[i])) << i;
+      ASSERT_TRUE(SameBits(whole[i], pieces[i])) << i;
+    // A ramp that leaves the source in its third chunk: zeros from there on.
+    kernel(whole.data(), 3000, source.data() + 1, 4990, 0.5, 2.0);
+    const std::vector<float> expected =
+        Reference(isa != KernelIsa::kSse2, source.data() + 1, 4990, 3000, 0.5, 2.0);
+    for (int32_t i = 0; i < 3000; ++i)
+      ASSERT_TRUE(SameBits(whole[i], expected[i])) << i;
+    EXPECT_EQ(whole[2999], 0.0f);
   }
 }
 
