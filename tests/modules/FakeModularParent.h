@@ -38,6 +38,7 @@ public:
   void Adopt(NAudioPlugin& module, int32_t channels = 2, double rate = 44100,
              int32_t maxBlock = 1024) {
     AttachSubPlugin(module, false);
+    SetHostChannelCount(channels);
     SetProcessingChannelCount(channels);
     SetSampleRate(rate);
     SetHostMaxBlockLength(maxBlock);
@@ -77,8 +78,8 @@ inline ModuleBlock SineBlock(int32_t channels, int32_t samples, double rate, dou
   return block;
 }
 
-// A double parameter's value as the host would set it, applied at once.
+// A double parameter's value as a host change sets it: the next block ramps
+// from the value the last one applied.
 inline void SetValue(NParameterDouble& parameter, double value) {
-  parameter.Value().SetValue(value);
-  parameter.ApplyStoredValue();
+  parameter.FollowValue(value);
 }
