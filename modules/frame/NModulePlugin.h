@@ -10,6 +10,8 @@
 // ProcessBasicPlugin, PrepareBlock and ProcessState on the audio thread under
 // the processing lock (shared, tried) and the parameter lock (shared).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -57,6 +59,12 @@ public:
   bool HasModulatableParameters() const { return (Config().optionF & kModulatableParameters) != 0; }
   // The parent's slots, or 6 for a module without a modular parent.
   int32_t GetSourceSlotCount() const;
+  // The channels of input bus k: buses lie one after another in the input
+  // array, each the channel stride (at least the processing count) wide.
+  float** GetInputBus(float** inputs, int32_t bus) const {
+    return inputs +
+           static_cast<ptrdiff_t>(bus) * std::max(GetChannelStride(), GetProcessingChannelCount());
+  }
 
 protected:
   // Ranges a double parameter and registers it as a continuous value: the

@@ -71,8 +71,7 @@ bool RatioModule::FitScratch(int32_t samples) noexcept {
 
 float** RatioModule::SideChain(float** inputs) const {
   if (GetActiveInputBusCount() < 2 || GetInputBusCount() < 2) return nullptr;
-  const int32_t width = std::max(GetChannelStride(), GetProcessingChannelCount());
-  float** side = inputs + width;
+  float** side = GetInputBus(inputs, 1);
   if (!side[0] || side[0] == inputs[0]) return nullptr;
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
     if (!side[c]) return nullptr;
