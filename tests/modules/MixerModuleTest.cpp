@@ -178,7 +178,9 @@ TEST(MixerModuleTest, OneInputAndBypassAreExactAndVariedBlocksAllocateNothing) {
         m.module.ProcessBlock(wide.Channels(), wideOut.Channels(), 1 + (k * 67) % 2048, nullptr);
       }
     });
-    if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0) << rate;
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0) << rate;
+    }
     for (float sample : wideOut.data[0])
       ASSERT_TRUE(std::isfinite(sample));
   }

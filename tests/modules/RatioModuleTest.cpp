@@ -170,7 +170,9 @@ TEST(RatioModuleTest, EndsAreBitExactAndNothingAllocates) {
         }
       }
     });
-    if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0) << rate;
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0) << rate;
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST(VolumePanoramaModuleTest, Stages) {
     v.Run(64); // ramps from the defaults
     ModuleBlock out = v.Run(64);
     EXPECT_NEAR(out[0][17], c.left, 1e-5) << c.what;
-    if (c.channels > 1) EXPECT_NEAR(out[1][17], c.right, 1e-5) << c.what;
+    if (c.channels > 1) {
+      EXPECT_NEAR(out[1][17], c.right, 1e-5) << c.what;
+    }
   }
 }
 
@@ -105,7 +107,9 @@ TEST(VolumePanoramaModuleTest, DefaultsAreBitExactInPlaceAndNothingAllocates) {
         v.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 2048, nullptr);
       }
     });
-    if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0) << rate;
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0) << rate;
+    }
   }
 }
 
