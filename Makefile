@@ -74,7 +74,8 @@ FUZZ_TARGETS = \
   midi_events_fuzz:midi \
   state_loader_fuzz:state \
   equalizer_bands_fuzz:equalizer \
-  level_detector_fuzz:detector
+  level_detector_fuzz:detector \
+  module_settings_fuzz:modules
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "core/NScopedLock.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "modules/mixer/MixerModule.h"
@@ -184,6 +187,37 @@ TEST(MixerModuleTest, OneInputAndBypassAreExactAndVariedBlocksAllocateNothing) {
     for (float sample : wideOut.data[0])
       ASSERT_TRUE(std::isfinite(sample));
   }
+}
+
+} // namespace
+
+namespace {
+
+// Set-ups that change the bus count and reset requests come from a control
+// thread while the audio thread runs blocks; a block that meets a set-up
+// passes without the mixer.
+TEST(MixerModuleTest, SetUpsAndResetsFromAnotherThreadMidBlock) {
+  Mixer m(3);
+  for (int32_t i = 1; i < 6; ++i)
+    m.module.GetInput(i).mode.GetValue().SetIndex(i);
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    ModuleBlock in = SineBlock(12, 512, 44100, 440), out(2, 512);
+    for (int32_t k = 0; k < 400; ++k)
+      m.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 31) % 512, nullptr);
+    stop = true;
+  });
+  for (int32_t k = 0; !stop; ++k) {
+    {
+      NScopedLock lock(m.module.GetProcessingLock(), true, true);
+      m.module.SetActiveInputBusCount(k % 7);
+    }
+    m.module.Setup();
+    RequestPluginReset(m.module);
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_LE(m.module.GetMergerCount(), 6);
 }
 
 } // namespace

@@ -21,9 +21,11 @@ struct VolPan {
   }
   // A block of constant left and right (further channels as left).
   ModuleBlock Run(int32_t samples) {
-    const int32_t channels = module.GetProcessingChannelCount();
+    // The driver reads every channel of the stride, a mono module's too.
+    const int32_t channels =
+        std::max(module.GetProcessingChannelCount(), module.GetChannelStride());
     ModuleBlock in(channels, samples, kLeft), out(channels, samples);
-    if (channels > 1) std::fill(in[1].begin(), in[1].end(), kRight);
+    std::fill(in[1].begin(), in[1].end(), kRight);
     module.ProcessBlock(in.Channels(), out.Channels(), samples, nullptr);
     return out;
   }
