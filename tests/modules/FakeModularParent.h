@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "../params/FakeModulation.h"
 #include "modules/frame/NModulePlugin.h"
-#include "params/FakeModulation.h"
 #include "plugin/NAudioPlugin.h"
 
 class FakeModularParent : public NAudioPlugin {
