@@ -55,6 +55,10 @@ public:
     return module;
   }
 
+  // With a parent, the parent re-reads the latency the module's event
+  // forwards and reports it from its main-thread tick.
+  bool CanCheckLatency() override { return GetParent() == nullptr; }
+
   bool IsHostedModule() const { return (Config().optionA & kHostedModule) != 0; }
   bool HasModulatableParameters() const { return (Config().optionF & kModulatableParameters) != 0; }
   // The parent's slots, or 6 for a module without a modular parent.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -75,10 +76,12 @@ TEST(NModulePluginTest, PlainFactoryMakesAHostedModuleThatStoresOnlyItsParameter
   stored.SetAttribute(NXmlKey("#"), NVariant(true));
   stored.SetAttribute(NXmlKey("#Panorama"), NVariant(7.0));
   stored.SetAttribute(NXmlKey("#GainLeft"), NVariant(-100.0));
+  stored.SetAttribute(NXmlKey("#GainRight"), NVariant(std::nan("")));
   module->StoreSettings(NStoreContext{0, &stored});
   EXPECT_EQ(volPan.gain.Value().GetValue(), 0.0);
   EXPECT_EQ(volPan.panorama.Value().GetValue(), 1.0);
   EXPECT_EQ(volPan.gainLeft.Value().GetValue(), -24.0);
+  EXPECT_TRUE(std::isfinite(volPan.gainRight.Value().GetValue()));
 }
 
 TEST(NModulePluginTest, ResetRequestedInABlockRunsBeforeTheNextAndABusyLockSkipsBoth) {
@@ -133,10 +136,12 @@ TEST(NModulePluginTest, PluginKindTestsAndInheritedOptions) {
   EXPECT_FALSE(IsPluginKind(module, "Recorders"));
   EXPECT_FALSE(IsParentPluginKind(module, "modular")); // not attached yet
   EXPECT_EQ(module.GetSourceSlotCount(), 6);
+  EXPECT_TRUE(module.CanCheckLatency());
 
   FakeModularParent parent(16, NModulePlugin::kModulatableParameters);
   parent.Adopt(module);
   EXPECT_TRUE(IsParentPluginKind(module, "modular"));
+  EXPECT_FALSE(module.CanCheckLatency());
   EXPECT_EQ(module.GetSourceSlotCount(), 16);
   EXPECT_TRUE(module.HasModulatableParameters());
   // Only the parameter declared modulatable got a modulation object.
