@@ -53,19 +53,14 @@ bool NDelayLine::SetLength(int32_t length) {
   if (newLength == mLength) return false;
   Compact();
   RetimeHistory(mStorage, mLength, newLength);
-  if (!mKeepStorage && newLength < mLength && newLength >= kShrinkStorageLength)
-    mStorage.Truncate(newLength);
+  if (newLength < mLength && newLength >= kShrinkStorageLength) mStorage.Truncate(newLength);
   mLength = newLength;
   return true;
 }
 
 void NDelayLine::Reserve(int32_t length) {
-  if (mStorage.Count() < length) {
-    const int32_t old = mStorage.Count();
-    mStorage.SetCount(length);
-    std::fill(mStorage.Items() + old, mStorage.Items() + length, 0.0f);
-  }
-  mKeepStorage = true;
+  // The new samples start as zeros.
+  if (mStorage.Count() < length) mStorage.SetCount(length);
 }
 
 void NDelayLine::Compact() {

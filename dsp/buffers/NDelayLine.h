@@ -34,8 +34,8 @@ public:
   // (the ring keeps a length of 1). Returns whether the effective length
   // changed. Owners that want an empty line zero Storage()[0 .. Length()).
   bool SetLength(int32_t length);
-  // Grows the storage to length samples and keeps it from then on: no later
-  // SetLength up to that length allocates or frees. Set-up.
+  // Grows the storage to length samples, so that no later SetLength up to
+  // that length allocates. Set-up.
   void Reserve(int32_t length);
 
   // Writes the n delayed samples to destination and stores the n source
@@ -65,7 +65,6 @@ private:
   void DelayInPlaceChunked(float* buffer, int32_t n, float* stack, int32_t chunk);
 
   NAlignedArray<float> mStorage;
-  bool mKeepStorage = false;
   int32_t mLength = 0;
   int32_t mRequestedLength = 0;
   int32_t mPosition = 0; // the oldest sample, where the next input goes
