@@ -131,6 +131,8 @@ TEST(NModulePluginTest, ParameterChangesResetOnlyThroughTheirMark) {
 }
 
 TEST(NModulePluginTest, PluginKindTestsAndInheritedOptions) {
+  // The parent outlives its child.
+  FakeModularParent parent(16, NModulePlugin::kModulatableParameters);
   RecordingModule module(Description());
   EXPECT_TRUE(IsPluginKind(module, "RECORDER"));
   EXPECT_FALSE(IsPluginKind(module, "Recorders"));
@@ -138,7 +140,6 @@ TEST(NModulePluginTest, PluginKindTestsAndInheritedOptions) {
   EXPECT_EQ(module.GetSourceSlotCount(), 6);
   EXPECT_TRUE(module.CanCheckLatency());
 
-  FakeModularParent parent(16, NModulePlugin::kModulatableParameters);
   parent.Adopt(module);
   EXPECT_TRUE(IsParentPluginKind(module, "modular"));
   EXPECT_FALSE(module.CanCheckLatency());
