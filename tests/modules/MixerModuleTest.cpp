@@ -102,6 +102,34 @@ TEST(MixerModuleTest, RingModulationFollowsTheDryWetLaw) {
   }
 }
 
+TEST(MixerModuleTest, DirectPathMixesWithoutMergingOrAllocating) {
+  Mixer m(3, 44100, NModulePlugin::kModulatableParameters);
+  m.module.GetInput(1).solo.SetState(true);
+  m.module.GetInput(2).solo.SetState(true);
+  SetValue(m.module.GetInput(2).gain, 6);
+  SetValue(*m.module.GetInput(1).volume, 2);
+  ModuleBlock in(6, 64), out(2, 64);
+  for (int32_t c = 0; c < 6; ++c)
+    std::fill(in[c].begin(), in[c].end(), c < 2 ? 1.0f : c < 4 ? 0.5f : 0.25f);
+  NModulationContext context;
+  const auto block = [&] {
+    m.module.PrepareBlock(64);
+    return m.module.ProcessModule(reinterpret_cast<intptr_t>(&context), nullptr, in.Channels(),
+                                  out.Channels(), 64, false);
+  };
+  EXPECT_EQ(block(), 0);
+  int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t k = 0; k < 100; ++k)
+      block();
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  // Input 1 is left out by the solos; 0.5 x 4 + 0.25 x 2 (6 dB).
+  EXPECT_NEAR(out[0][10], 2.0 + 0.25 * std::pow(10, 0.3), 1e-5);
+  EXPECT_NEAR(out[1][10], 2.0 + 0.25 * std::pow(10, 0.3), 1e-5);
+}
+
 TEST(MixerModuleTest, ModeChangesStartWithEmptyLines) {
   const double rate = 44100;
   ModuleBlock in = SineBlock(12, 256, rate, 220), out(2, 256);
