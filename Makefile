@@ -75,7 +75,8 @@ FUZZ_TARGETS = \
   state_loader_fuzz:state \
   equalizer_bands_fuzz:equalizer \
   level_detector_fuzz:detector \
-  audio_file_fuzz:audio
+  audio_file_fuzz:audio \
+  module_settings_fuzz:modules
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

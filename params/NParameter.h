@@ -28,6 +28,8 @@ public:
   static constexpr uint8_t kVisible = 0x02;
   static constexpr uint8_t kTopLevelSection = 0x08;
   static constexpr uint8_t kStrippable = 0x10;
+  // A change asks the owning module for a reset before its next block.
+  static constexpr uint8_t kResetOnChange = 0x40;
   static constexpr int kBindingSlots = 8;
   static constexpr int32_t kOwnedBinding = 2;
 

@@ -8,8 +8,16 @@
 #include "io/NStoreContext.h"
 
 // The modulation state of one processing block, as the modulators hand it to
-// the parameters they modulate.
-struct NModulationContext {};
+// the parameters they modulate. A voice's context carries the voice's 48-bit
+// random state (x = x * 25214903917 + 11 modulo 2^48; a draw is x >> 16).
+struct NModulationContext {
+  uint64_t random = 0;
+
+  uint32_t NextRandom() noexcept {
+    random = (random * 25214903917ull + 11) & ((uint64_t{1} << 48) - 1);
+    return static_cast<uint32_t>(random >> 16);
+  }
+};
 
 class NParameterModulation {
 public:

@@ -533,6 +533,8 @@ bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
   child.mHostChannels = child.mProcessingChannels = channels;
   child.mSampleRate = child.mProcessingRate = mProcessingRate;
   child.mOffline = mOffline;
+  child.mLaneWidth = mLaneWidth;
+  child.mOutputLanes = mOutputLanes;
   if (runSetup) child.Setup();
   return child.mOffline;
 }

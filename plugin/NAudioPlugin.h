@@ -350,7 +350,7 @@ private:
   int32_t mSleepCountdown = 0;
   // Written by the audio thread, read by the threads of host changes.
   std::atomic<bool> mAsleep{false};
-  bool mResetPending = false;
+  std::atomic<bool> mResetPending{false};
   int32_t mReportedLatency = 0;
   // From the last set-up: a multiparameter has an active link; an enabled
   // modulator runs per block.
@@ -453,6 +453,67 @@ private:
   void OnChildBlockSize(NEventData& data);
   // Processing and parameter lock of a child whose parent asks for own locks.
   std::unique_ptr<NSRWLock> mOwnLocks[2];
+
+  // -- What a hosting plug-in asks of its modules -------------------------------
+public:
+  // The name into the plug-in's name, display name and three product names,
+  // the category into its category text.
+  void SetNameAndCategory(NString name, NString category);
+  const NString& GetProductName() const { return mProductNames[0]; }
+  const NString& GetProductName(int32_t which) const { return mProductNames[which]; }
+  void SetProductName(int32_t which, const NString& name) { mProductNames[which] = name; }
+  const NString& GetCategory() const { return mCategory; }
+  // The module slots of a modular plug-in (6, 16 or 32); 0 for any other.
+  virtual int32_t GetModuleSlotCount() const { return 0; }
+  // The input buses the host's routing connects; the lane width and output
+  // lanes a module that splits its input writes. SetupSubPlugin passes them on.
+  int32_t GetActiveInputBusCount() const { return mActiveInputBuses; }
+  void SetActiveInputBusCount(int32_t count) { mActiveInputBuses = count; }
+  int32_t GetLaneWidth() const { return mLaneWidth; }
+  void SetLaneWidth(int32_t width) { mLaneWidth = width; }
+  int32_t GetOutputLaneCount() const { return mOutputLanes; }
+  void SetOutputLaneCount(int32_t count) { mOutputLanes = count; }
+
+  // The direct path a host that runs its modules per voice drives. Given
+  // memory, ConstructState builds the voice's state object there; it answers
+  // the object's size (0: no state). StartState sets a voice's state up.
+  // Control thread.
+  virtual int32_t ConstructState(void* memory) {
+    (void)memory;
+    return 0;
+  }
+  virtual bool StartState(void* state) {
+    (void)state;
+    return true;
+  }
+  // Once per block before the voices: a pending reset, then the modules'
+  // smoothing state. Audio thread.
+  virtual void PrepareBlock(int32_t samples) noexcept {
+    (void)samples;
+    if (TakeResetRequest()) OnReset();
+  }
+  // One voice's block; 0 when processed, 3 when the plug-in takes no direct
+  // path. Audio thread, inside ProcessModule.
+  virtual int32_t ProcessState(NModulationContext& context, void* state, float** inputs,
+                               float** outputs, int32_t samples, bool flag) noexcept {
+    (void)context, (void)state, (void)inputs, (void)outputs, (void)samples, (void)flag;
+    return 3;
+  }
+  // The idle call of hosts that give one. Control thread.
+  virtual void ProcessIdle() {}
+  // A modulation object for a child's parameter, fed by this plug-in's
+  // modulation source; null where the plug-in has none. Control thread.
+  virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter) {
+    (void)parameter;
+    return nullptr;
+  }
+
+private:
+  NString mProductNames[3];
+  NString mCategory;
+  int32_t mActiveInputBuses = 1;
+  int32_t mLaneWidth = 2;
+  int32_t mOutputLanes = 1;
 
   // -- Timed MIDI events -------------------------------------------------------
 public:
@@ -613,11 +674,10 @@ public:
   // processing lock is busy or when an NException stops it. Audio thread.
   int32_t ProcessModule(intptr_t value, void* state, float** inputs, float** outputs,
                         int32_t samples, bool flag) noexcept;
+  // The value is the voice's NModulationContext (0: none); the base runs
+  // ProcessState with it.
   virtual int32_t ProcessModuleBlock(intptr_t value, void* state, float** inputs, float** outputs,
-                                     int32_t samples, bool flag) {
-    (void)value, (void)state, (void)inputs, (void)outputs, (void)samples, (void)flag;
-    return 3;
-  }
+                                     int32_t samples, bool flag);
   // A band instance's meters over its capture buffers. Audio thread.
   virtual void ProcessBlockMeters(int32_t channels, int32_t samples) noexcept {
     (void)channels, (void)samples;
@@ -626,9 +686,12 @@ public:
   // limit; a null channel gives silence), then the parent's. Audio thread.
   void UpdateInputMeter(float** channels, int32_t samples) noexcept;
 
-  // Served by the next sub-block, just before the DSP: OnReset once.
-  void RequestReset() { mResetPending = true; }
-  bool IsResetPending() const { return mResetPending; }
+  // Served by the next sub-block, just before the DSP: OnReset once. Any
+  // thread; the audio thread takes the request.
+  void RequestReset() { mResetPending.store(true, std::memory_order_release); }
+  bool IsResetPending() const { return mResetPending.load(std::memory_order_acquire); }
+  // Clears a pending request and answers whether there was one. Audio thread.
+  bool TakeResetRequest() noexcept { return mResetPending.exchange(false); }
   // Samples of the current block already processed.
   int32_t GetSubBlockOffset() const { return mSubBlockOffset; }
   bool IsAuditionDifferenceOn() const { return mGlobalOptions.auditionDifference; }

@@ -23,10 +23,7 @@ void NAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t samples
   NGuardedCall(
       "NAudioPlugin::ProcessAudio",
       [&] {
-        if (mResetPending) {
-          mResetPending = false;
-          OnReset();
-        }
+        if (TakeResetRequest()) OnReset();
         ProcessBasicPlugin(inputs, outputs, samples);
       },
       [](NException&) {});
@@ -207,4 +204,19 @@ void NAudioPlugin::CopyInputMeter(float** channels, int32_t count, int32_t sampl
     }
   }
   if (mParent) mParent->CopyInputMeter(channels, count, samples);
+}
+
+int32_t NAudioPlugin::ProcessModuleBlock(intptr_t value, void* state, float** inputs,
+                                         float** outputs, int32_t samples, bool flag) {
+  NModulationContext none;
+  NModulationContext* context = value ? reinterpret_cast<NModulationContext*>(value) : &none;
+  return ProcessState(*context, state, inputs, outputs, samples, flag);
+}
+
+void NAudioPlugin::SetNameAndCategory(NString name, NString category) {
+  SetPluginName(name);
+  SetOwnName(name);
+  for (NString& product : mProductNames)
+    product = name;
+  mCategory = std::move(category);
 }

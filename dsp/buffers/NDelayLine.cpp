@@ -86,6 +86,11 @@ bool NDelayLine::SetLength(int32_t length) {
   return true;
 }
 
+void NDelayLine::Reserve(int32_t length) {
+  // The new samples start as zeros.
+  if (mStorage.Count() < length) mStorage.SetCount(length);
+}
+
 void NDelayLine::Compact() {
   if (mPosition == 0) return;
   float* ring = mStorage.Items();

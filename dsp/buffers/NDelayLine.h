@@ -34,6 +34,9 @@ public:
   // (the ring keeps a length of 1). Returns whether the effective length
   // changed. Owners that want an empty line zero Storage()[0 .. Length()).
   bool SetLength(int32_t length);
+  // Grows the storage to length samples, so that no later SetLength up to
+  // that length allocates. Set-up.
+  void Reserve(int32_t length);
 
   // Writes the n delayed samples to destination and stores the n source
   // samples; source and destination may be the same buffer. n <= 0: nothing.

@@ -151,6 +151,19 @@ void NSignalMerger::Setup(int32_t channels, double sampleRate, int32_t mode, int
   if (UsesDelays(mode)) SetupDelays();
 }
 
+void NSignalMerger::Reserve(int32_t channels, double sampleRate, int32_t maxDelay,
+                            bool interpolate) {
+  for (int32_t mode : {kFrequencyShift, kConvolution, kSync})
+    Setup(channels, sampleRate, mode, maxDelay, interpolate);
+  // The longest convolution window: depth 1.
+  const double extra = std::floor(sampleRate * kConvolutionWindow);
+  if (extra >= 0 && extra < 1e7)
+    for (NSmallArray<NDelayLine, 2>* lines : {&mInputLines, &mBusLines})
+      for (int32_t c = 0; c < mChannels; ++c)
+        (*lines)[c].Reserve(1 + static_cast<int32_t>(extra));
+  Setup(channels, sampleRate, kMix, maxDelay, interpolate);
+}
+
 void NSignalMerger::SetupAllPass() {
   SetupAllPassPair(mAllPass, 0);
   ZeroRecords(mBusStates, mChannels);

@@ -75,6 +75,10 @@ public:
   static constexpr int32_t kChunk = 1024;
 
   void Setup(int32_t channels, double sampleRate, int32_t mode, int32_t maxDelay, bool interpolate);
+  // Makes the storage of every mode for these settings, so that a later
+  // Setup with them, or Process at any depth, allocates nothing. Set-up;
+  // leaves the merger in mode 0.
+  void Reserve(int32_t channels, double sampleRate, int32_t maxDelay, bool interpolate);
   // Merges p into q over n samples. The mix value starts at mixStart and, with
   // mixRamp, moves by mixStep per sample; the depth likewise.
   void Process(float* const* p, float* const* q, int32_t n, double mixStart, double mixStep,

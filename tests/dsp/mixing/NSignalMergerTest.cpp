@@ -236,4 +236,22 @@ TEST(NSignalMerger, SteadyBlocksAndModeChangesAllocateNothing) {
   EXPECT_EQ(allocationtest::AllocationsDuring(everyMode), 0);
 }
 
+TEST(NSignalMerger, AReservedMergerAllocatesNothingFromItsFirstModeOn) {
+  std::vector<float> p0 = Wave(512, 0.03), p1 = Wave(512, 0.04), q0 = Wave(512, 0.05),
+                     q1 = Wave(512, 0.06);
+  float* p[2] = {p0.data(), p1.data()};
+  float* q[2] = {q0.data(), q1.data()};
+  NSignalMerger merger;
+  merger.Reserve(2, 48000, MaxMergeDelay(48000), true);
+  EXPECT_EQ(merger.Mode(), 0);
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t mode : {1, 7, 4, 6, 2, 6})
+      for (double depth : {1.0, 0.1, 0.6, 0.0}) {
+        merger.Setup(2, 48000, mode, MaxMergeDelay(48000), true);
+        merger.Process(p, q, 512, 1, 0, false, depth, 0, false);
+      }
+  });
+  EXPECT_EQ(allocations, 0);
+}
+
 } // namespace

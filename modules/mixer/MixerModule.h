@@ -1,0 +1,56 @@
+#pragma once
+// "Mixer": adds the buses the host's routing connects to it, each with its
+// own mute, solo, volume, gain and panorama; from the second input on an
+// input may instead merge into the mix of the inputs before it (frequency
+// or ring modulation, frequency shift, maximisation, convolution, sync).
+//
+// One parameter group per module slot of the parent; one merger per slot,
+// made with every mode's storage at set-up, so that no mode or bus-count
+// change allocates in a block. A mode change still clears its merger.
+
+#include <memory>
+#include <vector>
+
+#include "core/NArray.h"
+#include "dsp/mixing/NSignalMerger.h"
+#include "modules/mixer/MixerInput.h"
+
+class MixerModule : public NModulePlugin {
+public:
+  // The mixer's constructor sets the hosted-module option itself.
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return std::make_unique<MixerModule>(description);
+  }
+
+  explicit MixerModule(const NPluginDescription& description);
+
+  void CreateParameters() override;
+  // The mergers, one per slot, with their storage; scratch for the largest
+  // block. Processing lock held.
+  void SetupProcessing() override;
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+  int32_t GetTailSamples() override { return 0; }
+  void PrepareBlock(int32_t samples) noexcept override;
+  int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
+                       int32_t samples, bool flag) noexcept override;
+
+  int32_t GetInputCount() const { return static_cast<int32_t>(mInputs.size()); }
+  MixerInput& GetInput(int32_t index) { return *mInputs[index]; }
+  int32_t GetMergerCount() const { return static_cast<int32_t>(mMergers.size()); }
+
+private:
+  void DeclareInput(MixerInput& input, int32_t number);
+  // The connected buses, never more than the input groups.
+  int32_t ConnectedBuses() const;
+  bool AnySolo(int32_t buses) const;
+  bool TakesPart(const MixerInput& input, bool anySolo) const;
+  // C channels of samples; false when a longer block cannot grow them.
+  bool FitScratch(int32_t samples) noexcept;
+  void Merge(int32_t bus, float** source, float** outputs, int32_t samples) noexcept;
+
+  std::vector<std::unique_ptr<MixerInput>> mInputs;
+  std::vector<std::unique_ptr<NSignalMerger>> mMergers;
+  NAlignedArray<float> mScratch;
+  float* mScratchChannels[64] = {};
+  int32_t mMaxDelay = 0;
+};

@@ -1,0 +1,158 @@
+#include "modules/mixer/RatioModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/NTryGrow.h"
+#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/mixing/CrossfadeGains.h"
+#include "modules/mixer/RatioCrossfade.h"
+#include "platform/ipp/NIppVector.h"
+#include "plugin/ChannelBufferHelpers.h"
+
+namespace {
+
+constexpr uint8_t kFlagBit6 = 0x40, kFlagBit7 = 0x80, kSecondFlagBit5 = 0x20;
+const char* const* const kCurveItems = CrossfadeCurveItems;
+
+} // namespace
+
+RatioModule::RatioModule(const NPluginDescription& description)
+    : NModulePlugin(description, "Ratio", "Tools") {
+  SetBusCounts(2, 1);
+  SetActiveInputBusCount(2);
+  Config().multiParameterCount = 2;
+  Config().modulatorCount = 2;
+  Config().optionN &= static_cast<uint8_t>(~kStandardOversampling);
+}
+
+void RatioModule::CreateParameters() {
+  NAudioPlugin::CreateParameters();
+  DeclareValue(ratio, "Ratio", "",
+               "<name>Ratio</name> defines ratio between the 2 inputs, the main one and "
+               "side-chain. It is the main feature of this plugin. It is often handy when having 2 "
+               "different signals to mix them in requested ratio.",
+               0, 1, 0.5, true);
+  DeclareValue(gain, "Gain", "",
+               "<name>Input gain</name> defines the input gain applied to the input only, not the "
+               "side-chain. It serves as compensation for volume differences between input and "
+               "side-chain.",
+               -24, 24, 0, true);
+  gain.SetCaption("Input");
+  gain.SetFlag(0, kFlagBit6 | kFlagBit7, false);
+  gain.SetFlag(1, kSecondFlagBit5, true);
+  DeclareValue(volume, "Volume", "",
+               "<name>Volume</name> defines the input volume adjustment applied to the input "
+               "only, not the side-chain. It is basically only alternative to gain with different "
+               "range.",
+               0, 1, 1, true);
+  DeclareValue(panorama, "Panorama", "panorama",
+               "<name>Panorama</name> defines the panorama applied to the input.", -1, 1, 0, true);
+  panorama.SetFlag(0, kFlagBit6 | kFlagBit7, false);
+  DeclareList(mode, "Mode", "",
+              "<name>Mode</name> defines how the 2 signals are merged. You can see the profile in "
+              "the bottom of the plugin.",
+              &kCurveItems, kCrossfadeCurveCount, 2);
+  mode.SetFlag(0, kFlagBit7, false);
+}
+
+void RatioModule::SetupProcessing() {
+  NAudioPlugin::SetupProcessing();
+  FitScratch(std::max(GetMaxBlockLength(), GetHostMaxBlockLength()));
+}
+
+bool RatioModule::FitScratch(int32_t samples) noexcept {
+  const int64_t needed = 3 * static_cast<int64_t>(std::max(samples, 1));
+  if (mScratch.Count() >= needed) return true;
+  if (needed > INT32_MAX) return false;
+  return TryGrow([&] { mScratch.SetCount(static_cast<int32_t>(needed)); });
+}
+
+float** RatioModule::SideChain(float** inputs) const {
+  if (GetActiveInputBusCount() < 2 || GetInputBusCount() < 2) return nullptr;
+  float** side = GetInputBus(inputs, 1);
+  if (!side[0] || side[0] == inputs[0]) return nullptr;
+  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
+    if (!side[c]) return nullptr;
+  return side;
+}
+
+void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, float s,
+                            float m) noexcept {
+  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
+    ippsMulC_32f_I(m, outputs[c], samples);
+    gSimdKernels.VecMulAdd(outputs[c], side[c], samples, s);
+  }
+}
+
+void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, const float* s,
+                            const float* m) noexcept {
+  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
+    float* out = outputs[c];
+    const float* in = side[c];
+    for (int32_t i = 0; i < samples; ++i)
+      out[i] = out[i] * m[i] + in[i] * s[i];
+  }
+}
+
+void RatioModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
+  const int32_t channels = GetProcessingChannelCount();
+  if (!inputs || !outputs || channels < 1 || samples <= 0) return;
+  const auto count = static_cast<size_t>(channels);
+  const std::span<float* const> out(outputs, count);
+  AddWithGainAndPanParameters(*this, volume, panorama, std::span<const float* const>(inputs, count),
+                              out, samples, false);
+  ApplyGainParameter(*this, gain, out, samples);
+  float** side = SideChain(inputs);
+  if (!side) return;
+  mCurve = mode.GetValue().GetIndex();
+  const double r = ratio.GetProcessingValue();
+  const double r0 = ratio.GetRampStart();
+  if (!(std::abs(r - r0) < 1e-10) && FitScratch(samples)) {
+    ratio.SetRampStartTo(r);
+    float* s = mScratch.Items();
+    float* m = s + samples;
+    RatioCrossfadeRamp(mCurve, r0, (r - r0) / samples, samples, s, m);
+    return Crossfade(side, outputs, samples, s, m);
+  }
+  ratio.SetRampStartTo(r);
+  float s = 0, m = 0;
+  CrossfadeGains(&mCurve, std::clamp(r, 0.0, 1.0), &s, &m);
+  Crossfade(side, outputs, samples, s, m);
+}
+
+void RatioModule::PrepareBlock(int32_t samples) noexcept {
+  NAudioPlugin::PrepareBlock(samples);
+  NParameterDouble* smoothed[4] = {&ratio, &gain, &volume, &panorama};
+  for (int32_t i = 0; i < 4; ++i)
+    RefreshBlockSmoothing(*smoothed[i], mSmoothing[i]);
+}
+
+int32_t RatioModule::ProcessState(NModulationContext& context, void* state, float** inputs,
+                                  float** outputs, int32_t samples, bool flag) noexcept {
+  (void)state, (void)flag;
+  const int32_t channels = GetProcessingChannelCount();
+  if (!inputs || !outputs || channels < 1 || samples <= 0) return 0;
+  ApplyVolumeAndPanorama(*this, context, volume, panorama, inputs, outputs, samples, false);
+  ApplyGain(*this, context, gain, outputs, outputs, samples, 1.0f, channels);
+  float** side = SideChain(inputs);
+  if (!side) return 0;
+  mCurve = mode.GetValue().GetIndex();
+  const NBlockSmoothing& smoothing = mSmoothing[0];
+  if (!ratio.GetModulation() || smoothing.constantOverBlock || !FitScratch(samples)) {
+    const double x = std::clamp(ratio.GetModulatedValue(context, samples), 0.0, 1.0);
+    float s = 0, m = 0;
+    CrossfadeGains(&mCurve, x, &s, &m);
+    Crossfade(side, outputs, samples, s, m);
+    return 0;
+  }
+  float* s = mScratch.Items();
+  float* m = s + samples;
+  float* positions = m + samples;
+  // The rendering's own scratch: the side gains, written after it.
+  ratio.RenderModulatedBlock(context, samples, positions, s);
+  RatioCrossfadeCurve(mCurve, positions, samples, s, m);
+  Crossfade(side, outputs, samples, s, m);
+  return 0;
+}

@@ -1,0 +1,251 @@
+// The mixer: solo and mute, volume, the merge modes with their dry/wet law
+// and ramps, the stored keys, the exact one-input and bypassed paths, and a
+// block path that allocates nothing across mode and bus changes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "AllocationCounter.h"
+#include "FakeModularParent.h"
+#include "core/NScopedLock.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+#include "modules/mixer/MixerModule.h"
+
+namespace {
+
+struct Mixer {
+  explicit Mixer(int32_t buses, double rate = 44100, uint8_t inheritedF = 0, int32_t slots = 6)
+      : parent(slots, inheritedF), module(NPluginDescription{}) {
+    module.SetBusCounts(slots, 1);
+    module.SetActiveInputBusCount(buses);
+    parent.Adopt(module, 2, rate, 1024);
+  }
+  // Bus k holds level[k] in both channels.
+  ModuleBlock Run(std::initializer_list<float> levels, int32_t samples = 64) {
+    ModuleBlock in(2 * module.GetInputBusCount(), samples), out(2, samples, 9.0f);
+    int32_t k = 0;
+    for (float level : levels) {
+      std::fill(in[2 * k].begin(), in[2 * k].end(), level);
+      std::fill(in[2 * k + 1].begin(), in[2 * k + 1].end(), level);
+      ++k;
+    }
+    module.ProcessBlock(in.Channels(), out.Channels(), samples, nullptr);
+    return out;
+  }
+  FakeModularParent parent;
+  MixerModule module;
+};
+
+TEST(MixerModuleTest, SoloAndMute) {
+  struct Case {
+    const char* what;
+    bool mute[3], solo[3];
+    float expected;
+  } cases[] = {
+      {"all in", {}, {}, 111},
+      {"solo 3", {}, {false, false, true}, 100},
+      {"solo 1 and 3", {}, {true, false, true}, 101},
+      {"mute 2", {false, true, false}, {}, 101},
+      {"mute 1", {true, false, false}, {}, 110},
+      {"mute and solo 2", {false, true, false}, {false, true, false}, 0},
+  };
+  for (const Case& c : cases) {
+    Mixer m(3);
+    for (int32_t k = 0; k < 3; ++k) {
+      m.module.GetInput(k).mute.SetState(c.mute[k]);
+      m.module.GetInput(k).solo.SetState(c.solo[k]);
+    }
+    EXPECT_EQ(m.Run({1, 10, 100})[0][5], c.expected) << c.what;
+  }
+  Mixer none(0);
+  EXPECT_EQ(none.Run({1})[1][5], 0.0f);
+}
+
+TEST(MixerModuleTest, VolumeTwoIsFourTimes) {
+  Mixer m(2);
+  SetValue(*m.module.GetInput(1).volume, 2);
+  SetValue(*m.module.GetInput(0).volume, 0);
+  m.Run({1, 1});
+  const ModuleBlock out = m.Run({1, 0.5f});
+  EXPECT_FLOAT_EQ(out.data[0][3], 2.0f);
+  EXPECT_FLOAT_EQ(out.data[1][3], 2.0f);
+}
+
+TEST(MixerModuleTest, RingModulationFollowsTheDryWetLaw) {
+  const float a = 0.5f, b = 0.25f;
+  for (double w : {2.0, 1.0, 0.0, -1.0}) {
+    Mixer m(2);
+    MixerInput& second = m.module.GetInput(1);
+    second.mode.GetValue().SetIndex(3);
+    SetValue(second.dryWet, w);
+    m.Run({a, b});
+    const double expected = a * std::min(2 - std::abs(w), 1.0) + a * b * std::clamp(w, -1.0, 1.0);
+    EXPECT_NEAR(m.Run({a, b})[0][9], expected, 1e-6) << w;
+  }
+  // A change ramps over the next merged block from the old value.
+  Mixer m(2);
+  MixerInput& second = m.module.GetInput(1);
+  second.mode.GetValue().SetIndex(3);
+  SetValue(second.dryWet, 0);
+  m.Run({a, b});
+  SetValue(second.dryWet, 2);
+  const ModuleBlock ramp = m.Run({a, b}, 100);
+  for (int32_t i : {0, 25, 75}) {
+    const double w = 2.0 * i / 100;
+    EXPECT_NEAR(ramp.data[0][i], a * std::min(2 - w, 1.0) + a * b * std::min(w, 1.0), 1e-5) << i;
+  }
+}
+
+TEST(MixerModuleTest, DirectPathMixesWithoutMergingOrAllocating) {
+  Mixer m(3, 44100, NModulePlugin::kModulatableParameters);
+  m.module.GetInput(1).solo.SetState(true);
+  m.module.GetInput(2).solo.SetState(true);
+  SetValue(m.module.GetInput(2).gain, 6);
+  SetValue(*m.module.GetInput(1).volume, 2);
+  ModuleBlock in(6, 64), out(2, 64);
+  for (int32_t c = 0; c < 6; ++c)
+    std::fill(in[c].begin(), in[c].end(), c < 2 ? 1.0f : c < 4 ? 0.5f : 0.25f);
+  NModulationContext context;
+  const auto block = [&] {
+    m.module.PrepareBlock(64);
+    return m.module.ProcessModule(reinterpret_cast<intptr_t>(&context), nullptr, in.Channels(),
+                                  out.Channels(), 64, false);
+  };
+  EXPECT_EQ(block(), 0);
+  int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t k = 0; k < 100; ++k)
+      block();
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  // Input 1 is left out by the solos; 0.5 x 4 + 0.25 x 2 (6 dB).
+  EXPECT_NEAR(out[0][10], 2.0 + 0.25 * std::pow(10, 0.3), 1e-5);
+  EXPECT_NEAR(out[1][10], 2.0 + 0.25 * std::pow(10, 0.3), 1e-5);
+}
+
+TEST(MixerModuleTest, ModeChangesStartWithEmptyLines) {
+  const double rate = 44100;
+  ModuleBlock in = SineBlock(12, 256, rate, 220), out(2, 256);
+  auto runMode = [&](MixerModule& mixer, int32_t mode) {
+    mixer.GetInput(1).mode.GetValue().SetIndex(mode);
+    mixer.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+    return out.data;
+  };
+  Mixer switched(2, rate), fresh(2, rate), kept(2, rate);
+  // Lines that kept their history give another block than empty ones.
+  const auto first = runMode(kept.module, 1);
+  EXPECT_NE(runMode(kept.module, 1), first);
+  runMode(switched.module, 1);
+  runMode(switched.module, 7);
+  runMode(switched.module, 7);
+  EXPECT_EQ(runMode(switched.module, 1), runMode(fresh.module, 1));
+  EXPECT_EQ(runMode(switched.module, 7), [&] {
+    Mixer other(2, rate);
+    return runMode(other.module, 7);
+  }());
+}
+
+TEST(MixerModuleTest, ModulatableParentGetsNoMergeParametersOrKeys) {
+  Mixer m(2, 44100, NModulePlugin::kModulatableParameters, 16);
+  EXPECT_EQ(m.module.GetInputCount(), 16);
+  MixerInput& second = m.module.GetInput(1);
+  EXPECT_EQ(second.volume, &second.directVolume);
+  EXPECT_NE(second.volume->GetModulation(), nullptr);
+  EXPECT_EQ(second.dryWet.GetOwner(), nullptr); // never declared
+  EXPECT_EQ(second.mode.GetOwner(), nullptr);
+  SetValue(*second.volume, 1.5);
+  SetValue(second.gain, 3);
+  SetValue(second.panorama, -0.5);
+  second.mute.SetState(true);
+  NXmlElement element;
+  m.module.StoreSettings(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &element});
+  for (const char* key : {"#Volume2", "#Gain2", "#Panorama2", "#Mute2"})
+    EXPECT_TRUE(element.HasAttribute(NXmlKey(NString::FromAnsi(key)))) << key;
+  for (const char* key : {"#DryWet2", "#Depth2", "#Mode2", "#Version", "Version"})
+    EXPECT_FALSE(element.HasAttribute(NXmlKey(NString::FromAnsi(key)))) << key;
+
+  Mixer plain(2);
+  EXPECT_EQ(plain.module.GetInput(1).dryWet.Value().GetMin(), -2);
+  EXPECT_EQ(plain.module.GetInput(0).dryWet.GetOwner(), nullptr); // the first input has none
+}
+
+TEST(MixerModuleTest, OneInputAndBypassAreExactAndVariedBlocksAllocateNothing) {
+  for (double rate : {44100.0, 96000.0}) {
+    Mixer m(1, rate);
+    ModuleBlock sine = SineBlock(12, 512, rate, 997), out(2, 512);
+    m.module.ProcessBlock(sine.Channels(), out.Channels(), 512, nullptr);
+    EXPECT_EQ(out.data[0], sine.data[0]) << rate;
+    EXPECT_EQ(out.data[1], sine.data[1]) << rate;
+
+    m.module.SetActiveInputBusCount(3);
+    SetValue(m.module.GetInput(0).gain, 6);
+    m.module.SetBypass(true);
+    for (int32_t k = 0; k < 40; ++k)
+      m.module.ProcessBlock(sine.Channels(), out.Channels(), 512, nullptr);
+    EXPECT_EQ(out.data[0], sine.data[0]) << rate;
+    m.module.SetBypass(false);
+
+    // Modes and bus counts change between blocks; the first block longer
+    // than announced grows the buffers once.
+    ModuleBlock wide = SineBlock(12, 2048, rate, 300), wideOut(2, 2048);
+    m.module.ProcessBlock(wide.Channels(), wideOut.Channels(), 2048, nullptr);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t k = 0; k < 1000; ++k) {
+        m.module.SetActiveInputBusCount(k % 7);
+        for (int32_t i = 1; i < 6; ++i) {
+          MixerInput& input = m.module.GetInput(i);
+          input.mode.GetValue().SetIndex((k / 3 + i) % 8);
+          SetValue(input.depth, (k % 10) / 9.0);
+          SetValue(input.dryWet, ((k % 5) - 2) * 0.9);
+        }
+        m.module.GetInput(k % 6).solo.SetState(k % 13 == 0);
+        m.module.ProcessBlock(wide.Channels(), wideOut.Channels(), 1 + (k * 67) % 2048, nullptr);
+      }
+    });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0) << rate;
+    }
+    for (float sample : wideOut.data[0])
+      ASSERT_TRUE(std::isfinite(sample));
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Set-ups that change the bus count and reset requests come from a control
+// thread while the audio thread runs blocks; a block that meets a set-up
+// passes without the mixer.
+TEST(MixerModuleTest, SetUpsAndResetsFromAnotherThreadMidBlock) {
+  Mixer m(3);
+  for (int32_t i = 1; i < 6; ++i)
+    m.module.GetInput(i).mode.GetValue().SetIndex(i);
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    ModuleBlock in = SineBlock(12, 512, 44100, 440), out(2, 512);
+    for (int32_t k = 0; k < 400; ++k)
+      m.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 31) % 512, nullptr);
+    stop = true;
+  });
+  for (int32_t k = 0; !stop; ++k) {
+    {
+      NScopedLock lock(m.module.GetProcessingLock(), true, true);
+      m.module.SetActiveInputBusCount(k % 7);
+    }
+    m.module.Setup();
+    RequestPluginReset(m.module);
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_LE(m.module.GetMergerCount(), 6);
+}
+
+} // namespace
