@@ -8,6 +8,7 @@
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -73,20 +74,51 @@ void ConvertChannel(float* out, const uint8_t* source, int64_t stride, int32_t f
   }
 }
 
-// Stereo data without skipped channels: pieces converted as one run, then
-// split into the two channels.
-constexpr int32_t kPieceFrames = 512;
-
+// Stereo data without skipped channels: one pass writing both channels, a
+// plain loop the compiler vectorises.
 template <int32_t Bits>
-void ConvertStereo(float* left, float* right, const uint8_t* source, int32_t frames) {
-  alignas(32) float piece[2 * kPieceFrames];
-  for (int32_t done = 0; done < frames; done += kPieceFrames) {
-    const int32_t count = std::min(kPieceFrames, frames - done);
-    const uint8_t* run = source + int64_t{done} * 2 * (Bits / 8);
-    for (int32_t i = 0; i < 2 * count; ++i)
-      piece[i] = ConvertOne<Bits, false>(run + i * (Bits / 8));
-    gSimdKernels.VecDeinterleave2(left + done, right + done, piece, 2 * count);
+void ConvertStereo(float* __restrict left, float* __restrict right,
+                   const uint8_t* __restrict source, int32_t frames) {
+  constexpr int32_t kWidth = Bits / 8;
+  for (int32_t i = 0; i < frames; ++i) {
+    left[i] = ConvertOne<Bits, false>(source + int64_t{i} * 2 * kWidth);
+    right[i] = ConvertOne<Bits, false>(source + int64_t{i} * 2 * kWidth + kWidth);
   }
+}
+
+// Two stereo frames of three-byte samples read as three little-endian 32-bit
+// words, the shape the vectoriser turns into byte shuffles. SSE2 has none, so
+// the loop is also built for AVX2 and taken where the processor has it.
+inline void ConvertStereo24Words(float* __restrict left, float* __restrict right,
+                                 const uint8_t* __restrict source, int32_t frames) {
+  const int32_t pairs = frames / 2;
+  for (int32_t g = 0; g < pairs; ++g) {
+    const uint8_t* run = source + int64_t{g} * 12;
+    const uint32_t w0 = LoadAs<uint32_t>(run), w1 = LoadAs<uint32_t>(run + 4),
+                   w2 = LoadAs<uint32_t>(run + 8);
+    left[2 * g] = static_cast<float>(static_cast<int32_t>(w0 << 8) >> 8) * kScale24;
+    right[2 * g] =
+        static_cast<float>(static_cast<int32_t>(((w0 >> 16) & 0xFF00u) | w1 << 16) >> 8) * kScale24;
+    left[2 * g + 1] =
+        static_cast<float>(static_cast<int32_t>(((w1 >> 8) & 0xFFFF00u) | w2 << 24) >> 8) *
+        kScale24;
+    right[2 * g + 1] = static_cast<float>(static_cast<int32_t>(w2) >> 8) * kScale24;
+  }
+  if (frames & 1)
+    ConvertStereo<24>(left + frames - 1, right + frames - 1, source + int64_t{frames - 1} * 6, 1);
+}
+
+[[gnu::target("avx2")]] void ConvertStereo24Avx2(float* left, float* right, const uint8_t* source,
+                                                 int32_t frames) {
+  ConvertStereo24Words(left, right, source, frames);
+}
+
+void ConvertStereo24(float* left, float* right, const uint8_t* source, int32_t frames) {
+  static const bool hasAvx2 = GetInstructionSetLevel() >= kInstructionSetAvx2;
+  if (hasAvx2)
+    ConvertStereo24Avx2(left, right, source, frames);
+  else
+    ConvertStereo24Words(left, right, source, frames);
 }
 
 bool ConvertStereoFast(float* left, float* right, const uint8_t* source, int32_t frames,
@@ -97,7 +129,7 @@ bool ConvertStereoFast(float* left, float* right, const uint8_t* source, int32_t
     ConvertStereo<16>(left, right, source, frames);
     return true;
   case 24:
-    ConvertStereo<24>(left, right, source, frames);
+    ConvertStereo24(left, right, source, frames);
     return true;
   case 32:
     ConvertStereo<32>(left, right, source, frames);
