@@ -87,8 +87,7 @@ void ConvertStereo(float* __restrict left, float* __restrict right,
 }
 
 // Two stereo frames of three-byte samples read as three little-endian 32-bit
-// words, the shape the vectoriser turns into byte shuffles. SSE2 has none, so
-// the loop is also built for AVX2 and taken where the processor has it.
+// words, the shape the vectoriser turns into byte shuffles (which SSE2 lacks).
 inline void ConvertStereo24Words(float* __restrict left, float* __restrict right,
                                  const uint8_t* __restrict source, int32_t frames) {
   const int32_t pairs = frames / 2;
@@ -108,15 +107,12 @@ inline void ConvertStereo24Words(float* __restrict left, float* __restrict right
     ConvertStereo<24>(left + frames - 1, right + frames - 1, source + int64_t{frames - 1} * 6, 1);
 }
 
-[[gnu::target("avx2")]] void ConvertStereo24Avx2(float* left, float* right, const uint8_t* source,
-                                                 int32_t frames) {
-  ConvertStereo24Words(left, right, source, frames);
-}
-
-void ConvertStereo24(float* left, float* right, const uint8_t* source, int32_t frames) {
-  static const bool hasAvx2 = GetInstructionSetLevel() >= kInstructionSetAvx2;
-  if (hasAvx2)
-    ConvertStereo24Avx2(left, right, source, frames);
+// The 16- and 24-bit loops built again for AVX2, taken where the processor
+// has it: twice the lanes, and byte shuffles for the three-byte samples.
+[[gnu::target("avx2")]] void ConvertStereoAvx2(float* left, float* right, const uint8_t* source,
+                                               int32_t frames, int32_t bits) {
+  if (bits == 16)
+    ConvertStereo<16>(left, right, source, frames);
   else
     ConvertStereo24Words(left, right, source, frames);
 }
@@ -126,10 +122,13 @@ bool ConvertStereoFast(float* left, float* right, const uint8_t* source, int32_t
   if (isFloat) return false;
   switch (bits) {
   case 16:
-    ConvertStereo<16>(left, right, source, frames);
-    return true;
   case 24:
-    ConvertStereo24(left, right, source, frames);
+    if (GetInstructionSetLevel() >= kInstructionSetAvx2)
+      ConvertStereoAvx2(left, right, source, frames, bits);
+    else if (bits == 16)
+      ConvertStereo<16>(left, right, source, frames);
+    else
+      ConvertStereo24Words(left, right, source, frames);
     return true;
   case 32:
     ConvertStereo<32>(left, right, source, frames);

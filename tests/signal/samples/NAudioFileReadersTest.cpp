@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
@@ -9,6 +10,7 @@
 #include "signal/samples/NAiffCodec.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NWavChunkList.h"
+#include "tests/dsp/kernels/LevelCpu.h"
 
 namespace {
 
@@ -64,8 +66,12 @@ TEST(NAudioFileReadersTest, ConvertsEachBitDepthToExactValues) {
 
 TEST(NAudioFileReadersTest, StereoDataSplitsIntoBothChannelsAtEveryWidth) {
   // 601 frames: an odd count leaves a last frame after the pairs.
-  for (int32_t bits : {8, 16, 24, 32}) {
-    SCOPED_TRACE(bits);
+  for (const auto& [bits, isa] :
+       {std::pair{8, KernelIsa::kSse2}, std::pair{16, KernelIsa::kSse2},
+        std::pair{16, KernelIsa::kAvx2}, std::pair{24, KernelIsa::kSse2},
+        std::pair{24, KernelIsa::kAvx2}, std::pair{32, KernelIsa::kSse2}}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits, level " << static_cast<int>(isa));
+    const kerneltest::ForcedIsa level(isa);
     const int32_t width = bits / 8;
     std::vector<uint8_t> data(601 * 2 * width);
     for (size_t i = 0; i < data.size(); ++i)
