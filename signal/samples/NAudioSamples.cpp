@@ -41,22 +41,29 @@ void NAudioSamples::Free() {
 }
 
 void NAudioSamples::SetSize(int32_t channels, int32_t frames) {
-  CheckShape(channels, frames);
   if (channels == mChannelCount && frames == mFrameCount && !mIsBorrowed) return;
-  Free();
-  mFrameCount = frames;
-  mChannelCount = channels;
+  TakeNewBlocks(channels, frames);
+}
+
+void NAudioSamples::TakeNewBlocks(int32_t channels, int32_t frames) {
+  CheckShape(channels, frames);
+  // Built aside, so that a refused block leaves this buffer as it was; the
+  // destructor of fresh gives back the blocks already taken.
+  NAudioSamples fresh;
+  fresh.mFrameCount = frames;
+  fresh.mChannelCount = channels;
   // A buffer without frames holds no channel storage.
-  if (frames == 0) return;
-  try {
-    mChannels.SetCount(channels);
-    mBlocks.SetCount(channels);
-    for (int32_t i = 0; i < channels; ++i)
-      AllocateChannel(i, frames);
-  } catch (...) {
-    Free();
-    NException::Raise("Out of memory.");
+  if (frames > 0) {
+    try {
+      fresh.mChannels.SetCount(channels);
+      fresh.mBlocks.SetCount(channels);
+      for (int32_t i = 0; i < channels; ++i)
+        fresh.AllocateChannel(i, frames);
+    } catch (...) {
+      NException::Raise("Out of memory.");
+    }
   }
+  AdoptBlocks(fresh);
 }
 
 void NAudioSamples::AllocateChannel(int32_t index, int32_t frames) {
@@ -77,9 +84,8 @@ void NAudioSamples::AllocateChannel(int32_t index, int32_t frames) {
 void NAudioSamples::Setup(int32_t channels, double sampleRate, int32_t frames, bool clear) {
   if (channels != mChannelCount || frames != mFrameCount || mIsBorrowed ||
       std::abs(sampleRate - SampleRate) >= kRateTolerance) {
-    Free();
+    TakeNewBlocks(channels, frames);
     SampleRate = sampleRate;
-    SetSize(channels, frames);
   }
   if (!clear) return;
   for (int32_t c = 0; c < mChannels.Count(); ++c)

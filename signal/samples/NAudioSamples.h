@@ -39,7 +39,8 @@ public:
   // lists and the chunk list. Rate, SourceBitDepth and SourcePath stay.
   void Free();
   // Reshapes without clearing; the same shape keeps the samples. Raises
-  // "Out of memory." with the buffer emptied when a block is refused.
+  // "Out of memory." with the buffer left as it was when a block is refused
+  // (the new blocks are taken before the old ones are given back).
   void SetSize(int32_t channels, int32_t frames);
   // Reshapes when the shape or the rate (1e-10) differs; clear zeroes the
   // frames either way.
@@ -95,6 +96,9 @@ public:
   NString SourcePath;
 
 private:
+  // Owned blocks of the new shape in place of the present ones, which stay
+  // when a block is refused.
+  void TakeNewBlocks(int32_t channels, int32_t frames);
   void AdoptBlocks(NAudioSamples& other);
   void ResampleHighQuality(NAudioSamples& target) const;
 

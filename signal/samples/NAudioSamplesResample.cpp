@@ -2,6 +2,7 @@
 // the cubic renderer behind the lower quality.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/NException.h"
@@ -20,27 +21,41 @@ constexpr int32_t kSincBlock = 1024;
 constexpr int32_t kSincWorkArea = kSincBlock + kSincAhead + 1;
 constexpr int32_t kRenderRun = 1024;
 
-double Lerp(double u, double v, double t) {
-  return u + t * (v - u);
+// Each entry of the sinc table beside its step to the next one, so that an
+// interpolated tap, h[m] + a (h[m + 1] - h[m]), takes one load of 16 bytes.
+struct SincTap {
+  double value;
+  double step;
+};
+
+const SincTap* SincTaps() {
+  static const auto taps = [] {
+    const double* h = SincInterpolationTable();
+    std::array<SincTap, kSincTableSize - 1> built{};
+    for (int32_t m = 0; m + 1 < kSincTableSize; ++m)
+      built[m] = {h[m], h[m + 1] - h[m]};
+    return built;
+  }();
+  return taps.data();
 }
 
 // One output frame of the filter; x points at the frame floor(position) in
 // the work area, fraction is position - floor(position).
-double SincSample(const double* h, const float* x, double fraction) {
+double SincSample(const SincTap* h, const float* x, double fraction) {
   const double e = kSincStepsPerSample * fraction;
   const int32_t left = static_cast<int32_t>(e);
   const double a = e - left;
   const double d = kSincStepsPerSample - e;
   const int32_t right = static_cast<int32_t>(d);
   const double b = d - right;
-  double y = Lerp(h[left], h[left + 1], a) * x[0];
+  double y = (h[left].value + a * h[left].step) * x[0];
   for (int32_t k = 1; k <= kSincHistory; ++k) {
-    const int32_t m = left + kSincStepsPerSample * k;
-    y += Lerp(h[m], h[m + 1], a) * x[-k];
+    const SincTap& t = h[left + kSincStepsPerSample * k];
+    y += (t.value + a * t.step) * x[-k];
   }
   for (int32_t k = 0; k < kSincAhead; ++k) {
-    const int32_t m = right + kSincStepsPerSample * k;
-    y += Lerp(h[m], h[m + 1], b) * x[1 + k];
+    const SincTap& t = h[right + kSincStepsPerSample * k];
+    y += (t.value + b * t.step) * x[1 + k];
   }
   return y;
 }
@@ -58,7 +73,7 @@ void ClearUnlessAdding(float* dst, int32_t count, bool add) {
 void NAudioSamples::ResampleHighQuality(NAudioSamples& target) const {
   // Without source frames the cleared target is the result.
   if (mFrameCount == 0) return;
-  const double* h = SincInterpolationTable();
+  const SincTap* h = SincTaps();
   const int32_t newFrames = target.GetFrameCount();
   const double ratio = static_cast<double>(mFrameCount) / newFrames;
   float work[kSincHistory + kSincWorkArea];

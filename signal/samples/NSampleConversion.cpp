@@ -8,6 +8,7 @@
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -73,20 +74,47 @@ void ConvertChannel(float* out, const uint8_t* source, int64_t stride, int32_t f
   }
 }
 
-// Stereo data without skipped channels: pieces converted as one run, then
-// split into the two channels.
-constexpr int32_t kPieceFrames = 512;
-
+// Stereo data without skipped channels: one pass writing both channels, a
+// plain loop the compiler vectorises.
 template <int32_t Bits>
-void ConvertStereo(float* left, float* right, const uint8_t* source, int32_t frames) {
-  alignas(32) float piece[2 * kPieceFrames];
-  for (int32_t done = 0; done < frames; done += kPieceFrames) {
-    const int32_t count = std::min(kPieceFrames, frames - done);
-    const uint8_t* run = source + int64_t{done} * 2 * (Bits / 8);
-    for (int32_t i = 0; i < 2 * count; ++i)
-      piece[i] = ConvertOne<Bits, false>(run + i * (Bits / 8));
-    gSimdKernels.VecDeinterleave2(left + done, right + done, piece, 2 * count);
+void ConvertStereo(float* __restrict left, float* __restrict right,
+                   const uint8_t* __restrict source, int32_t frames) {
+  constexpr int32_t kWidth = Bits / 8;
+  for (int32_t i = 0; i < frames; ++i) {
+    left[i] = ConvertOne<Bits, false>(source + int64_t{i} * 2 * kWidth);
+    right[i] = ConvertOne<Bits, false>(source + int64_t{i} * 2 * kWidth + kWidth);
   }
+}
+
+// Two stereo frames of three-byte samples read as three little-endian 32-bit
+// words, the shape the vectoriser turns into byte shuffles (which SSE2 lacks).
+inline void ConvertStereo24Words(float* __restrict left, float* __restrict right,
+                                 const uint8_t* __restrict source, int32_t frames) {
+  const int32_t pairs = frames / 2;
+  for (int32_t g = 0; g < pairs; ++g) {
+    const uint8_t* run = source + int64_t{g} * 12;
+    const uint32_t w0 = LoadAs<uint32_t>(run), w1 = LoadAs<uint32_t>(run + 4),
+                   w2 = LoadAs<uint32_t>(run + 8);
+    left[2 * g] = static_cast<float>(static_cast<int32_t>(w0 << 8) >> 8) * kScale24;
+    right[2 * g] =
+        static_cast<float>(static_cast<int32_t>(((w0 >> 16) & 0xFF00u) | w1 << 16) >> 8) * kScale24;
+    left[2 * g + 1] =
+        static_cast<float>(static_cast<int32_t>(((w1 >> 8) & 0xFFFF00u) | w2 << 24) >> 8) *
+        kScale24;
+    right[2 * g + 1] = static_cast<float>(static_cast<int32_t>(w2) >> 8) * kScale24;
+  }
+  if (frames & 1)
+    ConvertStereo<24>(left + frames - 1, right + frames - 1, source + int64_t{frames - 1} * 6, 1);
+}
+
+// The 16- and 24-bit loops built again for AVX2, taken where the processor
+// has it: twice the lanes, and byte shuffles for the three-byte samples.
+[[gnu::target("avx2")]] void ConvertStereoAvx2(float* left, float* right, const uint8_t* source,
+                                               int32_t frames, int32_t bits) {
+  if (bits == 16)
+    ConvertStereo<16>(left, right, source, frames);
+  else
+    ConvertStereo24Words(left, right, source, frames);
 }
 
 bool ConvertStereoFast(float* left, float* right, const uint8_t* source, int32_t frames,
@@ -94,10 +122,13 @@ bool ConvertStereoFast(float* left, float* right, const uint8_t* source, int32_t
   if (isFloat) return false;
   switch (bits) {
   case 16:
-    ConvertStereo<16>(left, right, source, frames);
-    return true;
   case 24:
-    ConvertStereo<24>(left, right, source, frames);
+    if (GetInstructionSetLevel() >= kInstructionSetAvx2)
+      ConvertStereoAvx2(left, right, source, frames, bits);
+    else if (bits == 16)
+      ConvertStereo<16>(left, right, source, frames);
+    else
+      ConvertStereo24Words(left, right, source, frames);
     return true;
   case 32:
     ConvertStereo<32>(left, right, source, frames);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
@@ -9,6 +10,7 @@
 #include "signal/samples/NAiffCodec.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NWavChunkList.h"
+#include "tests/dsp/kernels/LevelCpu.h"
 
 namespace {
 
@@ -63,24 +65,28 @@ TEST(NAudioFileReadersTest, ConvertsEachBitDepthToExactValues) {
 }
 
 TEST(NAudioFileReadersTest, StereoDataSplitsIntoBothChannelsAtEveryWidth) {
-  // 600 frames: more than one piece of the stereo path.
-  for (int32_t bits : {8, 16, 24, 32}) {
-    SCOPED_TRACE(bits);
+  // 601 frames: an odd count leaves a last frame after the pairs.
+  for (const auto& [bits, isa] :
+       {std::pair{8, KernelIsa::kSse2}, std::pair{16, KernelIsa::kSse2},
+        std::pair{16, KernelIsa::kAvx2}, std::pair{24, KernelIsa::kSse2},
+        std::pair{24, KernelIsa::kAvx2}, std::pair{32, KernelIsa::kSse2}}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits, level " << static_cast<int>(isa));
+    const kerneltest::ForcedIsa level(isa);
     const int32_t width = bits / 8;
-    std::vector<uint8_t> data(600 * 2 * width);
+    std::vector<uint8_t> data(601 * 2 * width);
     for (size_t i = 0; i < data.size(); ++i)
       data[i] = static_cast<uint8_t>(i * 29 + 3);
     NAudioSamples stereo, left;
     stereo.ConvertInterleaved(data.data(), static_cast<int32_t>(data.size()), bits, 2, false, 0, 0);
     // The left channel alone, read with the right one skipped.
     left.ConvertInterleaved(data.data(), static_cast<int32_t>(data.size()), bits, 1, false, 1, 0);
-    ASSERT_EQ(stereo.GetFrameCount(), 600);
-    for (int32_t i = 0; i < 600; ++i)
+    ASSERT_EQ(stereo.GetFrameCount(), 601);
+    for (int32_t i = 0; i < 601; ++i)
       ASSERT_EQ(stereo.GetChannel(0)[i], left.GetChannel(0)[i]) << i;
     NAudioSamples right;
     right.ConvertInterleaved(data.data() + width, static_cast<int32_t>(data.size()) - width, bits,
                              1, false, 1, 0);
-    for (int32_t i = 0; i < 599; ++i)
+    for (int32_t i = 0; i < 600; ++i)
       ASSERT_EQ(stereo.GetChannel(1)[i], right.GetChannel(0)[i]) << i;
   }
 }
