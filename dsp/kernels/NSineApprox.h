@@ -74,16 +74,19 @@ struct FloatInts<16> {
 };
 #endif
 
-// sin a per float lane. A lane whose octant j is negative (its truncation
-// did not fit in 32 bits, or a is NaN) takes the sine 0 and cosine 1 when any
-// lane of the group has a negative j with a finite argument.
+// The octant j of |a| and the sine and cosine polynomials of its reduced
+// argument, shared by SineApprox and CosineApprox.
 template <int W, typename V = typename FloatLanes<W>::V>
-V SineApprox(V a) {
+struct SineCosineReduced {
+  typename FloatInts<W>::I j;
+  V s, c;
+};
+
+template <int W, typename V = typename FloatLanes<W>::V>
+SineCosineReduced<W, V> ReduceSineCosine(V m) {
   using L = FloatLanes<W>;
   using N = FloatInts<W>;
-  const V sign = L::And(a, L::Bits(0x80000000u));
-  const V m = L::And(a, L::Bits(0x7FFFFFFFu));
-  auto j = N::Add(N::Truncate(L::Mul(m, L::Set(1.27323949f))), N::Set(1));
+  const auto j = N::Add(N::Truncate(L::Mul(m, L::Set(1.27323949f))), N::Set(1));
   const V y = N::ToFloats(N::And(j, N::Set(~1)));
   const V minusY = L::Sub(L::Set(0.0f), y);
   V z = L::Fma(minusY, L::Set(0.78515625f), m);
@@ -102,6 +105,18 @@ V SineApprox(V a) {
     s = L::Select(negative, L::Set(0.0f), s);
     c = L::Select(negative, L::Set(1.0f), c);
   }
+  return {j, s, c};
+}
+
+// sin a per float lane. A lane whose octant j is negative (its truncation
+// did not fit in 32 bits, or a is NaN) takes the sine 0 and cosine 1 when any
+// lane of the group has a negative j with a finite argument.
+template <int W, typename V = typename FloatLanes<W>::V>
+V SineApprox(V a) {
+  using L = FloatLanes<W>;
+  using N = FloatInts<W>;
+  const V sign = L::And(a, L::Bits(0x80000000u));
+  const auto [j, s, c] = ReduceSineCosine<W>(L::And(a, L::Bits(0x7FFFFFFFu)));
   const V r = L::Select(N::Zero(N::And(j, N::Set(2))), s, c);
   return N::Xor(r, N::Xor(sign, N::Bit2AsSign(j)));
 }
@@ -228,26 +243,7 @@ template <int W, typename V = typename FloatLanes<W>::V>
 V CosineApprox(V a) {
   using L = FloatLanes<W>;
   using N = FloatInts<W>;
-  const V m = L::And(a, L::Bits(0x7FFFFFFFu));
-  auto j = N::Add(N::Truncate(L::Mul(m, L::Set(1.27323949f))), N::Set(1));
-  const V y = N::ToFloats(N::And(j, N::Set(~1)));
-  const V minusY = L::Sub(L::Set(0.0f), y);
-  V z = L::Fma(minusY, L::Set(0.78515625f), m);
-  z = L::Fma(minusY, L::Set(2.41875648e-4f), z);
-  z = L::Fma(minusY, L::Set(3.77489506e-8f), z);
-  const V w = L::Mul(z, z), w2 = L::Mul(w, w);
-  V t = L::Fma(L::Set(0.00833216123f), w, L::Set(-0.166666552f));
-  t = L::Fma(L::Set(-0.000195152956f), w2, t);
-  V s = L::Fma(t, L::Mul(w, z), z);
-  V c = L::Fma(L::Set(-0.00138873165f), w, L::Set(0.0416666456f));
-  c = L::Fma(L::Set(2.44331568e-5f), w2, c);
-  c = L::Fma(c, w2, L::Fma(L::Set(-0.5f), w, L::Set(1.0f)));
-  const auto negative = N::Negative(j);
-  const auto finite = L::Less(m, L::Bits(0x7F800000u));
-  if (L::Any(N::AndMask(negative, finite))) {
-    s = L::Select(negative, L::Set(0.0f), s);
-    c = L::Select(negative, L::Set(1.0f), c);
-  }
+  const auto [j, s, c] = ReduceSineCosine<W>(L::And(a, L::Bits(0x7FFFFFFFu)));
   const V r = L::Select(N::Zero(N::And(j, N::Set(2))), c, s);
   return N::Xor(r, N::Bit2AsSign(N::Add(j, N::Set(2))));
 }
