@@ -152,33 +152,35 @@ TEST_F(NADSRParametersTest, AudioThreadCallsAllocateNothing) {
   EXPECT_EQ(copy[NADSRSettings::kTremoloRate], envelope.Active(NADSRSettings::kTremoloRate));
 }
 
-// A committing thread alternates two edited blocks; the reader must only
-// ever take one of them whole.
+// A committing thread writes numbered edited blocks; the reader must only
+// ever take one of them whole. The committer goes on until the reader has
+// taken at least one block while commits were running.
 TEST(NADSRSettings, ReadersSeeOnlyWholeBlocks) {
   NADSRSettings settings;
   std::atomic<bool> done{false};
+  std::atomic<bool> taken{false};
+  int lastRound = 0;
   std::thread committer([&] {
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 20000 || !taken.load(); ++round) {
       for (int32_t i = 0; i < NADSRSettings::kSettingCount; ++i)
         settings.Edited(i) = round;
       settings.CommitEdited();
+      lastRound = round;
     }
     done.store(true);
   });
   NADSRSettings::Block copy = {};
-  int64_t whole = 0;
   bool mixed = false;
   while (!done.load()) {
     if (!settings.ReadActive(copy)) continue;
-    ++whole;
+    taken.store(true);
     for (int32_t i = 1; i < NADSRSettings::kSettingCount; ++i)
       mixed = mixed || copy[i] != copy[0];
   }
   committer.join();
   EXPECT_FALSE(mixed);
-  EXPECT_GT(whole, 0);
   EXPECT_TRUE(settings.ReadActive(copy));
-  EXPECT_EQ(copy[NADSRSettings::kSettingCount - 1], 19999);
+  EXPECT_EQ(copy[NADSRSettings::kSettingCount - 1], lastRound);
 }
 
 } // namespace
