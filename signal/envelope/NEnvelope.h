@@ -16,6 +16,9 @@
 #include "core/NLockable.h"
 #include "signal/envelope/NEnvelopePoint.h"
 
+class NString;
+struct NStoreContext;
+
 // EnvelopeFlags bits.
 enum : uint8_t {
   kEnvelopePointParametersBound = 0x01, // curves read x, y, curvature and smoothing from PointSlots
@@ -68,6 +71,14 @@ public:
   // +1, wrapping from the largest int32 to the smallest; below -1 restarts at 0.
   void BumpVersion();
 
+  // Writes or reads the envelope under Lock (shared or exclusive). A two-point
+  // line is stored as one "ENVPRESET" code. With update a read clamps,
+  // orders and refreshes the slots as after an edit.
+  void Store(const NStoreContext& context, bool update);
+  // One sub-item called name per point; a read appends one point per such
+  // sub-item, after deleting every point with clearFirst.
+  void StorePoints(const NStoreContext& context, const NString& name, bool clearFirst);
+
   // Appends a point that the envelope then owns.
   NEnvelopePoint* AddPoint(NEnvelopePoint* point) { return Points.Add(point); }
   int32_t PointCount() const { return Points.Count(); }
@@ -96,6 +107,14 @@ public:
 
 private:
   void DeleteAllPoints();
+  bool StorePresetLine(const NStoreContext& context);
+  bool LoadPresetLine(const NStoreContext& context);
+  int32_t PresetLevel(double y) const;
+  void StoreEditorSettings(const NStoreContext& context);
+  void StoreRangeValues(const NStoreContext& context);
+  void RescaleFromPresetRanges(const NStoreContext& context);
+  void FinishLoad(bool update);
+  void RemoveCoincidentPoints();
   void CopyPointsFrom(const NEnvelope& other);
   void CopySettingsFrom(const NEnvelope& other);
   void RemoveAndDelete(int32_t index);

@@ -7,6 +7,8 @@
 
 #include "text/NString.h"
 
+struct NStoreContext;
+
 // The shape of the segment from a point to the next one; stored by name.
 enum EnvelopePointType : int32_t {
   kPointMode1 = 0,      // "Mode 1": quadratic
@@ -68,6 +70,10 @@ struct NEnvelopePoint {
   // N of the multi-shape types: 64 Curvature^2, rounded to a whole number of
   // at least 1 with IntegralCurvature, else at least 0.5.
   double MultiShapeCount() const;
+
+  // Writes or reads the point's attributes; a read takes the older flag
+  // forms and keeps every number finite and within its range.
+  void Store(const NStoreContext& context);
 
   bool Has(uint8_t flags) const { return (PointFlags & flags) == flags; }
 
