@@ -68,6 +68,20 @@ NBiquadFilter Designed(BiquadType type, double gain, double hz, double rate, dou
   return f;
 }
 
+// The psycho-acoustic sections with the K-weighting, the band limits of
+// 150 Hz to 6 kHz and one equaliser band of +9 dB; the caller refreshes the
+// equaliser and sets the rate.
+void SwitchEveryFilterStageOn(NSideChainFilter& filter) {
+  filter.Init(nullptr);
+  filter.DynamicsPsychoAcousticPrefiltering = true;
+  filter.DynamicsPsychoAcousticPrefilteringITU1770 = true;
+  filter.EnabledSideChain = true;
+  filter.SideChainMinF = 150;
+  filter.SideChainMaxF = 6000;
+  filter.SideChainEqEnabled = true;
+  filter.equalizer.GetBands()[3].y = 9;
+}
+
 } // namespace
 
 TEST(NSideChainFilter, Defaults) {
@@ -195,15 +209,8 @@ TEST(NSideChainFilter, InitGivesTheEqualizerSixBands) {
 // that order.
 TEST(NSideChainFilter, StagesRunInOrder) {
   NSideChainFilter filter;
-  filter.Init(nullptr);
-  filter.DynamicsPsychoAcousticPrefiltering = true;
-  filter.DynamicsPsychoAcousticPrefilteringITU1770 = true;
-  filter.EnabledSideChain = true;
-  filter.SideChainMinF = 150;
-  filter.SideChainMaxF = 6000;
-  filter.SideChainEqEnabled = true;
+  SwitchEveryFilterStageOn(filter);
   filter.SideChainGain = 0.5;
-  filter.equalizer.GetBands()[3].y = 9;
   filter.equalizer.RefreshAppliedCopies();
   filter.SetSampleRate(48000);
   ASSERT_EQ(filter.equalizer.cascadeCount, 1);
@@ -381,15 +388,8 @@ TEST(NSideChainFilter, SteadyBlocksAllocateNothing) {
 // back on a clean run's 200 ms later.
 TEST(NSideChainFilter, EveryStageRecoversFromANaN) {
   NSideChainFilter filter;
-  filter.Init(nullptr);
-  filter.DynamicsPsychoAcousticPrefiltering = true;
-  filter.DynamicsPsychoAcousticPrefilteringITU1770 = true;
-  filter.EnabledSideChain = true;
-  filter.SideChainMinF = 150;
-  filter.SideChainMaxF = 6000;
+  SwitchEveryFilterStageOn(filter);
   filter.ThreePhaseFiltering = true;
-  filter.SideChainEqEnabled = true;
-  filter.equalizer.GetBands()[3].y = 9;
   filter.equalizer.RefreshAppliedCopies();
   filter.SetSampleRate(48000);
   std::vector<float> x = Sine(14400, 1000, 48000);
