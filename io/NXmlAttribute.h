@@ -55,11 +55,47 @@ struct NXmlAttributeDisposal {
   static void Destroy(NXmlAttribute* node) { NXmlAttribute::Destroy(node); }
 };
 
+// Look-ups by key over a long attribute list: open addressing on the keys'
+// hashes, holding for each distinct key its first node. Built and kept by the
+// list's own mutators, so a look-up only reads it.
+class NXmlAttributeIndex {
+public:
+  NXmlAttributeIndex() = default;
+  NXmlAttributeIndex(const NXmlAttributeIndex&) = delete;
+  NXmlAttributeIndex& operator=(const NXmlAttributeIndex&) = delete;
+  ~NXmlAttributeIndex() { Drop(); }
+
+  bool IsBuilt() const { return mSlots != nullptr; }
+  // Indexes every node from first on; false (and nothing indexed) when the
+  // table cannot be allocated.
+  bool Build(NXmlAttribute* first, int32_t count);
+  // Adds node unless an earlier node has its key; false once the table is
+  // half full, when the owner builds it afresh (a build leaves it a quarter
+  // full at most).
+  bool Add(NXmlAttribute* node);
+  NXmlAttribute* Find(const NXmlKey& key) const;
+  void Drop();
+
+private:
+  NXmlAttribute** SlotOf(const NXmlKey& key) const;
+  bool Allocate(int32_t count);
+
+  NXmlAttribute** mSlots = nullptr;
+  uint32_t mMask = 0;
+  int32_t mUsed = 0;
+};
+
 // The attributes of one element in insertion order, which is the order the
 // writers emit them in. Readers append what they read, so a document that
-// repeats a name keeps both nodes and look-ups find the first.
+// repeats a name keeps both nodes and look-ups find the first. A list of
+// kIndexedFrom nodes or more keeps an index, so building an element attribute
+// by attribute stays linear; without memory for it, look-ups walk the list.
 class NXmlAttributeList : public NList<NXmlAttribute, NXmlAttributeDisposal> {
+  using Base = NList<NXmlAttribute, NXmlAttributeDisposal>;
+
 public:
+  static constexpr int32_t kIndexedFrom = 16;
+
   NXmlAttributeList() = default;
   // Copies of every node of other, in order, with their hashes unchanged.
   NXmlAttributeList(const NXmlAttributeList& other);
@@ -71,6 +107,21 @@ public:
   // The first node whose key equals key, or null.
   NXmlAttribute* Find(const NXmlKey& key) const;
 
+  // The list's mutators, keeping the index.
+  void Append(NXmlAttribute* node);
+  void AppendList(NXmlAttributeList& other);
+  void Unlink(NXmlAttribute* node, bool keep);
+  void Clear();
+  // Reordering can change which node a key finds first.
+  template <class Compare>
+  void Sort(Compare compare) {
+    Base::Sort(compare);
+    Reindex();
+  }
+
 private:
   void AppendCopies(const NXmlAttributeList& other);
+  void Reindex();
+
+  NXmlAttributeIndex mIndex;
 };
