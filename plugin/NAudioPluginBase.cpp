@@ -17,8 +17,8 @@
 namespace {
 
 // The 8-bit form a registry name is interned and looked up in (units below
-// 256 as their byte, others as the byte of their base letter), hashed as it
-// is made. Short names stay on the stack, so a look-up allocates nothing.
+// 256 as their byte, others as the byte of their base letter) and its hash.
+// Short names stay on the stack, so a look-up allocates nothing.
 class RegistryBytes {
 public:
   explicit RegistryBytes(const NString& text) {
@@ -28,19 +28,16 @@ public:
       mHeap.resize(static_cast<size_t>(length) + 1);
       bytes = mHeap.data();
     }
-    uint32_t hash = 0;
     text.VisitUnits([&](const auto* units) {
       for (int32_t i = 0; i < length; ++i) {
         uint16_t unit = static_cast<uint16_t>(units[i]);
         if constexpr (sizeof(units[i]) == 1) unit = static_cast<unsigned char>(units[i]);
-        const char byte = static_cast<char>(unit < 256 ? unit : StripAccent(unit) & 0xFF);
-        bytes[i] = byte;
-        hash = NParameterNameIndex::MixByte(hash, byte);
+        bytes[i] = static_cast<char>(unit < 256 ? unit : StripAccent(unit) & 0xFF);
       }
     });
     bytes[length] = 0;
     mBytes = bytes;
-    mHash = NParameterNameIndex::Finish(hash);
+    mHash = NParameterNameIndex::Hash(bytes, length);
   }
   const char* Bytes() const { return mBytes; }
   uint32_t Hash() const { return mHash; }

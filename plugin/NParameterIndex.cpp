@@ -33,11 +33,43 @@ int32_t ParameterIndexBucketCount(int32_t count) {
   return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(count)));
 }
 
+namespace {
+
+// The word with its bytes 'A'..'Z' turned to 'a'..'z', all at once: the low
+// seven bits of each byte are compared with both ends of the range by adding
+// constants that carry into the byte's top bit and never beyond it.
+uint64_t FoldUpperCase(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const uint64_t low = word & ~kTops;
+  const uint64_t fromA = low + (0x80 - 'A') * kOnes;
+  const uint64_t pastZ = low + (0x7F - 'Z') * kOnes;
+  const uint64_t upper = (fromA ^ pastZ) & ~word & kTops;
+  return word | (upper >> 2);
+}
+
+uint64_t MixWord(uint64_t h, uint64_t word) {
+  h = (h ^ FoldUpperCase(word)) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 32);
+}
+
+} // namespace
+
 uint32_t NParameterNameIndex::Hash(const char* name, int32_t length) {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < length; ++i)
-    h = MixByte(h, name[i]);
-  return Finish(h);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(length);
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name + i, 8);
+    h = MixWord(h, word);
+  }
+  if (i < length) {
+    uint64_t tail = 0;
+    std::memcpy(&tail, name + i, static_cast<size_t>(length - i));
+    h = MixWord(h, tail);
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 void NParameterNameIndex::Build(const char* const* names, int32_t count) {

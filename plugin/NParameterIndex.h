@@ -19,23 +19,9 @@ int32_t ParameterIndexBucketCount(int32_t count);
 
 class NParameterNameIndex {
 public:
-  // The registry's name hash: one-at-a-time over the bytes (sign-extended),
-  // 'A'..'Z' folded; folding only picks the bucket, entries compare exact
-  // bytes.
+  // The registry's name hash, 8 bytes a step with 'A'..'Z' folded; folding
+  // only picks the bucket, entries compare exact bytes.
   static uint32_t Hash(const char* name, int32_t length);
-  // The mix of one byte into a running hash, and the hash's final steps.
-  static uint32_t MixByte(uint32_t h, char byte) {
-    auto unit = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(byte)));
-    if (static_cast<uint16_t>(unit - 'A') < 26) unit = static_cast<uint16_t>(unit + 0x20);
-    h += unit;
-    h += h << 10;
-    return h ^ (h >> 6);
-  }
-  static uint32_t Finish(uint32_t h) {
-    h += h << 3;
-    h ^= h >> 11;
-    return h + (h << 15);
-  }
 
   // Index of every name in names[0..count-1] (zero-terminated 8-bit texts
   // that outlive the table) under its position.
@@ -73,9 +59,11 @@ private:
     int32_t index;
   };
 
+  // Fibonacci hashing: the product's upper half depends on every address
+  // bit, so the aligned, evenly spaced addresses of parameters allocated one
+  // after the other spread over the buckets.
   static uint32_t BucketHash(uint64_t address) {
-    const uint32_t low = static_cast<uint32_t>(address);
-    return low ^ (low >> 7);
+    return static_cast<uint32_t>((address * 0x9E3779B97F4A7C15ull) >> 32);
   }
 
   std::vector<Entry> mEntries;
