@@ -198,7 +198,8 @@ TEST(SpectrumCurveLayer, MapsTheLevelRangeOntoZeroToOne) {
   EXPECT_FLOAT_EQ(out[2], 1.0f);
   EXPECT_FLOAT_EQ(out[3], 1.0f);
   EXPECT_FLOAT_EQ(out[4], 0.0f);
-  layer.bottomLevel = nullptr; // without an analyzer: -80 dB
+  EXPECT_TRUE(out[5] >= 0.0f && out[5] <= 1.0f); // not a number still lands on the graph
+  layer.bottomLevel = nullptr;                   // without an analyzer: -80 dB
   layer.MapToUnitRange(in.data(), out.data());
   EXPECT_FLOAT_EQ(out[1], 0.25f);
   EXPECT_FLOAT_EQ(out[4], 0.0f);
