@@ -137,7 +137,7 @@ uint8_t NSpectrumCurveLayer::GetOpacity() const {
   return static_cast<uint8_t>(std::clamp(alpha, 0.0, 255.0));
 }
 
-void NSpectrumCurveLayer::PaintCurve(NGraphControl& control, NCurveDrawer& drawer) {
+void NSpectrumCurveLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   if (!data) return;
   // 1 and 2: the normalised curve, converted and laid over the level range.
   NormalizeCurve(data->UpdateCurve(mCurve.data()));
@@ -160,16 +160,22 @@ void NSpectrumCurveLayer::PaintCurve(NGraphControl& control, NCurveDrawer& drawe
 
   // 4 and 5: labels for the curve itself only.
   mLabels.clear();
-  if (GetCurveSelection() == 0 && peakLabels && mCurveMaximum > kTiny) {
+  auto* textDrawer = dynamic_cast<NCurveDrawer*>(&drawer);
+  if (textDrawer && GetCurveSelection() == 0 && peakLabels && mCurveMaximum > kTiny) {
     mLabels = FindPeakLabels(mDisplay.data());
-    DrawLabels(control, drawer);
+    DrawLabels(control, *textDrawer);
   }
+  DrawCurve(control, drawer);
+}
 
-  // 6: the curve as the area under it, inside the layer's part of the clip.
+// 6: the curve as the area under it, inside the layer's part of the clip.
+void NSpectrumCurveLayer::DrawCurve(NGraphControl& control, NDrawer& drawer) {
+  const NDrawRect area = control.GetRect();
   const NDrawRect saved = drawer.GetClipRect();
   const NDrawRect clip = area.Intersect(saved);
   if (clip.IsEmpty()) return;
   drawer.SetClipRect(clip);
+  const int32_t width = static_cast<int32_t>(mPixels.size());
   const double height = area.bottom - area.top;
   mPoints.resize(width);
   for (int32_t p = 0; p < width; ++p)

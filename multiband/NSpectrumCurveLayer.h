@@ -96,9 +96,10 @@ public:
   // 0 draws the curve itself; other selections skip the peak labels.
   int32_t GetCurveSelection() const { return viewType ? *viewType : curveSelection; }
 
-  // Runs the painting steps with data keeping the curve and draws through
-  // drawer (step 6). Does nothing without a data object.
-  void PaintCurve(NGraphControl& control, NCurveDrawer& drawer);
+  // The paint slot: runs the painting steps with data keeping the curve and
+  // draws through drawer (step 6); peak labels need a drawer that writes
+  // text (NCurveDrawer). Does nothing without a data object.
+  void Paint(NGraphControl& control, NDrawer& drawer) override;
 
   const Curve& GetCurve() const { return mCurve; }
   Curve& GetCurve() { return mCurve; }
@@ -125,6 +126,7 @@ public:
 private:
   void UpdateMaximum();
   void DrawLabels(NGraphControl& control, NCurveDrawer& drawer) const;
+  void DrawCurve(NGraphControl& control, NDrawer& drawer);
 
   NSpectrumGraph* mGraph = nullptr;
   Curve mCurve{};

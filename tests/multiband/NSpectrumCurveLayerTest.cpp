@@ -297,6 +297,9 @@ protected:
     data.next[512] = 1.0f;
     data.next[511] = data.next[513] = 0.25f;
   }
+  // Through the graph layer's paint slot.
+  void Paint(NCurveDrawer& drawer) { static_cast<NGraphLayer&>(layer).Paint(control, drawer); }
+
   FakeGraphControl control;
   RecordingDrawer drawer;
   FakeCurveData data;
@@ -306,7 +309,7 @@ protected:
 
 TEST_F(CurvePaint, DrawsTheAreaUnderTheCurveInsideTheClip) {
   drawer.clip = {0, 0, 60, 200};
-  layer.PaintCurve(control, drawer);
+  Paint(drawer);
   ASSERT_EQ(drawer.clipsSet.size(), 2u);
   EXPECT_EQ(drawer.clipsSet[0].left, 10);
   EXPECT_EQ(drawer.clipsSet[0].right, 60);
@@ -329,14 +332,14 @@ TEST_F(CurvePaint, DrawsTheAreaUnderTheCurveInsideTheClip) {
 
 TEST_F(CurvePaint, NothingOutsideTheClip) {
   drawer.clip = {200, 0, 300, 100};
-  layer.PaintCurve(control, drawer);
+  Paint(drawer);
   EXPECT_TRUE(drawer.clipsSet.empty());
   EXPECT_TRUE(drawer.calls.empty());
 }
 
 TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
   layer.peakLabels = true;
-  layer.PaintCurve(control, drawer);
+  Paint(drawer);
   ASSERT_EQ(drawer.texts.size(), 1u);
   const RecordingDrawer::Text& text = drawer.texts[0];
   EXPECT_EQ(text.color, 0x60FFFFFFu); // on the dark blue, at the layer's opacity
@@ -350,7 +353,14 @@ TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
   drawer.texts.clear();
   int32_t viewType = 1;
   layer.viewType = &viewType;
-  layer.PaintCurve(control, drawer);
+  Paint(drawer);
   EXPECT_TRUE(drawer.texts.empty());
   EXPECT_FALSE(drawer.calls.empty());
+
+  // A drawer without text draws the curve alone.
+  viewType = 0;
+  FakeDrawer plain;
+  static_cast<NGraphLayer&>(layer).Paint(control, plain);
+  EXPECT_EQ(plain.calls.size(), 1u);
+  EXPECT_TRUE(layer.GetLabels().empty());
 }
