@@ -79,6 +79,8 @@ public:
   // sub-item, after deleting every point with clearFirst.
   void StorePoints(const NStoreContext& context, const NString& name, bool clearFirst);
 
+  // Deletes every point; within the reserve the objects become spares.
+  void DeleteAllPoints();
   // Appends a point that the envelope then owns.
   NEnvelopePoint* AddPoint(NEnvelopePoint* point) { return Points.Add(point); }
   // Appends a point (x, y, curvature) with the default shape, taken from the
@@ -115,7 +117,6 @@ public:
   uint8_t EnvelopeFlags = kEnvelopeConstructed | kEnvelopeSlotsDetached;
 
 private:
-  void DeleteAllPoints();
   bool StorePresetLine(const NStoreContext& context);
   bool LoadPresetLine(const NStoreContext& context);
   int32_t PresetLevel(double y) const;
