@@ -59,6 +59,7 @@ public:
   int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
                        int32_t samples, bool flag) noexcept override;
 
+  using NAudioPlugin::ProcessBlock;
   // One block over the module's channels on state; the meters are fed only
   // withMeters. inputs may be outputs. Audio thread.
   void ProcessBlock(LimiterProcessingState& state, float** inputs, float** outputs, int32_t samples,

@@ -79,7 +79,6 @@ void NDynamicsPlugin::SetupProcessing() {
   // made here; the resets on the audio thread then reuse their storage.
   FillSettings();
   mEngine.Setup(mSettings, true);
-  OnReset();
   if (mMeters) {
     mMeters->lock = &GetMeterLock();
     mMeters->Setup(GetProcessingChannelCount(), GetSampleRate());
