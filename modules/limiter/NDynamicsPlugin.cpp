@@ -114,7 +114,8 @@ void NDynamicsPlugin::DeclareFullGains() {
 }
 
 void NDynamicsPlugin::WatchLatency(NParameterBase& parameter) {
-  parameter.NotifyEvent().Connect(*this, &NAudioPlugin::SignalLatencyChange);
+  NParameterOwner& owner = *this;
+  parameter.NotifyEvent().Connect(owner, &NParameterOwner::SignalLatencyChange);
 }
 
 void NDynamicsPlugin::DeclareDetector() {
