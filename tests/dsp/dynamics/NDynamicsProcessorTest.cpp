@@ -852,3 +852,26 @@ TEST(NDynamicsProcessor, RepeatedSetupWithCurvesOfTheSameSizeAllocatesNothing) {
 }
 
 } // namespace
+
+// A reset forgets the delayed audio but keeps the line's storage, so that a
+// line reserved at set-up is reused by every later reset without allocating.
+TEST(NDynamicsProcessor, ResetKeepsTheLookAheadStorageAndSilencesIt) {
+  Rig rig(1);
+  rig.engine.LookAheadDelay = 100;
+  rig.Apply();
+  Channel& channel = *rig.states[0];
+  channel.lookAhead.Reserve(4000);
+  rig.Run(Constant(1, 256, 0.5f));
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    rig.engine.ResetChannel(channel);
+    rig.engine.LookAheadDelay = 3000;
+    rig.engine.SetupChannel(channel);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(blocks, 0);
+  }
+  EXPECT_GE(channel.lookAhead.StorageCapacity(), 4000);
+  const Block out = rig.Run(Constant(1, 256, 0.5f));
+  for (int32_t i = 0; i < 256; ++i)
+    ASSERT_EQ(out[0][i], 0.0f) << "the reset line delays silence, sample " << i;
+}

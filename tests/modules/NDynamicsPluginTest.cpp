@@ -1,0 +1,325 @@
+// The limiter module: parameter sets by kind, the engine set-up at reset,
+// latency, the ceiling and the saturation stage, processing states and the
+// stored settings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "FakeModularParent.h"
+#include "TestText.h"
+#include "core/NVariant.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+#include "modules/frame/NModuleProductNames.h"
+#include "modules/limiter/NDynamicsPlugin.h"
+
+namespace {
+
+struct Limiter {
+  explicit Limiter(const char* parentKind = nullptr, double rate = 48000, int32_t channels = 2) {
+    if (parentKind) parent.SetProductName(0, NString::FromAnsi(parentKind));
+    parent.Adopt(module, channels, rate);
+  }
+  // Sets a value as the host does and lets the next block reset the engine.
+  void Set(NParameterDouble& parameter, double value) {
+    SetValue(parameter, value);
+    RequestPluginReset(module);
+  }
+  void Run(ModuleBlock& in, ModuleBlock& out) {
+    module.ProcessBlock(in.Channels(), out.Channels(), in.samples, nullptr);
+  }
+  FakeModularParent parent;
+  NDynamicsPlugin module{NPluginDescription{}};
+};
+
+std::vector<std::pair<std::string, std::string>> NamesAndIds(NDynamicsPlugin& module) {
+  std::vector<std::pair<std::string, std::string>> names;
+  NArray<NParameterBase*>& parameters = module.GetOwnParameters();
+  for (int32_t i = 0; i < parameters.Count(); ++i)
+    names.emplace_back(Printable(parameters[i]->GetName(false)),
+                       Printable(parameters[i]->GetShortName()));
+  return names;
+}
+
+bool Has(const std::vector<std::pair<std::string, std::string>>& names, const char* name,
+         const char* id) {
+  return std::find(names.begin(), names.end(), std::pair<std::string, std::string>(name, id)) !=
+         names.end();
+}
+
+float Peak(ModuleBlock& block, int32_t channels) {
+  float peak = 0;
+  for (int32_t c = 0; c < channels; ++c)
+    for (float x : block[c])
+      peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+struct LatencyCounter : NEventTarget {
+  void On(NLatencyChangeData& data) { rechecks += data.recheck ? 1 : 0; }
+  int rechecks = 0;
+};
+
+} // namespace
+
+TEST(NDynamicsPlugin, ParameterSetsByKind) {
+  Limiter full;
+  const auto f = NamesAndIds(full.module);
+  EXPECT_FALSE(full.module.IsBandSet());
+  for (const auto& [name, id] :
+       std::vector<std::pair<const char*, const char*>>{{"Input gain", "gain"},
+                                                        {"Ceiling", "ceiling"},
+                                                        {"Threshold", "threshold1"},
+                                                        {"Knee size", "kneesize1"},
+                                                        {"Attack", "attack"},
+                                                        {"Look-ahead", "LookAheadRatio"},
+                                                        {"Character", "character"},
+                                                        {"Dry/Wet", "saturation"},
+                                                        {"Threshold", "saturationthreshold"},
+                                                        {"Mode", "saturationmode"}})
+    EXPECT_TRUE(Has(f, name, id)) << name << " " << id;
+  EXPECT_FALSE(Has(f, "Output gain", "outputgain"));
+  EXPECT_FALSE(Has(f, "Threshold", "threshold"));
+  EXPECT_EQ(full.module.saturationMode.GetValue().GetItemCount(), 9);
+
+  for (const char* kind : {kMultibandLimiterProductName, kMaximizerProductName}) {
+    Limiter band(kind);
+    const auto b = NamesAndIds(band.module);
+    EXPECT_TRUE(band.module.IsBandSet()) << kind;
+    EXPECT_TRUE(Has(b, "Threshold", "threshold")) << kind;
+    EXPECT_TRUE(Has(b, "Output gain", "outputgain")) << kind;
+    EXPECT_TRUE(Has(b, "Saturation", "saturation")) << kind;
+    EXPECT_FALSE(Has(b, "Ceiling", "ceiling")) << kind;
+    EXPECT_FALSE(Has(b, "Dry/Wet", "saturation")) << kind;
+    EXPECT_FALSE(Has(b, "Input gain", "gain")) << kind;
+  }
+}
+
+TEST(NDynamicsPlugin, ResetSetsThresholdMaximizeAndLatency) {
+  Limiter l;
+  EXPECT_EQ(l.module.GetInternalLatency(), 0) << "attack and hold 0";
+  l.Set(l.module.limitThreshold, 0.5);
+  l.Set(l.module.attack, 0.1);
+  l.Set(l.module.lookAhead, 4);
+  ModuleBlock in(2, 64), out(2, 64);
+  l.Run(in, out);
+  EXPECT_DOUBLE_EQ(l.module.GetThresholdLevel(), 0.25);
+  EXPECT_NEAR(l.module.GetEngine().outputGain, 4, 1e-9) << "the threshold made up to full scale";
+  EXPECT_EQ(l.module.GetInternalLatency(), 19200);
+
+  Limiter at441(nullptr, 44100);
+  at441.Set(at441.module.peakHold, 0.01);
+  at441.Run(in, out);
+  EXPECT_EQ(at441.module.GetInternalLatency(), 441);
+}
+
+TEST(NDynamicsPlugin, LookAheadParametersAskForOneLatencyRecheckEach) {
+  Limiter l;
+  LatencyCounter counter;
+  l.module.GetLatencyChangedEvent().Connect(counter, &LatencyCounter::On);
+  for (NParameterDouble* p : std::initializer_list<NParameterDouble*>{
+           &l.module.attack, &l.module.peakHold, &l.module.lookAhead, &l.module.release})
+    p->ApplyNormalized(0.5);
+  EXPECT_EQ(counter.rechecks, 3) << "attack, peak hold and look-ahead; not release";
+}
+
+TEST(NDynamicsPlugin, BandThresholdAboveFullScaleLimitsInsteadOfBoosting) {
+  Limiter band(kMultibandLimiterProductName);
+  band.Set(band.module.threshold, 12);
+  ModuleBlock in = SineBlock(2, 512, 48000, 1000), out(2, 512);
+  band.Run(in, out);
+  const double c = std::exp(12 * 0.11512925464970228);
+  EXPECT_NEAR(band.module.GetThresholdLevel(), c, 1e-9);
+  for (int32_t i = 0; i < 512; ++i)
+    ASSERT_NEAR(out[0][i], in[0][i], 1e-4) << "below the threshold level the band is unchanged";
+}
+
+TEST(NDynamicsPlugin, BandSaturationOffPassesTheEngineUnclamped) {
+  Limiter band(kMultibandLimiterProductName);
+  band.Set(band.module.outputGain, 12);
+  ModuleBlock in = SineBlock(2, 256, 48000, 500), out(2, 256);
+  band.Run(in, out);
+  band.Run(in, out);
+  EXPECT_GT(Peak(out, 2), 1.0f) << "no clamp and no ceiling after a band";
+}
+
+TEST(NDynamicsPlugin, CeilingIsTheMeterLevelAndIsNeverExceeded) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-4, 4);
+  struct Signal {
+    const char* what;
+    std::function<float(int32_t)> sample;
+  } signals[] = {
+      {"sine", [](int32_t i) { return static_cast<float>(3 * std::sin(i * 0.05)); }},
+      {"bursts",
+       [](int32_t i) { return (i / 300) % 2 ? static_cast<float>(8 * std::sin(i * 0.3)) : 0.01f; }},
+      {"noise", [&](int32_t) { return noise(random); }},
+      {"impulses", [](int32_t i) { return i % 997 == 0 ? 20.0f : 0.0f; }},
+  };
+  for (const Signal& s : signals) {
+    for (double lookAhead : {0.0, 1.0}) {
+      Limiter l;
+      l.Set(l.module.ceiling, -6);
+      l.Set(l.module.attack, 0.002);
+      l.Set(l.module.lookAhead, lookAhead);
+      l.Set(l.module.saturation, 0.7);
+      float peak = 0;
+      for (int32_t block = 0; block < 20; ++block) {
+        ModuleBlock in(2, 256), out(2, 256);
+        for (int32_t c = 0; c < 2; ++c)
+          for (int32_t i = 0; i < 256; ++i)
+            in[c][i] = s.sample(block * 256 + i);
+        l.Run(in, out);
+        peak = std::max(peak, Peak(out, 2));
+      }
+      EXPECT_FLOAT_EQ(static_cast<float>(l.module.GetMeterLevel()), 0.5011872f);
+      EXPECT_LE(peak, 0.5011872f) << s.what << " look-ahead " << lookAhead;
+    }
+  }
+}
+
+// A band (no clamp after it) with and without look-ahead: the gain is down
+// by the time the delayed burst arrives.
+TEST(NDynamicsPlugin, LookAheadReducesABurstsFirstDelayedPeak) {
+  float first[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    Limiter l(kMultibandLimiterProductName);
+    l.Set(l.module.attack, 0.001);
+    l.Set(l.module.lookAhead, k);
+    ModuleBlock silence(2, 256), out(2, 256);
+    l.Run(silence, out);
+    ModuleBlock burst(2, 256, 3.0f), hit(2, 256);
+    l.Run(burst, hit);
+    first[k] = std::fabs(hit[0][l.module.GetInternalLatency()]);
+  }
+  EXPECT_GT(first[0], 2.0f) << "without look-ahead the attack lets the first peak through";
+  EXPECT_LT(first[1], first[0] * 0.75f);
+}
+
+TEST(NDynamicsPlugin, ResizeFollowsTheCapacityRuleAndResetsEveryChannel) {
+  Limiter l;
+  NDynamicsProcessor engine;
+  LimiterProcessingState state;
+  struct Step {
+    int32_t count, capacity;
+  };
+  for (const auto& steps : {std::vector<Step>{{2, 2}, {3, 4}}, std::vector<Step>{{5, 8}, {2, 2}}}) {
+    for (const Step& step : steps) {
+      for (int32_t c = 0; c < state.ChannelCount(); ++c)
+        state.channels[c].envelope = 0.5;
+      state.Resize(step.count, engine);
+      EXPECT_EQ(state.channels.Capacity(), step.capacity) << step.count;
+      EXPECT_EQ(state.pointers.Count(), step.count);
+      for (int32_t c = 0; c < step.count; ++c) {
+        EXPECT_EQ(state.pointers[c], &state.channels[c]);
+        EXPECT_EQ(state.channels[c].envelope, 0) << "reset";
+        EXPECT_EQ(state.channels[c].quietMarker, -1);
+      }
+    }
+  }
+}
+
+TEST(NDynamicsPlugin, VoiceStatesEachRampAndFeedNoMeter) {
+  Limiter l;
+  std::vector<unsigned char> memory[2];
+  LimiterProcessingState* states[2];
+  for (int32_t v = 0; v < 2; ++v) {
+    memory[v].resize(l.module.ConstructState(nullptr));
+    states[v] = reinterpret_cast<LimiterProcessingState*>(memory[v].data());
+    ASSERT_EQ(l.module.ConstructState(states[v]),
+              static_cast<int32_t>(sizeof(LimiterProcessingState)));
+    ASSERT_TRUE(l.module.StartState(states[v]));
+    EXPECT_EQ(states[v]->ChannelCount(), 2);
+  }
+  SetValue(l.module.saturation, 1);
+  NModulationContext context;
+  for (int32_t v = 0; v < 2; ++v) {
+    ModuleBlock in = SineBlock(2, 64, 48000, 300), out(2, 64);
+    l.module.ProcessState(context, states[v], in.Channels(), out.Channels(), 64, false);
+    EXPECT_EQ(states[v]->previousAmount, 1) << "voice " << v << " ramped to the new amount";
+  }
+  EXPECT_EQ(l.module.GetState().previousAmount, 0) << "the module's own state did not move";
+  for (LimiterProcessingState* state : states)
+    state->~LimiterProcessingState();
+}
+
+TEST(NDynamicsPlugin, StoreRules) {
+  Limiter l;
+  NXmlElement written("limiter");
+  l.module.Store(NStoreContext{NStoreContext::kWrite, &written});
+  EXPECT_FALSE(written.HasAttribute("TrueHold")) << "written only when off";
+  ASSERT_TRUE(written.HasAttribute("AttackMode"));
+  EXPECT_EQ(Printable(written.GetAttribute().ToString()), "Fast");
+  EXPECT_EQ(written.FindSubItem("CustomShapes"), nullptr) << "both modes below Custom";
+
+  struct Case {
+    const char* attack; // null: absent
+    const char* release;
+    int32_t attackMode, releaseMode;
+  } cases[] = {
+      {nullptr, nullptr, kLawFast, kLawSlow},
+      {"", "", kLawFast, kLawFast},
+      {"Slowest", "Extreme", kLawSlowest, kLawExtreme},
+      {"custom (LOGARITHMIC)", "nonsense", kLawCustomLogarithmic, kLawFast},
+  };
+  for (const Case& c : cases) {
+    NXmlElement element("limiter");
+    if (c.attack) element.SetAttribute("AttackMode", NVariant(NString::FromAnsi(c.attack)));
+    if (c.release) element.SetAttribute("ReleaseMode", NVariant(NString::FromAnsi(c.release)));
+    element.SetAttribute("TrueHold", NVariant(false));
+    NXmlElement& stored = element.AddSubItem("CustomShapes").AddSubItem("CustomAttackShape");
+    stored.SetAttribute("ENVPRESET", NVariant(int32_t{1}));
+    l.module.Store(NStoreContext{0, &element});
+    EXPECT_EQ(l.module.AttackMode, c.attackMode) << (c.attack ? c.attack : "absent");
+    EXPECT_EQ(l.module.ReleaseMode, c.releaseMode) << (c.release ? c.release : "absent");
+    EXPECT_FALSE(l.module.TrueHold);
+    const bool custom = c.attackMode > kLawExtreme;
+    const NEnvelope& shape = l.module.GetEngine().attackShape;
+    EXPECT_EQ(shape.PointCount() == 2 && shape.Point(0).Y == (shape.MinY + shape.MaxY) / 2, custom)
+        << "the custom shape is read only with a custom mode";
+  }
+  NXmlElement again("limiter");
+  l.module.Store(NStoreContext{NStoreContext::kWrite, &again});
+  EXPECT_TRUE(again.HasAttribute("TrueHold"));
+  EXPECT_FALSE(again.GetAttribute().ToBool());
+  ASSERT_NE(again.FindSubItem("CustomShapes"), nullptr) << "the attack mode is custom";
+}
+
+// Varied blocks with resets between them: the block path, the resets and the
+// idle step take no heap block.
+TEST(NDynamicsPlugin, VariedBlocksAndResetsAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  Limiter l;
+  l.Set(l.module.attack, 0.01);
+  l.Set(l.module.saturation, 0.5);
+  ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
+  l.Run(in, out); // warms the pooled work arrays
+  std::mt19937 random(3);
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    for (int32_t k = 0; k < 1000; ++k) {
+      const int32_t n = 1 + static_cast<int32_t>(random() % 1024);
+      if (k % 7 == 0) {
+        SetValue(l.module.attack, (k % 11) / 110.0);
+        SetValue(l.module.peakHold, (k % 5) / 100.0);
+        SetValue(l.module.lookAhead, (k % 9) / 2.0);
+        SetValue(l.module.kneeSize, (k % 3) / 2.0);
+        SetValue(l.module.saturation, (k % 4) / 3.0);
+        SetValue(l.module.ceiling, -(k % 13));
+        RequestPluginReset(l.module);
+      }
+      if (k % 50 == 0) in[0][k] = std::nanf("");
+      l.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+      if (k % 100 == 0) l.module.ProcessIdle(n);
+    }
+  });
+  EXPECT_EQ(blocks, 0);
+}
