@@ -170,38 +170,53 @@ TEST(NParameterProxy, ABusyLockKeepsWritesPendingUntilTheNextHolder) {
   EXPECT_DOUBLE_EQ(p.target.GetAppliedNormalized(), 0.75);
 }
 
-// A target whose value text takes until it is let go.
-class SlowTextTarget : public Target {
+// A target whose value text and position take until it is let go.
+class SlowTarget : public Target {
 public:
   NString GetValueText() const override {
+    Hold();
+    return Target::GetValueText();
+  }
+  double GetNormalized() const override {
+    Hold();
+    return Target::GetNormalized();
+  }
+  void Hold() const {
+    if (release) return;
     inside = true;
     while (!release)
       std::this_thread::yield();
-    return Target::GetValueText();
   }
   mutable std::atomic<bool> inside{false};
   std::atomic<bool> release{false};
 };
 
-TEST(NParameterProxy, AWriteThatMetTheProxysOwnHoldLandsWhenItEnds) {
-  NCriticalSection lock;
-  SlowTextTarget target;
-  TestProxy proxy;
-  proxy.SetLock(&lock);
-  proxy.target = &target;
-  NString text;
-  std::thread gui([&] { text = proxy.GetValueText(); });
-  while (!target.inside)
-    std::this_thread::yield();
-  EXPECT_TRUE(proxy.SetNormalized(0.5));
-  proxy.ApplyNormalized(0.5);
-  EXPECT_DOUBLE_EQ(target.GetNormalized(), 0.0);
-  target.release = true;
-  gui.join();
-  // No further call on the proxy: the text's hold passed the writes on.
-  EXPECT_DOUBLE_EQ(target.GetNormalized(), 0.5);
-  EXPECT_DOUBLE_EQ(target.GetAppliedNormalized(), 0.5);
-  EXPECT_FALSE(text.IsEmpty());
+TEST(NParameterProxy, AWriteThatMetAReadOfTheProxyLandsWhenTheReadEnds) {
+  // A host write meeting a read of either kind on another thread.
+  for (const bool textRead : {true, false}) {
+    SCOPED_TRACE(textRead ? "text read" : "value read");
+    NCriticalSection lock;
+    SlowTarget target;
+    TestProxy proxy;
+    proxy.SetLock(&lock);
+    proxy.target = &target;
+    std::thread gui([&] {
+      if (textRead)
+        proxy.GetValueText();
+      else
+        proxy.GetNormalized();
+    });
+    while (!target.inside)
+      std::this_thread::yield();
+    EXPECT_TRUE(proxy.SetNormalized(0.5));
+    proxy.ApplyNormalized(0.5);
+    EXPECT_DOUBLE_EQ(target.GetValue().GetValue(), 0.0);
+    target.release = true;
+    gui.join();
+    // No further call on the proxy: the read's hold passed the writes on.
+    EXPECT_DOUBLE_EQ(target.GetNormalized(), 0.5);
+    EXPECT_DOUBLE_EQ(target.GetAppliedNormalized(), 0.5);
+  }
 }
 
 TEST(NParameterProxy, TwoThreadsOnOneProxyDropNothing) {
@@ -210,8 +225,10 @@ TEST(NParameterProxy, TwoThreadsOnOneProxyDropNothing) {
   std::atomic<bool> writing{true};
   std::atomic<int> emptyTexts{0};
   std::thread gui([&] {
-    while (writing)
+    while (writing) {
       if (p.proxy.GetValueText().IsEmpty()) ++emptyTexts;
+      p.proxy.GetNormalized();
+    }
   });
   for (int i = 1; i <= kWrites; ++i) {
     const double position = double(i) / kWrites;
