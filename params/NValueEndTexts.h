@@ -1,7 +1,9 @@
 #pragma once
-// A text of its own at one end of a double value's range (such as "Off"), as
+// A text of its own at one end of a ranged value's range (such as "Off"), as
 // a layer over a value class: shown when the variable stands within 1e-10 of
-// that end, and for positions within 1e-10 of it.
+// that end (an integer: at it), and for positions within 1e-10 of it.
+
+#include <type_traits>
 
 #include "params/NValueRef.h"
 #include "text/NString.h"
@@ -9,7 +11,9 @@
 template <class Base>
 class NMinimumText : public Base {
 public:
-  NMinimumText(const NValueRef<double>& variable, double min, double max, const NString& minText)
+  template <class T>
+  NMinimumText(const NValueRef<T>& variable, std::type_identity_t<T> min,
+               std::type_identity_t<T> max, const NString& minText)
       : Base(variable, min, max), mMinText(minText) {}
 
   NString FormatValue() const override {

@@ -62,8 +62,10 @@ public:
   static double PositionOfIndex(int32_t index, int32_t count);
 
 protected:
-  // The text of item index, or an empty text outside the table.
-  NString ItemText(int32_t index) const;
+  // The text of item index, or an empty text outside the table. Lists whose
+  // items are not a text table replace it, with the item count.
+  virtual NString ItemText(int32_t index) const;
+  void SetItemCount(int32_t count) { mCount = count; }
   // The first item equal to the text ignoring case, or -1.
   virtual int32_t FindItem(const NString& text) const;
   // The variable takes index and validates; true when it changed.

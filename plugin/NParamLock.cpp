@@ -67,3 +67,9 @@ void NParamLock::ResolveTargets() {
   for (int32_t i = 0; i < mLinks->GetCount(); ++i)
     mLinks->GetLink(i).ResolveTarget();
 }
+
+void NParamLock::Clear() {
+  NScopedLock lock(mLock, true, true);
+  mLinks->Clear();
+  mEnabled = false;
+}

@@ -25,6 +25,8 @@ public:
   void BeginHold() override;
   void EndHold() override;
   void ResolveTargets() override;
+  // Deletes every link and switches the list off.
+  void Clear();
 
   void ResolveLinks() override { ResolveTargets(); }
   int32_t GetLinkCount() const override { return mLinks->GetCount(); }

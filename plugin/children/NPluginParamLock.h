@@ -30,6 +30,8 @@ public:
   // Writes each link as a child "Parameter"; a load empties the set first
   // and reads the children into new links.
   virtual void StoreLinks(const NStoreContext& context) = 0;
+  // Deletes every link.
+  virtual void Clear() = 0;
 };
 
 // The parameters that keep their values while settings, presets or undo

@@ -61,6 +61,24 @@ public:
     return segments[k].ValueAt(x);
   }
 
+  // The same value without the search state: a binary search over the
+  // segment ends, so a reader on another thread (a display) never writes the
+  // cache the sequential evaluation keeps.
+  double ValueAtWithoutCache(double x) const {
+    const int32_t last = Segments.Count() - 1;
+    if (last < 0) return 0;
+    const ShapeCurve* segments = Segments.Items();
+    int32_t low = 0, high = last;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (x >= segments[middle].End())
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return segments[low].ValueAt(x);
+  }
+
   // One value per x, in any order: one kernel call per run of x inside one
   // segment. Leaves SegmentIndex and LastX alone.
   void Evaluate(float* out, const float* x, int32_t count) const;

@@ -280,6 +280,7 @@ struct FakeParameterLinkSet : NPluginParameterLinkSet {
     for (it.Begin(element, kLink); it.Next();)
       Add(it.Current()->GetAttributeText("Name", NString()));
   }
+  void Clear() override { links.clear(); }
   // A new link to the parameter named name, resolved.
   FakeParameterLink& Add(const NString& name) {
     links.push_back(std::make_unique<FakeParameterLink>(owner, name));

@@ -1,0 +1,120 @@
+#include "multiparams/NParameterLinkOwner.h"
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "io/NXmlElement.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NTriedLock.h"
+
+namespace {
+
+const NString& LinkElementName() {
+  static const NString kName("Parameter");
+  return kName;
+}
+
+} // namespace
+
+NParameterLinkOwner::NParameterLinkOwner(NAudioPlugin* plugin, const NLinkListVariant& variant)
+    : mPlugin(plugin), mVariant(variant) {}
+
+NParameterLinkOwner::~NParameterLinkOwner() {
+  DisconnectAll();
+}
+
+void NParameterLinkOwner::Store(const NStoreContext& context) {
+  if (context.IsWriting()) {
+    StoreLinkList(context, mLinks, LinkElementName(), false, mPlugin, mVariant);
+    return;
+  }
+  NLinkList loaded;
+  StoreLinkList(context, loaded, LinkElementName(), false, mPlugin, mVariant);
+  NLinkList old = ReplaceLinks(std::move(loaded));
+}
+
+NLinkList NParameterLinkOwner::ReplaceLinks(NLinkList list) {
+  NScopedLock lock(mLock, true, true);
+  mLinks.swap(list);
+  AttachLocked();
+  return list;
+}
+
+bool NParameterLinkOwner::LoadPresetInfo(NXmlElement& element) {
+  const bool loaded = NGuardedCall(
+      "LoadPreset",
+      [&] {
+        NScopedLock lock = NScopedLock::NScopedLockOptional(
+            mPlugin ? &mPlugin->GetParameterLock() : nullptr, true, true);
+        if (mPlugin) mPlugin->GetSharedRecord().ClearReplacementLog();
+        Store(NStoreContext{0, &element});
+        return true;
+      },
+      [](NException&) { return false; }, false);
+  if (mPlugin)
+    NGuardedCall(
+        "LoadPreset",
+        [&] { NAudioPluginBase::ReportParameterReplacements(*mPlugin, true, NString()); },
+        [](NException&) {});
+  return loaded;
+}
+
+void NParameterLinkOwner::Clear() {
+  NLinkList old = ReplaceLinks(NLinkList());
+}
+
+void NParameterLinkOwner::AttachLinks() {
+  NScopedLock lock(mLock, true, true);
+  AttachLocked();
+}
+
+void NParameterLinkOwner::AttachLocked() {
+  for (const std::unique_ptr<NParameterLink>& link : mLinks)
+    link->Attach(mPlugin, &mLock);
+}
+
+void NParameterLinkOwner::ResolveTargets() {
+  NScopedLock lock(mLock, true, true);
+  for (const std::unique_ptr<NParameterLink>& link : mLinks)
+    link->ResolveTarget();
+}
+
+const NParameterLink& NParameterLinkOwner::RangeSourceOf(int32_t index) const {
+  const NParameterLink& link = *mLinks[static_cast<size_t>(index)];
+  return index > 0 && link.UsesFirstRange() ? *mLinks.front() : link;
+}
+
+void NParameterLinkOwner::RefreshReferences() noexcept {
+  const int32_t links = GetLinkCount();
+  const int32_t multiParameters =
+      mPlugin ? static_cast<int32_t>(mPlugin->GetMultiParameters().size()) : 0;
+  for (const std::unique_ptr<NParameterLink>& link : mLinks)
+    link->RefreshReferences([&](const NParameterLinkExpression::Reference& reference) {
+      const int32_t n = reference.index;
+      if (reference.multiParameter)
+        return n >= 0 && n < multiParameters
+                   ? mPlugin->GetMultiParameters()[static_cast<size_t>(n)]->GetValue()
+                   : 0.0;
+      return n >= 0 && n < links ? mLinks[static_cast<size_t>(n)]->GetTargetNormalized() : 0.0;
+    });
+}
+
+bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {
+  NTriedLock lock(mLock, true);
+  if (!lock.Held()) return false;
+  RefreshReferences();
+  for (int32_t i = 0; i < GetLinkCount(); ++i) {
+    NParameterLink& link = *mLinks[static_cast<size_t>(i)];
+    if (link.IsEnabled()) link.WriteTarget(link.Map(control, RangeSourceOf(i), random));
+  }
+  return true;
+}
+
+bool NParameterLinkOwner::DriveLinksBipolar(double control) noexcept {
+  NTriedLock lock(mLock, true);
+  if (!lock.Held()) return false;
+  for (int32_t i = 0; i < GetLinkCount(); ++i) {
+    NParameterLink& link = *mLinks[static_cast<size_t>(i)];
+    if (link.IsEnabled()) link.WriteTarget(link.MapBipolar(control, RangeSourceOf(i)));
+  }
+  return true;
+}

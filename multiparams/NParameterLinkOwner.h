@@ -1,0 +1,83 @@
+#pragma once
+// The common base of the objects that drive parameters through links: the
+// multiparameters, the modulators and the parameter lock. It owns the link
+// list, replaces it whole when settings or a preset load, binds the links
+// to its plug-in and lock, and maps a control value through every enabled
+// link onto its target.
+//
+// Threads: loads, presets and target resolution run on the host's and the
+// editor's threads and hold the owner lock only for the swap of the new
+// list; the drive runs on the audio thread, which only tries the owner lock
+// and, finding it busy, leaves the targets for its next call (the latest
+// control value wins).
+
+#include <cstdint>
+
+#include "core/NCriticalSection.h"
+#include "core/NEvent.h"
+#include "multiparams/NLinkList.h"
+#include "presets/NStorePresetable.h"
+
+class NAudioPlugin;
+
+class NParameterLinkOwner : public NStorePresetable, public NEventTarget {
+public:
+  // plugin may be null (an owner not yet placed in a plug-in).
+  explicit NParameterLinkOwner(NAudioPlugin* plugin,
+                               const NLinkListVariant& variant = kPlainLinkList);
+  // The links and their list go last, after the lock and the event.
+  ~NParameterLinkOwner() override;
+
+  // The link list as one "Parameter" sub-element per link. A read builds the
+  // new list aside and takes it, attached, under the owner lock only when
+  // every link loaded; otherwise the old list stays and the exception leaves.
+  void Store(const NStoreContext& context) override;
+  void StoreLinks(const NStoreContext& context) { Store(context); }
+  // A link-owner preset: its links only, under the plug-in's parameter lock,
+  // then the report of the replaced names. False when the links failed to
+  // load (the old ones stay); lets no exception out.
+  bool LoadPresetInfo(NXmlElement& element) override;
+  // Deletes every link.
+  virtual void Clear();
+  // Binds every link to the owner's plug-in and gives its Value end point
+  // the owner lock, under that lock.
+  virtual void AttachLinks();
+  // Every link's target again by its name, in list order, under the owner lock.
+  void ResolveTargets();
+
+  // Maps control (0..1) through every enabled link and writes the targets;
+  // random draws a substitute per link. False, writing nothing, when the
+  // list is being replaced. Audio thread: allocates nothing, never waits.
+  bool DriveLinks(double control, bool random) noexcept;
+  // The modulators' drive of a bipolar control value (-1..1).
+  bool DriveLinksBipolar(double control) noexcept;
+
+  int32_t GetLinkCount() const { return static_cast<int32_t>(mLinks.size()); }
+  NParameterLink& GetLink(int32_t index) { return *mLinks[static_cast<size_t>(index)]; }
+  const NLinkList& GetLinks() const { return mLinks; }
+  NAudioPlugin* GetPlugin() const { return mPlugin; }
+  NCriticalSection& GetOwnerLock() { return mLock; }
+  NEvent<NEventData>& GetChangeEvent() { return mChangeEvent; }
+
+protected:
+  // Swaps list in under the owner lock, attached; the old links come back
+  // for freeing outside it.
+  NLinkList ReplaceLinks(NLinkList list);
+
+private:
+  // The values the expressions' references read: a p-reference the target
+  // of the owner's link N, an mp-reference the plug-in's multiparameter N;
+  // 0 outside them. Under the owner lock.
+  void RefreshReferences() noexcept;
+  // The link whose range link index uses.
+  const NParameterLink& RangeSourceOf(int32_t index) const;
+  void AttachLocked();
+
+  NAudioPlugin* mPlugin;
+  const NLinkListVariant& mVariant;
+  // Declared first of the three, so destroyed after the lock and the event.
+  NLinkList mLinks;
+  NEvent<NEventData> mChangeEvent;
+  // Held for a swap of the list and its attachment, and by each drive.
+  NCriticalSection mLock;
+};

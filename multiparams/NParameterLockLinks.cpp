@@ -1,0 +1,8 @@
+#include "multiparams/NParameterLockLinks.h"
+
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NParamLock.h"
+
+std::unique_ptr<NPluginParamLock> CreateParameterLock(NAudioPlugin& owner) {
+  return std::make_unique<NParamLock>(owner, std::make_unique<NParameterLockLinks>(owner));
+}

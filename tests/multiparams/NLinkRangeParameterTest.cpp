@@ -1,0 +1,104 @@
+#include "multiparams/NLinkRangeParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "LinkTestSupport.h"
+#include "multiparams/NParameterLinkOwner.h"
+#include "params/NParameterLogFrequency.h"
+#include "text/NUnits.h"
+
+namespace {
+
+using linktest::AddLinkElement;
+
+// A plug-in with a frequency target "Cutoff" beside the percent targets.
+class CutoffPlugin : public NAudioPlugin {
+public:
+  CutoffPlugin() : NAudioPlugin(NString("Cutoff")) {
+    cutoff.Declare(this, NString("Cutoff"), NString(), NString());
+    BuildParameterRegistry(true);
+  }
+  void Store(const NStoreContext&) override {}
+  NParameterLogFrequency cutoff;
+};
+
+struct LinkRangeTest : parametertest::SignalTest {
+  // Link 1 drives the cutoff, link 2 names nothing the plug-in has.
+  void LoadTwoLinks() {
+    NXmlElement document("links");
+    AddLinkElement(document, "Cutoff");
+    AddLinkElement(document, "Nothing");
+    owner.Store(NStoreContext{0, &document});
+    ASSERT_EQ(owner.GetLinkCount(), 2);
+  }
+  CutoffPlugin plugin;
+  NParameterLinkOwner owner{&plugin};
+  NLinkRangeParameters block{owner};
+};
+
+TEST_F(LinkRangeTest, NamesEveryProxyByLinkAndRole) {
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kValue).GetName(false), NString("Parameter 1 Value"));
+  EXPECT_EQ(block.Get(3, NLinkRangeParameter::kMaxValue).GetName(true),
+            NString("Parameter 4 MaxValue"));
+  EXPECT_EQ(block.Get(7, NLinkRangeParameter::kRange).GetName(false), NString("Parameter 8 Range"));
+  EXPECT_EQ(block.Get(7, NLinkRangeParameter::kRange).GetLock(), &owner.GetOwnerLock());
+}
+
+TEST_F(LinkRangeTest, ReachesTheSettingsOfTheOwnersCurrentLinks) {
+  LoadTwoLinks();
+  NParameterLink& first = owner.GetLink(0);
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kValue).GetTarget(), &first.Value());
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kMaxValue).GetTarget(), &first.MaxValue());
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kRange).GetTarget(), &first.Range());
+  EXPECT_EQ(block.Get(2, NLinkRangeParameter::kValue).GetTarget(), nullptr);
+
+  // A link end point over a frequency target shows the target's texts;
+  // without a target it shows percent.
+  NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
+  EXPECT_EQ(Printable(start.GetDisplayText(0.25)), Printable(plugin.cutoff.GetDisplayText(0.25)));
+  EXPECT_EQ(Printable(block.Get(1, NLinkRangeParameter::kValue).GetDisplayText(0.25)),
+            Printable(FormatPercent(0.25)));
+  // Typing a frequency stores its position in the target's range.
+  const NString typed = plugin.cutoff.GetDisplayText(0.4);
+  EXPECT_NEAR(start.ParseDisplayText(typed), plugin.cutoff.ParseDisplayText(typed), 1e-12);
+
+  EXPECT_TRUE(block.Get(0, NLinkRangeParameter::kMaxValue).SetNormalized(0.8));
+  EXPECT_DOUBLE_EQ(first.MaxValue().GetNormalized(), 0.8);
+  EXPECT_EQ(Printable(block.Get(0, NLinkRangeParameter::kMaxValue).GetValueText()),
+            Printable(plugin.cutoff.GetDisplayText(0.8)));
+}
+
+TEST_F(LinkRangeTest, ProxiesBeyondTheLinkCountHaveNoTarget) {
+  LoadTwoLinks();
+  NLinkRangeParameter& third = block.Get(2, NLinkRangeParameter::kValue);
+  EXPECT_EQ(third.GetValueText(), NString());
+  EXPECT_DOUBLE_EQ(third.GetDefaultNormalized(), 0.5);
+  EXPECT_FALSE(third.SetNormalized(0.3));
+  owner.Clear();
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kValue).GetTarget(), nullptr);
+  EXPECT_EQ(block.Get(0, NLinkRangeParameter::kValue).GetValueText(), NString());
+}
+
+TEST_F(LinkRangeTest, TextsNeverMeetAHalfReplacedList) {
+  std::atomic<bool> running{true};
+  std::thread loader([&] {
+    while (running)
+      LoadTwoLinks();
+  });
+  NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
+  const NString expected = plugin.cutoff.GetDisplayText(0.5);
+  for (int i = 0; i < 300; ++i) {
+    const NString text = start.GetValueText();
+    // The list is replaced whole: the first link always reads the cutoff.
+    if (!text.IsEmpty()) {
+      ASSERT_EQ(Printable(text), Printable(expected));
+    }
+  }
+  running = false;
+  loader.join();
+}
+
+} // namespace
