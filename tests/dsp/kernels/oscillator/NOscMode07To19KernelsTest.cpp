@@ -326,3 +326,75 @@ TEST(OscMode07To19, Mode14BlockPartIsTheKernelsTransform) {
 }
 
 } // namespace
+
+namespace {
+
+// The variants differ only in rounding: each variant's largest difference from
+// the SSE2 build over a sweep with the cubic read, in units of 2^-24 (the
+// last place of a value near 1), pinned per mode at about twice what the AVX2
+// build measured (mode 8's phases reach 16, so its positions round coarser).
+TEST(OscMode07To19, VariantsAgreeWithinTheirPinnedUnits) {
+  const OscTable table = OscTable::Smooth();
+  const int32_t count = 4099;
+  std::vector<float> phase(count), depth(count);
+  for (int32_t i = 0; i < count; ++i) {
+    phase[i] = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+    depth[i] = static_cast<float>(std::fmod(i * 0.3819660113, 1.0));
+  }
+  struct Pin {
+    int mode;
+    double units;
+  } pins[] = {{7, 56},  {8, 72},  {9, 72},  {10, 72}, {11, 12}, {12, 4}, {13, 48},
+              {14, 20}, {15, 26}, {16, 10}, {17, 10}, {18, 10}, {19, 10}};
+  for (const Pin& pin : pins) {
+    const auto sse2 = Variant<OscModeFn>(SlotOf(pin.mode).c_str(), KernelIsa::kSse2);
+    std::vector<float> reference(count), out(count);
+    sse2(table.Get(), reference.data(), phase.data(), depth.data(), 0, count, 1);
+    for (KernelIsa isa : AvailableIsas()) {
+      if (isa == KernelIsa::kSse2) continue;
+      Variant<OscModeFn>(SlotOf(pin.mode).c_str(), isa)(table.Get(), out.data(), phase.data(),
+                                                        depth.data(), 0, count, 1);
+      double worst = 0.0;
+      for (int32_t i = 0; i < count; ++i)
+        worst = std::max(worst, std::fabs(out[i] - reference[i]) * 0x1p24);
+      std::printf("mode %d %s: largest difference from SSE2 %.1f units\n", pin.mode, IsaName(isa),
+                  worst);
+      EXPECT_LE(worst, pin.units) << "mode " << pin.mode << " " << IsaName(isa);
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Phases and depths no caller should pass (NaN, infinities, huge and negative
+// values) never read outside the table and its guards: the table is
+// surrounded by 1e30, so such a read would show as a huge value. Modes 17 and
+// 19 scale with the depth by their formulas and take a plain one.
+TEST(OscMode07To19, HostilePhasesAndDepthsStayInsideTheTable) {
+  const OscTable table = OscTable::Smooth();
+  const float hostile[] = {NAN, INFINITY, -INFINITY, 1e20f, -1e20f, -3.5f, 17.25f, 1e-40f, -0.0f};
+  const int32_t count = 19; // groups and single items
+  std::vector<float> phase(count), depth(count), plain(count, 0.3f);
+  for (int32_t i = 0; i < count; ++i) {
+    phase[i] = hostile[i % 9];
+    depth[i] = hostile[(i * 4 + 3) % 9];
+  }
+  for (KernelIsa isa : AvailableIsas()) {
+    for (int mode = 7; mode <= 19; ++mode) {
+      for (uint8_t cubic : {0, 1}) {
+        Guarded<float> out(count, 1);
+        const float* d = mode == 17 || mode == 19 ? plain.data() : depth.data();
+        Variant<OscModeFn>(SlotOf(mode).c_str(), isa)(table.Get(), out.data(), phase.data(), d, 0,
+                                                      count, cubic);
+        for (int32_t i = 0; i < count; ++i)
+          EXPECT_FALSE(std::fabs(out[i]) > 1e6f)
+              << IsaName(isa) << " mode " << mode << " item " << i << " gives " << out[i];
+        EXPECT_TRUE(out.Intact()) << IsaName(isa) << " mode " << mode;
+      }
+    }
+  }
+}
+
+} // namespace
