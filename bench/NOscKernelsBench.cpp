@@ -1,8 +1,9 @@
-// The oscillator's table readers and modes 1, 2 and 5, every variant this
-// machine runs at 64, 256 and 4096 samples: the readers beside the scalar
-// loop on the same phases (goal for AVX2: at least 3 times as fast, a ratio of
-// at most 1/3), the modes beside the scalar loop and beside a copy of the
-// output buffer (goal for modes 2 and 5: at most 6 times the copy's time).
+// The oscillator's table readers and modes 1, 2, 5, 7, 11, 15 and 17, every
+// variant this machine runs at 64, 256 and 4096 samples: the readers and
+// modes 7 to 17 beside the scalar loop on the same phases (goal for AVX2: at
+// least 3 times as fast, a ratio of at most 1/3), the modes beside a copy of
+// the output buffer (goal for the transcendental modes 2, 5, 7, 11 and 15: at
+// most 6 times the copy's time).
 
 #include <cstring>
 
@@ -61,11 +62,13 @@ std::vector<OscBench> Benches() {
   const float *phase = w.phase.data(), *depth = w.depth.data();
   float* out = w.out.data();
   double* outD = w.outD.data();
+  // Modes 2, 5, 7, 11 and 15 call transcendental functions: goal 6x the copy.
   const auto mode = [=](int m) {
-    return OscBench{m == 1   ? "OscMode01"
-                    : m == 2 ? "OscMode02"
-                             : "OscMode05",
-                    0.0, m == 1 ? 0.0 : 6.0,
+    static const char* const kSlots[] = {
+        "", "OscMode01", "OscMode02", "", "", "OscMode05", "",          "OscMode07", "",
+        "", "",          "OscMode11", "", "", "",          "OscMode15", "",          "OscMode17"};
+    const bool transcendental = m == 2 || m == 5 || m == 7 || m == 11 || m == 15;
+    return OscBench{kSlots[m], m >= 7 ? 1.0 / 3.0 : 0.0, transcendental ? 6.0 : 0.0,
                     [=](int32_t n) { scalar::OscMode(m, e, out, phase, depth, n); },
                     [=](AnyKernel k, int32_t n) {
                       reinterpret_cast<OscModeFn>(k)(t, out, phase, depth, 0, n, 0);
@@ -102,6 +105,10 @@ std::vector<OscBench> Benches() {
       mode(1),
       mode(2),
       mode(5),
+      mode(7),
+      mode(11),
+      mode(15),
+      mode(17),
   };
 }
 

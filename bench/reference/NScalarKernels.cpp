@@ -443,10 +443,19 @@ void OscMode(int mode, const float* e, float* out, const float* phase, const flo
     } else if (mode == 2) {
       p = d >= 0.5f ? powf(x, exp2f(6.0f * d - 3.0f))
                     : fmaxf(1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * d)), 0.0f);
-    } else {
+    } else if (mode == 11) {
+      const float k = expf(8.0f * d - 4.0f);
+      p = x <= 0.5f ? 0.5f * powf(x + x, k) : fminf(1.0f - 0.5f * powf(2.0f - x - x, k), 1.0f);
+    } else if (mode == 15) {
+      const float f = fabsf(2.0f * x - 1.0f);
+      p = d >= 0.5f ? fminf(powf(f, exp2f(6.0f * d - 3.0f)), 1.0f)
+                    : fmaxf(1.0f - powf(1.0f - f, exp2f(3.0f - 6.0f * d)), 0.0f);
+    } else if (mode == 4 || mode == 5) {
       p = x * (15.0f * d + 1.0f);
     }
     float v = OscAt(e, p, false);
+    if (mode == 7) v *= sinf(6.2831855f * x * (15.0f * d + 1.0f));
+    if (mode == 17) v += d * (OscAt(e, fmaxf(1.0f - x, 0.0f), false) - v);
     if (mode == 5) {
       const double xd = x;
       if (xd < 0.25) v *= static_cast<float>(0.5 - 0.5 * cos(xd * 12.566370614359172));

@@ -74,7 +74,8 @@ void OscReadD(const float* e, double* out, const float* phase, int32_t count);
 // Along the 32-bit accumulator (one cycle is 2^32).
 void OscReadFixed(const float* e, float* out, uint32_t acc, uint32_t step, int32_t count,
                   bool cubic);
-// Modes 1, 2 and 5 with exact division and the library's functions.
+// Modes 1, 2, 4, 5, 7, 11, 15 and 17 with exact division and the library's
+// functions.
 void OscMode(int mode, const float* e, float* out, const float* phase, const float* depth,
              int32_t count);
 
