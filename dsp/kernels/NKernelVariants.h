@@ -22,6 +22,16 @@
   X(OscMode04)                                                                                     \
   X(OscMode05)                                                                                     \
   X(OscMode06)                                                                                     \
+  X(OscMode20)                                                                                     \
+  X(OscMode21)                                                                                     \
+  X(OscMode22)                                                                                     \
+  X(OscMode23)                                                                                     \
+  X(OscMode24)                                                                                     \
+  X(OscMode25)                                                                                     \
+  X(OscMode26)                                                                                     \
+  X(OscMode27)                                                                                     \
+  X(OscMode28)                                                                                     \
+  X(OscMode29)                                                                                     \
   X(VecFindAbsAbove)                                                                               \
   X(VecNegate)                                                                                     \
   X(VecAbsWithSign)                                                                                \

@@ -37,6 +37,16 @@ using OscMode03Fn = OscModeFn;
 using OscMode04Fn = OscModeFn;
 using OscMode05Fn = OscModeFn;
 using OscMode06Fn = OscModeFn;
+using OscMode20Fn = OscModeFn;
+using OscMode21Fn = OscModeFn;
+using OscMode22Fn = OscModeFn;
+using OscMode23Fn = OscModeFn;
+using OscMode24Fn = OscModeFn;
+using OscMode25Fn = OscModeFn;
+using OscMode26Fn = OscModeFn;
+using OscMode27Fn = OscModeFn;
+using OscMode28Fn = OscModeFn;
+using OscMode29Fn = OscModeFn;
 
 using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
 using VecNegateFn = void (*)(float* buffer, int32_t count);

@@ -135,11 +135,11 @@ struct Width {
   static constexpr int kLanes = W;
 };
 
-// Runs group(Width<w>{}, first) over the build's vector groups from the start
-// of the buffer, in order, then single(i) for the last count mod 4 samples.
-template <typename Group, typename Single>
-void Split(int32_t count, Group group, Single single) {
-  int32_t i = 0;
+// Runs group(Width<w>{}, i) over the build's vector groups from item `first`
+// on, in order, while at least 4 items remain; returns the first item left.
+template <typename Group>
+int32_t GroupsFrom(int32_t first, int32_t count, Group group) {
+  int32_t i = first;
   for (int32_t width : kGroupWidths) {
     for (; count - i >= width; i += width) {
 #if defined(__AVX512F__)
@@ -151,7 +151,14 @@ void Split(int32_t count, Group group, Single single) {
       if (width == 4) group(Width<4>{}, i);
     }
   }
-  for (; i < count; ++i)
+  return i;
+}
+
+// The groups from the start of the buffer, then single(i) for the last count
+// mod 4 items.
+template <typename Group, typename Single>
+void Split(int32_t count, Group group, Single single) {
+  for (int32_t i = GroupsFrom(0, count, group); i < count; ++i)
     single(i);
 }
 

@@ -43,11 +43,11 @@ TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
-  // Slots 14 to 36 are numbered and named but hold nothing; every other slot
+  // Slots 14 to 26 are numbered and named but hold nothing; every other slot
   // has a resolver and three variants.
   for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot) {
     const NSimdKernelInfo& info = SimdKernelInfo(slot);
-    const bool built = slot >= 37 || slot <= 13;
+    const bool built = slot >= 27 || slot <= 13;
     EXPECT_EQ(info.slot, slot);
     EXPECT_NE(info.name, nullptr);
     EXPECT_EQ(info.resolver != nullptr, built) << info.name;
