@@ -22,6 +22,19 @@
   X(OscMode04)                                                                                     \
   X(OscMode05)                                                                                     \
   X(OscMode06)                                                                                     \
+  X(OscMode07)                                                                                     \
+  X(OscMode08)                                                                                     \
+  X(OscMode09)                                                                                     \
+  X(OscMode10)                                                                                     \
+  X(OscMode11)                                                                                     \
+  X(OscMode12)                                                                                     \
+  X(OscMode13)                                                                                     \
+  X(OscMode14)                                                                                     \
+  X(OscMode15)                                                                                     \
+  X(OscMode16)                                                                                     \
+  X(OscMode17)                                                                                     \
+  X(OscMode18)                                                                                     \
+  X(OscMode19)                                                                                     \
   X(OscMode20)                                                                                     \
   X(OscMode21)                                                                                     \
   X(OscMode22)                                                                                     \

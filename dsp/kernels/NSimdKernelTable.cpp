@@ -65,19 +65,19 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(OscMode04, simd_sse2::OscMode04, simd_avx2::OscMode04, simd_avx512::OscMode04)             \
   BUILT(OscMode05, simd_sse2::OscMode05, simd_avx2::OscMode05, simd_avx512::OscMode05)             \
   BUILT(OscMode06, simd_sse2::OscMode06, simd_avx2::OscMode06, simd_avx512::OscMode06)             \
-  RESERVED(OscMode07)                                                                              \
-  RESERVED(OscMode08)                                                                              \
-  RESERVED(OscMode09)                                                                              \
-  RESERVED(OscMode10)                                                                              \
-  RESERVED(OscMode11)                                                                              \
-  RESERVED(OscMode12)                                                                              \
-  RESERVED(OscMode13)                                                                              \
-  RESERVED(OscMode14)                                                                              \
-  RESERVED(OscMode15)                                                                              \
-  RESERVED(OscMode16)                                                                              \
-  RESERVED(OscMode17)                                                                              \
-  RESERVED(OscMode18)                                                                              \
-  RESERVED(OscMode19)                                                                              \
+  BUILT(OscMode07, simd_sse2::OscMode07, simd_avx2::OscMode07, simd_avx512::OscMode07)             \
+  BUILT(OscMode08, simd_sse2::OscMode08, simd_avx2::OscMode08, simd_avx512::OscMode08)             \
+  BUILT(OscMode09, simd_sse2::OscMode09, simd_avx2::OscMode09, simd_avx512::OscMode09)             \
+  BUILT(OscMode10, simd_sse2::OscMode10, simd_avx2::OscMode10, simd_avx512::OscMode10)             \
+  BUILT(OscMode11, simd_sse2::OscMode11, simd_avx2::OscMode11, simd_avx512::OscMode11)             \
+  BUILT(OscMode12, simd_sse2::OscMode12, simd_avx2::OscMode12, simd_avx512::OscMode12)             \
+  BUILT(OscMode13, simd_sse2::OscMode13, simd_avx2::OscMode13, simd_avx512::OscMode13)             \
+  BUILT(OscMode14, simd_sse2::OscMode14, simd_avx2::OscMode14, simd_avx512::OscMode14)             \
+  BUILT(OscMode15, simd_sse2::OscMode15, simd_avx2::OscMode15, simd_avx512::OscMode15)             \
+  BUILT(OscMode16, simd_sse2::OscMode16, simd_avx2::OscMode16, simd_avx512::OscMode16)             \
+  BUILT(OscMode17, simd_sse2::OscMode17, simd_avx2::OscMode17, simd_avx512::OscMode17)             \
+  BUILT(OscMode18, simd_sse2::OscMode18, simd_avx2::OscMode18, simd_avx512::OscMode18)             \
+  BUILT(OscMode19, simd_sse2::OscMode19, simd_avx2::OscMode19, simd_avx512::OscMode19)             \
   BUILT(OscMode20, simd_sse2::OscMode20, simd_avx2::OscMode20, simd_avx512::OscMode20)             \
   BUILT(OscMode21, simd_sse2::OscMode21, simd_avx2::OscMode21, simd_avx512::OscMode21)             \
   BUILT(OscMode22, simd_sse2::OscMode22, simd_avx2::OscMode22, simd_avx512::OscMode22)             \

@@ -57,19 +57,19 @@ struct NSimdKernelTable {
   NKernelSlot<OscMode04Fn> OscMode04;                               // 11
   NKernelSlot<OscMode05Fn> OscMode05;                               // 12
   NKernelSlot<OscMode06Fn> OscMode06;                               // 13
-  NReservedKernelSlot OscMode07;                                    // 14
-  NReservedKernelSlot OscMode08;                                    // 15
-  NReservedKernelSlot OscMode09;                                    // 16
-  NReservedKernelSlot OscMode10;                                    // 17
-  NReservedKernelSlot OscMode11;                                    // 18
-  NReservedKernelSlot OscMode12;                                    // 19
-  NReservedKernelSlot OscMode13;                                    // 20
-  NReservedKernelSlot OscMode14;                                    // 21
-  NReservedKernelSlot OscMode15;                                    // 22
-  NReservedKernelSlot OscMode16;                                    // 23
-  NReservedKernelSlot OscMode17;                                    // 24
-  NReservedKernelSlot OscMode18;                                    // 25
-  NReservedKernelSlot OscMode19;                                    // 26
+  NKernelSlot<OscMode07Fn> OscMode07;                               // 14
+  NKernelSlot<OscMode08Fn> OscMode08;                               // 15
+  NKernelSlot<OscMode09Fn> OscMode09;                               // 16
+  NKernelSlot<OscMode10Fn> OscMode10;                               // 17
+  NKernelSlot<OscMode11Fn> OscMode11;                               // 18
+  NKernelSlot<OscMode12Fn> OscMode12;                               // 19
+  NKernelSlot<OscMode13Fn> OscMode13;                               // 20
+  NKernelSlot<OscMode14Fn> OscMode14;                               // 21
+  NKernelSlot<OscMode15Fn> OscMode15;                               // 22
+  NKernelSlot<OscMode16Fn> OscMode16;                               // 23
+  NKernelSlot<OscMode17Fn> OscMode17;                               // 24
+  NKernelSlot<OscMode18Fn> OscMode18;                               // 25
+  NKernelSlot<OscMode19Fn> OscMode19;                               // 26
   NKernelSlot<OscMode20Fn> OscMode20;                               // 27
   NKernelSlot<OscMode21Fn> OscMode21;                               // 28
   NKernelSlot<OscMode22Fn> OscMode22;                               // 29

@@ -28,7 +28,9 @@ using V = typename OscLanes<W>::V;
 #endif
 
 template <typename Op>
-inline constexpr bool kShapesValues = requires { Op::kShapesValues; };
+inline constexpr bool kShapesValues = requires {
+  Op::kShapesValues;
+};
 
 // Op on the group of W items from i; item i takes the depth at index start + i.
 template <typename Op, int W>

@@ -11,53 +11,21 @@
 
 #include <math.h>
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/oscillator/NOscFrame.h"
-#if defined(__FMA__)
-#include "dsp/kernels/NSineApprox.h"
-#include "dsp/kernels/oscillator/NOscLanes.h"
-#endif
+#include "dsp/kernels/oscillator/NOscModeFrame.h"
+#include "dsp/kernels/oscillator/NOscModeParts.h"
 
 namespace N_KERNEL_NAMESPACE {
 
 namespace {
 
+using osc::ApplyWindow;
+using osc::HannWindow;
 using osc::MulAdd;
+using osc::TransformAndRead;
+using osc::TukeyWindow;
 #if defined(__FMA__)
-template <int W>
-using V = typename osc::OscLanes<W>::V;
+using osc::V;
 #endif
-
-// Step 1 with a transform Op: Op::Lanes<W>(x, d) on the groups in the builds
-// with fused multiply-add, Op::Lane(x, d) per sample of a group in the SSE2
-// build, Op::Single(x, d) for the last samples.
-template <typename Op>
-void Transform(float* out, const float* phase, const float* depth, int32_t depthShift,
-               int32_t count) {
-  const int32_t shift = osc::DepthShiftOf(depthShift);
-  osc::Split(
-      count,
-      [&](auto width, int32_t first) {
-        constexpr int W = decltype(width)::kLanes;
-#if defined(__FMA__)
-        using L = osc::OscLanes<W>;
-        const auto d = osc::DepthLanes<W>(depth, shift, first);
-        L::Store(out + first, Op::template Lanes<W>(L::Load(phase + first), d));
-#else
-        for (int32_t i = first; i < first + W; ++i)
-          out[i] = Op::Lane(phase[i], osc::DepthAt(depth, shift, i));
-#endif
-      },
-      [&](int32_t i) { out[i] = Op::Single(phase[i], osc::DepthAt(depth, shift, i)); });
-}
-
-// Step 2: the read in place.
-void ReadInPlace(const NOscTable* table, float* out, int32_t count, uint8_t cubic) {
-  if (cubic)
-    OscWavetableReadCubic(table, out, out, count);
-  else
-    OscWavetableRead(table, out, out, count);
-}
 
 // OscWarpSplit: the first half of the table over 0..c, the second over c..1.
 struct WarpSplit {
@@ -151,100 +119,44 @@ struct PhaseMultiply {
   }
 };
 
-// Step 3: out times a window of the input phase; Window::Lanes<W>(x) on the
-// groups in the builds with fused multiply-add, Window::Lane(x) per sample of
-// a group in the SSE2 build, Window::Single(x) for the last samples.
-template <typename Window>
-void ApplyWindow(float* out, const float* phase, int32_t count) {
-  osc::Split(
-      count,
-      [&](auto width, int32_t first) {
-        constexpr int W = decltype(width)::kLanes;
-#if defined(__FMA__)
-        using L = osc::OscLanes<W>;
-        const auto factor = Window::template Lanes<W>(L::Load(phase + first));
-        L::Store(out + first, L::Mul(L::Load(out + first), factor));
-#else
-        for (int32_t i = first; i < first + W; ++i)
-          out[i] *= Window::Lane(phase[i]);
-#endif
-      },
-      [&](int32_t i) { out[i] *= Window::Single(phase[i]); });
-}
-
-// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75.
-struct TukeyWindow {
-#if defined(__FMA__)
-  template <int W>
-  static V<W> Lanes(V<W> x) {
-    using L = osc::OscLanes<W>;
-    const auto half = L::Set(0.5f);
-    const auto folded = L::Select(L::Less(x, half), x, L::Sub(x, half));
-    const auto c = CosineApprox<W>(L::Mul(folded, L::Set(12.566371f)));
-    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
-    return L::Select(L::Greater(offCentre, L::Set(0.25f)), L::Fma(L::Set(-0.5f), c, half),
-                     L::Set(1.0f));
-  }
-#else
-  static float Lane(float x) {
-    const float c = cosf((x < 0.5f ? x : x - 0.5f) * 12.566371f);
-    const float offCentre = x - 0.5f;
-    return (offCentre < 0.0f ? -offCentre : offCentre) > 0.25f ? -0.5f * c + 0.5f : 1.0f;
-  }
-#endif
-  static float Single(float phase) {
-    const double x = phase;
-    double w = 1.0;
-    if (x < 0.25) w = MulAdd(-0.5, cos(x * 12.566370614359172), 0.5);
-    if (x > 0.75) w = MulAdd(-0.5, cos(MulAdd(x, 12.566370614359172, -6.283185307179586)), 0.5);
-    return static_cast<float>(w);
-  }
-};
-
-// The Hann window over the cycle.
-struct HannWindow {
-#if defined(__FMA__)
-  template <int W>
-  static V<W> Lanes(V<W> x) {
-    using L = osc::OscLanes<W>;
-    const auto c = CosineApprox<W>(L::Mul(x, L::Set(6.2831855f)));
-    return L::Fma(L::Set(-0.5f), c, L::Set(0.5f));
-  }
-#else
-  static float Lane(float x) {
-    return -0.5f * cosf(x * 6.2831855f) + 0.5f;
-  }
-#endif
-  static float Single(float x) {
-    const double w = MulAdd(-0.5, cos(static_cast<double>(x) * 6.283185307179586), 0.5);
-    return static_cast<float>(w);
-  }
-};
-
 void MultipliedPhase(const NOscTable* table, float* out, const float* phase, const float* depth,
                      int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform<PhaseMultiply>(out, phase, depth, depthShift, count);
-  ReadInPlace(table, out, count, cubic);
+  TransformAndRead<PhaseMultiply>(table, out, phase, depth, depthShift, count, cubic);
 }
 
 } // namespace
 
+void OscMode02Transform(float* out, const float* phase, const float* depth, int32_t count) {
+  osc::Step<WarpPower>(out, phase, depth, 0, count);
+}
+
+void OscMode02TransformBlock(float* out, const float* phase, const float* depth, int32_t start,
+                             int32_t depthShift, int32_t* done, int32_t count) {
+  osc::StepGroups<WarpPower>(out, phase, depth, start, osc::DepthShiftOf(depthShift), done, count);
+}
+
 void OscMode01(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform<WarpSplit>(out, phase, depth, depthShift, count);
-  ReadInPlace(table, out, count, cubic);
+  TransformAndRead<WarpSplit>(table, out, phase, depth, depthShift, count, cubic);
 }
 
 void OscMode02(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform<WarpPower>(out, phase, depth, depthShift, count);
-  ReadInPlace(table, out, count, cubic);
+  const int32_t shift = osc::DepthShiftOf(depthShift);
+  if (shift == 0) {
+    OscMode02Transform(out, phase, depth, count);
+  } else {
+    int32_t done = 0;
+    OscMode02TransformBlock(out, phase, depth, 0, shift, &done, count);
+    for (; done < count; ++done)
+      out[done] = WarpPower::Single(phase[done], osc::DepthAt(depth, shift, done));
+  }
+  osc::Read(table, out, out, count, cubic);
 }
 
 void OscMode03(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
-  Transform<WarpCompress>(out, phase, depth, depthShift, count);
-  ReadInPlace(table, out, count, cubic);
+  TransformAndRead<WarpCompress>(table, out, phase, depth, depthShift, count, cubic);
 }
 
 void OscMode04(const NOscTable* table, float* out, const float* phase, const float* depth,
