@@ -1,7 +1,7 @@
-// The modifier modes 20 to 29: every variant against a double oracle over the
-// depths, depth layouts and counts, the modes' values, the identities between
-// the self-read and feedback modes, the blocks of 256, mode 22's signed zeros,
-// the agreement of the variants and hostile tables and phases.
+// The modifier modes 20 to 29 beside the oracle test: the modes' values, the
+// identities between the self-read and feedback modes, the blocks of 256,
+// mode 22's signed zeros, the agreement of the variants and hostile tables
+// and phases.
 
 #include <gtest/gtest.h>
 
@@ -31,62 +31,6 @@ const char* ModeName(int mode) {
   return names[mode - 20];
 }
 
-double Clamp(double v, double lo, double hi) {
-  return std::max(std::min(v, hi), lo);
-}
-
-// The mode in double, with every phase the kernel derives rounded to single
-// precision before it is read, as the kernel holds it.
-double OracleMode(const OscTable& table, int mode, float x, float d, bool cubic) {
-  const auto read = [&](double phase) {
-    const float p = static_cast<float>(phase);
-    return cubic ? OracleCubic(table, p) : OracleLinear(table, p);
-  };
-  const double v = read(x);
-  switch (mode) {
-  case 20:
-    return std::max(2.0 * d - 1.0, v);
-  case 21:
-    return std::fabs(v) < d ? 0.0 : v;
-  case 22:
-    return std::copysign(std::pow(std::fabs(v), std::pow(20.0, 2.0 * d - 1.0)), v);
-  case 23: {
-    const float q = static_cast<float>(static_cast<double>(d * d) * 100.0 + 2.0);
-    return read(std::floor(x * q) / q);
-  }
-  case 24:
-    return v * read(static_cast<double>(x) + d);
-  case 25:
-    return v * (1.0 - d + d * read(std::max(1.0 - x, 0.0)));
-  case 26:
-  case 27: {
-    double r = read(Clamp(0.5 * v + 0.5, 0.0, 1.0));
-    if (mode == 27) r = read(Clamp(0.5 * r + 0.5, 0.0, 1.0));
-    return v + d * (r - v);
-  }
-  default: {
-    const double k = (mode == 28 ? 8.0 : 2.0) * d * d + 0.5;
-    double r = read(k * (Clamp(v, -1.0, 1.0) + 1.0));
-    if (mode == 29) r = read(k * (Clamp(r, -1.0, 1.0) + 1.0));
-    return r;
-  }
-  }
-}
-
-// The largest distance from the oracle each mode shows on the tables below,
-// with margin. The feedback modes carry a read's last bits into a phase up to
-// 2k cycles long, which the table's slope then multiplies.
-double Tolerance(int mode) {
-  switch (mode) {
-  case 28:
-    return 4e-5;
-  case 29:
-    return 1e-4;
-  default:
-    return 4e-6;
-  }
-}
-
 OscTable SineTable() {
   return OscTable::Of(
       [](int32_t j) { return static_cast<float>(0.95 * std::sin(6.283185307179586 * j / 8192)); });
@@ -100,47 +44,6 @@ std::vector<float> DepthBuffer(float held, int32_t count) {
     for (int32_t i = 0; i <= count; ++i)
       d[i] = static_cast<float>(std::fmod(i * 0.377, 1.0));
   return d;
-}
-
-TEST(OscValueModeKernels, EveryVariantFollowsTheOracle) {
-  // The probe with held ends: its last interval is not the steep fall back
-  // to 0, which would turn the last bits of a derived phase into 1e-4.
-  const OscTable tables[] = {SineTable(), OscTable::Probe().WithHeldEnds()};
-  const int32_t counts[] = {0, 1, 3, 5, 17, 29, 256, 300, 1000};
-  const float depths[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, -1.0f /*ramp*/};
-  for (KernelIsa isa : AvailableIsas()) {
-    for (int mode = 20; mode <= 29; ++mode) {
-      const auto kernel = Variant<OscModeFn>(ModeName(mode), isa);
-      for (const OscTable& table : tables) {
-        for (int32_t count : counts) {
-          const std::vector<float> phases = SweepPhases(count, 1.0f);
-          for (float held : depths) {
-            const std::vector<float> depth = DepthBuffer(held, count);
-            for (int32_t shift : {0, 2, 30}) {
-              for (uint8_t cubic : {0, 1}) {
-                SCOPED_TRACE(testing::Message()
-                             << IsaName(isa) << " mode " << mode << " count " << count << " depth "
-                             << held << " shift " << shift << " cubic " << int(cubic));
-                const int offset = count % 3;
-                Guarded<float> phase(count, offset), out(count, offset);
-                phase.Fill(phases);
-                kernel(table.Get(), out.data(), phase.data(), depth.data(), shift, count, cubic);
-                for (int32_t i = 0; i < count; ++i) {
-                  // A vector quotient a few ulp below 1 reads the end of the
-                  // probe's cycle instead of entry 0.
-                  if (mode == 23 && &table == &tables[1] && phases[i] == 1.0f) continue;
-                  const float d = depth[i >> shift];
-                  ASSERT_NEAR(out[i], OracleMode(table, mode, phases[i], d, cubic), Tolerance(mode))
-                      << "sample " << i << " phase " << phases[i] << " depth " << d;
-                }
-                EXPECT_TRUE(out.Intact());
-              }
-            }
-          }
-        }
-      }
-    }
-  }
 }
 
 // T = 1 at phase 0, 0 at 0.25, -1 at 0.5 and 0.5 at 0.125, exactly.

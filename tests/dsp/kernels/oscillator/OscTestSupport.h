@@ -48,15 +48,6 @@ public:
     return Of([](int32_t j) { return static_cast<float>(j) / 8192.0f; });
   }
 
-  // The same entries with held ends: the guards repeat entries 0 and 8191.
-  OscTable WithHeldEnds() const {
-    OscTable t(*this);
-    t.mStore[kLead - 1] = t.mStore[kLead];
-    t.mStore[kLead + kOscTableSize] = t.mStore[kLead + kOscTableSize - 1];
-    t.mStore[kLead + kOscTableSize + 1] = t.mStore[kLead + kOscTableSize - 1];
-    return t;
-  }
-
   OscTable(const OscTable& other) : mStore(other.mStore) { mRecord.entries = &mStore[kLead]; }
   const NOscTable* Get() const { return &mRecord; }
   const float* Entries() const { return &mStore[kLead]; }
