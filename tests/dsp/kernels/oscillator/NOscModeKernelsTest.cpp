@@ -1,6 +1,7 @@
 // The modifier modes 1 to 6: every variant against a double oracle over the
 // counts and depth layouts, the modes' values on the probe table, the window
-// factors, constant against per-sample depth, and the vector cosine.
+// factors and the vector cosine; every built mode: constant against
+// per-sample depth, the depth shift's limit, counts below one and allocations.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,12 @@ using kerneltest::IsaName;
 using kerneltest::Variant;
 using namespace osctest;
 
-const char* const kModes[] = {"OscMode01", "OscMode02", "OscMode03",
-                              "OscMode04", "OscMode05", "OscMode06"};
+// Every built mode; the oracle and value tests below cover modes 1 to 6, the
+// others have theirs in NOscModeOracleTest.cpp and NOscMode07To19KernelsTest.cpp.
+const char* const kModes[] = {"OscMode01", "OscMode02", "OscMode03", "OscMode04", "OscMode05",
+                              "OscMode06", "OscMode07", "OscMode08", "OscMode09", "OscMode10",
+                              "OscMode11", "OscMode12", "OscMode13", "OscMode14", "OscMode15",
+                              "OscMode16", "OscMode17", "OscMode18", "OscMode19"};
 
 // The phase each mode reads at, and the window after the read, in double.
 double OracleTransform(int mode, double x, double d) {
@@ -155,14 +160,14 @@ TEST(OscModeKernels, AConstantDepthEqualsARampHoldingIt) {
   const int32_t count = 1000;
   const std::vector<float> phase = SweepPhases(count, 1.0f);
   for (KernelIsa isa : AvailableIsas()) {
-    for (int mode = 1; mode <= 6; ++mode) {
-      const auto kernel = Variant<OscModeFn>(kModes[mode - 1], isa);
+    for (const char* name : kModes) {
+      const auto kernel = Variant<OscModeFn>(name, isa);
       for (float d : {0.0f, 0.27f, 0.5f, 1.0f}) {
         const std::vector<float> held(count, d);
         std::vector<float> one(count), ramp(count);
         kernel(table.Get(), one.data(), phase.data(), &d, 30, count, 0);
         kernel(table.Get(), ramp.data(), phase.data(), held.data(), 0, count, 0);
-        EXPECT_EQ(one, ramp) << IsaName(isa) << " mode " << mode << " depth " << d;
+        EXPECT_EQ(one, ramp) << IsaName(isa) << " " << name << " depth " << d;
       }
     }
   }
