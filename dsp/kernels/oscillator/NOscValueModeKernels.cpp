@@ -50,11 +50,11 @@ void ForEachItem(const float* depth, int32_t depthShift, int32_t start, int32_t 
   }
 }
 
-// Runs block(first, n) over the call in blocks of at most kBlock items.
-template <typename Block>
-void ForEachBlock(int32_t count, Block block) {
-  for (int32_t first = 0; first < count; first += kBlock)
-    block(first, count - first < kBlock ? count - first : kBlock);
+// The length of the block of at most kBlock items from `first` on. The block
+// loops stay plain loops: a lambda within a lambda would be a symbol the
+// per-instruction-set namespaces do not cover.
+inline int32_t BlockLength(int32_t count, int32_t first) {
+  return count - first < kBlock ? count - first : kBlock;
 }
 
 // OscApplyPowerCurve: sign(v) |v|^k with k = 20^(2d - 1). The groups take
@@ -154,7 +154,8 @@ void SelfRead(const NOscTable* table, float* out, const float* phase, const floa
               int32_t depthShift, int32_t count, uint8_t cubic, int times) {
   osc::Read(table, out, phase, count, cubic);
   float phases[kBlock], values[kBlock];
-  ForEachBlock(count, [&](int32_t first, int32_t n) {
+  for (int32_t first = 0; first < count; first += kBlock) {
+    const int32_t n = BlockLength(count, first);
     const float* from = out + first;
     for (int pass = 0; pass < times; ++pass) {
       for (int32_t j = 0; j < n; ++j)
@@ -165,7 +166,7 @@ void SelfRead(const NOscTable* table, float* out, const float* phase, const floa
     ForEachItem(depth, depthShift, first, n, [&](int32_t j, float d) {
       out[first + j] = Crossfade(out[first + j], values[j], d);
     });
-  });
+  }
 }
 
 } // namespace
@@ -221,21 +222,23 @@ void OscMode23(const NOscTable* table, float* out, const float* phase, const flo
 void OscMode24(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
   float phases[kBlock], values[kBlock];
-  ForEachBlock(count, [&](int32_t first, int32_t n) {
+  for (int32_t first = 0; first < count; first += kBlock) {
+    const int32_t n = BlockLength(count, first);
     ForEachItem(depth, depthShift, first, n,
                 [&](int32_t j, float d) { phases[j] = phase[first + j] + d; });
     osc::Read(table, out + first, phase + first, n, cubic);
     osc::Read(table, values, phases, n, cubic);
     for (int32_t j = 0; j < n; ++j)
       out[first + j] *= values[j];
-  });
+  }
 }
 
 // The wave times a blend of 1 and its reversal: x (1 - d + d y).
 void OscMode25(const NOscTable* table, float* out, const float* phase, const float* depth,
                int32_t depthShift, int32_t count, uint8_t cubic) {
   float phases[kBlock], values[kBlock];
-  ForEachBlock(count, [&](int32_t first, int32_t n) {
+  for (int32_t first = 0; first < count; first += kBlock) {
+    const int32_t n = BlockLength(count, first);
     for (int32_t j = 0; j < n; ++j)
       phases[j] = Max(1.0f - phase[first + j], 0.0f);
     osc::Read(table, out + first, phase + first, n, cubic);
@@ -243,7 +246,7 @@ void OscMode25(const NOscTable* table, float* out, const float* phase, const flo
     ForEachItem(depth, depthShift, first, n, [&](int32_t j, float d) {
       out[first + j] = ReversalBlend(out[first + j], values[j], d);
     });
-  });
+  }
 }
 
 void OscMode26(const NOscTable* table, float* out, const float* phase, const float* depth,
