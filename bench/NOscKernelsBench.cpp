@@ -1,9 +1,9 @@
-// The oscillator's table readers and modes 1, 2, 5, 7, 11, 15 and 17, every
-// variant this machine runs at 64, 256 and 4096 samples: the readers and
-// modes 7 to 17 beside the scalar loop on the same phases (goal for AVX2: at
-// least 3 times as fast, a ratio of at most 1/3), the modes beside a copy of
-// the output buffer (goal for the transcendental modes 2, 5, 7, 11 and 15: at
-// most 6 times the copy's time).
+// The oscillator's table readers and modes 1, 2, 5, 7, 11, 15, 17, 22, 24, 27
+// and 29, every variant this machine runs at 64, 256 and 4096 samples: the
+// readers and modes 7 to 29 beside the scalar loop on the same phases (goal
+// for AVX2: at least 3 times as fast, a ratio of at most 1/3), the modes
+// beside a copy of the output buffer (goal for the transcendental modes 2, 5,
+// 7, 11, 15 and 22: at most 6 times the copy's time).
 
 #include <cstring>
 
@@ -53,6 +53,7 @@ struct OscBench {
   double copyGoal;   // every variant against the copy, 0 for no copy case
   std::function<void(int32_t)> scalar;
   std::function<void(AnyKernel, int32_t)> variant;
+  bool copyRow = false; // a copy case without a goal
 };
 
 std::vector<OscBench> Benches() {
@@ -112,6 +113,28 @@ std::vector<OscBench> Benches() {
   };
 }
 
+// Modes 22, 24, 27 and 29: AVX2 at least 3 times the scalar loop; mode 22's
+// powers within 6 times the copy, the others beside the copy.
+std::vector<OscBench> ValueModeBenches() {
+  OscWork& w = Osc();
+  const float* e = w.table.entries;
+  const NOscTable* t = &w.table;
+  const float *phase = w.phase.data(), *depth = w.depth.data();
+  float* out = w.out.data();
+  std::vector<OscBench> benches;
+  for (int m : {22, 24, 27, 29}) {
+    static const char* const kSlots[] = {"OscMode22", "",          "OscMode24", "",
+                                         "",          "OscMode27", "",          "OscMode29"};
+    benches.push_back({kSlots[m - 22], 1.0 / 3.0, m == 22 ? 6.0 : 0.0,
+                       [=](int32_t n) { scalar::OscValueMode(m, e, out, phase, depth, n); },
+                       [=](AnyKernel k, int32_t n) {
+                         reinterpret_cast<OscModeFn>(k)(t, out, phase, depth, 0, n, 0);
+                       },
+                       true});
+  }
+  return benches;
+}
+
 void Register(const OscBench& bench) {
   for (KernelIsa isa : kAllIsas) {
     if (!Runs(isa)) continue;
@@ -125,7 +148,7 @@ void Register(const OscBench& bench) {
                                          state, count, goal, [&] { bench.variant(kernel, count); },
                                          [&] { bench.scalar(count); });
                                    });
-      if (bench.copyGoal == 0.0) continue;
+      if (bench.copyGoal == 0.0 && !bench.copyRow) continue;
       benchmark::RegisterBenchmark(
           (prefix + std::to_string(count) + "/vs_copy").c_str(),
           [bench, kernel, count](benchmark::State& state) {
@@ -146,6 +169,8 @@ void Register(const OscBench& bench) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const OscBench& bench : Benches())
+    Register(bench);
+  for (const OscBench& bench : ValueModeBenches())
     Register(bench);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

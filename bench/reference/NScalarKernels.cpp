@@ -467,3 +467,35 @@ void OscMode(int mode, const float* e, float* out, const float* phase, const flo
 }
 
 } // namespace scalar
+
+namespace scalar {
+namespace {
+
+float ClampF(float v, float lo, float hi) {
+  return fmaxf(fminf(v, hi), lo);
+}
+
+} // namespace
+
+void OscValueMode(int mode, const float* e, float* out, const float* phase, const float* depth,
+                  int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = phase[i], d = depth[i];
+    const float v = OscAt(e, x, false);
+    if (mode == 22) {
+      const float k = exp2f(d * 8.643856f - 4.321928f);
+      out[i] = v < 0.0f ? -powf(-v, k) : powf(v, k);
+    } else if (mode == 24) {
+      out[i] = v * OscAt(e, x + d, false);
+    } else if (mode == 27) {
+      const float r = OscAt(e, ClampF(0.5f * v + 0.5f, 0.0f, 1.0f), false);
+      out[i] = v + d * (OscAt(e, ClampF(0.5f * r + 0.5f, 0.0f, 1.0f), false) - v);
+    } else {
+      const float k = 2.0f * d * d + 0.5f;
+      const float r = OscAt(e, k * (ClampF(v, -1.0f, 1.0f) + 1.0f), false);
+      out[i] = OscAt(e, k * (ClampF(r, -1.0f, 1.0f) + 1.0f), false);
+    }
+  }
+}
+
+} // namespace scalar

@@ -78,5 +78,8 @@ void OscReadFixed(const float* e, float* out, uint32_t acc, uint32_t step, int32
 // functions.
 void OscMode(int mode, const float* e, float* out, const float* phase, const float* depth,
              int32_t count);
+// Modes 22, 24, 27 and 29: the value shaped, read twice or fed back.
+void OscValueMode(int mode, const float* e, float* out, const float* phase, const float* depth,
+                  int32_t count);
 
 } // namespace scalar

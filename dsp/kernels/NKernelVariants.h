@@ -35,6 +35,16 @@
   X(OscMode17)                                                                                     \
   X(OscMode18)                                                                                     \
   X(OscMode19)                                                                                     \
+  X(OscMode20)                                                                                     \
+  X(OscMode21)                                                                                     \
+  X(OscMode22)                                                                                     \
+  X(OscMode23)                                                                                     \
+  X(OscMode24)                                                                                     \
+  X(OscMode25)                                                                                     \
+  X(OscMode26)                                                                                     \
+  X(OscMode27)                                                                                     \
+  X(OscMode28)                                                                                     \
+  X(OscMode29)                                                                                     \
   X(VecFindAbsAbove)                                                                               \
   X(VecNegate)                                                                                     \
   X(VecAbsWithSign)                                                                                \

@@ -50,6 +50,16 @@ using OscMode16Fn = OscModeFn;
 using OscMode17Fn = OscModeFn;
 using OscMode18Fn = OscModeFn;
 using OscMode19Fn = OscModeFn;
+using OscMode20Fn = OscModeFn;
+using OscMode21Fn = OscModeFn;
+using OscMode22Fn = OscModeFn;
+using OscMode23Fn = OscModeFn;
+using OscMode24Fn = OscModeFn;
+using OscMode25Fn = OscModeFn;
+using OscMode26Fn = OscModeFn;
+using OscMode27Fn = OscModeFn;
+using OscMode28Fn = OscModeFn;
+using OscMode29Fn = OscModeFn;
 
 using VecFindAbsAboveFn = bool (*)(const float* src, int32_t count, float level);
 using VecNegateFn = void (*)(float* buffer, int32_t count);

@@ -78,16 +78,16 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(OscMode17, simd_sse2::OscMode17, simd_avx2::OscMode17, simd_avx512::OscMode17)             \
   BUILT(OscMode18, simd_sse2::OscMode18, simd_avx2::OscMode18, simd_avx512::OscMode18)             \
   BUILT(OscMode19, simd_sse2::OscMode19, simd_avx2::OscMode19, simd_avx512::OscMode19)             \
-  RESERVED(OscMode20)                                                                              \
-  RESERVED(OscMode21)                                                                              \
-  RESERVED(OscMode22)                                                                              \
-  RESERVED(OscMode23)                                                                              \
-  RESERVED(OscMode24)                                                                              \
-  RESERVED(OscMode25)                                                                              \
-  RESERVED(OscMode26)                                                                              \
-  RESERVED(OscMode27)                                                                              \
-  RESERVED(OscMode28)                                                                              \
-  RESERVED(OscMode29)                                                                              \
+  BUILT(OscMode20, simd_sse2::OscMode20, simd_avx2::OscMode20, simd_avx512::OscMode20)             \
+  BUILT(OscMode21, simd_sse2::OscMode21, simd_avx2::OscMode21, simd_avx512::OscMode21)             \
+  BUILT(OscMode22, simd_sse2::OscMode22, simd_avx2::OscMode22, simd_avx512::OscMode22)             \
+  BUILT(OscMode23, simd_sse2::OscMode23, simd_avx2::OscMode23, simd_avx512::OscMode23)             \
+  BUILT(OscMode24, simd_sse2::OscMode24, simd_avx2::OscMode24, simd_avx512::OscMode24)             \
+  BUILT(OscMode25, simd_sse2::OscMode25, simd_avx2::OscMode25, simd_avx512::OscMode25)             \
+  BUILT(OscMode26, simd_sse2::OscMode26, simd_avx2::OscMode26, simd_avx512::OscMode26)             \
+  BUILT(OscMode27, simd_sse2::OscMode27, simd_avx2::OscMode27, simd_avx512::OscMode27)             \
+  BUILT(OscMode28, simd_sse2::OscMode28, simd_avx2::OscMode28, simd_avx512::OscMode28)             \
+  BUILT(OscMode29, simd_sse2::OscMode29, simd_avx2::OscMode29, simd_avx512::OscMode29)             \
   BUILT(VecFindAbsAbove, simd_sse2::VecFindAbsAbove, simd_avx2::VecFindAbsAbove,                   \
         simd_avx512::VecFindAbsAbove)                                                              \
   BUILT(VecNegate, simd_sse2::VecNegate, simd_avx2::VecNegate, simd_avx512::VecNegate)             \

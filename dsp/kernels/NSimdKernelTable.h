@@ -70,16 +70,16 @@ struct NSimdKernelTable {
   NKernelSlot<OscMode17Fn> OscMode17;                               // 24
   NKernelSlot<OscMode18Fn> OscMode18;                               // 25
   NKernelSlot<OscMode19Fn> OscMode19;                               // 26
-  NReservedKernelSlot OscMode20;                                    // 27
-  NReservedKernelSlot OscMode21;                                    // 28
-  NReservedKernelSlot OscMode22;                                    // 29
-  NReservedKernelSlot OscMode23;                                    // 30
-  NReservedKernelSlot OscMode24;                                    // 31
-  NReservedKernelSlot OscMode25;                                    // 32
-  NReservedKernelSlot OscMode26;                                    // 33
-  NReservedKernelSlot OscMode27;                                    // 34
-  NReservedKernelSlot OscMode28;                                    // 35
-  NReservedKernelSlot OscMode29;                                    // 36
+  NKernelSlot<OscMode20Fn> OscMode20;                               // 27
+  NKernelSlot<OscMode21Fn> OscMode21;                               // 28
+  NKernelSlot<OscMode22Fn> OscMode22;                               // 29
+  NKernelSlot<OscMode23Fn> OscMode23;                               // 30
+  NKernelSlot<OscMode24Fn> OscMode24;                               // 31
+  NKernelSlot<OscMode25Fn> OscMode25;                               // 32
+  NKernelSlot<OscMode26Fn> OscMode26;                               // 33
+  NKernelSlot<OscMode27Fn> OscMode27;                               // 34
+  NKernelSlot<OscMode28Fn> OscMode28;                               // 35
+  NKernelSlot<OscMode29Fn> OscMode29;                               // 36
   NKernelSlot<VecFindAbsAboveFn> VecFindAbsAbove;                   // 37
   NKernelSlot<VecNegateFn> VecNegate;                               // 38
   NKernelSlot<VecAbsWithSignFn> VecAbsWithSign;                     // 39

@@ -14,7 +14,8 @@ using OscModeBlockPartFn = void (*)(float* out, const float* phase, const float*
                                     int32_t count);
 
 // X(name, kind): kind Part or BlockPart. Modes 2, 11, 14 and 15 transform the
-// phase; mode 7's parts multiply the values in out by its sine.
+// phase; mode 7's parts multiply the values in out by its sine, mode 22's
+// bend them by its power curve.
 #define N_OSC_MODE_PARTS(X)                                                                        \
   X(OscMode02Transform, Part)                                                                      \
   X(OscMode02TransformBlock, BlockPart)                                                            \
@@ -24,7 +25,9 @@ using OscModeBlockPartFn = void (*)(float* out, const float* phase, const float*
   X(OscMode11TransformBlock, BlockPart)                                                            \
   X(OscMode14TransformBlock, BlockPart)                                                            \
   X(OscMode15Transform, Part)                                                                      \
-  X(OscMode15TransformBlock, BlockPart)
+  X(OscMode15TransformBlock, BlockPart)                                                            \
+  X(OscMode22Transform, Part)                                                                      \
+  X(OscMode22TransformBlock, BlockPart)
 
 #define N_DECLARE_OSC_MODE_PART(name, kind) std::remove_pointer_t<OscMode##kind##Fn> name;
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,7 +33,7 @@ std::vector<const NSimdKernelInfo*> BuiltSlots() {
   return built;
 }
 
-TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
+TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderEachWithAResolverAndThreeVariants) {
   EXPECT_EQ(sizeof(NSimdKernelTable), 165 * sizeof(void*));
   EXPECT_STREQ(SimdKernelInfo(0).name, "OscWavetableRead");
   EXPECT_STREQ(SimdKernelInfo(37).name, "VecFindAbsAbove");
@@ -43,22 +42,14 @@ TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderAndReservesTheUnbuiltOnes) {
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
-  // Slots 27 to 36 are numbered and named but hold nothing; every other slot
-  // has a resolver and three variants.
+  // Every slot has a resolver and three variants.
   for (int32_t slot = 0; slot < kSimdKernelSlotCount; ++slot) {
     const NSimdKernelInfo& info = SimdKernelInfo(slot);
-    const bool built = slot >= 37 || slot <= 26;
     EXPECT_EQ(info.slot, slot);
     EXPECT_NE(info.name, nullptr);
-    EXPECT_EQ(info.resolver != nullptr, built) << info.name;
+    EXPECT_NE(info.resolver, nullptr) << info.name;
     for (AnyKernel variant : info.variants)
-      EXPECT_EQ(variant != nullptr, built) << info.name;
-    if (!built) {
-      void* raw = nullptr;
-      std::memcpy(&raw, reinterpret_cast<const char*>(&gSimdKernels) + slot * sizeof(void*),
-                  sizeof(raw));
-      EXPECT_EQ(raw, nullptr) << info.name;
-    }
+      EXPECT_NE(variant, nullptr) << info.name;
   }
 }
 

@@ -112,6 +112,54 @@ double Mode19(const Reader& read, double x, double d) {
   return v < 2 * d - 1 ? v : 2 * d - v;
 }
 
+// Modes 20 to 22 shape the value read; 23 quantises the phase; 24 to 29 read
+// again at phases built from the phase or from the values just read.
+double Mode20(const Reader& read, double x, double d) {
+  return std::max(2 * d - 1, read(x));
+}
+double Mode21(const Reader& read, double x, double d) {
+  const double v = read(x);
+  return std::fabs(v) < d ? 0.0 : v;
+}
+double Mode22(const Reader& read, double x, double d) {
+  const double v = read(x);
+  return std::copysign(std::pow(std::fabs(v), std::pow(20.0, 2 * d - 1)), v);
+}
+double Mode23(const Reader& read, double x, double d) {
+  // The step count and the step number as the kernel rounds them.
+  const float fd = static_cast<float>(d);
+  const float q = static_cast<float>(static_cast<double>(fd * fd) * 100 + 2);
+  return read(std::floor(static_cast<float>(x) * q) / q);
+}
+double Mode24(const Reader& read, double x, double d) {
+  return read(x) * read(x + d);
+}
+double Mode25(const Reader& read, double x, double d) {
+  const double v = read(x);
+  return v * (1 - d + d * read(std::max(1 - x, 0.0)));
+}
+double SelfPhase(double v) {
+  return std::clamp(0.5 * v + 0.5, 0.0, 1.0);
+}
+double Mode26(const Reader& read, double x, double d) {
+  const double v = read(x);
+  return v + d * (read(SelfPhase(v)) - v);
+}
+double Mode27(const Reader& read, double x, double d) {
+  const double v = read(x);
+  return v + d * (read(SelfPhase(read(SelfPhase(v)))) - v);
+}
+double FeedbackPhase(double v, double k) {
+  return k * (std::clamp(v, -1.0, 1.0) + 1);
+}
+double Mode28(const Reader& read, double x, double d) {
+  return read(FeedbackPhase(read(x), 8 * d * d + 0.5));
+}
+double Mode29(const Reader& read, double x, double d) {
+  const double k = 2 * d * d + 0.5;
+  return read(FeedbackPhase(read(FeedbackPhase(read(x), k)), k));
+}
+
 struct ModeRow {
   int mode;
   double (*oracle)(const Reader& read, double x, double d);
@@ -127,7 +175,12 @@ const ModeRow kModeRows[] = {
     {13, Mode13, 2e-5, false, true},  {14, Mode14, 2e-5, false, false},
     {15, Mode15, 2e-5, false, false}, {16, Mode16, 2e-5, false, false},
     {17, Mode17, 2e-5, false, false}, {18, Mode18, 2e-5, true, false},
-    {19, Mode19, 2e-5, false, false},
+    {19, Mode19, 2e-5, false, false}, {20, Mode20, 2e-5, false, false},
+    {21, Mode21, 2e-5, false, false}, {22, Mode22, 2e-5, false, false},
+    {23, Mode23, 2e-5, false, true},  {24, Mode24, 2e-5, false, false},
+    {25, Mode25, 2e-5, false, false}, {26, Mode26, 2e-5, false, false},
+    {27, Mode27, 2e-5, false, false}, {28, Mode28, 4e-5, false, false},
+    {29, Mode29, 1e-4, false, false},
 };
 
 std::string SlotOf(int mode) {
