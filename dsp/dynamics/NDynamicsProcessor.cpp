@@ -103,6 +103,13 @@ bool IsFloating(const NVariant& value) {
   return value.GetType() == NVariant::kFloat || value.GetType() == NVariant::kDouble;
 }
 
+// An empty line: its ring holds zeros, so that growing it later stretches
+// silence.
+void ClearLookAhead(NDelayLine& line) {
+  if (line.StorageCount() > 0)
+    std::fill(line.Storage(), line.Storage() + line.StorageCount(), 0.0f);
+}
+
 } // namespace
 
 void NDynamicsProcessor::Channel::FreeState() {
@@ -120,7 +127,7 @@ bool NDynamicsProcessor::FullyLinked(double link) const {
   return std::fabs(link - 1) < kLinkTolerance;
 }
 
-void NDynamicsProcessor::Setup(NDynamicsSettings& settings) {
+void NDynamicsProcessor::Setup(NDynamicsSettings& settings, bool withEqualizer) {
   settings.trueRMS = TrueRMS;
   settings.floorLevel = SuperFastAttack ? settings.threshold : 0;
   SetupGain(settings);
@@ -130,7 +137,7 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings) {
   }
   sideChain.equalizer.lock = lock;
   sideChain.UpdateBand(settings.sampleRate);
-  if (sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
+  if (withEqualizer && sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
   lookAheadActive = LookAheadDelay > 0;
   sideChainSourceInUse = SideChainSecondaryChannel;
   // The equaliser was rebuilt: the channels' states follow it here.
@@ -222,17 +229,15 @@ void NDynamicsProcessor::Store(const NStoreContext& context, bool withBand) {
 void NDynamicsProcessor::SetupChannel(Channel& channel) {
   NLevelDetector::SetupChannel(channel);
   if (bypass) return;
-  if (LookAheadDelay > 0)
-    channel.lookAhead.SetLength(LookAheadDelay);
-  else
-    channel.lookAhead = NDelayLine{};
+  channel.lookAhead.SetLength(LookAheadDelay);
+  if (LookAheadDelay <= 0) ClearLookAhead(channel.lookAhead);
   ReserveChannel(channel);
 }
 
 void NDynamicsProcessor::ResetChannel(Channel& channel) {
   NLevelDetector::ResetChannel(channel);
   sideChain.ResetChannel(channel.sideChain);
-  channel.lookAhead = NDelayLine{};
+  ClearLookAhead(channel.lookAhead);
 }
 
 void NDynamicsProcessor::Process(const float* const* inputs, float* const* outputs,

@@ -59,7 +59,9 @@ public:
   // look-ahead. It overwrites the settings' trueRMS and floor level and
   // converts their curves into the curve domain in place, so owners pass a
   // working copy. Allocates only when a curve outgrows its compiled storage.
-  void Setup(NDynamicsSettings& settings);
+  // Without withEqualizer the side-chain equaliser keeps its last design
+  // (owners that set up on the audio thread rebuild it elsewhere).
+  void Setup(NDynamicsSettings& settings, bool withEqualizer = true);
   // The detector, gains, make-up and compiled curves.
   void SetupGain(NDynamicsSettings& settings);
   void SetSideChainSampleRate(double sampleRate);
@@ -68,6 +70,8 @@ public:
 
   // The detector and look-ahead, then the buffers for maxBlockLength.
   void SetupChannel(Channel& channel);
+  // Forgets the channel's history; the look-ahead line keeps its storage, so
+  // that a line reserved at set-up is not given back.
   void ResetChannel(Channel& channel);
 
   // One block of every channel. inputs and outputs may be the same buffers;

@@ -156,7 +156,7 @@ void ApplyFloor(Nodes& nodes, const TransferFloor& floor) {
 }
 
 void AppendPoint(NEnvelope& envelope, double x, double y, double knee) {
-  NEnvelopePoint* point = envelope.AddPoint(new NEnvelopePoint(x, y, 0));
+  NEnvelopePoint* point = envelope.AddNewPoint(x, y, 0);
   point->SmoothX1 = point->SmoothX2 = knee;
 }
 
@@ -165,7 +165,7 @@ void AppendPoint(NEnvelope& envelope, double x, double y, double knee) {
 double BuildTransferCurve(const TransferSegment* segments, int32_t count,
                           const TransferFloor* floor, NEnvelope& envelope, double top,
                           bool extend) {
-  envelope.AddPoint(new NEnvelopePoint(0, 0, 0));
+  envelope.AddNewPoint(0, 0, 0);
   Nodes nodes;
   nodes.Add({kBottom, -1, 1, 0, kUnlimited, kBottom});
   double lowest = kInfinity;

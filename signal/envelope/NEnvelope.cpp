@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "core/NRandomState.h"
@@ -37,20 +38,54 @@ NEnvelope::NEnvelope(const NEnvelope& other) : Version(other.Version), Lock(othe
 }
 
 NEnvelope::~NEnvelope() {
-  DeleteAllPoints();
-}
-
-void NEnvelope::DeleteAllPoints() {
   for (int32_t i = 0; i < Points.Count(); ++i)
     delete Points[i];
-  Points.Clear();
+  for (int32_t i = 0; i < mSparePoints.Count(); ++i)
+    delete mSparePoints[i];
+}
+
+void NEnvelope::ReleasePoint(NEnvelopePoint* point) {
+  if (point && mSparePoints.Count() < mSparePoints.Capacity())
+    mSparePoints.Add(point);
+  else
+    delete point;
+}
+
+// The list's block stays, so that a refill within it does not reallocate.
+void NEnvelope::DeleteAllPoints() {
+  for (int32_t i = 0; i < Points.Count(); ++i)
+    ReleasePoint(Points[i]);
+  Points.Clear(false, false);
+}
+
+NEnvelopePoint* NEnvelope::AddNewPoint(double x, double y, double curvature) {
+  const int32_t spares = mSparePoints.Count();
+  if (spares == 0) {
+    std::unique_ptr<NEnvelopePoint> point(new NEnvelopePoint(x, y, curvature));
+    Points.Add(point.get());
+    return point.release();
+  }
+  NEnvelopePoint* point = mSparePoints[spares - 1];
+  Points.Add(point); // first, so that a failure leaves the spare where it was
+  mSparePoints.RemoveAt(spares - 1, true);
+  *point = NEnvelopePoint(x, y, curvature);
+  return point;
+}
+
+void NEnvelope::ReservePoints(int32_t count) {
+  const int32_t capacity = Points.CanonicalCapacity(count);
+  if (Points.Capacity() < capacity) Points.SetCapacity(capacity);
+  if (mSparePoints.Capacity() < capacity) mSparePoints.SetCapacity(capacity);
+  while (PointCount() + mSparePoints.Count() < count)
+    mSparePoints.Add(new NEnvelopePoint());
 }
 
 void NEnvelope::CopyPointsFrom(const NEnvelope& other) {
   DeleteAllPoints();
-  Points.SetCapacity(Points.CanonicalCapacity(other.PointCount()));
+  const int32_t capacity = Points.CanonicalCapacity(other.PointCount());
+  if (Points.Capacity() < capacity) Points.SetCapacity(capacity);
   for (int32_t i = 0; i < other.PointCount(); ++i)
-    Points.Add(new NEnvelopePoint(other.Point(i)));
+    *AddNewPoint(0, 0, 0) = other.Point(i);
 }
 
 void NEnvelope::CopySettingsFrom(const NEnvelope& other) {
@@ -81,8 +116,7 @@ void NEnvelope::Reset(double yStart, double yEnd) {
   DeleteAllPoints();
   BumpVersion();
   for (const auto& [x, y] : {std::pair{MinX, yStart}, std::pair{MaxX, yEnd}}) {
-    NEnvelopePoint* point = Points.Add(new NEnvelopePoint(x, y, 0));
-    point->PointFlags |= kPointFixedX;
+    AddNewPoint(x, y, 0)->PointFlags |= kPointFixedX;
   }
   RefreshPointSlots();
   BumpVersion();
@@ -138,7 +172,7 @@ void NEnvelope::SortPoints() {
 void NEnvelope::RemovePoint(int32_t index, bool keepObject, bool shrink) {
   NEnvelopePoint* point = index >= 0 && index < PointCount() ? Points[index] : nullptr;
   Points.RemoveAt(index, true, shrink); // raises for a bad index
-  if (!keepObject) delete point;
+  if (!keepObject) ReleasePoint(point);
 }
 
 void NEnvelope::RemoveAndDelete(int32_t index) {

@@ -79,8 +79,19 @@ public:
   // sub-item, after deleting every point with clearFirst.
   void StorePoints(const NStoreContext& context, const NString& name, bool clearFirst);
 
+  // Deletes every point; within the reserve the objects become spares.
+  void DeleteAllPoints();
   // Appends a point that the envelope then owns.
   NEnvelopePoint* AddPoint(NEnvelopePoint* point) { return Points.Add(point); }
+  // Appends a point (x, y, curvature) with the default shape, taken from the
+  // spare points when there is one.
+  NEnvelopePoint* AddNewPoint(double x, double y, double curvature);
+  // Keeps count point objects and the list slots for them, so that filling
+  // the envelope again with up to count points (Reset, Assign, a load, a
+  // curve builder) allocates and frees nothing. Set-up; raises
+  // std::bad_alloc and then holds what it reserved so far.
+  void ReservePoints(int32_t count);
+  int32_t SparePointCount() const { return mSparePoints.Count(); }
   int32_t PointCount() const { return Points.Count(); }
   NEnvelopePoint& Point(int32_t index) { return *Points[index]; }
   const NEnvelopePoint& Point(int32_t index) const { return *Points[index]; }
@@ -106,7 +117,6 @@ public:
   uint8_t EnvelopeFlags = kEnvelopeConstructed | kEnvelopeSlotsDetached;
 
 private:
-  void DeleteAllPoints();
   bool StorePresetLine(const NStoreContext& context);
   bool LoadPresetLine(const NStoreContext& context);
   int32_t PresetLevel(double y) const;
@@ -122,7 +132,13 @@ private:
              bool alsoRange);
   uint64_t PositionHash() const;
 
+  // Frees the point, or keeps it for reuse while the spare list has room.
+  void ReleasePoint(NEnvelopePoint* point);
+
   NArray<NEnvelopePoint*> mSortScratch; // used beyond the stack's share
+  // Owned point objects waiting for reuse; its capacity is the reserve, and
+  // points released beyond it are freed.
+  NArray<NEnvelopePoint*> mSparePoints;
 };
 
 // A fresh version: a draw of the global random state, 0xFFFFFFFF counting as 0.

@@ -158,7 +158,7 @@ void NEnvelope::StorePoints(const NStoreContext& context, const NString& name, b
   if (clearFirst) DeleteAllPoints();
   NXmlSubItemIterator items;
   for (items.Begin(element, name); items.Next();)
-    AddPoint(new NEnvelopePoint())->Store(context.ForElement(*items.Current()));
+    AddNewPoint(0, 0, 0)->Store(context.ForElement(*items.Current()));
 }
 
 // 0 for MinY, 1 for the middle, 2 for MaxY, -1 for none of them.

@@ -7,6 +7,7 @@
 #include "core/NException.h"
 #include "core/NRandomState.h"
 #include "signal/envelope/NEnvelope.h"
+#include "tests/AllocationCounter.h"
 #include "tests/TestText.h"
 
 namespace {
@@ -416,4 +417,57 @@ TEST(NEnvelope, ValueAtBuildsTheCurve) {
   EXPECT_DOUBLE_EQ(envelope.ValueAt(0.25), 0.25);
   EXPECT_EQ(envelope.ValueAt(-5), 0);
   EXPECT_EQ(envelope.ValueAt(7), 1);
+}
+
+// A reserved envelope refills from its spare points: Reset, Assign and new
+// points allocate and free nothing, and the objects are the same ones.
+TEST(NEnvelope, RefillsWithinTheReserveAllocateNothing) {
+  NEnvelope source;
+  source.Reset(0.25, 0.75);
+  source.AddNewPoint(0.5, 0.5, 0.3)->Type = kPointSaw;
+  source.SortPoints();
+
+  NEnvelope envelope;
+  envelope.ReservePoints(12);
+  EXPECT_EQ(envelope.SparePointCount(), 12);
+  envelope.Reset(0, 1);
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    for (int32_t round = 0; round < 50; ++round) {
+      envelope.Reset(0, 1);
+      envelope.Assign(source);
+      for (int32_t i = 0; i < 9; ++i)
+        envelope.AddNewPoint(i / 10.0, 0.5, 0);
+      envelope.RemovePoint(4, false, false);
+    }
+    envelope.Reset(0.5, 0.5);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(blocks, 0);
+  }
+  EXPECT_EQ(envelope.SparePointCount(), 10);
+
+  envelope.Assign(source);
+  EXPECT_EQ(Xs(envelope), Xs(source));
+  EXPECT_EQ(envelope.Point(1).Type, kPointSaw) << "a reused point takes every field";
+  EXPECT_EQ(envelope.Point(1).Curvature, 0.3);
+  envelope.AddNewPoint(0.9, 0.1, 0);
+  EXPECT_EQ(envelope.Point(3).Type, kPointMode2) << "a new point starts from the defaults";
+  EXPECT_EQ(envelope.Point(3).PointFlags, kDefaultPointFlags);
+}
+
+// Beyond the reserve, points come from the heap and go back to it: the spare
+// list never outgrows what was reserved.
+TEST(NEnvelope, PointsBeyondTheReserveAreFreed) {
+  NEnvelope envelope;
+  envelope.ReservePoints(2);
+  for (int32_t i = 0; i < 6; ++i)
+    envelope.AddNewPoint(i / 6.0, 0, 0);
+  EXPECT_EQ(envelope.SparePointCount(), 0);
+  envelope.Assign(NEnvelope{});
+  EXPECT_EQ(envelope.PointCount(), 0);
+  EXPECT_EQ(envelope.SparePointCount(), 2);
+  NEnvelope plain; // without a reserve an envelope keeps no spares
+  plain.Reset(0, 1);
+  plain.Reset(1, 0);
+  EXPECT_EQ(plain.SparePointCount(), 0);
 }

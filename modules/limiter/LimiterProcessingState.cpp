@@ -1,0 +1,15 @@
+#include "modules/limiter/LimiterProcessingState.h"
+
+#include <algorithm>
+
+void LimiterProcessingState::Resize(int32_t count, NDynamicsProcessor& engine) {
+  count = std::max(count, 0);
+  channels.SetCount(count);
+  pointers.SetCount(count);
+  shaperStates.SetCount(count);
+  for (int32_t c = 0; c < count; ++c) {
+    pointers[c] = &channels[c];
+    engine.ResetChannel(channels[c]);
+    shaperStates[c] = NShaperState{};
+  }
+}
