@@ -22,6 +22,7 @@ constexpr double kEvenPresent = 1e-5;
 constexpr float kLevelFloor = 1e-8f;
 constexpr float kGainFloor = 1e-15f; // the expander never divides by a zero gain
 constexpr double kInfiniteRatio = 1.7e308;
+constexpr int32_t kCompanderCurvePoints = 64; // more than one threshold's curve makes
 
 double Linear(double decibels) {
   return std::exp(decibels * kDecibelToLinear);
@@ -74,9 +75,8 @@ bool SaturatorModule::FitScratch(int32_t samples) noexcept {
   if (needed > INT32_MAX) return false;
   const bool fits = mScratch.Count() >= needed ||
                     TryGrow([&] { mScratch.SetCount(static_cast<int32_t>(needed)); });
-  const bool pointers =
-      mPointers.Count() >= 2 * channels ||
-      TryGrow([&] { mPointers.SetCount(static_cast<int32_t>(2 * channels)); });
+  const bool pointers = mPointers.Count() >= 2 * channels ||
+                        TryGrow([&] { mPointers.SetCount(static_cast<int32_t>(2 * channels)); });
   return fits && pointers;
 }
 
@@ -135,8 +135,8 @@ void SaturatorModule::ProcessChain(SaturatorState& state, float** inputs, float*
   if (values.clipAtEnd && clipOn) Clip(outputs, samples);
 }
 
-void SaturatorModule::Compress(SaturatorState& state, float** inputs, float** outputs,
-                               float* gains, int32_t samples) noexcept {
+void SaturatorModule::Compress(SaturatorState& state, float** inputs, float** outputs, float* gains,
+                               int32_t samples) noexcept {
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
     float* g = gains + static_cast<int64_t>(c) * samples;
     ippsSqr_32f(inputs[c], g, samples);
@@ -288,6 +288,8 @@ void SaturatorModule::SetupProcessing() {
   const int32_t channels = GetProcessingChannelCount();
   const int32_t longest = std::max(GetMaxBlockLength(), GetHostMaxBlockLength());
   mEngine.maxBlockLength = longest;
+  // The compander's curve is rebuilt at every reset from these points.
+  mCompanderSettings.transferCurve.ReservePoints(kCompanderCurvePoints);
   if (MetersInput()) {
     mInputAverages.Resize(channels, true);
     mOutputAverages.Resize(channels, true);

@@ -26,8 +26,8 @@ void SaturatorCurveLayer::RefreshShape() {
 }
 
 void SaturatorCurveLayer::Update(NGraphControl& control) {
-  mXRange = (flags & kHorizontalRangeFromControl) ? control.GetHorizontalRange()
-                                                  : NGraphValueRange{0, 1};
+  mXRange =
+      (flags & kHorizontalRangeFromControl) ? control.GetHorizontalRange() : NGraphValueRange{0, 1};
   mYRange =
       (flags & kVerticalRangeFromControl) ? control.GetVerticalRange() : NGraphValueRange{0, 1};
   const NDrawRect rect = control.GetRect();
@@ -101,7 +101,8 @@ void SaturatorCurveLayer::PaintCurve(const NDrawRect& rect, NDrawer& drawer, uin
     const double y = ValueAt(v);
     const size_t i = static_cast<size_t>(x - rect.left);
     mCurve[i] = {static_cast<double>(x), PixelY(std::clamp(y, 0.0, 1.0))};
-    if (twoSided) mLower[i] = {static_cast<double>(x), PixelY(std::clamp(std::min(y, 0.0), 0.0, 1.0))};
+    if (twoSided)
+      mLower[i] = {static_cast<double>(x), PixelY(std::clamp(std::min(y, 0.0), 0.0, 1.0))};
   }
   uint32_t gradient[9];
   const uint32_t alpha = base >> 24;
@@ -114,8 +115,8 @@ void SaturatorCurveLayer::PaintCurve(const NDrawRect& rect, NDrawer& drawer, uin
       drawer.PaintHorizontalGraph(mCurve.data(), n, PixelY(fillBase), brush);
   }
   if (lineAlpha > 1e-10f) {
-    NDrawPen line = Pen(
-        WithAlpha(base, static_cast<uint32_t>(std::min(lineAlpha * alpha, 255.0f))), gradient);
+    NDrawPen line =
+        Pen(WithAlpha(base, static_cast<uint32_t>(std::min(lineAlpha * alpha, 255.0f))), gradient);
     line.width = lineWidth > 1 ? drawer.ScaleX(lineWidth) : lineWidth;
     drawer.PaintHorizontalPolyLine(mCurve.data(), static_cast<int32_t>(points), line);
   }

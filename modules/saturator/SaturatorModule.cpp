@@ -22,8 +22,8 @@ constexpr uint8_t kSecondFlagBit5 = 0x20;
 // The level marker's display option the curve display sets.
 constexpr uint32_t kMarkerDisplayOption = 4;
 
-const char* const kModeItems[] = {"Soft 1",   "Soft 2",   "Soft 3", "Soft 4", "Clip 1",
-                                  "Clip 2",   "Clip 3",   "Folder 1", "Folder 2", "Disabled"};
+const char* const kModeItems[] = {"Soft 1", "Soft 2", "Soft 3",   "Soft 4",   "Clip 1",
+                                  "Clip 2", "Clip 3", "Folder 1", "Folder 2", "Disabled"};
 const char* const* const kModeList = kModeItems;
 
 // "silence" at 0, then every whole decibel from -90 to 0 at its level, the
@@ -65,6 +65,7 @@ void SaturatorModule::DecideKind() {
   mClippingSwitches = band || plain || fineCurve;
   mCompanderPresent = (band || plain) && !IsParentPluginKind(*this, kMultibandLimiterProductName);
   mCeilingMode = limiter;
+  mNewStorageIds = plain || fineCurve;
 }
 
 void SaturatorModule::CreateParameters() {
@@ -92,9 +93,7 @@ void SaturatorModule::DeclareGains(double range) {
                  "saturation, hence this is the maximal level that the output can reach.",
                  -range, 0, 0, true);
   } else {
-    const bool newIds = mClippingSwitches && (IsPluginKind(*this, kSaturatorProductName) ||
-                                              (Config().optionF & kFineCurve) != 0);
-    DeclareValue(inputGain, "Gain", newIds || HasModulatableParameters() ? NString("Gain") : NString("GainIn"),
+    DeclareValue(inputGain, "Gain", mNewStorageIds ? NString("Gain") : NString("GainIn"),
                  "<name>Input gain</name> defines the input gain.", -range, range, 0, true);
     inputGain.SetCaption("Input");
     inputGain.SetFlag(0, kFlagBit7, false);
@@ -126,10 +125,11 @@ void SaturatorModule::DeclareSaturation() {
                0, 5, 0.5, false);
   evenHarmonics.SetCaption("Analog");
   DeclareList(mode, "Mode", "mode",
-              mCeilingMode ? NString("<name>Mode</name> defines the limiting shape.")
-                           : NString("<name>Mode</name> defines the limiting shape. When disabled the "
-                             "whole saturation unit is disabled leaving only the harmonics "
-                             "processor."),
+              mCeilingMode
+                  ? NString("<name>Mode</name> defines the limiting shape.")
+                  : NString("<name>Mode</name> defines the limiting shape. When disabled the "
+                            "whole saturation unit is disabled leaving only the harmonics "
+                            "processor."),
               &kModeList, mCeilingMode ? kDisabledMode : kDisabledMode + 1, 0);
 }
 
@@ -159,9 +159,7 @@ void SaturatorModule::DeclareHarmonics(double range) {
                          "harmonics. This processing is applied after the saturation.",
                          false, false);
   WatchForReset(harmonics);
-  const bool newIds = IsPluginKind(*this, kSaturatorProductName) ||
-                      (Config().optionF & kFineCurve) != 0 || HasModulatableParameters();
-  DeclareValue(harmonicsGain, "Gain", newIds ? NString("HGain") : NString("Gain"),
+  DeclareValue(harmonicsGain, "Gain", mNewStorageIds ? NString("HGain") : NString("Gain"),
                "<name>Gain</name> defines the input gain when the harmonics control is enabled.",
                -range, range, 0, false);
   harmonicsGain.SetFlag(0, kShortRamps, true);
@@ -172,10 +170,12 @@ void SaturatorModule::DeclareHarmonics(double range) {
     NString id;
     NString help;
   } rows[] = {
-      {second, "2nd", "H2", "<name>2nd</name> controls the amount of 2nd harmonic typical for tubes."},
+      {second, "2nd", "H2",
+       "<name>2nd</name> controls the amount of 2nd harmonic typical for tubes."},
       {third, "3rd", "H3",
        "<name>3rd</name> controls the amount of 3rd harmonic typical for transistors."},
-      {fourth, "4th", "H4", "<name>4th</name> controls the amount of 4th harmonic typical for tubes."},
+      {fourth, "4th", "H4",
+       "<name>4th</name> controls the amount of 4th harmonic typical for tubes."},
       {fifth, "5th", "H5",
        "<name>5th</name> controls the amount of 5th harmonic typical for transistors."},
   };

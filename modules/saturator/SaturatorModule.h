@@ -134,6 +134,7 @@ private:
   bool mClippingSwitches = false;
   bool mCompanderPresent = false;
   bool mCeilingMode = false;
+  bool mNewStorageIds = false; // "Gain" and "HGain" instead of "GainIn" and "Gain"
   NValueMarkerLayer mLevelMarker;
   NMovingAverageArray mInputAverages;
   NMovingAverageArray mOutputAverages;
@@ -146,6 +147,6 @@ private:
   // Four block buffers per channel: gains, input and output levels, and the
   // direct path's gained input; grown at set-up, or once by a longer block.
   NAlignedArray<float> mScratch;
-  NArray<float*> mPointers; // the meter's channels, then the gained input's
+  NArray<float*> mPointers;      // the meter's channels, then the gained input's
   NBlockSmoothing mSmoothing[3]; // the direct path's input gain, dry/wet, output gain
 };
