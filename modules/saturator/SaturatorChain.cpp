@@ -270,9 +270,8 @@ void SaturatorModule::SetupCompander() {
   settings.invert = false;
   settings.curveDomain = kCurveSquareRoot;
   settings.secondCurve = false;
-  for (NEnvelope* curve : {&settings.transferCurve, &settings.secondTransferCurve})
-    while (curve->PointCount() > 0)
-      curve->RemovePoint(0, false, false);
+  settings.transferCurve.DeleteAllPoints();
+  settings.secondTransferCurve.DeleteAllPoints();
   const double r = companderRatio.GetProcessingValue();
   const TransferSegment segment{t * t, Moves(r, 20) ? r : kInfiniteRatio, 0, 96, true};
   BuildTransferCurve(&segment, 1, nullptr, settings.transferCurve, 0, false);

@@ -322,11 +322,10 @@ TEST(SaturatorModuleTest, DisabledWithASecondOfHalfAddsASecondOfHalf) {
   EXPECT_NEAR(2 * std::hypot(re, im) / n, 0.5, 1e-4);
 }
 
-// The compander's engine set-up still takes three heap blocks per reset, so
-// it stays off here until that set-up runs within reserved storage.
 TEST(SaturatorModuleTest, VariedBlocksAndResetsAllocateNothing) {
   Saturator s;
   s.module.harmonics.SetState(true);
+  s.module.compander.SetState(true);
   s.module.OnReset();
   ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
   in[0][5] = std::nanf("");
