@@ -244,6 +244,28 @@ TEST(SaturatorModuleTest, TheCompanderIsUndoneAfterTheSaturationAndDividesByNoZe
   EXPECT_EQ(silent[0][200], 0.0f);
 }
 
+// A 2nd harmonic of 1 maps the compressed c to c + 2c^2, and the expander
+// divides by the compander's gain g: out = in + 2 in^2 g, so the compressed
+// level in g is (out - in) / (2 in).
+TEST(SaturatorModuleTest, CompanderRatio20IsAnInfiniteRatio) {
+  const auto compressed = [](double ratio, float level) {
+    Saturator s;
+    Plain(s.module);
+    s.module.harmonics.SetState(true);
+    SetValue(s.module.second, 1);
+    s.module.compander.SetState(true);
+    SetValue(s.module.companderThreshold, 0.1);
+    SetValue(s.module.companderRatio, ratio);
+    s.module.OnReset();
+    const float out = s.Chain(level, 8192)[0][8191];
+    return (out - level) / (2 * level);
+  };
+  // Above the threshold an infinite ratio holds one level whatever comes in;
+  // just below 20 three times the input still comes out louder.
+  EXPECT_NEAR(compressed(20, 0.9f) / compressed(20, 0.3f), 1, 1e-4);
+  EXPECT_GT(compressed(19.9, 0.9f) / compressed(19.9, 0.3f), 1.05);
+}
+
 TEST(SaturatorModuleTest, TheMeterReportsTheClampedLevelRatio) {
   struct Case {
     const char* what;
