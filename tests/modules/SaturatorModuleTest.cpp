@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include "AllocationCounter.h"
 #include "FakeGraphDrawer.h"
@@ -367,6 +369,47 @@ TEST(SaturatorModuleTest, VariedBlocksAndResetsAllocateNothing) {
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
+}
+
+// Host changes, resets, set-ups and the curve display come from other
+// threads while the audio thread runs blocks with the compander on.
+TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
+  Saturator s;
+  s.module.compander.SetState(true);
+  s.module.harmonics.SetState(true);
+  s.module.OnReset();
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
+    for (int32_t k = 0; k < 400; ++k)
+      s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 1024, nullptr);
+    for (float sample : out[0])
+      EXPECT_TRUE(std::isfinite(sample));
+    stop = true;
+  });
+  std::thread display([&] {
+    FakeGraphControl control;
+    control.rect = {0, 0, 64, 64};
+    control.horizontal = {-1, 1};
+    FakeDrawer drawer;
+    while (!stop) {
+      s.module.GetCurveLayer().Update(control);
+      s.module.GetCurveLayer().Paint(control, drawer);
+      drawer.calls.clear();
+      EXPECT_GE(s.module.GetLevelMarker().GetMarkerValue(), 0);
+    }
+  });
+  NParameterBase* host[] = {&s.module.mode,      &s.module.dryWet,        &s.module.inputGain,
+                            &s.module.threshold, &s.module.evenHarmonics, &s.module.compander,
+                            &s.module.second,    &s.module.companderRatio};
+  for (int32_t k = 0; !stop; ++k) {
+    host[k % 8]->ApplyNormalized((k % 11) / 10.0);
+    if (k % 16 == 0) RequestPluginReset(s.module);
+    if (k % 64 == 0) s.module.Setup();
+    std::this_thread::yield();
+  }
+  audio.join();
+  display.join();
 }
 
 TEST(SaturatorCurveLayerTest, TheCurveFollowsTheModulesShapeClampedToTheUnitRange) {
