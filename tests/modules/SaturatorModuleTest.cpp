@@ -346,28 +346,42 @@ TEST(SaturatorModuleTest, DisabledWithASecondOfHalfAddsASecondOfHalf) {
   EXPECT_NEAR(2 * std::hypot(re, im) / n, 0.5, 1e-4);
 }
 
+// Both paths: the module's own blocks, and a voice's state in the direct path.
 TEST(SaturatorModuleTest, VariedBlocksAndResetsAllocateNothing) {
-  Saturator s;
-  s.module.harmonics.SetState(true);
-  s.module.compander.SetState(true);
-  s.module.OnReset();
-  ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
-  in[0][5] = std::nanf("");
-  in[1][9] = INFINITY;
-  int32_t sizes[] = {1, 17, 64, 1024, 0, 333, 512};
-  s.module.ProcessBlock(in.Channels(), out.Channels(), 1024, nullptr);
-  const int64_t allocations = allocationtest::AllocationsDuring([&] {
-    for (int32_t k = 0; k < 1000; ++k) {
-      SetValue(s.module.dryWet, (k % 7) / 6.0);
-      SetValue(s.module.evenHarmonics, (k % 3) * 0.5);
-      SetValue(s.module.inputGain, (k % 5) - 2.0);
-      s.module.mode.GetValue().SetIndex(k % 10);
-      if (k % 50 == 0) s.module.RequestReset();
-      s.module.ProcessBlock(in.Channels(), out.Channels(), sizes[k % 7], nullptr);
+  for (bool direct : {false, true}) {
+    Saturator s(nullptr, direct ? NModulePlugin::kModulatableParameters : 0);
+    s.module.harmonics.SetState(true);
+    s.module.compander.SetState(true);
+    s.module.OnReset();
+    ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
+    in[0][5] = std::nanf("");
+    in[1][9] = INFINITY;
+    int32_t sizes[] = {1, 17, 64, 1024, 0, 333, 512};
+    NModulationContext context;
+    SaturatorState voice;
+    s.module.StartState(&voice);
+    const auto block = [&](int32_t samples) {
+      if (!direct) {
+        s.module.ProcessBlock(in.Channels(), out.Channels(), samples, nullptr);
+        return;
+      }
+      s.module.PrepareBlock(samples);
+      s.module.ProcessState(context, &voice, in.Channels(), out.Channels(), samples, false);
+    };
+    block(1024);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t k = 0; k < 1000; ++k) {
+        SetValue(s.module.dryWet, (k % 7) / 6.0);
+        SetValue(s.module.evenHarmonics, (k % 3) * 0.5);
+        SetValue(s.module.inputGain, (k % 5) - 2.0);
+        s.module.mode.GetValue().SetIndex(k % 10);
+        if (k % 50 == 0) s.module.RequestReset();
+        block(sizes[k % 7]);
+      }
+    });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0) << direct;
     }
-  });
-  if (allocationtest::CountsEveryBlock()) {
-    EXPECT_EQ(allocations, 0);
   }
 }
 
