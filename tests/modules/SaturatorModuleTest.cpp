@@ -385,8 +385,8 @@ TEST(SaturatorModuleTest, VariedBlocksAndResetsAllocateNothing) {
   }
 }
 
-// Host changes, resets, set-ups and the curve display come from other
-// threads while the audio thread runs blocks with the compander on.
+// Resets, set-ups and the curve display come from other threads while the
+// audio thread runs blocks with the compander on and the shape changing.
 TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
   Saturator s;
   s.module.compander.SetState(true);
@@ -394,9 +394,16 @@ TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
   s.module.OnReset();
   std::atomic<bool> stop{false};
   std::thread audio([&] {
+    s.module.MarkAudioThread();
     ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
-    for (int32_t k = 0; k < 400; ++k)
+    for (int32_t k = 0; k < 400; ++k) {
+      // Host changes through the host entry on the audio thread (they wait
+      // for the next block while a set-up runs): the shape the display reads
+      // moves.
+      s.module.SetParameterNormalized(0, s.module.mode.GetRegistryIndex(), (k % 10) / 9.0);
+      s.module.SetParameterNormalized(0, s.module.threshold.GetRegistryIndex(), (k % 4) * 0.2);
       s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 1024, nullptr);
+    }
     for (float sample : out[0])
       EXPECT_TRUE(std::isfinite(sample));
     stop = true;
@@ -413,11 +420,7 @@ TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
       EXPECT_GE(s.module.GetLevelMarker().GetMarkerValue(), 0);
     }
   });
-  NParameterBase* host[] = {&s.module.mode,      &s.module.dryWet,        &s.module.inputGain,
-                            &s.module.threshold, &s.module.evenHarmonics, &s.module.compander,
-                            &s.module.second,    &s.module.companderRatio};
   for (int32_t k = 0; !stop; ++k) {
-    host[k % 8]->ApplyNormalized((k % 11) / 10.0);
     if (k % 16 == 0) RequestPluginReset(s.module);
     if (k % 64 == 0) s.module.Setup();
     std::this_thread::yield();
