@@ -225,6 +225,13 @@ IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level) {
   return ippsThreshold_LT_32f(pSrcDst, pSrcDst, len, level);
 }
 
+IppStatus ippsMaxEvery_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) {
+  return Binary(pSrc1, pSrc2, pDst, len, [](Ipp32f a, Ipp32f b) { return a > b ? a : b; });
+}
+IppStatus ippsMaxEvery_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) {
+  return Binary(pSrc, pSrcDst, pSrcDst, len, [](Ipp32f a, Ipp32f b) { return a > b ? a : b; });
+}
+
 IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax) {
   return Extreme(pSrc, len, pMax, nullptr, [](Ipp32f a, Ipp32f b) { return a > b; });
 }

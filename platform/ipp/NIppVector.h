@@ -84,6 +84,11 @@ IppStatus ippsSinCos_64f_A53(const Ipp64f* pSrc, Ipp64f* pDst1, Ipp64f* pDst2, I
 IppStatus ippsThreshold_LT_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len, Ipp32f level);
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* pSrcDst, int len, Ipp32f level);
 
+// Element-wise maximum: dst = max(src1, src2); the _I form keeps in pSrcDst
+// the larger of it and pSrc.
+IppStatus ippsMaxEvery_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len);
+IppStatus ippsMaxEvery_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
+
 // Reductions. The positions are those of the first maximum (minimum).
 IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax);
 IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin);

@@ -76,6 +76,15 @@ std::vector<Row> Rows() {
       {"Threshold_LT",
        [](float* d, int n, bool z) { return ippsThreshold_LT_32f(Src(kA, z), d, n, 0.75f); },
        {1, 0.75f, 0.75f, 4, 0.75f}},
+      {"MaxEvery",
+       [](float* d, int n, bool z) { return ippsMaxEvery_32f(Src(kA, z), kB.data(), d, n); },
+       {2, 8, 0.5f, 4, 3}},
+      {"MaxEvery_I",
+       [](float* d, int n, bool z) {
+         if (!z && n > 0) ippsCopy_32f(kB.data(), d, n);
+         return ippsMaxEvery_32f_I(Src(kA, z), d, n);
+       },
+       {2, 8, 0.5f, 4, 3}},
       {"Magnitude",
        [](float* d, int n, bool z) { return ippsMagnitude_32f(Src(kA, z), kB.data(), d, n); },
        {std::hypot(1.0f, 2.0f), std::hypot(-2.0f, 8.0f), std::hypot(0.5f, -1.0f),
