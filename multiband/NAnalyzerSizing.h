@@ -46,7 +46,7 @@ inline constexpr NAnalyzerLevelRange kAnalyzerLevelRanges[kAnalyzerLevels] = {
 // The boundary points of the fade regions: levels i and i + 1 cross-fade over
 // X[i + 2] .. X[i + 1]. X[0] and X[6] bound nothing.
 inline constexpr int32_t kAnalyzerFadePoints[kAnalyzerLevels + 2] = {1023, 818, 613, 408,
-                                                                    203,  0,   0};
+                                                                     203,  0,   0};
 
 // The frequency of display point k: log-spaced from 20 Hz to 20000 Hz.
 double AnalyzerDisplayFrequency(int32_t point);
