@@ -30,7 +30,7 @@ double AnalyzerAverageSeconds(double seconds) {
 
 int32_t AnalyzerWindowLength(int32_t n, double rate, double timeResolution) {
   const double t = timeResolution >= 0 ? std::min(timeResolution, 1.0) : 0.0;
-  const double twentyMs = rate > 0 ? std::min(0.02 * rate, double{n}) : 0.0;
+  const double twentyMs = rate > 0 ? std::min(0.02 * rate, static_cast<double>(n)) : 0.0;
   const int32_t e = std::max(static_cast<int32_t>(twentyMs), 1);
   const int32_t length = e + static_cast<int32_t>((1 - t) * (1 - t) * (n - e));
   return std::clamp(length, e, std::max(n, e));

@@ -23,8 +23,23 @@ inline constexpr int32_t kSonogramColours = 5;
 inline constexpr uint32_t kDefaultSonogramRamp[kSonogramColours] = {
     0x00000000, 0xFF143C78, 0xFFBE6E00, 0xFFFFBE00, 0xFFFFFFFF};
 
+struct NStoreContext;
+
 struct NSpectrumAnalyzerSettings {
   NSpectrumAnalyzerSettings();
+  virtual ~NSpectrumAnalyzerSettings() = default;
+
+  // Writes every setting into the context's element or reads every one back,
+  // by its direction. A read leaves absent settings at the stored defaults
+  // and rebuilds the smoothing. Raises the XML, stream and envelope services'
+  // NException. The thread that stores or loads the state, or the GUI thread.
+  void Store(const NStoreContext& context);
+  // The curve as the element's value: 4096 bytes, 1024 little-endian floats.
+  // A read of another size stretches what it holds; under 4 bytes it leaves
+  // the curve as it is.
+  static void StoreComparisonCurve(float* curve, const NStoreContext& context);
+  // The five colours as "Color0" to "Color4"; a read leaves a missing one.
+  static void StoreSonogramRamp(uint32_t* ramp, const NStoreContext& context);
 
   bool Enabled = true;
   int32_t Source = 1;
@@ -72,6 +87,17 @@ struct NSpectrumAnalyzerSettings {
   uint32_t SonogramRamp[kSonogramColours] = {kDefaultSonogramRamp[0], kDefaultSonogramRamp[1],
                                              kDefaultSonogramRamp[2], kDefaultSonogramRamp[3],
                                              kDefaultSonogramRamp[4]};
+
+protected:
+  // Rebuilds the smoothing from Smoothness and MinSmoothness; the analyzer's.
+  virtual void SetSmoothing() {}
+
+private:
+  void StorePlainSettings(const NStoreContext& context);
+  void StoreSizes(const NStoreContext& context);
+  void StoreEnvelopes(const NStoreContext& context);
+  void StoreCurves(const NStoreContext& context);
+  void StoreSonogram(const NStoreContext& context);
 };
 
 // Fills the 1024-point curve from count source values by linear resampling.
