@@ -1,0 +1,75 @@
+#pragma once
+// Recording fakes of a graph control and a drawer for the layer tests: the
+// control answers a fixed rectangle and ranges and counts repaints; the
+// drawer keeps every call with its points and pen.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "modules/frame/NDrawer.h"
+#include "modules/frame/NGraphLayer.h"
+
+class FakeGraphControl : public NGraphControl {
+public:
+  NDrawRect GetRect() const override { return rect; }
+  NGraphValueRange GetHorizontalRange() const override { return horizontal; }
+  NGraphValueRange GetVerticalRange() const override { return vertical; }
+  void RepaintLayer(NGraphLayer& layer) override { repainted.push_back(&layer); }
+  void RemoveLayer(NGraphLayer& layer) override { removed.push_back(&layer); }
+
+  NDrawRect rect{0, 0, 100, 50};
+  NGraphValueRange horizontal{0, 1};
+  NGraphValueRange vertical{0, 1};
+  std::vector<NGraphLayer*> repainted;
+  std::vector<NGraphLayer*> removed;
+};
+
+class FakeDrawer : public NDrawer {
+public:
+  struct Call {
+    std::string what;
+    std::vector<NDrawPoint> points;
+    std::vector<NDrawPoint> lower;
+    NDrawPen pen;
+    NDrawRect rect;
+    double base = 0;
+    uint32_t color = 0;
+  };
+
+  uint32_t GetColor(int32_t index) const override {
+    (void)index;
+    return styleColor;
+  }
+  uint32_t AdjustColor(uint32_t color) const override { return color ^ 0x00010101u; }
+  int32_t ScaleX(int32_t length) const override { return length * scale; }
+  NDrawRect GetClipRect() const override { return clip; }
+  void SetClipRect(const NDrawRect& rect) override {
+    clip = rect;
+    clipsSet.push_back(rect);
+  }
+  void FillRectangleGradient(const NDrawRect& rect, uint32_t top, uint32_t bottom) override {
+    Call call{"bar", {}, {}, {}, rect, 0, top};
+    (void)bottom;
+    calls.push_back(call);
+  }
+  void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count,
+                               const NDrawPen& pen) override {
+    calls.push_back({"line", {points, points + count}, {}, pen, {}, 0, pen.color});
+  }
+  void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
+                            const NDrawPen& brush) override {
+    calls.push_back({"fill", {points, points + count}, {}, brush, {}, baseY, brush.color});
+  }
+  void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower, int32_t count,
+                                    const NDrawPen& brush) override {
+    calls.push_back(
+        {"interval", {upper, upper + count}, {lower, lower + count}, brush, {}, 0, brush.color});
+  }
+
+  uint32_t styleColor = 0xc0204060u;
+  int32_t scale = 1;
+  NDrawRect clip{-1000, -1000, 1000, 1000};
+  std::vector<NDrawRect> clipsSet;
+  std::vector<Call> calls;
+};
