@@ -164,7 +164,9 @@ void NSpectrumAnalyzerSettings::StoreCurves(const NStoreContext& context) {
     NString name = NString::FromAnsi("AP");
     name.Append(NString::FromInt(i, 10, 0, u' '));
     NXmlElement& sub = context.element->GetOrAddSubItem(name);
-    context.ForElement(sub).StoreBool(kEnabled, APEnabled[i], false);
+    const NStoreContext inner = context.ForElement(sub);
+    inner.StoreBool(kEnabled, APEnabled[i], false);
+    APStyles[i].Store(inner);
     DeleteIfEmpty(sub);
   }
   const bool reading = !context.IsWriting();
@@ -176,6 +178,7 @@ void NSpectrumAnalyzerSettings::StoreCurves(const NStoreContext& context) {
   if (!ComparisonEnable) return;
   NXmlElement& sub = context.element->GetOrAddSubItem(NString::FromAnsi("Comparison"));
   StoreComparisonCurve(ComparisonCurve, context.ForElement(sub));
+  ComparisonStyle.Store(context.ForElement(sub));
 }
 
 void NSpectrumAnalyzerSettings::StoreSonogram(const NStoreContext& context) {

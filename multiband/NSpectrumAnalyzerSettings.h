@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "multiband/NAnalyzerGraphStyle.h"
 #include "multiband/NAnalyzerSizing.h"
 #include "params/NGraphRange.h"
 #include "signal/envelope/NEnvelope.h"
@@ -81,7 +82,11 @@ struct NSpectrumAnalyzerSettings {
   double PrefilteringDepth = 1.0;
   NGraphRange Zoom;
   bool APEnabled[kAnalyzerKinds] = {true, false, false, false};
+  NAnalyzerGraphStyle APStyles[kAnalyzerKinds] = {
+      NAnalyzerGraphStyle::ForCurve(0), NAnalyzerGraphStyle::ForCurve(1),
+      NAnalyzerGraphStyle::ForCurve(2), NAnalyzerGraphStyle::ForCurve(3)};
   float ComparisonCurve[kAnalyzerDisplayPoints] = {};
+  NAnalyzerGraphStyle ComparisonStyle = NAnalyzerGraphStyle::ForComparison();
   bool SonogramEnabled = false;
   float SonogramAlpha = 1.0f;
   uint32_t SonogramRamp[kSonogramColours] = {kDefaultSonogramRamp[0], kDefaultSonogramRamp[1],

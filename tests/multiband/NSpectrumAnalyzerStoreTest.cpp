@@ -210,6 +210,8 @@ TEST(SpectrumAnalyzerStore, EveryKeyRoundTripsThroughBinaryAndText) {
   settings.SonogramEnabled = true;
   settings.SonogramAlpha = 0.5f;
   settings.SonogramRamp[4] = 0xFF00FF00;
+  settings.APStyles[1].lineWidth = 3;
+  settings.ComparisonStyle.peaks = !settings.ComparisonStyle.peaks;
 
   for (const bool text : {false, true}) {
     NXmlElement document("CrossoverAnalyzer2");
@@ -265,6 +267,8 @@ TEST(SpectrumAnalyzerStore, EveryKeyRoundTripsThroughBinaryAndText) {
     EXPECT_EQ(back.Zoom.LY, 1);
     EXPECT_FALSE(back.APEnabled[0]);
     EXPECT_FALSE(back.APEnabled[1]);
+    EXPECT_EQ(back.APStyles[1].lineWidth, 3);
+    EXPECT_EQ(back.ComparisonStyle.peaks, settings.ComparisonStyle.peaks);
     EXPECT_TRUE(back.APEnabled[2] && back.APEnabled[3]);
     EXPECT_TRUE(back.SonogramEnabled);
     EXPECT_EQ(back.SonogramAlpha, 0.5f);
