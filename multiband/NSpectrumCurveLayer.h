@@ -1,0 +1,146 @@
+#pragma once
+// The spectrum analyzer's curve layers. A curve layer renders one averaging
+// kind of one graph into a 1024-point display curve (points evenly spaced in
+// log frequency from 20 Hz to 20 kHz), normalises it, maps it onto 0..1 over
+// the analyzer's level range, reads it per pixel, finds the peaks to label
+// and paints it. The comparison layer paints a stored curve instead. The
+// steps are public so that the display data can be checked without a
+// drawer. GUI thread, except where noted.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "modules/frame/NGraphLayer.h"
+#include "multiband/NSpectrumGraph.h"
+#include "text/NString.h"
+
+class NCurveDrawer;
+
+inline constexpr int32_t kDisplayPoints = 1024;
+
+// Renders a graph's averaging kind into a display curve: the analyzer.
+class NSpectrumRenderer {
+public:
+  // output: kDisplayPoints values, linear power. Takes the graph's lock.
+  virtual void RenderSpectrum(NSpectrumGraph& graph, float* output, int32_t kind,
+                              double deharmonize) = 0;
+
+protected:
+  ~NSpectrumRenderer() = default;
+};
+
+// What keeps a layer's curve current and turns it into the values the level
+// range is laid over (the analyzer display's data object).
+class NSpectrumCurveData {
+public:
+  // Updates curve (kDisplayPoints values); true when it is new.
+  virtual bool UpdateCurve(float* curve) = 0;
+  // Converts the normalised curve in place for display.
+  virtual void ConvertForDisplay(float* curve) = 0;
+
+protected:
+  ~NSpectrumCurveData() = default;
+};
+
+// One refined peak: where it lies (0..1 over the frequency range), its
+// frequency, its display value (0..1) and its label lines.
+struct NPeakLabel {
+  double position = 0;
+  double frequency = 0;
+  float value = 0;
+  NString frequencyText;
+  NString noteText;
+};
+
+class NSpectrumCurveLayer : public NGraphLayer, public NSpectrumGraphListener {
+public:
+  using Curve = std::array<float, kDisplayPoints>;
+
+  static constexpr int32_t kMaxLabels = 4;
+  // The bottom of the level range without an analyzer, dB.
+  static constexpr float kUnboundBottom = -80.0f;
+  // log10 of the display's frequency range, 20 Hz to 20 kHz.
+  static constexpr double kLogMinFrequency = 1.3010299956639813;
+  static constexpr double kLogMaxFrequency = 4.301029995663981;
+
+  NSpectrumCurveLayer() = default;
+  // Leaves its graph.
+  ~NSpectrumCurveLayer() override;
+
+  // Binds the layer to graph (or none) and listens to it.
+  void SetGraph(NSpectrumGraph* graph);
+  NSpectrumGraph* GetGraph() const { return mGraph; }
+  void OnGraphDestroyed(NSpectrumGraph& graph) override;
+
+  // The render slot: the layer's kind of its graph through the renderer into
+  // output (kDisplayPoints values); a cleared curve without either.
+  virtual void Render(float* output);
+
+  // Step 1: normalises the curve by the peak level or its own maximum.
+  void NormalizeCurve(bool isNew);
+  // Step 2: display (kDisplayPoints) from the converted curve, the bottom
+  // level mapping to 0 and 0 dB to 1.
+  void MapToUnitRange(const float* converted, float* display) const;
+  float GetBottomLevel() const { return bottomLevel ? *bottomLevel : kUnboundBottom; }
+  // Step 3: the value a pixel at x (0..1 over the range) reads of display,
+  // for e display points per pixel.
+  static float ReadPixel(const float* display, double x, double pointsPerPixel);
+  // Step 5: the strongest peaks of display (at most four, largest first)
+  // whose frequency lies from 20 Hz to 20 kHz.
+  static std::vector<NPeakLabel> FindPeakLabels(const float* display);
+  // White on a dark curve colour, black on a light one; alpha from opacity.
+  static uint32_t LabelColor(uint32_t curveColor, uint8_t opacity);
+  // The layer's alpha times its opacity factor, at most 255.
+  uint8_t GetOpacity() const;
+  // 0 draws the curve itself; other selections skip the peak labels.
+  int32_t GetCurveSelection() const { return viewType ? *viewType : curveSelection; }
+
+  // The paint slot: runs the painting steps with data keeping the curve and
+  // draws through drawer (step 6); peak labels need a drawer that writes
+  // text (NCurveDrawer). Does nothing without a data object.
+  void Paint(NGraphControl& control, NDrawer& drawer) override;
+
+  const Curve& GetCurve() const { return mCurve; }
+  Curve& GetCurve() { return mCurve; }
+  float GetCurveMaximum() const { return mCurveMaximum; }
+  const Curve& GetDisplay() const { return mDisplay; }
+  // The pixel samples of the last paint, one per pixel column.
+  const std::vector<float>& GetPixels() const { return mPixels; }
+  const std::vector<NPeakLabel>& GetLabels() const { return mLabels; }
+
+  // Bindings; null means unbound.
+  NSpectrumRenderer* renderer = nullptr;
+  NSpectrumCurveData* data = nullptr;
+  const double* deharmonize = nullptr;   // "Deharmonize"
+  const bool* normalizeAbove0 = nullptr; // "NormalizeAbove0"
+  const bool* usePeakMax = nullptr;      // "UsePeakMax"
+  const float* peakLevel = nullptr;      // the analyzer's peak level, linear
+  const float* bottomLevel = nullptr;    // the analyzer's bottom level, dB
+  const int32_t* viewType = nullptr;     // "ViewType"
+
+  int32_t kind = 0; // averaging kind 0 to 3
+  int32_t curveSelection = 0;
+  bool peakLabels = false;
+
+private:
+  void UpdateMaximum();
+  void DrawLabels(NGraphControl& control, NCurveDrawer& drawer) const;
+  void DrawCurve(NGraphControl& control, NDrawer& drawer);
+
+  NSpectrumGraph* mGraph = nullptr;
+  Curve mCurve{};
+  float mCurveMaximum = 0;
+  Curve mDisplay{};
+  std::vector<float> mPixels;
+  std::vector<NPeakLabel> mLabels;
+  std::vector<NDrawPoint> mPoints;
+};
+
+// The comparison curve: its render slot copies the stored curve.
+class NComparisonCurveLayer : public NSpectrumCurveLayer {
+public:
+  void Render(float* output) override;
+
+  Curve stored{};
+};
