@@ -76,7 +76,8 @@ FUZZ_TARGETS = \
   equalizer_bands_fuzz:equalizer \
   level_detector_fuzz:detector \
   audio_file_fuzz:audio \
-  module_settings_fuzz:modules
+  module_settings_fuzz:modules \
+  analyzer_settings_fuzz:analyzer
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -459,7 +459,8 @@ TEST(SpectrumAnalyzer, LayersAndDisplaySettings) {
 TEST(SpectrumAnalyzer, FeedsAllocateNothingOverVariedBlocks) {
   AnalyzerFixture f;
   const std::vector<float> left = Sine(700, 4096), right = Sine(3100, 4096);
-  float* rows[2] = {const_cast<float*>(left.data()), const_cast<float*>(right.data())};
+  float* rows[3] = {const_cast<float*>(left.data()), const_cast<float*>(right.data()),
+                    const_cast<float*>(left.data())};
   uint32_t seed = 12345;
   int64_t blocks = 0;
   for (int32_t i = 0; i < 1000; ++i) {
