@@ -66,7 +66,8 @@ void ForwardFFTsPerHop(benchmark::State& state) {
   const int32_t hop = n / 4;
   NFFT fft;
   fft.SetSize(n);
-  std::vector<float> frame(size_t(n), 0.25f), work(size_t(n));
+  std::vector<float> frame(static_cast<size_t>(n), 0.25f);
+  std::vector<float> work(static_cast<size_t>(n));
   int64_t due[5] = {}; // input samples until each level's next hop
   int64_t frames = 0;
   for (auto _ : state) {

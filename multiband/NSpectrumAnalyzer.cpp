@@ -16,6 +16,12 @@ namespace {
 constexpr double kDecibelToLn = 0.11512925464970228;
 constexpr int32_t kMainGraph = -1;
 
+// A setting that is not a number reads as its default, so that it neither
+// sizes anything nor makes every rebuild look like a change.
+double NumberOr(double value, double fallback) {
+  return std::isnan(value) ? fallback : value;
+}
+
 // The source code by the "Source" value when one option bit is set: table A
 // with input and output to choose from, table B with a side chain.
 constexpr int32_t kSourceTableA[6] = {0, 1, 3, 3, 3, 3};
@@ -86,15 +92,15 @@ NAnalysisSetup NSpectrumAnalyzer::MakeSetup() const {
   setup.maxBlock = mMaxBlock;
   setup.fftSize = AnalyzerFFTSize(FFTSizePow, SuperResolution);
   setup.windowType = WindowType;
-  setup.timeResolution = TimeResolution;
+  setup.timeResolution = NumberOr(TimeResolution, 0);
   setup.overlapPow = AnalyzerOverlapPow(OverlapPow);
   setup.levels = SuperResolution;
   setup.logValues = LogAveraging;
   setup.averageSeconds = AnalyzerAverageSeconds(AverageLength);
   for (int32_t kind = 0; kind < kAnalyzerKinds; ++kind)
     setup.kinds[kind] = APEnabled[kind];
-  setup.peakAmount = PeakDetection;
-  setup.peakThreshold = PeakDetectionThreshold;
+  setup.peakAmount = NumberOr(PeakDetection, 0);
+  setup.peakThreshold = NumberOr(PeakDetectionThreshold, -40);
   return setup;
 }
 
