@@ -350,7 +350,7 @@ TEST(SpectrumAnalyzer, NoSetBelowOneHertz) {
 // Running out of memory in a rebuild, at its first block or its last, keeps
 // the running set: the analysis goes on at the old size. (The FFT library
 // stops the process when its own blocks fail, so not every block is tried.)
-TEST(SpectrumAnalyzer, AFailedRebuildKeepsTheRunningSet) {
+TEST(SpectrumAnalyzer, RebuildAllocationFailureKeepsTheRunningSet) {
   AnalyzerFixture f;
   const std::vector<float> x = Sine(1000, 4096);
   float* rows[1] = {const_cast<float*>(x.data())};
