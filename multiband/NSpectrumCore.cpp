@@ -77,7 +77,10 @@ void NSpectrumCore::LoadSpectrum(const NSpectrumAverager& unit, bool logValues,
                                  double deharmonize) {
   float* work = mWork.Items();
   unit.GetResult(work);
-  if (logValues) ippsExp_32f_I(work, mBins);
+  if (logValues)
+    ippsExp_32f_I(work, mBins);
+  else // a unit's starting levels are logarithms: below 0 there is no power
+    ippsThreshold_LT_32f_I(work, mBins, 0.0f);
   DeharmonizeSpectrum(work, mBins, deharmonize, mCopy.Items());
 }
 

@@ -129,6 +129,24 @@ TEST(SpectrumAnalyzer, ASinePeaksAtItsFrequencyWithAndWithoutLevels) {
   }
 }
 
+// Linear averaging: units that have seen no frame yet start at levels meant
+// as logarithms; the curve stays finite and not negative, one level or five.
+TEST(SpectrumAnalyzer, LinearAveragingRendersUnfilledUnitsAsSilence) {
+  for (const bool levels : {false, true}) {
+    SCOPED_TRACE(levels);
+    AnalyzerFixture f;
+    f.analyzer->LogAveraging = false;
+    f.analyzer->SuperResolution = levels;
+    for (bool& on : f.analyzer->APEnabled)
+      on = true;
+    ASSERT_TRUE(f.analyzer->Rebuild(true));
+    f.FeedGraph(Sine(1000, levels ? 4096 : 100), 4096);
+    for (int32_t kind = 0; kind < 4; ++kind)
+      for (float v : f.Render(0, kind))
+        ASSERT_TRUE(v >= 0 && std::isfinite(v)) << "kind " << kind << ": " << v;
+  }
+}
+
 // With levels, the coarsest level fills only after 16 frames of input, and
 // a 50 Hz tone shows at its frequency only once it has.
 TEST(SpectrumAnalyzer, LevelsFeedTheirFramesAtHalvedRates) {
