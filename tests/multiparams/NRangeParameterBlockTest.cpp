@@ -124,7 +124,7 @@ TEST_F(LinkTest, OwnersWithRangeParametersAndLinksFreeEverythingOnce) {
   lock.reset();
 }
 
-TEST_F(LinkTest, AFailedAllocationWhileCreatingRangeParametersLeavesNone) {
+TEST_F(LinkTest, AnAllocationFailureWhileCreatingRangeParametersLeavesNone) {
   NParameterLinkOwner owner(&plugin);
   owner.SetRangeParametersWanted(true);
   const int64_t runs = allocationtest::SweepAllocationFailures(
