@@ -367,14 +367,24 @@ TEST(SpectrumAnalyzer, NoSetBelowOneHertz) {
 
 // Running out of memory in a rebuild, at its first block or its last, keeps
 // the running set: the analysis goes on at the old size. (The FFT library
-// stops the process when its own blocks fail, so not every block is tried.)
+// stops the process when its own blocks fail, so not every block is tried;
+// its first plan of a size takes many more blocks than later ones, so both
+// sizes are built once before the blocks are counted.)
 TEST(SpectrumAnalyzer, RebuildAllocationFailureKeepsTheRunningSet) {
   AnalyzerFixture f;
   const std::vector<float> x = Sine(1000, 4096);
   float* rows[1] = {const_cast<float*>(x.data())};
-  f.analyzer->FFTSizePow = 11;
-  const int64_t blocks = allocationtest::AllocationsDuring([&] { f.analyzer->Rebuild(true); });
-  f.analyzer->FeedGraph(rows, 4096, 1, -1);
+  auto switchTo = [&](int32_t sizePow) {
+    f.analyzer->FFTSizePow = sizePow;
+    const int64_t taken = allocationtest::AllocationsDuring([&] { f.analyzer->Rebuild(true); });
+    f.analyzer->FeedGraph(rows, 4096, 1, -1);
+    f.analyzer->CollectRetired();
+    return taken;
+  };
+  switchTo(10);
+  switchTo(11);
+  const int64_t blocks = switchTo(10);
+  switchTo(11);
   ASSERT_EQ(f.analyzer->GetAnalysisLength(), 2048);
   for (const int64_t n : {int64_t{1}, blocks}) {
     f.analyzer->FFTSizePow = 10;
