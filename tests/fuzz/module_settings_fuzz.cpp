@@ -1,6 +1,7 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
-// a document, each module (Volume & Panorama, Ratio, the mixer) loads its
-// settings from the root and runs a block of a sine. Every parameter must end
+// a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
+// plain and in a drum product) loads its settings from the root and runs a
+// block of a sine. Every parameter must end
 // inside its range and every output sample be a finite number.
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
+#include "modules/saturator/SaturatorModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "signal/envelope/NEnvelope.h"
 
@@ -104,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRun(ratio, root, 2);
   MixerModule mixer{NPluginDescription{}};
   LoadAndRun(mixer, root, 6);
+  SaturatorModule saturator{NPluginDescription{}};
+  LoadAndRun(saturator, root, 1);
+  // A drum product's input gain may load doubled.
+  SaturatorModule drumSaturator{NPluginDescription{nullptr, NString("Drum"), {}}};
+  LoadAndRun(drumSaturator, root, 1);
   LoadAndRunLimiter(root);
   for (bool preset : {false, true})
     LoadEnvelope(root, preset);
