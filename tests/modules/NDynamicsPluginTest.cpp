@@ -432,16 +432,12 @@ TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
   state->~LimiterProcessingState();
 }
 
-// A host thread moves the parameters and loads states while the audio
-// thread runs blocks, and the tick re-checks the latency meanwhile; blocks
-// that meet a load pass without the limiter. ThreadSanitizer checks the
-// hand-overs.
-TEST(NDynamicsPlugin, HostChangesAndStateLoadsFromAnotherThreadWhileBlocksRun) {
+// A host thread moves the parameters, asks for resets and sets the module up
+// again while the audio thread runs blocks, and the tick re-checks the
+// latency meanwhile; blocks that meet a set-up pass without the limiter.
+// ThreadSanitizer checks the hand-overs.
+TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun) {
   Limiter l;
-  NXmlElement saved("limiter");
-  SetValue(l.module.attack, 0.02);
-  l.module.StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &saved}, false,
-                     false);
   NParameterDouble* moved[] = {&l.module.attack,        &l.module.peakHold,   &l.module.lookAhead,
                                &l.module.kneeSize,      &l.module.saturation, &l.module.ceiling,
                                &l.module.limitThreshold};
@@ -467,8 +463,8 @@ TEST(NDynamicsPlugin, HostChangesAndStateLoadsFromAnotherThreadWhileBlocksRun) {
     NParameterDouble& p = *moved[k % 7];
     l.module.SetParameterNormalized(0, p.GetRegistryIndex(), (k % 10) / 9.0);
     if (k % 5 == 0) l.module.RunDueLatencyCheck();
-    if (k % 20 == 0)
-      l.module.StoreLock(NStoreContext{NStoreContext::kHashKeys, &saved}, true, false);
+    if (k % 20 == 0) l.module.Setup();
+    if (k % 3 == 0) RequestPluginReset(l.module);
     std::this_thread::yield();
   }
   audio.join();
