@@ -49,6 +49,7 @@ void LoadAndRun(NAudioPlugin& module, NXmlElement& root, int32_t buses) {
   for (const auto& channel : out.data)
     for (float sample : channel)
       Check(std::isfinite(sample));
+  module.SetParent(nullptr); // the parent ends here, before the module
 }
 
 // The limiter after its settings: whatever they are, the full set's output
