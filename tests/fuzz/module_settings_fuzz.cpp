@@ -14,10 +14,12 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
+#include "signal/envelope/NEnvelope.h"
 
 namespace {
 
@@ -47,6 +49,51 @@ void LoadAndRun(NAudioPlugin& module, NXmlElement& root, int32_t buses) {
   for (const auto& channel : out.data)
     for (float sample : channel)
       Check(std::isfinite(sample));
+  module.SetParent(nullptr); // the parent ends here, before the module
+}
+
+// The limiter after its settings: whatever they are, the full set's output
+// never leaves full scale, blocks and resets in.
+void LoadAndRunLimiter(NXmlElement& root) {
+  FakeModularParent parent;
+  NDynamicsPlugin limiter{NPluginDescription{}};
+  parent.Adopt(limiter, 2, 48000, 256);
+  limiter.StoreSettings(NStoreContext{NStoreContext::kHashKeys, &root});
+  CheckRanges(limiter);
+  ModuleBlock in = SineBlock(2, 256, 48000, 440), out(2, 256);
+  for (float& x : in[0])
+    x *= 8;
+  for (int32_t n : {256, 100, 256}) {
+    limiter.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+    for (const auto& channel : out.data)
+      for (int32_t i = 0; i < n; ++i)
+        Check(std::fabs(channel[i]) <= 1.0f);
+  }
+}
+
+// An envelope read from the root as a plain or a preset document: its
+// ranges and points end finite, every point inside the ranges and in order,
+// and a curve through them gives finite values; it writes back.
+void LoadEnvelope(NXmlElement& root, bool preset) {
+  const uint32_t flags = root.GetFlags();
+  root.SetFlags(preset ? flags | 1 : flags & ~1u);
+  NEnvelope envelope;
+  envelope.Store(NStoreContext{0, &root}, true);
+  root.SetFlags(flags);
+  for (double v : {envelope.MinX, envelope.MaxX, envelope.MinY, envelope.MaxY})
+    Check(std::isfinite(v));
+  for (int32_t i = 0; i < envelope.PointCount(); ++i) {
+    const NEnvelopePoint& p = envelope.Point(i);
+    Check(std::isfinite(p.X) && std::isfinite(p.Y));
+    Check(p.X >= envelope.MinX && p.X <= envelope.MaxX);
+    Check(p.Y >= envelope.MinY && p.Y <= envelope.MaxY);
+    Check(i == 0 || envelope.Point(i - 1).X <= p.X);
+  }
+  if (envelope.PointCount() > 0)
+    for (double t : {0.0, 0.3, 1.0})
+      Check(std::isfinite(envelope.ValueAt(envelope.MinX + t * (envelope.MaxX - envelope.MinX))));
+  NXmlElement written("Envelope");
+  envelope.Store(NStoreContext{NStoreContext::kWrite, &written}, false);
 }
 
 } // namespace
@@ -65,5 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A drum product's input gain may load doubled.
   SaturatorModule drumSaturator{NPluginDescription{nullptr, NString("Drum"), {}}};
   LoadAndRun(drumSaturator, root, 1);
+  LoadAndRunLimiter(root);
+  for (bool preset : {false, true})
+    LoadEnvelope(root, preset);
   return 0;
 }

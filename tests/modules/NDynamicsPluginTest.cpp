@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "FakeMeters.h"
 #include "FakeModularParent.h"
 #include "TestText.h"
 #include "core/NVariant.h"
@@ -25,7 +28,9 @@
 namespace {
 
 struct Limiter {
-  explicit Limiter(const char* parentKind = nullptr, double rate = 48000, int32_t channels = 2) {
+  explicit Limiter(const char* parentKind = nullptr, double rate = 48000, int32_t channels = 2,
+                   uint8_t inheritedF = 0)
+      : parent(6, inheritedF) {
     if (parentKind) parent.SetProductName(0, NString::FromAnsi(parentKind));
     parent.Adopt(module, channels, rate);
   }
@@ -160,29 +165,32 @@ TEST(NDynamicsPlugin, CeilingIsTheMeterLevelAndIsNeverExceeded) {
     std::function<float(int32_t)> sample;
   } signals[] = {
       {"sine", [](int32_t i) { return static_cast<float>(3 * std::sin(i * 0.05)); }},
+      {"sine at fs/48", [](int32_t i) { return static_cast<float>(3 * std::sin(i * M_PI / 24)); }},
       {"bursts",
        [](int32_t i) { return (i / 300) % 2 ? static_cast<float>(8 * std::sin(i * 0.3)) : 0.01f; }},
       {"noise", [&](int32_t) { return noise(random); }},
       {"impulses", [](int32_t i) { return i % 997 == 0 ? 20.0f : 0.0f; }},
   };
-  for (const Signal& s : signals) {
-    for (double lookAhead : {0.0, 1.0}) {
-      Limiter l;
-      l.Set(l.module.ceiling, -6);
-      l.Set(l.module.attack, 0.002);
-      l.Set(l.module.lookAhead, lookAhead);
-      l.Set(l.module.saturation, 0.7);
-      float peak = 0;
-      for (int32_t block = 0; block < 20; ++block) {
-        ModuleBlock in(2, 256), out(2, 256);
-        for (int32_t c = 0; c < 2; ++c)
-          for (int32_t i = 0; i < 256; ++i)
-            in[c][i] = s.sample(block * 256 + i);
-        l.Run(in, out);
-        peak = std::max(peak, Peak(out, 2));
+  for (double rate : {48000.0, 44100.0, 96000.0}) {
+    for (const Signal& s : signals) {
+      for (double lookAhead : {0.0, 1.0}) {
+        Limiter l(nullptr, rate);
+        l.Set(l.module.ceiling, -6);
+        l.Set(l.module.attack, 0.002);
+        l.Set(l.module.lookAhead, lookAhead);
+        l.Set(l.module.saturation, 0.7);
+        float peak = 0;
+        for (int32_t block = 0; block < 20; ++block) {
+          ModuleBlock in(2, 256), out(2, 256);
+          for (int32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < 256; ++i)
+              in[c][i] = s.sample(block * 256 + i);
+          l.Run(in, out);
+          peak = std::max(peak, Peak(out, 2));
+        }
+        EXPECT_FLOAT_EQ(static_cast<float>(l.module.GetMeterLevel()), 0.5011872f);
+        EXPECT_LE(peak, 0.5011872f) << s.what << " look-ahead " << lookAhead << " at " << rate;
       }
-      EXPECT_FLOAT_EQ(static_cast<float>(l.module.GetMeterLevel()), 0.5011872f);
-      EXPECT_LE(peak, 0.5011872f) << s.what << " look-ahead " << lookAhead;
     }
   }
 }
@@ -322,4 +330,143 @@ TEST(NDynamicsPlugin, VariedBlocksAndResetsAllocateNothing) {
     }
   });
   EXPECT_EQ(blocks, 0);
+}
+
+// Bypassed, once the crossfade is over, the output is the input delayed by
+// the look-ahead, sample for sample: the dry lines built for the latency at
+// set-up, not a pass through the limiter.
+TEST(NDynamicsPlugin, BypassIsTheInputDelayedByTheLatencyBitForBit) {
+  constexpr int32_t kBlock = 256, kLatency = 441;
+  Limiter l(nullptr, 44100);
+  l.Set(l.module.attack, 0.005);
+  l.Set(l.module.peakHold, 0.01);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-3, 3);
+  std::vector<float> history[2];
+  const auto run = [&](ModuleBlock& out) {
+    ModuleBlock in(2, kBlock);
+    for (int32_t c = 0; c < 2; ++c)
+      for (float& x : in[c])
+        history[c].push_back(x = noise(random));
+    l.Run(in, out);
+  };
+  ModuleBlock out(2, kBlock);
+  run(out); // the reset sets the look-ahead
+  ASSERT_EQ(l.module.GetInternalLatency(), kLatency);
+  l.module.Setup(); // a hosted module's lines follow its latency at set-up
+  ASSERT_EQ(l.module.GetLatency(), kLatency);
+  l.module.SetBypass(true);
+  for (int32_t k = 0; k < 10; ++k) // 2560 samples: past the 1/20 s crossfade
+    run(out);
+  for (int32_t k = 0; k < 8; ++k) {
+    run(out);
+    const auto start = static_cast<int32_t>(history[0].size()) - kBlock - kLatency;
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < kBlock; ++i)
+        ASSERT_EQ(out[c][i], history[c][start + i]) << "channel " << c << " sample " << i;
+  }
+}
+
+// A dry limiter, a wet one and one moved from dry to wet after a block see
+// the same input: in the block after the change the moved one's depth rises
+// by 1/64 per sample from 0, and in the block after that it is wet.
+TEST(NDynamicsPlugin, DryWetChangeRampsOverTheNextBlockSampleBySample) {
+  constexpr int32_t kBlock = 64;
+  Limiter dry, wet, moved;
+  wet.Set(wet.module.saturation, 1);
+  const auto run = [&](int32_t offset, ModuleBlock* outs) {
+    ModuleBlock in = SineBlock(2, kBlock, 48000, 900, offset);
+    for (int32_t c = 0; c < 2; ++c)
+      for (float& x : in[c])
+        x *= 1.8f;
+    Limiter* limiters[] = {&dry, &wet, &moved};
+    for (int32_t k = 0; k < 3; ++k)
+      limiters[k]->Run(in, outs[k]);
+  };
+  ModuleBlock outs[3] = {ModuleBlock(2, kBlock), ModuleBlock(2, kBlock), ModuleBlock(2, kBlock)};
+  run(0, outs); // the wet one ramps in its first block
+  SetValue(moved.module.saturation, 1);
+  run(kBlock, outs);
+  float widest = 0;
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const float d = outs[0][c][i], w = outs[1][c][i];
+      widest = std::max(widest, std::fabs(w - d));
+      ASSERT_NEAR(outs[2][c][i], d + (w - d) * static_cast<float>(i) / kBlock, 1e-6)
+          << "channel " << c << " sample " << i;
+    }
+  ASSERT_GT(widest, 0.05f) << "the shape must differ from the dry signal";
+  run(2 * kBlock, outs);
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kBlock; ++i)
+      ASSERT_NEAR(outs[2][c][i], outs[1][c][i], 1e-6) << "channel " << c << " sample " << i;
+}
+
+// With meters enabled the block path hands the gains to the meter set and
+// the input meter; a voice's ProcessState touches neither.
+TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
+  FakeMetersScope scope;
+  Limiter l(nullptr, 48000, 2, NModulePlugin::kFineCurve);
+  ASSERT_TRUE(l.module.MetersEnabled());
+  auto* meters = static_cast<FakeMeters*>(l.module.GetMeters());
+  l.Set(l.module.limitThreshold, 0.5);
+  ModuleBlock in = SineBlock(2, 256, 48000, 500), out(2, 256);
+  l.Run(in, out);
+  EXPECT_EQ(meters->feeds, 1);
+  EXPECT_EQ(meters->fedCount, 256);
+  NChannelBuffers& inputMeter = l.module.GetInputMeter();
+  ASSERT_EQ(inputMeter.ChannelCount(), 2);
+  EXPECT_LT(inputMeter.Pointers()[0][255], 1.0f) << "the last call hands over the gains";
+
+  std::vector<unsigned char> memory(l.module.ConstructState(nullptr));
+  auto* state = reinterpret_cast<LimiterProcessingState*>(memory.data());
+  l.module.ConstructState(state);
+  ASSERT_TRUE(l.module.StartState(state));
+  for (int32_t c = 0; c < 2; ++c)
+    std::fill_n(inputMeter.Pointers()[c], 256, 42.0f);
+  NModulationContext context;
+  l.module.ProcessState(context, state, in.Channels(), out.Channels(), 256, false);
+  EXPECT_EQ(meters->feeds, 1);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_EQ(inputMeter.Pointers()[c][0], 42.0f) << c;
+  state->~LimiterProcessingState();
+}
+
+// A host thread moves the parameters, asks for resets and sets the module up
+// again while the audio thread runs blocks, and the tick re-checks the
+// latency meanwhile; blocks that meet a set-up pass without the limiter.
+// ThreadSanitizer checks the hand-overs.
+TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun) {
+  Limiter l;
+  NParameterDouble* moved[] = {&l.module.attack,        &l.module.peakHold,   &l.module.lookAhead,
+                               &l.module.kneeSize,      &l.module.saturation, &l.module.ceiling,
+                               &l.module.limitThreshold};
+  std::atomic<bool> started{false}, stop{false};
+  bool finite = true;
+  std::thread audio([&] {
+    ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
+    for (int32_t c = 0; c < 2; ++c)
+      for (float& x : in[c])
+        x *= 4;
+    while (!started)
+      std::this_thread::yield();
+    for (int32_t k = 0; k < 2000; ++k) {
+      const int32_t n = 1 + (k * 97) % 1024;
+      l.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+      for (int32_t i = 0; i < n; ++i)
+        finite = finite && std::isfinite(out[0][i]);
+    }
+    stop = true;
+  });
+  started = true;
+  for (int32_t k = 0; !stop; ++k) {
+    NParameterDouble& p = *moved[k % 7];
+    l.module.SetParameterNormalized(0, p.GetRegistryIndex(), (k % 10) / 9.0);
+    if (k % 5 == 0) l.module.RunDueLatencyCheck();
+    if (k % 20 == 0) l.module.Setup();
+    if (k % 3 == 0) RequestPluginReset(l.module);
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_TRUE(finite);
 }
