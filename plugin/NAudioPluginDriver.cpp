@@ -13,6 +13,7 @@
 // reaches the host from the main-thread tick (NAudioPluginInterface::Idle).
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -70,9 +71,12 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
 }
 
 bool NAudioPlugin::MaySleep() const {
-  return PluginProcessState().sleepOnSilence.load(std::memory_order_relaxed) &&
-         mGlobalOptions.sleepOnSilence && mSleepPermissions.allowed &&
-         (mSleepPermissions.allowedAsChild || !mParent);
+  // The block reads the stored option before it tries the processing lock,
+  // so a state load may write it meanwhile.
+  const bool stored = std::atomic_ref<bool>(const_cast<bool&>(mGlobalOptions.sleepOnSilence))
+                          .load(std::memory_order_relaxed);
+  return PluginProcessState().sleepOnSilence.load(std::memory_order_relaxed) && stored &&
+         mSleepPermissions.allowed && (mSleepPermissions.allowedAsChild || !mParent);
 }
 
 // False when the block ends before the latency re-check.

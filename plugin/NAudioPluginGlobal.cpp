@@ -1,6 +1,7 @@
 // The plug-in's global settings and engine options in the state document.
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "core/NVariant.h"
@@ -100,7 +101,11 @@ void NAudioPlugin::StoreGlobal(const NStoreContext& context) {
   if (HasBit(mConfig.optionL, 7))
     StoreScalar(context, "AuditionDifference", mGlobalOptions.auditionDifference, false);
   StoreScalar(context, "EnableLatencyReporting", mLatencyReporting, true);
-  StoreScalar(context, "SleepOnSilence", mGlobalOptions.sleepOnSilence, true);
+  // The audio thread reads this one outside the processing lock.
+  const std::atomic_ref<bool> sleepOption(mGlobalOptions.sleepOnSilence);
+  bool sleepOnSilence = sleepOption.load(std::memory_order_relaxed);
+  StoreScalar(context, "SleepOnSilence", sleepOnSilence, true);
+  sleepOption.store(sleepOnSilence, std::memory_order_relaxed);
   StoreOversamplingChoice(context, "Upsampling", mOversamplingNormal);
   StoreOversamplingChoice(context, "UpsamplingOffline", mOversamplingOffline);
   StoreSwitch(context, "HQUpsampling", mHQOversampling, true);

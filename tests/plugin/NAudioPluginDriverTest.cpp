@@ -21,9 +21,11 @@
 #include "PluginTestSupport.h"
 #include "RampTestSupport.h"
 #include "WaitUntil.h"
+#include "core/NBuffer.h"
 #include "core/NSRWLock.h"
 #include "core/NScopedLock.h"
 #include "core/NThreadContract.h"
+#include "io/NMemoryStream.h"
 #include "params/NParameter.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -362,6 +364,27 @@ TEST_F(NAudioPluginDriverTest, SilenceSendsThePluginToSleepAndOneSoundSampleWake
   EXPECT_EQ(plugin->blocks, processed + 1);
   EXPECT_FALSE(plugin->IsAsleep());
   EXPECT_EQ(plugin->GetSleepCountdown(), 2 * 44100);
+}
+
+// A host loads a state (its sleep option among what it sets) while blocks
+// run; the block reads that option before it tries the processing lock.
+TEST_F(NAudioPluginDriverTest, AStateLoadBesideRunningBlocksKeepsThemApart) {
+  Attach();
+  NMemoryStream saved;
+  ASSERT_TRUE(host->SaveState(saved));
+  NBuffer chunk;
+  chunk.Resize(saved.GetSize());
+  std::copy_n(saved.GetData(), saved.GetSize(), chunk.GetData());
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    StereoBlock block(64, 0.25f);
+    while (running)
+      Process(block);
+  });
+  for (int i = 0; i < 50; ++i)
+    EXPECT_TRUE(host->LoadState(chunk));
+  running = false;
+  audio.join();
 }
 
 TEST_F(NAudioPluginDriverTest, TheTailAndTheTypesAnswerDelaySleep) {
