@@ -1,5 +1,6 @@
 #include "platform/ipp/NIppVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -237,6 +238,15 @@ IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax) {
 }
 IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin) {
   return Extreme(pSrc, len, pMin, nullptr, [](Ipp32f a, Ipp32f b) { return a < b; });
+}
+IppStatus ippsMaxAbs_32f(const Ipp32f* pSrc, int len, Ipp32f* pMaxAbs) {
+  const IppStatus status = Check(len, pSrc, pMaxAbs);
+  if (status != ippStsNoErr) return status;
+  Ipp32f peak = 0;
+  for (int i = 0; i < len; ++i)
+    peak = std::max(peak, std::fabs(pSrc[i]));
+  *pMaxAbs = peak;
+  return ippStsNoErr;
 }
 IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx) {
   if (!pIndx) return ippStsNullPtrErr;
