@@ -306,7 +306,11 @@ void NSignalGenerator::AnalyzeSample() {
     SampleAvailable = 0;
   };
   if (n < kN) return fail("Sample was not loaded or is too short.");
-  const int32_t p0 = std::max(0, std::min(static_cast<int32_t>(n * SamplePosition), n - 2 * kN));
+  // A position outside 0 .. 1 (or NaN, from a settings file) starts at an end.
+  const double wanted = n * SamplePosition;
+  const int32_t start =
+      wanted > 0 ? static_cast<int32_t>(std::min(wanted, static_cast<double>(n))) : 0;
+  const int32_t p0 = std::max(0, std::min(start, n - 2 * kN));
   const float* c = SourceSample.GetChannel(0) + p0;
   const int32_t frames = n - p0;
   const double rate = SourceSample.SampleRate;

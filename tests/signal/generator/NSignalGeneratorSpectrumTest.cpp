@@ -227,6 +227,7 @@ TEST(SignalGeneratorSpectrum, AnalyzeSampleFindsTheSawCycle) {
     NSignalGenerator g;
     FillSaw(g.SourceSample, rate, 220);
     g.SampleAveraging = 2.5;
+    g.SamplePosition = rate == 44100 ? 0.3 : std::nan("");
     g.AnalyzeSample();
     const std::string message = Printable(g.AnalysisMessage);
     ASSERT_EQ(message.rfind("Sample was analyzed successfully.\\u000ADetected pitch ", 0), 0u)
