@@ -104,8 +104,11 @@ void NGaussianKernel::BuildSpectrum(int32_t length) {
     mSpectrum = std::move(spectrum);
   }
   float* h = mSpectrum.Items();
-  ippsCopy_32f(mTaps.Items(), h, taps);
-  ippsZero_32f(h + taps, length - taps);
+  ippsZero_32f(h, length);
+  if (mHalfLength == 0)
+    h[0] = 1.0f; // the taps may be those of an older width
+  else
+    ippsCopy_32f(mTaps.Items(), h, taps);
   mFFT.Forward(h);
   mSpectrumLength = length;
 }
@@ -123,6 +126,11 @@ void NGaussianKernel::ExtendCircular(const float* source, float* work, int32_t c
 }
 
 void NGaussianKernel::ConvolveDirect(float* destination, const float* work, int32_t count) const {
+  // Half length 0 may keep the taps of an older width; its kernel is 1.
+  if (mHalfLength == 0) {
+    ippsMove_32f(work, destination, count);
+    return;
+  }
   const float* taps = mTaps.Items();
   const int32_t width = 2 * mHalfLength + 1;
   ippsMulC_32f(work, taps[0], destination, count);

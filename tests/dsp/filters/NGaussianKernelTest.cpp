@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -132,6 +133,20 @@ TEST(GaussianKernel, ProcessCopiesBelowRadiusTwo) {
     std::vector<float> y(100, 9.0f);
     kernel.Process(y.data(), x.data(), 100, true);
     EXPECT_EQ(y, x) << width;
+    if (kernel.GetHalfLength() > 0) continue;
+    // The steps on their own: a half length of 0 is the kernel 1.
+    for (bool fft : {false, true}) {
+      const int32_t length = kernel.PrepareFFT(100, fft);
+      std::vector<float> work(length);
+      kernel.ExtendCircular(x.data(), work.data(), 100, length);
+      std::fill(y.begin(), y.end(), 9.0f);
+      if (fft)
+        kernel.ConvolveFFT(y.data(), work.data(), 100, length);
+      else
+        kernel.ConvolveDirect(y.data(), work.data(), 100);
+      for (int32_t i = 0; i < 100; ++i)
+        ASSERT_NEAR(y[i], x[i], 1e-6) << width << " " << fft << " " << i;
+    }
   }
 }
 
