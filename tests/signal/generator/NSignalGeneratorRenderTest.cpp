@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "dsp/filters/NGaussianKernel.h"
+#include "dsp/spectral/NFFT.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
+#include "signal/generator/SignalGeneratorFFT.h"
+#include "tests/AllocationCounter.h"
 
 namespace {
 
@@ -330,4 +333,23 @@ TEST(SignalGeneratorRender, HarmonicsModeUpdateRendersTheActiveSpectrum) {
   const float* e = g.Wavetable.Cycle();
   EXPECT_NEAR(e[1024], 1.0f, 1e-5); // the second harmonic peaks at an eighth
   EXPECT_EQ(e[8192], e[0]);
+}
+
+TEST(SignalGeneratorFFT, LeasesTransformsOfItsOwnAndReusesTheLastReturned) {
+  const NFFT* last = nullptr;
+  {
+    SignalGeneratorFFT a;
+    SignalGeneratorFFT b;
+    EXPECT_NE(&a.Transform(), &b.Transform());
+    EXPECT_EQ(a.Transform().size, 8192);
+    EXPECT_TRUE(a.Transform().normalizeInverse);
+    last = &a.Transform(); // returned after b
+  }
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    SignalGeneratorFFT c;
+    EXPECT_EQ(&c.Transform(), last);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(blocks, 0);
+  }
 }
