@@ -96,7 +96,7 @@ void Halve(float* r, float* b, double halve) {
   StretchHalf(r, b, kHalf, kHalf + k, kHalf - 1 - k);
 }
 
-void AddHarmonics(float* r, float* b, const NSignalGenerator::ShapeSettings& s,
+void AddHarmonics(float* r, float* b, float* c, const NSignalGenerator::ShapeSettings& s,
                   double fundamental) {
   bool any = false;
   for (double amount : s.Harmonic)
@@ -114,8 +114,15 @@ void AddHarmonics(float* r, float* b, const NSignalGenerator::ShapeSettings& s,
     if (phase < 0) phase += 1;
     const float gain = static_cast<float>(amount);
     if (std::fabs(phase) < kNoAmount) {
-      for (uint32_t i = 0; i < kN; ++i)
-        r[i] += gain * b[(i * m) % kN];
+      // c[i] = b[(i m) mod N], one strided run per pass through the cycle.
+      for (uint32_t i = 0; i < kN;) {
+        const uint32_t start = (i * m) % kN;
+        const uint32_t run = std::min((kN - start + m - 1) / m, kN - i);
+        gSimdKernels.VecGatherStrided(c + i, b + start, static_cast<int32_t>(run),
+                                      static_cast<int32_t>(m));
+        i += run;
+      }
+      gSimdKernels.VecMulAdd(r, c, kN, gain);
       continue;
     }
     const double p = phase * kN;
@@ -209,7 +216,7 @@ void NSignalGenerator::RenderShapeWith(float* destination, ShapeSettings& s, Ren
     });
   }
   if (std::fabs(s.Halve) >= kNoAmount) Halve(r, b, s.Halve);
-  AddHarmonics(r, b, s, Fundamental);
+  AddHarmonics(r, b, c, s, Fundamental);
   if (TransformEnable) TransformPositions(r, b, c, curves.Transform, Transform);
   if (s.Smoothness > kNoAmount) {
     NScopedLock hold(RenderLock, true, true);
