@@ -174,12 +174,15 @@ void NSignalGenerator::RenderShapeWith(float* destination, ShapeSettings& s, Ren
   float* b = bBlock.Data();
   float* c = cBlock.Data();
 
-  s.Shape = s.Shape == s.Shape ? std::clamp(s.Shape, 0.0, 15.0) : 0.0;
-  const int32_t a = s.Shape >= 15 ? 14 : static_cast<int32_t>(s.Shape);
-  const double f = s.Shape - a;
+  // Written back only when they change: the block may be an edit copy that
+  // another thread reads under the lock.
+  const double shape = s.Shape == s.Shape ? std::clamp(s.Shape, 0.0, 15.0) : 0.0;
+  if (!(s.Shape == shape)) s.Shape = shape;
+  const int32_t a = shape >= 15 ? 14 : static_cast<int32_t>(shape);
+  const double f = shape - a;
   if (morphFraction) *morphFraction = f;
 
-  if (!CustomSampleLoaded) s.CustomSampleDepth = 0;
+  if (!CustomSampleLoaded && s.CustomSampleDepth != 0) s.CustomSampleDepth = 0;
   if (CustomSampleLoaded && s.CustomSampleDepth >= kReplacing) {
     ippsCopy_32f(CustomSampleTable, r, kN);
   } else {
