@@ -19,4 +19,6 @@ public:
                                  NString& name);
   // Base: false.
   virtual bool LoadPresetInfo(NXmlElement& element);
+  // Randomises the object's settings. Base: nothing.
+  virtual void RandomizePreset() {}
 };

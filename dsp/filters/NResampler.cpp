@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
@@ -17,18 +18,6 @@ int32_t ShortenedLength(int32_t length, double fs, double width) {
   const double taps = 180 * fs / (width * 14.357078426905355);
   if (!(taps < length)) return length;
   return static_cast<int32_t>(taps) | 1;
-}
-
-// x *= h over the packed real spectra of N values (DC and Nyquist real).
-void MultiplyPackedSpectrum(float* x, const float* h, int32_t n) {
-  x[0] *= h[0];
-  x[1] *= h[1];
-  for (int32_t k = 2; k < n; k += 2) {
-    const float re = x[k] * h[k] - x[k + 1] * h[k + 1];
-    const float im = x[k] * h[k + 1] + x[k + 1] * h[k];
-    x[k] = re;
-    x[k + 1] = im;
-  }
 }
 
 } // namespace

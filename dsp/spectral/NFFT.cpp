@@ -146,3 +146,14 @@ void NFFT::Inverse(float* data) const {
   ippsFFTInv_PermToR_32f_I(data, mSpecification, mWorkBuffer);
   if (normalizeInverse) ippsMulC_32f_I(1.0f / static_cast<float>(size), data, size);
 }
+
+void MultiplyPackedSpectrum(float* x, const float* h, int32_t n) {
+  x[0] *= h[0];
+  x[1] *= h[1];
+  for (int32_t k = 2; k < n; k += 2) {
+    const float re = x[k] * h[k] - x[k + 1] * h[k + 1];
+    const float im = x[k] * h[k + 1] + x[k + 1] * h[k];
+    x[k] = re;
+    x[k + 1] = im;
+  }
+}

@@ -52,3 +52,7 @@ private:
   const IppsFFTSpec_R_32f* mSpecification = nullptr; // shared by the transforms of this size
   int32_t mPlanOrder = 0;                            // the order of the plan held
 };
+
+// x *= h over two packed real spectra of n floats (DC and Nyquist real):
+// the spectrum of a circular convolution.
+void MultiplyPackedSpectrum(float* x, const float* h, int32_t n);

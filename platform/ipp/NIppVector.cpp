@@ -1,5 +1,6 @@
 #include "platform/ipp/NIppVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -237,6 +238,22 @@ IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax) {
 }
 IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin) {
   return Extreme(pSrc, len, pMin, nullptr, [](Ipp32f a, Ipp32f b) { return a < b; });
+}
+IppStatus ippsMaxAbs_32f(const Ipp32f* pSrc, int len, Ipp32f* pMaxAbs) {
+  const IppStatus status = Check(len, pSrc, pMaxAbs);
+  if (status != ippStsNoErr) return status;
+  // Eight running maxima, so that the loop vectorises.
+  Ipp32f lanes[8] = {};
+  int i = 0;
+  for (; i + 8 <= len; i += 8)
+    for (int k = 0; k < 8; ++k) {
+      const Ipp32f a = std::fabs(pSrc[i + k]);
+      lanes[k] = lanes[k] < a ? a : lanes[k];
+    }
+  for (; i < len; ++i)
+    lanes[0] = std::max(lanes[0], std::fabs(pSrc[i]));
+  *pMaxAbs = *std::max_element(lanes, lanes + 8);
+  return ippStsNoErr;
 }
 IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx) {
   if (!pIndx) return ippStsNullPtrErr;

@@ -92,6 +92,8 @@ IppStatus ippsMaxEvery_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
 // Reductions. The positions are those of the first maximum (minimum).
 IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax);
 IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin);
+// The largest absolute value.
+IppStatus ippsMaxAbs_32f(const Ipp32f* pSrc, int len, Ipp32f* pMaxAbs);
 IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx);
 IppStatus ippsMinIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, int* pIndx);
 // Sums and dot products accumulate in double whatever the hint.

@@ -43,6 +43,10 @@ public:
   // control point type." for a type outside 0 .. 12, leaving a curve that
   // evaluates inside its segments. Takes the envelope's Lock shared.
   bool Build(const NEnvelope& envelope, bool ignoreSlots, bool force);
+  // Build with both flags off, for renderers that fill buffers from the
+  // curve: a member curve rebuilt in place allocates nothing once its arrays
+  // hold the envelope's points.
+  bool BuildFrom(const NEnvelope& envelope) { return Build(envelope, false, false); }
 
   // Sequential evaluation from the segment of the last call: increasing x
   // costs one comparison in the common case. 0 for a curve never built.

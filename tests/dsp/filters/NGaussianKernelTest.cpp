@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
+
+#include "tests/AllocationCounter.h"
 
 namespace {
 
@@ -67,4 +71,128 @@ TEST(GaussianKernel, AWidthBeyondMemoryKeepsTheKernel) {
   EXPECT_EQ(kernel.GetWidth(), 3.0);
   EXPECT_EQ(kernel.GetHalfLength(), 3);
   EXPECT_EQ(TapsOf(kernel), before);
+}
+
+namespace {
+
+// Point i of the circular smoothing, summed in double.
+std::vector<float> SmoothReference(const NGaussianKernel& kernel, const std::vector<float>& x) {
+  const int32_t n = static_cast<int32_t>(x.size()), d = kernel.GetHalfLength();
+  const std::vector<float> taps = TapsOf(kernel);
+  std::vector<float> y(n);
+  for (int32_t i = 0; i < n; ++i) {
+    double sum = 0;
+    for (int32_t k = -d; k <= d; ++k)
+      sum += taps[d + k] * x[((i + k) % n + n) % n];
+    y[i] = static_cast<float>(sum);
+  }
+  return y;
+}
+
+std::vector<float> Sawtooth(int32_t n) {
+  std::vector<float> x(n);
+  for (int32_t i = 0; i < n; ++i)
+    x[i] = 1.0f - 2.0f * static_cast<float>(i) / static_cast<float>(n) + (i % 7 == 0 ? 0.3f : 0.0f);
+  return x;
+}
+
+} // namespace
+
+TEST(GaussianKernel, ProcessSmoothsCircularlyOnBothPaths) {
+  struct Case {
+    double width;
+    int32_t count;
+    bool allowFFT;
+    double tolerance;
+  };
+  // Radius 256 over a whole table; a count shorter than the radius wraps the
+  // extension several times.
+  for (const Case c : {Case{2.5, 64, true, 1e-6}, Case{40.0, 1000, false, 1e-5},
+                       Case{40.0, 1000, true, 1e-5}, Case{256.0, 8192, true, 1e-5},
+                       Case{256.0, 8192, false, 1e-5}, Case{50.0, 16, true, 1e-5}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.count << " " << c.allowFFT);
+    NGaussianKernel kernel;
+    kernel.SetWidth(c.width, 0.0);
+    const std::vector<float> x = Sawtooth(c.count);
+    const std::vector<float> expected = SmoothReference(kernel, x);
+    std::vector<float> y(c.count);
+    kernel.Process(y.data(), x.data(), c.count, c.allowFFT);
+    for (int32_t i = 0; i < c.count; ++i)
+      ASSERT_NEAR(y[i], expected[i], c.tolerance) << i;
+    std::vector<float> inPlace = x;
+    kernel.Process(inPlace.data(), inPlace.data(), c.count, c.allowFFT);
+    EXPECT_EQ(inPlace, y);
+  }
+}
+
+TEST(GaussianKernel, ProcessCopiesBelowRadiusTwo) {
+  const std::vector<float> x = Sawtooth(100);
+  for (double width : {0.0, 0.5, 1.0}) {
+    NGaussianKernel kernel(30.0);
+    kernel.SetWidth(width, 0.0); // below 1 the old taps stay, unused
+    std::vector<float> y(100, 9.0f);
+    kernel.Process(y.data(), x.data(), 100, true);
+    EXPECT_EQ(y, x) << width;
+    if (kernel.GetHalfLength() > 0) continue;
+    // The steps on their own: a half length of 0 is the kernel 1.
+    for (bool fft : {false, true}) {
+      const int32_t length = kernel.PrepareFFT(100, fft);
+      std::vector<float> work(length);
+      kernel.ExtendCircular(x.data(), work.data(), 100, length);
+      std::fill(y.begin(), y.end(), 9.0f);
+      if (fft)
+        kernel.ConvolveFFT(y.data(), work.data(), 100, length);
+      else
+        kernel.ConvolveDirect(y.data(), work.data(), 100);
+      for (int32_t i = 0; i < 100; ++i)
+        ASSERT_NEAR(y[i], x[i], 1e-6) << width << " " << fft << " " << i;
+    }
+  }
+}
+
+// Two widths with one radius give one transform length: the kept spectrum
+// must follow the taps, not only the length.
+TEST(GaussianKernel, ProcessFollowsANewKernelOfTheSameLength) {
+  NGaussianKernel kernel;
+  const std::vector<float> x = Sawtooth(8192);
+  std::vector<float> y(8192);
+  kernel.SetWidth(100.2, 0.0);
+  kernel.Process(y.data(), x.data(), 8192, true);
+  kernel.SetWidth(100.9, 0.0);
+  ASSERT_EQ(kernel.GetHalfLength(), 101);
+  kernel.Process(y.data(), x.data(), 8192, true);
+  const std::vector<float> expected = SmoothReference(kernel, x);
+  for (int32_t i = 0; i < 8192; i += 97)
+    ASSERT_NEAR(y[i], expected[i], 1e-5) << i;
+}
+
+TEST(GaussianKernel, ProcessAllocatesOnlyOnItsFirstCall) {
+  NGaussianKernel kernel(256.0);
+  const std::vector<float> x = Sawtooth(8192);
+  std::vector<float> y(8192);
+  for (bool fft : {true, false}) {
+    kernel.Process(y.data(), x.data(), 8192, fft);
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+                for (int32_t i = 0; i < 3; ++i)
+                  kernel.Process(y.data(), x.data(), 8192, fft);
+              }),
+              0)
+        << fft;
+  }
+}
+
+TEST(GaussianKernel, ProcessSurvivesAFailedSetUp) {
+  const std::vector<float> x = Sawtooth(4096);
+  std::vector<float> y(4096);
+  NFFT plan; // an out-of-memory inside the engine's planner ends the process
+  plan.SetSize(8192);
+  std::optional<NGaussianKernel> kernel;
+  allocationtest::SweepAllocationFailures(
+      [&] { kernel.emplace(60.0); }, [&] { kernel->Process(y.data(), x.data(), 4096, true); },
+      [&](int64_t, std::exception_ptr) {
+        kernel->Process(y.data(), x.data(), 4096, true);
+        const std::vector<float> expected = SmoothReference(*kernel, x);
+        for (int32_t i = 0; i < 4096; i += 61)
+          ASSERT_NEAR(y[i], expected[i], 1e-5) << i;
+      });
 }

@@ -163,6 +163,12 @@ TEST(IppVector, ReductionsAndTheirPositions) {
   EXPECT_EQ(index, 1);
   EXPECT_EQ(ippsMin_32f(kB.data(), 5, &value), ippStsNoErr);
   EXPECT_EQ(value, -1.0f);
+  EXPECT_EQ(ippsMaxAbs_32f(kA.data(), 5, &value), ippStsNoErr);
+  EXPECT_EQ(value, 4.0f);
+  const std::vector<float> negative = {-3.0f, 2.0f};
+  EXPECT_EQ(ippsMaxAbs_32f(negative.data(), 2, &value), ippStsNoErr);
+  EXPECT_EQ(value, 3.0f);
+  EXPECT_EQ(ippsMaxAbs_32f(nullptr, 2, &value), ippStsNullPtrErr);
   EXPECT_EQ(ippsSum_32f(kA.data(), 5, &value, ippAlgHintAccurate), ippStsNoErr);
   EXPECT_EQ(value, 3.5f);
   EXPECT_EQ(ippsDotProd_32f(kA.data(), kB.data(), 5, &value), ippStsNoErr);

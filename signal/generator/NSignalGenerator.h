@@ -1,0 +1,226 @@
+#pragma once
+// The periodic signal source: every setting that describes one cycle of a
+// waveform, rendered into an 8192-point wavetable. In shape mode (Mode 0) the
+// table comes from the shape catalogue, morphed, mixed with the custom
+// shape, a step sequence and a custom sample, then transformed; in harmonics
+// mode (Mode 1) it is synthesised from 256 harmonic magnitudes and phases.
+//
+// Every setting exists twice: editors, parameters and settings loading write
+// the edit copies; CommitEdit copies them over the active ones, from which
+// Update renders the table under the lock reference. Owners that drive the
+// generator through their parameters bind the lock reference and the three
+// envelopes' Lock to their processing lock and call Update from their
+// per-block step when TableDirty is set. After one Update per mode with the
+// present settings, Update allocates nothing: the curves are members built
+// in place, and the work buffers and transforms come from pools.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/NCriticalSection.h"
+#include "core/NEvent.h"
+#include "core/NLockable.h"
+#include "core/NSRWLock.h"
+#include "dsp/filters/NGaussianKernel.h"
+#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NPresetable.h"
+#include "signal/envelope/NEnvelope.h"
+#include "signal/envelope/NEnvelopeCurve.h"
+#include "signal/generator/NWavetable.h"
+#include "signal/samples/NAudioSamples.h"
+#include "text/NString.h"
+
+inline constexpr int32_t kGeneratorHarmonics = 256;
+inline constexpr int32_t kGeneratorSteps = 32;
+inline constexpr int32_t kGeneratorAddedHarmonics = 7;
+
+// Whether editors mark a generator's HighlightPosition; process-wide.
+extern std::atomic<bool> ShowHighlightPosition;
+
+// The cycle of n samples in buffer (room for max(n, 8192) floats) stretched
+// or shrunk in place to 8192 points, linearly, its last point the last sample.
+void StretchCycleLinear(float* buffer, int32_t n);
+// 8192 points of a cycle of n samples read at i * step, Catmull-Rom between
+// cyclic neighbours.
+void ResampleCycleCubic(const float* source, int32_t n, float* destination, double step);
+
+class NSignalGenerator : public NPresetable, public NEventTarget {
+public:
+  struct ShapeSettings {
+    ShapeSettings();
+    double Shape = 5; // catalogue position 0 .. 15; the fraction morphs to the next
+    double EnvelopeDepth = 0;
+    double StepDepth = 0;
+    double Smoothness = 0;
+    double CustomSampleDepth = 0;
+    double Phase = 0; // cycles
+    double Skew = 0;
+    double FullSkew = 0;
+    double Halve = 0;
+    double Harmonic[kGeneratorAddedHarmonics] = {};      // of the 2nd to 8th harmonic
+    double HarmonicPhase[kGeneratorAddedHarmonics] = {}; // cycles
+    double StepValues[kGeneratorSteps];                  // 1, -1, 1, ...
+    uint8_t PostEnable = 0;
+    uint8_t PostWrap = 0;
+    double PostScale = 1;
+    double PostAdd = 0;
+  };
+
+  struct HarmonicSettings {
+    HarmonicSettings();
+    float Magnitudes[kGeneratorHarmonics]; // index i: the harmonic of number i + 1
+    float Phases[kGeneratorHarmonics];     // cycles
+    double Harmonicity = 0.5;
+    double Slope = -0.5;
+    double Fullness = 0.5;
+    double FundamentalMinimum = 0.75;
+    double SampleRatio = 1;
+    double Sharpen = 0;
+    double Noise = 0;
+    double Clean = 0;
+    double Compress = 0;
+    double Harmonize = 0;
+  };
+
+  // A generator with the defaults and a rendered "Sine" table. GUI thread.
+  NSignalGenerator();
+  ~NSignalGenerator() override;
+  NSignalGenerator(const NSignalGenerator&) = delete;
+  NSignalGenerator& operator=(const NSignalGenerator&) = delete;
+
+  // Copies the table, the settings (both copies), the envelopes, the sample
+  // data, the mode, the flags, Owner and HighlightPosition; the lock binding,
+  // the events and the preset record stay. The caller holds both generators.
+  void Assign(const NSignalGenerator& other);
+
+  // Restores the defaults; with commit, then CommitEdit and Update. No lock.
+  void Reset(bool commit);
+  // The default custom shape: 0 at both ends, 1 at 0.25 and -1 at 0.75.
+  void ResetCustomShape();
+  // Edit copies over active copies. No lock.
+  void CommitEdit();
+  // Renders the active settings into the table under the lock reference,
+  // fills the guards, clears Integrated and posts TableChanged. The owner's
+  // per-block step; raises "Could not acquire lock." when the lock refuses.
+  void Update();
+  // The edit copies rendered into 8192 floats of the caller's, without the
+  // generator lock. GUI thread.
+  void RenderPreview(float* out);
+  // The table turned into its running sum, normalised to -1 .. 1; fixSeam
+  // fades the second half toward a closed cycle. Under the lock reference.
+  void Integrate(bool fixSeam);
+  // Shifts entries 0 .. 8191 to span -1 .. 1 (to start at 0 when flat).
+  void NormalizeBipolar();
+  // In shape mode: the table as harmonics (the edit spectrum), then harmonics mode.
+  void ShapeToHarmonics();
+  // 256 magnitudes and phases of an 8192-point cycle; switches to harmonics
+  // mode with 256 harmonics, commits and updates.
+  void TableToHarmonics(const float* table, float* magnitudes, float* phases);
+  // "Sine", "Mess", or "70% Sine, 30% Harmonics" for a morph.
+  static NString GetShapeText(double shape);
+
+  // Shape mode: S into 8192 points; writes the clamped Shape back into S and
+  // 0 into its CustomSampleDepth while no custom sample is loaded.
+  void RenderShape(float* destination, ShapeSettings& settings);
+  // Harmonics mode: the first HarmonicCount harmonics of H into 8192 points.
+  void SynthesizeHarmonics(float* destination, const HarmonicSettings& settings);
+  // The step sequence of S with its levels times depth; 0 without steps.
+  void RenderSteps(const ShapeSettings& settings, float* destination, double depth) const;
+
+  // The spectrum of H regenerated from its parameters and Seed (and the
+  // sample spectrum while SampleAvailable). Under the lock reference.
+  void RenderHarmonics(HarmonicSettings& settings);
+  // New parameters and Seed (amount 1), or every parameter moved by at most
+  // +-amount. The edit copy; no lock.
+  void Randomize(double amount);
+  // One cycle of sample as the custom sample; raises "The specified sample is
+  // empty." for a sample without frames. Writes under the lock reference.
+  void SetCustomSample(const NAudioSamples& sample);
+  void ClearCustomSample();
+  // SourceSample's pitch and averaged cycle into SampleMagnitudes and
+  // SamplePhases; the outcome is AnalysisMessage. GUI thread.
+  void AnalyzeSample();
+
+  // The preset manager's change: the edit copies changed as a whole.
+  void OnPresetLoaded(NEventData& data);
+  // In harmonics mode: a new spectrum (Randomize 1, RenderHarmonics of the
+  // edit copy, CommitEdit); in shape mode nothing.
+  void RandomizePreset() override;
+
+  NWavetable Wavetable;
+  uint8_t Normalize = 1;
+  uint8_t Invert = 0;
+  uint8_t Integrated = 0;
+  NLockable* LockReference = nullptr;
+  NSRWLock OwnLock;
+  NGaussianKernel SmoothingFilter;
+  NCriticalSection RenderLock; // guards SmoothingFilter
+
+  NEnvelope CustomShape;
+  uint8_t CustomSampleLoaded = 0;
+  float CustomSampleTable[kOscTableSize] = {};
+  int32_t StepCount = 8;
+  int32_t StepTypes[kGeneratorSteps] = {};
+  uint8_t StepBaseLowest = 1;
+  int32_t StepQuantization = 1;
+  double Fundamental = 1.0;
+  uint8_t TransformEnable = 0;
+  uint8_t AmplitudeTransformEnable = 0;
+  NEnvelope Transform;
+  NEnvelope AmplitudeTransform;
+
+  ShapeSettings ActiveShape;
+  ShapeSettings EditShape;
+
+  int32_t HarmonicCount = 32;
+  int64_t Seed = 0;
+  double SamplePosition = 0.2;
+  double SampleAveraging = 1;
+  int32_t DetectionMode = 2; // 0 "Quick", 1 "Accurate by detection", 2 "Accurate by pitch"
+  NString SampleFilePath;
+  uint8_t SampleAvailable = 0;
+  NAudioSamples SourceSample;
+  NAudioSamples CycleSample;
+  float SampleMagnitudes[kGeneratorHarmonics] = {};
+  float SamplePhases[kGeneratorHarmonics] = {};
+  NString AnalysisMessage;
+
+  HarmonicSettings ActiveHarmonics;
+  HarmonicSettings EditHarmonics;
+
+  NCurrentPresetInfo CurrentPreset;
+
+  NEvent<NEventData> EditChanged;  // the edit copies changed while an owner drives them
+  NEvent<NEventData> TableChanged; // after every Update
+  NEvent<NEventData> PositionChanged;
+
+  int32_t Mode = 0;
+  uint8_t InterpolateShapeChanges = 1;
+  void* Owner = nullptr;
+  // Polled across threads, so atomic (relaxed: each is one value of its own).
+  std::atomic<double> HighlightPosition{-1.0};
+  uint8_t Interpolate10 = 1; // cyclic guards; clear: held ends
+  uint8_t Assignable = 1;
+  std::atomic<bool> TableDirty{false};
+  std::atomic<bool> HarmonicsDirty{false};
+
+private:
+  // The curves one renderer builds from the three envelopes.
+  struct RenderCurves {
+    NEnvelopeCurve Custom;
+    NEnvelopeCurve Transform;
+    NEnvelopeCurve Amplitude;
+  };
+  void RenderShapeWith(float* destination, ShapeSettings& settings, RenderCurves& curves,
+                       double* morphFraction);
+  void Render(float* destination, ShapeSettings& shape, HarmonicSettings& harmonics,
+              RenderCurves& curves, double* morphFraction);
+  void FillGuards();
+  // EditChanged, once while a call of it is pending.
+  void PostEditChanged();
+  void ResetSampleData();
+  void ResetShapeData();
+
+  RenderCurves mUpdateCurves;
+  RenderCurves mPreviewCurves;
+};
