@@ -11,3 +11,6 @@ inline constexpr const char* kMultibandLimiterProductName = "Multiband Limiter";
 inline constexpr const char* kMaximizerProductName = "Maximizer";
 // Searched for (ignoring case) in a plug-in description's name.
 inline constexpr const char* kDrumProductName = "Drum";
+inline constexpr const char* kDynamicsProductName = "Dynamics";
+inline constexpr const char* kMultibandDynamicsProductName = "Multiband Dynamics";
+inline constexpr const char* kSpectralDynamicsProductName = "Spectral Dynamics";
