@@ -13,6 +13,7 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
@@ -58,5 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRun(ratio, root, 2);
   MixerModule mixer{NPluginDescription{}};
   LoadAndRun(mixer, root, 6);
+  DynamicsModule dynamics{NPluginDescription{}};
+  LoadAndRun(dynamics, root, 2);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "FakeModularParent.h"
 #include "TestText.h"
 #include "core/NException.h"
+#include "core/NScopedLock.h"
 #include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -429,33 +430,48 @@ TEST(DynamicsModule, VariedBlocksResetsAndLoadsAllocateNothing) {
   EXPECT_EQ(taken, 0) << "stage-mode blocks";
 }
 
-// Host changes, resets and the periodic update on other threads while the
-// audio thread runs blocks: ThreadSanitizer sees no race.
-TEST(DynamicsModule, HostChangesAndUpdatesBesideBlocks) {
+// Graph edits, the periodic update, saves of the module's own settings and
+// reset requests on other threads, while the audio thread runs blocks in
+// custom-shape mode and applies parameter changes between them (as the
+// driver's change queue does): ThreadSanitizer sees no race, and every
+// output is a number.
+TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
   Dynamics d;
+  d.module.EnabledCustomShape = true; // resets read the graph the editor writes
   std::atomic<bool> done{false};
-  std::thread host([&] {
+  std::thread editor([&] {
     for (int32_t k = 0; !done.load(); ++k) {
-      d.module.threshold1.ApplyNormalized((k % 10) / 10.0);
-      d.module.gate.SetNormalized(k % 2);
-      d.module.knee1.ApplyNormalized((k % 4) / 4.0);
+      NEnvelope& graph = d.module.GetGraph().envelope;
+      {
+        const NScopedLock hold(*graph.Lock, true, true);
+        graph.Reset(0, 0.5 + (k % 5) / 10.0);
+      }
+      NEventData data;
+      graph.ChangedEvent.ExecuteImmediately(data);
+      d.module.ProcessUpdate();
       std::this_thread::yield();
     }
   });
-  std::thread editor([&] {
+  std::thread saver([&] {
     while (!done.load()) {
-      d.module.ProcessUpdate();
       NXmlElement saved("dynamics");
-      d.module.Store(NStoreContext{NStoreContext::kWrite, &saved});
+      d.module.StoreOwnSettings(NStoreContext{NStoreContext::kWrite, &saved});
+      RequestPluginReset(d.module);
       std::this_thread::yield();
     }
   });
   ModuleBlock in = SineBlock(4, 256, 48000, 300), out(2, 256);
-  for (int32_t k = 0; k < 2000; ++k)
+  for (int32_t k = 0; k < 2000; ++k) {
+    if (k % 3 == 0) {
+      SetValue(d.module.threshold1, (k % 10) / 10.0);
+      d.module.gate.SetState(k % 2 == 0);
+      RequestPluginReset(d.module);
+    }
     d.Run(in, out);
+    for (float x : out[0])
+      ASSERT_TRUE(std::isfinite(x));
+  }
   done = true;
-  host.join();
   editor.join();
-  for (float x : out[0])
-    EXPECT_TRUE(std::isfinite(x));
+  saver.join();
 }
