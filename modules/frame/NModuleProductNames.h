@@ -11,3 +11,6 @@ inline constexpr char kMultibandLimiterProductName[] = "Multiband Limiter";
 inline constexpr char kMaximizerProductName[] = "Maximizer";
 // Searched for (ignoring case) in a plug-in description's name.
 inline constexpr char kDrumProductName[] = "Drum";
+inline constexpr char kDynamicsProductName[] = "Dynamics";
+inline constexpr char kMultibandDynamicsProductName[] = "Multiband Dynamics";
+inline constexpr char kSpectralDynamicsProductName[] = "Spectral Dynamics";

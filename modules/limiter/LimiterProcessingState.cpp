@@ -3,13 +3,8 @@
 #include <algorithm>
 
 void LimiterProcessingState::Resize(int32_t count, NDynamicsProcessor& engine) {
-  count = std::max(count, 0);
-  channels.SetCount(count);
-  pointers.SetCount(count);
-  shaperStates.SetCount(count);
-  for (int32_t c = 0; c < count; ++c) {
-    pointers[c] = &channels[c];
-    engine.ResetChannel(channels[c]);
+  NDynamicsChannels::Resize(count, engine);
+  shaperStates.SetCount(ChannelCount());
+  for (int32_t c = 0; c < ChannelCount(); ++c)
     shaperStates[c] = NShaperState{};
-  }
 }

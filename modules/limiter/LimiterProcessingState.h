@@ -11,22 +11,14 @@
 #include <cstdint>
 
 #include "core/NArray.h"
-#include "dsp/buffers/NChannelArray.h"
-#include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/shapers/NShaper.h"
+#include "modules/frame/NDynamicsChannels.h"
 
-struct LimiterProcessingState {
-  using Channel = NDynamicsProcessor::Channel;
-
-  // C channel records at the arrays' capacity rule (2 -> 3 gives 4, 5 -> 2
-  // gives 2), every record reset and its look-ahead and hold storage kept;
-  // every shaper state zeroed. Each record then needs the engine's
-  // SetupChannel before use.
+struct LimiterProcessingState : NDynamicsChannels {
+  // The channel records as NDynamicsChannels::Resize (their hold storage
+  // kept too), and every shaper state zeroed.
   void Resize(int32_t count, NDynamicsProcessor& engine);
-  int32_t ChannelCount() const { return channels.Count(); }
 
-  NChannelArray<Channel, 2> channels;
-  NArray<Channel*> pointers;
   NArray<NShaperState> shaperStates;
   NShaper shaper;
   double previousAmount = 0; // the saturation amount the last block ended at

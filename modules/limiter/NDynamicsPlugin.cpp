@@ -11,9 +11,8 @@
 #include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "modules/frame/NDetectorLawStore.h"
 #include "modules/frame/NModuleProductNames.h"
-#include "text/KeywordSwitch.h"
 
 namespace {
 
@@ -35,8 +34,6 @@ const char* const* const kCharacterList = kCharacterItems;
 const char* const kSaturationModeItems[] = {"Soft 1", "Soft 2", "Soft 3",   "Soft 4",  "Clip 1",
                                             "Clip 2", "Clip 3", "Folder 1", "Folder 2"};
 const char* const* const kSaturationModeList = kSaturationModeItems;
-
-const KeywordSwitch<kDetectorLawCount> kLawSwitch(NLevelDetectorSettings::kLawNames);
 
 double DecibelsToGain(double decibels) {
   return std::exp(decibels * kDecibelToLinear);
@@ -263,35 +260,6 @@ void NDynamicsPlugin::ProcessUpdate() {
       [](NException&) {});
 }
 
-void NDynamicsPlugin::StoreMode(const NStoreContext& context, const char* name, int32_t& mode,
-                                int32_t absent) {
-  NXmlElement& element = *context.element;
-  const NXmlKey key(NString::FromAnsi(name));
-  if (context.IsWriting()) {
-    element.SetAttribute(
-        key, NVariant(NString::FromAnsi(
-                 NLevelDetectorSettings::kLawNames[std::clamp(mode, 0, kDetectorLawCount - 1)])));
-    return;
-  }
-  if (!element.HasAttribute(key)) {
-    mode = absent;
-    return;
-  }
-  const int32_t found = kLawSwitch.Find(element.GetAttribute().ToString());
-  mode = found >= 0 ? found : kLawFast;
-}
-
-void NDynamicsPlugin::StoreCustomShapes(const NStoreContext& context) {
-  NXmlElement& shapes = context.element->GetOrAddSubItem("CustomShapes");
-  if (AttackMode > kLawExtreme)
-    mEngine.attackShape.Store(context.ForElement(shapes.GetOrAddSubItem("CustomAttackShape")),
-                              true);
-  if (ReleaseMode > kLawExtreme)
-    mEngine.releaseShape.Store(context.ForElement(shapes.GetOrAddSubItem("CustomReleaseShape")),
-                               true);
-  if (!shapes.GetAttributes().First() && !shapes.GetSubItems().First()) shapes.Delete();
-}
-
 void NDynamicsPlugin::StoreMeters(const NStoreContext& context) {
   if (!mMeters) return;
   NXmlElement& meters = context.element->GetOrAddSubItem("NDynamicsMeters2");
@@ -308,9 +276,9 @@ void NDynamicsPlugin::Store(const NStoreContext& context) {
   } else {
     TrueHold = element.HasAttribute("TrueHold") ? element.GetAttribute().ToBool() : true;
   }
-  StoreMode(context, "AttackMode", AttackMode, kLawFast);
-  StoreMode(context, "ReleaseMode", ReleaseMode, kLawSlow);
-  StoreCustomShapes(context);
+  StoreDetectorLaw(context, "AttackMode", AttackMode, -1, kLawFast);
+  StoreDetectorLaw(context, "ReleaseMode", ReleaseMode, -1, kLawSlow);
+  StoreCustomShapes(context, mEngine, AttackMode, ReleaseMode, false);
   StoreMeters(context);
   if (!context.IsWriting()) RequestReset();
 }

@@ -114,8 +114,6 @@ private:
   void SaturateFull(LimiterProcessingState& state, float** outputs, int32_t samples) noexcept;
   void SaturateBand(LimiterProcessingState& state, float** outputs, int32_t samples) noexcept;
   void FeedMeters(LimiterProcessingState& state, int32_t samples) noexcept;
-  void StoreMode(const NStoreContext& context, const char* key, int32_t& mode, int32_t absent);
-  void StoreCustomShapes(const NStoreContext& context);
   void StoreMeters(const NStoreContext& context);
 
   NDynamicsProcessor mEngine;

@@ -114,8 +114,11 @@ bool NEnvelopeCurve::Build(const NEnvelope& envelope, bool ignoreSlots, bool for
   const int32_t n = envelope.PointCount();
   Segments.Clear(false, false);
   DeferredSegments.Clear(false, false);
-  // A power of two, so that appending up to it never grows the block.
-  DeferredSegments.SetCapacity(DeferredSegments.CanonicalCapacity(2 * int64_t{n}));
+  // At least a power of two, so that appending up to it never grows the
+  // block; never shrunk, so that a rebuild within the storage a larger curve
+  // left allocates nothing.
+  const int32_t deferred = DeferredSegments.CanonicalCapacity(2 * int64_t{n});
+  if (DeferredSegments.Capacity() < deferred) DeferredSegments.SetCapacity(deferred);
   if (n < 2) {
     AppendSegment().Init(kCurveInfinity,
                          n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : envelope.Point(0).Y);

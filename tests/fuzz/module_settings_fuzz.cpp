@@ -14,6 +14,7 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
@@ -115,5 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRunLimiter(root);
   for (bool preset : {false, true})
     LoadEnvelope(root, preset);
+  DynamicsModule dynamics{NPluginDescription{}};
+  LoadAndRun(dynamics, root, 2);
   return 0;
 }

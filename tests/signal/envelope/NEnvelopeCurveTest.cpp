@@ -460,3 +460,24 @@ TEST(NEnvelopeCurve, EvaluationAllocatesNothing) {
     EXPECT_EQ(blocks, 0);
   }
 }
+
+// A curve rebuilt from fewer points and then from more again stays inside
+// the storage the larger one left.
+TEST(NEnvelopeCurve, RebuildsWithinEarlierStorageAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  NEnvelope small, large;
+  SetPoints(small, {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 0}});
+  std::vector<Spec> specs;
+  for (int32_t i = 0; i < 12; ++i)
+    specs.push_back({i / 11.0, (i % 3) / 2.0, 0, 0, 0});
+  SetPoints(large, specs);
+  NEnvelopeCurve curve;
+  curve.Build(large, true, true);
+  const int64_t blocks = allocationtest::AllocationsDuring([&] {
+    for (int32_t k = 0; k < 4; ++k) {
+      curve.Build(small, true, true);
+      curve.Build(large, true, true);
+    }
+  });
+  EXPECT_EQ(blocks, 0);
+}

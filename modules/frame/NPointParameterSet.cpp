@@ -1,0 +1,20 @@
+// The creator slot of point-parameter sets.
+
+#include "modules/frame/NPointParameterSet.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<NPointParameterSetCreator> gCreator{nullptr};
+
+} // namespace
+
+void SetPointParameterSetCreator(NPointParameterSetCreator creator) {
+  gCreator.store(creator, std::memory_order_release);
+}
+
+std::unique_ptr<NPointParameterSet> CreatePointParameterSet() {
+  const NPointParameterSetCreator creator = gCreator.load(std::memory_order_acquire);
+  return creator ? creator() : nullptr;
+}
