@@ -405,11 +405,13 @@ int32_t DynamicsModule::LongestLookAhead() const {
   return static_cast<int32_t>(std::clamp(longest, 0.0, 4194304.0));
 }
 
-// Every working curve and the display copy hold points of a curve of this
-// size without allocating.
+// Every working curve, the display copy and their compiled forms hold a
+// curve of this size without allocating.
 void DynamicsModule::ReserveCurves(int32_t points) {
   if (points <= mReservedPoints) return;
   for (NEnvelope* e : {&mSettings.transferCurve, &mSettings.secondTransferCurve, &mDisplay})
     e->ReservePoints(points);
+  for (NEnvelopeCurve* c : {&mEngine.transferCurve, &mEngine.secondTransferCurve, &mDisplayCurve})
+    c->Reserve(points);
   mReservedPoints = points;
 }

@@ -171,7 +171,10 @@ void NEnvelope::SortPoints() {
 
 void NEnvelope::RemovePoint(int32_t index, bool keepObject, bool shrink) {
   NEnvelopePoint* point = index >= 0 && index < PointCount() ? Points[index] : nullptr;
-  Points.RemoveAt(index, true, shrink); // raises for a bad index
+  // A reserved envelope keeps the list's room for its reserve, so that
+  // filling it again takes no block.
+  const bool keepRoom = Points.CanonicalCapacity(PointCount() - 1) < mSparePoints.Capacity();
+  Points.RemoveAt(index, true, shrink && !keepRoom); // raises for a bad index
   if (!keepObject) ReleasePoint(point);
 }
 

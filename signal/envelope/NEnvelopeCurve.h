@@ -47,6 +47,11 @@ public:
   // curve: a member curve rebuilt in place allocates nothing once its arrays
   // hold the envelope's points.
   bool BuildFrom(const NEnvelope& envelope) { return Build(envelope, false, false); }
+  // Holds the storage a build of an envelope of up to points points needs
+  // (its segments, smoothed corners included, and the working copies), so
+  // that no later build within that size allocates. Set-up; raises
+  // std::bad_alloc and then holds what it reserved so far.
+  void Reserve(int32_t points);
 
   // Sequential evaluation from the segment of the last call: increasing x
   // costs one comparison in the common case. 0 for a curve never built.

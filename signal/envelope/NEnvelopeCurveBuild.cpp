@@ -136,6 +136,18 @@ bool NEnvelopeCurve::Build(const NEnvelope& envelope, bool ignoreSlots, bool for
   return true;
 }
 
+void NEnvelopeCurve::Reserve(int32_t points) {
+  const int64_t n = std::max(points, 0);
+  // A head and a tail, a segment a stretch and a smoothed corner a point.
+  const auto grow = [](auto& array, int64_t count) {
+    const int32_t capacity = array.CanonicalCapacity(count);
+    if (array.Capacity() < capacity) array.SetCapacity(capacity);
+  };
+  grow(Segments, 2 * n + 2);
+  grow(DeferredSegments, 2 * n);
+  grow(CurvePoints, n);
+}
+
 void NEnvelopeCurve::CopyPoints(const NEnvelope& envelope, bool useSlots) {
   const int32_t n = envelope.PointCount();
   CurvePoints.Clear(false, false);

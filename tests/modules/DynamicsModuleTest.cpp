@@ -403,10 +403,11 @@ TEST(DynamicsModule, VariedBlocksResetsAndLoadsAllocateNothing) {
       SetValue(d.module.maximize, (k % 4) / 3.0);
       SetValue(d.module.range1, 1 + (k % 96));
       SetValue(d.module.inputGain, (k % 13) - 6.0);
-      d.module.EnabledCustomShape = k % 3 != 0;
-      d.module.gate.SetState(false);
-      d.module.processor1.SetState(false);
-      d.module.processor2.SetState(false);
+      // Stages, drawn shapes and all off in turn, the gate toggled apart.
+      d.module.EnabledCustomShape = k % 3 == 1;
+      d.module.gate.SetState(k % 2 == 0);
+      d.module.processor1.SetState(k % 3 == 0);
+      d.module.processor2.SetState(k % 9 == 0);
       d.module.sideChain.SetState(k % 4 == 0);
       RequestPluginReset(d.module);
     }
@@ -416,7 +417,7 @@ TEST(DynamicsModule, VariedBlocksResetsAndLoadsAllocateNothing) {
       if (k % 100 == 0) d.module.ProcessIdle(n);
     });
   }
-  EXPECT_EQ(taken, 0) << "custom-shape and all-off resets, loads";
+  EXPECT_EQ(taken, 0) << "stage, custom-shape and all-off resets, loads";
 
   d.module.EnabledCustomShape = false;
   d.module.gate.SetState(true);

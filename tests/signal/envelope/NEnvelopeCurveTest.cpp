@@ -481,3 +481,18 @@ TEST(NEnvelopeCurve, RebuildsWithinEarlierStorageAllocateNothing) {
   });
   EXPECT_EQ(blocks, 0);
 }
+
+// Storage reserved for a size serves a first build of that size, smoothed
+// corners at every inner point included.
+TEST(NEnvelopeCurve, ReservedStorageServesTheFirstBuild) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  std::vector<Spec> specs;
+  for (int32_t i = 0; i < 12; ++i)
+    specs.push_back({i / 11.0, (i % 3) / 2.0, kPointMode2, 0, 0.4});
+  NEnvelope envelope;
+  SetPoints(envelope, specs);
+  NEnvelopeCurve curve;
+  curve.Reserve(12);
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] { curve.Build(envelope, true, true); }), 0);
+  EXPECT_GT(curve.Segments.Count(), 13) << "the corners were smoothed";
+}

@@ -420,7 +420,8 @@ TEST(NEnvelope, ValueAtBuildsTheCurve) {
 }
 
 // A reserved envelope refills from its spare points: Reset, Assign and new
-// points allocate and free nothing, and the objects are the same ones.
+// points allocate and free nothing, also after removals that shrink it, and
+// the objects are the same ones.
 TEST(NEnvelope, RefillsWithinTheReserveAllocateNothing) {
   NEnvelope source;
   source.Reset(0.25, 0.75);
@@ -438,6 +439,8 @@ TEST(NEnvelope, RefillsWithinTheReserveAllocateNothing) {
       for (int32_t i = 0; i < 9; ++i)
         envelope.AddNewPoint(i / 10.0, 0.5, 0);
       envelope.RemovePoint(4, false, false);
+      while (envelope.PointCount() > 2) // removals that would shrink the list
+        envelope.RemovePoint(0, false, true);
     }
     envelope.Reset(0.5, 0.5);
   });
