@@ -11,3 +11,6 @@ inline constexpr const char* kMultibandLimiterProductName = "Multiband Limiter";
 inline constexpr const char* kMaximizerProductName = "Maximizer";
 // Searched for (ignoring case) in a plug-in description's name.
 inline constexpr const char* kDrumProductName = "Drum";
+inline constexpr const char* kWaveShaperProductName = "WaveShaper";
+inline constexpr const char* kMultibandWaveShaperProductName = "Multiband WaveShaper";
+inline constexpr const char* kAgcProductName = "AGC";
