@@ -32,7 +32,8 @@ AgcModule::AgcModule(const NPluginDescription& description)
   SetActiveInputBusCount(2);
   Config().optionA |= 0x20;    // input metering
   Config().optionJ[1] |= 0x10; // meter capture
-  GetGlobalOptions().autoGain = false;
+  // The framework's own output gain control is not offered.
+  Config().optionL &= static_cast<uint8_t>(~0x20);
 }
 
 void AgcModule::CreateParameters() {

@@ -40,7 +40,7 @@ WaveShaperModule::WaveShaperModule(const NPluginDescription& description)
   mShape.Reset(0, 1);
   Config().optionA |= 0x20;    // input metering
   Config().optionJ[1] |= 0x10; // meter capture
-  SetAuditionDifference(true);
+  Config().optionL |= 0x80;    // offers the audition of the difference
 }
 
 bool WaveShaperModule::Meters() const {
