@@ -1,7 +1,8 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
-// a document, each module (Volume & Panorama, Ratio, the mixer) loads its
-// settings from the root and runs a block of a sine. Every parameter must end
-// inside its range and every output sample be a finite number.
+// a document, each module (Volume & Panorama, Ratio, the mixer, the
+// waveshaper, the AGC) loads its settings from the root and runs a block of
+// a sine. Every parameter must end inside its range and every output sample
+// be a finite number.
 
 #include <cmath>
 #include <cstddef>
@@ -13,9 +14,11 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/agc/AgcModule.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
+#include "modules/waveshaper/WaveShaperModule.h"
 
 namespace {
 
@@ -58,5 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRun(ratio, root, 2);
   MixerModule mixer{NPluginDescription{}};
   LoadAndRun(mixer, root, 6);
+  // The waveshaper's "graph" shape, and the AGC with its side-chain bus.
+  WaveShaperModule waveShaper{NPluginDescription{}};
+  LoadAndRun(waveShaper, root, 1);
+  AgcModule agc{NPluginDescription{}};
+  LoadAndRun(agc, root, 2);
   return 0;
 }
