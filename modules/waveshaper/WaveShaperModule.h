@@ -76,10 +76,13 @@ public:
 
 private:
   bool FitWork(int32_t channels, int32_t samples) noexcept;
+  float MeterInputGain() const;
+  bool KeepsInputLevels(float** inputs, float** outputs, int32_t channels) const noexcept;
   void TakeInputLevels(float** inputs, float* const* levels, int32_t channels,
                        int32_t samples) noexcept;
-  void ReportLevelRatio(float** outputs, float* const* levelsIn, float* const* levelsOut,
-                        int32_t channels, int32_t samples) noexcept;
+  // kept: the work buffers hold the input levels taken before the block.
+  void ReportLevelRatio(float** inputs, float** outputs, bool kept, int32_t channels,
+                        int32_t samples) noexcept;
   void BlockDc(WaveShaperState& state, float** outputs, int32_t channels, int32_t samples) noexcept;
   void ShapeChannel(const float* x, float* y, int32_t samples, int32_t m, bool asym) noexcept;
   void CompileShape() noexcept;

@@ -108,34 +108,66 @@ bool WaveShaperModule::FitWork(int32_t channels, int32_t samples) noexcept {
   return signs && mWork.Fit(3 * channels, samples);
 }
 
+float WaveShaperModule::MeterInputGain() const {
+  return static_cast<float>(std::exp(inputGain.GetProcessingValue() * kDecibelToLinear));
+}
+
+// The asymmetric shaper's meter averages the levels, and outputs that are
+// the inputs lose them: then the input levels are kept before the block.
+bool WaveShaperModule::KeepsInputLevels(float** inputs, float** outputs,
+                                        int32_t channels) const noexcept {
+  if (asymmetric.GetState()) return true;
+  for (int32_t c = 0; c < channels; ++c)
+    if (inputs[c] == outputs[c]) return true;
+  return false;
+}
+
 void WaveShaperModule::TakeInputLevels(float** inputs, float* const* levels, int32_t channels,
                                        int32_t samples) noexcept {
-  const auto g = static_cast<float>(std::exp(inputGain.GetProcessingValue() * kDecibelToLinear));
+  const float g = MeterInputGain();
   for (int32_t c = 0; c < channels; ++c) {
     ippsAbs_32f(inputs[c], levels[c], samples);
     ippsMulC_32f_I(g, levels[c], samples);
   }
 }
 
+namespace {
+
+// r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1.
+void LevelRatio(const float* x, float g, const float* y, float* r, int32_t n) noexcept {
+  for (int32_t i = 0; i < n; ++i) {
+    const float a = std::max(std::fabs(x[i]) * g, kLevelFloor);
+    const float b = std::max(std::fabs(y[i]), kLevelFloor);
+    r[i] = std::min(b / a, 1.0f);
+  }
+}
+
+} // namespace
+
 // The input meter shows the output-to-input level ratio, at most 1; the
 // asymmetric shaper's levels are averaged over 100 ms first.
-void WaveShaperModule::ReportLevelRatio(float** outputs, float* const* levelsIn,
-                                        float* const* levelsOut, int32_t channels,
-                                        int32_t samples) noexcept {
+void WaveShaperModule::ReportLevelRatio(float** inputs, float** outputs, bool kept,
+                                        int32_t channels, int32_t samples) noexcept {
+  float* const* levelsIn = mWork.Pointers() + channels;
+  float* const* levelsOut = mWork.Pointers() + 2 * channels;
   const bool averaged = asymmetric.GetState() && mInputAverages.GetCount() >= channels &&
                         mOutputAverages.GetCount() >= channels;
+  const float g = MeterInputGain();
   for (int32_t c = 0; c < channels; ++c) {
-    float* a = levelsIn[c];
-    float* b = levelsOut[c];
-    if (averaged) mInputAverages[c].Process(a, a, samples);
-    ippsThreshold_LT_32f_I(a, samples, kLevelFloor);
-    ippsAbs_32f(outputs[c], b, samples);
-    if (averaged) mOutputAverages[c].Process(b, b, samples);
-    ippsThreshold_LT_32f_I(b, samples, kLevelFloor);
-    ippsDiv_32f(a, b, a, samples);
-    gSimdKernels.VecClamp(a, a, samples, 0.0f, 1.0f);
+    if (averaged) {
+      float* a = levelsIn[c];
+      float* b = levelsOut[c];
+      mInputAverages[c].Process(a, a, samples);
+      ippsAbs_32f(outputs[c], b, samples);
+      mOutputAverages[c].Process(b, b, samples);
+      LevelRatio(a, 1.0f, b, a, samples);
+    } else if (kept) {
+      LevelRatio(levelsIn[c], 1.0f, outputs[c], levelsIn[c], samples);
+    } else {
+      LevelRatio(inputs[c], g, outputs[c], levelsIn[c], samples);
+    }
   }
-  UpdateInputMeter(const_cast<float**>(levelsIn), samples);
+  UpdateInputMeter(mWork.Pointers() + channels, samples);
 }
 
 void WaveShaperModule::BlockDc(WaveShaperState& state, float** outputs, int32_t channels,
@@ -160,13 +192,12 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
     return;
   }
   float* const* work = mWork.Pointers();
-  float* const* levelsIn = work + channels;
-  float* const* levelsOut = work + 2 * channels;
   const bool meters = Meters();
   const bool agc = automaticGain.GetState();
   // Everything that reads the raw input runs first: outputs may be inputs.
   if (agc) mState.autoGain.MeasureInput(inputs, samples, channels);
-  if (meters) TakeInputLevels(inputs, levelsIn, channels, samples);
+  const bool kept = meters && KeepsInputLevels(inputs, outputs, channels);
+  if (kept) TakeInputLevels(inputs, work + channels, channels, samples);
   const std::span<float*const> w(work, count), out(outputs, count);
   AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count), w, samples,
                        false);
@@ -174,7 +205,7 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   ShapeBlock(work, outputs, samples);
   MixDryWetParameter(*this, dryWet, std::span<const float* const>(work, count), out, samples,
                      false);
-  if (meters) ReportLevelRatio(outputs, levelsIn, levelsOut, channels, samples);
+  if (meters) ReportLevelRatio(inputs, outputs, kept, channels, samples);
   ApplyGainParameter(*this, outputGain, out, samples);
   if (dcBlocker.GetState()) BlockDc(mState, outputs, channels, samples);
   if (agc) mState.autoGain.ApplyOutput(outputs, samples, channels);
