@@ -84,6 +84,8 @@ private:
   void ReportLevelRatio(float** inputs, float** outputs, bool kept, int32_t channels,
                         int32_t samples) noexcept;
   void BlockDc(WaveShaperState& state, float** outputs, int32_t channels, int32_t samples) noexcept;
+  void ShapeChannels(float* const* work, float* const* outputs, int32_t channels,
+                     int32_t samples) noexcept;
   void ShapeChannel(const float* x, float* y, int32_t samples, int32_t m, bool asym) noexcept;
   void CompileShape() noexcept;
 

@@ -86,10 +86,15 @@ void WaveShaperModule::ShapeChannel(const float* x, float* y, int32_t n, int32_t
 
 void WaveShaperModule::ShapeBlock(float* const* work, float* const* outputs,
                                   int32_t samples) noexcept {
+  ShapeChannels(work, outputs, GetProcessingChannelCount(), samples);
+}
+
+void WaveShaperModule::ShapeChannels(float* const* work, float* const* outputs, int32_t channels,
+                                     int32_t samples) noexcept {
   if (samples <= 0 || mSigns.Count() < samples) return;
   const int32_t m = std::clamp(mode.GetValue().GetIndex(), 0, 3);
   const bool asym = asymmetric.GetState();
-  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
+  for (int32_t c = 0; c < channels; ++c)
     ShapeChannel(work[c], outputs[c], samples, m, asym);
 }
 
@@ -202,7 +207,7 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count), w, samples,
                        false);
   CompileShape();
-  ShapeBlock(work, outputs, samples);
+  ShapeChannels(work, outputs, channels, samples);
   MixDryWetParameter(*this, dryWet, std::span<const float* const>(work, count), out, samples,
                      false);
   if (meters) ReportLevelRatio(inputs, outputs, kept, channels, samples);
@@ -245,7 +250,7 @@ int32_t WaveShaperModule::ProcessState(NModulationContext& context, void* memory
   const bool agc = automaticGain.GetState();
   if (agc) state.autoGain.MeasureInput(inputs, samples, channels);
   ApplyGain(*this, context, inputGain, inputs, work, samples, 1.0f, channels);
-  ShapeBlock(work, outputs, samples);
+  ShapeChannels(work, outputs, channels, samples);
   ApplyDryWet(*this, context, dryWet, work, outputs, samples, false);
   ApplyGain(*this, context, outputGain, outputs, outputs, samples, 1.0f, channels);
   if (dcBlocker.GetState()) BlockDc(state, outputs, channels, samples);

@@ -42,7 +42,7 @@ struct Agc {
   // Runs seconds of the sines in blocks of 480 and answers the last block's
   // output level over its main input level, in dB.
   double Settle(double rate, double seconds, float main, float side) {
-    ModuleBlock out(channels, 480);
+    ModuleBlock out(stride, 480); // the driver writes every channel of the stride
     double gain = 0;
     const auto blocks = static_cast<int32_t>(seconds * rate / 480);
     for (int32_t k = 0; k < blocks; ++k) {

@@ -301,6 +301,12 @@ TEST(WaveShaperModule, DirectPathVoices) {
   }
   EXPECT_NEAR(out[0][150], 0.5f, 1e-6);
   EXPECT_NEAR(out[0][50], -0.5f, 1e-6);
+  // A voice set up for fewer channels than the module now has runs only
+  // its own; the module's further buffers are not touched.
+  voice->Setup(1, 48000);
+  out.pointers[1] = nullptr;
+  EXPECT_EQ(s.module.ProcessState(context, voice, in.Channels(), out.Channels(), 201, false), 0);
+  EXPECT_NEAR(out[0][150], 0.5f, 1e-6);
   voice->~WaveShaperState();
 }
 
