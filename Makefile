@@ -77,7 +77,8 @@ FUZZ_TARGETS = \
   level_detector_fuzz:detector \
   audio_file_fuzz:audio \
   module_settings_fuzz:modules \
-  link_list_fuzz:links
+  link_list_fuzz:links \
+  analyzer_settings_fuzz:analyzer
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
@@ -29,21 +30,7 @@ constexpr int64_t kSamplesPerBatch = 16384;
 constexpr double kRate = 48000;
 constexpr double kDecibelToExponent = 0.11512925464970228;
 
-// A modular parent with six slots.
-class Parent : public NAudioPlugin {
-public:
-  Parent() : NAudioPlugin(NString("Bench")) {
-    Config().optionG |= 0x10; // children keep their input buses
-    InitializePlugin();
-  }
-  int32_t GetModuleSlotCount() const override { return 6; }
-  void Adopt(NAudioPlugin& module) {
-    AttachSubPlugin(module, false);
-    SetSampleRate(kRate);
-    Setup();
-    SetupSubPlugin(module, true);
-  }
-};
+using Parent = BenchModuleParent;
 
 // Twelve channels of input (six stereo buses) and two of output.
 struct Buffers {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/NScopedLock.h"
+
 namespace {
 
 bool Inside(int32_t kind, int32_t level) {
@@ -34,10 +36,17 @@ void NSpectrumGraph::GetUnitsOfKind(int32_t kind,
 }
 
 void NSpectrumGraph::AddListener(NSpectrumGraphListener& listener) {
+  NScopedLock hold(mLock, true, true);
   if (std::find(mListeners.begin(), mListeners.end(), &listener) == mListeners.end())
     mListeners.push_back(&listener);
 }
 
 void NSpectrumGraph::RemoveListener(NSpectrumGraphListener& listener) {
+  NScopedLock hold(mLock, true, true);
   std::erase(mListeners, &listener);
+}
+
+void NSpectrumGraph::NotifyListeners() noexcept {
+  for (NSpectrumGraphListener* listener : mListeners)
+    listener->OnGraphUpdated(*this);
 }

@@ -19,6 +19,9 @@ class NSpectrumGraph;
 class NSpectrumGraphListener {
 public:
   virtual void OnGraphDestroyed(NSpectrumGraph& graph) = 0;
+  // A frame has reached the graph's units. Audio thread, under the graph's
+  // lock: mark and return, allocating and locking nothing.
+  virtual void OnGraphUpdated(NSpectrumGraph& graph) noexcept { (void)graph; }
 
 protected:
   ~NSpectrumGraphListener() = default;
@@ -52,9 +55,12 @@ public:
   // The units of kind at each level, null where missing.
   void GetUnitsOfKind(int32_t kind, const NSpectrumAverager* (&units)[kLevels]) const;
 
-  // Listeners are not owned; each removes itself before it goes.
+  // Listeners are not owned; each removes itself before it goes. Both take
+  // the graph's lock, so a feed never sees the list change.
   void AddListener(NSpectrumGraphListener& listener);
   void RemoveListener(NSpectrumGraphListener& listener);
+  // Tells every listener of a new frame. Under the graph's lock.
+  void NotifyListeners() noexcept;
   int32_t GetListenerCount() const { return static_cast<int32_t>(mListeners.size()); }
 
   bool levels = false;    // five resolution levels ("SuperResolution")

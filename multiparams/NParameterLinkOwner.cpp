@@ -3,7 +3,9 @@
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
 #include "io/NXmlElement.h"
+#include "multiparams/NLinkRangeParameter.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NPluginProcessState.h"
 #include "plugin/NTriedLock.h"
 
 namespace {
@@ -13,13 +15,36 @@ const NString& LinkElementName() {
   return kName;
 }
 
+// The process's "ACM" configuration flag: every owner has its range proxies.
+bool RangeParametersForEveryOwner() {
+  const uint8_t flag =
+      PluginProcessState().configuration[NPluginProcessState::kACM].load(std::memory_order_relaxed);
+  return flag != 0 && flag != NPluginProcessState::kNotRead;
+}
+
 } // namespace
 
 NParameterLinkOwner::NParameterLinkOwner(NAudioPlugin* plugin, const NLinkListVariant& variant)
-    : mPlugin(plugin), mVariant(variant) {}
+    : mPlugin(plugin), mVariant(variant) {
+  NParameterLinkOwner::CreateRangeParameters();
+}
 
 NParameterLinkOwner::~NParameterLinkOwner() {
   DisconnectAll();
+}
+
+bool NParameterLinkOwner::CreateRangeParameters() {
+  const bool wanted = mRangeParametersWanted || RangeParametersForEveryOwner();
+  if (wanted == (mRangeParameters != nullptr)) return false;
+  if (wanted)
+    mRangeParameters = std::make_unique<NLinkRangeParameters>(*this);
+  else
+    mRangeParameters.reset();
+  return true;
+}
+
+void NParameterLinkOwner::RemoveRangeParameters() {
+  if (mRangeParametersWanted && mRangeParameters) mRangeParametersWanted = false;
 }
 
 void NParameterLinkOwner::Store(const NStoreContext& context) {

@@ -12,6 +12,7 @@
 // control value wins).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"
@@ -19,13 +20,16 @@
 #include "presets/NStorePresetable.h"
 
 class NAudioPlugin;
+class NLinkRangeParameters;
 
 class NParameterLinkOwner : public NStorePresetable, public NEventTarget {
 public:
-  // plugin may be null (an owner not yet placed in a plug-in).
+  // plugin may be null (an owner not yet placed in a plug-in). Ends with
+  // this class's CreateRangeParameters.
   explicit NParameterLinkOwner(NAudioPlugin* plugin,
                                const NLinkListVariant& variant = kPlainLinkList);
-  // The links and their list go last, after the lock and the event.
+  // In this order: the lock, the range proxies (the last link's first, in
+  // each link Range, MaxValue, Value), the event, the links in list order.
   ~NParameterLinkOwner() override;
 
   // The link list as one "Parameter" sub-element per link. A read builds the
@@ -44,6 +48,20 @@ public:
   virtual void AttachLinks();
   // Every link's target again by its name, in list order, under the owner lock.
   void ResolveTargets();
+
+  // The host's proxies of the first eight links' Value, MaxValue and Range:
+  // made when they are wanted (the owner's setting, or the process's "ACM"
+  // configuration flag) and missing, destroyed when unwanted; true when it
+  // did either. Only while no registry lists the proxies: at construction,
+  // and by the plug-in once it has cleared its registry for a rebuild.
+  virtual bool CreateRangeParameters();
+  // Withdraws the wish for the proxies while they exist; the plug-in's next
+  // rebuild drops them from its registry and then destroys them here.
+  virtual void RemoveRangeParameters();
+  // Null while the owner has no proxies.
+  NLinkRangeParameters* GetRangeParameters() const { return mRangeParameters.get(); }
+  bool AreRangeParametersWanted() const { return mRangeParametersWanted; }
+  void SetRangeParametersWanted(bool wanted) { mRangeParametersWanted = wanted; }
 
   // Maps control (0..1) through every enabled link and writes the targets;
   // random draws a substitute per link. False, writing nothing, when the
@@ -75,9 +93,11 @@ private:
 
   NAudioPlugin* mPlugin;
   const NLinkListVariant& mVariant;
-  // Declared first of the three, so destroyed after the lock and the event.
+  // Declared first, so destroyed last (members go in reverse order).
   NLinkList mLinks;
   NEvent<NEventData> mChangeEvent;
+  std::unique_ptr<NLinkRangeParameters> mRangeParameters;
+  bool mRangeParametersWanted = false;
   // Held for a swap of the list and its attachment, and by each drive.
   NCriticalSection mLock;
 };

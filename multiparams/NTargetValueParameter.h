@@ -6,7 +6,11 @@
 //
 // Threads: texts are asked from the GUI and the host's threads; each
 // conversion holds the lock the link gave (the owner's), so it never sees a
-// link list half replaced.
+// link list half replaced, and reads the target with the plug-in's registry
+// held shared. The owner lock ranks after the plug-in's locks (a rebuild
+// holds the registry and then resolves the owner's links), so inside it the
+// registry is only tried: while it is rebuilt a conversion is busy and gives
+// an empty text, or the current position for a typed one.
 
 #include <cstdint>
 
@@ -19,7 +23,10 @@ class NTargetValue : public NRangeValue {
 public:
   using NRangeValue::NRangeValue;
 
-  NParameterBase* GetDelegate() const override;
+  // The parameter's conversions, so the editor's value controls show the
+  // target's texts too.
+  NString GetDisplayText(double position) const override;
+  double ParseDisplayText(const NString& text) const override;
   NLockable* GetLock() const override;
 
 private:
@@ -34,10 +41,6 @@ public:
   NString GetDisplayText(double position) const override;
   double ParseDisplayText(const NString& text) const override;
 
-  // The registry's parameter at the link's target index; none while the
-  // link is unbound, the index lies outside the registry, or the target is
-  // this parameter itself.
-  virtual NParameterBase* GetTargetParameter() const;
   virtual NLockable* GetLock() const { return mLock; }
 
   // Set by the owning link: the registry and the link's index into it.
@@ -48,6 +51,8 @@ public:
   void SetLock(NLockable* lock) { mLock = lock; }
 
 private:
+  class TargetAccess;
+
   NLockable* mLock = nullptr;
   NAudioPluginBase* mPlugin = nullptr;
   const int32_t* mTargetIndex = nullptr;

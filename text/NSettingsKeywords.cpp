@@ -10,6 +10,8 @@ const char* const kTransientModes[] = {"Enhanced", "Basic", "Enhanced (attack on
                                        "Basic (attack only)"};
 const char* const kFollowerModes[] = {"Linear", "Squared", "Logarithmic", "Direct"};
 const char* const kAnalyzerChannelModes[] = {"Left", "Right", "Mix", "Left and right"};
+const char* const kWindowTypes[] = {"Rectangular", "Hamming",  "Hann",  "Blackman", "Cosine",
+                                    "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
 const char* const kInversions[] = {"Not inverted", "Inverted", "By the parent", "Automatic"};
 const char* const kCaptionTypes[] = {"none", "small", "normal", "large"};
 const char* const kNoteControllerModes[] = {
@@ -48,6 +50,7 @@ constexpr NKeywordList ListOf(int32_t fallback) {
 const NKeywordList kTransientModeKeywords = ListOf<kTransientModes>(0);
 const NKeywordList kFollowerModeKeywords = ListOf<kFollowerModes>(0);
 const NKeywordList kAnalyzerChannelModeKeywords = ListOf<kAnalyzerChannelModes>(2);
+const NKeywordList kWindowTypeKeywords = ListOf<kWindowTypes>(2);
 const NKeywordList kInversionKeywords = ListOf<kInversions>(3);
 const NKeywordList kCaptionTypeKeywords = ListOf<kCaptionTypes>(0);
 const NKeywordList kNoteControllerModeKeywords = ListOf<kNoteControllerModes>(0);

@@ -35,6 +35,10 @@ extern const NKeywordList kFollowerModeKeywords;
 // The spectrum analyzer's channels: "Left", "Right", "Mix", "Left and right";
 // unknown gives 2 ("Mix").
 extern const NKeywordList kAnalyzerChannelModeKeywords;
+// The spectrum analyzer's window: "Rectangular", "Hamming", "Hann",
+// "Blackman", "Cosine", "Lanczos", "Bartlett", "Gauss", "Kaiser"; unknown
+// gives 2 ("Hann").
+extern const NKeywordList kWindowTypeKeywords;
 // A style element's inversion: "Not inverted", "Inverted", "By the parent",
 // "Automatic"; unknown gives 3 ("Automatic").
 extern const NKeywordList kInversionKeywords;

@@ -27,7 +27,10 @@ struct Node {
   double range; // dB
   double y;     // dB
 };
-using Nodes = NAlignedArray<Node>;
+// Each threshold makes at most two nodes, the ends and the floor four more:
+// up to six thresholds the chain stays on the stack.
+constexpr int32_t kInlineNodes = 16;
+using Nodes = NArray<Node, kInlineNodes>;
 
 double Decibels(double level) {
   return kToDecibels * std::log(level);

@@ -3,7 +3,8 @@
 // and ranges turned into an envelope that maps an input level to an output
 // level, both linear. Worked out on a decibel scale from -140 dB to a top
 // level as a chain of straight pieces; knees become the points' smoothing.
-// Run on parameter changes (it allocates), never per block.
+// Up to six thresholds it takes no heap block beyond the envelope's points,
+// so an envelope with reserved points is refilled without allocating.
 
 #include <cstdint>
 

@@ -5,8 +5,17 @@
 // frequency and gain axes), so it sits with them below the controls.
 
 #include <cstdint>
+#include <vector>
 
 #include "text/NString.h"
+
+// A mark placed by its owner: the position on the axis, its text and its
+// level (0 the most important; higher levels show only when there is room).
+struct NGraphScaleMark {
+  double position;
+  NString text;
+  int32_t level;
+};
 
 class NGraphScale {
 public:
@@ -19,4 +28,5 @@ public:
   double max;
   int32_t markCount; // 0: the control chooses
   NString unit;
+  std::vector<NGraphScaleMark> marks; // none: the marks follow markCount
 };

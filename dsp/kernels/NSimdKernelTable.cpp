@@ -34,16 +34,15 @@ struct NKernelBinding<R (*)(Args...)> {
   }
 };
 
-// Every slot in order: RESERVED(slot) for a slot whose kernel a later
-// subsystem builds, BUILT(slot, SSE2 variant, AVX2 variant, AVX-512 variant)
-// with shared variants named where a slot borrows one: slot 90 takes slot
+// Every slot in order: BUILT(slot, SSE2 variant, AVX2 variant, AVX-512
+// variant), with shared variants named where a slot borrows one: slot 90 takes slot
 // 50's wide variants, slot 151 has one variant for every level, slot 154's
 // SSE2 variant also serves level 9. A kernel is added by giving it a signature
 // (NSimdKernelSignatures.h), its member an NKernelSlot of it (the header), its
 // name a line in N_SIMD_KERNEL_VARIANTS (NKernelVariants.h), and its slot a
 // BUILT line here.
 // Slot 161's AVX2 variant serves level 9 as well.
-#define N_SIMD_KERNEL_SLOTS(RESERVED, BUILT)                                                       \
+#define N_SIMD_KERNEL_SLOTS(BUILT)                                                                 \
   BUILT(OscWavetableRead, simd_sse2::OscWavetableRead, simd_avx2::OscWavetableRead,                \
         simd_avx512::OscWavetableRead)                                                             \
   BUILT(OscWavetableReadD, simd_sse2::OscWavetableReadD, simd_avx2::OscWavetableReadD,             \
@@ -310,19 +309,17 @@ struct NKernelBinding<R (*)(Args...)> {
 
 } // namespace
 
-#define N_RESERVED_SLOT(name) .name = {},
 #define N_INITIAL_SLOT(name, sse2, avx2, avx512)                                                   \
   .name = NKernelSlot<name##Fn>{                                                                   \
       &NKernelBinding<name##Fn>::Resolve<&NSimdKernelTable::name, sse2, avx2, avx512>},
 
-constinit NSimdKernelTable gSimdKernels = {N_SIMD_KERNEL_SLOTS(N_RESERVED_SLOT, N_INITIAL_SLOT)};
+constinit NSimdKernelTable gSimdKernels = {N_SIMD_KERNEL_SLOTS(N_INITIAL_SLOT)};
 
 // The compressed streams' entry to slot 154 (io/NScrambler.h).
 void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
   gSimdKernels.ScrambleBytes(buffer, length, key);
 }
 
-#undef N_RESERVED_SLOT
 #undef N_INITIAL_SLOT
 
 static_assert(offsetof(NSimdKernelTable, OscWavetableRead) == 0 * sizeof(void*));
@@ -499,8 +496,7 @@ KernelIsa KernelIsaForLevel(int32_t level) {
 namespace {
 
 #define N_SLOT_NAME(name, ...) #name,
-const char* const kSlotNames[kSimdKernelSlotCount] = {
-    N_SIMD_KERNEL_SLOTS(N_SLOT_NAME, N_SLOT_NAME)};
+const char* const kSlotNames[kSimdKernelSlotCount] = {N_SIMD_KERNEL_SLOTS(N_SLOT_NAME)};
 #undef N_SLOT_NAME
 
 template <typename Fn>
@@ -541,9 +537,7 @@ struct NKernelInfoTable {
            {Erase(&sse2), Erase(&avx2), Erase(&avx512)},                                           \
            &BindKernel<name##Fn, &NSimdKernelTable::name, sse2, avx2, avx512>,                     \
            &CurrentKernel<&NSimdKernelTable::name>);
-#define N_NO_KERNEL_INFO(name)
-    N_SIMD_KERNEL_SLOTS(N_NO_KERNEL_INFO, N_KERNEL_INFO)
-#undef N_NO_KERNEL_INFO
+    N_SIMD_KERNEL_SLOTS(N_KERNEL_INFO)
 #undef N_KERNEL_INFO
   }
 };

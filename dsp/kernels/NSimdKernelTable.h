@@ -5,8 +5,7 @@
 // AVX2 or AVX-512 variant for the instruction-set level, stores it in the slot
 // and forwards the call. Any thread; kernels allocate, lock and throw nothing.
 //
-// Slot numbers are fixed: slot i is the i-th member. Slots whose kernels are
-// not built yet are reserved: numbered and named, holding no pointer.
+// Slot numbers are fixed: slot i is the i-th member.
 
 #include <atomic>
 #include <cstdint>
@@ -34,12 +33,6 @@ public:
 
 private:
   std::atomic<Fn> mKernel;
-};
-
-// A slot whose kernel is built with a later subsystem: it keeps its number and
-// name and holds no pointer.
-class NReservedKernelSlot {
-  std::atomic<void (*)()> mKernel{nullptr};
 };
 
 struct NSimdKernelTable {
@@ -228,7 +221,7 @@ using AnyKernel = void (*)();
 struct NSimdKernelInfo {
   const char* name = nullptr;
   int32_t slot = -1;
-  AnyKernel resolver = nullptr;     // null for a reserved slot
+  AnyKernel resolver = nullptr;
   AnyKernel variants[3] = {};       // by KernelIsa, shared variants included
   AnyKernel (*bind)() = nullptr;    // the resolver's choice and store, without a call
   AnyKernel (*current)() = nullptr; // what the slot holds now

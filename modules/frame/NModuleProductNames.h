@@ -3,14 +3,14 @@
 // sets (IsPluginKind, IsParentPluginKind): the modules' own plug-in names and
 // those of the product families that host them.
 
-inline constexpr const char* kSaturatorProductName = "Saturator";
-inline constexpr const char* kMultibandSaturatorProductName = "Multiband Saturator";
-inline constexpr const char* kLimiterProductName = "Limiter";
-inline constexpr const char* kMultibandLimiterProductName = "Multiband Limiter";
+inline constexpr char kSaturatorProductName[] = "Saturator";
+inline constexpr char kMultibandSaturatorProductName[] = "Multiband Saturator";
+inline constexpr char kLimiterProductName[] = "Limiter";
+inline constexpr char kMultibandLimiterProductName[] = "Multiband Limiter";
 // The maximizer family's plug-ins carry its limiter kind of saturation.
-inline constexpr const char* kMaximizerProductName = "Maximizer";
+inline constexpr char kMaximizerProductName[] = "Maximizer";
 // Searched for (ignoring case) in a plug-in description's name.
-inline constexpr const char* kDrumProductName = "Drum";
-inline constexpr const char* kWaveShaperProductName = "WaveShaper";
-inline constexpr const char* kMultibandWaveShaperProductName = "Multiband WaveShaper";
-inline constexpr const char* kAgcProductName = "AGC";
+inline constexpr char kDrumProductName[] = "Drum";
+inline constexpr char kWaveShaperProductName[] = "WaveShaper";
+inline constexpr char kMultibandWaveShaperProductName[] = "Multiband WaveShaper";
+inline constexpr char kAgcProductName[] = "AGC";

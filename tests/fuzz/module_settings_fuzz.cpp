@@ -1,8 +1,8 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
-// a document, each module (Volume & Panorama, Ratio, the mixer, the
-// waveshaper, the AGC) loads its settings from the root and runs a block of
-// a sine. Every parameter must end inside its range and every output sample
-// be a finite number.
+// a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
+// plain and in a drum product, the waveshaper, the AGC) loads its settings
+// from the root and runs a block of a sine. Every parameter must end inside
+// its range and every output sample be a finite number.
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "modules/agc/AgcModule.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
+#include "modules/saturator/SaturatorModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 
@@ -61,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRun(ratio, root, 2);
   MixerModule mixer{NPluginDescription{}};
   LoadAndRun(mixer, root, 6);
+  SaturatorModule saturator{NPluginDescription{}};
+  LoadAndRun(saturator, root, 1);
+  // A drum product's input gain may load doubled.
+  SaturatorModule drumSaturator{NPluginDescription{nullptr, NString("Drum"), {}}};
+  LoadAndRun(drumSaturator, root, 1);
   // The waveshaper's "graph" shape, and the AGC with its side-chain bus.
   WaveShaperModule waveShaper{NPluginDescription{}};
   LoadAndRun(waveShaper, root, 1);

@@ -2,8 +2,9 @@
 // targets with the framework's own writers:
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
-// <folder>/library/ with two small libraries (stored and compressed entries)
-// and <folder>/state/ with three host state chunks.
+// <folder>/library/ with two small libraries (stored and compressed entries),
+// <folder>/state/ with three host state chunks and <folder>/links/ with a
+// link list in the binary forms.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "io/NZlibStream.h"
+#include "multiparams/NLinkList.h"
 #include "text/NString.h"
 
 #include "FuzzStatePlugin.h"
@@ -161,6 +163,40 @@ void WriteStateSeeds(const std::filesystem::path& folder) {
   DisableNBX.store(false);
 }
 
+// A link list as a modulator saves it (typed values, the value backup), in
+// both binary forms: a ranged, inverted link with an expression reading a
+// multiparameter and another link, and a shaped link with a post-range
+// expression.
+void WriteLinkSeeds(const std::filesystem::path& folder) {
+  NLinkList links;
+  links.push_back(std::make_unique<NParameterLink>(nullptr));
+  NParameterLink& ranged = *links.back();
+  ranged.SetParameterName(NString("Gain"));
+  ranged.Value().SetNormalized(0.2);
+  ranged.MaxValue().SetNormalized(0.6);
+  ranged.SetInverted(true);
+  ranged.SetExpressionEnabled(true);
+  ranged.SetExpressionText(NString("mp1*p2+x*x"));
+  ranged.SetValueBackup(0.5);
+  links.push_back(std::make_unique<NParameterLink>(nullptr));
+  NParameterLink& shaped = *links.back();
+  shaped.SetParameterName(NString("Drive"));
+  shaped.SetRangeMode(1);
+  shaped.Range().SetNormalized(0.4);
+  shaped.SetShapeEnabled(true);
+  shaped.SetExpressionEnabled(true);
+  shaped.SetExpressionAfterRange(true);
+  shaped.SetExpressionText(NString("1-x"));
+  NXmlElement document("Links");
+  StoreLinkList(NStoreContext{NStoreContext::kWrite, &document}, links, NString("Parameter"), false,
+                nullptr, kModulatorLinkList);
+  NMemoryStream zlibNBX, plainNBX;
+  document.SaveNBX(zlibNBX, true);
+  document.SaveNBX(plainNBX, false);
+  WriteFile(folder / "zlib.nbx", zlibNBX);
+  WriteFile(folder / "plain.nbx", plainNBX);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +208,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "document");
   std::filesystem::create_directories(root / "library");
   std::filesystem::create_directories(root / "state");
+  std::filesystem::create_directories(root / "links");
   WriteStateSeeds(root / "state");
   WriteDocumentSeeds(root / "document");
   WriteLibrarySeeds(root / "library");
+  WriteLinkSeeds(root / "links");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LinkTestSupport.h"
+#include "core/NScopedLock.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "params/NParameterLogFrequency.h"
 #include "text/NUnits.h"
@@ -102,3 +103,62 @@ TEST_F(LinkRangeTest, TextsNeverMeetAHalfReplacedList) {
 }
 
 } // namespace
+
+namespace {
+
+// The plug-in's rebuild: the registry held exclusively, emptied and filled
+// again, then the owner's links resolved under its lock.
+void RebuildRegistry(CutoffPlugin& plugin, NParameterLinkOwner& owner) {
+  NScopedLock registry(plugin.GetRegistryLock(), true, true);
+  plugin.ClearParameters();
+  plugin.BuildParameterRegistry(false);
+  owner.ResolveTargets();
+}
+
+} // namespace
+
+TEST_F(LinkRangeTest, EndPointTextsInsideTheOwnerLockNeverWaitForTheRegistry) {
+  LoadTwoLinks();
+  NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
+  const NString typed = plugin.cutoff.GetDisplayText(0.4);
+  std::atomic<bool> registryHeld{false};
+  std::thread rebuild;
+  {
+    // A conversion holds the owner lock while a rebuild holds the registry
+    // and waits for the owner lock: the conversion must not wait in turn.
+    NScopedLock conversion(owner.GetOwnerLock(), true, true);
+    rebuild = std::thread([&] {
+      NScopedLock registry(plugin.GetRegistryLock(), true, true);
+      registryHeld = true;
+      owner.ResolveTargets();
+    });
+    while (!registryHeld)
+      std::this_thread::yield();
+    // Busy: no text, and typing moves nothing.
+    EXPECT_EQ(Printable(start.GetDisplayText(0.25)), "");
+    EXPECT_EQ(Printable(owner.GetLink(0).Value().GetValueText()), "");
+    EXPECT_DOUBLE_EQ(start.ParseDisplayText(typed), owner.GetLink(0).Value().GetNormalized());
+  }
+  rebuild.join();
+  EXPECT_EQ(Printable(start.GetDisplayText(0.25)), Printable(plugin.cutoff.GetDisplayText(0.25)));
+}
+
+TEST_F(LinkRangeTest, EndPointTextsBesideRebuildsShowTheTargetOrNothing) {
+  LoadTwoLinks();
+  NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
+  const NString expected = plugin.cutoff.GetDisplayText(0.25);
+  std::atomic<bool> running{true};
+  std::thread rebuilds([&] {
+    while (running)
+      RebuildRegistry(plugin, owner);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    const NString text = start.GetDisplayText(0.25);
+    // Never the percent text of an end point without a target.
+    if (!text.IsEmpty()) {
+      ASSERT_EQ(Printable(text), Printable(expected)) << i;
+    }
+  }
+  running = false;
+  rebuilds.join();
+}

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "FakeMultiParameter.h"
 #include "LinkTestSupport.h"
 #include "core/NException.h"
 #include "multiparams/NParameterLinkOwner.h"
@@ -103,6 +104,29 @@ TEST_F(LinkTest, ReferencesReadLinksAndZeroOutsideThem) {
   // The next update reads T1's new value.
   ASSERT_TRUE(owner.DriveLinks(0.2, false));
   EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.2, 1e-12);
+}
+
+TEST_F(LinkTest, MultiParameterReferencesReadTheirValuesAndZeroOutsideThem) {
+  plugin.GetMultiParameters().push_back(std::make_unique<FakeMultiParameter>(0.2));
+  plugin.GetMultiParameters().push_back(std::make_unique<FakeMultiParameter>(0.03));
+  NParameterLinkOwner owner(&plugin);
+  NXmlElement document(NString("Preset"));
+  FillLinks(document, {"T1"});
+  NXmlElement& second = AddLinkElement(document, "T2");
+  second.SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
+  // mp3 lies past the two multiparameters, mp0 and a bare mp name none;
+  // p1 is link 1's target, apart from multiparameter 1.
+  second.SetAttribute("ParameterExpression", NVariant(NString("mp1+mp2*10+mp3+mp0+mp+p1")));
+  second.SetAttribute("FullRange", NVariant(int32_t{1}));
+  owner.StoreLinks(NStoreContext{0, &document});
+  plugin.Target(0).GetValue().SetValue(0.1);
+  owner.GetLink(0).SetEnabled(false);
+  ASSERT_TRUE(owner.DriveLinks(0.9, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.6, 1e-12);
+  // Each update reads the multiparameters' current values.
+  static_cast<FakeMultiParameter&>(*plugin.GetMultiParameters()[0]).value = 0.4;
+  ASSERT_TRUE(owner.DriveLinks(0.9, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.8, 1e-12);
 }
 
 TEST_F(LinkTest, TheLockListHoldsAndRestoresThroughRealLinks) {

@@ -238,6 +238,9 @@ TEST(NParameterProxy, TwoThreadsOnOneProxyDropNothing) {
   writing = false;
   gui.join();
   EXPECT_EQ(emptyTexts, 0); // a text asked while the host wrote waited, not dropped
+  // A last write that met the reader's hold is pending; the proxy's next
+  // operation lands it.
+  EXPECT_DOUBLE_EQ(p.proxy.GetNormalized(), 1.0);
   EXPECT_DOUBLE_EQ(p.target.GetNormalized(), 1.0);
   EXPECT_DOUBLE_EQ(p.target.GetAppliedNormalized(), 1.0);
 }

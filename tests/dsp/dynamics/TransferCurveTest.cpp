@@ -7,6 +7,7 @@
 
 #include "dsp/dynamics/TransferCurve.h"
 #include "signal/envelope/NEnvelope.h"
+#include "tests/AllocationCounter.h"
 
 namespace {
 
@@ -118,5 +119,32 @@ TEST(TransferCurve, DegenerateLevelsGiveNoNaN) {
       EXPECT_TRUE(std::isfinite(x)) << level;
       EXPECT_TRUE(std::isfinite(y)) << level;
     }
+  }
+}
+
+// A module rebuilds its curve at every reset on the audio thread: into an
+// envelope with reserved points that has held the curve once, a curve of up
+// to six thresholds with a floor takes no heap block.
+TEST(TransferCurve, ReservedEnvelopeRefillsWithoutAllocating) {
+  const TransferSegment segments[] = {Compressor(0.5, 20, 96), Compressor(0.2, 4, 10),
+                                      Compressor(0.05, 2, 6),  Expander(0.01, 2, 30),
+                                      Expander(0.003, 3, 96),  Expander(0.001, 4, 12)};
+  const TransferFloor floor{1e-4, 0.1, 20, 1e-6};
+  for (int32_t count = 0; count <= 6; ++count) {
+    const TransferFloor* withFloor = count % 2 ? &floor : nullptr;
+    NEnvelope envelope;
+    envelope.ReservePoints(24);
+    BuildTransferCurve(segments, count, withFloor, envelope, 20, true);
+    const int32_t points = envelope.PointCount();
+    const int64_t blocks = allocationtest::AllocationsDuring([&] {
+      for (int32_t round = 0; round < 20; ++round) {
+        envelope.DeleteAllPoints();
+        BuildTransferCurve(segments, count, withFloor, envelope, 20, true);
+      }
+    });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(blocks, 0) << count;
+    }
+    EXPECT_EQ(envelope.PointCount(), points) << count;
   }
 }

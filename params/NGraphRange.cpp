@@ -1,0 +1,56 @@
+#include "params/NGraphRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/NVariant.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "io/NXmlKey.h"
+
+namespace {
+
+constexpr double kHighestStart = 0.9999999999;
+
+void StoreStart(NXmlElement& element, bool writing, const NXmlKey& key, double& start) {
+  if (writing) {
+    if (std::fabs(start) >= 1e-10) element.SetAttribute(key, NVariant(start));
+  } else {
+    start = element.HasAttribute(key) ? element.GetAttribute().ToDouble() : 0.0;
+  }
+  start = std::min(start, kHighestStart);
+}
+
+void StoreEnd(NXmlElement& element, bool writing, const NXmlKey& key, double start, double& end) {
+  if (writing) {
+    if (std::fabs(end - 1) >= 1e-10) element.SetAttribute(key, NVariant(end));
+  } else if (element.HasAttribute(key)) {
+    end = std::max(std::min(element.GetAttribute().ToDouble(), 1.0), start + 1e-10);
+  } else {
+    end = 1;
+  }
+}
+
+void StoreLock(NXmlElement& element, bool writing, const NXmlKey& key, uint8_t& lock) {
+  if (writing) {
+    if (lock != 0) element.SetAttribute(key, NVariant(true));
+  } else {
+    lock = element.HasAttribute(key) && element.GetAttribute().ToBool() ? 1 : 0;
+  }
+}
+
+} // namespace
+
+void NGraphRange::Store(const NStoreContext& context, const NString& name) {
+  static const NXmlKey kMinX("MinX"), kMaxX("MaxX"), kMinY("MinY"), kMaxY("MaxY"), kLX("LX"),
+      kLY("LY");
+  NXmlElement& sub = context.element->GetOrAddSubItem(name);
+  const bool writing = context.IsWriting();
+  StoreStart(sub, writing, kMinX, MinX);
+  StoreEnd(sub, writing, kMaxX, MinX, MaxX);
+  StoreStart(sub, writing, kMinY, MinY);
+  StoreEnd(sub, writing, kMaxY, MinY, MaxY);
+  StoreLock(sub, writing, kLX, LX);
+  StoreLock(sub, writing, kLY, LY);
+  if (sub.GetAttributes().IsEmpty() && sub.GetSubItems().IsEmpty()) sub.Delete();
+}
