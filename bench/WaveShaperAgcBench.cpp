@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "core/NScopedLock.h"
 #include "modules/agc/AgcModule.h"
@@ -25,27 +26,10 @@ namespace {
 
 constexpr int32_t kMaxSamples = 4096;
 constexpr int64_t kSamplesPerBatch = 16384;
-constexpr double kRate = 48000;
+constexpr double kRate = BenchModuleParent::kRate;
 constexpr double kShapeX[] = {0, 0.2, 0.5, 0.8, 1};
 constexpr double kShapeY[] = {0, 0.4, 0.7, 0.9, 1};
 constexpr int32_t kShapePoints = 5;
-
-class Parent : public NAudioPlugin {
-public:
-  Parent() : NAudioPlugin(NString("Bench")) {
-    Config().optionG |= 0x10; // children keep their input buses
-    InitializePlugin();
-  }
-  int32_t GetModuleSlotCount() const override { return 6; }
-  void Adopt(NAudioPlugin& module) {
-    AttachSubPlugin(module, false);
-    SetSampleRate(kRate);
-    SetHostMaxBlockLength(kMaxSamples);
-    module.SetHostMaxBlockLength(kMaxSamples);
-    Setup();
-    SetupSubPlugin(module, true);
-  }
-};
 
 // Four channels of input (main and side-chain buses) and two of output.
 struct Buffers {
@@ -93,7 +77,7 @@ void Pair(benchmark::State& state, const std::function<void(int32_t)>& module,
 }
 
 WaveShaperModule& TheShaper() {
-  static Parent parent;
+  static BenchModuleParent parent;
   static WaveShaperModule module{NPluginDescription{}};
   static bool adopted = [] {
     parent.Adopt(module);
@@ -146,7 +130,7 @@ void ShaperLogarithmic(benchmark::State& state) {
 }
 
 AgcModule& TheAgc() {
-  static Parent parent;
+  static BenchModuleParent parent;
   static AgcModule module{NPluginDescription{}};
   static bool adopted = (parent.Adopt(module), true);
   (void)adopted;
