@@ -231,26 +231,28 @@ TEST(AgcModule, VariedBlocksResetsAndLoadsAllocateNothing) {
     ASSERT_TRUE(std::isfinite(x));
 }
 
-// The control thread switches Set, changes the speed and sets up while the
-// audio thread runs blocks, which write "Gain Out" themselves.
+// The audio thread switches Set through the host entry and writes "Gain
+// Out" itself while a control thread reads it, resets and sets up.
 TEST(AgcModule, ChangesAndSetUpsFromAnotherThread) {
   Agc a;
   std::atomic<bool> stop{false};
   std::thread audio([&] {
+    a.module.MarkAudioThread();
     ModuleBlock in = a.Inputs(48000, 512, 0.1f, 0.4f), out(2, 512);
-    for (int32_t k = 0; k < 400; ++k)
+    for (int32_t k = 0; k < 400; ++k) {
+      a.module.SetParameterNormalized(0, a.module.setOutputGain.GetRegistryIndex(), k % 4 < 2);
+      a.module.SetParameterNormalized(0, a.module.speed.GetRegistryIndex(), (k % 50) / 49.0);
       a.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 512, nullptr);
+    }
     stop = true;
   });
+  double g = 0;
   for (int32_t k = 0; !stop; ++k) {
-    a.module.setOutputGain.SetState(k % 2 == 0);
-    SetValue(a.module.speed, 0.01 * (1 + k % 50));
     RequestPluginReset(a.module);
     if (k % 16 == 0) a.module.Setup();
-    (void)a.module.gainOut.Value().GetValue();
+    g = a.module.gainOut.Value().GetValue();
+    EXPECT_TRUE(g >= -24 && g <= 24);
     std::this_thread::yield();
   }
   audio.join();
-  const double g = a.module.gainOut.Value().GetValue();
-  EXPECT_TRUE(g >= -24 && g <= 24);
 }

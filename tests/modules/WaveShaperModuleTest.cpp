@@ -349,15 +349,23 @@ TEST(WaveShaperModule, VariedBlocksResetsAndLoadsAllocateNothing) {
     ASSERT_TRUE(std::isfinite(x));
 }
 
-// An editor reshapes the curve and a control thread switches modes and
-// sets up while the audio thread runs blocks.
+// An editor reshapes the curve and a control thread resets and sets up
+// while the audio thread runs blocks; host changes come through the host
+// entry on the audio thread.
 TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
   Shaper s;
   std::atomic<bool> stop{false};
   std::thread audio([&] {
+    s.module.MarkAudioThread();
     ModuleBlock in = SineBlock(2, 512, 48000, 440), out(2, 512);
-    for (int32_t k = 0; k < 400; ++k)
+    for (int32_t k = 0; k < 400; ++k) {
+      s.module.SetParameterNormalized(0, s.module.asymmetric.GetRegistryIndex(), k % 2);
+      s.module.SetParameterNormalized(0, s.module.mode.GetRegistryIndex(), (k % 4) / 3.0);
+      s.module.SetParameterNormalized(0, s.module.automaticGain.GetRegistryIndex(), k % 3 == 0);
       s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 512, nullptr);
+    }
+    for (float x : out[0])
+      EXPECT_TRUE(std::isfinite(x));
     stop = true;
   });
   for (int32_t k = 0; !stop; ++k) {
@@ -365,7 +373,7 @@ TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
       s.module.ResetShape();
     else
       s.Draw({{0, 0}, {0.1 * (k % 9), 0.5}, {1, 1}});
-    s.module.asymmetric.SetState(k % 2 == 0);
+    if (k % 5 == 0) RequestPluginReset(s.module);
     if (k % 16 == 0) s.module.Setup();
     std::this_thread::yield();
   }
