@@ -43,6 +43,15 @@ void NModulePlugin::DeclareList(NParameterList& parameter, const NString& name, 
   WatchForReset(parameter);
 }
 
+float** NModulePlugin::GetSideChain(float** inputs) const {
+  if (!inputs || GetActiveInputBusCount() < 2 || GetInputBusCount() < 2) return nullptr;
+  float** side = GetInputBus(inputs, 1);
+  if (!side[0] || side[0] == inputs[0]) return nullptr;
+  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
+    if (!side[c]) return nullptr;
+  return side;
+}
+
 void NModulePlugin::WatchForReset(NParameterBase& parameter) {
   parameter.NotifyEvent().Connect(*this, &NModulePlugin::OnParameterNotify);
 }

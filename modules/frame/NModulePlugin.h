@@ -69,6 +69,9 @@ public:
     return inputs +
            static_cast<ptrdiff_t>(bus) * std::max(GetChannelStride(), GetProcessingChannelCount());
   }
+  // The side-chain bus (input bus 1) when the routing connects it and every
+  // processing channel of it is a buffer of its own; null otherwise.
+  float** GetSideChain(float** inputs) const;
 
 protected:
   // Ranges a double parameter and registers it as a continuous value: the

@@ -14,3 +14,6 @@ inline constexpr char kDrumProductName[] = "Drum";
 inline constexpr char kDynamicsProductName[] = "Dynamics";
 inline constexpr char kMultibandDynamicsProductName[] = "Multiband Dynamics";
 inline constexpr char kSpectralDynamicsProductName[] = "Spectral Dynamics";
+inline constexpr char kWaveShaperProductName[] = "WaveShaper";
+inline constexpr char kMultibandWaveShaperProductName[] = "Multiband WaveShaper";
+inline constexpr char kAgcProductName[] = "AGC";

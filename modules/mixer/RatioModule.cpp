@@ -69,15 +69,6 @@ bool RatioModule::FitScratch(int32_t samples) noexcept {
   return TryGrow([&] { mScratch.SetCount(static_cast<int32_t>(needed)); });
 }
 
-float** RatioModule::SideChain(float** inputs) const {
-  if (GetActiveInputBusCount() < 2 || GetInputBusCount() < 2) return nullptr;
-  float** side = GetInputBus(inputs, 1);
-  if (!side[0] || side[0] == inputs[0]) return nullptr;
-  for (int32_t c = 0; c < GetProcessingChannelCount(); ++c)
-    if (!side[c]) return nullptr;
-  return side;
-}
-
 void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, float s,
                             float m) noexcept {
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
@@ -104,7 +95,7 @@ void RatioModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
   AddWithGainAndPanParameters(*this, volume, panorama, std::span<const float* const>(inputs, count),
                               out, samples, false);
   ApplyGainParameter(*this, gain, out, samples);
-  float** side = SideChain(inputs);
+  float** side = GetSideChain(inputs);
   if (!side) return;
   mCurve = mode.GetValue().GetIndex();
   const double r = ratio.GetProcessingValue();
@@ -136,7 +127,7 @@ int32_t RatioModule::ProcessState(NModulationContext& context, void* state, floa
   if (!inputs || !outputs || channels < 1 || samples <= 0) return 0;
   ApplyVolumeAndPanorama(*this, context, volume, panorama, inputs, outputs, samples, false);
   ApplyGain(*this, context, gain, outputs, outputs, samples, 1.0f, channels);
-  float** side = SideChain(inputs);
+  float** side = GetSideChain(inputs);
   if (!side) return 0;
   mCurve = mode.GetValue().GetIndex();
   const NBlockSmoothing& smoothing = mSmoothing[0];

@@ -35,8 +35,6 @@ public:
   NParameterList mode;
 
 private:
-  // The side-chain's channels, or null when there is none.
-  float** SideChain(float** inputs) const;
   // Room for two gain arrays of samples (and one of positions); false when
   // a longer block than set-up announced cannot grow it.
   bool FitScratch(int32_t samples) noexcept;

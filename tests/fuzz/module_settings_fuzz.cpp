@@ -1,8 +1,8 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
 // a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
-// plain and in a drum product) loads its settings from the root and runs a
-// block of a sine. Every parameter must end
-// inside its range and every output sample be a finite number.
+// plain and in a drum product, the waveshaper, the AGC) loads its settings
+// from the root and runs a block of a sine. Every parameter must end inside
+// its range and every output sample be a finite number.
 
 #include <cmath>
 #include <cstddef>
@@ -14,12 +14,14 @@
 #include "FuzzDocument.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/agc/AgcModule.h"
 #include "modules/dynamics/DynamicsModule.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
+#include "modules/waveshaper/WaveShaperModule.h"
 #include "signal/envelope/NEnvelope.h"
 
 namespace {
@@ -118,5 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadEnvelope(root, preset);
   DynamicsModule dynamics{NPluginDescription{}};
   LoadAndRun(dynamics, root, 2);
+  // The waveshaper's "graph" shape, and the AGC with its side-chain bus.
+  WaveShaperModule waveShaper{NPluginDescription{}};
+  LoadAndRun(waveShaper, root, 1);
+  AgcModule agc{NPluginDescription{}};
+  LoadAndRun(agc, root, 2);
   return 0;
 }

@@ -1,0 +1,73 @@
+#pragma once
+// The automatic gain control: keeps the level of the main signal at the
+// level of the side-chain. Both levels are mean squares over a sliding
+// window of "Speed" seconds across all channels, optionally through the
+// loudness prefilter; the main signal is multiplied sample by sample by the
+// square root of their ratio, limited to +-"Range" dB. "Set output gain"
+// freezes the correction into "Gain Out" and passes the input through while
+// it is on; "Side-chain listen" replaces the output by the side-chain.
+//
+// Threads: as the module frame. OnReset and ProcessBasicPlugin run on the
+// audio thread and allocate nothing: SetupProcessing (processing lock
+// exclusive) reserves both windows for the longest "Speed" and the
+// prefilter states for the channels.
+
+#include <cstdint>
+#include <memory>
+
+#include "dsp/buffers/NChannelArray.h"
+#include "dsp/dynamics/NAutoGain.h"
+#include "dsp/filters/NMovingAverage.h"
+#include "dsp/kernels/NBiquadFilter.h"
+#include "modules/frame/NModulePlugin.h"
+#include "params/NBoolParameter.h"
+#include "params/NParameterDouble.h"
+
+class AgcModule : public NModulePlugin {
+public:
+  static constexpr int32_t kSectionCount = 2;
+
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return CreateHosted<AgcModule>(description);
+  }
+
+  explicit AgcModule(const NPluginDescription& description);
+
+  void CreateParameters() override;
+  void OnReset() override;
+  void SetupProcessing() override;
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+  int32_t GetTailSamples() override { return 0; }
+
+  const NMovingAverage& GetMainWindow() const { return mMainWindow; }
+  const NMovingAverage& GetSideWindow() const { return mSideWindow; }
+
+  NDecibelGainParameter gainIn{-24, 24};
+  NDecibelGainParameter gainOut{-24, 24};
+  NDecibelGainParameter range{-24, 24};
+  NTimeParameter speed{0, 1};
+  NBoolParameter prefiltering;
+  NBoolParameter setOutputGain;
+  NBoolParameter sideChainListen;
+
+private:
+  using ChannelState = NAutoGain::PrefilterState;
+
+  double WindowLength() const;
+  // The mean square of C channels through window into power (floored),
+  // prefiltered with states when prefiltering is on; scratch holds the
+  // filtered channel.
+  void MeasurePower(float* const* channels, int32_t channelCount, ChannelState* states,
+                    NMovingAverage& window, float* power, float* scratch, int32_t samples) noexcept;
+  void Correct(float** inputs, float** outputs, float** side, int32_t channels, int32_t samples,
+               float& firstGain) noexcept;
+  void FreezeCorrection(float firstGain, bool set) noexcept;
+
+  NMovingAverage mMainWindow;
+  NMovingAverage mSideWindow;
+  NBiquadFilter mPrefilter[kSectionCount];
+  int32_t mSectionCount = kSectionCount;
+  NChannelArray<ChannelState, 2> mMainStates;
+  NChannelArray<ChannelState, 2> mSideStates;
+  bool mWasSet = false;
+};

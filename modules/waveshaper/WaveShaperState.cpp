@@ -1,0 +1,10 @@
+#include "modules/waveshaper/WaveShaperState.h"
+
+#include <algorithm>
+
+void WaveShaperState::Setup(int32_t channels, double rate) {
+  const int32_t count = std::max(channels, 0);
+  autoGain.Setup(count, rate);
+  dcBlocker.SetCount(count);
+  std::fill_n(dcBlocker.Items(), count, NBiquadState{});
+}

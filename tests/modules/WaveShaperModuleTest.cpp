@@ -1,0 +1,382 @@
+// The waveshaper module: the warps in both symmetries, the meter, the DC
+// blocker, the point set's publishing, the gain stage's fade-in, the stored
+// shape, harmonics of a sine, bypass, the direct path, allocation-free blocks
+// and changes from another thread.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "FakeModularParent.h"
+#include "core/NScopedLock.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "modules/frame/NModuleProductNames.h"
+#include "modules/waveshaper/WaveShaperModule.h"
+#include "plugin/NPluginProcessState.h"
+
+namespace {
+
+struct Shaper {
+  explicit Shaper(double rate = 48000, int32_t channels = 2, const char* parentKind = nullptr) {
+    if (parentKind) parent.SetProductName(0, NString::FromAnsi(parentKind));
+    parent.Adopt(module, channels, rate, 1024);
+  }
+  // Sets the shape to the points (x, y) as an editor does.
+  void Draw(std::initializer_list<std::pair<double, double>> points) {
+    NEnvelope& shape = module.GetShape();
+    const NScopedLock hold(module.GetParameterLock(), true, true);
+    shape.DeleteAllPoints();
+    for (auto [x, y] : points)
+      shape.AddNewPoint(x, y, 0);
+    shape.Update();
+  }
+  // Settles the gains and the mix, then runs the block once more.
+  void Run(ModuleBlock& in, ModuleBlock& out) {
+    for (int32_t k = 0; k < 2; ++k)
+      module.ProcessBlock(in.Channels(), out.Channels(), in.samples, nullptr);
+  }
+  FakeModularParent parent;
+  WaveShaperModule module{NPluginDescription{}};
+};
+
+ModuleBlock Ramp(int32_t channels, int32_t samples) {
+  ModuleBlock block(channels, samples);
+  for (int32_t c = 0; c < channels; ++c)
+    for (int32_t i = 0; i < samples; ++i)
+      block[c][i] = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(samples - 1);
+  return block;
+}
+
+// The magnitude of harmonic k of a block holding whole periods of length p.
+double Harmonic(const std::vector<float>& x, int32_t p, int32_t k) {
+  std::complex<double> sum = 0;
+  const auto n = static_cast<int32_t>(x.size()) / p * p;
+  for (int32_t i = 0; i < n; ++i)
+    sum += static_cast<double>(x[i]) * std::polar(1.0, -2 * M_PI * k * i / p);
+  return std::abs(sum) / n;
+}
+
+struct AcmFlag {
+  explicit AcmFlag(uint8_t value) : saved(Flag().load()) { Flag() = value; }
+  ~AcmFlag() { Flag() = saved; }
+  static std::atomic<uint8_t>& Flag() {
+    return PluginProcessState().configuration[NPluginProcessState::kACM];
+  }
+  uint8_t saved;
+};
+
+} // namespace
+
+// Wet only, every mode and symmetry: the identity shape passes the signal;
+// a flat curve gives the mode's warped constant with the input's sign.
+TEST(WaveShaperModule, WarpsBySymmetry) {
+  struct Case {
+    int32_t mode;
+    bool asymmetric;
+    double flat; // < 0: the identity shape
+    float positive, zero, negative;
+  };
+  const Case cases[] = {
+      {0, false, -1, 0.5f, 0, -0.5f},
+      {1, false, -1, 0.5f, 0, -0.5f},
+      {2, false, -1, 0.5f, 0, -0.5f},
+      {3, false, -1, 0.5f, 0, -0.5f},
+      {0, true, -1, 0.5f, 0, -0.5f},
+      {1, true, -1, 0.5f, 0, -0.5f},
+      {2, true, -1, 0.5f, 0, -0.5f},
+      {3, true, -1, 0.5f, 0, -0.5f},
+      {1, false, 0.5, 0.25f, -0.25f, -0.25f},
+      {0, false, 0.5, 0.5f, -0.5f, -0.5f},
+      {1, true, 0.5, 0, 0, 0},
+      {3, true, 0.5, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Shaper s;
+    SetValue(s.module.dryWet, 1);
+    s.module.mode.GetValue().SetIndex(c.mode);
+    s.module.asymmetric.SetState(c.asymmetric);
+    if (c.flat >= 0) s.Draw({{0, c.flat}, {1, c.flat}});
+    ModuleBlock in = Ramp(2, 201), out(2, 201);
+    s.Run(in, out);
+    const std::string where = std::to_string(c.mode) + (c.asymmetric ? " asym" : " sym");
+    if (c.flat < 0) {
+      for (int32_t i = 0; i < 201; ++i)
+        ASSERT_NEAR(out[0][i], in[0][i], 2e-6) << where << " at " << i;
+    }
+    EXPECT_NEAR(out[0][150], c.positive, 2e-6) << where;
+    EXPECT_NEAR(out[0][100], c.zero, 2e-6) << where; // input 0 counts as negative
+    EXPECT_NEAR(out[0][50], c.negative, 2e-6) << where;
+  }
+}
+
+// Halving shape: the meter shows 0.5 wet only, 0.75 at an even mix and 1
+// for silence.
+TEST(WaveShaperModule, MeterShowsOutputToInputRatio) {
+  struct Case {
+    double mix;
+    float amplitude, ratio;
+  };
+  for (const Case& c : {Case{1, 0.5f, 0.5f}, Case{0.5, 0.5f, 0.75f}, Case{1, 0, 1}}) {
+    Shaper s;
+    s.Draw({{0, 0}, {1, 0.5}});
+    SetValue(s.module.dryWet, c.mix);
+    ModuleBlock in(2, 256, c.amplitude), out(2, 256);
+    s.Run(in, out);
+    float** meter = s.module.GetInputMeter().Pointers();
+    ASSERT_GE(s.module.GetInputMeter().ChannelCount(), 2);
+    for (int32_t ch = 0; ch < 2; ++ch)
+      for (int32_t i = 0; i < 256; ++i)
+        ASSERT_NEAR(meter[ch][i], c.ratio, 1e-6) << c.mix << " " << c.amplitude;
+  }
+}
+
+TEST(WaveShaperModule, DcBlockerRemovesAnOffset) {
+  for (bool on : {false, true}) {
+    Shaper s;
+    SetValue(s.module.dryWet, 1);
+    s.module.dcBlocker.SetState(on);
+    ModuleBlock in(2, 1024, 0.25f), out(2, 1024);
+    for (int32_t k = 0; k < 48; ++k) // a second
+      s.module.ProcessBlock(in.Channels(), out.Channels(), 1024, nullptr);
+    EXPECT_NEAR(out[0][1023], on ? 0.0f : 0.25f, 1e-4) << on;
+  }
+}
+
+// The shape's points are published unless the module is a band of the
+// multiband waveshaper and the configuration's switch is off; an installed
+// creator's set gets the tag, the flag and the point limit.
+TEST(WaveShaperModule, PointPublishingByConfigurationAndBand) {
+  struct Recording : NCustomShapeParameters {
+    void Setup(NAudioPlugin& plugin, NEnvelope& envelope, const NString& name,
+               bool addToPlugin) override {
+      boundTo = &plugin, shape = &envelope, setName = name, added = addToPlugin;
+    }
+    NAudioPlugin* boundTo = nullptr;
+    NEnvelope* shape = nullptr;
+    NString setName;
+    bool added = false;
+  };
+  SetCustomShapeParametersCreator(
+      []() -> std::unique_ptr<NCustomShapeParameters> { return std::make_unique<Recording>(); });
+  struct Case {
+    uint8_t acm;
+    const char* parent;
+    bool publish;
+  };
+  const Case cases[] = {{0, nullptr, true},
+                        {0, kMultibandWaveShaperProductName, false},
+                        {1, kMultibandWaveShaperProductName, true},
+                        {1, nullptr, true}};
+  for (const Case& c : cases) {
+    AcmFlag acm(c.acm);
+    Shaper s(48000, 2, c.parent);
+    EXPECT_EQ(s.module.PublishesShapePoints(), c.publish) << int(c.acm) << " " << !!c.parent;
+    auto* set = dynamic_cast<Recording*>(s.module.GetShapeParameters());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->publish, c.publish);
+    EXPECT_EQ(set->tag, 61);
+    EXPECT_EQ(set->maxPoints, 32);
+    EXPECT_EQ(set->shape, &s.module.GetShape());
+    EXPECT_EQ(set->boundTo, &s.module);
+    EXPECT_TRUE(set->setName == NString("Shape"));
+    EXPECT_TRUE(set->added);
+  }
+  SetCustomShapeParametersCreator(nullptr);
+  Shaper none;
+  EXPECT_EQ(none.module.GetShapeParameters(), nullptr);
+}
+
+// After a set-up the gain stage fades in from silence and stays at or
+// below unity for two seconds, then brings a halved signal back up.
+TEST(WaveShaperModule, GainStageFadesInAndHoldsUnityForTwoSeconds) {
+  Shaper s;
+  s.Draw({{0, 0}, {1, 0.5}});
+  SetValue(s.module.dryWet, 1);
+  s.module.automaticGain.SetState(true);
+  ModuleBlock in = SineBlock(2, 480, 48000, 1000), out(2, 480);
+  float last = 0;
+  for (int32_t k = 0; k < 300; ++k) { // three seconds
+    s.module.ProcessBlock(in.Channels(), out.Channels(), 480, nullptr);
+    if (k == 0) {
+      EXPECT_NEAR(out[0][0], 0.0f, 1e-6); // the first block starts silent
+    }
+    float peak = 0;
+    for (float x : out[0])
+      peak = std::max(peak, std::fabs(x));
+    if (k < 199) {
+      ASSERT_LE(peak, 0.25f + 1e-4) << k; // the halved sine, at most
+    }
+    last = peak;
+  }
+  EXPECT_GT(last, 0.4f); // loudness restored once the two seconds passed
+}
+
+TEST(WaveShaperModule, StoredShapeAndTheOnePointFallback) {
+  Shaper s;
+  s.Draw({{0, 0}, {0.4, 0.7}, {1, 1}});
+  NXmlElement written;
+  s.module.Store(NStoreContext{NStoreContext::kWrite, &written});
+  ASSERT_NE(written.FindSubItem("graph"), nullptr);
+
+  Shaper loaded;
+  loaded.module.Store(NStoreContext{0, &written});
+  ASSERT_EQ(loaded.module.GetShape().PointCount(), 3);
+  EXPECT_DOUBLE_EQ(loaded.module.GetShape().Point(1).Y, 0.7);
+
+  // One point in "graph": the identity line.
+  NEnvelope single;
+  single.DeleteAllPoints();
+  single.AddNewPoint(0.3, 0.2, 0);
+  NXmlElement document;
+  single.Store(NStoreContext{NStoreContext::kWrite, &document.GetOrAddSubItem("graph")}, false);
+  loaded.module.Store(NStoreContext{0, &document});
+  const NEnvelope& shape = loaded.module.GetShape();
+  ASSERT_EQ(shape.PointCount(), 2);
+  EXPECT_EQ(shape.Point(0).X, 0);
+  EXPECT_EQ(shape.Point(0).Y, 0);
+  EXPECT_EQ(shape.Point(1).X, 1);
+  EXPECT_EQ(shape.Point(1).Y, 1);
+}
+
+// A sine of fs/48: the symmetric shape makes odd harmonics only, the
+// asymmetric one even harmonics too.
+TEST(WaveShaperModule, SineHarmonicsBySymmetryAt44And96kHz) {
+  for (double rate : {44100.0, 96000.0})
+    for (bool asym : {false, true}) {
+      Shaper s(rate);
+      s.Draw({{0, 0}, {0.3, 0.6}, {1, 1}});
+      SetValue(s.module.dryWet, 1);
+      s.module.asymmetric.SetState(asym);
+      ModuleBlock in = SineBlock(2, 48 * 20, rate, rate / 48), out(2, 48 * 20);
+      s.Run(in, out);
+      const double first = Harmonic(out[0], 48, 1);
+      EXPECT_GT(Harmonic(out[0], 48, 3), 1e-3 * first) << rate;
+      const double even = Harmonic(out[0], 48, 2) + Harmonic(out[0], 48, 4);
+      if (asym) {
+        EXPECT_GT(even, 1e-3 * first) << rate;
+      } else {
+        EXPECT_LT(even, 1e-5 * first) << rate;
+      }
+    }
+}
+
+TEST(WaveShaperModule, BypassIsBitTransparent) {
+  Shaper s;
+  s.Draw({{0, 0}, {0.3, 0.6}, {1, 1}});
+  s.module.SetBypass(true);
+  ModuleBlock in = SineBlock(2, 512, 48000, 440), out(2, 512);
+  for (int32_t k = 0; k < 20; ++k)
+    s.module.ProcessBlock(in.Channels(), out.Channels(), 512, nullptr);
+  EXPECT_EQ(out.data[0], in.data[0]);
+  EXPECT_EQ(out.data[1], in.data[1]);
+}
+
+// Voices: the size of the state class, nothing built without memory, a
+// started voice shapes as the module does.
+TEST(WaveShaperModule, DirectPathVoices) {
+  Shaper s;
+  s.Draw({{0, 0.5}, {1, 0.5}});
+  SetValue(s.module.dryWet, 1);
+  EXPECT_EQ(s.module.ConstructState(nullptr), static_cast<int32_t>(sizeof(WaveShaperState)));
+  alignas(WaveShaperState) unsigned char memory[sizeof(WaveShaperState)];
+  ASSERT_EQ(s.module.ConstructState(memory), static_cast<int32_t>(sizeof(WaveShaperState)));
+  auto* voice = reinterpret_cast<WaveShaperState*>(memory);
+  EXPECT_EQ(voice->ChannelCount(), 0);
+  ASSERT_TRUE(s.module.StartState(voice));
+  EXPECT_EQ(voice->ChannelCount(), 2);
+  ModuleBlock in = Ramp(2, 201), out(2, 201);
+  NModulationContext context{};
+  for (int32_t k = 0; k < 2; ++k) {
+    s.module.PrepareBlock(201);
+    EXPECT_EQ(s.module.ProcessState(context, voice, in.Channels(), out.Channels(), 201, false), 0);
+  }
+  EXPECT_NEAR(out[0][150], 0.5f, 1e-6);
+  EXPECT_NEAR(out[0][50], -0.5f, 1e-6);
+  // A voice set up for fewer channels than the module now has runs only
+  // its own; the module's further buffers are not touched.
+  voice->Setup(1, 48000);
+  out.pointers[1] = nullptr;
+  EXPECT_EQ(s.module.ProcessState(context, voice, in.Channels(), out.Channels(), 201, false), 0);
+  EXPECT_NEAR(out[0][150], 0.5f, 1e-6);
+  voice->~WaveShaperState();
+}
+
+// Varied blocks with changes and resets, loads between runs, a NaN and a
+// block longer than announced: the blocks take no heap block.
+TEST(WaveShaperModule, VariedBlocksResetsAndLoadsAllocateNothing) {
+  Shaper s;
+  s.Draw({{0, 0}, {0.2, 0.5}, {0.6, 0.7}, {1, 1}});
+  s.module.automaticGain.SetState(true);
+  ModuleBlock in = SineBlock(2, 2048, 48000, 440), out(2, 2048);
+  s.module.ProcessBlock(in.Channels(), out.Channels(), 2048, nullptr); // the one growth
+  NXmlElement saved[2];
+  s.module.Store(NStoreContext{NStoreContext::kWrite, &saved[0]});
+  s.Draw({{0, 0}, {0.1, 0.3}, {0.2, 0.5}, {0.4, 0.6}, {0.6, 0.7}, {0.8, 0.9}, {1, 1}});
+  s.module.Store(NStoreContext{NStoreContext::kWrite, &saved[1]});
+  std::mt19937 random(5);
+  int64_t allocations = 0;
+  for (int32_t run = 0; run < 10; ++run) {
+    s.module.Store(NStoreContext{0, &saved[run % 2]}); // shapes of 4 and 7 points load between runs
+    allocations += allocationtest::AllocationsDuring([&] {
+      for (int32_t k = 0; k < 100; ++k) {
+        const int32_t n = 1 + static_cast<int32_t>(random() % 2048);
+        s.module.mode.GetValue().SetIndex(k % 4);
+        s.module.asymmetric.SetState(k % 3 == 0);
+        s.module.dcBlocker.SetState(k % 5 < 2);
+        s.module.automaticGain.SetState(k % 7 != 0);
+        SetValue(s.module.dryWet, (k % 9) / 8.0);
+        SetValue(s.module.inputGain, (k % 13) - 6.0);
+        SetValue(s.module.outputGain, 6.0 - (k % 11));
+        if (k % 10 == 0) RequestPluginReset(s.module);
+        if (k % 50 == 0) in[0][k] = std::nanf("");
+        s.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+      }
+    });
+  }
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (float x : out[1])
+    ASSERT_TRUE(std::isfinite(x));
+}
+
+// An editor reshapes the curve and a control thread resets and sets up
+// while the audio thread runs blocks; host changes come through the host
+// entry on the audio thread.
+TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
+  Shaper s;
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    s.module.MarkAudioThread();
+    ModuleBlock in = SineBlock(2, 512, 48000, 440), out(2, 512);
+    for (int32_t k = 0; k < 400; ++k) {
+      s.module.SetParameterNormalized(0, s.module.asymmetric.GetRegistryIndex(), k % 2);
+      s.module.SetParameterNormalized(0, s.module.mode.GetRegistryIndex(), (k % 4) / 3.0);
+      s.module.SetParameterNormalized(0, s.module.automaticGain.GetRegistryIndex(), k % 3 == 0);
+      s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 512, nullptr);
+    }
+    for (float x : out[0])
+      EXPECT_TRUE(std::isfinite(x));
+    stop = true;
+  });
+  for (int32_t k = 0; !stop; ++k) {
+    if (k % 3 == 0)
+      s.module.ResetShape();
+    else
+      s.Draw({{0, 0}, {0.1 * (k % 9), 0.5}, {1, 1}});
+    if (k % 5 == 0) RequestPluginReset(s.module);
+    if (k % 16 == 0) s.module.Setup();
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_GE(s.module.GetShape().PointCount(), 2);
+}
