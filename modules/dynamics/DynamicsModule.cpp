@@ -88,8 +88,8 @@ void DynamicsModule::CreateDynamicsParameters(bool first) {
 void DynamicsModule::SetUpCustomShapeSet() {
   if (!mCustomShapeSet) mCustomShapeSet = CreatePointParameterSet();
   if (!mCustomShapeSet) return;
-  mCustomShapeSet->setting = kCustomShapeSetting;
-  mCustomShapeSet->flag = ConfiguredACM();
+  mCustomShapeSet->tag = kCustomShapeSetting;
+  mCustomShapeSet->publish = ConfiguredACM();
   mCustomShapeSet->Attach(*this, mGraph.envelope, NString("Custom shape"), true);
 }
 

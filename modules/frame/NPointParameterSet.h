@@ -2,7 +2,9 @@
 // A set of point parameters that mirrors the points of a module's envelope
 // as host parameters (four per point): the dynamics module's "Custom shape",
 // the waveshaper's "Shape". The modulator subsystem makes them through the
-// creator installed here; with none installed a module makes no set.
+// creator installed here; with none installed a module makes no set, keeps
+// the settings it would hand one, and its shape works without point
+// parameters. Tests install a recording creator.
 //
 // Threads: made and attached on the control thread, during parameter set-up.
 
@@ -23,8 +25,9 @@ public:
   virtual void Attach(NAudioPlugin& module, NEnvelope& envelope, const NString& name,
                       bool addToPlugin) = 0;
 
-  int32_t setting = 0; // handed to every point parameter
-  bool flag = false;   // set in every point parameter's option flags
+  int32_t tag = 0;       // handed to every point parameter
+  bool publish = false;  // the points that exist are published to the host
+  int32_t maxPoints = 0; // four parameters a point; 0 leaves the set's own limit
 };
 
 using NPointParameterSetCreator = std::unique_ptr<NPointParameterSet> (*)();

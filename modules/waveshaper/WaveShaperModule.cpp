@@ -106,12 +106,12 @@ void WaveShaperModule::CreateParameters() {
   mPublishShapePoints =
       AcmSwitchOn() ||
       !IsParentPluginKind(*this, NString::FromAnsi(kMultibandWaveShaperProductName));
-  if (!mShapeParameters) mShapeParameters = CreateCustomShapeParameters();
+  if (!mShapeParameters) mShapeParameters = CreatePointParameterSet();
   if (mShapeParameters) {
     mShapeParameters->tag = kShapeTag;
     mShapeParameters->publish = mPublishShapePoints;
     mShapeParameters->maxPoints = kShapePoints;
-    mShapeParameters->Setup(*this, mShape, "Shape", true);
+    mShapeParameters->Attach(*this, mShape, NString("Shape"), true);
   }
   ResetShape();
 }

@@ -18,9 +18,9 @@
 
 #include "core/NArray.h"
 #include "dsp/kernels/NBiquadFilter.h"
-#include "modules/frame/NCustomShapeParameters.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NMovingAverageArray.h"
+#include "modules/frame/NPointParameterSet.h"
 #include "modules/waveshaper/WaveShaperState.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
@@ -63,7 +63,7 @@ public:
   const WaveShaperState& GetState() const { return mState; }
   // Whether the shape's point parameters publish their points to the host.
   bool PublishesShapePoints() const { return mPublishShapePoints; }
-  NCustomShapeParameters* GetShapeParameters() const { return mShapeParameters.get(); }
+  NPointParameterSet* GetShapeParameters() const { return mShapeParameters.get(); }
   bool Meters() const;
 
   NPercentParameter dryWet{0, 1};
@@ -91,7 +91,7 @@ private:
 
   NEnvelope mShape;
   NEnvelopeCurve mCurve;
-  std::unique_ptr<NCustomShapeParameters> mShapeParameters; // made when a creator is installed
+  std::unique_ptr<NPointParameterSet> mShapeParameters; // made when a creator is installed
   bool mPublishShapePoints = false;
   NMovingAverageArray mInputAverages;
   NMovingAverageArray mOutputAverages;

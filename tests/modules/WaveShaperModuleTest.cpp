@@ -155,9 +155,9 @@ TEST(WaveShaperModule, DcBlockerRemovesAnOffset) {
 // multiband waveshaper and the configuration's switch is off; an installed
 // creator's set gets the tag, the flag and the point limit.
 TEST(WaveShaperModule, PointPublishingByConfigurationAndBand) {
-  struct Recording : NCustomShapeParameters {
-    void Setup(NAudioPlugin& plugin, NEnvelope& envelope, const NString& name,
-               bool addToPlugin) override {
+  struct Recording : NPointParameterSet {
+    void Attach(NAudioPlugin& plugin, NEnvelope& envelope, const NString& name,
+                bool addToPlugin) override {
       boundTo = &plugin, shape = &envelope, setName = name, added = addToPlugin;
     }
     NAudioPlugin* boundTo = nullptr;
@@ -165,8 +165,8 @@ TEST(WaveShaperModule, PointPublishingByConfigurationAndBand) {
     NString setName;
     bool added = false;
   };
-  SetCustomShapeParametersCreator(
-      []() -> std::unique_ptr<NCustomShapeParameters> { return std::make_unique<Recording>(); });
+  SetPointParameterSetCreator(
+      []() -> std::unique_ptr<NPointParameterSet> { return std::make_unique<Recording>(); });
   struct Case {
     uint8_t acm;
     const char* parent;
@@ -190,7 +190,7 @@ TEST(WaveShaperModule, PointPublishingByConfigurationAndBand) {
     EXPECT_TRUE(set->setName == NString("Shape"));
     EXPECT_TRUE(set->added);
   }
-  SetCustomShapeParametersCreator(nullptr);
+  SetPointParameterSetCreator(nullptr);
   Shaper none;
   EXPECT_EQ(none.module.GetShapeParameters(), nullptr);
 }
