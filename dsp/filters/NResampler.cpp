@@ -53,6 +53,19 @@ void NResampler::ApplyWindow() {
   ippsMul_32f_I(window.Values(), coefficients.Items() + first, designLength);
 }
 
+void NResampler::Invert() {
+  const int32_t count = coefficients.Count();
+  float* h = coefficients.Items();
+  const int32_t first = (count - designLength) / 2;
+  for (int32_t i = first; i < first + designLength; ++i)
+    h[i] = -h[i];
+  if (count > 0) h[count / 2] += 1.0f;
+}
+
+void NResampler::SetLength(int32_t count) {
+  coefficients.SetCount(std::max(count, 0));
+}
+
 void NResampler::PrepareSpectrum() {
   const int32_t count = coefficients.Count();
   fftSize = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(2 * count - 2, 2))));

@@ -39,6 +39,11 @@ public:
   // Multiplies the design-length taps, centred in the array, by the Kaiser
   // window of the design length (rebuilt only when that length changes).
   void ApplyWindow();
+  // The complement of a low-pass: the designed taps negated, plus 1 at the
+  // array's centre sample (count / 2).
+  void Invert();
+  // Resizes the tap array to count taps; added taps are zero.
+  void SetLength(int32_t count);
   // N = 2L - 2 rounded up to a power of two (at least 2), and the spectrum of
   // the zero-padded coefficients.
   void PrepareSpectrum();
@@ -58,7 +63,7 @@ public:
   // The work space of one transform block of N values, made with the
   // spectrum, so filtering takes no memory. One thread filters at a time.
   NAlignedArray<float> workspace;
-  int32_t fftSize = 0;           // N
+  int32_t fftSize = 0; // N
   NFFT transform;
 
 private:

@@ -166,3 +166,20 @@ TEST_F(NResamplerProcessTest, SteadyBlocksAllocateNothing) {
   });
   EXPECT_EQ(count, 0);
 }
+
+TEST(NResamplerTest, InvertComplementsOnlyTheDesignedTaps) {
+  NResampler filter;
+  filter.DesignLowPass(10000, 48000, 1024, 10000, true);
+  ASSERT_EQ(filter.designLength, 61);
+  const std::vector<float> low(filter.coefficients.Items(), filter.coefficients.Items() + 1025);
+  filter.Invert();
+  for (int32_t i = 0; i < 1025; ++i) {
+    const bool designed = i >= 512 - 30 && i <= 512 + 30;
+    const float expected = i == 512 ? 1.0f - low[i] : designed ? -low[i] : 0.0f;
+    ASSERT_EQ(filter.coefficients[i], expected) << i;
+  }
+  filter.SetLength(2048);
+  EXPECT_EQ(filter.coefficients.Count(), 2048);
+  EXPECT_EQ(filter.coefficients[512], 1.0f - low[512]);
+  EXPECT_EQ(filter.coefficients[2047], 0.0f);
+}

@@ -1,0 +1,236 @@
+#include "multiband/NCrossoverBuild.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+constexpr double kLog10Of20 = 1.3010299956639813;
+constexpr double kMinSplitHz = 20;
+constexpr double kMaxSplitHz = 20000;
+
+void DeleteBandStates(NCrossoverSet& set) {
+  for (NResamplerChannelList& list : set.bandStates)
+    ResetBands(list, false, true);
+  set.bandStates.clear();
+}
+
+void DeleteFamilies(NCrossoverSet& set, bool spectral) {
+  set.banks.clear();
+  DeleteBandStates(set);
+  if (spectral) set.spectral.clear();
+}
+
+// All bits from position `slots` up, plus bit `band`.
+int32_t BandMask(int32_t band, int32_t slots) {
+  const uint32_t above = slots >= 32 ? 0u : ~((1u << slots) - 1u);
+  return static_cast<int32_t>(above | (1u << band));
+}
+
+void SetBandMasks(NCrossoverSet& set, const NCrossoverInputs& in) {
+  set.bandMasks.resize(static_cast<size_t>(in.bandCount));
+  for (int32_t i = 0; i < in.bandCount; ++i)
+    set.bandMasks[static_cast<size_t>(i)] = BandMask(i, in.bandSlots);
+}
+
+// One state per band, each able to take a block of the largest length and
+// the kernel's transform without growing.
+void PrepareBandStates(NResamplerChannelList& list, int32_t bands, int32_t fftSize,
+                       int32_t largestBlock) {
+  for (int32_t i = bands; i < list.Count(); ++i)
+    delete list[i];
+  if (list.Count() > bands) list.Truncate(bands);
+  while (list.Count() < bands) {
+    auto state = std::make_unique<NResampler::ChannelState>();
+    list.Add(state.get());
+    state.release();
+  }
+  for (int32_t i = 0; i < bands; ++i) {
+    NResampler::ChannelState& state = *list[i];
+    state.input.Reserve(fftSize + largestBlock);
+    state.output.Reserve(fftSize + largestBlock);
+    if (state.overlap.Count() < fftSize / 2) state.overlap.SetCount(fftSize / 2);
+  }
+}
+
+void BuildIIR(NCrossoverSet& set, const NCrossoverInputs& in, const double* f, int32_t slots,
+              bool reset) {
+  set.latency = 0;
+  set.iir.Design(in.bandCount, f, in.sampleRate, in.analogMode);
+  set.banks.resize(static_cast<size_t>(slots));
+  for (auto& bank : set.banks) {
+    if (!bank) bank = std::make_unique<NCrossoverStateBank>();
+    if (reset) bank->Empty();
+    bank->SizeFor(in.bandCount);
+  }
+  DeleteBandStates(set);
+}
+
+void BuildFIR(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, const double* f,
+              int32_t slots, bool reset) {
+  if (!set.linearPhase) set.linearPhase = std::make_unique<NLinearPhaseCrossover>();
+  const int32_t n = in.bandCount;
+  if (type == kCrossoverAnalogLP) {
+    set.iir.Design(n, f, in.sampleRate, in.analogMode);
+    set.linearPhase->DesignFromIIR(n, set.iir, AnalogLPKernelLength(in.analogMode, in.sampleRate));
+  } else {
+    set.linearPhase->Design(n, f, in.sampleRate, LinearPhaseKernelLength(in.sampleRate),
+                            type == kCrossoverHybrid);
+  }
+  const NResampler& first = *set.linearPhase->kernels[0];
+  set.latency = (first.coefficients.Count() + first.fftSize) / 2;
+  set.banks.clear();
+  set.bandStates.resize(static_cast<size_t>(slots));
+  for (NResamplerChannelList& list : set.bandStates) {
+    if (reset) ResetBands(list, false, true);
+    PrepareBandStates(list, n, first.fftSize, in.largestBlock);
+  }
+}
+
+void BuildFrequencyType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, bool reset) {
+  set.spectral.clear();
+  const bool staysAnalog = type == kCrossoverAnalogLP && in.analogMode < kAnalogMode12db;
+  const int32_t effective = staysAnalog ? kCrossoverAnalog : type;
+  std::vector<double> f(static_cast<size_t>(in.bandCount - 1));
+  for (size_t i = 0; i < f.size(); ++i)
+    f[i] = std::clamp(std::pow(10.0, in.splitValues[i]), kMinSplitHz, kMaxSplitHz);
+  const int32_t slots = in.inputBuses * in.stride;
+  if (effective == kCrossoverAnalog)
+    BuildIIR(set, in, f.data(), slots, reset);
+  else
+    BuildFIR(set, in, effective, f.data(), slots, reset);
+  set.builtType = effective;
+}
+
+void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
+                   const std::vector<double>& levels) {
+  NCrossoverSettings settings;
+  settings.mode =
+      type == kCrossoverSpectrum ? kSpectralCrossoverLevel : kSpectralCrossoverTransient;
+  settings.channels = in.channels;
+  settings.stride = in.stride;
+  settings.frameLength = SpectralFrameLength(in.sampleRate, in.spectralResolution);
+  settings.bandCount = in.bandCount;
+  settings.sampleRate = in.sampleRate;
+  settings.overlap = 0.6 + 0.3 * in.spectralResolution;
+  for (double level : levels)
+    settings.crossingLevels.Add(level);
+  settings.slope = 10 * in.levelSlope * in.levelSlope * in.levelSlope + 0.1;
+  settings.tone = in.tone;
+  settings.smoothingWidth = static_cast<int32_t>(
+      std::nearbyint(in.smoothing * in.smoothing * 0.25 * settings.frameLength));
+  settings.transientTime = in.transientResolution;
+  settings.transientRelease = in.transientRelease;
+  set.spectral.resize(static_cast<size_t>(std::max(in.inputBuses, 0)));
+  for (auto& crossover : set.spectral) {
+    if (!crossover) crossover = std::make_unique<NCrossover>();
+    crossover->Setup(settings);
+  }
+  set.latency = set.spectral.empty() ? 0 : set.spectral[0]->frameLength;
+}
+
+void BuildOtherType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, bool reset) {
+  DeleteFamilies(set, type <= kCrossoverParallel);
+  const int32_t n = in.bandCount;
+  std::vector<double> x(static_cast<size_t>(n - 1));
+  std::vector<double> levels(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    x[i] = SplitPosition(in.splitValues[i]);
+    levels[i] = PositionLevel(x[i]);
+  }
+  set.latency = 0;
+  switch (type) {
+  case kCrossoverLevel:
+    set.levelEdges.Set(n, levels.data(), 10 * std::pow(in.levelSlope, 3) + 0.1);
+    break;
+  case kCrossoverPanorama:
+  case kCrossoverMidSide:
+    if (reset) set.weights.Reset();
+    set.weights.Compute(n, x.data(), type == kCrossoverMidSide);
+    break;
+  case kCrossoverSpectrum:
+  case kCrossoverTonalTransient:
+    BuildSpectral(set, in, type, levels);
+    break;
+  default: // "Parallel", "Serial": every band takes the whole input
+    break;
+  }
+  set.builtType = type;
+}
+
+} // namespace
+
+NSplitTemplate SplitTemplateFor(int32_t type) {
+  switch (type) {
+  case kCrossoverLevel:
+  case kCrossoverSpectrum:
+    return NSplitTemplate::kLevel;
+  case kCrossoverPanorama:
+    return NSplitTemplate::kPanorama;
+  case kCrossoverMidSide:
+  case kCrossoverParallel:
+  case kCrossoverTonalTransient:
+  case kCrossoverSerial:
+    return NSplitTemplate::kPercent;
+  default:
+    return NSplitTemplate::kNone;
+  }
+}
+
+int32_t NearestPowerOfTwo(int32_t m) {
+  if (m < 3) return m;
+  const auto p = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(m)));
+  return p - m < m - p / 2 ? p : p / 2;
+}
+
+int32_t LinearPhaseKernelLength(double sampleRate) {
+  return NearestPowerOfTwo(static_cast<int32_t>(std::nearbyint(0.042666666666666665 * sampleRate)));
+}
+
+int32_t AnalogLPKernelLength(int32_t analogMode, double sampleRate) {
+  const double taps = (std::max(analogMode, 4) * 2048 - 6144) * sampleRate / 48000;
+  return NearestPowerOfTwo(static_cast<int32_t>(std::nearbyint(taps)));
+}
+
+int32_t SpectralFrameLength(double sampleRate, double resolution) {
+  const double power = std::nearbyint(4 * resolution) + 9;
+  return NearestPowerOfTwo(
+      static_cast<int32_t>(std::nearbyint(sampleRate / 48000 * std::exp2(power))));
+}
+
+double SplitPosition(double value) {
+  return (value - kLog10Of20) / 3;
+}
+
+double PositionLevel(double position) {
+  return 20 * std::log10(std::max(position * position, 0.0001));
+}
+
+void ResetBands(NResamplerChannelList& list, bool keep, bool release) {
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (!keep) delete list[i];
+    list[i] = nullptr;
+  }
+  list.Clear(false, release);
+}
+
+NCrossoverSet::~NCrossoverSet() {
+  DeleteBandStates(*this);
+}
+
+void BuildCrossover(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, bool reset) {
+  if (in.bandCount <= 1) {
+    set.bandMasks.assign(1, -1);
+    DeleteFamilies(set, true);
+    set.latency = 0;
+    set.builtType = type;
+  } else {
+    SetBandMasks(set, in);
+    if (type <= kCrossoverHybrid)
+      BuildFrequencyType(set, in, type, reset);
+    else
+      BuildOtherType(set, in, type, reset);
+  }
+  set.splitTemplate = SplitTemplateFor(set.builtType);
+}
