@@ -148,7 +148,10 @@
   X(BiquadPrepare)                                                                                 \
   X(Iir4Prepare)                                                                                   \
   X(BiquadCascadeProcess)                                                                          \
-  X(BiquadCascadeProcessIndirect)
+  X(BiquadCascadeProcessIndirect)                                                                  \
+  X(VecExpScaleOffset)                                                                             \
+  X(VecExpScaleOffsetD)                                                                            \
+  X(VecPow4ScaleOffset)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
 
