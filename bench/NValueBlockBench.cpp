@@ -155,8 +155,8 @@ void PrintRatio(const RatioReporter& reporter, const std::string& label, const s
   if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
   const double ratio = a->second / b->second;
   const bool meets = goal.atLeast ? ratio >= goal.bound : ratio <= goal.bound;
-  std::printf("%-44s %8.2f   goal %s %.1f   %s\n", label.c_str(), ratio, goal.atLeast ? ">=" : "<=",
-              goal.bound, meets ? "meets goal" : "misses goal");
+  std::printf("%-44s %8.2f   goal %s %.1f   %s\n", label.c_str(), ratio,
+              goal.atLeast ? ">=" : "<=", goal.bound, meets ? "meets goal" : "misses goal");
 }
 
 void PrintRatios(const RatioReporter& reporter) {
