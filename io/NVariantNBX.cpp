@@ -112,24 +112,31 @@ void NVariant::WriteNBX(NBXWriter& writer) const {
 int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
   const uint8_t tag = reader.ByteAt(position);
   const int64_t payload = position + 1;
+  // What assigning NVariant(value) leaves, without copying a whole variant.
+  const auto takeNumber = [this](const NVariant& number) {
+    ReleaseBuffer();
+    if (!mText.IsEmpty()) mText = NShortString();
+    mType = number.mType;
+    mValue = number.mValue;
+  };
   switch (tag) {
   case '1':
-    *this = NVariant(ReadNumber<int8_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int8_t>(reader, payload)));
     return payload + 1;
   case '2':
-    *this = NVariant(ReadNumber<int16_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int16_t>(reader, payload)));
     return payload + 2;
   case '4':
-    *this = NVariant(ReadNumber<int32_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int32_t>(reader, payload)));
     return payload + 4;
   case '8':
-    *this = NVariant(ReadNumber<int64_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int64_t>(reader, payload)));
     return payload + 8;
   case 'f':
-    *this = NVariant(ReadNumber<float>(reader, payload));
+    takeNumber(NVariant(ReadNumber<float>(reader, payload)));
     return payload + 4;
   case 'd':
-    *this = NVariant(ReadNumber<double>(reader, payload));
+    takeNumber(NVariant(ReadNumber<double>(reader, payload)));
     return payload + 8;
   case 's': {
     const int64_t n = reader.GetStringLength(payload);
