@@ -51,13 +51,31 @@ NBuffer StoredUtf8(const NString& text) {
   return bytes;
 }
 
+// Units below 256 as one byte each, in one piece (a large piece goes to the
+// target as it is); short texts are narrowed on the stack.
+template <int Room>
+void PutUnitBytes(NBXWriter& writer, const NStringBase<Room>& text) {
+  constexpr int32_t kShort = 256;
+  const int32_t length = text.Length();
+  if (length > kShort) {
+    const NBuffer bytes = NString(text).ToAnsi(false);
+    writer.PutBytes(bytes.GetData(), bytes.GetSize());
+    return;
+  }
+  uint8_t narrowed[kShort];
+  text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < length; ++i)
+      narrowed[i] = static_cast<uint8_t>(units[i]);
+  });
+  writer.PutBytes(narrowed, length);
+}
+
 template <int Room>
 void PutText(NBXWriter& writer, const NStringBase<Room>& text) {
   if (FitsInBytes(text)) {
     // Every unit is below 256, so the 8-bit form is the units themselves.
-    const NBuffer bytes = NString(text).ToAnsi(false);
     writer.PutByte('s');
-    writer.PutBytes(bytes.GetData(), bytes.GetSize());
+    PutUnitBytes(writer, text);
     writer.PutByte(0);
     return;
   }
