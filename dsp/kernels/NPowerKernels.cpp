@@ -142,7 +142,7 @@ void VecExpScaleOffset(float* dst, const float* src, int32_t count, double a, do
   }
 #endif
   for (; i < count; ++i)
-    dst[i] = std::exp(static_cast<float>(ScaledArgument(src[i], a, b)));
+    dst[i] = expf(static_cast<float>(ScaledArgument(src[i], a, b)));
 }
 
 void VecExpScaleOffsetD(double* dst, const double* src, int32_t count, double a, double b) {
