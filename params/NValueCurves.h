@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/kernels/NCurveParams.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -61,9 +60,9 @@ public:
   void UnshapeBlockFloat(float* block, int32_t count) const noexcept override {
     if (count > 0) ippsSqr_32f_I(block, count);
   }
-  // span x^2 + min in one pass over the block.
+  // x^2 span + min in one pass over the block.
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override {
-    const QuadraticCurveParams curve{this->mMax - this->mMin, 0, this->mMin};
-    gSimdKernels.CurveQuadraticArray(&curve, block, block, count);
+    gSimdKernels.VecSquareScaleOffset(block, block, count, float(this->mMax - this->mMin),
+                                      float(this->mMin));
   }
 };

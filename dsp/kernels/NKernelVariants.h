@@ -151,7 +151,8 @@
   X(BiquadCascadeProcessIndirect)                                                                  \
   X(VecExpScaleOffset)                                                                             \
   X(VecExpScaleOffsetD)                                                                            \
-  X(VecPow4ScaleOffset)
+  X(VecPow4ScaleOffset)                                                                            \
+  X(VecSquareScaleOffset)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
 

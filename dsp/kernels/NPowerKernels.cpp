@@ -131,6 +131,10 @@ void VecPow4ScaleOffset(float* dst, const float* src, int32_t count, float a, fl
   Map1(dst, src, count, [a, b](auto x) { return Fma(kFourthPower(x), Splat(x, a), Splat(x, b)); });
 }
 
+void VecSquareScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
+  Map1(dst, src, count, [a, b](auto x) { return Fma(Mul(x, x), Splat(x, a), Splat(x, b)); });
+}
+
 void VecExpScaleOffset(float* dst, const float* src, int32_t count, double a, double b) {
   int32_t i = 0;
 #if defined(__FMA__)

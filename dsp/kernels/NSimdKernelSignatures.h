@@ -267,6 +267,9 @@ using VecPowGainFn = void (*)(float* dst, const float* src, int32_t count, doubl
 // VecScaleOffset's step, in one pass.
 using VecPow4ScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a,
                                       float b);
+// dst[i] = src[i]^2 a + b: the square rounded, then VecScaleOffset's step.
+using VecSquareScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a,
+                                        float b);
 // dst[i] = e^(a src[i] + b). The float form scales in double precision and
 // takes the exponential in single precision.
 using VecExpScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, double a,

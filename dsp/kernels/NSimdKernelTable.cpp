@@ -312,7 +312,9 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecExpScaleOffsetD, simd_sse2::VecExpScaleOffsetD, simd_avx2::VecExpScaleOffsetD,          \
         simd_avx512::VecExpScaleOffsetD)                                                           \
   BUILT(VecPow4ScaleOffset, simd_sse2::VecPow4ScaleOffset, simd_avx2::VecPow4ScaleOffset,          \
-        simd_avx512::VecPow4ScaleOffset)
+        simd_avx512::VecPow4ScaleOffset)                                                           \
+  BUILT(VecSquareScaleOffset, simd_sse2::VecSquareScaleOffset, simd_avx2::VecSquareScaleOffset,    \
+        simd_avx512::VecSquareScaleOffset)
 
 } // namespace
 
@@ -499,6 +501,7 @@ static_assert(offsetof(NSimdKernelTable, BiquadCascadeProcessIndirect) == 164 * 
 static_assert(offsetof(NSimdKernelTable, VecExpScaleOffset) == 165 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, VecExpScaleOffsetD) == 166 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, VecPow4ScaleOffset) == 167 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecSquareScaleOffset) == 168 * sizeof(void*));
 
 KernelIsa KernelIsaForLevel(int32_t level) {
   if (level > kInstructionSetAvx2) return KernelIsa::kAvx512;

@@ -85,6 +85,14 @@ const std::vector<KernelCase<float>> kCases = {
          d[0][i] = MulAdd(fused, square * square, 9.999f, 0.001f);
        }
      }},
+    {"VecSquareScaleOffset", 1, 1, true, 0, true, SameLength, SameLength,
+     [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
+       reinterpret_cast<VecSquareScaleOffsetFn>(k)(d[0], s[0], n, 19.5f, -0.25f);
+     },
+     [](bool fused, float* const* d, const float* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i)
+         d[0][i] = MulAdd(fused, s[0][i] * s[0][i], 19.5f, -0.25f);
+     }},
     // The vector exponential is within an ulp or two of the run time's.
     {"VecExpScaleOffset", 1, 1, true, 2, true, SameLength, SameLength,
      [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
