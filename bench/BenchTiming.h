@@ -65,6 +65,7 @@ struct Reference {
 template <class Ours>
 void RunBeside(benchmark::State& state, Ours&& ours, const std::vector<Reference>& references) {
   for (auto _ : state) {
+    bool meets = true, anyGoal = false;
     const RunTimes mine = TimeRuns(ours);
     state.SetIterationTime(mine.median / 1000);
     state.counters["first_ms"] = mine.first;
@@ -73,11 +74,15 @@ void RunBeside(benchmark::State& state, Ours&& ours, const std::vector<Reference
     for (const Reference& reference : references) {
       const RunTimes theirs = TimeRuns(reference.run);
       state.counters[reference.name + "_ms"] = theirs.median;
-      if (reference.speedGoal)
-        ReportRatio(state, "speed_vs_" + reference.name, theirs.median / mine.median,
-                    reference.goal);
-      else
-        ReportRatio(state, "vs_" + reference.name, mine.median / theirs.median, reference.goal);
+      const double ratio =
+          reference.speedGoal ? theirs.median / mine.median : mine.median / theirs.median;
+      ReportRatio(state, (reference.speedGoal ? "speed_vs_" : "vs_") + reference.name, ratio,
+                  reference.goal);
+      if (reference.goal > 0) {
+        anyGoal = true;
+        meets = meets && (reference.speedGoal ? ratio >= reference.goal : ratio <= reference.goal);
+      }
     }
+    if (anyGoal) state.SetLabel(meets ? "meets goal" : "misses goal");
   }
 }

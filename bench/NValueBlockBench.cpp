@@ -142,12 +142,21 @@ public:
   std::map<std::string, double> times;
 };
 
+// A goal is a bound on the ratio: at least it (atLeast) or at most it.
+struct Goal {
+  bool atLeast;
+  double bound;
+};
+
 void PrintRatio(const RatioReporter& reporter, const std::string& label, const std::string& slow,
-                const std::string& fast, const char* goal) {
+                const std::string& fast, Goal goal) {
   const auto a = reporter.times.find(slow);
   const auto b = reporter.times.find(fast);
   if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-  std::printf("%-44s %8.2f   goal %s\n", label.c_str(), a->second / b->second, goal);
+  const double ratio = a->second / b->second;
+  const bool meets = goal.atLeast ? ratio >= goal.bound : ratio <= goal.bound;
+  std::printf("%-44s %8.2f   goal %s %.1f   %s\n", label.c_str(), ratio,
+              goal.atLeast ? ">=" : "<=", goal.bound, meets ? "meets goal" : "misses goal");
 }
 
 void PrintRatios(const RatioReporter& reporter) {
@@ -156,16 +165,16 @@ void PrintRatios(const RatioReporter& reporter) {
     for (const std::string precision : kPrecisions) {
       const std::string block = Name("Block", kind, precision);
       PrintRatio(reporter, "virtual calls / block, " + std::string(kind) + " " + precision,
-                 Name("Virtual", kind, precision), block, ">= 4");
+                 Name("Virtual", kind, precision), block, {true, 4});
       if (std::string(kind) == "frequency")
         PrintRatio(reporter, "block / exp loop, frequency " + precision, block,
-                   "ExpLoop/" + precision, "<= 1.2");
+                   "ExpLoop/" + precision, {false, 1.2});
       else
         PrintRatio(reporter, "block / memcpy, " + std::string(kind) + " " + precision, block,
-                   "Memcpy/" + precision, "<= 2");
+                   "Memcpy/" + precision, {false, 2});
     }
   PrintRatio(reporter, "single float block / plain double block", Name("Block", "single", "float"),
-             Name("Block", "plain", "double"), "<= 1.2");
+             Name("Block", "plain", "double"), {false, 1.2});
 }
 
 } // namespace

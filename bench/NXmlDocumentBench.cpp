@@ -4,7 +4,10 @@
 // doubles and byte buffers among its attributes) in the same forms. Every
 // case is a first run and the median of repeated runs, beside pugixml parsing
 // (or saving) the same document's text XML and counting its elements as the
-// loads do; each ratio is printed beside its goal (saves have none).
+// loads do; each ratio is printed beside its goal. Goals: every load within
+// 1.5x pugixml's parse and NBX loads faster than it, every plain save within
+// 3x pugixml's save, and the compressed save within 1.2x of the plain NBX save
+// plus zlib compressing the same bytes at the same level.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
+#include <zlib.h>
 
 #include "BenchXmlSupport.h"
 #include "core/NVariant.h"
@@ -166,23 +171,27 @@ public:
 
 // The same memory stream for every run: each save overwrites the last.
 template <class Save>
-void RunSave(benchmark::State& state, int64_t formBytes, double goal, Save save) {
+void RunSave(benchmark::State& state, int64_t formBytes, double goal, Save save,
+             std::vector<Reference> more = {}) {
   const Forms& forms = TypedForms();
   pugi::xml_document document;
   document.load_buffer(forms.textCopy.data(), forms.textCopy.size());
   StringWriter writer;
   NMemoryStream stream;
-  RunBeside(state,
-            [&] {
-              stream.Seek(0, NStream::kFromStart);
-              save(stream);
-              benchmark::DoNotOptimize(stream.GetData());
-            },
-            {{"pugixml_save", goal, [&] {
-                writer.text.clear();
-                document.save(writer, "  ");
-                benchmark::DoNotOptimize(writer.text.data());
-              }}});
+  std::vector<Reference> references = {{"pugixml_save", goal, [&] {
+                                          writer.text.clear();
+                                          document.save(writer, "  ");
+                                          benchmark::DoNotOptimize(writer.text.data());
+                                        }}};
+  references.insert(references.end(), more.begin(), more.end());
+  RunBeside(
+      state,
+      [&] {
+        stream.Seek(0, NStream::kFromStart);
+        save(stream);
+        benchmark::DoNotOptimize(stream.GetData());
+      },
+      references);
   if (stream.GetPosition() != formBytes) state.SkipWithError("a save gave other bytes");
   Report(state, forms, formBytes);
 }
@@ -225,51 +234,71 @@ void LoadText(NXmlElement& root, NStream& stream) {
   root.LoadXML(stream);
 }
 
-// The goals on the settings document: NBX loads faster than pugixml parses
-// the text, compressed NBX within 1.3x of that parse.
+constexpr double kLoadGoal = 1.5;
+constexpr double kNBXLoadGoal = 1.0;
+constexpr double kSaveGoal = 3.0;
+constexpr double kCompressedSaveGoal = 1.2;
+constexpr int kZlibLevel = 9; // the level of the compressed streams' best quality
+
 void SettingsLoadCompressedNBX(benchmark::State& state) {
   const Forms& forms = SettingsForms();
-  RunLoad(state, forms, forms.zlibNBX, 1.3, LoadAny);
+  RunLoad(state, forms, forms.zlibNBX, kLoadGoal, LoadAny);
 }
 
 void SettingsLoadNBX(benchmark::State& state) {
   const Forms& forms = SettingsForms();
-  RunLoad(state, forms, forms.plainNBX, 1.0, LoadPlainNBX);
+  RunLoad(state, forms, forms.plainNBX, kNBXLoadGoal, LoadPlainNBX);
 }
 
 void SettingsLoadXML(benchmark::State& state) {
   const Forms& forms = SettingsForms();
-  RunLoad(state, forms, forms.text, 3.0, LoadText);
+  RunLoad(state, forms, forms.text, kLoadGoal, LoadText);
+}
+
+// The plain NBX save, then zlib's one-call compression of the same bytes.
+Reference PlainSaveAndZlib() {
+  static NMemoryStream plain;
+  static std::vector<Bytef> packed;
+  return {"nbx_save_and_zlib", kCompressedSaveGoal, [] {
+            plain.Seek(0, NStream::kFromStart);
+            TypedDocument().SaveNBX(plain, false);
+            const NBuffer& bytes = TypedForms().plainNBX;
+            uLongf size = compressBound(static_cast<uLong>(bytes.GetSize()));
+            packed.resize(size);
+            compress2(packed.data(), &size, bytes.GetData(), static_cast<uLong>(bytes.GetSize()),
+                      kZlibLevel);
+            benchmark::DoNotOptimize(packed.data());
+          }};
 }
 
 void SaveCompressedNBX(benchmark::State& state) {
   RunSave(state, TypedForms().zlibNBX.GetSize(), 0,
-          [](NStream& stream) { TypedDocument().SaveNBX(stream, true); });
+          [](NStream& stream) { TypedDocument().SaveNBX(stream, true); }, {PlainSaveAndZlib()});
 }
 
 void LoadCompressedNBX(benchmark::State& state) {
   const Forms& forms = TypedForms();
-  RunLoad(state, forms, forms.zlibNBX, 1.3, LoadAny);
+  RunLoad(state, forms, forms.zlibNBX, kLoadGoal, LoadAny);
 }
 
 void SaveNBX(benchmark::State& state) {
-  RunSave(state, TypedForms().plainNBX.GetSize(), 0,
+  RunSave(state, TypedForms().plainNBX.GetSize(), kSaveGoal,
           [](NStream& stream) { TypedDocument().SaveNBX(stream, false); });
 }
 
 void LoadNBX(benchmark::State& state) {
   const Forms& forms = TypedForms();
-  RunLoad(state, forms, forms.plainNBX, 1.0, LoadPlainNBX);
+  RunLoad(state, forms, forms.plainNBX, kNBXLoadGoal, LoadPlainNBX);
 }
 
 void WriteXML(benchmark::State& state) {
-  RunSave(state, TypedForms().text.GetSize(), 0,
+  RunSave(state, TypedForms().text.GetSize(), kSaveGoal,
           [](NStream& stream) { TypedDocument().WriteXML(stream, false, false); });
 }
 
 void LoadXML(benchmark::State& state) {
   const Forms& forms = TypedForms();
-  RunLoad(state, forms, forms.text, 3.0, LoadText);
+  RunLoad(state, forms, forms.text, kLoadGoal, LoadText);
 }
 
 #define ORVELA_CASE(name)                                                                          \

@@ -225,7 +225,7 @@ public:
 private:
   void Grow() {
     const int64_t capacity = mCapacity * 2 + kReadBlock;
-    auto grown = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity));
     if (mSize > 0) std::memcpy(grown.get(), mBytes.get(), static_cast<size_t>(mSize));
     mBytes = std::move(grown);
     mCapacity = capacity;

@@ -18,11 +18,6 @@ void NBXWriter::WriteBlock() {
   mPosition = 0;
 }
 
-void NBXWriter::PutByte(uint8_t byte) {
-  if (mPosition >= mCapacity - 1) WriteBlock();
-  mBlock[mPosition++] = byte;
-}
-
 void NBXWriter::PutFixed(const void* data, int32_t size) {
   if (mPosition + size >= mCapacity) WriteBlock();
   std::memcpy(mBlock.get() + mPosition, data, static_cast<size_t>(size));
@@ -61,6 +56,7 @@ bool HasUnpairedSurrogate(const NString& text) {
 // another name, and UTF-8 has no form for an unpaired surrogate: such a
 // document is refused before it is written.
 void NBXWriter::PutName(const NString& name) {
+  if (PutAsciiName(name)) return;
   const NBuffer bytes = name.ToUtf8(false);
   const int64_t size = bytes.GetSize();
   if (size > 0 && std::memchr(bytes.GetData(), 0, static_cast<size_t>(size)) != nullptr)
@@ -69,6 +65,30 @@ void NBXWriter::PutName(const NString& name) {
     NException::Raise("A name holding an unpaired surrogate cannot be stored as NBX.");
   PutBytes(bytes.GetData(), size);
   PutByte(0);
+}
+
+void NBXWriter::PutName(const NShortString& name) {
+  if (!PutAsciiName(name)) PutName(NString(name));
+}
+
+// The bytes UTF-8 gives such a name, written as PutBytes and PutByte would.
+template <int Room>
+bool NBXWriter::PutAsciiName(const NStringBase<Room>& name) {
+  const int32_t length = name.Length();
+  if (mPosition + length + 1 >= mCapacity) return false;
+  uint8_t* out = mBlock.get() + mPosition;
+  const bool plain = name.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < length; ++i) {
+      const char16_t unit = static_cast<char16_t>(units[i]); // a literal's 128-255 lands above
+      if (unit == 0 || unit >= 0x80) return false;
+      out[i] = static_cast<uint8_t>(unit);
+    }
+    return true;
+  });
+  if (!plain) return false;
+  out[length] = 0;
+  mPosition += length + 1;
+  return true;
 }
 
 void NBXWriter::Finish() {
@@ -82,7 +102,7 @@ void WriteElementHead(const NXmlElement& element, NBXWriter& writer) {
   writer.PutName(element.GetName());
   for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next()) {
     writer.PutByte('A');
-    writer.PutName(NString(node->GetKey().GetName()));
+    writer.PutName(node->GetKey().GetName());
     node->GetValue().WriteNBX(writer);
   }
   if (!element.GetValue().IsEmpty()) {

@@ -22,7 +22,10 @@ public:
   ~NBXWriter() = default;
 
   // A command byte or a value tag.
-  void PutByte(uint8_t byte);
+  void PutByte(uint8_t byte) {
+    if (mPosition >= mCapacity - 1) WriteBlock();
+    mBlock[mPosition++] = byte;
+  }
   // A number of at most a block's size, in the bytes it holds in memory
   // (little-endian on this platform).
   void PutFixed(const void* data, int32_t size);
@@ -31,11 +34,16 @@ public:
   // The UTF-8 bytes of name up to its first zero unit, then a zero byte, so
   // that the name always ends where the reader looks for its end.
   void PutName(const NString& name);
+  void PutName(const NShortString& name);
   // Writes the bytes still in the block to the target.
   void Finish();
 
 private:
   void WriteBlock();
+  // Copies a name of ASCII units other than zero, and its zero byte, into the
+  // block; false, with nothing written, for any other name.
+  template <int Room>
+  bool PutAsciiName(const NStringBase<Room>& name);
 
   NStream& mTarget;
   std::unique_ptr<uint8_t[]> mBlock;

@@ -67,6 +67,13 @@ NString NEntityCoder::Encode(const NString& text) const {
   return mFastTable ? EncodeWithFastTable(text) : EncodeByPairs(text);
 }
 
+bool NEntityCoder::Keeps(char16_t unit) const {
+  if (mFastTable) return !(unit < 256 && mFastTable->flags[unit]);
+  for (int32_t i = 0; i < mCount; ++i)
+    if (mTable[i].character == unit) return false;
+  return true;
+}
+
 // Two walks: the first measures the result (and finds the common text that
 // needs nothing), the second writes it into one block.
 NString NEntityCoder::EncodeWithFastTable(const NString& text) const {

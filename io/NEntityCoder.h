@@ -39,6 +39,8 @@ public:
   // Every character of the table replaced by its entity. With and without a
   // fast table the result is the same.
   NString Encode(const NString& text) const;
+  // Whether Encode leaves the unit as it is.
+  bool Keeps(char16_t unit) const;
   // Every entity of the table, its name in any case, replaced by its
   // character; the unit after the name is taken as the ';' without being
   // compared. Other entities, numeric ones included, stay as written.

@@ -51,13 +51,31 @@ NBuffer StoredUtf8(const NString& text) {
   return bytes;
 }
 
+// Units below 256 as one byte each, in one piece (a large piece goes to the
+// target as it is); short texts are narrowed on the stack.
+template <int Room>
+void PutUnitBytes(NBXWriter& writer, const NStringBase<Room>& text) {
+  constexpr int32_t kShort = 256;
+  const int32_t length = text.Length();
+  if (length > kShort) {
+    const NBuffer bytes = NString(text).ToAnsi(false);
+    writer.PutBytes(bytes.GetData(), bytes.GetSize());
+    return;
+  }
+  uint8_t narrowed[kShort];
+  text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < length; ++i)
+      narrowed[i] = static_cast<uint8_t>(units[i]);
+  });
+  writer.PutBytes(narrowed, length);
+}
+
 template <int Room>
 void PutText(NBXWriter& writer, const NStringBase<Room>& text) {
   if (FitsInBytes(text)) {
     // Every unit is below 256, so the 8-bit form is the units themselves.
-    const NBuffer bytes = NString(text).ToAnsi(false);
     writer.PutByte('s');
-    writer.PutBytes(bytes.GetData(), bytes.GetSize());
+    PutUnitBytes(writer, text);
     writer.PutByte(0);
     return;
   }
@@ -112,24 +130,31 @@ void NVariant::WriteNBX(NBXWriter& writer) const {
 int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
   const uint8_t tag = reader.ByteAt(position);
   const int64_t payload = position + 1;
+  // What assigning NVariant(value) leaves, without copying a whole variant.
+  const auto takeNumber = [this](const NVariant& number) {
+    ReleaseBuffer();
+    if (!mText.IsEmpty()) mText = NShortString();
+    mType = number.mType;
+    mValue = number.mValue;
+  };
   switch (tag) {
   case '1':
-    *this = NVariant(ReadNumber<int8_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int8_t>(reader, payload)));
     return payload + 1;
   case '2':
-    *this = NVariant(ReadNumber<int16_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int16_t>(reader, payload)));
     return payload + 2;
   case '4':
-    *this = NVariant(ReadNumber<int32_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int32_t>(reader, payload)));
     return payload + 4;
   case '8':
-    *this = NVariant(ReadNumber<int64_t>(reader, payload));
+    takeNumber(NVariant(ReadNumber<int64_t>(reader, payload)));
     return payload + 8;
   case 'f':
-    *this = NVariant(ReadNumber<float>(reader, payload));
+    takeNumber(NVariant(ReadNumber<float>(reader, payload)));
     return payload + 4;
   case 'd':
-    *this = NVariant(ReadNumber<double>(reader, payload));
+    takeNumber(NVariant(ReadNumber<double>(reader, payload)));
     return payload + 8;
   case 's': {
     const int64_t n = reader.GetStringLength(payload);

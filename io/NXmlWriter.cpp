@@ -3,6 +3,7 @@
 #include "core/NException.h"
 #include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
+#include "text/NUtf8.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ NXmlWriter::NXmlWriter(NStream& target)
   mWriter.buffer = mBlock.get();
   mWriter.bufferSize = kBlockSize;
   mCoder.BuildFastTable();
+  for (char16_t unit = 0; unit < 128; ++unit)
+    mKeptAscii[unit] = mCoder.Keeps(unit);
 }
 
 void NXmlWriter::WriteDeclaration() {
@@ -100,9 +103,9 @@ void NXmlWriter::PutOpeningTag(const NXmlElement& element) {
   Put(element.GetName());
   for (const NXmlAttribute* node = element.GetAttributes().First(); node; node = node->Next()) {
     Put(" ");
-    Put(NString(node->GetKey().GetName()));
+    PutName(node->GetKey().GetName());
     Put("=\"");
-    Put(Encoded(node->GetValue()));
+    PutValue(node->GetValue());
     Put("\"");
   }
 }
@@ -129,9 +132,53 @@ void NXmlWriter::PutWrapped(const NString& text, int32_t tabs) {
   }
 }
 
+template <int Room>
+bool NXmlWriter::PutPlainAscii(const NStringBase<Room>& text, bool entities) {
+  const int32_t length = text.Length();
+  if (!MakeRoom(length)) return false;
+  uint8_t* out = mWriter.buffer + mWriter.count;
+  const bool plain = text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < length; ++i) {
+      const char16_t unit = static_cast<char16_t>(units[i]); // a literal's 128-255 lands above
+      if (unit >= 0x80 || (entities && !mKeptAscii[unit])) return false;
+      out[i] = static_cast<uint8_t>(unit);
+    }
+    return true;
+  });
+  if (plain) mWriter.count += length;
+  return plain;
+}
+
+// The UTF-8 codec's bytes, encoded straight into the block where they fit.
+void NXmlWriter::Put(const NString& text) {
+  if (PutPlainAscii(text, false)) return;
+  if (!MakeRoom(Utf8EncodedBound(text.Length()))) {
+    mCodec->Write(mWriter, text);
+    return;
+  }
+  mWriter.count += static_cast<int32_t>(EncodeUtf8(text, mWriter.buffer + mWriter.count));
+}
+
+void NXmlWriter::PutName(const NShortString& name) {
+  if (!PutPlainAscii(name, false)) Put(NString(name));
+}
+
+void NXmlWriter::PutValue(const NVariant& value) {
+  const NString text = value.ToString();
+  if (!PutPlainAscii(text, true)) Put(mCoder.Encode(text));
+}
+
+// A block too small for the bytes: one at a time, as the text writer sends them.
+void NXmlWriter::PutEachByte(const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    mWriter.PutByte(static_cast<uint8_t>(bytes[i]));
+}
+
 void NXmlWriter::PutTabs(int32_t count) {
-  for (int32_t i = 0; i < count; ++i)
-    mWriter.PutByte('\t');
+  static constexpr char kTabs[kMaxIndent + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                                                "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  for (int32_t left = count; left > 0; left -= kMaxIndent)
+    PutBytes(kTabs, static_cast<size_t>(left < kMaxIndent ? left : kMaxIndent));
 }
 
 // ---------------------------------------------------------------------------

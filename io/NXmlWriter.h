@@ -6,7 +6,9 @@
 // gathered in a 1024-byte block before they reach the target. One writer
 // serves one document on one thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "io/NEntityCoder.h"
@@ -51,8 +53,31 @@ private:
   void PutOpeningTag(const NXmlElement& element);
   void PutWrapped(const NString& text, int32_t tabs);
   void PutTabs(int32_t count);
-  void Put(const NString& text) { mCodec->Write(mWriter, text); }
-  void EndLine() { mWriter.PutByte('\n'); }
+  bool MakeRoom(int64_t n) {
+    if (n <= mWriter.bufferSize - mWriter.count) return true;
+    mWriter.Flush();
+    return n <= mWriter.bufferSize;
+  }
+  // Copies the units into the block when all are ASCII and, with entities,
+  // none needs one; false, with nothing written, otherwise.
+  template <int Room>
+  bool PutPlainAscii(const NStringBase<Room>& text, bool entities);
+  void Put(const NString& text);
+  void PutName(const NShortString& name);
+  // The value's text form through the entity coder.
+  void PutValue(const NVariant& value);
+  // ASCII literals, byte for byte.
+  template <size_t N>
+  void Put(const char (&literal)[N]) {
+    PutBytes(literal, N - 1);
+  }
+  void PutBytes(const char* bytes, size_t n) {
+    if (!MakeRoom(static_cast<int64_t>(n))) return PutEachByte(bytes, n);
+    std::memcpy(mWriter.buffer + mWriter.count, bytes, n);
+    mWriter.count += static_cast<int32_t>(n);
+  }
+  void PutEachByte(const char* bytes, size_t n);
+  void EndLine() { Put("\n"); }
   NString Encoded(const NVariant& value) const { return mCoder.Encode(value.ToString()); }
   static int32_t Indent(int32_t depth) { return depth < kMaxIndent ? depth : kMaxIndent; }
 
@@ -61,4 +86,5 @@ private:
   const NTextCodec* mCodec;
   NEntityCoder mCoder;
   bool mCompact = false;
+  bool mKeptAscii[128]; // the ASCII units the entity coder leaves as they are
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The curves between the fraction of a range and a position that give the
 // small end of a range most of a control's travel, as layers over a double
-// value class. A curved value steps finely in positions: one fine step is
-// 1/4000 of the travel, wherever the value stands.
+// value class whose Denormalize is min + span * Unshape(position). A curved
+// value steps finely in positions: one fine step is 1/4000 of the travel,
+// wherever the value stands.
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,11 @@ public:
   void UnshapeBlockFloat(float* block, int32_t count) const noexcept override {
     gSimdKernels.VecPow4(block, block, count);
   }
+  // x^4 span + min in one pass over the block.
+  void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override {
+    gSimdKernels.VecPow4ScaleOffset(block, block, count, float(this->mMax - this->mMin),
+                                    float(this->mMin));
+  }
 };
 
 // A fraction f sits at the position sqrt(f): the first quarter of the range
@@ -53,5 +59,10 @@ public:
   }
   void UnshapeBlockFloat(float* block, int32_t count) const noexcept override {
     if (count > 0) ippsSqr_32f_I(block, count);
+  }
+  // x^2 span + min in one pass over the block.
+  void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override {
+    gSimdKernels.VecSquareScaleOffset(block, block, count, float(this->mMax - this->mMin),
+                                      float(this->mMin));
   }
 };

@@ -5,7 +5,6 @@
 
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "params/NValueToolWindows.h"
-#include "platform/ipp/NIppVector.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -59,17 +58,13 @@ double NValueFrequency::Denormalize(double position) const {
 void NValueFrequency::DenormalizeBlock(double* block, int32_t count) const noexcept {
   if (count <= 0) return;
   UnshapeBlock(block, count);
-  gSimdKernels.VecScaleOffsetD(block, block, count, mLogMax - mLogMin, mLogMin);
-  ippsExp_64f_I(block, count);
+  gSimdKernels.VecExpScaleOffsetD(block, block, count, mLogMax - mLogMin, mLogMin);
 }
 
 void NValueFrequency::DenormalizeBlockFloat(float* block, int32_t count) const noexcept {
   if (count <= 0) return;
   UnshapeBlockFloat(block, count);
-  const double span = mLogMax - mLogMin;
-  for (int32_t i = 0; i < count; ++i)
-    block[i] = static_cast<float>(mLogMin + span * block[i]);
-  ippsExp_32f_I(block, count);
+  gSimdKernels.VecExpScaleOffset(block, block, count, mLogMax - mLogMin, mLogMin);
 }
 
 NString NValueFrequency::FormatNumber(double value) const {

@@ -171,7 +171,11 @@
   X(BiquadPrepare)                                                                                 \
   X(Iir4Prepare)                                                                                   \
   X(BiquadCascadeProcess)                                                                          \
-  X(BiquadCascadeProcessIndirect)
+  X(BiquadCascadeProcessIndirect)                                                                  \
+  X(VecExpScaleOffset)                                                                             \
+  X(VecExpScaleOffsetD)                                                                            \
+  X(VecPow4ScaleOffset)                                                                            \
+  X(VecSquareScaleOffset)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
 

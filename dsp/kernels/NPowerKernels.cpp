@@ -1,9 +1,17 @@
-// Small integer powers, sums of squares over channels and accumulation.
-// Compiled once per instruction set; see NSimdVector.h.
+// Small integer powers, sums of squares over channels, accumulation and the
+// exponential of a scaled block. Compiled once per instruction set; see
+// NSimdVector.h. The exponential is approximated over whole lane groups
+// (NPowerApprox.h) where the build fuses; the SSE2 build and the last few
+// elements take it from the C run time.
+
+#include <cmath>
 
 #include "dsp/kernels/NKernelLoops.h"
 #include "dsp/kernels/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
+#if defined(__FMA__)
+#include "dsp/kernels/NPowerApprox.h"
+#endif
 
 namespace N_KERNEL_NAMESPACE {
 
@@ -72,6 +80,11 @@ constexpr auto kFourthPower = [](auto x) {
   return Mul(square, square);
 };
 
+// The argument a x + b, multiplied and added in double precision, not fused.
+double ScaledArgument(double x, double a, double b) {
+  return b + a * x;
+}
+
 } // namespace
 
 void VecCube(float* dst, const float* src, int32_t count) {
@@ -112,6 +125,41 @@ void VecCubeD(double* dst, const double* src, int32_t count) {
 
 void VecPow4D(double* dst, const double* src, int32_t count) {
   Map1(dst, src, count, kFourthPower);
+}
+
+void VecPow4ScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
+  Map1(dst, src, count, [a, b](auto x) { return Fma(kFourthPower(x), Splat(x, a), Splat(x, b)); });
+}
+
+void VecSquareScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
+  Map1(dst, src, count, [a, b](auto x) { return Fma(Mul(x, x), Splat(x, a), Splat(x, b)); });
+}
+
+void VecExpScaleOffset(float* dst, const float* src, int32_t count, double a, double b) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  const VD scale = Splat(VD{}, a), offset = Splat(VD{}, b);
+  for (; i + kFloatLanes <= count; i += kFloatLanes) {
+    const VD low = Add(offset, Mul(LoadAsDoubles(src + i), scale));
+    const VD high = Add(offset, Mul(LoadAsDoubles(src + i + kDoubleLanes), scale));
+    FloatLanes<kFloatLanes>::Store(dst + i, ExpApprox<kFloatLanes>(ToFloats(low, high).v));
+  }
+#endif
+  for (; i < count; ++i)
+    dst[i] = expf(static_cast<float>(ScaledArgument(src[i], a, b)));
+}
+
+void VecExpScaleOffsetD(double* dst, const double* src, int32_t count, double a, double b) {
+  int32_t i = 0;
+#if defined(__FMA__)
+  const VD scale = Splat(VD{}, a), offset = Splat(VD{}, b);
+  for (; i + kDoubleLanes <= count; i += kDoubleLanes) {
+    const VD x = Add(offset, Mul(Load(src + i), scale));
+    DoubleLanes<kDoubleLanes>::Store(dst + i, ExpApproxD<kDoubleLanes>(x.v));
+  }
+#endif
+  for (; i < count; ++i)
+    dst[i] = std::exp(ScaledArgument(src[i], a, b));
 }
 
 } // namespace N_KERNEL_NAMESPACE

@@ -286,6 +286,19 @@ using VecResampleCubicFn = void (*)(float* dst, int32_t count, const float* sour
 // dst[i] = src[i] * max(i scale / (40 count), 1)^(slope log2(10) / 20).
 using VecPowGainFn = void (*)(float* dst, const float* src, int32_t count, double slope,
                               double scale);
+// dst[i] = src[i]^4 a + b: the fourth power rounded as VecPow4 rounds it, then
+// VecScaleOffset's step, in one pass.
+using VecPow4ScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a,
+                                      float b);
+// dst[i] = src[i]^2 a + b: the square rounded, then VecScaleOffset's step.
+using VecSquareScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a,
+                                        float b);
+// dst[i] = e^(a src[i] + b). The float form scales in double precision and
+// takes the exponential in single precision.
+using VecExpScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, double a,
+                                     double b);
+using VecExpScaleOffsetDFn = void (*)(double* dst, const double* src, int32_t count, double a,
+                                      double b);
 // Scrambles or unscrambles length bytes in place; *key rolls on and is written back.
 using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);
 

@@ -305,7 +305,15 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(BiquadCascadeProcess, simd_sse2::BiquadCascadeProcess, simd_avx2::BiquadCascadeProcess,    \
         simd_avx512::BiquadCascadeProcess)                                                         \
   BUILT(BiquadCascadeProcessIndirect, simd_sse2::BiquadCascadeProcessIndirect,                     \
-        simd_avx2::BiquadCascadeProcessIndirect, simd_avx512::BiquadCascadeProcessIndirect)
+        simd_avx2::BiquadCascadeProcessIndirect, simd_avx512::BiquadCascadeProcessIndirect)        \
+  BUILT(VecExpScaleOffset, simd_sse2::VecExpScaleOffset, simd_avx2::VecExpScaleOffset,             \
+        simd_avx512::VecExpScaleOffset)                                                            \
+  BUILT(VecExpScaleOffsetD, simd_sse2::VecExpScaleOffsetD, simd_avx2::VecExpScaleOffsetD,          \
+        simd_avx512::VecExpScaleOffsetD)                                                           \
+  BUILT(VecPow4ScaleOffset, simd_sse2::VecPow4ScaleOffset, simd_avx2::VecPow4ScaleOffset,          \
+        simd_avx512::VecPow4ScaleOffset)                                                           \
+  BUILT(VecSquareScaleOffset, simd_sse2::VecSquareScaleOffset, simd_avx2::VecSquareScaleOffset,    \
+        simd_avx512::VecSquareScaleOffset)
 
 } // namespace
 
@@ -487,6 +495,10 @@ static_assert(offsetof(NSimdKernelTable, BiquadPrepare) == 161 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, Iir4Prepare) == 162 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, BiquadCascadeProcess) == 163 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, BiquadCascadeProcessIndirect) == 164 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecExpScaleOffset) == 165 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecExpScaleOffsetD) == 166 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPow4ScaleOffset) == 167 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecSquareScaleOffset) == 168 * sizeof(void*));
 
 KernelIsa KernelIsaForLevel(int32_t level) {
   if (level > kInstructionSetAvx2) return KernelIsa::kAvx512;

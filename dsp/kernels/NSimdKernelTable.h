@@ -202,9 +202,16 @@ struct NSimdKernelTable {
   NKernelSlot<Iir4PrepareFn> Iir4Prepare;                                   // 162
   NKernelSlot<BiquadCascadeProcessFn> BiquadCascadeProcess;                 // 163
   NKernelSlot<BiquadCascadeProcessIndirectFn> BiquadCascadeProcessIndirect; // 164
+  // The values' block forms: the exponential of a scaled block (logarithmic
+  // values) and the scaled fourth power and square (the fourth-root and
+  // square-root curves).
+  NKernelSlot<VecExpScaleOffsetFn> VecExpScaleOffset;       // 165
+  NKernelSlot<VecExpScaleOffsetDFn> VecExpScaleOffsetD;     // 166
+  NKernelSlot<VecPow4ScaleOffsetFn> VecPow4ScaleOffset;     // 167
+  NKernelSlot<VecSquareScaleOffsetFn> VecSquareScaleOffset; // 168
 };
 
-inline constexpr int32_t kSimdKernelSlotCount = 165;
+inline constexpr int32_t kSimdKernelSlotCount = 169;
 static_assert(sizeof(NSimdKernelTable) == kSimdKernelSlotCount * sizeof(void*),
               "every slot is one pointer");
 

@@ -76,6 +76,22 @@ TEST(NXmlWriter, EntitiesInValuesAndAttributesSurviveAReadBack) {
   EXPECT_EQ(back.GetRequiredAttribute("q").ToString(), NString("say \"x\" & <y>"));
 }
 
+// Names and values outside ASCII, a literal's Latin-1 bytes and a value
+// longer than the writer's block all come out as their UTF-8 bytes.
+TEST(NXmlWriter, TextsOutsideAsciiAndLongerThanTheBlockAreUtf8) {
+  NXmlElement root(NString(u"Gr\u00F6\u00DFe"));
+  root.SetAttribute(NXmlKey(NString(u"cl\u00E9")), NVariant(NString("caf\xE9")));
+  root.SetAttribute("e", NVariant(NString(u"\u20AC & <")));
+  const std::u16string longValue = std::u16string(3000, u'x') + u"\u00E9";
+  root.SetAttribute("long", NVariant(NString::FromUnits(longValue.data(),
+                                                        static_cast<int32_t>(longValue.size()))));
+  EXPECT_EQ(WriteText(root, true), kDeclaration +
+                                       "<Gr\xC3\xB6\xC3\x9F"
+                                       "e cl\xC3\xA9=\"caf\xC3\xA9\" e=\"\xE2\x82\xAC &amp; &lt;\" "
+                                       "long=\"" +
+                                       std::string(3000, 'x') + "\xC3\xA9\"/>\n");
+}
+
 TEST(NXmlWriter, LongValuesBreakAtTheFirstSpaceAfterSixtyUnits) {
   // 30 words of 4 letters: 149 units.
   std::string words;

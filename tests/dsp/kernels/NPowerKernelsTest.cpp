@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dsp/kernels/NSimdKernelTable.h"
@@ -8,6 +9,10 @@
 namespace {
 
 using namespace kerneltest;
+
+// The log-span of 20 Hz to 20 kHz and the logarithm of 20 Hz: the frequency
+// value's block form.
+constexpr double kLogSpan = 6.907755278982137, kLogMin = 2.995732273553991;
 
 template <int Channels>
 void PowerSumReference(bool fused, float* const* d, const float* const* s, int32_t n,
@@ -70,6 +75,33 @@ const std::vector<KernelCase<float>> kCases = {
          d[0][i] = square * square;
        }
      }},
+    {"VecPow4ScaleOffset", 1, 1, true, 0, true, SameLength, SameLength,
+     [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
+       reinterpret_cast<VecPow4ScaleOffsetFn>(k)(d[0], s[0], n, 9.999f, 0.001f);
+     },
+     [](bool fused, float* const* d, const float* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         const float square = s[0][i] * s[0][i];
+         d[0][i] = MulAdd(fused, square * square, 9.999f, 0.001f);
+       }
+     }},
+    {"VecSquareScaleOffset", 1, 1, true, 0, true, SameLength, SameLength,
+     [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
+       reinterpret_cast<VecSquareScaleOffsetFn>(k)(d[0], s[0], n, 19.5f, -0.25f);
+     },
+     [](bool fused, float* const* d, const float* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i)
+         d[0][i] = MulAdd(fused, s[0][i] * s[0][i], 19.5f, -0.25f);
+     }},
+    // The vector exponential is within an ulp or two of the run time's.
+    {"VecExpScaleOffset", 1, 1, true, 2, true, SameLength, SameLength,
+     [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
+       reinterpret_cast<VecExpScaleOffsetFn>(k)(d[0], s[0], n, kLogSpan, kLogMin);
+     },
+     [](bool, float* const* d, const float* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i)
+         d[0][i] = std::exp(static_cast<float>(kLogMin + kLogSpan * s[0][i]));
+     }},
     {"VecAdd", 1, 1, true, 0, true, SameLength, SameLength,
      [](AnyKernel k, float* const* d, const float* const* s, int32_t n) {
        reinterpret_cast<VecAddFn>(k)(d[0], s[0], n);
@@ -104,6 +136,14 @@ const std::vector<KernelCase<double>> kDoubleCases = {
          const double square = s[0][i] * s[0][i];
          d[0][i] = square * square;
        }
+     }},
+    {"VecExpScaleOffsetD", 1, 1, true, 2, true, SameLength, SameLength,
+     [](AnyKernel k, double* const* d, const double* const* s, int32_t n) {
+       reinterpret_cast<VecExpScaleOffsetDFn>(k)(d[0], s[0], n, kLogSpan, kLogMin);
+     },
+     [](bool, double* const* d, const double* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i)
+         d[0][i] = std::exp(kLogMin + kLogSpan * s[0][i]);
      }},
 };
 
