@@ -16,7 +16,7 @@
 #include "signal/generator/SignalGeneratorFFT.h"
 #include "text/NFormat.h"
 
-std::atomic<bool> ShowHighlightPosition{false};
+std::atomic<bool> ShowHighlightPosition{true};
 
 namespace {
 

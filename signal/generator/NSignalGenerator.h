@@ -30,6 +30,9 @@
 #include "signal/samples/NAudioSamples.h"
 #include "text/NString.h"
 
+struct NStoreContext;
+class NXmlElement;
+
 inline constexpr int32_t kGeneratorHarmonics = 256;
 inline constexpr int32_t kGeneratorSteps = 32;
 inline constexpr int32_t kGeneratorAddedHarmonics = 7;
@@ -141,6 +144,21 @@ public:
   // SamplePhases; the outcome is AnalysisMessage. GUI thread.
   void AnalyzeSample();
 
+  // Writes the settings (the edit copies) into the context's element, or
+  // reads them: a load goes into a scratch generator and replaces this one's
+  // settings only when it succeeds, then commits and updates. A failing load
+  // raises and leaves the generator as it was. GUI thread.
+  void Store(const NStoreContext& context);
+  // The "Operations" and "CustomSample" elements; then the edit shape
+  // settings over the active ones.
+  void StoreOperations(const NStoreContext& context);
+  // "Count", "Magnitudes" and "Phases" of the edit spectrum; then the edit
+  // spectrum over the active one.
+  void StoreHarmonics(const NStoreContext& context);
+  // The synthesis parameters, the sample analysis and its results, the
+  // post-processing amounts; then the same copy.
+  void StoreHarmonicSynthesis(const NStoreContext& context);
+
   // The preset manager's change: the edit copies changed as a whole.
   void OnPresetLoaded(NEventData& data);
   // In harmonics mode: a new spectrum (Randomize 1, RenderHarmonics of the
@@ -220,6 +238,14 @@ private:
   void PostEditChanged();
   void ResetSampleData();
   void ResetShapeData();
+  // Store's body, in the context's direction; a read sets highlight to the
+  // stored "ShowHighlightPosition" instead of the process-wide flag.
+  void StoreSettings(const NStoreContext& context, bool& highlight);
+  void StoreShapeSettings(const NStoreContext& context);
+  void StoreSteps(const NStoreContext& context);
+  void StoreCustomSample(const NStoreContext& context);
+  void LoadCustomSample(NXmlElement& element);
+  bool HasDefaultCustomShape() const;
 
   RenderCurves mUpdateCurves;
   RenderCurves mPreviewCurves;

@@ -1,0 +1,119 @@
+#pragma once
+// The ADSR envelope: fourteen settings built into one piecewise curve in
+// samples (delay, attack, hold, decay, a 50 ms sustain plateau, release),
+// compiled once into the template that voices copy when they start. Stage
+// times may snap to the host tempo; a tremolo read from a signal
+// generator's table dips the sustain (and optionally the decay and the
+// release).
+//
+// Threads: Update and the settings are the owner's set-up and GUI side;
+// ProcessVoice, ReleaseVoice, NextValue and SetTempo run on the audio thread
+// and allocate nothing once Update has run. A tempo-synced rebuild from
+// SetTempo only tries the lock: while it is busy the old template plays and
+// the next block tries again.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/NEvent.h"
+#include "core/NLockable.h"
+#include "params/NADSRSettings.h"
+#include "signal/envelope/NEnvelope.h"
+#include "signal/envelope/NEnvelopeCurve.h"
+
+class NSignalGenerator;
+
+// One playing envelope; the first group is also the template.
+struct NADSRVoice {
+  NADSRVoice() = default;
+  NADSRVoice(const NADSRVoice&) = delete;
+  NADSRVoice& operator=(const NADSRVoice&) = delete;
+
+  // The owners' idle reset. Audio thread.
+  void ResetToIdle() noexcept;
+
+  // Stage ends, in samples from the start of the envelope.
+  double DelayEnd = -1e50, AttackEnd = -1e50, HoldEnd = -1e50;
+  double DecayEnd = -1e50, ReleaseStart = -1e50, ReleaseEnd = -1e50;
+  double FadeInRate = 1;       // tremolo fade-in per sample
+  double ReleaseRate = 1;      // 1 / release samples
+  double TremoloIncrement = 0; // tremolo cycles per sample
+  double TremoloDepth = 0;
+  NEnvelopeCurve Curve;
+  bool TremoloOn = false;
+
+  bool Released = false;
+  bool ReleasePending = false;
+  bool Finished = false;
+  bool FadeInActive = false;
+  double Time = -1e50; // idle at -1e10 or less
+  double ReleaseCountdown = 1e50;
+  double ReleaseScale = 1;
+  double TremoloPhase = 0; // cycles, kept in 0 .. 1
+  double TremoloFade = 0;
+};
+
+class NADSR {
+public:
+  enum { kTremoloSyncCount = 25, kStageSyncCount = 8 };
+
+  NADSR();
+  ~NADSR();
+  NADSR(const NADSR&) = delete;
+  NADSR& operator=(const NADSR&) = delete;
+
+  // Rebuilds the template from the effective settings under the lock
+  // (waiting; "Could not acquire lock." when it refuses) and makes the
+  // tremolo generator on first use. Set-up and GUI threads.
+  void Update();
+  // Fills envelope and the stage times and rates of target from settings.
+  // The envelope reuses its point objects. Holds the lock, which the caller
+  // may already hold.
+  void BuildEnvelope(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& settings);
+  // Stores the tempo (bpm), rebuilds a tempo-synced template when it changed
+  // and the lock is free, and computes target's tremolo values. Audio thread.
+  void SetTempo(NADSRVoice& target, double bpm) noexcept;
+  // Starts or retriggers voice offset samples into the block. Audio thread.
+  void ProcessVoice(NADSRVoice& voice, double offset) noexcept;
+  // Schedules the release offset samples ahead. Audio thread.
+  void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate) noexcept;
+  // The voice's level now; then its time advances by step samples. Audio thread.
+  double NextValue(NADSRVoice& voice, double step) noexcept;
+
+  // A time in seconds snapped by ADSRTempoSync at the present tempo.
+  double SnapTime(double seconds) const;
+
+  NADSRSettings Settings; // Edited: the stored settings; Active: the effective ones
+  NADSRVoice Template;
+  double SampleRate = 0;
+  double Tempo = 120;
+  int32_t TremoloSync = 0;
+  NEnvelope Envelope; // the built curve, x in samples
+  bool CustomShape = false;
+  NEnvelope EnvelopeAttack;
+  NEnvelope EnvelopeRelease;
+  NLockable* Lock = nullptr; // the owner's, re-entrant; null: no locking
+  bool ImmediateRelease = true;
+  bool TremoloInDecayStage = false;
+  bool TremoloInReleaseStage = false;
+  bool TremoloRandomPhase = false;
+  bool TremoloBySustain = false;
+  int32_t ADSRTempoSync = 0;
+  std::unique_ptr<NSignalGenerator> TremoloShapeGenerator;
+  NEvent<NEventData> TempoChanged;
+  std::atomic<bool> Dirty{false};
+
+private:
+  bool Rebuild(bool wait);
+  void BuildCustomShape(NADSRVoice& target, NEnvelope& envelope, double attack, double release);
+  void BuildStages(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& s,
+                   double attack, double release);
+  double StartTime(NADSRVoice& voice, double offset) noexcept;
+  double TremoloWave(double phase) const noexcept;
+  void ResetDrawnShapes();
+
+  NEnvelope mReleaseCopy;               // the release shape scaled and moved by a build
+  NADSRSettings::Block mEffective = {}; // the last whole copy of the effective settings
+  bool mRebuildPending = false;         // a tempo-synced rebuild found the lock busy
+};
