@@ -229,8 +229,8 @@ TEST(NTempoSync, ApplyAndHostSetsAllocateNothing) {
   double rate = 0;
   double phase = 0;
   NTransportInfo transport = Playing(120, 0);
-  const int64_t blocks = allocationtest::AllocationsDuring([&] {
-    for (int i = 0; i < 1000; ++i) {
+  const auto sets = [&](int count) {
+    for (int i = 0; i < count; ++i) {
       transport.position = i * 0.5;
       g.sync.Apply(transport, phase, rate, 48000);
       g.sync.GetLength().SetNormalized((i % 15) / 14.0);
@@ -239,7 +239,9 @@ TEST(NTempoSync, ApplyAndHostSetsAllocateNothing) {
       g.sync.GetSyncParameter().SetNormalized(1.0);
       g.sync.UpdateLength();
     }
-  });
+  };
+  sets(1); // the process event queue is made on its first post
+  const int64_t blocks = allocationtest::AllocationsDuring([&] { sets(1000); });
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(blocks, 0);
   }
