@@ -126,6 +126,9 @@ public:
   void SetHostOrder(int32_t order) { mHostOrder = order; }
   int32_t GetRegistryIndex() const { return mRegistryIndex; }
   void SetRegistryIndex(int32_t index) { mRegistryIndex = index; }
+  // The settings version that introduced the parameter; 0 for the first.
+  int32_t GetVersionTag() const { return mVersionTag; }
+  void SetVersionTag(int32_t tag) { mVersionTag = tag; }
 
   NEvent<NParameterEventData>& ValueChangedEvent() { return mValueChanged; }
   NEvent<NParameterEventData>& NotifyEvent() { return mNotify; }
@@ -164,5 +167,6 @@ private:
   NEvent<NParameterGestureData> mGesture;
   NParameterOwner* mOwner = nullptr;
   int32_t mRegistryIndex = 0;
+  int32_t mVersionTag = 0;
   NString mHelp; // rich-text markup
 };

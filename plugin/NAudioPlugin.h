@@ -578,9 +578,9 @@ public:
   // and saves it compressed; a failing save raises.
   void SaveGlobalConfiguration(NXmlElement& document) const;
   // Registers the "Synchronization" panel switch of an object (a modulator)
-  // named objectName, owned by plugin.
+  // named objectName, owned by owner (may be null).
   static void DeclareSyncSwitch(NParameterPlain& syncSwitch, const NString& objectName,
-                                NAudioPlugin& plugin);
+                                NParameterOwner* owner);
   // Leads or follows on the record of slot (phase and rate in and out, length
   // in samples); false for a slot outside the records. True for a follower
   // whose rate differed. Audio thread.

@@ -80,13 +80,13 @@ void NAudioPlugin::ReadPluginConfiguration() {
 }
 
 void NAudioPlugin::DeclareSyncSwitch(NParameterPlain& syncSwitch, const NString& objectName,
-                                     NAudioPlugin& plugin) {
+                                     NParameterOwner* owner) {
   NString name("Synchronization");
   if (!objectName.IsEmpty()) name.Append(NString(" ")).Append(objectName);
   NString shortName("sync");
   shortName.Append(objectName);
   RegisterPanelParameter(
-      syncSwitch, &plugin, name, shortName,
+      syncSwitch, owner, name, shortName,
       NString("<name>Synchronization panel</name> contains parameters for the to-host "
               "synchronization."),
       false, false);

@@ -201,7 +201,7 @@ TEST_F(ConfigurationTest, SyncSwitchNamesFollowTheObjectsName) {
   for (const Case& c :
        {Case{"LFO 1", "Synchronization LFO 1", "syncLFO 1"}, Case{"", "Synchronization", "sync"}}) {
     NParameterPlain syncSwitch;
-    NAudioPlugin::DeclareSyncSwitch(syncSwitch, NString::FromAnsi(c.object), plugin);
+    NAudioPlugin::DeclareSyncSwitch(syncSwitch, NString::FromAnsi(c.object), &plugin);
     EXPECT_EQ(Printable(syncSwitch.GetName(false)), c.name);
     EXPECT_EQ(Printable(syncSwitch.GetShortName()), c.shortName);
     EXPECT_EQ(Printable(syncSwitch.GetHelp()),

@@ -6,14 +6,14 @@ namespace {
 
 class TempoSync : public NTempoSyncBase {
 public:
-  void UpdateSyncTime() override {}
+  void UpdateLength() override {}
   double GetPhaseOffset() override { return 0; }
 };
 
 TEST(NTempoSyncBase, StartsOffWithTheSwitchBoundToTheGroup) {
   TempoSync group;
   EXPECT_EQ(group.GetSyncTime(), -1.0);
-  EXPECT_TRUE(group.GetPrefix().IsEmpty());
+  EXPECT_TRUE(group.GetSuffix().IsEmpty());
   EXPECT_FALSE(group.IsSyncOn());
   EXPECT_EQ(group.GetSyncParameter().GetKind(), 7);
   group.GetSyncParameter().SetNormalized(1.0);
