@@ -60,7 +60,14 @@ bool NMultiParameter::ValueParameter::SetNormalized(double position) noexcept {
 }
 
 void NMultiParameter::ValueParameter::SetProcessing(double value) noexcept {
-  SetProcessingValue(std::clamp(value, GetValue().GetMin(), GetValue().GetMax()));
+  std::atomic_ref<double>(mProcessing)
+      .store(std::clamp(value, GetValue().GetMin(), GetValue().GetMax()),
+             std::memory_order_relaxed);
+}
+
+void NMultiParameter::ValueParameter::ApplyNormalized(double position) noexcept {
+  SetProcessing(GetValue().Denormalize(position));
+  NotifyChanged(position);
 }
 
 NMultiParameter::NMultiParameter(NAudioPlugin& plugin)

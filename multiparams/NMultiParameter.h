@@ -44,15 +44,26 @@ public:
   class ValueParameter : public NMultiParameterBoundParameter {
   public:
     explicit ValueParameter(NMultiParameter& owner)
-        : NMultiParameterBoundParameter(owner), mMulti(owner) {}
+        : NMultiParameterBoundParameter(owner), mMulti(owner) {
+      BindProcessingVariable(mProcessing);
+    }
     double GetNormalized() const override;
     int32_t GetStepCount() const override { return GetValue().GetStepCount(); }
     bool SetNormalized(double position) noexcept override;
-    // Writes the processing value (limited to the range), marked applied.
+    // The host's side: the processing value takes the position, then the
+    // update runs. Host, editor and audio threads.
+    void ApplyNormalized(double position) noexcept override;
+    // The processing value, limited to the range.
     void SetProcessing(double value) noexcept;
+    double Processing() const noexcept {
+      return std::atomic_ref<double>(const_cast<double&>(mProcessing))
+          .load(std::memory_order_relaxed);
+    }
 
   private:
     NMultiParameter& mMulti;
+    // Written and read by several threads, so only through atomic_ref.
+    double mProcessing = 0;
   };
 
   // Index 0 until the plug-in sets it; the Value is named by Index.
@@ -163,7 +174,7 @@ public:
   double GetSmoothedValue() const { return mSmoothedValue; }
   double GetSwitchPosition() const { return mSwitchPosition; }
   bool IsSwitchMoving() const { return mSwitchMoving; }
-  double GetProcessingValue() const { return mValue.GetProcessingValue(); }
+  double GetProcessingValue() const { return mValue.Processing(); }
 
   NBoolParameter& Enabled() { return mEnabled; }
   NBoolParameter& Visible() { return mVisible; }
@@ -225,7 +236,8 @@ private:
   uint32_t mGUIColor = 0x808080;
   uint32_t mGUIGroupColor = 0x808080;
   int32_t mGUISelectedTab = 0;
-  double mSmoothedValue = 0;
+  // Moved by updates on any thread and by the audio thread's steps.
+  std::atomic<double> mSmoothedValue{0};
   NBoolParameter mEnabled;
   NBoolParameter mVisible;
   bool mEnabledState = false;
@@ -243,9 +255,9 @@ private:
   bool mXYPad4Banks = false;
   double mXYRatioPower = 3.0;
   double mBankValuePower = 1.0;
-  bool mSwitchMoving = false;
-  double mSwitchPosition = 0;
-  double mSwitchDirection = 0;
+  std::atomic<bool> mSwitchMoving{false};
+  std::atomic<double> mSwitchPosition{0};
+  std::atomic<double> mSwitchDirection{0};
   double mTriggerLevel = 0;
   NTimeParameter mSpeed;
   NTimeParameter mSwitchTime;

@@ -98,7 +98,7 @@ bool NMultiParameter::UpdateBody(bool signal, bool immediate) {
   const NMultiParameter* pad = MultiParameterAt(mIndex - 1);
   if (pad && pad->IsXYPad()) {
     MultiParameterAt(mIndex - 1)->RunUpdate(false, immediate);
-    mSmoothedValue = mValue.GetProcessingValue();
+    mSmoothedValue = mValue.Processing();
   } else if (!DriveUnderLocks(Quantise(SelectInput(immediate)))) {
     // The audio thread met a busy lock: the next block tries again.
     mRetryPending.store(true);
@@ -114,12 +114,12 @@ bool NMultiParameter::UpdateBody(bool signal, bool immediate) {
 double NMultiParameter::SelectInput(bool immediate) {
   switch (mMode) {
   case kSwitch:
-    return mSwitchTime.GetValue().GetValue() > kTiny ? mSwitchPosition
+    return mSwitchTime.GetValue().GetValue() > kTiny ? mSwitchPosition.load()
                                                      : mValue.GetValue().GetValue();
   case kTrigger:
     return mSwitchPosition;
   default: {
-    const double p = mValue.GetProcessingValue();
+    const double p = mValue.Processing();
     if (!immediate && std::abs(mSmoothedValue - p) >= kTiny && mSpeed.GetValue().GetValue() > kTiny)
       return mSmoothedValue;
     mSmoothedValue = p;
@@ -163,7 +163,7 @@ void NMultiParameter::DriveNormal(double x) noexcept {
 void NMultiParameter::DriveXYPad() noexcept {
   const int32_t banks = std::min(mBankCount, kMaxBankCount);
   double weights[kMaxBankCount];
-  const double x = Position(mValue.GetProcessingValue());
+  const double x = Position(mValue.Processing());
   const double y = 1 - Position(MultiParameterAt(mIndex + 1)->GetProcessingValue());
   XYPadCornerWeights(banks, x, y, weights, nullptr, mXYRatioPower);
   for (const auto& link : GetLinks()) {
@@ -241,7 +241,7 @@ void NMultiParameter::SetValueAndProcessing(double value) noexcept {
 }
 
 void NMultiParameter::RefreshStepCount() {
-  const double p = mValue.GetProcessingValue();
+  const double p = mValue.Processing();
   mSmoothedValue = p;
   mSwitchMoving = false;
   mSwitchPosition = p >= 0.5 ? 1 : 0;
@@ -263,7 +263,7 @@ bool NMultiParameter::HasActiveLink() const {
 
 bool NMultiParameter::PrepareBlock() noexcept {
   const bool retry = mRetryPending.load();
-  const double p = mValue.GetProcessingValue();
+  const double p = mValue.Processing();
   if (mMode == kSwitch || mMode == kTrigger) {
     const bool heading = mSwitchMoving ? mSwitchDirection > 0 : mSwitchPosition >= 0.5;
     if ((p >= 0.5) != heading) {
@@ -305,7 +305,7 @@ void NMultiParameter::AdvanceBlock(int32_t samples) noexcept {
   } else if (mMode == kSwitch || mMode == kTrigger) {
     if (!retry) return;
   } else {
-    const double p = mValue.GetProcessingValue();
+    const double p = mValue.Processing();
     const double gap = p - mSmoothedValue;
     if (!(std::abs(gap) >= kTiny)) {
       if (!retry) return;
@@ -349,9 +349,8 @@ void NMultiParameter::Randomize(bool variation) {
   uint32_t d = static_cast<uint32_t>(NRandomState::Draw() >> 16);
   if (d == kLargest) d = 0;
   const double v =
-      variation
-          ? std::clamp(mValue.GetProcessingValue() - 0.1 + d * 0.2 / double{kLargest}, 0.0, 1.0)
-          : d * 0x1p-32;
+      variation ? std::clamp(mValue.Processing() - 0.1 + d * 0.2 / double{kLargest}, 0.0, 1.0)
+                : d * 0x1p-32;
   SetValueAndProcessing(v);
   RefreshStepCount();
   mValue.SignalChange(true, false, true);
