@@ -130,8 +130,12 @@ public:
   bool ClearLinks() override;
   void SetSampleRate(double) override {}
   bool IsInUse() const override { return IsStorable(); }
-  void StoreSettings(const NStoreContext&) override {}
-  void StoreParameters(const NStoreContext&) override {}
+  // The settings keys of the element, in their fixed order.
+  void StoreSettings(const NStoreContext& context) override;
+  // The links with their bank values; a load then re-derives the smoothing,
+  // switch and step state from the loaded value.
+  void StoreLinks(const NStoreContext& context);
+  void StoreParameters(const NStoreContext& context) override { StoreLinks(context); }
   void ResetToDefaults() override { Clear(); }
   void ClearControllerSet() override { ClearDependents(); }
   void RegisterControllers(int32_t index) override;
@@ -158,6 +162,13 @@ public:
   double& BankValuePower() { return mBankValuePower; }
   bool& CyclicMode() { return mCyclicMode; }
   int32_t& BankCount() { return mBankCount; }
+  bool& GUISameRowField() { return mGUISameRow; }
+  uint32_t& GUIColor() { return mGUIColor; }
+  uint32_t& GUIGroupColor() { return mGUIGroupColor; }
+  int32_t& SelectedTab() { return mGUISelectedTab; }
+  int32_t& ValueModeField() { return mValueMode; }
+  NString& Expression() { return mVMExpression; }
+  NString& ExpressionToValue() { return mVMExpressionToValue; }
   bool& AllowSteppedContinuous() { return mGUIAllowSteppedContinous; }
   bool& FineControl() { return mGUIFineControl; }
   bool& FuncDisabled() { return mGUIFuncDisabled; }
@@ -205,6 +216,11 @@ private:
   NMultiParameter* MultiParameterAt(int32_t index) const;
   int32_t MultiParameterCount() const;
   void ApplyIncrements();
+  void StoreModeSettings(const NStoreContext& context);
+  void StoreEditorSettings(const NStoreContext& context, NXmlElement& element);
+  void StoreBankSettings(const NStoreContext& context);
+  // Interpolate, ExtRes and the first BankCount bank values of one link.
+  void StoreLinkBanks(NParameterLink& link, const NStoreContext& context);
   void DeclareParameters();
   friend class ValueParameter;
 
