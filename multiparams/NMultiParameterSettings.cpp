@@ -1,6 +1,7 @@
 // The settings of a multiparameter and its links with their bank values.
 
 #include <algorithm>
+#include <cmath>
 
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -33,6 +34,13 @@ void StoreKeywordAlways(const NStoreContext& context, const NXmlKey& key, int32_
 void StoreColour(const NStoreContext& context, const NXmlKey& key, uint32_t& colour) {
   if (context.IsWriting() && (colour >> 24) == 0) colour = kNoColour;
   context.StoreColor(key, colour, kNoColour);
+}
+
+// A number of the file: a non-finite one reads as the default.
+void StoreFiniteDouble(const NStoreContext& context, const NXmlKey& key, double& value,
+                       double defaultValue) {
+  context.StoreDouble(key, value, defaultValue);
+  if (!std::isfinite(value)) value = defaultValue;
 }
 
 NString Numbered(const char* prefix, int32_t i) {
@@ -87,12 +95,18 @@ void NMultiParameter::StoreSettings(const NStoreContext& context) {
   mSpeed.StoreValue(context, NString("Speed"), 0.2);
   auto& value = mValue.GetValue();
   double defaultValue = value.GetDefault();
-  context.StoreDouble("DefaultValue", defaultValue, 0.5);
+  StoreFiniteDouble(context, "DefaultValue", defaultValue, 0.5);
   value.SetDefault(defaultValue);
   double origin = value.GetNormalizedOrigin();
-  context.StoreDouble("Origin", origin, 0);
+  StoreFiniteDouble(context, "Origin", origin, 0);
   value.SetOrigin(origin);
-  mValue.StoreValue(context, NString("Value"), defaultValue);
+  if (writing) {
+    mValue.StoreValue(context, NString("Value"), defaultValue);
+  } else {
+    double loaded = defaultValue;
+    StoreFiniteDouble(context, "Value", loaded, defaultValue);
+    SetValueAndProcessing(loaded);
+  }
   StoreEditorSettings(context, element);
   StoreBankSettings(context);
   bool ranges = AreRangeParametersWanted();
@@ -110,8 +124,8 @@ void NMultiParameter::StoreModeSettings(const NStoreContext& context) {
   }
   if (mMode == kBanks) {
     context.StoreBool("XYPad4Banks", mXYPad4Banks, false);
-    context.StoreDouble("BankValuePower", mBankValuePower, 1.0);
-    context.StoreDouble("XYRatioPower", mXYRatioPower, 3.0);
+    StoreFiniteDouble(context, "BankValuePower", mBankValuePower, 1.0);
+    StoreFiniteDouble(context, "XYRatioPower", mXYRatioPower, 3.0);
   } else {
     mXYPad4Banks = false;
     mXYRatioPower = 3.0;

@@ -240,3 +240,27 @@ TEST_F(MultiParameterSettingsTest, DocumentsRoundTripInBothForms) {
     EXPECT_DOUBLE_EQ(other.GetSmoothedValue(), other.GetProcessingValue());
   }
 }
+
+TEST_F(MultiParameterSettingsTest, NonFiniteNumbersLoadAsDefaults) {
+  for (const char* number : {"nan", "inf", "-inf", "1e999"}) {
+    multi.Clear();
+    auto element = With({{"Mode", Words("Banks")},
+                         {"Value", Words(number)},
+                         {"DefaultValue", Words(number)},
+                         {"Origin", Words(number)},
+                         {"Speed", Words(number)},
+                         {"SwitchTime", Words(number)},
+                         {"BankValuePower", Words(number)},
+                         {"XYRatioPower", Words(number)}});
+    linktest::AddLinkElement(*element, "T1");
+    Read(*element);
+    multi.StoreLinks(NStoreContext{0, element.get()});
+    EXPECT_DOUBLE_EQ(multi.GetValue(), 0.5) << number;
+    EXPECT_DOUBLE_EQ(multi.Value().GetValue().GetDefault(), 0.5) << number;
+    EXPECT_DOUBLE_EQ(multi.BankValuePower(), 1) << number;
+    EXPECT_DOUBLE_EQ(multi.XYRatioPower(), 3) << number;
+    HostSets(multi, 0.25);
+    // The link element holds no bank values: they load as zeros.
+    EXPECT_DOUBLE_EQ(plugin.Target(0).GetNormalized(), 0) << number;
+  }
+}
