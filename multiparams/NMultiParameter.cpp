@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
 #include "io/NEntityCoder.h"
+#include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "text/NUnits.h"
@@ -81,6 +83,8 @@ NMultiParameter::NMultiParameter(NAudioPlugin& plugin)
   mEnabled.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
   mSpeed.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
   mSwitchTime.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
+  // Proxies the base made for every owner (the process's switch) are ours too.
+  if (NLinkRangeParameters* ranges = GetRangeParameters()) ConnectRangeParameters(*ranges);
 }
 
 void NMultiParameter::InstallCreator() {
@@ -228,10 +232,49 @@ int32_t NMultiParameter::GetLinkTarget(int32_t link) const {
   return GetLinks()[static_cast<size_t>(link)]->GetTargetIndex();
 }
 
-bool NMultiParameter::ClearLinks() {
-  if (GetLinks().empty()) return false;
-  NParameterLinkOwner::Clear();
-  return true;
+void NMultiParameter::RegisterParameters(NAudioPluginBase& plugin) {
+  const NAudioPlugin::MultiParameterNumbering& numbering = mPlugin.GetMultiParameterNumbering();
+  const int32_t c =
+      numbering.baseNumber > 0 && mIndex >= numbering.firstBased ? numbering.baseNumber : 0;
+  const int32_t base = std::max(c, numbering.raisedMinimum ? 30 : 3);
+  UpdateValueParameterName();
+  if (mIndex < numbering.publicCount)
+    mValue.SetHostOrder(mPlugin.GetParent() ? -1 : -2);
+  else
+    mValue.SetHostOrder(std::max(c, numbering.raisedMinimum ? 30 : 0));
+  plugin.RegisterParameter(mValue, NString());
+  const NString group = JoinWithDash(NString("MultiParameters"), mValue.GetShortName());
+  plugin.RegisterParameterAs(mEnabled, group, std::max(base, 100500), 0, true);
+  plugin.RegisterParameterAs(mVisible, group, 0, -1, true);
+  if (!numbering.companions) return;
+  NLinkRangeParameters* ranges = GetRangeParameters();
+  const auto registerGroup = [&](int32_t link, int32_t number) {
+    for (int32_t role = 0; role < NLinkRangeParameters::kRoles; ++role)
+      plugin.RegisterParameterAs(ranges->Get(link, role), group, number, 0, true);
+  };
+  if (ranges) registerGroup(0, base);
+  plugin.RegisterParameterAs(mSwitchTime, group, base, 0, true);
+  plugin.RegisterParameterAs(mSpeed, group, std::max(c, 80501), 0, true);
+  plugin.RegisterParameterAs(mStepCount, group, std::max(c, 100400), 0, true);
+  if (ranges)
+    for (int32_t link = 1; link < NLinkRangeParameters::kLinks; ++link)
+      registerGroup(link, std::max(c, 71));
+}
+
+bool NMultiParameter::CreateRangeParameters() {
+  const bool changed = NParameterLinkOwner::CreateRangeParameters();
+  NLinkRangeParameters* ranges = GetRangeParameters();
+  if (changed && ranges) ConnectRangeParameters(*ranges);
+  return changed;
+}
+
+void NMultiParameter::ConnectRangeParameters(NLinkRangeParameters& ranges) {
+  NScopedLock framework(NGlobalLock::Lock(), true, true);
+  for (int32_t link = 0; link < NLinkRangeParameters::kLinks; ++link)
+    for (int32_t role = 0; role < NLinkRangeParameters::kRoles; ++role)
+      ranges.Get(link, role)
+          .NotifyEvent()
+          .Connect(*this, &NMultiParameter::OnRangeParameterChanged);
 }
 
 NString NMultiParameter::GetValueText(double value) {

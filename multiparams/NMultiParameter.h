@@ -126,8 +126,12 @@ public:
   void ResolveLinks() override { ResolveTargets(); }
   int32_t GetLinkCount() const override { return NParameterLinkOwner::GetLinkCount(); }
   int32_t GetLinkTarget(int32_t link) const override;
-  void RegisterParameters(NAudioPluginBase&) override {}
-  bool ClearLinks() override;
+  // Enters Value, then the companions under "MultiParameters - Param N".
+  void RegisterParameters(NAudioPluginBase& plugin) override;
+  // The plug-in's rebuild: the range proxies made or dropped as wanted.
+  bool ClearLinks() override { return CreateRangeParameters(); }
+  // The base's, then every new proxy's change runs the update.
+  bool CreateRangeParameters() override;
   void SetSampleRate(double) override {}
   bool IsInUse() const override { return IsStorable(); }
   // The settings keys of the element, in their fixed order.
@@ -216,6 +220,8 @@ private:
   NMultiParameter* MultiParameterAt(int32_t index) const;
   int32_t MultiParameterCount() const;
   void ApplyIncrements();
+  void OnRangeParameterChanged(NParameterEventData&) { RunUpdate(false, false); }
+  void ConnectRangeParameters(NLinkRangeParameters& ranges);
   void StoreModeSettings(const NStoreContext& context);
   void StoreEditorSettings(const NStoreContext& context, NXmlElement& element);
   void StoreBankSettings(const NStoreContext& context);

@@ -283,6 +283,17 @@ public:
     return mAdvancedControls.load(std::memory_order_relaxed);
   }
   void SetAdvancedControlsShown(bool on) { mAdvancedControls.store(on, std::memory_order_relaxed); }
+  // What the multiparameters' registration numbers derive from: the count of
+  // public ones, a base number from a first index on, the raised minimum and
+  // whether their companion parameters register at all.
+  struct MultiParameterNumbering {
+    int32_t publicCount = 0;
+    int32_t baseNumber = 0;
+    int32_t firstBased = 0;
+    bool raisedMinimum = false;
+    bool companions = true;
+  };
+  MultiParameterNumbering& GetMultiParameterNumbering() { return mMultiParameterNumbering; }
   // Raised while many values change at once (a randomizer click): the
   // modular routing waits with its rebuilds until it is 0 again.
   void RaiseBulkChange() { mBulkChanges.fetch_add(1); }
@@ -382,6 +393,7 @@ private:
   std::atomic<bool> mContinuousSteps{false};
   std::atomic<bool> mAdvancedControls{false};
   std::atomic<int32_t> mBulkChanges{0};
+  MultiParameterNumbering mMultiParameterNumbering;
   bool mPerBlockModulators = false;
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};
