@@ -277,14 +277,6 @@ void NMultiParameter::ConnectRangeParameters(NLinkRangeParameters& ranges) {
           .Connect(*this, &NMultiParameter::OnRangeParameterChanged);
 }
 
-NString NMultiParameter::GetValueText(double value) {
-  return FormatPercent(value);
-}
-
-double NMultiParameter::ParseValueText(const NString& text) {
-  return text.ToDouble() * 0.01;
-}
-
 NString NormalizeCapitalization(const NString& text) {
   int32_t first = 0;
   int32_t end = text.Length();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "multiparams/NParameterLinkOwner.h"
+#include "multiparams/NValueTemplate.h"
 #include "params/NBoolParameter.h"
 #include "params/NMultiParameterBoundValue.h"
 #include "params/NParameterDouble.h"
@@ -48,7 +49,7 @@ public:
       BindProcessingVariable(mProcessing);
     }
     double GetNormalized() const override;
-    int32_t GetStepCount() const override { return GetValue().GetStepCount(); }
+    int32_t GetStepCount() const override { return mMulti.GetReportedStepCount(); }
     bool SetNormalized(double position) noexcept override;
     // The host's side: the processing value takes the position, then the
     // update runs. Host, editor and audio threads.
@@ -149,9 +150,19 @@ public:
   void LoadValue(double value) override;
   void Update(bool signal, bool immediate) override { RunUpdate(signal, immediate); }
 
-  // NMultiParameterDisplay: the percent text of the value and its parse.
+  // NMultiParameterDisplay: the text of a value by kind and value mode, and
+  // the value of a typed text. Any thread; never waits (a busy display
+  // gives the percent text, a busy parse 0).
   NString GetValueText(double value) override;
   double ParseValueText(const NString& text) override;
+  // False for switches, triggers and banks shown as check-boxes or selectors.
+  bool IsContinuous() const;
+  // The step count the Value parameter reports (see ValueParameter).
+  int32_t GetReportedStepCount() const;
+  // Info as markup: paragraphs for plain text; an item list's markup only.
+  NString GetHelpMarkup() const;
+  // Name with its group, group first or after it; empty without a name.
+  NString GetCaption(bool groupFirst) const;
   void AddValueTools(NControl*) override {}
 
   // Fields the settings, the editor and the tests set.
@@ -171,6 +182,9 @@ public:
   uint32_t& GUIGroupColor() { return mGUIGroupColor; }
   int32_t& SelectedTab() { return mGUISelectedTab; }
   int32_t& ValueModeField() { return mValueMode; }
+  bool& MinIsOff() { return mMinIsOff; }
+  bool& MaxIsOff() { return mMaxIsOff; }
+  bool& OriginIsOff() { return mOriginIsOff; }
   NString& Expression() { return mVMExpression; }
   NString& ExpressionToValue() { return mVMExpressionToValue; }
   bool& AllowSteppedContinuous() { return mGUIAllowSteppedContinous; }
@@ -220,6 +234,15 @@ private:
   NMultiParameter* MultiParameterAt(int32_t index) const;
   int32_t MultiParameterCount() const;
   void ApplyIncrements();
+  NString ValueTextUnguarded(double v);
+  NString BankText(double v, bool quantised) const;
+  NString BankName(int32_t bank) const;
+  double BankDivisor() const;
+  double ParseBanks(const NString& text, bool& parsed);
+  double ParseUnguarded(const NString& text);
+  double FirstLinkTargetParse(const NString& text) const;
+  NValueTemplate& Template();
+  bool ItemModeOfBanks() const;
   void OnRangeParameterChanged(NParameterEventData&) { RunUpdate(false, false); }
   void ConnectRangeParameters(NLinkRangeParameters& ranges);
   void StoreModeSettings(const NStoreContext& context);
@@ -285,6 +308,9 @@ private:
   NTimeParameter mSwitchTime;
   NParameterIntMinText mStepCount;
   int32_t mIndex = 0;
+  std::unique_ptr<NValueTemplate> mValueTemplate;
+  std::atomic<int32_t> mDisplayBusy{0};
+  std::atomic<int32_t> mParseBusy{0};
   std::atomic<int32_t> mBusyFlag{0};
   std::atomic<std::thread::id> mBusyOwner{};
   std::atomic<bool> mUpdatePending{false};
