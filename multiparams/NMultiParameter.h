@@ -309,6 +309,7 @@ private:
   NParameterIntMinText mStepCount;
   int32_t mIndex = 0;
   std::unique_ptr<NValueTemplate> mValueTemplate;
+  std::once_flag mTemplateMade;
   std::atomic<int32_t> mDisplayBusy{0};
   std::atomic<int32_t> mParseBusy{0};
   std::atomic<int32_t> mBusyFlag{0};

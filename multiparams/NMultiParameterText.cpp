@@ -70,8 +70,9 @@ int32_t Wrap(int64_t a, int32_t n) {
 
 } // namespace
 
+// Made once, by whichever of a display and a parse needs it first.
 NValueTemplate& NMultiParameter::Template() {
-  if (!mValueTemplate) mValueTemplate = std::make_unique<NValueTemplate>();
+  std::call_once(mTemplateMade, [this] { mValueTemplate = std::make_unique<NValueTemplate>(); });
   return *mValueTemplate;
 }
 

@@ -327,6 +327,10 @@ void NMultiParameter::UpdateFromMeter() noexcept {
   const auto first = std::find_if(GetLinks().begin(), GetLinks().end(),
                                   [](const auto& link) { return link->IsEnabled(); });
   if (first == GetLinks().end()) return;
+  // Updates write the target under the parameter lock; a busy lock leaves
+  // the meter where it is until the next block.
+  const HeldLock parameters(mPlugin.GetParameterLock(), true);
+  if (!parameters.Held()) return;
   NParameterLink& link = **first;
   RefreshLinkReferences(link);
   const bool expression = link.IsExpressionEnabled();
