@@ -3,6 +3,7 @@
 
 #include "MultiParameterTestSupport.h"
 #include "core/NEvent.h"
+#include "plugin/NUndoHistory.h"
 
 using namespace multitest;
 
@@ -276,4 +277,29 @@ TEST_F(MultiParameterUpdateTest, RandomizeActsOnlyWhenRandomizable) {
   const double before = multi.GetValue();
   multi.Randomize(false);
   EXPECT_DOUBLE_EQ(multi.GetValue(), before);
+}
+
+TEST_F(MultiParameterUpdateTest, ARandomTriggerDrawsNothingWhileAnUndoStepApplies) {
+  LoadLinks(multi, {"T1"});
+  multi.ModeField() = NMultiParameter::kTrigger;
+  multi.RandomizerField() = true;
+  plugin.RebuildParameters();
+  int32_t index = -1;
+  for (int32_t i = 0; i < plugin.GetParameterCount(); ++i)
+    if (plugin.GetParameterRecord(i).parameter == &multi.Value()) index = i;
+  ASSERT_GE(index, 0);
+  const auto undoSets = [&](double value) {
+    NUndoStep step(NUndoStep::kValues);
+    step.AddUnique(index, value);
+    plugin.ApplyUndoStep(step);
+  };
+  undoSets(0);
+  plugin.Target(0).SetNormalized(0.123);
+  undoSets(1);
+  EXPECT_DOUBLE_EQ(T(0), 0.123);
+  undoSets(0);
+  HostSets(multi, 1);
+  multi.Value().SetNormalized(1);
+  multi.Update(false, true);
+  EXPECT_NE(T(0), 0.123);
 }
