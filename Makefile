@@ -79,7 +79,8 @@ FUZZ_TARGETS = \
   module_settings_fuzz:modules \
   link_list_fuzz:links \
   analyzer_settings_fuzz:analyzer \
-  sync_panel_fuzz:sync
+  sync_panel_fuzz:sync \
+  multiparameter_fuzz:multiparameters
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -28,6 +28,11 @@ NLinkRangeParameters::NLinkRangeParameters(NParameterLinkOwner& owner) {
       parameter.Setup(nullptr, name, name, NString());
       parameter.SetLock(&owner.GetOwnerLock());
       parameter.Bind(&owner, link, role);
+      // The last four links' proxies stay out of the host's view.
+      if (link >= kHiddenFrom) {
+        parameter.SetHostOrder(kHiddenNumber);
+        parameter.SetFlag(0, NParameterBase::kPublic, false);
+      }
     }
   }
 }

@@ -38,6 +38,9 @@ class NLinkRangeParameters {
 public:
   static constexpr int32_t kLinks = 8;
   static constexpr int32_t kRoles = 3;
+  // The proxies of links 4 to 7 get this registration number, not public.
+  static constexpr int32_t kHiddenFrom = 4;
+  static constexpr int32_t kHiddenNumber = 120000;
 
   // Each proxy named "Parameter N " (N the link's number, from 1) and its
   // role's name, bound to owner and its lock. Destroyed in reverse order.

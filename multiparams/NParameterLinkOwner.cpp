@@ -109,18 +109,22 @@ const NParameterLink& NParameterLinkOwner::RangeSourceOf(int32_t index) const {
 }
 
 void NParameterLinkOwner::RefreshReferences() noexcept {
+  for (const std::unique_ptr<NParameterLink>& link : mLinks)
+    RefreshLinkReferences(*link);
+}
+
+void NParameterLinkOwner::RefreshLinkReferences(NParameterLink& link) noexcept {
   const int32_t links = GetLinkCount();
   const int32_t multiParameters =
       mPlugin ? static_cast<int32_t>(mPlugin->GetMultiParameters().size()) : 0;
-  for (const std::unique_ptr<NParameterLink>& link : mLinks)
-    link->RefreshReferences([&](const NParameterLinkExpression::Reference& reference) {
-      const int32_t n = reference.index;
-      if (reference.multiParameter)
-        return n >= 0 && n < multiParameters
-                   ? mPlugin->GetMultiParameters()[static_cast<size_t>(n)]->GetValue()
-                   : 0.0;
-      return n >= 0 && n < links ? mLinks[static_cast<size_t>(n)]->GetTargetNormalized() : 0.0;
-    });
+  link.RefreshReferences([&](const NParameterLinkExpression::Reference& reference) {
+    const int32_t n = reference.index;
+    if (reference.multiParameter)
+      return n >= 0 && n < multiParameters
+                 ? mPlugin->GetMultiParameters()[static_cast<size_t>(n)]->GetValue()
+                 : 0.0;
+    return n >= 0 && n < links ? mLinks[static_cast<size_t>(n)]->GetTargetNormalized() : 0.0;
+  });
 }
 
 bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {

@@ -81,6 +81,8 @@ protected:
   // Swaps list in under the owner lock, attached; the old links come back
   // for freeing outside it.
   NLinkList ReplaceLinks(NLinkList list);
+  // The values link's expression references read (see RefreshReferences).
+  void RefreshLinkReferences(NParameterLink& link) noexcept;
 
 private:
   // The values the expressions' references read: a p-reference the target

@@ -82,6 +82,7 @@ public:
   void SetOrigin(double origin) { mOrigin = origin; }
   // Two or more: GetQuantizedNormalized snaps to that many points (doubles).
   void SetStepCount(int32_t count) { mStepCount = count; }
+  int32_t GetStepCount() const { return mStepCount; }
 
 protected:
   virtual NString FormatNumber(T value) const;

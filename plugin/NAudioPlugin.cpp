@@ -315,6 +315,8 @@ void NAudioPlugin::Setup_Locked() {
   if (!mParent) GetSharedRecord().midSide = kMidSideMode[mEffectiveChannelMode];
   SetupOversampler(true);
   UpdateModulationFlags();
+  for (auto& multiParameter : mMultiParameters)
+    multiParameter->RefreshStepCount();
   SetupModulationSources();
   SetupLimiter();
   ResetAll();
@@ -488,11 +490,16 @@ void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
 }
 
 void NAudioPlugin::UpdateModulationFlags() {
-  mMultiParameterLinkSetup = std::any_of(mMultiParameters.begin(), mMultiParameters.end(),
-                                         [](const auto& item) { return item->HasActiveLink(); });
+  UpdateMultiParameterActivity();
   mPerBlockModulators = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
     return item->IsEnabled() && item->RunsPerBlock();
   });
+}
+
+void NAudioPlugin::UpdateMultiParameterActivity() {
+  const bool active = std::any_of(mMultiParameters.begin(), mMultiParameters.end(),
+                                  [](const auto& item) { return item->HasActiveLink(); });
+  mMultiParameterLinkSetup.store(active, std::memory_order_relaxed);
 }
 
 bool NAudioPlugin::AnyModulatorDue() const {
@@ -505,10 +512,10 @@ bool NAudioPlugin::AnyModulatorDue() const {
 // Sets this block's multiparameter flags; true when a link is active.
 bool NAudioPlugin::CheckMultiParameterLinks() {
   mMultiParameterFlags[0] = mMultiParameterFlags[1] = false;
-  if (!mMultiParameterLinkSetup) return false;
+  if (!mMultiParameterLinkSetup.load(std::memory_order_relaxed)) return false;
   bool due = false;
   for (const auto& item : mMultiParameters) {
-    if (item->HasActiveLink()) due = mMultiParameterFlags[0] = mMultiParameterFlags[1] = true;
+    if (item->PrepareBlock()) due = mMultiParameterFlags[0] = mMultiParameterFlags[1] = true;
     if (item->GetKind() == NPluginMultiParameter::kKindFour) mMultiParameterFlags[1] = true;
   }
   return due;

@@ -264,6 +264,41 @@ public:
   int32_t GetFirstModulationBlockLength() const { return mModulationBlockLengths[0]; }
   int32_t GetSecondModulationBlockLength() const { return mModulationBlockLengths[1]; }
   bool IsMultiParameterLinkActive() const { return mMultiParameterFlags[0]; }
+  // Recomputes whether some multiparameter needs per-block work (a movement,
+  // smoothing, a trigger or a meter). Any thread.
+  void UpdateMultiParameterActivity();
+  bool IsMultiParameterActivityOn() const {
+    return mMultiParameterLinkSetup.load(std::memory_order_relaxed);
+  }
+  // Keeps the per-block steps running for a multiparameter whose update
+  // must run again. Audio thread.
+  void MarkMultiParameterActivity() noexcept {
+    mMultiParameterLinkSetup.store(true, std::memory_order_relaxed);
+  }
+  // The editor's switch that ignores step counts where a multiparameter
+  // allows it, and the one that shows the advanced controls.
+  bool AreContinuousStepsOn() const { return mContinuousSteps.load(std::memory_order_relaxed); }
+  void SetContinuousSteps(bool on) { mContinuousSteps.store(on, std::memory_order_relaxed); }
+  bool AreAdvancedControlsShown() const {
+    return mAdvancedControls.load(std::memory_order_relaxed);
+  }
+  void SetAdvancedControlsShown(bool on) { mAdvancedControls.store(on, std::memory_order_relaxed); }
+  // What the multiparameters' registration numbers derive from: the count of
+  // public ones, a base number from a first index on, the raised minimum and
+  // whether their companion parameters register at all.
+  struct MultiParameterNumbering {
+    int32_t publicCount = 0;
+    int32_t baseNumber = 0;
+    int32_t firstBased = 0;
+    bool raisedMinimum = false;
+    bool companions = true;
+  };
+  MultiParameterNumbering& GetMultiParameterNumbering() { return mMultiParameterNumbering; }
+  // Raised while many values change at once (a randomizer click): the
+  // modular routing waits with its rebuilds until it is 0 again.
+  void RaiseBulkChange() { mBulkChanges.fetch_add(1); }
+  void LowerBulkChange() { mBulkChanges.fetch_sub(1); }
+  int32_t GetBulkChangeCount() const { return mBulkChanges.load(); }
   bool IsMultiParameterKindFourPresent() const { return mMultiParameterFlags[1]; }
   int32_t GetSleepCountdown() const { return mSleepCountdown; }
   uint8_t GetSleepFlags() const { return mSleepFlags; }
@@ -352,9 +387,13 @@ private:
   std::atomic<bool> mAsleep{false};
   std::atomic<bool> mResetPending{false};
   int32_t mReportedLatency = 0;
-  // From the last set-up: a multiparameter has an active link; an enabled
-  // modulator runs per block.
-  bool mMultiParameterLinkSetup = false;
+  // A multiparameter needs per-block work (set-up and the activity events);
+  // an enabled modulator runs per block (set-up).
+  std::atomic<bool> mMultiParameterLinkSetup{false};
+  std::atomic<bool> mContinuousSteps{false};
+  std::atomic<bool> mAdvancedControls{false};
+  std::atomic<int32_t> mBulkChanges{0};
+  MultiParameterNumbering mMultiParameterNumbering;
   bool mPerBlockModulators = false;
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};

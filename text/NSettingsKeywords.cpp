@@ -32,6 +32,55 @@ const char* const kCornerTypes[] = {"Normal",
 const char* const kPlacements[] = {"center,center", "left,center", "right,center", "yyy",
                                    "center,top",    "left,top",    "right,top",    "xxx",
                                    "center,bottom", "left,bottom", "right,bottom"};
+const char* const kMultiParameterModes[] = {"Normal", "Switch", "Trigger", "Banks", "Meter"};
+const char* const kValueModes[] = {"Percents",
+                                   "Percents (-100% to 100%)",
+                                   "By first parameter",
+                                   "By bank name",
+                                   "By bank names with percents",
+                                   "By bank name interpolated",
+                                   "By bank name interpolated log",
+                                   "By bank number",
+                                   "By bank number and name",
+                                   "Expression"};
+const char* const kGUIEditorModes[] = {"Normal",
+                                       "Big",
+                                       "Button",
+                                       "Button (label next to it)",
+                                       "Button (label aligned)",
+                                       "Slider",
+                                       "Slider (label next to it)",
+                                       "Slider (label aligned)",
+                                       "Check-box",
+                                       "Check-boxes",
+                                       "Check-boxes horiz",
+                                       "Check-boxes horiz below",
+                                       "Switcher",
+                                       "Switcher (no arrows)",
+                                       "Selector",
+                                       "Selector (big)",
+                                       "Title button",
+                                       "Title enable button",
+                                       "XY-pad 1",
+                                       "XY-pad 2",
+                                       "XY-pad 3",
+                                       "XY-pad 4",
+                                       "Spacer",
+                                       "Delimiter",
+                                       "Meter up horizontal",
+                                       "Meter down horizontal",
+                                       "Meter up",
+                                       "Meter down",
+                                       "Bars start",
+                                       "Bars start horizontal",
+                                       "Bars end",
+                                       "Order",
+                                       "Order big"};
+const char* const kGUIPanelTypes[] = {"Panel 1",   "Panel 2",   "Panel 3",   "Panel no title",
+                                      "Control 1", "Control 2", "Control 3", "Control no title",
+                                      "Display 1", "Display 2", "Display 3", "Display no title",
+                                      "Edit 1",    "Edit 2",    "Edit 3",    "Edit no title",
+                                      "Color",     "Rectangle", "None"};
 
 // Each switch is made on its list's first lookup, once per process.
 template <const auto& Keywords>
@@ -56,3 +105,7 @@ const NKeywordList kCaptionTypeKeywords = ListOf<kCaptionTypes>(0);
 const NKeywordList kNoteControllerModeKeywords = ListOf<kNoteControllerModes>(0);
 const NKeywordList kCornerTypeKeywords = ListOf<kCornerTypes>(1);
 const NKeywordList kPlacementKeywords = ListOf<kPlacements>(0);
+const NKeywordList kMultiParameterModeKeywords = ListOf<kMultiParameterModes>(0);
+const NKeywordList kValueModeKeywords = ListOf<kValueModes>(0);
+const NKeywordList kGUIEditorModeKeywords = ListOf<kGUIEditorModes>(0);
+const NKeywordList kGUIPanelTypeKeywords = ListOf<kGUIPanelTypes>(0);

@@ -54,3 +54,15 @@ extern const NKeywordList kCornerTypeKeywords;
 // vertical (0 center, 1 top, 2 bottom); "yyy" and "xxx" hold the unused 3 and
 // 7. Unknown gives 0.
 extern const NKeywordList kPlacementKeywords;
+// A multiparameter's working mode: "Normal", "Switch", "Trigger", "Banks",
+// "Meter"; unknown gives 0.
+extern const NKeywordList kMultiParameterModeKeywords;
+// How a multiparameter's value is shown, "Percents" to "Expression"; unknown
+// gives 0.
+extern const NKeywordList kValueModeKeywords;
+// The control that shows a multiparameter, "Normal" to "Order big" (33);
+// unknown gives 0.
+extern const NKeywordList kGUIEditorModeKeywords;
+// The panel around a multiparameter's control, "Panel 1" to "None" (19);
+// unknown gives 0.
+extern const NKeywordList kGUIPanelTypeKeywords;

@@ -22,8 +22,13 @@ public:
 class NPluginMultiParameter : public NPluginLinkOwner {
 public:
   static constexpr int32_t kKindFour = 4;
-  // Whether one of its links moves a target this block.
+  // Whether it needs per-block work (asked at set-up and by the activity
+  // events).
   virtual bool HasActiveLink() const { return false; }
+  // Once per block while some multiparameter is active, before the block's
+  // modulation: may start a movement; true when its links move this block.
+  // Audio thread.
+  virtual bool PrepareBlock() { return HasActiveLink(); }
   virtual int32_t GetKind() const { return 0; }
   // The parameter through which the host and the registry see it.
   virtual NParameterBase& GetHostParameter() = 0;
