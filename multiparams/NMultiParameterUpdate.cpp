@@ -11,7 +11,7 @@
 #include "io/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/NTriedLock.h"
+#include "core/NTriedLock.h"
 
 namespace {
 
