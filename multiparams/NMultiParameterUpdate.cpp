@@ -8,10 +8,10 @@
 #include "controls/NXYPadWeights.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "io/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "core/NTriedLock.h"
 
 namespace {
 
