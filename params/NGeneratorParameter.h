@@ -4,15 +4,13 @@
 // when the stored value is applied. Which calls report differs by class:
 // the list reports set positions, the switch applied ones, and the percent
 // (the harmonics settings) reports applied positions with the harmonics mark
-// and re-renders the harmonics after a set position. The generator's point
-// table reports through its binding.
+// and re-renders the harmonics after a set position.
 
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
 #include "params/NParameterReportOwner.h"
 #include "params/NPercentParameterFloat.h"
-#include "params/NPointGraphBinding.h"
 
 template <class Base>
 using NGeneratorParameterT = NCommittingParameter<Base, NGeneratorReportOwner>;
@@ -57,22 +55,4 @@ public:
     NPercentParameterFloat::ApplyNormalized(position);
     if (mReportOwner) mReportOwner->Report(false);
   }
-};
-
-// The generator's inline point table as numbered parameters: every write
-// while active reports to the generator (the harmonics mark cleared).
-class NGeneratorPointGraphBinding : public NPointGraphBinding {
-public:
-  NGeneratorPointGraphBinding(NPointGraph& graph, NGeneratorReportOwner& generator)
-      : NPointGraphBinding(graph), mGenerator(generator) {}
-
-  // Reported after the graph's lock is released.
-  void SetValue(int32_t index, double position) override {
-    if (!IsActive()) return;
-    NPointGraphBinding::SetValue(index, position);
-    mGenerator.Report(false);
-  }
-
-private:
-  NGeneratorReportOwner& mGenerator;
 };

@@ -54,6 +54,11 @@ struct NPluginProcessState {
   // The configuration file's flags, kNotRead until it is read.
   std::atomic<uint8_t> configuration[kConfigurationFlagCount] = {kNotRead, kNotRead, kNotRead,
                                                                  kNotRead, kNotRead, kNotRead};
+  // A configuration flag that was read and is on.
+  bool IsConfigurationOn(ConfigurationFlag flag) const {
+    const uint8_t value = configuration[flag].load(std::memory_order_relaxed);
+    return value != 0 && value != kNotRead;
+  }
   // The first plug-in constructed reads the configuration file through it.
   std::once_flag configurationRead;
   // Becomes option byte N bit 5 of every new plug-in.

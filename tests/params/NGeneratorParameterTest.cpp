@@ -66,23 +66,3 @@ TEST_F(NGeneratorParameters, EachClassReportsWhereItShould) {
   shape.ApplyStoredValue();
   EXPECT_EQ(generator.commits, 3);
 }
-
-TEST_F(NGeneratorParameters, PointGraphWritesReport) {
-  FakeGenerator generator;
-  generator.ChangeEvent().Connect(generator, &FakeGenerator::OnChange);
-  NPointGraph graph;
-  graph.points.Add(NGraphPoint());
-  NGeneratorPointGraphBinding binding(graph, generator);
-  binding.SetValue(1, 0.5);
-  EXPECT_FALSE(generator.ChangedMark().IsSet()); // not active yet
-  binding.SetCount(1);
-  generator.HarmonicsMark().Set(true);
-  binding.SetValue(1, 0.5);
-  binding.SetValue(6, 0.5); // no such point, still reported
-  EXPECT_EQ(graph.points[0].y, 0.5);
-  EXPECT_EQ(graph.version, 1);
-  EXPECT_TRUE(generator.ChangedMark().IsSet());
-  EXPECT_FALSE(generator.HarmonicsMark().IsSet());
-  Drain();
-  EXPECT_EQ(generator.deliveries, 1);
-}
