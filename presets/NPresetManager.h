@@ -1,0 +1,127 @@
+#pragma once
+// The preset store of one preset-able target: a document of folders and
+// presets in one file of the user data folder, named after the store name,
+// loaded lazily and kept while the file's size and last-write time stay
+// unchanged. GUI thread only.
+//
+// Store writes go through a replacing file, so a crash never leaves half a
+// store. A store file that exists but does not read is copied aside as
+// "<file>.unreadable" before the next save replaces it, and a save refuses to
+// overwrite a file that another instance changed since this one read it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/NArray.h"
+#include "core/NEvent.h"
+#include "io/NXmlElement.h"
+#include "presets/NPresetManagerWindow.h"
+#include "text/NString.h"
+
+class NPresetable;
+
+// A folder of the presets window's tree: the folders below an element,
+// sorted by name without case and linked to their siblings.
+struct NPresetFolderItem {
+  static constexpr uint8_t kOpen = 0x10;
+
+  uint8_t flags = 0;
+  NPresetFolderItem* parent = nullptr;
+  NPresetFolderItem* next = nullptr;
+  NPresetFolderItem* previous = nullptr;
+  int32_t depth = 0;
+  std::vector<std::unique_ptr<NPresetFolderItem>> children;
+  NString name;
+  NXmlElement* element = nullptr; // not owned
+};
+
+class NPresetManager : public NEventTarget {
+public:
+  using PresetList = NArray<NXmlElement*>;
+
+  NPresetManager();
+  ~NPresetManager() override;
+
+  // Binds the target; a store name or path other than the current ones
+  // (without case) empties the loaded store and closes the presets window.
+  void SetTarget(NPresetable* target, const NString& storeName, void* refreshControl,
+                 const NString& explicitPath);
+
+  // -- Store ---------------------------------------------------------------
+
+  // Makes the loaded store current with its file (or the older file, or the
+  // global copy, when the user's file is missing).
+  void LoadPresets();
+  // Reads the store file again, without the cache test and the fallbacks.
+  void ReloadPresets();
+  // Packs and writes the store. Raises "The preset store was changed by
+  // another instance." when the file differs from the one last read.
+  void SaveStore();
+  // Records the store file's size and last-write time; false when the time
+  // could not be read.
+  bool StampStoreFile();
+  NString GetStoreFileName() const;
+  NString GetOldStorePath() const;
+  NString GetStorePath(bool global) const;
+
+  // -- Presets -------------------------------------------------------------
+
+  // Appends the presets under element: its own first, then its folders'
+  // sorted by name without case; hide leaves out the randomizer folders
+  // directly under element.
+  static void ListPresets(NXmlElement& element, PresetList& list, bool hide);
+  static int32_t FindPresetIndex(NXmlElement& root, const PresetList& list, const NString& path);
+  static NString GetPresetPath(NXmlElement& element, const PresetList& list);
+  static NString GetNamedPresetPath(NXmlElement& element);
+  // The preset's settings: unpacked from a packed preset, else a copy.
+  static void GetPresetContent(NXmlElement& element, NXmlElement& out);
+  static void CopySharedAttributes(NXmlElement& preset, NXmlElement& destination);
+  void GetTopLevelPresetContent(int32_t index, NXmlElement& out);
+  bool LoadPresetElement(NXmlElement& preset, void* parent);
+  bool StepPreset(void* parent, int32_t step);
+  bool LoadRandomPreset(void* parent);
+  // Fills item with the folders under element (randomizer folders hidden).
+  static void BuildFolderTree(NPresetFolderItem& item, NXmlElement& element);
+
+  // -- State ---------------------------------------------------------------
+
+  bool IsUsable() const { return !mStoreName.IsEmpty() || !mExplicitPath.IsEmpty(); }
+  NXmlElement& GetRoot() { return mRoot; }
+  const NString& GetStoreName() const { return mStoreName; }
+  const NString& GetCurrentPresetName() const { return mCurrentName; }
+  const NString& GetCurrentPresetPath() const { return mCurrentPath; }
+  NPresetable* GetTarget() const { return mTarget; }
+  void* GetRefreshControl() const { return mRefreshControl; }
+  void SetPresetsWindow(std::unique_ptr<NPresetManagerWindow> window);
+  NPresetManagerWindow* GetPresetsWindow() const { return mPresetsWindow.get(); }
+
+  // Raised with the refresh control (PresetLoaded) or the manager as source.
+  NEvent<NEventData> PresetLoaded;
+  NEvent<NEventData> RandomizerApplied;
+  NEvent<NEventData> RandomPresetLoaded;
+
+private:
+  void ReadStoreFile(bool withFallbacks);
+  bool StoreIsCurrent();
+  void CompactAfterRead();
+  void FinishLoad();
+  void KeepUnreadableCopy();
+  void MakeCurrent(NXmlElement& preset, const PresetList& list, void* parent);
+  void RaiseEvent(NEvent<NEventData>& event, void* source);
+
+  NString mStoreName;
+  NString mExplicitPath;
+  NPresetable* mTarget = nullptr;
+  void* mRefreshControl = nullptr;
+  NString mExchangeAddress; // the exchange is local: no address
+  NString mCurrentName;
+  NString mCurrentPath;
+  NXmlElement mRoot;
+  NString mStoreFilePath;
+  int64_t mStampNanoseconds = 0;
+  int64_t mStampSize = -1; // -1: no file (none seen yet)
+  // The store file exists but its last read failed; cleared once copied aside.
+  bool mUnreadable = false;
+  std::unique_ptr<NPresetManagerWindow> mPresetsWindow;
+};
