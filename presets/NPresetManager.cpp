@@ -349,17 +349,20 @@ bool NPresetManager::LoadPresetElement(NXmlElement& preset, void*) {
     loaded = false;
   }
   SetPresetMark(root, false);
-  if (loaded) {
-    RaiseEvent(PresetLoaded, mRefreshControl);
-    if (mRefreshControl != nullptr) NPresetHostControl::Get().RelayoutAndUpdate(mRefreshControl);
-  }
+  if (loaded) AfterPresetApplied();
   return loaded;
+}
+
+void NPresetManager::AfterPresetApplied() {
+  RaiseEvent(PresetLoaded, mRefreshControl);
+  if (mRefreshControl != nullptr) NPresetHostControl::Get().RelayoutAndUpdate(mRefreshControl);
 }
 
 void NPresetManager::MakeCurrent(NXmlElement& preset, const PresetList& list, void* parent) {
   LoadPresetElement(preset, parent);
   mCurrentPath = GetPresetPath(preset, list);
   mCurrentName = preset.GetAttributeText(kName, NString());
+  UpdatePresetButton();
 }
 
 bool NPresetManager::StepPreset(void* parent, int32_t step) {

@@ -16,6 +16,7 @@
 #include "core/NArray.h"
 #include "core/NEvent.h"
 #include "io/NXmlElement.h"
+#include "presets/NPresetBarView.h"
 #include "presets/NPresetManagerWindow.h"
 #include "text/NString.h"
 
@@ -84,6 +85,26 @@ public:
   // Fills item with the folders under element (randomizer folders hidden).
   static void BuildFolderTree(NPresetFolderItem& item, NXmlElement& element);
 
+  // -- Preset bar and clipboard (NPresetManagerBar.cpp) -------------------
+
+  // Presets, then with steps Previous and Next, with random Random, on
+  // owner; showName > 0 shows the current preset's name on Presets.
+  NPresetBarButton& CreatePresetBar(NPresetBarView& owner, int32_t showName, bool withRandom,
+                                    bool withSteps);
+  void CreateClipboardButtons(NPresetBarView& owner);
+  NPresetBarButton& CreateRandomButton(NPresetBarView& owner, bool textCaption, bool connectClick);
+  // The Presets button's caption and every bar button's enabled state.
+  void UpdatePresetButton();
+  // The owner's Presets button is gone: the manager forgets the bar.
+  void OnPresetButtonDestroyed(NEventData& data);
+  // A click on one of this manager's bar buttons.
+  void OnBarButtonClick(NPresetBarClick& click);
+  // The target's settings onto the clipboard (as XML text with Alt held).
+  bool ClipboardCopy(void* parent);
+  // The clipboard's document applied to the target.
+  bool ClipboardPaste(void* parent);
+  NPresetBarButton* GetPresetButton() const { return mPresetButton; }
+
   // -- State ---------------------------------------------------------------
 
   bool IsUsable() const { return !mStoreName.IsEmpty() || !mExplicitPath.IsEmpty(); }
@@ -109,6 +130,15 @@ private:
   void KeepUnreadableCopy();
   void MakeCurrent(NXmlElement& preset, const PresetList& list, void* parent);
   void RaiseEvent(NEvent<NEventData>& event, void* source);
+  void AfterPresetApplied();
+  NPresetBarButton& AddBarButton(NPresetBarView& owner, std::unique_ptr<NPresetBarButton> button);
+  NPresetBarView* ViewOf(const NPresetBarButton& button) const;
+
+  // A button of the bar and the owner that shows it.
+  struct BarEntry {
+    NPresetBarButton* button;
+    NPresetBarView* view;
+  };
 
   NString mStoreName;
   NString mExplicitPath;
@@ -124,4 +154,9 @@ private:
   // The store file exists but its last read failed; cleared once copied aside.
   bool mUnreadable = false;
   std::unique_ptr<NPresetManagerWindow> mPresetsWindow;
+  NPresetBarButton* mPresetButton = nullptr; // cleared when the owner destroys it
+  NPresetBarView* mPresetButtonView = nullptr;
+  NArray<BarEntry> mBarButtons; // every bar button, Presets included, in creation order
+  bool mShowName = true;
+  NString mDefaultCaption{"Presets"};
 };
