@@ -144,7 +144,6 @@ private:
   NString mExplicitPath;
   NPresetable* mTarget = nullptr;
   void* mRefreshControl = nullptr;
-  NString mExchangeAddress; // the exchange is local: no address
   NString mCurrentName;
   NString mCurrentPath;
   NXmlElement mRoot;
