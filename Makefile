@@ -80,7 +80,9 @@ FUZZ_TARGETS = \
   link_list_fuzz:links \
   analyzer_settings_fuzz:analyzer \
   sync_panel_fuzz:sync \
-  multiparameter_fuzz:multiparameters
+  multiparameter_fuzz:multiparameters \
+  preset_store_fuzz:presets \
+  preset_clipboard_fuzz:clipboard
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,19 +1,39 @@
 #include "presets/NPresetable.h"
 
+#include "core/NVariant.h"
 #include "io/NXmlElement.h"
+#include "presets/NPresetDialogs.h"
+
+namespace {
+
+const NXmlKey kName("name");
+const NXmlKey kInfo("info");
+
+} // namespace
 
 bool NPresetable::GetPresetName(NXmlElement& element, NString& name) {
-  static const NXmlKey kName("name");
-  if (element.HasAttribute(kName)) {
-    name = element.GetAttribute().ToString();
-    return true;
-  }
-  name = NString("Unnamed preset");
-  return false;
+  if (!element.HasAttribute(kName)) return false;
+  NString text = element.GetAttribute().ToString();
+  name = text.IsEmpty() ? NString("Unnamed preset") : text;
+  return true;
 }
 
-bool NPresetable::EditNewPresetInfo(NXmlElement&, int32_t, void*, bool, NString&) {
-  return false;
+bool NPresetable::EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
+                                    NString& name) {
+  if (flag) return true;
+  NString entered = name;
+  if (entered.IsEmpty())
+    entered = NString("Preset ").Append(NString::FromInt(int64_t{index} + 1, 10, 0, u' '));
+  NString information = element.GetAttributeText(kInfo, NString());
+  do {
+    if (!NPresetDialogs::Get().EditWithInformation(window,
+                                                   NString("Enter the name of the new preset"),
+                                                   entered, NString("Information"), information))
+      return false;
+  } while (entered.IsEmpty());
+  element.SetAttribute(kName, NVariant(entered));
+  element.SetAttribute(kInfo, NVariant(information));
+  return true;
 }
 
 bool NPresetable::LoadPresetInfo(NXmlElement&) {

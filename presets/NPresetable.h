@@ -1,6 +1,7 @@
 #pragma once
 // The common base of objects that can be saved and loaded as presets: the
-// plug-ins and the surround configuration. Derived classes add their Store.
+// plug-ins, modules, envelopes, generators and editors. Derived classes add
+// their Store. The defaults make any object a valid preset manager target.
 
 #include "text/NString.h"
 
@@ -11,14 +12,21 @@ public:
   NPresetable() = default;
   virtual ~NPresetable() = default;
 
-  // The preset's "name" attribute, or "Unnamed preset" (then false).
+  // True when GetPresetName must see a packed preset's decoded content.
+  virtual bool NeedsPresetContentForName() { return false; }
+  // Without a "name" attribute: false, name untouched. Otherwise the name,
+  // or "Unnamed preset" for an empty one, and true.
   virtual bool GetPresetName(NXmlElement& element, NString& name);
-  // Asks for the name and details of a new preset; the editor's dialog
-  // answers it. Base: nothing asked, false.
+  // Asks for the name and information of a new preset (index: the count of
+  // presets so far; name: the proposal, empty for "Preset <index + 1>") and
+  // writes "name" and "info". flag (quiet) asks nothing and writes nothing.
+  // False when the user cancelled.
   virtual bool EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
                                  NString& name);
-  // Base: false.
+  // Applies a preset element. Base: nothing applied, false.
   virtual bool LoadPresetInfo(NXmlElement& element);
   // Randomises the object's settings. Base: nothing.
   virtual void RandomizePreset() {}
+  // Runs after a random preset was applied, when post-processing is asked.
+  virtual void PostProcessRandomPreset() {}
 };

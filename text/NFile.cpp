@@ -361,3 +361,12 @@ void NFile::GetFileTimes(const NString& path, NDateTime* created, NDateTime* mod
   if (modified != nullptr) *modified = FromUnixSeconds(times.modified);
   if (accessed != nullptr) *accessed = FromUnixSeconds(times.accessed);
 }
+
+int64_t NFile::GetLastWriteNanoseconds(const NString& path) {
+  const StatusHandle handle(NPosixFileSystem::OpenForStatus(path));
+  if (handle.Get() < 0) RaiseFailure("Cannot retrieve file time of  \"{0}\".", path);
+  NPosixFileSystem::FileTimes times;
+  if (!NPosixFileSystem::ReadTimes(handle.Get(), times))
+    RaiseFailure("Could not set system times to {0}.", path);
+  return times.modifiedNanoseconds;
+}

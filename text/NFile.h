@@ -113,6 +113,9 @@ public:
   // cannot be read.
   static void GetFileTimes(const NString& path, NDateTime* created, NDateTime* modified,
                            NDateTime* accessed);
+  // The last write in nanoseconds since 1970 (UTC), to the file system's
+  // resolution; raises as GetFileTimes.
+  static int64_t GetLastWriteNanoseconds(const NString& path);
 
   // Listing folders (defined in NFileEnumerator.cpp). A symbolic link is
   // listed, never entered: a recursive listing or a walk stays in its tree.

@@ -149,6 +149,8 @@ bool NPosixFileSystem::ReadTimes(int handle, FileTimes& times) {
     times.created = hasBirth ? status.stx_btime.tv_sec : status.stx_ctime.tv_sec;
     times.modified = status.stx_mtime.tv_sec;
     times.accessed = status.stx_atime.tv_sec;
+    times.modifiedNanoseconds =
+        status.stx_mtime.tv_sec * int64_t{1000000000} + status.stx_mtime.tv_nsec;
     return true;
   }
   // Kernels or sandboxes without statx.
@@ -157,6 +159,7 @@ bool NPosixFileSystem::ReadTimes(int handle, FileTimes& times) {
   times.created = plain.st_ctime;
   times.modified = plain.st_mtime;
   times.accessed = plain.st_atime;
+  times.modifiedNanoseconds = plain.st_mtim.tv_sec * int64_t{1000000000} + plain.st_mtim.tv_nsec;
   return true;
 }
 

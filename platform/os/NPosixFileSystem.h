@@ -48,6 +48,7 @@ struct FileTimes {
   int64_t created = 0; // birth, or the last status change where none is kept
   int64_t modified = 0;
   int64_t accessed = 0;
+  int64_t modifiedNanoseconds = 0; // the last write, to the file system's resolution
 };
 // A handle that reads the file's status, not its bytes: it needs no read
 // permission and never blocks; -1 on failure.

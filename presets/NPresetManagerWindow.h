@@ -1,0 +1,8 @@
+#pragma once
+// The presets window as its preset manager sees it: owned by the manager,
+// which destroys it to close it.
+
+class NPresetManagerWindow {
+public:
+  virtual ~NPresetManagerWindow() = default;
+};
