@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "midi/control/NArp.h"
@@ -32,10 +33,14 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 // A child of the plug-in's MIDI processor that records the notes it gets.
 struct RecordingChild : NMIDIProcessorBase {
   void ProcessNote(NMIDINoteEvent& event) override {
-    notes.push_back(
-        {event.position, event.channel, event.note, event.kind == kMIDINoteOn, event.value});
+    ++count;
+    if (record)
+      notes.push_back(
+          {event.position, event.channel, event.note, event.kind == kMIDINoteOn, event.value});
   }
   std::vector<Seen> notes;
+  int64_t count = 0;
+  bool record = true;
 };
 
 // A plug-in with an arpeggiator whose host output records raw notes, with
@@ -44,16 +49,22 @@ class ArpPlugin : public NAudioPlugin {
 public:
   ArpPlugin() : NAudioPlugin(NString("ArpTest")) { Config().optionM |= 0x20; }
   void SendMIDIEvent(int32_t position, const uint8_t bytes[4]) override {
-    host.push_back({blockStart + position, bytes[0] & 0x0F, bytes[1], (bytes[0] & 0xF0) == 0x90,
-                    bytes[2] / 127.0});
+    ++count;
+    if (record)
+      host.push_back({blockStart + position, bytes[0] & 0x0F, bytes[1], (bytes[0] & 0xF0) == 0x90,
+                      bytes[2] / 127.0});
   }
   std::vector<Seen> host;
+  int64_t count = 0;
+  bool record = true; // off where the recording itself would allocate
   int32_t blockStart = 0;
 };
 
 class NArpTest : public ::testing::Test {
 protected:
+  // Tables of cases run SetUp again for each case.
   void SetUp() override {
+    TearDown();
     InstallMIDIControlCreators();
     plugin = std::make_unique<ArpPlugin>();
     plugin->InitializePlugin();
@@ -63,6 +74,8 @@ protected:
     arp().enabled.SetNormalized(1);
   }
   void TearDown() override {
+    if (!plugin) return;
+    child.notes.clear();
     plugin->GetMIDIProcessor().RemoveChild(&child);
     plugin.reset();
     PluginChildCreators() = NPluginChildCreators();
@@ -105,6 +118,138 @@ TEST_F(NArpTest, DefaultsPlayTheHeldKeysUpOnePerEighth) {
   Run(48000, 4096);
   EXPECT_EQ(plugin->totalActive, 0);
   EXPECT_EQ(arp().GetPendingCount(), 0);
+}
+
+TEST_F(NArpTest, BlockLengthsDoNotMoveTheEventsAndLateNoteOffsLandOnTheirSample) {
+  std::vector<std::vector<Seen>> lists;
+  for (int32_t block : {64, 441, 4096}) {
+    SetUp();
+    arp().shuffle.SetNormalized(0.5); // 1: odd steps a third of a step late
+    for (int32_t note : {60, 64, 67})
+      Press(note);
+    Run(96000, block);
+    lists.push_back(plugin->host);
+    TearDown();
+  }
+  EXPECT_EQ(lists[0], lists[1]);
+  EXPECT_EQ(lists[0], lists[2]);
+  ASSERT_GE(lists[0].size(), 4u);
+  EXPECT_EQ(lists[0][2], (Seen{16000, 0, 64, true, 1})); // 12000 + 4000
+}
+
+TEST_F(NArpTest, OctavesSequenceLengthAndChannel) {
+  struct Case {
+    int32_t octaves, sequenceLength, channel;
+    std::vector<int32_t> notes;
+    int32_t channelIndex;
+  };
+  const Case cases[] = {
+      {2, 32, 0, {60, 64, 67, 72, 76, 79, 60, 64}, 0},
+      {2, 4, 1, {60, 64, 67, 72, 60, 64, 67, 72}, 0},
+      {1, 32, 16, {60, 64, 67, 60, 64, 67, 60, 64}, 15},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    arp().octaves.GetValue().SetValue(c.octaves);
+    arp().sequenceLength.GetValue().SetValue(c.sequenceLength);
+    arp().channel.GetValue().SetValue(c.channel);
+    for (int32_t note : {60, 64, 67})
+      Press(note);
+    Run(8 * 12000, 441);
+    EXPECT_EQ(NotesOn(), c.notes);
+    for (const Seen& seen : plugin->host)
+      EXPECT_EQ(seen.channel, c.channelIndex);
+    TearDown();
+  }
+}
+
+TEST_F(NArpTest, DisablingMidNoteEndsItAtTheHost) {
+  Press(60);
+  Run(6000, 441); // the note sounds
+  arp().enabled.SetNormalized(0);
+  Run(441, 441);
+  ASSERT_FALSE(plugin->host.empty());
+  EXPECT_FALSE(plugin->host.back().on);
+  EXPECT_EQ(arp().GetPendingCount(), 0);
+  plugin->host.clear();
+  Run(48000, 441);
+  EXPECT_TRUE(plugin->host.empty());
+}
+
+TEST_F(NArpTest, ProcessingAllocatesNothingInTheWorstCase) {
+  arp().tempo.GetValue().SetValue(3200);
+  arp().rate.GetValue().SetIndex(9);
+  NArpStepMatrices& bank = arp().Bank(1);
+  for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {
+    bank.matrix[24][column] = 1;
+    for (auto& row : bank.octaveMatrix)
+      row[column] = 1;
+  }
+  for (int32_t note = 0; note < 128; ++note)
+    Press(note);
+  arp().Process(64); // first call serves the switch
+  plugin->record = child.record = false;
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    arp().Process(1 << 20);
+    NMIDINoteEvent event = MakeNoteEvent(0, 0, 0, 61, kMIDINoteOff, 0);
+    arp().ProcessNotePerformCore(event, true);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(plugin->count, child.count);
+  EXPECT_GT(plugin->count, 100000); // the 1000 steps played
+  EXPECT_LE(arp().GetPendingCount(), NArp::kPendingCapacity);
+}
+
+class NArpStoreTest : public NArpTest {
+protected:
+  NXmlElement& Stored() {
+    element = std::make_unique<NStoreContext>(NString("Arp"));
+    arp().Store(*element, true);
+    return *element->element;
+  }
+  void Load(NXmlElement& from) { arp().Store(NStoreContext{0, &from}, true); }
+  std::unique_ptr<NStoreContext> element;
+};
+
+TEST_F(NArpStoreTest, DefaultsBanksAndRepairs) {
+  SetUp();
+  arp().enabled.SetNormalized(0);
+  NXmlElement& fresh = Stored();
+  EXPECT_EQ(fresh.GetAttributeText("Rate", NString()), NString("2"));
+  EXPECT_EQ(fresh.GetSubItems().Count(), 0);
+
+  arp().Bank(7);
+  std::fill(std::begin(arp().Bank(1).octaveMatrix[2]), std::end(arp().Bank(1).octaveMatrix[2]), 0);
+  arp().Bank(1).octaveMatrix[0][3] = 1;
+  NXmlElement& banks = Stored();
+  EXPECT_NE(banks.FindSubItem(NString("Bank7")), nullptr);
+  EXPECT_EQ(banks.FindSubItem(NString("Bank2")), nullptr);
+  EXPECT_EQ(banks.FindSubItem(NString("Bank1")), nullptr);
+  // Every column without a cell set plays without an offset.
+  EXPECT_EQ(arp().Bank(1).octaveMatrix[2][0], 1);
+  EXPECT_EQ(arp().Bank(1).octaveMatrix[2][3], 0);
+
+  NXmlElement loaded(NString("Arp"));
+  loaded.SetAttribute("Rate", NVariant(int32_t{12}));
+  loaded.SetAttribute("Steps", NVariant(int32_t{-5}));
+  loaded.SetAttribute("Bank", NVariant(int32_t{99}));
+  const uint8_t shortRows[NArpStepMatrices::kColumns] = {1};
+  loaded.GetOrAddSubItem(NString("Matrix")).SetValueData(shortRows, sizeof shortRows, true);
+  Load(loaded);
+  EXPECT_EQ(arp().rate.GetValue().GetIndex(), 9);
+  EXPECT_EQ(arp().steps.GetValue().GetValue(), 1);
+  EXPECT_EQ(arp().bank.GetValue().GetValue(), 64);
+  EXPECT_FALSE(arp().HasBank(7));
+  EXPECT_EQ(arp().Bank(1).matrix[0][0], 1);
+  EXPECT_EQ(arp().Bank(1).matrix[18][0], 0); // the rows it lacks are clear
+
+  NXmlElement empty(NString("Arp"));
+  Load(empty);
+  EXPECT_EQ(arp().rate.GetValue().GetIndex(), 4);
+  EXPECT_TRUE(arp().Bank(1).IsNoteMatrixDefault());
+  EXPECT_TRUE(arp().Bank(1).IsOctaveMatrixDefault());
 }
 
 } // namespace
