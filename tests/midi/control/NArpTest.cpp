@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "io/NXmlElement.h"
 #include "midi/control/NArp.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/PluginChildFakes.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {
@@ -60,13 +62,24 @@ public:
   int32_t blockStart = 0;
 };
 
+// A modulator set to follow the arpeggiator's restarts, counting them.
+struct RestartingModulator : pluginfakes::FakeModulator {
+  void OnArpeggiatorRestart() override { ++restarts; }
+  int restarts = 0;
+};
+
 class NArpTest : public ::testing::Test {
 protected:
   // Tables of cases run SetUp again for each case.
   void SetUp() override {
     TearDown();
     InstallMIDIControlCreators();
+    PluginChildCreators().modulator = [](NAudioPlugin&,
+                                         int32_t) -> std::unique_ptr<NPluginModulator> {
+      return std::make_unique<RestartingModulator>();
+    };
     plugin = std::make_unique<ArpPlugin>();
+    plugin->Config().modulatorCount = modulators;
     plugin->InitializePlugin();
     plugin->SetSampleRate(48000);
     plugin->Setup();
@@ -98,8 +111,11 @@ protected:
     return notes;
   }
 
+  int restarts() { return static_cast<RestartingModulator&>(*plugin->GetModulators()[0]).restarts; }
+
   std::unique_ptr<ArpPlugin> plugin;
   RecordingChild child;
+  int32_t modulators = 0;
 };
 
 // 120 bpm at 48000 Hz: a quarter note is 24000 samples, an eighth 12000.
@@ -200,6 +216,90 @@ TEST_F(NArpTest, ProcessingAllocatesNothingInTheWorstCase) {
   EXPECT_EQ(plugin->count, child.count);
   EXPECT_GT(plugin->count, 100000); // the 1000 steps played
   EXPECT_LE(arp().GetPendingCount(), NArp::kPendingCapacity);
+}
+
+TEST_F(NArpTest, ModulatorsRestartAtEveryStepZeroOnly) {
+  modulators = 1;
+  SetUp();
+  arp().steps.GetValue().SetValue(4);
+  Press(60);
+  Run(12000 * 9 - 100, 441); // steps 0..3, 0..3, 0
+  EXPECT_EQ(restarts(), 3);
+  EXPECT_EQ(NotesOn().size(), 9u);
+}
+
+TEST_F(NArpTest, HoldTogglesKeysOnPresses) {
+  arp().hold.SetNormalized(1);
+  Press(60);
+  Press(60, false); // ignored
+  Run(24000, 441);
+  EXPECT_EQ(NotesOn(), (std::vector<int32_t>{60, 60}));
+  Press(60); // the second press releases it
+  plugin->host.clear();
+  Run(48000, 441);
+  EXPECT_TRUE(NotesOn().empty());
+}
+
+TEST_F(NArpTest, APedalHeldNoteOffKeepsTheKey) {
+  Press(60);
+  NMIDINoteEvent held = MakeNoteEvent(0, 0, 0, 60, kMIDINoteOff, 0);
+  held.heldByPedal = true;
+  arp().ProcessNote(held);
+  Run(24000, 441);
+  EXPECT_EQ(NotesOn(), (std::vector<int32_t>{60, 60}));
+}
+
+TEST_F(NArpTest, ProbabilityVelocityAndHostileTempo) {
+  NArpStepMatrices& bank = arp().Bank(1);
+  for (auto& row : bank.probabilityMatrix)
+    std::fill(std::begin(row), std::end(row), 0); // one candidate in five
+  std::fill(std::begin(bank.velocityMatrix[0]), std::end(bank.velocityMatrix[0]), 0);
+  std::fill(std::begin(bank.velocityMatrix[2]), std::end(bank.velocityMatrix[2]), 1);
+  plugin->GetMIDIProcessor().tempo = std::numeric_limits<double>::quiet_NaN(); // counts as 120
+  Press(60);
+  Run(12000 * 200, 4096);
+  // The seeded state decides: the same count every run, about a fifth.
+  const size_t played = NotesOn().size();
+  EXPECT_GT(played, 20u);
+  EXPECT_LT(played, 70u);
+  for (const Seen& seen : plugin->host) {
+    if (seen.on) EXPECT_NEAR(seen.value, 64 / 127.0, 1e-9); // velocity 0.5 at the host
+  }
+  SetUp();
+  NArpStepMatrices& again = arp().Bank(1);
+  for (auto& row : again.probabilityMatrix)
+    std::fill(std::begin(row), std::end(row), 0);
+  Press(60);
+  Run(12000 * 200, 441);
+  EXPECT_EQ(NotesOn().size(), played);
+}
+
+// Generator rows over three keys and two octaves (S = 6).
+TEST_F(NArpTest, GeneratorRowsPlayTheirOrders) {
+  struct Case {
+    int32_t row;
+    std::vector<int32_t> notes;
+  };
+  const Case cases[] = {
+      {19, {60, 67, 76, 64, 72, 79, 60, 67}},
+      {20, {79, 76, 72, 67, 64, 60, 79, 76}},
+      {21, {79, 72, 64, 76, 67, 60, 79, 72}},
+      {22, {60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60, 64}},
+      {23, {60, 64, 67, 72, 76, 79, 79, 76, 72, 67, 64, 60, 60}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    arp().octaves.GetValue().SetValue(2);
+    NArpStepMatrices& bank = arp().Bank(1);
+    for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {
+      bank.matrix[NArpStepMatrices::kDefaultNoteRow][column] = 0;
+      bank.matrix[c.row][column] = 1;
+    }
+    for (int32_t note : {60, 64, 67})
+      Press(note);
+    Run(12000 * static_cast<int32_t>(c.notes.size()) - 100, 441);
+    EXPECT_EQ(NotesOn(), c.notes) << "row " << c.row;
+  }
 }
 
 class NArpStoreTest : public NArpTest {
