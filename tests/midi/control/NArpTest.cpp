@@ -263,7 +263,9 @@ TEST_F(NArpTest, ProbabilityVelocityAndHostileTempo) {
   EXPECT_GT(played, 20u);
   EXPECT_LT(played, 70u);
   for (const Seen& seen : plugin->host) {
-    if (seen.on) EXPECT_NEAR(seen.value, 64 / 127.0, 1e-9); // velocity 0.5 at the host
+    if (seen.on) {
+      EXPECT_NEAR(seen.value, 64 / 127.0, 1e-9); // velocity 0.5 at the host
+    }
   }
   SetUp();
   NArpStepMatrices& again = arp().Bank(1);
