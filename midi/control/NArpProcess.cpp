@@ -58,7 +58,7 @@ struct NArp::Block {
   int32_t octaves = 1;
   int32_t sequenceLength = 32;
   const NArpStepMatrices* matrices = nullptr;
-  int32_t held[kNotes] = {};
+  int32_t held[kNotes];   // the first heldCount entries
   int32_t heldCount = -1; // -1: not gathered yet
   // The step being played.
   double stepTime = 0;
@@ -172,7 +172,9 @@ void NArp::ProcessLocked(int32_t samples) {
 
   double g = std::ceil(b * d);
   if (g - b * d > 0.9) g -= 1;
-  const double gEven = std::fmod(g, 2) == 0 ? g : (g > 0 ? g - 1 : g + 1);
+  // g is a whole number; beyond 2^53 every double is even.
+  const bool odd = std::abs(g) < 0x1p53 && static_cast<int64_t>(g) % 2 != 0;
+  const double gEven = !odd ? g : (g > 0 ? g - 1 : g + 1);
 
   bool ran = false;
   for (int32_t loop = 0; loop < kMaxStepsPerCall; ++loop) {
