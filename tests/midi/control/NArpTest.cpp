@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -58,7 +59,8 @@ public:
   }
   std::vector<Seen> host;
   int64_t count = 0;
-  bool record = true; // off where the recording itself would allocate
+  int64_t sounding = 0; // note-ons less note-offs
+  bool record = true;   // off where the recording itself would allocate
   int32_t blockStart = 0;
 };
 
@@ -302,6 +304,38 @@ TEST_F(NArpTest, GeneratorRowsPlayTheirOrders) {
     Run(12000 * static_cast<int32_t>(c.notes.size()) - 100, 441);
     EXPECT_EQ(NotesOn(), c.notes) << "row " << c.row;
   }
+}
+
+TEST_F(NArpTest, AFullPendingQueueEndsNotesAtOnceAndNothingHangs) {
+  arp().tempo.GetValue().SetValue(3200);
+  arp().rate.GetValue().SetIndex(9); // 37.5 samples a step
+  arp().noteLength8 = true;          // each note lasts eight steps
+  NArpStepMatrices& bank = arp().Bank(1);
+  for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {
+    bank.matrix[NArpStepMatrices::kDefaultNoteRow][column] = 0;
+    bank.matrix[24][column] = 1;
+    for (auto& row : bank.octaveMatrix)
+      row[column] = 1;
+  }
+  for (int32_t note = 0; note < 128; ++note)
+    Press(note);
+  plugin->record = child.record = false;
+  int32_t fullest = 0;
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t block = 0; block < 40; ++block) {
+      arp().Process(64);
+      fullest = std::max(fullest, arp().GetPendingCount());
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(fullest, NArp::kPendingCapacity);
+  arp().enabled.SetNormalized(0);
+  arp().Process(64);
+  EXPECT_EQ(arp().GetPendingCount(), 0);
+  EXPECT_EQ(plugin->sounding, 0);
+  EXPECT_EQ(plugin->totalActive, 0);
 }
 
 class NArpStoreTest : public NArpTest {
