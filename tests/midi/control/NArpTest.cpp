@@ -138,6 +138,17 @@ TEST_F(NArpTest, DefaultsPlayTheHeldKeysUpOnePerEighth) {
   EXPECT_EQ(arp().GetPendingCount(), 0);
 }
 
+TEST_F(NArpTest, TheHostGetsHostSamplesWhileTheChildrenGetProcessingSamples) {
+  plugin->SetOversamplingPosition(2, 0); // two processing samples a host sample
+  Press(60);
+  Run(24000, 24000);
+  ASSERT_EQ(plugin->host.size(), 4u);
+  ASSERT_EQ(child.notes.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(plugin->host[i].position * 2, child.notes[i].position);
+  EXPECT_EQ(child.notes[2].position, 12000);
+}
+
 TEST_F(NArpTest, BlockLengthsDoNotMoveTheEventsAndLateNoteOffsLandOnTheirSample) {
   std::vector<std::vector<Seen>> lists;
   for (int32_t block : {64, 441, 4096}) {
