@@ -52,6 +52,7 @@ struct Rig {
     arp->enabled.SetNormalized(1);
     if (worst) {
       arp->tempo.GetValue().SetValue(3200);
+      arp->tempo.ApplyStoredValue();
       arp->rate.GetValue().SetIndex(9);
       NArpStepMatrices& bank = arp->Bank(1);
       for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {

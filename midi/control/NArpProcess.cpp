@@ -137,7 +137,7 @@ void NArp::ProcessLocked(int32_t samples) {
 
   Block block;
   block.samples = samples;
-  const double ownTempo = tempo.GetValue().GetValue();
+  const double ownTempo = tempo.GetProcessingValue();
   const bool hostTempo = !(std::abs(ownTempo - tempo.GetValue().GetMin()) >= 1e-10);
   double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
   if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
@@ -147,8 +147,8 @@ void NArp::ProcessLocked(int32_t samples) {
   const double hostStart = songPosition - 4 / std::max(1.0, block.samplesPerBeat);
   block.matrices = &Bank(bank.GetValue().GetValue());
   block.stepsPerBeat = StepsPerBeat(std::clamp(rate.GetValue().GetIndex(), 0, kRates - 1));
-  block.shuffle = ShuffleOffset(shuffle.GetValue().GetValue());
-  block.lengthFactor = noteLength.GetValue().GetValue() * (noteLength8 ? 8 : 1);
+  block.shuffle = ShuffleOffset(shuffle.GetProcessingValue());
+  block.lengthFactor = noteLength.GetProcessingValue() * (noteLength8 ? 8 : 1);
   block.steps = std::max(1, steps.GetValue().GetValue());
   block.octaves = std::max(1, octaves.GetValue().GetValue());
   block.sequenceLength = std::max(1, sequenceLength.GetValue().GetValue());

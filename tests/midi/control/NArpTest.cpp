@@ -153,7 +153,7 @@ TEST_F(NArpTest, BlockLengthsDoNotMoveTheEventsAndLateNoteOffsLandOnTheirSample)
   std::vector<std::vector<Seen>> lists;
   for (int32_t block : {64, 441, 4096}) {
     SetUp();
-    arp().shuffle.SetNormalized(0.5); // 1: odd steps a third of a step late
+    arp().shuffle.ApplyNormalized(0.5); // 1: odd steps a third of a step late
     for (int32_t note : {60, 64, 67})
       Press(note);
     Run(96000, block);
@@ -207,6 +207,7 @@ TEST_F(NArpTest, DisablingMidNoteEndsItAtTheHost) {
 
 TEST_F(NArpTest, ProcessingAllocatesNothingInTheWorstCase) {
   arp().tempo.GetValue().SetValue(3200);
+  arp().tempo.ApplyStoredValue();
   arp().rate.GetValue().SetIndex(9);
   NArpStepMatrices& bank = arp().Bank(1);
   for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {
@@ -319,6 +320,7 @@ TEST_F(NArpTest, GeneratorRowsPlayTheirOrders) {
 
 TEST_F(NArpTest, AFullPendingQueueEndsNotesAtOnceAndNothingHangs) {
   arp().tempo.GetValue().SetValue(3200);
+  arp().tempo.ApplyStoredValue();
   arp().rate.GetValue().SetIndex(9); // 37.5 samples a step
   arp().noteLength8 = true;          // each note lasts eight steps
   NArpStepMatrices& bank = arp().Bank(1);
