@@ -82,7 +82,8 @@ FUZZ_TARGETS = \
   sync_panel_fuzz:sync \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
-  preset_clipboard_fuzz:clipboard
+  preset_clipboard_fuzz:clipboard \
+  arp_settings_fuzz:arp
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -49,10 +49,11 @@ void NMIDIProcessorBase::Forward(int32_t channel, Accepts&& accepts, Deliver&& d
   }
 }
 
-void NMIDIProcessorBase::ForwardNote(const NMIDINoteEvent& event) {
+void NMIDIProcessorBase::ForwardNoteExcept(const NMIDINoteEvent& event,
+                                           const NMIDIProcessorBase* skipped) {
   for (int32_t i = 0; i < children.Count(); ++i) {
     NMIDIProcessorBase& child = *children[i];
-    if (!child.IsReceiving(event.channel) || event.note < child.minNote ||
+    if (&child == skipped || !child.IsReceiving(event.channel) || event.note < child.minNote ||
         event.note > child.maxNote)
       continue;
     if (child.filter != nullptr && !child.filter->AcceptNote(event)) continue;

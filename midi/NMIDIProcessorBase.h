@@ -62,7 +62,9 @@ public:
   // one. A child that goes away calls it on its parent.
   bool RemoveChild(const NMIDIProcessorBase* child);
   // Passes a copy of the note to every child that takes its channel and note.
-  void ForwardNote(const NMIDINoteEvent& event);
+  void ForwardNote(const NMIDINoteEvent& event) { ForwardNoteExcept(event, nullptr); }
+  // The same, passing over skipped (a generator that serves it on its own).
+  void ForwardNoteExcept(const NMIDINoteEvent& event, const NMIDIProcessorBase* skipped);
   // The note bookkeeping; fills the event's counts and pedal flag.
   void ProcessNotePerformCore(NMIDINoteEvent& event, bool callProcessNote);
   // The pedal cores; their callers hold the lock.

@@ -331,6 +331,13 @@ public:
     mOversamplingFactorOfEvents = factor;
     mOversamplingOffsetOfEvents = offset;
   }
+  // The host sample position of a processing sample position (rounded down).
+  int32_t ToHostPosition(int32_t position) const {
+    const int32_t factor = mOversamplingFactorOfEvents > 0 ? mOversamplingFactorOfEvents : 1;
+    const int64_t shifted = int64_t{position} - mOversamplingOffsetOfEvents;
+    return static_cast<int32_t>(shifted >= 0 ? shifted / factor
+                                             : -((-shifted + factor - 1) / factor));
+  }
 
   // Queues a MIDI message for the next block (and passes it on at once with
   // "MIDIThru"). Audio thread.

@@ -34,6 +34,9 @@ public:
   virtual void ProcessBlock(float** inputs, int32_t samples, int32_t channels) {
     (void)inputs, (void)samples, (void)channels;
   }
+  // The arpeggiator played its first step: a modulator set to follow it
+  // restarts. Audio thread.
+  virtual void OnArpeggiatorRestart() {}
   // The per-block update of its display. GUI thread.
   virtual void ProcessUpdate() {}
 

@@ -1,0 +1,122 @@
+#pragma once
+// The plug-in's arpeggiator: it collects the keys the player holds and plays
+// them back in tempo, step by step, as the selected bank's step matrices ask,
+// to the plug-in's own MIDI handling and to the host, sample-exactly.
+//
+// Threads: ProcessNote and Process run on the audio thread inside the block,
+// under the parameter lock the block holds; they allocate nothing (the 64
+// banks and the pending queue are made at construction) and let no exception
+// out. A switch of "Enabled" on another thread only raises a request that
+// the next Process serves. Store runs on the state and preset paths under
+// the plug-in's locks.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "core/NEvent.h"
+#include "midi/NArpStepMatrices.h"
+#include "midi/NMIDIProcessorBase.h"
+#include "params/NBoolParameter.h"
+#include "params/NParameterDouble.h"
+#include "params/NParameterInt.h"
+#include "params/NParameterIntMinText.h"
+#include "params/NParameterList.h"
+#include "params/NTempoValue.h"
+#include "plugin/children/NPluginArpeggiator.h"
+#include "presets/NPresetable.h"
+
+class NAudioPlugin;
+
+class NArp : public NPresetable,
+             public NMIDIProcessorBase,
+             public NPluginArpeggiator,
+             public NEventTarget {
+public:
+  static constexpr int32_t kBanks = 64;
+  static constexpr int32_t kRates = 10;
+  static constexpr int32_t kPendingCapacity = 4096;
+  static constexpr int32_t kMaxStepsPerCall = 1000;
+  static constexpr uint64_t kRandomSeed = 235342;
+  static constexpr double kUnset = -10; // quarter notes: the first block plays step 0
+
+  explicit NArp(NAudioPlugin& plugin);
+  ~NArp() override;
+
+  // -- The plug-in core's view ------------------------------------------------
+  void ResetNotes() override { Setup(); }
+  void RegisterParameters(NAudioPluginBase& plugin, int32_t mark) override;
+  void Process(int32_t samples) override;
+  void Store(const NStoreContext& context, bool withEnabled) override;
+
+  // Forgets the run state; note-offs still owed stay, due at once.
+  void Setup();
+  // Records a key (or toggles it under "Hold"). Audio thread.
+  void ProcessNote(NMIDINoteEvent& event) override;
+
+  // The bank 1..64's matrices, made present with defaults when absent.
+  NArpStepMatrices& Bank(int32_t bank);
+  bool HasBank(int32_t bank) const { return mBankPresent[Slot(bank)]; }
+  int32_t GetPendingCount() const { return static_cast<int32_t>(mPending.size()); }
+  int32_t GetStepIndex() const { return mStepIndex; }
+  NEvent<NEventData>& StepEvent() { return mStepEvent; }
+  uint64_t GetRandomState() const { return mRandomState; }
+
+  NBoolParameter enabled;
+  NParameterInt steps{1, 32, 8};
+  NParameterList rate;
+  NParameterInt octaves{1, 5, 1};
+  NParameterDoubleT<NValueDouble> noteLength{0.0, 1.0};
+  NParameterDoubleT<NValueDouble> shuffle{0.0, 2.0};
+  NParameterInt sequenceLength{1, 32, 32};
+  NParameterIntMinText channel{0, 16, NString("Off")};
+  NParameterInt bank{1, 64, 1};
+  NArpTempoParameter tempo;
+  NBoolParameter hold;
+
+  bool monophonic = false;
+  bool ignoreVelocity = true;
+  bool noteLength8 = false;
+  bool autoReset = true;
+
+private:
+  // What one call of Process reads once.
+  struct Block;
+
+  static int32_t Slot(int32_t bank);
+  void DeclareParameters();
+  void OnEnabledChanged(NParameterEventData& data);
+  void ServeEnabledChange();
+  void StoreBanks(const NStoreContext& context);
+
+  void ProcessLocked(int32_t samples);
+  void DeliverDuePending(int32_t samples);
+  void PlayStep(Block& block, double stepTime, int32_t position, double nextTime);
+  // The note-ons (one per octave offset) and note-offs of one candidate key.
+  void PlayKey(Block& block, int32_t key, int32_t transpose);
+  // The held key index and octave a generator row picks; advances its counter.
+  void PickGenerated(const Block& block, int32_t row, int32_t& key, int32_t& octave);
+  void Deliver(NMIDINoteEvent& event);
+  void RestartModulators();
+
+  NAudioPlugin& mPlugin;
+  std::array<NArpStepMatrices, kBanks> mBanks;
+  std::array<bool, kBanks> mBankPresent{};
+
+  int32_t mHeldCount[kNotes] = {};
+  double mKeyVelocity[kNotes];
+  double mPosition = kUnset;
+  double mNextStepTime = kUnset;
+  int32_t mStepIndex = 0;
+  int32_t mCounters[6] = {};
+  bool mNewKey = false;
+  std::vector<NMIDINoteEvent> mPending; // capacity fixed at construction
+  uint64_t mRandomState = kRandomSeed;
+  bool mLastEnabled = false;
+  std::atomic<bool> mEnabledChangePending{false};
+  NEvent<NEventData> mStepEvent;
+};
+
+// Fills the plug-in core's arpeggiator creator. Start-up and tests call it.
+void InstallMIDIControlCreators();
