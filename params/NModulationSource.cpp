@@ -71,6 +71,10 @@ void NModulationSource::Reset() {
   Invert = false;
   Op = 0;
   Amount.FollowValue(1.0);
+  RemoveTransformation();
+}
+
+void NModulationSource::RemoveTransformation() {
   // Audio may be evaluating the curve.
   NScopedLock lock(mLock, true, true);
   TransformationEnabled = false;

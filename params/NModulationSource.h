@@ -5,6 +5,7 @@
 // settings replace them under it, and the audio thread only tries it (a busy
 // lock passes the value unshaped for that block).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
   void EnsureTransformation();
   // Back to the empty slot: no source, Mul, amount 1, no curve.
   void Reset();
+  // Deletes the curve and its evaluator and clears the flag, under the lock.
+  void RemoveTransformation();
   NEnvelope* GetTransformation() { return mTransformation.get(); }
   NCriticalSection& GetLock() { return mLock; }
 
@@ -44,7 +47,8 @@ public:
   bool Invert = false;
   int32_t Op = 0;
   AmountParameter Amount;
-  bool TransformationEnabled = false;
+  // Written under the lock by the settings, read by the audio thread.
+  std::atomic<bool> TransformationEnabled{false};
 
 private:
   // The evaluator built from the curve; null when it cannot be used now

@@ -9,6 +9,7 @@
 // The value and block paths run on the audio thread: they allocate nothing
 // once the context is set up, only try the curve locks and throw nothing.
 
+#include <atomic>
 #include <cstdint>
 
 #include "io/NStoreContext.h"
@@ -83,7 +84,8 @@ public:
   bool Circular = false;
   int32_t GroupCount = 0;
   int32_t SourceCount[NModulationParameters::kGroups] = {};
-  bool TransformationEnabled = false;
+  // Written by the settings, read by the audio thread.
+  std::atomic<bool> TransformationEnabled{false};
   int32_t Domain = 0;
 
 private:
@@ -99,6 +101,12 @@ private:
   void ShapeOutput(float* out, int32_t n) noexcept;
   double ShapeOutput(double sum) noexcept;
   void AddDrift(NModulationContext& context, float* out, int32_t n) noexcept;
+  void StoreGroup(const NStoreContext& context, int32_t group);
+  void StoreSlot(const NStoreContext& group, int32_t groupIndex, int32_t slot);
+  void StoreSlotTransformation(const NStoreContext& group, NModulationSource& slot, int32_t index);
+  void StoreOutputTransformation(const NStoreContext& context);
+  // An output curve left without points becomes the ramp from 0 to 1.
+  void RampEmptyOutputCurve(bool always);
   double GetDepth() const noexcept { return mParameters.Depth.GetProcessingValue(); }
   double GetDriftAmount() const noexcept;
 

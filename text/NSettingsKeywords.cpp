@@ -32,6 +32,8 @@ const char* const kCornerTypes[] = {"Normal",
 const char* const kPlacements[] = {"center,center", "left,center", "right,center", "yyy",
                                    "center,top",    "left,top",    "right,top",    "xxx",
                                    "center,bottom", "left,bottom", "right,bottom"};
+const char* const kModulationDomains[] = {"Off", "Linear frequency"};
+const char* const kModulationOps[] = {"Mul", "Add", "Sub", "Max", "Min"};
 
 // Each switch is made on its list's first lookup, once per process.
 template <const auto& Keywords>
@@ -56,3 +58,5 @@ const NKeywordList kCaptionTypeKeywords = ListOf<kCaptionTypes>(0);
 const NKeywordList kNoteControllerModeKeywords = ListOf<kNoteControllerModes>(0);
 const NKeywordList kCornerTypeKeywords = ListOf<kCornerTypes>(1);
 const NKeywordList kPlacementKeywords = ListOf<kPlacements>(0);
+const NKeywordList kModulationDomainKeywords = ListOf<kModulationDomains>(0);
+const NKeywordList kModulationOpKeywords = ListOf<kModulationOps>(0);

@@ -54,3 +54,8 @@ extern const NKeywordList kCornerTypeKeywords;
 // vertical (0 center, 1 top, 2 bottom); "yyy" and "xxx" hold the unused 3 and
 // 7. Unknown gives 0.
 extern const NKeywordList kPlacementKeywords;
+// A parameter modulation's domain: "Off", "Linear frequency"; unknown gives 0.
+extern const NKeywordList kModulationDomainKeywords;
+// How a modulation source merges into its group: "Mul", "Add", "Sub", "Max",
+// "Min"; unknown gives 0.
+extern const NKeywordList kModulationOpKeywords;
