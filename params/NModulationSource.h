@@ -38,6 +38,10 @@ public:
   void Reset();
   // Deletes the curve and its evaluator and clears the flag, under the lock.
   void RemoveTransformation();
+  // Makes the evaluator and holds what building it from the curve needs, so
+  // that the audio thread's build allocates nothing. Settings thread, after a
+  // curve was made or loaded; may throw std::bad_alloc.
+  void ReserveEvaluator();
   NEnvelope* GetTransformation() { return mTransformation.get(); }
   NCriticalSection& GetLock() { return mLock; }
 
@@ -59,6 +63,10 @@ private:
   std::unique_ptr<NEnvelope> mTransformation;
   std::unique_ptr<NEnvelopeCurve> mCurve;
 };
+
+// Holds room in evaluator for envelope's points, and at least a point slot
+// set's. Caller holds the envelope's lock.
+void ReserveCurve(NEnvelopeCurve& evaluator, const NEnvelope& envelope);
 
 // Builds evaluator from envelope when it changed; false when the build
 // failed (the curve is then not used). Caller holds the envelope's lock.

@@ -106,6 +106,12 @@ void Limit(double* values, int32_t n) {
   gSimdKernels.VecClampD(values, values, n, 0.0, 1.0);
 }
 
+// Into 0..1 as the clamp kernels limit: NaN gives 1.
+double Limited(double position) {
+  if (!(position <= 1)) return 1;
+  return position < 0 ? 0 : position;
+}
+
 // Catmull-Rom through four drift points at t in 0..1.
 float DriftCurve(const float* y, float t) {
   return y[1] + 0.5f * t *
@@ -132,6 +138,7 @@ NParameterModulation::NParameterModulation(NModulatorList& host, NParameter& tar
   mTransformation.MinY = -1;
   mTransformation.MaxY = 1;
   mTransformation.Reset(0, 1);
+  ReserveCurve(mCurve, mTransformation);
   mParameters.Declare(owner, Joined(target.GetName(false), " mod  - "));
   mParameters.Depth.GetValue().SetOwner(this);
 }
@@ -361,10 +368,9 @@ void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
       values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));
   else
     AddOffsets(values, offsets, n);
-  if (Circular)
-    Wrap(values, n);
-  else
-    Limit(values, n);
+  if (Circular) Wrap(values, n);
+  // Also after wrapping: a non-finite offset wraps to NaN.
+  Limit(values, n);
 }
 
 void NParameterModulation::ApplyBlock(NModulationContext& context, float* values,
@@ -382,8 +388,8 @@ double NParameterModulation::Apply(const NParameterModulation& modulation, doubl
   position =
       modulation.GetDomain() == kFrequencyDomain ? AddHertz(position, amount) : position + amount;
   // Lifted above zero first, so the fraction of a negative sum wraps.
-  if (modulation.IsCircular()) return (position + 10) - std::floor(position + 10);
-  return std::clamp(position, 0.0, 1.0);
+  if (modulation.IsCircular()) position = (position + 10) - std::floor(position + 10);
+  return Limited(position);
 }
 
 void NParameterModulation::SetAnalogDrift(double x) {
@@ -512,23 +518,21 @@ void NParameterModulation::StoreSlotTransformation(const NStoreContext& group,
   slot.TransformationEnabled = enabled;
   slot.EnsureTransformation();
   slot.GetTransformation()->Store(group.ForElement(curveElement), true);
+  slot.ReserveEvaluator();
 }
 
+// Under the lock throughout, so audio never builds from a curve loaded past
+// its evaluator's room.
 void NParameterModulation::StoreOutputTransformation(const NStoreContext& context) {
   bool enabled = TransformationEnabled;
   context.StoreBool(NXmlKey("TransformationEnabled"), enabled, false);
   TransformationEnabled = enabled;
-  if (!enabled) {
-    if (!context.IsWriting()) RampEmptyOutputCurve(true);
-    return;
-  }
-  NXmlElement& element = context.element->GetOrAddSubItem(NString("Transformation"));
-  mTransformation.Store(context.ForElement(element), true);
-  RampEmptyOutputCurve(false);
-}
-
-void NParameterModulation::RampEmptyOutputCurve(bool always) {
-  // Audio may be evaluating the curve.
-  NScopedLock lock(mLock, true, true);
-  if (always || mTransformation.PointCount() == 0) mTransformation.Reset(0, 1);
+  const bool writing = context.IsWriting();
+  if (writing && !enabled) return;
+  NScopedLock lock(mLock, true, !writing);
+  if (enabled)
+    mTransformation.Store(
+        context.ForElement(context.element->GetOrAddSubItem(NString("Transformation"))), true);
+  if (!enabled || mTransformation.PointCount() == 0) mTransformation.Reset(0, 1);
+  ReserveCurve(mCurve, mTransformation);
 }

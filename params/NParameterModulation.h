@@ -105,8 +105,6 @@ private:
   void StoreSlot(const NStoreContext& group, int32_t groupIndex, int32_t slot);
   void StoreSlotTransformation(const NStoreContext& group, NModulationSource& slot, int32_t index);
   void StoreOutputTransformation(const NStoreContext& context);
-  // An output curve left without points becomes the ramp from 0 to 1.
-  void RampEmptyOutputCurve(bool always);
   double GetDepth() const noexcept { return mParameters.Depth.GetProcessingValue(); }
   double GetDriftAmount() const noexcept;
 
