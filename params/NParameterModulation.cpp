@@ -392,6 +392,14 @@ double NParameterModulation::Apply(const NParameterModulation& modulation, doubl
   return Limited(position);
 }
 
+void NParameterModulation::ListParameters(NArray<NParameterBase*>& list) {
+  list.Add(&mParameters.Depth);
+  list.Add(&mParameters.AnalogDrift);
+  for (int32_t g = 0; g < NModulationParameters::kGroups; ++g)
+    for (int32_t s = 0; s < NModulationParameters::kSlots; ++s)
+      list.Add(&mParameters.Slot(g, s).Amount);
+}
+
 void NParameterModulation::SetAnalogDrift(double x) {
   NModulationSettingT<NValueBipolarPercent>& drift = mParameters.AnalogDrift;
   drift.GetValue().SetDefault(x);

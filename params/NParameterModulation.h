@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/NArray.h"
 #include "io/NStoreContext.h"
 #include "params/NModulationContext.h"
 #include "params/NModulationParameters.h"
@@ -62,6 +63,9 @@ public:
   // Null when no block can be had.
   const float* GetSourceBlock(NModulationContext& context, int32_t index, int32_t n) noexcept;
 
+  // Appends the eighteen parameters in their registration order: Depth,
+  // Analog drift, then the amounts A1..A4, B1 ... D4.
+  void ListParameters(NArray<NParameterBase*>& list);
   // Sets the drift amount and its default to x.
   void SetAnalogDrift(double x);
   // The Depth's display text at its normalised position x.
