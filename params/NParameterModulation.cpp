@@ -359,7 +359,7 @@ void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
 template <class T>
 void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
                                         int32_t n) noexcept {
-  if (n <= 0 || !values || !Enabled || (!HasSources() && !IsDriftActive())) return;
+  if (n <= 0 || !values || !IsActive()) return;
   float* offsets = context.GetScratch(2, n);
   if (!offsets) return;
   RenderBlock(context, offsets, n);

@@ -42,6 +42,8 @@ public:
   // The plug-in's drift switch is on, not suppressed, and this parameter's
   // drift amount is above 1e-8.
   bool IsDriftActive() const noexcept;
+  // Switched on, with sources or drift: the block path changes something.
+  bool IsActive() const noexcept { return Enabled && (HasSources() || IsDriftActive()); }
   // Nothing can move the offset within the coming block.
   bool IsConstant() const noexcept;
 
@@ -91,11 +93,12 @@ public:
   // Written by the settings, read by the audio thread.
   std::atomic<bool> TransformationEnabled{false};
   int32_t Domain = 0;
+  // Raised on a parameter read once at the start of each voice.
+  uint8_t VoiceFlag = 0;
 
 private:
   template <class T>
   void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
-  bool RendersAnything() const noexcept { return Enabled && (HasSources() || IsDriftActive()); }
   double GroupValue(NModulationContext& context, int32_t group, int32_t length,
                     bool& ended) noexcept;
   // False when the block is to be all zeros (a missing first source).

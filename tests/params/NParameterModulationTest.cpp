@@ -204,3 +204,20 @@ TEST(NParameterModulationTest, ParametersAreNamedAfterTheTarget) {
   EXPECT_EQ(Printable(parameters[1]->GetShortName()), "Analog");
   EXPECT_TRUE(parameters[2]->GetShortName().IsEmpty()) << "declared with \"~\": none";
 }
+
+TEST(NParameterModulationTest, ActiveWhenEnabledWithSourcesOrDrift) {
+  ScriptedModulatorList list(1);
+  NParameterModulation m(list, FakeModulationTarget(), nullptr);
+  EXPECT_FALSE(m.IsActive()) << "no groups, no drift";
+  m.GroupCount = 1;
+  EXPECT_TRUE(m.IsActive());
+  m.Enabled = false;
+  EXPECT_FALSE(m.IsActive());
+  m.Enabled = true;
+  m.GroupCount = 0;
+  list.environment.analogDrift = true;
+  m.SetAnalogDrift(0.5);
+  EXPECT_TRUE(m.IsActive());
+  list.environment.suppressDrift = 1;
+  EXPECT_FALSE(m.IsActive()) << "drift suppressed";
+}
