@@ -83,7 +83,8 @@ FUZZ_TARGETS = \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
   preset_clipboard_fuzz:clipboard \
-  arp_settings_fuzz:arp
+  arp_settings_fuzz:arp \
+  modulation_settings_fuzz:modulation
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

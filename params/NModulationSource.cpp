@@ -15,6 +15,10 @@ bool RefreshCurve(NEnvelopeCurve& evaluator, const NEnvelope& envelope) noexcept
   }
 }
 
+void ReserveCurve(NEnvelopeCurve& evaluator, const NEnvelope& envelope) {
+  evaluator.Reserve(std::max(envelope.PointCount(), kEnvelopePointSlotCount));
+}
+
 NModulationSource::NModulationSource(bool first) : Amount(first ? -1.0 : 0.0, 1.0) {
   NValueRanged<double>& value = Amount.GetValue();
   value.SetDefault(1.0);
@@ -64,6 +68,14 @@ void NModulationSource::EnsureTransformation() {
   curve->MaxY = 1;
   curve->Reset(0, 1);
   mTransformation = std::move(curve);
+  ReserveEvaluator();
+}
+
+void NModulationSource::ReserveEvaluator() {
+  NScopedLock lock(mLock, true, true);
+  if (!mTransformation) return;
+  if (!mCurve) mCurve = std::make_unique<NEnvelopeCurve>();
+  ReserveCurve(*mCurve, *mTransformation);
 }
 
 void NModulationSource::Reset() {
@@ -71,6 +83,10 @@ void NModulationSource::Reset() {
   Invert = false;
   Op = 0;
   Amount.FollowValue(1.0);
+  RemoveTransformation();
+}
+
+void NModulationSource::RemoveTransformation() {
   // Audio may be evaluating the curve.
   NScopedLock lock(mLock, true, true);
   TransformationEnabled = false;

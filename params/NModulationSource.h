@@ -5,6 +5,7 @@
 // settings replace them under it, and the audio thread only tries it (a busy
 // lock passes the value unshaped for that block).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +36,12 @@ public:
   void EnsureTransformation();
   // Back to the empty slot: no source, Mul, amount 1, no curve.
   void Reset();
+  // Deletes the curve and its evaluator and clears the flag, under the lock.
+  void RemoveTransformation();
+  // Makes the evaluator and holds what building it from the curve needs, so
+  // that the audio thread's build allocates nothing. Settings thread, after a
+  // curve was made or loaded; may throw std::bad_alloc.
+  void ReserveEvaluator();
   NEnvelope* GetTransformation() { return mTransformation.get(); }
   NCriticalSection& GetLock() { return mLock; }
 
@@ -44,7 +51,8 @@ public:
   bool Invert = false;
   int32_t Op = 0;
   AmountParameter Amount;
-  bool TransformationEnabled = false;
+  // Written under the lock by the settings, read by the audio thread.
+  std::atomic<bool> TransformationEnabled{false};
 
 private:
   // The evaluator built from the curve; null when it cannot be used now
@@ -55,6 +63,10 @@ private:
   std::unique_ptr<NEnvelope> mTransformation;
   std::unique_ptr<NEnvelopeCurve> mCurve;
 };
+
+// Holds room in evaluator for envelope's points, and at least a point slot
+// set's. Caller holds the envelope's lock.
+void ReserveCurve(NEnvelopeCurve& evaluator, const NEnvelope& envelope);
 
 // Builds evaluator from envelope when it changed; false when the build
 // failed (the curve is then not used). Caller holds the envelope's lock.

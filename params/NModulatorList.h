@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/NStringMap.h"
 #include "text/NString.h"
 
 class NModulationContext;
@@ -52,4 +53,20 @@ public:
   NModulatorOutput* FindOutput(int32_t index) noexcept {
     return index >= 0 && index < Count() ? GetOutput(index) : nullptr;
   }
+
+  // Rebuilds the index from name to position; the host calls it whenever its
+  // modulators or their names change. The first of equal names wins.
+  void IndexNames();
+  // The position of the modulator called name (case ignored), else of the
+  // one a "Note " + word name means: word with its first letter in upper
+  // case. -1 when neither is indexed.
+  int32_t FindModulatorByName(const NString& name) const;
+
+private:
+  int32_t FindIndexed(const NString& name) const {
+    const int32_t* position = mNameIndex.Find(name);
+    return position ? *position : -1;
+  }
+
+  NStringMap<int32_t> mNameIndex;
 };

@@ -110,8 +110,8 @@ double NParameter::GetModulatedValue(NModulationContext& context, int32_t sample
   return value ? value->Denormalize(position) : position;
 }
 
-void NParameter::RenderModulatedBlock(NModulationContext& context, int32_t samples, float* values,
-                                      float*) noexcept {
+void NParameter::RenderModulatedBlock(NModulationContext& context, int32_t samples,
+                                      float* values) noexcept {
   if (samples <= 0) return;
   ippsSet_32f(static_cast<float>(GetAppliedNormalized()), values, samples);
   if (NParameterModulation* modulation = GetActiveModulation())

@@ -15,6 +15,7 @@
 
 class NBoundControl;
 class NModulationContext;
+class NModulatorList;
 
 // An object bound to a parameter through one of its slots.
 class NParameterBinding {
@@ -67,6 +68,9 @@ public:
   // documents hold it. Nothing without modulation.
   void StoreModulation(const NStoreContext& context, bool force);
 
+  // Gives the parameter a modulation fed by host's modulators unless it has
+  // one; nothing for a parameter that cannot carry one. Control thread.
+  virtual void CreateModulation(NModulatorList& host) { (void)host; }
   // The modulation object while its modulation is switched on, else null.
   NParameterModulation* GetActiveModulation();
   // The value processing uses over a block of samples, with the modulation
@@ -74,10 +78,10 @@ public:
   virtual double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept;
   // The block's per-sample values: the position, the modulation added, then
   // mapped into the value's range. values holds samples floats; the context
-  // holds the modulation's scratch, so the last block is not used. Audio
-  // thread; allocates nothing once the context is set up.
-  virtual void RenderModulatedBlock(NModulationContext& context, int32_t samples, float* values,
-                                    float* scratch) noexcept;
+  // holds the modulation's scratch. Audio thread; allocates nothing once the
+  // context is set up.
+  virtual void RenderModulatedBlock(NModulationContext& context, int32_t samples,
+                                    float* values) noexcept;
 
   // Puts object into a slot; with kOwnedBinding the parameter deletes it.
   void SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object);

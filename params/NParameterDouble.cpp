@@ -31,6 +31,10 @@ NParameterDouble::NParameterDouble() = default;
 
 NParameterDouble::~NParameterDouble() = default;
 
+void NParameterDouble::CreateModulation(NModulatorList& host) {
+  if (!mModulation) mModulation = std::make_unique<NParameterModulation>(host, *this, GetOwner());
+}
+
 void NParameterDouble::SetModulation(std::unique_ptr<NParameterModulation> modulation) {
   mModulation = std::move(modulation);
 }

@@ -83,6 +83,7 @@ public:
   // The same; a stored NaN reads as defaultValue.
   void StoreConvertedValue(const NStoreContext& context, const NString& key, double defaultValue);
 
+  void CreateModulation(NModulatorList& host) override;
   // The modulators create the modulation; the parameter owns it.
   void SetModulation(std::unique_ptr<NParameterModulation> modulation);
   // Processing reads variable, which outlives the parameter, instead of the

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NScopedLock.h"
+#include "core/NVariant.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "params/NParameter.h"
 #include "platform/ipp/NIppVector.h"
+#include "text/NSettingsKeywords.h"
 
 namespace {
 
@@ -102,6 +106,12 @@ void Limit(double* values, int32_t n) {
   gSimdKernels.VecClampD(values, values, n, 0.0, 1.0);
 }
 
+// Into 0..1 as the clamp kernels limit: NaN gives 1.
+double Limited(double position) {
+  if (!(position <= 1)) return 1;
+  return position < 0 ? 0 : position;
+}
+
 // Catmull-Rom through four drift points at t in 0..1.
 float DriftCurve(const float* y, float t) {
   return y[1] + 0.5f * t *
@@ -128,6 +138,7 @@ NParameterModulation::NParameterModulation(NModulatorList& host, NParameter& tar
   mTransformation.MinY = -1;
   mTransformation.MaxY = 1;
   mTransformation.Reset(0, 1);
+  ReserveCurve(mCurve, mTransformation);
   mParameters.Declare(owner, Joined(target.GetName(false), " mod  - "));
   mParameters.Depth.GetValue().SetOwner(this);
 }
@@ -348,7 +359,7 @@ void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
 template <class T>
 void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
                                         int32_t n) noexcept {
-  if (n <= 0 || !values || !Enabled || (!HasSources() && !IsDriftActive())) return;
+  if (n <= 0 || !values || !IsActive()) return;
   float* offsets = context.GetScratch(2, n);
   if (!offsets) return;
   RenderBlock(context, offsets, n);
@@ -357,10 +368,9 @@ void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
       values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));
   else
     AddOffsets(values, offsets, n);
-  if (Circular)
-    Wrap(values, n);
-  else
-    Limit(values, n);
+  if (Circular) Wrap(values, n);
+  // Also after wrapping: a non-finite offset wraps to NaN.
+  Limit(values, n);
 }
 
 void NParameterModulation::ApplyBlock(NModulationContext& context, float* values,
@@ -378,8 +388,16 @@ double NParameterModulation::Apply(const NParameterModulation& modulation, doubl
   position =
       modulation.GetDomain() == kFrequencyDomain ? AddHertz(position, amount) : position + amount;
   // Lifted above zero first, so the fraction of a negative sum wraps.
-  if (modulation.IsCircular()) return (position + 10) - std::floor(position + 10);
-  return std::clamp(position, 0.0, 1.0);
+  if (modulation.IsCircular()) position = (position + 10) - std::floor(position + 10);
+  return Limited(position);
+}
+
+void NParameterModulation::ListParameters(NArray<NParameterBase*>& list) {
+  list.Add(&mParameters.Depth);
+  list.Add(&mParameters.AnalogDrift);
+  for (int32_t g = 0; g < NModulationParameters::kGroups; ++g)
+    for (int32_t s = 0; s < NModulationParameters::kSlots; ++s)
+      list.Add(&mParameters.Slot(g, s).Amount);
 }
 
 void NParameterModulation::SetAnalogDrift(double x) {
@@ -400,11 +418,129 @@ NString NParameterModulation::GetModulatedDisplayText(double position) const {
   return mTarget.GetDisplayText(position);
 }
 
+namespace {
+
+NXmlKey Numbered(const char* name, int32_t number) {
+  NString key = NString::FromAnsi(name);
+  key.Append(NString::FromInt(number, 10, 0, u' '));
+  return NXmlKey(key);
+}
+
+NString NumberedName(const char* name, int32_t number) {
+  NString key = NString::FromAnsi(name);
+  key.Append(NString::FromInt(number, 10, 0, u' '));
+  return key;
+}
+
+// Loaded counts bound the loops over the four groups of four slots.
+void StoreCount(const NStoreContext& context, int32_t& count) {
+  context.StoreInt(NXmlKey("Count"), count, 0);
+  if (!context.IsWriting()) count = ClampedCount(count);
+}
+
+} // namespace
+
 void NParameterModulation::Store(const NStoreContext& context) {
   context.StoreBool(NXmlKey("Enabled"), Enabled, true);
   context.StoreBool(NXmlKey("Circular"), Circular, false);
+  context.StoreKeyword(NXmlKey("Domain"), Domain, 0, kModulationDomainKeywords);
   NModulationDepthParameter& depth = mParameters.Depth;
   depth.StoreValue(context, NString("Depth"), depth.GetValue().GetDefault());
   NBipolarPercentParameter& drift = mParameters.AnalogDrift;
   drift.StoreValue(context, NString("Analog"), drift.GetValue().GetDefault());
+  StoreCount(context, GroupCount);
+  const int32_t groups = ClampedCount(GroupCount);
+  for (int32_t g = 0; g < groups; ++g)
+    StoreGroup(context.ForElement(context.element->GetOrAddSubItem(NumberedName("R", g))), g);
+  StoreOutputTransformation(context);
+  if (context.IsWriting()) return;
+  for (int32_t g = groups; g < NModulationParameters::kGroups; ++g) {
+    SourceCount[g] = 0;
+    for (int32_t s = 0; s < NModulationParameters::kSlots; ++s)
+      mParameters.Slot(g, s).Reset();
+  }
+}
+
+void NParameterModulation::StoreGroup(const NStoreContext& context, int32_t group) {
+  StoreCount(context, SourceCount[group]);
+  context.StoreBool(NXmlKey("UpAndDown"), mParameters.UpAndDown[group], false);
+  const int32_t slots = ClampedCount(SourceCount[group]);
+  for (int32_t s = 0; s < slots; ++s)
+    StoreSlot(context, group, s);
+  if (context.IsWriting()) return;
+  for (int32_t s = slots; s < NModulationParameters::kSlots; ++s)
+    mParameters.Slot(group, s).Reset();
+}
+
+void NParameterModulation::StoreSlot(const NStoreContext& group, int32_t groupIndex,
+                                     int32_t index) {
+  NModulationSource& slot = mParameters.Slot(groupIndex, index);
+  const NXmlKey sourceKey = Numbered("src", index);
+  if (group.IsWriting()) {
+    const bool listed = slot.Source >= 0 && slot.Source < mHost.Count();
+    group.element->SetAttribute(sourceKey,
+                                NVariant(listed ? mHost.GetName(slot.Source) : NString()));
+  } else {
+    NString name("Env 1");
+    if (group.element->HasAttribute(sourceKey)) group.element->GetAttribute().ToText(name);
+    const int32_t found = mHost.FindModulatorByName(name);
+    // An unknown name still selects the first modulator, when there is one.
+    slot.Source = found >= 0 ? found : (mHost.Count() > 0 ? 0 : -1);
+  }
+  StoreSlotTransformation(group, slot, index);
+  slot.Amount.StoreValue(group, NumberedName("x", index), slot.Amount.GetValue().GetDefault());
+  group.StoreKeyword(Numbered("op", index), slot.Op, 0, kModulationOpKeywords);
+  group.StoreBool(Numbered("invert", index), slot.Invert, false);
+}
+
+// The group's "Enabled" is the older form, one flag for every curve of the
+// group; "Enabled" + slot keeps each slot's own and is read when present.
+void NParameterModulation::StoreSlotTransformation(const NStoreContext& group,
+                                                   NModulationSource& slot, int32_t index) {
+  NXmlElement& element = *group.element;
+  const NString curveName = NumberedName("Transformation", index);
+  const NXmlKey groupFlag("Enabled");
+  const NXmlKey slotFlag = Numbered("Enabled", index);
+  const bool writing = group.IsWriting();
+  NScopedLock lock(slot.GetLock(), true, !writing);
+  if (writing) {
+    NEnvelope* curve = slot.GetTransformation();
+    if (!curve) return;
+    NXmlElement& curveElement = element.GetOrAddSubItem(curveName);
+    bool enabled = slot.TransformationEnabled;
+    group.StoreBool(groupFlag, enabled, false);
+    element.SetAttribute(slotFlag, NVariant(enabled));
+    curve->Store(group.ForElement(curveElement), false);
+    return;
+  }
+  if (!element.HasSubItem(curveName)) {
+    slot.RemoveTransformation();
+    return;
+  }
+  NXmlElement& curveElement = element.GetSubItem();
+  bool enabled = false;
+  if (element.HasAttribute(slotFlag))
+    group.StoreBool(slotFlag, enabled, false);
+  else
+    group.StoreBool(groupFlag, enabled, false);
+  slot.TransformationEnabled = enabled;
+  slot.EnsureTransformation();
+  slot.GetTransformation()->Store(group.ForElement(curveElement), true);
+  slot.ReserveEvaluator();
+}
+
+// Under the lock throughout, so audio never builds from a curve loaded past
+// its evaluator's room.
+void NParameterModulation::StoreOutputTransformation(const NStoreContext& context) {
+  bool enabled = TransformationEnabled;
+  context.StoreBool(NXmlKey("TransformationEnabled"), enabled, false);
+  TransformationEnabled = enabled;
+  const bool writing = context.IsWriting();
+  if (writing && !enabled) return;
+  NScopedLock lock(mLock, true, !writing);
+  if (enabled)
+    mTransformation.Store(
+        context.ForElement(context.element->GetOrAddSubItem(NString("Transformation"))), true);
+  if (!enabled || mTransformation.PointCount() == 0) mTransformation.Reset(0, 1);
+  ReserveCurve(mCurve, mTransformation);
 }

@@ -9,8 +9,10 @@
 // The value and block paths run on the audio thread: they allocate nothing
 // once the context is set up, only try the curve locks and throw nothing.
 
+#include <atomic>
 #include <cstdint>
 
+#include "core/NArray.h"
 #include "io/NStoreContext.h"
 #include "params/NModulationContext.h"
 #include "params/NModulationParameters.h"
@@ -40,6 +42,8 @@ public:
   // The plug-in's drift switch is on, not suppressed, and this parameter's
   // drift amount is above 1e-8.
   bool IsDriftActive() const noexcept;
+  // Switched on, with sources or drift: the block path changes something.
+  bool IsActive() const noexcept { return Enabled && (HasSources() || IsDriftActive()); }
   // Nothing can move the offset within the coming block.
   bool IsConstant() const noexcept;
 
@@ -61,6 +65,9 @@ public:
   // Null when no block can be had.
   const float* GetSourceBlock(NModulationContext& context, int32_t index, int32_t n) noexcept;
 
+  // Appends the eighteen parameters in their registration order: Depth,
+  // Analog drift, then the amounts A1..A4, B1 ... D4.
+  void ListParameters(NArray<NParameterBase*>& list);
   // Sets the drift amount and its default to x.
   void SetAnalogDrift(double x);
   // The Depth's display text at its normalised position x.
@@ -83,13 +90,15 @@ public:
   bool Circular = false;
   int32_t GroupCount = 0;
   int32_t SourceCount[NModulationParameters::kGroups] = {};
-  bool TransformationEnabled = false;
+  // Written by the settings, read by the audio thread.
+  std::atomic<bool> TransformationEnabled{false};
   int32_t Domain = 0;
+  // Raised on a parameter read once at the start of each voice.
+  uint8_t VoiceFlag = 0;
 
 private:
   template <class T>
   void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
-  bool RendersAnything() const noexcept { return Enabled && (HasSources() || IsDriftActive()); }
   double GroupValue(NModulationContext& context, int32_t group, int32_t length,
                     bool& ended) noexcept;
   // False when the block is to be all zeros (a missing first source).
@@ -99,6 +108,10 @@ private:
   void ShapeOutput(float* out, int32_t n) noexcept;
   double ShapeOutput(double sum) noexcept;
   void AddDrift(NModulationContext& context, float* out, int32_t n) noexcept;
+  void StoreGroup(const NStoreContext& context, int32_t group);
+  void StoreSlot(const NStoreContext& group, int32_t groupIndex, int32_t slot);
+  void StoreSlotTransformation(const NStoreContext& group, NModulationSource& slot, int32_t index);
+  void StoreOutputTransformation(const NStoreContext& context);
   double GetDepth() const noexcept { return mParameters.Depth.GetProcessingValue(); }
   double GetDriftAmount() const noexcept;
 

@@ -10,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
 #include "params/NParameter.h"
+#include "params/NParameterModulation.h"
 #include "params/NParameterPlain.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
@@ -167,6 +168,16 @@ NAudioPluginBase::Parameter& NAudioPluginBase::RegisterSubPluginParameter(const 
       AppendRecord(*source.parameter, JoinWithDash(prefix, NString::FromAnsi(source.name)));
   record.borrowed = true;
   return record;
+}
+
+void NAudioPluginBase::RegisterWithModulation(NParameter& parameter, const NString& prefix) {
+  RegisterParameter(parameter, prefix);
+  NParameterModulation* modulation = parameter.GetModulation();
+  if (!modulation) return;
+  NArray<NParameterBase*> list;
+  modulation->ListParameters(list);
+  for (int32_t i = 0; i < list.Count(); ++i)
+    RegisterParameter(*list[i], prefix);
 }
 
 void NAudioPluginBase::RegisterParameterList(const NArray<NParameterBase*>& list,

@@ -37,6 +37,7 @@
 #include "text/NWordListCache.h"
 
 class NAudioPlugin;
+class NParameter;
 class NAudioPluginInterface;
 class NPluginEditorControl;
 class NPluginEditorWindow;
@@ -158,6 +159,8 @@ public:
   // keeps a larger present host order number.
   Parameter& RegisterParameterAs(NParameterBase& parameter, const NString& prefix,
                                  int32_t hostOrder, int publicMode, bool keepHigher);
+  // The parameter, then its modulation's parameters, all under prefix.
+  void RegisterWithModulation(NParameter& parameter, const NString& prefix);
   Parameter& RegisterSubPluginParameter(const Parameter& source, const NString& prefix);
   // Section headers (kind 7) open sections whose names prefix the records.
   void RegisterParameterList(const NArray<NParameterBase*>& list, const NString& prefix);

@@ -84,10 +84,10 @@ void ApplyVolumeValue(float** inputs, float** outputs, int32_t channels, int32_t
 
 // The parameter's per-sample values, or its one value for the block in every
 // sample.
-void FillValues(NParameter& parameter, NModulationContext& context, int32_t samples, float* values,
-                float* scratch) {
+void FillValues(NParameter& parameter, NModulationContext& context, int32_t samples,
+                float* values) {
   if (parameter.GetActiveModulation())
-    parameter.RenderModulatedBlock(context, samples, values, scratch);
+    parameter.RenderModulatedBlock(context, samples, values);
   else
     ippsSet_32f(static_cast<float>(parameter.GetModulatedValue(context, samples)), values, samples);
 }
@@ -99,7 +99,7 @@ float* RenderPerSample(NStageBuffers& buffers, NParameter& parameter, NModulatio
                        int32_t samples) {
   if (!parameter.GetActiveModulation() || !buffers.Fit(samples)) return nullptr;
   float* values = buffers.Get(0);
-  parameter.RenderModulatedBlock(context, samples, values, buffers.Get(1));
+  parameter.RenderModulatedBlock(context, samples, values);
   return values;
 }
 
@@ -202,8 +202,8 @@ void NAudioPlugin::ApplyPanorama(NAudioPlugin& plugin, NModulationContext& conte
   if ((pan.GetActiveModulation() || panLaw.GetActiveModulation()) && buffers.Fit(samples)) {
     float* pans = buffers.Get(0);
     float* laws = buffers.Get(1);
-    FillValues(pan, context, samples, pans, buffers.Get(2));
-    FillValues(panLaw, context, samples, laws, buffers.Get(2));
+    FillValues(pan, context, samples, pans);
+    FillValues(panLaw, context, samples, laws);
     ippsAddC_32f_I(-kNeutralPanLaw, laws, samples);
     DecibelsToGains(laws, samples);
     PanBlock(inputs, outputs, samples, nullptr, pans, laws, add);
@@ -227,9 +227,9 @@ void NAudioPlugin::ApplyVolumeAndPanorama(NAudioPlugin& plugin, NModulationConte
   if ((volume.GetActiveModulation() || pan.GetActiveModulation()) && buffers.Fit(samples)) {
     float* gains = buffers.Get(0);
     float* pans = buffers.Get(1);
-    FillValues(volume, context, samples, gains, buffers.Get(2));
+    FillValues(volume, context, samples, gains);
     ippsSqr_32f_I(gains, samples);
-    FillValues(pan, context, samples, pans, buffers.Get(2));
+    FillValues(pan, context, samples, pans);
     PanBlock(inputs, outputs, samples, gains, pans, nullptr, add);
     return;
   }

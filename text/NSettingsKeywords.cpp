@@ -81,6 +81,8 @@ const char* const kGUIPanelTypes[] = {"Panel 1",   "Panel 2",   "Panel 3",   "Pa
                                       "Display 1", "Display 2", "Display 3", "Display no title",
                                       "Edit 1",    "Edit 2",    "Edit 3",    "Edit no title",
                                       "Color",     "Rectangle", "None"};
+const char* const kModulationDomains[] = {"Off", "Linear frequency"};
+const char* const kModulationOps[] = {"Mul", "Add", "Sub", "Max", "Min"};
 
 // Each switch is made on its list's first lookup, once per process.
 template <const auto& Keywords>
@@ -109,3 +111,5 @@ const NKeywordList kMultiParameterModeKeywords = ListOf<kMultiParameterModes>(0)
 const NKeywordList kValueModeKeywords = ListOf<kValueModes>(0);
 const NKeywordList kGUIEditorModeKeywords = ListOf<kGUIEditorModes>(0);
 const NKeywordList kGUIPanelTypeKeywords = ListOf<kGUIPanelTypes>(0);
+const NKeywordList kModulationDomainKeywords = ListOf<kModulationDomains>(0);
+const NKeywordList kModulationOpKeywords = ListOf<kModulationOps>(0);

@@ -66,3 +66,8 @@ extern const NKeywordList kGUIEditorModeKeywords;
 // The panel around a multiparameter's control, "Panel 1" to "None" (19);
 // unknown gives 0.
 extern const NKeywordList kGUIPanelTypeKeywords;
+// A parameter modulation's domain: "Off", "Linear frequency"; unknown gives 0.
+extern const NKeywordList kModulationDomainKeywords;
+// How a modulation source merges into its group: "Mul", "Add", "Sub", "Max",
+// "Min"; unknown gives 0.
+extern const NKeywordList kModulationOpKeywords;

@@ -141,8 +141,7 @@ int32_t RatioModule::ProcessState(NModulationContext& context, void* state, floa
   float* s = mScratch.Items();
   float* m = s + samples;
   float* positions = m + samples;
-  // The rendering's own scratch: the side gains, written after it.
-  ratio.RenderModulatedBlock(context, samples, positions, s);
+  ratio.RenderModulatedBlock(context, samples, positions);
   RatioCrossfadeCurve(mCurve, positions, samples, s, m);
   Crossfade(side, outputs, samples, s, m);
   return 0;

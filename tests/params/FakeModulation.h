@@ -44,16 +44,20 @@ public:
 
 class ScriptedModulatorList : public NModulatorList {
 public:
+  // Modulators named "Mod 1", "Mod 2" ...
   explicit ScriptedModulatorList(int32_t count = 1) {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
       outputs.push_back(std::make_unique<ScriptedOutput>());
+      names.push_back(NString::FromAnsi(("Mod " + std::to_string(i + 1)).c_str()));
+    }
+    IndexNames();
+  }
+  void Rename(int32_t index, const char* name) {
+    names[static_cast<size_t>(index)] = NString::FromAnsi(name);
+    IndexNames();
   }
   int32_t Count() const noexcept override { return static_cast<int32_t>(outputs.size()); }
-  NString GetName(int32_t index) const override {
-    NString name("Mod ");
-    name.Append(NString::FromAnsi(std::to_string(index + 1).c_str()));
-    return name;
-  }
+  NString GetName(int32_t index) const override { return names[static_cast<size_t>(index)]; }
   NModulatorOutput* GetOutput(int32_t index) noexcept override {
     return outputs[static_cast<size_t>(index)].get();
   }
@@ -61,6 +65,7 @@ public:
   ScriptedOutput& Output(int32_t index) { return *outputs[static_cast<size_t>(index)]; }
 
   std::vector<std::unique_ptr<ScriptedOutput>> outputs;
+  std::vector<NString> names;
   NModulationEnvironment environment;
 };
 

@@ -222,8 +222,8 @@ TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
   frequency.ApplyStoredValue();
   NModulationContext context;
   EXPECT_EQ(frequency.GetModulatedValue(context, 16), 1000);
-  float values[16], scratch[16];
-  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  float values[16];
+  frequency.RenderModulatedBlock(context, 16, values);
   EXPECT_NEAR(values[15], 1000, 0.01);
 
   auto modulation = std::make_unique<SourceModulation>();
@@ -231,7 +231,7 @@ TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
   modulation->SetAmount(0.1);
   frequency.SetModulation(std::move(modulation));
   EXPECT_NEAR(frequency.GetModulatedValue(context, 16), 2000, 1e-6); // 1000 Hz + 0.1 * 10000 Hz
-  frequency.RenderModulatedBlock(context, 16, values, scratch);
+  frequency.RenderModulatedBlock(context, 16, values);
   for (float value : values)
     EXPECT_NEAR(value, 2000, 0.05);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../AllocationCounter.h"
+#include "../TestText.h"
 #include "FakeModulation.h"
 
 namespace {
@@ -179,4 +180,44 @@ TEST(NParameterModulationTest, DriftRepeatsFromASeedAndAllocatesNothing) {
   };
   EXPECT_EQ(render(42), render(42));
   EXPECT_NE(render(42), render(43));
+}
+
+TEST(NParameterModulationTest, ParametersAreNamedAfterTheTarget) {
+  ScriptedModulatorList list(1);
+  NPercentParameter cutoff(0.0, 1.0);
+  cutoff.Declare(nullptr, "Cutoff", "Cut", "");
+  cutoff.CreateModulation(list);
+  NParameterModulation& modulation = *cutoff.GetModulation();
+  NArray<NParameterBase*> parameters;
+  modulation.ListParameters(parameters);
+  ASSERT_EQ(parameters.Count(), 18);
+  const char* const expected[] = {"Depth", "Analog drift", "A1", "A2", "A3", "A4",
+                                  "B1",    "B2",           "B3", "B4", "C1", "C2",
+                                  "C3",    "C4",           "D1", "D2", "D3", "D4"};
+  for (int32_t i = 0; i < 18; ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(Printable(parameters[i]->GetName(false)),
+              std::string("Cutoff mod  - ") + expected[i]);
+    EXPECT_EQ(parameters[i]->GetFlags(0) & NParameterBase::kPublic, 0);
+  }
+  EXPECT_EQ(Printable(parameters[0]->GetShortName()), "Depth");
+  EXPECT_EQ(Printable(parameters[1]->GetShortName()), "Analog");
+  EXPECT_TRUE(parameters[2]->GetShortName().IsEmpty()) << "declared with \"~\": none";
+}
+
+TEST(NParameterModulationTest, ActiveWhenEnabledWithSourcesOrDrift) {
+  ScriptedModulatorList list(1);
+  NParameterModulation m(list, FakeModulationTarget(), nullptr);
+  EXPECT_FALSE(m.IsActive()) << "no groups, no drift";
+  m.GroupCount = 1;
+  EXPECT_TRUE(m.IsActive());
+  m.Enabled = false;
+  EXPECT_FALSE(m.IsActive());
+  m.Enabled = true;
+  m.GroupCount = 0;
+  list.environment.analogDrift = true;
+  m.SetAnalogDrift(0.5);
+  EXPECT_TRUE(m.IsActive());
+  list.environment.suppressDrift = 1;
+  EXPECT_FALSE(m.IsActive()) << "drift suppressed";
 }

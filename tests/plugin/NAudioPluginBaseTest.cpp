@@ -374,3 +374,28 @@ TEST_F(BaseTest, BusBufferTableIsMadeOnce) {
 }
 
 } // namespace
+
+TEST_F(RegistryTest, AModulatedParameterBringsItsModulationsParametersInOrder) {
+  TestPluginBase plugin;
+  ScriptedModulatorList modulators(2);
+  NPercentParameter cutoff(0.0, 1.0);
+  cutoff.Declare(&plugin, "Cutoff", "Cutoff", "");
+  plugin.RegisterWithModulation(cutoff, NString("Filter"));
+  EXPECT_EQ(plugin.GetParameterCount(), 1) << "no modulation, only the parameter";
+
+  TestPluginBase second;
+  cutoff.CreateModulation(modulators);
+  NParameterModulation* modulation = cutoff.GetModulation();
+  ASSERT_NE(modulation, nullptr);
+  cutoff.CreateModulation(modulators);
+  EXPECT_EQ(cutoff.GetModulation(), modulation) << "one modulation per parameter";
+  second.RegisterWithModulation(cutoff, NString("Filter"));
+  ASSERT_EQ(second.GetParameterCount(), 19);
+  NModulationParameters& parameters = modulation->GetParameters();
+  EXPECT_EQ(second.GetParameterRecord(0).parameter, &cutoff);
+  EXPECT_EQ(second.GetParameterRecord(1).parameter, &parameters.Depth);
+  EXPECT_EQ(second.GetParameterRecord(2).parameter, &parameters.AnalogDrift);
+  for (int32_t i = 0; i < 16; ++i)
+    EXPECT_EQ(second.GetParameterRecord(3 + i).parameter, &parameters.Slot(i / 4, i % 4).Amount)
+        << i;
+}
