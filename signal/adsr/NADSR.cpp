@@ -184,11 +184,16 @@ void NADSR::BuildStages(NADSRVoice& t, NEnvelope& envelope, const NADSRSettings:
 
 void NADSR::Update() {
   const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);
+  TremoloGenerator();
+  Rebuild(true);
+}
+
+NSignalGenerator& NADSR::TremoloGenerator() {
   if (!TremoloShapeGenerator) {
     TremoloShapeGenerator = std::make_unique<NSignalGenerator>();
     if (Lock != nullptr) TremoloShapeGenerator->LockReference = Lock;
   }
-  Rebuild(true);
+  return *TremoloShapeGenerator;
 }
 
 bool NADSR::Rebuild(bool wait) {

@@ -19,6 +19,8 @@
 #include "core/NEvent.h"
 #include "core/NLockable.h"
 #include "params/NADSRSettings.h"
+#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 
@@ -54,12 +56,12 @@ struct NADSRVoice {
   double TremoloFade = 0;
 };
 
-class NADSR {
+class NADSR : public NStorePresetable {
 public:
   enum { kTremoloSyncCount = 25, kStageSyncCount = 8 };
 
   NADSR();
-  ~NADSR();
+  ~NADSR() override;
   NADSR(const NADSR&) = delete;
   NADSR& operator=(const NADSR&) = delete;
 
@@ -80,6 +82,15 @@ public:
   void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate) noexcept;
   // The voice's level now; then its time advances by step samples. Audio thread.
   double NextValue(NADSRVoice& voice, double step) noexcept;
+
+  // Writes the settings into the context's element, or reads them (a time or
+  // level that is not finite reads as its default), then commits the stored
+  // settings over the effective ones; a read marks Dirty and rebuilds. Holds
+  // the lock throughout. GUI and state threads.
+  void Store(const NStoreContext& context) override;
+  // Two times in three switches the tremolo off (stored, effective and the
+  // template's). GUI thread.
+  void RandomizePreset() override;
 
   // A time in seconds snapped by ADSRTempoSync at the present tempo.
   double SnapTime(double seconds) const;
@@ -102,6 +113,7 @@ public:
   int32_t ADSRTempoSync = 0;
   std::unique_ptr<NSignalGenerator> TremoloShapeGenerator;
   NEvent<NEventData> TempoChanged;
+  NCurrentPresetInfo CurrentPreset;
   std::atomic<bool> Dirty{false};
 
 private:
@@ -112,6 +124,10 @@ private:
   double StartTime(NADSRVoice& voice, double offset) noexcept;
   double TremoloWave(double phase) const noexcept;
   void ResetDrawnShapes();
+  void StoreSettings(const NStoreContext& context);
+  void StoreDrawnShapes(const NStoreContext& context);
+  void StoreTremoloShape(const NStoreContext& context);
+  NSignalGenerator& TremoloGenerator();
 
   NEnvelope mReleaseCopy;               // the release shape scaled and moved by a build
   NADSRSettings::Block mEffective = {}; // the last whole copy of the effective settings
