@@ -2,11 +2,11 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "io/NXmlElement.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NPluginProcessState.h"
-#include "plugin/NTriedLock.h"
 
 namespace {
 

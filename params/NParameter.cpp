@@ -102,23 +102,20 @@ NParameterModulation* NParameter::GetActiveModulation() {
   return modulation && modulation->IsEnabled() ? modulation : nullptr;
 }
 
-double NParameter::GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept {
+double NParameter::GetModulatedValue(NModulationContext& context, int32_t samples) noexcept {
   double position = GetAppliedNormalized();
   if (NParameterModulation* modulation = GetActiveModulation())
-    position = NParameterModulation::Apply(*modulation, position,
-                                           modulation->GetBlockAmount(context, samples));
+    position = modulation->Apply(position, context, samples);
   NValue* value = GetValueObject();
   return value ? value->Denormalize(position) : position;
 }
 
-// The sources render from their own state for the block, so the context is
-// not needed here.
-void NParameter::RenderModulatedBlock(const NModulationContext&, int32_t samples, float* values,
-                                      float* scratch) noexcept {
+void NParameter::RenderModulatedBlock(NModulationContext& context, int32_t samples, float* values,
+                                      float*) noexcept {
   if (samples <= 0) return;
   ippsSet_32f(static_cast<float>(GetAppliedNormalized()), values, samples);
   if (NParameterModulation* modulation = GetActiveModulation())
-    NParameterModulation::ApplyBlock(*modulation, values, scratch, samples);
+    modulation->ApplyBlock(context, values, samples);
   if (NValue* value = GetValueObject()) value->DenormalizeBlockFloat(values, samples);
 }
 

@@ -14,7 +14,7 @@
 #include "text/NString.h"
 
 class NBoundControl;
-struct NModulationContext;
+class NModulationContext;
 
 // An object bound to a parameter through one of its slots.
 class NParameterBinding {
@@ -71,12 +71,13 @@ public:
   NParameterModulation* GetActiveModulation();
   // The value processing uses over a block of samples, with the modulation
   // for the block added to its position. Audio thread.
-  virtual double GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept;
-  // The block's per-sample values: the position, the modulation rendered
-  // into scratch and added, then mapped into the value's range. Both blocks
-  // hold samples floats. Audio thread; allocates nothing.
-  virtual void RenderModulatedBlock(const NModulationContext& context, int32_t samples,
-                                    float* values, float* scratch) noexcept;
+  virtual double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept;
+  // The block's per-sample values: the position, the modulation added, then
+  // mapped into the value's range. values holds samples floats; the context
+  // holds the modulation's scratch, so the last block is not used. Audio
+  // thread; allocates nothing once the context is set up.
+  virtual void RenderModulatedBlock(NModulationContext& context, int32_t samples, float* values,
+                                    float* scratch) noexcept;
 
   // Puts object into a slot; with kOwnedBinding the parameter deletes it.
   void SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object);

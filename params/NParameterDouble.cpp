@@ -1,5 +1,7 @@
 #include "params/NParameterDouble.h"
 
+#include "params/NParameterModulation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,14 @@ double Limit(double value, double min, double max) {
 }
 
 } // namespace
+
+NParameterDouble::NParameterDouble() = default;
+
+NParameterDouble::~NParameterDouble() = default;
+
+void NParameterDouble::SetModulation(std::unique_ptr<NParameterModulation> modulation) {
+  mModulation = std::move(modulation);
+}
 
 void NParameterDouble::Declare(NParameterOwner* owner, const NString& name,
                                const NString& shortName, const NString& help) {

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "params/NParameter.h"
-#include "params/NParameterModulation.h"
 #include "params/NValueDouble.h"
 #include "params/NValueDoubleMaxText.h"
 #include "params/NValueFrequency.h"
@@ -24,9 +23,12 @@
 #include "params/NValueRef.h"
 #include "params/NValueTime.h"
 
+class NParameterModulation;
+
 class NParameterDouble : public NParameter {
 public:
-  NParameterDouble() = default;
+  NParameterDouble();
+  ~NParameterDouble() override;
 
   // Setup, then: not discrete; the ramp start and the processing variable
   // take the default. The value itself stays.
@@ -48,7 +50,7 @@ public:
   void Validate() override { Value().Validate(); }
   NParameterModulation* GetModulation() override { return mModulation.get(); }
   // Unmodulated: the processing variable itself.
-  double GetModulatedValue(const NModulationContext& context, int32_t samples) noexcept override {
+  double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept override {
     return GetActiveModulation() ? NParameter::GetModulatedValue(context, samples)
                                  : mProcessing.Get();
   }
@@ -82,9 +84,7 @@ public:
   void StoreConvertedValue(const NStoreContext& context, const NString& key, double defaultValue);
 
   // The modulators create the modulation; the parameter owns it.
-  void SetModulation(std::unique_ptr<NParameterModulation> modulation) {
-    mModulation = std::move(modulation);
-  }
+  void SetModulation(std::unique_ptr<NParameterModulation> modulation);
   // Processing reads variable, which outlives the parameter, instead of the
   // parameter's own.
   void BindProcessingVariable(double& variable) { mProcessing = NValueRef<double>::Bind(variable); }

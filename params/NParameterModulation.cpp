@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
-#include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
+#include "io/NXmlKey.h"
+#include "params/NParameter.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
@@ -20,21 +20,358 @@ constexpr double kHzPerUnit = 10000;
 
 double AddHertz(double position, double amount) {
   double f = std::exp(position * kLn1000 + kLn20);
-  f = std::clamp(f + amount * kHzPerUnit, 20.0, 20000.0);
-  return std::log(f) * kInverseLn1000 - kLn20OverLn1000;
+  f = std::min(f + amount * kHzPerUnit, 20000.0);
+  return std::log(std::max(f, 20.0)) * kInverseLn1000 - kLn20OverLn1000;
 }
 
-void AddInHertz(float* values, const float* modulation, int32_t count) {
-  for (int32_t i = 0; i < count; ++i)
-    values[i] = static_cast<float>(AddHertz(values[i], modulation[i]));
+double Merge(int32_t op, double v, double x, double d) {
+  switch (static_cast<ModulationOp>(op)) {
+  case ModulationOp::Mul:
+    return v + d * (x * v - v);
+  case ModulationOp::Add:
+    return v + d * x;
+  case ModulationOp::Sub:
+    return v - d * x;
+  case ModulationOp::Max:
+    return v + d * (std::max(x, v) - v);
+  case ModulationOp::Min:
+    return v + d * (std::min(x, v) - v);
+  }
+  return v;
 }
 
-bool AddsAnything(const NParameterModulation& modulation, int32_t count) {
-  if (!modulation.IsEnabled() || count <= 0) return false;
-  return modulation.HasSources() || modulation.IsDriftActive();
+void MergeConstant(int32_t op, float* out, int32_t n, float x, float d) {
+  switch (static_cast<ModulationOp>(op)) {
+  case ModulationOp::Mul:
+    gSimdKernels.VecScaleOffset(out, out, n, 1 - d + d * x, 0);
+    break;
+  case ModulationOp::Add:
+    gSimdKernels.VecMergeAddConst(out, n, x, d);
+    break;
+  case ModulationOp::Sub:
+    gSimdKernels.VecMergeSubConst(out, n, x, d);
+    break;
+  case ModulationOp::Max:
+    gSimdKernels.VecMergeMaxConst(out, n, x, d);
+    break;
+  case ModulationOp::Min:
+    gSimdKernels.VecMergeMinConst(out, n, x, d);
+    break;
+  }
+}
+
+void MergeBlock(int32_t op, float* out, const float* x, int32_t n, float d) {
+  switch (static_cast<ModulationOp>(op)) {
+  case ModulationOp::Mul:
+    gSimdKernels.VecMergeMul(out, x, n, d);
+    break;
+  case ModulationOp::Add:
+    gSimdKernels.VecMergeAdd(out, x, n, d);
+    break;
+  case ModulationOp::Sub:
+    gSimdKernels.VecMergeSub(out, x, n, d);
+    break;
+  case ModulationOp::Max:
+    gSimdKernels.VecMergeMax(out, x, n, d);
+    break;
+  case ModulationOp::Min:
+    gSimdKernels.VecMergeMin(out, x, n, d);
+    break;
+  }
+}
+
+void AddOffsets(float* values, const float* offsets, int32_t n) {
+  gSimdKernels.VecAdd(values, offsets, n);
+}
+void AddOffsets(double* values, const float* offsets, int32_t n) {
+  gSimdKernels.VecAddToDouble(values, offsets, n);
+}
+void Wrap(float* values, int32_t n) {
+  ippsAddC_32f_I(10.0f, values, n);
+  gSimdKernels.VecFrac(values, values, n);
+}
+void Wrap(double* values, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    values[i] += 10;
+  gSimdKernels.VecFracD(values, values, n);
+}
+void Limit(float* values, int32_t n) {
+  gSimdKernels.VecClamp(values, values, n, 0.0f, 1.0f);
+}
+void Limit(double* values, int32_t n) {
+  gSimdKernels.VecClampD(values, values, n, 0.0, 1.0);
+}
+
+// Catmull-Rom through four drift points at t in 0..1.
+float DriftCurve(const float* y, float t) {
+  return y[1] + 0.5f * t *
+                    ((y[2] - y[0]) + t * ((2 * y[0] - 5 * y[1] + 4 * y[2] - y[3]) +
+                                          t * (3 * (y[1] - y[2]) + y[3] - y[0])));
+}
+
+NString Joined(const NString& name, const char* suffix) {
+  NString text = name;
+  text.Append(NString::FromAnsi(suffix));
+  return text;
+}
+
+int32_t ClampedCount(int32_t count) {
+  return std::clamp(count, 0, 4);
 }
 
 } // namespace
+
+NParameterModulation::NParameterModulation(NModulatorList& host, NParameter& target,
+                                           NParameterOwner* owner)
+    : mHost(host), mTarget(target) {
+  mTransformation.Lock = &mLock;
+  mTransformation.MinY = -1;
+  mTransformation.MaxY = 1;
+  mTransformation.Reset(0, 1);
+  mParameters.Declare(owner, Joined(target.GetName(false), " mod  - "));
+  mParameters.Depth.GetValue().SetOwner(this);
+}
+
+NParameterModulation::~NParameterModulation() {
+  mParameters.Depth.GetValue().SetOwner(nullptr);
+}
+
+bool NParameterModulation::IsDriftActive() const noexcept {
+  const NModulationEnvironment& environment = mHost.GetEnvironment();
+  return environment.analogDrift && environment.suppressDrift == 0 &&
+         mParameters.AnalogDrift.GetProcessingValue() > 1e-8;
+}
+
+double NParameterModulation::GetDriftAmount() const noexcept {
+  return mParameters.AnalogDrift.GetProcessingValue() * mHost.GetEnvironment().driftAmount;
+}
+
+bool NParameterModulation::IsConstant() const noexcept {
+  if (IsDriftActive()) return false;
+  const int32_t groups = ClampedCount(GroupCount);
+  for (int32_t g = 0; g < groups; ++g) {
+    const int32_t slots = std::max(ClampedCount(SourceCount[g]), 1);
+    for (int32_t s = 0; s < slots; ++s) {
+      const int32_t source = mParameters.Source[g][s]->Source;
+      if (source < 0) return false;
+      NModulatorOutput* output = mHost.FindOutput(source);
+      if (!output) return false;
+      if (output->IsOutputConstant()) continue;
+      if (!output->HasOnOff() || output->IsOn()) return false;
+    }
+  }
+  return true;
+}
+
+double NParameterModulation::GroupValue(NModulationContext& context, int32_t group, int32_t length,
+                                        bool& ended) noexcept {
+  const int32_t count = ClampedCount(SourceCount[group]);
+  double v = 0;
+  for (int32_t s = 0; s < std::max(count, 1); ++s) {
+    NModulationSource& slot = *mParameters.Source[group][s];
+    NModulatorOutput* output = mHost.FindOutput(slot.Source);
+    if (!output) {
+      ended = true;
+      return 0;
+    }
+    if (!output->IsOn()) {
+      if (s == 0) return 0;
+      continue;
+    }
+    NModulationContext::RenderSlot* render = context.FindSlot(slot.Source);
+    const double x = slot.Transform(
+        output->GetValue(context, render ? render->state : nullptr, mTarget, length));
+    if (s == 0)
+      v = (mParameters.UpAndDown[group] ? 2 * x - 1 : x) * slot.GetAmount();
+    else
+      v = Merge(slot.Op, v, x, slot.GetAmount());
+  }
+  return v;
+}
+
+double NParameterModulation::ShapeOutput(double sum) noexcept {
+  NTriedLock lock(mLock, true);
+  if (!lock.Held() || !RefreshCurve(mCurve, mTransformation)) return sum;
+  return mCurve.ValueAt(sum);
+}
+
+void NParameterModulation::ShapeOutput(float* out, int32_t n) noexcept {
+  NTriedLock lock(mLock, true);
+  if (lock.Held() && RefreshCurve(mCurve, mTransformation)) mCurve.Evaluate(out, out, n);
+}
+
+double NParameterModulation::GetValue(NModulationContext& context, int32_t length) noexcept {
+  const bool active = Enabled && HasSources();
+  const bool drift = IsDriftActive();
+  double result = 0;
+  if (active) {
+    double sum = 0;
+    for (int32_t g = 0; g < ClampedCount(GroupCount); ++g) {
+      bool ended = false;
+      sum += GroupValue(context, g, length, ended);
+      if (ended) return 0;
+    }
+    if (TransformationEnabled) sum = ShapeOutput(sum);
+    result = sum * GetDepth();
+  }
+  if (drift) result += GetDriftAmount() * 2 * (context.Draw() - 0.5);
+  return result;
+}
+
+const float* NParameterModulation::GetSourceBlock(NModulationContext& context, int32_t index,
+                                                  int32_t n) noexcept {
+  NModulationContext::RenderSlot* slot = context.FindSlot(index);
+  NModulatorOutput* output = mHost.FindOutput(index);
+  if (!slot || !output) return nullptr;
+  float* buffer = context.PrepareSlot(*slot, n);
+  if (!buffer) return nullptr;
+  const bool render = slot->rendered == 0 || slot->rendered != n || output->RendersPerTarget();
+  if (!render) return buffer;
+  slot->rendered = static_cast<uint16_t>(std::min(n, 65535));
+  if (slot->active)
+    output->Render(context, slot->state, mTarget, buffer, n);
+  else
+    ippsZero_32f(buffer, n);
+  return buffer;
+}
+
+bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t group, float* out,
+                                       int32_t n) noexcept {
+  NModulationSource& first = *mParameters.Source[group][0];
+  NModulatorOutput* output = mHost.FindOutput(first.Source);
+  if (!output) return false;
+  if (!output->IsOn()) {
+    ippsZero_32f(out, n);
+    return true;
+  }
+  const double amount = first.GetAmount();
+  const bool upAndDown = mParameters.UpAndDown[group];
+  if (output->IsOutputConstant()) {
+    NModulationContext::RenderSlot* render = context.FindSlot(first.Source);
+    const double x =
+        first.Transform(output->GetValue(context, render ? render->state : nullptr, mTarget, n));
+    ippsSet_32f(static_cast<float>((upAndDown ? 2 * x - 1 : x) * amount), out, n);
+  } else {
+    const float* block = GetSourceBlock(context, first.Source, n);
+    if (!block) {
+      ippsZero_32f(out, n);
+      return true;
+    }
+    first.TransformBlock(out, block, n);
+    if (upAndDown)
+      gSimdKernels.VecScaleOffset(out, out, n, static_cast<float>(2 * amount),
+                                  static_cast<float>(-amount));
+    else if (std::abs(amount - 1) >= 1e-10)
+      gSimdKernels.VecScaleOffset(out, out, n, static_cast<float>(amount), 0);
+  }
+  const int32_t count = ClampedCount(SourceCount[group]);
+  for (int32_t s = 1; s < count; ++s) {
+    NModulationSource& slot = *mParameters.Source[group][s];
+    if (!mHost.FindOutput(slot.Source)) break;
+    MergeSlot(context, slot, out, n);
+  }
+  return true;
+}
+
+void NParameterModulation::MergeSlot(NModulationContext& context, NModulationSource& slot,
+                                     float* out, int32_t n) noexcept {
+  NModulatorOutput* output = mHost.FindOutput(slot.Source);
+  if (!output->IsOn()) return;
+  const auto d = static_cast<float>(slot.GetAmount());
+  if (output->IsOutputConstant()) {
+    NModulationContext::RenderSlot* render = context.FindSlot(slot.Source);
+    const double x =
+        slot.Transform(output->GetValue(context, render ? render->state : nullptr, mTarget, n));
+    MergeConstant(slot.Op, out, n, static_cast<float>(x), d);
+    return;
+  }
+  const float* block = GetSourceBlock(context, slot.Source, n);
+  if (!block) return;
+  if (slot.Shapes()) {
+    float* shaped = context.GetScratch(1, n);
+    if (!shaped) return;
+    slot.TransformBlock(shaped, block, n);
+    block = shaped;
+  }
+  MergeBlock(slot.Op, out, block, n, d);
+}
+
+void NParameterModulation::AddDrift(NModulationContext& context, float* out, int32_t n) noexcept {
+  NDriftState* state = context.NextDriftState();
+  if (!state) return;
+  const NModulationEnvironment& environment = mHost.GetEnvironment();
+  const double jitter = GetDriftAmount();
+  const double rate = std::exp2(4 * environment.driftSpeed) / environment.sampleRate;
+  double phase = std::clamp(state->phase, 0.0, 1.0);
+  float* y = state->points;
+  for (int32_t i = 0; i < n; ++i) {
+    if (phase >= 1) {
+      phase -= std::floor(phase);
+      y[0] = y[1], y[1] = y[2], y[2] = y[3];
+      y[3] = static_cast<float>(context.Draw());
+    }
+    const float value = std::clamp(DriftCurve(y, static_cast<float>(phase)), 0.0f, 1.0f);
+    out[i] += static_cast<float>(2 * jitter * (value - 0.5));
+    phase += rate;
+  }
+  state->phase = phase;
+}
+
+void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
+                                       int32_t n) noexcept {
+  if (n <= 0) return;
+  const bool active = Enabled && HasSources();
+  const bool drift = IsDriftActive();
+  if (!active) {
+    ippsZero_32f(out, n);
+    if (drift) AddDrift(context, out, n);
+    return;
+  }
+  float* group = nullptr;
+  for (int32_t g = 0; g < ClampedCount(GroupCount); ++g) {
+    float* target = out;
+    if (g > 0) {
+      group = group ? group : context.GetScratch(0, n);
+      target = group;
+    }
+    if (!target || !RenderGroup(context, g, target, n)) {
+      ippsZero_32f(out, n);
+      return;
+    }
+    if (g > 0) gSimdKernels.VecAdd(out, group, n);
+  }
+  if (TransformationEnabled) ShapeOutput(out, n);
+  gSimdKernels.VecScaleOffset(out, out, n, static_cast<float>(GetDepth()), 0);
+  if (drift) AddDrift(context, out, n);
+}
+
+template <class T>
+void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
+                                        int32_t n) noexcept {
+  if (n <= 0 || !values || !Enabled || (!HasSources() && !IsDriftActive())) return;
+  float* offsets = context.GetScratch(2, n);
+  if (!offsets) return;
+  RenderBlock(context, offsets, n);
+  if (Domain == kFrequencyDomain)
+    for (int32_t i = 0; i < n; ++i)
+      values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));
+  else
+    AddOffsets(values, offsets, n);
+  if (Circular)
+    Wrap(values, n);
+  else
+    Limit(values, n);
+}
+
+void NParameterModulation::ApplyBlock(NModulationContext& context, float* values,
+                                      int32_t n) noexcept {
+  ApplyOffsets(context, values, n);
+}
+
+void NParameterModulation::ApplyBlockDouble(NModulationContext& context, double* values,
+                                            int32_t n) noexcept {
+  ApplyOffsets(context, values, n);
+}
 
 double NParameterModulation::Apply(const NParameterModulation& modulation, double position,
                                    double amount) noexcept {
@@ -45,32 +382,29 @@ double NParameterModulation::Apply(const NParameterModulation& modulation, doubl
   return std::clamp(position, 0.0, 1.0);
 }
 
-void NParameterModulation::ApplyBlock(NParameterModulation& modulation, float* values,
-                                      int32_t count) noexcept {
-  if (!AddsAnything(modulation, count)) return;
-  NScratchBuffer* scratch = nullptr;
-  try {
-    scratch = NScratchBuffer::Acquire(static_cast<uint32_t>(count) * sizeof(float));
-  } catch (const std::bad_alloc&) {
-    return; // the values stay unmodulated for this block
-  }
-  ApplyBlock(modulation, values, scratch->GetData(), count);
-  NScratchBuffer::Release(&scratch);
+void NParameterModulation::SetAnalogDrift(double x) {
+  NModulationSettingT<NValueBipolarPercent>& drift = mParameters.AnalogDrift;
+  drift.GetValue().SetDefault(x);
+  drift.FollowValue(x);
 }
 
-void NParameterModulation::ApplyBlock(NParameterModulation& modulation, float* values,
-                                      float* scratch, int32_t count) noexcept {
-  if (!AddsAnything(modulation, count)) return;
-  modulation.RenderBlock(scratch, count);
-  if (modulation.GetDomain() == kFrequencyDomain)
-    AddInHertz(values, scratch, count);
-  else
-    gSimdKernels.VecAdd(values, scratch, count);
-  if (modulation.IsCircular()) {
-    // Lifted above zero first, so the fraction of a negative sum wraps.
-    ippsAddC_32f_I(10.0f, values, count);
-    gSimdKernels.VecFrac(values, values, count);
-  } else {
-    gSimdKernels.VecClamp(values, values, count, 0.0f, 1.0f);
-  }
+NString NParameterModulation::GetDepthText(double x) const {
+  return mParameters.Depth.GetValue().GetDisplayText(x);
+}
+
+double NParameterModulation::GetModulatedPosition() const {
+  return mTarget.GetNormalized();
+}
+
+NString NParameterModulation::GetModulatedDisplayText(double position) const {
+  return mTarget.GetDisplayText(position);
+}
+
+void NParameterModulation::Store(const NStoreContext& context) {
+  context.StoreBool(NXmlKey("Enabled"), Enabled, true);
+  context.StoreBool(NXmlKey("Circular"), Circular, false);
+  NModulationDepthParameter& depth = mParameters.Depth;
+  depth.StoreValue(context, NString("Depth"), depth.GetValue().GetDefault());
+  NBipolarPercentParameter& drift = mParameters.AnalogDrift;
+  drift.StoreValue(context, NString("Analog"), drift.GetValue().GetDefault());
 }

@@ -1,67 +1,111 @@
 #pragma once
-// The per-parameter modulation object as the parameters see it: owned by its
-// double parameter, created by the modulators, stored beside the value. The
-// modulators give it its sources and settings.
+// The modulation of one double parameter: up to four groups of up to four
+// modulator outputs, each inverted, shaped and scaled, merged inside its group
+// and summed over the groups; the sum shaped by an output curve, scaled by
+// Depth and moved by analog drift. The offset is added to the parameter's
+// normalised position, or in Hz over 20..20000 (frequency domain), then
+// wrapped (circular) or limited to 0..1.
+//
+// The value and block paths run on the audio thread: they allocate nothing
+// once the context is set up, only try the curve locks and throw nothing.
 
 #include <cstdint>
 
 #include "io/NStoreContext.h"
+#include "params/NModulationContext.h"
+#include "params/NModulationParameters.h"
+#include "params/NModulatorList.h"
+#include "params/NValueModulationDepth.h"
 
-// The modulation state of one processing block, as the modulators hand it to
-// the parameters they modulate. A voice's context carries the voice's 48-bit
-// random state (x = x * 25214903917 + 11 modulo 2^48; a draw is x >> 16).
-struct NModulationContext {
-  uint64_t random = 0;
+class NParameter;
+class NParameterOwner;
 
-  uint32_t NextRandom() noexcept {
-    random = (random * 25214903917ull + 11) & ((uint64_t{1} << 48) - 1);
-    return static_cast<uint32_t>(random >> 16);
-  }
-};
-
-class NParameterModulation {
+class NParameterModulation : public NModulationDepthOwner {
 public:
   static constexpr int32_t kFrequencyDomain = 1;
 
-  virtual ~NParameterModulation() = default;
+  // The eighteen parameters are named after target and given to owner.
+  NParameterModulation(NModulatorList& host, NParameter& target, NParameterOwner* owner);
+  ~NParameterModulation() override;
+  NParameterModulation(const NParameterModulation&) = delete;
+  NParameterModulation& operator=(const NParameterModulation&) = delete;
+
   // Writes or reads the modulation's settings in the context's element.
-  virtual void Store(const NStoreContext& context) = 0;
+  virtual void Store(const NStoreContext& context);
 
-  virtual bool IsEnabled() const { return false; }
-  virtual bool HasSources() const { return false; }
-  // kFrequencyDomain: the modulation moves a frequency in Hz.
-  virtual int32_t GetDomain() const { return 0; }
-  // Positions wrap into 0..1 instead of being limited.
-  virtual bool IsCircular() const { return false; }
-  // The owning plug-in's drift switches allow analog drift and its amount is
-  // above 1e-8.
-  virtual bool IsDriftActive() const { return false; }
-  // The sum of the sources for count samples. Audio thread.
-  virtual void RenderBlock(float* block, int32_t count) noexcept {
-    for (int32_t i = 0; i < count; ++i)
-      block[i] = 0;
-  }
+  bool IsEnabled() const noexcept { return Enabled; }
+  bool HasSources() const noexcept { return GroupCount >= 1; }
+  int32_t GetDomain() const noexcept { return Domain; }
+  bool IsCircular() const override { return Circular; }
+  // The plug-in's drift switch is on, not suppressed, and this parameter's
+  // drift amount is above 1e-8.
+  bool IsDriftActive() const noexcept;
+  // Nothing can move the offset within the coming block.
+  bool IsConstant() const noexcept;
 
-  // The normalised amount the modulation adds to a position over a block of
-  // samples; in units of 10000 Hz for the frequency domain. Audio thread.
-  virtual double GetBlockAmount(const NModulationContext& context, int32_t samples) noexcept {
-    (void)context, (void)samples;
-    return 0;
+  // The offset as one value standing for length samples (with white-noise
+  // drift, also while disabled).
+  double GetValue(NModulationContext& context, int32_t length) noexcept;
+  // Position x with the offset applied.
+  double Apply(double x, NModulationContext& context, int32_t length) noexcept {
+    return Apply(*this, x, GetValue(context, length));
   }
+  // n offsets into out, with smooth drift.
+  void RenderBlock(NModulationContext& context, float* out, int32_t n) noexcept;
+  // Applies the offsets to n positions in place; nothing while disabled.
+  void ApplyBlock(NModulationContext& context, float* values, int32_t n) noexcept;
+  void ApplyBlockDouble(NModulationContext& context, double* values, int32_t n) noexcept;
+
+  // The rendered block of modulator index in context, rendered once per block
+  // unless the modulator renders per target; zeros for an inactive modulator.
+  // Null when no block can be had.
+  const float* GetSourceBlock(NModulationContext& context, int32_t index, int32_t n) noexcept;
+
+  // Sets the drift amount and its default to x.
+  void SetAnalogDrift(double x);
+  // The Depth's display text at its normalised position x.
+  NString GetDepthText(double x) const;
+
+  NModulationParameters& GetParameters() noexcept { return mParameters; }
+  NEnvelope& GetTransformation() noexcept { return mTransformation; }
+  NCriticalSection& GetLock() noexcept { return mLock; }
 
   // A position moved by amount: in Hz over 20..20000 for the frequency
   // domain, else added; then wrapped (circular) or limited to 0..1.
   static double Apply(const NParameterModulation& modulation, double position,
                       double amount) noexcept;
 
-  // Adds the modulation to count positions in place: in Hz over 20..20000
-  // for the frequency domain, else to the positions; then wraps them
-  // (circular) or limits them to 0..1. Nothing while disabled, or without
-  // sources and drift. Audio thread; allocates only a thread's first
-  // scratch block.
-  static void ApplyBlock(NParameterModulation& modulation, float* values, int32_t count) noexcept;
-  // The same with the caller's scratch block of count floats: allocates
-  // nothing.
-  static void ApplyBlock(NParameterModulation& modulation, float* values, float* scratch,
-                         int32_t count) noexcept;
+  // NModulationDepthOwner
+  double GetModulatedPosition() const override;
+  NString GetModulatedDisplayText(double position) const override;
+
+  bool Enabled = true;
+  bool Circular = false;
+  int32_t GroupCount = 0;
+  int32_t SourceCount[NModulationParameters::kGroups] = {};
+  bool TransformationEnabled = false;
+  int32_t Domain = 0;
+
+private:
+  template <class T>
+  void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
+  bool RendersAnything() const noexcept { return Enabled && (HasSources() || IsDriftActive()); }
+  double GroupValue(NModulationContext& context, int32_t group, int32_t length,
+                    bool& ended) noexcept;
+  // False when the block is to be all zeros (a missing first source).
+  bool RenderGroup(NModulationContext& context, int32_t group, float* out, int32_t n) noexcept;
+  void MergeSlot(NModulationContext& context, NModulationSource& slot, float* out,
+                 int32_t n) noexcept;
+  void ShapeOutput(float* out, int32_t n) noexcept;
+  double ShapeOutput(double sum) noexcept;
+  void AddDrift(NModulationContext& context, float* out, int32_t n) noexcept;
+  double GetDepth() const noexcept { return mParameters.Depth.GetProcessingValue(); }
+  double GetDriftAmount() const noexcept;
+
+  NModulatorList& mHost;
+  NParameter& mTarget;
+  NModulationParameters mParameters;
+  NCriticalSection mLock;
+  NEnvelope mTransformation;
+  NEnvelopeCurve mCurve;
 };

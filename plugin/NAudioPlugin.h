@@ -368,31 +368,30 @@ public:
   // adds (add set) or does nothing in place. Audio thread: no allocation once
   // the stage buffers are sized, no exception.
   // gain in dB, times factor, over at most channelLimit channels.
-  static void ApplyGain(NAudioPlugin& plugin, const NModulationContext& context, NParameter& gain,
+  static void ApplyGain(NAudioPlugin& plugin, NModulationContext& context, NParameter& gain,
                         float** inputs, float** outputs, int32_t samples, float factor,
                         int32_t channelLimit) noexcept;
   // volume (linear) squared.
-  static void ApplyVolume(NAudioPlugin& plugin, const NModulationContext& context,
-                          NParameter& volume, float** inputs, float** outputs, int32_t samples,
-                          bool add) noexcept;
+  static void ApplyVolume(NAudioPlugin& plugin, NModulationContext& context, NParameter& volume,
+                          float** inputs, float** outputs, int32_t samples, bool add) noexcept;
   // Channels 0 and 1 in place: width 0 leaves them, -1 makes them mono, 1
   // doubles the side; the level is compensated.
-  static void ApplyStereoWidth(NAudioPlugin& plugin, const NModulationContext& context,
-                               NParameter& width, float** channels, int32_t samples) noexcept;
+  static void ApplyStereoWidth(NAudioPlugin& plugin, NModulationContext& context, NParameter& width,
+                               float** channels, int32_t samples) noexcept;
   // pan -1..1 with the pan law in dB (6 dB keeps the level of the near side).
-  static void ApplyPanorama(NAudioPlugin& plugin, const NModulationContext& context,
-                            NParameter& pan, NParameter& panLaw, float** inputs, float** outputs,
-                            int32_t samples, bool add) noexcept;
-  static void ApplyVolumeAndPanorama(NAudioPlugin& plugin, const NModulationContext& context,
+  static void ApplyPanorama(NAudioPlugin& plugin, NModulationContext& context, NParameter& pan,
+                            NParameter& panLaw, float** inputs, float** outputs, int32_t samples,
+                            bool add) noexcept;
+  static void ApplyVolumeAndPanorama(NAudioPlugin& plugin, NModulationContext& context,
                                      NParameter& volume, NParameter& pan, float** inputs,
                                      float** outputs, int32_t samples, bool add) noexcept;
   // outputs hold the wet signal and take the mix (0 dry .. 1 wet) with the
   // dry inputs.
-  static void ApplyDryWet(NAudioPlugin& plugin, const NModulationContext& context, NParameter& mix,
+  static void ApplyDryWet(NAudioPlugin& plugin, NModulationContext& context, NParameter& mix,
                           float** dry, float** wet, int32_t samples, bool equalPower) noexcept;
   // The width stage's one value for a block: the value with the block's
   // modulation amount added to its position.
-  static double GetBlockModulatedValue(NParameter& parameter, const NModulationContext& context,
+  static double GetBlockModulatedValue(NParameter& parameter, NModulationContext& context,
                                        int32_t samples) noexcept;
   // Before a load (nothing when the context writes): every multiparameter and
   // modulator drops its links; MIDI controllers are reset unless a preset

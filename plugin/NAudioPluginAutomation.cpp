@@ -11,11 +11,11 @@
 #include "controls/NContextMenuSetting.h"
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NTriedLock.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "params/NParameter.h"
 #include "params/NParameterPlain.h"
-#include "plugin/NTriedLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 

@@ -18,13 +18,13 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
+#include "core/NTriedLock.h"
 #include "core/NTryGrow.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NTriedLock.h"
 
 namespace {
 

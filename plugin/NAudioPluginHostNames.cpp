@@ -1,11 +1,11 @@
 // The names a host shows for the registry's records, and the digest of the
 // public names by which the host learns that they changed.
 
+#include "core/NTriedLock.h"
 #include "io/NHashStream.h"
 #include "io/NMemoryStream.h"
 #include "plugin/NAudioPluginBase.h"
 #include "plugin/NAudioPluginInterface.h"
-#include "plugin/NTriedLock.h"
 #include "text/NTextCompare.h"
 
 namespace {

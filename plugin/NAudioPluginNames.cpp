@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/NTriedLock.h"
 #include "plugin/NAudioPluginBase.h"
-#include "plugin/NTriedLock.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 #include "text/NTextSearch.h"

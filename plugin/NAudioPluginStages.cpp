@@ -84,8 +84,8 @@ void ApplyVolumeValue(float** inputs, float** outputs, int32_t channels, int32_t
 
 // The parameter's per-sample values, or its one value for the block in every
 // sample.
-void FillValues(NParameter& parameter, const NModulationContext& context, int32_t samples,
-                float* values, float* scratch) {
+void FillValues(NParameter& parameter, NModulationContext& context, int32_t samples, float* values,
+                float* scratch) {
   if (parameter.GetActiveModulation())
     parameter.RenderModulatedBlock(context, samples, values, scratch);
   else
@@ -95,8 +95,8 @@ void FillValues(NParameter& parameter, const NModulationContext& context, int32_
 // The parameter's per-sample values in the first stage buffer; null when it
 // is not modulated or the buffers cannot hold the block, which then takes
 // one value.
-float* RenderPerSample(NStageBuffers& buffers, NParameter& parameter,
-                       const NModulationContext& context, int32_t samples) {
+float* RenderPerSample(NStageBuffers& buffers, NParameter& parameter, NModulationContext& context,
+                       int32_t samples) {
   if (!parameter.GetActiveModulation() || !buffers.Fit(samples)) return nullptr;
   float* values = buffers.Get(0);
   parameter.RenderModulatedBlock(context, samples, values, buffers.Get(1));
@@ -144,9 +144,9 @@ void NAudioPlugin::SizeStageBuffers() {
   mStageBuffers.Fit(static_cast<int32_t>(std::min<int64_t>(samples, INT32_MAX)));
 }
 
-void NAudioPlugin::ApplyGain(NAudioPlugin& plugin, const NModulationContext& context,
-                             NParameter& gain, float** inputs, float** outputs, int32_t samples,
-                             float factor, int32_t channelLimit) noexcept {
+void NAudioPlugin::ApplyGain(NAudioPlugin& plugin, NModulationContext& context, NParameter& gain,
+                             float** inputs, float** outputs, int32_t samples, float factor,
+                             int32_t channelLimit) noexcept {
   const int32_t channels = std::min(channelLimit, plugin.GetProcessingChannelCount());
   if (samples <= 0 || channels <= 0) return;
   if (float* gains = RenderPerSample(plugin.mStageBuffers, gain, context, samples)) {
@@ -164,7 +164,7 @@ void NAudioPlugin::ApplyGain(NAudioPlugin& plugin, const NModulationContext& con
     PassThrough(inputs, outputs, channels, samples, false);
 }
 
-void NAudioPlugin::ApplyVolume(NAudioPlugin& plugin, const NModulationContext& context,
+void NAudioPlugin::ApplyVolume(NAudioPlugin& plugin, NModulationContext& context,
                                NParameter& volume, float** inputs, float** outputs, int32_t samples,
                                bool add) noexcept {
   const int32_t channels = plugin.GetProcessingChannelCount();
@@ -178,7 +178,7 @@ void NAudioPlugin::ApplyVolume(NAudioPlugin& plugin, const NModulationContext& c
                    add);
 }
 
-void NAudioPlugin::ApplyStereoWidth(NAudioPlugin& plugin, const NModulationContext& context,
+void NAudioPlugin::ApplyStereoWidth(NAudioPlugin& plugin, NModulationContext& context,
                                     NParameter& width, float** channels, int32_t samples) noexcept {
   if (plugin.GetProcessingChannelCount() < 2 || samples <= 0) return;
   if (float* widths = RenderPerSample(plugin.mStageBuffers, width, context, samples)) {
@@ -192,9 +192,9 @@ void NAudioPlugin::ApplyStereoWidth(NAudioPlugin& plugin, const NModulationConte
   Widen(channels[0], channels[1], samples, GetBlockModulatedValue(width, context, samples));
 }
 
-void NAudioPlugin::ApplyPanorama(NAudioPlugin& plugin, const NModulationContext& context,
-                                 NParameter& pan, NParameter& panLaw, float** inputs,
-                                 float** outputs, int32_t samples, bool add) noexcept {
+void NAudioPlugin::ApplyPanorama(NAudioPlugin& plugin, NModulationContext& context, NParameter& pan,
+                                 NParameter& panLaw, float** inputs, float** outputs,
+                                 int32_t samples, bool add) noexcept {
   const int32_t channels = plugin.GetProcessingChannelCount();
   if (samples <= 0) return;
   if (channels != 2) return PassThrough(inputs, outputs, channels, samples, add);
@@ -217,7 +217,7 @@ void NAudioPlugin::ApplyPanorama(NAudioPlugin& plugin, const NModulationContext&
                                     add, nullptr);
 }
 
-void NAudioPlugin::ApplyVolumeAndPanorama(NAudioPlugin& plugin, const NModulationContext& context,
+void NAudioPlugin::ApplyVolumeAndPanorama(NAudioPlugin& plugin, NModulationContext& context,
                                           NParameter& volume, NParameter& pan, float** inputs,
                                           float** outputs, int32_t samples, bool add) noexcept {
   const int32_t channels = plugin.GetProcessingChannelCount();
@@ -240,8 +240,8 @@ void NAudioPlugin::ApplyVolumeAndPanorama(NAudioPlugin& plugin, const NModulatio
                                  static_cast<float>(v * v), static_cast<float>(p), add, nullptr);
 }
 
-void NAudioPlugin::ApplyDryWet(NAudioPlugin& plugin, const NModulationContext& context,
-                               NParameter& mix, float** dry, float** wet, int32_t samples,
+void NAudioPlugin::ApplyDryWet(NAudioPlugin& plugin, NModulationContext& context, NParameter& mix,
+                               float** dry, float** wet, int32_t samples,
                                bool equalPower) noexcept {
   const int32_t channels = plugin.GetProcessingChannelCount();
   if (samples <= 0 || channels <= 0) return;
@@ -272,8 +272,7 @@ void NAudioPlugin::ApplyDryWet(NAudioPlugin& plugin, const NModulationContext& c
     gSimdKernels.VecLinCombInPlace(wet[c], dry[c], samples, wetGain, dryGain);
 }
 
-double NAudioPlugin::GetBlockModulatedValue(NParameter& parameter,
-                                            const NModulationContext& context,
+double NAudioPlugin::GetBlockModulatedValue(NParameter& parameter, NModulationContext& context,
                                             int32_t samples) noexcept {
   return parameter.GetModulatedValue(context, samples);
 }

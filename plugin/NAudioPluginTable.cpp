@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NTriedLock.h"
 #include "text/NTextCompare.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NTriedLock.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ public:
     (void)parameter;
     ++modulationsMade;
     auto modulation = std::make_unique<SourceModulation>();
-    modulation->sources = false;
+    modulation->GroupCount = 0;
     return modulation;
   }
 

@@ -102,14 +102,15 @@ TEST(RatioModuleTest, ModulatedRatioTakesACurvePerSampleInTheDirectPath) {
   parent.Adopt(module);
   auto* modulation = static_cast<SourceModulation*>(module.ratio.GetModulation());
   ASSERT_NE(modulation, nullptr);
-  modulation->sources = true;
-  modulation->slope = 0.01;
+  modulation->GroupCount = 1;
+  modulation->SetAmount(0, 0.01);
   SetValue(module.ratio, 0);
   module.mode.GetValue().SetIndex(1);
   ModuleBlock in(4, 64), out(2, 64);
   std::fill(in[0].begin(), in[0].end(), 1.0f);
   std::fill(in[3].begin(), in[3].end(), 1.0f);
   NModulationContext context;
+  context.Setup(1, 64);
   module.PrepareBlock(64);
   module.ProcessModule(reinterpret_cast<intptr_t>(&context), nullptr, in.Channels(), out.Channels(),
                        64, false);

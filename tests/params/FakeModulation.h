@@ -1,15 +1,80 @@
 #pragma once
-// Fakes of the per-parameter modulation: one with a stored setting, one
-// whose sources render a chosen signal.
+// A scripted modulator list, and modulations built on it: one with a stored
+// setting, one whose single source renders a chosen signal.
+
+#include <memory>
+#include <vector>
 
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
+#include "params/NParameterDouble.h"
 #include "params/NParameterModulation.h"
+
+// A modulator output: value + slope * i at sample i of a block (value for a
+// single value), constant while slope is 0, or a function of the sample.
+class ScriptedOutput : public NModulatorOutput {
+public:
+  bool HasOnOff() const noexcept override { return hasOnOff; }
+  bool IsOn() const noexcept override { return on; }
+  bool IsOutputConstant() const noexcept override { return slope == 0 && !perSample; }
+  bool RendersPerTarget() const noexcept override { return perTarget; }
+  double GetValue(NModulationContext&, void*, const NParameter&, int32_t) noexcept override {
+    ++values;
+    return value;
+  }
+  void Render(NModulationContext&, void*, const NParameter&, float* out,
+              int32_t n) noexcept override {
+    ++renders;
+    for (int32_t i = 0; i < n; ++i)
+      out[i] = perSample ? static_cast<float>(perSample(position + i))
+                         : static_cast<float>(value + slope * i);
+    position += n;
+  }
+
+  double value = 0;
+  double slope = 0;
+  double (*perSample)(int64_t sample) = nullptr;
+  bool hasOnOff = true;
+  bool on = true;
+  bool perTarget = false;
+  int32_t renders = 0;
+  int32_t values = 0;
+  int64_t position = 0;
+};
+
+class ScriptedModulatorList : public NModulatorList {
+public:
+  explicit ScriptedModulatorList(int32_t count = 1) {
+    for (int32_t i = 0; i < count; ++i)
+      outputs.push_back(std::make_unique<ScriptedOutput>());
+  }
+  int32_t Count() const noexcept override { return static_cast<int32_t>(outputs.size()); }
+  NString GetName(int32_t index) const override {
+    NString name("Mod ");
+    name.Append(NString::FromAnsi(std::to_string(index + 1).c_str()));
+    return name;
+  }
+  NModulatorOutput* GetOutput(int32_t index) noexcept override {
+    return outputs[static_cast<size_t>(index)].get();
+  }
+  const NModulationEnvironment& GetEnvironment() const noexcept override { return environment; }
+  ScriptedOutput& Output(int32_t index) { return *outputs[static_cast<size_t>(index)]; }
+
+  std::vector<std::unique_ptr<ScriptedOutput>> outputs;
+  NModulationEnvironment environment;
+};
+
+// The target of the fakes that are made without one.
+inline NParameter& FakeModulationTarget() {
+  static NPercentParameter target(0.0, 1.0);
+  return target;
+}
 
 // One setting, "Depth", written unless 0, so that its "MOD" element is
 // written, read and removed when left empty.
 class FakeModulation : public NParameterModulation {
 public:
+  FakeModulation() : NParameterModulation(mList, FakeModulationTarget(), nullptr) {}
   void Store(const NStoreContext& context) override {
     NXmlElement& element = *context.element;
     if (context.IsWriting()) {
@@ -19,29 +84,28 @@ public:
     }
   }
   double depth = 0;
+
+private:
+  ScriptedModulatorList mList;
 };
 
-// Sources that add amount + slope * i to sample i of a block, and amount to
-// a block's single value. Stores nothing.
+// One group of one source at full depth, so the offset is the source's
+// output: amount + slope * i at sample i, amount as a single value.
 class SourceModulation : public NParameterModulation {
 public:
-  void Store(const NStoreContext&) override {}
-  bool IsEnabled() const override { return enabled; }
-  bool HasSources() const override { return sources; }
-  int32_t GetDomain() const override { return domain; }
-  bool IsCircular() const override { return circular; }
-  bool IsDriftActive() const override { return drift; }
-  void RenderBlock(float* block, int32_t count) noexcept override {
-    for (int32_t i = 0; i < count; ++i)
-      block[i] = static_cast<float>(amount + slope * i);
+  SourceModulation() : NParameterModulation(list, FakeModulationTarget(), nullptr) {
+    GroupCount = 1;
+    SourceCount[0] = 1;
+    GetParameters().Slot(0, 0).Source = 0;
+    GetParameters().Depth.FollowValue(1);
+    context.Setup(1, 4096);
   }
-  double GetBlockAmount(const NModulationContext&, int32_t) noexcept override { return amount; }
+  // The source's output; the value the block starts from.
+  void SetAmount(double amount, double slope = 0) {
+    list.Output(0).value = amount;
+    list.Output(0).slope = slope;
+  }
 
-  bool enabled = true;
-  bool sources = true;
-  int32_t domain = 0;
-  bool circular = false;
-  bool drift = false;
-  double amount = 0;
-  double slope = 0;
+  ScriptedModulatorList list;
+  NModulationContext context;
 };

@@ -220,15 +220,15 @@ TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
   NParameterFrequencyMinText frequency(20.0, 20000.0, "Off");
   frequency.GetValue().SetValue(1000);
   frequency.ApplyStoredValue();
-  const NModulationContext context;
+  NModulationContext context;
   EXPECT_EQ(frequency.GetModulatedValue(context, 16), 1000);
   float values[16], scratch[16];
   frequency.RenderModulatedBlock(context, 16, values, scratch);
   EXPECT_NEAR(values[15], 1000, 0.01);
 
   auto modulation = std::make_unique<SourceModulation>();
-  modulation->domain = NParameterModulation::kFrequencyDomain;
-  modulation->amount = 0.1;
+  modulation->Domain = NParameterModulation::kFrequencyDomain;
+  modulation->SetAmount(0.1);
   frequency.SetModulation(std::move(modulation));
   EXPECT_NEAR(frequency.GetModulatedValue(context, 16), 2000, 1e-6); // 1000 Hz + 0.1 * 10000 Hz
   frequency.RenderModulatedBlock(context, 16, values, scratch);

@@ -2,61 +2,181 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "../AllocationCounter.h"
 #include "FakeModulation.h"
 
 namespace {
 
-TEST(NParameterModulation, ApplyBlockTable) {
+// Two groups of two slots over four scripted modulators, at full depth.
+struct Rig {
+  Rig() : list(4), modulation(list, FakeModulationTarget(), nullptr) {
+    modulation.GetParameters().Depth.FollowValue(1);
+    context.Setup(4, 256);
+  }
+  NModulationSource& Slot(int32_t g, int32_t s) { return modulation.GetParameters().Slot(g, s); }
+  void Use(int32_t g, int32_t s, int32_t source, double value) {
+    Slot(g, s).Source = source;
+    list.Output(source).value = value;
+    modulation.GroupCount = std::max(modulation.GroupCount, g + 1);
+    modulation.SourceCount[g] = std::max(modulation.SourceCount[g], s + 1);
+  }
+  ScriptedModulatorList list;
+  NParameterModulation modulation;
+  NModulationContext context;
+};
+
+} // namespace
+
+TEST(NParameterModulationTest, OneValue) {
   struct Case {
-    const char* what;
-    bool enabled, sources, drift, circular;
-    int32_t domain;
-    float value, amount, expected;
+    const char* name;
+    int32_t op;
+    double d, x, v, expected;
   };
   const Case cases[] = {
-      {"disabled", false, true, false, false, 0, 0.5f, 0.25f, 0.5f},
-      {"no source, no drift", true, false, false, false, 0, 0.5f, 0.25f, 0.5f},
-      {"drift alone", true, false, true, false, 0, 0.5f, 0.25f, 0.75f},
-      {"added", true, true, false, false, 0, 0.5f, 0.25f, 0.75f},
-      {"limited above", true, true, false, false, 0, 0.9f, 0.3f, 1.0f},
-      {"limited below", true, true, false, false, 0, 0.1f, -0.3f, 0.0f},
-      {"circular above", true, true, false, true, 0, 0.9f, 0.3f, 0.2f},
-      {"circular below", true, true, false, true, 0, 0.1f, -0.3f, 0.8f},
-      {"20 Hz floor", true, true, false, false, 1, 0.0f, -1.0f, 0.0f},
-      {"20 kHz ceiling", true, true, false, false, 1, 1.0f, 1.0f, 1.0f},
-      {"frequency unmoved", true, true, false, false, 1, 0.5f, 0.0f, 0.5f},
-      // 20 Hz + 0.098 x 10000 Hz = 1000 Hz: position ln 50 / ln 1000.
-      {"frequency in Hz", true, true, false, false, 1, 0.0f, 0.098f, 0.566323f},
+      {"Mul d 0", 0, 0, 0.5, 0.8, 0.8},
+      {"Mul d 1", 0, 1, 0.5, 0.8, 0.4},
+      {"Max d 1", 3, 1, 0.9, 0.2, 0.9},
+      {"Sub d 0.5", 2, 0.5, 1, 0.8, 0.3},
+      {"Add d 0.5", 1, 0.5, 0.4, 0.1, 0.3},
+      {"Min d 1", 4, 1, 0.1, 0.6, 0.1},
+      {"Op 7 merges nothing", 7, 1, 0.9, 0.6, 0.6},
   };
   for (const Case& c : cases) {
-    SourceModulation modulation;
-    modulation.enabled = c.enabled;
-    modulation.sources = c.sources;
-    modulation.drift = c.drift;
-    modulation.circular = c.circular;
-    modulation.domain = c.domain;
-    modulation.amount = c.amount;
-    std::vector<float> values(37, c.value);
-    NParameterModulation::ApplyBlock(modulation, values.data(), 37);
-    for (float v : values)
-      ASSERT_NEAR(v, c.expected, 2e-6) << c.what;
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.Use(0, 0, 0, c.v);
+    rig.Use(0, 1, 1, c.x);
+    rig.Slot(0, 1).Op = c.op;
+    rig.Slot(0, 1).Amount.FollowValue(c.d);
+    EXPECT_NEAR(rig.modulation.GetValue(rig.context, 16), c.expected, 1e-12);
   }
 }
 
-TEST(NParameterModulation, ApplyBlockAllocatesNothingOnceWarm) {
-  SourceModulation modulation;
-  modulation.amount = 0.125f;
-  std::vector<float> values(512, 0.5f);
-  const auto run = [&] {
-    for (int32_t count : {0, 1, 64, 511, 512})
-      NParameterModulation::ApplyBlock(modulation, values.data(), count);
-  };
-  run(); // each scratch size class is taken once
-  const int64_t blocks = allocationtest::AllocationsDuring(run);
-  EXPECT_EQ(blocks, 0);
+TEST(NParameterModulationTest, ShapingSwitchesAndDepth) {
+  Rig rig;
+  rig.Use(0, 0, 0, 0.25);
+  rig.Slot(0, 0).Invert = true;
+  EXPECT_NEAR(rig.modulation.GetValue(rig.context, 1), 0.75, 1e-12);
+  rig.Slot(0, 0).Invert = false;
+  rig.modulation.GetParameters().UpAndDown[0] = true;
+  rig.list.Output(0).value = 0.5;
+  EXPECT_NEAR(rig.modulation.GetValue(rig.context, 1), 0, 1e-12);
+  rig.list.Output(0).value = 1;
+  EXPECT_NEAR(rig.modulation.GetValue(rig.context, 1), 1, 1e-12);
+  rig.modulation.GetParameters().Depth.FollowValue(-1);
+  EXPECT_NEAR(rig.modulation.GetValue(rig.context, 1), -1, 1e-12);
+  // A first source switched off silences its group, whatever merges into it.
+  rig.modulation.GetParameters().Depth.FollowValue(1);
+  rig.Use(0, 1, 1, 1);
+  rig.Slot(0, 1).Op = 1;
+  rig.list.Output(0).on = false;
+  EXPECT_EQ(rig.modulation.GetValue(rig.context, 1), 0);
+  // A later slot without a source ends the value with 0; one outside the
+  // list counts as none.
+  rig.list.Output(0).on = true;
+  rig.Use(1, 0, 2, 0.5);
+  rig.Slot(0, 1).Source = -1;
+  EXPECT_EQ(rig.modulation.GetValue(rig.context, 1), 0);
+  rig.Slot(0, 1).Source = 99;
+  EXPECT_EQ(rig.modulation.GetValue(rig.context, 1), 0);
 }
 
-} // namespace
+TEST(NParameterModulationTest, ApplyLimitsWrapsAndWorksInHertz) {
+  Rig rig;
+  NParameterModulation& m = rig.modulation;
+  EXPECT_EQ(NParameterModulation::Apply(m, 0.9, 0.3), 1.0);
+  m.Circular = true;
+  EXPECT_NEAR(NParameterModulation::Apply(m, 0.9, 0.3), 0.2, 1e-12);
+  EXPECT_NEAR(NParameterModulation::Apply(m, 0.1, -0.3), 0.8, 1e-12);
+  m.Circular = false;
+  m.Domain = NParameterModulation::kFrequencyDomain;
+  EXPECT_NEAR(NParameterModulation::Apply(m, 0, 0.001), std::log(30.0 / 20) / std::log(1000.0),
+              1e-12);
+  EXPECT_EQ(NParameterModulation::Apply(m, 0.5, -1), 0);
+  EXPECT_NEAR(NParameterModulation::Apply(m, 0.5, 3), 1, 1e-12);
+}
+
+TEST(NParameterModulationTest, BlocksEqualTheValuePathForConstantSources) {
+  Rig rig;
+  rig.Use(0, 0, 0, 0.6);
+  rig.Use(0, 1, 1, 0.3);
+  rig.Slot(0, 1).Op = 3;
+  rig.Slot(0, 1).Amount.FollowValue(0.5);
+  rig.Use(1, 0, 2, 0.2);
+  rig.modulation.GetParameters().UpAndDown[1] = true;
+  const double value = rig.modulation.GetValue(rig.context, 64);
+  std::vector<float> block(64, 7.0f);
+  rig.modulation.RenderBlock(rig.context, block.data(), 64);
+  for (float x : block)
+    EXPECT_NEAR(x, value, 1e-6);
+  EXPECT_TRUE(rig.modulation.IsConstant());
+}
+
+TEST(NParameterModulationTest, AModulatorRendersOncePerContextUnlessPerTarget) {
+  ScriptedModulatorList list(1);
+  list.Output(0).slope = 0.01;
+  NParameterModulation a(list, FakeModulationTarget(), nullptr);
+  NParameterModulation b(list, FakeModulationTarget(), nullptr);
+  for (NParameterModulation* m : {&a, &b}) {
+    m->GroupCount = 1;
+    m->SourceCount[0] = 1;
+    m->GetParameters().Slot(0, 0).Source = 0;
+  }
+  NModulationContext context;
+  context.Setup(1, 32);
+  std::vector<float> out(32);
+  a.RenderBlock(context, out.data(), 32);
+  b.RenderBlock(context, out.data(), 32);
+  EXPECT_EQ(list.Output(0).renders, 1);
+  EXPECT_FALSE(a.IsConstant());
+  list.Output(0).perTarget = true;
+  context.StartBlock();
+  a.RenderBlock(context, out.data(), 32);
+  b.RenderBlock(context, out.data(), 32);
+  EXPECT_EQ(list.Output(0).renders, 3);
+}
+
+TEST(NParameterModulationTest, DriftRepeatsFromASeedAndAllocatesNothing) {
+  auto render = [](uint64_t seed) {
+    ScriptedModulatorList list(16);
+    list.environment.analogDrift = true;
+    list.environment.driftSpeed = 1;
+    NParameterModulation m(list, FakeModulationTarget(), nullptr);
+    m.SetAnalogDrift(1);
+    m.GroupCount = 4;
+    for (int32_t g = 0; g < 4; ++g) {
+      m.SourceCount[g] = 4;
+      for (int32_t s = 0; s < 4; ++s) {
+        m.GetParameters().Slot(g, s).Source = g * 4 + s;
+        m.GetParameters().Slot(g, s).Op = s;
+        list.Output(g * 4 + s).slope = 0.001 * (s + 1);
+      }
+    }
+    m.GetParameters().Slot(1, 1).Invert = true;
+    NModulationContext context;
+    context.Setup(16, 512);
+    context.SetRandomState(seed);
+    std::vector<float> values(512);
+    std::vector<float> all;
+    all.reserve(4 * 512);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t block = 0; block < 1000; ++block) {
+        const int32_t n = 1 + (block * 37) % 512;
+        context.StartBlock();
+        std::fill(values.begin(), values.end(), 0.5f);
+        m.ApplyBlock(context, values.data(), n);
+        if (block < 4) all.insert(all.end(), values.begin(), values.begin() + n);
+      }
+    });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
+    return all;
+  };
+  EXPECT_EQ(render(42), render(42));
+  EXPECT_NE(render(42), render(43));
+}

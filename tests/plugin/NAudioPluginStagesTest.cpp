@@ -31,8 +31,7 @@ public:
   }
   SourceModulation& Modulate(double amount, double slope = 0) {
     auto modulation = std::make_unique<SourceModulation>();
-    modulation->amount = amount;
-    modulation->slope = slope;
+    modulation->SetAmount(amount, slope);
     SourceModulation& made = *modulation;
     SetModulation(std::move(modulation));
     return made;
@@ -72,6 +71,7 @@ public:
 
 class NAudioPluginStagesTest : public PluginTest {
 protected:
+  void SetUp() override { context.Setup(1, 8192); } // the largest block of these tests
   NModulationContext context;
 };
 
@@ -265,7 +265,7 @@ TEST_F(NAudioPluginStagesTest, ModulatedMatchesConstantAtTheMovedValue) {
     // two-parameter stages are fixed.
     std::function<void(NAudioPlugin&, NParameter&, float**, float**, bool)> run;
   };
-  const NModulationContext ctx;
+  NModulationContext ctx;
   LinearParameter law(0, 12, 3), otherPan(-1, 1, 0.25), otherVolume(0, 1, 0.75);
   const Case cases[] = {
       {"gain", -24, 24, 3, 0.125,
@@ -334,7 +334,7 @@ TEST_F(NAudioPluginStagesTest, ModulatedValuesChangeSampleBySample) {
 
   // Modulation switched off: the constant value.
   volume.Set(0.5);
-  static_cast<SourceModulation*>(volume.GetModulation())->enabled = false;
+  static_cast<SourceModulation*>(volume.GetModulation())->Enabled = false;
   NAudioPlugin::ApplyVolume(plugin, context, volume, b.Inputs(), b.Outputs(), 16, false);
   EXPECT_EQ(b.out[0][7], 0.25f * b.in[0][7]);
 }
@@ -380,8 +380,8 @@ TEST_F(NAudioPluginStagesTest, BlockModulatedValueMovesWrapsAndCountsInHertz) {
     LinearParameter parameter(0, 1, c.value);
     if (c.domain >= 0) {
       SourceModulation& modulation = parameter.Modulate(c.amount);
-      modulation.domain = c.domain;
-      modulation.circular = c.circular;
+      modulation.Domain = c.domain;
+      modulation.Circular = c.circular;
     }
     EXPECT_NEAR(NAudioPlugin::GetBlockModulatedValue(parameter, context, 64), c.expected, 1e-9)
         << c.what;

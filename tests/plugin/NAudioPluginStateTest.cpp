@@ -13,13 +13,13 @@
 #include "TestText.h"
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlDocument.h"
 #include "io/NXmlElement.h"
 #include "params/NParameterDouble.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NParamLock.h"
-#include "plugin/NTriedLock.h"
 
 namespace {
 

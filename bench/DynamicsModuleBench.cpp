@@ -1,0 +1,157 @@
+// The dynamics module's block processing at 48 kHz stereo, blocks of 32, 256
+// and 4096 samples, in ns per sample beside a plain scalar feed-forward
+// compressor on the same buffers: 4:1 above -20 dB without a knee, peak
+// detection, attack 1 ms, release 100 ms, look-ahead 5 ms (240 samples), a
+// sine 8 dB over the threshold so the gain moves all the time. The reference
+// keeps per channel a one-pole peak follower (attack and release
+// coefficients), the static curve in decibels and a delay line of the
+// look-ahead. Goal: within 2 times the reference.
+// Flush-to-zero and denormals-are-zero are on, as on the audio thread.
+
+#include <benchmark/benchmark.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "BenchModuleParent.h"
+#include "BenchPair.h"
+#include "modules/dynamics/DynamicsModule.h"
+
+namespace {
+
+constexpr int32_t kMaxSamples = 4096;
+constexpr int64_t kSamplesPerBatch = 16384;
+constexpr double kRate = BenchModuleParent::kRate;
+constexpr double kThresholdDb = -20;
+constexpr double kRatio = 4;
+constexpr double kAttack = 0.001;    // s
+constexpr double kRelease = 0.1;     // s
+constexpr double kLookAhead = 0.005; // s
+constexpr double kGoal = 2.0;
+
+struct Buffers {
+  Buffers() {
+    const double amplitude = std::pow(10, (kThresholdDb + 8) / 20);
+    for (int32_t c = 0; c < 2; ++c) {
+      in[c].resize(kMaxSamples);
+      out[c].resize(kMaxSamples);
+      for (int32_t i = 0; i < kMaxSamples; ++i)
+        in[c][i] = static_cast<float>(amplitude * std::sin(0.013 * i * (c + 1) + c));
+      inputs[c] = in[c].data();
+      outputs[c] = out[c].data();
+    }
+  }
+  std::vector<float> in[2], out[2];
+  float* inputs[2];
+  float* outputs[2];
+};
+
+Buffers& TheBuffers() {
+  static Buffers buffers;
+  return buffers;
+}
+
+// The module set up once for the program's life, one stereo bus in.
+struct Configured {
+  Configured() {
+    module.SetBusCounts(1, 1);
+    module.SetHostMaxBlockLength(kMaxSamples);
+    parent.Adopt(module);
+    // Thresholds are amplitudes squared: the detector works on power.
+    module.threshold1.FollowValue(std::pow(10, kThresholdDb / 20 / 2));
+    module.ratio1.FollowValue(kRatio);
+    module.knee1.FollowValue(0);
+    module.rmsLength.FollowValue(0);
+    module.attack.FollowValue(kAttack);
+    module.release.FollowValue(kRelease);
+    module.lookAhead.FollowValue(kLookAhead);
+    module.OnReset();
+  }
+  BenchModuleParent parent;
+  DynamicsModule module{NPluginDescription{}};
+};
+
+// The plain feed-forward compressor, one channel.
+class ScalarCompressor {
+public:
+  explicit ScalarCompressor(int32_t lookAhead) : mLength(lookAhead + 1), mDelay(mLength, 0.0f) {}
+
+  void Process(const float* in, float* out, int32_t n) {
+    const auto attack = static_cast<float>(1.0 - std::exp(-1.0 / (kAttack * kRate)));
+    const auto release = static_cast<float>(1.0 - std::exp(-1.0 / (kRelease * kRate)));
+    const auto slope = static_cast<float>(1.0 - 1.0 / kRatio);
+    for (int32_t i = 0; i < n; ++i) {
+      const float x = in[i];
+      const float level = std::fabs(x);
+      mEnvelope += (level - mEnvelope) * (level > mEnvelope ? attack : release);
+      const float over = 20.0f * std::log10(std::max(mEnvelope, 1e-9f)) - kThresholdDb;
+      const float gain = over > 0 ? std::pow(10.0f, -over * slope / 20.0f) : 1.0f;
+      const float delayed = mDelay[mPosition];
+      mDelay[mPosition] = x;
+      mPosition = mPosition + 1 == mLength ? 0 : mPosition + 1;
+      out[i] = delayed * gain;
+    }
+  }
+
+private:
+  int32_t mLength;
+  std::vector<float> mDelay;
+  int32_t mPosition = 0;
+  float mEnvelope = 0.0f;
+};
+
+struct StereoCompressor {
+  explicit StereoCompressor(int32_t lookAhead)
+      : channels{ScalarCompressor(lookAhead), ScalarCompressor(lookAhead)} {}
+  void Process(float** in, float** out, int32_t n) {
+    for (int32_t c = 0; c < 2; ++c)
+      channels[c].Process(in[c], out[c], n);
+  }
+  ScalarCompressor channels[2];
+};
+
+void Case(benchmark::State& state) {
+  static std::unique_ptr<Configured> configured;
+  if (!configured) configured = std::make_unique<Configured>();
+  DynamicsModule& module = configured->module;
+  if (module.GetInternalLatency() != static_cast<int32_t>(std::lround(kLookAhead * kRate))) {
+    state.SkipWithError("the module did not take its look-ahead");
+    return;
+  }
+  StereoCompressor reference(module.GetInternalLatency());
+  const auto n = static_cast<int32_t>(state.range(0));
+  const int64_t blocks = std::max<int64_t>(1, kSamplesPerBatch / n);
+  Buffers& b = TheBuffers();
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run(
+        [&] {
+          for (int64_t k = 0; k < blocks; ++k)
+            module.ProcessBasicPlugin(b.inputs, b.outputs, n);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          for (int64_t k = 0; k < blocks; ++k)
+            reference.Process(b.inputs, b.outputs, n);
+          benchmark::ClobberMemory();
+        });
+  pair.Report(state, blocks * n, kGoal);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero, denormals-are-zero
+  benchmark::RegisterBenchmark("Dynamics/4:1 peak look-ahead 5 ms", Case)
+      ->Arg(32)
+      ->Arg(256)
+      ->Arg(4096);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
