@@ -24,7 +24,9 @@
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 
+class NADSRParameters;
 class NSignalGenerator;
+struct NModulationContext;
 
 // One playing envelope; the first group is also the template.
 struct NADSRVoice {
@@ -44,6 +46,9 @@ struct NADSRVoice {
   double TremoloDepth = 0;
   NEnvelopeCurve Curve;
   bool TremoloOn = false;
+  bool VoiceTremolo = false; // the tremolo comes from the voice's own values below
+  double VoiceTremoloRate = 0, VoiceTremoloDepth = 0, VoiceSustain = 0, VoiceFadeIn = 0;
+  NADSRSettings::Block VoiceSettings = {}; // filled only by the per-voice modulation
 
   bool Released = false;
   bool ReleasePending = false;
@@ -77,9 +82,16 @@ public:
   // and the lock is free, and computes target's tremolo values. Audio thread.
   void SetTempo(NADSRVoice& target, double bpm) noexcept;
   // Starts or retriggers voice offset samples into the block. Audio thread.
-  void ProcessVoice(NADSRVoice& voice, double offset) noexcept;
-  // Schedules the release offset samples ahead. Audio thread.
-  void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate) noexcept;
+  // With a source and OwnerParameters the voice takes the owner's settings
+  // modulated for that source and builds a curve of its own instead of the
+  // template's: that path allocates and waits for the lock (no owner passes
+  // a source); a failure there leaves the voice on the template.
+  void ProcessVoice(NADSRVoice& voice, double offset,
+                    NModulationContext* source = nullptr) noexcept;
+  // Schedules the release offset samples ahead; with a source as above, a
+  // modulated release time or shape rebuilds the voice's curve. Audio thread.
+  void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate,
+                    NModulationContext* source = nullptr) noexcept;
   // The voice's level now; then its time advances by step samples. Audio thread.
   double NextValue(NADSRVoice& voice, double step) noexcept;
 
@@ -104,7 +116,8 @@ public:
   bool CustomShape = false;
   NEnvelope EnvelopeAttack;
   NEnvelope EnvelopeRelease;
-  NLockable* Lock = nullptr; // the owner's, re-entrant; null: no locking
+  NLockable* Lock = nullptr;                  // the owner's, re-entrant; null: no locking
+  NADSRParameters* OwnerParameters = nullptr; // read only by the per-voice modulation
   bool ImmediateRelease = true;
   bool TremoloInDecayStage = false;
   bool TremoloInReleaseStage = false;
@@ -122,6 +135,13 @@ private:
   void BuildStages(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& s,
                    double attack, double release);
   double StartTime(NADSRVoice& voice, double offset) noexcept;
+  void CopyTemplate(NADSRVoice& voice) noexcept;
+  void ComputeTremolo(NADSRVoice& target, double bpm) noexcept;
+  // The per-voice path: the listed settings of voice modulated for source,
+  // then the voice's own curve and tremolo values.
+  void ModulateVoice(NADSRVoice& voice, NModulationContext& source, const int32_t* settings,
+                     int32_t count);
+  void BuildVoiceCurve(NADSRVoice& voice);
   double TremoloWave(double phase) const noexcept;
   void ResetDrawnShapes();
   void StoreSettings(const NStoreContext& context);
