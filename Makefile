@@ -84,7 +84,8 @@ FUZZ_TARGETS = \
   preset_store_fuzz:presets \
   preset_clipboard_fuzz:clipboard \
   arp_settings_fuzz:arp \
-  modulation_settings_fuzz:modulation
+  modulation_settings_fuzz:modulation \
+  generator_settings_fuzz:generator
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

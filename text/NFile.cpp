@@ -250,6 +250,10 @@ bool NFile::IsFile(const NString& path) {
          NPosixFileSystem::GetKind(path, true) == NPosixFileSystem::Kind::kFile;
 }
 
+bool NFile::IsRegularFile(const NString& path) {
+  return !path.IsEmpty() && NPosixFileSystem::IsRegularFile(path);
+}
+
 bool NFile::IsDriveAvailable(const NString& path) {
   if (path.IsEmpty()) return true;
   // The one drive "/" always answers; a path not under it has no drive.

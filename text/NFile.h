@@ -69,6 +69,9 @@ public:
   static bool IsDirectory(const NString& path);
   // False for the empty path and for "/".
   static bool IsFile(const NString& path);
+  // A regular file only: false for a FIFO, a device or a socket, which
+  // IsFile counts as files.
+  static bool IsRegularFile(const NString& path);
   // True for the empty path; otherwise whether path is an existing folder
   // on the drive "/" (a relative path has no drive).
   static bool IsDriveAvailable(const NString& path);

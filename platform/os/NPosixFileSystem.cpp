@@ -70,6 +70,12 @@ NPosixFileSystem::Kind NPosixFileSystem::GetKind(const NString& path, bool follo
   return S_ISDIR(status.st_mode) ? Kind::kFolder : Kind::kFile;
 }
 
+bool NPosixFileSystem::IsRegularFile(const NString& path) {
+  const SystemName name(path);
+  struct stat status;
+  return name.IsValid() && stat(name.Get(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool NPosixFileSystem::GetCurrentFolder(NString& folder) {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {

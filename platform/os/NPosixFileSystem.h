@@ -16,6 +16,9 @@ enum class Kind { kMissing, kFile, kFolder };
 // What path names. With followLinks a symbolic link counts as what it
 // points to (kMissing when that is gone); without, as a file.
 Kind GetKind(const NString& path, bool followLinks);
+// Whether path names a regular file (no folder, FIFO, device or socket);
+// symbolic links count as what they point to.
+bool IsRegularFile(const NString& path);
 
 // The process's current folder, however long; false when the system cannot
 // tell it (the folder was removed).

@@ -6,6 +6,7 @@
 #include "core/NEventQueue.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
+#include "params/NADSRParameters.h"
 #include "signal/generator/NSignalGenerator.h"
 
 namespace {
@@ -184,11 +185,16 @@ void NADSR::BuildStages(NADSRVoice& t, NEnvelope& envelope, const NADSRSettings:
 
 void NADSR::Update() {
   const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);
+  TremoloGenerator();
+  Rebuild(true);
+}
+
+NSignalGenerator& NADSR::TremoloGenerator() {
   if (!TremoloShapeGenerator) {
     TremoloShapeGenerator = std::make_unique<NSignalGenerator>();
     if (Lock != nullptr) TremoloShapeGenerator->LockReference = Lock;
   }
-  Rebuild(true);
+  return *TremoloShapeGenerator;
 }
 
 bool NADSR::Rebuild(bool wait) {
@@ -196,7 +202,9 @@ bool NADSR::Rebuild(bool wait) {
   if (!hold.Held()) return false;
   Settings.ReadActive(mEffective);
   BuildEnvelope(Template, Envelope, mEffective);
-  Template.Curve.Build(Envelope, false, false);
+  // Forced: the drawn form's copy takes a drawn version, which two builds in
+  // a row can leave equal, so the version cannot tell a new build.
+  Template.Curve.Build(Envelope, false, true);
   SetTempo(Template, Tempo);
   return true;
 }
@@ -216,6 +224,10 @@ void NADSR::SetTempo(NADSRVoice& target, double bpm) noexcept {
     record.source = this;
     TempoChanged.PostCoalesced(NEventQueue::ProcessQueue(), record);
   }
+  ComputeTremolo(target, bpm);
+}
+
+void NADSR::ComputeTremolo(NADSRVoice& target, double bpm) noexcept {
   const double r = SampleRate;
   if (!target.TremoloOn || !(r > 0)) {
     target.TremoloIncrement = target.TremoloDepth = 0;
@@ -223,15 +235,19 @@ void NADSR::SetTempo(NADSRVoice& target, double bpm) noexcept {
     return;
   }
   const NADSRSettings::Block& s = mEffective;
+  const bool own = target.VoiceTremolo;
+  const double rate = own ? target.VoiceTremoloRate : s[S::kTremoloRate];
+  const double depth = own ? target.VoiceTremoloDepth : s[S::kTremolo];
+  const double sustain = own ? target.VoiceSustain : s[S::kSustain];
   if (bpm >= 0 && TremoloSync != 0) {
     const int32_t j = (TremoloSync - 1) / 2;
     const double f = std::ldexp(1.0, j - 5) * (TremoloSync % 2 == 0 ? 1.5 : 1.0);
     target.TremoloIncrement = f * bpm / (240 * r);
   } else {
-    target.TremoloIncrement = std::exp(s[S::kTremoloRate] * 2.302585092994046) / r;
+    target.TremoloIncrement = std::exp(rate * 2.302585092994046) / r;
   }
-  target.TremoloDepth = s[S::kTremolo] * (TremoloBySustain ? s[S::kSustain] : 1.0);
-  double fade = s[S::kTremoloFadeIn];
+  target.TremoloDepth = depth * (TremoloBySustain ? sustain : 1.0);
+  double fade = own ? target.VoiceFadeIn : s[S::kTremoloFadeIn];
   if (TremoloRandomPhase) fade = std::max(fade, 0.02);
   target.FadeInRate = 1 / std::max(fade * r, 1.0);
 }
@@ -255,14 +271,67 @@ double NADSR::StartTime(NADSRVoice& v, double offset) noexcept {
   return (lo + hi) / 2;
 }
 
-void NADSR::ProcessVoice(NADSRVoice& v, double offset) noexcept {
+void NADSR::CopyTemplate(NADSRVoice& v) noexcept {
   const NADSRVoice& t = Template;
   v.DelayEnd = t.DelayEnd, v.AttackEnd = t.AttackEnd, v.HoldEnd = t.HoldEnd;
   v.DecayEnd = t.DecayEnd, v.ReleaseStart = t.ReleaseStart, v.ReleaseEnd = t.ReleaseEnd;
   v.FadeInRate = t.FadeInRate, v.ReleaseRate = t.ReleaseRate;
   v.TremoloIncrement = t.TremoloIncrement, v.TremoloDepth = t.TremoloDepth;
-  v.TremoloOn = t.TremoloOn;
+  v.TremoloOn = t.TremoloOn, v.VoiceTremolo = t.VoiceTremolo;
+  v.VoiceTremoloRate = t.VoiceTremoloRate, v.VoiceTremoloDepth = t.VoiceTremoloDepth;
+  v.VoiceSustain = t.VoiceSustain, v.VoiceFadeIn = t.VoiceFadeIn;
   v.Curve.CopyFrom(t.Curve);
+}
+
+namespace {
+
+// The settings of the per-voice path in the order they draw from the source.
+constexpr int32_t kVoiceOrder[] = {
+    S::kDelay,     S::kAttack,     S::kAttackShape,   S::kHold,       S::kHoldLevel,
+    S::kDecay,     S::kDecayShape, S::kSustain,       S::kRelease,    S::kReleaseShape,
+    S::kSmoothing, S::kTremolo,    S::kTremoloFadeIn, S::kTremoloRate};
+constexpr int32_t kReleaseOrder[] = {S::kRelease, S::kReleaseShape};
+
+NParameterDouble& OwnerParameter(NADSRParameters& p, int32_t setting) {
+  NParameterDouble* const parameters[S::kSettingCount] = {
+      &p.delay,         &p.attack,     &p.hold,         &p.decay,      &p.release,
+      &p.tremoloFadeIn, &p.sustain,    &p.smoothing,    &p.holdLevel,  &p.tremolo,
+      &p.attackShape,   &p.decayShape, &p.releaseShape, &p.tremoloRate};
+  return *parameters[setting];
+}
+
+} // namespace
+
+void NADSR::ModulateVoice(NADSRVoice& v, NModulationContext& source, const int32_t* settings,
+                          int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    v.VoiceSettings[settings[i]] =
+        OwnerParameter(*OwnerParameters, settings[i]).GetModulatedValue(source, 1);
+  v.VoiceTremolo = true;
+  v.VoiceTremoloRate = v.VoiceSettings[S::kTremoloRate];
+  v.VoiceTremoloDepth = v.VoiceSettings[S::kTremolo];
+  v.VoiceSustain = v.VoiceSettings[S::kSustain];
+  v.VoiceFadeIn = v.VoiceSettings[S::kTremoloFadeIn];
+  BuildVoiceCurve(v);
+}
+
+void NADSR::BuildVoiceCurve(NADSRVoice& v) {
+  NEnvelope envelope;
+  BuildEnvelope(v, envelope, v.VoiceSettings);
+  v.Curve.Build(envelope, false, true);
+  ComputeTremolo(v, Tempo);
+}
+
+void NADSR::ProcessVoice(NADSRVoice& v, double offset, NModulationContext* source) noexcept {
+  bool modulated = false;
+  if (source != nullptr && OwnerParameters != nullptr) {
+    try {
+      ModulateVoice(v, *source, kVoiceOrder, S::kSettingCount);
+      modulated = true;
+    } catch (...) {
+    }
+  }
+  if (!modulated) CopyTemplate(v);
   const double start = StartTime(v, offset);
   v.Released = v.ReleasePending = v.Finished = false;
   v.FadeInActive = v.TremoloFade < 0.5;
@@ -277,7 +346,8 @@ void NADSR::ProcessVoice(NADSRVoice& v, double offset) noexcept {
   v.TremoloFade = v.FadeInRate > 0.5 ? 1 : 0;
 }
 
-void NADSR::ReleaseVoice(NADSRVoice& v, double offset, bool allowImmediate) noexcept {
+void NADSR::ReleaseVoice(NADSRVoice& v, double offset, bool allowImmediate,
+                         NModulationContext* source) noexcept {
   if (v.Released || v.ReleasePending || v.Finished) return;
   if (v.Time >= v.ReleaseEnd || v.Time <= -1e10) {
     v.Finished = true;
@@ -286,6 +356,15 @@ void NADSR::ReleaseVoice(NADSRVoice& v, double offset, bool allowImmediate) noex
   v.ReleasePending = true;
   const bool immediate = allowImmediate && ImmediateRelease;
   v.ReleaseCountdown = offset + (immediate ? 0 : std::max(0.0, v.DecayEnd - v.Time));
+  if (source == nullptr || OwnerParameters == nullptr) return;
+  if (OwnerParameters->release.GetActiveModulation() == nullptr &&
+      OwnerParameters->releaseShape.GetActiveModulation() == nullptr)
+    return;
+  try {
+    ModulateVoice(v, *source, kReleaseOrder, 2);
+  } catch (...) {
+    // The voice keeps the curve it has.
+  }
 }
 
 double NADSR::TremoloWave(double phase) const noexcept {

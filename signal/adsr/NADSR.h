@@ -19,10 +19,14 @@
 #include "core/NEvent.h"
 #include "core/NLockable.h"
 #include "params/NADSRSettings.h"
+#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 
+class NADSRParameters;
 class NSignalGenerator;
+struct NModulationContext;
 
 // One playing envelope; the first group is also the template.
 struct NADSRVoice {
@@ -42,6 +46,9 @@ struct NADSRVoice {
   double TremoloDepth = 0;
   NEnvelopeCurve Curve;
   bool TremoloOn = false;
+  bool VoiceTremolo = false; // the tremolo comes from the voice's own values below
+  double VoiceTremoloRate = 0, VoiceTremoloDepth = 0, VoiceSustain = 0, VoiceFadeIn = 0;
+  NADSRSettings::Block VoiceSettings = {}; // filled only by the per-voice modulation
 
   bool Released = false;
   bool ReleasePending = false;
@@ -54,12 +61,12 @@ struct NADSRVoice {
   double TremoloFade = 0;
 };
 
-class NADSR {
+class NADSR : public NStorePresetable {
 public:
   enum { kTremoloSyncCount = 25, kStageSyncCount = 8 };
 
   NADSR();
-  ~NADSR();
+  ~NADSR() override;
   NADSR(const NADSR&) = delete;
   NADSR& operator=(const NADSR&) = delete;
 
@@ -75,11 +82,27 @@ public:
   // and the lock is free, and computes target's tremolo values. Audio thread.
   void SetTempo(NADSRVoice& target, double bpm) noexcept;
   // Starts or retriggers voice offset samples into the block. Audio thread.
-  void ProcessVoice(NADSRVoice& voice, double offset) noexcept;
-  // Schedules the release offset samples ahead. Audio thread.
-  void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate) noexcept;
+  // With a source and OwnerParameters the voice takes the owner's settings
+  // modulated for that source and builds a curve of its own instead of the
+  // template's: that path allocates and waits for the lock (no owner passes
+  // a source); a failure there leaves the voice on the template.
+  void ProcessVoice(NADSRVoice& voice, double offset,
+                    NModulationContext* source = nullptr) noexcept;
+  // Schedules the release offset samples ahead; with a source as above, a
+  // modulated release time or shape rebuilds the voice's curve. Audio thread.
+  void ReleaseVoice(NADSRVoice& voice, double offset, bool allowImmediate,
+                    NModulationContext* source = nullptr) noexcept;
   // The voice's level now; then its time advances by step samples. Audio thread.
   double NextValue(NADSRVoice& voice, double step) noexcept;
+
+  // Writes the settings into the context's element, or reads them (a time or
+  // level that is not finite reads as its default), then commits the stored
+  // settings over the effective ones; a read marks Dirty and rebuilds. Holds
+  // the lock throughout. GUI and state threads.
+  void Store(const NStoreContext& context) override;
+  // Two times in three switches the tremolo off (stored, effective and the
+  // template's). GUI thread.
+  void RandomizePreset() override;
 
   // A time in seconds snapped by ADSRTempoSync at the present tempo.
   double SnapTime(double seconds) const;
@@ -93,7 +116,8 @@ public:
   bool CustomShape = false;
   NEnvelope EnvelopeAttack;
   NEnvelope EnvelopeRelease;
-  NLockable* Lock = nullptr; // the owner's, re-entrant; null: no locking
+  NLockable* Lock = nullptr;                  // the owner's, re-entrant; null: no locking
+  NADSRParameters* OwnerParameters = nullptr; // read only by the per-voice modulation
   bool ImmediateRelease = true;
   bool TremoloInDecayStage = false;
   bool TremoloInReleaseStage = false;
@@ -102,6 +126,7 @@ public:
   int32_t ADSRTempoSync = 0;
   std::unique_ptr<NSignalGenerator> TremoloShapeGenerator;
   NEvent<NEventData> TempoChanged;
+  NCurrentPresetInfo CurrentPreset;
   std::atomic<bool> Dirty{false};
 
 private:
@@ -110,8 +135,19 @@ private:
   void BuildStages(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& s,
                    double attack, double release);
   double StartTime(NADSRVoice& voice, double offset) noexcept;
+  void CopyTemplate(NADSRVoice& voice) noexcept;
+  void ComputeTremolo(NADSRVoice& target, double bpm) noexcept;
+  // The per-voice path: the listed settings of voice modulated for source,
+  // then the voice's own curve and tremolo values.
+  void ModulateVoice(NADSRVoice& voice, NModulationContext& source, const int32_t* settings,
+                     int32_t count);
+  void BuildVoiceCurve(NADSRVoice& voice);
   double TremoloWave(double phase) const noexcept;
   void ResetDrawnShapes();
+  void StoreSettings(const NStoreContext& context);
+  void StoreDrawnShapes(const NStoreContext& context);
+  void StoreTremoloShape(const NStoreContext& context);
+  NSignalGenerator& TremoloGenerator();
 
   NEnvelope mReleaseCopy;               // the release shape scaled and moved by a build
   NADSRSettings::Block mEffective = {}; // the last whole copy of the effective settings

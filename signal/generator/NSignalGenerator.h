@@ -47,6 +47,12 @@ void StretchCycleLinear(float* buffer, int32_t n);
 // cyclic neighbours.
 void ResampleCycleCubic(const float* source, int32_t n, float* destination, double step);
 
+// The window whose knob moved (source) and the index of the added harmonic,
+// 0 for the second.
+struct NHarmonicKnobData : NEventData {
+  int32_t harmonic = 0;
+};
+
 class NSignalGenerator : public NPresetable, public NEventTarget {
 public:
   struct ShapeSettings {
@@ -165,6 +171,9 @@ public:
   // edit copy, CommitEdit); in shape mode nothing.
   void RandomizePreset() override;
 
+  // EditChanged, once while a call of it is pending.
+  void PostEditChanged();
+
   NWavetable Wavetable;
   uint8_t Normalize = 1;
   uint8_t Invert = 0;
@@ -211,6 +220,9 @@ public:
   NEvent<NEventData> EditChanged;  // the edit copies changed while an owner drives them
   NEvent<NEventData> TableChanged; // after every Update
   NEvent<NEventData> PositionChanged;
+  // A harmonic knob of the advanced settings moved: its amount or its phase.
+  NEvent<NHarmonicKnobData> HarmonicAmountChanged;
+  NEvent<NHarmonicKnobData> HarmonicPhaseChanged;
 
   int32_t Mode = 0;
   uint8_t InterpolateShapeChanges = 1;
@@ -234,8 +246,6 @@ private:
   void Render(float* destination, ShapeSettings& shape, HarmonicSettings& harmonics,
               RenderCurves& curves, double* morphFraction);
   void FillGuards();
-  // EditChanged, once while a call of it is pending.
-  void PostEditChanged();
   void ResetSampleData();
   void ResetShapeData();
   // Store's body, in the context's direction; a read sets highlight to the

@@ -3,9 +3,11 @@
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
-// <folder>/state/ with three host state chunks and <folder>/links/ with a
-// link list in the binary forms.
+// <folder>/state/ with three host state chunks, <folder>/links/ with a
+// link list in the binary forms and <folder>/generator/ with signal generator
+// and ADSR settings.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,8 @@
 #include "io/NXmlKey.h"
 #include "io/NZlibStream.h"
 #include "multiparams/NLinkList.h"
+#include "signal/adsr/NADSR.h"
+#include "signal/generator/NSignalGenerator.h"
 #include "text/NString.h"
 
 #include "FuzzStatePlugin.h"
@@ -197,6 +201,72 @@ void WriteLinkSeeds(const std::filesystem::path& folder) {
   WriteFile(folder / "plain.nbx", plainNBX);
 }
 
+void WriteSettings(const std::filesystem::path& path, const NXmlElement& element) {
+  NMemoryStream stream;
+  element.WriteXML(stream, false, false);
+  WriteFile(path, stream);
+}
+
+// Stored defaults, a harmonics document, a FLAC custom sample, the older
+// custom sample and spectrum forms, and ADSRs of both forms with a tremolo
+// shape of their own.
+void WriteGeneratorSeeds(const std::filesystem::path& folder) {
+  const auto write = [&](const char* file, NSignalGenerator& generator) {
+    NXmlElement element("SignalGenerator");
+    generator.Store(NStoreContext{NStoreContext::kWrite, &element});
+    WriteSettings(folder / file, element);
+  };
+  NSignalGenerator defaults;
+  write("defaults.xml", defaults);
+  NSignalGenerator harmonics;
+  harmonics.Mode = 1;
+  harmonics.HarmonicCount = 12;
+  for (int32_t i = 0; i < 12; ++i)
+    harmonics.EditHarmonics.Magnitudes[i] = 1.0f / static_cast<float>(i + 1);
+  harmonics.CommitEdit();
+  write("harmonics.xml", harmonics);
+  NSignalGenerator sample;
+  sample.CustomSampleLoaded = 1;
+  sample.EditShape.CustomSampleDepth = 0.5;
+  for (int32_t i = 0; i < kOscTableSize; ++i)
+    sample.CustomSampleTable[i] = static_cast<float>(std::sin(i * 0.0123) * 0.8);
+  sample.CommitEdit();
+  write("flac_sample.xml", sample);
+
+  NXmlElement older("SignalGenerator");
+  NXmlElement& raw = older.AddSubItem("CustomSample");
+  raw.SetAttribute(NXmlKey("Depth"), NVariant(0.25));
+  raw.SetValueData(sample.CustomSampleTable, kOscTableSize * int32_t{sizeof(float)}, true);
+  older.SetAttribute(NXmlKey("Mode"), NVariant(NString("harmonics")));
+  NXmlElement& spectrum = older.AddSubItem("Harmonics");
+  spectrum.SetAttribute(NXmlKey("Count"), NVariant(int32_t{3}));
+  // Magnitudes as numbered attributes, phases as the oldest numbered items.
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string number = std::to_string(i);
+    spectrum.SetAttribute(NXmlKey(NString::FromAnsi(("X" + number).c_str())),
+                          NVariant(0.25 * (i + 1)));
+    spectrum.AddSubItem(NString::FromAnsi(("Y" + number).c_str()))
+        .SetAttribute(NXmlKey("value"), NVariant(0.125 * i));
+  }
+  WriteSettings(folder / "older.xml", older);
+
+  for (bool drawn : {false, true}) {
+    NADSR adsr;
+    adsr.SampleRate = 48000;
+    adsr.Update();
+    adsr.CustomShape = drawn;
+    adsr.ImmediateRelease = false;
+    adsr.TremoloSync = 16;
+    adsr.ADSRTempoSync = 2;
+    adsr.Settings.Edited(NADSRSettings::kTremolo) = 0.4;
+    adsr.TremoloShapeGenerator->EditShape.Shape = 3;
+    adsr.TremoloShapeGenerator->CommitEdit();
+    NXmlElement element("ADSR");
+    adsr.Store(NStoreContext{NStoreContext::kWrite, &element});
+    WriteSettings(folder / (drawn ? "adsr_drawn.xml" : "adsr_stages.xml"), element);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,9 +279,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "library");
   std::filesystem::create_directories(root / "state");
   std::filesystem::create_directories(root / "links");
+  std::filesystem::create_directories(root / "generator");
   WriteStateSeeds(root / "state");
   WriteDocumentSeeds(root / "document");
   WriteLibrarySeeds(root / "library");
   WriteLinkSeeds(root / "links");
+  WriteGeneratorSeeds(root / "generator");
   return 0;
 }

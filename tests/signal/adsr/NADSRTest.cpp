@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "../../params/FakeModulation.h"
 #include "AllocationCounter.h"
+#include "params/NADSRParameters.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 
@@ -158,4 +160,78 @@ TEST(ADSR, VoicePathAllocatesNothing) {
     }
   });
   EXPECT_EQ(count, 0);
+}
+
+TEST(ADSR, CustomShapeRetriggerFindsTheAttackTimeOfTheLevel) {
+  Adsr adsr;
+  adsr.CustomShape = true;
+  adsr.EnvelopeAttack.Reset(0, 1); // a straight rise, 0 to 1 over the attack
+  adsr.Update();
+  const double attackEnd = adsr.Template.AttackEnd;
+  NADSRVoice voice;
+  adsr.ProcessVoice(voice, 0);
+  adsr.NextValue(voice, attackEnd + 100); // on the plateau
+  adsr.ReleaseVoice(voice, 0, true);
+  adsr.NextValue(voice, 1);
+  adsr.NextValue(voice, 0.3 * (voice.ReleaseEnd - voice.ReleaseStart));
+  const double level = adsr.NextValue(voice, 0);
+  ASSERT_GT(level, 0.1);
+  ASSERT_LT(level, 0.9);
+  adsr.ProcessVoice(voice, 0);
+  EXPECT_NEAR(voice.Time, level * attackEnd, 1e-6 * attackEnd); // 40 halvings
+  EXPECT_NEAR(adsr.NextValue(voice, 0), level, 1e-6);
+
+  // Falling: a retrigger starts the attack again. Two drawn builds in a row
+  // once left the template on the first curve.
+  adsr.EnvelopeAttack.Reset(1, 0.5);
+  adsr.Update();
+  adsr.NextValue(voice, 2 * attackEnd);
+  adsr.ProcessVoice(voice, 0);
+  EXPECT_EQ(voice.Time, 0);
+}
+
+TEST(ADSR, PerVoiceModulationBuildsTheVoicesOwnCurve) {
+  Adsr adsr;
+  NADSRParameters owner;
+  owner.Declare(adsr.Settings);
+  auto modulation = std::make_unique<SourceModulation>();
+  SourceModulation& attack = *modulation;
+  attack.SetAmount(0.25);
+  owner.attack.SetModulation(std::move(modulation));
+  adsr.OwnerParameters = &owner;
+
+  NADSRVoice plain;
+  adsr.ProcessVoice(plain, 0, nullptr); // no source: the template
+  EXPECT_EQ(plain.AttackEnd, adsr.Template.AttackEnd);
+  EXPECT_FALSE(plain.VoiceTremolo);
+
+  NADSRVoice voice;
+  adsr.ProcessVoice(voice, 0, &attack.context);
+  const double position = owner.attack.GetAppliedNormalized() + 0.25;
+  const double seconds = owner.attack.Value().Denormalize(position);
+  EXPECT_NEAR(voice.AttackEnd, seconds * 48000, 1e-6);
+  EXPECT_NEAR(voice.VoiceSettings[S::kSustain], 0.5, 1e-12); // unmodulated: the setting
+  EXPECT_TRUE(voice.VoiceTremolo);
+  EXPECT_NEAR(adsr.Template.AttackEnd, 480, 1e-9); // the template stays
+  adsr.NextValue(voice, voice.AttackEnd / 2);
+  EXPECT_NEAR(adsr.NextValue(voice, 0), 0.5, 1e-9);
+
+  // Only a modulated release time or shape rebuilds the curve at the release.
+  const double releaseEnd = voice.ReleaseEnd;
+  adsr.ReleaseVoice(voice, 0, true, &attack.context);
+  EXPECT_EQ(voice.ReleaseEnd, releaseEnd);
+  auto releaseModulation = std::make_unique<SourceModulation>();
+  releaseModulation->SetAmount(0.5);
+  NModulationContext& source = releaseModulation->context;
+  owner.release.SetModulation(std::move(releaseModulation));
+  NADSRVoice released;
+  adsr.ProcessVoice(released, 0, &source);
+  adsr.NextValue(released, 100);
+  const double before = released.ReleaseEnd - released.ReleaseStart;
+  owner.release.GetModulation()->Enabled = false;
+  EXPECT_EQ(owner.release.GetActiveModulation(), nullptr);
+  owner.release.GetModulation()->Enabled = true;
+  static_cast<SourceModulation*>(owner.release.GetModulation())->SetAmount(0.75);
+  adsr.ReleaseVoice(released, 0, true, &source);
+  EXPECT_GT(released.ReleaseEnd - released.ReleaseStart, before);
 }

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "core/NSRWLock.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "signal/adsr/NADSR.h"
+#include "signal/generator/NSignalGenerator.h"
+
+namespace {
+
+using S = NADSRSettings;
+
+// The owner's block in its calling order, inside the processing lock taken
+// shared by trying only: a block that finds it busy plays nothing new.
+struct AudioSide {
+  AudioSide(NADSR& envelope, NSRWLock& processing) : adsr(envelope), lock(processing) {}
+
+  NADSR& adsr;
+  NSRWLock& lock;
+  NADSRVoice voice;
+  int64_t blocks = 0;
+  bool finite = true;
+
+  void Block(int64_t i) {
+    if (!lock.Acquire(false, false, false)) return;
+    if (adsr.Dirty.exchange(false)) adsr.Update();
+    if (i % 40 == 0) adsr.ProcessVoice(voice, static_cast<double>(i % 13));
+    if (i % 40 == 25) adsr.ReleaseVoice(voice, 4, true);
+    if (i % 97 == 0) { // the owner's hard retrigger
+      voice.ResetToIdle();
+      adsr.ProcessVoice(voice, 0);
+    }
+    adsr.SetTempo(adsr.Template, 90 + static_cast<double>(i % 5) * 15);
+    if (adsr.Dirty.exchange(false)) adsr.Update();
+    const double level = adsr.NextValue(voice, 128);
+    finite = finite && std::isfinite(level);
+    lock.Release(false);
+    ++blocks;
+  }
+};
+
+// Documents of both forms, tempo-synced and with the tremolo over every
+// stage, so that a load changes what the audio side reads.
+void Edit(NADSR& adsr, int32_t round) {
+  adsr.Settings.Edited(S::kAttack) = 0.005 + 0.001 * (round % 7);
+  adsr.Settings.Edited(S::kTremolo) = round % 2 == 0 ? 0.4 : 0;
+  adsr.Settings.CommitEdited();
+  adsr.Dirty.store(true);
+}
+
+} // namespace
+
+TEST(ADSRThreads, AudioVoicesBesideAGuiThreadThatStoresLoadsAndEdits) {
+  NSRWLock lock;
+  NADSR adsr;
+  adsr.SampleRate = 48000;
+  adsr.Lock = &lock;
+  adsr.Update();
+  AudioSide audio(adsr, lock);
+  audio.voice.ResetToIdle();
+
+  NXmlElement stages(NString::FromAnsi("ADSR"));
+  adsr.TremoloInDecayStage = adsr.TremoloInReleaseStage = true;
+  adsr.ADSRTempoSync = 2;
+  adsr.TremoloSync = 15;
+  adsr.Store(NStoreContext(NStoreContext::kWrite, &stages));
+  NXmlElement drawn(NString::FromAnsi("ADSR"));
+  adsr.CustomShape = true;
+  adsr.Store(NStoreContext(NStoreContext::kWrite, &drawn));
+
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    for (int32_t round = 0; round < 200; ++round) {
+      NXmlElement written(NString::FromAnsi("ADSR"));
+      adsr.Store(NStoreContext(NStoreContext::kWrite, &written));
+      adsr.Store(NStoreContext(0, round % 2 == 0 ? &stages : &drawn));
+      Edit(adsr, round);
+      if (round % 10 == 0) adsr.RandomizePreset();
+    }
+    done.store(true);
+  });
+  for (int64_t i = 0; !done.load() || i < 1000; ++i)
+    audio.Block(i);
+  gui.join();
+  EXPECT_TRUE(audio.finite);
+  EXPECT_GT(audio.blocks, 0);
+}
