@@ -26,7 +26,7 @@
 
 class NADSRParameters;
 class NSignalGenerator;
-struct NModulationContext;
+class NModulationContext;
 
 // One playing envelope; the first group is also the template.
 struct NADSRVoice {
