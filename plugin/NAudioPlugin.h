@@ -213,6 +213,10 @@ public:
   bool IsBypassed() const { return mBypass.GetState(); }
   NSurroundConfiguration& GetSurround() { return mSurround; }
   NAudioPlugin* GetParent() const { return mParent; }
+  // The band a multiband parent runs this plug-in as (-1: its full-band
+  // extra plug-in, or none).
+  int64_t GetBandIndex() const { return mBandIndex; }
+  void SetBandIndex(int64_t index) { mBandIndex = index; }
   void SetParent(NAudioPlugin* parent) { mParent = parent; }
   double GetSampleRate() const { return mSampleRate; }
   void SetSampleRate(double rate) { mSampleRate = rate; }
@@ -294,6 +298,7 @@ private:
   NBoolParameter mBypass;
   NSurroundConfiguration mSurround;
   NAudioPlugin* mParent = nullptr;
+  int64_t mBandIndex = -1;
   double mSampleRate = 0;
   int32_t mProcessingChannels = 2;
   int32_t mRequestedMaxBlockLength = 1024;
@@ -419,6 +424,9 @@ public:
   // The own list and sub-objects, the standard parameters (not public), the
   // multiparameters, the MIDI controllers and the arpeggiator.
   void RegisterParameters() override;
+  // The part after the own lists: "Bypass", oversampling, modulators,
+  // multiparameters, controllers and the arpeggiator.
+  void RegisterStandardParameters();
   // With option byte P bit 3 only the multiparameters are public.
   void UpdatePublicParameters() override;
   // Clears the registry and the links to it; true when a link changed.
