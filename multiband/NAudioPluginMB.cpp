@@ -328,7 +328,6 @@ void NAudioPluginMB::SetDefaultBandLayout(int32_t n) {
     const double v =
         std::clamp(std::log10(kDefaultSplits[n - 1][i]), value.GetMin(), value.GetMax());
     value.SetValue(v);
-    value.SetDefault(v);
     GetSplit(i).ApplyStoredValue();
   }
   for (int32_t i = 0; i < n && i < static_cast<int32_t>(mBandGains.size()); ++i) {

@@ -49,6 +49,13 @@ public:
   void OnParameterChanged(int32_t index, double value) override;
   void CreateParameters() override;
   void RegisterParameters() override;
+  // Writes or reads the crossover choice (and its older switch form), the
+  // multiband switches, the crossover, band and global parameters, the
+  // master and one element per active band (or, from a single-band
+  // document, band 0 from the element itself), then the base's settings.
+  void Store(const NStoreContext& context) override;
+  // "BandCount", the active split points and the active bands' parameters.
+  void StoreBandSettings(const NStoreContext& context);
 
   // Split points of the first n - 1 boundaries at the default frequencies of
   // n bands, gains and panoramas 0, mute and bypass off; BandCount becomes n
@@ -76,6 +83,9 @@ public:
   uint8_t GetFeatures() const { return mFeatures; }
   void SetFeatures(uint8_t features) { mFeatures = features; }
   uint8_t GetFeatures2() const { return mFeatures2; }
+  bool GetDryWetAffectsInputGain() const { return mDryWetAffectsInputGain; }
+  bool GetCollapsedMultiBandMeters() const { return mCollapsedMultiBandMeters; }
+  bool GetMasterEnabled() const { return mMasterEnabled; }
   void SetOutputGainVersion(int32_t version) { mOutputGainVersion = version; }
   void SetExtraPluginPrefix(const NString& prefix) { mExtraPluginPrefix = prefix; }
   void SetDefaultBandCount(int32_t count) { mDefaultBandCount = count; }
@@ -131,11 +141,30 @@ private:
   void OnDetailChanged(NParameterEventData& data);
   void OnSpectralResolutionChanged(NParameterEventData& data);
 
+  void StoreCrossoverChoice(const NStoreContext& context);
+  void StoreSwitches(const NStoreContext& context);
+  void StoreGlobalParameters(const NStoreContext& context);
+  void StoreSubPlugins(const NStoreContext& context);
+
   int32_t mDefaultBandCount = 3;
   uint8_t mFeatures = kDryWetFeature | kInputGainFeature | kOutputGainFeature;
   uint8_t mFeatures2 = 0x40;
   NString mExtraPluginPrefix;
   int32_t mOutputGainVersion = 0;
+  // The stored options.
+  bool mDryWetAffectsInputGain = true;
+  bool mDryWetAffectsInputPan = true;
+  bool mMBDryWetAffectsInputGain = false;
+  bool mMBDryWetAffectsOutputGain = true;
+  bool mFilterSideChain = true;
+  bool mMasterEnabled = true;
+  bool mCollapsedBandEditor = false;
+  bool mCollapsedMultiBandMeters = true;
+  // Force the dry/wet amounts to 0 or 1 (the 100 form wins).
+  bool mDryWet0 = false;
+  bool mDryWet100 = false;
+  bool mDryWet20 = false;
+  bool mDryWet2100 = false;
   std::vector<std::unique_ptr<NSplitParameter>> mSplits;
   NSplitTemplates mSplitTemplates;
   std::vector<std::unique_ptr<NDecibelParameter>> mBandGains;

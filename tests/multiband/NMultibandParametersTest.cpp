@@ -112,7 +112,7 @@ TEST(MultibandParameters, DefaultLayoutsOfOneToSixBands) {
     for (size_t i = 0; i < splits[n - 1].size(); ++i) {
       const NSplitValue& value = mb.GetSplit(static_cast<int32_t>(i)).GetValue();
       EXPECT_NEAR(value.GetValue(), std::log10(splits[n - 1][i]), 1e-12) << n << " " << i;
-      EXPECT_EQ(value.GetDefault(), value.GetValue());
+      EXPECT_NEAR(value.GetDefault(), std::log10(440.0), 1e-12);
     }
     EXPECT_EQ(mb.GetBandGain(0).GetValue().GetValue(), 0);
     EXPECT_FALSE(mb.GetBandMute(0).GetState());
