@@ -56,6 +56,9 @@ public:
   void Store(const NStoreContext& context) override;
   // "BandCount", the active split points and the active bands' parameters.
   void StoreBandSettings(const NStoreContext& context);
+  // The own meter curves weighted by the dry/wet amount (w * curve + 1 - w),
+  // then handed to the parent as this plug-in's band. Audio thread.
+  void ForwardMeter(float** curves, int32_t count, int32_t channels) noexcept;
 
   // Split points of the first n - 1 boundaries at the default frequencies of
   // n bands, gains and panoramas 0, mute and bypass off; BandCount becomes n
@@ -122,6 +125,11 @@ protected:
   void SetFeatures2(uint8_t features) { mFeatures2 = features; }
 
 private:
+  // A band's meter curves merged into the input meter: band 0 copies (1.0
+  // for a missing curve or a bypassed band), the later bands lower it to
+  // their curve; a muted band counts as having no curves. Audio thread.
+  void CopyInputMeter(NAudioPlugin* source, float** curves, int32_t count,
+                      int32_t samples) noexcept override;
   void MarkAsBand(NAudioPlugin& plugin);
   void DeclareGlobalParameters();
   void DeclareCrossoverParameters();

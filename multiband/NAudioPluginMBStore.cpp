@@ -2,6 +2,8 @@
 // context's direction, and reads the older documents too (the crossover as
 // four switches, a single band's settings in the element itself).
 
+#include <algorithm>
+
 #include "core/NEntryGuard.h"
 #include "io/NXmlElement.h"
 #include "multiband/NAudioPluginMB.h"
@@ -169,4 +171,43 @@ void NAudioPluginMB::StoreSubPlugins(const NStoreContext& context) {
     SetBandCount(1);
     GetBand(0).StoreNested(context);
   }
+}
+
+void NAudioPluginMB::CopyInputMeter(NAudioPlugin* source, float** curves, int32_t count,
+                                    int32_t samples) noexcept {
+  const int64_t band = source ? source->GetBandIndex() : -1;
+  const int32_t channels = std::min(Config().meterValues[3], GetProcessingChannelCount());
+  NChannelBuffers& meter = GetInputMeter();
+  if (band < 0 || band >= GetBandCount() || !CapturesMeters() || channels < 1 || samples < 1)
+    return;
+  if (meter.ChannelCount() < channels || meter.Capacity() < samples) return;
+  if (!meter.Fit(meter.ChannelCount(), samples)) return;
+  const auto b = static_cast<int32_t>(band);
+  if (GetBandMute(b).GetState()) curves = nullptr;
+  const bool bypassed = source->IsBypassed();
+  for (int32_t c = 0; c < channels; ++c) {
+    float* buffer = meter.Pointers()[c];
+    const float* curve = curves && c < count && !bypassed ? curves[c] : nullptr;
+    if (b == 0) {
+      if (curve)
+        std::copy(curve, curve + samples, buffer);
+      else
+        std::fill(buffer, buffer + samples, 1.0f);
+    } else if (curve) {
+      for (int32_t i = 0; i < samples; ++i)
+        buffer[i] = std::min(buffer[i], curve[i]);
+    }
+  }
+}
+
+void NAudioPluginMB::ForwardMeter(float** curves, int32_t count, int32_t channels) noexcept {
+  if ((mFeatures & kDryWetFeature) == 0 || !curves || !curves[0]) return;
+  const double w = mDryWet100 ? 1.0 : mDryWet0 ? 0.0 : mDryWet.GetProcessingValue();
+  const auto weight = static_cast<float>(w), rest = static_cast<float>(1 - w);
+  for (int32_t c = 0; c < channels; ++c)
+    if (float* curve = curves[c])
+      for (int32_t i = 0; i < count; ++i)
+        curve[i] = weight * curve[i] + rest;
+  if (NAudioPlugin* parent = GetParent())
+    parent->UpdateInputMeterFrom(*this, curves, channels, count);
 }

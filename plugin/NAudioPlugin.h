@@ -693,6 +693,12 @@ public:
   // Copies the block into the input meter buffers (up to the meter channel
   // limit; a null channel gives silence), then the parent's. Audio thread.
   void UpdateInputMeter(float** channels, int32_t samples) noexcept;
+  // A child's curves (count of them) handed up as the parent's step of its
+  // input meter. Audio thread.
+  void UpdateInputMeterFrom(NAudioPlugin& source, float** channels, int32_t count,
+                            int32_t samples) noexcept {
+    CopyInputMeter(&source, channels, count, samples);
+  }
 
   // Served by the next sub-block, just before the DSP: OnReset once. Any
   // thread; the audio thread takes the request.
@@ -746,7 +752,10 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
-  void CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept;
+  // The parent's step of UpdateInputMeter: source is the child whose block
+  // it is (null for the plug-in's own). Audio thread.
+  virtual void CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
+                              int32_t samples) noexcept;
 
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;

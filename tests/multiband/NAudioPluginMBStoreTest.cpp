@@ -3,12 +3,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestText.h"
 #include "core/NVariant.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "tests/AllocationCounter.h"
 #include "tests/multiband/MultibandTestBands.h"
 
 using namespace mbtest;
@@ -54,7 +56,9 @@ TEST(AudioPluginMBStore, CrossoverChoiceFromTextsAndTheOlderSwitches) {
       {{{"CrossoverType", NVariant(NString(""))}, {"CrossoverMode", NVariant(NString(""))}}, 0, 3},
       {{{"LinearPhaseCrossover", on}, {"LinearPhaseCrossoverFixedQ", on}}, 3, 3},
       {{{"LinearPhaseCrossover", on}}, 2, 3},
-      {{{"LinearPhaseCrossover", on}, {"LinearPhaseCrossoverFixedQ", on}, {"CrossoverDisabled", on}},
+      {{{"LinearPhaseCrossover", on},
+        {"LinearPhaseCrossoverFixedQ", on},
+        {"CrossoverDisabled", on}},
        7,
        3},
       {{{"CrossoverLevel", on}, {"LinearPhaseCrossover", on}}, 4, 3},
@@ -198,4 +202,83 @@ TEST(AudioPluginMBStore, BandsBeyondTheStoredCountKeepTheirValues) {
   EXPECT_EQ(g.mb.GetBandCount(), 3);
   EXPECT_EQ(g.mb.GetBandGain(4).GetValue().GetValue(), 5);
   EXPECT_EQ(g.mb.GetSplit(4).GetValue().GetValue(), 4);
+}
+
+namespace {
+
+// Stereo input meters of 64 samples, fed band by band.
+struct MeterFixture {
+  static constexpr int32_t kSamples = 64;
+  MeterFixture() {
+    mb.InitializePlugin();
+    mb.Config().optionJ[1] |= 0x30;
+    mb.Config().meterValues[3] = 2;
+    mb.SetProcessingChannelCount(2);
+    mb.GetInputMeter().Reserve(2, kSamples);
+    mb.GetInputMeter().Fit(2, kSamples);
+    mb.SetBandCount(3);
+  }
+  void Feed(int32_t band, std::vector<float>& curve) {
+    float* curves[2] = {curve.data(), curve.data()};
+    mb.UpdateInputMeterFrom(mb.GetBand(band), curves, 2, kSamples);
+  }
+  float Meter(int32_t c, int32_t i) { return mb.GetInputMeter().Pointers()[c][i]; }
+
+  TestMultiband mb;
+};
+
+} // namespace
+
+TEST(AudioPluginMBMeters, BandsMergeToTheirLowestCurve) {
+  MeterFixture f;
+  std::vector<float> flat(MeterFixture::kSamples, 0.9f), dip(MeterFixture::kSamples, 1.0f),
+      low(MeterFixture::kSamples, 0.1f);
+  for (int32_t i = 10; i < 20; ++i)
+    dip[static_cast<size_t>(i)] = 0.5f;
+  // A muted band 0 leaves 1.0; band 1 dips to 0.5.
+  f.mb.GetBandMute(0).SetState(true);
+  f.Feed(0, flat);
+  f.Feed(1, dip);
+  EXPECT_EQ(f.Meter(0, 5), 1.0f);
+  EXPECT_EQ(f.Meter(1, 15), 0.5f);
+  EXPECT_EQ(f.Meter(0, 30), 1.0f);
+  // An inactive band and a bypassed one leave the meter alone.
+  f.Feed(3, low);
+  f.mb.GetBand(2).SetBypass(true);
+  f.Feed(2, low);
+  EXPECT_EQ(f.Meter(0, 30), 1.0f);
+  // Unmuted band 0 copies its curve.
+  f.mb.GetBandMute(0).SetState(false);
+  f.Feed(0, flat);
+  EXPECT_EQ(f.Meter(0, 15), 0.9f);
+}
+
+TEST(AudioPluginMBMeters, MergesAndForwardsOfVariedBlocksAllocateNothing) {
+  MeterFixture f;
+  std::vector<float> curve(MeterFixture::kSamples, 0.75f), own(MeterFixture::kSamples, 0.5f);
+  float* owns[2] = {own.data(), own.data()};
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t k = 0; k < 1000; ++k) {
+      const int32_t samples = 1 + (k * 37) % MeterFixture::kSamples;
+      float* curves[2] = {curve.data(), k % 3 ? curve.data() : nullptr};
+      f.mb.GetBandMute(k % 3).SetState(k % 5 == 0);
+      f.mb.UpdateInputMeterFrom(f.mb.GetBand(k % 4), curves, 2, samples);
+      f.mb.ForwardMeter(owns, samples, 2);
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+}
+
+TEST(AudioPluginMBMeters, ForwardWeighsByDryWet) {
+  MeterFixture f;
+  f.mb.GetDryWet().GetValue().SetValue(0.25);
+  f.mb.GetDryWet().ApplyStoredValue();
+  std::vector<float> own(4, 0.5f);
+  float* owns[1] = {own.data()};
+  f.mb.ForwardMeter(owns, 4, 1);
+  EXPECT_FLOAT_EQ(own[0], 0.25f * 0.5f + 0.75f);
+  float* none[1] = {nullptr};
+  f.mb.ForwardMeter(none, 4, 1); // no first buffer: nothing
 }
