@@ -78,7 +78,8 @@ FUZZ_TARGETS = \
   audio_file_fuzz:audio \
   module_settings_fuzz:modules \
   link_list_fuzz:links \
-  analyzer_settings_fuzz:analyzer
+  analyzer_settings_fuzz:analyzer \
+  multiband_settings_fuzz:multiband
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
