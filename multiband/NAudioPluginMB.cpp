@@ -1,6 +1,7 @@
 #include "multiband/NAudioPluginMB.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
@@ -405,7 +406,7 @@ void NAudioPluginMB::RegisterParameters() {
 
 void NAudioPluginMB::OnTypeChanged(NParameterEventData& data) {
   (void)data;
-  mCrossoverDirty.store(true);
+  ReInitializeCrossover(false);
   UpdateLatency();
 }
 
@@ -422,4 +423,43 @@ void NAudioPluginMB::OnDetailChanged(NParameterEventData& data) {
 void NAudioPluginMB::OnSpectralResolutionChanged(NParameterEventData& data) {
   mCrossoverDirty.store(true);
   SignalLatencyChange(data);
+}
+
+NCrossoverInputs NAudioPluginMB::ReadCrossoverInputs(std::vector<double>& splits) const {
+  NCrossoverInputs in;
+  in.bandCount = GetBandCount();
+  in.bandSlots = GetBandSlots();
+  in.inputBuses = GetInputBusCount();
+  in.channels = GetProcessingChannelCount();
+  in.stride = std::max(GetChannelStride(), in.channels);
+  in.sampleRate = GetProcessingRate() > 0 ? GetProcessingRate() : GetSampleRate();
+  in.largestBlock = GetMaxBlockLength();
+  splits.clear();
+  for (const auto& split : mSplits)
+    splits.push_back(split->GetValue().GetValue());
+  in.splitValues = splits.data();
+  in.analogMode = mCrossoverAnalogMode.GetValue().GetIndex();
+  in.levelSlope = mCrossoverLevelSlope.GetValue().GetValue();
+  in.spectralResolution = mCrossoverSpectralResolution.GetValue().GetValue();
+  in.tone = mCrossoverTone.GetValue().GetValue();
+  in.smoothing = mCrossoverSmoothing.GetValue().GetValue();
+  in.transientResolution = mCrossoverTransientResolution.GetValue().GetValue();
+  in.transientRelease = mCrossoverTransientRelease.GetValue().GetValue();
+  return in;
+}
+
+void NAudioPluginMB::ReInitializeCrossover(bool reset) {
+  std::scoped_lock build(mCrossover.BuildLock());
+  if (!(GetProcessingRate() > 0 || GetSampleRate() > 0)) return;
+  mCrossoverDirty.store(false);
+  std::vector<double> splits;
+  const NCrossoverInputs in = ReadCrossoverInputs(splits);
+  const int32_t type = std::min(mCrossoverType.GetValue().GetIndex(), int32_t(kCrossoverLastBuilt));
+  auto set = std::make_unique<NCrossoverSet>();
+  BuildCrossover(*set, in, std::max(type, int32_t(kCrossoverAnalog)), reset);
+  for (auto& split : mSplits)
+    split->SetTemplate(mSplitTemplates.For(set->splitTemplate));
+  mBuiltCrossoverType.store(set->builtType);
+  mCrossoverLatency.store(set->latency);
+  mCrossover.Publish(std::move(set));
 }

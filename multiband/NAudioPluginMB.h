@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/NRebuildSlot.h"
 #include "io/NXmlElement.h"
 #include "multiband/NBandArray.h"
 #include "multiband/NSplitParameter.h"
@@ -56,6 +57,23 @@ public:
   void Store(const NStoreContext& context) override;
   // "BandCount", the active split points and the active bands' parameters.
   void StoreBandSettings(const NStoreContext& context);
+  // Designs a second crossover set from the current settings on the calling
+  // thread (never the audio thread) and publishes it; the dirty mark is
+  // cleared before the settings are read, so a change meanwhile builds again.
+  // The split points take the type's display template. Nothing before the
+  // plug-in has a rate.
+  void ReInitializeCrossover(bool reset);
+  // Start of a block: the published set, when there is one, replaces the
+  // current one by one exchange; the set blocks run with (null before the
+  // first build). Audio thread; allocates and frees nothing.
+  NCrossoverSet* TakeCrossover() noexcept {
+    mCrossover.TakePublished();
+    return mCrossover.Current();
+  }
+  // Frees a set the audio thread let go. Not on the audio thread.
+  void CollectCrossover() { mCrossover.Collect(); }
+  int32_t GetCrossoverLatency() const { return mCrossoverLatency.load(); }
+
   // The own meter curves weighted by the dry/wet amount (w * curve + 1 - w),
   // then handed to the parent as this plug-in's band. Audio thread.
   void ForwardMeter(float** curves, int32_t count, int32_t channels) noexcept;
@@ -81,7 +99,7 @@ public:
   void SetLink(bool on) { mLink.store(on, std::memory_order_relaxed); }
   bool IsCrossoverDirty() const { return mCrossoverDirty.load(); }
   void ClearCrossoverDirty() { mCrossoverDirty.store(false); }
-  int32_t GetBuiltCrossoverType() const { return mBuiltCrossoverType; }
+  int32_t GetBuiltCrossoverType() const { return mBuiltCrossoverType.load(); }
 
   uint8_t GetFeatures() const { return mFeatures; }
   void SetFeatures(uint8_t features) { mFeatures = features; }
@@ -142,6 +160,8 @@ private:
   // "ACM" on and the parameter-order flag clear (a parent without it
   // attached the plug-in).
   bool BandPanoramasRegisteredLast() const;
+  // What the crossover build reads; splits receives the split values.
+  NCrossoverInputs ReadCrossoverInputs(std::vector<double>& splits) const;
 
   // The change handlers.
   void OnTypeChanged(NParameterEventData& data);
@@ -194,8 +214,8 @@ private:
   NParameterList mCrossoverType;
   NParameterList mCrossoverAnalogMode;
   std::atomic<int32_t> mBandCount{1};
-  int32_t mBuiltCrossoverType = kCrossoverAnalog;
-  int32_t mCrossoverLatency = 0; // samples
+  std::atomic<int32_t> mBuiltCrossoverType{kCrossoverAnalog};
+  std::atomic<int32_t> mCrossoverLatency{0}; // samples
   std::atomic<bool> mLink{false};
   // The key of the band link's re-entry guard (ChangeBusy): the copies a
   // propagation makes return at once on its own thread.
@@ -203,6 +223,7 @@ private:
   // Set by the change handlers on any thread, cleared by the crossover build.
   std::atomic<bool> mCrossoverDirty{false};
   NBandArray mBandBuffers[3];
+  NRebuildSlot<NCrossoverSet> mCrossover;
   std::vector<std::unique_ptr<NAudioPlugin>> mBands;
   NXmlElement mDefaultBandSettings;
   std::unique_ptr<NAudioPlugin> mExtraPlugin;

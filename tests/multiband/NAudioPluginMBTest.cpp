@@ -9,6 +9,7 @@
 
 #include "TestText.h"
 #include "plugin/NPluginProcessState.h"
+#include "tests/AllocationCounter.h"
 #include "tests/multiband/MultibandTestBands.h"
 
 using namespace mbtest;
@@ -221,4 +222,94 @@ TEST(AudioPluginMB, BandLinkFromAnotherThreadStillPropagatesDuringAPropagation) 
   // The other thread's edit set band 1 to 0.25 inside the copy of 0.75.
   EXPECT_EQ(mb.Band(0).p.GetNormalized(), 0.25);
   EXPECT_EQ(mb.Band(1).p.GetNormalized(), 0.25);
+}
+
+TEST(AudioPluginMB, ChangeHandlersMarkTheCrossoverOrRebuildIt) {
+  TestMultiband mb;
+  mb.InitializePlugin();
+  mb.SetSampleRate(48000);
+  auto signal = [](NParameterBase& p) { p.SignalChange(false, true, false); };
+  signal(mb.GetCrossoverTone());
+  EXPECT_TRUE(mb.IsCrossoverDirty());
+  mb.ClearCrossoverDirty();
+  signal(mb.GetSplit(2));
+  EXPECT_TRUE(mb.IsCrossoverDirty());
+  mb.ClearCrossoverDirty();
+  signal(mb.GetCrossoverSpectralResolution());
+  EXPECT_TRUE(mb.IsCrossoverDirty());
+  EXPECT_EQ(mb.GetLatencyRecheckCountdown(), 12000);
+
+  // A type change builds at once: the split points take its template.
+  mb.GetCrossoverType().GetValue().SetIndex(kCrossoverLevel);
+  signal(mb.GetCrossoverType());
+  EXPECT_FALSE(mb.IsCrossoverDirty());
+  EXPECT_EQ(mb.GetBuiltCrossoverType(), kCrossoverLevel);
+  EXPECT_EQ(mb.GetSplit(0).GetTemplate(), mb.GetSplitTemplates().For(NSplitTemplate::kLevel));
+  // The level crossover reads its slope without a rebuild.
+  signal(mb.GetCrossoverLevelSlope());
+  EXPECT_FALSE(mb.IsCrossoverDirty());
+  mb.GetCrossoverType().GetValue().SetIndex(kCrossoverAnalog);
+  signal(mb.GetCrossoverType());
+  signal(mb.GetCrossoverLevelSlope());
+  EXPECT_TRUE(mb.IsCrossoverDirty());
+  EXPECT_EQ(mb.GetSplit(0).GetTemplate(), nullptr);
+}
+
+TEST(AudioPluginMB, RebuiltSetsAreTakenByOneExchange) {
+  TestMultiband mb;
+  mb.InitializePlugin();
+  EXPECT_EQ(mb.TakeCrossover(), nullptr);
+  mb.ReInitializeCrossover(true); // no rate yet: nothing built
+  EXPECT_EQ(mb.TakeCrossover(), nullptr);
+  mb.SetSampleRate(48000);
+  mb.ReInitializeCrossover(true);
+  NCrossoverSet* first = mb.TakeCrossover();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->builtType, kCrossoverAnalog);
+  EXPECT_EQ(static_cast<int32_t>(first->bandMasks.size()), 3);
+
+  mb.GetCrossoverType().GetValue().SetIndex(kCrossoverLinearPhase);
+  mb.ReInitializeCrossover(false);
+  EXPECT_GT(mb.GetCrossoverLatency(), 0);
+  // Published but not taken: the old set still serves; the block's exchange
+  // allocates nothing.
+  NCrossoverSet* taken = nullptr;
+  const int64_t allocations =
+      allocationtest::AllocationsDuring([&] { taken = mb.TakeCrossover(); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->builtType, kCrossoverLinearPhase);
+  EXPECT_EQ(taken->latency, mb.GetCrossoverLatency());
+  // The first set is freed off the audio thread, by the next collection.
+  mb.CollectCrossover();
+}
+
+TEST(AudioPluginMB, AChangeDuringABuildIsServedByTheNext) {
+  TestMultiband mb;
+  mb.InitializePlugin();
+  mb.SetSampleRate(48000);
+  // Edits from two threads beside builds from a third: a change that lands
+  // after a build read its settings leaves the mark set for the next one.
+  std::atomic<bool> stop{false};
+  std::thread editor([&] {
+    for (int i = 0; !stop.load(); ++i)
+      mb.GetCrossoverTone().SignalChange(false, true, false);
+  });
+  std::thread splitter([&] {
+    for (int i = 0; !stop.load(); ++i)
+      mb.GetSplit(0).GetValueText();
+  });
+  for (int i = 0; i < 50; ++i) {
+    mb.ReInitializeCrossover(false);
+    mb.TakeCrossover();
+  }
+  stop = true;
+  editor.join();
+  splitter.join();
+  mb.GetCrossoverTone().SignalChange(false, true, false);
+  EXPECT_TRUE(mb.IsCrossoverDirty());
+  mb.ReInitializeCrossover(false);
+  EXPECT_FALSE(mb.IsCrossoverDirty());
 }
