@@ -46,6 +46,8 @@ constexpr uint8_t kFlagBit7 = 0x80;
 constexpr uint8_t kFlagBit0 = 0x01;
 // The plug-in core option bit the single-band modules' constructors set too.
 constexpr uint8_t kBandOptionQ = 0x20;
+// Option byte A: the processing driver feeds the input meter.
+constexpr uint8_t kInputMetering = 0x20;
 
 const NString kBandPrefix("Band ");
 
@@ -211,6 +213,7 @@ void NAudioPluginMB::CreateParameters() {
     NAudioPlugin& first = *mBands.front();
     if (first.GetInputBusCount() > GetInputBusCount())
       SetBusCounts(first.GetInputBusCount(), GetOutputBusCount());
+    if ((first.Config().optionA & kInputMetering) != 0) Config().optionA |= kInputMetering;
     first.Store(NStoreContext(NStoreContext::kWrite, &mDefaultBandSettings));
   }
 }

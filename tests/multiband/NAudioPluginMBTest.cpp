@@ -313,3 +313,29 @@ TEST(AudioPluginMB, AChangeDuringABuildIsServedByTheNext) {
   mb.ReInitializeCrossover(false);
   EXPECT_FALSE(mb.IsCrossoverDirty());
 }
+
+TEST(AudioPluginMB, TakesTheFirstBandsInputMeteringAndBuses) {
+  struct MeteringBand : TestBand {
+    MeteringBand() : TestBand(BandKind::kTransparent) {
+      Config().optionA |= 0x20;
+      SetBusCounts(2, 1);
+    }
+  };
+  struct MeteredMultiband : NAudioPluginMB {
+    MeteredMultiband() : NAudioPluginMB("Metered") {
+      for (int i = 0; i < kMaxBands; ++i)
+        AddBand(std::make_unique<MeteringBand>());
+    }
+  } mb;
+  mb.InitializePlugin();
+  EXPECT_NE(mb.Config().optionA & 0x20, 0);
+  EXPECT_EQ(mb.GetInputBusCount(), 2);
+
+  // No bands at all: parameters without band lists, nothing to free.
+  struct Bandless : NAudioPluginMB {
+    Bandless() : NAudioPluginMB("Bandless") {}
+  } empty;
+  empty.InitializePlugin();
+  EXPECT_EQ(empty.GetSplitCount(), 0);
+  EXPECT_EQ(empty.GetBandCount(), 1);
+}
