@@ -85,7 +85,8 @@ FUZZ_TARGETS = \
   preset_clipboard_fuzz:clipboard \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
-  generator_settings_fuzz:generator
+  generator_settings_fuzz:generator \
+  multiband_settings_fuzz:multiband
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

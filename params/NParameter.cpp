@@ -125,3 +125,8 @@ void NParameter::SetBinding(int slot, int32_t index, int32_t kind, NParameterBin
     delete entry.object;
   entry = BindingSlot{index, kind, object};
 }
+
+void NParameter::AddNamePrefix(const NString& prefix) {
+  if (mShortName.IsEmpty()) mShortName = mName;
+  mName = JoinWithDash(prefix, mName);
+}

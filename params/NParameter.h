@@ -44,6 +44,10 @@ public:
   NString GetName(bool alternative) const override;
   void SetAlternativeName(const NString& name) { mAlternativeName = name; }
 
+  // The name becomes prefix " - " name (the short name keeps the name it had,
+  // when it had none).
+  void AddNamePrefix(const NString& prefix);
+
   // GUI thread.
   void DetachControl() { mControl = nullptr; }
   void AttachControl(NBoundControl* control) { mControl = control; }

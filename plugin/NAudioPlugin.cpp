@@ -102,6 +102,7 @@ int32_t NAudioPlugin::InitializePlugin() {
 }
 
 void NAudioPlugin::CreateParameters() {
+  if ((GetObjectFlags(0) & kSubPluginFlag) == 0) SetObjectFlag(0, kParameterOrderFlag, true);
   if (IsChild()) {
     Set(mConfig.optionC, 3, true);
     SetObjectFlag(0, kChildTableFlag, true);

@@ -213,6 +213,10 @@ public:
   bool IsBypassed() const { return mBypass.GetState(); }
   NSurroundConfiguration& GetSurround() { return mSurround; }
   NAudioPlugin* GetParent() const { return mParent; }
+  // The band a multiband parent runs this plug-in as (-1: its full-band
+  // extra plug-in, or none).
+  int64_t GetBandIndex() const { return mBandIndex; }
+  void SetBandIndex(int64_t index) { mBandIndex = index; }
   void SetParent(NAudioPlugin* parent) { mParent = parent; }
   double GetSampleRate() const { return mSampleRate; }
   void SetSampleRate(double rate) { mSampleRate = rate; }
@@ -329,6 +333,7 @@ private:
   NBoolParameter mBypass;
   NSurroundConfiguration mSurround;
   NAudioPlugin* mParent = nullptr;
+  int64_t mBandIndex = -1;
   double mSampleRate = 0;
   int32_t mProcessingChannels = 2;
   int32_t mRequestedMaxBlockLength = 1024;
@@ -457,6 +462,9 @@ public:
   // The own list and sub-objects, the standard parameters (not public), the
   // multiparameters, the MIDI controllers and the arpeggiator.
   void RegisterParameters() override;
+  // The part after the own lists: "Bypass", oversampling, modulators,
+  // multiparameters, controllers and the arpeggiator.
+  void RegisterStandardParameters();
   // With option byte P bit 3 only the multiparameters are public.
   void UpdatePublicParameters() override;
   // Clears the registry and the links to it; true when a link changed.
@@ -723,6 +731,12 @@ public:
   // Copies the block into the input meter buffers (up to the meter channel
   // limit; a null channel gives silence), then the parent's. Audio thread.
   void UpdateInputMeter(float** channels, int32_t samples) noexcept;
+  // A child's curves (count of them) handed up as the parent's step of its
+  // input meter. Audio thread.
+  void UpdateInputMeterFrom(NAudioPlugin& source, float** channels, int32_t count,
+                            int32_t samples) noexcept {
+    CopyInputMeter(&source, channels, count, samples);
+  }
 
   // Served by the next sub-block, just before the DSP: OnReset once. Any
   // thread; the audio thread takes the request.
@@ -776,7 +790,10 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
-  void CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept;
+  // The parent's step of UpdateInputMeter: source is the child whose block
+  // it is (null for the plug-in's own). Audio thread.
+  virtual void CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
+                              int32_t samples) noexcept;
 
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;

@@ -22,8 +22,6 @@ constexpr uint8_t kContributesMultiParameters = 0x20; // I: multiparameters and 
 constexpr uint8_t kRegistersBypass = 0x10;            // L
 constexpr uint8_t kRegistersOversampling = 0x01;      // N
 constexpr uint8_t kOnlyMultiParametersPublic = 0x08;  // P
-// The first flag byte's bit that a child takes from its parent.
-constexpr uint8_t kInheritedObjectFlag = 0x40;
 
 constexpr int32_t kSurroundMode = 11;
 constexpr size_t kMaxRegisteredControllers = 32;
@@ -42,6 +40,10 @@ uint8_t Inherit(uint8_t own, uint8_t parent, uint8_t bits) {
 
 void NAudioPlugin::RegisterParameters() {
   NAudioPluginBase::RegisterParameters();
+  RegisterStandardParameters();
+}
+
+void NAudioPlugin::RegisterStandardParameters() {
   const int32_t firstStandard = GetParameterCount();
   if ((mConfig.optionL & kRegistersBypass) != 0) RegisterParameter(mBypass, NString());
   if ((mConfig.optionN & kRegistersOversampling) != 0 &&
@@ -188,8 +190,7 @@ void NAudioPlugin::AttachSubPlugin(NAudioPlugin& child, bool forwardLatency) {
 
   child.Initialize();
   child.OnParametersRegistered();
-  if ((GetObjectFlags(0) & kInheritedObjectFlag) != 0)
-    child.SetObjectFlag(0, kInheritedObjectFlag, true);
+  child.SetObjectFlag(0, kParameterOrderFlag, (GetObjectFlags(0) & kParameterOrderFlag) != 0);
 
   child.GetParametersClearedEvent().Connect(*this, &NAudioPlugin::OnChildParametersCleared);
   child.GetParametersRebuiltEvent().Connect(*this, &NAudioPlugin::OnChildParametersRebuilt);

@@ -187,11 +187,13 @@ int32_t NAudioPlugin::ProcessModule(intptr_t value, void* state, float** inputs,
 }
 
 void NAudioPlugin::UpdateInputMeter(float** channels, int32_t samples) noexcept {
-  CopyInputMeter(channels, std::min(mConfig.meterValues[3], mProcessingChannels), samples);
+  CopyInputMeter(nullptr, channels, std::min(mConfig.meterValues[3], mProcessingChannels), samples);
 }
 
 // channels holds count entries; the meter's further channels get silence.
-void NAudioPlugin::CopyInputMeter(float** channels, int32_t count, int32_t samples) noexcept {
+void NAudioPlugin::CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
+                                  int32_t samples) noexcept {
+  (void)source;
   const int32_t meterChannels = std::max(std::min(mConfig.meterValues[3], mProcessingChannels), 0);
   if (samples > 0 && mInputMeter.Fit(meterChannels, samples)) {
     for (int32_t c = 0; c < meterChannels; ++c) {
@@ -203,7 +205,7 @@ void NAudioPlugin::CopyInputMeter(float** channels, int32_t count, int32_t sampl
         ippsCopy_32f(source, meter, samples);
     }
   }
-  if (mParent) mParent->CopyInputMeter(channels, count, samples);
+  if (mParent) mParent->CopyInputMeter(this, channels, count, samples);
 }
 
 int32_t NAudioPlugin::ProcessModuleBlock(intptr_t value, void* state, float** inputs,

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "core/NCriticalSection.h"
-#include "core/NSRWLock.h"
 #include "core/NEvent.h"
+#include "core/NSRWLock.h"
 #include "io/NStoreContext.h"
 #include "params/NParameterOwner.h"
 #include "plugin/NPluginSharedRecord.h"
@@ -25,6 +25,11 @@ public:
   // First flag byte.
   static constexpr uint8_t kChildFlag = 0x80; // a band or module of another plug-in
   static constexpr uint8_t kChildTableFlag = 0x01;
+  // A band or module instance made by another plug-in for itself.
+  static constexpr uint8_t kSubPluginFlag = 0x02;
+  // Set by CreateParameters of a plug-in that is no sub-plug-in, taken by
+  // the children it attaches: they register in the order of a top plug-in.
+  static constexpr uint8_t kParameterOrderFlag = 0x40;
   // Second flag byte: the object runs on a lock pair of its own, as do the
   // children it adopts; it uses its parent's shared resources.
   static constexpr uint8_t kOwnLocks = 0x01;

@@ -74,6 +74,8 @@ public:
   }
   // While held, changes mark no repaint.
   virtual void HoldRepaints(bool hold) { (void)hold; }
+  // The modifier keys held now (0x20: Alt).
+  virtual uint8_t GetModifierKeys() const { return 0; }
 };
 
 // A control of the editor that the core enables and disables (the undo and

@@ -184,6 +184,8 @@ TEST_F(NAudioPluginTableTest, AttachSubPluginAdoptsTheChild) {
     parent.Config().optionA |= c.parentA;
     if (!c.keepBuses) parent.Config().optionG &= static_cast<uint8_t>(~0x10);
     parent.SetObjectFlag(0, 0x40, c.keepBuses);
+    // A sub-plug-in's own CreateParameters leaves the flag as it is.
+    parent.SetObjectFlag(0, NPluginObject::kSubPluginFlag, !c.keepBuses);
     parent.InitializePlugin();
     TablePlugin child("Band");
     child.Config().optionF = c.childF;
