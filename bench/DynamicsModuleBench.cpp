@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "modules/dynamics/DynamicsModule.h"
@@ -33,25 +34,11 @@ constexpr double kRelease = 0.1;     // s
 constexpr double kLookAhead = 0.005; // s
 constexpr double kGoal = 2.0;
 
-struct Buffers {
-  Buffers() {
-    const double amplitude = std::pow(10, (kThresholdDb + 8) / 20);
-    for (int32_t c = 0; c < 2; ++c) {
-      in[c].resize(kMaxSamples);
-      out[c].resize(kMaxSamples);
-      for (int32_t i = 0; i < kMaxSamples; ++i)
-        in[c][i] = static_cast<float>(amplitude * std::sin(0.013 * i * (c + 1) + c));
-      inputs[c] = in[c].data();
-      outputs[c] = out[c].data();
-    }
-  }
-  std::vector<float> in[2], out[2];
-  float* inputs[2];
-  float* outputs[2];
-};
+using Buffers = BenchModuleBuffers<2>;
 
 Buffers& TheBuffers() {
-  static Buffers buffers;
+  static Buffers buffers(
+      kMaxSamples, [](int32_t) { return std::pow(10, (kThresholdDb + 8) / 20); }, 0.013);
   return buffers;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "modules/limiter/NDynamicsPlugin.h"
@@ -32,24 +33,10 @@ constexpr double kThreshold = 0.7; // "Threshold": level 0.49
 constexpr double kRelease = 0.05;  // s
 constexpr double kGoal = 3.0;
 
-struct Buffers {
-  Buffers() {
-    for (int32_t c = 0; c < 2; ++c) {
-      in[c].resize(kMaxSamples);
-      out[c].resize(kMaxSamples);
-      for (int32_t i = 0; i < kMaxSamples; ++i)
-        in[c][i] = static_cast<float>(1.2 * std::sin(0.01 * i * (c + 1) + c));
-      inputs[c] = in[c].data();
-      outputs[c] = out[c].data();
-    }
-  }
-  std::vector<float> in[2], out[2];
-  float* inputs[2];
-  float* outputs[2];
-};
+using Buffers = BenchModuleBuffers<2>;
 
 Buffers& TheBuffers() {
-  static Buffers buffers;
+  static Buffers buffers(kMaxSamples, [](int32_t) { return 1.2; });
   return buffers;
 }
 

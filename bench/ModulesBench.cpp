@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "modules/mixer/MixerModule.h"
@@ -33,26 +34,10 @@ constexpr double kDecibelToExponent = 0.11512925464970228;
 using Parent = BenchModuleParent;
 
 // Twelve channels of input (six stereo buses) and two of output.
-struct Buffers {
-  Buffers() {
-    for (int32_t c = 0; c < 12; ++c) {
-      in[c].resize(kMaxSamples);
-      for (int32_t i = 0; i < kMaxSamples; ++i)
-        in[c][i] = static_cast<float>(0.5 * std::sin(0.01 * i * (c + 1) + c));
-      inputs[c] = in[c].data();
-    }
-    for (int32_t c = 0; c < 2; ++c) {
-      out[c].resize(kMaxSamples);
-      outputs[c] = out[c].data();
-    }
-  }
-  std::vector<float> in[12], out[2];
-  float* inputs[12];
-  float* outputs[2];
-};
+using Buffers = BenchModuleBuffers<12>;
 
 Buffers& TheBuffers() {
-  static Buffers buffers;
+  static Buffers buffers(kMaxSamples, [](int32_t) { return 0.5; });
   return buffers;
 }
 

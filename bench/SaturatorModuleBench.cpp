@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "modules/saturator/SaturatorModule.h"
@@ -33,24 +34,10 @@ constexpr double kWet = 0.75; // below 1, so the module clips after the shape
 constexpr double kGoal = 1.0;
 constexpr int32_t kSoft1 = 0, kClip1 = 4;
 
-struct Buffers {
-  Buffers() {
-    for (int32_t c = 0; c < 2; ++c) {
-      in[c].resize(kMaxSamples);
-      out[c].resize(kMaxSamples);
-      for (int32_t i = 0; i < kMaxSamples; ++i)
-        in[c][i] = static_cast<float>(0.5 * std::sin(0.01 * i * (c + 1) + c));
-      inputs[c] = in[c].data();
-      outputs[c] = out[c].data();
-    }
-  }
-  std::vector<float> in[2], out[2];
-  float* inputs[2];
-  float* outputs[2];
-};
+using Buffers = BenchModuleBuffers<2>;
 
 Buffers& TheBuffers() {
-  static Buffers buffers;
+  static Buffers buffers(kMaxSamples, [](int32_t) { return 0.5; });
   return buffers;
 }
 

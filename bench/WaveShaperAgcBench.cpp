@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
 #include "core/NScopedLock.h"
@@ -32,26 +33,10 @@ constexpr double kShapeY[] = {0, 0.4, 0.7, 0.9, 1};
 constexpr int32_t kShapePoints = 5;
 
 // Four channels of input (main and side-chain buses) and two of output.
-struct Buffers {
-  Buffers() {
-    for (int32_t c = 0; c < 4; ++c) {
-      in[c].resize(kMaxSamples);
-      for (int32_t i = 0; i < kMaxSamples; ++i)
-        in[c][i] = static_cast<float>((c < 2 ? 0.2 : 0.6) * std::sin(0.01 * i * (c + 1) + c));
-      inputs[c] = in[c].data();
-    }
-    for (int32_t c = 0; c < 2; ++c) {
-      out[c].resize(kMaxSamples);
-      outputs[c] = out[c].data();
-    }
-  }
-  std::vector<float> in[4], out[2];
-  float* inputs[4];
-  float* outputs[2];
-};
+using Buffers = BenchModuleBuffers<4>;
 
 Buffers& TheBuffers() {
-  static Buffers buffers;
+  static Buffers buffers(kMaxSamples, [](int32_t c) { return c < 2 ? 0.2 : 0.6; });
   return buffers;
 }
 
