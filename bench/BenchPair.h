@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -70,4 +71,23 @@ void RunInPlaceBlocks(benchmark::State& state, const std::vector<float>& source,
   for (auto _ : state)
     pair.Run([&] { batch(framework); }, [&] { batch(reference); });
   pair.Report(state, int64_t{blocksPerBatch} * block, goal);
+}
+
+// Times block processing beside its reference: every batch hands blocks of
+// state.range(0) items, as many as fill samplesPerBatch (at least one), to
+// framework(n) or reference(n); each sample counts as an item.
+template <class Framework, class Reference>
+void RunBlocks(benchmark::State& state, int64_t samplesPerBatch, Framework&& framework,
+               Reference&& reference, double goal) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const int64_t blocks = std::max<int64_t>(1, samplesPerBatch / n);
+  const auto batch = [&](auto& process) {
+    for (int64_t k = 0; k < blocks; ++k)
+      process(n);
+    benchmark::ClobberMemory();
+  };
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run([&] { batch(framework); }, [&] { batch(reference); });
+  pair.Report(state, blocks * n, goal);
 }

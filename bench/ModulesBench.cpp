@@ -44,22 +44,7 @@ Buffers& TheBuffers() {
 // Runs blocks of n over kSamplesPerBatch samples, module beside loop.
 void Pair(benchmark::State& state, const std::function<void(int32_t)>& module,
           const std::function<void(int32_t)>& loop, double goal) {
-  const auto n = static_cast<int32_t>(state.range(0));
-  const int64_t blocks = std::max<int64_t>(1, kSamplesPerBatch / n);
-  BenchPair pair;
-  for (auto _ : state)
-    pair.Run(
-        [&] {
-          for (int64_t k = 0; k < blocks; ++k)
-            module(n);
-          benchmark::ClobberMemory();
-        },
-        [&] {
-          for (int64_t k = 0; k < blocks; ++k)
-            loop(n);
-          benchmark::ClobberMemory();
-        });
-  pair.Report(state, blocks * n, goal);
+  RunBlocks(state, kSamplesPerBatch, module, loop, goal);
 }
 
 float Db(double decibels) {

@@ -158,22 +158,10 @@ void Case(benchmark::State& state, int32_t mode, bool compander) {
   SaturatorModule& module = TheModule(mode, compander);
   ScalarSaturator reference(mode, compander);
   Buffers& b = TheBuffers();
-  const auto n = static_cast<int32_t>(state.range(0));
-  const int64_t blocks = std::max<int64_t>(1, kSamplesPerBatch / n);
-  BenchPair pair;
-  for (auto _ : state)
-    pair.Run(
-        [&] {
-          for (int64_t k = 0; k < blocks; ++k)
-            module.ProcessBasicPlugin(b.inputs, b.outputs, n);
-          benchmark::ClobberMemory();
-        },
-        [&] {
-          for (int64_t k = 0; k < blocks; ++k)
-            reference.Process(b.inputs, b.outputs, n);
-          benchmark::ClobberMemory();
-        });
-  pair.Report(state, blocks * n, kGoal);
+  RunBlocks(
+      state, kSamplesPerBatch,
+      [&](int32_t n) { module.ProcessBasicPlugin(b.inputs, b.outputs, n); },
+      [&](int32_t n) { reference.Process(b.inputs, b.outputs, n); }, kGoal);
 }
 
 void Register() {
