@@ -84,6 +84,12 @@ public:
   // An element without a parent belongs to whoever declared it and is left
   // as it is.
   void Delete();
+  // Delete, for an element holding no attribute and no sub-item (a store
+  // that wrote nothing leaves no empty element behind).
+  void DeleteIfEmpty() {
+    if (IsEmpty()) Delete();
+  }
+  bool IsEmpty() const { return mAttributes.IsEmpty() && mSubItems.IsEmpty(); }
   // Destroys every sub-item (each returned to the pool) and empties the
   // sub-item cache.
   void DeleteSubItems();

@@ -58,10 +58,6 @@ void ReadOlderSize(const NStoreContext& context, const NXmlKey& key, int32_t& po
     power = HalvingsOf(context.element->GetAttribute().ToInt());
 }
 
-void DeleteIfEmpty(NXmlElement& element) {
-  if (element.GetAttributes().IsEmpty() && element.GetSubItems().IsEmpty()) element.Delete();
-}
-
 } // namespace
 
 NSpectrumAnalyzerSettings::NSpectrumAnalyzerSettings() {
@@ -167,7 +163,7 @@ void NSpectrumAnalyzerSettings::StoreCurves(const NStoreContext& context) {
     const NStoreContext inner = context.ForElement(sub);
     inner.StoreBool(kEnabled, APEnabled[i], false);
     APStyles[i].Store(inner);
-    DeleteIfEmpty(sub);
+    sub.DeleteIfEmpty();
   }
   const bool reading = !context.IsWriting();
   if (reading && !APEnabled[0] && !APEnabled[1] && !APEnabled[2] && !APEnabled[3])
@@ -187,7 +183,7 @@ void NSpectrumAnalyzerSettings::StoreSonogram(const NStoreContext& context) {
   const NStoreContext inner = context.ForElement(sub);
   inner.StoreBool(kEnabled, SonogramEnabled, false);
   StoreFloat(inner, kAlpha, SonogramAlpha, 1.0f);
-  DeleteIfEmpty(sub);
+  sub.DeleteIfEmpty();
 
   const NString colours = NString::FromAnsi("Colors");
   if (context.IsWriting()) {

@@ -52,5 +52,5 @@ void NGraphRange::Store(const NStoreContext& context, const NString& name) {
   StoreEnd(sub, writing, kMaxY, MinY, MaxY);
   StoreLock(sub, writing, kLX, LX);
   StoreLock(sub, writing, kLY, LY);
-  if (sub.GetAttributes().IsEmpty() && sub.GetSubItems().IsEmpty()) sub.Delete();
+  sub.DeleteIfEmpty();
 }

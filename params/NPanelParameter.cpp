@@ -45,7 +45,7 @@ void NPanelParameter::StorePresets(const NStoreContext& context, const NString& 
   name.Append(NString("PresetManager"));
   NXmlElement& sub = context.element->GetOrAddSubItem(name);
   mPresets->StoreCurrentPresetInfo(context.ForElement(sub));
-  if (sub.GetAttributes().IsEmpty() && sub.GetSubItems().IsEmpty()) sub.Delete();
+  sub.DeleteIfEmpty();
 }
 
 int NPanelParameter::UpdateControl() {

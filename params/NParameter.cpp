@@ -94,7 +94,7 @@ void NParameter::StoreModulation(const NStoreContext& context, bool force) {
   }
   if (!sub) sub = &element.GetOrAddSubItem(name);
   modulation->Store(context.ForElement(*sub));
-  if (sub->GetAttributes().IsEmpty() && sub->GetSubItems().IsEmpty()) sub->Delete();
+  sub->DeleteIfEmpty();
 }
 
 NParameterModulation* NParameter::GetActiveModulation() {

@@ -24,7 +24,7 @@ void NSurroundConfiguration::Store(const NStoreContext& context) {
   StoreScalar(context, "AmbisonicsCustomChannels", mCustomAmbisonicsChannels, 10);
   NXmlElement& volumes = context.element->GetOrAddSubItem("SurroundVolume");
   StoreValueArray(context.ForElement(volumes), mGains.Items(), mGains.Count(), "Channel", 0, 1.0);
-  if (volumes.GetAttributes().IsEmpty() && volumes.GetSubItems().IsEmpty()) volumes.Delete();
+  volumes.DeleteIfEmpty();
 }
 
 // One character per channel: "1" enabled, "0" disabled.

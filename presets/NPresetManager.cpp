@@ -132,7 +132,7 @@ NString NPresetManager::GetStorePath(bool global) const {
 }
 
 bool NPresetManager::StoreIsCurrent() {
-  if (mRoot.GetAttributes().IsEmpty() && mRoot.GetSubItems().IsEmpty()) return false;
+  if (mRoot.IsEmpty()) return false;
   return NGuardedCall(
       "LoadXML test cache",
       [&] {

@@ -71,11 +71,6 @@ void StoreRows(const NStoreContext& context, NADSRSettings& settings, const Row 
     StoreSetting(context, settings, row);
 }
 
-// Deletes sub when it ended up holding nothing.
-void DeleteWhenEmpty(NXmlElement& sub) {
-  if (sub.GetAttributes().Count() == 0 && sub.GetSubItems().Count() == 0) sub.Delete();
-}
-
 } // namespace
 
 void NADSR::Store(const NStoreContext& context) {
@@ -122,7 +117,7 @@ void NADSR::StoreDrawnShapes(const NStoreContext& context) {
 void NADSR::StoreTremoloShape(const NStoreContext& context) {
   NXmlElement& shape = context.element->GetOrAddSubItem(NString::FromAnsi("TremoloShape"));
   TremoloGenerator().Store(context.ForElement(shape));
-  DeleteWhenEmpty(shape);
+  shape.DeleteIfEmpty();
 }
 
 void NADSR::RandomizePreset() {

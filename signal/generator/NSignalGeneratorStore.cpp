@@ -82,11 +82,6 @@ void StoreFloatBlock(const NStoreContext& context, const char* name, float* valu
   StoreFloatBlock(context, context.element->GetOrAddSubItem(Name(name)), values, count);
 }
 
-// Deletes sub when it ended up holding nothing.
-void DeleteWhenEmpty(NXmlElement& sub) {
-  if (sub.GetAttributes().Count() == 0 && sub.GetSubItems().Count() == 0) sub.Delete();
-}
-
 bool AllMatchPattern(const double* values) {
   for (int32_t s = 0; s < kGeneratorSteps; ++s)
     if (std::abs(values[s] - (s % 2 == 0 ? 1.0 : -1.0)) >= kTolerance) return false;
@@ -194,7 +189,7 @@ void NSignalGenerator::StoreSteps(const NStoreContext& context) {
   if (!sub.IsWriting())
     for (int32_t s = 0; s < StepCount; ++s)
       StepTypes[s] = std::clamp(StepTypes[s], 0, kMaxStepType);
-  DeleteWhenEmpty(step);
+  step.DeleteIfEmpty();
 }
 
 void NSignalGenerator::StoreOperations(const NStoreContext& context) {
@@ -221,7 +216,7 @@ void NSignalGenerator::StoreOperations(const NStoreContext& context) {
   if (AmplitudeTransformEnable)
     AmplitudeTransform.Store(sub.ForElement(operations.GetOrAddSubItem(Name("AmplitudeTransform"))),
                              true);
-  DeleteWhenEmpty(operations);
+  operations.DeleteIfEmpty();
   StoreCustomSample(context);
   ActiveShape = EditShape;
 }
