@@ -23,6 +23,7 @@
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NValueTemplate.h"
 #include "params/NBoolParameter.h"
+#include "params/NCaptionListValue.h"
 #include "params/NMultiParameterBoundValue.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterIntMinText.h"
@@ -177,6 +178,11 @@ public:
   void OnItemSelected();
   // Fills control from Info's item list; false when Info is empty.
   bool BuildOrderControl(NItemOrderControl& control);
+  // The item control's captions (one per step, or per bank) and the value
+  // that selects among them, made into slot unless captions already has
+  // some; slot's value is returned.
+  NCaptionListValue* BuildItemCaptions(std::vector<NCaptionHandle>& captions,
+                                       std::unique_ptr<NCaptionListValue>& slot);
   std::vector<NBoundControl*>& BoundControls() { return mBoundControls; }
   std::vector<std::unique_ptr<NMultiParameterItem>>& ItemObjects() { return mItemObjects; }
   NMultiParameterItemControl*& ItemControl() { return mItemControl; }
@@ -273,6 +279,8 @@ private:
   void StoreLinkBanks(NParameterLink& link, const NStoreContext& context);
   void DeclareParameters();
   int32_t SelectedItem() const;
+  void AddStepCaptions(std::vector<NCaptionHandle>& captions);
+  void AddBankCaptions(std::vector<NCaptionHandle>& captions) const;
   double ItemDivisor() const;
   void RandomizerClick();
   friend class ValueParameter;

@@ -187,3 +187,53 @@ bool NMultiParameter::BuildOrderControl(NItemOrderControl& control) {
   control.ReadValue();
   return !mInfo.IsEmpty();
 }
+
+void NMultiParameter::AddStepCaptions(std::vector<NCaptionHandle>& captions) {
+  const int32_t steps = mStepCount.GetValue().GetValue();
+  const int32_t count = steps < 3 ? 2 : steps;
+  for (int32_t i = 0; i < count; ++i)
+    captions.emplace_back(GetValueText(static_cast<double>(i) / (count - 1)),
+                          NCaptionHandle::kCentred);
+}
+
+void NMultiParameter::AddBankCaptions(std::vector<NCaptionHandle>& captions) const {
+  constexpr int32_t kByBankNumber = 7;
+  for (int32_t bank = 0; bank < mBankCount; ++bank) {
+    const size_t b = static_cast<size_t>(bank);
+    NString text = mValueMode == kByBankNumber ? NString::FromInt(bank + 1, 10, 0, u' ')
+                   : b < mBankCheckNames.size() && !mBankCheckNames[b].IsEmpty()
+                       ? mBankCheckNames[b]
+                   : b < mBankNames.size() ? mBankNames[b]
+                                           : NString();
+    if (text.Length() > 0 && text.UnitAt(0) == u'~')
+      captions.push_back(
+          NCaptionHandle::Markup(text.Mid(1, text.Length() - 1), NCaptionHandle::kCentred));
+    else
+      captions.emplace_back(text, text.IsEmpty() ? 0 : NCaptionHandle::kCentred);
+  }
+}
+
+NCaptionListValue* NMultiParameter::BuildItemCaptions(std::vector<NCaptionHandle>& captions,
+                                                      std::unique_ptr<NCaptionListValue>& slot) {
+  if (!captions.empty()) return slot.get();
+  auto& value = mValue.GetValue();
+  int32_t index = 0;
+  int32_t defaultIndex = 0;
+  if (mMode == kBanks) {
+    AddBankCaptions(captions);
+    index = SelectedItem();
+    defaultIndex = static_cast<int32_t>(std::nearbyint((mBankCount - 1) * value.GetDefault()));
+  } else {
+    AddStepCaptions(captions);
+    const double last = static_cast<double>(captions.size()) - 1;
+    double position = value.GetNormalized();
+    const int32_t steps = mValue.GetStepCount();
+    if (steps >= 3) position = std::nearbyint(position * (steps - 1)) / (steps - 1);
+    index = static_cast<int32_t>(std::nearbyint(last * position));
+    defaultIndex = static_cast<int32_t>(std::nearbyint(last * value.GetDefault()));
+  }
+  slot = std::make_unique<NCaptionListValue>(NValueRef<int32_t>(index), captions);
+  slot->SetId(NShortString(NString("value")));
+  slot->SetDefaultIndex(defaultIndex);
+  return slot.get();
+}

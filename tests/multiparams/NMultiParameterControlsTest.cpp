@@ -234,3 +234,48 @@ TEST_F(MultiParameterControlsTest, AnOrderControlIsFilledFromInfo) {
   EXPECT_FALSE(multi.BuildOrderControl(empty));
   EXPECT_NE(PositionColor(1, 128, 128), PositionColor(2, 128, 128));
 }
+
+TEST_F(MultiParameterControlsTest, ItemCaptionsForStepsAndBanks) {
+  std::vector<NCaptionHandle> captions;
+  std::unique_ptr<NCaptionListValue> slot;
+  // Steps: a count below 3 gives two captions; the index follows the value.
+  multi.Value().SetNormalized(1);
+  NCaptionListValue* binding = multi.BuildItemCaptions(captions, slot);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(Printable(captions[1].GetText()), Printable(multi.GetValueText(1)));
+  EXPECT_EQ(binding->GetIndex(), 1);
+  EXPECT_EQ(binding->GetDefaultIndex(), 0);                    // the default 0.5 rounds to even
+  EXPECT_EQ(multi.BuildItemCaptions(captions, slot), binding); // made once
+
+  captions.clear();
+  multi.StepCount().GetValue().SetValue(5);
+  multi.Value().SetNormalized(0.6); // quantised to 0.5 by the five steps
+  binding = multi.BuildItemCaptions(captions, slot);
+  EXPECT_EQ(captions.size(), 5u);
+  EXPECT_EQ(binding->GetIndex(), 2);
+  EXPECT_EQ(binding->GetDefaultIndex(), 2);
+
+  // Banks: names, check names first, "~" markup, empty; numbers in mode 7.
+  captions.clear();
+  multi.ModeField() = NMultiParameter::kBanks;
+  multi.BankCount() = 4;
+  multi.ResizeBankNames();
+  multi.BankNames() = {NString("Soft"), NString("Mid"), NString("~<b>Hard</b>"), NString()};
+  multi.BankCheckNames()[1] = NString("Medium");
+  multi.Value().GetValue().SetValue(1);
+  binding = multi.BuildItemCaptions(captions, slot);
+  ASSERT_EQ(captions.size(), 4u);
+  EXPECT_EQ(Printable(captions[0].GetText()), "Soft");
+  EXPECT_EQ(Printable(captions[1].GetText()), "Medium");
+  EXPECT_TRUE(captions[2].IsMarkup());
+  EXPECT_EQ(Printable(captions[2].GetText()), "<b>Hard</b>");
+  EXPECT_EQ(Printable(captions[3].GetText()), "");
+  EXPECT_EQ(binding->GetIndex(), 3);
+  captions.clear();
+  multi.ValueModeField() = 7;
+  multi.CyclicMode() = true;
+  binding = multi.BuildItemCaptions(captions, slot);
+  EXPECT_EQ(Printable(captions[3].GetText()), "4");
+  EXPECT_EQ(binding->GetIndex(), 0); // cyclic: 1 is the first bank again
+}
