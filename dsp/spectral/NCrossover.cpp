@@ -11,10 +11,9 @@
 void NBandEdges::Set(int32_t count, const double* levels, double s) {
   bandCount = count;
   slope = std::fabs(s);
-  lower.SetCount(0);
-  upper.SetCount(0);
-  lower.SetCount(std::max(count, 0));
-  upper.SetCount(std::max(count, 0));
+  const int32_t n = std::max(count, 0);
+  if (lower.Count() != n) lower.SetCount(n);
+  if (upper.Count() != n) upper.SetCount(n);
   for (int32_t i = 0; i < count - 1; ++i) {
     lower[i] = levels[i] + 6 / slope;
     upper[i] = levels[i] - 6 / slope;
@@ -163,15 +162,8 @@ void NCrossover::DetectTransients(float* x, int32_t channel, int32_t bins) {
 
 void NCrossover::ApplyBandGain(const float* x, const float* magnitude, const float* phase,
                                float* gain, int32_t band, int32_t bins, float* spectrum) const {
-  const double s = edges.slope;
-  for (int32_t k = 0; k < bins; ++k) {
-    double g = 0; // dB
-    for (int32_t e = 0; e < band; ++e)
-      g += std::min(0.0, s * (x[k] - edges.lower[e]));
-    for (int32_t e = band; e < bandCount - 1; ++e)
-      g += std::min(0.0, s * (edges.upper[e] - x[k]));
-    gain[k] = static_cast<float>(g);
-  }
+  for (int32_t k = 0; k < bins; ++k)
+    gain[k] = static_cast<float>(edges.GainDb(band, x[k]));
   ippsMulC_32f_I(0.115129255f, gain, bins);
   ippsExp_32f_I(gain, bins);
   ippsMul_32f_I(magnitude, gain, bins);
