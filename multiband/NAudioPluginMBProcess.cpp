@@ -281,8 +281,8 @@ void NAudioPluginMB::MixDry(NCrossoverSet& set, const NBlockGains& gains, int32_
                             float** bandInput, float** bandOutput, int32_t count) noexcept {
   const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
   const int32_t channels = set.buffers.channels;
-  const int32_t inOut = std::min({GetInputBusCount(), GetOutputBusCount(), set.buffers.inputBuses,
-                                  set.buffers.outputBuses});
+  const int32_t inOut = std::min(
+      {GetInputBusCount(), GetOutputBusCount(), set.buffers.inputBuses, set.buffers.outputBuses});
   const bool delayed = set.builtType != kCrossoverSerial &&
                        (mFeatures2 & kLatencyCompensationFeature) != 0 &&
                        set.dryDelays.IsActive() && band < set.dryDelays.Bands();

@@ -67,7 +67,8 @@ void NAudioPluginMB::Setup_Locked() {
 }
 
 void NAudioPluginMB::SetupGUI() {
-  NGuardedCall("NAudioPluginMB::SetupGUI", [&] { NAudioPlugin::SetupGUI(); }, [](NException&) {});
+  NGuardedCall(
+      "NAudioPluginMB::SetupGUI", [&] { NAudioPlugin::SetupGUI(); }, [](NException&) {});
 }
 
 void NAudioPluginMB::SettleRamps() {
@@ -182,8 +183,8 @@ void NAudioPluginMB::PrepareModulation() {
   if (NCrossoverSet* set = mCrossover.Current()) InitMultiBandLatencyCompensation(*set);
   bool uses = false;
   if (GetInputBusCount() > 1) {
-    uses = (ExtraPluginRuns() && mExtraPlugin->GetInputBusCount() > 1) ||
-           AnyModulatorUsesSideChain();
+    uses =
+        (ExtraPluginRuns() && mExtraPlugin->GetInputBusCount() > 1) || AnyModulatorUsesSideChain();
     for (int32_t i = 0; !uses && i < std::min(GetBandCount(), GetBandSlots()); ++i)
       uses = GetBand(i).GetInputBusCount() > 1;
   }

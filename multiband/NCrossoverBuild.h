@@ -126,11 +126,11 @@ struct NCrossoverSet {
   NBandWeights weights;
   std::vector<std::unique_ptr<NCrossover>> spectral; // per input bus
   std::vector<int32_t> bandMasks;                    // for the first max(N, 1) bands
-  NBandDelays bandInputDelays; // hold each band back to the slowest
-  NBandDelays dryDelays;       // delay each band's dry signal like the band
+  NBandDelays bandInputDelays;                       // hold each band back to the slowest
+  NBandDelays dryDelays;                             // delay each band's dry signal like the band
   NMultibandBuffers buffers;
   int32_t bandCount = 1;
-  int32_t latency = 0;                               // samples
+  int32_t latency = 0; // samples
   int32_t builtType = kCrossoverAnalog;
   NSplitTemplate splitTemplate = NSplitTemplate::kNone;
 };
