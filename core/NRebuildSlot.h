@@ -73,6 +73,7 @@ public:
 
   // The set blocks run with; null before the first Install.
   Set* Current() const noexcept { return mCurrent.load(std::memory_order_acquire); }
+  bool HasRetired() const noexcept { return mRetired.load(std::memory_order_acquire) != nullptr; }
   bool HasPublished() const noexcept {
     return mPublished.load(std::memory_order_acquire) != nullptr;
   }

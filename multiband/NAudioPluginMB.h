@@ -138,6 +138,10 @@ public:
   }
   // Frees a set the audio thread let go. Not on the audio thread.
   void CollectCrossover() { mCrossover.Collect(); }
+  // A set the audio thread let go waits to be freed.
+  bool HasRetiredCrossover() const { return mCrossover.HasRetired(); }
+  // The pool task that builds for a block's request is queued or running.
+  bool IsCrossoverBuildPending() const { return mBuildTask.GetState() != NTask::kIdle; }
   int32_t GetCrossoverLatency() const { return mCrossoverLatency.load(); }
   bool GetBandsUseSideChain() const { return mBandsUseSideChain; }
   void SetOutputScale(float scale) { mOutputScale = scale; }
@@ -232,8 +236,9 @@ private:
   void BuildCrossoverInto(NCrossoverSet& set, bool reset);
   // Set-up: the current set rebuilt from silence, a pending one dropped.
   void BuildCrossoverInPlace();
-  // Queues the pool task that rebuilds the crossover (once while queued).
-  // Any thread; from the audio thread it allocates nothing and never waits.
+  // Queues the pool task that frees a set the block let go and rebuilds the
+  // crossover when it is marked (once while queued). Any thread; from the
+  // audio thread it allocates nothing and never waits.
   void RequestCrossoverBuild() noexcept;
   void RunRequestedBuild();
   void ClearSplitState(NCrossoverSet& set);

@@ -71,8 +71,10 @@ void NAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       [&] {
         NCrossoverSet* before = mCrossover.Current();
         NCrossoverSet* set = TakeCrossover();
-        if (set && set != before) InitMultiBandLatencyCompensation(*set);
-        if (mCrossoverDirty.load()) RequestCrossoverBuild();
+        const bool switched = set && set != before;
+        if (switched) InitMultiBandLatencyCompensation(*set);
+        // The set let go is freed on the builder's thread.
+        if (switched || mCrossoverDirty.load()) RequestCrossoverBuild();
         const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
         const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
         if (!set || !outputs || samples <= 0 || int64_t{stride} * buses > kMaxEntries ||

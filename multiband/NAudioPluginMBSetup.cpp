@@ -225,7 +225,10 @@ void NAudioPluginMB::InitMultiBandLatencyCompensation(NCrossoverSet& set) noexce
     set.dryDelays.Deactivate();
   // A latency beyond what the set reserved keeps the old lengths until a
   // set built for it arrives.
-  if (!fits) RequestCrossoverBuild();
+  if (!fits) {
+    mCrossoverDirty.store(true);
+    RequestCrossoverBuild();
+  }
 }
 
 float NAudioPluginMB::GetInputGainFactor() {
@@ -289,10 +292,11 @@ void NAudioPluginMB::RequestCrossoverBuild() noexcept {
 // re-check counts down from the next block.
 void NAudioPluginMB::RunRequestedBuild() {
   CollectCrossover();
+  if (!mCrossoverDirty.load()) return;
   const int32_t before = GetCrossoverLatency();
   {
     std::scoped_lock build(mCrossover.BuildLock());
-    if (!(GetProcessingRate() > 0 || GetSampleRate() > 0)) return;
+    if (!mCrossoverDirty.load() || !(GetProcessingRate() > 0 || GetSampleRate() > 0)) return;
     mCrossoverDirty.store(false);
     auto set = std::make_unique<NCrossoverSet>();
     BuildCrossoverInto(*set, false);

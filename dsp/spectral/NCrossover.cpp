@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -67,6 +66,8 @@ void NCrossover::Setup(NCrossoverSettings& settings) {
   inputs = 1;
   outputs = bandCount;
   NOverlapProcessor::Setup();
+  mFrameWork.SetCount(0);
+  mFrameWork.SetCount(2 * std::max(frameLength, 0));
   edges.Set(bandCount, crossingLevels.Items(), slope);
   if (mode == kSpectralCrossoverTransient) ConfigureDetectors();
 }
@@ -113,19 +114,15 @@ void NCrossover::CopyBand(int32_t band, float* const* out, int32_t count) const 
 }
 
 void NCrossover::ProcessFrame(float* const* inputSpectra, float* const* outputSpectra, int32_t n) {
-  NScratchBuffer* scratch = nullptr;
-  try {
-    scratch = NScratchBuffer::Acquire(static_cast<uint32_t>(2 * n * sizeof(float)));
-  } catch (const std::bad_alloc&) {
-    // No scratch memory: the frame's bands are silent.
+  if (mFrameWork.Count() < 2 * n) {
+    // A frame longer than the set-up's: its bands are silent.
     for (int32_t b = 0; b < bandCount; ++b)
       for (int32_t c = 0; c < channels; ++c)
         ippsZero_32f(outputSpectra[b * stride + c], n);
     return;
   }
   for (int32_t c = 0; c < channels; ++c)
-    SplitChannel(inputSpectra[c], outputSpectra, c, n, scratch->GetData());
-  NScratchBuffer::Release(&scratch);
+    SplitChannel(inputSpectra[c], outputSpectra, c, n, mFrameWork.Items());
 }
 
 void NCrossover::SplitChannel(const float* input, float* const* outputSpectra, int32_t channel,

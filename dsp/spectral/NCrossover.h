@@ -115,4 +115,6 @@ private:
   void CopyBand(int32_t band, float* const* out, int32_t count) const;
 
   int32_t mLastCount = 0; // samples of the last band-0 run
+  // A frame's magnitudes, phases, levels and gains, sized at set-up.
+  NAlignedArray<float> mFrameWork;
 };
