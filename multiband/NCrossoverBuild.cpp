@@ -105,7 +105,7 @@ void BuildFrequencyType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t 
 }
 
 void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
-                   const std::vector<double>& levels) {
+                   const std::vector<double>& levels, bool reset) {
   NCrossoverSettings settings;
   settings.mode =
       type == kCrossoverSpectrum ? kSpectralCrossoverLevel : kSpectralCrossoverTransient;
@@ -127,6 +127,7 @@ void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
   for (auto& crossover : set.spectral) {
     if (!crossover) crossover = std::make_unique<NCrossover>();
     crossover->Setup(settings);
+    if (reset) crossover->Reset();
     // The block's band buffers for the largest block, so no block grows them.
     crossover->bandBuffers.Resize(in.bandCount, in.channels, in.stride,
                                   std::max(in.largestBlock, 1));
@@ -155,7 +156,7 @@ void BuildOtherType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type
     break;
   case kCrossoverSpectrum:
   case kCrossoverTonalTransient:
-    BuildSpectral(set, in, type, levels);
+    BuildSpectral(set, in, type, levels, reset);
     break;
   default: // "Parallel", "Serial": every band takes the whole input
     break;

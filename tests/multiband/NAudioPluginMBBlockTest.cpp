@@ -315,3 +315,116 @@ TEST(MultibandBlock, BlocksAllocateNothing) {
     rig.mb.CollectCrossover();
   }
 }
+
+TEST(MultibandBlock, OneBandWithAnExtraPluginBypassedAndMuted) {
+  for (int32_t type : {int32_t(kCrossoverAnalog), int32_t(kCrossoverSerial)})
+    for (int32_t state = 0; state < 3; ++state) {
+      TestMultiband mb(BandKind::kDoubling);
+      mb.UseExtra(BandKind::kDoubling);
+      mb.InitializePlugin();
+      mb.SetSampleRate(48000);
+      mb.GetCrossoverType().GetValue().SetIndex(type);
+      mb.SetDefaultBandLayout(1);
+      mb.Setup();
+      if (state == 1) mb.GetBandBypass(0).SetState(true);
+      if (state == 2) mb.GetBandMute(0).SetState(true);
+      std::vector<float> l = Noise(256, 9), r = Noise(256, 10), outL(256), outR(256);
+      float* in[2] = {l.data(), r.data()};
+      float* out[2] = {outL.data(), outR.data()};
+      mb.ProcessBlock(in, out, 256, nullptr);
+      // The band doubles, the extra plug-in doubles the band's output; a
+      // muted band is silent except in series, where mute does nothing.
+      const double scale = state == 0 ? 4 : state == 1 ? 2 : type == kCrossoverSerial ? 4 : 0;
+      EXPECT_LT(MaxError(outL, l, scale), 1e-5) << "type " << type << " state " << state;
+    }
+}
+
+TEST(MultibandBlock, DryAndWetTakeTheirOwnAmounts) {
+  struct Case {
+    uint8_t features;
+    double wet;
+    double dry;
+    double scale; // of the input, through a doubling band
+  };
+  const Case cases[] = {{0xe8, 0.25, 0, 2 * 0.25 + 0.75},
+                        {0xf8, 0.5, 1, 2 * 0.5 + 1},
+                        {0xf8, 1, 0, 2},
+                        {0xf8, 0, 0.5, 0.5}};
+  const std::vector<float> l = Noise(1024, 11), r = Noise(1024, 12);
+  for (const Case& c : cases) {
+    MultibandRig rig(1, kCrossoverParallel, 48000, kAnalogMode24db, BandKind::kDoubling,
+                     c.features);
+    SetValue(rig.mb.GetDryWet(), c.wet);
+    if ((c.features & NAudioPluginMB::kDryWet2Feature) != 0) SetValue(rig.mb.GetDryWet2(), c.dry);
+    std::vector<float> outL, outR;
+    rig.Run(l, r, outL, outR, 256);
+    EXPECT_LT(MaxError(outL, l, c.scale), 1e-5) << "wet " << c.wet << " dry " << c.dry;
+  }
+}
+
+// Set-up leaves no signal history and no pending stereo ramp in any type.
+TEST(MultibandBlock, SetupStartsEveryTypeFromSilence) {
+  for (int32_t type = kCrossoverAnalog; type <= kCrossoverSerial; ++type) {
+    MultibandRig rig(3, type, 48000, kAnalogMode24db, BandKind::kTransparent, 0xe8, 0x48);
+    for (int32_t i = 0; i < 3; ++i)
+      rig.mb.Band(i).latency = 32 * i;
+    rig.mb.Setup();
+    std::vector<float> outL, outR;
+    rig.Run(Noise(4096, 13), Noise(4096, 14), outL, outR, 512);
+    if (type == kCrossoverPanorama || type == kCrossoverMidSide) {
+      SetValue(rig.mb.GetSplit(0), 3.5);
+      rig.mb.ReInitializeCrossover(false);
+      rig.Run(Noise(512, 15), Noise(512, 16), outL, outR, 512);
+    }
+    rig.mb.Setup();
+    NCrossoverSet& set = *rig.mb.TakeCrossover();
+    for (const NBandWeight& w : set.weights.bands)
+      EXPECT_FALSE(w.ramp) << "type " << type;
+    const std::vector<float> silence(4096, 0.0f);
+    rig.Run(silence, silence, outL, outR, 512);
+    EXPECT_EQ(outL, silence) << "type " << type;
+    EXPECT_EQ(outR, silence) << "type " << type;
+  }
+}
+
+// A missing channel reads as silence and a missing output is skipped; a
+// block longer than announced and one without inputs pass like any other.
+TEST(MultibandBlock, HostileBlocksPass) {
+  MultibandRig rig(3, kCrossoverLinearPhase);
+  ASSERT_EQ(rig.mb.GetMaxBlockLength(), 1024);
+  std::vector<float> l = Noise(5000, 17), outL(5000), outR(5000);
+  float* in[2] = {l.data(), nullptr};
+  float* out[2] = {outL.data(), nullptr};
+  rig.mb.ProcessBlock(in, out, 5000, nullptr);
+  float* both[2] = {outL.data(), outR.data()};
+  rig.mb.ProcessBlock(nullptr, both, 5000, nullptr);
+  int64_t allocations = allocationtest::AllocationsDuring([&] {
+    rig.mb.ProcessBlock(in, out, 5000, nullptr);
+    rig.mb.ProcessBlock(nullptr, both, 5000, nullptr);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (float v : outL)
+    ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(MultibandBlock, AnUnprocessedChannelKeepsTheAnalogPhase) {
+  MultibandRig rig(3, kCrossoverAnalog);
+  std::vector<float> x(4096, 0.0f);
+  x[0] = 1;
+  float* pair[1] = {x.data()};
+  rig.mb.ProcessBypassed(pair, pair, 4096);
+  // All-pass: the impulse moved but keeps its energy.
+  double energy = 0;
+  for (float v : x)
+    energy += double(v) * v;
+  EXPECT_NEAR(energy, 1.0, 1e-3);
+  EXPECT_LT(x[0], 0.99f);
+  MultibandRig parallel(3, kCrossoverParallel);
+  std::vector<float> y(64, 0.0f);
+  y[0] = 1;
+  float* other[1] = {y.data()};
+  parallel.mb.ProcessBypassed(other, other, 64);
+  EXPECT_EQ(y[0], 1.0f);
+}
