@@ -428,3 +428,44 @@ TEST(MultibandBlock, AnUnprocessedChannelKeepsTheAnalogPhase) {
   parallel.mb.ProcessBypassed(other, other, 64);
   EXPECT_EQ(y[0], 1.0f);
 }
+
+// Bands that use the side chain (they play it): unfiltered it reaches every
+// band with the gain only; filtered it is split like the main input.
+TEST(MultibandBlock, SideChainReachesTheBandsFilteredOrNot) {
+  struct SideChainBand : TestBand {
+    SideChainBand() : TestBand(BandKind::kTransparent) { SetBusCounts(2, 1); }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
+      for (int32_t c = 0; c < 2; ++c)
+        std::copy_n(inputs[2 + c], samples, outputs[c]);
+    }
+  };
+  struct SideChainMultiband : NAudioPluginMB {
+    SideChainMultiband() : NAudioPluginMB("SideChain") {
+      for (int i = 0; i < kMaxBands; ++i)
+        AddBand(std::make_unique<SideChainBand>());
+    }
+  };
+  for (bool filtered : {false, true}) {
+    SideChainMultiband mb;
+    mb.InitializePlugin();
+    ASSERT_EQ(mb.GetInputBusCount(), 2);
+    mb.SetSampleRate(48000);
+    mb.GetCrossoverType().GetValue().SetIndex(kCrossoverAnalog);
+    mb.SetDefaultBandLayout(2);
+    NXmlElement settings;
+    mb.Store(NStoreContext(NStoreContext::kWrite, &settings));
+    settings.SetAttribute("FilterSideChain", NVariant(filtered));
+    mb.Store(NStoreContext(0, &settings));
+    mb.Setup();
+    std::vector<float> main(2048, 0.0f), side = Noise(2048, 21), outL(2048), outR(2048);
+    float* in[4] = {main.data(), main.data(), side.data(), side.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    mb.ProcessBlock(in, out, 2048, nullptr);
+    EXPECT_TRUE(mb.GetBandsUseSideChain());
+    const double unfiltered = MaxError(outL, side, 2);
+    if (filtered)
+      EXPECT_GT(unfiltered, 0.1);
+    else
+      EXPECT_LT(unfiltered, 1e-6);
+  }
+}
