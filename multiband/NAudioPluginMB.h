@@ -251,6 +251,7 @@ private:
   bool AnyModulatorUsesSideChain();
   void InitMultiBandLatencyCompensation(NCrossoverSet& set) noexcept;
 
+  void PassInput(float** inputs, float** outputs, int32_t samples) noexcept;
   // The block, in pieces no longer than the set's buffers.
   void ProcessChunk(NCrossoverSet& set, float** inputs, float** outputs, int32_t count) noexcept;
   NBlockGains ComputeBlockGains(int32_t count) noexcept;

@@ -77,9 +77,10 @@ void NAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
         if (switched || mCrossoverDirty.load()) RequestCrossoverBuild();
         const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
         const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
-        if (!set || !outputs || samples <= 0 || int64_t{stride} * buses > kMaxEntries ||
+        if (!outputs || samples <= 0) return;
+        if (!set || int64_t{stride} * buses > kMaxEntries ||
             set->buffers.channels != GetProcessingChannelCount())
-          return;
+          return PassInput(inputs, outputs, samples);
         float* in[kMaxEntries] = {};
         float* out[kMaxEntries] = {};
         const int32_t inEntries = GetInputBusCount() * stride;
@@ -102,6 +103,23 @@ void NAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
         }
       },
       [](NException&) {});
+}
+
+// Without a set for this layout (before the first set-up, or while a
+// set-up for new counts is due) the block passes through.
+void NAudioPluginMB::PassInput(float** inputs, float** outputs, int32_t samples) noexcept {
+  const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
+  const int32_t common = inputs ? std::min(GetInputBusCount(), GetOutputBusCount()) : 0;
+  for (int32_t b = 0; b < GetOutputBusCount(); ++b)
+    for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
+      float* out = outputs[b * stride + c];
+      if (!out) continue;
+      const float* in = b < common ? inputs[b * stride + c] : nullptr;
+      if (in)
+        Copy(in, out, samples);
+      else
+        std::fill_n(out, samples, 0.0f);
+    }
 }
 
 NAudioPluginMB::NBlockGains NAudioPluginMB::ComputeBlockGains(int32_t count) noexcept {

@@ -8,6 +8,7 @@
 
 #include "multiband/NAudioPluginMB.h"
 #include "tests/AllocationCounter.h"
+#include "tests/WaitUntil.h"
 #include "tests/multiband/MultibandRig.h"
 
 using namespace mbtest;
@@ -285,7 +286,9 @@ TEST(MultibandBlock, LevelWeightsAndStereoSplits) {
 }
 
 // After the first blocks, blocks of every type allocate nothing while splits
-// and the level move, with NaN and Inf in the input and blocks of any length.
+// and the level move, with NaN and Inf in the input and blocks of any length;
+// the band count and the spectral resolution move in sets built on another
+// thread, which the blocks take.
 TEST(MultibandBlock, BlocksAllocateNothing) {
   for (int32_t type = kCrossoverAnalog; type <= kCrossoverSerial; ++type) {
     MultibandRig rig(4, type, 48000, kAnalogMode24db, BandKind::kTransparent, 0xf8, 0x48);
@@ -305,6 +308,14 @@ TEST(MultibandBlock, BlocksAllocateNothing) {
       SetValue(rig.mb.GetCrossoverLevelValue(), (k % 10) / 10.0);
       SetValue(rig.mb.GetDryWet(), (k % 4) / 3.0);
       rig.mb.GetBandBypass(k % 4).SetState(k % 3 == 0);
+      if (k % 100 == 99) {
+        std::thread builder([&] {
+          rig.mb.SetBandCount(rig.mb.GetBandCount() == 4 ? 5 : 4);
+          SetValue(rig.mb.GetCrossoverSpectralResolution(), (k % 300) / 300.0);
+          rig.mb.ReInitializeCrossover(false);
+        });
+        builder.join();
+      }
       const int32_t length = 1 + (k * 37) % 1024;
       allocations +=
           allocationtest::AllocationsDuring([&] { rig.mb.ProcessBlock(in, out, length, nullptr); });
@@ -312,7 +323,7 @@ TEST(MultibandBlock, BlocksAllocateNothing) {
     if (allocationtest::CountsEveryBlock()) {
       EXPECT_EQ(allocations, 0) << "type " << type;
     }
-    rig.mb.CollectCrossover();
+    ASSERT_TRUE(WaitUntil([&] { return !rig.mb.IsCrossoverBuildPending(); }));
   }
 }
 
