@@ -52,6 +52,7 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   blocks.Run();
   NCrossoverSet* old = rig.mb.TakeCrossover();
   ASSERT_EQ(old->bandCount, 3);
+  const int32_t oldSetLatency = old->latency; // the set goes once let go
   rig.mb.UpdateLatency(); // what the host was told
   const int32_t oldLatency = rig.mb.GetKeptLatency();
   ASSERT_EQ(oldLatency, rig.mb.GetLatency());
@@ -75,7 +76,7 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   NCrossoverSet* taken = rig.mb.TakeCrossover();
   EXPECT_NE(taken, old);
   EXPECT_EQ(taken->bandCount, 5);
-  EXPECT_GT(taken->latency, old->latency);
+  EXPECT_GT(taken->latency, oldSetLatency);
   EXPECT_GT(rig.mb.GetCrossoverLatency(), oldLatency);
   EXPECT_NE(held.builder, std::this_thread::get_id());
   // The set let go goes on the builder's thread.
