@@ -411,12 +411,12 @@ void NAudioPluginMB::RegisterParameters() {
 }
 
 // A change the audio thread applies (a queued host change) is built on a
-// pool thread; the set-up and the latency report wait for the tick there.
+// pool thread, asked for at the start of the block once every queued change
+// is in; the latency report waits for the tick there.
 void NAudioPluginMB::OnTypeChanged(NParameterEventData& data) {
   (void)data;
   if (IsAudioThread()) {
     mCrossoverDirty.store(true);
-    RequestCrossoverBuild();
     return;
   }
   ReInitializeCrossover(false);

@@ -10,6 +10,7 @@
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
 #include "core/NFrameworkState.h"
+#include "core/NScopedLock.h"
 #include "multiband/NAudioPluginMB.h"
 
 namespace {
@@ -281,29 +282,37 @@ void NAudioPluginMB::RequestCrossoverBuild() noexcept {
   NGuardedCall(
       "NAudioPluginMB::RequestCrossoverBuild",
       [&] {
-        if (mBuildTask.GetState() == NTask::kQueued) return;
+        // A running build is left to finish: a change it missed keeps the
+        // mark, and the next block asks again.
+        if (mBuildTask.GetState() != NTask::kIdle) return;
         GetFrameworkState().GetThreadPool().AddTask(mBuildTask, NThreadPool::kNormalPriorityLevel,
-                                                    true);
+                                                    false);
       },
       [](NException&) {});
 }
 
 // The new set's latency reaches the host from the main-thread tick: the
 // re-check counts down from the next block.
+//
+// The processing lock, shared, keeps a set-up (which holds it exclusively and
+// writes what the build reads) out meanwhile; blocks share it as before.
 void NAudioPluginMB::RunRequestedBuild() {
   CollectCrossover();
   if (!mCrossoverDirty.load()) return;
-  const int32_t before = GetCrossoverLatency();
+  bool latencyMoved = false;
   {
+    NScopedLock processing(GetProcessingLock(), true, false);
     std::scoped_lock build(mCrossover.BuildLock());
     if (!mCrossoverDirty.load() || !(GetProcessingRate() > 0 || GetSampleRate() > 0)) return;
     mCrossoverDirty.store(false);
+    const int32_t before = GetCrossoverLatency();
     auto set = std::make_unique<NCrossoverSet>();
     BuildCrossoverInto(*set, false);
     if (mBuildHook) mBuildHook(mBuildHookContext);
     mCrossover.Publish(std::move(set));
+    latencyMoved = GetCrossoverLatency() != before || GetLatency() != GetKeptLatency();
   }
-  if (GetCrossoverLatency() != before || GetLatency() != GetKeptLatency()) {
+  if (latencyMoved) {
     NLatencyChangeData data;
     GetLatencyChangedEvent().ExecuteImmediately(data);
   }

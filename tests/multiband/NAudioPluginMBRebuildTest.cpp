@@ -53,7 +53,7 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   NCrossoverSet* old = rig.mb.TakeCrossover();
   ASSERT_EQ(old->bandCount, 3);
   const int32_t oldSetLatency = old->latency; // the set goes once let go
-  rig.mb.UpdateLatency(); // what the host was told
+  rig.mb.UpdateLatency();                     // what the host was told
   const int32_t oldLatency = rig.mb.GetKeptLatency();
   ASSERT_EQ(oldLatency, rig.mb.GetLatency());
   HeldBuild held;
@@ -94,29 +94,42 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   rig.mb.SetBuildHook(nullptr, nullptr);
 }
 
-// A type change from the host thread beside the audio thread's blocks, an
-// editor reading split texts and the builder serving block requests.
+// Host changes arrive on the audio thread (type and tone, as a VST3 host
+// sends them) and are built by the pool; a host thread sets the plug-in up,
+// runs the main-thread tick and asks for latency and tail; an editor reads
+// texts.
 TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
   MultibandRig rig(4, kCrossoverAnalog, 48000, kAnalogMode24db, BandKind::kTransparent, 0xe8, 0x48);
   std::atomic<bool> stop{false};
   std::thread host([&] {
-    for (int32_t i = 0; !stop.load(); ++i) {
-      NParameterList& type = rig.mb.GetCrossoverType();
-      type.GetValue().SetIndex(i % 11);
-      type.SignalChange(false, true, false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!stop.load()) {
+      rig.mb.Setup();
+      rig.mb.RunDueLatencyCheck();
+      rig.mb.GetInternalLatency();
+      rig.mb.GetHostTailSamples();
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
   });
   std::thread editor([&] {
     for (int32_t i = 0; !stop.load(); ++i) {
       rig.mb.GetSplit(i % 3).GetValueText();
-      rig.mb.GetInternalLatency();
-      rig.mb.GetHostTailSamples();
+      rig.mb.GetBandGain(i % 4).GetValueText();
     }
   });
   Blocks blocks(rig.mb);
+  const int32_t type = rig.mb.Index("Crossover type");
+  const int32_t tone = rig.mb.Index("Crossover tone");
+  ASSERT_GE(type, 0);
+  ASSERT_GE(tone, 0);
+  // A change is sent while no build reads the settings: a host change writes
+  // the stored value plainly (the plug-in core's known race with readers).
   for (int32_t k = 0; k < 400; ++k) {
-    rig.mb.GetCrossoverTone().SignalChange(false, true, false); // audio-thread change
+    if (!rig.mb.IsCrossoverBuildPending()) {
+      if (k % 20 == 0)
+        rig.mb.SetParameterNormalized(0, type, (k / 20 % 11) / 13.0);
+      else
+        rig.mb.SetParameterNormalized(0, tone, (k % 10) / 10.0);
+    }
     blocks.Run();
   }
   stop = true;
