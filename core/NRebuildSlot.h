@@ -56,15 +56,24 @@ public:
   // set let go before has been freed (else the current one runs on), and
   // answers whether it did. Allocates and frees nothing.
   bool TakePublished() noexcept {
+    return TakePublished([](Set&, Set&) noexcept {});
+  }
+  // The same, with carry(current, next) run before the switch while both
+  // sets belong to the audio thread alone (a set with state that outlives a
+  // rebuild hands it over here); carry must not allocate or throw.
+  template <class Carry>
+  bool TakePublished(Carry&& carry) noexcept {
     if (mRetired.load(std::memory_order_acquire) != nullptr) return false;
     Set* next = mPublished.exchange(nullptr, std::memory_order_acq_rel);
     if (!next) return false;
+    if (Set* current = mCurrent.load(std::memory_order_acquire)) carry(*current, *next);
     mRetired.store(mCurrent.exchange(next, std::memory_order_acq_rel), std::memory_order_release);
     return true;
   }
 
   // The set blocks run with; null before the first Install.
   Set* Current() const noexcept { return mCurrent.load(std::memory_order_acquire); }
+  bool HasRetired() const noexcept { return mRetired.load(std::memory_order_acquire) != nullptr; }
   bool HasPublished() const noexcept {
     return mPublished.load(std::memory_order_acquire) != nullptr;
   }

@@ -114,6 +114,9 @@ NAudioPluginMB::NAudioPluginMB(const NString& name) : NAudioPlugin(name) {
 
 NAudioPluginMB::~NAudioPluginMB() {
   try {
+    // A rebuild a block asked for runs no more.
+    mBuildTask.SetSkip(true);
+    if (mBuildTask.GetState() != NTask::kIdle) mBuildTask.WaitUntilIdle();
     ClearParameters();
     mExtraPlugin.reset();
     mBands.clear();
@@ -407,8 +410,15 @@ void NAudioPluginMB::RegisterParameters() {
       RegisterParameter(*pan, NString());
 }
 
+// A change the audio thread applies (a queued host change) is built on a
+// pool thread, asked for at the start of the block once every queued change
+// is in; the latency report waits for the tick there.
 void NAudioPluginMB::OnTypeChanged(NParameterEventData& data) {
   (void)data;
+  if (IsAudioThread()) {
+    mCrossoverDirty.store(true);
+    return;
+  }
   ReInitializeCrossover(false);
   UpdateLatency();
 }
@@ -433,6 +443,9 @@ NCrossoverInputs NAudioPluginMB::ReadCrossoverInputs(std::vector<double>& splits
   in.bandCount = GetBandCount();
   in.bandSlots = GetBandSlots();
   in.inputBuses = GetInputBusCount();
+  in.outputBuses = GetOutputBusCount();
+  in.latencyCompensation = (mFeatures2 & kLatencyCompensationFeature) != 0;
+  in.dryWet = (mFeatures & kDryWetFeature) != 0;
   in.channels = GetProcessingChannelCount();
   in.stride = std::max(GetChannelStride(), in.channels);
   in.sampleRate = GetProcessingRate() > 0 ? GetProcessingRate() : GetSampleRate();
@@ -449,20 +462,4 @@ NCrossoverInputs NAudioPluginMB::ReadCrossoverInputs(std::vector<double>& splits
   in.transientResolution = mCrossoverTransientResolution.GetValue().GetValue();
   in.transientRelease = mCrossoverTransientRelease.GetValue().GetValue();
   return in;
-}
-
-void NAudioPluginMB::ReInitializeCrossover(bool reset) {
-  std::scoped_lock build(mCrossover.BuildLock());
-  if (!(GetProcessingRate() > 0 || GetSampleRate() > 0)) return;
-  mCrossoverDirty.store(false);
-  std::vector<double> splits;
-  const NCrossoverInputs in = ReadCrossoverInputs(splits);
-  const int32_t type = std::min(mCrossoverType.GetValue().GetIndex(), int32_t(kCrossoverLastBuilt));
-  auto set = std::make_unique<NCrossoverSet>();
-  BuildCrossover(*set, in, std::max(type, int32_t(kCrossoverAnalog)), reset);
-  for (auto& split : mSplits)
-    split->SetTemplate(mSplitTemplates.For(set->splitTemplate));
-  mBuiltCrossoverType.store(set->builtType);
-  mCrossoverLatency.store(set->latency);
-  mCrossover.Publish(std::move(set));
 }

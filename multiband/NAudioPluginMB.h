@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "core/NRebuildSlot.h"
+#include "core/NThreadPool.h"
 #include "io/NXmlElement.h"
 #include "multiband/NBandArray.h"
+#include "multiband/NCrossoverBuild.h"
 #include "multiband/NSplitParameter.h"
 #include "params/NBoolParameter.h"
 #include "params/NPanoramaParameter.h"
@@ -38,11 +40,74 @@ public:
   static constexpr uint8_t kTempGainFeature = 0x80;
   // The editor window's modifier state of the Alt key.
   static constexpr uint8_t kAltModifier = 0x20;
+  // Features2 bits: the bands' latencies are aligned; the extra plug-in is
+  // optional (it runs only while "MasterEnabled" is on).
+  static constexpr uint8_t kLatencyCompensationFeature = 0x08;
+  static constexpr uint8_t kOptionalExtraFeature = 0x40;
+
+  // The block's global gain ramps, filled at its start and read by the split
+  // and the band stage. Linear gains; dry/wet 0 .. 1.
+  struct NBlockGains {
+    double inputStart = 1;
+    double inputEnd = 1;
+    double outputStart = 1;
+    double outputEnd = 1;
+    float wetStart = 1;
+    float wetStep = 0;
+    float wetEnd = 1;
+    float dryStart = 0;
+    float dryStep = 0;
+    bool wetRamping = false;
+    bool dryRamping = false;
+  };
 
   explicit NAudioPluginMB(const NString& name);
   ~NAudioPluginMB() override;
 
   void Uninitialize() override;
+
+  // Set-up: the base's, then every band and the extra plug-in, the crossover
+  // built in place from silence and the latency lines emptied.
+  void Setup_Locked() override;
+  void SetupGUI() override;
+  // The largest band latency (the sum in "Serial"), the running extra
+  // plug-in's and the crossover's. Samples.
+  int32_t GetInternalLatency() override;
+  // The host tail: the bands' (summed in "Serial"), the extra plug-in's and
+  // the crossover's ringing; -1 when any part rings forever.
+  int32_t GetTailSamples() override;
+  // The tail sleep on silence waits for.
+  int32_t GetTailLength() override;
+  // Sleeps only when every band and the running extra plug-in may.
+  void Reset() override;
+  void UpdateMaxBlockSize() override;
+  // The base's, then the band latency compensation and whether the bands
+  // take the side-chain buses split too. Audio thread.
+  void PrepareModulation() override;
+  float GetInputGainFactor() override;
+  float GetOutputGainFactor() override;
+  // Splits the block, runs the bands, mixes, sums and runs the extra
+  // plug-in. Audio thread; allocates nothing and never waits.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+  // An unprocessed channel (the second of the pair) keeps the phase of the
+  // processed ones: the analog crossover's all-pass sections, in place.
+  void ProcessBypassed(float** inputs, float** outputs, int32_t samples) noexcept override;
+  // The base's update, only while the editor is shown.
+  void ProcessUpdate() override;
+
+  // Band `band`'s level weighting of one channel: gain exp(c D) at the level
+  // curve's levels (dB). source and destination may be one buffer.
+  static void LevelSplit(const NBandEdges& edges, int32_t band, const float* source,
+                         float* destination, int32_t count, const float* levelCurve) noexcept;
+  // Band `band`'s stereo weights (or mid/side split) of one pair, ramping
+  // from the previous weights once after they changed.
+  static void StereoSplit(NBandWeights& weights, int32_t band, const float* left,
+                          const float* right, float* leftOut, float* rightOut,
+                          int32_t count) noexcept;
+  // One channel of the analog filter tree; bands in ascending order within a
+  // block (the tree carries an intermediate in the bank's work buffer).
+  static void AnalogSplit(NIIRCrossover& crossover, NCrossoverStateBank& memory, int32_t band,
+                          const float* source, float* destination, int32_t count) noexcept;
   void CollectPlugins(std::vector<NAudioPlugin*>& plugins) override;
   // False for a parameter registered under "Band N" with N above BandCount.
   bool IsParameterAvailable(int32_t index) override;
@@ -67,12 +132,26 @@ public:
   // current one by one exchange; the set blocks run with (null before the
   // first build). Audio thread; allocates and frees nothing.
   NCrossoverSet* TakeCrossover() noexcept {
-    mCrossover.TakePublished();
+    mCrossover.TakePublished(
+        [](NCrossoverSet& from, NCrossoverSet& to) noexcept { CarryCrossoverState(from, to); });
     return mCrossover.Current();
   }
   // Frees a set the audio thread let go. Not on the audio thread.
   void CollectCrossover() { mCrossover.Collect(); }
+  // A set the audio thread let go waits to be freed.
+  bool HasRetiredCrossover() const { return mCrossover.HasRetired(); }
+  // The pool task that builds for a block's request is queued or running.
+  bool IsCrossoverBuildPending() const { return mBuildTask.GetState() != NTask::kIdle; }
   int32_t GetCrossoverLatency() const { return mCrossoverLatency.load(); }
+  bool GetBandsUseSideChain() const { return mBandsUseSideChain; }
+  void SetOutputScale(float scale) { mOutputScale = scale; }
+  void SetTempGainReversal(double factor) { mTempGainReversal = factor; }
+  // Test hook: runs on the builder's thread before a rebuild from a block's
+  // request publishes its set (null: none).
+  void SetBuildHook(void (*hook)(void*), void* context) {
+    mBuildHook = hook;
+    mBuildHookContext = context;
+  }
 
   // The own meter curves weighted by the dry/wet amount (w * curve + 1 - w),
   // then handed to the parent as this plug-in's band. Audio thread.
@@ -143,6 +222,52 @@ protected:
   void SetFeatures2(uint8_t features) { mFeatures2 = features; }
 
 private:
+  // Runs a crossover build that a block asked for, on a pool thread.
+  class NCrossoverBuildTask : public NTask {
+  public:
+    explicit NCrossoverBuildTask(NAudioPluginMB& owner) : mOwner(owner) {}
+    void Execute(NThreadPool& pool, NThreadPoolWorker& worker) override;
+
+  private:
+    NAudioPluginMB& mOwner;
+  };
+
+  // Designs set from the current settings; under the build lock.
+  void BuildCrossoverInto(NCrossoverSet& set, bool reset);
+  // Set-up: the current set rebuilt from silence, a pending one dropped.
+  void BuildCrossoverInPlace();
+  // Queues the pool task that frees a set the block let go and rebuilds the
+  // crossover when it is marked (once while queued). Any thread; from the
+  // audio thread it allocates nothing and never waits.
+  void RequestCrossoverBuild() noexcept;
+  void RunRequestedBuild();
+  void ClearSplitState(NCrossoverSet& set);
+  // The ramps of the next block start at the current values.
+  void SettleRamps();
+  void EnsurePoolThreads();
+  int32_t BandLatency(int32_t band);
+  int32_t LongestBandLatency();
+  bool ExtraPluginRuns() const;
+  bool AnyModulatorUsesSideChain();
+  void InitMultiBandLatencyCompensation(NCrossoverSet& set) noexcept;
+
+  void PassInput(float** inputs, float** outputs, int32_t samples) noexcept;
+  // The block, in pieces no longer than the set's buffers.
+  void ProcessChunk(NCrossoverSet& set, float** inputs, float** outputs, int32_t count) noexcept;
+  NBlockGains ComputeBlockGains(int32_t count) noexcept;
+  void FillLevelCurve(NCrossoverSet& set, int32_t count) noexcept;
+  void UpdateLevelEdges(NCrossoverSet& set) noexcept;
+  void SplitBand(NCrossoverSet& set, const NBlockGains& gains, int32_t band, float** source,
+                 float** destination, int32_t count) noexcept;
+  void SplitByType(NCrossoverSet& set, int32_t band, float** source, float** destination,
+                   int32_t count, double start, double end) noexcept;
+  void PanBand(int32_t band, const NBlockGains& gains, float** buffers, int32_t count) noexcept;
+  void ProcessBand(NCrossoverSet& set, const NBlockGains& gains, int32_t band, float** bandInput,
+                   float** bandOutput, float** sum, int32_t count) noexcept;
+  void MixDry(NCrossoverSet& set, const NBlockGains& gains, int32_t band, float** bandInput,
+              float** bandOutput, int32_t count) noexcept;
+  void ApplyOutputGain(const NBlockGains& gains, float** result, int32_t count) noexcept;
+
   // A band's meter curves merged into the input meter: band 0 copies (1.0
   // for a missing curve or a bypassed band), the later bands lower it to
   // their curve; a muted band counts as having no curves. Audio thread.
@@ -227,4 +352,11 @@ private:
   std::vector<std::unique_ptr<NAudioPlugin>> mBands;
   NXmlElement mDefaultBandSettings;
   std::unique_ptr<NAudioPlugin> mExtraPlugin;
+  // Audio-thread state of the blocks.
+  bool mBandsUseSideChain = false;
+  float mOutputScale = 1.0f;
+  double mTempGainReversal = 1.0;
+  NCrossoverBuildTask mBuildTask{*this};
+  void (*mBuildHook)(void*) = nullptr;
+  void* mBuildHookContext = nullptr;
 };

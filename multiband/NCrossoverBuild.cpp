@@ -63,6 +63,7 @@ void BuildIIR(NCrossoverSet& set, const NCrossoverInputs& in, const double* f, i
     if (!bank) bank = std::make_unique<NCrossoverStateBank>();
     if (reset) bank->Empty();
     bank->SizeFor(in.bandCount);
+    if (bank->work.Count() < in.largestBlock) bank->work.SetCount(in.largestBlock);
   }
   DeleteBandStates(set);
 }
@@ -104,7 +105,7 @@ void BuildFrequencyType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t 
 }
 
 void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
-                   const std::vector<double>& levels) {
+                   const std::vector<double>& levels, bool reset) {
   NCrossoverSettings settings;
   settings.mode =
       type == kCrossoverSpectrum ? kSpectralCrossoverLevel : kSpectralCrossoverTransient;
@@ -126,6 +127,10 @@ void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
   for (auto& crossover : set.spectral) {
     if (!crossover) crossover = std::make_unique<NCrossover>();
     crossover->Setup(settings);
+    if (reset) crossover->Reset();
+    // The block's band buffers for the largest block, so no block grows them.
+    crossover->bandBuffers.Resize(in.bandCount, in.channels, in.stride,
+                                  std::max(in.largestBlock, 1));
   }
   set.latency = set.spectral.empty() ? 0 : set.spectral[0]->frameLength;
 }
@@ -151,7 +156,7 @@ void BuildOtherType(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type
     break;
   case kCrossoverSpectrum:
   case kCrossoverTonalTransient:
-    BuildSpectral(set, in, type, levels);
+    BuildSpectral(set, in, type, levels, reset);
     break;
   default: // "Parallel", "Serial": every band takes the whole input
     break;
@@ -219,7 +224,98 @@ NCrossoverSet::~NCrossoverSet() {
   DeleteBandStates(*this);
 }
 
+namespace {
+
+// What every type runs with: the block's buffers and the latency lines.
+void BuildBlockResources(NCrossoverSet& set, const NCrossoverInputs& in) {
+  const int32_t n = std::max(in.bandCount, 1);
+  set.bandCount = n;
+  set.buffers.Size(in.inputBuses, in.outputBuses, in.channels, std::max(in.largestBlock, 1));
+  const bool on = in.latencyCompensation;
+  const int32_t across = in.channels * in.inputBuses;
+  const int32_t longest = on ? in.longestBandLatency : 0;
+  set.bandInputDelays.Reserve(on && n > 1 ? n : 0, across, longest);
+  set.dryDelays.Reserve(on && in.dryWet ? n : 0, across, longest);
+}
+
+void CarryBanks(NCrossoverSet& from, NCrossoverSet& to) {
+  if (from.iir.analogMode != to.iir.analogMode) return;
+  const size_t slots = std::min(from.banks.size(), to.banks.size());
+  for (size_t i = 0; i < slots; ++i) {
+    NCrossoverStateBank* a = from.banks[i].get();
+    NCrossoverStateBank* b = to.banks[i].get();
+    if (!a || !b || a->RecordCount() != b->RecordCount() || a->BandCount() != b->BandCount())
+      continue;
+    std::copy_n(a->Record(0), a->RecordCount(), b->Record(0));
+  }
+}
+
+void CarryBandStates(NCrossoverSet& from, NCrossoverSet& to) {
+  if (!from.linearPhase || !to.linearPhase || from.linearPhase->kernels.empty() ||
+      to.linearPhase->kernels.empty() ||
+      from.linearPhase->kernels[0]->fftSize != to.linearPhase->kernels[0]->fftSize ||
+      from.buffers.capacity < to.buffers.capacity)
+    return;
+  const size_t slots = std::min(from.bandStates.size(), to.bandStates.size());
+  for (size_t i = 0; i < slots; ++i) {
+    NResamplerChannelList& a = from.bandStates[i];
+    NResamplerChannelList& b = to.bandStates[i];
+    if (a.Count() != b.Count()) continue;
+    for (int32_t k = 0; k < a.Count(); ++k)
+      std::swap(a[k], b[k]);
+  }
+}
+
+// The new weights start where the old ones stand: their previous values,
+// while a ramp to them has not run yet.
+void CarryWeights(NCrossoverSet& from, NCrossoverSet& to) {
+  const size_t n = std::min(from.weights.bands.size(), to.weights.bands.size());
+  for (size_t i = 0; i < n; ++i) {
+    const NBandWeight& a = from.weights.bands[i];
+    NBandWeight& b = to.weights.bands[i];
+    b.previousA = a.ramp ? a.previousA : a.a;
+    b.previousB = a.ramp ? a.previousB : a.b;
+    b.ramp = b.previousA != b.a || b.previousB != b.b;
+  }
+}
+
+} // namespace
+
+void NMultibandBuffers::Size(int32_t inputs, int32_t outputs, int32_t channelCount,
+                             int32_t samples) {
+  inputBuses = std::max(inputs, 0);
+  outputBuses = std::max(outputs, 0);
+  channels = std::max(channelCount, 0);
+  capacity = (std::max(samples, 1) + 7) / 8 * 8; // whole 32-byte rows
+  const int32_t rows = (2 * outputBuses + inputBuses) * channels + 4;
+  block.SetCount(0);
+  block.SetCount(rows * capacity);
+}
+
+void CarryCrossoverState(NCrossoverSet& from, NCrossoverSet& to) noexcept {
+  to.bandInputDelays.TakeOver(from.bandInputDelays);
+  to.dryDelays.TakeOver(from.dryDelays);
+  if (from.builtType != to.builtType || from.bandCount != to.bandCount) return;
+  switch (to.builtType) {
+  case kCrossoverAnalog:
+    CarryBanks(from, to);
+    break;
+  case kCrossoverAnalogLP:
+  case kCrossoverLinearPhase:
+  case kCrossoverHybrid:
+    CarryBandStates(from, to);
+    break;
+  case kCrossoverPanorama:
+  case kCrossoverMidSide:
+    CarryWeights(from, to);
+    break;
+  default:
+    break;
+  }
+}
+
 void BuildCrossover(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, bool reset) {
+  BuildBlockResources(set, in);
   if (in.bandCount <= 1) {
     set.bandMasks.assign(1, -1);
     DeleteFamilies(set, true);

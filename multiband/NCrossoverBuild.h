@@ -14,6 +14,7 @@
 #include "core/NArray.h"
 #include "dsp/filters/NResampler.h"
 #include "dsp/spectral/NCrossover.h"
+#include "multiband/NBandDelays.h"
 #include "multiband/NBandWeights.h"
 #include "multiband/NIIRCrossover.h"
 #include "multiband/NLinearPhaseCrossover.h"
@@ -65,6 +66,7 @@ struct NCrossoverInputs {
   int32_t bandCount = 1; // N
   int32_t bandSlots = 6; // the band plug-ins the plug-in holds
   int32_t inputBuses = 1;
+  int32_t outputBuses = 1;
   int32_t channels = 2;
   int32_t stride = 2;
   double sampleRate = 48000;           // Hz
@@ -77,6 +79,37 @@ struct NCrossoverInputs {
   double smoothing = 0;
   double transientResolution = 0.05;
   double transientRelease = 0.01;
+  // The band latency compensation's lines are reserved for the longest band
+  // latency (samples) when it is on; the dry lines only with a dry/wet mix.
+  bool latencyCompensation = false;
+  bool dryWet = false;
+  int32_t longestBandLatency = 0;
+};
+
+// The block's working buffers, each of `capacity` samples: the sum, band
+// input and band output tables (buses x channels each), the level curve, the
+// delayed dry signal, a silent row standing for a missing input channel and
+// one that takes the samples of a missing output channel.
+struct NMultibandBuffers {
+  void Size(int32_t inputBuses, int32_t outputBuses, int32_t channels, int32_t samples);
+  float* Sum(int32_t bus, int32_t channel) { return At(bus * channels + channel); }
+  float* BandInput(int32_t bus, int32_t channel) {
+    return At((outputBuses + bus) * channels + channel);
+  }
+  float* BandOutput(int32_t bus, int32_t channel) {
+    return At((outputBuses + inputBuses + bus) * channels + channel);
+  }
+  float* LevelCurve() { return At((2 * outputBuses + inputBuses) * channels); }
+  float* DryScratch() { return At((2 * outputBuses + inputBuses) * channels + 1); }
+  float* Silence() { return At((2 * outputBuses + inputBuses) * channels + 2); }
+  float* Discard() { return At((2 * outputBuses + inputBuses) * channels + 3); }
+  float* At(int32_t buffer) { return block.Items() + static_cast<size_t>(buffer) * capacity; }
+
+  NAlignedArray<float> block;
+  int32_t capacity = 0;
+  int32_t inputBuses = 0;
+  int32_t outputBuses = 0;
+  int32_t channels = 0;
 };
 
 struct NCrossoverSet {
@@ -93,7 +126,11 @@ struct NCrossoverSet {
   NBandWeights weights;
   std::vector<std::unique_ptr<NCrossover>> spectral; // per input bus
   std::vector<int32_t> bandMasks;                    // for the first max(N, 1) bands
-  int32_t latency = 0;                               // samples
+  NBandDelays bandInputDelays;                       // hold each band back to the slowest
+  NBandDelays dryDelays;                             // delay each band's dry signal like the band
+  NMultibandBuffers buffers;
+  int32_t bandCount = 1;
+  int32_t latency = 0; // samples
   int32_t builtType = kCrossoverAnalog;
   NSplitTemplate splitTemplate = NSplitTemplate::kNone;
 };
@@ -101,3 +138,9 @@ struct NCrossoverSet {
 // Builds `set` for type (0 .. 10) from `in`; with reset the filter memories,
 // convolution states and band weights start silent.
 void BuildCrossover(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type, bool reset);
+
+// Hands the state that should outlive a rebuild from the running set to the
+// one replacing it, where both are alike: filter memories, convolution
+// states and delay lines move over, and new stereo weights ramp from the
+// old ones. Audio thread, between the two sets; allocates nothing.
+void CarryCrossoverState(NCrossoverSet& from, NCrossoverSet& to) noexcept;

@@ -130,3 +130,32 @@ void NIIRCrossover::RenderBand(NCrossoverStateBank& states, int32_t band, float*
   chain.Flush();
   if (analogMode == kAnalogMode12db && band % 2 == 1) gSimdKernels.VecNegate(buffer, count);
 }
+
+void NIIRCrossover::RenderHighPass(NCrossoverStateBank& states, int32_t edge, int32_t record,
+                                   float* buffer, int32_t count) {
+  if (edge < 0 || edge >= bandCount - 1 || count <= 0) return;
+  states.SizeFor(bandCount);
+  ChainRunner chain(buffer, count);
+  chain.Add(highPass[static_cast<size_t>(edge)], *states.Record(record));
+  chain.Flush();
+}
+
+void NIIRCrossover::RenderLowPass(NCrossoverStateBank& states, int32_t edge, int32_t record,
+                                  float* buffer, int32_t count) {
+  if (edge < 0 || edge >= bandCount - 1 || count <= 0) return;
+  states.SizeFor(bandCount);
+  ChainRunner chain(buffer, count);
+  chain.Add(lowPass[static_cast<size_t>(edge)], *states.Record(record));
+  chain.Flush();
+}
+
+void NIIRCrossover::RenderAllPass(NCrossoverStateBank& states, int32_t band, int32_t first,
+                                  int32_t last, float* buffer, int32_t count) {
+  const int32_t n = bandCount;
+  if (n < 2 || band < 0 || band >= n || count <= 0) return;
+  states.SizeFor(n);
+  ChainRunner chain(buffer, count);
+  for (int32_t k = std::max(first, 0); k < std::min(last, n - 1); ++k)
+    chain.Add(allPass[static_cast<size_t>(k)], *states.Record((4 * band + 1) * n + k));
+  chain.Flush();
+}

@@ -60,6 +60,17 @@ public:
   // Runs count samples in place through band `band`'s chain with the memories
   // of `states`, which is sized for the band count first. Audio thread.
   void RenderBand(NCrossoverStateBank& states, int32_t band, float* buffer, int32_t count);
+  // One split point's high-pass or low-pass set over buffer in place, with
+  // the memories of record `record`. Audio thread.
+  void RenderHighPass(NCrossoverStateBank& states, int32_t edge, int32_t record, float* buffer,
+                      int32_t count);
+  void RenderLowPass(NCrossoverStateBank& states, int32_t edge, int32_t record, float* buffer,
+                     int32_t count);
+  // The all-pass sets of split points first .. last - 1 as one cascade, in
+  // place, with band `band`'s spare records (its second set, by split
+  // point), which the band chains leave alone. Audio thread.
+  void RenderAllPass(NCrossoverStateBank& states, int32_t band, int32_t first, int32_t last,
+                     float* buffer, int32_t count);
 
   int32_t bandCount = 0;
   int32_t analogMode = kAnalogMode24db;

@@ -9,6 +9,7 @@
 // Order: constructor -> derived constructor -> Initialize (control thread,
 // once) -> set-up and processing -> Uninitialize -> destructor.
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -225,6 +226,8 @@ public:
   int32_t GetRequestedMaxBlockLength() const { return mRequestedMaxBlockLength; }
   void SetRequestedMaxBlockLength(int32_t length) { mRequestedMaxBlockLength = length; }
   int32_t GetMaxBlockLength() const { return mMaxBlockLength; }
+  // What an UpdateMaxBlockSize override settles on (at least 1).
+  void SetMaxBlockLength(int32_t length) { mMaxBlockLength = std::max(length, 1); }
   int32_t GetLatencyRecheckCountdown() const {
     return mLatencyRecheck.load(std::memory_order_relaxed);
   }

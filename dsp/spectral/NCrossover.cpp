@@ -4,17 +4,15 @@
 #include <cmath>
 #include <new>
 
-#include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 void NBandEdges::Set(int32_t count, const double* levels, double s) {
   bandCount = count;
   slope = std::fabs(s);
-  lower.SetCount(0);
-  upper.SetCount(0);
-  lower.SetCount(std::max(count, 0));
-  upper.SetCount(std::max(count, 0));
+  const int32_t n = std::max(count, 0);
+  if (lower.Count() != n) lower.SetCount(n);
+  if (upper.Count() != n) upper.SetCount(n);
   for (int32_t i = 0; i < count - 1; ++i) {
     lower[i] = levels[i] + 6 / slope;
     upper[i] = levels[i] - 6 / slope;
@@ -68,6 +66,8 @@ void NCrossover::Setup(NCrossoverSettings& settings) {
   inputs = 1;
   outputs = bandCount;
   NOverlapProcessor::Setup();
+  mFrameWork.SetCount(0);
+  mFrameWork.SetCount(2 * std::max(frameLength, 0));
   edges.Set(bandCount, crossingLevels.Items(), slope);
   if (mode == kSpectralCrossoverTransient) ConfigureDetectors();
 }
@@ -114,19 +114,15 @@ void NCrossover::CopyBand(int32_t band, float* const* out, int32_t count) const 
 }
 
 void NCrossover::ProcessFrame(float* const* inputSpectra, float* const* outputSpectra, int32_t n) {
-  NScratchBuffer* scratch = nullptr;
-  try {
-    scratch = NScratchBuffer::Acquire(static_cast<uint32_t>(2 * n * sizeof(float)));
-  } catch (const std::bad_alloc&) {
-    // No scratch memory: the frame's bands are silent.
+  if (mFrameWork.Count() < 2 * n) {
+    // A frame longer than the set-up's: its bands are silent.
     for (int32_t b = 0; b < bandCount; ++b)
       for (int32_t c = 0; c < channels; ++c)
         ippsZero_32f(outputSpectra[b * stride + c], n);
     return;
   }
   for (int32_t c = 0; c < channels; ++c)
-    SplitChannel(inputSpectra[c], outputSpectra, c, n, scratch->GetData());
-  NScratchBuffer::Release(&scratch);
+    SplitChannel(inputSpectra[c], outputSpectra, c, n, mFrameWork.Items());
 }
 
 void NCrossover::SplitChannel(const float* input, float* const* outputSpectra, int32_t channel,
@@ -163,15 +159,8 @@ void NCrossover::DetectTransients(float* x, int32_t channel, int32_t bins) {
 
 void NCrossover::ApplyBandGain(const float* x, const float* magnitude, const float* phase,
                                float* gain, int32_t band, int32_t bins, float* spectrum) const {
-  const double s = edges.slope;
-  for (int32_t k = 0; k < bins; ++k) {
-    double g = 0; // dB
-    for (int32_t e = 0; e < band; ++e)
-      g += std::min(0.0, s * (x[k] - edges.lower[e]));
-    for (int32_t e = band; e < bandCount - 1; ++e)
-      g += std::min(0.0, s * (edges.upper[e] - x[k]));
-    gain[k] = static_cast<float>(g);
-  }
+  for (int32_t k = 0; k < bins; ++k)
+    gain[k] = static_cast<float>(edges.GainDb(band, x[k]));
   ippsMulC_32f_I(0.115129255f, gain, bins);
   ippsExp_32f_I(gain, bins);
   ippsMul_32f_I(magnitude, gain, bins);

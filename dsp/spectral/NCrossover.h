@@ -10,6 +10,7 @@
 // length (and the scratch pool's first blocks), never throws and takes no lock
 // but the scratch pool's.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,20 @@ struct NCrossoverSettings {
 // Where each band reaches 0 dB: a band is full from lower[e] = crossing + 6/s
 // up (the band above edge e) or up to upper[e] = crossing - 6/s (below it).
 struct NBandEdges {
+  // Edges of bandCount bands crossing at levels[0 .. bandCount-2] (dB). The
+  // arrays are resized only when the band count changes, so a rebuild at the
+  // same count writes in place and allocates nothing.
   void Set(int32_t bandCount, const double* levels, double slope);
+  // Band `band`'s gain in dB at level x (dB): each neighbouring crossing
+  // lowers it by its slope beyond the edge, -6 dB at the crossing itself.
+  double GainDb(int32_t band, double x) const {
+    double g = 0;
+    for (int32_t e = 0; e < band; ++e)
+      g += std::min(0.0, slope * (x - lower[e]));
+    for (int32_t e = band; e < bandCount - 1; ++e)
+      g += std::min(0.0, slope * (upper[e] - x));
+    return g;
+  }
 
   int32_t bandCount = 0;
   NArray<double> lower;
@@ -101,4 +115,6 @@ private:
   void CopyBand(int32_t band, float* const* out, int32_t count) const;
 
   int32_t mLastCount = 0; // samples of the last band-0 run
+  // A frame's magnitudes, phases, levels and gains, sized at set-up.
+  NAlignedArray<float> mFrameWork;
 };

@@ -16,6 +16,8 @@ public:
   // The settings a new modulator starts with.
   virtual void ApplyInitialSettings() = 0;
   virtual bool IsEnabled() const { return false; }
+  // Its "Side-chain" switch: it follows the side-chain input.
+  virtual bool UsesSideChain() const { return false; }
   virtual bool IsSuspended() const { return false; }
   virtual bool IsBypassed() const { return false; }
   // Computed once per modulation block rather than per sample.

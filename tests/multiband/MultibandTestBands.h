@@ -29,7 +29,12 @@ public:
     p.Declare(this, "P", "P", NString());
     p.ApplyStoredValue();
   }
-  int32_t GetInternalLatency() override { return kind == BandKind::kLatent ? kLatency : 0; }
+  int32_t GetInternalLatency() override {
+    if (latency >= 0) return latency;
+    return kind == BandKind::kLatent ? kLatency : 0;
+  }
+  int32_t GetTailSamples() override { return hostTail; }
+  int32_t GetTailLength() override { return tail; }
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
     const float gain = kind == BandKind::kDoubling ? 2.0f : 1.0f;
     for (int32_t c = 0; c < 2; ++c)
@@ -38,6 +43,9 @@ public:
   }
 
   BandKind kind;
+  int32_t latency = -1; // samples; -1: the kind's
+  int32_t hostTail = 0;
+  int32_t tail = 0;
   NPercentParameter p{0.0, 1.0};
 };
 
@@ -50,13 +58,18 @@ public:
 
 class TestMultiband : public NAudioPluginMB {
 public:
-  explicit TestMultiband(BandKind kind = BandKind::kTransparent, uint8_t features = 0x68)
+  explicit TestMultiband(BandKind kind = BandKind::kTransparent, uint8_t features = 0x68,
+                         uint8_t features2 = 0x40)
       : NAudioPluginMB("TestMultiband") {
     SetFeatures(features);
+    SetFeatures2(features2);
     for (int i = 0; i < kMaxBands; ++i)
       AddBand(std::make_unique<TestBand>(kind));
   }
   TestBand& Band(int32_t i) { return static_cast<TestBand&>(GetBand(i)); }
+  // A full-band extra plug-in after the sum; before InitializePlugin.
+  void UseExtra(BandKind extraKind) { SetExtraPlugin(std::make_unique<TestBand>(extraKind)); }
+  TestBand* Extra() { return static_cast<TestBand*>(GetExtraPlugin()); }
   int32_t Index(const char* name) { return FindParameter(NString::FromAnsi(name)); }
   // The editor open with the fake window.
   FakeEditorWindow& OpenEditor() {

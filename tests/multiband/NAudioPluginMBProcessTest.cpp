@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dsp/spectral/NFFT.h"
+#include "tests/multiband/MultibandRig.h"
+
+using namespace mbtest;
+
+namespace {
+
+constexpr int32_t kPoints = 1 << 16;
+
+// The largest distance in dB of a response's DFT bins from 0 dB.
+double LargestDeviationDb(const std::vector<float>& response) {
+  std::vector<float> x(response);
+  x.resize(kPoints, 0.0f);
+  NFFT fft;
+  fft.SetSize(kPoints);
+  fft.Forward(x.data());
+  double worst = std::max(std::fabs(20 * std::log10(std::fabs(x[0]))),
+                          std::fabs(20 * std::log10(std::fabs(x[1]))));
+  for (int32_t k = 1; k < kPoints / 2; ++k) {
+    const double m = std::hypot(x[2 * k], x[2 * k + 1]);
+    worst = std::max(worst, std::fabs(20 * std::log10(m)));
+  }
+  return worst;
+}
+
+struct Layout {
+  const char* name;
+  std::vector<double> splits; // Hz; empty: the default layout
+};
+
+std::vector<double> Splits(const Layout& layout, int32_t bands) {
+  if (layout.splits.empty()) return {};
+  return std::vector<double>(layout.splits.begin(), layout.splits.begin() + (bands - 1));
+}
+
+const std::vector<Layout>& StressLayouts() {
+  static const std::vector<Layout> layouts = {
+      {"all at 20 Hz", {20, 20, 20, 20, 20}},
+      {"all at 20 kHz", {20000, 20000, 20000, 20000, 20000}},
+      {"all equal", {1000, 1000, 1000, 1000, 1000}},
+      {"octaves from 20 Hz", {20, 40, 80, 160, 320}},
+      {"five from 5 to 20 kHz", {5000, 8750, 12500, 16250, 20000}}};
+  return layouts;
+}
+
+// The impulse responses of the left and right outputs to an impulse in one
+// channel.
+double FlatnessDb(MultibandRig& rig, bool rightChannel) {
+  std::vector<float> left(kPoints, 0.0f), right(kPoints, 0.0f), outL, outR;
+  (rightChannel ? right : left)[0] = 1.0f;
+  rig.Run(left, right, outL, outR);
+  return LargestDeviationDb(rightChannel ? outR : outL);
+}
+
+struct FlatCase {
+  int32_t type;
+  int32_t firstMode;
+  int32_t lastMode;
+};
+
+} // namespace
+
+// Transparent bands at unity: every frequency type's bands add up to the
+// input, for every band count, analog mode, rate and layout.
+TEST(MultibandProcess, FrequencyAndStereoTypesSumFlat) {
+  const FlatCase cases[] = {{kCrossoverAnalog, 0, 7},      {kCrossoverAnalogLP, 2, 7},
+                            {kCrossoverLinearPhase, 3, 3}, {kCrossoverHybrid, 3, 3},
+                            {kCrossoverPanorama, 3, 3},    {kCrossoverMidSide, 3, 3}};
+  const Layout defaults{"default", {}};
+  for (const FlatCase& c : cases)
+    for (int32_t mode = c.firstMode; mode <= c.lastMode; ++mode)
+      for (int32_t bands = 1; bands <= 6; ++bands)
+        for (double rate : {44100.0, 48000.0, 96000.0}) {
+          std::vector<const Layout*> layouts = {&defaults};
+          if (rate < 90000 && bands > 1)
+            for (const Layout& stress : StressLayouts())
+              layouts.push_back(&stress);
+          for (const Layout* layout : layouts) {
+            MultibandRig rig(bands, c.type, rate, mode);
+            if (!layout->splits.empty()) rig.SetSplits(Splits(*layout, bands));
+            const bool stereo = c.type == kCrossoverPanorama || c.type == kCrossoverMidSide;
+            for (bool right : {false, true}) {
+              if (right && !stereo) continue;
+              const double worst = FlatnessDb(rig, right);
+              // The single-precision section kernels leave 0.015 dB at
+              // 120 dB/oct with every split at 20 Hz at 48 kHz.
+              const bool steepAt20 = mode == kAnalogMode120db && rate == 48000 &&
+                                     std::string(layout->name) == "all at 20 Hz";
+              EXPECT_LT(worst, steepAt20 ? 0.02 : 0.01)
+                  << "type " << c.type << " mode " << mode << " bands " << bands << " rate " << rate
+                  << " " << layout->name << (right ? " right" : " left");
+            }
+          }
+        }
+}
