@@ -108,6 +108,31 @@ protected:
   NLFOShape group;
 };
 
+TEST(NLFOShape, Construction) {
+  NLFOShape fresh;
+  EXPECT_EQ(fresh.flags, 0x0F);
+  EXPECT_EQ(fresh.versionTag, 0);
+  EXPECT_EQ(fresh.customShapeOption, 1);
+  EXPECT_EQ(fresh.stepOption + fresh.transformOption + fresh.shapeHarmonicsOption +
+                fresh.harmonicsOption,
+            0);
+  EXPECT_FALSE(fresh.basicPublic || fresh.advancedPublic);
+  EXPECT_EQ(fresh.GetBlock(), nullptr);
+  EXPECT_TRUE(fresh.GetPrefix().IsEmpty());
+  EXPECT_EQ(fresh.GetShape().GetValue().GetMax(), 15);
+  EXPECT_EQ(fresh.GetShape().GetValue().GetValue(), 5);
+  for (NGeneratorParameter* percent :
+       {&fresh.GetCustomMorph(), &fresh.GetStepSequencer(), &fresh.GetSmoothness()}) {
+    EXPECT_EQ(percent->GetValue().GetMax(), 1);
+    EXPECT_EQ(percent->GetValue().GetValue(), 0);
+    EXPECT_EQ(percent->GetValue().GetInc(), 0.00025);
+    EXPECT_EQ(percent->GetValue().GetMaxInc(), 0.0025);
+  }
+  // Without a generator nothing is declared or made.
+  fresh.Setup(nullptr, nullptr, NString("P"), false);
+  EXPECT_FALSE(fresh.UpdateParameterBlock());
+}
+
 TEST_F(ShapeGroup, EveryOptionOffGivesTheEightBlockParameters) {
   group.flags = NLFOShape::kRegisterPointSets; // an LFO in a product without the keys
   group.advancedPublic = true;
