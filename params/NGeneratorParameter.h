@@ -5,7 +5,15 @@
 // the list reports set positions, the switch applied ones, and the percent
 // (the harmonics settings) reports applied positions with the harmonics mark
 // and re-renders the harmonics after a set position.
+//
+// A commit holds the generator's commit lock exclusively, so that it never
+// meets an automation write of the processing value, which runs under the
+// same lock held shared.
 
+#include <atomic>
+#include <cstdint>
+
+#include "core/NScopedLock.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
@@ -13,7 +21,19 @@
 #include "params/NPercentParameterFloat.h"
 
 template <class Base>
-using NGeneratorParameterT = NCommittingParameter<Base, NGeneratorReportOwner>;
+class NGeneratorParameterT : public NCommittingParameter<Base, NGeneratorReportOwner> {
+  using Committing = NCommittingParameter<Base, NGeneratorReportOwner>;
+
+public:
+  using Committing::Committing;
+
+  NGeneratorReportOwner* GetReportOwner() const { return this->mReportOwner; }
+  void ApplyStoredValue() override {
+    NScopedLock hold = NScopedLock::NScopedLockOptional(
+        this->mReportOwner ? this->mReportOwner->GetCommitLock() : nullptr, true, true);
+    Committing::ApplyStoredValue();
+  }
+};
 
 class NGeneratorListParameter : public NGeneratorParameterT<NParameterList> {
 public:
@@ -24,6 +44,9 @@ public:
   }
 };
 
+// A step's shape among the generator's step shape names.
+using NGeneratorStepShapeParameter = NGeneratorListParameter;
+
 class NGeneratorBoolParameter : public NGeneratorParameterT<NBoolParameter> {
 public:
   void ApplyNormalized(double position) noexcept override {
@@ -32,9 +55,36 @@ public:
   }
 };
 
+// A switch over one of the generator's flag bytes (0 or 1), which the
+// renderer reads directly: there is no processing copy.
+class NGeneratorSwitchParameter : public NGeneratorBoolParameter {
+public:
+  // The switch follows flag, which outlives it.
+  void BindFlag(uint8_t& flag) {
+    mFlag = &flag;
+    SetState(ReadFlag());
+  }
+  double GetNormalized() const override { return mFlag ? (ReadFlag() ? 1 : 0) : GetState(); }
+  NString GetValueText() const override { return OnOff(GetNormalized() >= 0.5); }
+  bool SetNormalized(double position) noexcept override {
+    if (mFlag) SetState(ReadFlag()); // changed elsewhere since
+    const bool changed = NGeneratorBoolParameter::SetNormalized(position);
+    if (mFlag)
+      std::atomic_ref<uint8_t>(*mFlag).store(GetState() ? 1 : 0, std::memory_order_relaxed);
+    return changed;
+  }
+
+private:
+  bool ReadFlag() const {
+    return std::atomic_ref<uint8_t>(*mFlag).load(std::memory_order_relaxed) != 0;
+  }
+
+  uint8_t* mFlag = nullptr;
+};
+
 class NGeneratorPercentParameter : public NGeneratorParameterT<NPercentParameter> {
 public:
-  using NCommittingParameter::NCommittingParameter;
+  using NGeneratorParameterT::NGeneratorParameterT;
 
   void ApplyNormalized(double position) noexcept override {
     NPercentParameter::ApplyNormalized(position);
@@ -47,8 +97,25 @@ public:
   }
 };
 
-// The generator's step values: applied positions report (the harmonics mark
-// cleared).
+// The harmonic generator's settings ("Harmonicity", "Slope", the
+// post-processor amounts).
+using NGeneratorHarmonicParameter = NGeneratorPercentParameter;
+
+// The generator's shape settings: applied positions report (the harmonics
+// mark cleared).
+class NGeneratorParameter : public NGeneratorParameterT<NPercentParameter> {
+public:
+  using NGeneratorParameterT::NGeneratorParameterT;
+  NGeneratorParameter() : NGeneratorParameterT(0.0, 1.0) {}
+
+  void ApplyNormalized(double position) noexcept override {
+    NPercentParameter::ApplyNormalized(position);
+    if (mReportOwner) mReportOwner->Report(false);
+  }
+};
+
+// The generator's step values and spectrum: applied positions report (the
+// harmonics mark cleared).
 class NGeneratorFloatParameter : public NGeneratorParameterT<NPercentParameterFloat> {
 public:
   void ApplyNormalized(double position) noexcept override {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/NScopedLock.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -35,6 +36,8 @@ void NLFOShapeParameter::ApplyNormalized(double position) noexcept {
 }
 
 void NLFOShapeParameter::ApplyStoredValue() {
+  NScopedLock hold = NScopedLock::NScopedLockOptional(
+      mGenerator ? mGenerator->GetCommitLock() : nullptr, true, true);
   NLFOShapeParameterBase::ApplyStoredValue();
   if (mGenerator) mGenerator->CommitEdit();
 }

@@ -34,8 +34,12 @@ protected:
 class NLFOShapeParameter : public NLFOShapeParameterBase {
 public:
   void ApplyNormalized(double position) noexcept override;
+  // Under the generator's commit lock, as the generator's other parameters.
   void ApplyStoredValue() override;
 };
+
+// The shape group's "Shape".
+using NGeneratorShapeParameter = NLFOShapeParameter;
 
 // Frequencies linear over their range, shown and typed as frequencies.
 class NParameterFrequency : public NParameterDoubleT<NValueDouble> {

@@ -16,6 +16,7 @@
 #include "core/NEntryGuard.h"
 #include "core/NEvent.h"
 #include "core/NEventQueue.h"
+#include "core/NLockable.h"
 #include "params/NParameterBase.h"
 
 // A byte mark that any thread may set and the owner reads and clears.
@@ -78,12 +79,16 @@ public:
   // neighbouring shapes): "{0}% {1}, {2}% {3}" with shares and names.
   virtual NString GetShapeBlendText(double shapePosition) const = 0;
 
+  // The lock that orders commits against the writes of processing values
+  // (the owner's processing lock); null: none.
+  virtual NLockable* GetCommitLock() const { return nullptr; }
+
   NReportMark& ChangedMark() { return mChanged; }
   NReportMark& HarmonicsMark() { return mHarmonics; }
   NEvent<NGeneratorChangeData>& ChangeEvent() { return mChangeEvent; }
   // The changed mark, the harmonics mark set or cleared, then the change
   // event with {generator}. Audio thread.
-  void Report(bool harmonics) noexcept {
+  virtual void Report(bool harmonics) noexcept {
     mChanged.Set(true);
     mHarmonics.Set(harmonics);
     NGeneratorChangeData record;

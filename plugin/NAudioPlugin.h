@@ -33,6 +33,7 @@
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
+#include "plugin/NProductShapeOptions.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -512,6 +513,8 @@ public:
   const NString& GetProductName(int32_t which) const { return mProductNames[which]; }
   void SetProductName(int32_t which, const NString& name) { mProductNames[which] = name; }
   const NString& GetCategory() const { return mCategory; }
+  // The product's shape options; the definition reader fills them.
+  NProductShapeOptions& GetShapeOptions() { return mShapeOptions; }
   // The module slots of a modular plug-in (6, 16 or 32); 0 for any other.
   virtual int32_t GetModuleSlotCount() const { return 0; }
   // The input buses the host's routing connects; the lane width and output
@@ -560,6 +563,7 @@ public:
 private:
   NString mProductNames[3];
   NString mCategory;
+  NProductShapeOptions mShapeOptions;
   int32_t mActiveInputBuses = 1;
   int32_t mLaneWidth = 2;
   int32_t mOutputLanes = 1;

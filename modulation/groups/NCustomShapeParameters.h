@@ -126,6 +126,8 @@ public:
   // slot of point. Neighbour limits come from the live points.
   void ApplyValue(NEnvelopePoint& record, int32_t point, int32_t index, double position) const;
 
+  // The prefix the proxies register under.
+  void SetPrefix(const NString& prefix) { mPrefix = prefix; }
   int32_t GetParameterCount() const { return mProxies.Count(); }
   NCustomShapePointParameter& GetParameter(int32_t index) { return *mProxies[index]; }
 

@@ -79,6 +79,8 @@ void NTempoSync::DeclarePhase(NParameterOwner* owner) {
 }
 
 void NTempoSync::DeclareModify(NParameterOwner* owner) {
+  mModify.GetValue().SetRange(0.5, 1.5);
+  mModify.GetValue().UpdateRange();
   mModify.GetValue().SetDefault(1.0);
   mModify.GetValue().SetValue(1.0);
   mModify.Declare(owner, "Modify", Id("syncmodify", mSuffix),
@@ -89,6 +91,8 @@ void NTempoSync::DeclareModify(NParameterOwner* owner) {
 }
 
 void NTempoSync::DeclareCount(NParameterOwner* owner) {
+  mCount.GetValue().SetRange(1, kMaxCount);
+  mCount.GetValue().UpdateRange();
   mCount.Declare(owner, "Count", Id("synccount", mSuffix),
                  "<name>Count</name> defines the number of the units, hence multiplies of the "
                  "sync length.",

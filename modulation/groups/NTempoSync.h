@@ -73,8 +73,9 @@ private:
   NParameterList mLength;
   NParameterList mType;
   NPercentParameter mPhase{0.0, 1.0};
-  NParameterInt mCount{1, 64, 1};
-  NPercentParameter mModify{0.5, 1.5};
+  // Count and Modify take their ranges when they are declared.
+  NParameterInt mCount;
+  NPercentParameter mModify{0.0, 1.0};
   // The item table of Length, by the naming option.
   const char* const* mLengthNames = nullptr;
   uint8_t mOptions = kPhase | kLaterCount;

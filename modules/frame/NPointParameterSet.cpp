@@ -4,9 +4,11 @@
 
 #include <atomic>
 
+#include "modules/frame/NCustomShapePointSet.h"
+
 namespace {
 
-std::atomic<NPointParameterSetCreator> gCreator{nullptr};
+std::atomic<NPointParameterSetCreator> gCreator{&CreateCustomShapePointSet};
 
 } // namespace
 

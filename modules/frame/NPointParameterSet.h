@@ -1,10 +1,11 @@
 #pragma once
 // A set of point parameters that mirrors the points of a module's envelope
 // as host parameters (four per point): the dynamics module's "Custom shape",
-// the waveshaper's "Shape". The modulator subsystem makes them through the
-// creator installed here; with none installed a module makes no set, keeps
-// the settings it would hand one, and its shape works without point
-// parameters. Tests install a recording creator.
+// the waveshaper's "Shape". The slot starts with the creator of the
+// modulator subsystem's custom-shape point parameters
+// (modules/frame/NCustomShapePointSet.h); with the creator removed a module
+// makes no set, keeps the settings it would hand one, and its shape works
+// without point parameters. Tests install a recording creator.
 //
 // Threads: made and attached on the control thread, during parameter set-up.
 
@@ -32,7 +33,7 @@ public:
 
 using NPointParameterSetCreator = std::unique_ptr<NPointParameterSet> (*)();
 
-// Installs the creator (null removes it). Set at start-up; any thread.
+// Installs the creator (null removes it). Any thread.
 void SetPointParameterSetCreator(NPointParameterSetCreator creator);
 // A new set, or null when no creator is installed.
 std::unique_ptr<NPointParameterSet> CreatePointParameterSet();

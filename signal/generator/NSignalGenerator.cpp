@@ -330,6 +330,7 @@ void NSignalGenerator::Assign(const NSignalGenerator& other) {
   EditHarmonics = other.EditHarmonics;
   Mode = other.Mode;
   InterpolateShapeChanges = other.InterpolateShapeChanges;
+  InterpolateShapeChangesDefault = other.InterpolateShapeChangesDefault;
   Interpolate10 = other.Interpolate10;
   Assignable = other.Assignable;
   TableDirty.store(other.TableDirty.load(std::memory_order_relaxed), std::memory_order_relaxed);

@@ -22,6 +22,7 @@
 #include "core/NLockable.h"
 #include "core/NSRWLock.h"
 #include "dsp/filters/NGaussianKernel.h"
+#include "params/NParameterBase.h"
 #include "presets/NCurrentPresetInfo.h"
 #include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
@@ -31,6 +32,7 @@
 #include "text/NString.h"
 
 struct NStoreContext;
+class NLFOShape;
 class NXmlElement;
 
 inline constexpr int32_t kGeneratorHarmonics = 256;
@@ -51,6 +53,44 @@ void ResampleCycleCubic(const float* source, int32_t n, float* destination, doub
 // 0 for the second.
 struct NHarmonicKnobData : NEventData {
   int32_t harmonic = 0;
+};
+
+// The settings that editors and loads report one at a time, so that the
+// parameter bound to each reads it again.
+enum class NGeneratorSetting : int32_t {
+  Shape,
+  EnvelopeDepth,
+  StepDepth,
+  Smoothness,
+  CustomSampleDepth,
+  Phase,
+  Skew,
+  FullSkew,
+  Halve,
+  Invert,
+  PostScale,
+  PostAdd,
+  Harmonicity,
+  Slope,
+  Fullness,
+  FundamentalMinimum,
+  SampleRatio,
+  Sharpen,
+  Noise,
+  Clean,
+  Compress,
+  Harmonize,
+  Count
+};
+
+struct NGeneratorSettingData : NEventData {
+  NGeneratorSetting setting = NGeneratorSetting::Shape;
+};
+
+// An item of a numbered setting changed: a step (0 .. 31) or a harmonic of
+// the spectrum (0 .. 255).
+struct NGeneratorItemData : NEventData {
+  int32_t index = 0;
 };
 
 class NSignalGenerator : public NStorePresetable, public NEventTarget {
@@ -224,9 +264,29 @@ public:
   // A harmonic knob of the advanced settings moved: its amount or its phase.
   NEvent<NHarmonicKnobData> HarmonicAmountChanged;
   NEvent<NHarmonicKnobData> HarmonicPhaseChanged;
+  // A setting of the edit copies changed outside its parameter.
+  NEvent<NGeneratorSettingData> SettingChanged;
+  // A step's value or shape, or a harmonic's magnitude or phase, changed
+  // outside its parameter.
+  NEvent<NGeneratorItemData> StepValueChanged;
+  NEvent<NGeneratorItemData> StepShapeChanged;
+  NEvent<NGeneratorItemData> SpectrumMagnitudeChanged;
+  NEvent<NGeneratorItemData> SpectrumPhaseChanged;
+  // The parameters bound to the generator forward their changes here, by
+  // family, for the editors that show them.
+  NEvent<NParameterEventData> ShapeSettingsEdited;
+  NEvent<NParameterEventData> TransformationsEdited;
+  NEvent<NParameterEventData> StepsEdited;
+  NEvent<NParameterEventData> HarmonicGeneratorEdited;
+  NEvent<NParameterEventData> HarmonicsEdited;
 
   int32_t Mode = 0;
   uint8_t InterpolateShapeChanges = 1;
+  // What a document without "InterpolateShapeChanges" loads.
+  uint8_t InterpolateShapeChangesDefault = 1;
+  // The parameter group that exposes the settings, for the editors; set by
+  // the group when it registers.
+  NLFOShape* ShapeGroup = nullptr;
   void* Owner = nullptr;
   // Polled across threads, so atomic (relaxed: each is one value of its own).
   std::atomic<double> HighlightPosition{-1.0};

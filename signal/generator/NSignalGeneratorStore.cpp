@@ -123,7 +123,8 @@ void NSignalGenerator::StoreSettings(const NStoreContext& context, bool& highlig
   StoreIndexByName(context, "Mode", Mode, 0, 0, kModeNames, 2, FindMode);
   StoreFlag(context, "Normalize", Normalize, true);
   StoreFlag(context, "Invert", Invert, false);
-  StoreFlag(context, "InterpolateShapeChanges", InterpolateShapeChanges, true);
+  StoreFlag(context, "InterpolateShapeChanges", InterpolateShapeChanges,
+            InterpolateShapeChangesDefault != 0);
   StoreScalar(context, "ShowHighlightPosition", highlight, true);
   StoreFlag(context, "Interpolate10", Interpolate10, true);
   StoreFlag(context, "Assignable", Assignable, true);

@@ -2,8 +2,9 @@
 // settings: the bytes are loaded as a document and its root is read as a
 // tempo-sync group with every option (and with none), then as a collapsible
 // panel with preset handling, in both key forms. No input may crash; the
-// group's items must stay in their lists, Count in 1..64, Phase and Modify in
-// their ranges, and the factor and the rate at 120 bpm finite and positive.
+// group's items must stay in their lists, Count (with its option) in 1..64,
+// Phase and Modify in their ranges, and the factor and the rate at 120 bpm
+// finite and positive.
 
 #include <cmath>
 #include <cstddef>
@@ -34,7 +35,7 @@ void ReadTempoSync(NXmlElement& root, uint8_t options) {
   const double modify = sync.GetModify().GetProcessingValue();
   Check(length >= 0 && length < NTempoSync::kLengthCount);
   Check(type >= 0 && type < NTempoSync::kTypeCount);
-  Check(count >= 1 && count <= 64);
+  Check(!sync.HasCount() || (count >= 1 && count <= 64));
   Check(phase >= 0 && phase <= 1);
   Check(!(options & NTempoSync::kModify) || (modify >= 0.5 && modify <= 1.5));
   Check(std::isfinite(sync.GetFactor()) && sync.GetFactor() > 0);

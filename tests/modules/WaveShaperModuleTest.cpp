@@ -19,6 +19,7 @@
 #include "core/NScopedLock.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modules/frame/NCustomShapePointSet.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 #include "plugin/NPluginProcessState.h"
@@ -193,6 +194,26 @@ TEST(WaveShaperModule, PointPublishingByConfigurationAndBand) {
   SetPointParameterSetCreator(nullptr);
   Shaper none;
   EXPECT_EQ(none.module.GetShapeParameters(), nullptr);
+}
+
+// The slot's own creator makes the custom-shape point parameters over the
+// module's shape, with the module's tag, its publishing rule and its point
+// limit, listed among the module's parameter sets.
+TEST(WaveShaperModule, TheSlotsOwnCreatorMakesCustomShapePointParameters) {
+  SetPointParameterSetCreator(&CreateCustomShapePointSet);
+  for (const char* parent : {static_cast<const char*>(nullptr), kMultibandWaveShaperProductName}) {
+    AcmFlag acm(0);
+    Shaper s(48000, 2, parent);
+    auto* set = dynamic_cast<NCustomShapePointSet*>(s.module.GetShapeParameters());
+    ASSERT_NE(set, nullptr);
+    NCustomShapeParameters& points = set->GetParameters();
+    ASSERT_EQ(points.GetParameterCount(), 4 * 32);
+    EXPECT_EQ(points.GetParameter(0).GetVersionTag(), 61);
+    EXPECT_EQ((points.GetParameter(19).GetFlags(0) & NParameterBase::kPublic) != 0, !parent);
+    EXPECT_EQ(points.GetParameter(20).GetFlags(0) & NParameterBase::kPublic, 0);
+    EXPECT_EQ(s.module.GetSubObjects(0).Count(), 1);
+    EXPECT_EQ(s.module.GetSubObjects(0)[0], &points);
+  }
 }
 
 // After a set-up the gain stage fades in from silence and stays at or

@@ -44,6 +44,11 @@ TEST(NTempoSync, ConstructionAndDeclarations) {
   NTempoSync fresh;
   EXPECT_EQ(fresh.GetOptions(), NTempoSync::kPhase | NTempoSync::kLaterCount);
   EXPECT_EQ(fresh.GetSyncTime(), -1.0);
+  // Count and Modify get their ranges from the declarations.
+  EXPECT_EQ(fresh.GetCount().GetValue().GetValue(), 0);
+  EXPECT_EQ(fresh.GetModify().GetValue().GetMax(), 1.0);
+  EXPECT_EQ(fresh.GetModify().GetValue().GetValue(), 0.0);
+  EXPECT_EQ(fresh.GetPhase().GetValue().GetInc(), 0.00025);
 
   NTempoSync sync;
   sync.SetSuffix("LFO 1");
@@ -57,6 +62,10 @@ TEST(NTempoSync, ConstructionAndDeclarations) {
   EXPECT_EQ(sync.GetType().GetValueText(), NString("Straight"));
   EXPECT_EQ(sync.GetPhase().GetValue().GetValue(), 0.25);
   EXPECT_EQ(sync.GetModify().GetValue().GetValue(), 1.0);
+  EXPECT_EQ(sync.GetModify().GetValue().GetMin(), 0.5);
+  EXPECT_EQ(sync.GetModify().GetValue().GetMax(), 1.5);
+  EXPECT_EQ(sync.GetCount().GetValue().GetMax(), 64);
+  EXPECT_EQ(sync.GetCount().GetValue().GetValue(), 1);
   EXPECT_EQ(sync.GetModify().GetVersionTag(), 110300);
   EXPECT_EQ(sync.GetCount().GetVersionTag(), 110300);
   EXPECT_EQ(sync.GetFactor(), 4.0);
