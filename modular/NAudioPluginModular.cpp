@@ -45,6 +45,7 @@ NAudioPluginModular::NAudioPluginModular(const NPluginDescription& description)
   SetLinkModuleLatency(false);
   SetModular(true);
   Config().optionA |= 0x02; // takes MIDI input
+  Config().optionG |= 0x10; // modules keep their side-chain input
 }
 
 NAudioPluginModular::~NAudioPluginModular() {
