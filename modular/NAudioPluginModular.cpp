@@ -132,15 +132,13 @@ NAudioPluginModular::Module& NAudioPluginModular::CreateModule(GridPosition posi
     NScopedLock parameter(root.GetParameterLock(), true, true);
     if (notify) GetStructureChangingEvent().ExecuteImmediately(self);
     Module*& cell = grid[position.lane][position.row];
-    if (cell) {
-      // A routing set that still names the old module keeps it alive.
-      auto& hosted = GetHostedPlugins();
-      std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
-      cell = nullptr;
-    }
-    auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName));
+    // The new module is made first, so a failing factory leaves the cell.
+    auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName, cell));
     made = module.get();
-    GetHostedPlugins().push_back(std::move(module));
+    auto& hosted = GetHostedPlugins();
+    // A routing set that still names the old module keeps it alive.
+    std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
+    hosted.push_back(std::move(module));
     cell = made;
   }
   if (notify) {
