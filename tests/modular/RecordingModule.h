@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     ++resets;
     NModulePlugin::Reset();
   }
+  void Setup_Locked() override {
+    NModulePlugin::Setup_Locked();
+    if (onSetup) onSetup();
+  }
 
   float gain = 1.0f;
   float offset = 0.0f;
@@ -54,6 +59,7 @@ public:
   int resets = 0;
   int32_t lastSamples = 0;
   float** lastInputs = nullptr;
+  std::function<void()> onSetup;
 };
 
 inline RecordingModule& Recorder(NAudioPluginWithFX::HostedPlugin& hosted) {
@@ -90,6 +96,8 @@ public:
     SetNameAndCategory("Modular", NString());
     SetLaneCount(laneCount);
     SetBusCounts(inputBuses, outputBuses);
+    if (inputBuses >= 1) inputNames.Add(NString("Input"));
+    if (inputBuses >= 2) inputNames.Add(NString("Sidechain"));
     Config().multiParameterCount = 0;
     Config().modulatorCount = 0;
     Config().controllerCount = 0;
@@ -104,6 +112,12 @@ public:
     SetRequestedMaxBlockLength(maxBlock);
     SetHostMaxBlockLength(maxBlock);
     Setup();
+  }
+  // The routing rebuilt and taken as a block would take it.
+  const RoutingSet& Rebuild() {
+    RebuildRouting(true);
+    ProcessBasicPlugin(nullptr, nullptr, 0);
+    return *GetRouting();
   }
   // A module of type at (lane, row), without the undo step and routing.
   Module& Place(const NModularModuleType& type, int32_t lane, int32_t row) {
