@@ -2,6 +2,7 @@
 
 #include "modular/NAudioPluginModular.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -165,6 +166,26 @@ NAudioPluginModular::Module* NAudioPluginModular::GetCell(int32_t lane, int32_t 
 int32_t NAudioPluginModular::GetInternalLatency() {
   const RoutingSet* set = mRouting.Current();
   return set ? set->internalLatency : 0;
+}
+
+int32_t NAudioPluginModular::GetTailLength() {
+  const RoutingSet* set = mRouting.Current();
+  int32_t tail = 0;
+  if (set)
+    for (const auto& processor : set->processors)
+      if (!processor->module->plugin->IsInactive())
+        tail = std::max(tail, processor->module->plugin->GetTailLength());
+  return tail;
+}
+
+bool NAudioPluginModular::CanSleep() {
+  const RoutingSet* set = mRouting.Current();
+  if (!set) return true;
+  for (const auto& processor : set->processors) {
+    NAudioPlugin& plugin = *processor->module->plugin;
+    if (!plugin.IsInactive() && !plugin.IsBypassed() && !plugin.CanSleep()) return false;
+  }
+  return true;
 }
 
 int32_t NAudioPluginModular::GetModuleCount() const {
