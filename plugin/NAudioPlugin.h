@@ -30,6 +30,7 @@
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NLatencyLines.h"
 #include "plugin/NPhaseSyncState.h"
+#include "plugin/NPluginDefinitionBase.h"
 #include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
@@ -89,6 +90,8 @@ public:
     uint8_t optionQ = 0x0e;
     int32_t oversamplingFactor = 1;
     int32_t modulationBlockLength = 1024;
+    // The editor may be resized; the product's definition decides.
+    bool resizableEditor = false;
   };
 
   explicit NAudioPlugin(const NString& name);
@@ -798,6 +801,14 @@ public:
   void SetEditorSupport(std::unique_ptr<NPluginEditorSupport> support) {
     mEditorSupport = std::move(support);
   }
+  // The product definition, when the plug-in has one. Set during
+  // construction, before any block.
+  NPluginDefinitionBase* GetDefinition() const { return mDefinition.get(); }
+  // Destroys the definition held so far, then takes definition over.
+  void SetDefinition(std::unique_ptr<NPluginDefinitionBase> definition) {
+    mDefinition.reset();
+    mDefinition = std::move(definition);
+  }
   // Bit 0 refresh, bit 1 rebuild.
   static constexpr uint8_t kEditorRefresh = 0x01;
   static constexpr uint8_t kEditorRebuild = 0x02;
@@ -826,6 +837,8 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
+  // The slots under the editor support's tried lock. Audio thread.
+  void FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept;
 
 protected:
   // The parent's step of UpdateInputMeter: source is the child whose block
@@ -834,7 +847,6 @@ protected:
                               int32_t samples) noexcept;
 
 private:
-
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;
   NAlignedArray<float> mDifferenceScratch;
@@ -845,6 +857,7 @@ private:
   NChannelBuffers mInputMeter;
   NCriticalSection mMeterLock;
   std::unique_ptr<NPluginEditorSupport> mEditorSupport;
+  std::unique_ptr<NPluginDefinitionBase> mDefinition;
   int32_t mSubBlockOffset = 0;
   bool mBandInstance = false;
   std::atomic<uint8_t> mEditorRefreshFlags{0};

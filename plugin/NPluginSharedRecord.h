@@ -1,8 +1,9 @@
 #pragma once
 // What a plug-in shares with the plug-ins inside it (bands, modules): the
 // version of the document being loaded, the modular host's table of shared
-// bus buffers, the log of replaced parameter names, the load messages, and
-// the names FindParameter missed during a load.
+// bus buffers, the log of replaced parameter names, the load messages, the
+// names FindParameter missed during a load, and the product's feature
+// options.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "core/NStringArray.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginEditorSupport.h"
+#include "plugin/NProductFeatureOptions.h"
 #include "text/NString.h"
 
 class NPluginSharedRecord {
@@ -51,6 +53,9 @@ public:
   // The analyzer slots' captured audio, NPluginEditorSupport::kSlots records;
   // null until the analyzers are set up. Not owned.
   NAnalyzerCaptureRecord* analyzerCaptures = nullptr;
+  // The product's feature switches; the product reads them from its
+  // definition.
+  NProductFeatureOptions featureOptions;
 
   // Null until EnsureBusBufferTable.
   FeedBus* GetBusBufferTable() { return mFeedBuses.get(); }
