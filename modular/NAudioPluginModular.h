@@ -231,9 +231,8 @@ private:
   std::atomic<bool> mRebuildAgain{false};
   std::atomic<int32_t> mRebuildRequests{0};
   std::atomic<bool> mRoutingQueued{false};
-  int32_t internalLatency = 0; // of the last set built
-  bool latencyCompensated = false;
-  bool mInstallNext = false; // set-up installs, with the audio thread shut out
+  std::atomic<int32_t> internalLatency{0}; // of the last set built
+  bool mInstallNext = false;               // set-up installs, with the audio thread shut out
   // Counts the host's set-ups; a module set up since the last one is not set
   // up again by a rebuild (its blocks may be running).
   int32_t mSetupGeneration = 0;
@@ -311,6 +310,7 @@ public:
   std::vector<NXmlElement*> bankElements;
 
 private:
+  void SetPluginBuses(int32_t inputs, int32_t outputs);
   void OnEnabledChanged(NParameterEventData& data);
   void OnBankChanged(NParameterEventData& data);
   void OnPluginLatencyChanged(NLatencyChangeData& data);

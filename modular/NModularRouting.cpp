@@ -97,8 +97,7 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
     module.activeInRouting = module.enabledState ? 1 : 0;
     anyActive |= module.activeInRouting != 0;
   }
-  internalLatency = 0;
-  latencyCompensated = false;
+  internalLatency.store(0);
   if (!anyActive) {
     std::fill(set->passThroughLanes.begin(), set->passThroughLanes.end(), 1);
     set->generation = routingGeneration.fetch_add(1) + 1;
@@ -132,8 +131,8 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
   for (int32_t r = 0; r < rows; ++r)
     BuildRow(state, *set, r, withSetup);
   RouteOutputs(state, *set);
-  internalLatency = set->internalLatency = state.totalLatency;
-  latencyCompensated = state.totalLatency > 0;
+  set->internalLatency = state.totalLatency;
+  internalLatency.store(state.totalLatency);
   set->generation = routingGeneration.fetch_add(1) + 1;
   return set;
 }
@@ -363,9 +362,9 @@ void NAudioPluginModular::InstallOrPublish(std::unique_ptr<RoutingSet> set, bool
 }
 
 void NAudioPluginModular::UpdateRouting() {
-  const int32_t before = internalLatency;
+  const int32_t before = internalLatency.load();
   RebuildRouting(true);
-  if (internalLatency != before) {
+  if (internalLatency.load() != before) {
     NLatencyChangeData data;
     data.source = this;
     data.recheck = true;
