@@ -92,6 +92,13 @@ public:
     explicit Processor(Module& module) : module(&module) {}
     // Audio thread; no exception leaves.
     void Process(const ProcessContext& context) noexcept;
+    // The module for one voice: state is the module's voice record, active
+    // whether the voice plays. With ownBuffers the voice's lanes are the
+    // context's lane buffers. The voice driver's result; 1 when skipped
+    // while bypassed, 0 for a silent or copied voice, 3 (end the voice)
+    // after a failure. The stored tables stay as they are. Audio thread.
+    int32_t ProcessBlockVariant(intptr_t argument, void* state, bool active,
+                                const ProcessContext& context, bool ownBuffers) noexcept;
 
     Module* module;
     std::vector<float*> inputs;
@@ -101,12 +108,17 @@ public:
     int32_t activeInputCount = 0;
     int32_t activeOutputCount = 0;
     std::unique_ptr<LaneDelay> laneDelay;
+    // The voice path's copies of the tables, sized with them.
+    std::vector<float*> voiceInputs, voiceOutputs;
 
   private:
     void Run(const ProcessContext& context);
     void MapInputs(const ProcessContext& context);
     void MapOutputs(const ProcessContext& context);
     void Feed(const ProcessContext& context) noexcept;
+    int32_t RunVoice(intptr_t argument, void* state, bool active, const ProcessContext& context,
+                     bool ownBuffers);
+    void MapVoiceTable(const ProcessContext& context, bool ownBuffers, bool outputsTable);
   };
 
   // A lane buffer added into a host output after the processors.

@@ -263,6 +263,8 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
       p.outputHalf[static_cast<size_t>(o)] = h;
     }
     p.activeOutputCount = outputs;
+    p.voiceInputs = p.inputs;
+    p.voiceOutputs = p.outputs;
     m->activeInputCount = inputs;
     m->activeOutputCount = outputs;
     ApplyMIDIFilter(*m);
