@@ -223,7 +223,7 @@ private:
   void RouteOutputs(RebuildState& state, RoutingSet& set);
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
-  void InstallOrPublish(std::unique_ptr<RoutingSet> set, bool install);
+  void InstallRouting();
   void TakeRouting() noexcept;
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
@@ -244,7 +244,6 @@ private:
   std::atomic<int32_t> mRebuildRequests{0};
   std::atomic<bool> mRoutingQueued{false};
   std::atomic<int32_t> internalLatency{0}; // of the last set built
-  bool mInstallNext = false;               // set-up installs, with the audio thread shut out
   // Counts the host's set-ups; a module set up since the last one is not set
   // up again by a rebuild (its blocks may be running).
   int32_t mSetupGeneration = 0;

@@ -75,16 +75,21 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
       ~Busy() { flag.store(0); }
     } busy{routingBusy};
     mRebuildAgain.store(false);
-    std::unique_ptr<RoutingSet> set;
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
       std::scoped_lock build(mRouting.BuildLock());
-      set = BuildRouting(withSetup);
-      InstallOrPublish(std::move(set), mInstallNext);
+      mRouting.Publish(BuildRouting(withSetup));
     }
     busy.flag.store(0);
     if (!mRebuildAgain.exchange(false)) return;
   }
+}
+
+// Set-up holds both locks, so the grid cannot change and no block runs: the
+// set is built at once, whatever another rebuild is doing, and installed.
+void NAudioPluginModular::InstallRouting() {
+  std::scoped_lock build(mRouting.BuildLock());
+  mRouting.Install(BuildRouting(false));
 }
 
 std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
@@ -356,13 +361,6 @@ void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   if (plugin.maxNote != high) plugin.maxNote = high;
 }
 
-void NAudioPluginModular::InstallOrPublish(std::unique_ptr<RoutingSet> set, bool install) {
-  if (install)
-    mRouting.Install(std::move(set));
-  else
-    mRouting.Publish(std::move(set));
-}
-
 void NAudioPluginModular::UpdateRouting() {
   const int32_t before = internalLatency.load();
   RebuildRouting(true);
@@ -411,9 +409,7 @@ void NAudioPluginModular::Setup_Locked() {
     module.setupGeneration = mSetupGeneration;
   }
   SizeBlockBuffers();
-  mInstallNext = true;
-  RebuildRouting(false);
-  mInstallNext = false;
+  InstallRouting();
 }
 
 void NAudioPluginModular::SizeBlockBuffers() {
