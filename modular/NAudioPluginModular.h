@@ -247,6 +247,8 @@ private:
   // Counts the host's set-ups; a module set up since the last one is not set
   // up again by a rebuild (its blocks may be running).
   int32_t mSetupGeneration = 0;
+  // The top modular host sizes the feed buses and counts their blocks.
+  bool mStampsFeedBuses = true;
 };
 
 // One hosted module in a grid cell: the module plug-in with its type, id,

@@ -422,6 +422,10 @@ void NAudioPluginModular::SizeBlockBuffers() {
       static_cast<size_t>(std::max(GetInputBusCount(), 0) + std::max(GetOutputBusCount(), 0)) *
           static_cast<size_t>(stride),
       nullptr);
+  // The feed buses belong to the top modular host: a nested one may be set
+  // up while the top one's blocks write them.
+  mStampsFeedBuses = dynamic_cast<NAudioPluginModular*>(GetParent()) == nullptr;
+  if (!mStampsFeedBuses) return;
   EnsureBusBufferTable();
   NPluginSharedRecord::FeedBus* buses = GetSharedRecord().GetBusBufferTable();
   for (int32_t b = 0; b < NPluginSharedRecord::kBusCount; ++b) {
@@ -478,7 +482,7 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
 
 void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** outputs,
                                      int32_t offset, int32_t samples) noexcept {
-  if (!GetParent()) ++GetSharedRecord().feedStamp;
+  if (mStampsFeedBuses) ++GetSharedRecord().feedStamp;
   const int32_t stride = GetChannelStride();
   const int32_t channels = GetProcessingChannelCount();
   const int32_t inputSlots = std::max(GetInputBusCount(), 0) * stride;

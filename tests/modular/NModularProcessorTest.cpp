@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "RecordingModule.h"
@@ -198,6 +199,29 @@ TEST(NModularProcessor, ASilentVoiceCopiesItsInputsAndClearsTheRest) {
   module.skipWhenBypassed = 1;
   module.plugin->SetBypass(true);
   EXPECT_EQ(step.ProcessBlockVariant(0, nullptr, true, context, false), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NModularProcessor, MissingHostInputsReachTheModulesAsMissingChannels) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  host.Place(*host.FindModuleType("VolPan"), 0, 0);
+  host.Place(*host.FindModuleType("Saturator"), 0, 1);
+  Module& side = host.Place(types.one, 1, 0);
+  Recorder(side).offset = 0.5f;
+  host.Rebuild();
+  std::vector<float> outL(512, 7.0f), outR(512, 7.0f);
+  float* outputs[] = {outL.data(), outR.data()};
+  float* holes[] = {nullptr, nullptr};
+  host.ProcessBlock(nullptr, outputs, 512, nullptr);
+  host.ProcessBlock(holes, outputs, 512, nullptr);
+  for (float sample : outL)
+    ASSERT_TRUE(std::isfinite(sample));
+  EXPECT_NEAR(outR[300], 0.5f, 1e-6);
 }
 
 } // namespace
