@@ -195,8 +195,6 @@ public:
   // The routing set's processing, one block. Audio thread.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
 
-  int32_t GetLaneCount() const { return lanes; }
-  int32_t GetRowCount() const { return rows; }
   std::vector<uint8_t>& GetOutputLanes() { return outputLanes; }
   // The set blocks run with (null before the first set-up). Audio thread,
   // or a thread that shut it out.
@@ -204,7 +202,6 @@ public:
   int32_t GetRoutingGeneration() const { return routingGeneration.load(); }
   // Rebuilds that found another one running.
   int32_t GetRebuildRequests() const { return mRebuildRequests.load(); }
-  const std::vector<LaneBuffer>& GetLaneBuffers() const { return laneBuffers; }
   // The modules in creation order.
   int32_t GetCreatedModuleCount() const { return static_cast<int32_t>(GetHostedPlugins().size()); }
 
@@ -216,7 +213,6 @@ protected:
   NStringArray inputNames;
 
 private:
-  friend class Module;
   struct RebuildState;
   std::unique_ptr<RoutingSet> BuildRouting(bool withSetup);
   void BuildRow(RebuildState& state, RoutingSet& set, int32_t row, bool withSetup);
@@ -224,7 +220,6 @@ private:
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
   void InstallRouting();
-  void TakeRouting() noexcept;
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
   // The module plug-in's MIDI input switch, channel mask and note range.
@@ -237,7 +232,8 @@ private:
   std::vector<uint8_t> outputLanes;
   std::vector<LaneBuffer> laneBuffers;
   std::vector<float> mScratch;
-  std::vector<float*> mContextInputs;
+  // The block's host pointer tables, input buses then output buses.
+  std::vector<float*> mBlockChannels;
   NRebuildSlot<RoutingSet> mRouting;
   std::atomic<int32_t> routingBusy{0};
   std::atomic<bool> mRebuildAgain{false};

@@ -418,7 +418,7 @@ void NAudioPluginModular::SizeBlockBuffers() {
   const int32_t stride = std::max(GetChannelStride(), channels);
   ResizeLaneBuffers(laneBuffers, lanes, channels, GetChannelStride(), length);
   mScratch.assign(CapacityFor(length), 0.0f);
-  mContextInputs.assign(
+  mBlockChannels.assign(
       static_cast<size_t>(std::max(GetInputBusCount(), 0) + std::max(GetOutputBusCount(), 0)) *
           static_cast<size_t>(stride),
       nullptr);
@@ -487,8 +487,8 @@ void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** ou
   const int32_t channels = GetProcessingChannelCount();
   const int32_t inputSlots = std::max(GetInputBusCount(), 0) * stride;
   const int32_t outputSlots = std::max(GetOutputBusCount(), 0) * stride;
-  if (static_cast<size_t>(inputSlots + outputSlots) > mContextInputs.size()) return;
-  float** in = mContextInputs.data();
+  if (static_cast<size_t>(inputSlots + outputSlots) > mBlockChannels.size()) return;
+  float** in = mBlockChannels.data();
   float** out = in + inputSlots;
   for (int32_t i = 0; i < inputSlots; ++i)
     in[i] = inputs && inputs[i] ? inputs[i] + offset : nullptr;
