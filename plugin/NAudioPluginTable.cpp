@@ -172,6 +172,7 @@ void NAudioPlugin::AttachSubPlugin(NAudioPlugin& child, bool forwardLatency) {
     child.SetObjectFlag(1, kOwnLocks, true);
   }
   child.mParent = this;
+  if (mInactive) child.mInactive = true;
   const bool sharesResources = (child.GetObjectFlags(1) & kSharesResources) != 0;
   if (sharesResources && child.mSharedBlock == &PluginProcessState().sharedBlock)
     child.mSharedBlock = mSharedBlock;

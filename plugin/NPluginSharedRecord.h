@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
@@ -20,8 +21,18 @@
 class NPluginSharedRecord {
 public:
   static constexpr int32_t kBusCount = 16;
-  // The buffer list of one shared bus; the modular host fills it.
-  using BusBuffers = NArray<float*>;
+  // One shared feed bus: the latest block a module fed it, for the
+  // modulators that follow a signal and the display feed. Sized by the
+  // modular host's set-up; written and read on the audio thread only.
+  struct FeedBus {
+    int32_t samples = 0;
+    int32_t channels = 0;
+    // The block the samples belong to: the first writer of a block
+    // overwrites, later ones add.
+    uint64_t stamp = 0;
+    std::vector<std::vector<float>> buffers;
+  };
+  using BusBuffers = FeedBus;
 
   int32_t loadedVersion = 0;
   // The largest modulator block in real time and when rendering offline.
@@ -49,6 +60,8 @@ public:
 
   // Null until EnsureBusBufferTable.
   BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }
+  // The modular root's block count, the feed buses' stamp. Audio thread.
+  uint64_t feedStamp = 0;
   // Makes the table of kBusCount empty lists when there is none.
   void EnsureBusBufferTable();
 
