@@ -94,6 +94,9 @@ public:
     bool resizableEditor = false;
   };
 
+  // Option byte P: the host sees the multiparameters and no other parameter.
+  static constexpr uint8_t kOnlyMultiParametersPublic = 0x08;
+
   explicit NAudioPlugin(const NString& name);
   ~NAudioPlugin() override;
 
@@ -847,7 +850,6 @@ protected:
                               int32_t samples) noexcept;
 
 private:
-
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;
   NAlignedArray<float> mDifferenceScratch;
