@@ -2,6 +2,7 @@
 
 #include "modular/NAudioPluginModular.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +46,7 @@ NAudioPluginModular::NAudioPluginModular(const NPluginDescription& description)
   SetLinkModuleLatency(false);
   SetModular(true);
   Config().optionA |= 0x02; // takes MIDI input
+  Config().optionG |= 0x10; // modules keep their side-chain input
 }
 
 NAudioPluginModular::~NAudioPluginModular() {
@@ -131,15 +133,13 @@ NAudioPluginModular::Module& NAudioPluginModular::CreateModule(GridPosition posi
     NScopedLock parameter(root.GetParameterLock(), true, true);
     if (notify) GetStructureChangingEvent().ExecuteImmediately(self);
     Module*& cell = grid[position.lane][position.row];
-    if (cell) {
-      // A routing set that still names the old module keeps it alive.
-      auto& hosted = GetHostedPlugins();
-      std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
-      cell = nullptr;
-    }
-    auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName));
+    // The new module is made first, so a failing factory leaves the cell.
+    auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName, cell));
     made = module.get();
-    GetHostedPlugins().push_back(std::move(module));
+    auto& hosted = GetHostedPlugins();
+    // A routing set that still names the old module keeps it alive.
+    std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
+    hosted.push_back(std::move(module));
     cell = made;
   }
   if (notify) {
@@ -166,6 +166,26 @@ NAudioPluginModular::Module* NAudioPluginModular::GetCell(int32_t lane, int32_t 
 int32_t NAudioPluginModular::GetInternalLatency() {
   const RoutingSet* set = mRouting.Current();
   return set ? set->internalLatency : 0;
+}
+
+int32_t NAudioPluginModular::GetTailLength() {
+  const RoutingSet* set = mRouting.Current();
+  int32_t tail = 0;
+  if (set)
+    for (const auto& processor : set->processors)
+      if (!processor->module->plugin->IsInactive())
+        tail = std::max(tail, processor->module->plugin->GetTailLength());
+  return tail;
+}
+
+bool NAudioPluginModular::CanSleep() {
+  const RoutingSet* set = mRouting.Current();
+  if (!set) return true;
+  for (const auto& processor : set->processors) {
+    NAudioPlugin& plugin = *processor->module->plugin;
+    if (!plugin.IsInactive() && !plugin.IsBypassed() && !plugin.CanSleep()) return false;
+  }
+  return true;
 }
 
 int32_t NAudioPluginModular::GetModuleCount() const {

@@ -173,6 +173,10 @@ public:
                                 int32_t stride, int32_t length);
 
   int32_t GetInternalLatency() override;
+  // Over the modules of the routing set blocks run with (the driver asks on
+  // the audio thread, while the module list may change elsewhere).
+  int32_t GetTailLength() override;
+  bool CanSleep() override;
   int32_t GetModuleCount() const override;
   HostedPlugin* GetModule(int32_t index) const override;
   int32_t GetModuleSlotCount() const override { return lanes; }

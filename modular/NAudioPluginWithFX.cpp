@@ -124,12 +124,12 @@ NAudioPluginWithFX::NAudioPluginWithFX(const NPluginDescription& description)
 
 NAudioPluginWithFX::~NAudioPluginWithFX() = default;
 
-NString NAudioPluginWithFX::MakeUniqueId(const NString& base) const {
+NString NAudioPluginWithFX::MakeUniqueId(const NString& base, const HostedPlugin* replaced) const {
   for (int64_t n = 1;; ++n) {
     NString candidate = base;
     candidate.Append(NString(" ")).Append(NString::FromInt(n, 10, 0, ' '));
     const bool taken = std::any_of(mHosted.begin(), mHosted.end(), [&](const auto& hosted) {
-      return EqualsNoCase(hosted->id, candidate);
+      return hosted.get() != replaced && EqualsNoCase(hosted->id, candidate);
     });
     if (!taken) return candidate;
   }

@@ -78,8 +78,8 @@ public:
   HostedList& GetHostedPlugins() { return mHosted; }
   const HostedList& GetHostedPlugins() const { return mHosted; }
   // "base n" with the smallest n from 1 that no hosted plug-in's id takes
-  // (ignoring case).
-  NString MakeUniqueId(const NString& base) const;
+  // (ignoring case); the plug-in a new one replaces does not count.
+  NString MakeUniqueId(const NString& base, const HostedPlugin* replaced = nullptr) const;
 
   bool HidesModuleParameters() const { return mHideModuleParameters; }
   bool LinksModuleLatency() const { return mLinkModuleLatency; }

@@ -32,7 +32,6 @@ public:
     uint64_t stamp = 0;
     std::vector<std::vector<float>> buffers;
   };
-  using BusBuffers = FeedBus;
 
   int32_t loadedVersion = 0;
   // The largest modulator block in real time and when rendering offline.
@@ -59,7 +58,7 @@ public:
   NProductFeatureOptions featureOptions;
 
   // Null until EnsureBusBufferTable.
-  BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }
+  FeedBus* GetBusBufferTable() { return mFeedBuses.get(); }
   // The modular root's block count, the feed buses' stamp. Audio thread.
   uint64_t feedStamp = 0;
   // Makes the table of kBusCount empty lists when there is none.
@@ -78,7 +77,7 @@ public:
   void ClearReplacementLog();
 
 private:
-  std::unique_ptr<BusBuffers[]> mBusBuffers;
+  std::unique_ptr<FeedBus[]> mFeedBuses;
   NCriticalSection mMissedLock;
   NStringArray mMissedNames;
   NCriticalSection mReplacementLock;
