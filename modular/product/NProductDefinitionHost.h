@@ -7,6 +7,9 @@
 // the plug-in sounds like; the first capture seeds the other slot, so a
 // first switch changes nothing audible.
 //
+// The plug-in's multiparameters are NMultiParameter objects (the process
+// installs their creator at start-up).
+//
 // Threads: the set-up, state and GUI threads, under the locks their callers
 // hold; never the audio thread.
 

@@ -289,7 +289,9 @@ TEST_F(NAudioPluginWrapperTest, ABusyDefinitionEngineLockSkipsTheFeedWithoutWait
     });
     EXPECT_EQ(analyzer.fed, 16);
     EXPECT_EQ(records[2].count, (999 * 37) % 1025); // kept for the next feed
-    if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0);
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
   }
   records[2].count = 8;
   plugin.ProcessAudio(nullptr, block.outputs.data(), 8);

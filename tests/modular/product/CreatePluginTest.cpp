@@ -128,7 +128,7 @@ TEST_F(CreatePluginTest, ACorruptBlockShowsOneBoxAndRaisesTheLoadersExceptionAga
 // Whatever allocation fails during construction: an NException shows one
 // box and passes on, any other exception passes without a box, and nothing
 // is left behind (the sanitizer build sees leaks).
-TEST_F(CreatePluginTest, AnAllocationFailingDuringConstructionIsReportedOnlyAsAnNException) {
+TEST_F(CreatePluginTest, AnAllocationFailureDuringConstructionIsReportedOnlyAsAnNException) {
   int foreign = 0;
   // A plug-in made despite the failure goes in the check, once allocations
   // no longer fail.
