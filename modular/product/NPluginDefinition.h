@@ -48,9 +48,9 @@ public:
 
   NXmlElement& GetRoot() { return mRoot; }
 
-  // 0 = A, 1 = B.
+  // 0 = A, 1 = B; any other value (a stored one) counts as B.
   int8_t GetCurrentSlot() const { return mCurrentSlot; }
-  void SetCurrentSlot(int8_t slot) { mCurrentSlot = slot; }
+  void SetCurrentSlot(int8_t slot) { mCurrentSlot = slot == 0 ? 0 : 1; }
   // Set once both snapshots hold values.
   bool AreSnapshotsInitialised() const { return mSnapshotsInitialised; }
   void SetSnapshotsInitialised(bool initialised) { mSnapshotsInitialised = initialised; }

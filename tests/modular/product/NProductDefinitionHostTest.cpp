@@ -121,7 +121,8 @@ TEST_F(NProductDefinitionHostTest, CopyCarriesValuesNamesAndFoldersIntoTheOtherS
 }
 
 TEST_F(NProductDefinitionHostTest, TheButtonsFollowTheSlot) {
-  plugin.Definition().SetCurrentSlot(1);
+  plugin.Definition().SetCurrentSlot(-7); // a stored slot other than 0 is B
+  EXPECT_EQ(plugin.Definition().GetCurrentSlot(), 1);
   plugin.UpdateABButtons();
   EXPECT_FALSE(plugin.Shows(0));
   EXPECT_TRUE(plugin.Shows(1));
