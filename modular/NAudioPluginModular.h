@@ -92,6 +92,13 @@ public:
     explicit Processor(Module& module) : module(&module) {}
     // Audio thread; no exception leaves.
     void Process(const ProcessContext& context) noexcept;
+    // The module for one voice: state is the module's voice record, active
+    // whether the voice plays. With ownBuffers the voice's lanes are the
+    // context's lane buffers. The voice driver's result; 1 when skipped
+    // while bypassed, 0 for a silent or copied voice, 3 (end the voice)
+    // after a failure. The stored tables stay as they are. Audio thread.
+    int32_t ProcessBlockVariant(intptr_t argument, void* state, bool active,
+                                const ProcessContext& context, bool ownBuffers) noexcept;
 
     Module* module;
     std::vector<float*> inputs;
@@ -101,12 +108,17 @@ public:
     int32_t activeInputCount = 0;
     int32_t activeOutputCount = 0;
     std::unique_ptr<LaneDelay> laneDelay;
+    // The voice path's copies of the tables, sized with them.
+    std::vector<float*> voiceInputs, voiceOutputs;
 
   private:
     void Run(const ProcessContext& context);
     void MapInputs(const ProcessContext& context);
     void MapOutputs(const ProcessContext& context);
     void Feed(const ProcessContext& context) noexcept;
+    int32_t RunVoice(intptr_t argument, void* state, bool active, const ProcessContext& context,
+                     bool ownBuffers);
+    void MapVoiceTable(const ProcessContext& context, bool ownBuffers, bool outputsTable);
   };
 
   // A lane buffer added into a host output after the processors.
@@ -183,8 +195,6 @@ public:
   // The routing set's processing, one block. Audio thread.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
 
-  int32_t GetLaneCount() const { return lanes; }
-  int32_t GetRowCount() const { return rows; }
   std::vector<uint8_t>& GetOutputLanes() { return outputLanes; }
   // The set blocks run with (null before the first set-up). Audio thread,
   // or a thread that shut it out.
@@ -192,7 +202,6 @@ public:
   int32_t GetRoutingGeneration() const { return routingGeneration.load(); }
   // Rebuilds that found another one running.
   int32_t GetRebuildRequests() const { return mRebuildRequests.load(); }
-  const std::vector<LaneBuffer>& GetLaneBuffers() const { return laneBuffers; }
   // The modules in creation order.
   int32_t GetCreatedModuleCount() const { return static_cast<int32_t>(GetHostedPlugins().size()); }
 
@@ -204,15 +213,13 @@ protected:
   NStringArray inputNames;
 
 private:
-  friend class Module;
   struct RebuildState;
   std::unique_ptr<RoutingSet> BuildRouting(bool withSetup);
   void BuildRow(RebuildState& state, RoutingSet& set, int32_t row, bool withSetup);
   void RouteOutputs(RebuildState& state, RoutingSet& set);
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
-  void InstallOrPublish(std::unique_ptr<RoutingSet> set, bool install);
-  void TakeRouting() noexcept;
+  void InstallRouting();
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
   // The module plug-in's MIDI input switch, channel mask and note range.
@@ -225,18 +232,19 @@ private:
   std::vector<uint8_t> outputLanes;
   std::vector<LaneBuffer> laneBuffers;
   std::vector<float> mScratch;
-  std::vector<float*> mContextInputs;
+  // The block's host pointer tables, input buses then output buses.
+  std::vector<float*> mBlockChannels;
   NRebuildSlot<RoutingSet> mRouting;
   std::atomic<int32_t> routingBusy{0};
   std::atomic<bool> mRebuildAgain{false};
   std::atomic<int32_t> mRebuildRequests{0};
   std::atomic<bool> mRoutingQueued{false};
-  int32_t internalLatency = 0; // of the last set built
-  bool latencyCompensated = false;
-  bool mInstallNext = false; // set-up installs, with the audio thread shut out
+  std::atomic<int32_t> internalLatency{0}; // of the last set built
   // Counts the host's set-ups; a module set up since the last one is not set
   // up again by a rebuild (its blocks may be running).
   int32_t mSetupGeneration = 0;
+  // The top modular host sizes the feed buses and counts their blocks.
+  bool mStampsFeedBuses = true;
 };
 
 // One hosted module in a grid cell: the module plug-in with its type, id,
@@ -311,6 +319,7 @@ public:
   std::vector<NXmlElement*> bankElements;
 
 private:
+  void SetPluginBuses(int32_t inputs, int32_t outputs);
   void OnEnabledChanged(NParameterEventData& data);
   void OnBankChanged(NParameterEventData& data);
   void OnPluginLatencyChanged(NLatencyChangeData& data);

@@ -91,8 +91,8 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
         inputSteal[static_cast<size_t>(inputCount)] = (maskInSteal & LaneBit(n)) != 0;
         ++inputCount;
       }
-    plugin->SetBusCounts(inputCount, plugin->GetOutputBusCount());
-    plugin->SetActiveInputBusCount(inputCount);
+    SetPluginBuses(inputCount, plugin->GetOutputBusCount());
+    if (plugin->GetActiveInputBusCount() != inputCount) plugin->SetActiveInputBusCount(inputCount);
   } else {
     maskIn = maskInSteal = 0;
     for (int32_t i = 0; i < std::min(inputCount, lanes); ++i) {
@@ -109,7 +109,13 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
     maskOut |= LaneBit(lane);
     lane = lane + 1 >= lanes ? 0 : lane + 1;
   }
-  plugin->SetBusCounts(plugin->GetInputBusCount(), outputCount);
+  SetPluginBuses(plugin->GetInputBusCount(), outputCount);
+}
+
+// Written only on a change: a rebuild runs beside the module's blocks.
+void NAudioPluginModular::Module::SetPluginBuses(int32_t inputs, int32_t outputs) {
+  if (plugin->GetInputBusCount() != inputs || plugin->GetOutputBusCount() != outputs)
+    plugin->SetBusCounts(inputs, outputs);
 }
 
 void NAudioPluginModular::Module::UpdateBanks(bool cut) {

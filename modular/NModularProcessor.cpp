@@ -77,6 +77,90 @@ void NAudioPluginModular::Processor::MapOutputs(const ProcessContext& context) {
   }
 }
 
+int32_t NAudioPluginModular::Processor::ProcessBlockVariant(intptr_t argument, void* state,
+                                                            bool active,
+                                                            const ProcessContext& context,
+                                                            bool ownBuffers) noexcept {
+  return NGuardedCall(
+      "NAudioPluginModular::Processor::ProcessBlockVariant plugin",
+      [&] { return RunVoice(argument, state, active, context, ownBuffers); },
+      [](NException&) { return 3; }, 3);
+}
+
+int32_t NAudioPluginModular::Processor::RunVoice(intptr_t argument, void* state, bool active,
+                                                 const ProcessContext& context, bool ownBuffers) {
+  NAudioPlugin& plugin = *module->plugin;
+  const bool bypassed = plugin.IsBypassed();
+  if (bypassed && module->skipWhenBypassed) return 1;
+  if (voiceInputs.size() != inputs.size() || voiceOutputs.size() != outputs.size()) return 3;
+  std::copy(inputs.begin(), inputs.end(), voiceInputs.begin());
+  std::copy(outputs.begin(), outputs.end(), voiceOutputs.begin());
+  MapVoiceTable(context, ownBuffers, false);
+  MapVoiceTable(context, ownBuffers, true);
+  const int32_t stride = context.stride;
+  const auto channel = [&](std::vector<float*>& table, int32_t bus, int32_t c) {
+    return table[static_cast<size_t>(bus * stride + c)];
+  };
+  if (active && !bypassed) {
+    plugin.UpdateTransport(&context.host->GetTransport());
+    const int32_t result =
+        plugin.ProcessModule(argument, state, activeInputCount > 0 ? voiceInputs.data() : nullptr,
+                             voiceOutputs.data(), context.samples, ownBuffers);
+    if (module->mute)
+      for (int32_t o = 0; o < activeOutputCount; ++o)
+        for (int32_t c = 0; c < context.channels; ++c)
+          Clear(channel(voiceOutputs, o, c), context.samples);
+    return result;
+  }
+  // A silent voice passes its inputs through, unless muted.
+  const bool copy = activeInputCount > 0 && !module->mute;
+  for (int32_t o = 0; o < activeOutputCount; ++o)
+    for (int32_t c = 0; c < context.channels; ++c) {
+      float* out = channel(voiceOutputs, o, c);
+      const float* in = copy && o < activeInputCount ? channel(voiceInputs, o, c) : nullptr;
+      if (!out) continue;
+      if (in)
+        std::memmove(out, in, sizeof(float) * static_cast<size_t>(context.samples));
+      else
+        Clear(out, context.samples);
+    }
+  return 0;
+}
+
+// A voice's table: host channels through the maps; with ownBuffers the
+// voice's own lane buffers for the prepared entries.
+void NAudioPluginModular::Processor::MapVoiceTable(const ProcessContext& context, bool ownBuffers,
+                                                   bool outputsTable) {
+  std::vector<float*>& table = outputsTable ? voiceOutputs : voiceInputs;
+  const std::vector<int32_t>& map = outputsTable ? outputMap : inputMap;
+  const std::vector<int32_t>& lane = outputsTable ? outputLane : inputLane;
+  const std::vector<int32_t>& half = outputsTable ? outputHalf : inputHalf;
+  float** host = outputsTable ? context.outputs : context.inputs;
+  const int32_t slots = outputsTable ? context.outputSlots : context.inputSlots;
+  const int32_t count = outputsTable ? activeOutputCount : activeInputCount;
+  const int32_t stride = context.stride;
+  const bool mono = context.channels == 1;
+  for (int32_t i = 0; i < count; ++i) {
+    const auto k = static_cast<size_t>(i * stride);
+    const int32_t perBus = mono ? 1 : std::min(context.channels, stride);
+    for (int32_t c = 0; c < perBus; ++c) {
+      if (map[k] >= 0) {
+        table[k + c] = HostChannel(host, slots, map[k + c]);
+      } else if (ownBuffers && context.laneBuffers) {
+        const auto record = static_cast<size_t>(lane[static_cast<size_t>(i)] + c);
+        std::vector<LaneBuffer>& buffers = *context.laneBuffers;
+        float* pointer = nullptr;
+        if (record < buffers.size()) {
+          std::vector<float>& buffer = buffers[record].half[half[static_cast<size_t>(i)]];
+          if (!buffer.empty()) pointer = buffer.data();
+        }
+        table[k + c] = pointer;
+      }
+    }
+    if (mono && stride > 1) table[k + 1] = table[k];
+  }
+}
+
 void NAudioPluginModular::Processor::Feed(const ProcessContext& context) noexcept {
   const int32_t channel = module->feedbackChannel;
   if (channel < 0 || channel >= NPluginSharedRecord::kBusCount || activeOutputCount == 0) return;

@@ -75,16 +75,21 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
       ~Busy() { flag.store(0); }
     } busy{routingBusy};
     mRebuildAgain.store(false);
-    std::unique_ptr<RoutingSet> set;
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
       std::scoped_lock build(mRouting.BuildLock());
-      set = BuildRouting(withSetup);
-      InstallOrPublish(std::move(set), mInstallNext);
+      mRouting.Publish(BuildRouting(withSetup));
     }
     busy.flag.store(0);
     if (!mRebuildAgain.exchange(false)) return;
   }
+}
+
+// Set-up holds both locks, so the grid cannot change and no block runs: the
+// set is built at once, whatever another rebuild is doing, and installed.
+void NAudioPluginModular::InstallRouting() {
+  std::scoped_lock build(mRouting.BuildLock());
+  mRouting.Install(BuildRouting(false));
 }
 
 std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
@@ -97,8 +102,7 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
     module.activeInRouting = module.enabledState ? 1 : 0;
     anyActive |= module.activeInRouting != 0;
   }
-  internalLatency = 0;
-  latencyCompensated = false;
+  internalLatency.store(0);
   if (!anyActive) {
     std::fill(set->passThroughLanes.begin(), set->passThroughLanes.end(), 1);
     set->generation = routingGeneration.fetch_add(1) + 1;
@@ -132,8 +136,8 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
   for (int32_t r = 0; r < rows; ++r)
     BuildRow(state, *set, r, withSetup);
   RouteOutputs(state, *set);
-  internalLatency = set->internalLatency = state.totalLatency;
-  latencyCompensated = state.totalLatency > 0;
+  set->internalLatency = state.totalLatency;
+  internalLatency.store(state.totalLatency);
   set->generation = routingGeneration.fetch_add(1) + 1;
   return set;
 }
@@ -264,6 +268,8 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
       p.outputHalf[static_cast<size_t>(o)] = h;
     }
     p.activeOutputCount = outputs;
+    p.voiceInputs = p.inputs;
+    p.voiceOutputs = p.outputs;
     m->activeInputCount = inputs;
     m->activeOutputCount = outputs;
     ApplyMIDIFilter(*m);
@@ -355,17 +361,10 @@ void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   if (plugin.maxNote != high) plugin.maxNote = high;
 }
 
-void NAudioPluginModular::InstallOrPublish(std::unique_ptr<RoutingSet> set, bool install) {
-  if (install)
-    mRouting.Install(std::move(set));
-  else
-    mRouting.Publish(std::move(set));
-}
-
 void NAudioPluginModular::UpdateRouting() {
-  const int32_t before = internalLatency;
+  const int32_t before = internalLatency.load();
   RebuildRouting(true);
-  if (internalLatency != before) {
+  if (internalLatency.load() != before) {
     NLatencyChangeData data;
     data.source = this;
     data.recheck = true;
@@ -410,9 +409,7 @@ void NAudioPluginModular::Setup_Locked() {
     module.setupGeneration = mSetupGeneration;
   }
   SizeBlockBuffers();
-  mInstallNext = true;
-  RebuildRouting(false);
-  mInstallNext = false;
+  InstallRouting();
 }
 
 void NAudioPluginModular::SizeBlockBuffers() {
@@ -421,10 +418,14 @@ void NAudioPluginModular::SizeBlockBuffers() {
   const int32_t stride = std::max(GetChannelStride(), channels);
   ResizeLaneBuffers(laneBuffers, lanes, channels, GetChannelStride(), length);
   mScratch.assign(CapacityFor(length), 0.0f);
-  mContextInputs.assign(
+  mBlockChannels.assign(
       static_cast<size_t>(std::max(GetInputBusCount(), 0) + std::max(GetOutputBusCount(), 0)) *
           static_cast<size_t>(stride),
       nullptr);
+  // The feed buses belong to the top modular host: a nested one may be set
+  // up while the top one's blocks write them.
+  mStampsFeedBuses = dynamic_cast<NAudioPluginModular*>(GetParent()) == nullptr;
+  if (!mStampsFeedBuses) return;
   EnsureBusBufferTable();
   NPluginSharedRecord::FeedBus* buses = GetSharedRecord().GetBusBufferTable();
   for (int32_t b = 0; b < NPluginSharedRecord::kBusCount; ++b) {
@@ -481,13 +482,13 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
 
 void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** outputs,
                                      int32_t offset, int32_t samples) noexcept {
-  if (!GetParent()) ++GetSharedRecord().feedStamp;
+  if (mStampsFeedBuses) ++GetSharedRecord().feedStamp;
   const int32_t stride = GetChannelStride();
   const int32_t channels = GetProcessingChannelCount();
   const int32_t inputSlots = std::max(GetInputBusCount(), 0) * stride;
   const int32_t outputSlots = std::max(GetOutputBusCount(), 0) * stride;
-  if (static_cast<size_t>(inputSlots + outputSlots) > mContextInputs.size()) return;
-  float** in = mContextInputs.data();
+  if (static_cast<size_t>(inputSlots + outputSlots) > mBlockChannels.size()) return;
+  float** in = mBlockChannels.data();
   float** out = in + inputSlots;
   for (int32_t i = 0; i < inputSlots; ++i)
     in[i] = inputs && inputs[i] ? inputs[i] + offset : nullptr;

@@ -28,6 +28,15 @@ NModularSubPlugin::NModularSubPlugin(const NPluginDescription& description, int3
   SetModuleMeters(true);
 }
 
+void NModularSubPlugin::CreateParameters() {
+  if (IsChild()) {
+    const NProductFeatureOptions& options = GetSharedRecord().featureOptions;
+    Config().modulatorCount = options.modularExMods;
+    Config().multiParameterCount = options.modularExMPs;
+  }
+  NAudioPluginModular::CreateParameters();
+}
+
 void NModularSubPlugin::SetupChannels() {
   inputNames.Clear();
   inputNames.Add("Input");

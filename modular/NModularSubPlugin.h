@@ -13,6 +13,10 @@ class NModularSubPlugin : public NAudioPluginModular {
 public:
   NModularSubPlugin(const NPluginDescription& description, int32_t laneCount);
 
+  // Nested under a parent, the modulator and multiparameter counts of the
+  // shared feature options; then the host's own.
+  void CreateParameters() override;
+
   // "Input", and the side-chain name with two input buses; then the base's.
   void SetupChannels() override;
 

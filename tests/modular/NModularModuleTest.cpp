@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,24 @@ TEST(NModularModule, BanksFollowTheBankCount) {
   module.UpdateBanks(true);
   EXPECT_EQ(module.bankElements.size(), 2u);
   EXPECT_EQ(Printable(module.bankElements[1]->GetName()), "Bank");
+}
+
+} // namespace
+
+namespace {
+
+TEST(NModularModule, ItsSwitchesMetersAndPluginRegisterUnderItsId) {
+  TestModularHost host;
+  host.SetModuleMeters(true);
+  host.Place(*host.FindModuleType("VolPan"), 0, 0);
+  host.RebuildParameterTable(false);
+  for (const char* name :
+       {"Volume & Panorama 1 - Enabled", "Volume & Panorama 1 - Bank",
+        "Volume & Panorama 1 - Meters - In", "Volume & Panorama 1 - Meters - Out dB"})
+    EXPECT_GE(
+        host.FindParameter(NString::FromLiteral(name, static_cast<int32_t>(std::strlen(name)))), 0)
+        << name;
+  EXPECT_LT(host.FindParameter(NString("Volume & Panorama 1 - Meters - Gain reduction")), 0);
 }
 
 } // namespace

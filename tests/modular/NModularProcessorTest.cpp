@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "RecordingModule.h"
@@ -152,6 +153,75 @@ TEST(NModularProcessor, AModuleWithoutInputsGetsNoInputTable) {
   EXPECT_EQ(Recorder(generator).blocks, 1);
   EXPECT_EQ(Recorder(generator).lastInputs, nullptr);
   EXPECT_FLOAT_EQ(blocks.out[0][5], 0.75f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NModularProcessor, ASilentVoiceCopiesItsInputsAndClearsTheRest) {
+  TestModularHost host;
+  NModularModuleType twoInThreeOut{NString("Two3"),         NString(), NString(), NString("Tools"),
+                                   RecordingModule::Create, 2,         -3,        false};
+  host.SetUp();
+  Module& module = host.Place(twoInThreeOut, 0, 0);
+  module.inputIndex[1] = 1;
+  // A module below reads the first one's lanes, so it writes lane buffers.
+  host.Place(twoInThreeOut, 0, 1).inputIndex[1] = 2;
+  host.Rebuild();
+  const auto& processor = *host.GetRouting()->processors[0];
+  ASSERT_EQ(processor.activeInputCount, 2);
+  ASSERT_EQ(processor.activeOutputCount, 3);
+  std::vector<float> main(64, 0.5f);
+  float* inputs[] = {main.data(), main.data()};
+  // The voice path writes the lane buffers; they hold stale samples first.
+  for (int32_t o = 0; o < 3; ++o)
+    for (int32_t c = 0; c < 2; ++c)
+      std::fill(processor.outputs[o * 2 + c], processor.outputs[o * 2 + c] + 64, 9.0f);
+  NAudioPluginModular::ProcessContext context;
+  context.host = &host;
+  context.inputs = inputs;
+  context.inputSlots = 2;
+  context.samples = 64;
+  context.channels = 2;
+  context.stride = 2;
+  auto& step = const_cast<NAudioPluginModular::Processor&>(processor);
+  EXPECT_EQ(step.ProcessBlockVariant(0, nullptr, false, context, false), 0);
+  EXPECT_FLOAT_EQ(processor.outputs[0][10], 0.5f);
+  EXPECT_FLOAT_EQ(processor.outputs[2][10], 0.5f); // input 1 reads the host input too
+  EXPECT_FLOAT_EQ(processor.outputs[4][10], 0.0f);
+  EXPECT_FLOAT_EQ(processor.outputs[5][63], 0.0f);
+
+  module.mute = 1;
+  EXPECT_EQ(step.ProcessBlockVariant(0, nullptr, false, context, false), 0);
+  EXPECT_FLOAT_EQ(processor.outputs[0][10], 0.0f);
+  module.mute = 0;
+  module.skipWhenBypassed = 1;
+  module.plugin->SetBypass(true);
+  EXPECT_EQ(step.ProcessBlockVariant(0, nullptr, true, context, false), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NModularProcessor, MissingHostInputsReachTheModulesAsMissingChannels) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  host.Place(*host.FindModuleType("VolPan"), 0, 0);
+  host.Place(*host.FindModuleType("Saturator"), 0, 1);
+  Module& side = host.Place(types.one, 1, 0);
+  Recorder(side).offset = 0.5f;
+  host.Rebuild();
+  std::vector<float> outL(512, 7.0f), outR(512, 7.0f);
+  float* outputs[] = {outL.data(), outR.data()};
+  float* holes[] = {nullptr, nullptr};
+  host.ProcessBlock(nullptr, outputs, 512, nullptr);
+  host.ProcessBlock(holes, outputs, 512, nullptr);
+  for (float sample : outL)
+    ASSERT_TRUE(std::isfinite(sample));
+  EXPECT_NEAR(outR[300], 0.5f, 1e-6);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../TestText.h"
+#include "RecordingModule.h"
 #include "modular/NModularSubPlugin.h"
 
 namespace {
@@ -108,6 +109,18 @@ TEST(NModularRegistry, NestedHostsFollowTheRegistryVariant) {
   const std::unique_ptr<NAudioPlugin> ex = plain.FindModuleType("ModularEx")->Factory(description);
   EXPECT_TRUE((ex->Config().optionA & NModulePlugin::kHostedModule) == 0);
   EXPECT_EQ(ex->GetName(), NString("NXXX"));
+}
+
+TEST(NModularRegistry, ANestedSubPluginTakesItsCountsFromTheFeatureOptions) {
+  TestModularHost host;
+  host.GetSharedRecord().featureOptions.modularExMods = 1;
+  host.GetSharedRecord().featureOptions.modularExMPs = 0;
+  NAudioPluginModular::Module& nested = host.Place(*host.FindModuleType("Modular"), 0, 0);
+  auto& sub = static_cast<NModularSubPlugin&>(*nested.plugin);
+  EXPECT_EQ(sub.Config().modulatorCount, 1);
+  EXPECT_EQ(sub.Config().multiParameterCount, 0);
+  EXPECT_EQ(sub.GetInputNames().Count(), 2);
+  EXPECT_EQ(sub.GetModuleSlotCount(), 6);
 }
 
 } // namespace

@@ -166,3 +166,27 @@ TEST(NModularRouting, ABlockRunsTheChainAndTheMixes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NModularRouting, TheRowDelayLinesUpTheOtherLanesWithTheLatency) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& late = host.Place(types.one, 0, 0);
+  Recorder(late).latency = 64;
+  Recorder(late).gain = 0;
+  host.Place(types.one, 1, 0).inputIndex[0] = 0;
+  const RoutingSet& set = host.Rebuild();
+  EXPECT_EQ(set.internalLatency, 64);
+  std::vector<float> in(256, 0.0f), outL(256), outR(256);
+  in[0] = 1;
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {outL.data(), outR.data()};
+  host.ProcessBasicPlugin(inputs, outputs, 256);
+  EXPECT_FLOAT_EQ(outL[0], 0);
+  EXPECT_FLOAT_EQ(outL[64], 1);
+  EXPECT_FLOAT_EQ(outR[64], 1);
+}
+
+} // namespace

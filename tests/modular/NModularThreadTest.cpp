@@ -52,10 +52,11 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
   }
   host.Setup();
 
+  constexpr int kChanges = 200;
   std::atomic<bool> done{false};
   std::thread changer([&] {
     uint32_t seed = 12345;
-    for (int step = 0; !done.load(); ++step) {
+    for (int step = 0; step < kChanges; ++step) {
       seed = seed * 1103515245u + 12345u;
       const int32_t k = static_cast<int32_t>((seed >> 8) % Grid::kModules);
       if (step % 4 == 3) {
@@ -67,6 +68,7 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
       }
       std::this_thread::yield();
     }
+    done.store(true);
   });
 
   std::vector<float> in(4096, 0.25f), outL(4096), outR(4096), side(4096, 0.1f);
@@ -75,7 +77,8 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
   const int32_t lengths[] = {0, 1, 17, 64, 256, 511, 1024, 2048, 4096, 300};
   int64_t allocations = 0;
   int wholeBlocks = 0;
-  for (int block = 0; block < 1000; ++block) {
+  // At least 1000 blocks, and blocks for as long as the changes go on.
+  for (int block = 0; block < 1000 || !done.load(); ++block) {
     const int32_t samples = lengths[block % 10];
     const uint64_t before = host.GetSharedRecord().feedStamp;
     allocations += allocationtest::AllocationsDuring(
@@ -88,13 +91,12 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
       EXPECT_GE(module.stamp.load(), before + 1) << block;
     }
   }
-  done.store(true);
   changer.join();
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_GT(wholeBlocks, 0);
-  EXPECT_GT(host.GetRoutingGeneration(), 10);
+  EXPECT_GT(host.GetRoutingGeneration(), kChanges / 2);
 }
 
 TEST(NModularThreads, EnabledChangedOnTheAudioThreadWaitsForTheTick) {

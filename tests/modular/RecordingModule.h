@@ -103,7 +103,6 @@ public:
     Config().controllerCount = 0;
     InitializePlugin();
   }
-  using NAudioPluginModular::SetLaneCount;
 
   void SetUp(int32_t channels = 2, int32_t maxBlock = 1024) {
     SetHostChannelCount(channels);
