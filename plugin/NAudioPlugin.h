@@ -96,6 +96,9 @@ public:
     bool resizableEditor = false;
   };
 
+  // Option byte P: the host sees the multiparameters and no other parameter.
+  static constexpr uint8_t kOnlyMultiParametersPublic = 0x08;
+
   explicit NAudioPlugin(const NString& name);
   ~NAudioPlugin() override;
 
