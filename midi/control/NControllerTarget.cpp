@@ -4,6 +4,17 @@
 #include "io/NXmlElement.h"
 #include "plugin/NAudioPluginBase.h"
 
+namespace {
+
+// Events that reach a plug-in from a container carry whatever it sent; a
+// value outside 0..1 (NaN included, which gives 0) never reaches a ramp.
+double Clamp01(double x) {
+  if (x > 1) return 1;
+  return x >= 0 ? x : 0;
+}
+
+} // namespace
+
 void NControllerTarget::Clear() {
   mIndex = -1;
   mName = NString();
@@ -35,6 +46,7 @@ double NControllerTarget::GetNormalized() const {
 void NControllerTarget::SetDirect(double v) noexcept {
   NParameterBase* target = Get();
   if (!target) return;
+  v = Clamp01(v);
   if (target->SetNormalized(v)) target->ApplyNormalized(v);
   mOwner.ChangeParameterFromMIDI(mIndex, v);
 }
@@ -42,6 +54,7 @@ void NControllerTarget::SetDirect(double v) noexcept {
 void NControllerTarget::SetRamped(double v) noexcept {
   NParameterBase* target = Get();
   if (!target) return;
+  v = Clamp01(v);
   mOwner.SetParameterFromController(mIndex, v);
   target->SetNormalized(v);
   mOwner.ChangeParameterFromMIDI(mIndex, v);

@@ -33,6 +33,7 @@ public:
   NParameterBase* Get() const;
   // The target's normalised value; 0 without a target.
   double GetNormalized() const;
+  // Both take v clamped to 0..1 (NaN gives 0).
   // The normalised value v with the change notification when it changed,
   // then the report to the host and the undo history. Nothing without a
   // target.
