@@ -78,8 +78,7 @@ struct Rig {
     const uint8_t kinds[] = {0x90, 0xB0, 0xE0, 0x80, 0xA0, 0xB0, 0xD0, 0xB0};
     for (int32_t n = 0; n < kEvents; ++n)
       events.push_back({static_cast<uint8_t>(kinds[n % 8] | (n / 8 % 3)),
-                        static_cast<uint8_t>(n * 37 % 128), static_cast<uint8_t>(n * 53 % 128),
-                        1});
+                        static_cast<uint8_t>(n * 37 % 128), static_cast<uint8_t>(n * 53 % 128), 1});
   }
   ~Rig() {
     plugin.reset();

@@ -33,13 +33,13 @@ public:
   NParameterBase* Get() const;
   // The target's normalised value; 0 without a target.
   double GetNormalized() const;
-  // Both take v clamped to 0..1 (NaN gives 0).
-  // The normalised value v with the change notification when it changed,
-  // then the report to the host and the undo history. Nothing without a
-  // target.
+  // The normalised value v (clamped to 0..1, NaN giving 0) with the change
+  // notification when it changed, then the report to the host and the undo
+  // history. Nothing without a target.
   void SetDirect(double v) noexcept;
-  // The controller glide towards v (at once while no blocks arrive), the
-  // value itself, then the report. Nothing without a target.
+  // The controller glide towards v (clamped the same way; at once while no
+  // blocks arrive), the value itself, then the report. Nothing without a
+  // target.
   void SetRamped(double v) noexcept;
 
   const NString& GetName() const { return mName; }

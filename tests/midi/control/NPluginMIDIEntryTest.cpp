@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -96,6 +99,79 @@ TEST_F(NPluginMIDIEntryTest, ArpeggiatorOnItsOwnChannelLetsThePlayedNotesPass) {
   plugin->Send({0xB0, 64, 0});
   EXPECT_FALSE(child.sustainDown);
   EXPECT_FALSE(plugin->Arp().sustainDown);
+}
+
+TEST_F(NPluginMIDIEntryTest, ValuesThatAreNoNumbersLeaveTheTargetsInRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  plugin->SetControllersEnabled(true);
+  plugin->SetNoteControllersEnabled(true);
+  Bind(*plugin, 0, "Cutoff", NMIDIController::kVelocity);
+  BindNote(*plugin, 0, "Drive", NNoteController::kVelocity);
+  plugin->cutoff.SetNormalized(0.5);
+  plugin->drive.SetNormalized(0.5);
+  // A container's forwarding hands the note on as it got it.
+  for (const double value : {nan, std::numeric_limits<double>::infinity(), -7.0}) {
+    NMIDINoteEvent event = MakeNoteEvent(0, 0, 0, 60, kMIDINoteOn, value);
+    plugin->ProcessNotePerform(event, true);
+    plugin->ApplyMIDIController(*plugin->GetMIDIControllers()[0], value, 0, 7);
+    for (NPercentParameter* target : {&plugin->cutoff, &plugin->drive}) {
+      EXPECT_GE(target->GetNormalized(), 0);
+      EXPECT_LE(target->GetNormalized(), 1);
+      EXPECT_TRUE(std::isfinite(target->GetProcessingValue()));
+    }
+  }
+  RunBlock();
+  for (NPercentParameter* target : {&plugin->cutoff, &plugin->drive})
+    EXPECT_TRUE(std::isfinite(target->GetProcessingValue()));
+}
+
+// The host edits the bindings' own parameters from its thread while blocks
+// play events through them (ThreadSanitizer watches).
+TEST(NPluginMIDIEntryThreads, HostEditsOfBindingParametersBesideRunningBlocks) {
+  InstallMIDIControlCreators();
+  auto plugin = std::make_unique<BindingPlugin>(3);
+  plugin->InitializePlugin();
+  plugin->SetSampleRate(48000);
+  plugin->Setup();
+  plugin->SetControllersEnabled(true);
+  plugin->SetNoteControllersEnabled(true);
+  NXmlElement element;
+  element.SetAttribute("ParameterName", NVariant(NString("Cutoff")));
+  plugin->Controller(0).Store(NStoreContext{0, &element});
+  plugin->NoteController(0).Store(NStoreContext{0, &element});
+  const int32_t edited[] = {
+      plugin->FindParameter(NString("MIDI controllers - 1 Enabled")),
+      plugin->FindParameter(NString("MIDI controllers - 1 Controller")),
+      plugin->FindParameter(NString("MIDI controllers - 1 Value")),
+      plugin->FindParameter(NString("MIDI note controllers - 1 Enabled")),
+      plugin->FindParameter(NString("MIDI note controllers - 1 Shift")),
+  };
+  for (const int32_t index : edited)
+    ASSERT_GE(index, 0);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    std::vector<float> left(256), right(256);
+    std::vector<float*> channels{left.data(), right.data()};
+    for (int32_t n = 0; !done.load(); ++n) {
+      const uint8_t note[4] = {static_cast<uint8_t>(n % 2 ? 0x80 : 0x90), 60, 100, 1};
+      const uint8_t cc[4] = {0xB0, static_cast<uint8_t>(n % 3), static_cast<uint8_t>(n % 128), 1};
+      plugin->ScheduleMIDIEvent(n % 200, note);
+      plugin->ScheduleMIDIEvent(n % 100, cc);
+      plugin->ProcessBlock(channels.data(), channels.data(), 256, nullptr);
+      ++blocks;
+    }
+  });
+  for (int32_t i = 0; i < 3000; ++i)
+    plugin->SetParameterNormalized(0, edited[i % 5], (i % 11) / 10.0);
+  while (blocks.load() < 20)
+    std::this_thread::yield();
+  done = true;
+  audio.join();
+  EXPECT_GE(plugin->cutoff.GetNormalized(), 0);
+  EXPECT_LE(plugin->cutoff.GetNormalized(), 1);
+  plugin.reset();
+  PluginChildCreators() = NPluginChildCreators();
 }
 
 // Every binding of both lists on a source of its own, and a mix of every
