@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plugin.StoreControllers(loading);
     plugin.SetControllersEnabled(true);
     plugin.SetNoteControllersEnabled(true);
-    float left[256] = {}, right[256] = {};
+    float left[1100] = {}, right[1100] = {};
     float* channels[2] = {left, right};
     for (size_t i = 0; i < events; ++i) {
       const uint8_t bytes[4] = {raw[3 * i], raw[3 * i + 1], raw[3 * i + 2], 1};
