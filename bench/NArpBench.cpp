@@ -91,7 +91,7 @@ struct Rig {
     for (const NMIDINoteEvent& event : capture.events) {
       processor.ForwardNoteExcept(event, plugin.get());
       NMIDINoteEvent own = event;
-      plugin->ProcessNotePerform(own, true);
+      plugin->NMIDIProcessorBase::ProcessNotePerform(own, true);
       processor.output->SendNote(plugin->ToHostPosition(event.position), event.channel, event.note,
                                  event.value, event.kind == kMIDINoteOn);
     }

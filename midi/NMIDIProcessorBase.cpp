@@ -216,11 +216,16 @@ void NMIDIProcessorBase::ForwardPedal(PedalAcceptor accept, PedalOperation opera
       [&](NMIDIProcessorBase& child) { (child.*operation)(position, time, channel, down, value); });
 }
 
+void NMIDIProcessorBase::ForwardSustain(int32_t position, double time, int32_t channel, bool down,
+                                        double value) {
+  ForwardPedal(&NMIDIFilter::AcceptSustain, &NMIDIProcessorBase::OnSustainPedal, position, time,
+               channel, down, value);
+}
+
 void NMIDIProcessorBase::OnSustainPedal(int32_t position, double time, int32_t channel, bool down,
                                         double value) {
   const NScopedLock lock = Lock();
-  ForwardPedal(&NMIDIFilter::AcceptSustain, &NMIDIProcessorBase::OnSustainPedal, position, time,
-               channel, down, value);
+  ForwardSustain(position, time, channel, down, value);
   ProcessSustain(position, time, channel, down);
 }
 

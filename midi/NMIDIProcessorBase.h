@@ -67,6 +67,9 @@ public:
   void ForwardNoteExcept(const NMIDINoteEvent& event, const NMIDIProcessorBase* skipped);
   // The note bookkeeping; fills the event's counts and pedal flag.
   void ProcessNotePerformCore(NMIDINoteEvent& event, bool callProcessNote);
+  // The sustain pedal to the children only (filter and channel tests as
+  // OnSustainPedal); the caller holds the lock.
+  void ForwardSustain(int32_t position, double time, int32_t channel, bool down, double value);
   // The pedal cores; their callers hold the lock.
   void ProcessSustain(int32_t position, double time, int32_t channel, bool down);
   void ProcessSostenuto(int32_t position, double time, int32_t channel, bool down);

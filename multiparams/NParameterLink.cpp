@@ -142,13 +142,15 @@ double NParameterLink::ExpressionStep(double x) noexcept {
 }
 
 double NParameterLink::ApplyRange(double b) const noexcept {
-  const double c = mValue.GetValue().GetValue();
-  const double d = mRange.GetValue().GetValue();
-  const double m = mMaxValue.GetValue().GetValue();
+  return MapRange(mRangeMode, mValue.GetValue().GetValue(), mRange.GetValue().GetValue(),
+                  mMaxValue.GetValue().GetValue(), b);
+}
+
+double NParameterLink::MapRange(int32_t mode, double c, double d, double m, double b) noexcept {
   const double e = d / 2;
   const double g = (b + 1) / 2;
   double result = c;
-  switch (mRangeMode) {
+  switch (mode) {
   case 0:
     result = c + b * std::min({1 - c, c, e});
     break;

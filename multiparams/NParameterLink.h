@@ -73,6 +73,10 @@ public:
   double MapBipolar(double control, const NParameterLink& rangeSource) noexcept;
   // The range of this link for b in -1..1 (already inverted), clamped to 0..1.
   double ApplyRange(double b) const noexcept;
+  // The range rule of mode 0..4 (any other mode gives value) around value
+  // with width range and end maxValue, for b in -1..1; clamped to 0..1.
+  static double MapRange(int32_t mode, double value, double range, double maxValue,
+                         double b) noexcept;
   // Writes value into the target; the processing side follows only when the
   // target reports a change. Nothing for a disabled link or a bad index.
   // Audio thread.

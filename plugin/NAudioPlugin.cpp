@@ -312,6 +312,8 @@ void NAudioPlugin::Setup_Locked() {
   SetControllerRampLength(static_cast<int32_t>(mProcessingRate * 0.02));
   mLastBlockLength = 0;
   mLastBlockPosition = -1;
+  mLastNoteOnChannel = -1;
+  mHeldNotes = 0;
   SetupChannelCounts();
   if (!mParent) GetSharedRecord().midSide = kMidSideMode[mEffectiveChannelMode];
   SetupOversampler(true);

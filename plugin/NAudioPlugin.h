@@ -971,7 +971,7 @@ public:
   // the multiparameter values as zlib-compressed little-endian doubles. A
   // document without "MP" loads through Store.
   void StoreCompactSettings(const NStoreContext& context);
-  // The MIDI and note controller part; the base keeps "DoNotLoadFromPresets".
+  // The MIDI and note controller lists and their four flags.
   virtual void StoreControllers(const NStoreContext& context);
   // One own parameter that stores itself; false when it is not an own one.
   bool StoreChildItem(NParameterBase& item, const NStoreContext& context);
@@ -993,6 +993,77 @@ private:
   void StoreCompactValues(const NStoreContext& context);
 
   bool mModulatorsEnabled = true;
+
+  // MIDI entry points and the controller bindings (NAudioPluginMIDI.cpp).
+  // The decoder hands every event to the plug-in as its child; the binding
+  // loops run on the audio thread under the processor lock the decoder
+  // holds, allocate nothing and let no exception out. The flags change only
+  // in loads, which shut the blocks out.
+public:
+  // A counted note: the last note-on channel, then the note items of the
+  // MIDI controllers and the note controllers.
+  void ProcessNote(NMIDINoteEvent& event) override;
+  // With the arpeggiator on, played notes go to it: only there with its
+  // "Channel" off, else also the default way.
+  void ProcessNotePerform(NMIDINoteEvent& event, bool callProcessNote) override;
+  // With the arpeggiator on and its "Channel" off, the children get the
+  // pedal released and the arpeggiator and the plug-in the real state.
+  void OnSustainPedal(int32_t position, double time, int32_t channel, bool down,
+                      double value) override;
+  void ProcessAftertouch(NMIDINoteEvent& event) override;
+  void ProcessPitchBend(int32_t position, double time, int32_t channel, double value) override;
+  // Always true.
+  bool ProcessMIDIController(int32_t position, double time, int32_t channel, uint8_t controller,
+                             double value) override;
+  // A matched source value 0..1 from channel 0..15 and source item 0..134.
+  void ApplyMIDIController(NPluginMIDIController& binding, double value, int32_t channel,
+                           int32_t item) noexcept {
+    binding.Apply(value, channel, item);
+  }
+  // The first 32 of each binding list, MIDI controllers first.
+  void RegisterControllerParameters();
+
+  bool AreControllersEnabled() const { return mControllersEnabled; }
+  void SetControllersEnabled(bool on) { mControllersEnabled = on; }
+  bool AreNoteControllersEnabled() const { return mNoteControllersEnabled; }
+  void SetNoteControllersEnabled(bool on) { mNoteControllersEnabled = on; }
+  bool IsSingleChannel() const { return mSingleChannel; }
+  void SetSingleChannel(bool on) { mSingleChannel = on; }
+  // -1: no note-on since the last set-up.
+  int32_t GetLastNoteOnChannel() const { return mLastNoteOnChannel; }
+  int32_t GetHeldNoteCount() const { return mHeldNotes; }
+  int32_t GetLastNote() const { return mLastNote; }
+
+private:
+  // The arpeggiator that takes the played notes now, or null.
+  NPluginArpeggiator* RoutingArpeggiator() const;
+  // Applies, in list order, every enabled MIDI controller whose resolved
+  // item valueOf gives a value for (valueOf(item, value) -> bool) and
+  // whose channel matches.
+  template <class ValueOf>
+  void ApplyMatchingControllers(int32_t channel, bool noteEvent, ValueOf valueOf) noexcept;
+  bool ControllerChannelMatches(int32_t bindingChannel, int32_t channel, bool noteEvent) const;
+  void ApplyNoteItems(const NMIDINoteEvent& event) noexcept;
+  void RunNoteControllers(const NMIDINoteEvent& event) noexcept;
+  // One binding list as numbered sub-elements prefix + (first + i): a
+  // binding with a target writes itself; on load a binding without its
+  // element is reset.
+  template <class List>
+  void StoreControllerList(const NStoreContext& context, List& list, const char* prefix,
+                           int32_t first);
+  void StoreMIDIControllers(const NStoreContext& context);
+  void StoreNoteControllers(const NStoreContext& context);
+  void StoreKeepFlag(const NStoreContext& group, const NStoreContext& state);
+  void RefreshControllerTargets();
+
+  bool mControllersEnabled = false;
+  bool mNoteControllersEnabled = false;
+  bool mSingleChannel = true;
+  int32_t mLastNoteOnChannel = -1;
+  // Notes held over all channels while the note controllers are on; never
+  // below 0.
+  int32_t mHeldNotes = 0;
+  int32_t mLastNote = 0;
 
   // -- The block driver and its locked stages ----------------------------------
 public:

@@ -192,7 +192,68 @@ void NAudioPlugin::StoreModulators(const NStoreContext& context, bool settings) 
 }
 
 void NAudioPlugin::StoreControllers(const NStoreContext& context) {
-  StoreScalar(context, "DoNotLoadFromPresets", mKeepControllersOnPresetLoad, false);
+  StoreBlock(*this, context, "NAudioPlugin::StoreControllers", [&] {
+    context.StoreBool("NoteControllersEnabled", mNoteControllersEnabled, false);
+    // The flag as it stood before this load decides.
+    if (!context.IsWriting() && context.IsPresetDocument() && mKeepControllersOnPresetLoad)
+      RefreshControllerTargets();
+    else
+      StoreMIDIControllers(context);
+    StoreNoteControllers(context);
+  });
+}
+
+// The preset may bring another registry; the kept bindings find their
+// targets in it.
+void NAudioPlugin::RefreshControllerTargets() {
+  for (auto& controller : mMIDIControllers) {
+    const NString name = controller->GetTargetName();
+    controller->SetTargetIndex(name.IsEmpty() ? -1 : TranslateOldParameterName(name));
+  }
+}
+
+void NAudioPlugin::StoreMIDIControllers(const NStoreContext& context) {
+  context.StoreBool("ControllersEnabled", mControllersEnabled, true);
+  if (mMIDIControllers.empty()) return;
+  NXmlElement& group = context.element->GetOrAddSubItem(NString("Controllers"));
+  const NStoreContext sub = context.ForElement(group);
+  StoreControllerList(sub, mMIDIControllers, "Controller", 0);
+  StoreKeepFlag(sub, context);
+  sub.StoreBool("SingleChannel", mSingleChannel, true);
+  group.DeleteIfEmpty();
+}
+
+// States saved before the flag moved into "Controllers" keep it on the
+// state element.
+void NAudioPlugin::StoreKeepFlag(const NStoreContext& group, const NStoreContext& state) {
+  static const NXmlKey kKey("DoNotLoadFromPresets");
+  const bool inGroup = group.IsWriting() || group.element->HasAttribute(kKey);
+  (inGroup ? group : state).StoreBool(kKey, mKeepControllersOnPresetLoad, false);
+}
+
+void NAudioPlugin::StoreNoteControllers(const NStoreContext& context) {
+  if (mNoteControllers.empty()) return;
+  NXmlElement& group = context.element->GetOrAddSubItem(NString("NoteControllers"));
+  StoreControllerList(context.ForElement(group), mNoteControllers, "NoteController", 0);
+  group.DeleteIfEmpty();
+}
+
+template <class List>
+void NAudioPlugin::StoreControllerList(const NStoreContext& context, List& list, const char* prefix,
+                                       int32_t first) {
+  NXmlElement& element = *context.element;
+  for (size_t i = 0; i < list.size(); ++i) {
+    NPluginControllerBinding& binding = *list[i];
+    const NString name = NumberedName(prefix, first + i);
+    if (context.IsWriting()) {
+      if (!binding.GetTargetName().IsEmpty())
+        binding.Store(context.ForElement(element.GetOrAddSubItem(name)));
+    } else if (NXmlElement* own = element.FindSubItem(name)) {
+      binding.Store(NStoreContext{context.flags, own});
+    } else {
+      binding.Reset();
+    }
+  }
 }
 
 void NAudioPlugin::StoreArpeggiator(const NStoreContext& context) {

@@ -57,13 +57,23 @@ void NAudioPlugin::RegisterStandardParameters() {
   ClearPublicFlags(*this, firstStandard);
   for (auto& multiParameter : mMultiParameters)
     multiParameter->RegisterParameters(*this);
-  const size_t controllers = std::min(mMIDIControllers.size(), kMaxRegisteredControllers);
-  for (size_t i = 0; i < controllers; ++i)
-    mMIDIControllers[i]->RegisterParameters(*this);
+  RegisterControllerParameters();
   if (mArpeggiator) {
     const bool legacyIds = EqualsNoCase(GetPluginId(), NString("NXXX"));
     mArpeggiator->RegisterParameters(*this, legacyIds ? kLegacyArpeggiatorIdBase : 0);
   }
+}
+
+// Bindings beyond the first 32 of a list work and are stored, but the
+// registry does not hold their parameters.
+void NAudioPlugin::RegisterControllerParameters() {
+  const auto registerFirst = [this](auto& list) {
+    const size_t count = std::min(list.size(), kMaxRegisteredControllers);
+    for (size_t i = 0; i < count; ++i)
+      list[i]->RegisterParameters(*this);
+  };
+  registerFirst(mMIDIControllers);
+  registerFirst(mNoteControllers);
 }
 
 void NAudioPlugin::UpdatePublicParameters() {

@@ -5,6 +5,8 @@
 
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "midi/control/NMIDIController.h"
+#include "midi/control/NNoteController.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
@@ -233,8 +235,16 @@ void NArp::StoreBanks(const NStoreContext& context) {
 }
 
 void InstallMIDIControlCreators() {
-  PluginChildCreators().arpeggiator =
-      [](NAudioPlugin& owner) -> std::unique_ptr<NPluginArpeggiator> {
+  NPluginChildCreators& creators = PluginChildCreators();
+  creators.arpeggiator = [](NAudioPlugin& owner) -> std::unique_ptr<NPluginArpeggiator> {
     return std::make_unique<NArp>(owner);
+  };
+  creators.midiController = [](NAudioPlugin& owner,
+                               int32_t index) -> std::unique_ptr<NPluginMIDIController> {
+    return std::make_unique<NMIDIController>(owner, index);
+  };
+  creators.noteController = [](NAudioPlugin& owner,
+                               int32_t index) -> std::unique_ptr<NPluginNoteController> {
+    return std::make_unique<NNoteController>(owner, index);
   };
 }

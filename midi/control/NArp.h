@@ -49,6 +49,9 @@ public:
   void RegisterParameters(NAudioPluginBase& plugin, int32_t mark) override;
   void Process(int32_t samples) override;
   void Store(const NStoreContext& context, bool withEnabled) override;
+  bool IsEnabled() const override { return enabled.GetState(); }
+  int32_t GetOutputChannel() const override { return channel.GetValue().GetValue(); }
+  NMIDIProcessorBase& GetMIDIPart() override { return *this; }
 
   // Forgets the run state; note-offs still owed stay, due at once.
   void Setup();
@@ -118,5 +121,6 @@ private:
   NEvent<NEventData> mStepEvent;
 };
 
-// Fills the plug-in core's arpeggiator creator. Start-up and tests call it.
+// Fills the plug-in core's creators of the arpeggiator and of the MIDI and
+// note controllers. Start-up and tests call it.
 void InstallMIDIControlCreators();

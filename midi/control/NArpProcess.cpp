@@ -319,10 +319,11 @@ void NArp::PlayKey(Block& block, int32_t key, int32_t transpose) {
 
 void NArp::Deliver(NMIDINoteEvent& event) {
   NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
-  // The plug-in's own perform serves its children and its note handling.
+  // The plug-in's own perform serves its children and its note handling;
+  // the default one, since the plug-in's routes played notes back here.
   processor.ForwardNoteExcept(event, &mPlugin);
   NMIDINoteEvent own = event;
-  mPlugin.ProcessNotePerform(own, true);
+  mPlugin.NMIDIProcessorBase::ProcessNotePerform(own, true);
   processor.output->SendNote(mPlugin.ToHostPosition(event.position), event.channel, event.note,
                              event.value, event.kind == kMIDINoteOn);
 }

@@ -128,8 +128,8 @@ TEST_F(NAudioPluginStateTest, EveryAttributeTravelsToASecondInstance) {
     EXPECT_EQ(keys[3], "ChannelMode");
     EXPECT_EQ(keys.back(), "SynchronizePhase"); // the engine options come last
     EXPECT_EQ(IntOf(root, "Version"), 66048);
-    EXPECT_EQ(SubItemsOf(root),
-              (std::vector<std::string>{"MultiParameters", "LFOs", "Arp", "ParamLock"}));
+    EXPECT_EQ(SubItemsOf(root), (std::vector<std::string>{"MultiParameters", "LFOs", "Controllers",
+                                                          "Arp", "ParamLock"}));
     NXmlElement& multis = root.GetRequiredSubItem(NString("MultiParameters"));
     EXPECT_EQ(SubItemsOf(multis), (std::vector<std::string>{"MultiParameter0", "MultiParameter2"}));
     EXPECT_EQ(KeysOf(multis.GetRequiredSubItem(NString("MultiParameter0"))),
@@ -196,13 +196,15 @@ TEST_F(NAudioPluginStateTest, FormsWriteOnlyWhatTheyCarry) {
     std::vector<std::string> subItems;
   };
   const std::vector<Case> cases = {
-      // Defaults are not written; the empty elements are removed.
-      {"defaults", 0, false, {"#", "Version"}, {}},
+      // Defaults are not written (the MIDI controllers of a new plug-in are
+      // off, which a document without the key turns on); the empty elements
+      // are removed.
+      {"defaults", 0, false, {"#", "Version", "ControllersEnabled"}, {}},
       // The owner builds the table: no "Version" and no elements.
       {"module", 1, false, {"#", "MaxLFOBlockSize"}, {}},
       // A preset carries no global settings; its lock list is written but
       // never read back.
-      {"preset", 0, true, {"#", "Version", "MaxLFOBlockSize"}, {"ParamLock"}},
+      {"preset", 0, true, {"#", "Version", "ControllersEnabled", "MaxLFOBlockSize"}, {"ParamLock"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -545,7 +547,7 @@ TEST_F(NAudioPluginStateTest, ASaveTakesNoLockTheAudioOrTheEditsHold) {
   saved.set_value();
   holder.join();
   save.wait();
-  EXPECT_EQ(SubItemsOf(root).size(), 4u);
+  EXPECT_EQ(SubItemsOf(root).size(), 5u);
 }
 
 } // namespace

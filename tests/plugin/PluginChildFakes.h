@@ -169,6 +169,7 @@ struct FakeBinding : Base {
   NString GetTargetName() const override { return target; }
   int32_t GetTargetIndex() const override { return index; }
   void SetTargetIndex(int32_t value) override { index = value; }
+  void Store(const NStoreContext&) override {}
   NString target;
   int32_t index = -2;
 };
@@ -180,10 +181,22 @@ struct FakeMIDIController : FakeBinding<NPluginMIDIController> {
   void RegisterParameters(NAudioPluginBase& plugin) override {
     plugin.RegisterParameter(parameter, NString());
   }
+  bool IsEnabled() const override { return false; }
+  int32_t GetSourceItem() const override { return 0; }
+  int32_t GetChannel() const override { return 0; }
+  void Apply(double, int32_t, int32_t) noexcept override {}
   TestParameter parameter;
 };
-struct FakeNoteController : FakeBinding<NPluginNoteController> {};
+struct FakeNoteController : FakeBinding<NPluginNoteController> {
+  void RegisterParameters(NAudioPluginBase&) override {}
+  bool OnNote(const NMIDINoteEvent&, double) noexcept override { return false; }
+  void OnPitchBend(int32_t, int32_t, double) noexcept override {}
+};
 struct FakeArpeggiator : NPluginArpeggiator {
+  bool IsEnabled() const override { return false; }
+  int32_t GetOutputChannel() const override { return 0; }
+  NMIDIProcessorBase& GetMIDIPart() override { return midi; }
+  NMIDIProcessorBase midi;
   FakeArpeggiator() : parameter(nullptr, "Arp rate", false) {}
   void ResetNotes() override { ++gMade.notesReset; }
   void Process(int32_t samples) override { processed += samples; }
