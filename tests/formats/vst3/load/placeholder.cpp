@@ -1,0 +1,1 @@
+#include "platform/vst3/NVst3Interfaces.h"
