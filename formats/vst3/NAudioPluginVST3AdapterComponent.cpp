@@ -7,6 +7,7 @@
 #include "core/NBuffer.h"
 #include "core/NEntryGuard.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3Text.h"
 #include "io/NMemoryStream.h"
 #include "platform/vst3/NVst3Strings.h"
 #include "plugin/NAudioPlugin.h"
@@ -94,14 +95,17 @@ void NAudioPluginVST3Adapter::CreateAudioBuses() {
   mAudioOutputs.Clear();
   NAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
-  for (int32_t i = 0; i < plugin->GetInputBusCount(); ++i)
-    mAudioInputs.Append(std::make_unique<vst3::AudioBus>(plugin->GetInputBusName(i).Units(),
-                                                         i == 1 ? vst3::kAux : vst3::kMain,
+  vst3::String128 name;
+  for (int32_t i = 0; i < plugin->GetInputBusCount(); ++i) {
+    CopyTextToField(name, plugin->GetInputBusName(i));
+    mAudioInputs.Append(std::make_unique<vst3::AudioBus>(name, i == 1 ? vst3::kAux : vst3::kMain,
                                                          vst3::kDefaultActive, mInputArrangement));
-  for (int32_t i = 0; i < plugin->GetOutputBusCount(); ++i)
-    mAudioOutputs.Append(std::make_unique<vst3::AudioBus>(plugin->GetOutputBusName(i).Units(),
-                                                          vst3::kMain, vst3::kDefaultActive,
+  }
+  for (int32_t i = 0; i < plugin->GetOutputBusCount(); ++i) {
+    CopyTextToField(name, plugin->GetOutputBusName(i));
+    mAudioOutputs.Append(std::make_unique<vst3::AudioBus>(name, vst3::kMain, vst3::kDefaultActive,
                                                           mOutputArrangement));
+  }
 }
 
 vst3::BusList* NAudioPluginVST3Adapter::FindBusList(vst3::MediaType type, vst3::BusDirection dir) {

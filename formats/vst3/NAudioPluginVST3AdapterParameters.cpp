@@ -9,6 +9,7 @@
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
 #include "plugin/NAudioPlugin.h"
 #include "text/NFormat.h"
@@ -45,10 +46,6 @@ int32_t StepCountOf(int32_t items) {
   return items < 2 ? 0 : items - 1;
 }
 
-void CopyText(char16* target, const NString& text) {
-  CopyUnits(target, 128, text.Units(), text.Length());
-}
-
 // value x 127 to the nearest (halves to even), within 0..127.
 uint8_t ToSevenBits(double value) {
   if (!(value > 0)) return 0;
@@ -81,7 +78,7 @@ ParameterInfo MakeInfo(ParamID id, const NString& title, int32_t steps, double d
                        int32_t flags) {
   ParameterInfo info{};
   info.id = id;
-  CopyText(info.title, title);
+  CopyTextToField(info.title, title);
   info.stepCount = steps;
   info.defaultNormalizedValue = defaultValue;
   info.unitId = kRootUnitId;
@@ -216,7 +213,7 @@ vst3::tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id,
           ReadParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
             text = parameter.GetDisplayText(std::clamp(valueNormalized, 0.0, 1.0));
           });
-        CopyText(string, text);
+        CopyTextToField(string, text);
         return kResultOk;
       },
       [](NException&) { return kResultFalse; }, kResultFalse);
@@ -293,7 +290,7 @@ void NAudioPluginVST3Adapter::UpdateParameterNames() {
           vst3::Parameter* parameter = parameters.getParameter(static_cast<ParamID>(i));
           if (!parameter || i >= static_cast<int32_t>(kControllerBase)) continue;
           const ParameterText text = ReadParameterText(*plugin, i);
-          CopyText(parameter->getInfo().title, text.name);
+          CopyTextToField(parameter->getInfo().title, text.name);
           parameter->getInfo().stepCount = StepCountOf(text.items);
         }
         handler->restartComponent(kParamTitlesChanged | kParamValuesChanged);

@@ -3,16 +3,13 @@
 
 #include "core/NEntryGuard.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
 
 using namespace vst3;
-
-void CopyText(char16* target, const NString& text) {
-  CopyUnits(target, 128, text.Units(), text.Length());
-}
 
 } // namespace
 
@@ -37,7 +34,7 @@ vst3::tresult NAudioPluginVST3Adapter::getProgramListInfo(int32_t listIndex,
 vst3::tresult NAudioPluginVST3Adapter::getProgramName(vst3::ProgramListID listId,
                                                       int32_t programIndex, vst3::char16* name) {
   if (listId != static_cast<ProgramListID>(kProgramChangeId) || !name) return kResultFalse;
-  CopyText(name, NString::FromInt(programIndex, 10, 0, ' '));
+  CopyTextToField(name, NString::FromInt(programIndex, 10, 0, ' '));
   return kResultOk;
 }
 
@@ -60,7 +57,7 @@ vst3::tresult NAudioPluginVST3Adapter::getProgramPitchName(vst3::ProgramListID l
       [&] {
         NString text;
         if (!plugin->GetProgramPitchName(0, midiPitch, text)) return kResultFalse;
-        CopyText(name, text);
+        CopyTextToField(name, text);
         return kResultOk;
       },
       [](NException&) { return kResultFalse; }, kResultFalse);

@@ -23,7 +23,7 @@ TestEffectPlugin::TestEffectPlugin(const NPluginDescription& description, const 
     : NModulePlugin(description, "TestEffect", "Filter") {
   Config().minChannels = 1;
   Config().maxChannels = 2;
-  SetBusCounts(options.sideChain ? 2 : 1, 1);
+  SetBusCounts(options.noInputs ? 0 : options.sideChain ? 2 : 1, 1);
   // No MIDI controllers of its own, so that MIDI is only what the options say.
   Config().controllerCount = 0;
   if (options.takesMIDI) Config().optionA |= 0x02;

@@ -18,6 +18,7 @@ class TestEffectPlugin : public NModulePlugin {
 public:
   struct Options {
     bool sideChain = false;
+    bool noInputs = false; // an instrument: no audio input bus
     bool takesMIDI = false;
     bool sendsMIDI = false;
   };
