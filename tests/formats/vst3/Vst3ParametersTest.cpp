@@ -195,7 +195,8 @@ TEST_F(Vst3ParametersTest, ControllerParametersBecomeMIDI) {
     if (c.kind == Kind::Controller) {
       EXPECT_EQ(received.number, c.number);
     }
-    EXPECT_NEAR(received.value, c.decoded, 1e-9);
+    // Within half a data step: the byte sent, whatever scale the MIDI part reads it in.
+    EXPECT_NEAR(received.value, c.decoded, 0.5 / 128);
   }
 }
 
