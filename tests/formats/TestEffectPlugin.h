@@ -45,6 +45,10 @@ public:
   int32_t GetInternalLatency() override { return latency.load(); }
   int32_t GetTailSamples() override { return tail.load(); }
   bool CanSleep() override { return false; }
+  void Setup_Locked() override {
+    setups.fetch_add(1);
+    NModulePlugin::Setup_Locked();
+  }
   bool GetProgramPitchName(int32_t program, int32_t pitch, NString& name) override;
 
   void ProcessNote(NMIDINoteEvent& event) override;
@@ -66,6 +70,7 @@ public:
   bool pitchNames = false;
   std::vector<Received> received;
   std::atomic<int32_t> channelInfoChanges{0};
+  std::atomic<int32_t> setups{0};
 
 private:
   void Record(const Received& message) noexcept;
