@@ -1,1 +1,0 @@
-#include "platform/vst3/NVst3Interfaces.h"
