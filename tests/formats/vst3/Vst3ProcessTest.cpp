@@ -246,6 +246,30 @@ TEST_F(Vst3ProcessTest, BlockLengthsDoNotChangeTheOutput) {
   EXPECT_NE(whole[100], 0.0f);
 }
 
+// Dense change points: the last one's value is where the block ends.
+TEST_F(Vst3ProcessTest, ChangePointsEveryFewSamples) {
+  for (int32_t step : {1, 50, 100}) {
+    SCOPED_TRACE(step);
+    Instance instance;
+    instance.Start();
+    const auto gain =
+        static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->gain));
+    std::vector<std::pair<int32_t, double>> points;
+    for (int32_t offset = 0; offset < 512; offset += step)
+      points.push_back({offset, 0.25 + 0.5 * ((offset / step) % 2)});
+    FakeChanges changes;
+    changes.Add(gain, points);
+    Block block(512);
+    FillSine(block);
+    block.data.inputParameterChanges = &changes;
+    instance.processor->process(&block.data);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), points.back().second);
+    for (float sample : block.out[0])
+      ASSERT_TRUE(std::isfinite(sample));
+    instance.Stop();
+  }
+}
+
 TEST_F(Vst3ProcessTest, InPlaceEqualsOutOfPlaceAndTheInputIsLeftAlone) {
   const auto run = [](bool inPlace) {
     Instance instance;
