@@ -354,12 +354,20 @@ TEST_F(Vst3ProcessTest, VariedBlocksAllocateNothing) {
   instance.Start(48000, 512);
   const auto mode =
       static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->mode));
+  // Every other block switches bypass on and off again.
+  const auto fill = [&](FakeChanges& changes, bool bypassing) {
+    changes.Add(mode, {{0, 0.25}, {17, 0.5}, {200, 0.75}});
+    changes.Add(NAudioPluginVST3Adapter::kBypassId,
+                bypassing ? std::vector<std::pair<int32_t, double>>{{5, 1.0}, {300, 0.0}}
+                          : std::vector<std::pair<int32_t, double>>{{5, 0.0}});
+    changes.Add(10007, {{3, 0.5}});
+    changes.Add(10129, {{9, 0.7}});
+    changes.Add(32766, {{0, 0.5}});
+  };
   FakeChanges changes;
-  changes.Add(mode, {{0, 0.25}, {17, 0.5}, {200, 0.75}});
-  changes.Add(NAudioPluginVST3Adapter::kBypassId, {{5, 0.0}});
-  changes.Add(10007, {{3, 0.5}});
-  changes.Add(10129, {{9, 0.7}});
-  changes.Add(32766, {{0, 0.5}});
+  FakeChanges bypassing;
+  fill(changes, false);
+  fill(bypassing, true);
   FakeEvents input;
   for (int32_t i = 0; i < 16; ++i)
     input.events.push_back(NoteOn(i * 20, 0, static_cast<int16_t>(40 + i), 0.5f));
@@ -381,7 +389,7 @@ TEST_F(Vst3ProcessTest, VariedBlocksAllocateNothing) {
   int64_t allocations = 0;
   for (int k = 0; k < 1000; ++k) {
     Block& block = *blocks[static_cast<size_t>(k) % blocks.size()];
-    block.data.inputParameterChanges = &changes;
+    block.data.inputParameterChanges = k % 2 == 0 ? &changes : &bypassing;
     block.data.inputEvents = &input;
     block.data.outputEvents = &output;
     block.data.processContext = &context;
