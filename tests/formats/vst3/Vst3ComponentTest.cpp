@@ -310,9 +310,12 @@ TEST_F(Vst3ComponentTest, LifecycleAtEveryRate) {
     Block block(512);
     for (auto& channel : block.in)
       std::fill(channel.begin(), channel.end(), 0.5f);
+    for (auto& channel : block.out)
+      std::fill(channel.begin(), channel.end(), 9.0f);
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(instance.processor->process(&block.data), kResultOk);
-    EXPECT_FLOAT_EQ(block.out[0][511], 0.5f);
+    // Without a usable rate the plug-in is never set up and does not run.
+    EXPECT_FLOAT_EQ(block.out[0][511], rate > 0 ? 0.5f : 0.0f);
     instance.Stop();
   }
 }
