@@ -352,6 +352,12 @@ TEST_F(Vst3ComponentTest, ABadStateIsRefusedAndTheStateKept) {
     EXPECT_EQ(instance.plugin->mode.GetNormalized(), 0.75);
   }
   EXPECT_EQ(instance.component->setState(nullptr), kInvalidArgument);
+  // A failed save writes nothing and says so.
+  instance.plugin->failStore = true;
+  FakeStream unsaved;
+  EXPECT_EQ(instance.component->getState(&unsaved), kResultFalse);
+  EXPECT_EQ(unsaved.writes, 0);
+  instance.plugin->failStore = false;
   // A write the host's stream refuses is the answer.
   FakeStream refusing;
   refusing.failAfter = 0;
