@@ -87,7 +87,8 @@ FUZZ_TARGETS = \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \
   multiband_settings_fuzz:multiband \
-  midi_bindings_fuzz:bindings
+  midi_bindings_fuzz:bindings \
+  vst3_state_fuzz:vst3
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

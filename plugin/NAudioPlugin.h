@@ -167,6 +167,15 @@ public:
   virtual int32_t GetInternalLatency() { return 0; }
   // -1: an infinite tail.
   virtual int32_t GetTailSamples() { return -1; }
+  // The name the program gives the MIDI pitch; (-1, -1) asks whether the
+  // plug-in names pitches at all. False here. Host main thread.
+  virtual bool GetProgramPitchName(int32_t program, int32_t pitch, NString& name) {
+    (void)program, (void)pitch, (void)name;
+    return false;
+  }
+  // The host's track name or colour changed (NAudioPluginInterface keeps
+  // them). Host main thread.
+  virtual void OnChannelInfoChanged() {}
   virtual bool IsParameterAvailable(int32_t index) {
     (void)index;
     return true;
