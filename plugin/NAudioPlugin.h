@@ -151,6 +151,14 @@ public:
   virtual void StorePreset(const NStoreContext& context) { Store(context); }
   virtual NString GetInfoText() const { return NString(); }
   virtual NString GetName() const { return GetPluginName(); }
+  // The current program's name for the host; empty without programs.
+  virtual NString GetProgramName() const { return NString(); }
+  // The name of a key of the current program on a MIDI channel, for hosts
+  // that show key names; false when the plug-in names none.
+  virtual bool GetProgramPitchName(int32_t channel, int32_t key, NString& name) {
+    (void)channel, (void)key, (void)name;
+    return false;
+  }
   // The derived class's DSP for one block. Audio thread.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
     (void)inputs, (void)outputs, (void)samples;
