@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/NException.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlKey.h"
 
 TestEffectParameter::TestEffectParameter(NParameterOwner* owner, const char* name,
                                          const char* label, const char* text, double value)
@@ -45,6 +47,16 @@ void TestEffectPlugin::Initialize() {
 void TestEffectPlugin::Store(const NStoreContext& context) {
   if (mOptions.failStore) throw NException(NString("Store"), NString("No state today."), 0);
   NAudioPlugin::Store(context);
+  static const NXmlKey kKeys[3] = {NXmlKey("Gain"), NXmlKey("Mix"), NXmlKey("Wide")};
+  TestEffectParameter* parameters[3] = {&gain, &mix, &wide};
+  for (int i = 0; i < 3; ++i) {
+    double value = parameters[i]->GetNormalized();
+    StoreScalar(context, kKeys[i], value, -1.0);
+    if (!context.IsWriting() && value >= 0) {
+      parameters[i]->SetNormalized(value);
+      parameters[i]->ApplyNormalized(value);
+    }
+  }
 }
 
 void TestEffectPlugin::ProcessBasicPlugin(float** inputs, float** outputs,
@@ -65,12 +77,13 @@ void TestEffectPlugin::ProcessBasicPlugin(float** inputs, float** outputs,
     SendMIDIEvent(0, first);
     SendMIDIEvent(samples - 1, last);
   }
+  mBlockOffset += samples;
 }
 
 void TestEffectPlugin::ProcessNote(NMIDINoteEvent& event) {
   const int32_t n = mNoteCount.load();
   if (n < kNoteRoom) {
-    mNotes[n] = {event.position, event.note};
+    mNotes[n] = {mBlockOffset + event.position, event.note};
     mNoteCount.store(n + 1);
   }
   NAudioPlugin::ProcessNote(event);

@@ -57,6 +57,11 @@ public:
   // outputs = inputs x 2 x "Gain"; with MIDI out one controller event at
   // the block's start and one at its last sample.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+  void PreProcessBlock(float** inputs, float** outputs, int32_t samples) noexcept override {
+    (void)inputs, (void)outputs, (void)samples;
+    mBlockOffset = 0;
+  }
+  // Records the note at its position in the host's block.
   void ProcessNote(NMIDINoteEvent& event) override;
   int32_t GetInternalLatency() override { return mOptions.latency; }
   NString GetProgramName() const override;
@@ -81,5 +86,6 @@ private:
   std::atomic<float> mSideChain{0};
   std::atomic<float> mMain{0};
   std::atomic<int64_t> mBlocks{0};
+  int32_t mBlockOffset = 0; // the samples of the host block's earlier sub-blocks
   NTransportInfo mTransport;
 };
