@@ -21,11 +21,18 @@ int gAutomated = 0;
 
 intptr_t HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
   switch (opcode) {
-  case audioMasterVersion: return gVersion;
-  case audioMasterGetProductString: std::strcpy(static_cast<char*>(ptr), "Load Test"); return 1;
-  case audioMasterGetCurrentProcessLevel: return kVstProcessLevelRealtime;
-  case audioMasterAutomate: ++gAutomated; return 0;
-  default: return 0;
+  case audioMasterVersion:
+    return gVersion;
+  case audioMasterGetProductString:
+    std::strcpy(static_cast<char*>(ptr), "Load Test");
+    return 1;
+  case audioMasterGetCurrentProcessLevel:
+    return kVstProcessLevelRealtime;
+  case audioMasterAutomate:
+    ++gAutomated;
+    return 0;
+  default:
+    return 0;
   }
 }
 
