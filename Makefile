@@ -86,7 +86,9 @@ FUZZ_TARGETS = \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \
-  multiband_settings_fuzz:multiband
+  multiband_settings_fuzz:multiband \
+  wav_reader_fuzz:wav \
+  vst2_chunk_fuzz:vst2chunk
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
