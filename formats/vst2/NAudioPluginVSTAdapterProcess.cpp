@@ -35,15 +35,19 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs,
         if (offline != plugin->IsOffline()) mPendingOffline.store(offline ? 1 : 0);
         ReadTransport(offline);
         DeliverIncomingMIDI();
-        const int32_t slots = plugin->GetChannelStride();
-        const int64_t inputSlots = int64_t{slots} * plugin->GetInputBusCount();
-        const int64_t outputSlots = int64_t{slots} * plugin->GetOutputBusCount();
+        // The interface reads bus count x the larger of the stride and the
+        // channel count from each array.
+        const int64_t perBus = std::max(plugin->GetChannelStride(), plugin->GetHostChannelCount());
+        const int64_t inputSlots = perBus * plugin->GetInputBusCount();
+        const int64_t outputSlots = perBus * plugin->GetOutputBusCount();
         if (inputSlots > kMaxChannelSlots || outputSlots > kMaxChannelSlots) {
           for (int32_t c = 0; c < mHostOutputChannels; ++c)
             if (outputs[c]) ippsZero_32f(outputs[c], sampleFrames);
         } else {
           float* in[kMaxChannelSlots];
           float* out[kMaxChannelSlots];
+          std::fill(in, in + inputSlots, nullptr);
+          std::fill(out, out + outputSlots, nullptr);
           MapChannels(inputs, mHostInputChannels, plugin->GetInputBusCount(), in);
           MapChannels(outputs, mHostOutputChannels, plugin->GetOutputBusCount(), out);
           ProcessAudio(in, out, sampleFrames);
