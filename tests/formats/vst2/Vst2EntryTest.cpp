@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "AllocationCounter.h"
 #include "TestText.h"
 #include "Vst2Fixture.h"
+#include "formats/vst2/NVST2Dispatch.h"
 
 namespace vst2test {
 namespace {
@@ -178,6 +180,27 @@ TEST_F(Vst2Test, MidiKeyNamesComeShortenedWhenThePluginHasThem) {
   EXPECT_EQ(Dispatch(effGetMidiKeyName, 0, 0, &key), 1);
   EXPECT_EQ(std::strlen(key.keyName), 63u);
   EXPECT_EQ(key.keyName[0], 'A');
+}
+
+} // namespace
+} // namespace vst2test
+
+namespace vst2test {
+namespace {
+
+// Every allocation of the entry failing in turn: the host gets a whole
+// instance or null, never a crash or a leak.
+TEST_F(Vst2Test, AllocationFailureAnywhereInTheEntryGivesNullOrAWholeInstance) {
+  AEffect* made = nullptr;
+  const int64_t runs = allocationtest::SweepAllocationFailures(
+      [&] { made = nullptr; }, [&] { made = NVST2CreateEffect(FakeVstHost::Callback()); },
+      [&](int64_t n, std::exception_ptr error) {
+        EXPECT_FALSE(error) << "request " << n;
+        if (!made) return;
+        EXPECT_EQ(made->magic, kEffectMagic);
+        made->dispatcher(made, effClose, 0, 0, nullptr, 0);
+      });
+  EXPECT_GT(runs, 50); // the sweep reached through the whole entry
 }
 
 } // namespace

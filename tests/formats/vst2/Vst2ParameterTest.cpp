@@ -278,3 +278,26 @@ TEST_F(Vst2Test, InitialDelayIsTheLatencyAndChangesAreAnnounced) {
 
 } // namespace
 } // namespace vst2test
+
+namespace vst2test {
+namespace {
+
+// A chunk carried to a fresh instance makes it render as the one it came from.
+TEST_F(Vst2Test, AFreshInstanceWithTheChunkRendersTheSame) {
+  ASSERT_NE(Open(), nullptr);
+  Start();
+  effect->setParameter(effect, 0, 0.2f);
+  Process(16);
+  const std::vector<float> first = Process(64, 0.3f);
+  void* data = nullptr;
+  const intptr_t size = Dispatch(effGetChunk, 0, 0, &data);
+  std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  ASSERT_NE(Open(), nullptr);
+  Start();
+  ASSERT_EQ(Dispatch(effSetChunk, 0, size, chunk.data()), 1);
+  Process(16);
+  EXPECT_EQ(Process(64, 0.3f), first);
+}
+
+} // namespace
+} // namespace vst2test

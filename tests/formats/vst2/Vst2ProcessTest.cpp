@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -262,6 +263,13 @@ TEST_F(Vst2Test, NullInputsGiveSilenceNotTheOldOutputs) {
   effect->processReplacing(effect, inputs, outputs, 16);
   for (size_t i = 0; i < 16; ++i)
     ASSERT_TRUE(left[i] == 0.0f && right[i] == 0.0f) << i;
+  // Input that is no number is silenced at the entry.
+  std::vector<float> broken(16, std::numeric_limits<float>::quiet_NaN());
+  std::vector<float> huge(16, std::numeric_limits<float>::infinity());
+  float* hostile[2] = {broken.data(), huge.data()};
+  effect->processReplacing(effect, hostile, outputs, 16);
+  for (size_t i = 0; i < 16; ++i)
+    ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << i;
 }
 
 // The host's checklist: every rate sets up, every block length renders the
