@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "formats/NPluginCreation.h"
-#include "formats/plugin/TestEffectPlugin.h"
+#include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NVST2Dispatch.h"
+#include "formats/vst2/Vst2TestEffect.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ intptr_t Host(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
 }
 
 std::unique_ptr<NAudioPlugin> CreateMIDIEffect(const NPluginDescription&) {
-  TestEffectOptions options;
+  Vst2TestEffectOptions options;
   options.takesMIDI = true;
-  return std::make_unique<TestEffectPlugin>(options);
+  return std::make_unique<Vst2TestEffect>(options);
 }
 
 struct EventList {
@@ -34,7 +34,7 @@ struct EventList {
 };
 
 void BM_ProcessEventsAndBlock(benchmark::State& state) {
-  SetPluginCreator(&CreateMIDIEffect);
+  SetFormatPluginCreator(&CreateMIDIEffect);
   AEffect* effect = NVST2CreateEffect(&Host);
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0);

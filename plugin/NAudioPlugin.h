@@ -153,12 +153,6 @@ public:
   virtual NString GetName() const { return GetPluginName(); }
   // The current program's name for the host; empty without programs.
   virtual NString GetProgramName() const { return NString(); }
-  // The name of a key of the current program on a MIDI channel, for hosts
-  // that show key names; false when the plug-in names none.
-  virtual bool GetProgramPitchName(int32_t channel, int32_t key, NString& name) {
-    (void)channel, (void)key, (void)name;
-    return false;
-  }
   // The derived class's DSP for one block. Audio thread.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
     (void)inputs, (void)outputs, (void)samples;
@@ -167,6 +161,15 @@ public:
   virtual int32_t GetInternalLatency() { return 0; }
   // -1: an infinite tail.
   virtual int32_t GetTailSamples() { return -1; }
+  // The name the program gives the MIDI pitch; (-1, -1) asks whether the
+  // plug-in names pitches at all. False here. Host main thread.
+  virtual bool GetProgramPitchName(int32_t program, int32_t pitch, NString& name) {
+    (void)program, (void)pitch, (void)name;
+    return false;
+  }
+  // The host's track name or colour changed (NAudioPluginInterface keeps
+  // them). Host main thread.
+  virtual void OnChannelInfoChanged() {}
   virtual bool IsParameterAvailable(int32_t index) {
     (void)index;
     return true;

@@ -51,6 +51,7 @@ public:
   // The five texts: the format name, the host name, then three for the adapters.
   static constexpr int32_t kFormatName = 0;
   static constexpr int32_t kHostName = 1;
+  static constexpr int32_t kTrackName = 2; // the host's name of the plug-in's track
   static constexpr int32_t kTextCount = 5;
 
   // One open gesture: the parameter and its last touch on the millisecond clock.
@@ -145,6 +146,10 @@ public:
   NString& GetText(int32_t which) { return mTexts[which]; }
   void SetHostName(const NString& name) { mTexts[kHostName] = name; }
   NTransportInfo& GetTransport() { return mTransport; }
+  // The host's colour of the plug-in's track (0 until it tells one). Host
+  // main thread.
+  uint32_t GetTrackColour() const { return mTrackColour; }
+  void SetTrackColour(uint32_t colour) { mTrackColour = colour; }
   // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
   // when it is taken.
   std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
@@ -182,6 +187,7 @@ private:
   std::atomic<NAudioPlugin*> mPlugin{nullptr};
   NModule* mModule = nullptr; // the reference taken at attach
   NTransportInfo mTransport;
+  uint32_t mTrackColour = 0;
   std::atomic<int32_t> mResizeGuard{0};
   // The plug-in and its sub-plug-ins, collected again by every tick.
   std::vector<NAudioPlugin*> mTickPlugins;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "../formats/plugin/TestEffectPlugin.h"
-#include "formats/NPluginCreation.h"
+#include "../formats/vst2/Vst2TestEffect.h"
+#include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "formats/vst2/NVST2Dispatch.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -28,9 +28,9 @@ intptr_t Host(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
 }
 
 std::unique_ptr<NAudioPlugin> Create(const NPluginDescription&) {
-  TestEffectOptions options;
+  Vst2TestEffectOptions options;
   options.inputBuses = 2;
-  return std::make_unique<TestEffectPlugin>(options);
+  return std::make_unique<Vst2TestEffect>(options);
 }
 
 std::vector<uint8_t> Chunk(AEffect* effect) {
@@ -44,7 +44,7 @@ std::vector<uint8_t> Chunk(AEffect* effect) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetMessageBoxHandler(&QuietBox);
-  SetPluginCreator(&Create);
+  SetFormatPluginCreator(&Create);
   AEffect* effect = NVST2CreateEffect(&Host);
   if (!effect) std::abort();
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "TestText.h"
-#include "formats/NPluginCreation.h"
+#include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NVST2Dispatch.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace vst2test {
 
-TestEffectOptions gOptions;
+Vst2TestEffectOptions gOptions;
 int gCreated = 0;
 std::vector<std::string> gBoxes;
 
@@ -18,7 +18,7 @@ namespace {
 std::unique_ptr<NAudioPlugin> CreateTestEffect(const NPluginDescription& description) {
   (void)description;
   ++gCreated;
-  return std::make_unique<TestEffectPlugin>(gOptions);
+  return std::make_unique<Vst2TestEffect>(gOptions);
 }
 
 int32_t RecordBox(const NString&, const NString& text, uint32_t) {
@@ -30,16 +30,16 @@ int32_t RecordBox(const NString&, const NString& text, uint32_t) {
 
 void Vst2Test::SetUp() {
   SignalTest::SetUp();
-  gOptions = TestEffectOptions();
+  gOptions = Vst2TestEffectOptions();
   gCreated = 0;
   gBoxes.clear();
-  mPreviousCreator = reinterpret_cast<void*>(SetPluginCreator(&CreateTestEffect));
+  mPreviousCreator = reinterpret_cast<void*>(SetFormatPluginCreator(&CreateTestEffect));
   mPreviousBox = reinterpret_cast<void*>(SetMessageBoxHandler(&RecordBox));
 }
 
 void Vst2Test::TearDown() {
   Close();
-  SetPluginCreator(reinterpret_cast<NPluginCreator>(mPreviousCreator));
+  SetFormatPluginCreator(reinterpret_cast<NFormatPluginCreator>(mPreviousCreator));
   SetMessageBoxHandler(reinterpret_cast<NMessageBoxHandler>(mPreviousBox));
   SignalTest::TearDown();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeVstHost.h"
-#include "formats/plugin/TestEffectPlugin.h"
+#include "Vst2TestEffect.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "params/ParameterTestSupport.h"
 #include "platform/vst2/VstRecords.h"
@@ -18,7 +18,7 @@
 namespace vst2test {
 
 // The options the next created effect takes, and what became of effects.
-extern TestEffectOptions gOptions;
+extern Vst2TestEffectOptions gOptions;
 extern int gCreated;
 extern std::vector<std::string> gBoxes;
 
@@ -45,7 +45,7 @@ protected:
   NAudioPluginVSTAdapter& Adapter() {
     return *static_cast<NAudioPluginVSTAdapter*>(effect->object);
   }
-  TestEffectPlugin& Plugin() { return *static_cast<TestEffectPlugin*>(Adapter().GetPlugin()); }
+  Vst2TestEffect& Plugin() { return *static_cast<Vst2TestEffect*>(Adapter().GetPlugin()); }
   // One stereo block of frames samples: inputs of value in, outputs returned.
   std::vector<float> Process(int32_t frames, float in = 0.25f);
 

@@ -14,7 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "Vst2Fixture.h"
-#include "formats/NPluginCreation.h"
+#include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NVST2Dispatch.h"
 
 namespace vst2test {

@@ -64,9 +64,9 @@ TEST_F(Vst2Load, BothEntriesMakeAnEffectThatRendersAndKeepsItsState) {
     ASSERT_NE(effect, nullptr) << name;
     EXPECT_EQ(effect->magic, kEffectMagic);
     EXPECT_EQ(effect->uniqueID, ('O' << 24) | ('r' << 16) | ('v' << 8) | 'l');
-    EXPECT_EQ(effect->numInputs, 4); // main input and side-chain
+    EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->numParams, 3);
+    EXPECT_EQ(effect->numParams, 2); // "Gain" and "Mode"
     EXPECT_NE(effect->flags & effFlagsProgramChunks, 0);
     effect->user = &gVersion; // hosts keep their own pointer here
     Call(effect, effOpen);
@@ -80,7 +80,7 @@ TEST_F(Vst2Load, BothEntriesMakeAnEffectThatRendersAndKeepsItsState) {
     float* inputs[4] = {input.data(), input.data(), silence.data(), silence.data()};
     float* outputs[2] = {left.data(), right.data()};
     effect->processReplacing(effect, inputs, outputs, 256);
-    EXPECT_EQ(left, input); // "Gain" at its middle is unity
+    EXPECT_EQ(left, input); // "Gain" starts at 0 dB
     EXPECT_EQ(right, input);
 
     effect->setParameter(effect, 0, 0.25f);

@@ -1,4 +1,4 @@
-#include "TestEffectPlugin.h"
+#include "Vst2TestEffect.h"
 
 #include <cmath>
 
@@ -6,24 +6,24 @@
 #include "io/NStoreContext.h"
 #include "io/NXmlKey.h"
 
-TestEffectParameter::TestEffectParameter(NParameterOwner* owner, const char* name,
-                                         const char* label, const char* text, double value)
+Vst2TestEffectParameter::Vst2TestEffectParameter(NParameterOwner* owner, const char* name,
+                                                 const char* label, const char* text, double value)
     : mLabel(NString::FromAnsi(label)), mText(NString::FromAnsi(text)), mValue(value),
       mApplied(value) {
   Setup(owner, NString::FromAnsi(name), NString::FromAnsi(name), NString());
   SetFlag(0, kPublic, true);
 }
 
-bool TestEffectParameter::SetNormalized(double position) noexcept {
+bool Vst2TestEffectParameter::SetNormalized(double position) noexcept {
   return std::fabs(mValue.exchange(position) - position) > 1e-10;
 }
 
-NString TestEffectParameter::GetValueText() const {
+NString Vst2TestEffectParameter::GetValueText() const {
   if (!mText.IsEmpty()) return mText;
   return NString::FromInt(std::lround(GetNormalized() * 100), 10, 0, u' ');
 }
 
-TestEffectPlugin::TestEffectPlugin(const TestEffectOptions& options)
+Vst2TestEffect::Vst2TestEffect(const Vst2TestEffectOptions& options)
     : NAudioPlugin(NString("Orvela")), gain(this, "Gain", "dB", "", 0.5),
       mix(this, "Band 1 Low Shelf Frequency Offset", "Hz", "", 1.0),
       wide(this, "Wide", "Percentage", "a value text far longer than any host field", 0.0),
@@ -34,7 +34,7 @@ TestEffectPlugin::TestEffectPlugin(const TestEffectOptions& options)
       (Config().optionA & ~0x06) | (options.takesMIDI ? 0x02 : 0) | (options.sendsMIDI ? 0x04 : 0));
 }
 
-void TestEffectPlugin::Initialize() {
+void Vst2TestEffect::Initialize() {
   if (mOptions.failInitialize)
     throw NException(NString("Initialize"), NString("The test effect failed."), 0);
   NAudioPlugin::Initialize();
@@ -44,11 +44,11 @@ void TestEffectPlugin::Initialize() {
                            (mOptions.sendsMIDI ? 0x04 : 0));
 }
 
-void TestEffectPlugin::Store(const NStoreContext& context) {
+void Vst2TestEffect::Store(const NStoreContext& context) {
   if (mOptions.failStore) throw NException(NString("Store"), NString("No state today."), 0);
   NAudioPlugin::Store(context);
   static const NXmlKey kKeys[3] = {NXmlKey("Gain"), NXmlKey("Mix"), NXmlKey("Wide")};
-  TestEffectParameter* parameters[3] = {&gain, &mix, &wide};
+  Vst2TestEffectParameter* parameters[3] = {&gain, &mix, &wide};
   for (int i = 0; i < 3; ++i) {
     double value = parameters[i]->GetNormalized();
     StoreScalar(context, kKeys[i], value, -1.0);
@@ -59,8 +59,7 @@ void TestEffectPlugin::Store(const NStoreContext& context) {
   }
 }
 
-void TestEffectPlugin::ProcessBasicPlugin(float** inputs, float** outputs,
-                                          int32_t samples) noexcept {
+void Vst2TestEffect::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
   mBlocks.fetch_add(1);
   mTransport = GetTransport();
   const float factor = static_cast<float>(2 * gain.GetAppliedNormalized());
@@ -80,7 +79,7 @@ void TestEffectPlugin::ProcessBasicPlugin(float** inputs, float** outputs,
   mBlockOffset += samples;
 }
 
-void TestEffectPlugin::ProcessNote(NMIDINoteEvent& event) {
+void Vst2TestEffect::ProcessNote(NMIDINoteEvent& event) {
   const int32_t n = mNoteCount.load();
   if (n < kNoteRoom) {
     mNotes[n] = {mBlockOffset + event.position, event.note};
@@ -89,11 +88,11 @@ void TestEffectPlugin::ProcessNote(NMIDINoteEvent& event) {
   NAudioPlugin::ProcessNote(event);
 }
 
-NString TestEffectPlugin::GetProgramName() const {
+NString Vst2TestEffect::GetProgramName() const {
   return NString::FromAnsi(mOptions.programName);
 }
 
-bool TestEffectPlugin::GetProgramPitchName(int32_t channel, int32_t key, NString& name) {
+bool Vst2TestEffect::GetProgramPitchName(int32_t channel, int32_t key, NString& name) {
   (void)channel, (void)key;
   if (!mOptions.keyName) return false;
   name = NString::FromAnsi(mOptions.keyName);

@@ -12,7 +12,7 @@
 #include "params/NParameter.h"
 #include "plugin/NAudioPlugin.h"
 
-struct TestEffectOptions {
+struct Vst2TestEffectOptions {
   int32_t inputBuses = 1;
   bool takesMIDI = false;
   bool sendsMIDI = false;
@@ -24,10 +24,10 @@ struct TestEffectOptions {
 };
 
 // A parameter whose value a host thread sets while blocks read it.
-class TestEffectParameter : public NParameter {
+class Vst2TestEffectParameter : public NParameter {
 public:
-  TestEffectParameter(NParameterOwner* owner, const char* name, const char* label, const char* text,
-                      double value);
+  Vst2TestEffectParameter(NParameterOwner* owner, const char* name, const char* label,
+                          const char* text, double value);
   double GetNormalized() const override { return mValue.load(); }
   bool SetNormalized(double position) noexcept override;
   void ApplyNormalized(double position) noexcept override { mApplied.store(position); }
@@ -42,7 +42,7 @@ private:
   std::atomic<double> mApplied;
 };
 
-class TestEffectPlugin : public NAudioPlugin {
+class Vst2TestEffect : public NAudioPlugin {
 public:
   static constexpr int32_t kNoteRoom = 64;
   struct Note {
@@ -50,7 +50,7 @@ public:
     int32_t note = 0;
   };
 
-  explicit TestEffectPlugin(const TestEffectOptions& options);
+  explicit Vst2TestEffect(const Vst2TestEffectOptions& options);
 
   void Initialize() override;
   void Store(const NStoreContext& context) override;
@@ -75,12 +75,12 @@ public:
   int64_t Blocks() const { return mBlocks.load(); }
   const NTransportInfo& LastTransport() const { return mTransport; }
 
-  TestEffectParameter gain;
-  TestEffectParameter mix;
-  TestEffectParameter wide;
+  Vst2TestEffectParameter gain;
+  Vst2TestEffectParameter mix;
+  Vst2TestEffectParameter wide;
 
 private:
-  TestEffectOptions mOptions;
+  Vst2TestEffectOptions mOptions;
   Note mNotes[kNoteRoom];
   std::atomic<int32_t> mNoteCount{0};
   std::atomic<float> mSideChain{0};

@@ -1,0 +1,110 @@
+#include "formats/vst3/NAudioPluginVST3Adapter.h"
+
+#include "core/NEntryGuard.h"
+#include "formats/NFormatPluginCreator.h"
+#include "platform/ui/NTimerService.h"
+#include "plugin/NAudioPlugin.h"
+
+// Runs the process's GUI timers from the host's run loop. It refers to no
+// instance, so a host that keeps it a little longer than the adapter does
+// no harm.
+class NAudioPluginVST3Adapter::RunLoopTimer : public vst3::FObject, public vst3::ITimerHandler {
+public:
+  tresult queryInterface(const char* iid, void** obj) override {
+    if (obj && vst3::ITimerHandler::kIid.Matches(iid))
+      return Answer(static_cast<vst3::ITimerHandler*>(this), obj);
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32_t addRef() override { return FObject::addRef(); }
+  uint32_t release() override { return FObject::release(); }
+  // Host UI thread.
+  void onTimer() override { NTimerService::Tick(); }
+};
+
+NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
+  mOutputEvents.reserve(kOutputEventCapacity);
+  mOutputEventBytes.reserve(kOutputEventCapacity);
+  mPending.reserve(16);
+}
+
+NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {
+  // No tick may reach the overrides below once their members go.
+  Stop();
+  StopTimers();
+}
+
+NAudioPluginVST3Adapter* NAudioPluginVST3Adapter::Create(std::unique_ptr<NAudioPlugin> plugin) {
+  auto* adapter = new NAudioPluginVST3Adapter();
+  bool attached = false;
+  try {
+    attached = adapter->AttachPlugin(std::move(plugin), NString("VST3"));
+  } catch (...) {
+    adapter->release();
+    throw;
+  }
+  if (attached) return adapter;
+  // A plug-in that did not initialise is no instance to hand out.
+  adapter->release();
+  return nullptr;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::queryInterface(const char* iid, void** obj) {
+  if (!obj) return vst3::kInvalidArgument;
+  // Component and controller are one object: the host must not connect them.
+  if (vst3::IConnectionPoint::kIid.Matches(iid)) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  if (vst3::IComponent::kIid.Matches(iid)) return Answer(static_cast<vst3::IComponent*>(this), obj);
+  if (vst3::IAudioProcessor::kIid.Matches(iid))
+    return Answer(static_cast<vst3::IAudioProcessor*>(this), obj);
+  if (vst3::IMidiMapping::kIid.Matches(iid))
+    return Answer(static_cast<vst3::IMidiMapping*>(this), obj);
+  return EditControllerEx1::queryInterface(iid, obj);
+}
+
+bool NAudioPluginVST3Adapter::isTypeOf(const char* name, bool askBaseClass) const {
+  return IsNamed(name, "NAudioPluginVST3Adapter") ||
+         (askBaseClass && EditControllerEx1::isTypeOf(name, true));
+}
+
+void NAudioPluginVST3Adapter::StartTimers(vst3::FUnknown* context) {
+  auto* runLoop = vst3::QueryInterface<vst3::IRunLoop>(context);
+  if (!runLoop) return;
+  auto* timer = new RunLoopTimer();
+  if (runLoop->registerTimer(timer, kIdlePeriod) != vst3::kResultOk) {
+    timer->release();
+    runLoop->release();
+    return;
+  }
+  mRunLoop = runLoop;
+  mTimer = timer;
+}
+
+void NAudioPluginVST3Adapter::StopTimers() {
+  if (mRunLoop) {
+    mRunLoop->unregisterTimer(mTimer);
+    mRunLoop->release();
+  }
+  if (mTimer) mTimer->release();
+  mRunLoop = nullptr;
+  mTimer = nullptr;
+}
+
+void NAudioPluginVST3Adapter::TickTimers() {
+  if (!mRunLoop) NTimerService::Tick();
+}
+
+vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, const char* text) {
+  (void)context;
+  return NGuardedCall(
+      "VST3 Plugin main",
+      [&]() -> vst3::FUnknown* {
+        NFormatModuleReference module;
+        NAudioPluginVST3Adapter* adapter =
+            NAudioPluginVST3Adapter::Create(CreateFormatPlugin(name, text, module));
+        return adapter ? static_cast<vst3::IAudioProcessor*>(adapter) : nullptr;
+      },
+      // The creator has shown its own message.
+      [](NException&) -> vst3::FUnknown* { return nullptr; }, nullptr);
+}

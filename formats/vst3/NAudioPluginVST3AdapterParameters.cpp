@@ -1,0 +1,299 @@
+// The host's view of the plug-in's parameters: the list, the values the host
+// sets and reads, their texts, the MIDI controller parameters and the
+// automation the plug-in sends back.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
+#include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3Text.h"
+#include "platform/vst3/NVst3Strings.h"
+#include "plugin/NAudioPlugin.h"
+#include "text/NFormat.h"
+
+namespace {
+
+using namespace vst3;
+
+// Runs read on parameter index of the plug-in when the registry and the
+// parameter lock can be had without waiting and the index is one of the
+// host's parameters; false otherwise.
+template <class Read>
+bool ReadParameter(NAudioPlugin* plugin, int64_t index, Read&& read) {
+  if (!plugin || index < 0) return false;
+  const NTriedLock registry(plugin->GetRegistryLock());
+  const NTriedLock parameters(plugin->GetParameterLock());
+  if (!registry.Held() || !parameters.Held()) return false;
+  if (index >= plugin->GetHostParameterCount() || index >= plugin->GetParameterCount())
+    return false;
+  NParameterBase* parameter = plugin->GetParameterRecord(static_cast<int32_t>(index)).parameter;
+  if (!parameter) return false;
+  read(*parameter);
+  return true;
+}
+
+// The host's count, read waiting.
+int32_t HostParameterCount(NAudioPlugin& plugin) {
+  const NScopedLock lock(plugin.GetParameterLock(), true, false);
+  return plugin.GetHostParameterCount();
+}
+
+// Items - 1, or 0 below two items.
+int32_t StepCountOf(int32_t items) {
+  return items < 2 ? 0 : items - 1;
+}
+
+// value x 127 to the nearest (halves to even), within 0..127.
+uint8_t ToSevenBits(double value) {
+  if (!(value > 0)) return 0;
+  return static_cast<uint8_t>(std::min(127.0, std::nearbyint(value * 127.0)));
+}
+
+struct ParameterText {
+  NString name;
+  int32_t items = 0;
+  double defaultValue = 0;
+};
+
+ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
+  ParameterText text;
+  // Each part under its own attempt: a busy lock leaves that part empty.
+  {
+    const NTriedLock parameters(plugin.GetParameterLock());
+    if (parameters.Held() && index < plugin.GetHostParameterCount())
+      text.name = plugin.GetParameterName(index, true);
+  }
+  ReadParameter(&plugin, index,
+                [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
+  ReadParameter(&plugin, index, [&](NParameterBase& parameter) {
+    text.defaultValue = parameter.GetDefaultNormalized();
+  });
+  return text;
+}
+
+ParameterInfo MakeInfo(ParamID id, const NString& title, int32_t steps, double defaultValue,
+                       int32_t flags) {
+  ParameterInfo info{};
+  info.id = id;
+  CopyTextToField(info.title, title);
+  info.stepCount = steps;
+  info.defaultNormalizedValue = defaultValue;
+  info.unitId = kRootUnitId;
+  info.flags = flags;
+  return info;
+}
+
+} // namespace
+
+void NAudioPluginVST3Adapter::CreateParameters() {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  const int32_t count = std::min<int32_t>(HostParameterCount(*plugin), kControllerBase);
+  for (int32_t i = 0; i < count; ++i) {
+    const ParameterText text = ReadParameterText(*plugin, i);
+    // Hosts keep defaults in single precision.
+    const double defaultValue = static_cast<float>(text.defaultValue);
+    parameters.addParameter(MakeInfo(static_cast<ParamID>(i), text.name, StepCountOf(text.items),
+                                     defaultValue, kCanAutomate));
+  }
+  parameters.addParameter(MakeInfo(kBypassId, NString("Bypass"), 1, 0, kCanAutomate | kIsBypass));
+  const int32_t channels = HasAudioInputs() ? 1 : 16;
+  for (int32_t controller = 0; controller < kControllersPerChannel; ++controller)
+    for (int32_t channel = 0; channel < channels; ++channel) {
+      const NString title =
+          channels == 1 ? NString("MIDI CC ").Append(NString::FromInt(controller, 10, 0, ' '))
+                        : NFormat(NString("MIDI CC {0} channel {1}"))
+                              .ArgInt(controller)
+                              .ArgInt(channel + 1)
+                              .GetText();
+      const auto id =
+          static_cast<ParamID>(kControllerBase + kControllersPerChannel * channel + controller);
+      parameters.addParameter(MakeInfo(id, title, 0, 0, kNoParameterFlags));
+    }
+}
+
+void NAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t position,
+                                                   double value) noexcept {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin || !std::isfinite(value)) return;
+  if (id == kProgramChangeId) {
+    const auto program = static_cast<uint8_t>(std::clamp(std::floor(value * 128.0), 0.0, 127.0));
+    // Decoded by the plug-in's MIDI part inside the block, under its lock,
+    // so the audio thread never waits for that lock here.
+    const uint8_t bytes[4] = {0xC0, program, 0, 1};
+    plugin->ScheduleMIDIEvent(0, bytes);
+  } else if (id == kBypassId) {
+    plugin->SetBypass(value > 0.5);
+  } else if (id >= kControllerBase) {
+    const uint32_t r = id - kControllerBase;
+    const auto controller = static_cast<int32_t>(r % kControllersPerChannel);
+    const auto channel = static_cast<uint8_t>(r / kControllersPerChannel);
+    if (channel > 15) return;
+    uint8_t bytes[4] = {0, 0, 0, 1};
+    if (controller == kAfterTouch) {
+      bytes[0] = static_cast<uint8_t>(0xD0 + channel);
+      bytes[1] = ToSevenBits(value);
+    } else if (controller == kPitchBend) {
+      const double clamped = std::clamp(value, 0.0, 1.0);
+      const auto bend = static_cast<uint32_t>(std::nearbyint(clamped * 16383.0));
+      bytes[0] = static_cast<uint8_t>(0xE0 + channel);
+      bytes[1] = static_cast<uint8_t>(bend & 0x7F);
+      bytes[2] = static_cast<uint8_t>((bend >> 7) & 0x7F);
+    } else {
+      bytes[0] = static_cast<uint8_t>(0xB0 + channel);
+      bytes[1] = static_cast<uint8_t>(controller);
+      bytes[2] = ToSevenBits(value);
+    }
+    plugin->ScheduleMIDIEvent(position, bytes);
+  } else {
+    // The plug-in's own automation coming back from the host.
+    if (plugin->GetAutomationSuppression() > 0) return;
+    plugin->SetParameterNormalized(position, static_cast<int32_t>(id), std::clamp(value, 0.0, 1.0));
+  }
+}
+
+vst3::tresult NAudioPluginVST3Adapter::setComponentHandler(vst3::IComponentHandler* handler) {
+  return EditController::setComponentHandler(handler);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, vst3::ParamValue value) {
+  TickTimers();
+  const tresult result = EditController::setParamNormalized(id, value);
+  NGuardedCall(
+      "NAudioPluginVST3Adapter::setParamNormalized",
+      [&] {
+        const NScopedLock lock(mPendingLock, true, true);
+        for (PendingValue& pending : mPending)
+          if (pending.id == id) {
+            pending.value = value;
+            return;
+          }
+        mPending.push_back({id, value});
+      },
+      [](NException&) {});
+  return result;
+}
+
+vst3::ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  return NGuardedCall(
+      "NAudioPluginVST3Adapter::getParamNormalized",
+      [&]() -> double {
+        NAudioPlugin* plugin = GetPlugin();
+        if (id == kBypassId) return plugin && plugin->IsBypassed() ? 1.0 : 0.0;
+        if (id >= kControllerBase || id == kProgramChangeId) return 0.0;
+        {
+          const NScopedLock lock(mPendingLock, true, true);
+          for (const PendingValue& pending : mPending)
+            if (pending.id == id) return pending.value;
+        }
+        double value = 0;
+        ReadParameter(plugin, id,
+                      [&](NParameterBase& parameter) { value = parameter.GetNormalized(); });
+        return value;
+      },
+      [](NException&) { return 0.0; }, 0.0);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id,
+                                                             vst3::ParamValue valueNormalized,
+                                                             vst3::char16* string) {
+  if (!string) return kResultFalse;
+  return NGuardedCall(
+      "NAudioPluginVST3Adapter::getParamStringByValue",
+      [&] {
+        NString text;
+        if (id == kBypassId)
+          text = valueNormalized > 0.5 ? NString("On") : NString("Off");
+        else if (id >= kControllerBase || id == kProgramChangeId)
+          text = NString::FromDouble(valueNormalized, 4);
+        else
+          ReadParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
+            text = parameter.GetDisplayText(std::clamp(valueNormalized, 0.0, 1.0));
+          });
+        CopyTextToField(string, text);
+        return kResultOk;
+      },
+      [](NException&) { return kResultFalse; }, kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::getParamValueByString(ParamID id, const vst3::char16* string,
+                                                             vst3::ParamValue* valueNormalized) {
+  if (!string || !valueNormalized) return kResultFalse;
+  return NGuardedCall(
+      "NAudioPluginVST3Adapter::getParamValueByString",
+      [&] {
+        double value = 0;
+        if (id < kControllerBase)
+          ReadParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
+            value = parameter.ParseDisplayText(NString::FromWide(string));
+          });
+        *valueNormalized = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+        return kResultOk;
+      },
+      [](NException&) { return kResultFalse; }, kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::getMidiControllerAssignment(int32_t busIndex,
+                                                                   int16_t channel,
+                                                                   vst3::CtrlNumber controller,
+                                                                   ParamID* id) {
+  (void)busIndex;
+  // Numbers outside the controller parameters name no parameter.
+  if (!id || controller < 0 || controller >= kControllersPerChannel || channel < 0 || channel > 15)
+    return kResultFalse;
+  *id = kControllerBase + static_cast<ParamID>(controller) +
+        (HasAudioInputs() ? 0 : static_cast<ParamID>(kControllersPerChannel * channel));
+  return kResultOk;
+}
+
+void NAudioPluginVST3Adapter::BeginEdit(int32_t index) {
+  if (vst3::IComponentHandler* handler = getComponentHandler())
+    handler->beginEdit(static_cast<ParamID>(index));
+}
+
+void NAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
+  if (vst3::IComponentHandler* handler = getComponentHandler())
+    handler->performEdit(static_cast<ParamID>(index), value);
+}
+
+void NAudioPluginVST3Adapter::EndEdit(int32_t index) {
+  if (vst3::IComponentHandler* handler = getComponentHandler())
+    handler->endEdit(static_cast<ParamID>(index));
+}
+
+void NAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
+  vst3::IComponentHandler* handler = getComponentHandler();
+  NAudioPlugin* plugin = GetPlugin();
+  if (!handler || !plugin) return;
+  // The host's echo of this value must not come back as a change.
+  plugin->RaiseAutomationSuppression();
+  NGuardedCall(
+      "NAudioPluginVST3Adapter::SendBypassAutomation",
+      [&] { handler->performEdit(kBypassId, bypassed ? 1.0 : 0.0); }, [](NException&) {});
+  plugin->LowerAutomationSuppression();
+}
+
+void NAudioPluginVST3Adapter::UpdateParameterNames() {
+  vst3::IComponentHandler* handler = getComponentHandler();
+  NAudioPlugin* plugin = GetPlugin();
+  if (!handler || !plugin) return;
+  NGuardedCall(
+      "NAudioPluginVST3Adapter::UpdateParameterNames",
+      [&] {
+        const int32_t count = HostParameterCount(*plugin);
+        for (int32_t i = 0; i < count; ++i) {
+          // A parameter the plug-in added after the list was built has no
+          // place in it: the host's list never changes its length.
+          vst3::Parameter* parameter = parameters.getParameter(static_cast<ParamID>(i));
+          if (!parameter || i >= static_cast<int32_t>(kControllerBase)) continue;
+          const ParameterText text = ReadParameterText(*plugin, i);
+          CopyTextToField(parameter->getInfo().title, text.name);
+          parameter->getInfo().stepCount = StepCountOf(text.items);
+        }
+        handler->restartComponent(kParamTitlesChanged | kParamValuesChanged);
+      },
+      [](NException&) {});
+}
