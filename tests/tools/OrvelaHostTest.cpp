@@ -122,15 +122,19 @@ TEST(WavFile, DamagedFilesGiveAMessageAndNothingElse) {
   EXPECT_EQ(audio.Frames(), 9u);
 }
 
-TEST_F(OrvelaHost, RendersTheGeneratedSignalIdenticallyThroughEachLibrary) {
-  const HostRun run = RunHost(Library() + Library() + " --seconds 1 --out " + folder);
+TEST_F(OrvelaHost, RendersTheGeneratedSignalIdenticallyThroughBothFormats) {
+  const HostRun run = RunHost(std::string(" --vst3 ") + TEST_EFFECT_BUNDLE + Library() +
+                              " --seconds 1 --out " + folder);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("input: 48000 frames, 2 channel(s), 48000 Hz"), std::string::npos);
-  EXPECT_NE(run.output.find("latency 0 samples, 48000 frames"), std::string::npos);
+  EXPECT_NE(run.output.find("VST3 " TEST_EFFECT_BUNDLE ": latency 0 samples, 48000 frames"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("VST2 " TEST_EFFECT_LIBRARY ": latency 0 samples, 48000 frames"),
+            std::string::npos);
   EXPECT_NE(run.output.find("peak -7.96 dBFS"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("outputs bit-identical: yes"), std::string::npos);
   const WavAudio input = Read("input.wav");
-  const WavAudio first = Read("vst2-1.wav");
+  const WavAudio first = Read("vst3-1.wav");
   const WavAudio second = Read("vst2-2.wav");
   ASSERT_EQ(first.Frames(), input.Frames());
   EXPECT_EQ(first.channels, second.channels);
@@ -180,6 +184,7 @@ TEST_F(OrvelaHost, AMissingOrBrokenFileOrLibraryFailsWithAMessage) {
       {Library() + " --input " + folder + "/wide.wav", "only mono and stereo", 1},
       {" --vst2 " + folder + "/none.so", "none.so", 1},
       {" --vst2 /bin/true", "/bin/true", 1},
+      {" --vst3 " + folder, "Contents/x86_64-linux", 1},
       {"", "usage:", 2},
       {Library() + " --block 0", "usage:", 2},
   };

@@ -63,7 +63,8 @@ bool Vst2Plugin::Load(const std::string& path, std::string& error) {
   return true;
 }
 
-void Vst2Plugin::Start(double rate, int32_t blockSize) {
+bool Vst2Plugin::Start(double rate, int32_t blockSize, std::string& error) {
+  (void)error;
   mTime = VstTimeInfo{};
   mTime.sampleRate = rate;
   mTime.tempo = 120;
@@ -74,6 +75,7 @@ void Vst2Plugin::Start(double rate, int32_t blockSize) {
   Dispatch(effSetBlockSize, 0, blockSize);
   Dispatch(effMainsChanged, 0, 1);
   Dispatch(effStartProcess);
+  return true;
 }
 
 void Vst2Plugin::Process(float** inputs, float** outputs, int32_t frames) {

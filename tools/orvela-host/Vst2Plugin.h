@@ -8,26 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "HostedPlugin.h"
 #include "platform/vst2/VstRecords.h"
 
-class Vst2Plugin {
+class Vst2Plugin : public HostedPlugin {
 public:
   Vst2Plugin() = default;
-  ~Vst2Plugin();
+  ~Vst2Plugin() override;
   Vst2Plugin(const Vst2Plugin&) = delete;
   Vst2Plugin& operator=(const Vst2Plugin&) = delete;
 
-  // Loads the library and makes the instance; false with a message.
-  bool Load(const std::string& path, std::string& error);
+  bool Load(const std::string& path, std::string& error) override;
   // Rate, block size and resume.
-  void Start(double rate, int32_t blockSize);
-  // One block; the channel arrays hold the record's input and output counts.
-  void Process(float** inputs, float** outputs, int32_t frames);
-  int32_t Inputs() const { return mEffect->numInputs; }
-  int32_t Outputs() const { return mEffect->numOutputs; }
-  int32_t Latency() const { return mEffect->initialDelay; }
-  // The tail the plug-in reports beyond its latency, in samples.
-  int32_t Tail();
+  bool Start(double rate, int32_t blockSize, std::string& error) override;
+  void Process(float** inputs, float** outputs, int32_t frames) override;
+  int32_t Inputs() const override { return mEffect->numInputs; }
+  int32_t Outputs() const override { return mEffect->numOutputs; }
+  int32_t Latency() override { return mEffect->initialDelay; }
+  int32_t Tail() override;
 
 private:
   static intptr_t Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,

@@ -1,8 +1,11 @@
 // orvela-host: renders a signal offline through plug-in libraries and
 // compares what they make.
 //
-//   orvela-host --vst2 Orvela.so [--vst2 other.so] [--input file.wav]
+//   orvela-host [--vst3 Orvela.vst3] [--vst2 Orvela.so] [--input file.wav]
 //               [--seconds 10] [--block 512] [--out build/demo]
+//
+// Each --vst3 and --vst2 (any number, at least one) names a plug-in to
+// render through, in that format.
 //
 // Without --input it renders a generated stereo signal at 48 kHz (tones, a
 // sweep, noise bursts, silence). Each plug-in's output, its latency trimmed
@@ -14,22 +17,30 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Vst2Plugin.h"
+#include "Vst3Plugin.h"
 #include "WavFile.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+struct Target {
+  std::string format; // "VST3" or "VST2"
+  std::string path;
+};
+
 struct Options {
-  std::vector<std::string> vst2;
+  std::vector<Target> targets;
   std::string input;
   std::string out = "build/demo";
   double seconds = 10;
@@ -42,7 +53,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (arg == "--vst2")
-      options.vst2.push_back(value);
+      options.targets.push_back({"VST2", value});
+    else if (arg == "--vst3")
+      options.targets.push_back({"VST3", value});
     else if (arg == "--input")
       options.input = value;
     else if (arg == "--out")
@@ -54,7 +67,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else
       return false;
   }
-  return !options.vst2.empty() && options.seconds > 0 && options.seconds <= 3600 &&
+  return !options.targets.empty() && options.seconds > 0 && options.seconds <= 3600 &&
          options.block > 0 && options.block <= 65536;
 }
 
@@ -90,11 +103,10 @@ WavAudio GenerateSignal(double seconds) {
 
 // The input through one plug-in: latency trimmed, tail rendered; stereo
 // (a mono input feeds both channels, extra input buses get silence).
-bool Render(const std::string& path, const WavAudio& input, int32_t block, WavAudio& output,
-            int32_t& latency, std::string& error) {
-  Vst2Plugin plugin;
+bool Render(HostedPlugin& plugin, const std::string& path, const WavAudio& input, int32_t block,
+            WavAudio& output, int32_t& latency, std::string& error) {
   if (!plugin.Load(path, error)) return false;
-  plugin.Start(input.rate, block);
+  if (!plugin.Start(input.rate, block, error)) return error = path + ": " + error, false;
   latency = plugin.Latency();
   const int32_t tail = plugin.Tail();
   const size_t frames = input.Frames();
@@ -153,7 +165,7 @@ void PrintLevels(const char* what, const WavAudio& audio) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: orvela-host --vst2 library.so [--vst2 other.so] [--input "
+    std::fprintf(stderr, "usage: orvela-host [--vst3 bundle.vst3] [--vst2 library.so] [--input "
                          "file.wav] [--seconds s] [--block n] [--out folder]\n");
     return 2;
   }
@@ -176,23 +188,33 @@ int main(int argc, char** argv) {
   std::printf("input: %zu frames, %zu channel(s), %d Hz\n", input.Frames(), input.channels.size(),
               input.rate);
   std::vector<WavAudio> outputs;
-  for (size_t i = 0; i < options.vst2.size(); ++i) {
-    const std::string& path = options.vst2[i];
-    std::printf("rendering through VST2 %s (block %d)\n", path.c_str(), options.block);
+  for (size_t i = 0; i < options.targets.size(); ++i) {
+    const Target& target = options.targets[i];
+    const std::string& path = target.path;
+    std::printf("rendering through %s %s (block %d)\n", target.format.c_str(), path.c_str(),
+                options.block);
     std::fflush(stdout);
     WavAudio output;
     int32_t latency = 0;
-    if (!Render(path, input, options.block, output, latency, error)) {
+    std::unique_ptr<HostedPlugin> plugin;
+    if (target.format == "VST3")
+      plugin = std::make_unique<Vst3Plugin>();
+    else
+      plugin = std::make_unique<Vst2Plugin>();
+    if (!Render(*plugin, path, input, options.block, output, latency, error)) {
       std::fprintf(stderr, "orvela-host: %s\n", error.c_str());
       return 1;
     }
-    const std::string name = options.out + "/vst2-" + std::to_string(i + 1) + ".wav";
+    std::string format = target.format;
+    for (char& c : format)
+      c = static_cast<char>(std::tolower(c));
+    const std::string name = options.out + "/" + format + "-" + std::to_string(i + 1) + ".wav";
     if (!WriteWavFile(name, output, WavFormat::Float32, error)) {
       std::fprintf(stderr, "orvela-host: %s\n", error.c_str());
       return 1;
     }
-    std::printf("VST2 %s: latency %d samples, %zu frames -> %s\n", path.c_str(), latency,
-                output.Frames(), name.c_str());
+    std::printf("%s %s: latency %d samples, %zu frames -> %s\n", target.format.c_str(),
+                path.c_str(), latency, output.Frames(), name.c_str());
     PrintLevels("in", input);
     PrintLevels("out", output);
     outputs.push_back(std::move(output));
