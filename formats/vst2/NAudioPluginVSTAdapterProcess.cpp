@@ -40,7 +40,10 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs,
         const int64_t perBus = std::max(plugin->GetChannelStride(), plugin->GetHostChannelCount());
         const int64_t inputSlots = perBus * plugin->GetInputBusCount();
         const int64_t outputSlots = perBus * plugin->GetOutputBusCount();
-        if (inputSlots > kMaxChannelSlots || outputSlots > kMaxChannelSlots) {
+        // Before a set-up at a usable rate the plug-in has made none of its
+        // buffers; it does not run, and the host hears silence.
+        if (!(plugin->GetSampleRate() > 0) || inputSlots > kMaxChannelSlots ||
+            outputSlots > kMaxChannelSlots) {
           for (int32_t c = 0; c < mHostOutputChannels; ++c)
             if (outputs[c]) ippsZero_32f(outputs[c], sampleFrames);
         } else {

@@ -313,6 +313,25 @@ TEST_F(Vst2Test, BlocksOfEveryLengthRenderAsOneBlockAtEveryRate) {
   Close();
 }
 
+// A host that processes before it gave a usable rate hears silence, and the
+// block makes no buffers on the audio thread.
+TEST_F(Vst2Test, BlocksBeforeAUsableRateAreSilentAndAllocateNothing) {
+  ASSERT_NE(Open(), nullptr);
+  Dispatch(effSetSampleRate, 0, 0, nullptr, 50.0f);
+  Dispatch(effMainsChanged, 0, 1);
+  std::vector<float> input(256, 0.5f), left(256, 3.0f), right(256, 3.0f);
+  float* in[2] = {input.data(), input.data()};
+  float* out[2] = {left.data(), right.data()};
+  const int64_t allocations =
+      allocationtest::AllocationsDuring([&] { effect->processReplacing(effect, in, out, 256); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (size_t i = 0; i < left.size(); ++i)
+    ASSERT_TRUE(left[i] == 0.0f && right[i] == 0.0f) << i;
+  EXPECT_EQ(Plugin().Blocks(), 0);
+}
+
 TEST_F(Vst2Test, InPlaceEqualsOutOfPlace) {
   ASSERT_NE(Open(), nullptr);
   Start();
