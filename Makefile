@@ -88,7 +88,8 @@ FUZZ_TARGETS = \
   generator_settings_fuzz:generator \
   multiband_settings_fuzz:multiband \
   wav_reader_fuzz:wav \
-  vst2_chunk_fuzz:vst2chunk
+  vst2_chunk_fuzz:vst2chunk \
+  vst3_state_fuzz:vst3
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -163,8 +163,28 @@ void NAudioPluginVST3Adapter::ScheduleInputEvents(vst3::IEventList* events,
   }
 }
 
+namespace {
+
+// Silence on every output channel the host gave.
+void ClearHostOutputs(const vst3::ProcessData& data) {
+  for (int32_t b = 0; data.outputs && b < data.numOutputs; ++b) {
+    const vst3::AudioBusBuffers& bus = data.outputs[b];
+    for (int32_t c = 0; bus.channelBuffers32 && c < bus.numChannels; ++c)
+      if (float* channel = bus.channelBuffers32[c])
+        std::fill(channel, channel + data.numSamples, 0.0f);
+  }
+}
+
+} // namespace
+
 void NAudioPluginVST3Adapter::ProcessBuses(const vst3::ProcessData& data) noexcept {
   NAudioPlugin* plugin = GetPlugin();
+  // Before a set-up at a usable rate the plug-in has made none of its
+  // buffers; it does not run, and the host hears silence.
+  if (!(plugin->GetSampleRate() > 0)) {
+    ClearHostOutputs(data);
+    return;
+  }
   const int32_t stride = plugin->GetChannelStride();
   // Each table holds bus count x the wider of stride and host channels.
   const int64_t width = std::max(stride, plugin->GetHostChannelCount());

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "core/NException.h"
 #include "plugin/ChannelBufferHelpers.h"
 #include "plugin/NAudioPluginInterface.h"
 
@@ -59,6 +60,11 @@ bool TestEffectPlugin::GetProgramPitchName(int32_t program, int32_t pitch, NStri
   if (program == -1 && pitch == -1) return true;
   name = NString::FromAnsi(pitch == 36 ? "Kick" : "Other");
   return true;
+}
+
+void TestEffectPlugin::Store(const NStoreContext& context) {
+  if (failStore) throw NException(NString("Store"), NString("The test refuses to store."), 0);
+  NModulePlugin::Store(context);
 }
 
 void TestEffectPlugin::Record(const Received& message) noexcept {

@@ -50,6 +50,8 @@ public:
     NModulePlugin::Setup_Locked();
   }
   bool GetProgramPitchName(int32_t program, int32_t pitch, NString& name) override;
+  // Fails while failStore is set.
+  void Store(const NStoreContext& context) override;
 
   void ProcessNote(NMIDINoteEvent& event) override;
   void ProcessAftertouch(NMIDINoteEvent& event) override;
@@ -68,6 +70,7 @@ public:
   std::atomic<int32_t> latency{0};
   std::atomic<int32_t> tail{0};
   bool pitchNames = false;
+  bool failStore = false;
   std::vector<Received> received;
   std::atomic<int32_t> channelInfoChanges{0};
   std::atomic<int32_t> setups{0};

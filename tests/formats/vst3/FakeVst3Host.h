@@ -134,7 +134,7 @@ public:
     const auto n = static_cast<int32_t>(
         std::min<size_t>({static_cast<size_t>(std::max(numBytes, 0)), static_cast<size_t>(piece),
                           bytes.size() - position}));
-    std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
     position += static_cast<size_t>(n);
     if (numBytesRead) *numBytesRead = n;
     return kResultOk;

@@ -272,6 +272,54 @@ TEST_F(Vst3ComponentTest, StateRoundTripsThroughReadsOfOneToSevenBytes) {
   target.Stop();
 }
 
+// A fresh instance given the saved state renders what the saved one renders.
+TEST_F(Vst3ComponentTest, ARestoredStateRendersTheSame) {
+  const auto render = [](Instance& instance) {
+    Block block(256);
+    for (auto& channel : block.in)
+      for (size_t i = 0; i < channel.size(); ++i)
+        channel[i] = static_cast<float>(i % 17) / 17.0f - 0.5f;
+    for (int k = 0; k < 4; ++k)
+      instance.processor->process(&block.data);
+    return block.out;
+  };
+  Instance source;
+  source.Start();
+  FakeChanges changes;
+  changes.Add(static_cast<ParamID>(source.plugin->GetParameterIndex(&source.plugin->gain)),
+              {{0, 0.8}});
+  Block settle(64);
+  settle.data.inputParameterChanges = &changes;
+  source.processor->process(&settle.data);
+  const auto expected = render(source);
+  FakeStream stream;
+  stream.bytes = SavedState(source);
+  Instance target;
+  target.Start();
+  ASSERT_EQ(target.component->setState(&stream), kResultOk);
+  EXPECT_EQ(render(target), expected);
+  source.Stop();
+  target.Stop();
+}
+
+TEST_F(Vst3ComponentTest, LifecycleAtEveryRate) {
+  for (double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 0.0}) {
+    SCOPED_TRACE(rate);
+    Instance instance;
+    instance.Start(rate, 512);
+    Block block(512);
+    for (auto& channel : block.in)
+      std::fill(channel.begin(), channel.end(), 0.5f);
+    for (auto& channel : block.out)
+      std::fill(channel.begin(), channel.end(), 9.0f);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(instance.processor->process(&block.data), kResultOk);
+    // Without a usable rate the plug-in is never set up and does not run.
+    EXPECT_FLOAT_EQ(block.out[0][511], rate > 0 ? 0.5f : 0.0f);
+    instance.Stop();
+  }
+}
+
 TEST_F(Vst3ComponentTest, ABadStateIsRefusedAndTheStateKept) {
   Instance instance;
   instance.Start();
@@ -304,6 +352,12 @@ TEST_F(Vst3ComponentTest, ABadStateIsRefusedAndTheStateKept) {
     EXPECT_EQ(instance.plugin->mode.GetNormalized(), 0.75);
   }
   EXPECT_EQ(instance.component->setState(nullptr), kInvalidArgument);
+  // A failed save writes nothing and says so.
+  instance.plugin->failStore = true;
+  FakeStream unsaved;
+  EXPECT_EQ(instance.component->getState(&unsaved), kResultFalse);
+  EXPECT_EQ(unsaved.writes, 0);
+  instance.plugin->failStore = false;
   // A write the host's stream refuses is the answer.
   FakeStream refusing;
   refusing.failAfter = 0;

@@ -246,6 +246,30 @@ TEST_F(Vst3ProcessTest, BlockLengthsDoNotChangeTheOutput) {
   EXPECT_NE(whole[100], 0.0f);
 }
 
+// Dense change points: the last one's value is where the block ends.
+TEST_F(Vst3ProcessTest, ChangePointsEveryFewSamples) {
+  for (int32_t step : {1, 50, 100}) {
+    SCOPED_TRACE(step);
+    Instance instance;
+    instance.Start();
+    const auto gain =
+        static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->gain));
+    std::vector<std::pair<int32_t, double>> points;
+    for (int32_t offset = 0; offset < 512; offset += step)
+      points.push_back({offset, 0.25 + 0.5 * ((offset / step) % 2)});
+    FakeChanges changes;
+    changes.Add(gain, points);
+    Block block(512);
+    FillSine(block);
+    block.data.inputParameterChanges = &changes;
+    instance.processor->process(&block.data);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), points.back().second);
+    for (float sample : block.out[0])
+      ASSERT_TRUE(std::isfinite(sample));
+    instance.Stop();
+  }
+}
+
 TEST_F(Vst3ProcessTest, InPlaceEqualsOutOfPlaceAndTheInputIsLeftAlone) {
   const auto run = [](bool inPlace) {
     Instance instance;
@@ -330,12 +354,20 @@ TEST_F(Vst3ProcessTest, VariedBlocksAllocateNothing) {
   instance.Start(48000, 512);
   const auto mode =
       static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->mode));
+  // Every other block switches bypass on and off again.
+  const auto fill = [&](FakeChanges& changes, bool bypassing) {
+    changes.Add(mode, {{0, 0.25}, {17, 0.5}, {200, 0.75}});
+    changes.Add(NAudioPluginVST3Adapter::kBypassId,
+                bypassing ? std::vector<std::pair<int32_t, double>>{{5, 1.0}, {300, 0.0}}
+                          : std::vector<std::pair<int32_t, double>>{{5, 0.0}});
+    changes.Add(10007, {{3, 0.5}});
+    changes.Add(10129, {{9, 0.7}});
+    changes.Add(32766, {{0, 0.5}});
+  };
   FakeChanges changes;
-  changes.Add(mode, {{0, 0.25}, {17, 0.5}, {200, 0.75}});
-  changes.Add(NAudioPluginVST3Adapter::kBypassId, {{5, 0.0}});
-  changes.Add(10007, {{3, 0.5}});
-  changes.Add(10129, {{9, 0.7}});
-  changes.Add(32766, {{0, 0.5}});
+  FakeChanges bypassing;
+  fill(changes, false);
+  fill(bypassing, true);
   FakeEvents input;
   for (int32_t i = 0; i < 16; ++i)
     input.events.push_back(NoteOn(i * 20, 0, static_cast<int16_t>(40 + i), 0.5f));
@@ -357,7 +389,7 @@ TEST_F(Vst3ProcessTest, VariedBlocksAllocateNothing) {
   int64_t allocations = 0;
   for (int k = 0; k < 1000; ++k) {
     Block& block = *blocks[static_cast<size_t>(k) % blocks.size()];
-    block.data.inputParameterChanges = &changes;
+    block.data.inputParameterChanges = k % 2 == 0 ? &changes : &bypassing;
     block.data.inputEvents = &input;
     block.data.outputEvents = &output;
     block.data.processContext = &context;
