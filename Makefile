@@ -88,6 +88,8 @@ FUZZ_TARGETS = \
   generator_settings_fuzz:generator \
   multiband_settings_fuzz:multiband \
   midi_bindings_fuzz:bindings \
+  wav_reader_fuzz:wav \
+  vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3
 
 fuzz: deps

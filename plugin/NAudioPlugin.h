@@ -159,6 +159,8 @@ public:
   virtual void StorePreset(const NStoreContext& context) { Store(context); }
   virtual NString GetInfoText() const { return NString(); }
   virtual NString GetName() const { return GetPluginName(); }
+  // The current program's name for the host; empty without programs.
+  virtual NString GetProgramName() const { return NString(); }
   // The derived class's DSP for one block. Audio thread.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
     (void)inputs, (void)outputs, (void)samples;

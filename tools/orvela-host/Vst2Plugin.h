@@ -1,0 +1,39 @@
+#pragma once
+// One VST2 plug-in library as the host drives it: dlopen, VSTPluginMain,
+// then only the effect record. The host answers as an offline renderer:
+// version 2400, process level offline, a playing transport at 120 BPM
+// that follows the rendered samples. One instance at a time.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostedPlugin.h"
+#include "platform/vst2/VstRecords.h"
+
+class Vst2Plugin : public HostedPlugin {
+public:
+  Vst2Plugin() = default;
+  ~Vst2Plugin() override;
+  Vst2Plugin(const Vst2Plugin&) = delete;
+  Vst2Plugin& operator=(const Vst2Plugin&) = delete;
+
+  bool Load(const std::string& path, std::string& error) override;
+  // Rate, block size and resume.
+  bool Start(double rate, int32_t blockSize, std::string& error) override;
+  void Process(float** inputs, float** outputs, int32_t frames) override;
+  int32_t Inputs() const override { return mEffect->numInputs; }
+  int32_t Outputs() const override { return mEffect->numOutputs; }
+  int32_t Latency() override { return mEffect->initialDelay; }
+  int32_t Tail() override;
+
+private:
+  static intptr_t Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                           void* ptr, float opt);
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0);
+
+  void* mLibrary = nullptr;
+  AEffect* mEffect = nullptr;
+  VstTimeInfo mTime{};
+};
