@@ -17,25 +17,12 @@
 #include "core/NEvent.h"
 #include "io/NXmlElement.h"
 #include "presets/NPresetBarView.h"
+#include "presets/NPresetFolderItem.h"
 #include "presets/NPresetManagerWindow.h"
 #include "text/NString.h"
 
 class NPresetable;
 
-// A folder of the presets window's tree: the folders below an element,
-// sorted by name without case and linked to their siblings.
-struct NPresetFolderItem {
-  static constexpr uint8_t kOpen = 0x10;
-
-  uint8_t flags = 0;
-  NPresetFolderItem* parent = nullptr;
-  NPresetFolderItem* next = nullptr;
-  NPresetFolderItem* previous = nullptr;
-  int32_t depth = 0;
-  std::vector<std::unique_ptr<NPresetFolderItem>> children;
-  NString name;
-  NXmlElement* element = nullptr; // not owned
-};
 
 class NPresetManager : public NEventTarget {
 public:
@@ -113,6 +100,13 @@ public:
   const NString& GetCurrentPresetName() const { return mCurrentName; }
   const NString& GetCurrentPresetPath() const { return mCurrentPath; }
   NPresetable* GetTarget() const { return mTarget; }
+  // The presets window makes a preset current.
+  void SetCurrentPreset(const NString& path, const NString& name) {
+    mCurrentPath = path;
+    mCurrentName = name;
+  }
+  // Opens the presets window over parent, or closes it when it is shown.
+  void ShowPresetsWindow(void* parent);
   void* GetRefreshControl() const { return mRefreshControl; }
   void SetPresetsWindow(std::unique_ptr<NPresetManagerWindow> window);
   NPresetManagerWindow* GetPresetsWindow() const { return mPresetsWindow.get(); }
