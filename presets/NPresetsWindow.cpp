@@ -243,7 +243,7 @@ const NPresetsWindowControl* NPresetsWindow::FindControl(ControlId id) const {
   return nullptr;
 }
 
-NPresetsWindowControl* NPresetsWindow::FindControl(ControlId id) {
+NPresetsWindowControl* NPresetsWindow::FindWritableControl(ControlId id) {
   for (NPresetsWindowControl& control : mControls)
     if (control.id == id) return &control;
   return nullptr;
@@ -255,7 +255,7 @@ bool NPresetsWindow::IsEnabled(ControlId id) const {
 }
 
 void NPresetsWindow::SetEnabled(ControlId id, bool enabled) {
-  NPresetsWindowControl* control = FindControl(id);
+  NPresetsWindowControl* control = FindWritableControl(id);
   if (control == nullptr || control->enabled == enabled) return;
   control->enabled = enabled;
   mView->EnabledChanged(*control);
@@ -272,7 +272,7 @@ bool NPresetsWindow::Press(ControlId id) {
   return NGuardedCall(
       "NPresetsWindow::Press",
       [&] {
-        NPresetsWindowControl* control = FindControl(id);
+        NPresetsWindowControl* control = FindWritableControl(id);
         if (control == nullptr || !control->enabled) return false;
         if (control->bound != nullptr) *control->bound = !*control->bound;
         if (control->handler != nullptr) Guarded(false, [&] { (this->*control->handler)(); });

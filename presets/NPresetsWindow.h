@@ -119,7 +119,7 @@ public:
 private:
   void BuildControls();
   NPresetsWindowControl& AddControl(NPresetsWindowControl control);
-  NPresetsWindowControl* FindControl(ControlId id);
+  NPresetsWindowControl* FindWritableControl(ControlId id);
   void SetEnabled(ControlId id, bool enabled);
   void SetEditText(ControlId id, NString& field, const NString& text);
   void UpdateButtons(NPresetFolderItem* selected);
