@@ -131,10 +131,10 @@ TEST_F(PresetsWindowTest, AStoreWhoseFirstPresetHasNoNameHasNoNamedControls) {
   ASSERT_NE(window->FindControl(Id::kPresetAdd), nullptr);
   EXPECT_EQ(Printable(window->FindControl(Id::kList)->name), "listbox");
   EXPECT_EQ(window->FindControl(Id::kList)->minWidth, 150);
-  SelectFolder(Folder("F"));
-  Select(0);
+  Select(0); // 'late', at the root
   window->Press(Id::kPresetDelete);
-  EXPECT_EQ(dialogs.questions.back(), "Are you sure you want to delete the selected preset?");
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], "Are you sure you want to delete the selected preset?");
 }
 
 TEST_F(PresetsWindowTest, TheWindowOpensOnTheCurrentPresetsFolder) {
