@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/NEvent.h"
@@ -24,10 +25,18 @@
 class NPresetManager;
 class NXmlElement;
 
-// The presets below a folder element: total, and those whose "name", a
-// blank and "info" pass filter (all of them without a filter).
-void CountFolderPresets(const NXmlElement& folder, const NTextFilter* filter, int32_t& total,
-                        int32_t& matching);
+// The presets at any depth below a folder element: all of them, and those
+// whose "name", a blank and "info" pass the filter (all without one).
+struct NPresetCount {
+  int32_t total = 0;
+  int32_t matching = 0;
+};
+using NPresetFolderCounts = std::unordered_map<const NXmlElement*, NPresetCount>;
+
+// The counts of folder and of every "Directory" below it, in one pass over
+// the subtree (so a deep store costs no more than a wide one).
+void CountFolderPresets(const NXmlElement& folder, const NTextFilter* filter,
+                        NPresetFolderCounts& counts);
 
 class NPresetsWindow : public NPresetManagerWindow, public NEventTarget, public NPresetDropHandler {
 public:

@@ -25,8 +25,6 @@ const NXmlKey kName("name");
 const NXmlKey kInfo("info");
 const NXmlKey kFavourite("Favourite");
 const NXmlKey kFolderKey("Name");
-const NString kNameKey("name");
-const NString kInfoKey("info");
 const NString kExchangeFolder("ONLINE EXCHANGE");
 const char* const kRandomizerFolders[] = {"Randomizer", "Randomizer Multi"};
 
@@ -63,14 +61,45 @@ void NextUniqueName(NString& name) {
   name.Append(NString(" A"));
 }
 
+// What a search looks at in a preset: its name, a blank and its information.
+NString SearchText(const NXmlElement& preset) {
+  NString text = preset.GetAttributeText(kName, NString());
+  text.Append(NString(" ")).Append(preset.GetAttributeText(kInfo, NString()));
+  return text;
+}
+
 } // namespace
 
-void CountFolderPresets(const NXmlElement& folder, const NTextFilter* filter, int32_t& total,
-                        int32_t& matching) {
-  total = folder.CountSubItems(kPreset);
-  matching = filter != nullptr
-                 ? folder.CountMatchingSubItems(kPreset, kNameKey, kInfoKey, *filter)
-                 : total;
+void CountFolderPresets(const NXmlElement& folder, const NTextFilter* filter,
+                        NPresetFolderCounts& counts) {
+  // Each frame sums what lies below its element; a finished frame hands its
+  // sums to the frame of its parent.
+  struct Frame {
+    const NXmlElement* element;
+    const NXmlElement* next;
+    NPresetCount count;
+  };
+  std::vector<Frame> frames{{&folder, folder.GetSubItems().First(), {}}};
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (const NXmlElement* sub = top.next) {
+      top.next = sub->Next();
+      if (IsNamed(*sub, kPreset)) {
+        ++top.count.total;
+        if (filter == nullptr || filter->Matches(SearchText(*sub))) ++top.count.matching;
+      }
+      if (!sub->GetSubItems().IsEmpty()) frames.push_back({sub, sub->GetSubItems().First(), {}});
+      continue;
+    }
+    const Frame done = top;
+    frames.pop_back();
+    if (done.element == &folder || IsNamed(*done.element, kDirectory))
+      counts[done.element] = done.count;
+    if (!frames.empty()) {
+      frames.back().count.total += done.count.total;
+      frames.back().count.matching += done.count.matching;
+    }
+  }
 }
 
 void NPresetsWindow::Refresh() {
@@ -136,25 +165,25 @@ void NPresetsWindow::UpdateButtons(NPresetFolderItem* selected) {
 }
 
 void NPresetsWindow::UpdateFolderCaptions(NPresetFolderItem& item, const NTextFilter* filter) {
+  if (item.element == nullptr) return;
+  NPresetFolderCounts counts;
+  CountFolderPresets(*item.element, filter, counts);
   std::vector<NPresetFolderItem*> pending{&item};
   while (!pending.empty()) {
     NPresetFolderItem& next = *pending.back();
     pending.pop_back();
     for (auto child = next.children.rbegin(); child != next.children.rend(); ++child)
       pending.push_back(child->get());
-    if (next.element == nullptr) continue;
-    int32_t total = 0;
-    int32_t matching = 0;
-    CountFolderPresets(*next.element, filter, total, matching);
+    const auto found = counts.find(next.element);
+    if (found == counts.end()) continue;
+    NPresetCount count = found->second;
     if (next.element->GetParent() == nullptr) {
       for (const char* name : kRandomizerFolders) {
-        if (NXmlElement* folder = FindFolder(*next.element, NString::FromAnsi(name))) {
-          int32_t folderTotal = 0;
-          int32_t folderMatching = 0;
-          CountFolderPresets(*folder, filter, folderTotal, folderMatching);
-          total -= folderTotal;
-          matching -= folderMatching;
-        }
+        const NXmlElement* folder = FindFolder(*next.element, NString::FromAnsi(name));
+        const auto hidden = counts.find(folder);
+        if (folder == nullptr || hidden == counts.end()) continue;
+        count.total -= hidden->second.total;
+        count.matching -= hidden->second.matching;
       }
     }
     const NString shown = next.parent == nullptr ? NString("Root") : next.name;
@@ -162,12 +191,12 @@ void NPresetsWindow::UpdateFolderCaptions(NPresetFolderItem& item, const NTextFi
         filter != nullptr
             ? NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1} of {2})"))
                   .Arg(shown)
-                  .ArgInt(matching)
-                  .ArgInt(total)
+                  .ArgInt(count.matching)
+                  .ArgInt(count.total)
                   .GetText()
             : NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1})"))
                   .Arg(shown)
-                  .ArgInt(total)
+                  .ArgInt(count.total)
                   .GetText();
     next.caption = MakePresetCaption(text, true);
   }
@@ -185,9 +214,7 @@ int32_t NPresetsWindow::FillPresetList(const std::vector<NXmlElement*>& sources,
     if (mNamedPresets) {
       NString name = element->GetAttributeText(kName, NString());
       if (filter != nullptr) {
-        NString text = name;
-        text.Append(NString(" ")).Append(element->GetAttributeText(kInfo, NString()));
-        if (!filter->Matches(text)) continue;
+        if (!filter->Matches(SearchText(*element))) continue;
       } else if (!mAutoOpen) {
         int32_t changes = 0;
         while (listed.Find(name) != nullptr && changes < kMaxNameChanges) {

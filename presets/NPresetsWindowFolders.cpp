@@ -1,5 +1,7 @@
 // NPresetsWindow: the folder buttons under the tree (new, rename, delete)
 // and the export and import of preset folder files.
+#include <vector>
+
 #include "core/NBase64.h"
 #include "core/NException.h"
 #include "core/NVariant.h"
@@ -116,6 +118,22 @@ void AddInformation(NXmlElement& document, const NString& text) {
   }
 }
 
+// Every folder the tree would show needs a name: an imported folder without
+// one is refused before the store changes, so the tree can still be built.
+void RequireFolderNames(const NXmlElement& document) {
+  std::vector<const NXmlElement*> pending{&document};
+  while (!pending.empty()) {
+    const NXmlElement* folder = pending.back();
+    pending.pop_back();
+    for (const NXmlElement* sub = folder->GetSubItems().First(); sub != nullptr;
+         sub = sub->Next()) {
+      if (!EqualsNoCase(sub->GetName(), kDirectory)) continue;
+      sub->GetRequiredAttribute(kFolderKey);
+      pending.push_back(sub);
+    }
+  }
+}
+
 } // namespace
 
 void NPresetsWindow::OnNewFolder() {
@@ -216,6 +234,7 @@ void NPresetsWindow::OnImport() {
                 "presets next to existing presets?"),
         NString("Add"), NString("Replace"), NString("Cancel"), 2);
     if (choice != kChoiceAdd && choice != kChoiceReplace) return;
+    RequireFolderNames(document);
     if (!selection.extraText.IsEmpty()) AddInformation(document, selection.extraText);
     NXmlElement& destination = *folder->element;
     NString message;

@@ -170,6 +170,8 @@ TEST_F(PresetsWindowTest, AnUnreadableOrOversizedImportIsReportedAndChangesNothi
   Open("<presets><preset name='a'/></presets>");
   const std::string folder = ExportFolder();
   std::ofstream(folder + "/junk.npresets") << "not a document";
+  std::ofstream(folder + "/nameless.npresets")
+      << "<r><Directory Name=\"ok\"><Directory><preset name=\"x\"/></Directory></Directory></r>";
   // 65 MiB of one byte, deflated to a small file.
   {
     NFileStream file(NString::FromAnsi((folder + "/bomb.npresets").c_str()),
@@ -190,6 +192,14 @@ TEST_F(PresetsWindowTest, AnUnreadableOrOversizedImportIsReportedAndChangesNothi
   ASSERT_EQ(dialogs.errors.size(), 3u);
   EXPECT_EQ(dialogs.errors[1], "The preset file is too large.");
   EXPECT_TRUE(dialogs.questions.empty());
+  // A folder without a name would leave a store whose tree cannot be built.
+  for (const int32_t choice : {1, 2}) {
+    dialogs.files = {{1, folder, "nameless.npresets", ""}};
+    dialogs.choices = {choice};
+    window->Press(Id::kImport);
+    EXPECT_EQ(dialogs.errors.back(), "Could not find required attribute (Name).");
+    EXPECT_NE(window->GetRootItem(), nullptr);
+  }
   EXPECT_EQ(ReadStore(), before);
   EXPECT_EQ(ListNames(), "a;");
 }
