@@ -12,13 +12,12 @@ void NPresetListBox::Remove(const NXmlElement* element) {
 
 void NPresetListBox::SortByCaption() {
   auto text = [](const NPresetListEntry& e) { return e.caption ? e.caption->text : NString(); };
-  std::stable_sort(mEntries.begin(), mEntries.end(),
-                   [&](const NPresetListEntry& a, const NPresetListEntry& b) {
-                     const NString ta = text(a);
-                     const NString tb = text(b);
-                     return ta.CompareSubNoCase(0, tb, 0, std::max(ta.Length(), tb.Length()) + 1) <
-                            0;
-                   });
+  std::stable_sort(
+      mEntries.begin(), mEntries.end(), [&](const NPresetListEntry& a, const NPresetListEntry& b) {
+        const NString ta = text(a);
+        const NString tb = text(b);
+        return ta.CompareSubNoCase(0, tb, 0, std::max(ta.Length(), tb.Length()) + 1) < 0;
+      });
 }
 
 NXmlElement* NPresetListBox::GetSelectedElement() const {

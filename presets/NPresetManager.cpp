@@ -72,7 +72,7 @@ std::vector<NXmlElement*> SortedFolders(NXmlElement& element, const NXmlElement*
   for (NXmlElement* item = element.GetSubItems().First(); item != nullptr; item = item->Next())
     if (IsNamed(*item, kDirectory) && item != skipA && item != skipB) folders.push_back(item);
   std::stable_sort(folders.begin(), folders.end(), [](NXmlElement* a, NXmlElement* b) {
-    return LessNoCase(FolderName(*a), FolderName(*b));
+    return ComparePresetDirectoryNames(*a, *b) < 0;
   });
   return folders;
 }
@@ -88,6 +88,12 @@ NString DecimalText(int64_t value) {
 }
 
 } // namespace
+
+int32_t ComparePresetDirectoryNames(const NXmlElement& a, const NXmlElement& b) {
+  const NString first = FolderName(a);
+  const NString second = FolderName(b);
+  return first.CompareSubNoCase(0, second, 0, std::max(first.Length(), second.Length()) + 1);
+}
 
 NPresetManager::NPresetManager() = default;
 

@@ -23,6 +23,9 @@
 
 class NPresetable;
 
+// The order of a store level's folders: their "Name" texts (empty when
+// absent) without case; less than, equal to or more than 0.
+int32_t ComparePresetDirectoryNames(const NXmlElement& a, const NXmlElement& b);
 
 class NPresetManager : public NEventTarget {
 public:

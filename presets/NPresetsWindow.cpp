@@ -73,8 +73,8 @@ NPresetsWindow::NPresetsWindow(NPresetManager& manager, void* parent)
 
   NPresetManager::PresetList presets;
   NPresetManager::ListPresets(store, presets, false);
-  const int32_t current = NPresetManager::FindPresetIndex(store, presets,
-                                                          mManager.GetCurrentPresetPath());
+  const int32_t current =
+      NPresetManager::FindPresetIndex(store, presets, mManager.GetCurrentPresetPath());
   if (current >= 0 && current < presets.Count()) {
     mPendingPreset = presets[current];
     ShowPreset(*mPendingPreset);
@@ -306,8 +306,7 @@ void NPresetsWindow::LoadWindowState(NXmlElement& element) {
       "NPresetsWindow::LoadWindowState",
       [&] {
         // The list keeps no state of its own; the tree's is its sub-item.
-        if (NXmlElement* tree = element.FindSubItem(NString("tree")))
-          mTree.LoadWindowState(*tree);
+        if (NXmlElement* tree = element.FindSubItem(NString("tree"))) mTree.LoadWindowState(*tree);
         if (NXmlElement* pending = mPendingPreset) {
           mPendingPreset = nullptr;
           Guarded(false, [&] { ShowPreset(*pending); });

@@ -34,7 +34,8 @@ bool IsNamed(const NXmlElement& element, const NString& name) {
 
 NXmlElement* FindFolder(NXmlElement& parent, const NString& name) {
   for (NXmlElement* item = parent.GetSubItems().First(); item != nullptr; item = item->Next())
-    if (IsNamed(*item, kDirectory) && EqualsNoCase(item->GetAttributeText(kFolderKey, NString()), name))
+    if (IsNamed(*item, kDirectory) &&
+        EqualsNoCase(item->GetAttributeText(kFolderKey, NString()), name))
       return item;
   return nullptr;
 }
@@ -187,17 +188,16 @@ void NPresetsWindow::UpdateFolderCaptions(NPresetFolderItem& item, const NTextFi
       }
     }
     const NString shown = next.parent == nullptr ? NString("Root") : next.name;
-    NString text =
-        filter != nullptr
-            ? NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1} of {2})"))
-                  .Arg(shown)
-                  .ArgInt(count.matching)
-                  .ArgInt(count.total)
-                  .GetText()
-            : NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1})"))
-                  .Arg(shown)
-                  .ArgInt(count.total)
-                  .GetText();
+    NString text = filter != nullptr
+                       ? NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1} of {2})"))
+                             .Arg(shown)
+                             .ArgInt(count.matching)
+                             .ArgInt(count.total)
+                             .GetText()
+                       : NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1})"))
+                             .Arg(shown)
+                             .ArgInt(count.total)
+                             .GetText();
     next.caption = MakePresetCaption(text, true);
   }
 }
@@ -244,8 +244,9 @@ void NPresetsWindow::ShowPresetInfo() {
   if (!mNamedPresets) return;
   NXmlElement* preset = mList.GetSelectedElement();
   if (preset == nullptr) return;
-  Guarded(false, [&] { SetEditText(Id::kInfo, mInformationText,
-                                   preset->GetAttributeText(kInfo, NString())); });
+  Guarded(false, [&] {
+    SetEditText(Id::kInfo, mInformationText, preset->GetAttributeText(kInfo, NString()));
+  });
 }
 
 void NPresetsWindow::RebuildFolderTree() {

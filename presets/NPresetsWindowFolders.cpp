@@ -245,8 +245,7 @@ void NPresetsWindow::OnImport() {
                     .ArgInt(destination.CountSubItems(kPreset))
                     .GetText();
     } else {
-      const int32_t added =
-          MergePresetFolders(destination, document, -1, NPresetMergeMode::kAdd);
+      const int32_t added = MergePresetFolders(destination, document, -1, NPresetMergeMode::kAdd);
       message = NFormat(NString("{0} new presets have been added.")).ArgInt(added).GetText();
     }
     NPresetDialogs::Get().ShowInformation(this, message);

@@ -201,8 +201,7 @@ void NPresetsWindow::OnEditInfo() {
   if (preset == nullptr) return;
   Guarded(true, [&] {
     NString information = preset->GetAttributeText(kInfo, NString());
-    if (!NPresetDialogs::Get().EditMultiLine(this, NString("Edit preset information"),
-                                             information))
+    if (!NPresetDialogs::Get().EditMultiLine(this, NString("Edit preset information"), information))
       return;
     preset->SetAttribute(kInfo, NVariant(information));
     mManager.SaveStore();
@@ -212,11 +211,11 @@ void NPresetsWindow::OnEditInfo() {
 
 bool NPresetsWindow::Confirm(const char* namedText, const char* plainText, NXmlElement& preset) {
   // The name is shown as stored: markup in it is escaped, not obeyed.
-  const NString question =
-      mNamedPresets ? NFormat(NString::FromAnsi(namedText))
-                          .Arg(EncodeEntities(preset.GetAttributeText(kName, NString())))
-                          .GetText()
-                    : NString::FromAnsi(plainText);
+  const NString question = mNamedPresets
+                               ? NFormat(NString::FromAnsi(namedText))
+                                     .Arg(EncodeEntities(preset.GetAttributeText(kName, NString())))
+                                     .GetText()
+                               : NString::FromAnsi(plainText);
   return NPresetDialogs::Get().AskQuestion(this, question, true);
 }
 

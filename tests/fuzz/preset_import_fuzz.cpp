@@ -53,7 +53,8 @@ public:
 const std::string& Folder() {
   static const std::string folder = [] {
     std::string pattern = "/tmp/preset_import_fuzz_XXXXXX";
-    if (const char* tmp = std::getenv("TMPDIR")) pattern = std::string(tmp) + "/preset_import_fuzz_XXXXXX";
+    if (const char* tmp = std::getenv("TMPDIR"))
+      pattern = std::string(tmp) + "/preset_import_fuzz_XXXXXX";
     Check(mkdtemp(pattern.data()) != nullptr);
     return pattern;
   }();

@@ -125,8 +125,8 @@ TEST(NTextFilterParse, BarsSeparateAlternativesAndAmpersandsTheirTermsWithoutCas
     bool matches;
   };
   const Case cases[] = {
-      {"warm&pad", "Warm PAD", true},  {"warm&pad", "warm bass", false},
-      {"warm|pad", "cold Pad", true},  {"warm&pad|bass", "deep bass", true},
+      {"warm&pad", "Warm PAD", true},        {"warm&pad", "warm bass", false},
+      {"warm|pad", "cold Pad", true},        {"warm&pad|bass", "deep bass", true},
       {"warm&pad|bass", "warm lead", false},
   };
   NTextFilter filter;

@@ -649,8 +649,8 @@ TEST(NXmlElementSubItems, MoveSubItemPlacesTheItemAtTheTargetIndex) {
     int32_t to;
     const char* result;
   };
-  const Case cases[] = {{2, 0, "c a b"}, {0, 10, "b c a"}, {0, 2, "b c a"}, {1, 1, "a b c"},
-                        {2, -3, "c a b"}, {0, 1, "b a c"}, {5, 0, "a b c"}};
+  const Case cases[] = {{2, 0, "c a b"},  {0, 10, "b c a"}, {0, 2, "b c a"}, {1, 1, "a b c"},
+                        {2, -3, "c a b"}, {0, 1, "b a c"},  {5, 0, "a b c"}};
   for (const Case& c : cases) {
     NXmlElement root("root");
     for (const char* name : {"a", "b", "c"})

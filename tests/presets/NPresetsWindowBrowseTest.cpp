@@ -161,4 +161,19 @@ TEST_F(PresetsWindowTest, ThePresetsButtonOpensTheWindowAndASecondClickClosesIt)
   EXPECT_EQ(manager.GetPresetsWindow(), nullptr);
 }
 
+TEST_F(PresetsWindowTest, OpenAllOpensEveryFolderAndCloseAllTheTopLevelOnes) {
+  Open("<presets><Directory Name='A'><Directory Name='B'><Directory Name='C'/></Directory>"
+       "</Directory></presets>");
+  NPresetFolderItem* a = Folder("A");
+  NPresetFolderItem* b = a->children[0].get();
+  b->SetOpen(false);
+  window->Press(Id::kCloseAll);
+  EXPECT_TRUE(window->GetRootItem()->IsOpen());
+  EXPECT_FALSE(a->IsOpen());
+  EXPECT_EQ(window->GetTree().GetRows().size(), 2u);
+  window->Press(Id::kOpenAll);
+  EXPECT_TRUE(a->IsOpen() && b->IsOpen() && b->children[0]->IsOpen());
+  EXPECT_EQ(window->GetTree().GetRows().size(), 4u);
+}
+
 } // namespace

@@ -20,9 +20,9 @@ TEST_F(PresetsWindowTest, PreviousNextAndRandomStepThroughTheList) {
     const char* loaded;
   };
   const Case cases[] = {
-      {5, -1, Id::kPrevious, "3"}, {5, -1, Id::kNext, "0"},    {5, 4, Id::kNext, "0"},
-      {5, 0, Id::kPrevious, "4"},  {1, -1, Id::kPrevious, "0"}, {1, 0, Id::kNext, "0"},
-      {1, -1, Id::kRandomPreset, "0"}, {0, -1, Id::kNext, ""},  {0, -1, Id::kPrevious, ""},
+      {5, -1, Id::kPrevious, "3"},     {5, -1, Id::kNext, "0"},     {5, 4, Id::kNext, "0"},
+      {5, 0, Id::kPrevious, "4"},      {1, -1, Id::kPrevious, "0"}, {1, 0, Id::kNext, "0"},
+      {1, -1, Id::kRandomPreset, "0"}, {0, -1, Id::kNext, ""},      {0, -1, Id::kPrevious, ""},
       {0, -1, Id::kRandomPreset, ""},
   };
   for (const Case& c : cases) {

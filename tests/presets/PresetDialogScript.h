@@ -33,9 +33,7 @@ public:
     return answer.confirm;
   }
 
-  bool Edit(void*, const NString& prompt, NString& text) override {
-    return Answered(prompt, text);
-  }
+  bool Edit(void*, const NString& prompt, NString& text) override { return Answered(prompt, text); }
   bool EditMultiLine(void*, const NString& prompt, NString& text) override {
     return Answered(prompt, text);
   }

@@ -67,7 +67,9 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The store as the file holds it.
-  void ReadBack(NXmlElement& root) const { root.LoadFromFile(NString::FromAnsi(StoreFile().c_str())); }
+  void ReadBack(NXmlElement& root) const {
+    root.LoadFromFile(NString::FromAnsi(StoreFile().c_str()));
+  }
 
   std::string RootCaption() const { return Printable(window->GetRootItem()->caption->text); }
   std::string ListNames() const {
