@@ -69,6 +69,15 @@ NString SearchText(const NXmlElement& preset) {
   return text;
 }
 
+// The target names the preset, from its decoded content when it asks for that.
+bool NamePreset(NPresetable& target, NXmlElement& preset, NString& shown) {
+  if (!target.NeedsPresetContentForName() || !IsPackedPreset(preset))
+    return target.GetPresetName(preset, shown);
+  NXmlElement content;
+  NPresetManager::GetPresetContent(preset, content);
+  return target.GetPresetName(content, shown);
+}
+
 } // namespace
 
 void CountFolderPresets(const NXmlElement& folder, const NTextFilter* filter,
@@ -229,7 +238,7 @@ int32_t NPresetsWindow::FillPresetList(const std::vector<NXmlElement*>& sources,
       }
     }
     NString shown;
-    if (target == nullptr || !target->GetPresetName(*element, shown)) continue;
+    if (target == nullptr || !NamePreset(*target, *element, shown)) continue;
     const bool favourite = mNamedPresets && element->HasAttribute(kFavourite);
     NPresetCaptionHandle caption = MakePresetCaption(shown, false, favourite ? kHeartFull : 0);
     widest = std::max(widest, mView->MeasureCaption(*caption));

@@ -32,19 +32,24 @@ constexpr int32_t kChoiceReplace = 2;
 const NXmlKey kFolderKey("Name");
 const NXmlKey kInfo("info");
 
+const char kTooLarge[] = "The preset file is too large.";
+
 [[noreturn]] void RaiseTooLarge() {
-  NException::Raise("The preset file is too large.");
+  NException::Raise(kTooLarge);
 }
 
-// Copies what source delivers into out, at most kMaxFileBytes.
-void CopyBounded(NStream& source, NMemoryStream& out) {
+// Reads source to its end; raises once more than kMaxFileBytes arrive.
+// With out, the bytes are kept there (rewound).
+void ReadBounded(NStream& source, NMemoryStream* out) {
   char block[65536];
+  int64_t total = 0;
   for (int64_t read = source.Read(block, sizeof block); read > 0;
        read = source.Read(block, sizeof block)) {
-    if (out.GetSize() + read > kMaxFileBytes) RaiseTooLarge();
-    out.Write(block, read);
+    total += read;
+    if (total > kMaxFileBytes) RaiseTooLarge();
+    if (out != nullptr) out->Write(block, read);
   }
-  out.Seek(0, NStream::kFromStart);
+  if (out != nullptr) out->Seek(0, NStream::kFromStart);
 }
 
 bool StartsWithZlibHeader(NMemoryStream& bytes) {
@@ -53,44 +58,38 @@ bool StartsWithZlibHeader(NMemoryStream& bytes) {
   return (data[0] & 0x0F) == 8 && (data[0] >> 4) <= 7 && (data[0] << 8 | data[1]) % 31 == 0;
 }
 
-// document becomes the document in bytes, in any form, with every zlib layer
-// inflated here first so that no layer grows past the limit.
-void LoadBounded(NXmlElement& document, NMemoryStream& bytes) {
+// Raises when the zlib stream that loading bytes would inflate (directly or
+// inside the base64 of a "$" text) grows past the limit. A stream that does
+// not inflate is left for the loader to report.
+void CheckInflatedSize(NMemoryStream& bytes) {
   if (StartsWithZlibHeader(bytes)) {
-    NMemoryStream inflated;
-    bool inflatedWhole = false;
     try {
       NZlibStream inflater;
       inflater.Attach(&bytes, false, NCompressingStream::kBestQuality);
-      CopyBounded(inflater, inflated);
+      ReadBounded(inflater, nullptr);
       inflater.Close();
-      inflatedWhole = true;
     } catch (NException& error) {
-      if (error.GetMessage() == NString("The preset file is too large.")) throw;
+      if (error.GetMessage() == NString(kTooLarge)) throw;
     }
-    // Bytes that do not inflate are read as they are; the loader reports them.
-    if (inflatedWhole) {
-      LoadBounded(document, inflated);
-      return;
-    }
-    bytes.Seek(0, NStream::kFromStart);
   } else if (bytes.GetSize() > 0 && bytes.GetData()[0] == '$') {
     bytes.Seek(1, NStream::kFromStart);
     const NString line = NStream::ReadLine(bytes);
-    NMemoryStream decoded;
+    NMemoryStream decoded; // shorter than the text, so the checks end
     DecodeBase64(decoded, line, false);
     decoded.Seek(0, NStream::kFromStart);
-    LoadBounded(document, decoded);
-    return;
+    CheckInflatedSize(decoded);
   }
-  document.Load(bytes);
+  bytes.Seek(0, NStream::kFromStart);
 }
 
 void LoadPresetFile(NXmlElement& document, const NString& path) {
-  NFileStream file(path, NFileStream::kRead);
   NMemoryStream bytes;
-  CopyBounded(file, bytes);
-  LoadBounded(document, bytes);
+  {
+    NFileStream file(path, NFileStream::kRead);
+    ReadBounded(file, &bytes);
+  }
+  CheckInflatedSize(bytes);
+  document.Load(bytes);
 }
 
 NPresetFileSelection FileSelection(bool save, const char* title) {

@@ -176,4 +176,18 @@ TEST_F(PresetsWindowTest, OpenAllOpensEveryFolderAndCloseAllTheTopLevelOnes) {
   EXPECT_EQ(window->GetTree().GetRows().size(), 4u);
 }
 
+TEST_F(PresetsWindowTest, ATargetThatNamesFromContentSeesThePackedPresetDecoded) {
+  struct ContentNamer : WindowTarget {
+    bool NeedsPresetContentForName() override { return true; }
+    bool GetPresetName(NXmlElement& element, NString& name) override {
+      name = NString::FromAnsi(Attribute(element, "v").c_str());
+      return true;
+    }
+  } namer;
+  Open("<presets><preset name='a' v='inside'/></presets>"); // packed on load
+  manager.SetTarget(&namer, NString(), nullptr, NString::FromAnsi(StoreFile().c_str()));
+  window->Refresh();
+  EXPECT_EQ(ListNames(), "inside;");
+}
+
 } // namespace
