@@ -83,6 +83,8 @@ FUZZ_TARGETS = \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
   preset_clipboard_fuzz:clipboard \
+  preset_import_fuzz:presetimport \
+  preset_tree_state_fuzz:presettree \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \

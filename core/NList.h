@@ -58,6 +58,23 @@ public:
     ++mCount;
   }
 
+  // Links a node that is in no list before before, a node of this list; a
+  // null before appends.
+  void InsertBefore(Node* node, Node* before) {
+    if (before == nullptr) {
+      Append(node);
+      return;
+    }
+    node->mPrevious = before->mPrevious;
+    node->mNext = before;
+    if (before->mPrevious != nullptr)
+      before->mPrevious->mNext = node;
+    else
+      mHead = node;
+    before->mPrevious = node;
+    ++mCount;
+  }
+
   // Moves every node of other, in order, after the tail; other is left empty.
   void AppendList(NList& other) {
     if (other.mHead == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/NStringArray.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 
@@ -15,6 +16,23 @@ bool NTextFilterGroup::Matches(const NString& text) const {
   for (int32_t i = 0; i < mSearches.Count(); ++i)
     if (mSearches[i]->Find(text, 0) < 0) return false;
   return true;
+}
+
+void NTextFilter::Parse(const NString& text) {
+  Clear();
+  NStringArray alternatives;
+  text.Split(u'|', alternatives, NString());
+  for (int32_t i = 0; i < alternatives.Count(); ++i) {
+    NStringArray terms;
+    alternatives[i].Split(u'&', terms, NString());
+    NTextFilterGroup& group = AddGroup();
+    for (int32_t j = 0; j < terms.Count(); ++j)
+      group.AddSearch(terms[j], false);
+  }
+}
+
+void NTextFilter::Clear() {
+  mGroups.Clear();
 }
 
 NTextFilterGroup& NTextFilter::AddGroup() {

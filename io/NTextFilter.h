@@ -31,6 +31,11 @@ public:
   NTextFilter(const NTextFilter&) = delete;
   NTextFilter& operator=(const NTextFilter&) = delete;
 
+  // Clears the filter, then one group per part of text between '|' and in
+  // each group one search, ignoring case, per part between '&'.
+  void Parse(const NString& text);
+  // No groups: every text passes.
+  void Clear();
   // A new empty group, appended after the others; it lives as long as the filter.
   NTextFilterGroup& AddGroup();
   int32_t GetGroupCount() const { return mGroups.Count(); }

@@ -401,6 +401,35 @@ int32_t NXmlElement::CountSubItems(const NString& name) const {
   return count;
 }
 
+void NXmlElement::MoveSubItem(int32_t from, int32_t to) {
+  if (from == to || mSubItems.Count() < 2) return;
+  NXmlElement* moved = mSubItems.First();
+  for (int32_t i = 0; i < from && moved != nullptr; ++i)
+    moved = moved->Next();
+  if (moved == nullptr || from < 0) return;
+  mSubItems.Unlink(moved, true);
+  NXmlElement* before = nullptr;
+  if (to <= 0) {
+    before = mSubItems.First();
+  } else if (to < mSubItems.Count()) {
+    before = mSubItems.First();
+    for (int32_t i = 0; i < to; ++i)
+      before = before->Next();
+  }
+  mSubItems.InsertBefore(moved, before);
+}
+
+void NXmlElement::MoveIntoSubItems(NXmlElement& item) {
+  for (const NXmlElement* e = this; e != nullptr; e = e->mParent)
+    if (e == &item) NException::Raise("An element cannot be moved into itself.");
+  NXmlElement* parent = item.mParent;
+  // A root may live anywhere; only pooled sub-items can join a list.
+  if (parent == nullptr) NException::Raise("A document root cannot be moved.");
+  if (parent->mSubItemCache == &item) parent->mSubItemCache = nullptr;
+  parent->mSubItems.Unlink(&item, true);
+  AppendSubItem(&item);
+}
+
 void NXmlElement::SortSubItems(const NString& keyName) {
   const NXmlKey key(keyName);
   const NString none;

@@ -268,6 +268,15 @@ public:
   // The first sub-item named name whose value equals text (NVariant::Compare).
   NXmlElement* FindSubItemByValue(const NString& name, const NString& text);
   const NXmlElement* FindSubItemByValue(const NString& name, const NString& text) const;
+  // Moves the sub-item at index from (0 <= from < count) so that it stands at
+  // index to: the front for to <= 0, the end for to >= count - 1. Nothing
+  // happens when from equals to or there are fewer than two sub-items.
+  void MoveSubItem(int32_t from, int32_t to);
+  // Unlinks item, a sub-item of some element, from its parent and appends it
+  // after the last sub-item. Raises "An element cannot be moved into itself."
+  // when this element is item or lies below it, and "A document root cannot
+  // be moved." for an item without a parent.
+  void MoveIntoSubItems(NXmlElement& item);
   // Deletes every direct sub-item named name; the others keep their order.
   void RemoveSubItems(const NString& name);
   // Elements named name among all descendants, at every depth.

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/NSystemMessageBox.h"
+
 namespace {
 
 NPresetDialogs gHeadless;
@@ -12,6 +14,35 @@ std::atomic<NPresetDialogs*> gInstalled{nullptr};
 bool NPresetDialogs::EditWithInformation(void*, const NString&, NString&, const NString&,
                                          NString&) {
   return false;
+}
+
+bool NPresetDialogs::Edit(void*, const NString&, NString&) {
+  return false;
+}
+
+bool NPresetDialogs::EditMultiLine(void*, const NString&, NString&) {
+  return false;
+}
+
+void NPresetDialogs::ShowError(void*, const NString& message) {
+  ShowMessageBox(message);
+}
+
+bool NPresetDialogs::AskQuestion(void*, const NString&, bool) {
+  return false;
+}
+
+void NPresetDialogs::ShowInformation(void*, const NString& message) {
+  ShowMessageBox(message);
+}
+
+int32_t NPresetDialogs::Choose(void*, const NString&, const NString&, const NString&,
+                               const NString&, int32_t defaultIndex) {
+  return defaultIndex + 1;
+}
+
+int32_t NPresetDialogs::SelectFile(void*, NPresetFileSelection&) {
+  return 0;
 }
 
 NPresetDialogs& NPresetDialogs::Get() {

@@ -1,9 +1,33 @@
 #pragma once
 // The dialogs the preset system asks the GUI for. One answerer serves the
 // process; the GUI installs its own, and until then every dialog reads as
-// cancelled, so nothing headless ever waits for a user.
+// cancelled (and an error or a message goes to the system message box), so
+// nothing headless ever waits for a user.
+
+#include <cstdint>
 
 #include "text/NString.h"
+
+// What the file selection window of an export or an import asks and answers.
+struct NPresetFileSelection {
+  // Asked.
+  NString identifier; // the window is named "File_" + identifier
+  bool saveMode = false;
+  NString title;
+  NString filterName;
+  NString filterExtension;
+  NString fileName;
+  int32_t options = 0;
+  // With a caption, a multi-line edit in the window's extra area.
+  NString extraName;
+  NString extraCaption;
+  int32_t extraMinHeight = 0;
+  // Answered: the chosen folder, the file name (the filter's extension
+  // appended when needed) and the extra edit's text.
+  NString folder;
+  NString chosenName;
+  NString extraText;
+};
 
 class NPresetDialogs {
 public:
@@ -14,6 +38,22 @@ public:
   // in the fields; false when the dialog was cancelled.
   virtual bool EditWithInformation(void* parent, const NString& prompt, NString& name,
                                    const NString& informationLabel, NString& information);
+  // The one-line edit dialog; text holds the proposal and receives the entry.
+  virtual bool Edit(void* parent, const NString& prompt, NString& text);
+  // The same with a multi-line field.
+  virtual bool EditMultiLine(void* parent, const NString& prompt, NString& text);
+  // A modal error box with the caption "Error".
+  virtual void ShowError(void* parent, const NString& message);
+  // A Yes/No box over a markup question; true for Yes.
+  virtual bool AskQuestion(void* parent, const NString& question, bool defaultIsYes);
+  // An information box with the caption "Information".
+  virtual void ShowInformation(void* parent, const NString& message);
+  // Three buttons with the results 1, 2 and 3; defaultIndex (from 0) is the
+  // default button. Returns the pressed button's result.
+  virtual int32_t Choose(void* parent, const NString& question, const NString& first,
+                         const NString& second, const NString& third, int32_t defaultIndex);
+  // The file selection window, run modally; its result (1 for OK).
+  virtual int32_t SelectFile(void* parent, NPresetFileSelection& selection);
 
   // The answerer in force (the headless one unless another was installed).
   static NPresetDialogs& Get();

@@ -18,6 +18,8 @@ public:
   virtual uint32_t GetModifierKeys(void* control);
   // Recomputes control's layout and repaints it.
   virtual void RelayoutAndUpdate(void* control);
+  // Whether control's top control carries the mark of a separate window.
+  virtual bool IsInSeparateWindow(void*) { return false; }
 
   static NPresetHostControl& Get();
   // Installs host (null restores the headless one); returns the previous.

@@ -10,9 +10,11 @@
 #include "core/NStringArray.h"
 #include "core/NVariant.h"
 #include "presets/NCurrentPresetInfo.h"
+#include "presets/NPresetDialogs.h"
 #include "presets/NPresetHostControl.h"
 #include "presets/NPresetStoreCompaction.h"
 #include "presets/NPresetable.h"
+#include "presets/NPresetsWindow.h"
 #include "text/NFile.h"
 
 namespace {
@@ -71,7 +73,7 @@ std::vector<NXmlElement*> SortedFolders(NXmlElement& element, const NXmlElement*
   for (NXmlElement* item = element.GetSubItems().First(); item != nullptr; item = item->Next())
     if (IsNamed(*item, kDirectory) && item != skipA && item != skipB) folders.push_back(item);
   std::stable_sort(folders.begin(), folders.end(), [](NXmlElement* a, NXmlElement* b) {
-    return LessNoCase(FolderName(*a), FolderName(*b));
+    return ComparePresetDirectoryNames(*a, *b) < 0;
   });
   return folders;
 }
@@ -87,6 +89,12 @@ NString DecimalText(int64_t value) {
 }
 
 } // namespace
+
+int32_t ComparePresetDirectoryNames(const NXmlElement& a, const NXmlElement& b) {
+  const NString first = FolderName(a);
+  const NString second = FolderName(b);
+  return first.CompareSubNoCase(0, second, 0, std::max(first.Length(), second.Length()) + 1);
+}
 
 NPresetManager::NPresetManager() = default;
 
@@ -421,20 +429,36 @@ void NPresetManager::BuildFolderTree(NPresetFolderItem& item, NXmlElement& eleme
       NString name = sub->GetRequiredAttribute(kFolderKey).ToString();
       if (IsRandomizerFolderName(name)) continue;
       auto child = std::make_unique<NPresetFolderItem>();
-      child->flags = 0x34;
+      child->flags = NPresetFolderItem::kNewItemFlags;
       child->parent = parent;
       child->depth = parent->depth + 1;
       child->name = name;
       child->element = sub;
+      child->caption = MakePresetCaption(name, false);
       pending.emplace_back(child.get(), sub);
       parent->children.push_back(std::move(child));
     }
     auto& children = parent->children;
     std::stable_sort(children.begin(), children.end(),
                      [](const auto& a, const auto& b) { return LessNoCase(a->name, b->name); });
-    for (size_t i = 0; i < children.size(); ++i) {
-      children[i]->previous = i > 0 ? children[i - 1].get() : nullptr;
-      children[i]->next = i + 1 < children.size() ? children[i + 1].get() : nullptr;
-    }
+    parent->LinkChildren();
   }
+}
+
+// -- Presets window ----------------------------------------------------------
+
+void NPresetManager::ShowPresetsWindow(void* parent) {
+  if (mPresetsWindow != nullptr && mPresetsWindow->IsShown()) {
+    mPresetsWindow.reset();
+    return;
+  }
+  NGuardedCall(
+      "NPresetManager::ShowPresetsWindow",
+      [&] {
+        auto window = std::make_unique<NPresetsWindow>(*this, parent);
+        NPresetsWindow& shown = *window;
+        mPresetsWindow = std::move(window);
+        shown.GetView().Show(NPresetHostControl::Get().IsInSeparateWindow(parent));
+      },
+      [](NException& error) { NPresetDialogs::Get().ShowError(nullptr, error.GetMessage()); });
 }

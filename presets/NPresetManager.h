@@ -18,25 +18,15 @@
 #include "io/NXmlElement.h"
 #include "params/NPanelParameter.h"
 #include "presets/NPresetBarView.h"
+#include "presets/NPresetFolderItem.h"
 #include "presets/NPresetManagerWindow.h"
 #include "text/NString.h"
 
 class NPresetable;
 
-// A folder of the presets window's tree: the folders below an element,
-// sorted by name without case and linked to their siblings.
-struct NPresetFolderItem {
-  static constexpr uint8_t kOpen = 0x10;
-
-  uint8_t flags = 0;
-  NPresetFolderItem* parent = nullptr;
-  NPresetFolderItem* next = nullptr;
-  NPresetFolderItem* previous = nullptr;
-  int32_t depth = 0;
-  std::vector<std::unique_ptr<NPresetFolderItem>> children;
-  NString name;
-  NXmlElement* element = nullptr; // not owned
-};
+// The order of a store level's folders: their "Name" texts (empty when
+// absent) without case; less than, equal to or more than 0.
+int32_t ComparePresetDirectoryNames(const NXmlElement& a, const NXmlElement& b);
 
 class NPresetManager : public NEventTarget, public NPanelPresets {
 public:
@@ -119,6 +109,13 @@ public:
   // reading takes the name from it (or from "CurrentPresetName").
   void StoreCurrentPresetInfo(const NStoreContext& context) override;
   NPresetable* GetTarget() const { return mTarget; }
+  // The presets window makes a preset current.
+  void SetCurrentPreset(const NString& path, const NString& name) {
+    mCurrentPath = path;
+    mCurrentName = name;
+  }
+  // Opens the presets window over parent, or closes it when it is shown.
+  void ShowPresetsWindow(void* parent);
   void* GetRefreshControl() const { return mRefreshControl; }
   void SetPresetsWindow(std::unique_ptr<NPresetManagerWindow> window);
   NPresetManagerWindow* GetPresetsWindow() const { return mPresetsWindow.get(); }

@@ -5,4 +5,6 @@
 class NPresetManagerWindow {
 public:
   virtual ~NPresetManagerWindow() = default;
+  // Whether the window is on the screen (a second Presets click closes it).
+  virtual bool IsShown() { return false; }
 };

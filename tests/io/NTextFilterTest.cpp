@@ -118,4 +118,27 @@ TEST(NTextFilterAllocationFailure, AFailingBlockWhileBuildingLeavesTheFilterAsIt
       });
 }
 
+TEST(NTextFilterParse, BarsSeparateAlternativesAndAmpersandsTheirTermsWithoutCase) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"warm&pad", "Warm PAD", true},        {"warm&pad", "warm bass", false},
+      {"warm|pad", "cold Pad", true},        {"warm&pad|bass", "deep bass", true},
+      {"warm&pad|bass", "warm lead", false},
+  };
+  NTextFilter filter;
+  for (const Case& c : cases) {
+    filter.Parse(NString::FromAnsi(c.pattern));
+    EXPECT_EQ(filter.Matches(NString::FromAnsi(c.text)), c.matches) << c.pattern << " / " << c.text;
+  }
+  filter.Parse(NString("a|b"));
+  EXPECT_EQ(filter.GetGroupCount(), 2);
+  filter.Clear();
+  EXPECT_EQ(filter.GetGroupCount(), 0);
+  EXPECT_TRUE(filter.Matches(NString("anything")));
+}
+
 } // namespace

@@ -643,4 +643,44 @@ TEST(NXmlElementTrees, ATreeDestroyedOnAnotherThreadReturnsItsNodesInDocumentOrd
   }
 }
 
+TEST(NXmlElementSubItems, MoveSubItemPlacesTheItemAtTheTargetIndex) {
+  struct Case {
+    int32_t from;
+    int32_t to;
+    const char* result;
+  };
+  const Case cases[] = {{2, 0, "c a b"},  {0, 10, "b c a"}, {0, 2, "b c a"}, {1, 1, "a b c"},
+                        {2, -3, "c a b"}, {0, 1, "b a c"},  {5, 0, "a b c"}};
+  for (const Case& c : cases) {
+    NXmlElement root("root");
+    for (const char* name : {"a", "b", "c"})
+      root.AddSubItem(NString::FromAnsi(name));
+    root.MoveSubItem(c.from, c.to);
+    EXPECT_EQ(SubItemNames(root), c.result) << c.from << " -> " << c.to;
+  }
+  NXmlElement one("root");
+  one.AddSubItem(NString("a"));
+  one.MoveSubItem(0, 5);
+  EXPECT_EQ(SubItemNames(one), "a");
+}
+
+TEST(NXmlElementSubItems, MoveIntoSubItemsRelinksAnItemAndRefusesCycles) {
+  NXmlElement root("root");
+  NXmlElement& folder = root.AddSubItem(NString("folder"));
+  NXmlElement& inner = folder.AddSubItem(NString("inner"));
+  NXmlElement& item = root.AddSubItem(NString("item"));
+  ASSERT_TRUE(root.HasSubItem(NString("item")));
+  folder.MoveIntoSubItems(item);
+  EXPECT_EQ(SubItemNames(root), "folder");
+  EXPECT_EQ(SubItemNames(folder), "inner item");
+  EXPECT_EQ(item.GetParent(), &folder);
+  EXPECT_EQ(MessageOf([&] { root.GetSubItem(); }).substr(0, 24), "There is no subitem in t");
+  EXPECT_EQ(MessageOf([&] { inner.MoveIntoSubItems(folder); }),
+            "An element cannot be moved into itself.");
+  EXPECT_EQ(MessageOf([&] { folder.MoveIntoSubItems(root); }),
+            "An element cannot be moved into itself.");
+  NXmlElement loose("loose");
+  EXPECT_EQ(MessageOf([&] { folder.MoveIntoSubItems(loose); }), "A document root cannot be moved.");
+}
+
 } // namespace

@@ -33,11 +33,74 @@ public:
     return answer.confirm;
   }
 
+  bool Edit(void*, const NString& prompt, NString& text) override { return Answered(prompt, text); }
+  bool EditMultiLine(void*, const NString& prompt, NString& text) override {
+    return Answered(prompt, text);
+  }
+  void ShowError(void*, const NString& message) override { errors.push_back(Printable(message)); }
+  bool AskQuestion(void*, const NString& question, bool) override {
+    questions.push_back(Printable(question));
+    return Next(yes, false);
+  }
+  void ShowInformation(void*, const NString& message) override {
+    messages.push_back(Printable(message));
+  }
+  int32_t Choose(void*, const NString& question, const NString&, const NString&, const NString&,
+                 int32_t defaultIndex) override {
+    questions.push_back(Printable(question));
+    return Next(choices, defaultIndex + 1);
+  }
+  int32_t SelectFile(void*, NPresetFileSelection& selection) override {
+    selections.push_back(Printable(selection.identifier) + "|" + Printable(selection.title) + "|" +
+                         std::to_string(selection.options) + "|" +
+                         Printable(selection.extraCaption));
+    if (files.empty()) return 0;
+    const File file = files.front();
+    files.erase(files.begin());
+    selection.folder = NString::FromAnsi(file.folder.c_str());
+    selection.chosenName = NString::FromAnsi(file.name.c_str());
+    selection.extraText = NString::FromAnsi(file.extra.c_str());
+    return file.result;
+  }
+
+  // One answer of the file selection window.
+  struct File {
+    int32_t result;
+    std::string folder;
+    std::string name;
+    std::string extra;
+  };
+
   std::vector<Answer> answers;
+  // The one-line and multi-line edits take answers' names.
+  std::vector<bool> yes;
+  std::vector<int32_t> choices;
+  std::vector<File> files;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::vector<std::string> messages;
+  std::vector<std::string> selections;
   std::vector<std::string> shownNames;
   std::vector<std::string> shownInformation;
   std::vector<std::string> prompts;
 
 private:
+  template <class T>
+  static T Next(std::vector<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    const T value = queue.front();
+    queue.erase(queue.begin());
+    return value;
+  }
+
+  bool Answered(const NString& prompt, NString& text) {
+    prompts.push_back(Printable(prompt) + "|" + Printable(text));
+    if (answers.empty()) return false;
+    const Answer answer = answers.front();
+    answers.erase(answers.begin());
+    text = NString::FromAnsi(answer.name.c_str());
+    return answer.confirm;
+  }
+
   NPresetDialogs* mPrevious = nullptr;
 };
