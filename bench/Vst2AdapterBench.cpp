@@ -1,6 +1,8 @@
 // The VST2 adapter's event road: a block of 512 samples whose 1,024 MIDI
 // events arrive through processEvents first, beside the same block without
-// events. Goal: within 1.5x.
+// events. Goal: within 1.5x. The events come spread over the block (the
+// driver then runs a sub-block up to each one) or all at its start (the
+// adapter's own share: queueing, hand-over, scheduling).
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,7 @@ struct EventList {
 };
 
 void BM_ProcessEventsAndBlock(benchmark::State& state) {
+  const bool spread = state.range(0) != 0;
   SetFormatPluginCreator(&CreateMIDIEffect);
   AEffect* effect = NVST2CreateEffect(&Host);
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -45,7 +48,7 @@ void BM_ProcessEventsAndBlock(benchmark::State& state) {
     VstMidiEvent& event = midi[static_cast<size_t>(i)];
     event.type = kVstMidiType;
     event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = i * kBlock / kEvents;
+    event.deltaFrames = spread ? i * kBlock / kEvents : 0;
     event.midiData[0] = static_cast<char>(i % 2 ? 0x80 : 0x90);
     event.midiData[1] = static_cast<char>(36 + i % 48);
     event.midiData[2] = 100;
@@ -67,6 +70,8 @@ void BM_ProcessEventsAndBlock(benchmark::State& state) {
   pair.Report(state, kBlock, 1.5);
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
-BENCHMARK(BM_ProcessEventsAndBlock);
+BENCHMARK(BM_ProcessEventsAndBlock)->ArgName("spread")->Arg(1)->Arg(0);
 
 } // namespace
+
+BENCHMARK_MAIN();
