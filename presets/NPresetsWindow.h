@@ -121,9 +121,6 @@ public:
   void OnDeleteFolder();
   void OnExport();
   void OnImport();
-  // The backup buttons' handlers: not built yet, they do nothing.
-  void OnBackup() {}
-  void OnRestore() {}
 
 private:
   void BuildControls();

@@ -137,12 +137,23 @@ TEST_F(PresetsWindowTest, DraggingAnEntryMovesItsOwnElementBeforeTheTargetsEleme
   EXPECT_EQ(Attribute(*first, "Name"), "A");
   EXPECT_EQ(Attribute(*first->Next(), "name"), "P2");
 
+  // A folder between the presets: the dragged preset moves, not the folder.
+  Open("<presets><preset name='P1'/><Directory Name='F'/><preset name='P2'/></presets>");
+  move.from = 1;
+  move.to = 0;
+  window->GetList().Moved.ExecuteImmediately(move);
+  ReadBack(stored);
+  first = stored.GetSubItems().First();
+  EXPECT_EQ(Attribute(*first, "name"), "P2");
+  EXPECT_EQ(Attribute(*first->Next(), "name"), "P1");
+  EXPECT_EQ(Attribute(*first->Next()->Next(), "Name"), "F");
+
   // Sorted, the list's order is not the store's: entries do not move.
   window->Press(Id::kSort);
   EXPECT_FALSE(window->GetList().itemMovable);
   window->OnPresetMoved(0, 1);
   ReadBack(stored);
-  EXPECT_EQ(Attribute(*stored.GetSubItems().First()->Next(), "name"), "P2");
+  EXPECT_EQ(Attribute(*stored.GetSubItems().First(), "name"), "P2");
 }
 
 TEST_F(PresetsWindowTest, APresetDroppedOnAFolderMovesThereAndBelowTheRowsNothingMoves) {
