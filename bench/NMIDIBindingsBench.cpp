@@ -1,8 +1,8 @@
 // Raw MIDI through a plug-in with 40 MIDI controllers and 40 note
 // controllers, all on and bound (both kinds switched on), beside the same
 // events through a bare decoder with 8 plain child processors, in ns per
-// event. The events mix notes, controllers, aftertouch and pitch bend on
-// three channels. The bindings set their targets at once, as while no
+// event. The events mix notes, controllers (0 to 119), aftertouch and pitch
+// bend on three channels. The bindings set their targets at once, as while no
 // blocks arrive, so no glide piles up between batches. Goal: within 3 times
 // the bare decoder.
 
@@ -76,9 +76,14 @@ struct Rig {
     for (auto& child : children)
       bare.children.Add(&child);
     const uint8_t kinds[] = {0x90, 0xB0, 0xE0, 0x80, 0xA0, 0xB0, 0xD0, 0xB0};
-    for (int32_t n = 0; n < kEvents; ++n)
-      events.push_back({static_cast<uint8_t>(kinds[n % 8] | (n / 8 % 3)),
-                        static_cast<uint8_t>(n * 37 % 128), static_cast<uint8_t>(n * 53 % 128), 1});
+    // Controllers below 120: the channel-mode messages (all notes off, mono)
+    // would time the processors' note-state resets rather than the bindings.
+    for (int32_t n = 0; n < kEvents; ++n) {
+      const uint8_t status = static_cast<uint8_t>(kinds[n % 8] | (n / 8 % 3));
+      const int32_t range = (status & 0xF0) == 0xB0 ? 120 : 128;
+      events.push_back(
+          {status, static_cast<uint8_t>(n * 37 % range), static_cast<uint8_t>(n * 53 % 128), 1});
+    }
   }
   ~Rig() {
     plugin.reset();
