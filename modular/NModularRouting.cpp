@@ -381,14 +381,21 @@ void NAudioPluginModular::UpdateRouting() {
 }
 
 bool NAudioPluginModular::PrepareLatencyUpdate() {
+  // Only tried, in the order module creation takes them: the registry lock
+  // (the rebuild reads the grid under it), then the processing lock.
+  struct Held {
+    NLockable& lock;
+    bool exclusive;
+    ~Held() { lock.Release(exclusive); }
+  };
+  NLockable& registry = GetRoot().GetRegistryLock();
+  if (!registry.Acquire(false, false, false)) return false;
+  const Held reading{registry, false};
   NLockable& processing = GetRoot().GetProcessingLock();
   if (!processing.Acquire(false, true, false)) return false;
   int32_t before = 0, after = 0;
   {
-    struct Held {
-      NLockable& lock;
-      ~Held() { lock.Release(true); }
-    } held{processing};
+    const Held held{processing, true};
     NScopedLock parameter(GetRoot().GetParameterLock(), true, true);
     before = GetInternalLatency();
     RebuildRouting(false);
