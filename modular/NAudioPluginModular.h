@@ -18,6 +18,12 @@
 // Processor::Process, LaneDelay::Process and the block on the audio thread,
 // allocating nothing: lane buffers, feed buses and scratch are sized at
 // set-up.
+//
+// Voices: a voice state holds a record per processor of one routing set.
+// ConstructState, StartState, the voice events and NotifyModules run on
+// control threads under the sets' build lock and see the newest set;
+// PrepareBlock and ProcessModuleBlock run on the audio thread over the
+// current one. A state built for another set is stale.
 
 #include <atomic>
 #include <cstdint>
@@ -218,8 +224,9 @@ public:
                              int32_t samples, bool ownBuffers) override;
   // To every module of the processing order. Control thread.
   void NotifyModules(void* argument) override;
-  // The module's MIDI channel, note range, sustain switches and velocity
-  // range, and the module plug-in not bypassed.
+  // The module's MIDI channel, note range, sustain switches (against the
+  // host's sustain pedal) and velocity range, and the module plug-in not
+  // bypassed. Under the voice hold.
   bool ModuleAcceptsNote(int32_t index, const NMIDINoteEvent& note,
                          NModularVoiceState& state) override;
 
