@@ -74,6 +74,12 @@ public:
   // The set blocks run with; null before the first Install.
   Set* Current() const noexcept { return mCurrent.load(std::memory_order_acquire); }
   bool HasRetired() const noexcept { return mRetired.load(std::memory_order_acquire) != nullptr; }
+  // The set the next block runs with: the published one, else the current
+  // one. Only under the build lock, which keeps both alive.
+  Set* Newest() const noexcept {
+    Set* published = mPublished.load(std::memory_order_acquire);
+    return published ? published : mCurrent.load(std::memory_order_acquire);
+  }
   bool HasPublished() const noexcept {
     return mPublished.load(std::memory_order_acquire) != nullptr;
   }

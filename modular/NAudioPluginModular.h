@@ -18,6 +18,12 @@
 // Processor::Process, LaneDelay::Process and the block on the audio thread,
 // allocating nothing: lane buffers, feed buses and scratch are sized at
 // set-up.
+//
+// Voices: a voice state holds a record per processor of one routing set.
+// ConstructState, StartState, the voice events and NotifyModules run on
+// control threads under the sets' build lock and see the newest set;
+// PrepareBlock and ProcessModuleBlock run on the audio thread over the
+// current one. A state built for another set is stale.
 
 #include <atomic>
 #include <cstdint>
@@ -42,11 +48,7 @@ public:
     int32_t lane = 0;
     int32_t row = 0;
   };
-  // A lane's two buffers per channel (the halves): a module may read one and
-  // write the other in the same row.
-  struct LaneBuffer {
-    std::vector<float> half[2];
-  };
+  using LaneBuffer = NModularLaneBuffer;
   // What a block hands the processors: the host's pointer tables (bus after
   // bus, stride pointers a bus), the lane buffers, the block's length and
   // the channel layout, and the mono scratch sized at set-up.
@@ -134,6 +136,9 @@ public:
     // The modules the processors run; kept alive while the set lives.
     std::vector<std::shared_ptr<HostedPlugin>> modules;
     std::vector<uint8_t> passThroughLanes;
+    // Per output bus: a processor writes it directly or pass-through fills
+    // it; the block clears the others before the mixes are added.
+    std::vector<uint8_t> filledOutputBuses;
     std::vector<OutputMix> outputMixes;
     int32_t internalLatency = 0;
     int32_t generation = 0;
@@ -184,6 +189,13 @@ public:
   static void ResizeLaneBuffers(std::vector<LaneBuffer>& buffers, int32_t lanes, int32_t channels,
                                 int32_t stride, int32_t length);
 
+  // The plug-in's own update step only; the modules run theirs themselves.
+  void ProcessUpdate() override;
+  // The routing rebuilt with the root's processing lock held exclusively,
+  // then the latency-changed event when the latency changed; false at once
+  // while another thread holds that lock. Main-thread tick.
+  bool PrepareLatencyUpdate() override;
+
   int32_t GetInternalLatency() override;
   // Over the modules of the routing set blocks run with (the driver asks on
   // the audio thread, while the module list may change elsewhere).
@@ -192,8 +204,31 @@ public:
   int32_t GetModuleCount() const override;
   HostedPlugin* GetModule(int32_t index) const override;
   int32_t GetModuleSlotCount() const override { return lanes; }
-  // The routing set's processing, one block. Audio thread.
+  // The routing set's processing, one block: the set taken at its start
+  // runs the whole block. Audio thread.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+
+  // A voice state: the header, the offset table and a record per module of
+  // the processing order, each module built under its locks (see the module
+  // host); a module whose processing lock is busy stops the building and
+  // leaves the state stale. With memory null only the size. The voice's own
+  // lane buffers are made here. Control thread; memory aligned for any
+  // object.
+  int32_t ConstructState(void* memory) override;
+  // The routing set taken, then the module host's preparation. Audio thread.
+  void PrepareBlock(int32_t samples) noexcept override;
+  // One voice's block through the processing order: 0 to go on, 3 when the
+  // voice ends (a stale state, a module that ends it). With ownBuffers the
+  // voice's own lane buffers carry its lanes. Audio thread.
+  int32_t ProcessModuleBlock(intptr_t value, void* state, float** inputs, float** outputs,
+                             int32_t samples, bool ownBuffers) override;
+  // To every module of the processing order. Control thread.
+  void NotifyModules(void* argument) override;
+  // The module's MIDI channel, note range, sustain switches (against the
+  // host's sustain pedal) and velocity range, and the module plug-in not
+  // bypassed. Under the voice hold.
+  bool ModuleAcceptsNote(int32_t index, const NMIDINoteEvent& note,
+                         NModularVoiceState& state) override;
 
   std::vector<uint8_t>& GetOutputLanes() { return outputLanes; }
   // The set blocks run with (null before the first set-up). Audio thread,
@@ -212,8 +247,20 @@ protected:
   // A derived configuration's input bus names ("Input", then "Sidechain").
   NStringArray inputNames;
 
+protected:
+  std::unique_lock<std::recursive_mutex> HoldVoiceModules() override;
+  int32_t GetVoiceModuleCount() const override;
+  HostedPlugin* GetVoiceModule(int32_t index) const override;
+
 private:
   struct RebuildState;
+  void BuildVoiceRecords(NModularVoiceState& voice, const RoutingSet& set, int32_t size);
+  int32_t RunVoice(RoutingSet& set, NModularVoiceState& voice, intptr_t value, float** inputs,
+                   float** outputs, int32_t offset, int32_t samples, bool ownBuffers) noexcept;
+  // The block's channel tables at offset into the host's; false when the
+  // tables were not sized for the host's buses.
+  bool MapBlockChannels(float** inputs, float** outputs, int32_t offset,
+                        ProcessContext& context) noexcept;
   std::unique_ptr<RoutingSet> BuildRouting(bool withSetup);
   void BuildRow(RebuildState& state, RoutingSet& set, int32_t row, bool withSetup);
   void RouteOutputs(RebuildState& state, RoutingSet& set);
@@ -222,6 +269,7 @@ private:
   void InstallRouting();
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
+  void FinishOutputs(const RoutingSet& set, const ProcessContext& context, bool clearAll) noexcept;
   // The module plug-in's MIDI input switch, channel mask and note range.
   static void ApplyMIDIFilter(Module& module);
   void SizeBlockBuffers();

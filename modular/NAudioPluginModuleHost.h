@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/NStringMap.h"
 #include "modular/NAudioPluginWithFX.h"
 #include "modular/NModularModuleType.h"
+#include "modular/NModularVoiceState.h"
 
 class NAudioPluginModuleHost : public NAudioPluginWithFX {
 public:
@@ -34,9 +36,51 @@ public:
   // caller's to keep below the count.
   virtual int32_t GetModuleCount() const;
   virtual HostedPlugin* GetModule(int32_t index) const;
-  virtual bool ModuleAcceptsNote() const { return true; }
+
+  // The per-voice interface over the modules (the voice state is an
+  // NModularVoiceState). A note starts the voice in every module that
+  // accepts it; each module is taken under its processing lock, tried only
+  // (busy: the start fails, an event skips the module), and its parameter
+  // lock, both shared. A stale state starts and forwards nothing. Control
+  // thread.
+  bool StartState(const NMIDINoteEvent& note, void* state) override;
+  void VoiceEventA(void* argument, void* state) override;
+  void VoiceEventB(void* argument, void* state) override;
+  void VoiceEventC(void* argument, void* state) override;
+  void VoiceEventD(void* argument, void* state) override;
+  // A pending reset, the modulation block lengths, then every module's.
+  // Audio thread.
+  void PrepareBlock(int32_t samples) noexcept override;
+  // Whether module index plays a note; here every module does.
+  virtual bool ModuleAcceptsNote(int32_t index, const NMIDINoteEvent& note,
+                                 NModularVoiceState& state);
 
 protected:
+  // The modules a voice state's records stand for, in record order, kept
+  // from changing while the returned hold lives; the base holds nothing.
+  // Control thread.
+  virtual std::unique_lock<std::recursive_mutex> HoldVoiceModules() { return {}; }
+  virtual int32_t GetVoiceModuleCount() const { return GetModuleCount(); }
+  virtual HostedPlugin* GetVoiceModule(int32_t index) const { return GetModule(index); }
+  // A held voice state that this routing generation did not build.
+  bool IsStale(const NModularVoiceState& state) const {
+    return state.stamp != routingGeneration.load();
+  }
+
+  // A module plug-in's processing lock (tried) and parameter lock, shared.
+  class ModuleLocks {
+  public:
+    explicit ModuleLocks(NAudioPlugin& plugin);
+    ~ModuleLocks();
+    ModuleLocks(const ModuleLocks&) = delete;
+    ModuleLocks& operator=(const ModuleLocks&) = delete;
+    bool Held() const { return mHeld; }
+
+  private:
+    NAudioPlugin& mPlugin;
+    bool mHeld = false;
+  };
+
   void AddModuleType(std::unique_ptr<NModularModuleType> type) {
     mTypes.push_back(std::move(type));
   }
@@ -50,6 +94,9 @@ protected:
   std::atomic<int32_t> routingGeneration{0};
 
 private:
+  using VoiceEvent = void (NAudioPlugin::*)(void*, void*);
+  void ForwardVoiceEvent(VoiceEvent event, void* argument, void* state);
+
   AliasMap mOldNames;
   AliasMap mEffectNames;
   std::vector<std::unique_ptr<NModularModuleType>> mTypes;

@@ -7,6 +7,7 @@
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
 #include "modular/NAudioPluginModular.h"
+#include "platform/ipp/NIppVector.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
   internalLatency.store(0);
   if (!anyActive) {
     std::fill(set->passThroughLanes.begin(), set->passThroughLanes.end(), 1);
+    set->filledOutputBuses.assign(static_cast<size_t>(std::max(GetOutputBusCount(), 0)), 0);
+    if (!set->filledOutputBuses.empty()) set->filledOutputBuses[0] = 1;
     set->generation = routingGeneration.fetch_add(1) + 1;
     return set;
   }
@@ -314,7 +317,9 @@ void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
     const int32_t source = state.source[j].index;
     set.outputMixes.push_back({source, state.half[source], j});
   };
+  set.filledOutputBuses.assign(static_cast<size_t>(std::max(state.outputBuses, 0)), 0);
   const auto direct = [&](int32_t j, int32_t bus) {
+    if (bus < state.outputBuses) set.filledOutputBuses[static_cast<size_t>(bus)] = 1;
     Processor& p = *state.writer[j];
     const int32_t k = state.writerOutput[j] * stride;
     for (int32_t c = 0; c < stride; ++c)
@@ -329,7 +334,10 @@ void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
         continue;
       }
       if (j == 0 && !state.writer[0]) {
-        if (state.inputBuses > 0) set.passThroughLanes[0] = 1;
+        if (state.inputBuses > 0) {
+          set.passThroughLanes[0] = 1;
+          if (state.outputBuses > 0) set.filledOutputBuses[0] = 1;
+        }
       } else {
         direct(j, 0);
       }
@@ -370,6 +378,48 @@ void NAudioPluginModular::UpdateRouting() {
     data.recheck = true;
     GetLatencyChangedEvent().ExecuteImmediately(data);
   }
+}
+
+bool NAudioPluginModular::PrepareLatencyUpdate() {
+  // Only tried, in the order module creation takes them: the registry lock
+  // (the rebuild reads the grid under it), then the processing lock.
+  struct Held {
+    NLockable& lock;
+    bool exclusive;
+    ~Held() { lock.Release(exclusive); }
+  };
+  NLockable& registry = GetRoot().GetRegistryLock();
+  if (!registry.Acquire(false, false, false)) return false;
+  const Held reading{registry, false};
+  NLockable& processing = GetRoot().GetProcessingLock();
+  if (!processing.Acquire(false, true, false)) return false;
+  int32_t before = 0, after = 0;
+  {
+    const Held held{processing, true};
+    NScopedLock parameter(GetRoot().GetParameterLock(), true, true);
+    before = GetInternalLatency();
+    RebuildRouting(false);
+    // No block runs now: the new set becomes the current one, so the
+    // latency read next is the one it brings.
+    {
+      std::scoped_lock build(mRouting.BuildLock());
+      mRouting.Collect();
+      mRouting.TakePublished();
+    }
+    after = GetInternalLatency();
+  }
+  if (after != before) {
+    NLatencyChangeData data;
+    data.source = this;
+    GetLatencyChangedEvent().ExecuteImmediately(data);
+  }
+  return true;
+}
+
+void NAudioPluginModular::ProcessUpdate() {
+  NGuardedCall(
+      "NAudioPluginModular::ProcessUpdate", [&] { NAudioPlugin::ProcessUpdate(); },
+      [](NException&) {});
 }
 
 void NAudioPluginModular::RequestRouting() {
@@ -470,6 +520,59 @@ void NAudioPluginModular::FreeRouting() {
 
 // -- The block ----------------------------------------------------------------------
 
+namespace {
+
+// A block's view of the host's channel tables: bus after bus, stride
+// pointers a bus, the first channels of a bus in use.
+struct BusTables {
+  float** in;
+  float** out;
+  int32_t inputBuses;
+  int32_t outputBuses;
+  int32_t stride;
+  int32_t channels;
+  int32_t samples;
+
+  float* Input(int32_t bus, int32_t c) const {
+    return bus < inputBuses ? in[bus * stride + c] : nullptr;
+  }
+  float* Output(int32_t bus, int32_t c) const { return out[bus * stride + c]; }
+  void ClearBus(int32_t bus) const {
+    for (int32_t c = 0; c < channels; ++c)
+      if (float* destination = Output(bus, c)) ippsZero_32f(destination, samples);
+  }
+  // An input channel that is missing gives silence; an in-place host's
+  // channel is left as it is.
+  void CopyBus(int32_t bus) const {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* destination = Output(bus, c);
+      const float* source = Input(bus, c);
+      if (!destination || source == destination) continue;
+      if (source)
+        ippsCopy_32f(source, destination, samples);
+      else
+        ippsZero_32f(destination, samples);
+    }
+  }
+  static BusTables Of(const NAudioPluginModular::ProcessContext& context) {
+    const int32_t stride = std::max(context.stride, 1);
+    return {context.inputs,
+            context.outputs,
+            context.inputSlots / stride,
+            context.outputSlots / stride,
+            context.stride,
+            context.channels,
+            context.samples};
+  }
+  // The first input buses to the same outputs, silence on the others.
+  void PassBuses() const {
+    for (int32_t b = 0; b < outputBuses; ++b)
+      CopyBus(b);
+  }
+};
+
+} // namespace
+
 void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
                                              int32_t samples) noexcept {
   mRouting.TakePublished();
@@ -480,58 +583,117 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
     RunRouting(*set, inputs, outputs, offset, std::min(piece, samples - offset));
 }
 
-void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** outputs,
-                                     int32_t offset, int32_t samples) noexcept {
-  if (mStampsFeedBuses) ++GetSharedRecord().feedStamp;
+bool NAudioPluginModular::MapBlockChannels(float** inputs, float** outputs, int32_t offset,
+                                           ProcessContext& context) noexcept {
   const int32_t stride = GetChannelStride();
-  const int32_t channels = GetProcessingChannelCount();
   const int32_t inputSlots = std::max(GetInputBusCount(), 0) * stride;
   const int32_t outputSlots = std::max(GetOutputBusCount(), 0) * stride;
-  if (static_cast<size_t>(inputSlots + outputSlots) > mBlockChannels.size()) return;
+  if (static_cast<size_t>(inputSlots + outputSlots) > mBlockChannels.size()) return false;
   float** in = mBlockChannels.data();
   float** out = in + inputSlots;
   for (int32_t i = 0; i < inputSlots; ++i)
     in[i] = inputs && inputs[i] ? inputs[i] + offset : nullptr;
   for (int32_t i = 0; i < outputSlots; ++i)
     out[i] = outputs[i] ? outputs[i] + offset : nullptr;
-
-  const bool passThrough = !set.passThroughLanes.empty() && set.passThroughLanes[0] != 0;
-  for (int32_t b = 0; b < outputSlots / std::max(stride, 1); ++b)
-    for (int32_t c = 0; c < channels; ++c) {
-      float* destination = out[b * stride + c];
-      if (!destination) continue;
-      const float* source = passThrough && b == 0 && inputSlots > 0 ? in[c] : nullptr;
-      if (source)
-        std::memmove(destination, source, sizeof(float) * static_cast<size_t>(samples));
-      else
-        std::memset(destination, 0, sizeof(float) * static_cast<size_t>(samples));
-    }
-
-  ProcessContext context;
   context.host = this;
   context.inputs = in;
   context.outputs = out;
-  context.samples = samples;
-  context.channels = channels;
+  context.channels = GetProcessingChannelCount();
   context.stride = stride;
   context.inputSlots = inputSlots;
   context.outputSlots = outputSlots;
   context.scratch = mScratch.data();
+  return true;
+}
+
+void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** outputs,
+                                     int32_t offset, int32_t samples) noexcept {
+  if (mStampsFeedBuses) ++GetSharedRecord().feedStamp;
+  ProcessContext context;
+  if (!MapBlockChannels(inputs, outputs, offset, context)) return;
+  context.samples = samples;
   context.laneBuffers = &laneBuffers;
+  const BusTables buses = BusTables::Of(context);
+  if (set.modules.empty()) {
+    buses.PassBuses();
+    return;
+  }
+  if (buses.outputBuses > 0 && set.passThroughLanes[0] != 0) {
+    buses.CopyBus(0);
+  } else if (set.processors.empty()) {
+    for (int32_t b = 0; b < buses.outputBuses; ++b)
+      buses.ClearBus(b);
+    return;
+  }
   for (auto& processor : set.processors)
     processor->Process(context);
+  FinishOutputs(set, context, false);
+}
 
-  const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
+int32_t NAudioPluginModular::ProcessModuleBlock(intptr_t value, void* state, float** inputs,
+                                                float** outputs, int32_t samples, bool ownBuffers) {
+  RoutingSet* set = mRouting.Current();
+  auto* voice = static_cast<NModularVoiceState*>(state);
+  if (!set || !voice || voice->stamp != set->generation ||
+      voice->builtCount != static_cast<int32_t>(set->processors.size()))
+    return 3;
+  if (!outputs || samples <= 0 || mScratch.empty()) return 0;
+  const int32_t piece = static_cast<int32_t>(mScratch.size());
+  for (int32_t offset = 0; offset < samples; offset += piece)
+    if (RunVoice(*set, *voice, value, inputs, outputs, offset, std::min(piece, samples - offset),
+                 ownBuffers) == 3)
+      return 3;
+  return 0;
+}
+
+int32_t NAudioPluginModular::RunVoice(RoutingSet& set, NModularVoiceState& voice, intptr_t value,
+                                      float** inputs, float** outputs, int32_t offset,
+                                      int32_t samples, bool ownBuffers) noexcept {
+  ProcessContext context;
+  if (!MapBlockChannels(inputs, outputs, offset, context)) return 0;
+  context.samples = samples;
+  const bool own = ownBuffers && voice.ownBuffers;
+  context.laneBuffers = own ? voice.ownBuffers.get() : &laneBuffers;
+  const BusTables buses = BusTables::Of(context);
+  if (set.processors.empty()) {
+    buses.PassBuses();
+    return 0;
+  }
+  if (buses.inputBuses > 0 && buses.outputBuses > 0 && set.passThroughLanes[0] != 0)
+    buses.CopyBus(0);
+  for (size_t i = 0; i < set.processors.size(); ++i) {
+    NVoiceRecord& record = voice.Record(static_cast<int32_t>(i));
+    if (set.processors[i]->ProcessBlockVariant(value, &record, record.active, context, own) == 3)
+      return 3;
+  }
+  FinishOutputs(set, context, set.internalLatency > 0);
+  return 0;
+}
+
+// What the processors left on the host outputs, completed: the buses no
+// processor or pass-through filled are cleared (all of them when asked),
+// then the output mixes are added.
+void NAudioPluginModular::FinishOutputs(const RoutingSet& set, const ProcessContext& context,
+                                        bool clearAll) noexcept {
+  const BusTables buses = BusTables::Of(context);
+  const int32_t stride = context.stride;
+  const int32_t outputBuses = buses.outputBuses;
+  for (int32_t b = 0; b < outputBuses; ++b) {
+    const bool filled = static_cast<size_t>(b) < set.filledOutputBuses.size() &&
+                        set.filledOutputBuses[static_cast<size_t>(b)] != 0;
+    if (clearAll || !filled || (b == 0 && set.internalLatency > 0)) buses.ClearBus(b);
+  }
+  if (outputBuses == 0) return;
+  const std::vector<LaneBuffer>& lanes = *context.laneBuffers;
   for (const OutputMix& mixed : set.outputMixes) {
     const int32_t bus = mixed.outputLane % outputBuses;
-    for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t c = 0; c < context.channels; ++c) {
       const size_t record = static_cast<size_t>(mixed.sourceLane * stride + c);
-      if (record >= laneBuffers.size() || bus * stride + c >= outputSlots) continue;
-      const std::vector<float>& lane = laneBuffers[record].half[mixed.half];
-      float* destination = out[bus * stride + c];
-      if (!destination || lane.size() < static_cast<size_t>(samples)) continue;
-      for (int32_t i = 0; i < samples; ++i)
-        destination[i] += lane[static_cast<size_t>(i)];
+      if (record >= lanes.size()) continue;
+      const std::vector<float>& lane = lanes[record].half[mixed.half];
+      float* destination = buses.Output(bus, c);
+      if (destination && lane.size() >= static_cast<size_t>(context.samples))
+        ippsAdd_32f_I(lane.data(), destination, context.samples);
     }
   }
 }

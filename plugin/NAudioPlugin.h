@@ -23,6 +23,7 @@
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/filters/NOversampler.h"
+#include "midi/NMIDINoteEvent.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterList.h"
 #include "params/NParameterModulation.h"
@@ -565,17 +566,26 @@ public:
   void SetOutputLaneCount(int32_t count) { mOutputLanes = count; }
 
   // The direct path a host that runs its modules per voice drives. Given
-  // memory, ConstructState builds the voice's state object there; it answers
-  // the object's size (0: no state). StartState sets a voice's state up.
-  // Control thread.
+  // memory, ConstructState builds the voice's record there; it answers the
+  // record's size (0: no state). A record of NVoiceRecord::kMinimumSize bytes
+  // or more derives from NVoiceRecord. StartState starts a voice for a note
+  // in it; false: the plug-in does not play the voice. Control thread.
   virtual int32_t ConstructState(void* memory) {
     (void)memory;
     return 0;
   }
-  virtual bool StartState(void* state) {
-    (void)state;
+  virtual bool StartState(const NMIDINoteEvent& note, void* state) {
+    (void)note, (void)state;
     return true;
   }
+  // Four further events of a started voice; the argument is the owner's.
+  // Nothing in the plug-in itself. Control thread.
+  virtual void VoiceEventA(void* argument, void* state) { (void)argument, (void)state; }
+  virtual void VoiceEventB(void* argument, void* state) { (void)argument, (void)state; }
+  virtual void VoiceEventC(void* argument, void* state) { (void)argument, (void)state; }
+  virtual void VoiceEventD(void* argument, void* state) { (void)argument, (void)state; }
+  // A notification from the voice owner; a host passes it to its modules.
+  virtual void NotifyModules(void* argument) { (void)argument; }
   // Once per block before the voices: a pending reset, then the modules'
   // smoothing state. Audio thread.
   virtual void PrepareBlock(int32_t samples) noexcept {
@@ -628,6 +638,10 @@ public:
   // the plug-in cannot check now); then marks the interface's latency as
   // changed. GUI thread.
   void RunDueLatencyCheck();
+  // Run by that tick before the latency is read again: false when the
+  // plug-in cannot bring its latency up to date now (the next tick tries
+  // again). GUI thread.
+  virtual bool PrepareLatencyUpdate() { return true; }
   // Set-up under both locks, then the latency kept and reported.
   void SetupAndReportLatency() override;
   // Keeps latency as the reported one and tells the interface, 0 with

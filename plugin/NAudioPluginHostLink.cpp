@@ -27,7 +27,7 @@ bool NAudioPlugin::CheckLatency(bool viaSetup, bool force) {
 void NAudioPlugin::RunDueLatencyCheck() {
   mLatencyLines.Collect();
   if (!mLatencyCheckDue.exchange(false, std::memory_order_acquire)) return;
-  if (!CheckLatency(true, false)) {
+  if (!PrepareLatencyUpdate() || !CheckLatency(true, false)) {
     mLatencyCheckDue.store(true, std::memory_order_relaxed);
     return;
   }

@@ -13,8 +13,9 @@
 #include "core/NArray.h"
 #include "dsp/shapers/NShaper.h"
 #include "modules/frame/NDynamicsChannels.h"
+#include "plugin/NVoiceRecord.h"
 
-struct LimiterProcessingState : NDynamicsChannels {
+struct LimiterProcessingState : NVoiceRecord, NDynamicsChannels {
   // The channel records as NDynamicsChannels::Resize (their hold storage
   // kept too), and every shaper state zeroed.
   void Resize(int32_t count, NDynamicsProcessor& engine);

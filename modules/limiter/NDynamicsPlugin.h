@@ -55,7 +55,7 @@ public:
   using NAudioPlugin::ProcessIdle;
   void ProcessIdle(int32_t samples) noexcept;
   int32_t ConstructState(void* memory) override;
-  bool StartState(void* state) override;
+  bool StartState(const NMIDINoteEvent& note, void* state) override;
   int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
                        int32_t samples, bool flag) noexcept override;
 

@@ -48,7 +48,8 @@ int32_t NDynamicsPlugin::ConstructState(void* memory) {
   return static_cast<int32_t>(sizeof(LimiterProcessingState));
 }
 
-bool NDynamicsPlugin::StartState(void* memory) {
+bool NDynamicsPlugin::StartState(const NMIDINoteEvent& note, void* memory) {
+  (void)note;
   auto& state = *static_cast<LimiterProcessingState*>(memory);
   state.Resize(GetProcessingChannelCount(), mEngine);
   for (int32_t c = 0; c < state.ChannelCount(); ++c)

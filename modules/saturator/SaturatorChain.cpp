@@ -314,7 +314,8 @@ int32_t SaturatorModule::ConstructState(void* memory) {
   return static_cast<int32_t>(sizeof(SaturatorState));
 }
 
-bool SaturatorModule::StartState(void* state) {
+bool SaturatorModule::StartState(const NMIDINoteEvent& note, void* state) {
+  (void)note;
   if (state) PrepareState(*static_cast<SaturatorState*>(state));
   return true;
 }

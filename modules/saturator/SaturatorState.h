@@ -10,10 +10,10 @@
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/shapers/NShaper.h"
+#include "plugin/NVoiceRecord.h"
 
-struct SaturatorState {
+struct SaturatorState : NVoiceRecord {
   SaturatorState() { shaper.SetShape(0, 0, false); }
-  virtual ~SaturatorState() = default;
 
   // channels histories, all cleared, and as many detector states, each one
   // forgotten by engine (a new one starts cleared). The caller sets the

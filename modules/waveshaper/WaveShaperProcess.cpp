@@ -223,7 +223,8 @@ int32_t WaveShaperModule::ConstructState(void* memory) {
   return static_cast<int32_t>(sizeof(WaveShaperState));
 }
 
-bool WaveShaperModule::StartState(void* state) {
+bool WaveShaperModule::StartState(const NMIDINoteEvent& note, void* state) {
+  (void)note;
   if (!state) return false;
   static_cast<WaveShaperState*>(state)->Setup(GetProcessingChannelCount(), GetSampleRate());
   return true;

@@ -13,12 +13,9 @@
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/kernels/NBiquadFilter.h"
+#include "plugin/NVoiceRecord.h"
 
-struct WaveShaperState {
-  WaveShaperState() = default;
-  WaveShaperState(const WaveShaperState&) = delete;
-  WaveShaperState& operator=(const WaveShaperState&) = delete;
-  virtual ~WaveShaperState() = default;
+struct WaveShaperState : NVoiceRecord {
 
   // The gain stage for channels at rate (its windows and prefilter emptied,
   // no rise above unity for two seconds) and channels zeroed DC-blocker

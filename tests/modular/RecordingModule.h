@@ -123,3 +123,34 @@ public:
     return CreateModule({lane, row}, type, false);
   }
 };
+
+constexpr float kGarbage = 123.0f;
+
+// Host tables for buses of two channels, outputs full of garbage; input
+// channel c of bus b holds b + 1 + c / 10.
+struct BusBlock {
+  BusBlock(const NAudioPlugin& host, int32_t inputBuses, int32_t outputBuses, int32_t samples)
+      : stride(host.GetChannelStride()), samples(samples) {
+    for (int32_t b = 0; b < inputBuses; ++b)
+      for (int32_t c = 0; c < stride; ++c)
+        in.emplace_back(static_cast<size_t>(samples), b + 1 + c / 10.0f);
+    out.assign(static_cast<size_t>(outputBuses * stride),
+               std::vector<float>(static_cast<size_t>(samples), kGarbage));
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+  }
+  void Run(NAudioPluginModular& host) {
+    host.ProcessBasicPlugin(Inputs(), outputs.data(), samples);
+  }
+  float** Inputs() { return inputs.empty() ? nullptr : inputs.data(); }
+  float Out(int32_t bus, int32_t c, int32_t i = 0) const {
+    return out[static_cast<size_t>(bus * stride + c)][static_cast<size_t>(i)];
+  }
+  float In(int32_t bus, int32_t c) const { return bus + 1 + c / 10.0f; }
+  int32_t stride;
+  int32_t samples;
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> inputs, outputs;
+};

@@ -245,7 +245,7 @@ TEST(NDynamicsPlugin, VoiceStatesEachRampAndFeedNoMeter) {
     states[v] = reinterpret_cast<LimiterProcessingState*>(memory[v].data());
     ASSERT_EQ(l.module.ConstructState(states[v]),
               static_cast<int32_t>(sizeof(LimiterProcessingState)));
-    ASSERT_TRUE(l.module.StartState(states[v]));
+    ASSERT_TRUE(l.module.StartState(NMIDINoteEvent(), states[v]));
     EXPECT_EQ(states[v]->ChannelCount(), 2);
   }
   SetValue(l.module.saturation, 1);
@@ -421,7 +421,7 @@ TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
   std::vector<unsigned char> memory(l.module.ConstructState(nullptr));
   auto* state = reinterpret_cast<LimiterProcessingState*>(memory.data());
   l.module.ConstructState(state);
-  ASSERT_TRUE(l.module.StartState(state));
+  ASSERT_TRUE(l.module.StartState(NMIDINoteEvent(), state));
   for (int32_t c = 0; c < 2; ++c)
     std::fill_n(inputMeter.Pointers()[c], 256, 42.0f);
   NModulationContext context;

@@ -312,7 +312,7 @@ TEST(WaveShaperModule, DirectPathVoices) {
   ASSERT_EQ(s.module.ConstructState(memory), static_cast<int32_t>(sizeof(WaveShaperState)));
   auto* voice = reinterpret_cast<WaveShaperState*>(memory);
   EXPECT_EQ(voice->ChannelCount(), 0);
-  ASSERT_TRUE(s.module.StartState(voice));
+  ASSERT_TRUE(s.module.StartState(NMIDINoteEvent(), voice));
   EXPECT_EQ(voice->ChannelCount(), 2);
   ModuleBlock in = Ramp(2, 201), out(2, 201);
   NModulationContext context{};
