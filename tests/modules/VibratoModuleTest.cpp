@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "midi/NMIDINoteEvent.h"
@@ -513,4 +515,41 @@ TEST(VibratoModule, ChangesFromAnotherThread) {
   stop.store(true);
   audio.join();
   SUCCEED();
+}
+
+// Hostile stored settings: values out of range, not finite, a shape number
+// far outside the catalogue; every value ends in range and blocks stay finite.
+TEST(VibratoModule, HostileSettingsLoadIntoRange) {
+  const char* documents[] = {
+      R"(<Module #depth="0.9" #rate="1e300" #phasediff="-7" #tremolodepth="nan" #LFOOverride="-1")"
+      R"( #ClassicMode="1" shape="1e308"><MIDIReset Enabled="1" SingleShot="1" Phase="inf")"
+      R"( MinNote="90" MaxNote="10" Channel="99"/></Module>)",
+      R"(<Module #ClassicMode="1"><shape Shape="7.5" Smoothness="2" Phase="-3"/></Module>)",
+  };
+  for (const char* text : documents) {
+    NXmlElement root;
+    NMemoryStream stream;
+    stream.Attach(reinterpret_cast<uint8_t*>(const_cast<char*>(text)),
+                  static_cast<int64_t>(std::strlen(text)));
+    root.Load(stream);
+    Vibrato v;
+    v.module.StoreSettings(NStoreContext{NStoreContext::kHashKeys, &root});
+    NArray<NParameterBase*>& parameters = v.module.GetOwnParameters();
+    for (int32_t i = 0; i < parameters.Count(); ++i)
+      if (auto* parameter = dynamic_cast<NParameterDouble*>(parameters[i])) {
+        const double value = parameter->GetProcessingValue();
+        EXPECT_TRUE(value >= parameter->Value().GetMin() && value <= parameter->Value().GetMax())
+            << i;
+      }
+    EXPECT_TRUE(std::isfinite(v.module.GetTrigger().settings.Phase));
+    if (text == documents[0]) {
+      EXPECT_EQ(v.module.GetShapeGenerator().ActiveShape.Shape, 15.0);
+    }
+    ModuleBlock in = SineBlock(2, 300, 44100, 440), out(2, 300);
+    v.module.ProcessBlock(in.Channels(), out.Channels(), 300, nullptr);
+    v.module.ProcessBlock(in.Channels(), out.Channels(), 300, nullptr);
+    for (const auto& channel : out.data)
+      for (float x : channel)
+        ASSERT_TRUE(std::isfinite(x));
+  }
 }
