@@ -16,6 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "core/NScopedLock.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -396,7 +397,24 @@ TEST(VibratoModule, MIDIRestartAndTempoSync) {
   v.module.GetTrigger().settings.Enabled = true;
   v.module.GetTrigger().settings.Phase = 0.6;
   NMIDINoteEvent note = MakeNoteEvent(0, 0, 0, 60, kMIDINoteOn, 0.8);
-  v.module.ProcessNotePerform(note, true);
+  {
+    // The restart waits for no lock: another thread reading under the
+    // processing lock does not hold it up, and the clock jumps only when the
+    // next sub-block starts.
+    std::atomic<bool> holding{false}, done{false};
+    std::thread reader([&] {
+      const NScopedLock hold(v.module.GetProcessingLock(), true, false);
+      holding.store(true);
+      while (!done.load())
+        std::this_thread::yield();
+    });
+    while (!holding.load())
+      std::this_thread::yield();
+    v.module.ProcessNotePerform(note, true);
+    done.store(true);
+    reader.join();
+  }
+  EXPECT_NEAR(v.State().phase, 0.25, 1e-12);
   v.Run(in, out, 0);
   EXPECT_EQ(v.State().phase, 0.6);
   v.Run(in, out, 64);
