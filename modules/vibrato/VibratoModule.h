@@ -130,8 +130,6 @@ private:
 
   // The direct path's parts.
   void SetStartPhase(VibratoState& state, NModulationContext& context);
-  double ModulatedValue(NParameterDouble& parameter, const NBlockSmoothing& smoothing,
-                        NModulationContext& context, int32_t n) noexcept;
   void ProcessVoice(NModulationContext& context, VibratoState& state, float** inputs,
                     float** outputs, int32_t channels, int32_t n, float* const* work) noexcept;
   double RenderLFOState(VibratoState& state, int32_t channel, double start, const double* rates,

@@ -70,12 +70,6 @@ void VibratoModule::PrepareBlock(int32_t samples) noexcept {
   PrepareShapeBlock(samples);
 }
 
-double VibratoModule::ModulatedValue(NParameterDouble& parameter, const NBlockSmoothing& smoothing,
-                                     NModulationContext& context, int32_t n) noexcept {
-  (void)smoothing;
-  return parameter.GetModulatedValue(context, n);
-}
-
 int32_t VibratoModule::ProcessState(NModulationContext& context, void* state, float** inputs,
                                     float** outputs, int32_t samples, bool flag) noexcept {
   (void)flag;
@@ -144,10 +138,11 @@ void VibratoModule::ProcessVoice(NModulationContext& context, VibratoState& voic
   if (depthBlock) Depth().RenderModulatedBlock(context, n, depths);
   if (tremoloBlock) tremolo.RenderModulatedBlock(context, n, tremolos);
   if (phaseBlock) tremoloPhase.RenderModulatedBlock(context, n, tremoloPhases);
-  const double rate = ModulatedValue(GetRate(), mRateSmoothing, context, n);
-  const double depth = ModulatedValue(Depth(), mDepthSmoothing, context, n);
-  const double tremoloValue = ModulatedValue(tremolo, mTremoloSmoothing, context, n);
-  const double phaseValue = ModulatedValue(tremoloPhase, mTremoloPhaseSmoothing, context, n);
+  // One value for the block: the voice's modulated value, or the value.
+  const double rate = GetRate().GetModulatedValue(context, n);
+  const double depth = Depth().GetModulatedValue(context, n);
+  const double tremoloValue = tremolo.GetModulatedValue(context, n);
+  const double phaseValue = tremoloPhase.GetModulatedValue(context, n);
   if (!depthBlock) SetupGlide(voice, TargetDelay(DepthSeconds(depth)));
   const double sign = invertTremolo.GetState() ? -1 : 1;
   const bool synced = GetTempoSync().IsSyncOn();
