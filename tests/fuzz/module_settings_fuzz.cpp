@@ -1,6 +1,6 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
 // a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
-// plain and in a drum product, the waveshaper, the AGC) loads its settings
+// plain and in a drum product, the waveshaper, the AGC, the vibrato) loads its settings
 // from the root and runs a block of a sine. Every parameter must end inside
 // its range and every output sample be a finite number.
 
@@ -20,6 +20,7 @@
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
+#include "modules/vibrato/VibratoModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 #include "signal/envelope/NEnvelope.h"
@@ -125,5 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndRun(waveShaper, root, 1);
   AgcModule agc{NPluginDescription{}};
   LoadAndRun(agc, root, 2);
+  // The vibrato's "MIDIReset" and its generator, in the newer or older form.
+  VibratoModule vibrato{NPluginDescription{}};
+  LoadAndRun(vibrato, root, 1);
   return 0;
 }
