@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/NRounding.h"
 #include "core/NStringArray.h"
@@ -497,6 +499,50 @@ NString NString::Mid(int32_t start, int32_t count) const {
   NString piece;
   VisitUnits([&](const auto* units) { piece.CopyUnits(units + start, n); });
   return piece;
+}
+
+NString NString::Abbreviate(const NString& text, int32_t limit) {
+  if (limit >= text.Length()) return text;
+  std::vector<NString> words;
+  int32_t total = 0;
+  for (int32_t c = 0; c < text.Length();) {
+    if (text.UnitAt(c) <= u' ') {
+      ++c;
+      continue;
+    }
+    int32_t end = c + 1;
+    while (end < text.Length() && text.UnitAt(end) > u' ')
+      ++end;
+    NString word = text.Mid(c, end - c);
+    const char16_t first = word.UnitAt(0);
+    if (first >= u'a' && first <= u'z') {
+      word.MakeWritable();
+      word.WritableUnits()[0] = static_cast<char16_t>(first - u'a' + u'A');
+    }
+    total += word.Length();
+    words.push_back(std::move(word));
+    c = end;
+  }
+  // Each word cut to cut units (INT32_MAX: whole), joined.
+  const auto join = [&](int32_t cut) {
+    NString joined;
+    for (const NString& word : words)
+      joined.Append(word.Mid(0, cut));
+    return joined;
+  };
+  if (limit >= total) return join(INT32_MAX);
+  int32_t longest = 0;
+  for (const NString& word : words)
+    longest = std::max(longest, word.Length());
+  int32_t cut = longest;
+  while (cut > 1) {
+    --cut;
+    int32_t sum = 0;
+    for (const NString& word : words)
+      sum += std::min(cut, word.Length());
+    if (sum <= limit) return join(cut);
+  }
+  return join(1).Mid(0, limit);
 }
 
 void NString::Split(uint16_t separator, NStringArray& array, const NString& filler) const {

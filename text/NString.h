@@ -284,6 +284,11 @@ public:
   void Filter(const NCharFilter& filter);
 
   NString Mid(int32_t start, int32_t count) const;
+  // Shortens a name to at most limit units for hosts with short name fields:
+  // the words (split at units up to 32, initials raised to capitals) joined
+  // without spaces, then each word cut to one common length, then only the
+  // initials. A text that fits is returned as it is.
+  static NString Abbreviate(const NString& text, int32_t limit);
   // Appends the pieces between separators to array; filler stands for an
   // empty piece.
   void Split(uint16_t separator, NStringArray& array, const NString& filler) const;

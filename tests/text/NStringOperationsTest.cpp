@@ -747,3 +747,32 @@ TEST_F(UnderCommaLocale, NumberTextsKeepThePointUnderACLocale) {
 }
 
 } // namespace
+
+namespace {
+
+// Names shortened for host fields of a fixed width.
+TEST(NStringAbbreviate, ShortensByJoiningCuttingAndInitials) {
+  const struct {
+    const char* text;
+    int32_t limit;
+    const char* expected;
+  } cases[] = {
+      {"Band 1 Gain", 11, "Band 1 Gain"},
+      {"Band 1 Gain", 40, "Band 1 Gain"},
+      {"Band 1 Gain", 10, "Band1Gain"},
+      {"Band 1 Gain", 9, "Band1Gain"},
+      {"Band 1 Gain", 6, "Ba1Ga"},
+      {"Band 1 Gain", 2, "B1"},
+      {"Input", 3, "Inp"},
+      {"Master Bypass", 8, "MastBypa"},
+      {"low  cut\tfreq", 9, "LowCutFre"},
+      {"low cut", 0, ""},
+      {"", 0, ""},
+      {"a b c d", 2, "AB"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Printable(NString::Abbreviate(NString::FromAnsi(c.text), c.limit)), c.expected)
+        << c.text << " to " << c.limit;
+}
+
+} // namespace
