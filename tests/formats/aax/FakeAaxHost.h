@@ -152,6 +152,12 @@ struct FakeMidiNode : MidiNode {
   std::vector<MidiPacket> posted;
 };
 
+inline std::string Text(const NString& text) {
+  const NBuffer bytes = text.ToUtf8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetSize()));
+}
+
 inline MidiPacket Packet(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2) {
   return {time, 3, {status, data1, data2, 0}, 0};
 }
