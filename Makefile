@@ -87,7 +87,8 @@ FUZZ_TARGETS = \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \
   multiband_settings_fuzz:multiband \
-  vst3_state_fuzz:vst3
+  vst3_state_fuzz:vst3 \
+  aax_chunk_fuzz:aax
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "AaxTestSupport.h"
 #include "AllocationCounter.h"
-#include "FakeAaxHost.h"
 #include "formats/aax/NAAXDescription.h"
 
 namespace {

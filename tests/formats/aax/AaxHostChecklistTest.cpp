@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "AaxTestSupport.h"
 #include "AllocationCounter.h"
-#include "FakeAaxHost.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(AaxHostChecklistTest, LifecycleAtEveryRate) {
   for (float rate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f}) {
     Instance instance;
     ASSERT_NE(instance.adapter, nullptr);
-    instance.Start(rate);
+    ASSERT_TRUE(instance.Start(rate));
     EXPECT_EQ(instance.plugin->GetSampleRate(), rate);
     const std::vector<float> out = Render(instance, 2048, {512});
     for (float sample : out)
@@ -51,9 +51,9 @@ TEST_F(AaxHostChecklistTest, LifecycleAtEveryRate) {
 
 TEST_F(AaxHostChecklistTest, BlockLengthsDoNotChangeTheOutput) {
   Instance whole;
-  whole.Start();
+  ASSERT_TRUE(whole.Start());
   Instance pieces;
-  pieces.Start();
+  ASSERT_TRUE(pieces.Start());
   // The value reaches both over a first block of the same length.
   for (Instance* instance : {&whole, &pieces}) {
     instance->adapter->SetParameterNormalizedValue(instance->IdOf(instance->plugin->gain).c_str(),
@@ -68,7 +68,7 @@ TEST_F(AaxHostChecklistTest, BlockLengthsDoNotChangeTheOutput) {
 
 TEST_F(AaxHostChecklistTest, ARestoredStateRendersTheSame) {
   Instance source;
-  source.Start();
+  ASSERT_TRUE(source.Start());
   source.adapter->SetParameterNormalizedValue(source.IdOf(source.plugin->gain).c_str(), 0.65);
   source.adapter->SetParameterNormalizedValue(source.IdOf(source.plugin->mode).c_str(), 0.75);
   Render(source, 64, {64});
@@ -80,7 +80,7 @@ TEST_F(AaxHostChecklistTest, ARestoredStateRendersTheSame) {
   chunk->size = static_cast<int32_t>(size);
   ASSERT_EQ(source.adapter->GetChunk(id, chunk), kSuccess);
   Instance target;
-  target.Start();
+  ASSERT_TRUE(target.Start());
   ASSERT_EQ(target.adapter->SetChunk(id, chunk), kSuccess);
   Render(target, 64, {64});
   EXPECT_EQ(Render(source, 2048, {256}), Render(target, 2048, {256}));
@@ -88,7 +88,7 @@ TEST_F(AaxHostChecklistTest, ARestoredStateRendersTheSame) {
 
 TEST_F(AaxHostChecklistTest, HostileBlocksNeitherCrashNorLeaveANumberThatIsNone) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   struct Case {
     const char* name;
     int32_t samples;
@@ -118,7 +118,7 @@ TEST_F(AaxHostChecklistTest, HostileBlocksNeitherCrashNorLeaveANumberThatIsNone)
 
 TEST_F(AaxHostChecklistTest, TheHostsFloatingPointModeIsRestored) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   Block block(64);
   for (auto& channel : block.in)
     std::fill(channel.begin(), channel.end(), 1e-42f); // subnormal
@@ -132,7 +132,7 @@ TEST_F(AaxHostChecklistTest, TheHostsFloatingPointModeIsRestored) {
 TEST_F(AaxHostChecklistTest, TheReportedLatencyIsWhatTheHostIsTold) {
   Instance instance;
   instance.plugin->latency = 128;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   ASSERT_FALSE(instance.controller.latencies.empty());
   EXPECT_EQ(instance.controller.latencies.back(), 128);
   EXPECT_EQ(instance.controller.latencies.back(), instance.plugin->GetReportedLatency());
@@ -148,7 +148,7 @@ TEST_F(AaxHostChecklistTest, TheReportedLatencyIsWhatTheHostIsTold) {
 TEST_F(AaxHostChecklistTest, VariedBlocksAllocateNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
   Instance instance({.takesMIDI = true, .sendsMIDI = true});
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   const std::string mode = instance.IdOf(instance.plugin->mode);
   FakeMidiNode in;
   FakeMidiNode out;
@@ -187,7 +187,7 @@ TEST_F(AaxHostChecklistTest, VariedBlocksAllocateNothing) {
 // blocks: nothing is torn and nothing waits forever.
 TEST_F(AaxHostChecklistTest, AUIThreadSettingParametersDuringBlocks) {
   Instance instance({.sendsMIDI = true});
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   const std::string gain = instance.IdOf(instance.plugin->gain);
   const std::string mode = instance.IdOf(instance.plugin->mode);
   std::atomic<bool> done{false};

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "FakeAaxHost.h"
+#include "AaxTestSupport.h"
 #include "core/NModule.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -39,7 +39,7 @@ TEST_F(AaxInstanceTest, ConstructionSetsUpAt44100AndInitialisationTakesTheHostsR
   EXPECT_EQ(instance.plugin->GetSampleRate(), 44100);
   EXPECT_EQ(Text(instance.adapter->GetText(NAudioPluginInterface::kHostName)), "ProTools");
   instance.plugin->latency = 32;
-  instance.Start(96000, 0x00000001, kStemStereo);
+  ASSERT_TRUE(instance.Start(96000, 0x00000001, kStemStereo));
   EXPECT_EQ(instance.plugin->GetSampleRate(), 96000);
   EXPECT_EQ(instance.adapter->GetHostInputCount(), 1);
   EXPECT_EQ(instance.adapter->GetHostOutputCount(), 2);
@@ -55,7 +55,7 @@ TEST_F(AaxInstanceTest, AHostThatDoesNotAnswerLeavesNoChannelsAndNoSound) {
   Instance instance;
   instance.controller.stemsAnswer = false;
   instance.controller.rateAnswers = false;
-  instance.Start(0);
+  ASSERT_TRUE(instance.Start(0));
   EXPECT_EQ(instance.adapter->GetHostInputCount(), 0);
   EXPECT_EQ(instance.adapter->GetHostOutputCount(), 0);
   Block block(64);
@@ -77,7 +77,7 @@ TEST_F(AaxInstanceTest, APlugInThatDoesNotInitialiseIsNoInstance) {
 
 TEST_F(AaxInstanceTest, ChunkIdentities) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   int32_t count = 0;
   EXPECT_EQ(instance.adapter->GetChunkCount(&count), kSuccess);
   EXPECT_EQ(count, 2);
@@ -92,7 +92,7 @@ TEST_F(AaxInstanceTest, ChunkIdentities) {
 
 TEST_F(AaxInstanceTest, StateChunksRoundTripAndAreSerialisedOncePerSizeAndData) {
   Instance source;
-  source.Start();
+  ASSERT_TRUE(source.Start());
   source.plugin->gain.SetNormalized(0.8);
   const FourCharCode id = FourChars("Fnmr");
   uint32_t size = 0;
@@ -106,7 +106,7 @@ TEST_F(AaxInstanceTest, StateChunksRoundTripAndAreSerialisedOncePerSizeAndData) 
   EXPECT_EQ(chunk.record()->size, static_cast<int32_t>(size));
 
   Instance target;
-  target.Start();
+  ASSERT_TRUE(target.Start());
   ASSERT_EQ(target.adapter->SetChunk(id, chunk.record()), kSuccess);
   EXPECT_NEAR(target.plugin->gain.GetNormalized(), 0.8, 1e-9);
 
@@ -119,7 +119,7 @@ TEST_F(AaxInstanceTest, StateChunksRoundTripAndAreSerialisedOncePerSizeAndData) 
 
 TEST_F(AaxInstanceTest, ChunksThatDoNotFitOrDoNotLoadAreRefused) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   const FourCharCode id = FourChars("Fnmr");
   instance.plugin->gain.SetNormalized(0.7);
   uint32_t size = 0;
@@ -153,7 +153,7 @@ TEST_F(AaxInstanceTest, ChunksThatDoNotFitOrDoNotLoadAreRefused) {
 
 TEST_F(AaxInstanceTest, TheParameterChunkCarriesTheHostsValues) {
   Instance source;
-  source.Start();
+  ASSERT_TRUE(source.Start());
   const std::string gain = source.IdOf(source.plugin->gain);
   ASSERT_EQ(source.adapter->SetParameterNormalizedValue(gain.c_str(), 0.25), kSuccess);
   uint32_t size = 0;
@@ -162,7 +162,7 @@ TEST_F(AaxInstanceTest, TheParameterChunkCarriesTheHostsValues) {
   ASSERT_EQ(source.adapter->GetChunk(EffectParameters::kParameterChunkId, chunk.record()),
             kSuccess);
   Instance target;
-  target.Start();
+  ASSERT_TRUE(target.Start());
   ASSERT_EQ(target.adapter->SetChunk(EffectParameters::kParameterChunkId, chunk.record()),
             kSuccess);
   target.Process(*std::make_unique<Block>(16));
@@ -176,7 +176,7 @@ TEST_F(AaxInstanceTest, TheParameterChunkCarriesTheHostsValues) {
 
 TEST_F(AaxInstanceTest, Notifications) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   const int32_t setups = instance.plugin->setups.load();
   const FourCharCode offline = FourChars("AXof");
   EXPECT_EQ(instance.adapter->OnNotification(offline, nullptr, 0), kSuccess);
@@ -208,7 +208,7 @@ TEST_F(AaxInstanceTest, Notifications) {
 
 TEST_F(AaxInstanceTest, TransportFromTheHost) {
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   FakeTransport& transport = instance.controller.transport;
   transport.ticks = 1920000;
   transport.tempo = 90;
@@ -261,7 +261,7 @@ TEST_F(AaxInstanceTest, TransportFromTheHost) {
 TEST_F(AaxInstanceTest, MIDIComesInOnlyWithTheFlagAndGoesOutWithTheNextCall) {
   for (bool midi : {false, true}) {
     Instance instance({.takesMIDI = midi, .sendsMIDI = midi});
-    instance.Start();
+    ASSERT_TRUE(instance.Start());
     FakeMidiNode in;
     FakeMidiNode out;
     in.Set({Packet(3, 0x90, 60, 100), Packet(9999, 0x80, 60, 0), Packet(5, 0xB1, 7, 64)});
@@ -302,7 +302,7 @@ TEST_F(AaxInstanceTest, MIDIComesInOnlyWithTheFlagAndGoesOutWithTheNextCall) {
 
 TEST_F(AaxInstanceTest, AFullMIDIQueueDropsTheNewcomer) {
   Instance instance({.sendsMIDI = true});
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   const uint8_t bytes[4] = {0x90, 1, 2, 0};
   for (int32_t i = 0; i < NAudioPluginAAXAdapter::kMidiQueueCapacity + 10; ++i)
     instance.adapter->GenerateMIDIEvent(i, bytes);
@@ -311,7 +311,7 @@ TEST_F(AaxInstanceTest, AFullMIDIQueueDropsTheNewcomer) {
 
 TEST_F(AaxInstanceTest, HostileContextsAreSkippedOrReadOnlyAsFarAsTheyReach) {
   Instance side({.sideChain = true});
-  side.Start(48000, kStemStereo, kStemStereo);
+  ASSERT_TRUE(side.Start(48000, kStemStereo, kStemStereo));
   side.plugin->SetActiveInputBusCount(2); // the plug-in listens to its side chain
   // The side chain's index names the table's last channel: only one is read,
   // the slot beyond stays empty (silent).

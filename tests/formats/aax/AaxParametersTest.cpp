@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "FakeAaxHost.h"
+#include "AaxTestSupport.h"
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -32,7 +32,7 @@ protected:
   // An instance started at 48000 Hz.
   Instance& Started() {
     mInstance = std::make_unique<Instance>();
-    mInstance->Start();
+    EXPECT_TRUE(mInstance->Start());
     return *mInstance;
   }
 
@@ -120,7 +120,7 @@ TEST_F(AaxParametersTest, BypassNamesAndTextsByLimit) {
 TEST_F(AaxParametersTest, PlugInNamesAndTextsAreShortenedToTheLimit) {
   SetFormatPluginCreator(&LongNameCreate);
   Instance instance;
-  instance.Start();
+  ASSERT_TRUE(instance.Start());
   auto* plugin = static_cast<LongNamePlugin*>(instance.plugin);
   const std::string id = instance.IdOf(plugin->drive);
   const NString full = plugin->GetParameterName(instance.IndexOf(plugin->drive), true);

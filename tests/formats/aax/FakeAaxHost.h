@@ -7,8 +7,6 @@
 // latency, packets, touches, releases and value requests (answered with the
 // value update, as hosts do), and MIDI packets sent to it.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -21,7 +19,6 @@
 #include "TestEffectPlugin.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
-#include "params/ParameterTestSupport.h"
 #include "platform/aax/AaxDescription.h"
 
 extern "C" int32_t ACFRegisterPlugin(void* host, void** definition);
@@ -214,14 +211,14 @@ struct Instance {
     automation.echo = adapter.get();
   }
   static void* NAAXCreateInstance() { return NAAXDispatchCreateInstance("Orvela", ""); }
-  // The host's initialisation and the private-data field.
-  void Start(float rate = 48000, StemFormat input = kStemStereo, StemFormat output = kStemStereo) {
+  // The host's initialisation and the private-data field; false when either failed.
+  bool Start(float rate = 48000, StemFormat input = kStemStereo, StemFormat output = kStemStereo) {
     controller.rate = rate;
     controller.input = input;
     controller.output = output;
-    ASSERT_EQ(adapter->Initialize(&controller, &automation), kSuccess);
-    ASSERT_EQ(adapter->InitializeContextField(kFieldPrivateData, privateData, sizeof privateData),
-              kSuccess);
+    return adapter->Initialize(&controller, &automation) == kSuccess &&
+           adapter->InitializeContextField(kFieldPrivateData, privateData, sizeof privateData) ==
+               kSuccess;
   }
   // The block through the component's process procedure.
   void Process(Block& block) {
@@ -237,24 +234,6 @@ struct Instance {
   std::unique_ptr<NAudioPluginAAXAdapter> adapter;
   TestEffectPlugin* plugin = nullptr;
   alignas(8) unsigned char privateData[8] = {};
-};
-
-// Installs the test plug-in as the library's plug-in and runs with the
-// framework's event queue on.
-class AaxTest : public parametertest::SignalTest {
-protected:
-  void SetUp() override {
-    SignalTest::SetUp();
-    mPrevious = SetFormatPluginCreator(&TestEffectPlugin::Create);
-  }
-  void TearDown() override {
-    SetFormatPluginCreator(mPrevious);
-    TestEffectPlugin::NextOptions() = {};
-    SignalTest::TearDown();
-  }
-
-private:
-  NFormatPluginCreator mPrevious = nullptr;
 };
 
 } // namespace aaxtest
