@@ -69,9 +69,9 @@ void NAudioPluginAAXAdapter::PreparePlugin() {
         aax::StemFormat output = aax::kStemNone;
         if (GetController()->GetInputStemFormat(&input) != aax::kSuccess) input = aax::kStemNone;
         if (GetController()->GetOutputStemFormat(&output) != aax::kSuccess) output = aax::kStemNone;
-        mInputChannels = aax::StemChannelCount(input);
-        mOutputChannels = aax::StemChannelCount(output);
-        SetChannelCounts(mInputChannels, mOutputChannels);
+        mInputChannels.store(aax::StemChannelCount(input));
+        mOutputChannels.store(aax::StemChannelCount(output));
+        SetChannelCounts(mInputChannels.load(), mOutputChannels.load());
         ApplySetup(false);
         if (NAudioPlugin* plugin = GetPlugin())
           GetController()->SetSignalLatency(plugin->GetReportedLatency());
@@ -81,6 +81,7 @@ void NAudioPluginAAXAdapter::PreparePlugin() {
 
 aax::Result NAudioPluginAAXAdapter::InitializeContextField(int32_t field, void* data,
                                                            uint32_t size) {
+  // A block too small for the pointer is left alone.
   if (field != aax::kFieldPrivateData || !data || size < sizeof(void*)) return aax::kSuccess;
   std::memset(data, 0, size);
   NAudioPluginAAXAdapter* self = this;

@@ -10,6 +10,7 @@
 // share only the queue of MIDI packets for the host, behind a lock the audio
 // thread only tries.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -100,9 +101,10 @@ private:
   void PostOutputMIDI(const aax::AlgorithmContext& context) noexcept;
 
   int32_t mBaseChunkCount = 1;
-  int32_t mInputChannels = 0;
-  int32_t mOutputChannels = 0;
-  bool mConstructed = false;
+  // Set on the host's thread, read by the audio thread and the GUI timer.
+  std::atomic<int32_t> mInputChannels{0};
+  std::atomic<int32_t> mOutputChannels{0};
+  std::atomic<bool> mConstructed{false};
   NMemoryStream mChunkCache;
   NCriticalSection mMidiLock;
   std::vector<aax::MidiPacket> mMidiQueue;

@@ -149,15 +149,17 @@ void NAudioPluginAAXAdapter::ProcessChannels(const aax::AlgorithmContext& contex
     for (int64_t c = 0; c < n; ++c)
       slots[c] = table[from + c];
   };
-  if (inputBuses > 0) take(inputs, hostInputs, inputLength, 0, mInputChannels);
+  const int32_t inputChannels = mInputChannels.load(std::memory_order_relaxed);
+  const int32_t outputChannels = mOutputChannels.load(std::memory_order_relaxed);
+  if (inputBuses > 0) take(inputs, hostInputs, inputLength, 0, inputChannels);
   const auto* sideChain = static_cast<const int32_t*>(context.fields[aax::kFieldSideChain]);
   if (inputBuses > 1 && sideChain)
-    take(inputs + stride, hostInputs, inputLength, *sideChain, mInputChannels);
-  take(outputs, hostOutputs, outputLength, 0, mOutputChannels);
+    take(inputs + stride, hostInputs, inputLength, *sideChain, inputChannels);
+  take(outputs, hostOutputs, outputLength, 0, outputChannels);
   // Each further output bus is a stereo auxiliary stem after the main ones.
   for (int32_t b = 1; b < outputBuses; ++b)
     take(outputs + static_cast<ptrdiff_t>(b) * stride, hostOutputs, outputLength,
-         mOutputChannels + 2 * (b - 1), 2);
+         outputChannels + 2 * (b - 1), 2);
   ProcessAudio(inputs, outputs, samples);
 }
 

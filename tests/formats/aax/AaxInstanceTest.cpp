@@ -49,6 +49,14 @@ TEST_F(AaxInstanceTest, ConstructionSetsUpAt44100AndInitialisationTakesTheHostsR
   NAudioPluginAAXAdapter* stored = nullptr;
   std::memcpy(&stored, instance.privateData, sizeof stored);
   EXPECT_EQ(stored, instance.adapter.get());
+  // Other fields, and a block too small for the pointer, are left alone.
+  unsigned char small[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(instance.adapter->InitializeContextField(kFieldPrivateData, small, 4), kSuccess);
+  EXPECT_EQ(instance.adapter->InitializeContextField(kFieldBypassPacket, small, 12), kSuccess);
+  EXPECT_EQ(small[0], 1);
+  EXPECT_EQ(small[3], 4);
+  EXPECT_EQ(instance.adapter->InitializeContextField(kFieldPrivateData, small, 12), kSuccess);
+  EXPECT_EQ(small[11], 0);
 }
 
 TEST_F(AaxInstanceTest, AHostThatDoesNotAnswerLeavesNoChannelsAndNoSound) {
