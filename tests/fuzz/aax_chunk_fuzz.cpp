@@ -28,7 +28,7 @@ std::vector<char> Record(int32_t size, const uint8_t* data, size_t count) {
   std::vector<char> bytes(offsetof(ChunkRecord, data) + count + 8);
   auto* record = reinterpret_cast<ChunkRecord*>(bytes.data());
   record->size = size;
-  if (count) std::memcpy(record->data, data, count);
+  if (data && count) std::memcpy(record->data, data, count);
   return bytes;
 }
 
