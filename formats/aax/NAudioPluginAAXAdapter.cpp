@@ -34,6 +34,8 @@ void NAudioPluginAAXAdapter::Construct(std::unique_ptr<NAudioPlugin> plugin, boo
       "NAudioPluginAAXAdapter::NAudioPluginAAXAdapter",
       [&] {
         attached = AttachPlugin(std::move(plugin), NString("AAX"));
+        // Not handed out: no set-up for a plug-in that did not initialise.
+        if (!attached) return;
         mConstructed = false;
         EffectParameters::GetChunkCount(&mBaseChunkCount);
         SetHostName(NString("ProTools"));
