@@ -181,21 +181,26 @@ TEST_F(AaxDescriptionTest, TheInformationRecordWritesItsEighteenBytesOnly) {
     EXPECT_EQ(bytes[i], 0xAB) << i;
 }
 
-TEST_F(AaxDescriptionTest, ExportsAnswerTheirRoutinesAndARaisingOneAnswersUnexpected) {
+TEST_F(AaxDescriptionTest, ExportsAnswerTheirRoutines) {
   uint64_t version = 0;
   EXPECT_EQ(ACFGetSDKVersion(&version), kSuccess);
   EXPECT_NE(version, 0u);
   EXPECT_EQ(ACFCanUnloadNow(nullptr), kSuccess);
-  // The collection itself cannot be made: the routine raises.
-  void* definition = reinterpret_cast<void*>(1);
-  allocationtest::FailAllocation(1);
-  EXPECT_EQ(ACFRegisterPlugin(nullptr, &definition), static_cast<int32_t>(0x8000FFFF));
-  EXPECT_TRUE(allocationtest::AllocationFailureHappened());
   // A description that fails (no plug-in to describe) registers nothing.
   SetFormatPluginCreator(nullptr);
   const Registration registration;
   EXPECT_EQ(registration.result, kErrorDescriptionFailed);
   EXPECT_EQ(registration.collection, nullptr);
+}
+
+// The collection itself cannot be made: the routine raises, the export
+// answers the unexpected-failure code.
+TEST_F(AaxDescriptionTest, ARaisingExportAnswersUnexpectedOnAllocationFailure) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  void* definition = reinterpret_cast<void*>(1);
+  allocationtest::FailAllocation(1);
+  EXPECT_EQ(ACFRegisterPlugin(nullptr, &definition), static_cast<int32_t>(0x8000FFFF));
+  EXPECT_TRUE(allocationtest::AllocationFailureHappened());
 }
 
 TEST_F(AaxDescriptionTest, TheRegisteredProcedureCreatesAnInstance) {
