@@ -92,7 +92,8 @@ FUZZ_TARGETS = \
   midi_bindings_fuzz:bindings \
   wav_reader_fuzz:wav \
   vst2_chunk_fuzz:vst2chunk \
-  vst3_state_fuzz:vst3
+  vst3_state_fuzz:vst3 \
+  aax_chunk_fuzz:aax
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

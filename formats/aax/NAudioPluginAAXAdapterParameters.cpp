@@ -1,0 +1,254 @@
+// The host's view of the plug-in's parameters: their declaration, names,
+// value texts and values, the values the host sets, and the automation the
+// plug-in sends back. Host threads; reads never wait for the plug-in's
+// parameter lock.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
+#include "formats/aax/NAudioPluginAAXAdapter.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+bool IsBypass(const char* id) {
+  return id && std::strcmp(id, NAudioPluginAAXAdapter::kBypassId) == 0;
+}
+
+// The leading decimal digits of id; 0 without any, -1 beyond any index.
+int64_t IndexOf(const char* id) {
+  int64_t index = 0;
+  for (const char* at = id; at && *at >= '0' && *at <= '9'; ++at) {
+    index = index * 10 + (*at - '0');
+    if (index > INT32_MAX) return -1;
+  }
+  return index;
+}
+
+std::string IdOf(int32_t index) {
+  return std::to_string(index);
+}
+
+std::string ToHostText(const NString& text) {
+  const NBuffer bytes = text.ToAnsi(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetSize()));
+}
+
+// Runs read on the parameter at index when the parameter lock can be had
+// without waiting and the index is one of the host's parameters (and, with
+// needRecord, one of the records); false otherwise.
+template <class Read>
+bool GuardedRead(NAudioPlugin* plugin, int64_t index, bool needRecord, Read&& read) {
+  if (!plugin || index < 0) return false;
+  const NTriedLock parameters(plugin->GetParameterLock());
+  if (!parameters.Held() || index >= plugin->GetHostParameterCount()) return false;
+  if (!needRecord) {
+    read(static_cast<NParameterBase*>(nullptr));
+    return true;
+  }
+  const NTriedLock registry(plugin->GetRegistryLock());
+  if (!registry.Held() || index >= plugin->GetParameterCount()) return false;
+  NParameterBase* parameter = plugin->GetParameterRecord(static_cast<int32_t>(index)).parameter;
+  if (!parameter) return false;
+  read(parameter);
+  return true;
+}
+
+NString ReadName(NAudioPlugin* plugin, int64_t index) {
+  NString name;
+  GuardedRead(plugin, index, false, [&](NParameterBase*) {
+    name = plugin->GetParameterName(static_cast<int32_t>(index), true);
+  });
+  return name;
+}
+
+double ReadValue(NAudioPlugin* plugin, int64_t index) {
+  double value = 0;
+  GuardedRead(plugin, index, true,
+              [&](NParameterBase* parameter) { value = parameter->GetNormalized(); });
+  return std::isfinite(value) ? value : 0.0;
+}
+
+double Limited(double value) {
+  return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+}
+
+// The body of a host parameter entry: an exception answers kErrorNullObject.
+template <class Body>
+aax::Result ParameterEntry(const char* name, Body&& body) {
+  return NGuardedCall(
+      name, body, [](NException&) { return aax::kErrorNullObject; }, aax::kErrorNullObject);
+}
+
+} // namespace
+
+void NAudioPluginAAXAdapter::DeclareParameters() {
+  using aax::Parameter;
+  auto bypass = std::make_unique<Parameter>(kBypassId, "Master Bypass", Parameter::Type::Bool, 0.0,
+                                            Parameter::Display::TwoState, "bypass", "on");
+  bypass->SetNumberOfSteps(2);
+  bypass->SetDiscrete(true);
+  Parameters().Add(std::move(bypass));
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  int32_t count = 0;
+  {
+    const NScopedLock lock(plugin->GetParameterLock(), true, false);
+    count = plugin->GetHostParameterCount();
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const NString name = ReadName(plugin, i).Mid(0, kNameLength);
+    auto parameter =
+        std::make_unique<Parameter>(IdOf(i), ToHostText(name), Parameter::Type::Float,
+                                    ReadValue(plugin, i), Parameter::Display::ThreeDecimals);
+    int32_t items = 0;
+    GuardedRead(plugin, i, true, [&](NParameterBase* record) { items = record->GetStepCount(); });
+    if (items > 0) {
+      parameter->SetNumberOfSteps(items);
+      parameter->SetDiscrete(true);
+    }
+    Parameters().Add(std::move(parameter));
+  }
+}
+
+aax::Result NAudioPluginAAXAdapter::GetParameterName(const char* id, std::string* name) {
+  if (!name) return aax::kErrorNullArgument;
+  return ParameterEntry("NAudioPluginAAXAdapter::GetParameterName", [&] {
+    *name = IsBypass(id)
+                ? std::string("Master Bypass")
+                : ToHostText(NString::Abbreviate(ReadName(GetPlugin(), IndexOf(id)), kNameLength));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, std::string* name,
+                                                             int32_t limit) {
+  if (!name) return aax::kErrorNullArgument;
+  return ParameterEntry("NAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
+    if (IsBypass(id))
+      *name = limit > 12   ? "Master Bypass"
+              : limit >= 8 ? "Mast Byp"
+              : limit >= 6 ? "MstByp"
+                           : "MByp";
+    else
+      *name =
+          ToHostText(NString::Abbreviate(ReadName(GetPlugin(), IndexOf(id)), std::max(limit, 0)));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, double value,
+                                                                std::string* text, int32_t limit) {
+  if (!text) return aax::kErrorNullArgument;
+  return ParameterEntry("NAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
+    if (IsBypass(id)) {
+      *text = value != 0 ? (limit >= 8 ? "Bypassed" : "Byp") : "Off";
+      return aax::kSuccess;
+    }
+    NString shown;
+    GuardedRead(GetPlugin(), IndexOf(id), true, [&](NParameterBase* parameter) {
+      shown = parameter->GetDisplayText(Limited(value));
+    });
+    *text = ToHostText(shown.Mid(0, std::max(limit, 0)));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, double* value) {
+  if (!value) return aax::kErrorNullArgument;
+  if (IsBypass(id)) return EffectParameters::GetParameterNormalizedValue(id, value);
+  return ParameterEntry("NAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
+    *value = ReadValue(GetPlugin(), IndexOf(id));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::GetParameterValue(const char* id, double* value) {
+  if (!value) return aax::kErrorNullArgument;
+  return ParameterEntry("NAudioPluginAAXAdapter::GetParameterValue", [&] {
+    *value = IsBypass(id) ? 0.0 : ReadValue(GetPlugin(), IndexOf(id));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, double value) {
+  return ParameterEntry("NAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
+    NAudioPlugin* plugin = GetPlugin();
+    if (!plugin || std::isnan(value)) return aax::kSuccess;
+    if (IsBypass(id)) {
+      plugin->SetBypass(value >= 0.5);
+      return aax::kSuccess;
+    }
+    if (aax::Parameter* parameter = Parameters().Find(id)) parameter->StoreValue(value);
+    const int64_t index = IndexOf(id);
+    if (index >= 0)
+      plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
+                                     Limited(value));
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id, double change) {
+  return ParameterEntry("NAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
+    NAudioPlugin* plugin = GetPlugin();
+    if (!plugin || IsBypass(id) || std::isnan(change)) return aax::kSuccess;
+    const int64_t index = IndexOf(id);
+    const double value = Limited(ReadValue(plugin, index) + change);
+    if (index >= 0)
+      plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
+                                     value);
+    if (aax::Parameter* parameter = Parameters().Find(id)) parameter->StoreValue(value);
+    return aax::kSuccess;
+  });
+}
+
+aax::Result NAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* id, double value) {
+  const aax::Result result = EffectParameters::UpdateParameterNormalizedValue(id, value);
+  NGuardedCall(
+      "NAudioPluginAAXAdapter::UpdateParameterNormalizedValue",
+      [&] {
+        NAudioPlugin* plugin = GetPlugin();
+        // The echo of a value the plug-in itself sent.
+        if (!plugin || plugin->GetAutomationSuppression() > 0 || std::isnan(value)) return;
+        if (IsBypass(id)) {
+          plugin->SetBypass(Limited(value) >= 0.5);
+          return;
+        }
+        const int64_t index = IndexOf(id);
+        // The host path: applied under the plug-in's own locks.
+        if (index >= 0)
+          plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
+                                         Limited(value));
+      },
+      [](NException&) {});
+  return result;
+}
+
+void NAudioPluginAAXAdapter::BeginEdit(int32_t index) {
+  EffectParameters::TouchParameter(IdOf(index).c_str());
+}
+
+void NAudioPluginAAXAdapter::PerformEdit(int32_t index, double value) {
+  EffectParameters::SetParameterNormalizedValue(IdOf(index).c_str(), value);
+}
+
+void NAudioPluginAAXAdapter::EndEdit(int32_t index) {
+  EffectParameters::ReleaseParameter(IdOf(index).c_str());
+}
+
+void NAudioPluginAAXAdapter::SendBypassAutomation(bool bypassed) {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  // The host's echo of this value must not come back as a change.
+  plugin->RaiseAutomationSuppression();
+  NGuardedCall(
+      "NAudioPluginAAXAdapter::SendBypassAutomation",
+      [&] { EffectParameters::SetParameterNormalizedValue(kBypassId, bypassed ? 1.0 : 0.0); },
+      [](NException&) {});
+  plugin->LowerAutomationSuppression();
+}
