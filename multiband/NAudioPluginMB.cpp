@@ -58,15 +58,7 @@ bool StartsWithBand(const NString& name) {
 // The decimal number after "Band ": an optional '-', then digits up to the
 // first other unit; none gives 0.
 int64_t BandNumberOf(const NString& name) {
-  int32_t i = 5;
-  const bool negative = i < name.Length() && name.UnitAt(i) == u'-';
-  if (negative) ++i;
-  int64_t number = 0;
-  for (;
-       i < name.Length() && name.UnitAt(i) >= u'0' && name.UnitAt(i) <= u'9' && number < INT32_MAX;
-       ++i)
-    number = number * 10 + (name.UnitAt(i) - u'0');
-  return negative ? -number : number;
+  return name.LeadingInteger(5);
 }
 
 NString Numbered(const char* text, int32_t number) {

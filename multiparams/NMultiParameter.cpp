@@ -278,13 +278,7 @@ void NMultiParameter::ConnectRangeParameters(NLinkRangeParameters& ranges) {
 }
 
 NString NormalizeCapitalization(const NString& text) {
-  int32_t first = 0;
-  int32_t end = text.Length();
-  while (first < end && text.UnitAt(first) <= 32)
-    ++first;
-  while (end > first && text.UnitAt(end - 1) <= 32)
-    --end;
-  NString result = text.Mid(first, end - first);
+  NString result = text.TrimmedOfControls();
   const int32_t length = result.Length();
   if (length == 0) return result;
   result.MakeWritable();

@@ -18,31 +18,6 @@ constexpr double kTiny = 1e-10;
 constexpr uint8_t kItemSaturation = 128;
 constexpr uint8_t kItemValue = 128;
 
-// The units of code 32 and below off both ends.
-NString TrimControlUnits(const NString& text) {
-  int32_t begin = 0;
-  int32_t end = text.Length();
-  while (begin < end && text.UnitAt(begin) <= 32)
-    ++begin;
-  while (end > begin && text.UnitAt(end - 1) <= 32)
-    --end;
-  return text.Mid(begin, end - begin);
-}
-
-// The decimal number (an optional '-', then digits) at the start of text; 0
-// when there is none.
-int32_t LeadingNumber(const NString& text) {
-  int32_t i = 0;
-  const bool negative = i < text.Length() && text.UnitAt(i) == u'-';
-  if (negative) ++i;
-  int64_t number = 0;
-  for (;
-       i < text.Length() && text.UnitAt(i) >= u'0' && text.UnitAt(i) <= u'9' && number < 1000000000;
-       ++i)
-    number = number * 10 + (text.UnitAt(i) - u'0');
-  return static_cast<int32_t>(negative ? -number : number);
-}
-
 // The colour a part's "#" names: a module category's, else hexadecimal.
 uint32_t NamedColour(const NString& name) {
   uint32_t colour = 0;
@@ -161,7 +136,7 @@ bool NMultiParameter::BuildOrderControl(NItemOrderControl& control) {
   control.SetItemCount(parts.Count());
   const bool bound = parts.Count() > 0 && parts[0].Find(NString("*"), 0) >= 0;
   for (int32_t i = 0; i < parts.Count(); ++i) {
-    const NString part = TrimControlUnits(parts[i]);
+    const NString part = parts[i].TrimmedOfControls();
     const int32_t hash = part.Find(NString("#"), 0);
     const int32_t star = part.Find(NString("*"), 0);
     uint32_t colour = PositionColor(i, kItemSaturation, kItemValue);
@@ -170,7 +145,7 @@ bool NMultiParameter::BuildOrderControl(NItemOrderControl& control) {
       colour = NamedColour(part.Mid(hash + 1, end - hash - 1));
     }
     if (bound) {
-      const int32_t number = star >= 0 ? LeadingNumber(part.Mid(star + 1, part.Length())) : 0;
+      const int64_t number = star >= 0 ? part.LeadingInteger(star + 1) : 0;
       NMultiParameter* target =
           number >= 1 && number <= MultiParameterCount() ? MultiParameterAt(number - 1) : nullptr;
       control.AddBoundParameter(target ? &target->Value() : nullptr);

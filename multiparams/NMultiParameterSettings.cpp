@@ -13,17 +13,6 @@ namespace {
 
 constexpr uint32_t kNoColour = 0x808080;
 
-// Cuts the units of code 32 or below from both ends.
-void TrimControlAndBlank(NString& text) {
-  int32_t first = 0;
-  int32_t end = text.Length();
-  while (first < end && text.UnitAt(first) <= 32)
-    ++first;
-  while (end > first && text.UnitAt(end - 1) <= 32)
-    --end;
-  if (first > 0 || end < text.Length()) text = text.Mid(first, end - first);
-}
-
 // A keyword key that is written whatever its value; a missing one reads 0.
 void StoreKeywordAlways(const NStoreContext& context, const NXmlKey& key, int32_t& index,
                         const NKeywordList& keywords) {
@@ -77,7 +66,7 @@ void NMultiParameter::StoreSettings(const NStoreContext& context) {
   context.StoreText("Group", mGroup, NString());
   context.StoreText("Info", mInfo, NString());
   for (NString* text : {&mName, &mGroup, &mInfo})
-    TrimControlAndBlank(*text);
+    *text = text->TrimmedOfControls();
   StoreKeywordAlways(context, "Mode", mMode, kMultiParameterModeKeywords);
   StoreModeSettings(context);
   StoreKeywordAlways(context, "ValueMode", mValueMode, kValueModeKeywords);

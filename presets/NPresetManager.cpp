@@ -268,13 +268,7 @@ int32_t NPresetManager::FindPresetIndex(NXmlElement& root, const PresetList& lis
                                         const NString& path) {
   if (path.IsEmpty()) return -1;
   if (path.UnitAt(0) == u'~') {
-    int32_t i = 1;
-    const bool negative = i < path.Length() && path.UnitAt(i) == u'-';
-    if (negative) ++i;
-    int64_t number = 0;
-    for (; i < path.Length() && path.UnitAt(i) >= u'0' && path.UnitAt(i) <= u'9'; ++i)
-      number = std::min<int64_t>(number * 10 + (path.UnitAt(i) - u'0'), INT32_MAX);
-    if (negative) number = -number;
+    const int64_t number = path.LeadingInteger(1);
     return number >= 0 && number < list.Count() ? static_cast<int32_t>(number) : -1;
   }
   NStringArray pieces;

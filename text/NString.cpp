@@ -491,6 +491,26 @@ int32_t CompareRaw(const NString& a, int32_t index, const NString& b, int32_t ot
 
 } // namespace
 
+NString NString::TrimmedOfControls() const {
+  int32_t first = 0;
+  int32_t end = mLength;
+  while (first < end && UnitAt(first) <= 32)
+    ++first;
+  while (end > first && UnitAt(end - 1) <= 32)
+    --end;
+  return first == 0 && end == mLength ? *this : Mid(first, end - first);
+}
+
+int64_t NString::LeadingInteger(int32_t index) const {
+  int32_t i = index;
+  const bool negative = i < mLength && UnitAt(i) == u'-';
+  if (negative) ++i;
+  int64_t number = 0;
+  for (; i < mLength && UnitAt(i) >= u'0' && UnitAt(i) <= u'9'; ++i)
+    number = std::min<int64_t>(number * 10 + (UnitAt(i) - u'0'), INT32_MAX);
+  return negative ? -number : number;
+}
+
 NString NString::Mid(int32_t start, int32_t count) const {
   start = std::max(start, 0);
   const int32_t n = std::min(count, mLength - start);

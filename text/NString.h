@@ -284,6 +284,11 @@ public:
   void Filter(const NCharFilter& filter);
 
   NString Mid(int32_t start, int32_t count) const;
+  // The text without the units of code 32 and below at both ends.
+  NString TrimmedOfControls() const;
+  // The decimal number at index: an optional '-', then the digits up to the
+  // first other unit, held at INT32_MAX; 0 without digits.
+  int64_t LeadingInteger(int32_t index) const;
   // Shortens a name to at most limit units for hosts with short name fields:
   // the words (split at units up to 32, initials raised to capitals) joined
   // without spaces, then each word cut to one common length, then only the

@@ -776,3 +776,21 @@ TEST(NStringAbbreviate, ShortensByJoiningCuttingAndInitials) {
 }
 
 } // namespace
+
+TEST(NStringOperations, TrimmedOfControlsAndLeadingIntegers) {
+  EXPECT_EQ(NString(" \t\x01 a b \r\n").TrimmedOfControls(), NString("a b"));
+  EXPECT_EQ(NString("   ").TrimmedOfControls(), NString());
+  const struct {
+    const char* text;
+    int32_t index;
+    int64_t number;
+  } cases[] = {{"Band 12x", 5, 12},
+               {"~-3", 1, -3},
+               {"*", 1, 0},
+               {"-", 0, 0},
+               {"7", 3, 0},
+               {"99999999999", 0, INT32_MAX},
+               {"-99999999999", 0, -int64_t{INT32_MAX}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(NString::FromAnsi(c.text).LeadingInteger(c.index), c.number) << c.text;
+}
