@@ -66,7 +66,7 @@ public:
 
   // The direct path.
   int32_t ConstructState(void* memory) override;
-  bool StartState(void* state) override;
+  bool StartState(const NMIDINoteEvent& note, void* state) override;
   // StartState with the voice's context, which draws a "Random" start phase.
   bool StartState(NModulationContext& context, void* state);
   void PrepareBlock(int32_t samples) noexcept override;

@@ -30,7 +30,7 @@ int32_t VibratoModule::ConstructState(void* memory) {
   return static_cast<int32_t>(sizeof(VibratoState));
 }
 
-bool VibratoModule::StartState(void* state) {
+bool VibratoModule::StartState(const NMIDINoteEvent&, void* state) {
   return StartState(mStartContext, state);
 }
 

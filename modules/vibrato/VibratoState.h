@@ -10,6 +10,7 @@
 #include "core/NArray.h"
 #include "core/NRelocatable.h"
 #include "dsp/mixing/NSignalMerger.h"
+#include "plugin/NVoiceRecord.h"
 
 // The phase record an LFO clock advances: cycles, and cycles per sample.
 struct NLFOClock {
@@ -38,7 +39,8 @@ struct ShapeChangeSmoother {
 template <>
 struct NIsRelocatable<ShapeChangeSmoother> : std::true_type {};
 
-struct VibratoState : NLFOClock {
+// A voice's record starts with the head a per-voice host keeps.
+struct VibratoState : NVoiceRecord, NLFOClock {
   // Phase, increment and glide to 0; channels smoothers and delay lines,
   // each line zeroed and long enough for a sweep of 0 .. 2 * maxDelay.
   void Init(int32_t channels, double sampleRate, int32_t maxDelay, bool sinc);
