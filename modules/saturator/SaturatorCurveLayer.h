@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsp/shapers/NShaper.h"
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NGraphLayer.h"
 
 class SaturatorModule;
 
