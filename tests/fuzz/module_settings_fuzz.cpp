@@ -1,8 +1,8 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
 // a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
-// plain and in a drum product, the waveshaper, the AGC, the crossover) loads its settings
-// from the root and runs a block of a sine. Every parameter must end inside
-// its range and every output sample be a finite number.
+// plain and in a drum product, the waveshaper, the AGC, the crossover, the multiband limiter) loads
+// its settings from the root and runs a block of a sine. Every parameter must end inside its range
+// and every output sample be a finite number.
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "modules/agc/AgcModule.h"
 #include "modules/crossover/CrossoverModule.h"
 #include "modules/dynamics/DynamicsModule.h"
+#include "modules/frame/LimiterModuleMB.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
@@ -94,6 +95,24 @@ void LoadAndRunCrossover(NXmlElement& root) {
   crossover.SetParent(nullptr);
 }
 
+// The multiband limiter in "Manual" mode: whatever else it loads, its
+// blocks stay finite.
+void LoadAndRunLimiterMB(NXmlElement& root) {
+  FakeModularParent parent;
+  LimiterModuleMB limiter{NPluginDescription{}};
+  parent.Adopt(limiter, 2, 48000, 256);
+  limiter.StoreSettings(NStoreContext{NStoreContext::kHashKeys, &root});
+  CheckRanges(limiter);
+  ModuleBlock in = SineBlock(2, 300, 48000, 440), out(2, 300);
+  for (int32_t n : {300, 100}) {
+    limiter.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+    for (const auto& channel : out.data)
+      for (int32_t i = 0; i < n; ++i)
+        Check(std::isfinite(channel[i]));
+  }
+  limiter.SetParent(nullptr);
+}
+
 // An envelope read from the root as a plain or a preset document: its
 // ranges and points end finite, every point inside the ranges and in order,
 // and a curve through them gives finite values; it writes back.
@@ -146,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AgcModule agc{NPluginDescription{}};
   LoadAndRun(agc, root, 2);
   LoadAndRunCrossover(root);
+  LoadAndRunLimiterMB(root);
   return 0;
 }
