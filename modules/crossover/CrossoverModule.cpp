@@ -283,8 +283,16 @@ void CrossoverModule::ProcessBasicPlugin(float** inputs, float** outputs,
             set && (set->builtType == kCrossoverPanorama || set->builtType == kCrossoverMidSide);
         if (!set || set->bandCount < 2 || set->buffers.channels != channels ||
             set->bandCount > GetLaneCount() || set->bandCount * width > kMaxSlots ||
-            (stereo && channels < 2))
-          return CopyToFirstLane(inputs, outputs, samples);
+            (stereo && channels < 2)) {
+          CopyToFirstLane(inputs, outputs, samples);
+          // A mono input has no stereo bands: the other lanes fall silent
+          // rather than keep an older block.
+          if (stereo && set->bandCount <= GetLaneCount())
+            for (int32_t b = 1; b < set->bandCount; ++b)
+              for (int32_t c = 0; c < channels; ++c)
+                if (float* lane = outputs[b * width + c]) Zero(lane, samples);
+          return;
+        }
         float* in[kMaxSlots] = {};
         float* out[kMaxSlots] = {};
         const int32_t bands = set->bandCount;

@@ -332,7 +332,7 @@ TEST(CrossoverModuleTest, StereoKindsOnFewChannels) {
     const auto lanes = mono.Run(in, 7.0f);
     EXPECT_EQ(lanes[0], in[0]);
     for (size_t slot = 2; slot < lanes.size(); slot += 2)
-      EXPECT_EQ(lanes[slot], std::vector<float>(128, 7.0f)) << "lane slot " << slot;
+      EXPECT_EQ(lanes[slot], std::vector<float>(128, 0.0f)) << "lane slot " << slot;
   }
   Cross quad(4, 4);
   quad.Kind(CrossoverModule::kMidSide);
