@@ -145,3 +145,28 @@ TEST(LimiterModuleMBTest, BlocksAllocateNothing) {
   }
   EXPECT_EQ(allocations, 0);
 }
+
+TEST(LimiterModuleMBTest, ManualModeNeverExceedsTheMastersCeiling) {
+  Limiter l;
+  auto* master = dynamic_cast<SaturatorModule*>(l.module.GetExtraPlugin());
+  ASSERT_NE(master, nullptr);
+  ASSERT_TRUE(master->IsLimiterKind());
+  master->outputGain.FollowValue(-3);
+  l.module.SetBandCount(4);
+  l.parent.SetupSubPlugin(l.module, true);
+  const float ceiling = static_cast<float>(std::pow(10.0, -3.0 / 20));
+  float peak = 0;
+  for (int i = 0; i < 200; ++i) {
+    ModuleBlock in = SineBlock(2, 256, 48000, 40 + 97 * (i % 40), i * 256);
+    for (int32_t c = 0; c < 2; ++c)
+      for (float& x : in[c])
+        x *= 16;
+    ModuleBlock out(2, 256);
+    l.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+    for (int32_t c = 0; c < 2; ++c)
+      for (float s : out[c])
+        peak = std::max(peak, std::fabs(s));
+  }
+  EXPECT_GT(peak, 0.1f);
+  EXPECT_LE(peak, ceiling * (1 + 1e-6f));
+}
