@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/shapers/NShaper.h"
 #include "controls/NGraphLayer.h"
+#include "dsp/shapers/NShaper.h"
 
 class SaturatorModule;
 
