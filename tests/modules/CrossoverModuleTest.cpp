@@ -328,7 +328,9 @@ TEST(CrossoverModuleTest, StereoKindsOnFewChannels) {
   {
     Cross mono(3, 1);
     mono.Kind(CrossoverModule::kPanorama);
-    ModuleBlock in = SineBlock(1, 128, 44100, 440);
+    ASSERT_EQ(mono.module.GetProcessingChannelCount(), 1);
+    // The input array is a whole bus wide; the module reads its first channel.
+    ModuleBlock in = SineBlock(2, 128, 44100, 440);
     const auto lanes = mono.Run(in, 7.0f);
     EXPECT_EQ(lanes[0], in[0]);
     for (size_t slot = 2; slot < lanes.size(); slot += 2)
