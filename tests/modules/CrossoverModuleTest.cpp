@@ -556,3 +556,24 @@ TEST(CrossoverModuleTest, ChangesFromAnotherThreadWhileBlocksRun) {
   host.join();
   x.Settle();
 }
+
+// Bypassed, lane 0 is the input exactly, held back by the latency the host
+// was told.
+TEST(CrossoverModuleTest, BypassIsBitTransparent) {
+  for (int32_t kind : {CrossoverModule::kAnalog, CrossoverModule::kLinearPhase}) {
+    Cross x(4, 2, 48000);
+    x.Kind(kind);
+    x.module.SetBypass(true);
+    const auto latency = static_cast<size_t>(x.module.GetLatency());
+    std::vector<float> input, output;
+    for (int i = 0; i < 12; ++i) {
+      ModuleBlock in = SineBlock(2, 512, 48000, 300 + 200 * (i % 3), i * 512);
+      const auto lanes = x.Run(in);
+      input.insert(input.end(), in[0].begin(), in[0].end());
+      output.insert(output.end(), lanes[0].begin(), lanes[0].end());
+    }
+    // The bypass fades in over the first blocks.
+    for (size_t i = 4096 + latency; i < output.size(); ++i)
+      ASSERT_EQ(output[i], input[i - latency]) << kind << " " << i;
+  }
+}

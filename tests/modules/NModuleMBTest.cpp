@@ -102,6 +102,11 @@ TEST(NModuleMBTest, RatioVariantHasTwoBusesEachWayAndNoOversampling) {
   parent.Adopt(variant, 2, 48000);
   EXPECT_EQ(variant.GetInputBusCount(), 2);
   EXPECT_EQ(variant.GetOutputBusCount(), 2);
-  EXPECT_EQ(variant.FindParameter(NString("Oversampling")), -1);
+  EXPECT_EQ(variant.FindParameter(NString("Oversampling (normal)")), -1);
   variant.SetParent(nullptr);
+  FakeModularParent other;
+  SaturatorModuleMB saturator{NPluginDescription{}};
+  other.Adopt(saturator, 2, 48000);
+  EXPECT_GE(saturator.FindParameter(NString("Oversampling (normal)")), 0);
+  saturator.SetParent(nullptr);
 }
