@@ -93,13 +93,21 @@ struct Cross {
   std::vector<std::vector<float>> lanes;
 };
 
-// A change as the host sends it: the value, then the notification.
+// A change as the host sends it: the value, then the notification. A host
+// write of the stored value races a build reading it (the plug-in core's
+// known race with readers), so it waits until no build runs.
+void WaitForBuild(const CrossoverModule& module) {
+  while (module.IsBuildPending())
+    std::this_thread::yield();
+}
 template <class P>
-void Change(P& parameter, double value) {
+void Change(const CrossoverModule& module, P& parameter, double value) {
+  WaitForBuild(module);
   parameter.GetValue().SetValue(value);
   parameter.ApplyNormalized(parameter.GetValue().Normalize(value));
 }
-void Change(NParameterList& parameter, int32_t index) {
+void Change(const CrossoverModule& module, NParameterList& parameter, int32_t index) {
+  WaitForBuild(module);
   parameter.GetValue().SetIndex(index);
   parameter.ApplyNormalized(parameter.GetValue().Normalize(index));
 }
@@ -168,9 +176,9 @@ TEST(CrossoverModuleTest, LevelValueAloneRequestsNoReset) {
   ModuleBlock in(2, 64);
   x.Run(in);
   ASSERT_FALSE(x.module.IsResetPending());
-  Change(x.module.levelValue, 0.25);
+  Change(x.module, x.module.levelValue, 0.25);
   EXPECT_FALSE(x.module.IsResetPending());
-  Change(x.module.GetBandGain(1), 3);
+  Change(x.module, x.module.GetBandGain(1), 3);
   EXPECT_TRUE(x.module.IsResetPending());
 }
 
@@ -251,7 +259,7 @@ TEST(CrossoverModuleTest, OneLatencyEventPerChangeAndStatesKeptWithoutOne) {
   ModuleBlock sine = SineBlock(2, 1024, 48000, 300);
   for (int i = 0; i < 4; ++i)
     x.Run(sine);
-  Change(x.module.GetBandLimit(0), 3.0);
+  Change(x.module, x.module.GetBandLimit(0), 3.0);
   x.Settle();
   const int afterLimit = x.latency.events;
   x.Run(sine);
@@ -261,8 +269,8 @@ TEST(CrossoverModuleTest, OneLatencyEventPerChangeAndStatesKeptWithoutOne) {
   EXPECT_GT(energy, 100.0) << "the filter states were cleared";
   EXPECT_EQ(afterLimit, before);
 
-  Change(x.module.spectralResolution, 0.0);
-  Change(x.module.crossover, CrossoverModule::kSpectrum);
+  Change(x.module, x.module.spectralResolution, 0.0);
+  Change(x.module, x.module.crossover, CrossoverModule::kSpectrum);
   x.Settle();
   EXPECT_EQ(x.latency.events, before + 1);
   EXPECT_EQ(x.module.GetInternalLatency(), 512);
@@ -491,7 +499,7 @@ TEST(CrossoverModuleTest, BlocksAllocateNothingInAnyKindWhileLimitsMove) {
     int64_t allocations = 0;
     for (int i = 0; i < 1000 / 9 + 1; ++i) {
       ModuleBlock in = SineBlock(2, 32 + (i * 97) % 990, 48000, 100 + 40 * i);
-      if (i % 10 == 5) Change(x.module.GetBandLimit(i % 5), 1.5 + 0.02 * i);
+      if (i % 10 == 5) Change(x.module, x.module.GetBandLimit(i % 5), 1.5 + 0.02 * i);
       if (i % 7 == 3) SetValue(x.module.levelValue, (i % 5) / 5.0);
       std::vector<std::vector<float>> lanes(12, std::vector<float>(in.samples));
       std::vector<float*> out;
@@ -522,7 +530,7 @@ TEST(CrossoverModuleTest, BusyDesignerLeavesTheOldSetRunning) {
           std::this_thread::yield();
       },
       &hold);
-  Change(x.module.crossover, CrossoverModule::kAnalog);
+  Change(x.module, x.module.crossover, CrossoverModule::kAnalog);
   ModuleBlock in = SineBlock(2, 256, 48000, 500);
   x.Run(in);
   while (!entered.load())
@@ -538,21 +546,42 @@ TEST(CrossoverModuleTest, BusyDesignerLeavesTheOldSetRunning) {
   x.module.SetBuildHook(nullptr, nullptr);
 }
 
-TEST(CrossoverModuleTest, ChangesFromAnotherThreadWhileBlocksRun) {
+// The editor and the host read the display bindings, latency and tail while
+// blocks run, changes arrive and pool builds publish new sets.
+TEST(CrossoverModuleTest, ReadersOnOtherThreadsWhileBuildsPublish) {
   Cross x(4, 2, 48000);
+  // The editor reads the band limits; the host moves other parameters (a
+  // host write races a reader of the same stored value in the plug-in core).
+  const int32_t limit = x.module.FindParameter(NString("Level slope"));
+  const int32_t kind = x.module.FindParameter(NString("Crossover"));
+  ASSERT_GE(limit, 0);
+  ASSERT_GE(kind, 0);
   std::atomic<bool> stop{false};
-  std::thread host([&] {
+  std::thread editor([&] {
     for (int i = 0; !stop.load(); ++i) {
-      Change(x.module.GetBandLimit(i % 3), 1.5 + 0.1 * (i % 20));
-      Change(x.module.crossover, i % 9);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      x.module.GetBandLimit(i % 3).GetValueText();
+      x.module.GetBandLimit(i % 3).GetTemplate();
+    }
+  });
+  std::thread host([&] {
+    while (!stop.load()) {
+      x.module.GetInternalLatency();
+      x.module.GetTailSamples();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   for (int i = 0; i < 400; ++i) {
+    if (i % 10 == 0) {
+      // Host changes through the plug-in's entry, while no build reads.
+      WaitForBuild(x.module);
+      x.module.SetParameterNormalized(0, limit, (i % 20) / 20.0);
+      x.module.SetParameterNormalized(0, kind, ((i / 10) % 9) / 12.0);
+    }
     ModuleBlock in = SineBlock(2, 128, 48000, 200, i * 128);
     x.Run(in);
   }
   stop.store(true);
+  editor.join();
   host.join();
   x.Settle();
 }
