@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NGraphLayer.h"
 #include "multiband/NSpectrumGraph.h"
 #include "text/NString.h"
 

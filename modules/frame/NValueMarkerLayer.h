@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NGraphLayer.h"
 
 class NValueMarkerLayer : public NGraphLayer {
 public:

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/NGraphLayer.h"
 #include "dsp/shapers/NShaper.h"
-#include "modules/frame/NGraphLayer.h"
 
 class SaturatorModule;
 

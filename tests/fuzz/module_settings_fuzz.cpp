@@ -1,8 +1,8 @@
 // libFuzzer target of the modules' stored settings: the bytes are loaded as
 // a document, each module (Volume & Panorama, Ratio, the mixer, the saturator
-// plain and in a drum product, the waveshaper, the AGC, the vibrato) loads its settings
-// from the root and runs a block of a sine. Every parameter must end inside
-// its range and every output sample be a finite number.
+// plain and in a drum product, the waveshaper, the AGC, the vibrato, the crossover, the multiband
+// limiter) loads its settings from the root and runs a block of a sine. Every parameter must end
+// inside its range and every output sample be a finite number.
 
 #include <cmath>
 #include <cstddef>
@@ -15,7 +15,9 @@
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/agc/AgcModule.h"
+#include "modules/crossover/CrossoverModule.h"
 #include "modules/dynamics/DynamicsModule.h"
+#include "modules/frame/LimiterModuleMB.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
@@ -75,6 +77,43 @@ void LoadAndRunLimiter(NXmlElement& root) {
   }
 }
 
+// The crossover into six lanes: whatever kind and limits it loads, every
+// lane sample is finite, blocks longer than announced included.
+void LoadAndRunCrossover(NXmlElement& root) {
+  FakeModularParent parent;
+  parent.SetOutputLaneCount(6);
+  CrossoverModule crossover{NPluginDescription{}};
+  parent.Adopt(crossover, 2, 48000, 256);
+  crossover.StoreSettings(NStoreContext{NStoreContext::kHashKeys, &root});
+  CheckRanges(crossover);
+  ModuleBlock in = SineBlock(2, 300, 48000, 440), lanes(12, 300);
+  for (int32_t n : {300, 100, 300}) {
+    crossover.ProcessBlock(in.Channels(), lanes.Channels(), n, nullptr);
+    for (const auto& channel : lanes.data)
+      for (int32_t i = 0; i < n; ++i)
+        Check(std::isfinite(channel[i]));
+  }
+  crossover.SetParent(nullptr);
+}
+
+// The multiband limiter in "Manual" mode: whatever else it loads, its
+// blocks stay finite.
+void LoadAndRunLimiterMB(NXmlElement& root) {
+  FakeModularParent parent;
+  LimiterModuleMB limiter{NPluginDescription{}};
+  parent.Adopt(limiter, 2, 48000, 256);
+  limiter.StoreSettings(NStoreContext{NStoreContext::kHashKeys, &root});
+  CheckRanges(limiter);
+  ModuleBlock in = SineBlock(2, 300, 48000, 440), out(2, 300);
+  for (int32_t n : {300, 100}) {
+    limiter.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+    for (const auto& channel : out.data)
+      for (int32_t i = 0; i < n; ++i)
+        Check(std::isfinite(channel[i]));
+  }
+  limiter.SetParent(nullptr);
+}
+
 // An envelope read from the root as a plain or a preset document: its
 // ranges and points end finite, every point inside the ranges and in order,
 // and a curve through them gives finite values; it writes back.
@@ -129,5 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The vibrato's "MIDIReset" and its generator, in the newer or older form.
   VibratoModule vibrato{NPluginDescription{}};
   LoadAndRun(vibrato, root, 1);
+  LoadAndRunCrossover(root);
+  LoadAndRunLimiterMB(root);
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/frame/NDrawer.h"
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NDrawer.h"
+#include "controls/NGraphLayer.h"
 
 class FakeGraphControl : public NGraphControl {
 public:

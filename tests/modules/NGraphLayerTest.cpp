@@ -1,4 +1,4 @@
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NGraphLayer.h"
 
 #include <gtest/gtest.h>
 

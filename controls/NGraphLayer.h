@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "modules/frame/NDrawer.h"
+#include "controls/NDrawer.h"
 
 class NGraphLayer;
 

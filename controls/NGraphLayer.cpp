@@ -1,6 +1,6 @@
 // Graph layers and the rectangles they paint in.
 
-#include "modules/frame/NGraphLayer.h"
+#include "controls/NGraphLayer.h"
 
 #include <algorithm>
 

@@ -1,0 +1,112 @@
+// The multiband variants: their band instances, the state they store, the
+// dynamics variant's temporary-gain compensation and the ratio variant's
+// buses.
+
+#include <gtest/gtest.h>
+
+#include "../plugin/PluginChildFakes.h"
+#include "FakeModularParent.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "modules/dynamics/DynamicsModule.h"
+#include "modules/frame/NModuleMB.h"
+#include "modules/mixer/RatioModule.h"
+#include "modules/saturator/SaturatorModule.h"
+#include "modules/waveshaper/WaveShaperModule.h"
+
+namespace {
+
+template <class Variant, class Band>
+void ExpectSixBands() {
+  Variant variant{NPluginDescription{}};
+  ASSERT_EQ(variant.GetBandSlots(), 6);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_NE(dynamic_cast<Band*>(&variant.GetBand(i)), nullptr) << i;
+    EXPECT_EQ(variant.GetBand(i).GetParent(), &variant);
+    EXPECT_NE(variant.GetBand(i).Config().optionA & NModulePlugin::kHostedModule, 0);
+  }
+}
+
+} // namespace
+
+TEST(NModuleMBTest, SixBandInstancesFromConstruction) {
+  ExpectSixBands<WaveShaperModuleMB, WaveShaperModule>();
+  ExpectSixBands<DynamicsModuleMB, DynamicsModule>();
+  ExpectSixBands<SaturatorModuleMB, SaturatorModule>();
+  ExpectSixBands<RatioModuleMB, RatioModule>();
+}
+
+TEST(NModuleMBTest, DynamicsVariantStoresItsMultiparametersAndModulators) {
+  const NPluginChildCreators saved = PluginChildCreators();
+  PluginChildCreators().multiParameter = [](NAudioPlugin&,
+                                            int32_t) -> std::unique_ptr<NPluginMultiParameter> {
+    return std::make_unique<pluginfakes::FakeMultiParameter>();
+  };
+  PluginChildCreators().modulator = [](NAudioPlugin&,
+                                       int32_t) -> std::unique_ptr<NPluginModulator> {
+    return std::make_unique<pluginfakes::FakeModulator>();
+  };
+  {
+    DynamicsModuleMB variant{NPluginDescription{}};
+    variant.InitializePlugin();
+    EXPECT_EQ(variant.GetMultiParameters().size(), 64u);
+    EXPECT_EQ(variant.GetModulators().size(), 4u);
+    NXmlElement stored("Module");
+    variant.Store(NStoreContext{NStoreContext::kWrite, &stored});
+    EXPECT_TRUE(stored.HasAttribute(NString("Version")));
+
+    FakeModularParent parent;
+    auto plain = DynamicsModule::Create(NPluginDescription{});
+    parent.Adopt(*plain, 2, 48000);
+    EXPECT_TRUE(plain->GetModulators().empty());
+    EXPECT_TRUE(plain->GetMultiParameters().empty());
+    NXmlElement plainStored("Module");
+    plain->Store(NStoreContext{NStoreContext::kWrite, &plainStored});
+    EXPECT_FALSE(plainStored.HasAttribute(NString("Version")));
+    plain->SetParent(nullptr);
+  }
+  PluginChildCreators() = saved;
+}
+
+TEST(NModuleMBTest, TemporaryGainCompensationIsTheMeanRatio) {
+  FakeModularParent parent;
+  DynamicsModuleMB variant{NPluginDescription{}};
+  parent.Adopt(variant, 2, 48000);
+  variant.SetBandCount(3);
+  const double ratios[] = {2, 4, 6};
+  for (int32_t i = 0; i < 3; ++i) {
+    auto& band = static_cast<DynamicsModule&>(variant.GetBand(i));
+    band.processor1.SetState(true);
+    band.ratio1.FollowValue(ratios[i]);
+  }
+  struct Case {
+    double tempGain;
+    double factor;
+  } cases[] = {{6, 0.25}, {0, 0.25}, {-1, 1}};
+  for (const Case& c : cases) {
+    variant.GetTempGain().FollowValue(c.tempGain);
+    variant.PrepareModulation();
+    EXPECT_DOUBLE_EQ(variant.GetTempGainCompensation(), c.factor) << c.tempGain;
+  }
+  for (int32_t i = 0; i < 3; ++i)
+    static_cast<DynamicsModule&>(variant.GetBand(i)).processor1.SetState(false);
+  variant.GetTempGain().FollowValue(6);
+  variant.PrepareModulation();
+  EXPECT_DOUBLE_EQ(variant.GetTempGainCompensation(), 1) << "no first processor on";
+  variant.SetParent(nullptr);
+}
+
+TEST(NModuleMBTest, RatioVariantHasTwoBusesEachWayAndNoOversampling) {
+  FakeModularParent parent;
+  RatioModuleMB variant{NPluginDescription{}};
+  parent.Adopt(variant, 2, 48000);
+  EXPECT_EQ(variant.GetInputBusCount(), 2);
+  EXPECT_EQ(variant.GetOutputBusCount(), 2);
+  EXPECT_EQ(variant.FindParameter(NString("Oversampling (normal)")), -1);
+  variant.SetParent(nullptr);
+  FakeModularParent other;
+  SaturatorModuleMB saturator{NPluginDescription{}};
+  other.Adopt(saturator, 2, 48000);
+  EXPECT_GE(saturator.FindParameter(NString("Oversampling (normal)")), 0);
+  saturator.SetParent(nullptr);
+}
