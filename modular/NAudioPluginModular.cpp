@@ -10,11 +10,15 @@
 #include "core/NScopedLock.h"
 #include "modular/NModularSubPlugin.h"
 #include "modules/agc/AgcModule.h"
+#include "modules/crossover/CrossoverModule.h"
 #include "modules/dynamics/DynamicsModule.h"
+#include "modules/frame/LimiterModuleMB.h"
+#include "modules/frame/NModuleMB.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
+#include "modules/vibrato/VibratoModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 #include "text/NFormat.h"
@@ -73,20 +77,20 @@ void NAudioPluginModular::RegisterModuleTypes(bool creative) {
   const TypeRow rows[] = {
       {"Dynamics", "", "", "Dynamics", DynamicsModule::Create, 2, 1},
       {"DynEx", "DynamicsEx", "DynamicsEx", "Dynamics", DynamicsModule::CreateEx, 2, 1},
-      {"DynMB", "DynamicsMB", "DynamicsMB", "Dynamics", kNotBuilt, 2, 1},
+      {"DynMB", "DynamicsMB", "DynamicsMB", "Dynamics", DynamicsModuleMB::Create, 2, 1},
       {"Limiter", "", "", "Dynamics", NDynamicsPlugin::Create, 1, 1},
       {"LimiterEx", "", "", "Dynamics", NDynamicsPlugin::CreateEx, 1, 1},
-      {"LimiterMB", "", "", "Dynamics", kNotBuilt, 2, 1},
+      {"LimiterMB", "", "", "Dynamics", LimiterModuleMB::Create, 2, 1},
       {"Saturator", "", "", "Distortion", SaturatorModule::Create, 1, 1},
-      {"SatMB", "SaturatorMB", "SaturatorMB", "Distortion", kNotBuilt, 2, 1},
+      {"SatMB", "SaturatorMB", "SaturatorMB", "Distortion", SaturatorModuleMB::Create, 2, 1},
       {"WShaper", "WaveShaper", "WaveShaper", "Distortion", WaveShaperModule::Create, 1, 1},
-      {"WShapMB", "WaveShaperMB", "WaveShaperMB", "Distortion", kNotBuilt, 2, 1},
-      {"Vibrato", "", "", "Spectral", kNotBuilt, 1, 1},
+      {"WShapMB", "WaveShaperMB", "WaveShaperMB", "Distortion", WaveShaperModuleMB::Create, 2, 1},
+      {"Vibrato", "", "", "Spectral", VibratoModule::Create, 1, 1},
       {"VibratoMB", "", "", "Spectral", kNotBuilt, 2, 1},
-      {"Cross", "Crossover", "Crossover", "Building blocks", kNotBuilt, 1, -2},
+      {"Cross", "Crossover", "Crossover", "Building blocks", CrossoverModule::Create, 1, -2},
       {"Mixer", "", "", "Building blocks", MixerModule::Create, -1, 1},
       {"Ratio", "", "", "Building blocks", RatioModule::Create, 2, 1},
-      {"RatioMB", "", "", "Building blocks", kNotBuilt, 2, 1},
+      {"RatioMB", "", "", "Building blocks", RatioModuleMB::Create, 2, 1},
       {"Modular", "", "", "Modular", creative ? CreateCreativeModularModule : CreateModularModule,
        2, 1},
       {"Modular16", "", "", "Modular",

@@ -37,14 +37,26 @@ TEST(NModularModule, ATypeWithoutItsModuleFailsAndLeavesTheCell) {
   RecordingTypes types;
   Module& kept = host.Place(types.one, 2, 3);
   try {
-    host.Place(*host.FindModuleType("Cross"), 2, 3);
-    FAIL() << "a crossover was made";
+    host.Place(*host.FindModuleType("VibratoMB"), 2, 3);
+    FAIL() << "a multiband vibrato was made";
   } catch (const NException& e) {
-    EXPECT_EQ(Printable(e.GetMessage()), "Module type Cross is not available.");
+    EXPECT_EQ(Printable(e.GetMessage()), "Module type VibratoMB is not available.");
   }
   EXPECT_EQ(host.GetCell(2, 3), &kept);
   EXPECT_EQ(host.GetCreatedModuleCount(), 1);
   EXPECT_THROW(host.Place(types.one, 6, 0), NException);
+}
+
+TEST(NModularModule, TheCrossoverVibratoAndMultibandTypesMakeTheirModules) {
+  TestModularHost host;
+  const char* names[] = {"Cross", "Vibrato", "DynMB", "LimiterMB", "SatMB", "WShapMB", "RatioMB"};
+  int32_t lane = 0;
+  for (const char* name : names) {
+    Module& made = host.Place(*host.FindModuleType(NString::FromAnsi(name)), lane % 6, lane / 6);
+    EXPECT_EQ(host.GetCell(lane % 6, lane / 6), &made) << name;
+    ++lane;
+  }
+  EXPECT_EQ(host.GetCreatedModuleCount(), 7);
 }
 
 TEST(NModularModule, AReplacedModuleLivesUntilNoRoutingSetNamesIt) {
