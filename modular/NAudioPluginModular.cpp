@@ -29,9 +29,6 @@ NString Text(const char* text) {
   return NString::FromLiteral(text, static_cast<int32_t>(std::strlen(text)));
 }
 
-// Rows whose module is not built yet have no factory: creating one raises.
-constexpr ModuleFactory kNotBuilt = nullptr;
-
 struct TypeRow {
   const char* shortName;
   const char* name;
@@ -86,7 +83,7 @@ void NAudioPluginModular::RegisterModuleTypes(bool creative) {
       {"WShaper", "WaveShaper", "WaveShaper", "Distortion", WaveShaperModule::Create, 1, 1},
       {"WShapMB", "WaveShaperMB", "WaveShaperMB", "Distortion", WaveShaperModuleMB::Create, 2, 1},
       {"Vibrato", "", "", "Spectral", VibratoModule::Create, 1, 1},
-      {"VibratoMB", "", "", "Spectral", kNotBuilt, 2, 1},
+      {"VibratoMB", "", "", "Spectral", VibratoModuleMB::Create, 2, 1},
       {"Cross", "Crossover", "Crossover", "Building blocks", CrossoverModule::Create, 1, -2},
       {"Mixer", "", "", "Building blocks", MixerModule::Create, -1, 1},
       {"Ratio", "", "", "Building blocks", RatioModule::Create, 2, 1},

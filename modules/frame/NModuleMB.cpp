@@ -6,12 +6,16 @@
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
+#include "modules/vibrato/VibratoModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 
 namespace {
 
 constexpr int32_t kBandModules = 6;
 constexpr uint8_t kInputMetering = 0x20; // option byte A: meter capture
+// Option byte N: the phase-sync ("SynchronizePhase") and sinc ("Sinc") options.
+constexpr uint8_t kOffersPhaseSync = 0x40;
+constexpr uint8_t kOffersSinc = 0x80;
 constexpr uint8_t kGains = NAudioPluginMB::kDryWetFeature | NAudioPluginMB::kInputGainFeature |
                            NAudioPluginMB::kOutputGainFeature;
 
@@ -24,6 +28,13 @@ NModuleMB::NModuleMB(const NPluginDescription& description, const char* name, co
   Config().requestedMultiParameterCount = 64;
   Config().multiParameterCount = 64;
   Config().modulatorCount = 4;
+}
+
+VibratoModuleMB::VibratoModuleMB(const NPluginDescription& description)
+    : NModuleMB(description, "Multiband Vibrato", "Modulation") {
+  CreateBandModules<VibratoModule>(kBandModules);
+  Config().optionN |= kOffersPhaseSync | kOffersSinc;
+  SetOutputGainVersion(1);
 }
 
 WaveShaperModuleMB::WaveShaperModuleMB(const NPluginDescription& description)

@@ -28,6 +28,14 @@ protected:
   NPluginDescription mDescription;
 };
 
+class VibratoModuleMB : public NModuleMB {
+public:
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return std::make_unique<VibratoModuleMB>(description);
+  }
+  explicit VibratoModuleMB(const NPluginDescription& description);
+};
+
 class WaveShaperModuleMB : public NModuleMB {
 public:
   static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {

@@ -32,15 +32,17 @@ TEST(NModularModule, CreateModuleNamesItFromTheDisplayNameAndFindsItByCase) {
   }
 }
 
-TEST(NModularModule, ATypeWithoutItsModuleFailsAndLeavesTheCell) {
+TEST(NModularModule, ATypeWithoutAFactoryFailsAndLeavesTheCell) {
   TestModularHost host;
   RecordingTypes types;
   Module& kept = host.Place(types.one, 2, 3);
   try {
-    host.Place(*host.FindModuleType("VibratoMB"), 2, 3);
-    FAIL() << "a multiband vibrato was made";
+    const NModularModuleType missing{NString("Gone"), NString(), NString(), NString("Tools"),
+                                     nullptr,         1,         1,         false};
+    host.Place(missing, 2, 3);
+    FAIL() << "a module without a factory was made";
   } catch (const NException& e) {
-    EXPECT_EQ(Printable(e.GetMessage()), "Module type VibratoMB is not available.");
+    EXPECT_EQ(Printable(e.GetMessage()), "Module type Gone is not available.");
   }
   EXPECT_EQ(host.GetCell(2, 3), &kept);
   EXPECT_EQ(host.GetCreatedModuleCount(), 1);
@@ -49,14 +51,15 @@ TEST(NModularModule, ATypeWithoutItsModuleFailsAndLeavesTheCell) {
 
 TEST(NModularModule, TheCrossoverVibratoAndMultibandTypesMakeTheirModules) {
   TestModularHost host;
-  const char* names[] = {"Cross", "Vibrato", "DynMB", "LimiterMB", "SatMB", "WShapMB", "RatioMB"};
+  const char* names[] = {"Cross",     "Vibrato", "VibratoMB", "DynMB",
+                         "LimiterMB", "SatMB",   "WShapMB",   "RatioMB"};
   int32_t lane = 0;
   for (const char* name : names) {
     Module& made = host.Place(*host.FindModuleType(NString::FromAnsi(name)), lane % 6, lane / 6);
     EXPECT_EQ(host.GetCell(lane % 6, lane / 6), &made) << name;
     ++lane;
   }
-  EXPECT_EQ(host.GetCreatedModuleCount(), 7);
+  EXPECT_EQ(host.GetCreatedModuleCount(), 8);
 }
 
 TEST(NModularModule, AReplacedModuleLivesUntilNoRoutingSetNamesIt) {

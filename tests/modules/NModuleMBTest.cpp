@@ -6,12 +6,14 @@
 
 #include "../plugin/PluginChildFakes.h"
 #include "FakeModularParent.h"
+#include "TestText.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/NModuleMB.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/saturator/SaturatorModule.h"
+#include "modules/vibrato/VibratoModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 
 namespace {
@@ -34,6 +36,13 @@ TEST(NModuleMBTest, SixBandInstancesFromConstruction) {
   ExpectSixBands<DynamicsModuleMB, DynamicsModule>();
   ExpectSixBands<SaturatorModuleMB, SaturatorModule>();
   ExpectSixBands<RatioModuleMB, RatioModule>();
+  ExpectSixBands<VibratoModuleMB, VibratoModule>();
+}
+
+TEST(NModuleMBTest, VibratoVariantOffersPhaseSyncAndSinc) {
+  VibratoModuleMB variant{NPluginDescription{}};
+  EXPECT_EQ(variant.Config().optionN & 0xC0, 0xC0);
+  EXPECT_EQ(Printable(variant.GetCategory()), "Modulation");
 }
 
 TEST(NModuleMBTest, DynamicsVariantStoresItsMultiparametersAndModulators) {
