@@ -1,7 +1,8 @@
 // The VST3 adapter's process on the test effect plug-in: blocks of 512
 // samples carrying 128 change points (64 on each of two parameters) and 256
 // note events, beside the same blocks bare. Goal: the loaded blocks within
-// 1.5 times the bare ones.
+// 1.5 times the bare ones. The points alone and the events alone show
+// which of them the time goes to.
 
 #include <benchmark/benchmark.h>
 
@@ -73,12 +74,12 @@ struct Rig {
     processor->release();
     component->release();
   }
-  ProcessData Data(bool loaded) {
+  ProcessData Data(bool points, bool notes) {
     return {kRealtime, kSample32,
             kSamples,  1,
             1,         &inBus,
-            &outBus,   loaded ? &changes : nullptr,
-            nullptr,   loaded ? &events : nullptr,
+            &outBus,   points ? &changes : nullptr,
+            nullptr,   notes ? &events : nullptr,
             nullptr,   nullptr};
   }
 
@@ -93,11 +94,13 @@ struct Rig {
   AudioBusBuffers outBus{};
 };
 
+// Blocks with the points (argument bit 0) and the events (bit 1) beside
+// bare ones.
 void ProcessWithPointsAndEvents(benchmark::State& state) {
   NGlobalLock::SetRunning(true);
   Rig rig;
-  ProcessData loaded = rig.Data(true);
-  ProcessData bare = rig.Data(false);
+  ProcessData loaded = rig.Data((state.range(0) & 1) != 0, (state.range(0) & 2) != 0);
+  ProcessData bare = rig.Data(false, false);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
@@ -109,10 +112,11 @@ void ProcessWithPointsAndEvents(benchmark::State& state) {
           for (int32_t b = 0; b < kBlocksPerBatch; ++b)
             rig.processor->process(&bare);
         });
-  pair.Report(state, kBlocksPerBatch, kGoal);
+  pair.Report(state, kBlocksPerBatch, state.range(0) == 3 ? kGoal : 0);
   NGlobalLock::SetRunning(false);
 }
-BENCHMARK(ProcessWithPointsAndEvents)->Unit(benchmark::kMicrosecond);
+// 3: both, the goal's case; 1 and 2 show which part costs what.
+BENCHMARK(ProcessWithPointsAndEvents)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

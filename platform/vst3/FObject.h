@@ -28,7 +28,6 @@ public:
   // False for a null name.
   virtual bool isTypeOf(const char* name, bool askBaseClass = true) const;
   bool isEqualInstance(const FObject* other) const { return other == this; }
-  uint32_t GetRefCount() const { return mRefCount.load(); }
 
 protected:
   // Only release deletes.

@@ -75,6 +75,9 @@ void RunBlock(Host& host, Reader& reader) {
   FakeEvents events;
   FakeEvents output;
   const auto samples = static_cast<int32_t>(reader.Take<uint16_t>() % 300);
+  // The bytes data events point at, alive until the block is done.
+  std::vector<uint32_t> payloads;
+  payloads.reserve(reader.size / 15 + 1);
   while (reader.size > 0) {
     const uint8_t kind = reader.Take<uint8_t>();
     const auto id = reader.Take<uint32_t>();
@@ -90,8 +93,9 @@ void RunBlock(Host& host, Reader& reader) {
     std::memcpy(event.unionBytes, &value, sizeof(value));
     std::memcpy(event.unionBytes + 8, &id, sizeof(id));
     // A data event points at bytes of the input; its size is the fuzzer's.
-    event.data.bytes = reinterpret_cast<const uint8_t*>(&id);
-    event.data.size = static_cast<uint32_t>(value) % 8;
+    payloads.push_back(id);
+    event.data.bytes = reinterpret_cast<const uint8_t*>(&payloads.back());
+    event.data.size = (id >> 8) % 8;
     if (event.type == kDataEvent && event.data.size > 4) event.data.size = 4;
     events.events.push_back(event);
   }
