@@ -30,6 +30,7 @@
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NLatencyLines.h"
 #include "plugin/NPhaseSyncState.h"
+#include "plugin/NPluginDefinitionBase.h"
 #include "plugin/NPluginEditorSupport.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NStageBuffers.h"
@@ -89,7 +90,12 @@ public:
     uint8_t optionQ = 0x0e;
     int32_t oversamplingFactor = 1;
     int32_t modulationBlockLength = 1024;
+    // The editor may be resized; the product's definition decides.
+    bool resizableEditor = false;
   };
+
+  // Option byte P: the host sees the multiparameters and no other parameter.
+  static constexpr uint8_t kOnlyMultiParametersPublic = 0x08;
 
   explicit NAudioPlugin(const NString& name);
   ~NAudioPlugin() override;
@@ -228,6 +234,10 @@ public:
   // extra plug-in, or none).
   int64_t GetBandIndex() const { return mBandIndex; }
   void SetBandIndex(int64_t index) { mBandIndex = index; }
+  // The plug-in's position in its host's module list (-1: none); a hosted
+  // plug-in's meter reports name their entry by it.
+  int32_t GetPluginIndex() const { return mPluginIndex; }
+  void SetPluginIndex(int32_t index) { mPluginIndex = index; }
   void SetParent(NAudioPlugin* parent) { mParent = parent; }
   double GetSampleRate() const { return mSampleRate; }
   void SetSampleRate(double rate) { mSampleRate = rate; }
@@ -236,6 +246,20 @@ public:
   int32_t GetRequestedMaxBlockLength() const { return mRequestedMaxBlockLength; }
   void SetRequestedMaxBlockLength(int32_t length) { mRequestedMaxBlockLength = length; }
   int32_t GetMaxBlockLength() const { return mMaxBlockLength; }
+  // A container lowers it to what its children ask for.
+  void SetMaxBlockLength(int32_t length) { mMaxBlockLength = length; }
+  // The inactive mark: the plug-in does not run as a hosted plug-in and
+  // registers no meters; AttachSubPlugin passes a parent's mark on.
+  bool IsInactive() const { return mInactive; }
+  void SetInactive(bool inactive) { mInactive = inactive; }
+  // The plug-in reports gain-reduction curves and a detector level to its
+  // parent (its meters register with the parent's).
+  bool ReportsGainReduction() const { return mReportsGainReduction; }
+  bool ReportsDetectorLevel() const { return mReportsDetectorLevel; }
+  void SetReports(bool gainReduction, bool detectorLevel) {
+    mReportsGainReduction = gainReduction;
+    mReportsDetectorLevel = detectorLevel;
+  }
   int32_t GetLatencyRecheckCountdown() const {
     return mLatencyRecheck.load(std::memory_order_relaxed);
   }
@@ -345,10 +369,14 @@ private:
   NSurroundConfiguration mSurround;
   NAudioPlugin* mParent = nullptr;
   int64_t mBandIndex = -1;
+  int32_t mPluginIndex = -1;
   double mSampleRate = 0;
   int32_t mProcessingChannels = 2;
   int32_t mRequestedMaxBlockLength = 1024;
   int32_t mMaxBlockLength = 1024;
+  bool mInactive = false;
+  bool mReportsGainReduction = false;
+  bool mReportsDetectorLevel = false;
   double mMeterLevel = -1.0;
   // Samples until the re-check; written by any thread, counted by the audio thread.
   std::atomic<int32_t> mLatencyRecheck{-1};
@@ -748,6 +776,20 @@ public:
                             int32_t samples) noexcept {
     CopyInputMeter(&source, channels, count, samples);
   }
+  // A child's detector level handed up; the base passes it to its parent.
+  // Audio thread.
+  virtual void UpdateOutputMeterFrom(NAudioPlugin& source, float** channels, int32_t count,
+                                     int32_t samples) noexcept {
+    if (mParent) mParent->UpdateOutputMeterFrom(source, channels, count, samples);
+  }
+  // Work the audio thread left for the main thread (a routing change asked
+  // during a block); the interface's tick runs it first. GUI thread.
+  virtual void RunMainThreadTasks() {}
+  // Run at once with data naming the plug-in before and after its set of
+  // modules changes; the name-changed event when its name does.
+  NEvent<NEventData>& GetStructureChangingEvent() { return mStructureChanging; }
+  NEvent<NEventData>& GetStructureChangedEvent() { return mStructureChanged; }
+  NEvent<NEventData>& GetNameChangedEvent() { return mNameChanged; }
 
   // Served by the next sub-block, just before the DSP: OnReset once. Any
   // thread; the audio thread takes the request.
@@ -772,6 +814,14 @@ public:
   NPluginEditorSupport* GetEditorSupport() const { return mEditorSupport.get(); }
   void SetEditorSupport(std::unique_ptr<NPluginEditorSupport> support) {
     mEditorSupport = std::move(support);
+  }
+  // The product definition, when the plug-in has one. Set during
+  // construction, before any block.
+  NPluginDefinitionBase* GetDefinition() const { return mDefinition.get(); }
+  // Destroys the definition held so far, then takes definition over.
+  void SetDefinition(std::unique_ptr<NPluginDefinitionBase> definition) {
+    mDefinition.reset();
+    mDefinition = std::move(definition);
   }
   // Bit 0 refresh, bit 1 rebuild.
   static constexpr uint8_t kEditorRefresh = 0x01;
@@ -801,11 +851,16 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
+  // The slots under the editor support's tried lock. Audio thread.
+  void FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept;
+
+protected:
   // The parent's step of UpdateInputMeter: source is the child whose block
   // it is (null for the plug-in's own). Audio thread.
   virtual void CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
                               int32_t samples) noexcept;
 
+private:
   // The first bus's two channels for the modes that rewrite the input.
   NAlignedArray<float> mModeInputCopy;
   NAlignedArray<float> mDifferenceScratch;
@@ -816,10 +871,14 @@ private:
   NChannelBuffers mInputMeter;
   NCriticalSection mMeterLock;
   std::unique_ptr<NPluginEditorSupport> mEditorSupport;
+  std::unique_ptr<NPluginDefinitionBase> mDefinition;
   int32_t mSubBlockOffset = 0;
   bool mBandInstance = false;
   std::atomic<uint8_t> mEditorRefreshFlags{0};
   std::atomic<int32_t> mFlaggedModuleBlocks{0};
+  NEvent<NEventData> mStructureChanging;
+  NEvent<NEventData> mStructureChanged;
+  NEvent<NEventData> mNameChanged;
 
   // -- Changes made inside the plug-in -----------------------------------------
 public:

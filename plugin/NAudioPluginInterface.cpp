@@ -173,6 +173,7 @@ void NAudioPluginInterface::Idle() {
   const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
+  plugin->RunMainThreadTasks();
   plugin->ReportPendingChanges();
   CloseStaleGestures();
   RunDueLatencyChecks(*plugin);

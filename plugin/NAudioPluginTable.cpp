@@ -21,7 +21,6 @@ constexpr uint8_t kChildrenKeepInputBuses = 0x10;     // G
 constexpr uint8_t kContributesMultiParameters = 0x20; // I: multiparameters and "Bypass" only
 constexpr uint8_t kRegistersBypass = 0x10;            // L
 constexpr uint8_t kRegistersOversampling = 0x01;      // N
-constexpr uint8_t kOnlyMultiParametersPublic = 0x08;  // P
 
 constexpr int32_t kSurroundMode = 11;
 constexpr size_t kMaxRegisteredControllers = 32;
@@ -172,6 +171,7 @@ void NAudioPlugin::AttachSubPlugin(NAudioPlugin& child, bool forwardLatency) {
     child.SetObjectFlag(1, kOwnLocks, true);
   }
   child.mParent = this;
+  if (mInactive) child.mInactive = true;
   const bool sharesResources = (child.GetObjectFlags(1) & kSharesResources) != 0;
   if (sharesResources && child.mSharedBlock == &PluginProcessState().sharedBlock)
     child.mSharedBlock = mSharedBlock;

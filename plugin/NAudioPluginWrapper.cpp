@@ -94,26 +94,38 @@ void NAudioPlugin::FeedAnalyzers() noexcept {
       [&] {
         NPluginEditorSupport* support = mEditorSupport.get();
         if (!support || !support->active.load()) return;
-        // The GUI's refresh holds the lock for a while: a busy lock skips this
-        // block's feed rather than wait.
-        const NTriedLock held(support->lock, true);
-        if (!held.Held()) return;
-        NAnalyzerCaptureRecord* records = GetSharedRecord().analyzerCaptures;
-        if (!support->active.load() || !records) return;
-        for (int32_t i = 0; i < NPluginEditorSupport::kSlots; ++i) {
-          const NPluginEditorSupport::Slot& slot = support->slots[i];
-          if (!slot.analyzer && !slot.display) continue;
-          NAnalyzerCaptureRecord& record = records[i];
-          const int32_t channels = std::min(GetProcessingChannelCount(), record.channels.Count());
-          if (record.count > 0 && channels > 0) {
-            if (slot.analyzer) slot.analyzer->Feed(record.channels.Items(), record.count, channels);
-            if (slot.display) slot.display->Feed(record.channels[0], record.count);
-          }
-          record.count = 0;
-          record.pending = 0;
+        // The GUI replaces the definition's engines under its engine lock:
+        // while engines exist, a busy engine lock skips the block's feed.
+        NPluginDefinitionBase* definition = mDefinition.get();
+        if (definition && definition->AreEnginesPresent()) {
+          const NTriedLock engines(definition->GetEngineLock(), true);
+          if (engines.Held()) FeedAnalyzerSlots(*support);
+        } else {
+          FeedAnalyzerSlots(*support);
         }
       },
       [](NException&) {});
+}
+
+void NAudioPlugin::FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept {
+  // The GUI's refresh holds the lock for a while: a busy lock skips this
+  // block's feed rather than wait.
+  const NTriedLock held(support.lock, true);
+  if (!held.Held()) return;
+  NAnalyzerCaptureRecord* records = GetSharedRecord().analyzerCaptures;
+  if (!support.active.load() || !records) return;
+  for (int32_t i = 0; i < NPluginEditorSupport::kSlots; ++i) {
+    const NPluginEditorSupport::Slot& slot = support.slots[i];
+    if (!slot.analyzer && !slot.display) continue;
+    NAnalyzerCaptureRecord& record = records[i];
+    const int32_t channels = std::min(GetProcessingChannelCount(), record.channels.Count());
+    if (record.count > 0 && channels > 0) {
+      if (slot.analyzer) slot.analyzer->Feed(record.channels.Items(), record.count, channels);
+      if (slot.display) slot.display->Feed(record.channels[0], record.count);
+    }
+    record.count = 0;
+    record.pending = 0;
+  }
 }
 
 void NAudioPlugin::ProcessUpdate() {

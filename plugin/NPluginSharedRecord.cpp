@@ -3,7 +3,7 @@
 #include "core/NScopedLock.h"
 
 void NPluginSharedRecord::EnsureBusBufferTable() {
-  if (!mBusBuffers) mBusBuffers = std::make_unique<BusBuffers[]>(kBusCount);
+  if (!mFeedBuses) mFeedBuses = std::make_unique<FeedBus[]>(kBusCount);
 }
 
 void NPluginSharedRecord::AddMissedName(const NString& name) {

@@ -1,25 +1,37 @@
 #pragma once
 // What a plug-in shares with the plug-ins inside it (bands, modules): the
 // version of the document being loaded, the modular host's table of shared
-// bus buffers, the log of replaced parameter names, the load messages, and
-// the names FindParameter missed during a load.
+// bus buffers, the log of replaced parameter names, the load messages, the
+// names FindParameter missed during a load, and the product's feature
+// options.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NStringArray.h"
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginEditorSupport.h"
+#include "plugin/NProductFeatureOptions.h"
 #include "text/NString.h"
 
 class NPluginSharedRecord {
 public:
   static constexpr int32_t kBusCount = 16;
-  // The buffer list of one shared bus; the modular host fills it.
-  using BusBuffers = NArray<float*>;
+  // One shared feed bus: the latest block a module fed it, for the
+  // modulators that follow a signal and the display feed. Sized by the
+  // modular host's set-up; written and read on the audio thread only.
+  struct FeedBus {
+    int32_t samples = 0;
+    int32_t channels = 0;
+    // The block the samples belong to: the first writer of a block
+    // overwrites, later ones add.
+    uint64_t stamp = 0;
+    std::vector<std::vector<float>> buffers;
+  };
 
   int32_t loadedVersion = 0;
   // The largest modulator block in real time and when rendering offline.
@@ -41,9 +53,14 @@ public:
   // The analyzer slots' captured audio, NPluginEditorSupport::kSlots records;
   // null until the analyzers are set up. Not owned.
   NAnalyzerCaptureRecord* analyzerCaptures = nullptr;
+  // The product's feature switches; the product reads them from its
+  // definition.
+  NProductFeatureOptions featureOptions;
 
   // Null until EnsureBusBufferTable.
-  BusBuffers* GetBusBufferTable() { return mBusBuffers.get(); }
+  FeedBus* GetBusBufferTable() { return mFeedBuses.get(); }
+  // The modular root's block count, the feed buses' stamp. Audio thread.
+  uint64_t feedStamp = 0;
   // Makes the table of kBusCount empty lists when there is none.
   void EnsureBusBufferTable();
 
@@ -60,7 +77,7 @@ public:
   void ClearReplacementLog();
 
 private:
-  std::unique_ptr<BusBuffers[]> mBusBuffers;
+  std::unique_ptr<FeedBus[]> mFeedBuses;
   NCriticalSection mMissedLock;
   NStringArray mMissedNames;
   NCriticalSection mReplacementLock;

@@ -366,9 +366,10 @@ TEST_F(BaseTest, BusBufferTableIsMadeOnce) {
   TestPluginBase plugin;
   EXPECT_EQ(plugin.GetSharedRecord().GetBusBufferTable(), nullptr);
   plugin.EnsureBusBufferTable();
-  NPluginSharedRecord::BusBuffers* table = plugin.GetSharedRecord().GetBusBufferTable();
+  NPluginSharedRecord::FeedBus* table = plugin.GetSharedRecord().GetBusBufferTable();
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table[15].Count(), 0);
+  EXPECT_EQ(table[15].samples, 0);
+  EXPECT_TRUE(table[15].buffers.empty());
   plugin.EnsureBusBufferTable();
   EXPECT_EQ(plugin.GetSharedRecord().GetBusBufferTable(), table);
 }

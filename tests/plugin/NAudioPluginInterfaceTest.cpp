@@ -69,8 +69,10 @@ public:
     return latency;
   }
   bool CanCheckLatency() override { return canCheck; }
+  void RunMainThreadTasks() override { ++mainThreadTasks; }
 
   int initFailure = 0;
+  int mainThreadTasks = 0;
   bool uninitFailure = false;
   const NAudioPluginInterface* host = nullptr;
   int uninitialized = 0;
@@ -263,6 +265,12 @@ TEST_F(NAudioPluginInterfaceTest, IdleReportsAChangedLatencyOrAnyAfterALoad) {
       EXPECT_EQ(plugin->GetKeptLatency(), c.latency);
     }
   }
+}
+
+TEST_F(NAudioPluginInterfaceTest, EveryTickRunsThePluginsMainThreadTasks) {
+  Attach();
+  RunFor(3 * NAudioPluginInterface::kIdlePeriod);
+  EXPECT_EQ(plugin->mainThreadTasks, 3);
 }
 
 TEST_F(NAudioPluginInterfaceTest, IdleDoesNothingWithoutAPlugin) {

@@ -257,6 +257,49 @@ TEST_F(NAudioPluginWrapperTest, AnalyzersAreFedUnlessTheirLockIsBusy) {
   plugin.GetSharedRecord().analyzerCaptures = nullptr;
 }
 
+// While the definition's engines exist, the GUI may hold its engine lock to
+// replace one: every block then skips the feed at once, allocating nothing.
+TEST_F(NAudioPluginWrapperTest, ABusyDefinitionEngineLockSkipsTheFeedWithoutWaiting) {
+  auto support = std::make_unique<NPluginEditorSupport>();
+  FakeAnalyzer analyzer;
+  support->slots[2].analyzer = &analyzer;
+  support->active = true;
+  plugin.SetEditorSupport(std::move(support));
+  auto owned = std::make_unique<NPluginDefinitionBase>();
+  NPluginDefinitionBase& definition = *owned;
+  plugin.SetDefinition(std::move(owned));
+  NAnalyzerCaptureRecord records[NPluginEditorSupport::kSlots];
+  float left[1024] = {}, right[1024] = {};
+  records[2].channels.Add(left);
+  records[2].channels.Add(right);
+  plugin.GetSharedRecord().analyzerCaptures = records;
+
+  records[2].count = 16;
+  {
+    LockHolder holder(definition.GetEngineLock(), true);
+    plugin.ProcessAudio(nullptr, block.outputs.data(), 16);
+    EXPECT_EQ(analyzer.fed, 16); // no engines yet: the engine lock plays no part
+    definition.SetEnginesPresent(true);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t i = 0; i < 1000; ++i) {
+        const int32_t samples = (i * 37) % 1025;
+        records[2].count = samples;
+        plugin.ProcessAudio(nullptr, block.outputs.data(), samples);
+      }
+    });
+    EXPECT_EQ(analyzer.fed, 16);
+    EXPECT_EQ(records[2].count, (999 * 37) % 1025); // kept for the next feed
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
+  }
+  records[2].count = 8;
+  plugin.ProcessAudio(nullptr, block.outputs.data(), 8);
+  EXPECT_EQ(analyzer.fed, 24);
+  EXPECT_EQ(records[2].count, 0);
+  plugin.GetSharedRecord().analyzerCaptures = nullptr;
+}
+
 TEST_F(NAudioPluginWrapperTest, TheUpdateServesTheEditorOnlyWhileItIsShown) {
   WrappedPlugin modulated;
   modulated.Config().modulatorCount = 1;

@@ -1,0 +1,326 @@
+#pragma once
+// The modular host: modules in a grid of lanes (parallel paths, lane n is
+// bit n of a 64-bit mask, so at most 64) and rows (serial stages). Signal
+// flows from row 0 down; the modules of a row all see the lanes as they left
+// the row above; the output lanes reach the host's outputs after the last
+// row.
+//
+// Rebuilds: a change of the grid, of a module's "Enabled" or of the set-up
+// rebuilds the routing - the processing order with its pointer tables, the
+// pass-through and output mixes, the row latency delays - from the grid,
+// read under the root's registry lock, into a new routing set off the audio
+// thread. The audio thread takes the newest set at the start of a block with
+// one atomic exchange and runs the old one until then; the set it let go,
+// and modules only that set still named, are freed off the audio thread.
+// Set-up, holding both locks, installs its set directly.
+//
+// Threads: CreateModule, UpdateRouting and the set-up on control threads;
+// Processor::Process, LaneDelay::Process and the block on the audio thread,
+// allocating nothing: lane buffers, feed buses and scratch are sized at
+// set-up.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/NRebuildSlot.h"
+#include "dsp/buffers/NDelayLine.h"
+#include "modular/NAudioPluginModuleHost.h"
+#include "params/NParameterInt.h"
+#include "plugin/NPluginSharedRecord.h"
+
+class NXmlElement;
+
+class NAudioPluginModular : public NAudioPluginModuleHost {
+public:
+  static constexpr int32_t kMaxLanes = 64;
+  static constexpr int32_t kDefaultRows = 16;
+  static constexpr int32_t kMinLaneLength = 1024;
+
+  struct GridPosition {
+    int32_t lane = 0;
+    int32_t row = 0;
+  };
+  // A lane's two buffers per channel (the halves): a module may read one and
+  // write the other in the same row.
+  struct LaneBuffer {
+    std::vector<float> half[2];
+  };
+  // What a block hands the processors: the host's pointer tables (bus after
+  // bus, stride pointers a bus), the lane buffers, the block's length and
+  // the channel layout, and the mono scratch sized at set-up.
+  struct ProcessContext {
+    NAudioPluginModular* host = nullptr;
+    float** inputs = nullptr;
+    float** outputs = nullptr;
+    int32_t samples = 0;
+    int32_t channels = 0;
+    int32_t stride = 0;
+    int32_t inputSlots = 0;  // pointers in inputs
+    int32_t outputSlots = 0; // pointers in outputs
+    float* scratch = nullptr;
+    std::vector<LaneBuffer>* laneBuffers = nullptr;
+  };
+
+  class Module;
+
+  // The latency delay after a row: every lane its own delay (the row's
+  // maximum latency minus that of the lane's writer), each channel a line.
+  class LaneDelay {
+  public:
+    struct Lane {
+      int32_t delay = 0;
+      int32_t inputBus = -1; // host input copied into the lane first, or -1
+      int32_t lane = 0;      // lane buffer record (lane x stride)
+      int32_t half = 0;
+      std::vector<float*> channels;
+      std::vector<std::unique_ptr<NDelayLine>> lines;
+    };
+    // Reserves every line for its delay (off the audio thread).
+    void Prepare(int32_t channels);
+    // Audio thread.
+    void Process(const ProcessContext& context) noexcept;
+
+    std::vector<Lane> lanes;
+  };
+
+  // One step of the processing order: a module with its pointer tables and
+  // the host channel maps (>= 0: a host channel looked up afresh each block).
+  class Processor {
+  public:
+    explicit Processor(Module& module) : module(&module) {}
+    // Audio thread; no exception leaves.
+    void Process(const ProcessContext& context) noexcept;
+    // The module for one voice: state is the module's voice record, active
+    // whether the voice plays. With ownBuffers the voice's lanes are the
+    // context's lane buffers. The voice driver's result; 1 when skipped
+    // while bypassed, 0 for a silent or copied voice, 3 (end the voice)
+    // after a failure. The stored tables stay as they are. Audio thread.
+    int32_t ProcessBlockVariant(intptr_t argument, void* state, bool active,
+                                const ProcessContext& context, bool ownBuffers) noexcept;
+
+    Module* module;
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+    std::vector<int32_t> inputLane, inputHalf, outputLane, outputHalf;
+    std::vector<int32_t> inputMap, outputMap;
+    int32_t activeInputCount = 0;
+    int32_t activeOutputCount = 0;
+    std::unique_ptr<LaneDelay> laneDelay;
+    // The voice path's copies of the tables, sized with them.
+    std::vector<float*> voiceInputs, voiceOutputs;
+
+  private:
+    void Run(const ProcessContext& context);
+    void MapInputs(const ProcessContext& context);
+    void MapOutputs(const ProcessContext& context);
+    void Feed(const ProcessContext& context) noexcept;
+    int32_t RunVoice(intptr_t argument, void* state, bool active, const ProcessContext& context,
+                     bool ownBuffers);
+    void MapVoiceTable(const ProcessContext& context, bool ownBuffers, bool outputsTable);
+  };
+
+  // A lane buffer added into a host output after the processors.
+  struct OutputMix {
+    int32_t sourceLane = 0;
+    int32_t half = 0;
+    int32_t outputLane = 0;
+  };
+
+  // What one rebuild makes and the audio thread runs whole.
+  struct RoutingSet {
+    std::vector<std::unique_ptr<Processor>> processors;
+    // The modules the processors run; kept alive while the set lives.
+    std::vector<std::shared_ptr<HostedPlugin>> modules;
+    std::vector<uint8_t> passThroughLanes;
+    std::vector<OutputMix> outputMixes;
+    int32_t internalLatency = 0;
+    int32_t generation = 0;
+  };
+
+  struct FeedBus {
+    // Sets the bus up for a block: the first writer of a block (a new stamp)
+    // finds it fresh and overwrites, later ones add. False when the bus has
+    // no room (not sized at set-up). Audio thread.
+    static bool Prepare(NPluginSharedRecord::FeedBus& bus, int32_t samples, int32_t channels,
+                        uint64_t stamp, bool& fresh) noexcept;
+  };
+
+  explicit NAudioPluginModular(const NPluginDescription& description);
+  ~NAudioPluginModular() override;
+
+  // Fills the registry; creative selects the nested hosts' factories.
+  void RegisterModuleTypes(bool creative);
+
+  // Places a new module of type in a cell, replacing (and, once no routing
+  // set names it, freeing) what was there. With notify: an undo step, the
+  // structure events, the routing, a reset. Raises what the type's factory
+  // raises, and "Module type {0} is not available." for a type without one.
+  Module& CreateModule(GridPosition position, const NModularModuleType& type, bool notify);
+  // By id, ignoring case; raises "Module with id {0} has not been found.".
+  Module& FindModule(const NString& id) const;
+  Module* GetCell(int32_t lane, int32_t row) const;
+
+  // Rebuilds the routing from the grid (see the top). withSetup: the modules
+  // that get a processor are set up. A rebuild asked while one runs makes
+  // that one build again.
+  void RebuildRouting(bool withSetup);
+  // The rebuild with set-up; then, when the internal latency changed, the
+  // latency-changed event. On the audio thread it is queued for the next
+  // main-thread tick.
+  void UpdateRouting();
+  void RunMainThreadTasks() override;
+  // UpdateRouting now, or from the next main-thread tick when asked on the
+  // audio thread or while a bulk change runs.
+  void RequestRouting();
+  void Setup_Locked() override;
+  void CreateParameters() override;
+  void Uninitialize() override;
+  // Frees the routing and every module; the grid cells empty.
+  void FreeRouting();
+  // Sizes the lane buffer records (lanes x stride), halves of length
+  // samples (a power of two from 3) for the first channels of each lane.
+  static void ResizeLaneBuffers(std::vector<LaneBuffer>& buffers, int32_t lanes, int32_t channels,
+                                int32_t stride, int32_t length);
+
+  int32_t GetInternalLatency() override;
+  // Over the modules of the routing set blocks run with (the driver asks on
+  // the audio thread, while the module list may change elsewhere).
+  int32_t GetTailLength() override;
+  bool CanSleep() override;
+  int32_t GetModuleCount() const override;
+  HostedPlugin* GetModule(int32_t index) const override;
+  int32_t GetModuleSlotCount() const override { return lanes; }
+  // The routing set's processing, one block. Audio thread.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
+
+  std::vector<uint8_t>& GetOutputLanes() { return outputLanes; }
+  // The set blocks run with (null before the first set-up). Audio thread,
+  // or a thread that shut it out.
+  const RoutingSet* GetRouting() const { return mRouting.Current(); }
+  int32_t GetRoutingGeneration() const { return routingGeneration.load(); }
+  // Rebuilds that found another one running.
+  int32_t GetRebuildRequests() const { return mRebuildRequests.load(); }
+  // The modules in creation order.
+  int32_t GetCreatedModuleCount() const { return static_cast<int32_t>(GetHostedPlugins().size()); }
+
+protected:
+  void SetLaneCount(int32_t count) {
+    lanes = count < 1 ? 1 : (count > kMaxLanes ? kMaxLanes : count);
+  }
+  // A derived configuration's input bus names ("Input", then "Sidechain").
+  NStringArray inputNames;
+
+private:
+  struct RebuildState;
+  std::unique_ptr<RoutingSet> BuildRouting(bool withSetup);
+  void BuildRow(RebuildState& state, RoutingSet& set, int32_t row, bool withSetup);
+  void RouteOutputs(RebuildState& state, RoutingSet& set);
+  void NeedPass(RebuildState& state);
+  void AvailabilityPass(RebuildState& state);
+  void InstallRouting();
+  void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
+                  int32_t samples) noexcept;
+  // The module plug-in's MIDI input switch, channel mask and note range.
+  static void ApplyMIDIFilter(Module& module);
+  void SizeBlockBuffers();
+
+  int32_t lanes = 6;
+  int32_t rows = kDefaultRows;
+  std::vector<std::vector<Module*>> grid;
+  std::vector<uint8_t> outputLanes;
+  std::vector<LaneBuffer> laneBuffers;
+  std::vector<float> mScratch;
+  // The block's host pointer tables, input buses then output buses.
+  std::vector<float*> mBlockChannels;
+  NRebuildSlot<RoutingSet> mRouting;
+  std::atomic<int32_t> routingBusy{0};
+  std::atomic<bool> mRebuildAgain{false};
+  std::atomic<int32_t> mRebuildRequests{0};
+  std::atomic<bool> mRoutingQueued{false};
+  std::atomic<int32_t> internalLatency{0}; // of the last set built
+  // Counts the host's set-ups; a module set up since the last one is not set
+  // up again by a rebuild (its blocks may be running).
+  int32_t mSetupGeneration = 0;
+  // The top modular host sizes the feed buses and counts their blocks.
+  bool mStampsFeedBuses = true;
+};
+
+// One hosted module in a grid cell: the module plug-in with its type, id,
+// "Enabled" switch and "Bank", lane masks and index arrays, mute,
+// skip-while-bypassed, feed bus and MIDI acceptance settings.
+class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin {
+public:
+  // Makes the module plug-in with the type's factory and attaches it.
+  Module(NAudioPluginModular& host, const NModularModuleType& type, const NString& id);
+  ~Module() override;
+
+  void RegisterParameters(NAudioPluginWithFX& registry, const NString& group) override;
+  // "Enabled" on and the plug-in not driven per voice.
+  bool IsActive() const override;
+  void OnNameChanged() override;
+  // Works the masks and index arrays out for the module at first lane s.
+  void UpdateLaneMasks(int32_t firstLane);
+  // The bank parameter's range, the current bank and the bank elements
+  // follow the bank count; cut drops the elements beyond it.
+  void UpdateBanks(bool cut);
+  // The lane input i reads for a module at firstLane: its index when that
+  // names a lane (an index at or above the lane count acts as -1), else
+  // firstLane, except that the second input of a two-input type at exactly
+  // -1 shares the first input's lane.
+  int32_t InputLane(int32_t input, int32_t firstLane) const;
+
+  NAudioPluginModular* modularHost;
+  const NModularModuleType* type;
+  int32_t setupGeneration = -1;
+  int32_t latency = 0;
+  bool sustainState = false;
+  bool controllerState = false;
+  int32_t inputCount = 0;
+  int32_t activeInputCount = 0;
+  std::vector<int32_t> inputIndex;
+  std::vector<uint8_t> inputSteal;
+  uint64_t maskIn = 0;
+  int32_t outputCount = 1;
+  int32_t activeOutputCount = 1;
+  std::vector<int32_t> outputIndex;
+  int32_t feedbackChannel = -1;
+  double feedbackGain = 1.0;
+  uint64_t maskInSteal = 0;
+  uint64_t maskOut = 0;
+  uint8_t activeInRouting = 0;
+  uint8_t mute = 0;
+  uint8_t skipWhenBypassed = 0;
+  uint8_t enableMIDIInput = 0;
+  int32_t midiChannel = 0;
+  int32_t noteMin = 0;
+  int32_t noteMax = 127;
+  uint8_t triggerNoteOn = 1;
+  uint8_t triggerNoteOff = 0;
+  uint8_t triggerSustainOn = 0;
+  uint8_t triggerSustainOff = 0;
+  uint8_t triggerControllerOn = 0;
+  uint8_t triggerControllerOff = 0;
+  uint8_t triggerVelocityOverride = 0;
+  int32_t triggerVelocityBy = 0;
+  int32_t triggerController = 66;
+  double triggerProbability = 1.0;
+  double triggerVelocityPerSecond = -0.1;
+  uint8_t acceptWhileHeld = 1;
+  uint8_t acceptWhileReleased = 1;
+  int32_t velocityMin = 0;
+  int32_t velocityMax = 127;
+  NString notes;
+  int32_t bankCount = 1;
+  int32_t currentBank = 0;
+  int32_t bankValue = 0;
+  NParameterInt bank;
+  std::vector<NXmlElement*> bankElements;
+
+private:
+  void SetPluginBuses(int32_t inputs, int32_t outputs);
+  void OnEnabledChanged(NParameterEventData& data);
+  void OnBankChanged(NParameterEventData& data);
+  void OnPluginLatencyChanged(NLatencyChangeData& data);
+};

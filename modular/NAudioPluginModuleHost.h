@@ -1,0 +1,56 @@
+#pragma once
+// The layer of a modular host that owns its module-type registry: the types
+// in registration order and two alias maps, one of old type names a look-up
+// follows, one of single effects' names that a converted effect becomes.
+// Filled by the constructor of every modular host and constant afterwards,
+// so readers need no lock. It also answers which modules the host runs.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/NStringMap.h"
+#include "modular/NAudioPluginWithFX.h"
+#include "modular/NModularModuleType.h"
+
+class NAudioPluginModuleHost : public NAudioPluginWithFX {
+public:
+  using AliasMap = NStringMap<NString>;
+
+  explicit NAudioPluginModuleHost(const NPluginDescription& description);
+  ~NAudioPluginModuleHost() override;
+
+  int32_t GetModuleTypeCount() const { return static_cast<int32_t>(mTypes.size()); }
+  const NModularModuleType& GetModuleType(int32_t index) const { return *mTypes[index]; }
+  // By short name (ignoring case), else through the first alias map; null
+  // when neither names a registered type.
+  const NModularModuleType* FindModuleType(const NString& name) const;
+  // The replacement of an old type name or a single effect's name; null when
+  // the map has none.
+  const NString* FindOldTypeName(const NString& name) const { return mOldNames.Find(name); }
+  const NString* FindEffectTypeName(const NString& name) const { return mEffectNames.Find(name); }
+
+  // The modules the host runs: here every hosted plug-in; the index is the
+  // caller's to keep below the count.
+  virtual int32_t GetModuleCount() const;
+  virtual HostedPlugin* GetModule(int32_t index) const;
+  virtual bool ModuleAcceptsNote() const { return true; }
+
+protected:
+  void AddModuleType(std::unique_ptr<NModularModuleType> type) {
+    mTypes.push_back(std::move(type));
+  }
+  void AddOldTypeName(const NString& name, const NString& replacement) {
+    mOldNames.Insert(name, replacement);
+  }
+  void AddEffectTypeName(const NString& name, const NString& type) {
+    mEffectNames.Insert(name, type);
+  }
+  // Bumped by every routing change; voice states compare it without a lock.
+  std::atomic<int32_t> routingGeneration{0};
+
+private:
+  AliasMap mOldNames;
+  AliasMap mEffectNames;
+  std::vector<std::unique_ptr<NModularModuleType>> mTypes;
+};

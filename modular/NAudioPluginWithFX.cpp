@@ -1,0 +1,296 @@
+// The with-FX layer: the hosted plug-in base and the host operations that
+// reach every hosted plug-in.
+
+#include "modular/NAudioPluginWithFX.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/NEntryGuard.h"
+#include "plugin/MeterFollowers.h"
+
+namespace {
+
+constexpr const char* kMeterIds[] = {
+    "Meters - In",     "Meters - In dB",          "Meters - Out",
+    "Meters - Out dB", "Meters - Gain reduction", "Meters - Level detector"};
+// Intelligent sleep: configured (option byte Q bit 2) and active (bit 3).
+constexpr uint8_t kSleepActive = 0x08;
+
+void SetRange(NAudioPluginWithFX::HostedPlugin::MeterParameter& meter, double min, double max,
+              double value) {
+  meter.Value().SetRange(min, max);
+  meter.Value().SetValue(value);
+  meter.Value().UpdateRange();
+}
+
+// The largest magnitude over the non-null channels (null first: none).
+float PeakOf(float** channels, int32_t count, uint32_t samples) {
+  float peak = 0;
+  for (int32_t c = 0; c < count; ++c)
+    if (const float* channel = channels[c])
+      for (uint32_t i = 0; i < samples; ++i)
+        peak = std::max(peak, std::fabs(channel[i]));
+  return peak;
+}
+
+} // namespace
+
+// -- The hosted plug-in ---------------------------------------------------------
+
+NAudioPluginWithFX::HostedPlugin::HostedPlugin() {
+  enabled.BindVariable(enabledState);
+  for (Meter linear : {kIn, kOut, kLevelDetector}) {
+    SetRange(meters[linear], 0, 1, 1.0);
+  }
+  for (Meter decibels : {kInDb, kOutDb, kGainReduction})
+    SetRange(meters[decibels], -24, 24, 0);
+}
+
+NAudioPluginWithFX::HostedPlugin::~HostedPlugin() = default;
+
+void NAudioPluginWithFX::HostedPlugin::CreatePlugin(NAudioPluginWithFX& owner,
+                                                    NString typeShortName, NString moduleId,
+                                                    NString typeName, ModuleFactory factory) {
+  host = &owner;
+  shortName = std::move(typeShortName);
+  id = std::move(moduleId);
+  name = std::move(typeName);
+  nameChanged = false;
+  std::unique_ptr<NAudioPlugin> made = factory(owner.GetDescription());
+  plugin = std::move(made);
+  owner.AttachSubPlugin(*plugin, owner.LinksModuleLatency());
+  if (!owner.IsInactive()) {
+    SetRange(meters[kInDb], -80, 0, -80);
+    SetRange(meters[kOutDb], -80, 0, -80);
+    SetRange(meters[kGainReduction], -40, 0, 0);
+    for (int m = 0; m < kMeterCount; ++m)
+      meters[m].Declare(
+          this, NString::FromLiteral(kMeterIds[m], static_cast<int32_t>(std::strlen(kMeterIds[m]))),
+          NString("~"), NString());
+  }
+  plugin->GetNameChangedEvent().Connect(*this, &HostedPlugin::OnPluginNameChanged);
+}
+
+void NAudioPluginWithFX::HostedPlugin::Setup() {
+  host->SetupSubPlugin(*plugin, true);
+}
+
+void NAudioPluginWithFX::HostedPlugin::RegisterParameters(NAudioPluginWithFX& registry,
+                                                          const NString& group) {
+  if (registry.IsInactive() || !registry.HasModuleMeters()) return;
+  for (Meter m : {kIn, kInDb, kOut, kOutDb})
+    registry.RegisterParameter(meters[m], group);
+  if (plugin->ReportsGainReduction()) registry.RegisterParameter(meters[kGainReduction], group);
+  if (plugin->ReportsDetectorLevel()) registry.RegisterParameter(meters[kLevelDetector], group);
+}
+
+bool NAudioPluginWithFX::HostedPlugin::IsActive() const {
+  return !plugin->IsInactive();
+}
+
+void NAudioPluginWithFX::HostedPlugin::OnNameChanged() {
+  nameChanged = true;
+  host->UpdateEditor();
+}
+
+void NAudioPluginWithFX::HostedPlugin::UpdateInputMeters(float** channels, uint32_t samples,
+                                                         int32_t channelCount) noexcept {
+  UpdatePeakMeters(channels, samples, channelCount, kIn, kInDb);
+}
+
+void NAudioPluginWithFX::HostedPlugin::UpdateOutputMeters(float** channels, uint32_t samples,
+                                                          int32_t channelCount) noexcept {
+  UpdatePeakMeters(channels, samples, channelCount, kOut, kOutDb);
+}
+
+void NAudioPluginWithFX::HostedPlugin::UpdatePeakMeters(float** channels, uint32_t samples,
+                                                        int32_t channelCount, Meter linear,
+                                                        Meter decibels) noexcept {
+  if (!channels || !host->HasModuleMeters() || !channels[0]) return;
+  const double peak = samples == 0 ? 0.0 : PeakOf(channels, channelCount, samples);
+  const auto n = static_cast<int32_t>(std::min<uint32_t>(samples, INT32_MAX));
+  UpdatePeakMeter(*host, meters[linear], std::sqrt(peak), n);
+  UpdateDecibelMeter(*host, meters[decibels], 20 * std::log10(std::max(peak, 1e-10)), n);
+}
+
+// -- The host ---------------------------------------------------------------------
+
+NAudioPluginWithFX::NAudioPluginWithFX(const NPluginDescription& description)
+    : NAudioPlugin(description.name), mDescription(description) {
+  SetModule(description.module);
+}
+
+NAudioPluginWithFX::~NAudioPluginWithFX() = default;
+
+NString NAudioPluginWithFX::MakeUniqueId(const NString& base, const HostedPlugin* replaced) const {
+  for (int64_t n = 1;; ++n) {
+    NString candidate = base;
+    candidate.Append(NString(" ")).Append(NString::FromInt(n, 10, 0, ' '));
+    const bool taken = std::any_of(mHosted.begin(), mHosted.end(), [&](const auto& hosted) {
+      return hosted.get() != replaced && EqualsNoCase(hosted->id, candidate);
+    });
+    if (!taken) return candidate;
+  }
+}
+
+NAudioPluginWithFX::HostedPlugin* NAudioPluginWithFX::HostedAt(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(mHosted.size()) ? mHosted[index].get()
+                                                                    : nullptr;
+}
+
+void NAudioPluginWithFX::Uninitialize() {
+  NAudioPlugin::Uninitialize();
+  mHosted.clear();
+  mHosted.shrink_to_fit();
+}
+
+void NAudioPluginWithFX::OnSettingsChanged() {
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    mHosted[i]->plugin->OnSettingsChanged();
+  NAudioPlugin::OnSettingsChanged();
+}
+
+void NAudioPluginWithFX::ProcessPendingEditorResize() {
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    mHosted[i]->plugin->ProcessPendingEditorResize();
+  NAudioPlugin::ProcessPendingEditorResize();
+}
+
+void NAudioPluginWithFX::Setup_Locked() {
+  NAudioPlugin::Setup_Locked();
+  for (size_t i = 0; i < mHosted.size(); ++i) {
+    mHosted[i]->plugin->SetPluginIndex(static_cast<int32_t>(i));
+    mHosted[i]->Setup();
+  }
+}
+
+void NAudioPluginWithFX::ProcessUpdate() {
+  NGuardedCall(
+      "NAudioPluginWithFX::ProcessUpdate",
+      [&] {
+        NAudioPlugin::ProcessUpdate();
+        for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+          mHosted[i]->plugin->ProcessUpdate();
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginWithFX::ResetArpeggiator() {
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    mHosted[i]->plugin->ResetArpeggiator();
+  NAudioPlugin::ResetArpeggiator();
+}
+
+void NAudioPluginWithFX::RegisterParameters() {
+  NAudioPlugin::RegisterParameters();
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i) {
+    HostedPlugin& hosted = *mHosted[i];
+    const NString group = hosted.id;
+    hosted.RegisterParameters(*this, group);
+    AddSubPluginParameters(*hosted.plugin, group, mHideModuleParameters);
+  }
+}
+
+bool NAudioPluginWithFX::ClearAll() {
+  bool changed = NAudioPlugin::ClearAll();
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    changed |= mHosted[i]->plugin->ClearAll();
+  return changed;
+}
+
+bool NAudioPluginWithFX::IsParameterLinked(const NParameterBase& parameter) {
+  if (NAudioPlugin::IsParameterLinked(parameter)) return true;
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    if (mHosted[i]->plugin->IsParameterLinked(parameter)) return true;
+  return false;
+}
+
+void NAudioPluginWithFX::CollectPlugins(std::vector<NAudioPlugin*>& plugins) {
+  plugins.push_back(this);
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    plugins.push_back(mHosted[i]->plugin.get());
+}
+
+void NAudioPluginWithFX::InvalidateLatency() {
+  NAudioPlugin::InvalidateLatency();
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    mHosted[i]->plugin->InvalidateLatency();
+}
+
+// Every active module is reset; the host keeps its intelligent sleep only
+// when every one of them keeps theirs.
+void NAudioPluginWithFX::Reset() {
+  NAudioPlugin::Reset();
+  if ((Config().optionQ & kSleepActive) == 0) return;
+  bool allSleep = true;
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i) {
+    HostedPlugin& hosted = *mHosted[i];
+    if (!hosted.IsActive()) continue;
+    hosted.plugin->Reset();
+    allSleep &= (hosted.plugin->Config().optionQ & kSleepActive) != 0;
+  }
+  if (!allSleep) Config().optionQ &= static_cast<uint8_t>(~kSleepActive);
+}
+
+void NAudioPluginWithFX::UpdateMaxBlockSize() {
+  NGuardedCall(
+      "NAudioPluginWithFX::UpdateMaxBlockSize",
+      [&] {
+        NAudioPlugin::UpdateMaxBlockSize();
+        int32_t length = GetMaxBlockLength();
+        for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+          length = std::min(length, mHosted[i]->plugin->GetRequestedMaxBlockLength());
+        SetMaxBlockLength(std::max(length, 1));
+      },
+      [](NException&) {});
+}
+
+int32_t NAudioPluginWithFX::GetTailLength() {
+  int32_t tail = 0;
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    if (mHosted[i]->IsActive()) tail = std::max(tail, mHosted[i]->plugin->GetTailLength());
+  return tail;
+}
+
+bool NAudioPluginWithFX::CanSleep() {
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i) {
+    HostedPlugin& hosted = *mHosted[i];
+    if (hosted.IsActive() && hosted.enabledState && !hosted.plugin->IsBypassed() &&
+        !hosted.plugin->CanSleep())
+      return false;
+  }
+  return true;
+}
+
+void NAudioPluginWithFX::RunMainThreadTasks() {
+  NAudioPlugin::RunMainThreadTasks();
+  for (size_t i = 0, n = mHosted.size(); i < n; ++i)
+    mHosted[i]->plugin->RunMainThreadTasks();
+}
+
+void NAudioPluginWithFX::CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
+                                        int32_t samples) noexcept {
+  if (!source) {
+    NAudioPlugin::CopyInputMeter(source, channels, count, samples);
+    return;
+  }
+  if (mHosted.empty()) return;
+  float gain = 1.0f;
+  if (channels)
+    for (int32_t c = 0; c < count; ++c)
+      if (const float* channel = channels[c])
+        for (int32_t i = 0; i < samples; ++i)
+          gain = std::min(gain, channel[i]);
+  if (HostedPlugin* hosted = HostedAt(source->GetPluginIndex()))
+    UpdateReductionMeter(*this, hosted->meters[HostedPlugin::kGainReduction], gain, samples);
+}
+
+void NAudioPluginWithFX::UpdateOutputMeterFrom(NAudioPlugin& source, float** channels,
+                                               int32_t count, int32_t samples) noexcept {
+  if (mHosted.empty()) return;
+  const float level = samples > 0 && channels ? PeakOf(channels, count, samples) : 0.0f;
+  if (HostedPlugin* hosted = HostedAt(source.GetPluginIndex()))
+    UpdatePeakMeter(*this, hosted->meters[HostedPlugin::kLevelDetector], level, samples);
+}

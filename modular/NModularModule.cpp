@@ -1,0 +1,151 @@
+// A hosted module of the modular host: construction, its "Enabled" and
+// "Bank" parameters, its lane masks and its banks.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/NException.h"
+#include "io/NXmlElement.h"
+#include "modular/NAudioPluginModular.h"
+#include "text/NFormat.h"
+
+namespace {
+
+uint64_t LaneBit(int32_t lane) {
+  return uint64_t{1} << lane;
+}
+
+} // namespace
+
+NAudioPluginModular::Module::Module(NAudioPluginModular& owner,
+                                    const NModularModuleType& moduleType, const NString& moduleId)
+    : modularHost(&owner), type(&moduleType), bank(0, 1, 0) {
+  if (!type->Factory)
+    throw NException::NExceptionFormatted(
+        NString(), NFormat("Module type {0} is not available.").Arg(type->ShortName), 0);
+  CreatePlugin(owner, type->ShortName, moduleId, type->Name, type->Factory);
+  plugin->SetModular(true);
+  enableMIDIInput = type->MIDIInputDefault ? 1 : 0;
+  inputCount = activeInputCount = type->InputCount;
+  const auto lanes = static_cast<size_t>(owner.lanes);
+  inputIndex.assign(lanes, -1);
+  inputSteal.assign(lanes, 0);
+  outputIndex.assign(lanes, -1);
+  outputCount = std::abs(type->OutputCount);
+  activeOutputCount = type->OutputCount;
+
+  RegisterSwitchParameter(enabled, this, "Enabled", NString(), NString(), true, 0, false);
+  enabled.NotifyEvent().Connect(*this, &Module::OnEnabledChanged);
+  bank.GetValue().SetRange(0, 1);
+  bank.GetValue().UpdateRange();
+  bank.Declare(this, "Bank", NString(), NString(), 0);
+  bank.NotifyEvent().Connect(*this, &Module::OnBankChanged);
+  if (type->InputCount == 0) plugin->SetBusCounts(0, plugin->GetOutputBusCount());
+  plugin->GetLatencyChangedEvent().Connect(*this, &Module::OnPluginLatencyChanged);
+}
+
+NAudioPluginModular::Module::~Module() {
+  for (NXmlElement* element : bankElements)
+    NXmlElementDisposal::Destroy(element);
+}
+
+void NAudioPluginModular::Module::RegisterParameters(NAudioPluginWithFX& registry,
+                                                     const NString& group) {
+  HostedPlugin::RegisterParameters(registry, group);
+  registry.RegisterParameter(enabled, group);
+  registry.RegisterParameter(bank, group);
+}
+
+bool NAudioPluginModular::Module::IsActive() const {
+  // Modules driven per voice run through the voice path, not the order.
+  return enabledState && !plugin->IsInactive();
+}
+
+void NAudioPluginModular::Module::OnNameChanged() {
+  nameChanged = true;
+  modularHost->UpdateEditor();
+  modularHost->SetupGUI();
+}
+
+// An input's lane: its index when it names a lane; otherwise the first lane,
+// except that the second input of a two-input type at exactly -1 shares the
+// first input's lane.
+int32_t NAudioPluginModular::Module::InputLane(int32_t input, int32_t firstLane) const {
+  int32_t index = inputIndex[static_cast<size_t>(input)];
+  if (index >= modularHost->lanes) index = -1;
+  if (index >= 0) return index;
+  if (input == 1 && type->InputCount == 2 && index == -1) return InputLane(0, firstLane);
+  return firstLane;
+}
+
+void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
+  const int32_t lanes = modularHost->lanes;
+  const uint64_t laneMask = lanes >= 64 ? ~uint64_t{0} : LaneBit(lanes) - 1;
+  maskOut = 0;
+  sustainState = controllerState = false;
+  if (type->InputCount < 0) {
+    inputCount = 0;
+    for (int32_t n = 0; n < lanes; ++n)
+      if ((maskIn & LaneBit(n)) != 0) {
+        inputIndex[static_cast<size_t>(inputCount)] = n;
+        inputSteal[static_cast<size_t>(inputCount)] = (maskInSteal & LaneBit(n)) != 0;
+        ++inputCount;
+      }
+    SetPluginBuses(inputCount, plugin->GetOutputBusCount());
+    if (plugin->GetActiveInputBusCount() != inputCount) plugin->SetActiveInputBusCount(inputCount);
+  } else {
+    maskIn = maskInSteal = 0;
+    for (int32_t i = 0; i < std::min(inputCount, lanes); ++i) {
+      const int32_t lane = InputLane(i, firstLane);
+      maskIn |= LaneBit(lane);
+      if (inputSteal[static_cast<size_t>(i)]) maskInSteal |= LaneBit(lane);
+    }
+  }
+  maskIn &= laneMask;
+  maskInSteal &= laneMask;
+  int32_t lane = firstLane;
+  for (int32_t j = 0; j < std::min(outputCount, lanes); ++j) {
+    outputIndex[static_cast<size_t>(j)] = lane;
+    maskOut |= LaneBit(lane);
+    lane = lane + 1 >= lanes ? 0 : lane + 1;
+  }
+  SetPluginBuses(plugin->GetInputBusCount(), outputCount);
+}
+
+// Written only on a change: a rebuild runs beside the module's blocks.
+void NAudioPluginModular::Module::SetPluginBuses(int32_t inputs, int32_t outputs) {
+  if (plugin->GetInputBusCount() != inputs || plugin->GetOutputBusCount() != outputs)
+    plugin->SetBusCounts(inputs, outputs);
+}
+
+void NAudioPluginModular::Module::UpdateBanks(bool cut) {
+  bank.GetValue().SetRange(0, std::max(1, bankCount - 1));
+  bank.GetValue().UpdateRange();
+  currentBank = std::clamp(currentBank, 0, std::max(0, bankCount - 1));
+  while (static_cast<int32_t>(bankElements.size()) < bankCount)
+    bankElements.push_back(new (NXmlElement::Create()) NXmlElement(NString("Bank")));
+  if (!cut) return;
+  while (static_cast<int32_t>(bankElements.size()) > std::max(bankCount, 0)) {
+    NXmlElementDisposal::Destroy(bankElements.back());
+    bankElements.pop_back();
+  }
+  if (bankElements.empty()) bankElements.shrink_to_fit();
+}
+
+void NAudioPluginModular::Module::OnEnabledChanged(NParameterEventData& data) {
+  (void)data;
+  modularHost->RequestRouting();
+}
+
+void NAudioPluginModular::Module::OnBankChanged(NParameterEventData& data) {
+  (void)data;
+  UpdateBanks(false);
+  const int32_t value = bank.GetValue().GetValue();
+  if (bankCount >= 2 && value != currentBank) currentBank = value;
+}
+
+void NAudioPluginModular::Module::OnPluginLatencyChanged(NLatencyChangeData& data) {
+  NLatencyChangeData forwarded = data;
+  forwarded.recheck = true;
+  modularHost->GetLatencyChangedEvent().ExecuteImmediately(forwarded);
+}

@@ -1,0 +1,537 @@
+// The modular host's routing: the rebuild of the processing order from the
+// grid, its set-up and teardown, and the block that runs a routing set.
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "modular/NAudioPluginModular.h"
+
+namespace {
+
+uint64_t LaneBit(int32_t lane) {
+  return uint64_t{1} << lane;
+}
+
+struct LaneSource {
+  int32_t index = -1; // the lane whose buffer (or host input) feeds it
+  int32_t row = -1;   // the row that wrote it; -1: host input not copied yet
+};
+
+// Capacity of a buffer of length samples: exact below 3, else a power of two.
+size_t CapacityFor(int32_t length) {
+  if (length < 3) return static_cast<size_t>(std::max(length, 0));
+  size_t capacity = 1;
+  while (capacity < static_cast<size_t>(length))
+    capacity <<= 1;
+  return capacity;
+}
+
+} // namespace
+
+// The working state of one rebuild, one entry per lane.
+struct NAudioPluginModular::RebuildState {
+  int32_t lanes = 0;
+  int32_t rows = 0;
+  int32_t stride = 0;
+  int32_t channels = 0;
+  int32_t inputBuses = 0;
+  int32_t outputBuses = 0;
+  bool withSetup = false;
+  std::vector<uint64_t> rowMask, stealMask, outMask;
+  LaneSource source[kMaxLanes];
+  bool written[kMaxLanes] = {};
+  int32_t half[kMaxLanes] = {};
+  int32_t rowLatency[kMaxLanes] = {};
+  Processor* writer[kMaxLanes] = {};
+  int32_t writerOutput[kMaxLanes] = {};
+  bool read[kMaxLanes] = {};
+  int32_t totalLatency = 0;
+
+  // The host input bus a lane source index stands for.
+  int32_t BusOf(int32_t index) const {
+    if (inputBuses >= 3) return index % inputBuses;
+    if (inputBuses == 2) return index == 3 ? 1 : 0;
+    return 0;
+  }
+};
+
+// -- Rebuild --------------------------------------------------------------------
+
+void NAudioPluginModular::RebuildRouting(bool withSetup) {
+  if (laneBuffers.empty()) return;
+  for (;;) {
+    int32_t idle = 0;
+    if (!routingBusy.compare_exchange_strong(idle, 1)) {
+      // The running rebuild builds again when it is done.
+      mRebuildRequests.fetch_add(1);
+      mRebuildAgain.store(true);
+      if (routingBusy.load() != 0 || !mRebuildAgain.exchange(false)) return;
+      continue;
+    }
+    struct Busy {
+      std::atomic<int32_t>& flag;
+      ~Busy() { flag.store(0); }
+    } busy{routingBusy};
+    mRebuildAgain.store(false);
+    {
+      NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
+      std::scoped_lock build(mRouting.BuildLock());
+      mRouting.Publish(BuildRouting(withSetup));
+    }
+    busy.flag.store(0);
+    if (!mRebuildAgain.exchange(false)) return;
+  }
+}
+
+// Set-up holds both locks, so the grid cannot change and no block runs: the
+// set is built at once, whatever another rebuild is doing, and installed.
+void NAudioPluginModular::InstallRouting() {
+  std::scoped_lock build(mRouting.BuildLock());
+  mRouting.Install(BuildRouting(false));
+}
+
+std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
+  auto set = std::make_unique<RoutingSet>();
+  set->modules = GetHostedPlugins();
+  set->passThroughLanes.assign(static_cast<size_t>(lanes), 0);
+  bool anyActive = false;
+  for (const auto& hosted : set->modules) {
+    auto& module = static_cast<Module&>(*hosted);
+    module.activeInRouting = module.enabledState ? 1 : 0;
+    anyActive |= module.activeInRouting != 0;
+  }
+  internalLatency.store(0);
+  if (!anyActive) {
+    std::fill(set->passThroughLanes.begin(), set->passThroughLanes.end(), 1);
+    set->generation = routingGeneration.fetch_add(1) + 1;
+    return set;
+  }
+  RebuildState state;
+  state.lanes = lanes;
+  state.rows = rows;
+  state.stride = GetChannelStride();
+  state.channels = std::max(GetProcessingChannelCount(), 1);
+  state.inputBuses = GetInputBusCount();
+  state.outputBuses = GetOutputBusCount();
+  state.withSetup = withSetup;
+  NeedPass(state);
+  if (state.inputBuses <= 0) {
+    AvailabilityPass(state);
+    NeedPass(state);
+  }
+
+  const int32_t names = inputNames.Count();
+  state.source[0] = {0, -1};
+  for (int32_t i = 1; i < names; ++i) {
+    const int32_t k = state.inputBuses >= 3 && i < state.inputBuses ? i
+                      : state.inputBuses == 2                       ? 3
+                                                                    : 0;
+    if (k < lanes) state.source[k] = {k, -1};
+  }
+  for (int32_t l = 1; l < lanes; ++l)
+    if (state.source[l].index < 0) state.source[l].index = state.source[l - 1].index;
+
+  for (int32_t r = 0; r < rows; ++r)
+    BuildRow(state, *set, r, withSetup);
+  RouteOutputs(state, *set);
+  set->internalLatency = state.totalLatency;
+  internalLatency.store(state.totalLatency);
+  set->generation = routingGeneration.fetch_add(1) + 1;
+  return set;
+}
+
+void NAudioPluginModular::NeedPass(RebuildState& state) {
+  state.rowMask.assign(static_cast<size_t>(rows) + 1, 0);
+  state.stealMask.assign(static_cast<size_t>(rows) + 1, 0);
+  state.outMask.assign(static_cast<size_t>(rows) + 1, 0);
+  uint64_t need = 0;
+  for (int32_t l = 0; l < lanes; ++l)
+    if (outputLanes[static_cast<size_t>(l)]) need |= LaneBit(l);
+  state.rowMask[static_cast<size_t>(rows)] = need;
+  for (int32_t r = rows - 1; r >= 0; --r) {
+    uint64_t next = 0, steal = 0, out = 0;
+    for (int32_t l = 0; l < lanes; ++l) {
+      Module* m = grid[l][r];
+      if (!m || !m->activeInRouting) {
+        next |= need & LaneBit(l);
+        continue;
+      }
+      m->UpdateLaneMasks(l);
+      if ((m->maskOut & need) != 0) {
+        next |= m->maskIn;
+        steal |= m->maskInSteal;
+        out |= m->maskOut;
+      }
+    }
+    state.rowMask[r] = next;
+    state.stealMask[r] = steal;
+    state.outMask[r] = out;
+    need = next;
+  }
+}
+
+// Without host inputs, a module whose inputs no row above produces is left
+// out of this rebuild.
+void NAudioPluginModular::AvailabilityPass(RebuildState& state) {
+  uint64_t available = 0, previous = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t l = 0; l < lanes; ++l) {
+      Module* m = grid[l][r];
+      if (!m || !m->activeInRouting) continue;
+      if ((m->maskIn & ~previous) != 0 || (m->maskIn == 0 && m->type->InputCount != 0)) {
+        m->activeInRouting = 0;
+        available &= ~m->maskOut;
+      } else {
+        available |= m->maskOut;
+      }
+    }
+    state.rowMask[static_cast<size_t>(r) + 1] &= available;
+    previous = available;
+  }
+}
+
+void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t r,
+                                   bool withSetup) {
+  const int32_t stride = state.stride;
+  LaneSource copies[kMaxLanes];
+  std::copy(state.source, state.source + lanes, copies);
+  std::fill(state.rowLatency, state.rowLatency + lanes, 0);
+  state.outMask[r] = 0;
+  int32_t rowMaximum = 0;
+  Processor* last = nullptr;
+  const auto laneChannel = [&](int32_t lane, int32_t c, int32_t h) -> float* {
+    std::vector<float>& buffer = laneBuffers[static_cast<size_t>(lane * stride + c)].half[h];
+    return buffer.empty() ? nullptr : buffer.data();
+  };
+
+  for (int32_t l = 0; l < lanes; ++l) {
+    Module* m = grid[l][r];
+    if (!m || !m->activeInRouting || (m->maskOut & state.rowMask[r + 1]) == 0) continue;
+    const uint64_t wanted = m->maskIn & state.rowMask[r];
+    if (wanted == 0 && m->type->InputCount != 0) continue;
+    state.outMask[r] |= m->maskOut;
+
+    auto processor = std::make_unique<Processor>(*m);
+    Processor& p = *processor;
+    set.processors.push_back(std::move(processor));
+    last = &p;
+    if (withSetup && m->setupGeneration != mSetupGeneration) {
+      m->Setup();
+      m->setupGeneration = mSetupGeneration;
+    }
+    m->latency = m->plugin->GetLatency();
+    rowMaximum = std::max(rowMaximum, m->latency);
+
+    const int32_t inputs = std::max(0, std::min(m->inputCount, lanes));
+    const int32_t outputs = std::max(0, std::min(m->outputCount, lanes));
+    p.inputs.assign(static_cast<size_t>(inputs * stride), nullptr);
+    p.inputMap.assign(static_cast<size_t>(inputs * stride), -1);
+    p.inputLane.assign(static_cast<size_t>(inputs), 0);
+    p.inputHalf.assign(static_cast<size_t>(inputs), 0);
+    p.outputs.assign(static_cast<size_t>(outputs * stride), nullptr);
+    p.outputMap.assign(static_cast<size_t>(outputs * stride), -1);
+    p.outputLane.assign(static_cast<size_t>(outputs), 0);
+    p.outputHalf.assign(static_cast<size_t>(outputs), 0);
+
+    for (int32_t i = 0; i < inputs; ++i) {
+      const int32_t lane = m->InputLane(i, l);
+      const int32_t k = i * stride;
+      if (state.source[lane].row < 0) {
+        const int32_t bus = state.BusOf(state.source[lane].index);
+        for (int32_t c = 0; c < stride; ++c)
+          p.inputMap[static_cast<size_t>(k + c)] = bus * stride + c;
+      } else {
+        const int32_t h = state.half[lane];
+        for (int32_t c = 0; c < stride; ++c)
+          p.inputs[static_cast<size_t>(k + c)] = laneChannel(lane, c, h);
+        p.inputLane[static_cast<size_t>(i)] = lane * stride;
+        p.inputHalf[static_cast<size_t>(i)] = h;
+        state.read[lane] = true;
+      }
+    }
+    p.activeInputCount = inputs;
+
+    for (int32_t o = 0; o < outputs; ++o) {
+      const int32_t index = m->outputIndex[static_cast<size_t>(o)];
+      const int32_t lane = index < 0 || index >= lanes ? l : index;
+      const int32_t k = o * stride;
+      state.rowLatency[lane] = m->latency;
+      state.writer[lane] = &p;
+      state.writerOutput[lane] = o;
+      state.read[lane] = false;
+      const int32_t h = 1 - state.half[lane];
+      for (int32_t c = 0; c < stride; ++c)
+        p.outputs[static_cast<size_t>(k + c)] = laneChannel(lane, c, h);
+      p.outputLane[static_cast<size_t>(o)] = lane * stride;
+      p.outputHalf[static_cast<size_t>(o)] = h;
+    }
+    p.activeOutputCount = outputs;
+    p.voiceInputs = p.inputs;
+    p.voiceOutputs = p.outputs;
+    m->activeInputCount = inputs;
+    m->activeOutputCount = outputs;
+    ApplyMIDIFilter(*m);
+
+    for (int32_t n = 0; n < lanes; ++n)
+      if ((m->maskOut & LaneBit(n)) != 0) {
+        copies[n] = {n, r};
+        state.written[n] = true;
+      }
+  }
+
+  for (int32_t n = 0; n < lanes; ++n)
+    if ((state.outMask[r] & LaneBit(n)) != 0) state.half[n] = 1 - state.half[n];
+
+  if (rowMaximum >= 1 && last) {
+    auto delay = std::make_unique<LaneDelay>();
+    delay->lanes.resize(static_cast<size_t>(lanes));
+    for (int32_t n = 0; n < lanes; ++n) {
+      LaneDelay::Lane& lane = delay->lanes[static_cast<size_t>(n)];
+      lane.delay = rowMaximum - state.rowLatency[n];
+      lane.lane = n * stride;
+      lane.half = state.half[n];
+      for (int32_t c = 0; c < state.channels; ++c)
+        lane.channels.push_back(laneChannel(n, c, lane.half));
+      lane.inputBus = copies[n].row >= 0 ? -1 : state.BusOf(copies[n].index);
+      if (copies[n].row < 0) copies[n] = {n, r};
+    }
+    delay->Prepare(state.channels);
+    last->laneDelay = std::move(delay);
+    state.totalLatency += rowMaximum;
+  }
+
+  state.rowMask[r + 1] =
+      ((state.rowMask[r] & ~state.stealMask[r]) | state.outMask[r]) & state.rowMask[r + 1];
+  std::copy(copies, copies + lanes, state.source);
+}
+
+void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
+  const uint64_t out = state.rowMask[static_cast<size_t>(rows)];
+  const int32_t stride = state.stride;
+  const auto mix = [&](int32_t j) {
+    const int32_t source = state.source[j].index;
+    set.outputMixes.push_back({source, state.half[source], j});
+  };
+  const auto direct = [&](int32_t j, int32_t bus) {
+    Processor& p = *state.writer[j];
+    const int32_t k = state.writerOutput[j] * stride;
+    for (int32_t c = 0; c < stride; ++c)
+      p.outputMap[static_cast<size_t>(k + c)] = bus * stride + c;
+  };
+  if (state.outputBuses <= 1) {
+    bool routedDirectly = false;
+    for (int32_t j = 0; j < lanes; ++j) {
+      if ((out & LaneBit(j)) == 0 || (j > 0 && !state.written[j])) continue;
+      if (state.totalLatency > 0 || routedDirectly || state.read[j]) {
+        mix(j);
+        continue;
+      }
+      if (j == 0 && !state.writer[0]) {
+        if (state.inputBuses > 0) set.passThroughLanes[0] = 1;
+      } else {
+        direct(j, 0);
+      }
+      routedDirectly = true;
+    }
+    return;
+  }
+  for (int32_t j = 0; j < lanes; ++j) {
+    if ((out & LaneBit(j)) == 0 || !state.written[j]) continue;
+    if (state.totalLatency > 0 || state.read[j] || j >= state.outputBuses)
+      mix(j);
+    else if (state.writer[j])
+      direct(j, j);
+  }
+}
+
+void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
+  NAudioPlugin& plugin = *m.plugin;
+  const bool on = m.enableMIDIInput != 0;
+  const uint32_t mask =
+      m.midiChannel == 0 ? 0xFFFFFFFFu : uint32_t{1} << std::clamp(m.midiChannel - 1, 0, 15);
+  // Written only on a change: the module's blocks read them.
+  if (plugin.enabled != on) plugin.enabled = on;
+  if (!on) return;
+  if (plugin.channelMask != mask) plugin.channelMask = mask;
+  const auto low = static_cast<int8_t>(std::clamp(m.noteMin, 0, 127));
+  const auto high = static_cast<int8_t>(std::clamp(m.noteMax, 0, 127));
+  if (plugin.minNote != low) plugin.minNote = low;
+  if (plugin.maxNote != high) plugin.maxNote = high;
+}
+
+void NAudioPluginModular::UpdateRouting() {
+  const int32_t before = internalLatency.load();
+  RebuildRouting(true);
+  if (internalLatency.load() != before) {
+    NLatencyChangeData data;
+    data.source = this;
+    data.recheck = true;
+    GetLatencyChangedEvent().ExecuteImmediately(data);
+  }
+}
+
+void NAudioPluginModular::RequestRouting() {
+  NAudioPlugin& root = GetRoot();
+  if (IsAudioThread() || root.IsAudioThread() || root.GetBulkChangeCount() > 0) {
+    mRoutingQueued.store(true);
+    return;
+  }
+  UpdateRouting();
+}
+
+void NAudioPluginModular::RunMainThreadTasks() {
+  NAudioPluginWithFX::RunMainThreadTasks();
+  if (GetRoot().GetBulkChangeCount() > 0) return;
+  if (mRoutingQueued.exchange(false)) UpdateRouting();
+}
+
+// -- Set-up and teardown ------------------------------------------------------------
+
+void NAudioPluginModular::CreateParameters() {
+  NAudioPluginModuleHost::CreateParameters();
+  outputLanes.resize(static_cast<size_t>(lanes), 1);
+  grid.resize(static_cast<size_t>(lanes));
+  for (auto& column : grid)
+    column.resize(static_cast<size_t>(rows), nullptr);
+}
+
+void NAudioPluginModular::Setup_Locked() {
+  std::scoped_lock build(mRouting.BuildLock());
+  ++mSetupGeneration;
+  NAudioPlugin::Setup_Locked();
+  auto& hosted = GetHostedPlugins();
+  for (size_t i = 0; i < hosted.size(); ++i) {
+    auto& module = static_cast<Module&>(*hosted[i]);
+    module.plugin->SetPluginIndex(static_cast<int32_t>(i));
+    module.Setup();
+    module.setupGeneration = mSetupGeneration;
+  }
+  SizeBlockBuffers();
+  InstallRouting();
+}
+
+void NAudioPluginModular::SizeBlockBuffers() {
+  const int32_t channels = std::max(2, GetProcessingChannelCount());
+  const int32_t length = std::max(kMinLaneLength, GetMaxBlockLength());
+  const int32_t stride = std::max(GetChannelStride(), channels);
+  ResizeLaneBuffers(laneBuffers, lanes, channels, GetChannelStride(), length);
+  mScratch.assign(CapacityFor(length), 0.0f);
+  mBlockChannels.assign(
+      static_cast<size_t>(std::max(GetInputBusCount(), 0) + std::max(GetOutputBusCount(), 0)) *
+          static_cast<size_t>(stride),
+      nullptr);
+  // The feed buses belong to the top modular host: a nested one may be set
+  // up while the top one's blocks write them.
+  mStampsFeedBuses = dynamic_cast<NAudioPluginModular*>(GetParent()) == nullptr;
+  if (!mStampsFeedBuses) return;
+  EnsureBusBufferTable();
+  NPluginSharedRecord::FeedBus* buses = GetSharedRecord().GetBusBufferTable();
+  for (int32_t b = 0; b < NPluginSharedRecord::kBusCount; ++b) {
+    NPluginSharedRecord::FeedBus& bus = buses[b];
+    bus.samples = bus.channels = 0;
+    if (static_cast<int32_t>(bus.buffers.size()) < channels)
+      bus.buffers.resize(static_cast<size_t>(channels));
+    for (auto& buffer : bus.buffers)
+      if (buffer.size() < CapacityFor(length)) buffer.assign(CapacityFor(length), 0.0f);
+  }
+}
+
+void NAudioPluginModular::ResizeLaneBuffers(std::vector<LaneBuffer>& buffers, int32_t laneCount,
+                                            int32_t channels, int32_t stride, int32_t length) {
+  const int32_t perLane = std::max(channels, stride);
+  buffers.resize(static_cast<size_t>(laneCount) * static_cast<size_t>(perLane));
+  for (int32_t l = 0; l < laneCount; ++l)
+    for (int32_t c = 0; c < perLane; ++c) {
+      const size_t record = static_cast<size_t>(l) * static_cast<size_t>(stride) + c;
+      if (record >= buffers.size()) continue;
+      for (auto& half : buffers[record].half) {
+        if (c < channels) {
+          if (half.size() < CapacityFor(length)) half.resize(CapacityFor(length), 0.0f);
+        } else if (c < stride) {
+          std::vector<float>().swap(half);
+        }
+      }
+    }
+}
+
+void NAudioPluginModular::Uninitialize() {
+  NAudioPlugin::Uninitialize();
+  FreeRouting();
+}
+
+void NAudioPluginModular::FreeRouting() {
+  mRouting.Install(nullptr);
+  GetHostedPlugins().clear();
+  for (auto& column : grid)
+    std::fill(column.begin(), column.end(), nullptr);
+}
+
+// -- The block ----------------------------------------------------------------------
+
+void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
+                                             int32_t samples) noexcept {
+  mRouting.TakePublished();
+  RoutingSet* set = mRouting.Current();
+  if (!set || !outputs || samples <= 0 || mScratch.empty()) return;
+  const int32_t piece = static_cast<int32_t>(mScratch.size());
+  for (int32_t offset = 0; offset < samples; offset += piece)
+    RunRouting(*set, inputs, outputs, offset, std::min(piece, samples - offset));
+}
+
+void NAudioPluginModular::RunRouting(RoutingSet& set, float** inputs, float** outputs,
+                                     int32_t offset, int32_t samples) noexcept {
+  if (mStampsFeedBuses) ++GetSharedRecord().feedStamp;
+  const int32_t stride = GetChannelStride();
+  const int32_t channels = GetProcessingChannelCount();
+  const int32_t inputSlots = std::max(GetInputBusCount(), 0) * stride;
+  const int32_t outputSlots = std::max(GetOutputBusCount(), 0) * stride;
+  if (static_cast<size_t>(inputSlots + outputSlots) > mBlockChannels.size()) return;
+  float** in = mBlockChannels.data();
+  float** out = in + inputSlots;
+  for (int32_t i = 0; i < inputSlots; ++i)
+    in[i] = inputs && inputs[i] ? inputs[i] + offset : nullptr;
+  for (int32_t i = 0; i < outputSlots; ++i)
+    out[i] = outputs[i] ? outputs[i] + offset : nullptr;
+
+  const bool passThrough = !set.passThroughLanes.empty() && set.passThroughLanes[0] != 0;
+  for (int32_t b = 0; b < outputSlots / std::max(stride, 1); ++b)
+    for (int32_t c = 0; c < channels; ++c) {
+      float* destination = out[b * stride + c];
+      if (!destination) continue;
+      const float* source = passThrough && b == 0 && inputSlots > 0 ? in[c] : nullptr;
+      if (source)
+        std::memmove(destination, source, sizeof(float) * static_cast<size_t>(samples));
+      else
+        std::memset(destination, 0, sizeof(float) * static_cast<size_t>(samples));
+    }
+
+  ProcessContext context;
+  context.host = this;
+  context.inputs = in;
+  context.outputs = out;
+  context.samples = samples;
+  context.channels = channels;
+  context.stride = stride;
+  context.inputSlots = inputSlots;
+  context.outputSlots = outputSlots;
+  context.scratch = mScratch.data();
+  context.laneBuffers = &laneBuffers;
+  for (auto& processor : set.processors)
+    processor->Process(context);
+
+  const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
+  for (const OutputMix& mixed : set.outputMixes) {
+    const int32_t bus = mixed.outputLane % outputBuses;
+    for (int32_t c = 0; c < channels; ++c) {
+      const size_t record = static_cast<size_t>(mixed.sourceLane * stride + c);
+      if (record >= laneBuffers.size() || bus * stride + c >= outputSlots) continue;
+      const std::vector<float>& lane = laneBuffers[record].half[mixed.half];
+      float* destination = out[bus * stride + c];
+      if (!destination || lane.size() < static_cast<size_t>(samples)) continue;
+      for (int32_t i = 0; i < samples; ++i)
+        destination[i] += lane[static_cast<size_t>(i)];
+    }
+  }
+}

@@ -1,0 +1,148 @@
+#include "modular/product/NPluginDefinition.h"
+
+#include <algorithm>
+
+#include "core/NException.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+constexpr int32_t kDefaultMaxOversampling = 8;
+
+int32_t ReadInt(NXmlElement& element, const NXmlKey& key, int32_t fallback) {
+  return element.HasAttribute(key) ? element.GetAttribute().ToInt() : fallback;
+}
+
+[[noreturn]] void RaiseIncorrectSettings() {
+  NException::Raise("Incorrect preset system settings.");
+}
+
+NString Trimmed(NString text) {
+  text.TrimLeft();
+  text.TrimRight();
+  return text;
+}
+
+NStringArray SplitAtCommas(const NString& text) {
+  NStringArray pieces;
+  text.Split(u',', pieces, NString());
+  return pieces;
+}
+
+// The 0-based numbers of the comma-separated 1-based multiparameter list;
+// blank pieces are skipped.
+NArray<int32_t, 0, NAlignedHeap> ReadMultiParameterList(const NString& text, int32_t count) {
+  NArray<int32_t, 0, NAlignedHeap> numbers;
+  const NStringArray pieces = SplitAtCommas(text);
+  for (int32_t i = 0; i < pieces.Count(); ++i) {
+    const NString piece = Trimmed(pieces[i]);
+    if (piece.IsEmpty()) continue;
+    const int32_t number = NVariant(piece).ToInt();
+    if (number < 1 || number > count) RaiseIncorrectSettings();
+    numbers.Add(number - 1);
+  }
+  return numbers;
+}
+
+std::vector<NStoredModule> ReadModuleList(const NString& text, const NModuleFinder& findModule) {
+  std::vector<NStoredModule> modules;
+  if (Trimmed(text).IsEmpty()) return modules;
+  const NStringArray pieces = SplitAtCommas(text);
+  for (int32_t i = 0; i < pieces.Count(); ++i) {
+    NString id = Trimmed(pieces[i]);
+    if (id.IsEmpty()) RaiseIncorrectSettings();
+    NAudioPlugin& module = findModule(id);
+    modules.push_back({std::move(id), &module, 1});
+  }
+  return modules;
+}
+
+// Whole texts equal but for ASCII case (accents count).
+bool SameIdNoCase(const NString& a, const NString& b) {
+  return a.Length() == b.Length() && a.CompareSubNoCase(0, b, 0, a.Length()) == 0;
+}
+
+} // namespace
+
+int32_t ReadPublicMultiCount(NXmlElement& definition) {
+  return ReadInt(definition, "publicmulti", 0);
+}
+
+int32_t ReadPresetFoldersOption(NXmlElement& definition) {
+  return ReadInt(definition, "presetfolders", 1);
+}
+
+NPluginDefinition::NPluginDefinition() {
+  mButtonA.UpdateRange();
+  mButtonB.UpdateRange();
+  mOversamplingChoice.UpdateRange();
+  AddPresetSystem(NString());
+}
+
+// The engines go first, while everything they might refer to still stands.
+NPluginDefinition::~NPluginDefinition() {
+  mTuners.Clear();
+  mAnalyzers.Clear();
+}
+
+void NPluginDefinition::ReadProductOptions(NAudioPlugin& plugin) {
+  const int32_t publicCount = std::max(ReadPublicMultiCount(mRoot), 0);
+  for (Snapshot& snapshot : mSnapshots) {
+    snapshot.SetCount(0);
+    snapshot.SetCount(publicCount);
+  }
+  const int32_t choices =
+      OversamplingChoiceCount(ReadInt(mRoot, "maxoversampling", kDefaultMaxOversampling));
+  mOversamplingChoice.SetRange(0, choices);
+  mOversamplingChoice.UpdateRange();
+  plugin.Config().resizableEditor = ReadInt(mRoot, "resizable", 1) != 0;
+}
+
+// Halvings of the factor down to 3 or less.
+int32_t NPluginDefinition::OversamplingChoiceCount(int32_t maxOversampling) {
+  if (maxOversampling < 2) return 0;
+  int32_t choices = 0;
+  for (;;) {
+    ++choices;
+    if (maxOversampling <= 3) return choices;
+    maxOversampling /= 2;
+  }
+}
+
+void NPluginDefinition::AddPresetSystem(const NString& id) {
+  mPresetSystemIds.Add(id);
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    mPresetFolders[slot].Add(NString());
+    mPresetNames[slot].Add(NString("INIT"));
+  }
+}
+
+void NPluginDefinition::ReadPresetSystems(int32_t multiParameterCount,
+                                          const NModuleFinder& findModule) {
+  NXmlSubItemIterator systems;
+  systems.Begin(mRoot, NString("presetid"));
+  while (systems.Next()) {
+    NXmlElement& system = *systems.Current();
+    const NString id = system.GetRequiredAttribute("name").ToString();
+    auto numbers = ReadMultiParameterList(system.GetValue().ToString(), multiParameterCount);
+    auto modules = ReadModuleList(system.GetAttributeText("Modules", NString()), findModule);
+    // Added only once the whole declaration has read.
+    AddPresetSystem(id);
+    mPresetSystemMultiParameters.push_back(std::move(numbers));
+    mPresetSystemModules.push_back(std::move(modules));
+  }
+}
+
+int32_t NPluginDefinition::FindPresetSystem(const NString& id) const {
+  for (int32_t i = 0; i < mPresetSystemIds.Count(); ++i)
+    if (SameIdNoCase(mPresetSystemIds[i], id)) return i;
+  NException::Raise("Unknown preset ID.");
+}
+
+bool NPluginDefinition::GetPresetFoldersShow() {
+  return ReadInt(mRoot, "presetfoldersshow", 0) != 0;
+}
+
+bool NPluginDefinition::UsesPresetFolders() {
+  return ReadPresetFoldersOption(mRoot) != 0;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The product definition object a product plug-in owns: the definition
+// document's root ("plugin"), the A/B comparison slots of the public
+// multiparameters, the oversampling choice, the preset systems with the
+// current folder and name of each per slot, the modules whose settings the
+// state carries, and the editor's measuring engines.
+//
+// Threads: the engine tables belong to the GUI thread under the engine lock
+// (see NPluginDefinitionBase); everything else to the set-up, state and GUI
+// threads.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/NArray.h"
+#include "core/NOwnedBlockSet.h"
+#include "core/NStringArray.h"
+#include "io/NXmlElement.h"
+#include "params/NValueBool.h"
+#include "params/NValueInt.h"
+#include "plugin/NPluginDefinitionBase.h"
+#include "text/NString.h"
+
+class NAudioPlugin;
+
+// A hosted module whose settings a document carries under name.
+struct NStoredModule {
+  NString name;
+  NAudioPlugin* module = nullptr; // not owned
+  // 0: the state holds it, presets leave it out.
+  int32_t presets = 1;
+};
+
+// The plug-in object of the hosted module with an id (case ignored); raises
+// "Module with id {0} has not been found." when no module has it.
+using NModuleFinder = std::function<NAudioPlugin&(const NString& id)>;
+
+class NPluginDefinition : public NPluginDefinitionBase {
+public:
+  static constexpr int32_t kEngineSlots = 16;
+  using Snapshot = NAlignedArray<double>;
+  using EngineTable = NOwnedBlockSet<NMeasuringEngine, kEngineSlots>;
+
+  // The default preset system alone: empty id, empty folders, names "INIT".
+  NPluginDefinition();
+  ~NPluginDefinition() override;
+
+  NXmlElement& GetRoot() { return mRoot; }
+
+  // 0 = A, 1 = B; any other value (a stored one) counts as B.
+  int8_t GetCurrentSlot() const { return mCurrentSlot; }
+  void SetCurrentSlot(int8_t slot) { mCurrentSlot = slot == 0 ? 0 : 1; }
+  // Set once both snapshots hold values.
+  bool AreSnapshotsInitialised() const { return mSnapshotsInitialised; }
+  void SetSnapshotsInitialised(bool initialised) { mSnapshotsInitialised = initialised; }
+  // One value per public multiparameter, in the multiparameter's own range.
+  Snapshot& GetSnapshot(int32_t slot) { return mSnapshots[slot]; }
+  // True while its slot is the current one; the editor's "a" and "b".
+  NValueBool& GetButtonValue(int32_t slot) { return slot == 0 ? mButtonA : mButtonB; }
+  // The oversampling factor is 2 to the power of the choice.
+  NValueInt& GetOversamplingChoice() { return mOversamplingChoice; }
+  std::vector<NStoredModule>& GetStoredModules() { return mStoredModules; }
+
+  // Sizes both snapshots to "publicmulti" zeros, sets the oversampling
+  // choice's range from "maxoversampling" and the plug-in's resizable-editor
+  // flag from "resizable".
+  void ReadProductOptions(NAudioPlugin& plugin);
+  // The whole part of log2 of a highest oversampling factor; 0 below 2.
+  static int32_t OversamplingChoiceCount(int32_t maxOversampling);
+
+  // Appends a system with empty folders and the names "INIT".
+  void AddPresetSystem(const NString& id);
+  // Adds a system for each "presetid" element of the root. Raises "Incorrect
+  // preset system settings." for a multiparameter number outside
+  // 1..multiParameterCount or an empty module piece.
+  void ReadPresetSystems(int32_t multiParameterCount, const NModuleFinder& findModule);
+  // The index of the system with id (case ignored, the first of equals);
+  // raises "Unknown preset ID.".
+  int32_t FindPresetSystem(const NString& id) const;
+  int32_t GetPresetSystemCount() const { return mPresetSystemIds.Count(); }
+  const NString& GetPresetSystemId(int32_t index) const { return mPresetSystemIds[index]; }
+  // A declared system's 0-based multiparameter numbers and its modules
+  // (index 1 and up; the default system covers the whole plug-in).
+  const NArray<int32_t, 0, NAlignedHeap>& GetPresetSystemMultiParameters(int32_t index) const {
+    return mPresetSystemMultiParameters[static_cast<size_t>(index - 1)];
+  }
+  const std::vector<NStoredModule>& GetPresetSystemModules(int32_t index) const {
+    return mPresetSystemModules[static_cast<size_t>(index - 1)];
+  }
+  // Per slot, indexed by system.
+  NStringArray& GetPresetFolders(int32_t slot) { return mPresetFolders[slot]; }
+  NStringArray& GetPresetNames(int32_t slot) { return mPresetNames[slot]; }
+
+  // "presetfoldersshow", false when absent; "presetfolders", true when absent.
+  bool GetPresetFoldersShow();
+  bool UsesPresetFolders();
+
+  EngineTable& GetAnalyzers() { return mAnalyzers; }
+  EngineTable& GetTuners() { return mTuners; }
+
+private:
+  NXmlElement mRoot{NString("plugin")};
+  int8_t mCurrentSlot = 0;
+  bool mSnapshotsInitialised = false;
+  Snapshot mSnapshots[2];
+  // The three values keep their variables themselves.
+  NValueBool mButtonA{NValueRef<int8_t>(0)};
+  NValueBool mButtonB{NValueRef<int8_t>(0)};
+  NValueInt mOversamplingChoice{NValueRef<int32_t>(0), 0, 0};
+  std::vector<NStoredModule> mStoredModules;
+  NStringArray mPresetSystemIds;
+  std::vector<NArray<int32_t, 0, NAlignedHeap>> mPresetSystemMultiParameters;
+  std::vector<std::vector<NStoredModule>> mPresetSystemModules;
+  NStringArray mPresetFolders[2];
+  NStringArray mPresetNames[2];
+  EngineTable mAnalyzers;
+  EngineTable mTuners;
+};
+
+// The definition's public multiparameter count ("publicmulti"), 0 when absent.
+int32_t ReadPublicMultiCount(NXmlElement& definition);
+// Whether the state carries preset folders ("presetfolders"), 1 when absent.
+int32_t ReadPresetFoldersOption(NXmlElement& definition);

@@ -1,0 +1,173 @@
+// Modules of the modular host: creation and replacement, look-up by id,
+// lane masks and banks.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "RecordingModule.h"
+#include "core/NException.h"
+
+namespace {
+
+using Module = NAudioPluginModular::Module;
+
+TEST(NModularModule, CreateModuleNamesItFromTheDisplayNameAndFindsItByCase) {
+  TestModularHost host;
+  const NModularModuleType& volPan = *host.FindModuleType("VolPan");
+  Module& first = host.Place(volPan, 0, 0);
+  Module& second = host.Place(volPan, 1, 0);
+  EXPECT_EQ(Printable(first.id), "Volume & Panorama 1");
+  EXPECT_EQ(Printable(second.id), "Volume & Panorama 2");
+  EXPECT_EQ(Printable(first.name), "VolPan");
+  EXPECT_EQ(host.GetCell(1, 0), &second);
+  EXPECT_EQ(&host.FindModule(NString("VOLUME & panorama 2")), &second);
+  try {
+    host.FindModule(NString("Volume & Panorama"));
+    FAIL() << "a prefix found a module";
+  } catch (const NException& e) {
+    EXPECT_EQ(Printable(e.GetMessage()), "Module with id Volume & Panorama has not been found.");
+  }
+}
+
+TEST(NModularModule, ATypeWithoutItsModuleFailsAndLeavesTheCell) {
+  TestModularHost host;
+  RecordingTypes types;
+  Module& kept = host.Place(types.one, 2, 3);
+  try {
+    host.Place(*host.FindModuleType("Cross"), 2, 3);
+    FAIL() << "a crossover was made";
+  } catch (const NException& e) {
+    EXPECT_EQ(Printable(e.GetMessage()), "Module type Cross is not available.");
+  }
+  EXPECT_EQ(host.GetCell(2, 3), &kept);
+  EXPECT_EQ(host.GetCreatedModuleCount(), 1);
+  EXPECT_THROW(host.Place(types.one, 6, 0), NException);
+}
+
+TEST(NModularModule, AReplacedModuleLivesUntilNoRoutingSetNamesIt) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  std::vector<float> in(64, 0.5f), outL(64), outR(64);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {outL.data(), outR.data()};
+  host.ProcessBlock(inputs, outputs, 64, nullptr);
+  std::weak_ptr<NAudioPluginWithFX::HostedPlugin> old = host.GetHostedPlugins()[0];
+
+  host.CreateModule({0, 0}, types.one, true);
+  EXPECT_EQ(host.GetCreatedModuleCount(), 1);
+  EXPECT_FALSE(old.expired()); // the running set still names it
+  host.ProcessBlock(inputs, outputs, 64, nullptr);
+  host.UpdateRouting(); // the set let go is freed here, off the audio thread
+  EXPECT_TRUE(old.expired());
+}
+
+TEST(NModularModule, OnlyANotifiedCreationStoresAnUndoStep) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  const int32_t before = host.GetUndoHistory().Count();
+  host.CreateModule({0, 0}, types.one, false);
+  EXPECT_EQ(host.GetUndoHistory().Count(), before);
+  host.CreateModule({1, 0}, types.one, true);
+  EXPECT_EQ(host.GetUndoHistory().Count(), before + 1);
+}
+
+TEST(NModularModule, FixedInputsReadTheirIndexedLanesOrTheFirstLane) {
+  struct Case {
+    int32_t index0, index1;
+    uint64_t maskIn;
+  };
+  const Case cases[] = {{-1, -1, 1u << 3}, {-1, -2, 1u << 3},
+                        {5, -1, 1u << 5},  {5, -2, (1u << 5) | (1u << 3)},
+                        {9, -1, 1u << 3},  {2, 64, 1u << 2}};
+  for (const Case& c : cases) {
+    TestModularHost host;
+    RecordingTypes types;
+    Module& module = host.Place(types.two, 3, 0);
+    module.inputIndex[0] = c.index0;
+    module.inputIndex[1] = c.index1;
+    module.inputSteal[1] = 1;
+    module.UpdateLaneMasks(3);
+    EXPECT_EQ(module.maskIn, c.maskIn) << c.index0 << " " << c.index1;
+    EXPECT_EQ(module.maskInSteal, uint64_t{1} << module.InputLane(1, 3));
+    EXPECT_EQ(module.maskOut, uint64_t{1} << 3);
+  }
+}
+
+TEST(NModularModule, OutputsTakeConsecutiveLanesWrappingAround) {
+  TestModularHost host;
+  RecordingTypes types;
+  Module& module = host.Place(types.three, 5, 0);
+  EXPECT_EQ(module.outputCount, 3);
+  module.UpdateLaneMasks(5);
+  EXPECT_EQ(module.maskOut, (1u << 0) | (1u << 1) | (1u << 5));
+  EXPECT_EQ(std::vector<int32_t>(module.outputIndex.begin(), module.outputIndex.begin() + 3),
+            (std::vector<int32_t>{5, 0, 1}));
+  EXPECT_EQ(module.plugin->GetOutputBusCount(), 3);
+}
+
+TEST(NModularModule, VariableInputsFollowTheirMaskWithinTheLanes) {
+  TestModularHost host;
+  RecordingTypes types;
+  Module& module = host.Place(types.variable, 0, 0);
+  module.maskIn = (1u << 1) | (1u << 4) | (uint64_t{1} << 40);
+  module.maskInSteal = 1u << 4;
+  module.UpdateLaneMasks(0);
+  EXPECT_EQ(module.inputCount, 2);
+  EXPECT_EQ(module.inputIndex[0], 1);
+  EXPECT_EQ(module.inputIndex[1], 4);
+  EXPECT_EQ(module.inputSteal[0], 0);
+  EXPECT_EQ(module.inputSteal[1], 1);
+  EXPECT_EQ(module.maskIn, (1u << 1) | (1u << 4));
+  EXPECT_EQ(module.plugin->GetInputBusCount(), 2);
+  EXPECT_EQ(module.plugin->GetActiveInputBusCount(), 2);
+}
+
+TEST(NModularModule, BanksFollowTheBankCount) {
+  TestModularHost host;
+  RecordingTypes types;
+  Module& module = host.Place(types.one, 0, 0);
+  const auto range = [&] { return module.bank.GetValue().GetMax(); };
+  for (const auto& [count, max] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{5, 4}}) {
+    module.bankCount = count;
+    module.UpdateBanks(false);
+    EXPECT_EQ(range(), max) << count;
+  }
+  module.bankCount = 4;
+  module.currentBank = 3;
+  module.UpdateBanks(true);
+  EXPECT_EQ(module.bankElements.size(), 4u);
+  module.bankCount = 2;
+  module.UpdateBanks(false);
+  EXPECT_EQ(module.bankElements.size(), 4u);
+  EXPECT_EQ(module.currentBank, 1);
+  module.UpdateBanks(true);
+  EXPECT_EQ(module.bankElements.size(), 2u);
+  EXPECT_EQ(Printable(module.bankElements[1]->GetName()), "Bank");
+}
+
+} // namespace
+
+namespace {
+
+TEST(NModularModule, ItsSwitchesMetersAndPluginRegisterUnderItsId) {
+  TestModularHost host;
+  host.SetModuleMeters(true);
+  host.Place(*host.FindModuleType("VolPan"), 0, 0);
+  host.RebuildParameterTable(false);
+  for (const char* name :
+       {"Volume & Panorama 1 - Enabled", "Volume & Panorama 1 - Bank",
+        "Volume & Panorama 1 - Meters - In", "Volume & Panorama 1 - Meters - Out dB"})
+    EXPECT_GE(
+        host.FindParameter(NString::FromLiteral(name, static_cast<int32_t>(std::strlen(name)))), 0)
+        << name;
+  EXPECT_LT(host.FindParameter(NString("Volume & Panorama 1 - Meters - Gain reduction")), 0);
+}
+
+} // namespace

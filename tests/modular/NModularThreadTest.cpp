@@ -1,0 +1,121 @@
+// The modular host's blocks while other threads change its grid: one whole
+// routing set a block, nothing allocated on the audio thread, and an
+// "Enabled" change made on the audio thread left to the main-thread tick.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "../AllocationCounter.h"
+#include "RecordingModule.h"
+
+namespace {
+
+using Module = NAudioPluginModular::Module;
+
+// Stamps its blocks with the host's feed-bus stamp.
+class StampingModule : public RecordingModule {
+public:
+  using RecordingModule::RecordingModule;
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return CreateHosted<StampingModule>(description);
+  }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
+    RecordingModule::ProcessBasicPlugin(inputs, outputs, samples);
+    stamp.store(GetSharedRecord().feedStamp, std::memory_order_relaxed);
+  }
+  std::atomic<uint64_t> stamp{0};
+};
+
+struct Grid {
+  static constexpr int32_t kModules = 45;
+  NModularModuleType type{NString("Stamp"),       NString(), NString(), NString("Tools"),
+                          StampingModule::Create, 1,         1,         false};
+  NModularModuleType twoInputs{NString("Stamp2"),      NString(), NString(), NString("Tools"),
+                               StampingModule::Create, 2,         1,         false};
+  // Cell k of the 6 x 16 grid, filled row by row.
+  static NAudioPluginModular::GridPosition Cell(int32_t k) { return {k % 6, k / 6}; }
+};
+
+TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
+  TestModularHost host;
+  Grid grid;
+  host.SetUp(2, 4096);
+  for (int32_t k = 0; k < Grid::kModules; ++k) {
+    Module& module =
+        host.Place(k % 7 == 3 ? grid.twoInputs : grid.type, Grid::Cell(k).lane, Grid::Cell(k).row);
+    static_cast<StampingModule&>(*module.plugin).latency = k % 11 == 5 ? 32 : 0;
+    module.plugin->SetupSubPlugin(*module.plugin, false);
+  }
+  host.Setup();
+
+  constexpr int kChanges = 200;
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    uint32_t seed = 12345;
+    for (int step = 0; step < kChanges; ++step) {
+      seed = seed * 1103515245u + 12345u;
+      const int32_t k = static_cast<int32_t>((seed >> 8) % Grid::kModules);
+      if (step % 4 == 3) {
+        host.CreateModule(Grid::Cell(k), grid.type, false);
+        host.UpdateRouting();
+      } else {
+        Module* module = host.GetCell(Grid::Cell(k).lane, Grid::Cell(k).row);
+        if (module) module->enabled.SetNormalized(module->enabledState ? 0.0 : 1.0);
+      }
+      std::this_thread::yield();
+    }
+    done.store(true);
+  });
+
+  std::vector<float> in(4096, 0.25f), outL(4096), outR(4096), side(4096, 0.1f);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {outL.data(), outR.data()};
+  const int32_t lengths[] = {0, 1, 17, 64, 256, 511, 1024, 2048, 4096, 300};
+  int64_t allocations = 0;
+  int wholeBlocks = 0;
+  // At least 1000 blocks, and blocks for as long as the changes go on.
+  for (int block = 0; block < 1000 || !done.load(); ++block) {
+    const int32_t samples = lengths[block % 10];
+    const uint64_t before = host.GetSharedRecord().feedStamp;
+    allocations += allocationtest::AllocationsDuring(
+        [&] { host.ProcessBlock(inputs, outputs, samples, nullptr); });
+    const uint64_t stamp = host.GetSharedRecord().feedStamp;
+    if (stamp == before) continue; // passed dry while a creation held the locks
+    ++wholeBlocks;
+    for (const auto& processor : host.GetRouting()->processors) {
+      auto& module = static_cast<StampingModule&>(*processor->module->plugin);
+      EXPECT_GE(module.stamp.load(), before + 1) << block;
+    }
+  }
+  changer.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_GT(wholeBlocks, 0);
+  EXPECT_GT(host.GetRoutingGeneration(), kChanges / 2);
+}
+
+TEST(NModularThreads, EnabledChangedOnTheAudioThreadWaitsForTheTick) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  std::vector<float> buffer(64, 0.0f);
+  float* channels[] = {buffer.data(), buffer.data()};
+  host.ProcessBlock(channels, channels, 64, nullptr); // this thread is the audio thread now
+  const int32_t generation = host.GetRoutingGeneration();
+  module.enabled.SetNormalized(0.0);
+  EXPECT_FALSE(module.enabledState);
+  EXPECT_EQ(host.GetRoutingGeneration(), generation);
+  host.RunMainThreadTasks();
+  EXPECT_EQ(host.GetRoutingGeneration(), generation + 1);
+  host.RunMainThreadTasks();
+  EXPECT_EQ(host.GetRoutingGeneration(), generation + 1);
+}
+
+} // namespace
