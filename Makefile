@@ -6,7 +6,7 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: test deps checks build unit sanitize fuzz bench clean
+.PHONY: demo test deps checks build unit sanitize fuzz bench clean
 
 # Each phase runs even when an earlier one failed; the last line sums them up
 # and the status is non-zero when any failed.
@@ -23,6 +23,22 @@ test: deps
 
 deps:
 	scripts/install-deps
+
+# The product's main job: the built library loaded as each format's host
+# loads it (the VST3 bundle through ModuleEntry, Orvela.so through
+# VSTPluginMain), the product created and a signal rendered offline through
+# both. The input and each format's output go to $(BUILD)/demo/; the status
+# is non-zero when a format does not load or render or the outputs differ.
+# INPUT=file.wav renders that file in place of the generated 10 s signal.
+INPUT ?=
+DEMO_BUNDLE = $(BUILD)/Orvela.vst3
+
+demo: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target orvela-host orvela_bundle
+	$(BUILD)/tools/orvela-host --vst3 $(DEMO_BUNDLE) \
+	  --vst2 $(DEMO_BUNDLE)/Contents/x86_64-linux/Orvela.so \
+	  $(if $(INPUT),--input "$(INPUT)") --out $(BUILD)/demo
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,5 +1,6 @@
-// The project's host: its WAV code, and whole runs over the test effect
-// library (a stereo gain at unity, so each output is its input).
+// The project's host: its WAV code, whole runs over the test effect library
+// (a stereo gain at unity, so each output is its input), and the demo's run
+// over the product.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -147,6 +148,50 @@ TEST_F(OrvelaHost, RendersTheGeneratedSignalIdenticallyThroughBothFormats) {
   EXPECT_TRUE(sound);
   // The effect is a gain at unity.
   EXPECT_EQ(first.channels, input.channels);
+}
+
+// The frames and latency the summary gives for one format's output.
+bool SummaryOf(const std::string& output, const std::string& format, size_t& frames, int& latency) {
+  const size_t at = output.find(format + ": latency ");
+  return at != std::string::npos &&
+         std::sscanf(output.c_str() + at + format.size(), ": latency %d samples, %zu frames",
+                     &latency, &frames) == 2;
+}
+
+TEST_F(OrvelaHost, TheDemoRendersTheProductIdenticallyThroughBothFormats) {
+  const HostRun run = RunHost(std::string(" --vst3 ") + ORVELA_BUNDLE + " --vst2 " +
+                              ORVELA_LIBRARY + " --seconds 1 --out " + folder);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("input: 48000 frames, 2 channel(s), 48000 Hz"), std::string::npos);
+  EXPECT_NE(run.output.find("  in: peak -7.96 dBFS, RMS -12.04 dBFS"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  out: peak "), std::string::npos);
+  EXPECT_NE(run.output.find("outputs bit-identical: yes"), std::string::npos);
+  size_t frames[2] = {};
+  int latency[2] = {};
+  ASSERT_TRUE(SummaryOf(run.output, std::string("VST3 ") + ORVELA_BUNDLE, frames[0], latency[0]))
+      << run.output;
+  ASSERT_TRUE(SummaryOf(run.output, std::string("VST2 ") + ORVELA_LIBRARY, frames[1], latency[1]))
+      << run.output;
+  EXPECT_EQ(latency[0], latency[1]);
+  EXPECT_EQ(frames[0], frames[1]);
+  ASSERT_GE(frames[0], 48000u); // the input and the tail
+
+  const WavAudio input = Read("input.wav");
+  const WavAudio vst3 = Read("vst3-1.wav");
+  const WavAudio vst2 = Read("vst2-2.wav");
+  ASSERT_EQ(input.Frames(), 48000u);
+  ASSERT_EQ(vst3.Frames(), frames[0]);
+  ASSERT_EQ(vst3.channels.size(), 2u);
+  EXPECT_EQ(vst3.rate, 48000);
+  EXPECT_EQ(vst3.channels, vst2.channels);
+  bool sound = false;
+  for (const auto& channel : vst3.channels)
+    for (float sample : channel) {
+      ASSERT_TRUE(std::isfinite(sample));
+      sound = sound || sample != 0.0f;
+    }
+  EXPECT_TRUE(sound);
 }
 
 TEST_F(OrvelaHost, RendersUserFilesOfEveryForm) {

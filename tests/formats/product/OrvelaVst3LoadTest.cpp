@@ -1,0 +1,221 @@
+// The product's library loaded as a Linux VST3 host loads it: dlopen with
+// immediate binding, ModuleEntry, the factory and the interfaces, nothing
+// else. The program links no framework code.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/formats/vst3/FakeVst3Host.h"
+
+namespace {
+
+using namespace vst3test;
+
+using EntryFunction = bool (*)(void*);
+using ExitFunction = bool (*)();
+using FactoryFunction = IPluginFactory* (*)();
+
+constexpr int32_t kBlock = 512;
+
+std::string Ascii(const char16* text) {
+  std::string made;
+  for (; *text; ++text)
+    made += static_cast<char>(*text);
+  return made;
+}
+
+// One instance set up for 48 kHz stereo blocks, every bus active; its
+// release must free everything it holds.
+class ProductInstance {
+public:
+  ProductInstance(IPluginFactory& factory, const char* cid) {
+    void* object = nullptr;
+    EXPECT_EQ(factory.createInstance(cid, IComponent::kIid.bytes, &object), kResultOk);
+    component = static_cast<IComponent*>(object);
+    if (!component) return;
+    EXPECT_EQ(component->initialize(&host), kResultOk);
+    processor = QueryInterface<IAudioProcessor>(component);
+    controller = QueryInterface<IEditController>(component);
+    for (BusDirection direction : {kInput, kOutput})
+      for (int32_t b = 0; b < component->getBusCount(kAudio, direction); ++b) {
+        BusInfo info{};
+        EXPECT_EQ(component->getBusInfo(kAudio, direction, b, &info), kResultOk);
+        EXPECT_EQ(component->activateBus(kAudio, direction, b, 1), kResultOk);
+        (direction == kInput ? inputChannels : outputChannels).push_back(info.channelCount);
+      }
+  }
+  ~ProductInstance() {
+    if (!component) return;
+    if (processor) {
+      processor->setProcessing(0);
+      processor->release();
+    }
+    component->setActive(0);
+    component->terminate();
+    if (controller) controller->release();
+    EXPECT_EQ(component->release(), 0u);
+    EXPECT_EQ(host.refs.load(), 1u);
+  }
+
+  bool Start() {
+    ProcessSetup setup{kRealtime, kSample32, kBlock, 48000};
+    return processor && processor->setupProcessing(&setup) == kResultOk &&
+           component->setActive(1) == kResultOk && processor->setProcessing(1) == kResultOk;
+  }
+
+  // Blocks of a stereo signal on the first input bus (the others silent);
+  // what the first output bus's channels make, one after the other.
+  std::vector<float> Render(int32_t blocks) {
+    std::vector<float> rendered;
+    std::vector<std::vector<float>> ins, outs;
+    std::vector<std::vector<float*>> inPointers(inputChannels.size()),
+        outPointers(outputChannels.size());
+    std::vector<AudioBusBuffers> inBuses, outBuses;
+    for (size_t b = 0; b < inputChannels.size(); ++b)
+      for (int32_t c = 0; c < inputChannels[b]; ++c) {
+        ins.emplace_back(kBlock, 0.0f);
+        inPointers[b].push_back(nullptr);
+      }
+    for (size_t b = 0; b < outputChannels.size(); ++b)
+      for (int32_t c = 0; c < outputChannels[b]; ++c) {
+        outs.emplace_back(kBlock, 0.0f);
+        outPointers[b].push_back(nullptr);
+      }
+    size_t in = 0, out = 0;
+    for (size_t b = 0; b < inputChannels.size(); ++b) {
+      for (auto& pointer : inPointers[b])
+        pointer = ins[in++].data();
+      inBuses.push_back(AudioBusBuffers{inputChannels[b], 0, {inPointers[b].data()}});
+    }
+    for (size_t b = 0; b < outputChannels.size(); ++b) {
+      for (auto& pointer : outPointers[b])
+        pointer = outs[out++].data();
+      outBuses.push_back(AudioBusBuffers{outputChannels[b], 0, {outPointers[b].data()}});
+    }
+    for (int32_t block = 0; block < blocks; ++block) {
+      for (int32_t c = 0; c < std::min<int32_t>(2, inputChannels.empty() ? 0 : inputChannels[0]);
+           ++c)
+        for (int32_t i = 0; i < kBlock; ++i)
+          ins[c][i] = static_cast<float>(0.5 * std::sin(0.02 * (c + 1) * (block * kBlock + i)));
+      ProcessData data{kRealtime,
+                       kSample32,
+                       kBlock,
+                       static_cast<int32_t>(inBuses.size()),
+                       static_cast<int32_t>(outBuses.size()),
+                       inBuses.data(),
+                       outBuses.data(),
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
+      EXPECT_EQ(processor->process(&data), kResultOk);
+      for (int32_t c = 0; c < outputChannels[0]; ++c)
+        rendered.insert(rendered.end(), outs[c].begin(), outs[c].end());
+    }
+    return rendered;
+  }
+
+  FakeHostApplication host{"Load Test"};
+  IComponent* component = nullptr;
+  IAudioProcessor* processor = nullptr;
+  IEditController* controller = nullptr;
+  std::vector<int32_t> inputChannels, outputChannels;
+};
+
+class OrvelaVst3Load : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mHandle = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(mHandle, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<EntryFunction>(dlsym(mHandle, "ModuleEntry"));
+    mExit = reinterpret_cast<ExitFunction>(dlsym(mHandle, "ModuleExit"));
+    const auto getFactory = reinterpret_cast<FactoryFunction>(dlsym(mHandle, "GetPluginFactory"));
+    ASSERT_TRUE(entry && mExit && getFactory);
+    ASSERT_TRUE(entry(mHandle));
+    factory = getFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_EQ(factory->countClasses(), 1);
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+  }
+  void TearDown() override {
+    if (!mHandle) return;
+    if (factory) {
+      EXPECT_EQ(factory->release(), 0u);
+    }
+    if (mExit) {
+      EXPECT_TRUE(mExit());
+    }
+    EXPECT_EQ(dlclose(mHandle), 0);
+  }
+
+  IPluginFactory* factory = nullptr;
+  PClassInfo info{};
+
+private:
+  void* mHandle = nullptr;
+  ExitFunction mExit = nullptr;
+};
+
+TEST_F(OrvelaVst3Load, TheFactoryNamesTheProductAndItsMaker) {
+  PFactoryInfo maker{};
+  ASSERT_EQ(factory->getFactoryInfo(&maker), kResultOk);
+  EXPECT_STREQ(maker.vendor, "Vantorix");
+  EXPECT_STREQ(info.name, "Orvela");
+  EXPECT_STREQ(info.category, "Audio Module Class");
+  char wrong[16];
+  std::memcpy(wrong, info.cid, 16);
+  wrong[15] ^= 1;
+  void* object = nullptr;
+  EXPECT_EQ(factory->createInstance(wrong, IComponent::kIid.bytes, &object), kNoInterface);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(OrvelaVst3Load, TheProductRendersAndAFreshInstanceRestoresItsState) {
+  FakeStream state;
+  std::vector<float> first;
+  {
+    ProductInstance instance(*factory, info.cid);
+    ASSERT_TRUE(instance.processor && instance.controller);
+    ASSERT_FALSE(instance.inputChannels.empty());
+    ASSERT_FALSE(instance.outputChannels.empty());
+    EXPECT_EQ(instance.inputChannels[0], 2);
+    EXPECT_EQ(instance.outputChannels[0], 2);
+    const int32_t parameters = instance.controller->getParameterCount();
+    ASSERT_GT(parameters, 0);
+    for (int32_t i = 0; i < parameters; ++i) {
+      ParameterInfo parameter{};
+      ASSERT_EQ(instance.controller->getParameterInfo(i, &parameter), kResultOk) << i;
+      EXPECT_FALSE(Ascii(parameter.title).empty()) << i;
+      EXPECT_GE(parameter.defaultNormalizedValue, 0.0) << i;
+      EXPECT_LE(parameter.defaultNormalizedValue, 1.0) << i;
+    }
+    ASSERT_TRUE(instance.Start());
+    first = instance.Render(20);
+    bool sound = false;
+    for (float sample : first) {
+      ASSERT_TRUE(std::isfinite(sample));
+      sound = sound || sample != 0.0f;
+    }
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(instance.component->getState(&state), kResultOk);
+    ASSERT_FALSE(state.bytes.empty());
+  }
+  // The host hands the state back in pieces of 1 to 7 bytes.
+  state.Rewind();
+  ProductInstance fresh(*factory, info.cid);
+  ASSERT_TRUE(fresh.processor);
+  ASSERT_EQ(fresh.component->setState(&state), kResultOk);
+  FakeStream again;
+  ASSERT_EQ(fresh.component->getState(&again), kResultOk);
+  EXPECT_EQ(again.bytes, state.bytes);
+  ASSERT_TRUE(fresh.Start());
+  EXPECT_EQ(fresh.Render(20), first);
+}
+
+} // namespace
