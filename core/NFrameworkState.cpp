@@ -75,22 +75,29 @@ NString NFrameworkState::GetMacro(const NString& name) const {
   return ExpandMacro(name, 0);
 }
 
+NString NFrameworkState::ExpandMacros(const NString& text) const {
+  return ExpandReferences(text, 0);
+}
+
 NString NFrameworkState::ExpandMacro(const NString& name, int32_t depth) const {
   const NString* value = depth < kMacroDepthLimit ? mMacros.Find(name) : nullptr;
   if (value == nullptr) return NString();
-  NString result = *value;
+  return ExpandReferences(*value, depth + 1);
+}
+
+NString NFrameworkState::ExpandReferences(NString text, int32_t depth) const {
   const NString open("{{{"), close("}}}");
   int32_t position = 0;
   for (;;) {
-    const int32_t start = result.FindNoCase(open, position);
+    const int32_t start = text.FindNoCase(open, position);
     if (start < 0) break;
-    const int32_t end = result.FindNoCase(close, start + kMacroBraces);
+    const int32_t end = text.FindNoCase(close, start + kMacroBraces);
     if (end < 0) break;
-    const NString inner = result.Mid(start + kMacroBraces, end - start - kMacroBraces);
-    result.Replace(start, end + kMacroBraces - start, ExpandMacro(inner, depth + 1));
+    const NString inner = text.Mid(start + kMacroBraces, end - start - kMacroBraces);
+    text.Replace(start, end + kMacroBraces - start, ExpandMacro(inner, depth));
     position = start;
   }
-  return result;
+  return text;
 }
 
 NFrameworkState& GetFrameworkState() {

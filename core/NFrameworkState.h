@@ -64,6 +64,8 @@ public:
   // The macro's value with every "{{{name}}}" inside replaced by that macro's
   // text; the empty text for an unknown name.
   NString GetMacro(const NString& name) const;
+  // text with every "{{{name}}}" replaced by GetMacro(name).
+  NString ExpandMacros(const NString& text) const;
 
   NCriticalSection& GetRegistryLock() { return mRegistryLock; }
   NCriticalSection& GetWindowLock() { return mWindowLock; }
@@ -78,6 +80,8 @@ public:
 
 private:
   NString ExpandMacro(const NString& name, int32_t depth) const;
+  // Each "{{{name}}}" of text expanded at depth.
+  NString ExpandReferences(NString text, int32_t depth) const;
   static void StopPool(NThreadPool& pool);
 
   NCriticalSection mStartStopLock;

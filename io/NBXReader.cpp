@@ -8,6 +8,7 @@
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
+#include "io/NXmlParser.h"
 #include "text/NUtf8.h"
 
 namespace {
@@ -168,10 +169,13 @@ int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader&
   return position;
 }
 
-// The tree of the commands from position on, with root as the root.
+// The tree of the commands from position on, with root as the root. It is
+// nested no deeper than a text document may be, which bounds the recursive
+// walks of a loaded tree.
 void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
   NameCache names(reader);
   NXmlElement* current = nullptr;
+  int32_t depth = 0;
   for (;;) {
     const uint8_t command = reader.ByteAt(position++);
     if (command == 'X') {
@@ -180,6 +184,7 @@ void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
         root.SetName(name);
         current = &root;
       } else {
+        if (++depth >= NXmlParser::kMaxDepth) NException::Raise("Error parsing a NBX file.");
         current = &current->AddSubItem(name);
       }
       continue;
@@ -197,6 +202,7 @@ void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
     case '/':
       if (current == &root) NException::Raise("Incorrect NBX ending.");
       current = current->GetParent();
+      --depth;
       break;
     case '~':
       if (current != &root) NException::Raise("Unexpected NBX end.");

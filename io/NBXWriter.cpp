@@ -6,6 +6,7 @@
 #include "core/NException.h"
 #include "io/NBXReader.h"
 #include "io/NXmlElement.h"
+#include "io/NXmlParser.h"
 
 NBXWriter::NBXWriter(NStream& target) : mTarget(target), mBlock(new uint8_t[kBlockSize]) {
   const uint32_t signature = NBXReader::kSignature;
@@ -114,12 +115,15 @@ void WriteElementHead(const NXmlElement& element, NBXWriter& writer) {
 } // namespace
 
 // Walks the subtree through the parent links, so any depth is written with
-// constant stack use.
+// constant stack use; a tree nested deeper than a reader takes is refused.
 void NXmlElement::WriteNBX(NBXWriter& writer, int32_t depth) const {
   const NXmlElement* element = this;
+  int32_t level = depth;
   for (;;) {
     WriteElementHead(*element, writer);
     if (const NXmlElement* first = element->mSubItems.First()) {
+      if (++level >= NXmlParser::kMaxDepth)
+        NException::Raise("The elements are nested too deeply for an NBX file.");
       element = first;
       continue;
     }
@@ -127,6 +131,7 @@ void NXmlElement::WriteNBX(NBXWriter& writer, int32_t depth) const {
     while (element != this && element->Next() == nullptr) {
       writer.PutByte('/');
       element = element->mParent;
+      --level;
     }
     if (element == this) break;
     writer.PutByte('/');

@@ -19,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "multiparams/NMultiParameterControls.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NValueTemplate.h"
 #include "params/NBoolParameter.h"
+#include "params/NCaptionListValue.h"
 #include "params/NMultiParameterBoundValue.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterIntMinText.h"
@@ -165,6 +167,31 @@ public:
   NString GetCaption(bool groupFirst) const;
   void AddValueTools(NControl*) override {}
 
+  // The editor's controls (NMultiParameterControls.cpp). GUI thread.
+  // Shows, hides and enables the bound controls and selects the item.
+  void UpdateControls();
+  // Drops every binding; the controls stay, the item objects go.
+  void DetachControls();
+  // A bound button: toggles (triggers) the value, or runs a randomizer click.
+  void OnButtonClick();
+  // The item control's choice becomes the value.
+  void OnItemSelected();
+  // Fills control from Info's item list; false when Info is empty.
+  bool BuildOrderControl(NItemOrderControl& control);
+  // The item control's captions (one per step, or per bank) and the value
+  // that selects among them, made into slot unless captions already has
+  // some; slot's value is returned.
+  NCaptionListValue* BuildItemCaptions(std::vector<NCaptionHandle>& captions,
+                                       std::unique_ptr<NCaptionListValue>& slot);
+  std::vector<NBoundControl*>& BoundControls() { return mBoundControls; }
+  std::vector<std::unique_ptr<NMultiParameterItem>>& ItemObjects() { return mItemObjects; }
+  NMultiParameterItemControl*& ItemControl() { return mItemControl; }
+  NMultiParameter*& EnablingMultiParameter() { return mEnablingMultiParameter; }
+  NMultiParameterPanel*& ControlPanel() { return mControlPanel; }
+  bool& HideOnBypass() { return mHideOnBypass; }
+  bool& GUIAdvanced() { return mGUIAdvanced; }
+  bool& ActLikeRandomizer() { return mActLikeRandomizer; }
+
   // Fields the settings, the editor and the tests set.
   NString& Name() { return mName; }
   NString& Group() { return mGroup; }
@@ -251,6 +278,11 @@ private:
   // Interpolate, ExtRes and the first BankCount bank values of one link.
   void StoreLinkBanks(NParameterLink& link, const NStoreContext& context);
   void DeclareParameters();
+  int32_t SelectedItem() const;
+  void AddStepCaptions(std::vector<NCaptionHandle>& captions);
+  void AddBankCaptions(std::vector<NCaptionHandle>& captions) const;
+  double ItemDivisor() const;
+  void RandomizerClick();
   friend class ValueParameter;
 
   NAudioPlugin& mPlugin;
@@ -323,6 +355,11 @@ private:
   std::vector<NString> mBankCheckNames;
   std::vector<int32_t> mDependents;
   mutable std::mutex mDependentsLock;
+  std::vector<NBoundControl*> mBoundControls;
+  std::vector<std::unique_ptr<NMultiParameterItem>> mItemObjects;
+  NMultiParameterItemControl* mItemControl = nullptr;
+  NMultiParameter* mEnablingMultiParameter = nullptr;
+  NMultiParameterPanel* mControlPanel = nullptr;
 };
 
 // The text with its outer blanks removed, its first letter upper case and,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NFrameworkState.h"
 #include "multiparams/NInvertCurve.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
@@ -297,6 +298,8 @@ NString NMultiParameter::GetHelpMarkup() const {
     const int32_t at = text.Find(NString("<"), 0);
     text = at < 0 ? NString() : text.Mid(at, text.Length() - at);
   }
+  if (text.Length() > 0 && text.UnitAt(0) == u'#')
+    text = GetFrameworkState().ExpandMacros(text.Mid(1, text.Length() - 1));
   if (text.Find(NString("<"), 0) >= 0 && text.Find(NString(">"), 0) >= 0) return text;
   text.ReplaceAll('\n', NString("<p>"));
   return text;

@@ -5,20 +5,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "text/NString.h"
 
 class NCaption {
 public:
-  NCaption(const NString& text, int32_t alignment) : mText(text), mAlignment(alignment) {}
+  NCaption(const NString& text, int32_t alignment, bool markup = false)
+      : mText(text), mAlignment(alignment), mMarkup(markup) {}
   virtual ~NCaption() = default;
 
   const NString& GetText() const { return mText; }
   int32_t GetAlignment() const { return mAlignment; }
+  // The text is rich-text markup, laid out by the control that shows it.
+  bool IsMarkup() const { return mMarkup; }
 
 private:
   NString mText;
   int32_t mAlignment;
+  bool mMarkup;
 };
 
 class NCaptionHandle {
@@ -28,10 +33,15 @@ public:
 
   NCaptionHandle(const NString& text, int32_t alignment);
   virtual ~NCaptionHandle() = default;
+  // A caption whose text is markup.
+  static NCaptionHandle Markup(const NString& text, int32_t alignment);
 
   const NString& GetText() const { return mCaption->GetText(); }
   int32_t GetAlignment() const { return mCaption->GetAlignment(); }
+  bool IsMarkup() const { return mCaption->IsMarkup(); }
 
 private:
+  explicit NCaptionHandle(std::shared_ptr<const NCaption> caption) : mCaption(std::move(caption)) {}
+
   std::shared_ptr<const NCaption> mCaption;
 };

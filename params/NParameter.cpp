@@ -119,6 +119,15 @@ void NParameter::RenderModulatedBlock(NModulationContext& context, int32_t sampl
   if (NValue* value = GetValueObject()) value->DenormalizeBlockFloat(values, samples);
 }
 
+void NParameter::RenderModulatedLogBlock(NModulationContext& context, int32_t samples,
+                                         double* values) noexcept {
+  if (samples <= 0) return;
+  ippsSet_64f(GetAppliedNormalized(), values, samples);
+  if (NParameterModulation* modulation = GetActiveModulation())
+    modulation->ApplyBlockDouble(context, values, samples);
+  if (NValue* value = GetValueObject()) value->DenormalizeBlock(values, samples);
+}
+
 void NParameter::SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object) {
   BindingSlot& entry = mBindings[slot];
   if (entry.index != -1 && entry.kind == kOwnedBinding && entry.object != object)

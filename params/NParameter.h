@@ -86,6 +86,10 @@ public:
   // context is set up.
   virtual void RenderModulatedBlock(NModulationContext& context, int32_t samples,
                                     float* values) noexcept;
+  // The same in double precision, for the logarithmic ranges (frequencies)
+  // whose exponential needs it: values in the parameter's own units.
+  void RenderModulatedLogBlock(NModulationContext& context, int32_t samples,
+                               double* values) noexcept;
 
   // Puts object into a slot; with kOwnedBinding the parameter deletes it.
   void SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object);

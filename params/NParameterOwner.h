@@ -37,6 +37,17 @@ public:
   }
   void ClearRefreshPending() { mState.fetch_and(~kRefreshPending, std::memory_order_relaxed); }
 
+  // The short-name mark, then parameter and the listed parameters after it
+  // up to the next panel header (a plain switch heading a top-level section
+  // that is no button), each storing itself unforced; parameter itself is
+  // never taken as a header. False, with only the mark stored, when
+  // parameter is not listed. Under the store driver's hold.
+  bool StoreParameterRun(NParameterBase& parameter, const NStoreContext& context);
+  // Sets or clears the shown-in-editor flag of every listed parameter.
+  void SetParametersShown(bool on);
+  // Forgets the list and frees its storage; the parameters stay as they are.
+  void ClearParameterList() { mOwnParameters.Clear(true, true); }
+
   NEvent<NLatencyChangeData>& GetLatencyChangedEvent() { return mLatencyChanged; }
   // The handler modules connect to the events of parameters whose change
   // alters their latency (a look-ahead): runs the latency-changed event at

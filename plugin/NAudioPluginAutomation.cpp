@@ -61,6 +61,13 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
       [&] {
         // A NaN or an infinity would pass the stored value's checks into a ramp.
         if (!std::isfinite(value)) return;
+        // The stored value is the module's own variable, which a block reads:
+        // while blocks arrive, a change from another thread waits for the
+        // next block, which applies it before it reads.
+        if (!IsAudioThread() && AreBlocksArriving()) {
+          mChangeQueue.Push({position, index, value, NParameterChangeQueue::Kind::Host});
+          return;
+        }
         // Both shared: only a build or clear of the registry, a set-up or a
         // state load holds them exclusively, and then the change waits.
         const NTriedLock registry(GetRegistryLock());

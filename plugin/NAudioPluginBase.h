@@ -458,7 +458,9 @@ public:
   // It never waits: it only tries the registry and the processing lock, and
   // while either is busy (a registry build, a set-up or a state load) the
   // whole change waits in the change queue for the next block. Any thread,
-  // the audio thread included (VST3).
+  // the audio thread included (VST3); from another thread while blocks
+  // arrive, the change always waits for the next block, which reads the
+  // stored values.
   void SetParameterNormalized(int32_t position, int32_t index, double value) noexcept;
   // The processing value goes to value at position, at once or along a ramp;
   // a change applied at once drops the parameter's ramp. The audio thread

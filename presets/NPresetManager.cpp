@@ -9,6 +9,7 @@
 #include "core/NRandomState.h"
 #include "core/NStringArray.h"
 #include "core/NVariant.h"
+#include "presets/NCurrentPresetInfo.h"
 #include "presets/NPresetHostControl.h"
 #include "presets/NPresetStoreCompaction.h"
 #include "presets/NPresetable.h"
@@ -153,6 +154,18 @@ void NPresetManager::ReloadPresets() {
   if (!IsUsable()) return;
   mStoreFilePath = GetStorePath(false);
   ReadStoreFile(false);
+}
+
+void NPresetManager::Reload() {
+  LoadPresets();
+}
+
+void NPresetManager::StoreCurrentPresetInfo(const NStoreContext& context) {
+  NCurrentPresetInfo info{mCurrentName, mCurrentPath};
+  ::StoreCurrentPresetInfo(info, context);
+  if (context.IsWriting()) return;
+  mCurrentName = info.name;
+  mCurrentPath = info.id;
 }
 
 void NPresetManager::ReadStoreFile(bool withFallbacks) {

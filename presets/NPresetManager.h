@@ -16,6 +16,7 @@
 #include "core/NArray.h"
 #include "core/NEvent.h"
 #include "io/NXmlElement.h"
+#include "params/NPanelParameter.h"
 #include "presets/NPresetBarView.h"
 #include "presets/NPresetManagerWindow.h"
 #include "text/NString.h"
@@ -37,7 +38,7 @@ struct NPresetFolderItem {
   NXmlElement* element = nullptr; // not owned
 };
 
-class NPresetManager : public NEventTarget {
+class NPresetManager : public NEventTarget, public NPanelPresets {
 public:
   using PresetList = NArray<NXmlElement*>;
 
@@ -56,6 +57,8 @@ public:
   void LoadPresets();
   // Reads the store file again, without the cache test and the fallbacks.
   void ReloadPresets();
+  // A panel's reload: the store made current (LoadPresets).
+  void Reload() override;
   // Packs and writes the store. Raises "The preset store was changed by
   // another instance." when the file differs from the one last read.
   void SaveStore();
@@ -94,7 +97,7 @@ public:
   void CreateClipboardButtons(NPresetBarView& owner);
   NPresetBarButton& CreateRandomButton(NPresetBarView& owner, bool textCaption, bool connectClick);
   // The Presets button's caption and every bar button's enabled state.
-  void UpdatePresetButton();
+  void UpdatePresetButton() override;
   // The owner's Presets button is gone: the manager forgets the bar.
   void OnPresetButtonDestroyed(NEventData& data);
   // A click on one of this manager's bar buttons.
@@ -112,6 +115,9 @@ public:
   const NString& GetStoreName() const { return mStoreName; }
   const NString& GetCurrentPresetName() const { return mCurrentName; }
   const NString& GetCurrentPresetPath() const { return mCurrentPath; }
+  // The current preset's path as "CurrentPresetID" of the owner's element;
+  // reading takes the name from it (or from "CurrentPresetName").
+  void StoreCurrentPresetInfo(const NStoreContext& context) override;
   NPresetable* GetTarget() const { return mTarget; }
   void* GetRefreshControl() const { return mRefreshControl; }
   void SetPresetsWindow(std::unique_ptr<NPresetManagerWindow> window);

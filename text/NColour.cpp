@@ -234,12 +234,33 @@ void ColorizePixel(uint32_t& pixel, uint32_t target, bool keepTargetSaturation,
                    Mix(result.blue, wanted.blue, alpha)});
 }
 
-uint32_t CategoryColor(const NString& name) {
+bool FindCategoryColor(const NString& name, uint32_t& colour) {
   for (const Category& category : kCategoriesByName)
-    if (EqualsNoCase(name, CategoryName(category)))
-      return Opaque(category.red, category.green, category.blue);
+    if (EqualsNoCase(name, CategoryName(category))) {
+      colour = Opaque(category.red, category.green, category.blue);
+      return true;
+    }
   for (const Category& category : kCategoriesByWord)
-    if (name.FindNoCase(CategoryName(category), 0) >= 0)
-      return Opaque(category.red, category.green, category.blue);
-  return Opaque(79, 108, 127);
+    if (name.FindNoCase(CategoryName(category), 0) >= 0) {
+      colour = Opaque(category.red, category.green, category.blue);
+      return true;
+    }
+  return false;
+}
+
+uint32_t CategoryColor(const NString& name) {
+  uint32_t colour = 0;
+  return FindCategoryColor(name, colour) ? colour : Opaque(79, 108, 127);
+}
+
+uint32_t PositionColor(int32_t position, uint8_t saturation, uint8_t value) {
+  // Hues a golden-ratio turn apart never repeat and stay far from their
+  // neighbours.
+  constexpr double kGoldenTurn = 0.6180339887498949;
+  const double turn = static_cast<double>(position) * kGoldenTurn;
+  uint32_t colour = 0xFF000000u;
+  HsvToRgb(colour,
+           static_cast<uint8_t>(static_cast<int32_t>((turn - std::floor(turn)) * 256) & 255),
+           saturation, value);
+  return colour;
 }

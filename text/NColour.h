@@ -48,3 +48,8 @@ void ColorizePixel(uint32_t& pixel, uint32_t target, bool keepTargetSaturation,
 // The colour (alpha 255) of an effect category: by whole name, else by a word
 // the name contains, case ignored; 79, 108, 127 when no category matches.
 uint32_t CategoryColor(const NString& name);
+// The same, false (colour untouched) when no category matches.
+bool FindCategoryColor(const NString& name, uint32_t& colour);
+// A colour of its own for each position (alpha 255): the hue steps by a
+// golden-ratio turn, with the given saturation and value.
+uint32_t PositionColor(int32_t position, uint8_t saturation, uint8_t value);

@@ -19,7 +19,7 @@
 #include "core/NEvent.h"
 #include "core/NLockable.h"
 #include "params/NADSRSettings.h"
-#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NCurrentPresetInfo.h"
 #include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"

@@ -22,8 +22,8 @@
 #include "core/NLockable.h"
 #include "core/NSRWLock.h"
 #include "dsp/filters/NGaussianKernel.h"
-#include "plugin/NCurrentPresetInfo.h"
-#include "presets/NPresetable.h"
+#include "presets/NCurrentPresetInfo.h"
+#include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/generator/NWavetable.h"
@@ -53,7 +53,7 @@ struct NHarmonicKnobData : NEventData {
   int32_t harmonic = 0;
 };
 
-class NSignalGenerator : public NPresetable, public NEventTarget {
+class NSignalGenerator : public NStorePresetable, public NEventTarget {
 public:
   struct ShapeSettings {
     ShapeSettings();
@@ -153,8 +153,9 @@ public:
   // Writes the settings (the edit copies) into the context's element, or
   // reads them: a load goes into a scratch generator and replaces this one's
   // settings only when it succeeds, then commits and updates. A failing load
-  // raises and leaves the generator as it was. GUI thread.
-  void Store(const NStoreContext& context);
+  // raises and leaves the generator as it was. GUI thread. A new preset
+  // writes it and a loaded preset reads it (the preset slots).
+  void Store(const NStoreContext& context) override;
   // The "Operations" and "CustomSample" elements; then the edit shape
   // settings over the active ones.
   void StoreOperations(const NStoreContext& context);

@@ -368,6 +368,8 @@ TEST_F(ModuleTest, MacrosExpandTheirReferences) {
   for (const auto& c : cases)
     EXPECT_EQ(state.GetMacro(NString::FromAnsi(c.name)), NString::FromAnsi(c.expected.c_str()))
         << c.name;
+  EXPECT_EQ(state.ExpandMacros(NString("a {{{Inner}}} b {{{wrapped}}}{{{Missing}}}")),
+            NString("a mid b xmidy"));
   NModuleDecRef(module);
   EXPECT_EQ(state.GetMacro("Inner"), NString("")); // the stop empties the dictionary
 }

@@ -7,6 +7,7 @@
 #include "io/NBXReader.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
+#include "io/NXmlParser.h"
 #include "io/StreamTestSupport.h"
 #include "io/XmlTestSupport.h"
 
@@ -207,6 +208,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"BufferPastEnd", Commands("Xr\0Vb\x10\0\0\0abc~"), kRange},
         BadDocument{"UnknownValueTag", Commands("Xr\0Vq~"), "Unknown variant type."}),
     [](const testing::TestParamInfo<BadDocument>& info) { return std::string(info.param.name); });
+
+// As deep as a text document may be, and no deeper: the recursive walks of
+// a loaded tree rely on it.
+TEST(NBXReader, NestingIsBoundedAsInTextDocuments) {
+  for (int32_t elements : {NXmlParser::kMaxDepth, NXmlParser::kMaxDepth + 1}) {
+    std::string bytes("\0NBX", 4);
+    for (int32_t i = 0; i < elements; ++i)
+      bytes += std::string("Xe\0", 3);
+    bytes += std::string(static_cast<size_t>(elements - 1), '/') + "~";
+    NXmlElement root("kept");
+    if (elements > NXmlParser::kMaxDepth) {
+      ExpectRaises([&] { ReadDocument(root, bytes); }, NString("Error parsing a NBX file."), 0);
+      EXPECT_EQ(DumpTree(root), "kept");
+      continue;
+    }
+    ReadDocument(root, bytes);
+    int32_t depth = 1;
+    for (const NXmlElement* e = &root; e->GetSubItems().First() != nullptr;
+         e = e->GetSubItems().First())
+      ++depth;
+    EXPECT_EQ(depth, elements);
+  }
+}
 
 TEST(NBXReader, AFailedReadLeavesTheTreeAsItWas) {
   for (const std::string& bytes : {Commands("Xr\0Xa\0Ak\0001\x07Xb\0V"), std::string("<?xml")}) {

@@ -367,9 +367,9 @@ TEST_F(DocumentFiles, AFailedLoadOrSaveKeepsWhatIsThere) {
   EXPECT_FALSE(std::filesystem::exists(folder / "no-folder"));
 }
 
-// The parser refuses elements nested deeper than its limit, so a text save of
-// such a tree raises and the file keeps what it held.
-TEST_F(DocumentFiles, ATreeTooDeepForTextXmlIsNotSavedAsText) {
+// The readers refuse elements nested deeper than their limit, so a save of
+// such a tree raises in either form and the file keeps what it held.
+TEST_F(DocumentFiles, ATreeTooDeepToReadIsNotSaved) {
   const std::string path = folder.Write("doc.xml", "old");
   NXmlElement deep("e");
   NXmlElement* last = &deep;
@@ -385,14 +385,11 @@ TEST_F(DocumentFiles, ATreeTooDeepForTextXmlIsNotSavedAsText) {
   last->AddSubItem("e");
   for (bool compress : {false, true}) {
     EXPECT_THROW(deep.SaveXMLToFile(ToText(path), compress), NException);
+    EXPECT_THROW(deep.SaveToFile(ToText(path), compress), NException);
     TextXmlOnly textOnly;
     EXPECT_THROW(deep.SaveToFile(ToText(path), compress), NException);
   }
   EXPECT_EQ(ReadFileBytes(path), saved);
-  deep.SaveToFile(ToText(path), true); // NBX has no depth limit
-  NXmlElement loaded;
-  loaded.LoadFromFile(ToText(path));
-  EXPECT_EQ(loaded.Compare(deep), 0);
 }
 
 // NBX ends names at their zero byte: a name holding U+0000 is refused and

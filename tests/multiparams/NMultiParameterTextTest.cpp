@@ -164,6 +164,11 @@ TEST_F(MultiParameterTextTest, StepCountsContinuityHelpAndCaptions) {
   EXPECT_EQ(Printable(multi.GetHelpMarkup()), "<i>help</i>");
   multi.Info() = NString("A;B;C");
   EXPECT_EQ(Printable(multi.GetHelpMarkup()), "");
+  // "#": the rest with its macros expanded (none registered here), then the
+  // paragraph rule.
+  multi.EditorMode() = 0;
+  multi.Info() = NString("#x{{{Missing}}}y\nz");
+  EXPECT_EQ(Printable(multi.GetHelpMarkup()), "xy<p>z");
 
   EXPECT_EQ(Printable(multi.GetCaption(true)), "");
   multi.Name() = NString("Drive");

@@ -234,4 +234,12 @@ TEST(NParameterDouble, ModulatedBlockAndValueAgree) {
   frequency.RenderModulatedBlock(context, 16, values);
   for (float value : values)
     EXPECT_NEAR(value, 2000, 0.05);
+  double exact[16];
+  frequency.RenderModulatedLogBlock(context, 16, exact);
+  for (double value : exact)
+    EXPECT_NEAR(value, 2000, 1e-4); // the offsets render in single precision
+  frequency.SetModulation(nullptr);
+  frequency.RenderModulatedLogBlock(context, 16, exact);
+  for (double value : exact)
+    EXPECT_NEAR(value, 1000, 1e-9);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -551,6 +552,68 @@ TEST_F(AutomationTest, AfterHostChangesStopOneBlockLeavesEveryStoredValueApplied
   RunBlock(256);
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_DOUBLE_EQ(Param(i).applied, Param(i).value) << i;
+}
+
+// A block reads the stored values (a module's own variables): a change from
+// another thread while blocks arrive waits for the next block to store it.
+TEST_F(AutomationTest, AHostChangeFromAnotherThreadWhileBlocksArriveWaitsForTheBlock) {
+  auto block = [&](const std::function<void()>& reads) {
+    std::thread audio([&] {
+      plugin->MarkAudioThread();
+      plugin->SetLastProcessTime(FakeClock::Now());
+      RunBlock(64);
+      reads();
+    });
+    audio.join();
+  };
+  block([] {});
+  const double before = Param(0).value;
+  plugin->SetParameterNormalized(0, 0, 0.25);
+  EXPECT_EQ(Param(0).value, before);
+  EXPECT_EQ(plugin->GetChangeQueue().Count(), 1);
+  double seen = -1;
+  block([&] { seen = Param(0).value; });
+  EXPECT_DOUBLE_EQ(seen, 0.25);
+  EXPECT_DOUBLE_EQ(Param(0).applied, 0.25);
+  // Once blocks stop arriving, the change is stored at once again.
+  clock.Advance(2000);
+  plugin->SetParameterNormalized(0, 0, 0.75);
+  EXPECT_DOUBLE_EQ(Param(0).value, 0.75);
+}
+
+// ThreadSanitizer: a host thread changing values while blocks that read them
+// arrive on the audio thread.
+TEST_F(AutomationTest, HostChangesBesideArrivingBlocksNeverTouchWhatABlockReads) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
+  std::atomic<bool> arriving{false};
+  std::thread audio([&] {
+    plugin->MarkAudioThread();
+    double sum = 0;
+    for (int b = 0; b < 300 || rounds.load() < 2000; ++b) {
+      plugin->SetLastProcessTime(FakeClock::Now());
+      arriving.store(true);
+      if (!plugin->GetProcessingLock().Acquire(false, false, false)) continue;
+      RunBlock(128);
+      for (int32_t i = 0; i < 3; ++i)
+        sum += Param(i).value;
+      plugin->GetProcessingLock().Release(false);
+    }
+    EXPECT_TRUE(std::isfinite(sum));
+    stop.store(true);
+  });
+  while (!arriving.load())
+    std::this_thread::yield();
+  for (int round = 0; !stop.load(); round = ++rounds)
+    plugin->SetParameterNormalized(round % 2 == 0 ? 0 : 17, round % 3, (round % 101) / 100.0);
+  audio.join();
+  std::thread last([&] {
+    plugin->MarkAudioThread();
+    RunBlock(128);
+  });
+  last.join();
+  const int final = rounds.load() - 1;
+  EXPECT_DOUBLE_EQ(Param(final % 3).value, (final % 101) / 100.0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NCurrentPresetInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/NCurrentPresetInfo.h"
+#include "presets/NCurrentPresetInfo.h"
 
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
