@@ -141,7 +141,9 @@ void NAudioPluginModular::ConvertEffectState(const NStoreContext& context, NXmlE
   ShowMessageBox(NString("Modular with incorrect settings."));
   std::fill(outputLanes.begin(), outputLanes.end(), 1);
   NString name = EffectTypeName(source.GetName());
-  if (name.IsEmpty() || EqualsNoCase(name, GetName())) return;
+  // The host's own name carries the class prefix too.
+  const NString ownName = GetName();
+  if (name.IsEmpty() || EqualsNoCase(name, ownName.Mid(1, ownName.Length() - 1))) return;
   name = StripEffectDecorations(name);
   if (const NString* replacement = FindEffectTypeName(name)) name = *replacement;
   const NModularModuleType* type = FindModuleType(name);
