@@ -86,7 +86,8 @@ FUZZ_TARGETS = \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \
-  multiband_settings_fuzz:multiband
+  multiband_settings_fuzz:multiband \
+  modular_state_fuzz:modular
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
