@@ -23,8 +23,14 @@ double DrawChance() {
   return static_cast<double>(high) * 0x1p-32;
 }
 
-uint8_t ToMIDIByte(double value) {
-  return static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0, 127.0));
+// Limited to 0..1; a stored rate that is not finite gives no NaN here.
+double LimitVelocity(double velocity) {
+  return velocity >= 0 ? std::min(velocity, 1.0) : 0.0;
+}
+
+// A velocity 0..1 as a MIDI data byte, halves to even.
+uint8_t ToMIDIByte(double velocity) {
+  return static_cast<uint8_t>(std::nearbyint(LimitVelocity(velocity) * 127));
 }
 
 } // namespace
@@ -49,7 +55,7 @@ bool NAudioPluginModular::Module::TriggerNote(const NMIDINoteEvent& event) {
                                                notes.time[note].load(std::memory_order_relaxed));
       velocity = triggerVelocityPerSecond * 0.001 * held;
       if (velocity < 0) velocity += 1;
-      velocity = std::clamp(velocity, 0.0, 1.0);
+      velocity = LimitVelocity(velocity);
       break;
     }
     case 1:
@@ -69,7 +75,7 @@ bool NAudioPluginModular::Module::TriggerNote(const NMIDINoteEvent& event) {
   // The triggered note ends again; it reaches the module through its own
   // decoder, which does not consult this filter.
   const uint8_t off[4] = {static_cast<uint8_t>(0x80 | (event.channel & 0x0F)),
-                          static_cast<uint8_t>(event.note), ToMIDIByte(velocity * 127), 1};
+                          static_cast<uint8_t>(event.note), ToMIDIByte(velocity), 1};
   plugin->ScheduleMIDIEvent(event.position, off);
   return false;
 }

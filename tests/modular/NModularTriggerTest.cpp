@@ -76,6 +76,7 @@ TEST(NModularTrigger, NoteOffTriggersTakeTheirVelocityByRule) {
       {"length after 12 s, limited", 2, false, 0.0, 1000, 12000, 0.0},
       {"length across the clock's wrap", 2, true, 0.3, 0xFFFFFFFFu - 500, 2000, 0.8},
       {"an unknown source keeps the note-off's", 7, true, 0.25, 1000, 100, 0.25},
+      {"a rate that is not finite gives silence", 2, true, 0.5, 1000, 0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,6 +85,7 @@ TEST(NModularTrigger, NoteOffTriggersTakeTheirVelocityByRule) {
     f.module.triggerNoteOff = 1;
     f.module.triggerVelocityBy = c.by;
     f.module.triggerVelocityOverride = c.override;
+    if (c.held == 0) f.module.triggerVelocityPerSecond = std::nan("");
     EXPECT_TRUE(f.module.TriggerNote(Note(true, 64, 0.75)));
     clock.Advance(c.held);
     EXPECT_FALSE(f.module.TriggerNote(Note(false, 64, c.offVelocity)));
