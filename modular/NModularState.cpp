@@ -147,7 +147,8 @@ void NAudioPluginModular::ConvertEffectState(const NStoreContext& context, NXmlE
   name = StripEffectDecorations(name);
   if (const NString* replacement = FindEffectTypeName(name)) name = *replacement;
   const NModularModuleType* type = FindModuleType(name);
-  if (!type) return;
+  // A nested modular host would convert the same state again, without end.
+  if (!type || EqualsNoCase(type->Category, NString("Modular"))) return;
   Module& module = CreateModule({0, 1}, *type, false);
   module.plugin->StoreSettings(NStoreContext(context.flags & NStoreContext::kWrite, &source));
   if (type->InputCount == 2) module.inputIndex[1] = lanes - 1;

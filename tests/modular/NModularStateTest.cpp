@@ -178,6 +178,8 @@ TEST_F(NModularState, SingleEffectStatesBecomeOneModuleGrids) {
       {"NDynamicsMultiBandsettings", "Modular", "Dynamics"},
       {"NSaturatorMB", "Modular", "Saturator"},
       {"NXXX", "NXXX", ""},
+      {"NModularsettings", "Modular", ""}, // no nested host converting it again
+      {"NModular16settings", "Modular", ""},
       {"NUnknownsettings", "Modular", ""},
       {"", "Modular", ""},
   };
