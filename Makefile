@@ -109,7 +109,8 @@ FUZZ_TARGETS = \
   wav_reader_fuzz:wav \
   vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3 \
-  aax_chunk_fuzz:aax
+  aax_chunk_fuzz:aax \
+  modular_state_fuzz:modular
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -44,7 +44,8 @@ template <class Accepts, class Deliver>
 void NMIDIProcessorBase::Forward(int32_t channel, Accepts&& accepts, Deliver&& deliver) {
   for (int32_t i = 0; i < children.Count(); ++i) {
     NMIDIProcessorBase& child = *children[i];
-    if (child.IsReceiving(channel) && (child.filter == nullptr || accepts(*child.filter)))
+    if (child.IsReceiving(channel) &&
+        (child.filter == nullptr || !appliesChildFilters || accepts(*child.filter)))
       deliver(child);
   }
 }
@@ -56,7 +57,8 @@ void NMIDIProcessorBase::ForwardNoteExcept(const NMIDINoteEvent& event,
     if (&child == skipped || !child.IsReceiving(event.channel) || event.note < child.minNote ||
         event.note > child.maxNote)
       continue;
-    if (child.filter != nullptr && !child.filter->AcceptNote(event)) continue;
+    if (child.filter != nullptr && appliesChildFilters && !child.filter->AcceptNote(event))
+      continue;
     NMIDINoteEvent copy = event; // the child fills its own counts
     child.ProcessNotePerform(copy, true);
   }

@@ -113,6 +113,9 @@ public:
   int32_t totalActive = 0;
   int32_t bank[kChannels] = {};  // last bank select, 7 or 14 bits
   NMIDIFilter* filter = nullptr; // applied when a parent forwards to this one
+  // Clear on a plug-in's own decoder: what the plug-in queued for itself
+  // reaches it without passing its filter again.
+  bool appliesChildFilters = true;
 
 protected:
   // Holds the processor lock exclusively for a scope; raises "Could not

@@ -32,6 +32,7 @@
 
 #include "core/NRebuildSlot.h"
 #include "dsp/buffers/NDelayLine.h"
+#include "midi/NMIDIFilter.h"
 #include "modular/NAudioPluginModuleHost.h"
 #include "params/NParameterInt.h"
 #include "plugin/NPluginSharedRecord.h"
@@ -230,6 +231,21 @@ public:
   bool ModuleAcceptsNote(int32_t index, const NMIDINoteEvent& note,
                          NModularVoiceState& state) override;
 
+  // The grid and the lane switches, written or read by the context's
+  // direction; a load replaces every module and also takes the modular part
+  // under "band0" and a single effect's state. Control thread, inside the
+  // store driver.
+  void Store(const NStoreContext& context) override;
+
+  // The last note-on of each note number, shared by the modules' triggers:
+  // its velocity and its millisecond time. Relaxed: a lost update only
+  // changes a velocity.
+  struct NoteOnTable {
+    std::atomic<float> velocity[128] = {};
+    std::atomic<uint32_t> time[128] = {};
+  };
+  NoteOnTable& GetNoteOnTable() { return mNoteOns; }
+
   std::vector<uint8_t>& GetOutputLanes() { return outputLanes; }
   // The set blocks run with (null before the first set-up). Audio thread,
   // or a thread that shut it out.
@@ -272,6 +288,14 @@ private:
   void FinishOutputs(const RoutingSet& set, const ProcessContext& context, bool clearAll) noexcept;
   // The module plug-in's MIDI input switch, channel mask and note range.
   static void ApplyMIDIFilter(Module& module);
+  // Store's halves and the conversion of a single effect's state.
+  void StoreGrid(const NStoreContext& context);
+  void LoadGrid(NXmlElement& source);
+  void LoadModule(NXmlElement& element);
+  void ConvertEffectState(const NStoreContext& context, NXmlElement& source);
+  void MakeModuleIdsUnique();
+  // The bank loads a block's bank changes left for the main thread.
+  void ApplyQueuedBanks();
   void SizeBlockBuffers();
 
   int32_t lanes = 6;
@@ -293,12 +317,13 @@ private:
   int32_t mSetupGeneration = 0;
   // The top modular host sizes the feed buses and counts their blocks.
   bool mStampsFeedBuses = true;
+  NoteOnTable mNoteOns;
 };
 
 // One hosted module in a grid cell: the module plug-in with its type, id,
 // "Enabled" switch and "Bank", lane masks and index arrays, mute,
 // skip-while-bypassed, feed bus and MIDI acceptance settings.
-class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin {
+class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin, public NMIDIFilter {
 public:
   // Makes the module plug-in with the type's factory and attaches it.
   Module(NAudioPluginModular& host, const NModularModuleType& type, const NString& id);
@@ -318,6 +343,42 @@ public:
   // firstLane, except that the second input of a two-input type at exactly
   // -1 shares the first input's lane.
   int32_t InputLane(int32_t input, int32_t firstLane) const;
+
+  // The MIDI triggers, the module plug-in's filter: a note-off, the sustain
+  // pedal or one controller can start notes in the module. False from
+  // TriggerNote drops the note. Audio thread; nothing allocates.
+  bool TriggerNote(const NMIDINoteEvent& event);
+  bool TriggerController(int32_t position, double time, int32_t channel, int32_t controller,
+                         double value);
+  bool TriggerSustain(int32_t position, double time, int32_t channel, bool down);
+  bool AcceptNote(const NMIDINoteEvent& event) override { return TriggerNote(event); }
+  bool AcceptController(int32_t position, double time, int32_t channel, uint8_t controller,
+                        double value) override {
+    return TriggerController(position, time, channel, controller, value);
+  }
+  bool AcceptSustain(int32_t position, double time, int32_t channel, bool down, double) override {
+    return TriggerSustain(position, time, channel, down);
+  }
+  bool AcceptSostenuto(int32_t, double, int32_t, bool, double) override { return true; }
+  bool AcceptMonoMode(int32_t, double, int32_t) override { return true; }
+  bool AcceptAftertouch(const NMIDINoteEvent&) override { return true; }
+  bool AcceptProgramChange(int32_t, double, int32_t, uint8_t) override { return true; }
+  bool AcceptVolume(int32_t, double, int32_t, double) override { return true; }
+  bool AcceptPanorama(int32_t, double, int32_t, double) override { return true; }
+  bool AcceptPitchBend(int32_t, double, int32_t, double) override { return true; }
+
+  // The module's settings, routing keys, MIDI group, banks and its plug-in's
+  // own settings in the module element, by the context's direction.
+  void Store(const NStoreContext& context);
+  // "Renamed" and the "PluginSettings" sub-element.
+  void StorePluginSettings(const NStoreContext& context);
+  // Loads the current bank into the module plug-in, then updates the
+  // multiparameters "BankUpdateMP" lists on the host "BankUpdateLevel" names.
+  // Control thread (a change on the audio thread is queued for the tick).
+  void ApplyCurrentBank();
+  // The host keeps the velocity group in documents instead of the trigger
+  // group: the host runs its modules per voice.
+  bool UsesVelocityGroup() const;
 
   NAudioPluginModular* modularHost;
   const NModularModuleType* type;
@@ -360,6 +421,10 @@ public:
   int32_t velocityMin = 0;
   int32_t velocityMax = 127;
   NString notes;
+  NString bankUpdateMP;
+  int32_t bankUpdateLevel = 0;
+  // A bank change seen on the audio thread, loaded from the next tick.
+  std::atomic<bool> bankQueued{false};
   int32_t bankCount = 1;
   int32_t currentBank = 0;
   int32_t bankValue = 0;
@@ -371,4 +436,9 @@ private:
   void OnEnabledChanged(NParameterEventData& data);
   void OnBankChanged(NParameterEventData& data);
   void OnPluginLatencyChanged(NLatencyChangeData& data);
+  void StoreRouting(const NStoreContext& context);
+  void StoreMIDI(const NStoreContext& context);
+  void StoreBanks(const NStoreContext& context);
+  void UpdateBankMultiParameters();
+  void PerformNote(NMIDINoteEvent event, bool on);
 };

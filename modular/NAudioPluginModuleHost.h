@@ -24,9 +24,16 @@ public:
 
   int32_t GetModuleTypeCount() const { return static_cast<int32_t>(mTypes.size()); }
   const NModularModuleType& GetModuleType(int32_t index) const { return *mTypes[index]; }
-  // By short name (ignoring case), else through the first alias map; null
-  // when neither names a registered type.
+  // The first type whose name equals the text (ignoring case), else the
+  // first whose short name or display name does; null when none.
+  const NModularModuleType* FindModuleTypeExact(const NString& name) const;
+  // The exact look-up, else along the first alias map's chain of names (no
+  // longer than the registry, never back to the name asked for); null when
+  // nothing names a registered type.
   const NModularModuleType* FindModuleType(const NString& name) const;
+  // Appends a message to the load report, two line feeds after an earlier
+  // one; the first message's caption becomes the report's.
+  void AddLoadMessage(const NString& message, const NString& caption);
   // The replacement of an old type name or a single effect's name; null when
   // the map has none.
   const NString* FindOldTypeName(const NString& name) const { return mOldNames.Find(name); }

@@ -42,6 +42,7 @@ NAudioPluginModular::Module::Module(NAudioPluginModular& owner,
   bank.NotifyEvent().Connect(*this, &Module::OnBankChanged);
   if (type->InputCount == 0) plugin->SetBusCounts(0, plugin->GetOutputBusCount());
   plugin->GetLatencyChangedEvent().Connect(*this, &Module::OnPluginLatencyChanged);
+  plugin->filter = this;
 }
 
 NAudioPluginModular::Module::~Module() {
@@ -141,7 +142,14 @@ void NAudioPluginModular::Module::OnBankChanged(NParameterEventData& data) {
   (void)data;
   UpdateBanks(false);
   const int32_t value = bank.GetValue().GetValue();
-  if (bankCount >= 2 && value != currentBank) currentBank = value;
+  if (bankCount < 2 || value == currentBank) return;
+  currentBank = value;
+  // The bank load takes the store driver's locks and allocates: a change on
+  // the audio thread waits for the main-thread tick.
+  if (modularHost->IsAudioThread() || modularHost->GetRoot().IsAudioThread())
+    bankQueued.store(true);
+  else
+    ApplyCurrentBank();
 }
 
 void NAudioPluginModular::Module::OnPluginLatencyChanged(NLatencyChangeData& data) {

@@ -434,6 +434,7 @@ void NAudioPluginModular::RequestRouting() {
 void NAudioPluginModular::RunMainThreadTasks() {
   NAudioPluginWithFX::RunMainThreadTasks();
   if (GetRoot().GetBulkChangeCount() > 0) return;
+  ApplyQueuedBanks();
   if (mRoutingQueued.exchange(false)) UpdateRouting();
 }
 

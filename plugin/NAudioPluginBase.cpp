@@ -74,6 +74,7 @@ NAudioPluginBase::NAudioPluginBase(const NString& name) : NPluginObject(name) {
   SetLock(&GetParameterLock());
   mMIDIProcessor.output = this;
   mMIDIProcessor.children.Add(this);
+  mMIDIProcessor.appliesChildFilters = false;
   // Undo records nothing until the top-level plug-in's Initialize.
   mUndoSuspension.store(1);
 }
