@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchModularHost.h"
 #include "BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 #include "modules/frame/NModulePlugin.h"
@@ -30,21 +31,9 @@ public:
   }
 };
 
-class BenchHost : public NAudioPluginModular {
+class BenchHost : public BenchModularHost {
 public:
-  explicit BenchHost(int32_t modules)
-      : NAudioPluginModular(NPluginDescription{nullptr, NString("Modular"), NString()}) {
-    RegisterModuleTypes(false);
-    SetNameAndCategory("Modular", NString());
-    Config().multiParameterCount = 0;
-    Config().modulatorCount = 0;
-    Config().controllerCount = 0;
-    InitializePlugin();
-    SetHostChannelCount(2);
-    SetProcessingChannelCount(2);
-    SetSampleRate(48000);
-    SetRequestedMaxBlockLength(1024);
-    SetHostMaxBlockLength(1024);
+  explicit BenchHost(int32_t modules) {
     for (int32_t k = 0; k < modules; ++k)
       CreateModule({k % 6, k / 6}, mType, false);
     Setup();

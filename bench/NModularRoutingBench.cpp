@@ -6,25 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchModularHost.h"
 #include "BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 
 namespace {
 
-class BenchHost : public NAudioPluginModular {
+class BenchHost : public BenchModularHost {
 public:
-  BenchHost() : NAudioPluginModular(NPluginDescription{nullptr, NString("Modular"), NString()}) {
-    RegisterModuleTypes(false);
-    SetNameAndCategory("Modular", NString());
-    Config().multiParameterCount = 0;
-    Config().modulatorCount = 0;
-    Config().controllerCount = 0;
-    InitializePlugin();
-    SetHostChannelCount(2);
-    SetProcessingChannelCount(2);
-    SetSampleRate(48000);
-    SetRequestedMaxBlockLength(1024);
-    SetHostMaxBlockLength(1024);
+  BenchHost() {
     const char* kinds[] = {"VolPan", "Saturator", "VolPan", "WShaper", "VolPan"};
     for (int32_t k = 0; k < 45; ++k)
       CreateModule({k % 6, k / 6},
