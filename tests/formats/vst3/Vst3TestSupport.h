@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeVst3Host.h"
+#include "FormatPluginTest.h"
 #include "TestEffectPlugin.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
@@ -104,23 +105,7 @@ struct Block {
   ProcessData data{};
 };
 
-// Installs the test plug-in as the module's plug-in and runs with the
-// framework's event queue on.
-class Vst3Test : public parametertest::SignalTest {
-protected:
-  void SetUp() override {
-    SignalTest::SetUp();
-    mPrevious = SetFormatPluginCreator(&TestEffectPlugin::Create);
-  }
-  void TearDown() override {
-    SetFormatPluginCreator(mPrevious);
-    TestEffectPlugin::NextOptions() = {};
-    SignalTest::TearDown();
-  }
-
-private:
-  NFormatPluginCreator mPrevious = nullptr;
-};
+using Vst3Test = FormatPluginTest;
 
 inline std::string Utf8(const char16* text) {
   std::string out;
