@@ -246,7 +246,10 @@ void NAudioPluginMB::LevelSplit(const NBandEdges& edges, int32_t band, const flo
     Copy(source, destination, count);
     return;
   }
-  if (count == 1 || levelCurve[0] == levelCurve[1]) {
+  // One gain only for a level that holds over the whole block: a curve can
+  // rest on the floor for a few samples before it rises.
+  if (std::all_of(levelCurve + 1, levelCurve + count,
+                  [&](float level) { return level == levelCurve[0]; })) {
     const auto g = static_cast<float>(std::exp(kDbToLn * edges.GainDb(band, levelCurve[0])));
     for (int32_t i = 0; i < count; ++i)
       destination[i] = source[i] * g;

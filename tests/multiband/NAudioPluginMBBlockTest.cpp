@@ -260,6 +260,13 @@ TEST(MultibandBlock, LevelWeightsAndStereoSplits) {
   EXPECT_NEAR(gainAt(0, -23) + gainAt(1, -23), 1.251, 1e-3); // 6/s from the crossing
   EXPECT_NEAR(gainAt(0, -80), 1.0, 1e-6);
   EXPECT_LT(gainAt(1, -80), 1e-5);
+  // A level that rests on the floor before it rises takes its gain per sample.
+  const float rising[4] = {-80, -80, -20, -20};
+  const float ones[4] = {1, 1, 1, 1};
+  float followed[4];
+  NAudioPluginMB::LevelSplit(edges, 1, ones, followed, 4, rising);
+  EXPECT_LT(followed[0], 1e-5);
+  EXPECT_NEAR(followed[3], 0.501, 1e-3);
   // The per-block rebuild of the edges writes in place.
   const int64_t allocations = allocationtest::AllocationsDuring([&] { edges.Set(2, crossing, 3); });
   if (allocationtest::CountsEveryBlock()) {
