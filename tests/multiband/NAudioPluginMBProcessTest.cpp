@@ -59,44 +59,62 @@ double FlatnessDb(MultibandRig& rig, bool rightChannel) {
   return LargestDeviationDb(rightChannel ? outR : outL);
 }
 
+// One crossover type in one of its modes.
 struct FlatCase {
   int32_t type;
-  int32_t firstMode;
-  int32_t lastMode;
+  int32_t mode;
 };
+
+std::vector<FlatCase> FlatCases() {
+  std::vector<FlatCase> cases;
+  for (int32_t mode = 0; mode <= 7; ++mode)
+    cases.push_back({kCrossoverAnalog, mode});
+  for (int32_t mode = 2; mode <= 7; ++mode)
+    cases.push_back({kCrossoverAnalogLP, mode});
+  for (int32_t type :
+       {kCrossoverLinearPhase, kCrossoverHybrid, kCrossoverPanorama, kCrossoverMidSide})
+    cases.push_back({type, 3});
+  return cases;
+}
+
+class MultibandFlatSum : public testing::TestWithParam<FlatCase> {};
 
 } // namespace
 
 // Transparent bands at unity: every frequency type's bands add up to the
-// input, for every band count, analog mode, rate and layout.
-TEST(MultibandProcess, FrequencyAndStereoTypesSumFlat) {
-  const FlatCase cases[] = {{kCrossoverAnalog, 0, 7},      {kCrossoverAnalogLP, 2, 7},
-                            {kCrossoverLinearPhase, 3, 3}, {kCrossoverHybrid, 3, 3},
-                            {kCrossoverPanorama, 3, 3},    {kCrossoverMidSide, 3, 3}};
+// input, for every band count, analog mode, rate and layout (one type and
+// mode a test, so each stays short under the sanitizers).
+TEST_P(MultibandFlatSum, FrequencyAndStereoTypesSumFlat) {
+  const FlatCase c = GetParam();
+  const int32_t mode = c.mode;
   const Layout defaults{"default", {}};
-  for (const FlatCase& c : cases)
-    for (int32_t mode = c.firstMode; mode <= c.lastMode; ++mode)
-      for (int32_t bands = 1; bands <= 6; ++bands)
-        for (double rate : {44100.0, 48000.0, 96000.0}) {
-          std::vector<const Layout*> layouts = {&defaults};
-          if (rate < 90000 && bands > 1)
-            for (const Layout& stress : StressLayouts())
-              layouts.push_back(&stress);
-          for (const Layout* layout : layouts) {
-            MultibandRig rig(bands, c.type, rate, mode);
-            if (!layout->splits.empty()) rig.SetSplits(Splits(*layout, bands));
-            const bool stereo = c.type == kCrossoverPanorama || c.type == kCrossoverMidSide;
-            for (bool right : {false, true}) {
-              if (right && !stereo) continue;
-              const double worst = FlatnessDb(rig, right);
-              // The single-precision section kernels leave 0.015 dB at
-              // 120 dB/oct with every split at 20 Hz at 48 kHz.
-              const bool steepAt20 = mode == kAnalogMode120db && rate == 48000 &&
-                                     std::string(layout->name) == "all at 20 Hz";
-              EXPECT_LT(worst, steepAt20 ? 0.02 : 0.01)
-                  << "type " << c.type << " mode " << mode << " bands " << bands << " rate " << rate
-                  << " " << layout->name << (right ? " right" : " left");
-            }
-          }
+  for (int32_t bands = 1; bands <= 6; ++bands)
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+      std::vector<const Layout*> layouts = {&defaults};
+      if (rate < 90000 && bands > 1)
+        for (const Layout& stress : StressLayouts())
+          layouts.push_back(&stress);
+      for (const Layout* layout : layouts) {
+        MultibandRig rig(bands, c.type, rate, mode);
+        if (!layout->splits.empty()) rig.SetSplits(Splits(*layout, bands));
+        const bool stereo = c.type == kCrossoverPanorama || c.type == kCrossoverMidSide;
+        for (bool right : {false, true}) {
+          if (right && !stereo) continue;
+          const double worst = FlatnessDb(rig, right);
+          // The single-precision section kernels leave 0.015 dB at
+          // 120 dB/oct with every split at 20 Hz at 48 kHz.
+          const bool steepAt20 = mode == kAnalogMode120db && rate == 48000 &&
+                                 std::string(layout->name) == "all at 20 Hz";
+          EXPECT_LT(worst, steepAt20 ? 0.02 : 0.01)
+              << "type " << c.type << " mode " << mode << " bands " << bands << " rate " << rate
+              << " " << layout->name << (right ? " right" : " left");
         }
+      }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(TypesAndModes, MultibandFlatSum, testing::ValuesIn(FlatCases()),
+                         [](const testing::TestParamInfo<FlatCase>& info) {
+                           return "Type" + std::to_string(info.param.type) + "Mode" +
+                                  std::to_string(info.param.mode);
+                         });
