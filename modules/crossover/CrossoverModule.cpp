@@ -393,8 +393,7 @@ void CrossoverModule::SplitLevel(NCrossoverSet& set, float** in, float** out, in
   } else {
     const auto x = static_cast<float>(v);
     const float level = std::log(std::max(x * x, 0.0001f)) * 8.685889638065037f;
-    levels[0] = level;
-    levels[1] = level; // LevelSplit's steady form: one gain for the block
+    std::fill_n(levels, count, level); // a level held over the block: one gain
   }
   for (int32_t b = 0; b < set.bandCount; ++b) {
     float** band = out + b * width;
