@@ -95,6 +95,9 @@ public:
     int32_t modulationBlockLength = 1024;
     // The editor may be resized; the product's definition decides.
     bool resizableEditor = false;
+    // A preset load sets the plug-in up again under its locks; the product's
+    // definition decides.
+    bool resetOnPreset = false;
   };
 
   // Option byte P: the host sees the multiparameters and no other parameter.

@@ -340,6 +340,30 @@ void NFile::Copy(const NString& source, const NString& destination) {
   output.Flush();
 }
 
+bool NFile::IsInsideFolder(const NString& path, const NString& folder) {
+  NString resolvedFolder;
+  if (!NPosixFileSystem::ResolvePath(folder, resolvedFolder)) return false;
+  // The part of path that does not exist yet, innermost segment first.
+  NStringArray missing;
+  NString existing = path;
+  NString resolved;
+  while (!NPosixFileSystem::ResolvePath(existing, resolved)) {
+    const NString name = GetFileName(existing);
+    if (name == NString("..") || existing.IsEmpty()) return false;
+    missing.Add(name);
+    const NString above = GetDirectory(existing);
+    if (above == existing) return false;
+    existing = above.IsEmpty() ? NString(".") : above;
+  }
+  for (int32_t i = missing.Count() - 1; i >= 0; --i)
+    resolved = CombinePath(resolved, missing[i]);
+  if (resolved == resolvedFolder) return true;
+  const NString start = resolvedFolder == NString("/")
+                            ? resolvedFolder
+                            : NString(resolvedFolder).Append(NString("/"));
+  return resolved.Length() > start.Length() && resolved.Mid(0, start.Length()) == start;
+}
+
 int64_t NFile::GetFileSize(const NString& path) {
   // The system opens a folder as a file, but its "size" means nothing.
   if (IsDirectory(path)) return -1;
