@@ -85,17 +85,6 @@ void MarkAsPreset(NXmlElement& root) {
   root.SetFlags(root.GetFlags() | kPresetMark);
 }
 
-// Each module stores into or loads from its sub-item named by the entry;
-// modules kept out of presets are skipped in a preset document.
-void StoreModules(const std::vector<NStoredModule>& modules, NXmlElement& root, bool writing) {
-  const bool preset = (root.GetFlags() & kPresetMark) != 0;
-  for (const NStoredModule& entry : modules) {
-    if (preset && entry.presets == 0) continue;
-    NXmlElement& element = root.GetOrAddSubItem(entry.name);
-    entry.module->StoreNested(NStoreContext(writing ? NStoreContext::kWrite : 0, &element));
-  }
-}
-
 } // namespace
 
 NString CombinePresetFolder(const NString& folder, const NString& subfolder) {
@@ -203,12 +192,12 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
     NScopedLock processing =
         NScopedLock::NScopedLockOptional(reset ? &GetProcessingLock() : nullptr, true, true);
     if (index > 0) {
-      StoreModules(definition.GetPresetSystemModules(index), root, false);
+      StoreModuleStates(NStoreContext(0, &root), definition.GetPresetSystemModules(index));
       const auto& numbers = definition.GetPresetSystemMultiParameters(index);
       for (int32_t i = 0; i < numbers.Count(); ++i)
         loadMulti(numbers[i]);
     } else {
-      StoreModules(definition.GetStoredModules(), root, false);
+      StoreModuleStates(NStoreContext(0, &root), definition.GetStoredModules());
       const int32_t publicCount = ReadPublicMultiCount(definition.GetRoot());
       for (int32_t i = 0; i < publicCount; ++i)
         loadMulti(i);
@@ -233,13 +222,14 @@ void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NStrin
     const auto& numbers = definition.GetPresetSystemMultiParameters(index);
     for (int32_t i = 0; i < numbers.Count(); ++i)
       storeMulti(numbers[i]);
-    StoreModules(definition.GetPresetSystemModules(index), root, true);
+    StoreModuleStates(NStoreContext(NStoreContext::kWrite, &root),
+                      definition.GetPresetSystemModules(index));
     return;
   }
   const int32_t publicCount = ReadPublicMultiCount(definition.GetRoot());
   for (int32_t i = 0; i < publicCount; ++i)
     storeMulti(i);
-  StoreModules(definition.GetStoredModules(), root, true);
+  StoreModuleStates(NStoreContext(NStoreContext::kWrite, &root), definition.GetStoredModules());
   const int32_t slot = definition.GetCurrentSlot();
   NXmlElement& systems = root.GetOrAddSubItem(NString("Presets"));
   for (int32_t i = 1; i < definition.GetPresetSystemCount(); ++i) {
