@@ -75,6 +75,11 @@ public:
   // True for the empty path; otherwise whether path is an existing folder
   // on the drive "/" (a relative path has no drive).
   static bool IsDriveAvailable(const NString& path);
+  // Whether path is folder or lies below it once every symbolic link on
+  // both is followed. The levels of path that do not exist yet count as
+  // written ("." or ".." among them answers false); a dangling link, a link
+  // loop and a folder that does not exist answer false.
+  static bool IsInsideFolder(const NString& path, const NString& folder);
 
   // File-system changes. A failure raises NException (code 0) with the
   // sentence given, one blank and the system's reason.
