@@ -256,7 +256,7 @@ bool NFile::IsRegularFile(const NString& path) {
 
 bool NFile::IsInsideFolder(const NString& path, const NString& folder) {
   NString resolvedFolder;
-  if (!NPosixFileSystem::ResolveLinks(folder, resolvedFolder)) return false;
+  if (!NPosixFileSystem::ResolvePath(folder, resolvedFolder)) return false;
   // The deepest level that exists resolves; the missing ones below it follow
   // as they are written.
   NString existing = GetAbsolutePath(path);
@@ -268,7 +268,7 @@ bool NFile::IsInsideFolder(const NString& path, const NString& folder) {
     existing = GetDirectory(existing);
   }
   NString resolved;
-  if (!NPosixFileSystem::ResolveLinks(existing, resolved)) return false;
+  if (!NPosixFileSystem::ResolvePath(existing, resolved)) return false;
   resolved = CombinePath(resolved, missing);
   if (resolved == resolvedFolder || IsRoot(resolvedFolder)) return true;
   return resolved.Length() > resolvedFolder.Length() &&

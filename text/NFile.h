@@ -146,6 +146,11 @@ public:
   // Whether the folder tree leaves the entry out: a name starting with '.',
   // except among the entries of the computer's root. Never raises.
   static bool IsHidden(const NString& folder, const NString& name);
+  // Copies a file, or a folder with every file and folder below it, creating
+  // the destination's folders; files go through Copy. A symbolic link is
+  // copied as what it points to, and a link to a folder as an empty folder,
+  // so the copy never leaves the source's tree. The first failure raises.
+  static void CopyTree(const NString& source, const NString& destination);
   // Reports every file and folder under path to callback, each folder after
   // what it holds, path itself last unless skipTop is set. A path that is no
   // folder (a file, a link, nothing) is reported once as a file.

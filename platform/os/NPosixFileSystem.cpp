@@ -134,11 +134,10 @@ bool NPosixFileSystem::RenameByLink(const NString& from, const NString& to) {
   return false;
 }
 
-bool NPosixFileSystem::ResolveLinks(const NString& path, NString& resolved) {
+bool NPosixFileSystem::ResolvePath(const NString& path, NString& resolved) {
   const SystemName name(path);
   if (!name.IsValid()) return false;
-  const std::unique_ptr<char, decltype(&std::free)> bytes(realpath(name.Get(), nullptr),
-                                                          &std::free);
+  const std::unique_ptr<char, decltype(&free)> bytes(realpath(name.Get(), nullptr), &free);
   if (!bytes) return false;
   resolved = FromSystem(bytes.get(), strlen(bytes.get()));
   return true;

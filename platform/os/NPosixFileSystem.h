@@ -42,9 +42,9 @@ bool RenameByLink(const NString& from, const NString& to);
 // rename: moves from over an existing to in one step.
 bool Replace(const NString& from, const NString& to);
 
-// realpath: the existing path with every symbolic link, "." and ".."
-// resolved, as an absolute path.
-bool ResolveLinks(const NString& path, NString& resolved);
+// The absolute path of an existing file or folder with every symbolic link,
+// "." and ".." resolved (realpath); false when it cannot be resolved.
+bool ResolvePath(const NString& path, NString& resolved);
 
 // Whether both paths name one file (the same inode, through symbolic and
 // hard links alike); false when either cannot be read.
