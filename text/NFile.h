@@ -75,6 +75,11 @@ public:
   // True for the empty path; otherwise whether path is an existing folder
   // on the drive "/" (a relative path has no drive).
   static bool IsDriveAvailable(const NString& path);
+  // Whether path is folder or lies below it once every symbolic link on
+  // both is followed. The levels of path that do not exist yet count as
+  // written ("." or ".." among them answers false); a dangling link, a link
+  // loop and a folder that does not exist answer false.
+  static bool IsInsideFolder(const NString& path, const NString& folder);
 
   // File-system changes. A failure raises NException (code 0) with the
   // sentence given, one blank and the system's reason.
@@ -107,11 +112,6 @@ public:
   // the source itself (by any name) raises "Could not copy file \"{0}\"
   // onto itself." (code 2) before anything is written.
   static void Copy(const NString& source, const NString& destination);
-  // Whether path lies in folder or is folder itself, with symbolic links
-  // followed in both: the longest existing start of path is resolved and the
-  // rest, which must hold no ".." segment, is taken as written. False when
-  // folder does not exist. Never raises.
-  static bool IsInsideFolder(const NString& path, const NString& folder);
   // The file's size in bytes; -1 when it cannot be opened or is a folder.
   static int64_t GetFileSize(const NString& path);
   // Fills each time that is given, in UTC with whole seconds. Where the
