@@ -1,5 +1,9 @@
 // The product's preset files and the backup of all preset stores.
 //
+// StepPreset: one step (listing, ordering, reading and applying the next
+// file) through 1000 ".preset" files in 20 folders, beside a bare recursive
+// listing of the same folder. Goal: within 3x.
+//
 // Backup: 200 store files of about 16 KB in 10 folders packed into one
 // backup file (listing, compression on the thread pool, index), beside zlib
 // level 9 of the same files' bytes on one thread divided by the core count.
@@ -19,7 +23,12 @@
 
 #include "BenchPair.h"
 #include "core/NStringArray.h"
+#include "modular/product/NModularTemplatePlugin.h"
+#include "multiparams/NMultiParameter.h"
+#include "plugin/children/NPluginChildCreators.h"
 #include "presets/NPresetBackup.h"
+#include "text/NFile.h"
+#include "text/NFileFilter.h"
 #include "text/NString.h"
 
 namespace {
@@ -91,7 +100,57 @@ void Backup(benchmark::State& state) {
   pair.Report(state, 200, 2.0, cores);
 }
 
+// A product with three public multiparameters over the bench's documents.
+class StepPlugin : public NModularTemplatePlugin {
+public:
+  explicit StepPlugin(std::string documents)
+      : NModularTemplatePlugin(NPluginDescription{nullptr, NString("Bench"), NString()}),
+        mDocuments(std::move(documents)) {
+    NMultiParameter::InstallCreator();
+    CreateMultiParameters(3);
+    PluginChildCreators().multiParameter = nullptr;
+    NPluginDefinition& definition = CreateDefinition();
+    definition.GetRoot().SetAttribute("publicmulti", NVariant(3));
+    definition.GetRoot().SetAttribute("name", NVariant(NString("Product")));
+    definition.ReadProductOptions(*this);
+  }
+
+protected:
+  NString GetDocumentsFolder(bool) override { return NString::FromAnsi(mDocuments.c_str()); }
+
+private:
+  std::string mDocuments;
+};
+
+void StepPreset(benchmark::State& state) {
+  BenchFolder folder;
+  StepPlugin plugin(folder.path);
+  const NString system = plugin.GetPresetFolder(NString(), false);
+  const std::string root = folder.path + "/Vantorix/Product";
+  for (int32_t i = 0; i < 1000; ++i) {
+    const fs::path file = fs::path(root) / ("Folder " + std::to_string(i % 20)) /
+                          ("Preset " + std::to_string(i) + ".preset");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        << "<preset 1=\"0." << i % 10 << "\" 2=\"0.5\" 3=\"0.25\"/>";
+  }
+  NFileFilterList filter;
+  filter.Add(NString("Presets"), NString("preset"));
+
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run([&] { plugin.StepPreset(+1, NString()); },
+             [&] {
+               NStringArray paths;
+               NFile::GetFileList(false, true, system, system, true, paths, &filter);
+               benchmark::DoNotOptimize(paths.Count());
+             });
+  }
+  pair.Report(state, 1, 3.0);
+}
+
 } // namespace
 
+BENCHMARK(StepPreset)->Unit(benchmark::kMillisecond);
 BENCHMARK(Backup)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
