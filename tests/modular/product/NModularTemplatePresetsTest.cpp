@@ -8,6 +8,7 @@
 
 #include "PresetFilesFixture.h"
 #include "core/NException.h"
+#include "plugin/FakeHostInterface.h"
 
 namespace {
 
@@ -242,6 +243,28 @@ TEST_F(PresetFilesTest, ADeclaredSystemsPresetHoldsOnlyItsOwnPart) {
   EXPECT_EQ(plugin.drive.value, 6);
   EXPECT_NEAR(plugin.Value(0), 0.9, 1e-9);
   EXPECT_EQ(plugin.amp.value, 8);
+}
+
+TEST_F(PresetFilesTest, AnAppliedPresetTellsTheHostUnlessTheProductIsNested) {
+  using Kind = FakeHostInterface::Kind;
+  FakeHostInterface host;
+  plugin.SetInterface(&host);
+  WritePreset(plugin.SystemFolder(), "a.preset", PresetAt(0.4));
+  plugin.Name() = Text("a");
+  plugin.LoadPresetFile(NString());
+  EXPECT_EQ(host.Count(Kind::NotifyPresetChanged), 1);
+  // With "resetonpreset" the load runs under the plug-in's locks.
+  plugin.Config().resetOnPreset = true;
+  plugin.Set(0, 0.9);
+  plugin.LoadPresetFile(NString());
+  EXPECT_NEAR(plugin.Value(0), 0.4, 1e-9);
+  EXPECT_EQ(host.Count(Kind::NotifyPresetChanged), 2);
+  SettingModule container("Container");
+  plugin.SetParent(&container);
+  plugin.LoadPresetFile(NString());
+  plugin.SetParent(nullptr);
+  EXPECT_EQ(host.Count(Kind::NotifyPresetChanged), 2);
+  plugin.SetInterface(nullptr);
 }
 
 TEST_F(PresetFilesTest, HostileDocumentsLoadWithoutHarm) {
