@@ -1,6 +1,5 @@
 // NModularTemplatePlugin: the preset folders, the preset documents and the
 // ".preset" files of the preset systems, and stepping through them.
-#include <algorithm>
 
 #include "core/NException.h"
 #include "core/NScopedLock.h"
