@@ -92,9 +92,14 @@ struct Fixture {
     plugin = new FuzzPresetPlugin(base + "/docs");
     system = base + "/docs/Co/Product";
   }
+  ~Fixture() {
+    delete plugin;
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
   std::string base;
   std::string system;
-  FuzzPresetPlugin* plugin; // kept for the process: built once
+  FuzzPresetPlugin* plugin; // built once for the process
 };
 
 // Everything below base lies in the default system's folder.
