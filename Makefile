@@ -102,6 +102,8 @@ FUZZ_TARGETS = \
   preset_clipboard_fuzz:clipboard \
   preset_import_fuzz:presetimport \
   preset_tree_state_fuzz:presettree \
+  preset_file_fuzz:presetfile \
+  preset_backup_fuzz:presetbackup \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \
