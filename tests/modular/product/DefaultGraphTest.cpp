@@ -18,7 +18,7 @@
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
 #include "platform/os/NMessageBoxStandIn.h"
-#include "signal/samples/NAudioSamples.h"
+#include "modules/vibrato/VibratoModule.h"
 
 namespace {
 
