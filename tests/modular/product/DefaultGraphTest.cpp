@@ -4,21 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/DefaultGraphBlock.h"
+#include "modules/vibrato/VibratoModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
 #include "platform/os/NMessageBoxStandIn.h"
-#include "modules/vibrato/VibratoModule.h"
 
 namespace {
 
@@ -62,6 +64,12 @@ protected:
     NXmlElement document;
     LoadGraphDocument(document);
     plugin->Store(NStoreContext(0, &document));
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(48000);
+    plugin->SetRequestedMaxBlockLength(kMaxBlock);
+    plugin->SetHostMaxBlockLength(kMaxBlock);
+    plugin->Setup();
   }
   void TearDown() override {
     plugin.reset();
@@ -88,10 +96,17 @@ protected:
   NMultiParameter& Multi(int32_t number) {
     return static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[number - 1]);
   }
-  // Moves multiparameter number as the host would.
+  // Moves multiparameter number as the host would: the empty block applies
+  // the change, the interface's tick what the block left for it.
   void SetMulti(int32_t number, double position) {
-    Multi(number).GetHostParameter().SetNormalized(position);
+    const int32_t index = plugin->GetParameterIndex(&Multi(number).GetHostParameter());
+    ASSERT_GE(index, 0) << number;
+    plugin->SetParameterNormalized(0, index, position);
+    plugin->ProcessBlock(nullptr, nullptr, 0, nullptr);
+    plugin->RunMainThreadTasks();
   }
+
+  static constexpr int32_t kMaxBlock = 4096;
 
   std::unique_ptr<NAudioPlugin> plugin;
 
@@ -170,6 +185,122 @@ TEST_F(DefaultGraph, OutputAndSplitterFrequenciesRestOnTheirDefaults) {
     EXPECT_NEAR(std::pow(10.0, Plain("Crossover 3 - Band limit " + std::to_string(band))),
                 limits[band - 1], limits[band - 1] * 1e-6)
         << band;
+}
+
+// The band's bank switch loads the bank's stored settings, the panorama
+// among them; the link that switches the bank runs first, so the panorama is
+// the link's.
+TEST_F(DefaultGraph, ModeLRMSOnMonoSwitchesTheBandsStereoModuleOn) {
+  SetMulti(46, 0.25); // "M", the second of five banks
+  EXPECT_TRUE(ModuleNamed("ms1").enabledState);
+  EXPECT_NEAR(Parameter("ms1 - Panorama").GetNormalized(), 0.0, 1e-9);
+  EXPECT_NEAR(Parameter("ms1 - Bank").GetNormalized(), 0.0, 1e-9);
+  EXPECT_EQ(ModuleNamed("ms1").currentBank, 0);
+  for (const char* other : {"ms2", "ms3", "ms4", "ms5"})
+    EXPECT_FALSE(ModuleNamed(other).enabledState) << other;
+}
+
+// "Bypass B2" takes its band's seven multiparameters and its stereo mode
+// out of use; off again, they are back.
+TEST_F(DefaultGraph, BypassB2DisablesItsBandsMultiparameters) {
+  const auto disabledNumbers = [this] {
+    std::vector<int32_t> numbers;
+    for (int32_t number = 1; number <= 58; ++number)
+      if (!Multi(number).Enabled().GetState()) numbers.push_back(number);
+    return numbers;
+  };
+  EXPECT_TRUE(disabledNumbers().empty());
+  SetMulti(53, 1.0);
+  EXPECT_EQ(disabledNumbers(), (std::vector<int32_t>{15, 16, 17, 18, 19, 20, 21, 47}));
+  SetMulti(53, 0.0);
+  EXPECT_TRUE(disabledNumbers().empty());
+}
+
+// The shape is the drawn stair curve; the sample is the tool's wow cycle:
+// one seamless period, peak 0.95 within the 16-bit steps of its FLAC form.
+TEST_F(DefaultGraph, VibratoCarriesTheStairShapeAndTheWowSample) {
+  auto& vibrato = static_cast<VibratoModule&>(*ModuleNamed("Vibrato 1").plugin);
+  NSignalGenerator& generator = vibrato.GetShapeGenerator();
+  ASSERT_EQ(generator.CustomShape.PointCount(), 33);
+  EXPECT_TRUE(generator.CustomShape.SnapToGridX);
+  EXPECT_NEAR(generator.CustomShape.Point(9).X, 9.0 / 32, 1e-12);
+  EXPECT_NEAR(generator.CustomShape.Point(9).Y, 0.875, 1e-12);
+  EXPECT_EQ(generator.CustomShape.Point(9).Type, kPointStairs);
+  ASSERT_TRUE(generator.CustomSampleLoaded);
+  EXPECT_NEAR(generator.EditShape.CustomSampleDepth, 0.04093380890342727, 1e-15);
+  const float* table = generator.CustomSampleTable;
+  float peak = 0, largestStep = 0;
+  for (int32_t i = 0; i < kOscTableSize; ++i) {
+    peak = std::max(peak, std::fabs(table[i]));
+    largestStep = std::max(largestStep, std::fabs(table[(i + 1) % kOscTableSize] - table[i]));
+  }
+  EXPECT_NEAR(peak, 0.95f, 1e-4f);
+  EXPECT_LT(largestStep, 0.01f); // no jump, at the wrap neither
+}
+
+// "Tape Wow" brings the vibrato in: from 0 (bypassed, no depth) to full.
+TEST_F(DefaultGraph, TapeWowDrivesTheVibrato) {
+  SetMulti(3, 1.0);
+  EXPECT_FALSE(ModuleNamed("Vibrato 1").plugin->GetBypassParameter().GetState());
+  EXPECT_NEAR(Parameter("Vibrato 1 - Depth").GetNormalized(), 0.1, 1e-9);
+  EXPECT_NEAR(Parameter("Vibrato 1 - Shape - Custom morph").GetNormalized(), 0.15, 1e-9);
+  SetMulti(3, 0.0);
+  EXPECT_TRUE(ModuleNamed("Vibrato 1").plugin->GetBypassParameter().GetState());
+  EXPECT_NEAR(Parameter("Vibrato 1 - Depth").GetNormalized(), 0.0, 1e-9);
+}
+
+// A stereo sine pair through the whole graph at 48 kHz in blocks of varied
+// length: the bands sum back into a finite, audible, bounded output, and
+// once the first blocks have run the graph takes no heap block.
+TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
+  const int32_t stride = plugin->GetChannelStride();
+  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
+                                     std::vector<float>(kMaxBlock, 0.0f));
+  std::vector<std::vector<float>> out(static_cast<size_t>(stride),
+                                      std::vector<float>(kMaxBlock, 0.0f));
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in)
+    inputs.push_back(channel.data());
+  for (auto& channel : out)
+    outputs.push_back(channel.data());
+  int64_t phase = 0;
+  double peak = 0, energy = 0;
+  bool finite = true;
+  const auto run = [&](int32_t samples) {
+    for (int32_t i = 0; i < samples; ++i, ++phase) {
+      // 100 Hz and 3 kHz at -12 dBFS each: two bands at once.
+      const double t = static_cast<double>(phase) / 48000;
+      const auto value = static_cast<float>(0.25 * std::sin(6.283185307179586 * 100 * t) +
+                                            0.25 * std::sin(6.283185307179586 * 3000 * t));
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] = value;
+    }
+    plugin->ProcessBlock(inputs.data(), outputs.data(), samples, nullptr);
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < samples; ++i) {
+        const float sample = out[static_cast<size_t>(c)][static_cast<size_t>(i)];
+        finite = finite && std::isfinite(sample);
+        peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+        energy += static_cast<double>(sample) * sample;
+      }
+  };
+  for (int32_t block = 0; block < 24; ++block)
+    run(kMaxBlock);
+  peak = energy = 0;
+  const int32_t lengths[] = {1, 7, 64, 333, 1024, 4096, 2, 511};
+  int64_t counted = 0;
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t block = 0; block < 400; ++block) {
+      const int32_t samples = lengths[block % 8];
+      run(samples);
+      counted += samples;
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_TRUE(finite);
+  EXPECT_LT(peak, 4.0);
+  EXPECT_GT(std::sqrt(energy / (2.0 * static_cast<double>(counted))), 0.01);
 }
 
 } // namespace
