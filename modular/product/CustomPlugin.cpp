@@ -96,6 +96,10 @@ void CustomPlugin::CreateParameters() {
 
 void CustomPlugin::ReadDefinitionOptions() {
   NModularSubPlugin::SetupChannels();
+  MarkIgnoredMultiParameters();
+}
+
+void CustomPlugin::MarkIgnoredMultiParameters() {
   NXmlElement* ignored = Definition().GetRoot().FindSubItem("ignoremultiparameters");
   if (!ignored) return;
   auto& multiParameters = GetMultiParameters();
@@ -108,7 +112,10 @@ void CustomPlugin::ReadDefinitionOptions() {
   NStringArray pieces;
   ignored->GetValue().ToString().Split(u',', pieces, NString());
   for (int32_t i = 0; i < pieces.Count(); ++i) {
-    const int64_t number = pieces[i].LeadingInteger(0);
+    NString piece = pieces[i];
+    piece.TrimLeft();
+    piece.TrimRight();
+    const int64_t number = piece.LeadingInteger(0);
     if (number < 1 || number > count)
       NException::Raise("Incorrect ignore multiparameters settings.");
     multi(number).StorableFlag() = false;
@@ -120,6 +127,8 @@ void CustomPlugin::Initialize() {
   NModularTemplatePlugin::Initialize();
   NParameterSortGuard guard(*this);
   LoadDefaultGraph();
+  // The graph's multiparameter settings carry their own "Storable".
+  MarkIgnoredMultiParameters();
   SetBypass(false);
   NXmlElement& root = Definition().GetRoot();
   if (root.HasAttribute("latencyreporting")) SetLatencyReporting(root.GetAttribute().ToInt() != 0);

@@ -73,6 +73,9 @@ public:
   }
 
 private:
+  // "Storable" and "StorableInPresets" off for the listed multiparameters,
+  // on for the others; raises for a number outside 1..count.
+  void MarkIgnoredMultiParameters();
   void LoadDefaultGraph();
   void ReadStoredModules(bool skipMissing);
   // The "CeilingParam" parameter; with required, its absence raises.
