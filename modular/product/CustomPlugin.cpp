@@ -10,6 +10,7 @@
 #include "io/NXmlElement.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modular/product/ProductDefinitionBlock.h"
+#include "modular/product/ProductImages.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameterDouble.h"
 
@@ -217,6 +218,7 @@ bool CustomPlugin::SetupStyle() {
 
 std::unique_ptr<NPluginEditorWindow> CustomPlugin::CreateEditorWindow(NControl* parent,
                                                                       const NString& name) {
+  RegisterProductImages();
   const auto create = PluginChildCreators().editor;
   if (!create) return nullptr;
   std::unique_ptr<NPluginEditor> editor = create(*this, parent, name);

@@ -14,6 +14,7 @@
 
 #include "core/NException.h"
 #include "core/NModule.h"
+#include "graphics/embedded/NImageTable.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
@@ -406,6 +407,8 @@ TEST_F(CustomPluginTest, TheEditorIsBuiltFromTheDefinition) {
   };
   RecordingEditor::fail = false;
   const auto window = plugin->CreateEditorWindow(nullptr, Text("Orvela"));
+  // The background and the controls' images are registered by then.
+  EXPECT_NE(GetImageTable().Find(Text("plugin")), nullptr);
   const auto* editor = dynamic_cast<const RecordingEditor*>(window.get());
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->builds, 1);
