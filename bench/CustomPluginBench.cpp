@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -64,24 +65,34 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   plugin->SetOversampling(factor);
   plugin->Setup();
 
-  std::vector<NAudioPlugin*> modules;
-  auto& host = static_cast<NAudioPluginModular&>(*plugin);
-  for (const auto& processor : host.GetRouting()->processors)
-    modules.push_back(processor->module->plugin.get());
-
-  Signal input(block), output(block);
+  // Each module's own pointer tables, every bus of it on the same stereo
+  // pair: the signal in, the module's output out.
+  struct Step {
+    NAudioPlugin* module;
+    std::vector<float*> inputs, outputs;
+  };
   const int32_t oversampled = block * factor;
-  Signal a(oversampled), b(oversampled);
+  Signal input(block), output(block), a(oversampled), b(oversampled);
+  const auto table = [](Signal& signal, int32_t buses, int32_t stride) {
+    std::vector<float*> pointers(static_cast<size_t>(std::max(buses, 1) * std::max(stride, 2)));
+    for (size_t k = 0; k < pointers.size(); ++k)
+      pointers[k] = k % 2 == 0 ? signal.left.data() : signal.right.data();
+    return pointers;
+  };
+  std::vector<Step> steps;
+  auto& host = static_cast<NAudioPluginModular&>(*plugin);
+  for (const auto& processor : host.GetRouting()->processors) {
+    NAudioPlugin& module = *processor->module->plugin;
+    steps.push_back({&module, table(a, module.GetInputBusCount(), module.GetChannelStride()),
+                     table(b, module.GetOutputBusCount(), module.GetChannelStride())});
+  }
+
   const auto product = [&] {
     plugin->ProcessBlock(input.Channels(), output.Channels(), block, nullptr);
   };
   const auto oneByOne = [&] {
-    float** from = a.Channels();
-    float** to = b.Channels();
-    for (NAudioPlugin* module : modules) {
-      module->ProcessBlock(from, to, oversampled, nullptr);
-      std::swap(from, to);
-    }
+    for (Step& step : steps)
+      step.module->ProcessBlock(step.inputs.data(), step.outputs.data(), oversampled, nullptr);
   };
   for (int32_t warm = 0; warm < 8; ++warm) {
     product();
@@ -96,7 +107,7 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   // Seconds of audio per second of processing.
   const double nsPerSample = state.counters["ns/item"].value;
   if (nsPerSample > 0) state.counters["realtime"] = 1e9 / (nsPerSample * kRate);
-  state.counters["modules"] = static_cast<double>(modules.size());
+  state.counters["modules"] = static_cast<double>(steps.size());
   plugin.reset();
   PluginChildCreators().multiParameter = nullptr;
   SetMessageBoxHandler(previous);

@@ -178,9 +178,10 @@ TEST_F(ProductAudio, AThousandVariedBlocksAllocateNothing) {
 }
 
 // The host moves every public multiparameter from its own thread while the
-// audio thread runs blocks.
+// audio thread runs blocks; oversampled, so the blocks read the ceiling's
+// level too.
 TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
-  SetUpWithOversampling(1);
+  SetUpWithOversampling(2);
   std::vector<int32_t> indices;
   for (int32_t number = 1; number <= 56; ++number)
     indices.push_back(
