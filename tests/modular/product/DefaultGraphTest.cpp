@@ -165,6 +165,11 @@ TEST_F(DefaultGraph, RestsAsItsMultiparametersLeaveIt) {
     EXPECT_EQ(module.enabledState != 0, row.enabled) << row.id;
     EXPECT_EQ(module.plugin->GetBypassParameter().GetState(), row.bypassed) << row.id;
   }
+  // "DRY" copies the input to lane 5, which "Dry/Wet" and "AGC 1" take as
+  // their second input.
+  EXPECT_EQ(ModuleNamed("DRY").outputIndex[0], 5);
+  EXPECT_EQ(ModuleNamed("Dry/Wet").inputIndex[1], 5);
+  EXPECT_EQ(ModuleNamed("AGC 1").inputIndex[1], 5);
   for (int32_t band = 1; band <= 5; ++band) {
     const std::string id = "Modular " + std::to_string(band);
     auto& nested = static_cast<NAudioPluginModular&>(*ModuleNamed(id.c_str()).plugin);
