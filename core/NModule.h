@@ -12,6 +12,8 @@
 #include "core/NStringArray.h"
 #include "text/NString.h"
 
+class NXmlElement;
+
 class NModule : public NEventTarget {
 public:
   // Starts the framework state and the registered module services
@@ -40,6 +42,15 @@ public:
   // The name of the module's data folder; empty until set or defaulted by Initialize.
   const NString& GetModuleName() const { return mModuleName; }
   void SetModuleName(const NString& name);
+  // The name of the product the module's plug-ins belong to; its editors
+  // show it. Empty until a plug-in sets it.
+  const NString& GetProductName() const { return mProductName; }
+  void SetProductName(const NString& name) { mProductName = name; }
+  // Sets up the style the module's editors are drawn in from a settings
+  // element; the GUI module replaces it (the plain module has no style and
+  // ignores the settings). Raises NException when the style cannot be made.
+  // GUI thread.
+  virtual void InitializeGui(NXmlElement& settings) { (void)settings; }
   uint64_t GetMainThreadId() const { return mMainThreadId; }
   NStringArray& GetTexts() { return mTexts; }
   const NString& GetDocumentsText() const { return mDocumentsText; }
@@ -66,6 +77,7 @@ private:
   NString mRegistryName;
   NString mLibraryPath;
   NString mModuleName;
+  NString mProductName;
   uint64_t mMainThreadId = 0;
   NStringArray mTexts;
   NString mDocumentsText;

@@ -208,6 +208,12 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
       [](NException&) {});
 }
 
+std::unique_ptr<NPluginEditorWindow> NAudioPlugin::CreateEditorWindow(NControl* parent,
+                                                                      const NString& name) {
+  const auto create = PluginChildCreators().editorWindow;
+  return create ? create(*this, parent, name) : nullptr;
+}
+
 void NAudioPlugin::NotifyParameterChanged(int32_t index, double value) {
   NParameterChangeData data;
   data.source = this;

@@ -41,6 +41,7 @@
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
+class NControl;
 class NModule;
 class NParameterDouble;
 class NParameterPlain;
@@ -95,6 +96,9 @@ public:
     int32_t modulationBlockLength = 1024;
     // The editor may be resized; the product's definition decides.
     bool resizableEditor = false;
+    // A preset loads under the plug-in lock and sets up again afterwards;
+    // the product's definition decides.
+    bool resetOnPreset = false;
   };
 
   // Option byte P: the host sees the multiparameters and no other parameter.
@@ -204,7 +208,14 @@ public:
   virtual int32_t GetTailLength() { return 0; }
   virtual bool CanSleep() { return true; }
   virtual void OnStateLoading() {}
-  virtual void SetupStyle() {}
+  // The style the editor is drawn in; false when it cannot be set up (the
+  // editor is then not opened). GUI thread.
+  virtual bool SetupStyle() { return true; }
+  // A new editor window for this plug-in under parent, named name: the
+  // window the windows subsystem's creator makes, none without a creator.
+  // The caller stores it. GUI thread.
+  virtual std::unique_ptr<NPluginEditorWindow> CreateEditorWindow(NControl* parent,
+                                                                  const NString& name);
   virtual void OnEditorClosing(bool flag) { (void)flag; }
 
   // The parent's path, " - ", then the own name.

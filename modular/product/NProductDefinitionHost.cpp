@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/NException.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -105,4 +107,14 @@ void NProductDefinitionHost::CopyABSlot() {
   mDefinition->GetSnapshot(other) = mDefinition->GetSnapshot(current);
   mDefinition->GetPresetFolders(other) = mDefinition->GetPresetFolders(current);
   mDefinition->GetPresetNames(other) = mDefinition->GetPresetNames(current);
+}
+
+void NProductDefinitionHost::StoreModuleStates(const NStoreContext& context,
+                                               const std::vector<NStoredModule>& entries) {
+  const bool preset = context.IsPresetDocument();
+  for (const NStoredModule& entry : entries) {
+    if (preset && entry.presets == 0) continue;
+    NXmlElement& element = context.element->GetOrAddSubItem(entry.name);
+    entry.module->StoreNested(NStoreContext(context.flags & NStoreContext::kWrite, &element));
+  }
 }

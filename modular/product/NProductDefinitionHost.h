@@ -14,12 +14,14 @@
 // hold; never the audio thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "modular/product/NPluginDefinition.h"
 #include "text/NString.h"
 
 class NAudioPlugin;
 class NMultiParameter;
+struct NStoreContext;
 
 class NProductDefinitionHost {
 public:
@@ -54,6 +56,14 @@ public:
   void ToggleAB();
   // The current slot's values, folders and names into the other slot.
   void CopyABSlot();
+
+  // Each entry's module writes or reads (the context's direction) its
+  // settings in the sub-element of the context's element named by the entry,
+  // added when missing, through the module's store driver. In a preset
+  // document the entries whose "presets" flag is 0 are left out; a state
+  // holds every entry. Raises what a module's store raises.
+  static void StoreModuleStates(const NStoreContext& context,
+                                const std::vector<NStoredModule>& entries);
 
 private:
   NMultiParameter& MultiParameter(int32_t index) const;

@@ -78,6 +78,16 @@ public:
   virtual uint8_t GetModifierKeys() const { return 0; }
 };
 
+// The editor of a plug-in with a product definition: a window whose controls
+// the definition's GUI description makes. GUI thread.
+class NPluginEditor : public NPluginEditorWindow {
+public:
+  // One control per "control" element of the plug-in's product definition.
+  // Raises NException for a control that cannot be made; the controls made
+  // so far stay.
+  virtual void BuildGUI() = 0;
+};
+
 // A control of the editor that the core enables and disables (the undo and
 // redo buttons). GUI thread.
 class NPluginEditorControl {

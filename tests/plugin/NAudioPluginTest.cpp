@@ -234,6 +234,39 @@ TEST_F(NAudioPluginTest, AThrowingWindowLetsNothingOutAndFreesTheLock) {
   EXPECT_EQ(plugin.GetEditorWindow(), nullptr);
 }
 
+// The window the windows subsystem's creator makes: it remembers what the
+// plug-in handed it.
+struct CreatedWindow : NPluginEditorWindow {
+  NAudioPlugin* owner = nullptr;
+  NControl* parent = nullptr;
+  NString name;
+};
+
+TEST_F(NAudioPluginTest, TheEditorWindowComesFromTheInstalledCreator) {
+  TestPlugin plugin;
+  auto* parent = reinterpret_cast<NControl*>(&plugin);
+  EXPECT_EQ(plugin.CreateEditorWindow(parent, NString("Orvela")), nullptr);
+  EXPECT_TRUE(plugin.SetupStyle());
+
+  PluginChildCreators().editorWindow =
+      [](NAudioPlugin& owner, NControl* under,
+         const NString& name) -> std::unique_ptr<NPluginEditorWindow> {
+    auto window = std::make_unique<CreatedWindow>();
+    window->owner = &owner;
+    window->parent = under;
+    window->name = name;
+    return window;
+  };
+  const auto window = plugin.CreateEditorWindow(parent, NString("Orvela 2"));
+  const auto* made = dynamic_cast<const CreatedWindow*>(window.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->owner, &plugin);
+  EXPECT_EQ(made->parent, parent);
+  EXPECT_EQ(Printable(made->name), "Orvela 2");
+  // The caller stores it; making one leaves the plug-in's own as it was.
+  EXPECT_EQ(plugin.GetEditorWindow(), nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/NException.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/MultiParameterTestSupport.h"
 
@@ -178,6 +180,48 @@ TEST_F(NProductDefinitionHostTest, ANewDefinitionReplacesTheOldOne) {
   EXPECT_EQ(plugin.GetDefinition(), &second);
   EXPECT_EQ(&plugin.Definition(), &second);
   EXPECT_EQ(second.GetPresetSystemCount(), 1);
+}
+
+// A module whose settings are one number, "v", 0 when absent.
+class SettingsModule : public NAudioPlugin {
+public:
+  SettingsModule() : NAudioPlugin(NString("Module")) {}
+  void Store(const NStoreContext& context) override { context.StoreInt("v", value, 0); }
+  int32_t value = 0;
+};
+
+TEST(StoreModuleStatesTest, AStateHoldsEveryEntryAPresetOnlyThoseItCarries) {
+  SettingsModule kept, always;
+  const std::vector<NStoredModule> entries = {{Text("Kept"), &kept, 0},
+                                              {Text("Always"), &always, 1}};
+  for (const bool preset : {false, true}) {
+    SCOPED_TRACE(preset);
+    kept.value = 3;
+    always.value = 4;
+    NXmlElement root(Text("state"));
+    root.SetFlags(preset ? 1 : 0);
+    NProductDefinitionHost::StoreModuleStates(NStoreContext(NStoreContext::kWrite, &root), entries);
+    EXPECT_EQ(root.FindSubItem(Text("Kept")) != nullptr, !preset);
+    ASSERT_NE(root.FindSubItem(Text("Always")), nullptr);
+    EXPECT_EQ(root.FindSubItem(Text("Always"))->GetAttributeText("v", NString()).LeadingInteger(0),
+              4);
+
+    kept.value = 7;
+    always.value = 8;
+    NProductDefinitionHost::StoreModuleStates(NStoreContext(0, &root), entries);
+    EXPECT_EQ(kept.value, preset ? 7 : 3);
+    EXPECT_EQ(always.value, 4);
+  }
+}
+
+TEST(StoreModuleStatesTest, AMissingElementIsAddedAndLoadsAsEmpty) {
+  SettingsModule module;
+  module.value = 5;
+  NXmlElement root(Text("state"));
+  NProductDefinitionHost::StoreModuleStates(NStoreContext(0, &root),
+                                            {{Text("Module"), &module, 1}});
+  EXPECT_EQ(module.value, 0);
+  EXPECT_NE(root.FindSubItem(Text("Module")), nullptr);
 }
 
 } // namespace
