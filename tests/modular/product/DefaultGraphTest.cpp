@@ -61,9 +61,6 @@ protected:
     NMultiParameter::InstallCreator();
     plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
     plugin->Initialize();
-    NXmlElement document;
-    LoadGraphDocument(document);
-    plugin->Store(NStoreContext(0, &document));
     plugin->SetHostChannelCount(2);
     plugin->SetProcessingChannelCount(2);
     plugin->SetSampleRate(48000);
