@@ -218,6 +218,47 @@ TEST_F(DefaultGraph, BypassB2DisablesItsBandsMultiparameters) {
   EXPECT_TRUE(disabledNumbers().empty());
 }
 
+struct LinkAction {
+  int32_t multi;      // 1-based number
+  double position;    // the multiparameter's normalized value
+  const char* target; // a parameter it drives
+  double expected;    // its normalized value then
+};
+
+// One row per kind of link the graph holds: banks interpolated and stepped,
+// plain ranges, inverted ones, and targets inside the nested band hosts.
+TEST_F(DefaultGraph, EachMultiparameterDrivesItsTargets) {
+  const LinkAction table[] = {
+      {1, 0.0, "Dry/Wet - Ratio", 1.0},
+      {2, 0.5, "OUT - Gain", 0.5},
+      {4, 0.5, "Crossover 3 - Band limit 1", 0.20068666377598743 / 2},
+      {7, 0.0, "Crossover 3 - Band limit 4", 0.6989700043360187},
+      {43, 0.0, "Crossover 3 - Crossover", 0.0},
+      {44, 1.0, "Volume & Panorama 6 - Gain", 1.0},
+      {45, 1.0, "Limiter 1 - Enabled", 1.0},
+      {8, 1.0, "Mixer 1 - Input 1 - Mute", 1.0},
+      {22, 1.0, "Mixer 4 - Input 1 - Mute", 1.0},
+      {30, 1.0, "Volume & Panorama 1 - Volume", 0.0},
+      {30, 0.0, "Volume & Panorama 1 - Volume", 1.0},
+      {9, 1.0, "Volume & Panorama 2 - Volume", 0.0},
+      {10, 1.0, "+10dB - Bypass", 0.0},
+      {10, 1.0, "-10dB - Bypass", 0.0},
+      {18, 1.0, "Crossover 3 - Band gain 2", 1.0},
+      {12, 1.0, "Modular 1 - WaveShaper 1 - Bypass", 0.0},
+      // "Clip": 0.504, which the ten saturator modes round to their sixth.
+      {12, 1.0, "Modular 1 - Saturator 1 - Mode", 5.0 / 9},
+      {12, 0.0, "Modular 1 - Dynamics 1 - Processor 1 - Threshold", 0.363},
+      {13, 0.0, "Modular 1 - Dynamics 1 - General parameters - Dry/Wet", 0.0},
+      {41, 0.0, "Modular 5 - WaveShaper 1 - Dry/Wet", 0.0},
+      {42, 1.0, "Mixer 6 - Input 1 - Gain", 1.0},
+  };
+  for (const LinkAction& row : table) {
+    SetMulti(row.multi, row.position);
+    EXPECT_NEAR(Parameter(row.target).GetNormalized(), row.expected, 1e-6)
+        << row.multi << " at " << row.position << ": " << row.target;
+  }
+}
+
 // The shape is the drawn stair curve; the sample is the tool's wow cycle:
 // one seamless period, peak 0.95 within the 16-bit steps of its FLAC form.
 TEST_F(DefaultGraph, VibratoCarriesTheStairShapeAndTheWowSample) {
