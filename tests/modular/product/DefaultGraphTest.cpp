@@ -7,19 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
-#include "modular/product/CustomPlugin.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modules/vibrato/VibratoModule.h"
 #include "multiparams/NMultiParameter.h"
-#include "multiparams/NParameterLink.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace {
@@ -75,15 +74,15 @@ protected:
   }
 
   NAudioPluginModular& Host() { return static_cast<NAudioPluginModular&>(*plugin); }
+  // A miss ends the test (gtest reports the exception).
   Module& ModuleNamed(const char* id) {
     Module* module = FindModule(Host(), id);
-    if (!module) ADD_FAILURE() << "no module " << id;
-    static Module* none = nullptr;
-    return module ? *module : *none;
+    if (!module) throw std::runtime_error(std::string("no module ") + id);
+    return *module;
   }
   NParameter& Parameter(const std::string& name) {
     const int32_t index = plugin->FindParameter(NString::FromAnsi(name.c_str()));
-    EXPECT_GE(index, 0) << name;
+    if (index < 0) throw std::runtime_error("no parameter " + name);
     return static_cast<NParameter&>(*plugin->GetParameterRecord(index).parameter);
   }
   double Plain(const std::string& name) {
