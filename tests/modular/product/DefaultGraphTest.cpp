@@ -7,19 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
-#include "modular/product/CustomPlugin.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modules/vibrato/VibratoModule.h"
 #include "multiparams/NMultiParameter.h"
-#include "multiparams/NParameterLink.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace {
@@ -61,9 +60,6 @@ protected:
     NMultiParameter::InstallCreator();
     plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
     plugin->Initialize();
-    NXmlElement document;
-    LoadGraphDocument(document);
-    plugin->Store(NStoreContext(0, &document));
     plugin->SetHostChannelCount(2);
     plugin->SetProcessingChannelCount(2);
     plugin->SetSampleRate(48000);
@@ -78,15 +74,15 @@ protected:
   }
 
   NAudioPluginModular& Host() { return static_cast<NAudioPluginModular&>(*plugin); }
+  // A miss ends the test (gtest reports the exception).
   Module& ModuleNamed(const char* id) {
     Module* module = FindModule(Host(), id);
-    if (!module) ADD_FAILURE() << "no module " << id;
-    static Module* none = nullptr;
-    return module ? *module : *none;
+    if (!module) throw std::runtime_error(std::string("no module ") + id);
+    return *module;
   }
   NParameter& Parameter(const std::string& name) {
     const int32_t index = plugin->FindParameter(NString::FromAnsi(name.c_str()));
-    EXPECT_GE(index, 0) << name;
+    if (index < 0) throw std::runtime_error("no parameter " + name);
     return static_cast<NParameter&>(*plugin->GetParameterRecord(index).parameter);
   }
   double Plain(const std::string& name) {
@@ -165,6 +161,11 @@ TEST_F(DefaultGraph, RestsAsItsMultiparametersLeaveIt) {
     EXPECT_EQ(module.enabledState != 0, row.enabled) << row.id;
     EXPECT_EQ(module.plugin->GetBypassParameter().GetState(), row.bypassed) << row.id;
   }
+  // "DRY" copies the input to lane 5, which "Dry/Wet" and "AGC 1" take as
+  // their second input.
+  EXPECT_EQ(ModuleNamed("DRY").outputIndex[0], 5);
+  EXPECT_EQ(ModuleNamed("Dry/Wet").inputIndex[1], 5);
+  EXPECT_EQ(ModuleNamed("AGC 1").inputIndex[1], 5);
   for (int32_t band = 1; band <= 5; ++band) {
     const std::string id = "Modular " + std::to_string(band);
     auto& nested = static_cast<NAudioPluginModular&>(*ModuleNamed(id.c_str()).plugin);
@@ -214,6 +215,47 @@ TEST_F(DefaultGraph, BypassB2DisablesItsBandsMultiparameters) {
   EXPECT_EQ(disabledNumbers(), (std::vector<int32_t>{15, 16, 17, 18, 19, 20, 21, 47}));
   SetMulti(53, 0.0);
   EXPECT_TRUE(disabledNumbers().empty());
+}
+
+struct LinkAction {
+  int32_t multi;      // 1-based number
+  double position;    // the multiparameter's normalized value
+  const char* target; // a parameter it drives
+  double expected;    // its normalized value then
+};
+
+// One row per kind of link the graph holds: banks interpolated and stepped,
+// plain ranges, inverted ones, and targets inside the nested band hosts.
+TEST_F(DefaultGraph, EachMultiparameterDrivesItsTargets) {
+  const LinkAction table[] = {
+      {1, 0.0, "Dry/Wet - Ratio", 1.0},
+      {2, 0.5, "OUT - Gain", 0.5},
+      {4, 0.5, "Crossover 3 - Band limit 1", 0.20068666377598743 / 2},
+      {7, 0.0, "Crossover 3 - Band limit 4", 0.6989700043360187},
+      {43, 0.0, "Crossover 3 - Crossover", 0.0},
+      {44, 1.0, "Volume & Panorama 6 - Gain", 1.0},
+      {45, 1.0, "Limiter 1 - Enabled", 1.0},
+      {8, 1.0, "Mixer 1 - Input 1 - Mute", 1.0},
+      {22, 1.0, "Mixer 4 - Input 1 - Mute", 1.0},
+      {30, 1.0, "Volume & Panorama 1 - Volume", 0.0},
+      {30, 0.0, "Volume & Panorama 1 - Volume", 1.0},
+      {9, 1.0, "Volume & Panorama 2 - Volume", 0.0},
+      {10, 1.0, "+10dB - Bypass", 0.0},
+      {10, 1.0, "-10dB - Bypass", 0.0},
+      {18, 1.0, "Crossover 3 - Band gain 2", 1.0},
+      {12, 1.0, "Modular 1 - WaveShaper 1 - Bypass", 0.0},
+      // "Clip": 0.504, which the ten saturator modes round to their sixth.
+      {12, 1.0, "Modular 1 - Saturator 1 - Mode", 5.0 / 9},
+      {12, 0.0, "Modular 1 - Dynamics 1 - Processor 1 - Threshold", 0.363},
+      {13, 0.0, "Modular 1 - Dynamics 1 - General parameters - Dry/Wet", 0.0},
+      {41, 0.0, "Modular 5 - WaveShaper 1 - Dry/Wet", 0.0},
+      {42, 1.0, "Mixer 6 - Input 1 - Gain", 1.0},
+  };
+  for (const LinkAction& row : table) {
+    SetMulti(row.multi, row.position);
+    EXPECT_NEAR(Parameter(row.target).GetNormalized(), row.expected, 1e-6)
+        << row.multi << " at " << row.position << ": " << row.target;
+  }
 }
 
 // The shape is the drawn stair curve; the sample is the tool's wow cycle:
