@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "io/NXmlElement.h"
@@ -191,4 +193,30 @@ TEST(MultibandAnalyzer, FeedsAllocateNothing) {
   }
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(probe.Frames(0), 0);
+}
+
+// The editor changes the analyzer's settings (a new analysis set each time)
+// and the main thread frees the sets let go while blocks feed it.
+TEST(MultibandAnalyzer, SettingsChangeBesideRunningBlocks) {
+  MultibandRig rig(3, kCrossoverAnalog, kRate);
+  Probe probe(rig.mb);
+  rig.mb.OpenEditor();
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int32_t i = 0; i < 60; ++i) {
+      probe.analyzer.FFTSizePow = 10 + i % 3;
+      probe.analyzer.SuperResolution = i % 4 == 0;
+      probe.analyzer.Rebuild(false);
+      rig.mb.RunMainThreadTasks();
+    }
+    done = true;
+  });
+  std::vector<float> l = Sine(1000, 512, kRate), r = l, outL(512), outR(512);
+  float* in[2] = {l.data(), r.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  while (!done)
+    rig.mb.ProcessBlock(in, out, 512, nullptr);
+  editor.join();
+  rig.mb.ProcessBlock(in, out, 512, nullptr);
+  EXPECT_EQ(probe.analyzer.GetAnalysisLength(), 1 << (10 + 59 % 3));
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "core/NScopedLock.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "modular/product/NPluginDefinition.h"
 #include "multiband/NSpectrumAnalyzer.h"
@@ -131,4 +134,27 @@ TEST(DefinitionDisplays, FeedsAllocateNothing) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_GT(f.frames.frames.load(), 100);
+}
+
+// The GUI replaces a slot's tuner under the display lock while blocks feed:
+// a block meets either the old display, the new one or a busy lock.
+TEST(DefinitionDisplays, ReplacingDisplaysBesideRunningFeeds) {
+  DisplaysFixture f;
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    for (int32_t i = 0; i < 200; ++i) {
+      auto* tuner = new NTunerFeed;
+      tuner->SetTunerOn(true);
+      tuner->SetPolyTunerOn(i % 2 == 0);
+      NScopedLock hold(f.definition->GetEngineLock(), true, true);
+      f.definition->GetTuners().Replace(9, tuner);
+    }
+    done = true;
+  });
+  while (!done) {
+    f.Capture(256);
+    f.plugin.FeedAnalyzers();
+  }
+  gui.join();
+  EXPECT_NE(f.definition->GetTuners().Get(9), nullptr);
 }
