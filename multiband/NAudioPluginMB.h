@@ -260,7 +260,8 @@ private:
 
   void PassInput(float** inputs, float** outputs, int32_t samples) noexcept;
   void ProcessChunks(NCrossoverSet& set, float** inputs, float** outputs, int32_t samples) noexcept;
-  // The editor is shown or the analyzer runs while hidden.
+  // The plug-in has an input bus, and the editor is shown or the analyzer
+  // runs while hidden.
   bool AnalyzerWanted() const noexcept;
   // The main input rows, and as the side chain the second bus when there
   // are exactly two, else the main rows again.

@@ -118,11 +118,11 @@ void NAudioPluginMB::ProcessChunks(NCrossoverSet& set, float** inputs, float** o
 
 bool NAudioPluginMB::AnalyzerWanted() const noexcept {
   const NPluginEditorWindow* window = GetEditorWindow();
-  return (window && window->IsShown()) || mAnalyzer->RunsWhenHidden();
+  return GetInputBusCount() >= 1 && ((window && window->IsShown()) || mAnalyzer->RunsWhenHidden());
 }
 
 void NAudioPluginMB::FeedAnalyzerInput(float** inputs, int32_t samples) noexcept {
-  if (!inputs || GetInputBusCount() < 1) return;
+  if (!inputs) return;
   const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
   float** sideChain = GetInputBusCount() == 2 ? inputs + stride : inputs;
   mAnalyzer->FeedInput(inputs, sideChain, samples, GetProcessingChannelCount());
