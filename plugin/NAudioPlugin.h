@@ -882,8 +882,10 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
-  // The slots under the editor support's tried lock. Audio thread.
-  void FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept;
+  // Audio thread: each capture slot's block to the editor support's displays (null: none,
+  // or its lock was busy) and to the definition's (null: none); a slot with
+  // a display has its count cleared.
+  void FeedAnalyzerSlots(NPluginEditorSupport* support, NPluginDefinitionBase* definition) noexcept;
 
 protected:
   // The parent's step of UpdateInputMeter: source is the child whose block
