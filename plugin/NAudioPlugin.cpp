@@ -494,9 +494,14 @@ void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
 
 void NAudioPlugin::UpdateModulationFlags() {
   UpdateMultiParameterActivity();
-  mPerBlockModulators = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
-    return item->IsEnabled() && item->RunsPerBlock();
+  UpdateModulationActive();
+}
+
+void NAudioPlugin::UpdateModulationActive() noexcept {
+  const bool active = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && item->RunsPerBlock() && item->GetLinkCount() > 0;
   });
+  mModulationActive.store(active, std::memory_order_relaxed);
 }
 
 void NAudioPlugin::UpdateMultiParameterActivity() {
@@ -506,7 +511,7 @@ void NAudioPlugin::UpdateMultiParameterActivity() {
 }
 
 bool NAudioPlugin::AnyModulatorDue() const {
-  if (!ModulatorsCreated() || !mPerBlockModulators) return false;
+  if (!ModulatorsCreated() || !IsModulationActive()) return false;
   return std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
     return item->IsEnabled() && !item->IsSuspended() && !item->IsBypassed();
   });

@@ -61,6 +61,9 @@ public:
   // Modulators from the configured first index on get this id base.
   static constexpr int32_t kHighParameterIdBase = 90000;
 
+  // The framework's modulator (modulation/NLFO.h).
+  class NLFO;
+
   // The fields derived constructors set. Option bytes keep their bit
   // numbers: optionA bit 0 is (optionA & 0x01).
   struct Configuration {
@@ -271,6 +274,12 @@ public:
   const int32_t* GetControllerMap() const { return mControllerMap; }
   bool TwoInputBusesForced() const { return mModulatorFlags[1] != 0; }
   bool ModulatorsCreated() const { return mModulatorFlags[0] != 0; }
+  // Modulation is active while a modulator is enabled and has a link. The
+  // modulators' Enabled changes recompute it, on whatever thread changed
+  // Enabled; set-up too.
+  bool IsModulationActive() const { return mModulationActive.load(std::memory_order_relaxed); }
+  void UpdateModulationActive() noexcept;
+  void UpdateModulationActive(NParameterEventData&) { UpdateModulationActive(); }
 
   std::vector<std::unique_ptr<NPluginMultiParameter>>& GetMultiParameters() {
     return mMultiParameters;
@@ -435,14 +444,14 @@ private:
   std::atomic<bool> mAsleep{false};
   std::atomic<bool> mResetPending{false};
   int32_t mReportedLatency = 0;
-  // A multiparameter needs per-block work (set-up and the activity events);
-  // an enabled modulator runs per block (set-up).
+  // A multiparameter needs per-block work (set-up and the activity events).
   std::atomic<bool> mMultiParameterLinkSetup{false};
   std::atomic<bool> mContinuousSteps{false};
   std::atomic<bool> mAdvancedControls{false};
   std::atomic<int32_t> mBulkChanges{0};
   MultiParameterNumbering mMultiParameterNumbering;
-  bool mPerBlockModulators = false;
+  // See IsModulationActive.
+  std::atomic<bool> mModulationActive{false};
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};
   int32_t mModulationBlockLengths[2] = {1024, 1024};
