@@ -176,6 +176,7 @@ public:
   // early ones.
   static constexpr int32_t kShapeVersionFloor = 5;
   static constexpr int32_t kLateVersionTag = 90000;
+  static constexpr int32_t kPitchModeVersion = 160500;
 
   // Builds every member, declares every parameter (Reset), declares the
   // tempo-sync group and connects the detector handlers. A failure unwinds
@@ -247,8 +248,8 @@ public:
   void SetupChannels(int32_t channels) override { (void)channels; }
   void StoreSettings(const NStoreContext& context) override { (void)context; }
 
-  NAudioPlugin& GetOwner() const { return mOwner; }
-  bool HasAudioInput() const { return mOwner.GetInputBusCount() > 0; }
+  NAudioPlugin& GetOwner() const { return *GetPlugin(); }
+  bool HasAudioInput() const { return GetOwner().GetInputBusCount() > 0; }
 
   // Members in the order they are built.
   NBoolParameter Enabled;
@@ -288,13 +289,16 @@ public:
   std::atomic<bool> envelopeSetupPending{false};
 
 private:
-  void ResetFollower();
-  void ResetEnvelope();
+  struct DetectorHelp;
+
+  void ResetDetector();
+  void ResetFollower(const DetectorHelp& help);
+  void ResetEnvelope(const DetectorHelp& help);
   void ResetRandomizer();
   void ResetPitch();
-  void ResetDetector();
-  void KeepTargetValues();
-  void RestoreTargetValues();
-
-  NAudioPlugin& mOwner;
+  void RegisterAudioGroups(NAudioPluginBase& plugin, const NString& base, const NString& follower);
+  void RegisterEnvelope(NAudioPluginBase& plugin, const NString& group);
+  void RegisterPitch(NAudioPluginBase& plugin, const NString& group);
+  // The registration mark max(versionTag, number).
+  int32_t Mark(int32_t number) const { return versionTag > number ? versionTag : number; }
 };

@@ -57,6 +57,6 @@ public:
 // graph layers draw it. Style 1 marks the lower level, 255 the upper.
 struct NLFOLevelMarker {
   NString name;
-  const double* level = nullptr;
+  const NParameterDouble* level = nullptr;
   uint8_t style = 0;
 };

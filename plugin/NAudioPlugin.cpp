@@ -170,6 +170,10 @@ void NAudioPlugin::CreateModulators(int32_t count) {
       mModulators.push_back(std::move(modulator));
     }
   }
+  if (!mModulators.empty() && !mModulatorList) {
+    mModulatorList = std::make_unique<NPluginModulatorList>(mModulators);
+    mModulatorList->IndexNames();
+  }
   Set(mConfig.optionA, 1, true);
   mModulatorFlags[0] = 1;
 }
@@ -495,6 +499,16 @@ void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
 void NAudioPlugin::UpdateModulationFlags() {
   UpdateMultiParameterActivity();
   UpdateModulationActive();
+}
+
+NPluginModulatorList* NAudioPlugin::GetModulatorList() {
+  return GetRoot().mModulatorList.get();
+}
+
+std::unique_ptr<NParameterModulation> NAudioPlugin::CreateModulation(NParameter& parameter) {
+  NPluginModulatorList* list = GetModulatorList();
+  if (!list) return nullptr;
+  return std::make_unique<NParameterModulation>(*list, parameter, parameter.GetOwner());
 }
 
 void NAudioPlugin::UpdateModulationActive() noexcept {

@@ -38,6 +38,7 @@
 #include "plugin/NProductShapeOptions.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
+#include "plugin/NPluginModulatorList.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
@@ -285,6 +286,9 @@ public:
     return mMultiParameters;
   }
   std::vector<std::unique_ptr<NPluginModulator>>& GetModulators() { return mModulators; }
+  // The host of the modulations of this plug-in's parameters: the root's
+  // modulators; null while the root has none.
+  NPluginModulatorList* GetModulatorList();
   std::vector<std::unique_ptr<NPluginMIDIController>>& GetMIDIControllers() {
     return mMIDIControllers;
   }
@@ -396,6 +400,9 @@ private:
   NEvent<NParameterChangeData> mParameterChange;
   std::vector<std::unique_ptr<NPluginMultiParameter>> mMultiParameters;
   std::vector<std::unique_ptr<NPluginModulator>> mModulators;
+  // Made with the first modulator; destroyed after the parameters whose
+  // modulations it hosts (declared before them in the derived classes).
+  std::unique_ptr<NPluginModulatorList> mModulatorList;
   // Modulators created, two input buses forced.
   uint8_t mModulatorFlags[2] = {0, 0};
   // The controller numbers that bindings 135 + k stand for.
@@ -611,11 +618,8 @@ public:
   // The idle call of hosts that give one. Control thread.
   virtual void ProcessIdle() {}
   // A modulation object for a child's parameter, fed by this plug-in's
-  // modulation source; null where the plug-in has none. Control thread.
-  virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter) {
-    (void)parameter;
-    return nullptr;
-  }
+  // modulators; null where the plug-in has none. Control thread.
+  virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter);
 
 private:
   NString mProductNames[3];
