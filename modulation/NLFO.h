@@ -227,7 +227,8 @@ public:
 
   // NPluginModulator.
   void ResolveLinks() override { ResolveTargets(); }
-  int32_t GetLinkCount() const override { return NParameterLinkOwner::GetLinkCount(); }
+  // Asked by the modulation-active flag on whatever thread changed Enabled.
+  int32_t GetLinkCount() const override { return GetPublishedLinkCount(); }
   int32_t GetLinkTarget(int32_t link) const override;
   void SetParameterIdBase(int32_t base) override { versionTag = base; }
   void ApplyInitialSettings() override { Attach(); }

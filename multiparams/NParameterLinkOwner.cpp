@@ -72,6 +72,7 @@ void NParameterLinkOwner::Store(const NStoreContext& context) {
 NLinkList NParameterLinkOwner::ReplaceLinks(NLinkList list) {
   NScopedLock lock(mLock, true, true);
   mLinks.swap(list);
+  mPublishedLinkCount.store(GetLinkCount(), std::memory_order_relaxed);
   AttachLocked();
   return list;
 }
