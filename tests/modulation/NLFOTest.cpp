@@ -335,7 +335,9 @@ TEST(LFOEnabled, RestoreWhenDisabledGivesTheTargetsBackTheirValues) {
   }
 }
 
-TEST(LFOEnabled, ResetTwiceKeepsOneConnectionOfEachHandler) {
+// Reset connects the Enabled handlers only where they are missing; after
+// repeated resets they still keep and restore the targets.
+TEST(LFOEnabled, RepeatedResetsKeepTheHandlersAndDropTheLinks) {
   LFOPlugin plugin(1);
   NLFO& modulator = plugin.Mod(0);
   modulator.Reset();
@@ -344,7 +346,6 @@ TEST(LFOEnabled, ResetTwiceKeepsOneConnectionOfEachHandler) {
   modulator.RestoreWhenDisabled = true;
   plugin.Target(0).SetNormalized(0.2);
   modulator.Enabled.SetNormalized(1);
-  // Reset dropped the links, so load again: one handler keeps one value.
   plugin.Target(0).SetNormalized(0.6);
   modulator.Enabled.SetNormalized(0);
   EXPECT_DOUBLE_EQ(plugin.Target(0).GetNormalized(), 0.2);
@@ -443,7 +444,7 @@ TEST(LFOLinkLists, PresetsCarryTheLinks) {
   EXPECT_EQ(modulator.GetLinkTarget(1), plugin.Target(4).GetRegistryIndex());
 }
 
-TEST(LFOLifetime, AFailingAllocationAtEachStepOfCreationLeavesNothingBehind) {
+TEST(LFOLifetime, AnAllocationFailureAtEachStepOfCreationLeavesNothingBehind) {
   LFOPlugin plugin(0);
   std::unique_ptr<NLFO> made;
   const int64_t runs = allocationtest::SweepAllocationFailures(
