@@ -47,6 +47,18 @@ void NParameterLinkOwner::RemoveRangeParameters() {
   if (mRangeParametersWanted && mRangeParameters) mRangeParametersWanted = false;
 }
 
+void NParameterLinkOwner::DropUnusedRanges() {
+  if (!mRangeParametersWanted || !mRangeParameters || !mPlugin) return;
+  mRangeParametersWanted = false;
+  NAudioPlugin& top = mPlugin->GetRoot();
+  for (int32_t link = 0; link < NLinkRangeParameters::kLinks; ++link)
+    for (int32_t role = 0; role < NLinkRangeParameters::kRoles; ++role)
+      if (top.IsParameterLinked(mRangeParameters->Get(link, role))) {
+        mRangeParametersWanted = true;
+        return;
+      }
+}
+
 void NParameterLinkOwner::Store(const NStoreContext& context) {
   if (context.IsWriting()) {
     StoreLinkList(context, mLinks, LinkElementName(), false, mPlugin, mVariant);

@@ -58,6 +58,9 @@ public:
   // Withdraws the wish for the proxies while they exist; the plug-in's next
   // rebuild drops them from its registry and then destroys them here.
   virtual void RemoveRangeParameters();
+  // With the proxies wished for and made, the wish stays only while a link
+  // or controller of the top plug-in targets one of them.
+  virtual void DropUnusedRanges();
   // Null while the owner has no proxies.
   NLinkRangeParameters* GetRangeParameters() const { return mRangeParameters.get(); }
   bool AreRangeParametersWanted() const { return mRangeParametersWanted; }

@@ -203,6 +203,7 @@ TEST_F(NAudioPluginWrapperTest, ModulatorsMultiparametersAndTheArpeggiatorRunPer
   modulated.InitializePlugin();
   modulated.SetSampleRate(48000);
   modulated.Modulator(0).enabled = modulated.Modulator(0).perBlock = true;
+  modulated.Modulator(0).links = {0};
   modulated.Modulator(1).perBlock = true;
   modulated.Multi(0).activeLink = true;
   modulated.Setup();
