@@ -160,6 +160,8 @@ void NAudioPlugin::CreateMultiParameters(int32_t count) {
 }
 
 void NAudioPlugin::CreateModulators(int32_t count) {
+  // Created, also when there are none to make.
+  mModulatorFlags[0] = 1;
   if (count <= 0) return;
   if (const auto create = PluginChildCreators().modulator) {
     for (int32_t i = 0; i < count; ++i) {
@@ -175,7 +177,6 @@ void NAudioPlugin::CreateModulators(int32_t count) {
     mModulatorList->IndexNames();
   }
   Set(mConfig.optionA, 1, true);
-  mModulatorFlags[0] = 1;
 }
 
 void NAudioPlugin::CreateMIDIControllers(int32_t count) {

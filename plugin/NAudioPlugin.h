@@ -34,11 +34,11 @@
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginDefinitionBase.h"
 #include "plugin/NPluginEditorSupport.h"
+#include "plugin/NPluginModulatorList.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NProductShapeOptions.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
-#include "plugin/NPluginModulatorList.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
 

@@ -1,8 +1,10 @@
 // libFuzzer target of the host's state chunk: the bytes reach LoadState as a
 // host would pass them, whole and gathered from a stream that gives 1 to 7
-// bytes at a time. Nothing may crash or leak, every failure must be a false
-// answer, after a false answer the plug-in must save exactly the bytes it
-// saved before, and both ways must give the same answer.
+// bytes at a time, in a plug-in without modulators and in one with two
+// (their Enabled switches and link lists load too). Nothing may crash or
+// leak, every failure must be a false answer, after a false answer the
+// plug-in must save exactly the bytes it saved before, and both ways must
+// give the same answer.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,14 +68,19 @@ bool LoadOverKnownState(fuzzstate::FuzzHost& host, const NBuffer& chunk) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzzstate::FuzzHost* host = [] {
-    SetMessageBoxHandler(&QuietBox);
-    return new fuzzstate::FuzzHost(); // lives for the process
-  }();
+  // Both live for the process.
+  static fuzzstate::FuzzHost* hosts[2] = {
+      [] {
+        SetMessageBoxHandler(&QuietBox);
+        return new fuzzstate::FuzzHost();
+      }(),
+      new fuzzstate::FuzzHost(std::make_unique<fuzzstate::FuzzModulatedPlugin>())};
   NBuffer chunk;
   chunk.Resize(static_cast<int64_t>(size));
   if (size > 0) std::memcpy(chunk.GetData(), data, size);
-  const bool whole = LoadOverKnownState(*host, chunk);
-  if (LoadOverKnownState(*host, Gathered(data, size)) != whole) std::abort();
+  for (fuzzstate::FuzzHost* host : hosts) {
+    const bool whole = LoadOverKnownState(*host, chunk);
+    if (LoadOverKnownState(*host, Gathered(data, size)) != whole) std::abort();
+  }
   return 0;
 }

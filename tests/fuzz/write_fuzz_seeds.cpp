@@ -3,7 +3,7 @@
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
-// <folder>/state/ with three host state chunks, <folder>/links/ with a
+// <folder>/state/ with four host state chunks, <folder>/links/ with a
 // link list in the binary forms and <folder>/generator/ with signal generator
 // and ADSR settings.
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -146,8 +147,28 @@ void WriteLibrarySeeds(const std::filesystem::path& folder) {
   }
 }
 
+// A modulated plug-in's chunk: the first modulator enabled with two links,
+// the second disabled with three.
+void WriteModulatorStateSeed(const std::filesystem::path& folder) {
+  fuzzstate::FuzzHost host(std::make_unique<fuzzstate::FuzzModulatedPlugin>());
+  auto& plugin = static_cast<fuzzstate::FuzzModulatedPlugin&>(host.Plugin());
+  const auto link = [](NAudioPlugin::NLFO& modulator, std::initializer_list<const char*> targets) {
+    NXmlElement element("LFO");
+    for (const char* target : targets)
+      element.AddSubItem("Parameter")
+          .SetAttribute("ParameterName", NVariant(NString::FromAnsi(target)));
+    modulator.StoreLinks(NStoreContext{0, &element});
+  };
+  link(plugin.Modulator(0), {"Bypass", "Modulators - Mod 2 - Frequency"});
+  plugin.Modulator(0).Enabled.SetState(true);
+  link(plugin.Modulator(1), {"Modulators - Mod 1 - Frequency", "Bypass", "Missing"});
+  NMemoryStream chunk;
+  if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a state");
+  WriteFile(folder / "modulators.bin", chunk);
+}
+
 // Chunks as the host gets them: the default state, one with every stored
-// value, and the same as text XML (DisableNBX).
+// value, the same as text XML (DisableNBX) and a modulated plug-in's.
 void WriteStateSeeds(const std::filesystem::path& folder) {
   fuzzstate::FuzzHost host;
   const auto save = [&](const char* name) {
@@ -165,6 +186,7 @@ void WriteStateSeeds(const std::filesystem::path& folder) {
   DisableNBX.store(true);
   save("values-xml.bin");
   DisableNBX.store(false);
+  WriteModulatorStateSeed(folder);
 }
 
 // A link list as a modulator saves it (typed values, the value backup), in

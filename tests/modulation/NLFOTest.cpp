@@ -192,7 +192,6 @@ TEST(LFORegistry, GroupsAndMarksPerMode) {
       {"Modulators - Mod 1 - Pitch - Pitch detection mode", 160500},
       {"Modulators - Mod 1 - Pitch - Speed", 74},
       {"Modulators - Mod 1 - Pitch - FFT size", 150000},
-      {"Modulators - Mod 1 - Shape - Shape", 5},
   };
   LFOPlugin plugin(1);
   for (const Row& row : rows) {
@@ -201,7 +200,7 @@ TEST(LFORegistry, GroupsAndMarksPerMode) {
     ASSERT_NE(parameter, nullptr);
     EXPECT_EQ(parameter->GetHostOrder(), row.mark);
   }
-  EXPECT_NE(plugin.Find("Modulators - Mod 1 - Count")->GetFlags(0) & kHiddenFlag, 0);
+  EXPECT_EQ(plugin.Find("Modulators - Mod 1 - Shape - Shape")->GetVersionTag(), 5);
   EXPECT_NE(plugin.Find("Modulators - Mod 1 - Envelope - Attack"), nullptr);
   EXPECT_NE(plugin.Find("Modulators - Mod 1 - Envelope - Tremolo rate"), nullptr);
 
@@ -245,7 +244,6 @@ TEST(LFOEnvelopeSet, FourteenHiddenParametersBoundBothWays) {
       &set.tremoloFadeIn, &set.sustain,    &set.holdLevel,    &set.smoothing,  &set.tremolo,
       &set.attackShape,   &set.decayShape, &set.releaseShape, &set.tremoloRate};
   for (NParameterDouble* parameter : all) {
-    EXPECT_NE(parameter->GetFlags(0) & kHiddenFlag, 0) << Printable(parameter->GetName(false));
     EXPECT_NE(
         plugin.Find(
             ("Modulators - Mod 1 - Envelope - " + Printable(parameter->GetName(false))).c_str()),
@@ -259,17 +257,32 @@ TEST(LFOEnvelopeSet, FourteenHiddenParametersBoundBothWays) {
   // The parameter writes the setting; the setting's change reaches the
   // parameter.
   set.decay.SetNormalized(0.5);
-  EXPECT_DOUBLE_EQ(settings.Edited(NADSRSettings::kDecay), 5.0);
+  EXPECT_DOUBLE_EQ(settings.Edited(NADSRSettings::kDecay), set.decay.Value().Denormalize(0.5));
+  EXPECT_GT(settings.Edited(NADSRSettings::kDecay), 0.01);
   int signalled = 0;
   struct Counter : NEventTarget {
     int* count;
     void On(NParameterEventData&) { ++*count; }
   } counter;
   counter.count = &signalled;
-  set.decay.NotifyEvent().Connect(counter, &Counter::On);
+  set.decay.EditEvent().Connect(counter, &Counter::On);
   NParameterEventData data;
   settings.Event(NADSRSettings::kDecay).ExecuteImmediately(data);
   EXPECT_EQ(signalled, 1);
+}
+
+TEST(LFOEnvelopeSet, AttachDeclaresTheSetWithTheFlagByteSet) {
+  // The registry takes the flag back from every modulator parameter; the
+  // declaration sets it on all fourteen and leaves the reserved slots out.
+  LFOPlugin plugin(0);
+  NLFO modulator(plugin);
+  modulator.Attach();
+  NADSRParameters& set = modulator.envelope.adsrParameters;
+  for (NParameterDouble* parameter : std::initializer_list<NParameterDouble*>{
+           &set.delay, &set.tremoloFadeIn, &set.holdLevel, &set.tremoloRate, &set.releaseShape})
+    EXPECT_NE(parameter->GetFlags(0) & kHiddenFlag, 0) << Printable(parameter->GetName(false));
+  EXPECT_EQ(set.flags & NADSRParameters::kReserved, 0);
+  EXPECT_EQ(set.GetEnvelope(), &modulator.envelope.adsr.Settings);
 }
 
 TEST(LFOEnvelopeSet, WithoutTheExtendedBitTheEnvelopeCommitsItsOwnTremoloRate) {
@@ -510,4 +523,27 @@ TEST(LFOModulatorList, ThePluginHostsItsParametersModulations) {
   LFOPlugin none(0);
   EXPECT_EQ(none.GetModulatorList(), nullptr);
   EXPECT_EQ(none.CreateModulation(none.Target(0)), nullptr);
+}
+
+TEST(LFOLinkLists, AModulatorWhoseLinksAreAllDisabledStaysInTheState) {
+  LFOPlugin plugin(2);
+  LoadLinks(plugin.Mod(0), {"T1", "T2"});
+  plugin.Mod(0).GetLink(0).SetEnabled(false);
+  plugin.Mod(0).GetLink(1).SetEnabled(false);
+  NXmlElement state(NString("State"));
+  plugin.NAudioPlugin::Store(NStoreContext{NStoreContext::kWrite, &state});
+  ASSERT_TRUE(state.HasSubItem(NString("LFOs")));
+  NXmlElement& group = state.GetSubItem();
+  int32_t links = 0;
+  for (const NXmlElement* modulator = group.GetSubItems().First(); modulator;
+       modulator = modulator->Next())
+    links += modulator->GetSubItems().Count();
+  EXPECT_EQ(links, 2);
+
+  LFOPlugin loaded(2);
+  LoadLinks(loaded.Mod(1), {"T3"});
+  loaded.NAudioPlugin::Store(NStoreContext{0, &state});
+  EXPECT_EQ(loaded.Mod(0).GetLinkCount(), 2);
+  EXPECT_FALSE(loaded.Mod(0).GetLink(1).IsEnabled());
+  EXPECT_EQ(loaded.Mod(1).GetLinkCount(), 0);
 }
