@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/spectral/NPitchQuantizer.h"
 #include "midi/NMIDITrigger.h"
 #include "modulation/NLFODetector.h"
 #include "modulation/NModulatorParameterClasses.h"
@@ -37,7 +38,6 @@
 #include "plugin/children/NPluginModulator.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
-#include "dsp/spectral/NPitchQuantizer.h"
 
 class NPitchAnalyzer;
 

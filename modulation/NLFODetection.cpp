@@ -40,8 +40,7 @@ void FeedValues(NTimeGraph& graph, const float* values, int32_t n) noexcept {
 // The waveform source gets at most one channel, only while its graph shows.
 void FeedWave(NTimeGraph& graph, float* const* channels, int32_t n, int32_t channelCount) noexcept {
   NTimeGraphSource* source = graph.GetSource(NTimeGraph::kWave);
-  if (!source || !source->enabled.load(std::memory_order_relaxed) || !graph.IsGraphActive())
-    return;
+  if (!source || !source->enabled.load(std::memory_order_relaxed) || !graph.IsGraphActive()) return;
   const int32_t count = std::min({channelCount, graph.GetChannelCount(), 1});
   if (count >= 1 && n >= 1 && channels) source->FeedChannels(channels, n, count);
 }
@@ -165,7 +164,8 @@ bool NAudioPlugin::NLFO::ModulateDetectorInput(float* const* channels, int32_t n
   return true;
 }
 
-float* const* NAudioPlugin::NLFO::SelectSource(float* const* inputs, int32_t channelCount) noexcept {
+float* const* NAudioPlugin::NLFO::SelectSource(float* const* inputs,
+                                               int32_t channelCount) noexcept {
   if (SideChain.GetState() && GetOwner().GetInputBusCount() == 2) return inputs + channelCount;
   return inputs;
 }
@@ -214,9 +214,9 @@ double NAudioPlugin::NLFO::FollowerBlock(float* const* channels, int32_t n, int3
     FeedConstant(f.graph, NTimeGraph::kValue, static_cast<float>(0.5 * m + 0.5), n);
     FeedWave(f.graph, channels, n, channelCount);
   }
-  followerLevel = NLFOFollowerMapping::Map(f.FollowerMode, followerLevel,
-                                           f.LevelMin.GetProcessingValue(),
-                                           f.LevelMax.GetProcessingValue());
+  followerLevel =
+      NLFOFollowerMapping::Map(f.FollowerMode, followerLevel, f.LevelMin.GetProcessingValue(),
+                               f.LevelMax.GetProcessingValue());
   if (!std::isfinite(followerLevel)) followerLevel = 0;
   return m;
 }
@@ -273,10 +273,9 @@ void NAudioPlugin::NLFO::ScanEnvelopeGate(float* const* channels, int32_t n,
     const int32_t count = std::min(piece, n - done);
     float* moved[kMaxChannels];
     const int32_t channelsUsed = Offset(channels, channelCount, done, moved);
-    float* r = const_cast<float*>(DetectLevel(moved, count, channelsUsed, false,
-                                              e.BandpassMin.GetProcessingValue(),
-                                              e.BandpassMax.GetProcessingValue(),
-                                              e.BandpassQ.GetProcessingValue(), false));
+    float* r = const_cast<float*>(
+        DetectLevel(moved, count, channelsUsed, false, e.BandpassMin.GetProcessingValue(),
+                    e.BandpassMax.GetProcessingValue(), e.BandpassQ.GetProcessingValue(), false));
     if (!r) continue;
     const int32_t gate = NLFOEnvelopeRules::ScanGate(r, count, e.gate != 0, on, off);
     if (fed) {

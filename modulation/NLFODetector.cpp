@@ -41,7 +41,8 @@ void NLFODetector::Setup(int32_t channelCount, double rate, int32_t maxBlock, in
       std::min<int64_t>(static_cast<int64_t>(maxBlock) * std::max(channelCount, 1), 1 << 30)));
   filteredChannels.resize(static_cast<size_t>(channelCount));
   for (int32_t c = 0; c < channelCount; ++c)
-    filteredChannels[static_cast<size_t>(c)] = filtered.Items() + static_cast<int64_t>(c) * maxBlock;
+    filteredChannels[static_cast<size_t>(c)] =
+        filtered.Items() + static_cast<int64_t>(c) * maxBlock;
   mCapacity = maxBlock;
   transients.Setup(rate);
   delay.Reserve(std::max(maxDelay, 1));

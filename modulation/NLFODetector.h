@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/NArray.h"
+#include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/dynamics/NLevelDetectorSettings.h"
 #include "dsp/dynamics/NSideChainFilter.h"
-#include "dsp/buffers/NDelayLine.h"
 #include "dsp/filters/NMovingAverage.h"
 #include "modulation/NLFOTransients.h"
 

@@ -73,9 +73,9 @@ double NAudioPlugin::NLFO::DetectPitch(float* const* channels, int32_t n, bool l
   if (p.AutoTuneEnable) f = AutoTune(f, n);
   double lo = p.MinFrequency.GetProcessingValue(), hi = p.MaxFrequency.GetProcessingValue();
   NLFOPitchMapping::FixRange(lo, hi);
-  const double shifted =
-      NLFOPitchMapping::Shift(f, p.ShiftOctaves.GetValue().GetValue(),
-                              p.ShiftSemitones.GetValue().GetValue(), p.ShiftCents.GetProcessingValue());
+  const double shifted = NLFOPitchMapping::Shift(f, p.ShiftOctaves.GetValue().GetValue(),
+                                                 p.ShiftSemitones.GetValue().GetValue(),
+                                                 p.ShiftCents.GetProcessingValue());
   const double value = linear ? NLFOPitchMapping::LinearForm(shifted, lo, hi)
                               : NLFOPitchMapping::LogForm(shifted, lo, hi);
   if (std::isfinite(value)) p.lastPitch = value;

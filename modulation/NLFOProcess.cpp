@@ -137,8 +137,7 @@ double NAudioPlugin::NLFO::ShapePosition() const noexcept {
 
 double NAudioPlugin::NLFO::Project(bool project, double level, const NLFOPhaseParameter& offset,
                                    const NLFOPhaseParameter& interval) const noexcept {
-  if (project)
-    return ShapeAt(level * interval.GetProcessingValue() + offset.GetProcessingValue());
+  if (project) return ShapeAt(level * interval.GetProcessingValue() + offset.GetProcessingValue());
   return std::min(std::max(2 * level - 1, -1.0), 1.0);
 }
 
