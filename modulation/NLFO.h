@@ -256,7 +256,10 @@ public:
   void ProcessBlock(float** inputs, int32_t samples, int32_t channels) override {
     Process(inputs, samples, channels);
   }
-  void StoreSettings(const NStoreContext& context) override { (void)context; }
+  // The settings in the context's element (NLFOStore.cpp): only the
+  // selected mode's are written; a load resets every other mode's. XML
+  // errors leave as NException. (Store itself stays the link list's.)
+  void StoreSettings(const NStoreContext& context) override;
 
   // The block engine (NLFOProcess.cpp).
   // For the owner's processing rate and channels: phase 1, the detector and
@@ -374,6 +377,15 @@ private:
   bool NeedsPitchAnalyzer() const;
   void SetupPitch();
   double AutoTune(double frequency, int32_t n) noexcept;
+  void StoreMIDIReset(const NStoreContext& context);
+  void StoreFollower(const NStoreContext& context);
+  void ResetFollowerSettings();
+  void StoreDetectorOptions(const NStoreContext& context);
+  void ResetDetectorSettings();
+  void StoreEnvelope(const NStoreContext& context);
+  void ResetEnvelopeSettings();
+  void StoreRandomizer(const NStoreContext& context);
+  void StorePitch(const NStoreContext& context);
 
   void ResetDetector();
   void ResetFollower(const DetectorHelp& help);
