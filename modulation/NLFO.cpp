@@ -167,6 +167,7 @@ void NAudioPlugin::NLFO::Attach() {
   NADSRParameters& set = envelope.adsrParameters;
   set.flags = NADSRParameters::kExtended;
   set.publicParameters = 1;
+  set.versionTag = versionTag;
   set.Declare(envelope.adsr.Settings);
 }
 
@@ -336,8 +337,7 @@ void NAudioPlugin::NLFO::ResetPitch() {
 
 void NAudioPlugin::NLFO::OnEnabledChanged(NParameterEventData&) {
   const bool on = Enabled.GetState();
-  if (on == lastEnabled) return;
-  lastEnabled = on;
+  if (lastEnabled.exchange(on) == on) return;
   if (!RestoreWhenDisabled) return;
   // Loads and rebuilds hold the owner lock only to swap and bind a list, so
   // the wait is short on any thread.

@@ -310,7 +310,8 @@ public:
 
   // Members in the order they are built.
   NBoolParameter Enabled;
-  bool lastEnabled = false;
+  // Exchanged by the Enabled handler, which any thread may run.
+  std::atomic<bool> lastEnabled{false};
   NSignalGenerator shape;
   NLFOShape shapeGroup;
   NLFOFrequencyParameter Frequency;

@@ -3,7 +3,7 @@
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
-// <folder>/state/ with four host state chunks, <folder>/links/ with a
+// <folder>/state/ with five host state chunks, <folder>/links/ with a
 // link list in the binary forms and <folder>/generator/ with signal generator
 // and ADSR settings.
 
@@ -147,8 +147,8 @@ void WriteLibrarySeeds(const std::filesystem::path& folder) {
   }
 }
 
-// A modulated plug-in's chunk: the first modulator enabled with two links,
-// the second disabled with three.
+// A modulated plug-in's chunk, also as text XML: the first modulator
+// enabled with two links, the second disabled with three.
 void WriteModulatorStateSeed(const std::filesystem::path& folder) {
   fuzzstate::FuzzHost host(std::make_unique<fuzzstate::FuzzModulatedPlugin>());
   auto& plugin = static_cast<fuzzstate::FuzzModulatedPlugin&>(host.Plugin());
@@ -162,9 +162,15 @@ void WriteModulatorStateSeed(const std::filesystem::path& folder) {
   link(plugin.Modulator(0), {"Bypass", "Modulators - Mod 2 - Frequency"});
   plugin.Modulator(0).Enabled.SetState(true);
   link(plugin.Modulator(1), {"Modulators - Mod 1 - Frequency", "Bypass", "Missing"});
-  NMemoryStream chunk;
-  if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a state");
-  WriteFile(folder / "modulators.bin", chunk);
+  const auto save = [&](const char* name) {
+    NMemoryStream chunk;
+    if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a state");
+    WriteFile(folder / name, chunk);
+  };
+  save("modulators.bin");
+  DisableNBX.store(true);
+  save("modulators-xml.bin");
+  DisableNBX.store(false);
 }
 
 // Chunks as the host gets them: the default state, one with every stored
