@@ -80,7 +80,7 @@ const float* NAudioPlugin::NLFO::DetectLevel(float* const* channels, int32_t n,
   if (!d || !channels || n <= 0) return nullptr;
   channelCount = std::min(channelCount, static_cast<int32_t>(d->filterStates.size()));
   n = std::min(n, d->GetCapacity());
-  if (channelCount <= 0) return nullptr;
+  if (channelCount <= 0 || n <= 0) return nullptr;
   if (Differs(bandMin, d->bandMin) || Differs(bandMax, d->bandMax) || Differs(bandQ, d->bandQ)) {
     d->bandMin = bandMin, d->bandMax = bandMax, d->bandQ = bandQ;
     NSideChainFilter& filter = d->sideChain;
@@ -200,8 +200,9 @@ double NAudioPlugin::NLFO::FollowerBlock(float* const* channels, int32_t n, int3
   const double m = projected + (lfo - projected) * f.LFOModulation.GetProcessingValue();
   if (followerSetupPending.exchange(false)) UpdateDetector();
   const bool direct = f.FollowerMode == NLFOFollowerMapping::kDirect;
-  const int32_t piece = detector ? std::max(detector->GetCapacity(), 1) : 1;
-  for (int32_t done = 0; done < n && detector; done += piece) {
+  // A detector not yet set up (capacity 0) detects nothing.
+  const int32_t piece = detector ? detector->GetCapacity() : 0;
+  for (int32_t done = 0; done < n && piece > 0; done += piece) {
     const int32_t count = std::min(piece, n - done);
     float* moved[kMaxChannels];
     const int32_t channelsUsed = Offset(channels, channelCount, done, moved);
@@ -268,8 +269,8 @@ void NAudioPlugin::NLFO::ScanEnvelopeGate(float* const* channels, int32_t n,
   const double on = NLFOFollowerMapping::DecibelsToGain(e.ThresholdOn.GetProcessingValue());
   const double off = NLFOFollowerMapping::DecibelsToGain(e.ThresholdOff.GetProcessingValue());
   const bool fed = e.graph.IsSourceActive(NTimeGraph::kLevel) || e.graph.IsGraphActive();
-  const int32_t piece = std::max(detector->GetCapacity(), 1);
-  for (int32_t done = 0; done < n; done += piece) {
+  const int32_t piece = detector->GetCapacity();
+  for (int32_t done = 0; done < n && piece > 0; done += piece) {
     const int32_t count = std::min(piece, n - done);
     float* moved[kMaxChannels];
     const int32_t channelsUsed = Offset(channels, channelCount, done, moved);

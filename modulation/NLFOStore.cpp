@@ -65,6 +65,8 @@ void NAudioPlugin::NLFO::StoreSettings(const NStoreContext& context) {
   if (ranges && !element.FindSubItem(NString("Parameter"))) ranges = false;
   SetRangeParametersWanted(ranges);
   if (detector) UpdateDetector();
+  // The block never makes the analyzer: a load that needs one makes it.
+  if (!pitch.analyzer && NeedsPitchAnalyzer()) SetupPitch();
 }
 
 void NAudioPlugin::NLFO::StoreMIDIReset(const NStoreContext& context) {
@@ -142,7 +144,10 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
     ResetDetectorSettings();
     return;
   }
-  if (!detector && !writing) BuildProcessor();
+  if (!detector && !writing) {
+    BuildProcessor();
+    SetupDetector();
+  }
   Double(context, "PitchModulation", PitchModulation, 0);
   Double(context, "TransientModulation", TransientModulation, 0);
   context.StoreKeyword(NXmlKey("TransientMode"), TransientMode, 0, kTransientModeKeywords);

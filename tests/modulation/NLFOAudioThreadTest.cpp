@@ -12,6 +12,8 @@
 
 #include "AllocationCounter.h"
 #include "LFOTestSupport.h"
+#include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 
 using namespace lfotest;
 
@@ -92,6 +94,10 @@ TEST(LFOAudioThread, EveryModeAllocatesNothingAndStaysFinite) {
   }
 }
 
+// The editor replaces link lists (swapped under the links lock) and loads
+// settings (under the processing lock held exclusively, as state loads do);
+// the audio side takes the processing lock shared by trying, as the driver
+// does, and skips a block it cannot have.
 TEST(LFOAudioThread, AnotherThreadEditsLinksAndSettings) {
   AllModes all;
   std::atomic<bool> done{false};
@@ -102,11 +108,22 @@ TEST(LFOAudioThread, AnotherThreadEditsLinksAndSettings) {
         LoadLinks(m, {"T1", "T3"});
       else
         LoadLinks(m, {"T2", "T4", "T6"});
-      m.Frequency.SetNormalized((round % 10) / 10.0);
-      m.Frequency.ApplyNormalized((round % 10) / 10.0);
+      NXmlElement element(NString("LFO"));
+      element.SetAttribute(NXmlKey("Mode"),
+                           NVariant(round % 3 ? NString("Random") : NString("Envelope")));
+      element.SetAttribute(NXmlKey("Frequency"), NVariant(0.5 + round % 7));
+      NScopedLock processing(all.plugin.GetProcessingLock(), true, true);
+      m.StoreSettings(NStoreContext{0, &element});
     }
   });
-  RunBlocks(all, 300, 3);
+  std::vector<float> block(512, 0.25f);
+  float* channels[2] = {block.data(), block.data()};
+  for (int round = 0; round < 3000; ++round) {
+    NTriedLock processing(all.plugin.GetProcessingLock(), false);
+    if (!processing.Held()) continue;
+    for (int32_t i = 0; i < 10; ++i)
+      all.plugin.Mod(i).Process(channels, 512, 2);
+  }
   done = true;
   gui.join();
   for (int32_t t = 0; t < 8; ++t) {
