@@ -96,6 +96,7 @@ FUZZ_TARGETS = \
   audio_file_fuzz:audio \
   module_settings_fuzz:modules \
   link_list_fuzz:links \
+  modulator_settings_fuzz:modulators \
   analyzer_settings_fuzz:analyzer \
   sync_panel_fuzz:sync \
   multiparameter_fuzz:multiparameters \

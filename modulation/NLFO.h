@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/spectral/NPitchQuantizer.h"
 #include "midi/NMIDITrigger.h"
 #include "modulation/NLFODetector.h"
 #include "modulation/NModulatorParameterClasses.h"
@@ -166,7 +167,12 @@ struct NLFOPitch {
   double autoTuneNote = -1;
   double autoTuneValue = 0;
   double lastPitch = 0;
+  // The auto-tune: attackSpeed is Auto-tune speed, smoothingSpeed its depth.
+  NPitchQuantizer autoTune;
 };
+
+// The randomizer's modes.
+enum NLFORandomMode : int32_t { kRandomSmooth = 0, kRandomSteps = 1, kRandomOnNote = 2 };
 
 class NAudioPlugin::NLFO : public NParameterLinkOwner,
                            public NMIDITrigger,
@@ -244,10 +250,61 @@ public:
   bool HasEnabledLink() const override { return true; }
   void StoreParameters(const NStoreContext& context) override { StoreParameterList(context); }
   void ResetToDefaults() override { Reset(); }
-  // Filled by the block processing.
-  void SetSampleRate(double rate) override { (void)rate; }
-  void SetupChannels(int32_t channels) override { (void)channels; }
-  void StoreSettings(const NStoreContext& context) override { (void)context; }
+  // The plug-in core's set-up calls: the rate's set-up, then (enabled) an
+  // empty block that writes the present value.
+  void SetSampleRate(double rate) override { (void)rate, Setup(); }
+  void SetupChannels(int32_t channels) override { Process(nullptr, 0, channels); }
+  void ProcessBlock(float** inputs, int32_t samples, int32_t channels) override {
+    Process(inputs, samples, channels);
+  }
+  // The settings in the context's element (NLFOStore.cpp): only the
+  // selected mode's are written; a load resets every other mode's. XML
+  // errors leave as NException. (Store itself stays the link list's.)
+  void StoreSettings(const NStoreContext& context) override;
+
+  // The block engine (NLFOProcess.cpp).
+  // For the owner's processing rate and channels: phase 1, the detector and
+  // the pitch analyzer made and set up when the mode listens to audio, the
+  // envelope and the random state anew. Under the owner's exclusive
+  // processing lock.
+  void Setup();
+  // One block: the mode's value from inputs (channelCount pointers, null
+  // allowed for an empty block) written through the links. An empty block
+  // writes the present value and moves nothing. Audio thread: allocates
+  // nothing, waits on no lock, throws nothing; a busy links lock skips the
+  // block's writes.
+  void Process(float* const* inputs, int32_t sampleCount, int32_t channelCount) noexcept;
+  // The trigger, the randomizer's fresh value and the envelope's notes.
+  // Audio thread.
+  void ProcessNote(NMIDINoteEvent& event) override;
+  // The time graphs' block and the shape position for the editor. Audio
+  // thread, while the editor is open.
+  void ProcessUpdate() override;
+  // The shape table at x (0..1, beyond only by the table's wrap).
+  double ShapeAt(double x) const noexcept;
+
+  // The listening modes (NLFODetection.cpp, NLFOPitchFollower.cpp).
+  // The detector's settings from the active mode's parameters; the delay
+  // stays within the line reserved at set-up. Set-up, loads and the block.
+  void UpdateDetector() noexcept;
+  // The detector chain over n samples of channelCount channels: the
+  // band-pass, the mean square (or Maximize's 0/1), the pitch and transient
+  // blends, the level detector and the delay. The last value becomes the
+  // follower level; null without values (an empty block, no detector, or
+  // "Direct", which leaves the midpoint of the samples as the level).
+  const float* DetectLevel(float* const* channels, int32_t n, int32_t channelCount, bool direct,
+                           double bandMin, double bandMax, double bandQ, bool maximize) noexcept;
+  // Blends the detected pitch and the transients into the n values x;
+  // true when the transient blend ran.
+  bool ModulateDetectorInput(float* const* channels, int32_t n, float* x) noexcept;
+  // ActionOn when the gate opened, else ActionOff, at the block's start.
+  void ApplyGateAction(bool gateOn) noexcept;
+  // The detected pitch of channels[0]: linear 0..1 or logarithmic -1..1;
+  // the last value while nothing new is detected.
+  double DetectPitch(float* const* channels, int32_t n, bool linear) noexcept;
+
+  // The most channels a block analyses.
+  static constexpr int32_t kMaxChannels = 32;
 
   NAudioPlugin& GetOwner() const { return *GetPlugin(); }
   bool HasAudioInput() const { return GetOwner().GetInputBusCount() > 0; }
@@ -292,6 +349,45 @@ public:
 
 private:
   struct DetectorHelp;
+
+  // The block engine's steps (NLFOProcess.cpp, NLFODetection.cpp,
+  // NLFOPitchFollower.cpp).
+  void AdvanceClock(double increment, int32_t sampleCount, double rate) noexcept;
+  void UpdateShapeTable() noexcept;
+  double ShapePosition() const noexcept;
+  // A level 0..1 through the shape window (project) or onto -1..1.
+  double Project(bool project, double level, const NLFOPhaseParameter& offset,
+                 const NLFOPhaseParameter& interval) const noexcept;
+  // Fills values (64) and returns the first.
+  double RandomizerValue(double lfo, int32_t sampleCount, double* values,
+                         bool eachDifferent) noexcept;
+  double RandomPosition(int32_t sampleCount) noexcept;
+  void EnvelopeNote(const NMIDINoteEvent& event) noexcept;
+  double DetectionModeValue(float* const* inputs, int32_t sampleCount, int32_t channelCount,
+                            double lfo) noexcept;
+  float* const* SelectSource(float* const* inputs, int32_t channelCount) noexcept;
+  double FollowerBlock(float* const* channels, int32_t n, int32_t channelCount,
+                       double lfo) noexcept;
+  double EnvelopeBlock(float* const* channels, int32_t n, int32_t count, int32_t channelCount,
+                       double lfo) noexcept;
+  void ScanEnvelopeGate(float* const* channels, int32_t n, int32_t channelCount) noexcept;
+  void UpdateEnvelope() noexcept;
+  // The channel pointers moved offset samples on, at most kMaxChannels.
+  static int32_t Offset(float* const* channels, int32_t channelCount, int32_t offset,
+                        float** moved) noexcept;
+  void SetupDetector();
+  bool NeedsPitchAnalyzer() const;
+  void SetupPitch();
+  double AutoTune(double frequency, int32_t n) noexcept;
+  void StoreMIDIReset(const NStoreContext& context);
+  void StoreFollower(const NStoreContext& context);
+  void ResetFollowerSettings();
+  void StoreDetectorOptions(const NStoreContext& context);
+  void ResetDetectorSettings();
+  void StoreEnvelope(const NStoreContext& context);
+  void ResetEnvelopeSettings();
+  void StoreRandomizer(const NStoreContext& context);
+  void StorePitch(const NStoreContext& context);
 
   void ResetDetector();
   void ResetFollower(const DetectorHelp& help);

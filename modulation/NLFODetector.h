@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "core/NArray.h"
+#include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/dynamics/NLevelDetectorSettings.h"
 #include "dsp/dynamics/NSideChainFilter.h"
 #include "dsp/filters/NMovingAverage.h"
+#include "modulation/NLFOTransients.h"
 
 class NLFODetector {
 public:
@@ -33,8 +35,16 @@ public:
   NLFODetector& operator=(const NLFODetector&) = delete;
   ~NLFODetector();
 
+  using Transients = NLFOTransients;
+
   // The working blocks freed, the channel states gone.
   void Free() noexcept;
+  // Everything for channelCount channels at sampleRate and blocks of up to
+  // maxBlock samples, every state cleared; the delay line is reserved for
+  // maxDelay samples. Control thread (set-up and loads).
+  void Setup(int32_t channelCount, double sampleRate, int32_t maxBlock, int32_t maxDelay);
+  // The longest block the working blocks hold.
+  int32_t GetCapacity() const { return mCapacity; }
 
   // The band-pass of the analysed input (its equaliser and filter state).
   NSideChainFilter sideChain;
@@ -56,4 +66,18 @@ public:
   // Further working blocks: the delay line and two analysis blocks.
   Block delayLine;
   Block analysis[2];
+
+  // The band-pass of every channel, its filtered block and the pointers to
+  // those blocks; the band last designed (Hz; Q).
+  std::vector<NSideChainFilter::ChannelState> filterStates;
+  Block filtered;
+  std::vector<float*> filteredChannels;
+  double bandMin = NSideChainFilter::kDefaultMinF;
+  double bandMax = NSideChainFilter::kDefaultMaxF;
+  double bandQ = NSideChainFilter::kDefaultResonance;
+  Transients transients;
+  NDelayLine delay;
+
+private:
+  int32_t mCapacity = 0;
 };

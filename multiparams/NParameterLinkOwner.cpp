@@ -151,11 +151,12 @@ bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {
   return true;
 }
 
-bool NParameterLinkOwner::DriveLinksBipolar(double control) noexcept {
+bool NParameterLinkOwner::DriveLinksBipolar(const double* values, int32_t period) noexcept {
   NTriedLock lock(mLock, true);
   if (!lock.Held()) return false;
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
     NParameterLink& link = *mLinks[static_cast<size_t>(i)];
+    const double control = values[i % period];
     if (link.IsEnabled()) link.WriteTarget(link.MapBipolar(control, RangeSourceOf(i)));
   }
   return true;

@@ -72,7 +72,9 @@ public:
   // list is being replaced. Audio thread: allocates nothing, never waits.
   bool DriveLinks(double control, bool random) noexcept;
   // The modulators' drive of a bipolar control value (-1..1).
-  bool DriveLinksBipolar(double control) noexcept;
+  bool DriveLinksBipolar(double control) noexcept { return DriveLinksBipolar(&control, 1); }
+  // The same with a value per link: link i takes values[i mod period].
+  bool DriveLinksBipolar(const double* values, int32_t period) noexcept;
 
   int32_t GetLinkCount() const { return static_cast<int32_t>(mLinks.size()); }
   // The count as the last replacement left it, for readers on other threads

@@ -538,7 +538,7 @@ TEST(LFOLinkLists, AModulatorWhoseLinksAreAllDisabledStaysInTheState) {
   int32_t links = 0;
   for (const NXmlElement* modulator = group.GetSubItems().First(); modulator;
        modulator = modulator->Next())
-    links += modulator->GetSubItems().Count();
+    links += modulator->CountSubItems(NString("Parameter"));
   EXPECT_EQ(links, 2);
 
   LFOPlugin loaded(2);
