@@ -446,7 +446,11 @@ TEST(LFOLinkLists, PresetsCarryTheLinks) {
 
 TEST(LFOLifetime, AnAllocationFailureAtEachStepOfCreationLeavesNothingBehind) {
   LFOPlugin plugin(0);
-  std::unique_ptr<NLFO> made;
+  // One whole creation first: what the process sets up once on first use
+  // (thread-local caches and their exit hooks) is no part of a modulator.
+  std::unique_ptr<NLFO> made = std::make_unique<NLFO>(plugin);
+  made->Attach();
+  made->BuildProcessor();
   const int64_t runs = allocationtest::SweepAllocationFailures(
       [&] { made.reset(); },
       [&] {
