@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Vst3TestSupport.h"
 #include "formats/FakeEditorWindow.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
@@ -507,6 +510,69 @@ TEST_F(Vst3ContextMenuTest, AChoiceAfterThePluginsLastReleaseStillFindsIt) {
   EXPECT_EQ(target->executeMenuItem(0), kResultOk);
   handler.menu.ReleaseTargets(); // the adapter goes with the last target
   instance.reset();
+}
+
+} // namespace
+} // namespace vst3test
+
+namespace vst3test {
+namespace {
+
+// Two instances open and close their editors 50 times each while another
+// thread processes their blocks: the blocks allocate nothing and nothing
+// races (TSan) or leaks (ASan).
+TEST_F(Vst3EditorTest, OpeningAndClosingWhileBlocksRun) {
+  creator = std::make_unique<ScopedEditorCreator>(&Knobs);
+  Instance first;
+  Instance second;
+  Instance* instances[] = {&first, &second};
+  for (Instance* each : instances)
+    each->Start(48000, 256);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> allocations{0};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    Block block(256);
+    while (!done.load()) {
+      for (Instance* each : instances)
+        allocations +=
+            allocationtest::AllocationsDuring([&] { each->processor->process(&block.data); });
+      blocks.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  while (blocks.load() < 2)
+    std::this_thread::yield();
+  FakeFrame frame;
+  int parentWindow = 0;
+  for (Instance* each : instances) {
+    IPlugView* editor = each->controller->createView("editor");
+    ASSERT_NE(editor, nullptr);
+    editor->setFrame(&frame);
+    for (int round = 0; round < 50; ++round) {
+      ASSERT_EQ(editor->attached(&parentWindow, "X11EmbedWindowID"), kResultOk);
+      ViewRect rect{};
+      editor->getSize(&rect);
+      ViewRect host{0, 0, 640 + round, 480};
+      editor->onSize(&host);
+      each->adapter->ChangeEditorSize(700, 500);
+      editor->onKeyDown('a', 0, 0);
+      editor->removed();
+    }
+    editor->setFrame(nullptr);
+    editor->release();
+  }
+  const int64_t before = blocks.load();
+  while (blocks.load() < before + 2)
+    std::this_thread::yield();
+  done = true;
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations.load(), 0);
+  }
+  EXPECT_EQ(creator->Made(), 2);
+  for (Instance* each : instances)
+    each->Stop();
 }
 
 } // namespace
