@@ -2,6 +2,7 @@
 // and the host's context menu for a parameter.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,15 @@ constexpr int32_t kMenuNameUnits = 127;
 
 int32_t Side(int32_t pixels) {
   return pixels <= kSmallestSide ? 0 : pixels;
+}
+
+// A host's coordinates may be anything: sides and sums are taken in 64 bits
+// and kept to what 32 bits hold, a side not below 0.
+int32_t Clamped(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+int32_t Extent(int32_t from, int32_t to) {
+  return Clamped(std::max<int64_t>(int64_t{to} - from, 0));
 }
 
 // Releases a host interface when the scope ends.
@@ -225,7 +235,8 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
         {
           // The window's own size report must not go back to the host.
           const FlagScope quiet(mAdapter->mSizeNotification, false);
-          window->SetSize(newSize->right - newSize->left, newSize->bottom - newSize->top);
+          window->SetSize(Extent(newSize->left, newSize->right),
+                          Extent(newSize->top, newSize->bottom));
         }
         window->Invalidate();
       },
@@ -247,11 +258,12 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(vst3::ViewRe
         NPluginEditorWindow* window = Window();
         if (!window) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NPluginSize proposed{std::max(rect->right - rect->left, window->GetMinimalWidth()),
-                                   std::max(rect->bottom - rect->top, window->GetMinimalHeight())};
+        const NPluginSize proposed{
+            std::max(Extent(rect->left, rect->right), window->GetMinimalWidth()),
+            std::max(Extent(rect->top, rect->bottom), window->GetMinimalHeight())};
         const NPluginSize size = window->ConstrainSize(proposed);
-        rect->right = rect->left + size.width;
-        rect->bottom = rect->top + size.height;
+        rect->right = Clamped(int64_t{rect->left} + size.width);
+        rect->bottom = Clamped(int64_t{rect->top} + size.height);
         return vst3::kResultOk;
       },
       [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);

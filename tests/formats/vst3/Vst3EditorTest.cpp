@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -243,6 +244,12 @@ TEST_F(Vst3EditorTest, GetSizeAndOnSize) {
   EXPECT_EQ(Window()->sizes[0].width, 900);
   EXPECT_EQ(Window()->sizes[0].height, 700);
   EXPECT_EQ(Window()->invalidates, 1);
+  // An inverted rectangle gives no negative size.
+  ViewRect inverted{100, 100, 0, INT32_MIN};
+  view->onSize(&inverted);
+  EXPECT_EQ(Window()->sizes.back().width, 0);
+  EXPECT_EQ(Window()->sizes.back().height, 0);
+  EXPECT_EQ(view->onSize(nullptr), kInvalidArgument);
   view->removed();
 }
 
@@ -260,6 +267,9 @@ TEST_F(Vst3EditorTest, CheckSizeConstraintRaisesToTheMinimumAndKeepsTheAspect) {
       {{20, 30, 120, 80}, {20, 30, 420, 330}}, // below the minimum: 400 wide, 4:3
       {{0, 0, 1000, 500}, {0, 0, 1000, 750}},  // the height from the width
       {{-5, 7, 395, 1000}, {-5, 7, 395, 307}}, // from another corner
+      // Inverted and extreme rectangles: the minimum, and no overflow.
+      {{50, 50, 10, 10}, {50, 50, 450, 350}},
+      {{INT32_MAX - 10, 0, INT32_MIN, 100}, {INT32_MAX - 10, 0, INT32_MAX, 300}},
   };
   for (const Case& c : cases) {
     ViewRect r = c.in;
