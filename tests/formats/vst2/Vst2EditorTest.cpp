@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "AllocationCounter.h"
+
 #include "Vst2Fixture.h"
 #include "formats/FakeEditorWindow.h"
 #include "formats/NVSTKeyTranslation.h"
+#include "formats/vst2/NVST2Dispatch.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 
 namespace vst2test {
@@ -261,6 +267,59 @@ TEST_F(Vst2EditorTest, ARefusingHostWithoutANativeWindowGetsNoResize) {
   host.sizeWindowAnswer.store(0);
   EXPECT_EQ(Adapter().ChangeEditorSize(400, 300), 0);
   EXPECT_EQ(NMessageLoopCounterGuard::Depth(), 0);
+}
+
+// Two effects open and close their editors 50 times each while another
+// thread processes their blocks: the blocks allocate nothing and nothing
+// races (TSan) or leaks (ASan).
+TEST_F(Vst2EditorTest, OpeningAndClosingWhileBlocksRun) {
+  ASSERT_NE(OpenWithEditor(), nullptr);
+  Start();
+  AEffect* second = NVST2CreateEffect(FakeVstHost::Callback());
+  ASSERT_NE(second, nullptr);
+  AEffect* effects[] = {effect, second};
+  for (AEffect* each : effects) {
+    each->dispatcher(each, effSetSampleRate, 0, 0, nullptr, 48000);
+    each->dispatcher(each, effSetBlockSize, 0, 256, nullptr, 0);
+    each->dispatcher(each, effMainsChanged, 0, 1, nullptr, 0);
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> allocations{0};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    std::vector<float> input(256, 0.25f), left(256), right(256);
+    float* inputs[2] = {input.data(), input.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    while (!done.load()) {
+      for (AEffect* each : effects)
+        allocations += allocationtest::AllocationsDuring(
+            [&] { each->processReplacing(each, inputs, outputs, 256); });
+      blocks.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  while (blocks.load() < 2)
+    std::this_thread::yield();
+  for (AEffect* each : effects)
+    for (int round = 0; round < 50; ++round) {
+      ASSERT_EQ(each->dispatcher(each, effEditOpen, 0, 0, &parent, 0), 1);
+      ERect* rect = nullptr;
+      each->dispatcher(each, effEditGetRect, 0, 0, &rect, 0);
+      each->dispatcher(each, effEditIdle, 0, 0, nullptr, 0);
+      each->dispatcher(each, effEditKeyDown, 'a', 0, nullptr, 0);
+      static_cast<NAudioPluginVSTAdapter*>(each->object)->ChangeEditorSize(700, 500);
+      each->dispatcher(each, effEditClose, 0, 0, nullptr, 0);
+    }
+  const int64_t before = blocks.load();
+  while (blocks.load() < before + 2)
+    std::this_thread::yield();
+  done = true;
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations.load(), 0);
+  }
+  EXPECT_EQ(creator->Made(), 2);
+  second->dispatcher(second, effClose, 0, 0, nullptr, 0);
 }
 
 } // namespace
