@@ -23,7 +23,7 @@ void NAAXGUI::CreateViewContents() {
   NGuardedCall(
       kEntry,
       [&] {
-        if (mAdapter) return;
+        if (mAdapter || mAdapterGone) return;
         auto* adapter = dynamic_cast<NAudioPluginAAXAdapter*>(GetEffectParameters());
         if (!adapter) return;
         const NMainEntryScope entry(adapter->mThreadContract, kEntry);

@@ -25,8 +25,11 @@ public:
   aax::Result GetViewSize(aax::ViewSize* size) const override;
 
   NAudioPluginAAXAdapter* GetAdapter() const { return mAdapter; }
-  // The adapter goes first.
-  void DetachAdapter() { mAdapter = nullptr; }
+  // The adapter goes first; its effect parameters are not looked at again.
+  void DetachAdapter() {
+    mAdapter = nullptr;
+    mAdapterGone = true;
+  }
 
 protected:
   // Links this object and the instance's adapter (once) and makes the editor.
@@ -39,6 +42,7 @@ protected:
 private:
   NFormatModuleReference mModule;
   NAudioPluginAAXAdapter* mAdapter = nullptr;
+  bool mAdapterGone = false;
 };
 
 // A new GUI object for the plug-in named name, or null. The effect's GUI
