@@ -222,7 +222,7 @@ public:
   bool CreateRangeParameters() override;
   // Ranges no link targets are switched off, then the shape group's unused
   // block.
-  void DropUnusedRanges();
+  void DropUnusedRanges() override;
 
   // The Enabled attribute and the link list in the context's element.
   void StoreParameterList(const NStoreContext& context);
