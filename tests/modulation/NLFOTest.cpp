@@ -444,6 +444,8 @@ TEST(LFOLinkLists, PresetsCarryTheLinks) {
 }
 
 TEST(LFOLifetime, AFailingAllocationAtEachStepOfCreationLeavesNothingBehind) {
+  // ThreadSanitizer keeps the heap to itself: no request can be made to fail.
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
   LFOPlugin plugin(0);
   std::unique_ptr<NLFO> made;
   const int64_t runs = allocationtest::SweepAllocationFailures(
