@@ -189,6 +189,10 @@ bool NAudioPluginModular::CanSleep() {
   return true;
 }
 
+NAudioPlugin::FeedbackChannels NAudioPluginModular::GetFeedbackChannels() noexcept {
+  return {GetSharedRecord().GetBusBufferTable(), NPluginSharedRecord::kBusCount};
+}
+
 int32_t NAudioPluginModular::GetModuleCount() const {
   const RoutingSet* set = mRouting.Current();
   return set ? static_cast<int32_t>(set->processors.size()) : 0;

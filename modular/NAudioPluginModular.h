@@ -202,6 +202,7 @@ public:
   // the audio thread, while the module list may change elsewhere).
   int32_t GetTailLength() override;
   bool CanSleep() override;
+  FeedbackChannels GetFeedbackChannels() noexcept override;
   int32_t GetModuleCount() const override;
   HostedPlugin* GetModule(int32_t index) const override;
   int32_t GetModuleSlotCount() const override { return lanes; }

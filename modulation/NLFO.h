@@ -222,7 +222,7 @@ public:
   bool CreateRangeParameters() override;
   // Ranges no link targets are switched off, then the shape group's unused
   // block.
-  void DropUnusedRanges();
+  void DropUnusedRanges() override;
 
   // The Enabled attribute and the link list in the context's element.
   void StoreParameterList(const NStoreContext& context);
@@ -365,7 +365,17 @@ private:
   void EnvelopeNote(const NMIDINoteEvent& event) noexcept;
   double DetectionModeValue(float* const* inputs, int32_t sampleCount, int32_t channelCount,
                             double lfo) noexcept;
-  float* const* SelectSource(float* const* inputs, int32_t channelCount) noexcept;
+  // The channels a detection mode analyses: the main input, the side-chain
+  // bus or a feedback channel, whose block it consumes.
+  struct Source {
+    float* const* channels = nullptr;
+    int32_t samples = 0;
+    int32_t channelCount = 0;
+  };
+  Source SelectSource(float* const* inputs, int32_t sampleCount, int32_t channelCount) noexcept;
+  bool SelectFeedbackChannel(Source& source) noexcept;
+  // A feedback channel's buffers for the block.
+  float* mFeedbackPointers[kMaxChannels] = {};
   double FollowerBlock(float* const* channels, int32_t n, int32_t channelCount,
                        double lfo) noexcept;
   double EnvelopeBlock(float* const* channels, int32_t n, int32_t count, int32_t channelCount,
@@ -383,6 +393,7 @@ private:
   void StoreFollower(const NStoreContext& context);
   void ResetFollowerSettings();
   void StoreDetectorOptions(const NStoreContext& context);
+  void StoreFeedbackChannel(const NStoreContext& context);
   void ResetDetectorSettings();
   void StoreEnvelope(const NStoreContext& context);
   void ResetEnvelopeSettings();

@@ -164,10 +164,36 @@ bool NAudioPlugin::NLFO::ModulateDetectorInput(float* const* channels, int32_t n
   return true;
 }
 
-float* const* NAudioPlugin::NLFO::SelectSource(float* const* inputs,
-                                               int32_t channelCount) noexcept {
-  if (SideChain.GetState() && GetOwner().GetInputBusCount() == 2) return inputs + channelCount;
-  return inputs;
+NAudioPlugin::NLFO::Source NAudioPlugin::NLFO::SelectSource(float* const* inputs,
+                                                            int32_t sampleCount,
+                                                            int32_t channelCount) noexcept {
+  Source source{inputs, sampleCount, channelCount};
+  // The side-chain, when chosen, is the only bus read.
+  if (SideChain.GetState() && GetOwner().GetInputBusCount() == 2) {
+    source.channels = inputs + channelCount;
+    return source;
+  }
+  SelectFeedbackChannel(source);
+  return source;
+}
+
+// Channel n (1-based) of the owner's list replaces the source when it exists;
+// its block is consumed so the next block reads only what is fed anew.
+bool NAudioPlugin::NLFO::SelectFeedbackChannel(Source& source) noexcept {
+  const FeedbackChannels list = GetOwner().GetFeedbackChannels();
+  if (!list.buses || FeedbackChannel < 1 || FeedbackChannel > list.count) return false;
+  NPluginSharedRecord::FeedBus& bus = list.buses[FeedbackChannel - 1];
+  const int32_t entries = static_cast<int32_t>(bus.buffers.size());
+  const int32_t count = std::min({source.channelCount, entries, bus.channels, kMaxChannels});
+  int32_t samples = std::max(bus.samples, 0);
+  for (int32_t c = 0; c < count; ++c) {
+    mFeedbackPointers[c] = bus.buffers[static_cast<size_t>(c)].data();
+    samples = std::min(samples, static_cast<int32_t>(bus.buffers[static_cast<size_t>(c)].size()));
+  }
+  source = Source{mFeedbackPointers, count > 0 ? samples : 0, count};
+  bus.samples = 0;
+  bus.channels = 0;
+  return true;
 }
 
 double NAudioPlugin::NLFO::DetectionModeValue(float* const* inputs, int32_t sampleCount,
@@ -179,8 +205,11 @@ double NAudioPlugin::NLFO::DetectionModeValue(float* const* inputs, int32_t samp
     }
     return EnvelopeBlock(nullptr, 0, sampleCount, 0, lfo);
   }
-  float* const* channels = sampleCount > 0 ? SelectSource(inputs, channelCount) : nullptr;
-  const int32_t n = channels && channelCount > 0 ? sampleCount : 0;
+  const Source source =
+      sampleCount > 0 ? SelectSource(inputs, sampleCount, channelCount) : Source{};
+  float* const* channels = source.channels;
+  channelCount = source.channelCount;
+  const int32_t n = channels && channelCount > 0 ? source.samples : 0;
   switch (Mode) {
   case kLFOEnvelope:
     return FollowerBlock(channels, n, channelCount, lfo);

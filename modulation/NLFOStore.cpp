@@ -37,6 +37,15 @@ void Int(const NStoreContext& c, const char* key, NParameterInt& parameter) {
   if (!c.IsWriting()) parameter.GetValue().Validate();
 }
 
+// A drawn attack or release shape, kept only while its law reads it (the
+// laws above kLawExtreme are the drawn ones).
+void StoreCustomShape(const NStoreContext& advanced, const char* name, int32_t law,
+                      NEnvelope& shape) {
+  if (law <= kLawExtreme) return;
+  NXmlElement& element = advanced.element->GetOrAddSubItem(NString::FromAnsi(name));
+  shape.Store(advanced.ForElement(element), true);
+}
+
 } // namespace
 
 void NAudioPlugin::NLFO::StoreSettings(const NStoreContext& context) {
@@ -52,6 +61,7 @@ void NAudioPlugin::NLFO::StoreSettings(const NStoreContext& context) {
   if (HasAudioInput()) {
     StoreFollower(context);
     StoreDetectorOptions(context);
+    StoreFeedbackChannel(context);
   }
   StoreEnvelope(context);
   StoreRandomizer(context);
@@ -160,7 +170,19 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
   NXmlElement& advanced = envelopeElement.GetOrAddSubItem(NString("Advanced"));
   const NStoreContext c = context.ForElement(advanced);
   detector->settings.Store(c);
+  StoreCustomShape(c, "CustomAttackShape", detector->settings.attackMode,
+                   detector->dynamics.attackShape);
+  StoreCustomShape(c, "CustomReleaseShape", detector->settings.releaseMode,
+                   detector->dynamics.releaseShape);
   detector->sideChain.Store(c, false);
+}
+
+// Kept in every mode, as stored: a channel the list does not have is ignored
+// by the block.
+void NAudioPlugin::NLFO::StoreFeedbackChannel(const NStoreContext& context) {
+  if (GetOwner().GetFeedbackChannels().count <= 0) return;
+  NXmlElement& envelopeElement = context.element->GetOrAddSubItem(NString("Envelope"));
+  context.ForElement(envelopeElement).StoreInt(NXmlKey("FeedbackChannel"), FeedbackChannel, 0);
 }
 
 void NAudioPlugin::NLFO::ResetDetectorSettings() {

@@ -594,6 +594,14 @@ public:
   NProductShapeOptions& GetShapeOptions() { return mShapeOptions; }
   // The module slots of a modular plug-in (6, 16 or 32); 0 for any other.
   virtual int32_t GetModuleSlotCount() const { return 0; }
+  // The feed buses a modulator may follow in place of its input. A plug-in
+  // offers them when count is above 0; buses stays null until they are made.
+  struct FeedbackChannels {
+    NPluginSharedRecord::FeedBus* buses = nullptr;
+    int32_t count = 0;
+  };
+  // None here; the modular host answers with its feed buses. Audio thread.
+  virtual FeedbackChannels GetFeedbackChannels() noexcept { return {}; }
   // The input buses the host's routing connects; the lane width and output
   // lanes a module that splits its input writes. SetupSubPlugin passes them on.
   int32_t GetActiveInputBusCount() const { return mActiveInputBuses; }

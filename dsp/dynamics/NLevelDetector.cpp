@@ -258,6 +258,13 @@ void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, cons
   double release = channel.releaseCoefficient;
   double e = channel.envelope;
   double logState = channel.logState;
+  // The refresh waits until the log law reads the state: a run of steps in
+  // the other domain then takes one logarithm, of its last envelope.
+  bool stale = false;
+  const auto refresh = [&] {
+    logState = std::log(e + kLogOffset);
+    stale = false;
+  };
   for (int32_t i = 0; i < n; ++i) {
     const double v = x[i];
     if constexpr (kLinearDomains) {
@@ -267,17 +274,20 @@ void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, cons
     } else {
       const double t = logs ? logs[i] : 0.0;
       if (e < v) {
+        if (stale && !refreshAfterAttack) refresh();
         e = Clamped(detector, Steps::Attack(detector, channel, e, v, attack, t, logState));
-        if (refreshAfterAttack) logState = std::log(e + kLogOffset);
+        stale = refreshAfterAttack;
       } else {
+        if (stale && !refreshAfterRelease) refresh();
         e = Clamped(detector, Steps::Release(detector, channel, e, v, release, t, logState));
-        if (refreshAfterRelease) logState = std::log(e + kLogOffset);
+        stale = refreshAfterRelease;
       }
     }
     if constexpr (!kFixedRelease)
       release = detector.releaseTimeFunction(detector, channel, release, e);
     x[i] = static_cast<float>(e);
   }
+  if (stale) refresh();
   channel.envelope = e;
   channel.releaseCoefficient = release;
   channel.logState = logState;

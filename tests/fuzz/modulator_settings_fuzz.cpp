@@ -1,8 +1,8 @@
 // libFuzzer target of the modulators' stored settings: the bytes are loaded
 // as a document and each sub-element of the root (the elements of "LFOs") is
-// read into a modulator of a plug-in with an audio input, written back and
-// read again; then the plug-in is set up and every enabled modulator runs a
-// few blocks of a sine. No input may crash; the mode must be one of the
+// read into a modulator of a plug-in with an audio input and four feed buses,
+// written back and read again; then the plug-in is set up and every enabled
+// modulator runs a few blocks of a sine, also fed to the buses. No input may crash; the mode must be one of the
 // five, the phase finite and every target inside 0..1.
 
 #include <cmath>
@@ -33,8 +33,18 @@ public:
     SetSampleRate(48000);
   }
   void Store(const NStoreContext&) override {}
+  FeedbackChannels GetFeedbackChannels() noexcept override { return {feeds, 4}; }
+  // Every bus holds the block's channels again.
+  void Feed(const std::vector<float>& left, const std::vector<float>& right) {
+    for (NPluginSharedRecord::FeedBus& bus : feeds) {
+      bus.buffers = {left, right};
+      bus.samples = static_cast<int32_t>(left.size());
+      bus.channels = 2;
+    }
+  }
   NLFO& Mod(int i) { return static_cast<NLFO&>(*GetModulators()[static_cast<size_t>(i)]); }
   NPercentParameter target{0.0, 1.0};
+  NPluginSharedRecord::FeedBus feeds[4];
 };
 
 void Check(bool condition) {
@@ -76,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int block = 0; block < 8; ++block) {
     for (int i = 0; i < 1024; ++i)
       left[size_t(i)] = right[size_t(i)] = 0.5f * std::sin(0.03f * float(block * 1024 + i));
+    plugin.Feed(left, right);
     for (int i = 0; i < 2; ++i) {
       NLFO& m = plugin.Mod(i);
       if (!m.Enabled.GetState()) continue;

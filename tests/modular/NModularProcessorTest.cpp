@@ -118,6 +118,10 @@ TEST(NModularProcessor, FeedBusesTakeTheFirstWriterAndAddTheLaterOnes) {
   host.Rebuild();
   NPluginSharedRecord::FeedBus* buses = host.GetSharedRecord().GetBusBufferTable();
   ASSERT_NE(buses, nullptr);
+  // The host offers the same buses to the modulators that follow a feed.
+  const NAudioPlugin::FeedbackChannels offered = host.GetFeedbackChannels();
+  EXPECT_EQ(offered.buses, buses);
+  EXPECT_EQ(offered.count, NPluginSharedRecord::kBusCount);
 
   Blocks blocks(2, 256, 0.25f);
   blocks.Run(host, 256);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/NXmlElement.h"
 #include "modulation/NLFO.h"
@@ -49,6 +50,26 @@ public:
   }
 
   std::array<std::unique_ptr<NPercentParameter>, 8> targets;
+};
+
+// A plug-in that offers feed buses in place of its input, as the modular host
+// does; the test fills them.
+class FeedbackPlugin : public LFOPlugin {
+public:
+  explicit FeedbackPlugin(int32_t buses) : LFOPlugin(1), feeds(static_cast<size_t>(buses)) {}
+  FeedbackChannels GetFeedbackChannels() noexcept override {
+    return {feeds.data(), static_cast<int32_t>(feeds.size())};
+  }
+  // Bus b (0-based) announcing samples in channels entries of length
+  // room, every sample value.
+  void Feed(int32_t b, int32_t channels, int32_t samples, int32_t room, float value) {
+    NPluginSharedRecord::FeedBus& bus = feeds[static_cast<size_t>(b)];
+    bus.buffers.assign(static_cast<size_t>(channels), std::vector<float>(size_t(room), value));
+    bus.samples = samples;
+    bus.channels = channels;
+  }
+
+  std::vector<NPluginSharedRecord::FeedBus> feeds;
 };
 
 // Loads one link per target into the modulator.

@@ -151,6 +151,81 @@ TEST(LFOFollower, MappedLevelWithOneBlockOfLatency) {
   EXPECT_GT(f.plugin.Target(0).GetNormalized(), 0.99);
 }
 
+// Silent main and side-chain inputs, a loud feed bus: the follower hears
+// the bus only when its channel is chosen and exists, and the side-chain is
+// not chosen; a used bus is consumed.
+TEST(LFOFollower, FeedbackChannelReplacesTheInput) {
+  const struct {
+    int32_t channel;
+    bool sideChain;
+    int32_t busChannels, busSamples, room;
+    bool heard;
+  } cases[] = {
+      {2, false, 2, 512, 512, true},   // bus 2 of 4
+      {2, false, 1, 512, 512, true},   // fewer entries than channels
+      {2, false, 2, 8192, 512, true},  // announces more than its buffers hold
+      {2, false, 2, 4096, 4096, true}, // a block longer than the detector's
+      {0, false, 2, 512, 512, false},  // none chosen
+      {5, false, 2, 512, 512, false},  // beyond the list
+      {99, false, 2, 512, 512, false}, // hostile setting
+      {-3, false, 2, 512, 512, false}, // hostile setting
+      {2, true, 2, 512, 512, false},   // the side-chain is read instead
+      {2, false, 0, 512, 512, false},  // no channels: nothing detected
+      {2, false, 2, -7, 512, false},   // a negative count reads nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.channel << " " << c.sideChain << " " << c.busChannels << " " << c.busSamples);
+    FeedbackPlugin plugin(4);
+    plugin.SetBusCounts(2, 1);
+    NLFO& m = plugin.Mod(0);
+    LoadLinks(m, {"T1"});
+    m.Enabled.SetState(true);
+    m.Mode = kLFOEnvelope;
+    m.follower.Project = false;
+    Set(m.follower.Attack, 0);
+    Set(m.follower.Release, 0);
+    Set(m.follower.RMSLength, 0);
+    m.SideChain.SetState(c.sideChain);
+    m.FeedbackChannel = c.channel;
+    m.Setup();
+    plugin.Feed(1, c.busChannels, c.busSamples, c.room, 1.0f);
+    std::vector<float> silence(512, 0.0f);
+    float* inputs[4] = {silence.data(), silence.data(), silence.data(), silence.data()};
+    m.Process(inputs, 512, 2);
+    EXPECT_NEAR(m.followerLevel, c.heard ? 1.0 : 0.0, 1e-3);
+    const bool used = c.channel == 2 && !c.sideChain;
+    EXPECT_EQ(plugin.feeds[1].samples, used ? 0 : c.busSamples);
+    EXPECT_EQ(plugin.feeds[1].channels, used ? 0 : c.busChannels);
+  }
+}
+
+// The feed buses are read on the audio thread: a consumed bus is only
+// touched, nothing is made.
+TEST(LFOFollower, FeedbackChannelAllocatesNothing) {
+  FeedbackPlugin plugin(16);
+  NLFO& m = plugin.Mod(0);
+  LoadLinks(m, {"T1"});
+  m.Enabled.SetState(true);
+  m.Mode = kLFOEnvelope;
+  m.FeedbackChannel = 16;
+  m.Setup();
+  plugin.Feed(15, 2, 512, 512, 0.5f);
+  std::vector<float> silence(512, 0.0f);
+  float* inputs[2] = {silence.data(), silence.data()};
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int i = 0; i < 10; ++i) {
+      plugin.feeds[15].samples = 512;
+      plugin.feeds[15].channels = 2;
+      m.Process(inputs, 512, 2);
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_GT(m.followerLevel, 0.0);
+}
+
 TEST(LFOEnvelope, AudioGateStartsAndStops) {
   ModeFixture f(kLFOMIDIEnvelope);
   NLFO& m = f.mod();

@@ -172,6 +172,62 @@ TEST(LFOSettings, SideChainOnlyWithTwoBuses) {
   }
 }
 
+// Kept in every mode but only by a plug-in that offers feed buses, and as
+// stored: the block ignores a channel the list does not have.
+TEST(LFOSettings, FeedbackChannelWithTheOffer) {
+  for (const int32_t channel : {3, 99, -3}) {
+    FeedbackPlugin offering(16);
+    NLFO& a = offering.Mod(0);
+    a.FeedbackChannel = channel;
+    const auto stored = Write(a);
+    const NXmlElement* envelope = stored->FindSubItem(NString("Envelope"));
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(Text(*envelope, "FeedbackChannel"),
+              NString::FromAnsi(std::to_string(channel).c_str()));
+    FeedbackPlugin reader(16);
+    Read(reader.Mod(0), *stored);
+    EXPECT_EQ(reader.Mod(0).FeedbackChannel, channel);
+  }
+  LFOPlugin plain(1);
+  plain.Mod(0).FeedbackChannel = 3;
+  EXPECT_TRUE(
+      Text(*Write(plain.Mod(0))->FindSubItem(NString("Envelope")), "FeedbackChannel").IsEmpty());
+}
+
+// A drawn attack or release shape is kept under "Advanced" while its law
+// reads it, and comes back with the settings.
+TEST(LFOSettings, CustomDetectorShapes) {
+  for (const int32_t attackLaw : {kLawFast, kLawCustom, kLawCustomLogarithmic}) {
+    SCOPED_TRACE(attackLaw);
+    LFOPlugin plugin(1);
+    NLFO& a = plugin.Mod(0);
+    a.Mode = kLFOEnvelope;
+    a.Setup();
+    ASSERT_NE(a.detector, nullptr);
+    a.detector->settings.attackMode = attackLaw;
+    a.detector->dynamics.attackShape.Reset(0.5, 3.0);
+    a.detector->dynamics.releaseShape.Reset(2.0, 1.0);
+    const auto stored = Write(a);
+    const NXmlElement* advanced =
+        stored->FindSubItem(NString("Envelope"))->FindSubItem(NString("Advanced"));
+    ASSERT_NE(advanced, nullptr);
+    const bool custom = attackLaw > kLawExtreme;
+    EXPECT_EQ(advanced->FindSubItem(NString("CustomAttackShape")) != nullptr, custom);
+    EXPECT_EQ(advanced->FindSubItem(NString("CustomReleaseShape")), nullptr);
+    LFOPlugin other(1);
+    NLFO& b = other.Mod(0);
+    Read(b, *stored);
+    ASSERT_NE(b.detector, nullptr);
+    EXPECT_EQ(b.detector->settings.attackMode, attackLaw);
+    EXPECT_NEAR(b.detector->dynamics.attackShape.ValueAt(0.0), custom ? 0.5 : 1.0, 1e-9);
+    // Settings without "Advanced" bring the flat shape back.
+    NXmlElement bare(NString("LFO"));
+    bare.SetAttribute(NXmlKey("Mode"), NVariant(NString("Envelope")));
+    Read(b, bare);
+    EXPECT_NEAR(b.detector->dynamics.attackShape.ValueAt(0.0), 1.0, 1e-9);
+  }
+}
+
 TEST(LFOSettings, HostileValues) {
   const struct {
     const char* element;
