@@ -106,6 +106,8 @@ class Vst3EditorTest : public Vst3Test {
 protected:
   // An initialised instance with editor parameters and scripted windows.
   void Make(const char* hostName = "Fake Host") {
+    // The old scope goes first, so that it hands back the creator it found.
+    creator.reset();
     creator = std::make_unique<ScopedEditorCreator>(&Knobs);
     TestEffectPlugin::Options options;
     options.editorParameters = true;
