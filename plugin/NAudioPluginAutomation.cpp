@@ -79,7 +79,12 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
         const int32_t limit = mInterface ? GetHostParameterCount() : GetParameterCount();
         if (index < 0 || index >= limit || index >= GetParameterCount()) return;
         NParameterBase& parameter = *GetParameterRecord(index).parameter;
-        auto* child = dynamic_cast<NAudioPluginBase*>(parameter.GetOwner());
+        // Most parameters are the plug-in's own: only another owner needs the
+        // (costly, once per host point) cast.
+        NParameterOwner* owner = parameter.GetOwner();
+        auto* child = owner == static_cast<NParameterOwner*>(this)
+                          ? nullptr
+                          : dynamic_cast<NAudioPluginBase*>(owner);
         if (child && child != this) {
           child->SetParameterNormalized(position, parameter.GetRegistryIndex(), value);
           return;

@@ -1,5 +1,6 @@
 #include "plugin/NMIDIQueue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -19,10 +20,24 @@ void NMIDIQueue::Reserve() {
 
 void NMIDIQueue::Grow(int32_t capacity) {
   if (capacity <= mCapacity) return;
-  const size_t used = static_cast<size_t>(mCount) * sizeof(uint64_t);
+  Compact();
+  const size_t used = static_cast<size_t>(mEnd) * sizeof(uint64_t);
   mEntries = static_cast<uint64_t*>(
       NAlignedHeap::Reallocate(mEntries, used, static_cast<size_t>(capacity) * sizeof(uint64_t)));
   mCapacity = capacity;
+}
+
+void NMIDIQueue::Compact() {
+  if (mHead == 0 && mRemovedSamples == 0) return;
+  const int32_t count = Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t entry = mEntries[mHead + i];
+    const int32_t position = StoredPosition(entry) - mRemovedSamples;
+    mEntries[i] = (entry & 0xFFFFFFFF00000000u) | static_cast<uint32_t>(position);
+  }
+  mHead = 0;
+  mEnd = count;
+  mRemovedSamples = 0;
 }
 
 uint64_t NMIDIQueue::MakeEntry(int32_t position, const uint8_t bytes[4]) {
@@ -31,8 +46,12 @@ uint64_t NMIDIQueue::MakeEntry(int32_t position, const uint8_t bytes[4]) {
   return (uint64_t{message} << 32) | static_cast<uint32_t>(position);
 }
 
+uint64_t NMIDIQueue::MakeQueuedEntry(int32_t position, const uint8_t bytes[4]) const {
+  return MakeEntry(position + mRemovedSamples, bytes);
+}
+
 void NMIDIQueue::BytesAt(int32_t i, uint8_t bytes[4]) const {
-  const auto message = static_cast<uint32_t>(mEntries[i] >> 32);
+  const auto message = static_cast<uint32_t>(mEntries[mHead + i] >> 32);
   std::memcpy(bytes, &message, 4);
 }
 
@@ -42,13 +61,22 @@ bool NMIDIQueue::IsNoteOff(const uint8_t bytes[4]) {
 }
 
 void NMIDIQueue::Append(uint64_t entry) {
-  if (mCount == mCapacity)
-    Grow(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(mCount) + 1)));
-  mEntries[mCount++] = entry;
+  if (mEnd == mCapacity) {
+    if (mHead > 0) {
+      // The entry was made against the current offset: keep it readable.
+      const int32_t removed = mRemovedSamples;
+      Compact();
+      entry =
+          (entry & 0xFFFFFFFF00000000u) | static_cast<uint32_t>(StoredPosition(entry) - removed);
+    } else {
+      Grow(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(mEnd) + 1)));
+    }
+  }
+  mEntries[mEnd++] = entry;
 }
 
 int32_t NMIDIQueue::NewestNotNoteOff() const {
-  for (int32_t i = mCount - 1; i >= 0; --i) {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
     uint8_t bytes[4];
     BytesAt(i, bytes);
     if (!IsNoteOff(bytes)) return i;
@@ -57,9 +85,8 @@ int32_t NMIDIQueue::NewestNotNoteOff() const {
 }
 
 void NMIDIQueue::Add(int32_t position, const uint8_t bytes[4]) {
-  const uint64_t entry = MakeEntry(position, bytes);
-  if (mCount < kFullCount) {
-    Append(entry);
+  if (Count() < kFullCount) {
+    Append(MakeQueuedEntry(position, bytes));
     return;
   }
   if (!IsNoteOff(bytes)) return;
@@ -67,28 +94,28 @@ void NMIDIQueue::Add(int32_t position, const uint8_t bytes[4]) {
   if (replaced < 0) return;
   // The note-off goes last, so that it still follows earlier events of its
   // position after the stable sort.
-  std::memmove(mEntries + replaced, mEntries + replaced + 1,
-               static_cast<size_t>(mCount - replaced - 1) * sizeof(uint64_t));
-  mEntries[mCount - 1] = entry;
+  uint64_t* live = mEntries + mHead;
+  std::memmove(live + replaced, live + replaced + 1,
+               static_cast<size_t>(Count() - replaced - 1) * sizeof(uint64_t));
+  live[Count() - 1] = MakeQueuedEntry(position, bytes);
 }
 
 void NMIDIQueue::Sort() {
-  for (int32_t i = 1; i < mCount; ++i) {
-    const uint64_t entry = mEntries[i];
-    const int32_t position = static_cast<int32_t>(entry & 0xFFFFFFFFu);
+  uint64_t* live = mEntries + mHead;
+  for (int32_t i = 1; i < Count(); ++i) {
+    const uint64_t entry = live[i];
+    const int32_t position = StoredPosition(entry);
     int32_t j = i;
-    while (j > 0 && PositionAt(j - 1) > position) {
-      mEntries[j] = mEntries[j - 1];
+    while (j > 0 && StoredPosition(live[j - 1]) > position) {
+      live[j] = live[j - 1];
       --j;
     }
-    mEntries[j] = entry;
+    live[j] = entry;
   }
 }
 
 void NMIDIQueue::RemoveFirst(int32_t count, int32_t samples) {
-  for (int32_t i = count; i < mCount; ++i) {
-    const int32_t position = PositionAt(i) - samples;
-    mEntries[i - count] = (mEntries[i] & 0xFFFFFFFF00000000u) | static_cast<uint32_t>(position);
-  }
-  mCount -= count;
+  mHead += std::min(count, Count());
+  mRemovedSamples += samples;
+  if (mHead >= mEnd) Clear();
 }

@@ -4,6 +4,10 @@
 // 32-byte aligned storage whose capacity is a power of two. Set-up reserves
 // room for a full queue, so scheduling and dispatching on the audio thread
 // allocate nothing; removing entries never shrinks the storage.
+// Removing from the front only moves a read head and adds to a sample offset
+// the stored positions are read against, so dispatching a block of n events
+// costs O(n), not O(n^2); the storage is compacted when the queue empties or
+// an append meets its end.
 
 #include <cstdint>
 
@@ -25,11 +29,13 @@ public:
   void Add(int32_t position, const uint8_t bytes[4]);
   // By position, stable: an entry passes its predecessor only when earlier.
   void Sort();
-  void Clear() { mCount = 0; }
+  void Clear() { mHead = mEnd = mRemovedSamples = 0; }
 
-  int32_t Count() const { return mCount; }
+  int32_t Count() const { return mEnd - mHead; }
   int32_t Capacity() const { return mCapacity; }
-  int32_t PositionAt(int32_t i) const { return static_cast<int32_t>(mEntries[i] & 0xFFFFFFFFu); }
+  int32_t PositionAt(int32_t i) const {
+    return StoredPosition(mEntries[mHead + i]) - mRemovedSamples;
+  }
   // The message bytes of entry i, in their order.
   void BytesAt(int32_t i, uint8_t bytes[4]) const;
   // Removes the first count entries and moves the others samples earlier.
@@ -40,6 +46,13 @@ public:
 
 private:
   static uint64_t MakeEntry(int32_t position, const uint8_t bytes[4]);
+  static int32_t StoredPosition(uint64_t entry) {
+    return static_cast<int32_t>(static_cast<uint32_t>(entry & 0xFFFFFFFFu));
+  }
+  // An entry for a position counted from the current front.
+  uint64_t MakeQueuedEntry(int32_t position, const uint8_t bytes[4]) const;
+  // Moves the live entries to the start of the storage, positions rebased.
+  void Compact();
   void Append(uint64_t entry);
   void Grow(int32_t capacity);
   // The newest entry that is not a note-off; -1 when all are.
@@ -47,5 +60,9 @@ private:
 
   uint64_t* mEntries = nullptr;
   int32_t mCapacity = 0;
-  int32_t mCount = 0;
+  // Live entries are [mHead, mEnd); their stored positions are mRemovedSamples
+  // later than the ones they are read as.
+  int32_t mHead = 0;
+  int32_t mEnd = 0;
+  int32_t mRemovedSamples = 0;
 };

@@ -52,12 +52,13 @@ float** NModulePlugin::GetSideChain(float** inputs) const {
   return side;
 }
 
-void NModulePlugin::WatchForReset(NParameterBase& parameter) {
+void NModulePlugin::WatchForReset(NParameter& parameter) {
   parameter.NotifyEvent().Connect(*this, &NModulePlugin::OnParameterNotify);
 }
 
+// Only typed parameters are watched (WatchForReset), so the sender is one.
 void NModulePlugin::OnParameterNotify(NParameterEventData& data) {
-  auto* parameter = dynamic_cast<NParameter*>(data.parameter);
+  auto* parameter = static_cast<NParameter*>(data.parameter);
   if (parameter && IsResetOnChange(*parameter)) RequestReset();
 }
 

@@ -88,7 +88,7 @@ protected:
   // Turns the reset-on-change mark of every parameter of the plug-in on or off.
   void SetResetOnChangeForAll(bool on);
   // Connects a parameter's change to the reset request (through its mark).
-  void WatchForReset(NParameterBase& parameter);
+  void WatchForReset(NParameter& parameter);
 
 private:
   void OnParameterNotify(NParameterEventData& data);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
+
 #include <vector>
 
 namespace {
@@ -107,6 +109,41 @@ TEST(NMIDIQueueTest, SortingIsStableAndRemovalShiftsTheRest) {
   EXPECT_EQ(queue.PositionAt(2), 20);
   EXPECT_EQ(At(queue, 2).data1, 3);
   EXPECT_EQ(queue.Capacity(), 16);
+}
+
+// The audio thread takes a block's events one at a time from the front and
+// the host keeps adding behind them: positions stay relative to the front
+// and the reserved storage serves without growing.
+TEST(NMIDIQueueTest, TakingFromTheFrontWhileAddingKeepsPositionsAndStorage) {
+  NMIDIQueue queue;
+  Fill(queue);
+  const int32_t capacity = queue.Capacity();
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t round = 0; round < 3000; ++round) {
+      ASSERT_EQ(queue.PositionAt(0), 0) << round;
+      ASSERT_EQ(queue.PositionAt(queue.Count() - 1), NMIDIQueue::kFullCount - 1) << round;
+      queue.RemoveFirst(1, 1);
+      Add(queue, NMIDIQueue::kFullCount - 1, {0x90, static_cast<uint8_t>(round % 128), 1});
+      ASSERT_EQ(queue.Count(), NMIDIQueue::kFullCount);
+    }
+  });
+  EXPECT_EQ(queue.Capacity(), capacity);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  // A note-off into the full queue, then a newcomer of its position: each
+  // sorts behind the older entries of the position.
+  Add(queue, 3, {0x90, 7, 0});
+  queue.RemoveFirst(2, 0);
+  Add(queue, 3, {0x91, 9, 1});
+  queue.Sort();
+  EXPECT_EQ(queue.PositionAt(3), 3);
+  EXPECT_EQ(At(queue, 2).data2, 0);
+  EXPECT_EQ(At(queue, 3).status, 0x91);
+  queue.RemoveFirst(queue.Count() + 5, 9);
+  EXPECT_EQ(queue.Count(), 0);
+  Add(queue, 4, {0x90, 1, 1});
+  EXPECT_EQ(queue.PositionAt(0), 4);
 }
 
 } // namespace
