@@ -90,6 +90,7 @@ FUZZ_TARGETS = \
   parameter_store_fuzz:parameters \
   midi_events_fuzz:midi \
   state_loader_fuzz:state \
+  product_state_fuzz:productstate \
   equalizer_bands_fuzz:equalizer \
   level_detector_fuzz:detector \
   audio_file_fuzz:audio \

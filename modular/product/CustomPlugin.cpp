@@ -10,6 +10,7 @@
 #include "io/NXmlElement.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modular/product/ProductDefinitionBlock.h"
+#include "modular/product/ProductImages.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameterDouble.h"
 
@@ -96,6 +97,10 @@ void CustomPlugin::CreateParameters() {
 
 void CustomPlugin::ReadDefinitionOptions() {
   NModularSubPlugin::SetupChannels();
+  MarkIgnoredMultiParameters();
+}
+
+void CustomPlugin::MarkIgnoredMultiParameters() {
   NXmlElement* ignored = Definition().GetRoot().FindSubItem("ignoremultiparameters");
   if (!ignored) return;
   auto& multiParameters = GetMultiParameters();
@@ -108,7 +113,10 @@ void CustomPlugin::ReadDefinitionOptions() {
   NStringArray pieces;
   ignored->GetValue().ToString().Split(u',', pieces, NString());
   for (int32_t i = 0; i < pieces.Count(); ++i) {
-    const int64_t number = pieces[i].LeadingInteger(0);
+    NString piece = pieces[i];
+    piece.TrimLeft();
+    piece.TrimRight();
+    const int64_t number = piece.LeadingInteger(0);
     if (number < 1 || number > count)
       NException::Raise("Incorrect ignore multiparameters settings.");
     multi(number).StorableFlag() = false;
@@ -120,6 +128,8 @@ void CustomPlugin::Initialize() {
   NModularTemplatePlugin::Initialize();
   NParameterSortGuard guard(*this);
   LoadDefaultGraph();
+  // The graph's multiparameter settings carry their own "Storable".
+  MarkIgnoredMultiParameters();
   SetBypass(false);
   NXmlElement& root = Definition().GetRoot();
   if (root.HasAttribute("latencyreporting")) SetLatencyReporting(root.GetAttribute().ToInt() != 0);
@@ -208,6 +218,7 @@ bool CustomPlugin::SetupStyle() {
 
 std::unique_ptr<NPluginEditorWindow> CustomPlugin::CreateEditorWindow(NControl* parent,
                                                                       const NString& name) {
+  RegisterProductImages();
   const auto create = PluginChildCreators().editor;
   if (!create) return nullptr;
   std::unique_ptr<NPluginEditor> editor = create(*this, parent, name);

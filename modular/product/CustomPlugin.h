@@ -60,9 +60,10 @@ public:
   // for the module's style; a failure shows the reinstall message and gives
   // false. GUI thread.
   bool SetupStyle() override;
-  // The editor the editor subsystem's creator makes, its controls built from
-  // the product definition; none without a creator. A build failure passes
-  // to the caller. GUI thread.
+  // The product's images registered (once per process), then the editor the
+  // editor subsystem's creator makes, its controls built from the product
+  // definition; none without a creator. A build failure passes to the
+  // caller. GUI thread.
   std::unique_ptr<NPluginEditorWindow> CreateEditorWindow(NControl* parent,
                                                           const NString& name) override;
 
@@ -73,6 +74,9 @@ public:
   }
 
 private:
+  // "Storable" and "StorableInPresets" off for the listed multiparameters,
+  // on for the others; raises for a number outside 1..count.
+  void MarkIgnoredMultiParameters();
   void LoadDefaultGraph();
   void ReadStoredModules(bool skipMissing);
   // The "CeilingParam" parameter; with required, its absence raises.

@@ -165,8 +165,9 @@ void CustomPlugin::StoreSnapshots(const NStoreContext& context) {
 void CustomPlugin::StorePreset(const NStoreContext& context) {
   NAudioPluginModular::Store(context);
   if (context.IsWriting()) return;
-  // A preset may replace the modules the entries and the meter source
-  // belonged to.
+  // A preset carries multiparameter settings, and may replace the modules
+  // the entries and the meter source belonged to.
+  MarkIgnoredMultiParameters();
   ReadStoredModules(true);
   FindCeilingParameter(false);
 }

@@ -3,7 +3,8 @@
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
-// <folder>/state/ with three host state chunks, <folder>/links/ with a
+// <folder>/state/ with three host state chunks, <folder>/productstate/ with
+// three of the product's, <folder>/links/ with a
 // link list in the binary forms and <folder>/generator/ with signal generator
 // and ADSR settings.
 
@@ -29,7 +30,10 @@
 #include "signal/generator/NSignalGenerator.h"
 #include "text/NString.h"
 
+#include "FuzzProductHost.h"
 #include "FuzzStatePlugin.h"
+#include "modular/product/CustomPlugin.h"
+#include "multiparams/NMultiParameter.h"
 
 namespace {
 
@@ -167,6 +171,32 @@ void WriteStateSeeds(const std::filesystem::path& folder) {
   DisableNBX.store(false);
 }
 
+// The product's chunks: the state after initialisation, one with every key
+// and both snapshots set, and the same as text XML.
+void WriteProductStateSeeds(const std::filesystem::path& folder) {
+  NMultiParameter::InstallCreator();
+  fuzzstate::ProductHost host;
+  const auto save = [&](const char* name) {
+    NMemoryStream chunk;
+    if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a product state");
+    WriteFile(folder / name, chunk);
+  };
+  save("default.bin");
+  auto& plugin = static_cast<CustomPlugin&>(*host.GetPlugin());
+  NPluginDefinition& definition = plugin.Definition();
+  plugin.SetBypass(true);
+  definition.GetOversamplingChoice().SetValue(2);
+  plugin.SetGUISize(1700, 700);
+  definition.GetPresetFolders(0)[0] = NString("Mine");
+  definition.GetPresetNames(0)[0] = NString("Warm");
+  plugin.ToggleAB();
+  static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[1]).LoadValue(0.75);
+  save("values.bin");
+  DisableNBX.store(true);
+  save("values-xml.bin");
+  DisableNBX.store(false);
+}
+
 // A link list as a modulator saves it (typed values, the value backup), in
 // both binary forms: a ranged, inverted link with an expression reading a
 // multiparameter and another link, and a shaped link with a post-range
@@ -278,9 +308,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "document");
   std::filesystem::create_directories(root / "library");
   std::filesystem::create_directories(root / "state");
+  std::filesystem::create_directories(root / "productstate");
   std::filesystem::create_directories(root / "links");
   std::filesystem::create_directories(root / "generator");
   WriteStateSeeds(root / "state");
+  WriteProductStateSeeds(root / "productstate");
   WriteDocumentSeeds(root / "document");
   WriteLibrarySeeds(root / "library");
   WriteLinkSeeds(root / "links");

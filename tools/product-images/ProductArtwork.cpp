@@ -1,5 +1,6 @@
 #include "ProductArtwork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>

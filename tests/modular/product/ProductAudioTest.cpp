@@ -1,0 +1,211 @@
+// Audio through the initialised product: noise and sines in blocks of 1 to
+// 4096 samples at 48 kHz stereo, with oversampling 1 and 16; a burst then
+// silence; host changes from another thread while blocks run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "core/NRandomState.h"
+#include "modular/product/CreatePlugin.h"
+#include "modular/product/CustomPlugin.h"
+#include "multiparams/NMultiParameter.h"
+#include "platform/os/NMessageBoxStandIn.h"
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kMaxBlock = 4096;
+constexpr int32_t kLengths[] = {1, 7, 64, 333, 1024, 4096, 2, 511, 4095, 100, 32, 2048};
+
+// The sanitizer builds run the same signal over a shorter span.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int32_t kSeconds = 1;
+#else
+constexpr int32_t kSeconds = 10;
+#endif
+
+// A seeded 15-bit sequence of the framework's generator step.
+class Draws {
+public:
+  explicit Draws(uint64_t seed) : mState(seed) {}
+  int32_t Next() {
+    mState = NRandomState::Next(mState);
+    return static_cast<int32_t>((mState >> 17) & 0x7FFF);
+  }
+
+private:
+  uint64_t mState;
+};
+
+int32_t NoBox(const NString&, const NString&, uint32_t) {
+  return kNMessageBoxAnswerOk;
+}
+
+// What the outputs held: every sample finite and within the bound, and no
+// subnormal one.
+struct OutputCheck {
+  bool finite = true;
+  bool subnormal = false;
+  double peak = 0;
+  void Take(const float* samples, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      const float x = samples[i];
+      finite = finite && std::isfinite(x);
+      subnormal = subnormal || std::fpclassify(x) == FP_SUBNORMAL;
+      peak = std::max(peak, static_cast<double>(std::fabs(x)));
+    }
+  }
+};
+
+class ProductAudio : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mPrevious = SetMessageBoxHandler(NoBox);
+    NMultiParameter::InstallCreator();
+    plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
+    plugin->Initialize();
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(kRate);
+    plugin->SetRequestedMaxBlockLength(kMaxBlock);
+    plugin->SetHostMaxBlockLength(kMaxBlock);
+  }
+  void TearDown() override {
+    plugin.reset();
+    PluginChildCreators() = NPluginChildCreators();
+    SetMessageBoxHandler(mPrevious);
+  }
+
+  void SetUpWithOversampling(int32_t factor) {
+    plugin->SetOversampling(factor);
+    plugin->Setup();
+    const int32_t stride = std::max(plugin->GetChannelStride(), 2);
+    in.assign(static_cast<size_t>(2 * stride), std::vector<float>(kMaxBlock, 0.0f));
+    out.assign(static_cast<size_t>(2 * stride), std::vector<float>(kMaxBlock, 0.0f));
+    inputs.clear();
+    outputs.clear();
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+  }
+
+  // One block of noise and two sines at level (0: silence).
+  void Fill(int32_t samples, double level) {
+    for (int32_t i = 0; i < samples; ++i, ++mPhase) {
+      const double t = static_cast<double>(mPhase) / kRate;
+      const double noise = static_cast<double>(mRandom.Next()) / 32767.0 - 0.5;
+      const double sines = 0.5 * std::sin(6.283185307179586 * 110 * t) +
+                           0.3 * std::sin(6.283185307179586 * 4400 * t);
+      const auto value = static_cast<float>(level * (0.5 * noise + sines));
+      in[0][static_cast<size_t>(i)] = value;
+      in[1][static_cast<size_t>(i)] = -value;
+    }
+  }
+  void Run(int32_t samples, OutputCheck* check) {
+    plugin->ProcessBlock(inputs.data(), outputs.data(), samples, nullptr);
+    if (!check) return;
+    for (int32_t c = 0; c < 2; ++c)
+      check->Take(out[static_cast<size_t>(c)].data(), samples);
+  }
+
+  std::unique_ptr<NAudioPlugin> plugin;
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> inputs, outputs;
+
+private:
+  NMessageBoxHandler mPrevious = nullptr;
+  Draws mRandom{12345};
+  int64_t mPhase = 0;
+};
+
+TEST_F(ProductAudio, NoiseAndSinesStayFiniteBoundedAndFreeOfSubnormals) {
+  for (const int32_t factor : {1, 16}) {
+    SCOPED_TRACE(factor);
+    SetUpWithOversampling(factor);
+    OutputCheck loud;
+    int64_t done = 0;
+    for (int32_t block = 0; done < int64_t{kSeconds} * kRate; ++block) {
+      const int32_t samples = kLengths[block % std::size(kLengths)];
+      Fill(samples, 1.0);
+      Run(samples, &loud);
+      done += samples;
+    }
+    EXPECT_TRUE(loud.finite);
+    EXPECT_GT(loud.peak, 0.01);
+    EXPECT_LT(loud.peak, 16.0);
+
+    // A burst at full scale and more, then two seconds of silence.
+    Fill(kMaxBlock, 8.0);
+    Run(kMaxBlock, nullptr);
+    OutputCheck quiet;
+    for (done = 0; done < 2 * kRate; done += 1024) {
+      Fill(1024, 0.0);
+      Run(1024, &quiet);
+    }
+    EXPECT_TRUE(quiet.finite);
+    EXPECT_FALSE(quiet.subnormal);
+  }
+}
+
+TEST_F(ProductAudio, AThousandVariedBlocksAllocateNothing) {
+  SetUpWithOversampling(1);
+  for (int32_t block = 0; block < 24; ++block) {
+    Fill(kMaxBlock, 1.0);
+    Run(kMaxBlock, nullptr);
+  }
+  OutputCheck check;
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t block = 0; block < 1000; ++block) {
+      const int32_t samples = kLengths[block % std::size(kLengths)];
+      Fill(samples, block % 97 == 0 ? 0.0 : 1.0);
+      Run(samples, &check);
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_TRUE(check.finite);
+}
+
+// The host moves every public multiparameter from its own thread while the
+// audio thread runs blocks; oversampled, so the blocks read the ceiling's
+// level too.
+TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
+  SetUpWithOversampling(2);
+  std::vector<int32_t> indices;
+  for (int32_t number = 1; number <= 56; ++number)
+    indices.push_back(
+        plugin->GetParameterIndex(&plugin->GetMultiParameters()[number - 1]->GetHostParameter()));
+  std::atomic<bool> running{true};
+  std::thread host([&] {
+    Draws random(7);
+    while (running.load()) {
+      const int32_t index = indices[static_cast<size_t>(random.Next()) % indices.size()];
+      plugin->SetParameterNormalized(0x7FFFFFFF, index, random.Next() / 32767.0);
+      std::this_thread::yield();
+    }
+  });
+  OutputCheck check;
+  for (int32_t block = 0; block < 300; ++block) {
+    const int32_t samples = kLengths[block % std::size(kLengths)];
+    Fill(samples, 1.0);
+    Run(samples, &check);
+  }
+  running = false;
+  host.join();
+  // Random settings may add up to 100 dB of gain; the output bound holds.
+  EXPECT_TRUE(check.finite);
+  EXPECT_LE(check.peak, 100000.0);
+}
+
+} // namespace
