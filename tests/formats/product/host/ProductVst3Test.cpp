@@ -346,6 +346,17 @@ TEST_F(ProductVst3Test, VariedBlocksAllocateNothing) {
   product.Stop();
 }
 
+// Left for the modular host: the first block after a set-up grows a
+// module's routing buffers on the audio thread.
+TEST_F(ProductVst3Test, DISABLED_TheFirstBlockAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Product product;
+  ASSERT_TRUE(product.Start());
+  Block block(kMaxBlock);
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] { product.processor->process(&block.data); }), 0);
+  product.Stop();
+}
+
 // A UI thread sets and reads parameters while the audio thread runs 500
 // blocks with change points.
 TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
