@@ -1,10 +1,21 @@
 // The product as the plug-in of its library: every format's dispatch makes
-// its instance through CreatePlugin. The creator is installed when the
-// library is loaded, before a host can reach any entry point.
+// its instance through CreatePlugin. The creators are installed when the
+// library is loaded, before a host can reach any entry point: the product's
+// multiparameters are made by their own creator while the plug-in sets up
+// its channels, so it must be in place before the first instance.
 
 #include "formats/NFormatPluginCreator.h"
 #include "modular/product/CreatePlugin.h"
+#include "multiparams/NMultiParameter.h"
 
 namespace {
-const bool gCreatorInstalled = (SetFormatPluginCreator(&CreatePlugin), true);
+
+bool InstallProductCreators() {
+  NMultiParameter::InstallCreator();
+  SetFormatPluginCreator(&CreatePlugin);
+  return true;
 }
+
+const bool gCreatorsInstalled = InstallProductCreators();
+
+} // namespace

@@ -1,0 +1,263 @@
+// The product through the AAX adapter and the library's ACF registration,
+// driven by the fake host: its description, state chunks, latency against
+// the measured delay, block lengths, no allocation on the audio path and a
+// UI thread during blocks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "AllocationCounter.h"
+#include "FakeAaxHost.h"
+#include "ProductHostSupport.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+using namespace aaxtest;
+using namespace producthost;
+
+constexpr uint32_t kVtrx = FourChars("Vtrx");
+constexpr const char* kOutputLevel = "1";
+
+uint32_t Property(const ComponentDescriptor& component, int32_t id) {
+  for (const auto& [key, value] : component.GetProperties()->Properties())
+    if (key == id) return value;
+  return 0;
+}
+
+bool HasField(const ComponentDescriptor& component, int32_t index) {
+  for (const auto& field : component.Fields())
+    if (field.index == index) return true;
+  return false;
+}
+
+// One product instance made by the registered procedure and initialised by
+// the host.
+struct Product {
+  Product()
+      : adapter(static_cast<NAudioPluginAAXAdapter*>(NAAXDispatchCreateInstance("Orvela", ""))) {
+    if (adapter) plugin = adapter->GetPlugin();
+  }
+  bool Start(float rate = static_cast<float>(kRate)) {
+    controller.rate = rate;
+    return adapter->Initialize(&controller, &automation) == kSuccess &&
+           adapter->InitializeContextField(kFieldPrivateData, privateData, sizeof privateData) ==
+               kSuccess;
+  }
+  void Process(Block& block) {
+    block.context.fields[kFieldPrivateData] = privateData;
+    AlgorithmContext* contexts[] = {&block.context};
+    NAAXProcessCallback(contexts, contexts + 1);
+  }
+  // The left output of total samples of the test signal in blocks of the
+  // lengths, round and round.
+  std::vector<float> Render(int32_t total, const std::vector<int32_t>& lengths) {
+    std::vector<float> left;
+    for (size_t k = 0; static_cast<int32_t>(left.size()) < total; ++k) {
+      const int32_t n =
+          std::min(lengths[k % lengths.size()], total - static_cast<int32_t>(left.size()));
+      Block block(n);
+      for (size_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < n; ++i)
+          block.in[c][i] = Signal(static_cast<int32_t>(c), static_cast<int64_t>(left.size()) + i);
+      Process(block);
+      left.insert(left.end(), block.out[0].begin(), block.out[0].end());
+    }
+    return left;
+  }
+  int32_t MeasuredDelay() {
+    std::vector<float> left;
+    for (int32_t done = 0; done < adapter->GetReportedLatency() + 8192; done += kMaxBlock) {
+      Block block(kMaxBlock);
+      if (done == 0) block.in[0][0] = block.in[1][0] = 1.0f;
+      Process(block);
+      left.insert(left.end(), block.out[0].begin(), block.out[0].end());
+    }
+    return PeakOffset(left);
+  }
+  // The state chunk as the host reads it: the size, then the data.
+  std::vector<char> SaveChunk() {
+    uint32_t size = 0;
+    EXPECT_EQ(adapter->GetChunkSize(NAudioPluginAAXAdapter::kStateChunkId, &size), kSuccess);
+    std::vector<char> bytes(offsetof(ChunkRecord, data) + size);
+    reinterpret_cast<ChunkRecord*>(bytes.data())->size = static_cast<int32_t>(size);
+    EXPECT_EQ(adapter->GetChunk(NAudioPluginAAXAdapter::kStateChunkId,
+                                reinterpret_cast<ChunkRecord*>(bytes.data())),
+              kSuccess);
+    return bytes;
+  }
+  Result LoadChunk(std::vector<char>& bytes) {
+    return adapter->SetChunk(NAudioPluginAAXAdapter::kStateChunkId,
+                             reinterpret_cast<ChunkRecord*>(bytes.data()));
+  }
+
+  FakeController controller;
+  FakeAutomation automation;
+  std::unique_ptr<NAudioPluginAAXAdapter> adapter;
+  NAudioPlugin* plugin = nullptr;
+  alignas(8) unsigned char privateData[8] = {};
+};
+
+using ProductAaxTest = ProductHostTest;
+
+// Mono to mono, mono to stereo and stereo to stereo, each with its type
+// ids; one input bus, so no side-chain field.
+TEST_F(ProductAaxTest, TheProductIsOneEffectWithThreeComponents) {
+  const Registration registration;
+  ASSERT_EQ(registration.result, kSuccess);
+  ASSERT_EQ(registration.collection->Effects().size(), 1u);
+  EXPECT_EQ(registration.collection->Effects()[0].first, "Orvela");
+  EXPECT_EQ(registration.collection->ManufacturerName(), "Vantorix");
+  const EffectDescriptor& effect = *registration.Effect();
+  ASSERT_EQ(effect.Components().size(), 3u);
+  const uint32_t stems[3][2] = {{1, 1}, {1, 0x00010002}, {0x00010002, 0x00010002}};
+  for (uint32_t c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const ComponentDescriptor& component = *effect.Components()[c];
+    EXPECT_EQ(Property(component, 51), stems[c][0]);
+    EXPECT_EQ(Property(component, 52), stems[c][1]);
+    EXPECT_EQ(Property(component, 11), kVtrx);
+    EXPECT_EQ(Property(component, 12), FourChars("Orvl"));
+    EXPECT_EQ(Property(component, 13), kVtrx + c);
+    EXPECT_EQ(Property(component, 14), 0x5E2A7193u + c);
+    EXPECT_FALSE(HasField(component, kFieldSideChain));
+    EXPECT_FALSE(HasField(component, kFieldMidiOutput));
+    EXPECT_TRUE(component.AuxStems().empty());
+  }
+  // One input bus, one output bus, 1 to 2 channels.
+  unsigned char bytes[24];
+  std::memset(bytes, 0xAB, sizeof bytes);
+  NAAXDispatchGetPluginInformation("Orvela", "", reinterpret_cast<NPluginInformation*>(bytes));
+  const unsigned char expected[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes, expected, 16), 0);
+  EXPECT_EQ(bytes[17], 0);
+  EXPECT_EQ(bytes[18], 0xAB);
+}
+
+// Left for the product: it takes no MIDI, but the modular host it is built
+// on marks itself as taking MIDI input, so the product declares a MIDI node.
+TEST_F(ProductAaxTest, DISABLED_TheProductDeclaresNoMIDIInput) {
+  const Registration registration;
+  ASSERT_NE(registration.Effect(), nullptr);
+  for (const ComponentDescriptor* component : registration.Effect()->Components())
+    EXPECT_FALSE(HasField(*component, kFieldMidiInput));
+  NPluginInformation information{};
+  NAAXDispatchGetPluginInformation("Orvela", "", &information);
+  EXPECT_EQ(information.midiInput, 0);
+}
+
+TEST_F(ProductAaxTest, EveryRateAndBlockLengthGivesTheSoundOfWholeBlocks) {
+  for (float rate : {22050.0f, 44100.0f, 96000.0f, 192000.0f}) {
+    SCOPED_TRACE(rate);
+    Product product;
+    ASSERT_TRUE(product.Start(rate));
+    EXPECT_EQ(product.plugin->GetSampleRate(), rate);
+    EXPECT_TRUE(AllFinite(product.Render(4096, {kMaxBlock})));
+  }
+  const auto render = [](const std::vector<int32_t>& lengths) {
+    Product product;
+    EXPECT_TRUE(product.Start());
+    return product.Render(4096, lengths);
+  };
+  const std::vector<float> whole = render({kMaxBlock});
+  for (const std::vector<int32_t>& lengths :
+       {std::vector<int32_t>{1}, {31, 32, 33}, {0, 511}, {2 * kMaxBlock}}) {
+    SCOPED_TRACE(lengths[0]);
+    // The product rounds a little differently on block edges.
+    EXPECT_LE(MaxDifference(render(lengths), whole), 1e-5);
+  }
+  EXPECT_EQ(render({kMaxBlock}), whole);
+}
+
+// A chunk carries the state to fresh instances, which then render alike;
+// a chunk that is not the product's is refused and the state stays.
+TEST_F(ProductAaxTest, ChunksCarryTheStateAndBadOnesAreRefused) {
+  std::vector<char> chunk;
+  {
+    Product source;
+    ASSERT_TRUE(source.Start());
+    source.adapter->SetParameterNormalizedValue(kOutputLevel, 0.8);
+    source.Render(kMaxBlock, {kMaxBlock});
+    chunk = source.SaveChunk();
+  }
+  Product first;
+  Product target;
+  for (Product* product : {&first, &target}) {
+    ASSERT_TRUE(product->Start());
+    ASSERT_EQ(product->LoadChunk(chunk), kSuccess);
+  }
+  EXPECT_EQ(target.SaveChunk(), chunk);
+  EXPECT_EQ(first.Render(4096, {256}), target.Render(4096, {256}));
+
+  const size_t data = offsetof(ChunkRecord, data);
+  std::vector<char> flipped = chunk;
+  for (size_t i = data; i < flipped.size(); i += 5)
+    flipped[i] ^= 0x5A;
+  std::vector<char> half(chunk.begin(),
+                         chunk.begin() + static_cast<long>(data + (chunk.size() - data) / 2));
+  reinterpret_cast<ChunkRecord*>(half.data())->size = static_cast<int32_t>(half.size() - data);
+  for (std::vector<char>* bad : {&flipped, &half}) {
+    EXPECT_NE(target.LoadChunk(*bad), kSuccess);
+    EXPECT_EQ(target.SaveChunk(), chunk);
+  }
+}
+
+// The latency the host is told is the delay an impulse comes out with.
+TEST_F(ProductAaxTest, TheSignalLatencyIsTheMeasuredDelayAtEveryOversampling) {
+  for (int32_t factor : {1, 2, 4, 16}) {
+    SCOPED_TRACE(factor);
+    Product product;
+    product.plugin->SetOversampling(factor);
+    ASSERT_TRUE(product.Start());
+    product.Render(8 * kMaxBlock, {kMaxBlock});
+    ASSERT_FALSE(product.controller.latencies.empty());
+    EXPECT_EQ(product.controller.latencies.back(), product.plugin->GetLatency());
+    EXPECT_EQ(product.MeasuredDelay(), product.controller.latencies.back());
+  }
+}
+
+TEST_F(ProductAaxTest, AThousandVariedBlocksWithHostUpdatesAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Product product;
+  ASSERT_TRUE(product.Start());
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::mt19937 random(4);
+  for (int i = 0; i < 16; ++i) {
+    blocks.push_back(std::make_unique<Block>(1 + static_cast<int32_t>(random() % kMaxBlock)));
+    blocks.back()->FillSine();
+  }
+  product.Render(4 * kMaxBlock, {kMaxBlock});
+  int64_t allocations = 0;
+  for (int k = 0; k < 1000; ++k) {
+    if (k % 50 == 0)
+      product.adapter->UpdateParameterNormalizedValue(kOutputLevel, (k % 100) / 100.0);
+    Block& block = *blocks[static_cast<size_t>(k) % blocks.size()];
+    allocations += allocationtest::AllocationsDuring([&] { product.Process(block); });
+  }
+  EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(ProductAaxTest, AUIThreadSettingParametersDuringBlocks) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  std::atomic<bool> done{false};
+  std::thread ui([&] {
+    for (int i = 0; !done; ++i) {
+      const std::string id = std::to_string(1 + i % 56);
+      product.adapter->SetParameterNormalizedValue(id.c_str(), (i % 100) / 100.0);
+      std::this_thread::yield();
+    }
+  });
+  std::vector<float> out;
+  for (int k = 0; k < 500; ++k)
+    out = product.Render(256, {256});
+  done = true;
+  ui.join();
+  EXPECT_TRUE(AllFinite(out));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// What the product's format checks share: the product made as the shipped
+// library makes it (its creators are installed when the program loads, by
+// the library's own entry source), the signals the blocks carry, and the
+// delay an impulse comes out with.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "params/ParameterTestSupport.h"
+#include "platform/os/NMessageBoxStandIn.h"
+
+namespace producthost {
+
+// Test sample rate and the largest block the hosts announce.
+constexpr double kRate = 48000;
+constexpr int32_t kMaxBlock = 512;
+
+// Sample i of channel c of one long test signal: two sines and a little
+// broadband content, so every band of the product carries something.
+inline float Signal(int32_t c, int64_t i) {
+  const double t = static_cast<double>(i);
+  const double noise = std::sin(t * t * 1e-5 + c); // a slow chirp
+  return static_cast<float>(0.3 * std::sin(0.013 * (c + 1) * t) + 0.2 * std::sin(0.31 * t) +
+                            0.1 * noise);
+}
+
+// The sample offset of the loudest output sample: the delay of an impulse.
+inline int32_t PeakOffset(const std::vector<float>& out) {
+  int32_t at = 0;
+  for (int32_t i = 1; i < static_cast<int32_t>(out.size()); ++i)
+    if (std::fabs(out[i]) > std::fabs(out[at])) at = i;
+  return at;
+}
+
+// The largest sample difference of two renders; infinite when their
+// lengths differ.
+inline double MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return INFINITY;
+  double largest = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    largest = std::max(largest, static_cast<double>(std::fabs(a[i] - b[i])));
+  return largest;
+}
+
+inline bool AllFinite(const std::vector<float>& samples) {
+  for (float sample : samples)
+    if (!std::isfinite(sample)) return false;
+  return true;
+}
+
+// True in the ThreadSanitizer build, where the checks that meet the
+// product's own races (named where they skip) cannot pass yet.
+constexpr bool UnderThreadSanitizer() {
+#if defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+// The event queue on and message boxes answered without a window.
+class ProductHostTest : public parametertest::SignalTest {
+protected:
+  void SetUp() override {
+    SignalTest::SetUp();
+    mPrevious = SetMessageBoxHandler(
+        [](const NString&, const NString&, uint32_t) { return int32_t{kNMessageBoxAnswerOk}; });
+  }
+  void TearDown() override {
+    SetMessageBoxHandler(mPrevious);
+    SignalTest::TearDown();
+  }
+
+private:
+  NMessageBoxHandler mPrevious = nullptr;
+};
+
+} // namespace producthost

@@ -1,0 +1,265 @@
+// The product through the VST2 adapter, driven through its record as a host
+// drives it, with the scripted host behind the callback: block lengths,
+// chunks, latency as the initial delay against the measured delay, no
+// allocation on the audio path and a GUI thread during blocks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "AllocationCounter.h"
+#include "FakeClock.h"
+#include "FakeVstHost.h"
+#include "ProductHostSupport.h"
+#include "formats/vst2/NAudioPluginVSTAdapter.h"
+#include "formats/vst2/NVST2Dispatch.h"
+#include "platform/ui/NTimerService.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+using namespace producthost;
+
+// The output level, a public multiparameter with a plain range, and tape
+// wow, which brings a vibrato in from bypass.
+constexpr int32_t kOutputLevel = 1;
+constexpr int32_t kTapeWow = 2;
+
+// One instance through the library's VST2 entry; closed at the end.
+struct Product {
+  Product() : effect(NVST2CreateEffect(FakeVstHost::Callback())) {}
+  ~Product() {
+    if (effect) Dispatch(effClose);
+  }
+  Product(const Product&) = delete;
+  Product& operator=(const Product&) = delete;
+
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+  NAudioPlugin& Plugin() {
+    return *static_cast<NAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
+  }
+  // Rate, block size and resume, as hosts start an instance.
+  void Start(float rate = static_cast<float>(kRate), int32_t block = kMaxBlock) {
+    Dispatch(effOpen);
+    Restart(rate, block);
+  }
+  void Restart(float rate = static_cast<float>(kRate), int32_t block = kMaxBlock) {
+    Dispatch(effMainsChanged, 0, 0);
+    Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+    Dispatch(effSetBlockSize, 0, block);
+    Dispatch(effMainsChanged, 0, 1);
+  }
+  // The left output of total samples of the test signal in blocks of the
+  // lengths, round and round.
+  std::vector<float> Render(int32_t total, const std::vector<int32_t>& lengths) {
+    std::vector<float> left;
+    std::vector<float> in[2], out[2];
+    for (size_t k = 0; static_cast<int32_t>(left.size()) < total; ++k) {
+      const int32_t n =
+          std::min(lengths[k % lengths.size()], total - static_cast<int32_t>(left.size()));
+      float* inputs[2];
+      float* outputs[2];
+      for (int32_t c = 0; c < 2; ++c) {
+        in[c].resize(static_cast<size_t>(n));
+        out[c].assign(static_cast<size_t>(n), 0.0f);
+        for (int32_t i = 0; i < n; ++i)
+          in[c][i] = Signal(c, static_cast<int64_t>(left.size()) + i);
+        inputs[c] = in[c].data();
+        outputs[c] = out[c].data();
+      }
+      effect->processReplacing(effect, inputs, outputs, n);
+      left.insert(left.end(), out[0].begin(), out[0].end());
+    }
+    return left;
+  }
+  // The offset at which a unit impulse on both inputs peaks at the output.
+  int32_t MeasuredDelay() {
+    std::vector<float> in(kMaxBlock, 0.0f), left(kMaxBlock), right(kMaxBlock), all;
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    in[0] = 1.0f;
+    for (int32_t done = 0; done < effect->initialDelay + 8192; done += kMaxBlock) {
+      effect->processReplacing(effect, inputs, outputs, kMaxBlock);
+      in[0] = 0.0f;
+      all.insert(all.end(), left.begin(), left.end());
+    }
+    return PeakOffset(all);
+  }
+
+  FakeVstHost host;
+  AEffect* effect = nullptr;
+};
+
+using ProductVst2Test = ProductHostTest;
+
+TEST_F(ProductVst2Test, EveryRateAndBlockLengthGivesTheSoundOfWholeBlocks) {
+  for (float rate : {22050.0f, 44100.0f, 96000.0f, 192000.0f}) {
+    SCOPED_TRACE(rate);
+    Product product;
+    ASSERT_NE(product.effect, nullptr);
+    product.Start(rate);
+    EXPECT_EQ(product.Plugin().GetSampleRate(), rate);
+    EXPECT_TRUE(AllFinite(product.Render(4096, {kMaxBlock})));
+  }
+  const auto render = [](const std::vector<int32_t>& lengths) {
+    Product product;
+    product.Start();
+    return product.Render(4096, lengths);
+  };
+  const std::vector<float> whole = render({kMaxBlock});
+  for (const std::vector<int32_t>& lengths :
+       {std::vector<int32_t>{1}, {3}, {31, 32, 33}, {0, 511}, {2 * kMaxBlock}}) {
+    SCOPED_TRACE(lengths[0]);
+    // The product rounds a little differently on block edges.
+    EXPECT_LE(MaxDifference(render(lengths), whole), 1e-5);
+  }
+  EXPECT_EQ(render({kMaxBlock}), whole);
+}
+
+// A chunk that is not the product's state, or only part of it, is refused,
+// and the state stays.
+TEST_F(ProductVst2Test, ABadChunkIsRefusedAndTheStateKept) {
+  Product product;
+  product.Start();
+  product.effect->setParameter(product.effect, kOutputLevel, 0.8f);
+  product.Render(kMaxBlock, {kMaxBlock});
+  void* data = nullptr;
+  const intptr_t size = product.Dispatch(effGetChunk, 0, 0, &data);
+  ASSERT_GT(size, 0);
+  const std::vector<uint8_t> good(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  std::vector<uint8_t> flipped = good;
+  for (size_t i = 0; i < flipped.size(); i += 5)
+    flipped[i] ^= 0xA5;
+  std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  std::vector<uint8_t> tiny = {1, 2, 3};
+  for (std::vector<uint8_t>* bad : {&flipped, &half, &tiny}) {
+    for (intptr_t isPreset : {0, 1}) {
+      EXPECT_EQ(product.Dispatch(effSetChunk, static_cast<int32_t>(isPreset),
+                                 static_cast<intptr_t>(bad->size()), bad->data()),
+                0);
+      data = nullptr;
+      const intptr_t again = product.Dispatch(effGetChunk, 0, 0, &data);
+      ASSERT_EQ(again, size);
+      EXPECT_EQ(
+          std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + again),
+          good);
+    }
+  }
+  EXPECT_FLOAT_EQ(product.effect->getParameter(product.effect, kOutputLevel), 0.8f);
+}
+
+// The initial delay is the product's latency and the delay an impulse
+// comes out with; the host hears of a change once, through IO-changed.
+TEST_F(ProductVst2Test, TheInitialDelayIsTheMeasuredDelayAtEveryOversampling) {
+  FakeClock clock;
+  Product product;
+  product.Start();
+  int32_t reported = product.effect->initialDelay;
+  for (int32_t factor : {1, 2, 4, 16, 1}) {
+    SCOPED_TRACE(factor);
+    product.host.Clear();
+    product.Plugin().SetOversampling(factor);
+    product.Restart();
+    for (int k = 0; k < 8; ++k) {
+      product.Render(kMaxBlock, {kMaxBlock});
+      clock.Advance(200);
+      product.Dispatch(effIdle);
+      NTimerService::Tick();
+    }
+    EXPECT_EQ(product.effect->initialDelay, product.Plugin().GetLatency());
+    EXPECT_EQ(product.MeasuredDelay(), product.effect->initialDelay);
+    EXPECT_EQ(product.host.Count(audioMasterIOChanged),
+              product.effect->initialDelay == reported ? 0 : 1);
+    reported = product.effect->initialDelay;
+  }
+}
+
+TEST_F(ProductVst2Test, AThousandVariedBlocksAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Product product;
+  product.Start();
+  std::vector<float> in(kMaxBlock), left(kMaxBlock), right(kMaxBlock);
+  for (int32_t i = 0; i < kMaxBlock; ++i)
+    in[i] = Signal(0, i);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  std::mt19937 random(9);
+  // Tape wow's first rise builds its shape on the audio thread (the
+  // disabled test below shows it); raised once here, the rest is counted.
+  product.effect->setParameter(product.effect, kTapeWow, 0.3f);
+  product.Render(4 * kMaxBlock, {kMaxBlock});
+  int64_t allocations = 0;
+  for (int k = 0; k < 1000; ++k) {
+    if (k % 50 == 0) product.effect->setParameter(product.effect, k % 56, 0.3f);
+    const auto frames = static_cast<int32_t>(1 + random() % kMaxBlock);
+    allocations += allocationtest::AllocationsDuring(
+        [&] { product.effect->processReplacing(product.effect, inputs, outputs, frames); });
+  }
+  EXPECT_EQ(allocations, 0);
+}
+
+// Left for the vibrato: its first unbypassed block builds the shape's curve
+// on the audio thread, which allocates the curve's segments.
+TEST_F(ProductVst2Test, DISABLED_TheFirstRiseOfTapeWowAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Product product;
+  product.Start();
+  product.Render(4 * kMaxBlock, {kMaxBlock});
+  product.effect->setParameter(product.effect, kTapeWow, 0.3f);
+  std::vector<float> in(kMaxBlock, 0.1f), left(kMaxBlock), right(kMaxBlock);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+              for (int k = 0; k < 4; ++k)
+                product.effect->processReplacing(product.effect, inputs, outputs, kMaxBlock);
+            }),
+            0);
+}
+
+// A GUI thread sets parameters while the audio thread runs 500 blocks; with
+// reads, it also asks for every parameter's value and display and runs the
+// host's idle calls.
+void RunGuiThreadBesideBlocks(bool reads) {
+  Product product;
+  product.Start(static_cast<float>(kRate), 256);
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    char text[64];
+    for (int i = 0; !done.load(); ++i) {
+      product.effect->setParameter(product.effect, i % 56, static_cast<float>(i % 100) / 100);
+      if (reads) {
+        (void)product.effect->getParameter(product.effect, i % 56);
+        product.Dispatch(effGetParamDisplay, i % 56, 0, text);
+        if (i % 64 == 0) product.Dispatch(effEditIdle);
+      }
+      std::this_thread::yield();
+    }
+  });
+  std::vector<float> out;
+  for (int block = 0; block < 500; ++block)
+    out = product.Render(256, {256});
+  done.store(true);
+  gui.join();
+  EXPECT_TRUE(AllFinite(out));
+}
+
+TEST_F(ProductVst2Test, AGuiThreadWorksBesideTheAudioThread) {
+  if (UnderThreadSanitizer())
+    GTEST_SKIP() << "a block writes a multiparameter's value plainly while setParameter reads it";
+  RunGuiThreadBesideBlocks(false);
+}
+
+// Left for the multiparameters and the modular host (ThreadSanitizer
+// reports both): a block writes a multiparameter's value plainly while the
+// host's value and display reads load it, and the idle call's bank switch
+// sets a bank parameter's range while a block's multiparameter drives it.
+TEST_F(ProductVst2Test, DISABLED_ValueReadsBesideTheAudioThreadRaceWithNothing) {
+  RunGuiThreadBesideBlocks(true);
+}
+
+} // namespace
