@@ -96,6 +96,7 @@ FUZZ_TARGETS = \
   audio_file_fuzz:audio \
   module_settings_fuzz:modules \
   link_list_fuzz:links \
+  modulator_settings_fuzz:modulators \
   analyzer_settings_fuzz:analyzer \
   sync_panel_fuzz:sync \
   multiparameter_fuzz:multiparameters \
@@ -103,6 +104,8 @@ FUZZ_TARGETS = \
   preset_clipboard_fuzz:clipboard \
   preset_import_fuzz:presetimport \
   preset_tree_state_fuzz:presettree \
+  preset_file_fuzz:presetfile \
+  preset_backup_fuzz:presetbackup \
   arp_settings_fuzz:arp \
   modulation_settings_fuzz:modulation \
   generator_settings_fuzz:generator \

@@ -25,17 +25,21 @@ public:
   }
 
   // itemsPerBatch: operations in one batch. goal: the ratio to stay at or
-  // below; 0 when the pair has none.
-  void Report(benchmark::State& state, int64_t itemsPerBatch, double goal) const {
+  // below; 0 when the pair has none. referenceShare divides the reference's
+  // time: a reference run on one thread against a framework form that
+  // spreads the same work over that many.
+  void Report(benchmark::State& state, int64_t itemsPerBatch, double goal,
+              double referenceShare = 1) const {
     const double items = static_cast<double>(state.iterations() * itemsPerBatch);
+    const double reference = mReference / referenceShare;
     const auto perThread = benchmark::Counter::kAvgThreads;
     state.counters["ns/item"] = benchmark::Counter(1e9 * mFramework / items, perThread);
-    state.counters["ref_ns/item"] = benchmark::Counter(1e9 * mReference / items, perThread);
-    state.counters["ratio"] = benchmark::Counter(mFramework / mReference, perThread);
+    state.counters["ref_ns/item"] = benchmark::Counter(1e9 * reference / items, perThread);
+    state.counters["ratio"] = benchmark::Counter(mFramework / reference, perThread);
     if (goal > 0) {
       state.counters["goal"] = benchmark::Counter(goal, perThread);
       if (state.thread_index() == 0)
-        state.SetLabel(mFramework / mReference <= goal ? "meets goal" : "misses goal");
+        state.SetLabel(mFramework / reference <= goal ? "meets goal" : "misses goal");
     }
   }
 

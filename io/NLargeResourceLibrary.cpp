@@ -257,14 +257,17 @@ void NLargeResourceLibrary::WriteTrailer(const NXmlElement& definition, NStream&
   NStream::WriteLittleEndian(output, flags, 4);
 }
 
-NXmlElement& NLargeResourceLibrary::AddFileElement(const NString& path, NXmlElement& parent) {
+NXmlElement& NLargeResourceLibrary::AddFileElement(const NString& path, NXmlElement& parent,
+                                                   const NString& base) {
+  const NString onDisk = base.IsEmpty() ? path : NFile::CombinePath(base, path);
   NXmlElement& element =
-      parent.AddSubItem(NFile::IsDirectory(path) ? NString("dir") : NString("file"));
+      parent.AddSubItem(NFile::IsDirectory(onDisk) ? NString("dir") : NString("file"));
   element.SetAttribute("path", NVariant(path));
   return element;
 }
 
-void NLargeResourceLibrary::AddFileElements(const NStringArray& paths, NXmlElement& parent) {
+void NLargeResourceLibrary::AddFileElements(const NStringArray& paths, NXmlElement& parent,
+                                            const NString& base) {
   for (int32_t i = 0; i < paths.Count(); ++i)
-    AddFileElement(paths[i], parent);
+    AddFileElement(paths[i], parent, base);
 }

@@ -80,11 +80,14 @@ public:
   // stored form would exceed 2 MiB.
   static void WriteTrailer(const NXmlElement& definition, NStream& output, uint32_t flags);
 
-  // Appends to parent an element named "dir" when path is a folder, else
-  // "file", with the attribute "path" = path, and returns it.
-  static NXmlElement& AddFileElement(const NString& path, NXmlElement& parent);
+  // Appends to parent an element named "dir" when path (relative to base,
+  // when one is given) is a folder, else "file", with the attribute "path"
+  // = path, and returns it.
+  static NXmlElement& AddFileElement(const NString& path, NXmlElement& parent,
+                                     const NString& base = NString());
   // AddFileElement for every path, in order.
-  static void AddFileElements(const NStringArray& paths, NXmlElement& parent);
+  static void AddFileElements(const NStringArray& paths, NXmlElement& parent,
+                              const NString& base = NString());
 
 private:
   // Checks the trailer at source's end and loads the definition it describes

@@ -18,5 +18,12 @@ void NLargeResourceStream::Start(NStream& base, Compression compression, bool sc
     mZlib.SetScramble(scramble);
     content = &mZlib;
   }
+  mCompression = compression;
   mContent.Init(content, size, false, false);
+}
+
+bool NLargeResourceStream::InflatesPastSize() {
+  if (mCompression == Compression::kNone || mContent.GetSubStream() == nullptr) return false;
+  uint8_t next = 0;
+  return mContent.GetSubStream()->Read(&next, 1) == 1;
 }

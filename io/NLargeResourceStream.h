@@ -37,10 +37,15 @@ public:
   bool IsEndOfStream() override { return mContent.IsEndOfStream(); }
   int64_t GetSize() override { return mContent.GetSize(); }
   bool IsOpen() override { return mContent.IsOpen(); }
+  // Whether a compressed resource inflates to more than its size: reads
+  // one byte past the content from the inflater. False for a stored one,
+  // whose window ends where its size says. Raises the inflater's errors.
+  bool InflatesPastSize();
 
 private:
   NMemoryStream mWindow;
   NBzip2Stream mBzip2;
   NZlibStream mZlib;
+  Compression mCompression = Compression::kNone;
   NSizeStream mContent; // the content readers read; declared last, so detached first
 };

@@ -1,4 +1,5 @@
 #include "multiband/NAudioPluginMB.h"
+#include "multiband/NSpectrumAnalyzer.h"
 
 #include <cmath>
 #include <mutex>
@@ -99,7 +100,8 @@ void ResizeList(std::vector<std::unique_ptr<T>>& list, int32_t count, bool trunc
 
 } // namespace
 
-NAudioPluginMB::NAudioPluginMB(const NString& name) : NAudioPlugin(name) {
+NAudioPluginMB::NAudioPluginMB(const NString& name)
+    : NAudioPlugin(name), mAnalyzer(std::make_unique<NSpectrumAnalyzer>()) {
   mCrossoverType.GetValue().SetItems(&kCrossoverTypeList, 14);
   mCrossoverAnalogMode.GetValue().SetItems(&kAnalogModeList, 8);
 }
@@ -211,6 +213,21 @@ void NAudioPluginMB::CreateParameters() {
     if ((first.Config().optionA & kInputMetering) != 0) Config().optionA |= kInputMetering;
     first.Store(NStoreContext(NStoreContext::kWrite, &mDefaultBandSettings));
   }
+  ConfigureAnalyzer();
+}
+
+void NAudioPluginMB::ConfigureAnalyzer() {
+  // Analyzer option bits the multiband display clears and sets beside the
+  // two that choose the source table.
+  constexpr uint8_t kClearedForBands = 0x10, kSetForBands = 0x20;
+  const bool sideChain = GetInputBusCount() == 2;
+  uint8_t flags = mAnalyzer->AnalyzerFlags;
+  flags &= static_cast<uint8_t>(~(kClearedForBands | kAnalyzerSideChainChoice));
+  flags |= kAnalyzerInputOutputChoice | kSetForBands;
+  if (sideChain) flags |= kAnalyzerSideChainChoice;
+  mAnalyzer->AnalyzerFlags = flags;
+  mAnalyzer->Source = sideChain ? 3 : 2;
+  mAnalyzer->Alpha = mAnalyzer->AlphaDefault = 0.3f;
 }
 
 void NAudioPluginMB::DeclareGlobalParameters() {

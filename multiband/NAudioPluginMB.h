@@ -29,6 +29,8 @@
 #include "params/NParameterList.h"
 #include "plugin/NAudioPlugin.h"
 
+class NSpectrumAnalyzer;
+
 class NAudioPluginMB : public NAudioPlugin {
 public:
   static constexpr int32_t kMaxBands = 6;
@@ -94,6 +96,8 @@ public:
   void ProcessBypassed(float** inputs, float** outputs, int32_t samples) noexcept override;
   // The base's update, only while the editor is shown.
   void ProcessUpdate() override;
+  // Frees the analysis set the block let go. Main thread.
+  void RunMainThreadTasks() override;
 
   // Band `band`'s level weighting of one channel: gain exp(c D) at the level
   // curve's levels (dB). source and destination may be one buffer.
@@ -212,6 +216,9 @@ public:
   NSplitParameter& GetSplit(int32_t i) { return *mSplits[static_cast<size_t>(i)]; }
   int32_t GetSplitCount() const { return static_cast<int32_t>(mSplits.size()); }
   const NSplitTemplates& GetSplitTemplates() const { return mSplitTemplates; }
+  // The analyzer drawn behind the crossover: the block feeds it the input
+  // (and side chain) before and the output after the bands.
+  NSpectrumAnalyzer& GetAnalyzer() { return *mAnalyzer; }
 
 protected:
   // A variant's band plug-in: marked as a sub-plug-in and a child sharing
@@ -252,6 +259,16 @@ private:
   void InitMultiBandLatencyCompensation(NCrossoverSet& set) noexcept;
 
   void PassInput(float** inputs, float** outputs, int32_t samples) noexcept;
+  void ProcessChunks(NCrossoverSet& set, float** inputs, float** outputs, int32_t samples) noexcept;
+  // The plug-in has an input bus, and the editor is shown or the analyzer
+  // runs while hidden.
+  bool AnalyzerWanted() const noexcept;
+  // The main input rows, and as the side chain the second bus when there
+  // are exactly two, else the main rows again.
+  void FeedAnalyzerInput(float** inputs, int32_t samples) noexcept;
+  // The analyzer shows input against output (and the side chain with two
+  // input buses) at this plug-in's opacity.
+  void ConfigureAnalyzer();
   // The block, in pieces no longer than the set's buffers.
   void ProcessChunk(NCrossoverSet& set, float** inputs, float** outputs, int32_t count) noexcept;
   NBlockGains ComputeBlockGains(int32_t count) noexcept;
@@ -298,6 +315,8 @@ private:
   void StoreSwitches(const NStoreContext& context);
   void StoreGlobalParameters(const NStoreContext& context);
   void StoreSubPlugins(const NStoreContext& context);
+  // The analyzer's settings in "CrossoverAnalyzer2"; read only when there.
+  void StoreAnalyzer(const NStoreContext& context);
 
   int32_t mDefaultBandCount = 3;
   uint8_t mFeatures = kDryWetFeature | kInputGainFeature | kOutputGainFeature;
@@ -351,6 +370,7 @@ private:
   NRebuildSlot<NCrossoverSet> mCrossover;
   std::vector<std::unique_ptr<NAudioPlugin>> mBands;
   NXmlElement mDefaultBandSettings;
+  std::unique_ptr<NSpectrumAnalyzer> mAnalyzer;
   std::unique_ptr<NAudioPlugin> mExtraPlugin;
   // Audio-thread state of the blocks.
   bool mBandsUseSideChain = false;

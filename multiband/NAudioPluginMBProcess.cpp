@@ -10,6 +10,7 @@
 #include "core/NException.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "multiband/NAudioPluginMB.h"
+#include "multiband/NSpectrumAnalyzer.h"
 
 namespace {
 
@@ -78,31 +79,53 @@ void NAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
         const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
         const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
         if (!outputs || samples <= 0) return;
+        const bool analyze = AnalyzerWanted();
+        if (analyze) FeedAnalyzerInput(inputs, samples);
         if (!set || int64_t{stride} * buses > kMaxEntries ||
             set->buffers.channels != GetProcessingChannelCount())
-          return PassInput(inputs, outputs, samples);
-        float* in[kMaxEntries] = {};
-        float* out[kMaxEntries] = {};
-        const int32_t inEntries = GetInputBusCount() * stride;
-        const int32_t outEntries = GetOutputBusCount() * stride;
-        const int32_t channels = GetProcessingChannelCount();
-        float* silence = set->buffers.Silence();
-        float* discard = set->buffers.Discard();
-        for (int32_t done = 0; done < samples;) {
-          const int32_t n = std::min(samples - done, set->buffers.capacity);
-          for (int32_t e = 0; e < inEntries; ++e) {
-            float* p = inputs ? inputs[e] : nullptr;
-            in[e] = p ? p + done : (e % stride < channels ? silence : nullptr);
-          }
-          for (int32_t e = 0; e < outEntries; ++e) {
-            float* p = outputs[e];
-            out[e] = p ? p + done : (e % stride < channels ? discard : nullptr);
-          }
-          ProcessChunk(*set, in, out, n);
-          done += n;
-        }
+          PassInput(inputs, outputs, samples);
+        else
+          ProcessChunks(*set, inputs, outputs, samples);
+        if (analyze) mAnalyzer->FeedOutput(outputs, samples, GetProcessingChannelCount());
       },
       [](NException&) {});
+}
+
+void NAudioPluginMB::ProcessChunks(NCrossoverSet& set, float** inputs, float** outputs,
+                                   int32_t samples) noexcept {
+  const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
+  float* in[kMaxEntries] = {};
+  float* out[kMaxEntries] = {};
+  const int32_t inEntries = GetInputBusCount() * stride;
+  const int32_t outEntries = GetOutputBusCount() * stride;
+  const int32_t channels = GetProcessingChannelCount();
+  float* silence = set.buffers.Silence();
+  float* discard = set.buffers.Discard();
+  for (int32_t done = 0; done < samples;) {
+    const int32_t n = std::min(samples - done, set.buffers.capacity);
+    for (int32_t e = 0; e < inEntries; ++e) {
+      float* p = inputs ? inputs[e] : nullptr;
+      in[e] = p ? p + done : (e % stride < channels ? silence : nullptr);
+    }
+    for (int32_t e = 0; e < outEntries; ++e) {
+      float* p = outputs[e];
+      out[e] = p ? p + done : (e % stride < channels ? discard : nullptr);
+    }
+    ProcessChunk(set, in, out, n);
+    done += n;
+  }
+}
+
+bool NAudioPluginMB::AnalyzerWanted() const noexcept {
+  const NPluginEditorWindow* window = GetEditorWindow();
+  return GetInputBusCount() >= 1 && ((window && window->IsShown()) || mAnalyzer->RunsWhenHidden());
+}
+
+void NAudioPluginMB::FeedAnalyzerInput(float** inputs, int32_t samples) noexcept {
+  if (!inputs) return;
+  const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
+  float** sideChain = GetInputBusCount() == 2 ? inputs + stride : inputs;
+  mAnalyzer->FeedInput(inputs, sideChain, samples, GetProcessingChannelCount());
 }
 
 // Without a set for this layout (before the first set-up, or while a

@@ -12,6 +12,7 @@
 #include "core/NFrameworkState.h"
 #include "core/NScopedLock.h"
 #include "multiband/NAudioPluginMB.h"
+#include "multiband/NSpectrumAnalyzer.h"
 
 namespace {
 
@@ -59,12 +60,20 @@ void NAudioPluginMB::Setup_Locked() {
         }
         EnsurePoolThreads();
         BuildCrossoverInPlace();
+        const double rate = GetProcessingRate() > 0 ? GetProcessingRate() : GetSampleRate();
+        mAnalyzer->Setup(rate, true, GetMaxBlockLength());
+        mAnalyzer->CollectRetired();
         SettleRamps();
         // The base built its latency lines before the bands and the
         // crossover had theirs.
         SetupLatencyBuffers();
       },
       [](NException&) {});
+}
+
+void NAudioPluginMB::RunMainThreadTasks() {
+  NAudioPlugin::RunMainThreadTasks();
+  mAnalyzer->CollectRetired();
 }
 
 void NAudioPluginMB::SetupGUI() {

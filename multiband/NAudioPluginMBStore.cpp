@@ -7,6 +7,7 @@
 #include "core/NEntryGuard.h"
 #include "io/NXmlElement.h"
 #include "multiband/NAudioPluginMB.h"
+#include "multiband/NSpectrumAnalyzer.h"
 #include "text/KeywordSwitch.h"
 
 namespace {
@@ -63,6 +64,7 @@ void NAudioPluginMB::Store(const NStoreContext& context) {
         &mCrossoverTransientRelease};
     for (NParameterDouble* parameter : crossover)
       StoreById(*parameter, context);
+    StoreAnalyzer(context);
     const NXmlKey linkKey("Link");
     if (context.IsWriting())
       context.element->SetAttribute(linkKey, NVariant(IsLinked()));
@@ -158,6 +160,15 @@ void NAudioPluginMB::StoreGlobalParameters(const NStoreContext& context) {
   for (auto [bit, parameter] : gains)
     if ((mFeatures & bit) != 0) StoreById(*parameter, context);
   if ((mFeatures2 & 0x40) != 0) context.StoreBool("MasterEnabled", mMasterEnabled, true);
+}
+
+void NAudioPluginMB::StoreAnalyzer(const NStoreContext& context) {
+  const NString name("CrossoverAnalyzer2");
+  NXmlElement& element = *context.element;
+  if (!context.IsWriting() && !element.HasSubItem(name)) return;
+  mAnalyzer->Store(context.ForElement(element.GetOrAddSubItem(name)));
+  // A load applies the settings (a new analysis set when they size it).
+  if (!context.IsWriting()) mAnalyzer->Rebuild(false);
 }
 
 void NAudioPluginMB::StoreSubPlugins(const NStoreContext& context) {

@@ -305,6 +305,24 @@ void NSpectrumAnalyzer::FeedOutput(float* const* outputs, int32_t count,
   }
 }
 
+void NSpectrumAnalyzer::FeedSources(float* const* source0, float* const* source2,
+                                    float* const* source1, int32_t count,
+                                    int32_t channels) noexcept {
+  if (!IsFeeding()) return;
+  const NTriedLock feed(mFeedLock);
+  if (!feed.Held()) return;
+  TakeSet();
+  // Source codes 0 to 2 show one source, 3 to 5 two (first, second).
+  constexpr int8_t kFirst[6] = {0, 1, 2, 0, 0, 1};
+  constexpr int8_t kSecond[6] = {-1, -1, -1, 1, 2, 2};
+  float* const* sources[3] = {source0, source1, source2};
+  const int32_t code = mSourceCode.load(std::memory_order_relaxed);
+  if (code < 0 || code > 5) return FeedGraphLocked(source1, count, channels, kMainGraph);
+  if (kSecond[code] < 0) return FeedGraphLocked(sources[kFirst[code]], count, channels, kMainGraph);
+  FeedGraphLocked(sources[kFirst[code]], count, channels, 0);
+  FeedGraphLocked(sources[kSecond[code]], count, channels, 1);
+}
+
 void NSpectrumAnalyzer::FeedGraph(float* const* rows, int32_t count, int32_t channels,
                                   int32_t graph) noexcept {
   const NTriedLock feed(mFeedLock);

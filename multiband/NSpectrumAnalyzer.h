@@ -73,6 +73,13 @@ public:
   void FeedInput(float* const* inputs, float* const* sideChain, int32_t count,
                  int32_t channels) noexcept;
   void FeedOutput(float* const* outputs, int32_t count, int32_t channels) noexcept;
+  // A block the product's editor captured, offered as three sources (note
+  // the order: source 0, source 2, source 1). "Source" under the option
+  // bits picks one as the main curve or two as curves 0 and 1; with neither
+  // bit, source 1 alone. Audio thread; skips the block while the analyzer is
+  // inactive or busy.
+  void FeedSources(float* const* source0, float* const* source2, float* const* source1,
+                   int32_t count, int32_t channels) noexcept;
   // graph -1 is the main graph (analysed in graph 0), 0 and 1 the two
   // comparison graphs. A block longer than the set's is fed in parts.
   void FeedGraph(float* const* rows, int32_t count, int32_t channels, int32_t graph) noexcept;
@@ -105,6 +112,8 @@ public:
   NComparisonCurveLayer& GetComparisonLayer() { return mComparisonLayer; }
   const NSmoothingBank& GetSmoothingBank() const { return mSmoothing; }
   const NGraphScale& GetLevelScale() const { return mLevelScale; }
+  // "EnableWhenHidden" as the feed last read it. Any thread.
+  bool RunsWhenHidden() const noexcept { return !mNeedsDisplay.load(std::memory_order_relaxed); }
   // The display's switch: off hides the analyzer whatever "Enabled" says.
   void SetDisplaySwitch(bool on) { mDisplaySwitch = on; }
 

@@ -47,6 +47,18 @@ void NParameterLinkOwner::RemoveRangeParameters() {
   if (mRangeParametersWanted && mRangeParameters) mRangeParametersWanted = false;
 }
 
+void NParameterLinkOwner::DropUnusedRanges() {
+  if (!mRangeParametersWanted || !mRangeParameters || !mPlugin) return;
+  mRangeParametersWanted = false;
+  NAudioPlugin& top = mPlugin->GetRoot();
+  for (int32_t link = 0; link < NLinkRangeParameters::kLinks; ++link)
+    for (int32_t role = 0; role < NLinkRangeParameters::kRoles; ++role)
+      if (top.IsParameterLinked(mRangeParameters->Get(link, role))) {
+        mRangeParametersWanted = true;
+        return;
+      }
+}
+
 void NParameterLinkOwner::Store(const NStoreContext& context) {
   if (context.IsWriting()) {
     StoreLinkList(context, mLinks, LinkElementName(), false, mPlugin, mVariant);
@@ -60,6 +72,7 @@ void NParameterLinkOwner::Store(const NStoreContext& context) {
 NLinkList NParameterLinkOwner::ReplaceLinks(NLinkList list) {
   NScopedLock lock(mLock, true, true);
   mLinks.swap(list);
+  mPublishedLinkCount.store(GetLinkCount(), std::memory_order_relaxed);
   AttachLocked();
   return list;
 }
@@ -138,11 +151,12 @@ bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {
   return true;
 }
 
-bool NParameterLinkOwner::DriveLinksBipolar(double control) noexcept {
+bool NParameterLinkOwner::DriveLinksBipolar(const double* values, int32_t period) noexcept {
   NTriedLock lock(mLock, true);
   if (!lock.Held()) return false;
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
     NParameterLink& link = *mLinks[static_cast<size_t>(i)];
+    const double control = values[i % period];
     if (link.IsEnabled()) link.WriteTarget(link.MapBipolar(control, RangeSourceOf(i)));
   }
   return true;

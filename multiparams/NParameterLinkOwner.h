@@ -11,6 +11,7 @@
 // and, finding it busy, leaves the targets for its next call (the latest
 // control value wins).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -58,6 +59,9 @@ public:
   // Withdraws the wish for the proxies while they exist; the plug-in's next
   // rebuild drops them from its registry and then destroys them here.
   virtual void RemoveRangeParameters();
+  // With the proxies wished for and made, the wish stays only while a link
+  // or controller of the top plug-in targets one of them.
+  virtual void DropUnusedRanges();
   // Null while the owner has no proxies.
   NLinkRangeParameters* GetRangeParameters() const { return mRangeParameters.get(); }
   bool AreRangeParametersWanted() const { return mRangeParametersWanted; }
@@ -68,9 +72,16 @@ public:
   // list is being replaced. Audio thread: allocates nothing, never waits.
   bool DriveLinks(double control, bool random) noexcept;
   // The modulators' drive of a bipolar control value (-1..1).
-  bool DriveLinksBipolar(double control) noexcept;
+  bool DriveLinksBipolar(double control) noexcept { return DriveLinksBipolar(&control, 1); }
+  // The same with a value per link: link i takes values[i mod period].
+  bool DriveLinksBipolar(const double* values, int32_t period) noexcept;
 
   int32_t GetLinkCount() const { return static_cast<int32_t>(mLinks.size()); }
+  // The count as the last replacement left it, for readers on other threads
+  // than the one that replaces the list.
+  int32_t GetPublishedLinkCount() const noexcept {
+    return mPublishedLinkCount.load(std::memory_order_relaxed);
+  }
   NParameterLink& GetLink(int32_t index) { return *mLinks[static_cast<size_t>(index)]; }
   const NLinkList& GetLinks() const { return mLinks; }
   NAudioPlugin* GetPlugin() const { return mPlugin; }
@@ -102,4 +113,5 @@ private:
   bool mRangeParametersWanted = false;
   // Held for a swap of the list and its attachment, and by each drive.
   NCriticalSection mLock;
+  std::atomic<int32_t> mPublishedLinkCount{0};
 };

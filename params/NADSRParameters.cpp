@@ -1,5 +1,7 @@
 #include "params/NADSRParameters.h"
 
+#include "params/NParameterModulation.h"
+
 namespace {
 
 // The reserved parameters' names with the extended settings, in order.
@@ -10,6 +12,36 @@ const char* const kReservedNames[NADSRParameters::kReservedCount] = {
 } // namespace
 
 NADSRParameters::NADSRParameters() = default;
+
+void NADSRParameters::Declare(NADSRSettings& envelope, NModulatorList* modulationOwner) {
+  Declare(envelope);
+  if (modulationOwner) CreateModulations(*modulationOwner);
+}
+
+void NADSRParameters::CreateModulations(NModulatorList& host) {
+  const bool extended = (flags & kExtended) != 0;
+  NParameterDouble* const declared[] = {&delay,
+                                        &attack,
+                                        &hold,
+                                        &decay,
+                                        &release,
+                                        extended ? &tremoloFadeIn : nullptr,
+                                        &sustain,
+                                        &smoothing,
+                                        extended ? &holdLevel : nullptr,
+                                        extended ? &tremolo : nullptr,
+                                        &attackShape,
+                                        &decayShape,
+                                        &releaseShape,
+                                        extended ? &tremoloRate : nullptr};
+  NParameterDouble* const drifting[] = {&attack,  &hold,        &decay,      &release,
+                                        &sustain, &attackShape, &decayShape, &releaseShape};
+  for (NParameterDouble* parameter : declared)
+    if (parameter) parameter->CreateModulation(host);
+  for (NParameterDouble* parameter : drifting)
+    if (NParameterModulation* modulation = parameter->GetModulation())
+      modulation->SetAnalogDrift(0.1);
+}
 
 void NADSRParameters::Declare(NADSRSettings& envelope) {
   mEnvelope = &envelope;

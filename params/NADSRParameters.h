@@ -8,9 +8,11 @@
 // change; every parameter change is relayed into the envelope's event 14.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/NEvent.h"
 #include "params/NADSRSettings.h"
+#include "params/NModulatorList.h"
 #include "params/NModulatorParameters.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterLogFrequency.h"
@@ -81,7 +83,17 @@ public:
   // extended ones only with kExtended (otherwise the envelope's events of
   // those settings commit it), the reserved ones (short name "~") only with
   // kReserved and public parameters.
+  // With a modulator list every declared parameter gets a modulation fed by
+  // it, with an analog drift of 0.1 on the times, levels and shapes.
   void Declare(NADSRSettings& envelope);
+  void Declare(NADSRSettings& envelope, NModulatorList* modulationOwner);
+
+  // Enters the declared parameters in registry's list under name, in the
+  // settings' order with the reserved slots between them: registry offers
+  // RegisterWithModulation(parameter, prefix) and RegisterParameter(parameter,
+  // prefix) (the plug-in).
+  template <class Registry>
+  void Register(Registry& registry);
 
   // The setting's current content becomes the default and the value of a
   // range from the smaller to the larger of a and b; then as
@@ -104,6 +116,8 @@ public:
   uint8_t publicParameters = 0;
   uint8_t flags = kExtended;
   NString name;
+  // The registration mark of every declared parameter.
+  int32_t versionTag = 0;
 
   NADSRTimeParameter delay;
   NADSRTimeParameter attack;
@@ -124,8 +138,44 @@ public:
   NADSRSettings* GetEnvelope() const { return mEnvelope; }
 
 private:
+  void CreateModulations(NModulatorList& host);
+
   NADSRSettings* mEnvelope = nullptr;
 };
+
+template <class Registry>
+void NADSRParameters::Register(Registry& registry) {
+  const bool extended = (flags & kExtended) != 0;
+  const bool reservedSlots = (flags & kReserved) != 0;
+  const auto modulated = [&](NParameter& parameter) {
+    registry.RegisterWithModulation(parameter, name);
+  };
+  const auto slot = [&](int32_t i) { registry.RegisterParameter(reserved[i], name); };
+  for (NParameter* parameter :
+       std::initializer_list<NParameter*>{&delay, &attack, &hold, &decay, &release})
+    modulated(*parameter);
+  if (extended) {
+    modulated(tremoloFadeIn);
+    if (reservedSlots) slot(0);
+  }
+  modulated(sustain);
+  modulated(smoothing);
+  if (extended) {
+    modulated(holdLevel);
+    modulated(tremolo);
+    if (reservedSlots) slot(1), slot(2);
+  }
+  modulated(attackShape);
+  modulated(decayShape);
+  modulated(releaseShape);
+  if (extended) {
+    if (reservedSlots) slot(3), slot(4);
+    modulated(tremoloRate);
+    if (reservedSlots) slot(5), slot(6);
+  } else if (reservedSlots) {
+    slot(0);
+  }
+}
 
 template <class Base>
 void NADSRParameterT<Base>::ApplyNormalized(double position) noexcept {
@@ -164,6 +214,7 @@ void NADSRParameters::DeclareWithoutRange(P& parameter, NADSRParameters& group, 
   NADSRSettings& envelope = *group.mEnvelope;
   parameter.Declare(nullptr, name, shortName, NString());
   parameter.SetFlag(0, NParameterBase::kPublic, group.publicParameters != 0);
+  parameter.SetHostOrder(group.versionTag);
   parameter.GetValue().BindVariable(envelope.Edited(setting));
   parameter.RebindProcessingVariable(envelope.Active(setting));
   parameter.SetEnvelope(&envelope, setting);

@@ -122,6 +122,9 @@ public:
   NParameterOwner* GetOwner() const { return mOwner; }
   void SetOwner(NParameterOwner* owner) { mOwner = owner; }
   const NString& GetShortName() const { return mShortName; }
+  // The name shown where space is small (also the storage name of a
+  // parameter that stores itself).
+  void SetShortName(const NString& shortName) { mShortName = shortName; }
   int32_t GetHostOrder() const { return mHostOrder; }
   void SetHostOrder(int32_t order) { mHostOrder = order; }
   int32_t GetRegistryIndex() const { return mRegistryIndex; }

@@ -160,6 +160,8 @@ void NAudioPlugin::CreateMultiParameters(int32_t count) {
 }
 
 void NAudioPlugin::CreateModulators(int32_t count) {
+  // Created, also when there are none to make.
+  mModulatorFlags[0] = 1;
   if (count <= 0) return;
   if (const auto create = PluginChildCreators().modulator) {
     for (int32_t i = 0; i < count; ++i) {
@@ -170,8 +172,11 @@ void NAudioPlugin::CreateModulators(int32_t count) {
       mModulators.push_back(std::move(modulator));
     }
   }
+  if (!mModulators.empty() && !mModulatorList) {
+    mModulatorList = std::make_unique<NPluginModulatorList>(mModulators);
+    mModulatorList->IndexNames();
+  }
   Set(mConfig.optionA, 1, true);
-  mModulatorFlags[0] = 1;
 }
 
 void NAudioPlugin::CreateMIDIControllers(int32_t count) {
@@ -500,9 +505,24 @@ void NAudioPlugin::ResizeOversamplerStates(int32_t count, bool shrink) {
 
 void NAudioPlugin::UpdateModulationFlags() {
   UpdateMultiParameterActivity();
-  mPerBlockModulators = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
-    return item->IsEnabled() && item->RunsPerBlock();
+  UpdateModulationActive();
+}
+
+NPluginModulatorList* NAudioPlugin::GetModulatorList() {
+  return GetRoot().mModulatorList.get();
+}
+
+std::unique_ptr<NParameterModulation> NAudioPlugin::CreateModulation(NParameter& parameter) {
+  NPluginModulatorList* list = GetModulatorList();
+  if (!list) return nullptr;
+  return std::make_unique<NParameterModulation>(*list, parameter, parameter.GetOwner());
+}
+
+void NAudioPlugin::UpdateModulationActive() noexcept {
+  const bool active = std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
+    return item->IsEnabled() && item->RunsPerBlock() && item->GetLinkCount() > 0;
   });
+  mModulationActive.store(active, std::memory_order_relaxed);
 }
 
 void NAudioPlugin::UpdateMultiParameterActivity() {
@@ -512,7 +532,7 @@ void NAudioPlugin::UpdateMultiParameterActivity() {
 }
 
 bool NAudioPlugin::AnyModulatorDue() const {
-  if (!ModulatorsCreated() || !mPerBlockModulators) return false;
+  if (!ModulatorsCreated() || !IsModulationActive()) return false;
   return std::any_of(mModulators.begin(), mModulators.end(), [](const auto& item) {
     return item->IsEnabled() && !item->IsSuspended() && !item->IsBypassed();
   });

@@ -34,6 +34,7 @@
 #include "plugin/NPhaseSyncState.h"
 #include "plugin/NPluginDefinitionBase.h"
 #include "plugin/NPluginEditorSupport.h"
+#include "plugin/NPluginModulatorList.h"
 #include "plugin/NPluginProcessState.h"
 #include "plugin/NProductShapeOptions.h"
 #include "plugin/NStageBuffers.h"
@@ -61,6 +62,9 @@ public:
       1, 2, 3, 4, 5, 6, 7, 8, 16, 32, 64, 128, 256, 512, 1024};
   // Modulators from the configured first index on get this id base.
   static constexpr int32_t kHighParameterIdBase = 90000;
+
+  // The framework's modulator (modulation/NLFO.h).
+  class NLFO;
 
   // The fields derived constructors set. Option bytes keep their bit
   // numbers: optionA bit 0 is (optionA & 0x01).
@@ -282,11 +286,20 @@ public:
   const int32_t* GetControllerMap() const { return mControllerMap; }
   bool TwoInputBusesForced() const { return mModulatorFlags[1] != 0; }
   bool ModulatorsCreated() const { return mModulatorFlags[0] != 0; }
+  // Modulation is active while a modulator is enabled and has a link. The
+  // modulators' Enabled changes recompute it, on whatever thread changed
+  // Enabled; set-up too.
+  bool IsModulationActive() const { return mModulationActive.load(std::memory_order_relaxed); }
+  void UpdateModulationActive() noexcept;
+  void UpdateModulationActive(NParameterEventData&) { UpdateModulationActive(); }
 
   std::vector<std::unique_ptr<NPluginMultiParameter>>& GetMultiParameters() {
     return mMultiParameters;
   }
   std::vector<std::unique_ptr<NPluginModulator>>& GetModulators() { return mModulators; }
+  // The host of the modulations of this plug-in's parameters: the root's
+  // modulators; null while the root has none.
+  NPluginModulatorList* GetModulatorList();
   std::vector<std::unique_ptr<NPluginMIDIController>>& GetMIDIControllers() {
     return mMIDIControllers;
   }
@@ -398,6 +411,9 @@ private:
   NEvent<NParameterChangeData> mParameterChange;
   std::vector<std::unique_ptr<NPluginMultiParameter>> mMultiParameters;
   std::vector<std::unique_ptr<NPluginModulator>> mModulators;
+  // Made with the first modulator; destroyed after the parameters whose
+  // modulations it hosts (declared before them in the derived classes).
+  std::unique_ptr<NPluginModulatorList> mModulatorList;
   // Modulators created, two input buses forced.
   uint8_t mModulatorFlags[2] = {0, 0};
   // The controller numbers that bindings 135 + k stand for.
@@ -446,14 +462,14 @@ private:
   std::atomic<bool> mAsleep{false};
   std::atomic<bool> mResetPending{false};
   int32_t mReportedLatency = 0;
-  // A multiparameter needs per-block work (set-up and the activity events);
-  // an enabled modulator runs per block (set-up).
+  // A multiparameter needs per-block work (set-up and the activity events).
   std::atomic<bool> mMultiParameterLinkSetup{false};
   std::atomic<bool> mContinuousSteps{false};
   std::atomic<bool> mAdvancedControls{false};
   std::atomic<int32_t> mBulkChanges{0};
   MultiParameterNumbering mMultiParameterNumbering;
-  bool mPerBlockModulators = false;
+  // See IsModulationActive.
+  std::atomic<bool> mModulationActive{false};
   // Link active, kind 4 present (this block).
   bool mMultiParameterFlags[2] = {false, false};
   int32_t mModulationBlockLengths[2] = {1024, 1024};
@@ -613,11 +629,8 @@ public:
   // The idle call of hosts that give one. Control thread.
   virtual void ProcessIdle() {}
   // A modulation object for a child's parameter, fed by this plug-in's
-  // modulation source; null where the plug-in has none. Control thread.
-  virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter) {
-    (void)parameter;
-    return nullptr;
-  }
+  // modulators; null where the plug-in has none. Control thread.
+  virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter);
 
 private:
   NString mProductNames[3];
@@ -882,8 +895,10 @@ private:
   void AdvanceTransport(int32_t samples);
   void CaptureMeters(int32_t samples);
   void RunModulation(float** inputs, int32_t samples);
-  // The slots under the editor support's tried lock. Audio thread.
-  void FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept;
+  // Audio thread: each capture slot's block to the editor support's displays (null: none,
+  // or its lock was busy) and to the definition's (null: none); a slot with
+  // a display has its count cleared.
+  void FeedAnalyzerSlots(NPluginEditorSupport* support, NPluginDefinitionBase* definition) noexcept;
 
 protected:
   // The parent's step of UpdateInputMeter: source is the child whose block

@@ -255,5 +255,6 @@ void NAudioPlugin::SetupModulationSources() {
     if (modulator->IsEnabled() && modulator->RunsPerBlock())
       modulator->SetupChannels(mProcessingChannels);
   }
+  if (mModulatorList) mModulatorList->GetEnvironment().sampleRate = mProcessingRate;
   ResetArpeggiator();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
@@ -93,38 +94,48 @@ void NAudioPlugin::FeedAnalyzers() noexcept {
       "NAudioPlugin::FeedAnalyzers",
       [&] {
         NPluginEditorSupport* support = mEditorSupport.get();
-        if (!support || !support->active.load()) return;
-        // The GUI replaces the definition's engines under its engine lock:
-        // while engines exist, a busy engine lock skips the block's feed.
+        if (support && !support->active.load()) support = nullptr;
+        // The GUI replaces the definition's displays under its engine lock:
+        // while displays exist, a busy engine lock skips the block's feed.
         NPluginDefinitionBase* definition = mDefinition.get();
         if (definition && definition->AreEnginesPresent()) {
           const NTriedLock engines(definition->GetEngineLock(), true);
-          if (engines.Held()) FeedAnalyzerSlots(*support);
-        } else {
-          FeedAnalyzerSlots(*support);
+          if (engines.Held()) FeedAnalyzerSlots(support, definition);
+        } else if (support) {
+          FeedAnalyzerSlots(support, nullptr);
         }
       },
       [](NException&) {});
 }
 
-void NAudioPlugin::FeedAnalyzerSlots(NPluginEditorSupport& support) noexcept {
-  // The GUI's refresh holds the lock for a while: a busy lock skips this
-  // block's feed rather than wait.
-  const NTriedLock held(support.lock, true);
-  if (!held.Held()) return;
+void NAudioPlugin::FeedAnalyzerSlots(NPluginEditorSupport* support,
+                                     NPluginDefinitionBase* definition) noexcept {
   NAnalyzerCaptureRecord* records = GetSharedRecord().analyzerCaptures;
-  if (!support.active.load() || !records) return;
+  if (!records) return;
+  // The GUI's refresh holds the support's lock for a while: a busy lock
+  // skips this block for the support's displays rather than wait.
+  std::optional<NTriedLock> held;
+  if (support) held.emplace(support->lock, true);
+  const bool supportFed = held && held->Held() && support->active.load();
   for (int32_t i = 0; i < NPluginEditorSupport::kSlots; ++i) {
-    const NPluginEditorSupport::Slot& slot = support.slots[i];
-    if (!slot.analyzer && !slot.display) continue;
     NAnalyzerCaptureRecord& record = records[i];
     const int32_t channels = std::min(GetProcessingChannelCount(), record.channels.Count());
-    if (record.count > 0 && channels > 0) {
-      if (slot.analyzer) slot.analyzer->Feed(record.channels.Items(), record.count, channels);
-      if (slot.display) slot.display->Feed(record.channels[0], record.count);
+    const int32_t count = channels > 0 ? record.count : 0;
+    bool consumed = false;
+    if (supportFed) {
+      const NPluginEditorSupport::Slot& slot = support->slots[i];
+      consumed = slot.analyzer || slot.display;
+      if (count > 0) {
+        if (slot.analyzer) slot.analyzer->Feed(record.channels.Items(), count, channels);
+        if (slot.display) slot.display->Feed(record.channels[0], count);
+      }
     }
-    record.count = 0;
-    record.pending = 0;
+    if (definition && definition->FeedDisplaySlot(i, record.channels.Items(), count, channels))
+      consumed = true;
+    if (consumed) {
+      record.count = 0;
+      record.pending = 0;
+    }
   }
 }
 

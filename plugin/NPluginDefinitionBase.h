@@ -1,21 +1,16 @@
 #pragma once
 // What the plug-in core sees of the product definition it owns: the engine
-// lock and the flag that measuring engines exist. The product's definition
-// object derives from it; the plug-in deletes it with itself.
+// lock, the flag that the editor's displays (analyzers and tuners) exist and
+// the feed of a display slot. The product's definition object derives from
+// it; the plug-in deletes it with itself.
 //
-// Threads: the GUI thread takes the engine lock to replace an engine; the
+// Threads: the GUI thread takes the engine lock to replace a display; the
 // audio thread only tries it and skips the block's feed when it is busy.
 
 #include <atomic>
+#include <cstdint>
 
 #include "core/NCriticalSection.h"
-
-// An analyzer or tuner engine the editor creates into the definition's
-// tables; the table deletes it through this destructor.
-class NMeasuringEngine {
-public:
-  virtual ~NMeasuringEngine() = default;
-};
 
 class NPluginDefinitionBase {
 public:
@@ -30,6 +25,15 @@ public:
   // GUI thread, once the editor builder made an engine.
   void SetEnginesPresent(bool present) {
     mEnginesPresent.store(present, std::memory_order_release);
+  }
+
+  // Hands slot's captured block (count samples of channelCount channels) to
+  // the displays registered for the slot; false when it has none. Audio
+  // thread, under the engine lock; allocates nothing.
+  virtual bool FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
+                               int32_t channelCount) noexcept {
+    (void)slot, (void)channels, (void)count, (void)channelCount;
+    return false;
   }
 
 private:

@@ -54,6 +54,9 @@ public:
                          const NString& second, const NString& third, int32_t defaultIndex);
   // The file selection window, run modally; its result (1 for OK).
   virtual int32_t SelectFile(void* parent, NPresetFileSelection& selection);
+  // The busy cursor over a long action; each Begin is followed by one End.
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
 
   // The answerer in force (the headless one unless another was installed).
   static NPresetDialogs& Get();

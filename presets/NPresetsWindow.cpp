@@ -120,13 +120,12 @@ void NPresetsWindow::BuildControls() {
   add(Id::kWindow, Kind::kWindow, Id::kWindow, "", "", 0, nullptr,
       "<name>Preset management window</name> provides management for your presets.")
       .name = NString("Presets_").Append(mManager.GetStoreName());
-  // Backup and restore have no handlers until they are built.
-  add(Id::kBackup, caption, Id::kWindow, "Backup", "Backup", 0, nullptr,
-      "<name>Backup</name> button lets you backup presets for all Fenmoor software into a single "
+  add(Id::kBackup, caption, Id::kWindow, "Backup", "Backup", 0, &W::OnBackup,
+      "<name>Backup</name> button lets you backup presets for all Vantorix software into a single "
       "file, so you can transfer it to a different machine and restore the presets there for "
       "example.");
-  add(Id::kRestore, caption, Id::kWindow, "Restore", "Restore from backup", 0, nullptr,
-      "<name>Restore from backup</name> button lets you restore presets for all Fenmoor software "
+  add(Id::kRestore, caption, Id::kWindow, "Restore", "Restore from backup", 0, &W::OnRestore,
+      "<name>Restore from backup</name> button lets you restore presets for all Vantorix software "
       "from a single file created by the <reference>Backup</reference> button.");
   add(Id::kSplitter, Kind::kGrid, Id::kWindow, "splitter", "", 0, nullptr, "");
   add(Id::kTree, Kind::kTree, Id::kSplitter, "tree", "Folders", 0, nullptr,

@@ -121,6 +121,9 @@ public:
   void OnDeleteFolder();
   void OnExport();
   void OnImport();
+  // Every store of the user into one backup file, and back (merged).
+  void OnBackup();
+  void OnRestore();
 
 private:
   void BuildControls();

@@ -2,15 +2,12 @@
 // and the export and import of preset folder files.
 #include <vector>
 
-#include "core/NBase64.h"
 #include "core/NException.h"
 #include "core/NVariant.h"
 #include "io/NEntityCoder.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
 #include "presets/NPresetDialogs.h"
+#include "presets/NPresetFileBytes.h"
 #include "presets/NPresetManager.h"
 #include "presets/NPresetMerge.h"
 #include "presets/NPresetStoreCompaction.h"
@@ -22,8 +19,6 @@ namespace {
 
 using namespace NPresetStoreNames;
 
-// A preset folder file is never read, nor inflated, past this.
-constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
 // The file selection window's options for both directions.
 constexpr int32_t kFileOptions = 62;
 constexpr int32_t kChoiceAdd = 1;
@@ -31,66 +26,6 @@ constexpr int32_t kChoiceReplace = 2;
 
 const NXmlKey kFolderKey("Name");
 const NXmlKey kInfo("info");
-
-const char kTooLarge[] = "The preset file is too large.";
-
-[[noreturn]] void RaiseTooLarge() {
-  NException::Raise(kTooLarge);
-}
-
-// Reads source to its end; raises once more than kMaxFileBytes arrive.
-// With out, the bytes are kept there (rewound).
-void ReadBounded(NStream& source, NMemoryStream* out) {
-  char block[65536];
-  int64_t total = 0;
-  for (int64_t read = source.Read(block, sizeof block); read > 0;
-       read = source.Read(block, sizeof block)) {
-    total += read;
-    if (total > kMaxFileBytes) RaiseTooLarge();
-    if (out != nullptr) out->Write(block, read);
-  }
-  if (out != nullptr) out->Seek(0, NStream::kFromStart);
-}
-
-bool StartsWithZlibHeader(NMemoryStream& bytes) {
-  if (bytes.GetSize() < 2) return false;
-  const uint8_t* data = bytes.GetData();
-  return (data[0] & 0x0F) == 8 && (data[0] >> 4) <= 7 && (data[0] << 8 | data[1]) % 31 == 0;
-}
-
-// Raises when the zlib stream that loading bytes would inflate (directly or
-// inside the base64 of a "$" text) grows past the limit. A stream that does
-// not inflate is left for the loader to report.
-void CheckInflatedSize(NMemoryStream& bytes) {
-  if (StartsWithZlibHeader(bytes)) {
-    try {
-      NZlibStream inflater;
-      inflater.Attach(&bytes, false, NCompressingStream::kBestQuality);
-      ReadBounded(inflater, nullptr);
-      inflater.Close();
-    } catch (NException& error) {
-      if (error.GetMessage() == NString(kTooLarge)) throw;
-    }
-  } else if (bytes.GetSize() > 0 && bytes.GetData()[0] == '$') {
-    bytes.Seek(1, NStream::kFromStart);
-    const NString line = NStream::ReadLine(bytes);
-    NMemoryStream decoded; // shorter than the text, so the checks end
-    DecodeBase64(decoded, line, false);
-    decoded.Seek(0, NStream::kFromStart);
-    CheckInflatedSize(decoded);
-  }
-  bytes.Seek(0, NStream::kFromStart);
-}
-
-void LoadPresetFile(NXmlElement& document, const NString& path) {
-  NMemoryStream bytes;
-  {
-    NFileStream file(path, NFileStream::kRead);
-    ReadBounded(file, &bytes);
-  }
-  CheckInflatedSize(bytes);
-  document.Load(bytes);
-}
 
 NPresetFileSelection FileSelection(bool save, const char* title) {
   NPresetFileSelection selection;
@@ -226,7 +161,7 @@ void NPresetsWindow::OnImport() {
     selection.extraMinHeight = 100;
     if (NPresetDialogs::Get().SelectFile(this, selection) != 1) return;
     NXmlElement document;
-    LoadPresetFile(document, NFile::CombinePath(selection.folder, selection.chosenName));
+    LoadBoundedPresetFile(document, NFile::CombinePath(selection.folder, selection.chosenName));
     const int32_t choice = NPresetDialogs::Get().Choose(
         this,
         NString("Do you want to replace the contents of the selected folder or add the imported "

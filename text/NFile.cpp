@@ -254,6 +254,28 @@ bool NFile::IsRegularFile(const NString& path) {
   return !path.IsEmpty() && NPosixFileSystem::IsRegularFile(path);
 }
 
+bool NFile::IsInsideFolder(const NString& path, const NString& folder) {
+  NString resolvedFolder;
+  if (!NPosixFileSystem::ResolvePath(folder, resolvedFolder)) return false;
+  // The deepest level that exists resolves; the missing ones below it follow
+  // as they are written.
+  NString existing = GetAbsolutePath(path);
+  NString missing;
+  while (NPosixFileSystem::GetKind(existing, false) == NPosixFileSystem::Kind::kMissing) {
+    const NString name = GetFileName(existing);
+    if (name.IsEmpty() || name == NString(".") || name == NString("..")) return false;
+    missing = CombinePath(name, missing);
+    existing = GetDirectory(existing);
+  }
+  NString resolved;
+  if (!NPosixFileSystem::ResolvePath(existing, resolved)) return false;
+  resolved = CombinePath(resolved, missing);
+  if (resolved == resolvedFolder || IsRoot(resolvedFolder)) return true;
+  return resolved.Length() > resolvedFolder.Length() &&
+         resolved.UnitAt(resolvedFolder.Length()) == kSlash &&
+         resolved.Mid(0, resolvedFolder.Length()) == resolvedFolder;
+}
+
 bool NFile::IsDriveAvailable(const NString& path) {
   if (path.IsEmpty()) return true;
   // The one drive "/" always answers; a path not under it has no drive.

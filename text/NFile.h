@@ -75,6 +75,11 @@ public:
   // True for the empty path; otherwise whether path is an existing folder
   // on the drive "/" (a relative path has no drive).
   static bool IsDriveAvailable(const NString& path);
+  // Whether path is folder or lies below it once every symbolic link on
+  // both is followed. The levels of path that do not exist yet count as
+  // written ("." or ".." among them answers false); a dangling link, a link
+  // loop and a folder that does not exist answer false.
+  static bool IsInsideFolder(const NString& path, const NString& folder);
 
   // File-system changes. A failure raises NException (code 0) with the
   // sentence given, one blank and the system's reason.
@@ -141,6 +146,11 @@ public:
   // Whether the folder tree leaves the entry out: a name starting with '.',
   // except among the entries of the computer's root. Never raises.
   static bool IsHidden(const NString& folder, const NString& name);
+  // Copies a file, or a folder with every file and folder below it, creating
+  // the destination's folders; files go through Copy. A symbolic link is
+  // copied as what it points to, and a link to a folder as an empty folder,
+  // so the copy never leaves the source's tree. The first failure raises.
+  static void CopyTree(const NString& source, const NString& destination);
   // Reports every file and folder under path to callback, each folder after
   // what it holds, path itself last unless skipTop is set. A path that is no
   // folder (a file, a link, nothing) is reported once as a file.

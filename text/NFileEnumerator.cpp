@@ -151,6 +151,25 @@ bool NFile::IsHidden(const NString& folder, const NString& name) {
   return name.IsEmpty() || name.UnitAt(0) == u'.';
 }
 
+void NFile::CopyTree(const NString& source, const NString& destination) {
+  if (!IsDirectory(source)) {
+    Copy(source, destination);
+    return;
+  }
+  CreatePath(destination);
+  NStringArray entries;
+  // Each folder is listed before what it holds.
+  GetFileListRecursed(true, true, source, NString(), true, entries, nullptr);
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const NString from = CombinePath(source, entries[i]);
+    const NString to = CombinePath(destination, entries[i]);
+    if (IsDirectory(from))
+      CreatePath(to);
+    else
+      Copy(from, to);
+  }
+}
+
 void NFile::Walk(const NString& path, WalkCallback callback, intptr_t data, bool skipTop) {
   // A link is reported as itself, so that a walk never leaves the tree.
   if (!IsFolderToEnter(path)) {

@@ -83,6 +83,13 @@ const char* const kGUIPanelTypes[] = {"Panel 1",   "Panel 2",   "Panel 3",   "Pa
                                       "Color",     "Rectangle", "None"};
 const char* const kModulationDomains[] = {"Off", "Linear frequency"};
 const char* const kModulationOps[] = {"Mul", "Add", "Sub", "Max", "Min"};
+const char* const kModulatorModes[] = {"Normal", "Envelope", "MIDI Envelope", "Random", "Pitch"};
+const char* const kReleaseTimeModes[] = {"Manual",   "Automatic", "Automatic fast",
+                                         "Linear 1", "Linear 2",  "Opto"};
+const char* const kEnvelopeActions[] = {"Start single", "Start", "Start forced", "Start legato",
+                                        "Stop single",  "Stop",  "Ignore"};
+const char* const kEnvelopeTriggerSources[] = {"MIDI", "Audio"};
+const char* const kRandomizerModes[] = {"Smooth", "Steps", "Change on MIDI note"};
 
 // Each switch is made on its list's first lookup, once per process.
 template <const auto& Keywords>
@@ -99,6 +106,11 @@ constexpr NKeywordList ListOf(int32_t fallback) {
 } // namespace
 
 const NKeywordList kTransientModeKeywords = ListOf<kTransientModes>(0);
+const NKeywordList kModulatorModeKeywords = ListOf<kModulatorModes>(0);
+const NKeywordList kReleaseTimeModeKeywords = ListOf<kReleaseTimeModes>(0);
+const NKeywordList kEnvelopeActionKeywords = ListOf<kEnvelopeActions>(0);
+const NKeywordList kEnvelopeTriggerSourceKeywords = ListOf<kEnvelopeTriggerSources>(0);
+const NKeywordList kRandomizerModeKeywords = ListOf<kRandomizerModes>(0);
 const NKeywordList kFollowerModeKeywords = ListOf<kFollowerModes>(0);
 const NKeywordList kAnalyzerChannelModeKeywords = ListOf<kAnalyzerChannelModes>(2);
 const NKeywordList kWindowTypeKeywords = ListOf<kWindowTypes>(2);

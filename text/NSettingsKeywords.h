@@ -71,3 +71,16 @@ extern const NKeywordList kModulationDomainKeywords;
 // How a modulation source merges into its group: "Mul", "Add", "Sub", "Max",
 // "Min"; unknown gives 0.
 extern const NKeywordList kModulationOpKeywords;
+// A modulator's mode: "Normal", "Envelope", "MIDI Envelope", "Random",
+// "Pitch"; unknown gives 0.
+extern const NKeywordList kModulatorModeKeywords;
+// A level detector's release time: "Manual" to "Opto"; unknown gives 0.
+extern const NKeywordList kReleaseTimeModeKeywords;
+// A modulator envelope's start and stop actions: "Start single" to
+// "Ignore"; unknown gives 0.
+extern const NKeywordList kEnvelopeActionKeywords;
+// What starts a modulator's envelope: "MIDI", "Audio"; unknown gives 0.
+extern const NKeywordList kEnvelopeTriggerSourceKeywords;
+// A randomizer's curve: "Smooth", "Steps", "Change on MIDI note"; unknown
+// gives 0.
+extern const NKeywordList kRandomizerModeKeywords;

@@ -444,6 +444,21 @@ void NString::RemoveControlCharacters() {
   KeepUnits(*this, [](char16_t unit) { return !IsRemovableControl(unit); });
 }
 
+void NString::KeepAlphanumeric() {
+  KeepUnits(*this, [](char16_t unit) {
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') ||
+           (unit >= u'A' && unit <= u'Z');
+  });
+}
+
+void NString::ToUpperAscii() {
+  if (mLength == 0) return;
+  MakeWritable();
+  char16_t* units = WritableUnits();
+  for (int32_t i = 0; i < mLength; ++i)
+    if (units[i] >= u'a' && units[i] <= u'z') units[i] = static_cast<char16_t>(units[i] - 32);
+}
+
 void NString::Filter(const NCharFilter& filter) {
   KeepUnits(*this, [&](char16_t unit) { return filter.IsAllowed(unit); });
 }

@@ -281,6 +281,10 @@ public:
   void RemoveWhitespace();
   void RemoveControlCharacters();
   void ToLower();
+  // Keeps the ASCII letters and digits only.
+  void KeepAlphanumeric();
+  // a-z to A-Z; every other unit stays.
+  void ToUpperAscii();
   void Filter(const NCharFilter& filter);
 
   NString Mid(int32_t start, int32_t count) const;

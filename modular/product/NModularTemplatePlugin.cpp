@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#include "core/NException.h"
+#include "modular/product/NPluginPresetsWindow.h"
+#include "presets/NPresetDialogs.h"
+
 namespace {
 
 constexpr uint8_t kKeepsAuditionDifference = 0x80; // option byte L
@@ -22,4 +26,23 @@ NModularTemplatePlugin::NModularTemplatePlugin(const NPluginDescription& descrip
   config.optionP |= kOnlyMultiParametersPublic;
   config.optionL |= kKeepsAuditionDifference;
   config.optionN |= kOffersSinc;
+}
+
+NModularTemplatePlugin::~NModularTemplatePlugin() = default;
+
+void NModularTemplatePlugin::TogglePresetsWindow(void* parent, const NString& id) {
+  try {
+    if (mPresetsWindow) {
+      NPluginPresetsWindowView& view = mPresetsWindow->GetView();
+      const bool wasShown = view.IsShown();
+      view.Hide();
+      mPresetsWindow.reset();
+      // A second click closes the window.
+      if (wasShown) return;
+    }
+    mPresetsWindow = std::make_unique<NPluginPresetsWindow>(parent, *this, id);
+    mPresetsWindow->GetView().Show();
+  } catch (NException& error) {
+    NPresetDialogs::Get().ShowError(parent, error.GetMessage());
+  }
 }

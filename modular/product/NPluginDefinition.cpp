@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/NException.h"
+#include "dsp/spectral/NTunerFeed.h"
+#include "multiband/NSpectrumAnalyzer.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -145,4 +147,16 @@ bool NPluginDefinition::GetPresetFoldersShow() {
 
 bool NPluginDefinition::UsesPresetFolders() {
   return ReadPresetFoldersOption(mRoot) != 0;
+}
+
+bool NPluginDefinition::FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
+                                        int32_t channelCount) noexcept {
+  if (slot < 0 || slot >= kEngineSlots) return false;
+  NSpectrumAnalyzer* analyzer = mAnalyzers.Get(slot);
+  NTunerFeed* tuner = mTuners.Get(slot);
+  if (!analyzer && !tuner) return false;
+  if (!channels || count <= 0 || channelCount <= 0) return true;
+  if (analyzer) analyzer->FeedSources(channels, channels, channels, count, channelCount);
+  if (tuner) tuner->Feed(channels[0], count);
+  return true;
 }

@@ -23,6 +23,8 @@
 #include "text/NString.h"
 
 class NAudioPlugin;
+class NSpectrumAnalyzer;
+class NTunerFeed;
 
 // A hosted module whose settings a document carries under name.
 struct NStoredModule {
@@ -40,7 +42,9 @@ class NPluginDefinition : public NPluginDefinitionBase {
 public:
   static constexpr int32_t kEngineSlots = 16;
   using Snapshot = NAlignedArray<double>;
-  using EngineTable = NOwnedBlockSet<NMeasuringEngine, kEngineSlots>;
+  // One display of each kind per captured signal source.
+  using AnalyzerTable = NOwnedBlockSet<NSpectrumAnalyzer, kEngineSlots>;
+  using TunerTable = NOwnedBlockSet<NTunerFeed, kEngineSlots>;
 
   // The default preset system alone: empty id, empty folders, names "INIT".
   NPluginDefinition();
@@ -96,8 +100,13 @@ public:
   bool GetPresetFoldersShow();
   bool UsesPresetFolders();
 
-  EngineTable& GetAnalyzers() { return mAnalyzers; }
-  EngineTable& GetTuners() { return mTuners; }
+  AnalyzerTable& GetAnalyzers() { return mAnalyzers; }
+  TunerTable& GetTuners() { return mTuners; }
+
+  // The slot's analyzer takes the block as all three of its sources, its
+  // tuner the first channel.
+  bool FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
+                       int32_t channelCount) noexcept override;
 
 private:
   NXmlElement mRoot{NString("plugin")};
@@ -114,8 +123,8 @@ private:
   std::vector<std::vector<NStoredModule>> mPresetSystemModules;
   NStringArray mPresetFolders[2];
   NStringArray mPresetNames[2];
-  EngineTable mAnalyzers;
-  EngineTable mTuners;
+  AnalyzerTable mAnalyzers;
+  TunerTable mTuners;
 };
 
 // The definition's public multiparameter count ("publicmulti"), 0 when absent.

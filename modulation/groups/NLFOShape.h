@@ -108,6 +108,8 @@ public:
   NSignalGenerator* GetGenerator() const { return mGenerator; }
   NSignalGeneratorReport& GetReport() { return mReport; }
   const NString& GetPrefix() const { return mPrefix; }
+  // The registry group of the parameters (before RegisterParameters).
+  void SetPrefix(const NString& prefix) { mPrefix = prefix; }
 
   // Set by the owner before Setup.
   int32_t versionTag = 0;

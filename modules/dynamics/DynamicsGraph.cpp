@@ -15,7 +15,7 @@ void StoreEnd(const NStoreContext& context, const char* key, double& value, doub
 
 } // namespace
 
-void NGraphRange::Store(const NStoreContext& context) {
+void DynamicsZoomRange::Store(const NStoreContext& context) {
   StoreEnd(context, "MinX", MinX, 0);
   StoreEnd(context, "MaxX", MaxX, 1);
   StoreEnd(context, "MinY", MinY, 0);

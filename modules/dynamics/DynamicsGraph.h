@@ -14,8 +14,9 @@
 
 struct NStoreContext;
 
-// A visible range of a graph: "MinX", "MaxX", "MinY", "MaxY".
-struct NGraphRange {
+// The visible range of the transfer graph: "MinX", "MaxX", "MinY", "MaxY"
+// (the graph editors' general zoom state is params/NGraphRange).
+struct DynamicsZoomRange {
   // Writes the values that differ from 0 .. 1, or reads them back (absent
   // ones as 0 or 1); a value that is not finite keeps the one held.
   void Store(const NStoreContext& context);
@@ -30,7 +31,7 @@ struct DynamicsGraph {
   using PointText = NString (*)(double x, double y);
 
   NEnvelope envelope;
-  NGraphRange zoom;
+  DynamicsZoomRange zoom;
   // The points are shown for editing; written on the audio thread.
   std::atomic<bool> editable{false};
   PointText pointText = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -131,6 +132,15 @@ bool NPosixFileSystem::RenameByLink(const NString& from, const NString& to) {
   unlink(target.Get());
   errno = error;
   return false;
+}
+
+bool NPosixFileSystem::ResolvePath(const NString& path, NString& resolved) {
+  const SystemName name(path);
+  if (!name.IsValid()) return false;
+  const std::unique_ptr<char, decltype(&free)> bytes(realpath(name.Get(), nullptr), &free);
+  if (!bytes) return false;
+  resolved = FromSystem(bytes.get(), strlen(bytes.get()));
+  return true;
 }
 
 bool NPosixFileSystem::IsSameFile(const NString& first, const NString& second) {

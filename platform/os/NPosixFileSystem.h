@@ -42,6 +42,10 @@ bool RenameByLink(const NString& from, const NString& to);
 // rename: moves from over an existing to in one step.
 bool Replace(const NString& from, const NString& to);
 
+// The absolute path of an existing file or folder with every symbolic link,
+// "." and ".." resolved (realpath); false when it cannot be resolved.
+bool ResolvePath(const NString& path, NString& resolved);
+
 // Whether both paths name one file (the same inode, through symbolic and
 // hard links alike); false when either cannot be read.
 bool IsSameFile(const NString& first, const NString& second);

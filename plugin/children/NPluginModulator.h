@@ -7,6 +7,7 @@
 
 class NAudioPluginBase;
 class NMIDIProcessorBase;
+class NModulatorOutput;
 struct NStoreContext;
 
 class NPluginModulator : public NPluginLinkOwner {
@@ -41,6 +42,9 @@ public:
   virtual void OnArpeggiatorRestart() {}
   // The per-block update of its display. GUI thread.
   virtual void ProcessUpdate() {}
+  // The output parameter modulations read, or null for a modulator without
+  // one.
+  virtual NModulatorOutput* GetModulationOutput() noexcept { return nullptr; }
 
   // What the state document calls. A modulator without an enabled link is
   // left out of it, and one a document does not hold goes back to its

@@ -53,8 +53,7 @@ bool LoadOverKnownState(NAudioPluginInterface& host, const NBuffer& chunk, Reset
 
 // Both ways of one input.
 template <class Reset>
-void CheckStateInput(NAudioPluginInterface& host, const uint8_t* data, size_t size,
-                     Reset&& reset) {
+void CheckStateInput(NAudioPluginInterface& host, const uint8_t* data, size_t size, Reset&& reset) {
   NBuffer chunk;
   chunk.Resize(static_cast<int64_t>(size));
   if (size > 0) std::memcpy(chunk.GetData(), data, size);

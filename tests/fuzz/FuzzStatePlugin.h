@@ -12,6 +12,7 @@
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
+#include "modulation/NLFO.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 
@@ -69,9 +70,26 @@ private:
   }
 };
 
+// The same plug-in with two modulators, whose Enabled switches and link
+// lists its state carries.
+class FuzzModulatedPlugin : public FuzzPlugin {
+public:
+  static constexpr int kModulators = 2;
+
+  FuzzModulatedPlugin() {
+    NAudioPlugin::NLFO::InstallCreator();
+    Config().modulatorCount = kModulators;
+  }
+  NAudioPlugin::NLFO& Modulator(int i) {
+    return static_cast<NAudioPlugin::NLFO&>(*GetModulators()[static_cast<size_t>(i)]);
+  }
+};
+
 class FuzzHost : public NAudioPluginInterface {
 public:
-  FuzzHost() { AttachPlugin(std::make_unique<FuzzPlugin>(), NString("VST3")); }
+  explicit FuzzHost(std::unique_ptr<FuzzPlugin> plugin = std::make_unique<FuzzPlugin>()) {
+    AttachPlugin(std::move(plugin), NString("VST3"));
+  }
   ~FuzzHost() override { Stop(); }
   void BeginEdit(int32_t) override {}
   void PerformEdit(int32_t, double) override {}

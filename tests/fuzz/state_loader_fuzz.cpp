@@ -1,8 +1,10 @@
 // libFuzzer target of the host's state chunk on a plug-in with a few typed
-// settings; the checks are FuzzStateLoad.h's.
+// settings, once without modulators and once with two (their Enabled
+// switches and link lists load too); the checks are FuzzStateLoad.h's.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "FuzzStateLoad.h"
 #include "FuzzStatePlugin.h"
@@ -26,10 +28,14 @@ void Reset(fuzzstate::FuzzPlugin& plugin) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzzstate::FuzzHost* host = [] {
-    SetMessageBoxHandler(&QuietBox);
-    return new fuzzstate::FuzzHost(); // lives for the process
-  }();
-  fuzzstate::CheckStateInput(*host, data, size, [] { Reset(host->Plugin()); });
+  // Both live for the process.
+  static fuzzstate::FuzzHost* hosts[2] = {
+      [] {
+        SetMessageBoxHandler(&QuietBox);
+        return new fuzzstate::FuzzHost();
+      }(),
+      new fuzzstate::FuzzHost(std::make_unique<fuzzstate::FuzzModulatedPlugin>())};
+  for (fuzzstate::FuzzHost* host : hosts)
+    fuzzstate::CheckStateInput(*host, data, size, [host] { Reset(host->Plugin()); });
   return 0;
 }

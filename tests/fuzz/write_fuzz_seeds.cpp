@@ -3,7 +3,7 @@
 //   write_fuzz_seeds tests/fuzz/corpus
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
-// <folder>/state/ with three host state chunks, <folder>/productstate/ with
+// <folder>/state/ with five host state chunks, <folder>/productstate/ with
 // three of the product's, <folder>/links/ with a
 // link list in the binary forms and <folder>/generator/ with signal generator
 // and ADSR settings.
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -150,8 +151,34 @@ void WriteLibrarySeeds(const std::filesystem::path& folder) {
   }
 }
 
+// A modulated plug-in's chunk, also as text XML: the first modulator
+// enabled with two links, the second disabled with three.
+void WriteModulatorStateSeed(const std::filesystem::path& folder) {
+  fuzzstate::FuzzHost host(std::make_unique<fuzzstate::FuzzModulatedPlugin>());
+  auto& plugin = static_cast<fuzzstate::FuzzModulatedPlugin&>(host.Plugin());
+  const auto link = [](NAudioPlugin::NLFO& modulator, std::initializer_list<const char*> targets) {
+    NXmlElement element("LFO");
+    for (const char* target : targets)
+      element.AddSubItem("Parameter")
+          .SetAttribute("ParameterName", NVariant(NString::FromAnsi(target)));
+    modulator.StoreLinks(NStoreContext{0, &element});
+  };
+  link(plugin.Modulator(0), {"Bypass", "Modulators - Mod 2 - Frequency"});
+  plugin.Modulator(0).Enabled.SetState(true);
+  link(plugin.Modulator(1), {"Modulators - Mod 1 - Frequency", "Bypass", "Missing"});
+  const auto save = [&](const char* name) {
+    NMemoryStream chunk;
+    if (!host.SaveState(chunk)) throw std::runtime_error("cannot save a state");
+    WriteFile(folder / name, chunk);
+  };
+  save("modulators.bin");
+  DisableNBX.store(true);
+  save("modulators-xml.bin");
+  DisableNBX.store(false);
+}
+
 // Chunks as the host gets them: the default state, one with every stored
-// value, and the same as text XML (DisableNBX).
+// value, the same as text XML (DisableNBX) and a modulated plug-in's.
 void WriteStateSeeds(const std::filesystem::path& folder) {
   fuzzstate::FuzzHost host;
   const auto save = [&](const char* name) {
@@ -169,6 +196,7 @@ void WriteStateSeeds(const std::filesystem::path& folder) {
   DisableNBX.store(true);
   save("values-xml.bin");
   DisableNBX.store(false);
+  WriteModulatorStateSeed(folder);
 }
 
 // The product's chunks: the state after initialisation, one with every key

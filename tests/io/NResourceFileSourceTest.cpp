@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "StreamTestSupport.h"
@@ -60,6 +61,19 @@ TEST(NResourceFileSource, FileElementsAreNamedByWhatThePathIs) {
     EXPECT_EQ(walk.Current()->GetAttributeText("path", NString()), paths[i]);
   }
   EXPECT_EQ(i, 3);
+}
+
+TEST(NResourceFileSource, RelativePathsAreNamedByWhatTheyAreBelowTheirBase) {
+  TestFolder folder;
+  folder.Write("file", "x");
+  std::filesystem::create_directory(folder / "sub");
+  NStringArray paths;
+  paths.Add(NString("sub"));
+  paths.Add(NString("file"));
+  NXmlElement root("backup");
+  NLargeResourceLibrary::AddFileElements(paths, root, FolderPath(folder));
+  EXPECT_EQ(Printable(root.GetSubItems().First()->GetName()), "dir");
+  EXPECT_EQ(Printable(root.GetSubItems().First()->Next()->GetName()), "file");
 }
 
 } // namespace

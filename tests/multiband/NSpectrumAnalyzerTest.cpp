@@ -10,40 +10,18 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "tests/multiband/AnalyzerProbes.h"
 
 namespace {
 
 constexpr double kRate = 48000;
 
-class RecordingGraph : public NAnalyzerGraph {
-public:
-  void AddLayer(NAnalyzerSource& source) override { layers.push_back(&source); }
-  void EnableValueReadout(ReadoutFormatter formatter) override { (void)formatter; }
-  void SetLogFrequencyAxis(double min, double max) override { (void)min, (void)max; }
-  NString FormatValue(double value) const override { return NString::FromDouble(value, 2); }
-  void Refresh() override { ++refreshes; }
-  std::vector<NAnalyzerSource*> layers;
-  int32_t refreshes = 0;
-};
-
-// Counts the level-0 frames a graph's listeners hear of.
-class FrameCounter : public NSpectrumGraphListener {
-public:
-  void OnGraphDestroyed(NSpectrumGraph& graph) override { (void)graph; }
-  void OnGraphUpdated(NSpectrumGraph& graph) noexcept override {
-    (void)graph;
-    frames.fetch_add(1, std::memory_order_relaxed);
-  }
-  std::atomic<int32_t> frames{0};
-};
+using analyzertest::FrameCounter;
+using analyzertest::RecordingGraph;
 
 std::vector<float> Sine(double frequency, int32_t count, double amplitude = 1,
                         double rate = kRate) {
-  std::vector<float> x(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    x[size_t(i)] =
-        static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * i / rate));
-  return x;
+  return analyzertest::Sine(frequency, count, rate, amplitude);
 }
 
 // The counters outlive the analyzer, whose graphs tell them when they go.
@@ -555,4 +533,43 @@ TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
   feeder.join();
   display.join();
   EXPECT_TRUE(finite);
+}
+
+// The product's three sources by the option bits: table A, table B, the
+// index itself with both bits, source 1 alone with neither. The second
+// argument is source 2.
+TEST(SpectrumAnalyzer, FeedSourcesByTheTables) {
+  constexpr double kFrequency[3] = {1000, 3000, 8000}; // sources 0, 1, 2
+  constexpr uint8_t kIO = kAnalyzerInputOutputChoice, kSC = kAnalyzerSideChainChoice;
+  struct Case {
+    uint8_t bits;
+    int32_t shown[6][2]; // per "Source" 0..5: graph 0's and graph 1's source, -1 none
+  };
+  const Case cases[] = {{kIO, {{0, -1}, {1, -1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}},
+                        {kSC, {{1, -1}, {2, -1}, {1, 2}, {1, -1}, {1, -1}, {1, -1}}},
+                        {kIO | kSC, {{0, -1}, {1, -1}, {2, -1}, {0, 1}, {0, 2}, {1, 2}}},
+                        {0, {{1, -1}, {1, -1}, {1, -1}, {1, -1}, {1, -1}, {1, -1}}}};
+  const int32_t count = 1024 * 8;
+  std::vector<float> signal[3];
+  for (int32_t s = 0; s < 3; ++s)
+    signal[s] = Sine(kFrequency[s], count);
+  float* rows[3][1] = {{signal[0].data()}, {signal[1].data()}, {signal[2].data()}};
+  for (const Case& c : cases)
+    for (int32_t source = 0; source < 6; ++source) {
+      SCOPED_TRACE(testing::Message() << "bits " << int(c.bits) << ", source " << source);
+      AnalyzerFixture f(10);
+      f.analyzer->AnalyzerFlags =
+          static_cast<uint8_t>((kAnalyzerConstructedFlags & ~(kIO | kSC)) | c.bits);
+      f.analyzer->Source = source;
+      f.analyzer->Rebuild(false);
+      f.analyzer->FeedSources(rows[0], rows[2], rows[1], count, 1);
+      for (int32_t g = 0; g < 2; ++g) {
+        const double heard = PeakFrequency(f.Render(g));
+        const int32_t expected = c.shown[source][g];
+        if (expected < 0)
+          EXPECT_EQ(heard, 0) << "graph " << g;
+        else
+          EXPECT_NEAR(std::log(heard), std::log(kFrequency[expected]), 0.05) << "graph " << g;
+      }
+    }
 }

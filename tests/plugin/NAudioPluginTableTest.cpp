@@ -412,6 +412,7 @@ TEST_F(NAudioPluginTableTest, SetupHandsTheRateToTheModulationSources) {
   plugin.InitializePlugin();
   plugin.SetSampleRate(48000);
   plugin.Modulator(0).enabled = plugin.Modulator(0).perBlock = true;
+  plugin.Modulator(0).links = {0};
   plugin.Modulator(1).perBlock = true;
   plugin.GetOversamplingNormal().GetValue().SetIndex(1);
   plugin.Setup();

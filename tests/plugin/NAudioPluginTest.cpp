@@ -588,6 +588,7 @@ TEST_F(NAudioPluginSetupTest, PrepareModulationShortensBlocksOnlyWhenSomethingIs
   plugin->children.Clear(); // held the MIDI part of the one cleared
   auto modulator = std::make_unique<StateModulator>();
   StateModulator& lfo = *modulator;
+  lfo.links = {0}; // an enabled modulator is due only with a link
   plugin->GetModulators().push_back(std::move(modulator));
   plugin->SetRequestedMaxBlockLength(1024);
   plugin->Setup();

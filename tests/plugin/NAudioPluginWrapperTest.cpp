@@ -10,6 +10,7 @@
 #include "PluginTestSupport.h"
 #include "core/NException.h"
 #include "plugin/NAudioPlugin.h"
+#include "tests/LockHolder.h"
 
 namespace {
 
@@ -49,32 +50,6 @@ public:
   void* moduleState = nullptr;
   int32_t flaggedDuringBlock = -1;
   bool throwInModule = false;
-};
-
-// Holds a lock on another thread until released.
-class LockHolder {
-public:
-  LockHolder(NLockable& lock, bool exclusive) : mLock(lock), mExclusive(exclusive) {
-    mThread = std::thread([this] {
-      mLock.Acquire(true, mExclusive, false);
-      mHeld = true;
-      while (!mRelease)
-        std::this_thread::yield();
-      mLock.Release(mExclusive);
-    });
-    while (!mHeld)
-      std::this_thread::yield();
-  }
-  ~LockHolder() {
-    mRelease = true;
-    mThread.join();
-  }
-
-private:
-  NLockable& mLock;
-  bool mExclusive;
-  std::atomic<bool> mHeld{false}, mRelease{false};
-  std::thread mThread;
 };
 
 struct FakeLayer : NAnalyzerLayer {
@@ -203,6 +178,7 @@ TEST_F(NAudioPluginWrapperTest, ModulatorsMultiparametersAndTheArpeggiatorRunPer
   modulated.InitializePlugin();
   modulated.SetSampleRate(48000);
   modulated.Modulator(0).enabled = modulated.Modulator(0).perBlock = true;
+  modulated.Modulator(0).links = {0};
   modulated.Modulator(1).perBlock = true;
   modulated.Multi(0).activeLink = true;
   modulated.Setup();

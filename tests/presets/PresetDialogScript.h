@@ -54,6 +54,8 @@ public:
     selections.push_back(Printable(selection.identifier) + "|" + Printable(selection.title) + "|" +
                          std::to_string(selection.options) + "|" +
                          Printable(selection.extraCaption));
+    filters.push_back(std::string(selection.saveMode ? "save|" : "open|") +
+                      Printable(selection.filterName) + "|" + Printable(selection.filterExtension));
     if (files.empty()) return 0;
     const File file = files.front();
     files.erase(files.begin());
@@ -62,6 +64,12 @@ public:
     selection.extraText = NString::FromAnsi(file.extra.c_str());
     return file.result;
   }
+
+  void BeginWaitCursor() override {
+    ++waitCursors;
+    ++waitDepth;
+  }
+  void EndWaitCursor() override { --waitDepth; }
 
   // One answer of the file selection window.
   struct File {
@@ -80,6 +88,9 @@ public:
   std::vector<std::string> questions;
   std::vector<std::string> messages;
   std::vector<std::string> selections;
+  std::vector<std::string> filters; // "save" or "open", the filter's name and extension
+  int32_t waitCursors = 0;          // busy cursors begun
+  int32_t waitDepth = 0;            // begun and not yet ended
   std::vector<std::string> shownNames;
   std::vector<std::string> shownInformation;
   std::vector<std::string> prompts;

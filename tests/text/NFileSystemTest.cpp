@@ -180,6 +180,38 @@ TEST_F(NFileSystemTest, DeleteTreeRemovesEverythingInsideButNothingALinkPointsTo
   EXPECT_EQ(ReadFileBytes(folder / "outside/keep"), "kept");
 }
 
+TEST_F(NFileSystemTest, IsInsideFolderFollowsLinksAndTakesMissingLevelsAsWritten) {
+  MakeFolder("base");
+  MakeFolder("base/sub");
+  MakeFolder("outside");
+  ASSERT_EQ(symlink((folder / "outside").c_str(), (folder / "base/out").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "base/sub").c_str(), (folder / "base/in").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "gone").c_str(), (folder / "base/dangling").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "base/loop").c_str(), (folder / "base/loop").c_str()), 0);
+  const struct {
+    const char* path;
+    bool inside;
+  } cases[] = {
+      {"base", true},
+      {"base/sub", true},
+      {"base/new/deeper/x.presets", true},
+      {"base/in/x.presets", true},
+      {"base/out/x.presets", false},
+      {"base/out", false},
+      {"base/dangling", false},
+      {"base/dangling/x", false},
+      {"base/loop/x", false},
+      {"base/new/../../x", false},
+      {"basement/x", false},
+      {"outside/x", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NFile::IsInsideFolder(At(c.path), At("base")), c.inside) << c.path;
+  EXPECT_FALSE(NFile::IsInsideFolder(At("base/x"), At("missing")));
+  // A folder reached through a link holds what lies below the link.
+  EXPECT_TRUE(NFile::IsInsideFolder(At("base/sub/x"), At("base/in")));
+}
+
 TEST_F(NFileSystemTest, DeleteTreeOfALinkToAFolderRemovesOnlyTheLink) {
   MakeFolder("outside");
   folder.Write("outside/keep", "kept");

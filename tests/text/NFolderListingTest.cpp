@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,11 @@ public:
 private:
   std::string mPath;
 };
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Listed {
   std::string name;
@@ -360,6 +366,21 @@ TEST_F(LinkedTree, RecursiveListingShowsLinksWithoutEnteringThem) {
   EXPECT_EQ(Enumerate(tree.At("sub/away"), true, true), (std::set<Listed>{{"kept.txt", false}}));
   EXPECT_EQ(Enumerate(tree.At("sub"), true, true),
             (std::set<Listed>{{"away", true}, {"loop", true}}));
+}
+
+TEST_F(LinkedTree, CopyTreeStaysInTheSourcesTree) {
+  TemporaryFolder copy;
+  NFile::CopyTree(tree.Folder(), copy.At("into/here"));
+  const std::string to = copy / "into/here";
+  EXPECT_EQ(ReadBytes(to + "/own.txt"), "own.txt");
+  // A link to a file gives its bytes; a link to a folder an empty folder.
+  EXPECT_EQ(ReadBytes(to + "/file-link"), "alone.txt");
+  EXPECT_FALSE(fs::is_symlink(to + "/sub/away"));
+  EXPECT_TRUE(fs::is_directory(to + "/sub/away"));
+  EXPECT_TRUE(fs::is_empty(to + "/sub/loop"));
+  NFile::CopyTree(tree.At("own.txt"), copy.At("single.txt"));
+  EXPECT_EQ(ReadBytes(copy / "single.txt"), "own.txt");
+  EXPECT_THROW(NFile::CopyTree(tree.At("missing"), copy.At("none")), NException);
 }
 
 using Visit = std::pair<std::string, bool>;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/NException.h"
+#include "dsp/spectral/NTunerFeed.h"
 #include "modular/product/NPluginDefinition.h"
+#include "multiband/NSpectrumAnalyzer.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NProductFeatureOptions.h"
 
@@ -63,22 +65,25 @@ TEST(NPluginDefinitionTest, AFreshDefinitionHoldsTheDefaultPresetSystemAlone) {
   EXPECT_TRUE(definition.GetStoredModules().empty());
 }
 
-struct CountedEngine : NMeasuringEngine {
-  explicit CountedEngine(int* deletions) : deletions(deletions) {}
-  ~CountedEngine() override { ++*deletions; }
+template <class Display>
+struct Counted : Display {
+  explicit Counted(int* deletions) : deletions(deletions) {}
+  ~Counted() override { ++*deletions; }
   int* deletions;
 };
+using CountedAnalyzer = Counted<NSpectrumAnalyzer>;
+using CountedTuner = Counted<NTunerFeed>;
 
 TEST(NPluginDefinitionTest, PartlyFilledEngineTablesAreDeletedOnceEach) {
   int analyzerDeletions = 0, tunerDeletions = 0;
   {
     NPluginDefinition definition;
-    definition.GetAnalyzers().Replace(0, new CountedEngine(&analyzerDeletions));
-    definition.GetAnalyzers().Replace(7, new CountedEngine(&analyzerDeletions));
-    definition.GetAnalyzers().Replace(15, new CountedEngine(&analyzerDeletions));
-    definition.GetTuners().Replace(3, new CountedEngine(&tunerDeletions));
+    definition.GetAnalyzers().Replace(0, new CountedAnalyzer(&analyzerDeletions));
+    definition.GetAnalyzers().Replace(7, new CountedAnalyzer(&analyzerDeletions));
+    definition.GetAnalyzers().Replace(15, new CountedAnalyzer(&analyzerDeletions));
+    definition.GetTuners().Replace(3, new CountedTuner(&tunerDeletions));
     // A replaced engine goes at once.
-    definition.GetTuners().Replace(3, new CountedEngine(&tunerDeletions));
+    definition.GetTuners().Replace(3, new CountedTuner(&tunerDeletions));
     EXPECT_EQ(tunerDeletions, 1);
   }
   EXPECT_EQ(analyzerDeletions, 3);

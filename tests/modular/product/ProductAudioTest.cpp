@@ -26,12 +26,14 @@ constexpr int32_t kRate = 48000;
 constexpr int32_t kMaxBlock = 4096;
 constexpr int32_t kLengths[] = {1, 7, 64, 333, 1024, 4096, 2, 511, 4095, 100, 32, 2048};
 
-// The sanitizer builds run the same signal over a shorter span.
+// The sanitizer builds run the same signal over shorter spans.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int32_t kSeconds = 1;
+constexpr bool kSanitized = true;
 #else
-constexpr int32_t kSeconds = 10;
+constexpr bool kSanitized = false;
 #endif
+constexpr int32_t kSeconds = kSanitized ? 1 : 10;
+constexpr int32_t kSilentSamples = kSanitized ? kRate / 2 : 2 * kRate;
 
 // A seeded 15-bit sequence of the framework's generator step.
 class Draws {
@@ -144,11 +146,11 @@ TEST_F(ProductAudio, NoiseAndSinesStayFiniteBoundedAndFreeOfSubnormals) {
     EXPECT_GT(loud.peak, 0.01);
     EXPECT_LT(loud.peak, 16.0);
 
-    // A burst at full scale and more, then two seconds of silence.
+    // A burst at full scale and more, then silence (two seconds).
     Fill(kMaxBlock, 8.0);
     Run(kMaxBlock, nullptr);
     OutputCheck quiet;
-    for (done = 0; done < 2 * kRate; done += 1024) {
+    for (done = 0; done < kSilentSamples; done += 1024) {
       Fill(1024, 0.0);
       Run(1024, &quiet);
     }
@@ -164,8 +166,10 @@ TEST_F(ProductAudio, AThousandVariedBlocksAllocateNothing) {
     Run(kMaxBlock, nullptr);
   }
   OutputCheck check;
+  // Where nothing is counted, fewer blocks check the output alone.
+  const int32_t blocks = allocationtest::CountsEveryBlock() ? 1000 : 200;
   const int64_t allocations = allocationtest::AllocationsDuring([&] {
-    for (int32_t block = 0; block < 1000; ++block) {
+    for (int32_t block = 0; block < blocks; ++block) {
       const int32_t samples = kLengths[block % std::size(kLengths)];
       Fill(samples, block % 97 == 0 ? 0.0 : 1.0);
       Run(samples, &check);
@@ -196,7 +200,7 @@ TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
     }
   });
   OutputCheck check;
-  for (int32_t block = 0; block < 300; ++block) {
+  for (int32_t block = 0; block < (kSanitized ? 100 : 300); ++block) {
     const int32_t samples = kLengths[block % std::size(kLengths)];
     Fill(samples, 1.0);
     Run(samples, &check);

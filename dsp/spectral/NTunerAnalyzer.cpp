@@ -1,0 +1,17 @@
+#include "dsp/spectral/NTunerAnalyzer.h"
+
+#include "core/NEntryGuard.h"
+#include "core/NTriedLock.h"
+
+NTunerAnalyzer::~NTunerAnalyzer() {
+  DisconnectAll();
+}
+
+bool NTunerAnalyzer::Feed(const float* samples, int32_t count) noexcept {
+  if (!samples || count <= 0) return false;
+  const NTriedLock held(mLock, true);
+  if (!held.Held()) return false;
+  NGuardedCall(
+      "NTunerAnalyzer::Feed", [&] { Process(samples, count); }, [](NException&) {});
+  return true;
+}

@@ -1,0 +1,36 @@
+#include "modular/product/NPresetDisplay.h"
+
+#include "core/NEntryGuard.h"
+#include "io/NXmlElement.h"
+#include "modular/product/NModularTemplatePlugin.h"
+#include "modular/product/NPresetControls.h"
+
+void NPresetDisplay::ReadSkinAttributes(NXmlElement& element) {
+  mId = element.GetAttributeText(NXmlKey("presetid"), NString());
+}
+
+void NPresetDisplay::OnClick(void* control, int32_t modifiers) {
+  NGuardedCall(
+      "NPresetDisplay::OnClick",
+      [&] {
+        // The default system is randomised only by the "random" button.
+        if (!mId.IsEmpty() && (modifiers & kPresetModifierAlt) != 0) {
+          mPlugin.RandomizePresetSystem(mId, (modifiers & kPresetModifierCtrl) != 0);
+          return;
+        }
+        mPlugin.TogglePresetsWindow(control, mId);
+      },
+      [](NException&) {});
+}
+
+NString NPresetDisplay::GetText(bool upperCase) const {
+  NString text;
+  NPluginDefinition& definition = mPlugin.Definition();
+  if (mId.IsEmpty() && definition.GetPresetFoldersShow()) {
+    const NString& folder = definition.GetPresetFolders(definition.GetCurrentSlot())[0];
+    if (!folder.IsEmpty()) text = NString(folder).Append(NString(" / "));
+  }
+  text.Append(mPlugin.GetCurrentPresetName(mId));
+  if (upperCase) text.ToUpperAscii();
+  return text;
+}
