@@ -33,6 +33,7 @@ struct NParameterGestureData : NEventData {
   void* control = nullptr;
   int32_t gesture = 0;
   uint8_t modifiers = 0;
+  int32_t x = 0, y = 0; // the mouse position in the editor window
 };
 
 class NParameterBase : public NEventTarget {

@@ -221,6 +221,17 @@ public:
   virtual std::unique_ptr<NPluginEditorWindow> CreateEditorWindow(NControl* parent,
                                                                   const NString& name);
   virtual void OnEditorClosing(bool flag) { (void)flag; }
+  // The host's editor (NAudioPluginEditorHost.cpp). GUI thread.
+  // Makes the editor window when there is none (style set up, then sized
+  // from the editor size, not below its minimal size); true when the
+  // plug-in has one afterwards. Lets no exception out.
+  bool CreateEditor() noexcept;
+  // Gives the editor window its native window when it has none.
+  void ShowEditor(bool show);
+  // Records whether the host shows the editor. Closing ends the open
+  // editor, hides the window, detaches it from the host's window and takes
+  // its native window down; the window and its controls stay.
+  void SetEditorOpen(bool open);
 
   // The parent's path, " - ", then the own name.
   NString GetModulePath() const override {
@@ -984,8 +995,9 @@ public:
   int32_t GetLoadDepth() const { return mLoadDepth; }
   NPluginEditorWindow* GetSecondEditorWindow() const { return mSecondEditorWindow; }
   void SetSecondEditorWindow(NPluginEditorWindow* window) { mSecondEditorWindow = window; }
-  bool IsEditorShown() const { return mEditorShown; }
-  void SetEditorShown(bool shown) { mEditorShown = shown; }
+  // The host shows the editor (SetEditorOpen). Read by any thread.
+  bool IsEditorShown() const { return mEditorShown.load(std::memory_order_relaxed); }
+  void SetEditorShown(bool shown) { mEditorShown.store(shown, std::memory_order_relaxed); }
   int32_t GetGUIWidth() const { return mGUISize[0]; }
   int32_t GetGUIHeight() const { return mGUISize[1]; }
   void SetGUISize(int32_t width, int32_t height) { mGUISize[0] = width, mGUISize[1] = height; }
@@ -1005,7 +1017,7 @@ private:
   int32_t mLoadDepth = 0;         // on the root: loads running on the tree
   bool mModular = false;
   NPluginEditorWindow* mSecondEditorWindow = nullptr;
-  bool mEditorShown = false;
+  std::atomic<bool> mEditorShown{false};
   int32_t mGUISize[2] = {0, 0};
   bool mEditorResizePending = false;
   // The state document (NAudioPluginState.cpp).

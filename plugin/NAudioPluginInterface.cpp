@@ -53,11 +53,24 @@ void NAudioPluginInterface::ReleasePlugin() noexcept {
   });
 }
 
-void NAudioPluginInterface::TouchAutomation(int32_t index, const NParameterGestureData& gesture) {
+void NAudioPluginInterface::TouchAutomation(int32_t index, NParameterGestureData& gesture) {
   if (gesture.gesture == kGestureTouched)
     TouchParameter(index);
   else if (gesture.gesture == kGestureReleased)
     ReleaseParameter(index);
+}
+
+bool NAudioPluginInterface::OpenHostEditor(void* parent) {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin || !plugin->CreateEditor()) return false;
+  const ResizeGuardHold hold(mResizeGuard);
+  plugin->ShowEditor(false);
+  NPluginEditorWindow* window = plugin->GetEditorWindow();
+  window->SetHostParent(parent, false);
+  plugin->SetEditorOpen(true);
+  plugin->ResizeEditorWindow(true);
+  window->ShowWindow();
+  return true;
 }
 
 bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,

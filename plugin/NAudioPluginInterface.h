@@ -68,8 +68,9 @@ public:
   ~NAudioPluginInterface() override;
 
   // Gesture kind 0 opens or refreshes the parameter's gesture, kind 3 closes
-  // it; other kinds do nothing. Any thread.
-  virtual void TouchAutomation(int32_t index, const NParameterGestureData& gesture);
+  // it; other kinds do nothing. An override may mark the event consumed
+  // (kind -1). Any thread.
+  virtual void TouchAutomation(int32_t index, NParameterGestureData& gesture);
   // The host's edit gesture and automated values; called with the interface
   // lock held for BeginEdit and EndEdit.
   virtual void BeginEdit(int32_t index) = 0;
@@ -153,6 +154,34 @@ public:
   // The adapters' ChangeEditorSize takes it from 0 to 1 and returns at once
   // when it is taken.
   std::atomic<int32_t>& GetResizeGuard() { return mResizeGuard; }
+
+  // Holds the resize guard for a scope when it is free (0 to 1, and back
+  // when the scope ends, also by an exception).
+  class ResizeGuardHold {
+  public:
+    explicit ResizeGuardHold(std::atomic<int32_t>& guard) : mGuard(guard) {
+      int32_t free = 0;
+      mHeld = guard.compare_exchange_strong(free, 1);
+    }
+    ~ResizeGuardHold() {
+      int32_t held = 1;
+      if (mHeld) mGuard.compare_exchange_strong(held, 0);
+    }
+    ResizeGuardHold(const ResizeGuardHold&) = delete;
+    ResizeGuardHold& operator=(const ResizeGuardHold&) = delete;
+    bool Held() const { return mHeld; }
+
+  private:
+    std::atomic<int32_t>& mGuard;
+    bool mHeld = false;
+  };
+
+  // Opens the plug-in's editor as a child of the host's window parent: made
+  // when needed, given its native window, attached, marked open, sized from
+  // the editor size and shown, with the resize guard held meanwhile when it
+  // was free (size requests of the opening do not reach the host). False
+  // when the editor cannot be made. The VST2 and VST3 views. GUI thread.
+  bool OpenHostEditor(void* parent);
 
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.

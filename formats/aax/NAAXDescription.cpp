@@ -1,5 +1,7 @@
 #include "formats/aax/NAAXDescription.h"
 
+#include "formats/aax/NAAXGUI.h"
+
 #include <string>
 
 #include "formats/aax/NAudioPluginAAXAdapter.h"
@@ -88,6 +90,7 @@ void DescribeEffect(aax::EffectDescriptor& descriptor) {
   NAAXDispatchGetPluginInformation(kEffectName, "", &information);
   descriptor.AddName(kEffectName);
   descriptor.AddProcPtr(&NAAXCreateEffectParameters, aax::EffectDescriptor::kProcEffectParameters);
+  descriptor.AddProcPtr(&NAAXCreateEffectGUI, aax::EffectDescriptor::kProcEffectGUI);
   DescribeComponents(descriptor, information);
 }
 
@@ -134,4 +137,8 @@ void DescribeComponent(aax::EffectDescriptor& descriptor, const NPluginInformati
 
 void* NAAXCreateEffectParameters() {
   return NAAXDispatchCreateInstance(kEffectName, "");
+}
+
+void* NAAXCreateEffectGUI() {
+  return NAAXDispatchCreateGUI(kEffectName);
 }

@@ -23,3 +23,5 @@ void DescribeComponent(aax::EffectDescriptor& descriptor, const NPluginInformati
 // The procedures registered for the host's creation of an instance and of
 // its editor.
 void* NAAXCreateEffectParameters();
+// A new NAAXGUI (as void*, the host's procedure form), or null.
+void* NAAXCreateEffectGUI();

@@ -1,5 +1,7 @@
 #include "formats/aax/NAudioPluginAAXAdapter.h"
 
+#include "formats/aax/NAAXGUI.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,7 @@ NAudioPluginAAXAdapter::NAudioPluginAAXAdapter() {
 NAudioPluginAAXAdapter::~NAudioPluginAAXAdapter() {
   // No tick may reach the overrides below once their members go.
   Stop();
+  if (NAAXGUI* gui = mGUI.load()) gui->DetachAdapter();
 }
 
 NAudioPluginAAXAdapter* NAudioPluginAAXAdapter::Create(std::unique_ptr<NAudioPlugin> plugin) {

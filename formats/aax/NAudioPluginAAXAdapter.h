@@ -20,6 +20,7 @@
 #include "platform/aax/AaxEffectParameters.h"
 #include "plugin/NAudioPluginInterface.h"
 
+class NAAXGUI;
 class NAudioPlugin;
 
 class NAudioPluginAAXAdapter : public aax::EffectParameters, public NAudioPluginInterface {
@@ -85,7 +86,22 @@ public:
 
   int32_t GetMidiQueueCount();
 
+  // -- The editor (NAudioPluginAAXAdapterEditor.cpp): through the GUI
+  // object's view container. Nothing while there is no GUI object or
+  // editor window.
+  // Asks the host for a view of the new size; refused while another request
+  // runs. Any thread.
+  int32_t ChangeEditorSize(int32_t width, int32_t height) override;
+  // Presses and releases on a host parameter's control go to the host with
+  // its modifiers (0x10 added for a button other than the left one); every
+  // kind then reaches the interface's own gesture bookkeeping.
+  void TouchAutomation(int32_t index, NParameterGestureData& gesture) override;
+  NAAXGUI* GetGUI() const { return mGUI.load(); }
+  void SetGUI(NAAXGUI* gui) { mGUI.store(gui); }
+
 private:
+  friend class NAAXGUI;
+
   NAudioPluginAAXAdapter();
   void DeclareParameters();
   void Construct(std::unique_ptr<NAudioPlugin> plugin, bool& attached);
@@ -108,6 +124,7 @@ private:
   NMemoryStream mChunkCache;
   NCriticalSection mMidiLock;
   std::vector<aax::MidiPacket> mMidiQueue;
+  std::atomic<NAAXGUI*> mGUI{nullptr};
 };
 
 // The instance of the plug-in named name (text: a second name for the

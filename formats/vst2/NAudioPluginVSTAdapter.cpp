@@ -80,6 +80,7 @@ NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback host,
     const bool takesMIDI = (plugin.Config().optionA & kTakesMIDI) != 0;
     isSynth(takesMIDI && (plugin.GetDefaultChannelCount() == 0 || plugin.GetInputBusCount() == 0));
     ReportLatency(plugin.GetReportedLatency());
+    setEditor(std::make_unique<NEditor>(*this));
     mUsable = true;
   } catch (NException& exception) {
     ShowMessageBox(exception.GetMessage());

@@ -22,6 +22,7 @@
 #include "text/NString.h"
 
 class NAudioPlugin;
+class NNativeWindow;
 class NParameterBase;
 
 class NAudioPluginVSTAdapter : public AudioEffectX, public NAudioPluginInterface {
@@ -93,6 +94,41 @@ public:
   void ReportLatency(int32_t latency) override;
   void UpdateParameterNames() override { updateDisplay(); }
   void NotifyPresetChanged() override { updateDisplay(); }
+  // Asks the host for the new size; when it refuses, resizes the host's
+  // windows around the editor itself. False without an open editor or
+  // while a view opens or another request runs. GUI thread.
+  int32_t ChangeEditorSize(int32_t width, int32_t height) override;
+
+  // -- The editor view (NAudioPluginVSTAdapterEditor.cpp) --------------------------
+  // The host's editor calls, forwarded to the plug-in and its editor window.
+  // Host GUI thread.
+  class NEditor : public AEffEditor {
+  public:
+    explicit NEditor(NAudioPluginVSTAdapter& adapter);
+    // The editor window's size from 0, 0 in one rectangle all instances
+    // share, read by the host right after the call; a side of 4 pixels or
+    // less is 0. False when the editor cannot be made.
+    bool getRect(ERect** rect) override;
+    // Keeps the parent, then opens the editor in it.
+    bool open(void* parent) override;
+    // The editor leaves the host's window; the parent stays kept.
+    void close() override;
+    // The interface's timers, then the plug-in's update step.
+    void idle() override;
+    bool onKeyDown(VstKeyCode& key) override;
+    bool onKeyUp(VstKeyCode& key) override;
+
+  private:
+    bool OnKey(const VstKeyCode& key, bool down, const char* entryName);
+
+    NAudioPluginVSTAdapter& mAdapter;
+  };
+
+  // The host's windows from the editor's parent upwards take the target
+  // size plus the frames found on the way: a window whose parent is the top
+  // or an "MDIClient" window ends the walk, and growth of more than 80
+  // pixels stops it.
+  static void ResizeHostWindows(NNativeWindow& editor, int32_t width, int32_t height);
 
 private:
   // A VstEvents list with room for a full queue.

@@ -2,24 +2,10 @@
 
 #include "core/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
+#include "formats/vst3/NAudioPluginVST3Editor.h"
+#include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
-
-// Runs the process's GUI timers from the host's run loop. It refers to no
-// instance, so a host that keeps it a little longer than the adapter does
-// no harm.
-class NAudioPluginVST3Adapter::RunLoopTimer : public vst3::FObject, public vst3::ITimerHandler {
-public:
-  tresult queryInterface(const char* iid, void** obj) override {
-    if (obj && vst3::ITimerHandler::kIid.Matches(iid))
-      return Answer(static_cast<vst3::ITimerHandler*>(this), obj);
-    return FObject::queryInterface(iid, obj);
-  }
-  uint32_t addRef() override { return FObject::addRef(); }
-  uint32_t release() override { return FObject::release(); }
-  // Host UI thread.
-  void onTimer() override { NTimerService::Tick(); }
-};
 
 NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
   mOutputEvents.reserve(kOutputEventCapacity);
@@ -31,6 +17,7 @@ NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {
   // No tick may reach the overrides below once their members go.
   Stop();
   StopTimers();
+  if (mEditorView) mEditorView->DetachAdapter();
 }
 
 NAudioPluginVST3Adapter* NAudioPluginVST3Adapter::Create(std::unique_ptr<NAudioPlugin> plugin) {

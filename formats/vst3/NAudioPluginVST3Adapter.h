@@ -20,6 +20,7 @@
 #include "plugin/NAudioPluginInterface.h"
 
 class NAudioPlugin;
+class NPluginContextMenuTarget;
 
 class NAudioPluginVST3Adapter : public vst3::EditControllerEx1,
                                 public vst3::IComponent,
@@ -93,6 +94,9 @@ public:
                                 vst3::char16* string) override;
   tresult getParamValueByString(ParamID id, const vst3::char16* string,
                                 vst3::ParamValue* valueNormalized) override;
+  // A new NEditor for "editor", recorded as the adapter's view (a view made
+  // before is left without its adapter); null for any other name.
+  vst3::IPlugView* createView(vst3::FIDString name) override;
 
   // -- IMidiMapping.
   tresult getMidiControllerAssignment(int32_t busIndex, int16_t channel,
@@ -124,6 +128,19 @@ public:
   // set-up call of this object is running.
   void ReportLatency(int32_t latency) override;
   void UpdateParameterNames() override;
+  // Asks the frame for the new size; true at once while the adapter's own
+  // resize runs, false without an editor window or frame, or while a view
+  // opens or another request runs. GUI thread.
+  int32_t ChangeEditorSize(int32_t width, int32_t height) override;
+  // A right press without modifier keys, or a middle press, on a control of
+  // a host parameter shows the host's context menu with the plug-in's menu
+  // items and marks the event consumed. Other presses, hosts named
+  // "Bitwig" and hosts without IComponentHandler3 get nothing; no edit
+  // gesture starts here. GUI thread.
+  void TouchAutomation(int32_t index, NParameterGestureData& gesture) override;
+
+  class NEditor;
+  NEditor* GetEditorView() const { return mEditorView; }
 
   // Applies one change point of a block. Audio thread.
   void ApplyParameterChange(ParamID id, int32_t position, double value) noexcept;
@@ -182,6 +199,17 @@ private:
 
   vst3::IRunLoop* mRunLoop = nullptr;
   RunLoopTimer* mTimer = nullptr;
+
+  // The editor view (NAudioPluginVST3AdapterEditor.cpp). GUI thread.
+  bool ShowsContextMenu(int32_t index, const NParameterGestureData& gesture);
+  void ShowContextMenu(int32_t index, NParameterGestureData& gesture);
+  NEditor* mEditorView = nullptr;
+  // The host's frame, from the view's setFrame; no reference of its own.
+  vst3::IPlugFrame* mFrame = nullptr;
+  // Set while the adapter itself calls the frame's resizeView.
+  bool mResizing = false;
+  // Cleared while onSize applies the host's size.
+  bool mSizeNotification = true;
 };
 
 // Creates the instance of the plug-in named name (text: a second name for

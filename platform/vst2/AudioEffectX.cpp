@@ -71,7 +71,17 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
   case effMainsChanged:
     value != 0 ? resume() : suspend();
     return 0;
+  case effEditGetRect:
+  case effEditOpen:
+  case effEditClose:
+  case effEditKeyDown:
+  case effEditKeyUp:
+  case effSetEditKnobMode:
+    return DispatchEditor(opcode, index, value, ptr, opt);
   case effEditIdle:
+    if (mEditor) return DispatchEditor(opcode, index, value, ptr, opt);
+    idle();
+    return 0;
   case effIdle:
     idle();
     return 0;
@@ -123,6 +133,41 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
   }
 }
 
+intptr_t AudioEffectX::DispatchEditor(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                      float opt) {
+  if (!mEditor) return 0;
+  // A virtual key or modifier mask out of its byte, or not a number, is none.
+  const auto byte = [](double v) -> uint8_t {
+    return v >= 0 && v < 256 ? static_cast<uint8_t>(v) : 0;
+  };
+  VstKeyCode key{index, byte(static_cast<double>(value)), byte(opt)};
+  switch (opcode) {
+  case effEditGetRect:
+    return ptr && mEditor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+  case effEditOpen:
+    return mEditor->open(ptr) ? 1 : 0;
+  case effEditClose:
+    mEditor->close();
+    return 0;
+  case effEditIdle:
+    mEditor->idle();
+    return 0;
+  case effEditKeyDown:
+    return mEditor->onKeyDown(key) ? 1 : 0;
+  case effEditKeyUp:
+    return mEditor->onKeyUp(key) ? 1 : 0;
+  case effSetEditKnobMode:
+    return mEditor->setKnobMode(static_cast<int32_t>(value)) ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+void AudioEffectX::setEditor(std::unique_ptr<AEffEditor> editor) {
+  mEditor = std::move(editor);
+  SetFlag(effFlagsHasEditor, mEditor != nullptr);
+}
+
 intptr_t AudioEffectX::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                 float opt) {
   return mHost ? mHost(&mEffect, opcode, index, value, ptr, opt) : 0;
@@ -167,6 +212,10 @@ bool AudioEffectX::updateDisplay() {
 
 bool AudioEffectX::wantEvents(int32_t filter) {
   return CallHost(audioMasterWantMidi, 0, filter, nullptr, 0) != 0;
+}
+
+bool AudioEffectX::sizeWindow(int32_t width, int32_t height) {
+  return CallHost(audioMasterSizeWindow, width, height, nullptr, 0) != 0;
 }
 
 bool AudioEffectX::getHostProductString(char* text) {

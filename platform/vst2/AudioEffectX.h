@@ -10,7 +10,9 @@
 // setParameter may come from any thread).
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/VstRecords.h"
 
 class AudioEffectX {
@@ -95,6 +97,10 @@ public:
   void isSynth(bool on) { SetFlag(effFlagsIsSynth, on); }
   float getSampleRate() const { return mSampleRate; }
   int32_t getBlockSize() const { return mBlockSize; }
+  // Takes the editor over and sets effFlagsHasEditor; the effect deletes it
+  // last, after every derived part.
+  void setEditor(std::unique_ptr<AEffEditor> editor);
+  AEffEditor* getEditor() const { return mEditor.get(); }
 
   // -- To the host (each answers 0 without a host callback) --------------------
   intptr_t CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
@@ -111,6 +117,8 @@ public:
   bool updateDisplay();
   bool wantEvents(int32_t filter = 1);
   bool getHostProductString(char* text);
+  // audioMasterSizeWindow: true when the host resized the editor's window.
+  bool sizeWindow(int32_t width, int32_t height);
   bool HasHost() const { return mHost != nullptr; }
 
   // The record's function pointers.
@@ -130,7 +138,10 @@ private:
   }
   static AudioEffectX* Of(AEffect* effect) { return static_cast<AudioEffectX*>(effect->object); }
 
+  intptr_t DispatchEditor(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+
   AEffect mEffect{};
+  std::unique_ptr<AEffEditor> mEditor;
   audioMasterCallback mHost = nullptr;
   float mSampleRate = 44100.0f;
   int32_t mBlockSize = 1024;

@@ -101,6 +101,9 @@ enum : int32_t {
   effIdle = 53,
   effGetParameterProperties = 56,
   effGetVstVersion = 58,
+  effEditKeyDown = 59, // index: character, value: virtual key, opt: modifiers
+  effEditKeyUp = 60,
+  effSetEditKnobMode = 61,
   effGetMidiProgramName = 62,
   effGetCurrentMidiProgram = 63,
   effGetMidiProgramCategory = 64,
@@ -288,6 +291,13 @@ struct ERect {
   int16_t left;
   int16_t bottom;
   int16_t right;
+};
+
+// A key of effEditKeyDown and effEditKeyUp.
+struct VstKeyCode {
+  int32_t character;
+  uint8_t virt; // a virtual key, 0 for none
+  uint8_t modifier;
 };
 
 struct MidiKeyName {

@@ -232,6 +232,72 @@ public:
   virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
 };
 
+class IPlugFrame;
+
+// The editor view a host embeds. Linux hosts ask for the platform type
+// "X11EmbedWindowID" and pass their X11 window id as the parent.
+class IPlugView : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+  virtual tresult isPlatformTypeSupported(FIDString type) = 0;
+  virtual tresult attached(void* parent, FIDString type) = 0;
+  virtual tresult removed() = 0;
+  virtual tresult onWheel(float distance) = 0;
+  virtual tresult onKeyDown(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+  virtual tresult onKeyUp(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+  virtual tresult getSize(ViewRect* size) = 0;
+  virtual tresult onSize(ViewRect* newSize) = 0;
+  virtual tresult onFocus(TBool state) = 0;
+  virtual tresult setFrame(IPlugFrame* frame) = 0;
+  virtual tresult canResize() = 0;
+  virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+};
+
+// The host's side of a view: the view asks it for a new size.
+class IPlugFrame : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+  virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+};
+
+class IParameterFinder : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x0F618302, 0x215D4587, 0xA512073C, 0x77B9D383);
+  virtual tresult findParameter(int32_t xPos, int32_t yPos, ParamID* resultTag) = 0;
+};
+
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+  virtual tresult setContentScaleFactor(float factor) = 0;
+};
+
+// What a chosen entry of the host's context menu calls.
+class IContextMenuTarget : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
+  virtual tresult executeMenuItem(int32_t tag) = 0;
+};
+
+class IContextMenu : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x2E93C863, 0x0C9C4588, 0x97DBECF5, 0xAD17817D);
+  virtual int32_t getItemCount() = 0;
+  virtual tresult getItem(int32_t index, IContextMenuItem& item, IContextMenuTarget** target) = 0;
+  // The menu keeps a reference to the target.
+  virtual tresult addItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  virtual tresult removeItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  virtual tresult popup(int32_t x, int32_t y) = 0;
+};
+
+// Found on the component handler; makes the host's context menu of a view.
+class IComponentHandler3 : public FUnknown {
+public:
+  static constexpr Uid kIid = Uid::FromWords(0x69F11617, 0xD26B400D, 0xA4B6B964, 0x7B6EBBAB);
+  // The caller owns the menu's reference; null when the host makes none.
+  virtual IContextMenu* createContextMenu(IPlugView* plugView, const ParamID* paramId) = 0;
+};
+
 // Asks obj for interface I; null when it has none. The caller owns the reference.
 template <class I>
 I* QueryInterface(FUnknown* obj) {

@@ -265,6 +265,16 @@ struct ViewRect {
 };
 static_assert(sizeof(ViewRect) == 16);
 
+// One entry of the host's context menu.
+struct IContextMenuItem {
+  static constexpr int32_t kIsSeparator = 1;
+  String128 name;
+  int32_t tag;
+  int32_t flags;
+};
+static_assert(sizeof(IContextMenuItem) == 264 && offsetof(IContextMenuItem, tag) == 256 &&
+              offsetof(IContextMenuItem, flags) == 260);
+
 struct UnitInfo {
   UnitID id;
   UnitID parentUnitId; // -1 for the root

@@ -8,9 +8,47 @@
 
 #include "text/NString.h"
 
+class NNativeWindow;
+class NParameterBase;
+
 // An inclusive rectangle in pixels.
 struct NPluginRect {
   int32_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+struct NPluginPoint {
+  int32_t x = 0, y = 0;
+};
+
+struct NPluginSize {
+  int32_t width = 0, height = 0;
+};
+
+// A control's size as the control base keeps it: its own, the alternate one
+// and whether the alternate is in force.
+struct NControlSize {
+  int32_t width = 0, height = 0;
+  int32_t alternateWidth = 0, alternateHeight = 0;
+  bool alternateInForce = false;
+
+  // What the control reports: with the alternate size in force the larger
+  // of both widths and the alternate height.
+  NPluginSize Reported() const {
+    if (!alternateInForce) return {width, height};
+    return {width > alternateWidth ? width : alternateWidth, alternateHeight};
+  }
+};
+
+// A keyboard event routed through a window to its controls.
+struct NWindowKeyEvent {
+  static constexpr int32_t kKeyDown = 13;
+  static constexpr int32_t kKeyUp = 14;
+  static constexpr int32_t kCharacter = 15;
+  int32_t type = kKeyDown;
+  NPluginPoint position;
+  uint8_t modifiers = 0;
+  int32_t keyCode = 0; // a Windows virtual-key number
+  char16_t character = 0;
 };
 
 // A caption of a message window: a text, a standard icon (0: none) and its
@@ -74,8 +112,50 @@ public:
   }
   // While held, changes mark no repaint.
   virtual void HoldRepaints(bool hold) { (void)hold; }
-  // The modifier keys held now (0x20: Alt).
+  // The modifier keys held now, from the window system's live state (0x10
+  // Control, 0x20 Alt, 0x40 Shift; 1, 2, 4 the left, middle, right button);
+  // 0 without a native window.
   virtual uint8_t GetModifierKeys() const { return 0; }
+
+  // Life inside a host's window. GUI thread.
+  virtual bool HasNativeWindow() const { return false; }
+  // Makes the native window; the two options go to its creation.
+  virtual void CreateNativeWindow(bool show, bool hidden) { (void)show, (void)hidden; }
+  virtual void DestroyNativeWindow() {}
+  // Attaches the native window to the host's window (an X11 window id or a
+  // window handle); null detaches.
+  virtual void SetHostParent(void* parent, bool flag) { (void)parent, (void)flag; }
+  // Marks the window shown, makes and shows its native window when needed.
+  virtual void ShowWindow() {}
+  // The window's hide notification.
+  virtual void OnHide() {}
+  // The native window, for the adapters that resize the host's windows.
+  virtual NNativeWindow* GetNativeWindow() const { return nullptr; }
+
+  // The size as the control base keeps it; GetSize applies its rule.
+  virtual NControlSize GetControlSize() const { return {}; }
+  NPluginSize GetSize() const { return GetControlSize().Reported(); }
+  // The window resizes its native window and lays out again.
+  virtual void SetSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  // Requests a repaint of the visible rectangle.
+  virtual void Invalidate() {}
+  // The size to use for a proposed one: the editor keeps its background's
+  // aspect ratio; a plain window takes the proposal.
+  virtual NPluginSize ConstrainSize(NPluginSize proposed) const { return proposed; }
+
+  // Input. The parameter bound to the deepest control at the point (its data
+  // slot "PARA"); null over no control or one without a parameter.
+  virtual NParameterBase* GetBoundParameterAt(NPluginPoint point) const {
+    (void)point;
+    return nullptr;
+  }
+  // Routes the event to the controls; true when one handled it.
+  virtual bool RouteEventHere(const NWindowKeyEvent& event) {
+    (void)event;
+    return false;
+  }
+  // The mouse position relative to the window; 0, 0 without a native window.
+  virtual NPluginPoint GetCursorPosInWindow() const { return {}; }
 };
 
 // The editor of a plug-in with a product definition: a window whose controls

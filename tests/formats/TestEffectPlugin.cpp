@@ -21,7 +21,8 @@ std::unique_ptr<NAudioPlugin> TestEffectPlugin::Create(const NPluginDescription&
 }
 
 TestEffectPlugin::TestEffectPlugin(const NPluginDescription& description, const Options& options)
-    : NModulePlugin(description, "TestEffect", "Filter") {
+    : NModulePlugin(description, "TestEffect", "Filter"),
+      mEditorParameters(options.editorParameters) {
   Config().minChannels = 1;
   Config().maxChannels = 2;
   SetBusCounts(options.noInputs ? 0 : options.sideChain ? 2 : 1, 1);
@@ -36,6 +37,9 @@ void TestEffectPlugin::CreateParameters() {
   NAudioPlugin::CreateParameters();
   DeclareValue(gain, "Gain", "", NString(), -24, 24, 0, false);
   DeclareList(mode, "Mode", "", NString(), &kModeItems, 5, 1);
+  if (!mEditorParameters) return;
+  DeclareValue(width, "Width", "", NString(), -24, 24, 0, false);
+  DeclareValue(depth, "Depth", "", NString("The depth."), -24, 24, 0, false);
 }
 
 void TestEffectPlugin::ProcessBasicPlugin(float** inputs, float** outputs,

@@ -21,6 +21,9 @@ public:
     bool noInputs = false; // an instrument: no audio input bus
     bool takesMIDI = false;
     bool sendsMIDI = false;
+    // Two more host parameters for the editor's tests: "Width", and
+    // "Depth" with a help text.
+    bool editorParameters = false;
   };
   // One MIDI message as the plug-in's MIDI part decoded it.
   struct Received {
@@ -67,6 +70,8 @@ public:
 
   NDecibelGainParameter gain{-24.0, 24.0};
   NParameterList mode;
+  NDecibelGainParameter width{-24.0, 24.0};
+  NDecibelGainParameter depth{-24.0, 24.0};
   std::atomic<int32_t> latency{0};
   std::atomic<int32_t> tail{0};
   bool pitchNames = false;
@@ -77,6 +82,8 @@ public:
 
 private:
   void Record(const Received& message) noexcept;
+
+  bool mEditorParameters;
 
   struct Outgoing {
     int32_t position;

@@ -125,10 +125,11 @@ protected:
       NTimerService::Tick();
     }
   }
-  static NParameterGestureData Gesture(int32_t kind) {
-    NParameterGestureData data;
-    data.gesture = kind;
-    return data;
+  // The event of one control press; an adapter may mark it consumed.
+  NParameterGestureData& Gesture(int32_t kind) {
+    mGesture = NParameterGestureData();
+    mGesture.gesture = kind;
+    return mGesture;
   }
 
   FakeClock clock;
@@ -136,6 +137,7 @@ protected:
   HostPlugin* plugin = nullptr;
 
 private:
+  NParameterGestureData mGesture;
   NMessageBoxHandler mPreviousBox = nullptr;
   NSystemExceptionObserver mPreviousLog = nullptr;
 };

@@ -43,6 +43,8 @@ intptr_t FakeVstHost::Answer(AEffect* effect, int32_t opcode, int32_t index, int
     return reinterpret_cast<intptr_t>(timeInfo);
   case audioMasterIOChanged:
     return ioChangedAnswer.load();
+  case audioMasterSizeWindow:
+    return sizeWindowAnswer.load();
   case audioMasterAutomate:
     if (onAutomate) onAutomate(effect, index, opt);
     return 0;

@@ -41,6 +41,8 @@ public:
   // Null: no transport.
   VstTimeInfo* timeInfo = nullptr;
   std::atomic<int32_t> ioChangedAnswer{1};
+  // audioMasterSizeWindow: 1 when the host resized the editor's window.
+  std::atomic<int32_t> sizeWindowAnswer{1};
   // Called for audioMasterAutomate (the host echoing a value), or null.
   void (*onAutomate)(AEffect* effect, int32_t index, float value) = nullptr;
 

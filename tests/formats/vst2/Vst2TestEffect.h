@@ -65,6 +65,11 @@ public:
   void ProcessNote(NMIDINoteEvent& event) override;
   int32_t GetInternalLatency() override { return mOptions.latency; }
   NString GetProgramName() const override;
+  void ProcessUpdate() override {
+    mUpdates.fetch_add(1);
+    NAudioPlugin::ProcessUpdate();
+  }
+  int32_t Updates() const { return mUpdates.load(); }
   bool GetProgramPitchName(int32_t channel, int32_t key, NString& name) override;
 
   int32_t NoteCount() const { return mNoteCount.load(); }
@@ -86,6 +91,7 @@ private:
   std::atomic<float> mSideChain{0};
   std::atomic<float> mMain{0};
   std::atomic<int64_t> mBlocks{0};
+  std::atomic<int32_t> mUpdates{0};
   int32_t mBlockOffset = 0; // the samples of the host block's earlier sub-blocks
   NTransportInfo mTransport;
 };

@@ -96,7 +96,6 @@ TEST_F(Vst3UnitsTest, EditController2AnswersAndKnobModeIsShared) {
   EXPECT_EQ(second->openAboutBox(0), kResultFalse);
   second->setKnobMode(0);
   second->release();
-  EXPECT_EQ(instance->controller->createView("editor"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "formats/aax/NAAXGUI.h"
+
+#include "core/NEntryGuard.h"
+#include "core/NModule.h"
+#include "core/NThreadContract.h"
+#include "formats/aax/NAudioPluginAAXAdapter.h"
+#include "plugin/NAudioPlugin.h"
+
+NAAXGUI::~NAAXGUI() {
+  NGuardedCall(
+      "NAAXGUI::~NAAXGUI",
+      [&] {
+        if (!mAdapter) return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, "NAAXGUI::~NAAXGUI");
+        mAdapter->SetGUI(nullptr);
+        if (NAudioPlugin* plugin = mAdapter->GetPlugin()) plugin->DestroyPluginWindow();
+      },
+      [](NException&) {});
+}
+
+void NAAXGUI::CreateViewContents() {
+  static constexpr const char* kEntry = "NAAXGUI::CreateViewContents";
+  NGuardedCall(
+      kEntry,
+      [&] {
+        if (mAdapter || mAdapterGone) return;
+        auto* adapter = dynamic_cast<NAudioPluginAAXAdapter*>(GetEffectParameters());
+        if (!adapter) return;
+        const NMainEntryScope entry(adapter->mThreadContract, kEntry);
+        mAdapter = adapter;
+        adapter->SetGUI(this);
+        if (NAudioPlugin* plugin = adapter->GetPlugin()) plugin->CreateEditor();
+      },
+      [](NException&) {});
+}
+
+void NAAXGUI::CreateViewContainer() {
+  static constexpr const char* kEntry = "NAAXGUI::CreateViewContainer";
+  NGuardedCall(
+      kEntry,
+      [&] {
+        CreateViewContents();
+        void* handle = GetViewContainerPtr();
+        const int32_t type = GetViewContainerType();
+        if (!mAdapter || !handle ||
+            (type != aax::ViewContainer::kTypeHWND && type != aax::ViewContainer::kTypeX11))
+          return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        NAudioPlugin* plugin = mAdapter->GetPlugin();
+        NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
+        if (!window) return;
+        // The host asks for the size itself: no resize here.
+        plugin->ShowEditor(false);
+        window->SetHostParent(handle, false);
+        plugin->SetEditorOpen(true);
+        window->ShowWindow();
+      },
+      [](NException&) {});
+}
+
+void NAAXGUI::DeleteViewContainer() {
+  static constexpr const char* kEntry = "NAAXGUI::DeleteViewContainer";
+  NGuardedCall(
+      kEntry,
+      [&] {
+        if (!mAdapter) return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        NAudioPlugin* plugin = mAdapter->GetPlugin();
+        if (plugin && plugin->GetEditorWindow()) plugin->SetEditorOpen(false);
+      },
+      [](NException&) {});
+}
+
+aax::Result NAAXGUI::GetViewSize(aax::ViewSize* size) const {
+  static constexpr const char* kEntry = "NAAXGUI::GetViewSize";
+  if (!size) return aax::kErrorNullArgument;
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        NAudioPlugin* plugin = mAdapter ? mAdapter->GetPlugin() : nullptr;
+        NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
+        if (!window) return aax::kErrorNullObject;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NPluginSize editor = window->GetSize();
+        *size = {static_cast<float>(editor.height), static_cast<float>(editor.width)};
+        return aax::kSuccess;
+      },
+      [](NException&) { return aax::kErrorNullObject; }, aax::kErrorNullObject);
+}
+
+NAAXGUI* NAAXDispatchCreateGUI(const char* name) {
+  return NGuardedCall(
+      "NAAXGUI::Create",
+      [&]() -> NAAXGUI* {
+        // The framework is started for the name before any object of it.
+        NModule* module = NModuleGetOrCreate(NString::FromAnsi(name ? name : ""));
+        try {
+          return new NAAXGUI(module);
+        } catch (...) {
+          NModuleDecRef(module);
+          throw;
+        }
+      },
+      [](NException&) -> NAAXGUI* { return nullptr; }, nullptr);
+}

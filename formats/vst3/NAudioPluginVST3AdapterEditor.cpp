@@ -1,0 +1,389 @@
+// The editor view inside a VST3 host's window, the adapter's size requests
+// and the host's context menu for a parameter.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "core/NThreadContract.h"
+#include "formats/NVSTKeyTranslation.h"
+#include "formats/vst3/NAudioPluginVST3Editor.h"
+#include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
+#include "formats/vst3/NPluginContextMenuTarget.h"
+#include "plugin/NAudioPlugin.h"
+
+namespace {
+
+// A side of this many pixels or fewer is reported as 0.
+constexpr int32_t kSmallestSide = 4;
+// The modifier keys of a control's mouse event.
+constexpr uint8_t kModifierKeys = 0x70;
+constexpr int32_t kRightPress = 1;
+constexpr int32_t kMiddlePress = 2;
+constexpr int32_t kConsumed = -1;
+// The host's menu names hold 127 units and a zero.
+constexpr int32_t kMenuNameUnits = 127;
+
+int32_t Side(int32_t pixels) {
+  return pixels <= kSmallestSide ? 0 : pixels;
+}
+
+// A host's coordinates may be anything: sides and sums are taken in 64 bits
+// and kept to what 32 bits hold, a side not below 0.
+int32_t Clamped(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+int32_t Extent(int32_t from, int32_t to) {
+  return Clamped(std::max<int64_t>(int64_t{to} - from, 0));
+}
+
+// Releases a host interface when the scope ends.
+template <class I>
+class Held {
+public:
+  explicit Held(I* object) : mObject(object) {}
+  ~Held() {
+    if (mObject) mObject->release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  I* operator->() const { return mObject; }
+  explicit operator bool() const { return mObject != nullptr; }
+  I* Get() const { return mObject; }
+
+private:
+  I* mObject;
+};
+
+// Sets a flag for a scope, clears it at the end (also by an exception).
+class FlagScope {
+public:
+  FlagScope(bool& flag, bool value) : mFlag(flag), mValue(value) { mFlag = value; }
+  ~FlagScope() { mFlag = !mValue; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+  bool& mFlag;
+  bool mValue;
+};
+
+vst3::IContextMenuItem HostItem(const NPopupMenuItem& item) {
+  vst3::IContextMenuItem host{};
+  if (item.command < 0) {
+    host.flags = vst3::IContextMenuItem::kIsSeparator;
+    return host;
+  }
+  const int32_t units = std::min(item.text.Length(), kMenuNameUnits);
+  for (int32_t i = 0; i < units; ++i)
+    host.name[i] = item.text.UnitAt(i);
+  host.tag = item.command;
+  return host;
+}
+
+int32_t HostParameterCount(NAudioPlugin& plugin) {
+  NScopedLock lock(plugin.GetParameterLock(), true, true);
+  return plugin.GetHostParameterCount();
+}
+
+} // namespace
+
+// -- The view --------------------------------------------------------------------
+
+NAudioPluginVST3Adapter::NEditor::NEditor(NAudioPluginVST3Adapter& adapter) : mAdapter(&adapter) {}
+
+NAudioPluginVST3Adapter::NEditor::~NEditor() {
+  LeaveRunLoop();
+  if (mAdapter && mAdapter->mEditorView == this) {
+    mAdapter->mEditorView = nullptr;
+    // The frame belongs to this view; the host may free it after releasing it.
+    mAdapter->mFrame = nullptr;
+  }
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::queryInterface(const char* iid, void** obj) {
+  if (!obj) return vst3::kInvalidArgument;
+  if (vst3::IParameterFinder::kIid.Matches(iid))
+    return Answer(static_cast<vst3::IParameterFinder*>(this), obj);
+  if (vst3::IPlugViewContentScaleSupport::kIid.Matches(iid))
+    return Answer(static_cast<vst3::IPlugViewContentScaleSupport*>(this), obj);
+  if (vst3::IPlugView::kIid.Matches(iid)) return Answer(static_cast<vst3::IPlugView*>(this), obj);
+  return FObject::queryInterface(iid, obj);
+}
+
+bool NAudioPluginVST3Adapter::NEditor::isTypeOf(const char* name, bool askBaseClass) const {
+  return IsNamed(name, "NEditor") || (askBaseClass && CPluginView::isTypeOf(name, true));
+}
+
+NPluginEditorWindow* NAudioPluginVST3Adapter::NEditor::Window() const {
+  NAudioPlugin* plugin = mAdapter ? mAdapter->GetPlugin() : nullptr;
+  return plugin ? plugin->GetEditorWindow() : nullptr;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::isPlatformTypeSupported(vst3::FIDString type) {
+  if (!type) return vst3::kResultFalse;
+  return std::strcmp(type, "HWND") == 0 || std::strcmp(type, "X11EmbedWindowID") == 0
+             ? vst3::kResultTrue
+             : vst3::kResultFalse;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FIDString type) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::attached";
+  (void)type;
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        if (!mAdapter) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        if (!mAdapter->OpenHostEditor(parent)) return vst3::kResultFalse;
+        JoinRunLoop();
+        return vst3::kResultOk;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::removed() {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::removed";
+  NGuardedCall(
+      kEntry,
+      [&] {
+        LeaveRunLoop();
+        if (!mAdapter) return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        if (Window()) mAdapter->GetPlugin()->SetEditorOpen(false);
+      },
+      [](NException&) {});
+  return vst3::kResultFalse;
+}
+
+void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
+  if (mRunLoop || !mAdapter) return;
+  vst3::IRunLoop* runLoop = vst3::QueryInterface<vst3::IRunLoop>(mAdapter->mFrame);
+  if (!runLoop) return;
+  auto* timer = new RunLoopTimer();
+  if (runLoop->registerTimer(timer, kIdlePeriod) != vst3::kResultOk) {
+    timer->release();
+    runLoop->release();
+    return;
+  }
+  mRunLoop = runLoop;
+  mTimer = timer;
+}
+
+void NAudioPluginVST3Adapter::NEditor::LeaveRunLoop() {
+  if (!mRunLoop) return;
+  mRunLoop->unregisterTimer(mTimer);
+  mRunLoop->release();
+  mTimer->release();
+  mRunLoop = nullptr;
+  mTimer = nullptr;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::onKeyDown(vst3::char16 key, int16_t keyCode,
+                                                          int16_t) {
+  return OnKey(key, keyCode, true, "NAudioPluginVST3Adapter::NEditor::onKeyDown");
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::onKeyUp(vst3::char16 key, int16_t keyCode,
+                                                        int16_t) {
+  return OnKey(key, keyCode, false, "NAudioPluginVST3Adapter::NEditor::onKeyUp");
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::OnKey(vst3::char16 key, int16_t keyCode, bool down,
+                                                      const char* entryName) {
+  return NGuardedCall(
+      entryName,
+      [&] {
+        NPluginEditorWindow* window = Window();
+        if (!window) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
+        return ProcessVSTKeyDown(key, keyCode, *window, down) ? vst3::kResultOk
+                                                              : vst3::kResultFalse;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::getSize";
+  if (!size) return vst3::kInvalidArgument;
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        if (!mAdapter) return vst3::kResultOk;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        NAudioPlugin* plugin = mAdapter->GetPlugin();
+        if (!plugin || !plugin->CreateEditor()) return vst3::kResultOk;
+        const NPluginSize editor = plugin->GetEditorWindow()->GetSize();
+        *size = {0, 0, Side(editor.width), Side(editor.height)};
+        return vst3::kResultOk;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::onSize";
+  if (!newSize) return vst3::kInvalidArgument;
+  NGuardedCall(
+      kEntry,
+      [&] {
+        NPluginEditorWindow* window = Window();
+        if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        {
+          // The window's own size report must not go back to the host.
+          const FlagScope quiet(mAdapter->mSizeNotification, false);
+          window->SetSize(Extent(newSize->left, newSize->right),
+                          Extent(newSize->top, newSize->bottom));
+        }
+        window->Invalidate();
+      },
+      [](NException&) {});
+  return vst3::kResultFalse;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame) {
+  if (mAdapter) mAdapter->mFrame = frame;
+  return vst3::kResultFalse;
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(vst3::ViewRect* rect) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::checkSizeConstraint";
+  if (!rect) return vst3::kInvalidArgument;
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        NPluginEditorWindow* window = Window();
+        if (!window) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NPluginSize proposed{
+            std::max(Extent(rect->left, rect->right), window->GetMinimalWidth()),
+            std::max(Extent(rect->top, rect->bottom), window->GetMinimalHeight())};
+        const NPluginSize size = window->ConstrainSize(proposed);
+        rect->right = Clamped(int64_t{rect->left} + size.width);
+        rect->bottom = Clamped(int64_t{rect->top} + size.height);
+        return vst3::kResultOk;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::findParameter(int32_t xPos, int32_t yPos,
+                                                              ParamID* resultTag) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::findParameter";
+  if (!resultTag) return vst3::kInvalidArgument;
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        NPluginEditorWindow* window = Window();
+        if (!window) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        NParameterBase* parameter = window->GetBoundParameterAt({xPos, yPos});
+        if (!parameter) return vst3::kResultFalse;
+        NAudioPlugin& plugin = *mAdapter->GetPlugin();
+        const int32_t index = plugin.GetParameterIndex(parameter);
+        if (index < 0 || index >= HostParameterCount(plugin)) return vst3::kResultFalse;
+        *resultTag = static_cast<ParamID>(index);
+        return vst3::kResultOk;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::setContentScaleFactor(float factor) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::setContentScaleFactor";
+  (void)factor; // the window reads its scale from the window system
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        NPluginEditorWindow* window = Window();
+        if (!window || !mAdapter->mFrame) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        window->RefreshScale();
+        const NPluginSize size = window->GetSize();
+        vst3::ViewRect rect{0, 0, size.width, size.height};
+        const FlagScope resizing(mAdapter->mResizing, true);
+        mAdapter->mFrame->resizeView(this, &rect);
+        return vst3::kResultOk;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+// -- The adapter's side -------------------------------------------------------------
+
+vst3::IPlugView* NAudioPluginVST3Adapter::createView(vst3::FIDString name) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::createView";
+  return NGuardedCall(
+      kEntry,
+      [&]() -> vst3::IPlugView* {
+        if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+        const NMainEntryScope entry(mThreadContract, kEntry);
+        // A view made before would keep a link that outlives this adapter.
+        if (mEditorView) mEditorView->DetachAdapter();
+        mEditorView = new NEditor(*this);
+        return mEditorView;
+      },
+      [](NException&) -> vst3::IPlugView* { return nullptr; }, nullptr);
+}
+
+int32_t NAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::ChangeEditorSize";
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        if (mResizing) return 1;
+        const NMainEntryScope entry(mThreadContract, kEntry);
+        NAudioPlugin* plugin = GetPlugin();
+        if (!plugin || !plugin->GetEditorWindow()) return 0;
+        const ResizeGuardHold hold(GetResizeGuard());
+        if (!hold.Held() || !mFrame) return 0;
+        const FlagScope resizing(mResizing, true);
+        if (mSizeNotification && mEditorView) {
+          vst3::ViewRect rect{0, 0, width, height};
+          mFrame->resizeView(mEditorView, &rect);
+        }
+        return 1;
+      },
+      [](NException&) { return 0; }, 0);
+}
+
+void NAudioPluginVST3Adapter::TouchAutomation(int32_t index, NParameterGestureData& gesture) {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::TouchAutomation";
+  NGuardedCall(
+      kEntry,
+      [&] {
+        const NMainEntryScope entry(mThreadContract, kEntry);
+        if (ShowsContextMenu(index, gesture)) ShowContextMenu(index, gesture);
+      },
+      [](NException&) {});
+}
+
+bool NAudioPluginVST3Adapter::ShowsContextMenu(int32_t index,
+                                               const NParameterGestureData& gesture) {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin || !plugin->GetEditorWindow() || !plugin->IsEditorShown()) return false;
+  if (index < 0 || index >= HostParameterCount(*plugin)) return false;
+  if (!getComponentHandler() || !mEditorView) return false;
+  if (GetText(kHostName).FindNoCase(NString("Bitwig"), 0) >= 0) return false;
+  if (gesture.gesture == kMiddlePress) return true;
+  return gesture.gesture == kRightPress && (gesture.modifiers & kModifierKeys) == 0;
+}
+
+void NAudioPluginVST3Adapter::ShowContextMenu(int32_t index, NParameterGestureData& gesture) {
+  const Held<vst3::IComponentHandler3> handler(
+      vst3::QueryInterface<vst3::IComponentHandler3>(getComponentHandler()));
+  if (!handler) return;
+  const ParamID id = static_cast<ParamID>(index);
+  const Held<vst3::IContextMenu> menu(handler->createContextMenu(mEditorView, &id));
+  if (!menu) return;
+  gesture.gesture = kConsumed;
+  {
+    // The menu holds its own references to the target.
+    const Held<NPluginContextMenuTarget> target(new NPluginContextMenuTarget(*this, index));
+    std::vector<NPopupMenuItem> items;
+    GetPlugin()->BuildParameterMenu(index, items);
+    for (const NPopupMenuItem& item : items)
+      menu->addItem(HostItem(item), target.Get());
+  }
+  menu->popup(gesture.x, gesture.y);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The editor view a VST3 host makes with createView("editor"): it opens,
+// sizes, feeds keys to and closes the plug-in's editor window inside the
+// host's window, and finds the parameter under a point. It lives by its
+// reference count; the adapter and the view clear each other's link when
+// either goes first, and a view without its adapter answers every call with
+// its failure result.
+//
+// Threads: every entry on the host's GUI thread (the main-thread contract).
+
+#include <cstdint>
+
+#include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "platform/vst3/CPluginView.h"
+
+class NPluginEditorWindow;
+
+class NAudioPluginVST3Adapter::NEditor : public vst3::CPluginView,
+                                         public vst3::IParameterFinder,
+                                         public vst3::IPlugViewContentScaleSupport {
+public:
+  explicit NEditor(NAudioPluginVST3Adapter& adapter);
+
+  tresult queryInterface(const char* iid, void** obj) override;
+  uint32_t addRef() override { return FObject::addRef(); }
+  uint32_t release() override { return FObject::release(); }
+  const char* isA() const override { return "NEditor"; }
+  bool isTypeOf(const char* name, bool askBaseClass = true) const override;
+
+  // "HWND", and "X11EmbedWindowID", which Linux hosts ask for.
+  tresult isPlatformTypeSupported(vst3::FIDString type) override;
+  // Opens the editor in parent (a window handle or an X11 window id) and
+  // runs the timers from the frame's run loop.
+  tresult attached(void* parent, vst3::FIDString type) override;
+  // Closes the editor and leaves the run loop; always kResultFalse.
+  tresult removed() override;
+  tresult onKeyDown(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+  tresult onKeyUp(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+  // The editor window's size from 0, 0 (a side of 4 pixels or less as 0);
+  // the rectangle stays when no editor can be made.
+  tresult getSize(vst3::ViewRect* size) override;
+  // The host's new size, while the host shows the editor; always kResultFalse.
+  tresult onSize(vst3::ViewRect* newSize) override;
+  tresult setFrame(vst3::IPlugFrame* frame) override;
+  tresult canResize() override { return vst3::kResultTrue; }
+  // At least the minimal size, then the background's aspect; left and top stay.
+  tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+  // The host index of the parameter bound to the control under the point.
+  tresult findParameter(int32_t xPos, int32_t yPos, ParamID* resultTag) override;
+  // The window reads its display scale again and asks the frame for its size.
+  tresult setContentScaleFactor(float factor) override;
+
+  // The adapter goes first: the view keeps no link to it.
+  void DetachAdapter() { mAdapter = nullptr; }
+
+private:
+  ~NEditor() override;
+  // The adapter's plug-in's editor window, or null.
+  NPluginEditorWindow* Window() const;
+  tresult OnKey(vst3::char16 key, int16_t keyCode, bool down, const char* entryName);
+  void JoinRunLoop();
+  void LeaveRunLoop();
+
+  NAudioPluginVST3Adapter* mAdapter;
+  // While attached: the frame's run loop and the timer registered with it.
+  vst3::IRunLoop* mRunLoop = nullptr;
+  RunLoopTimer* mTimer = nullptr;
+};

@@ -1,0 +1,40 @@
+// The editor window inside a host's window: made once, given a native
+// window when the host opens it, detached again when the host closes it.
+
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
+#include "plugin/NAudioPlugin.h"
+
+bool NAudioPlugin::CreateEditor() noexcept {
+  return NGuardedCall(
+      "NAudioPlugin::CreateEditor",
+      [&] {
+        // A second open reuses the window and its controls.
+        if (mEditorWindow) return true;
+        if (!SetupStyle()) return false;
+        std::unique_ptr<NPluginEditorWindow> window = CreateEditorWindow(nullptr, GetPluginName());
+        if (!window) return false;
+        {
+          NScopedLock lock(GetGUILock(), true, true);
+          mEditorWindow = std::move(window);
+        }
+        ResizeEditorWindow(true);
+        return true;
+      },
+      [](NException&) { return false; }, false);
+}
+
+void NAudioPlugin::ShowEditor(bool show) {
+  NPluginEditorWindow* window = mEditorWindow.get();
+  if (window && !window->HasNativeWindow()) window->CreateNativeWindow(show, !show);
+}
+
+void NAudioPlugin::SetEditorOpen(bool open) {
+  SetEditorShown(open);
+  NPluginEditorWindow* window = mEditorWindow.get();
+  if (open || !window || !window->HasNativeWindow()) return;
+  OnEditorClosing(false);
+  window->OnHide();
+  window->SetHostParent(nullptr, false);
+  window->DestroyNativeWindow();
+}
