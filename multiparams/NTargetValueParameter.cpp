@@ -12,7 +12,7 @@ public:
   explicit TargetAccess(const NTargetValueParameter& end)
       : mRegistry(end.mPlugin ? &end.mPlugin->GetRegistryLock() : nullptr),
         mHeld(mRegistry != nullptr && mRegistry->Acquire(false, false, false)) {
-    if (mHeld) mTarget = LookUp(end);
+    if (mHeld) mTarget = end.GetLinkedParameter();
   }
   ~TargetAccess() {
     if (mHeld) mRegistry->Release(false);
@@ -25,14 +25,6 @@ public:
   NParameterBase* Target() const { return mTarget; }
 
 private:
-  static NParameterBase* LookUp(const NTargetValueParameter& end) {
-    if (!end.mTargetIndex) return nullptr;
-    const int32_t index = *end.mTargetIndex;
-    if (index < 0 || index >= end.mPlugin->GetParameterCount()) return nullptr;
-    NParameterBase* target = end.mPlugin->GetParameterRecord(index).parameter;
-    return target == &end ? nullptr : target;
-  }
-
   NLockable* mRegistry;
   bool mHeld;
   NParameterBase* mTarget = nullptr;
@@ -50,12 +42,32 @@ NLockable* NTargetValue::GetLock() const {
   return Owner().GetLock();
 }
 
+NParameterBase* NTargetValue::GetLinkedParameter() const {
+  return Owner().GetLinkedParameter();
+}
+
+NParameterOwner* NTargetValue::GetLinkOwner() const {
+  return Owner().GetLinkOwner();
+}
+
 const NTargetValueParameter& NTargetValue::Owner() const {
   return *static_cast<const NTargetValueParameter*>(GetOwner());
 }
 
 NTargetValueParameter::NTargetValueParameter() : NRangeParameterOf(0.0, 1.0) {
   GetValue().SetSteps(0.00025, 0.0025);
+}
+
+NParameterBase* NTargetValueParameter::GetLinkedParameter() const {
+  if (!mPlugin || !mTargetIndex) return nullptr;
+  const int32_t index = *mTargetIndex;
+  if (index < 0 || index >= mPlugin->GetParameterCount()) return nullptr;
+  NParameterBase* target = mPlugin->GetParameterRecord(index).parameter;
+  return target == this ? nullptr : target;
+}
+
+NParameterOwner* NTargetValueParameter::GetLinkOwner() const {
+  return mPlugin;
 }
 
 NString NTargetValueParameter::GetValueText() const {

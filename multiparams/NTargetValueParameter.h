@@ -17,6 +17,7 @@
 #include "params/NRangeParameter.h"
 
 class NAudioPluginBase;
+class NParameterOwner;
 class NTargetValueParameter;
 
 class NTargetValue : public NRangeValue {
@@ -28,6 +29,9 @@ public:
   NString GetDisplayText(double position) const override;
   double ParseDisplayText(const NString& text) const override;
   NLockable* GetLock() const override;
+  // The owning end point's link queries.
+  NParameterBase* GetLinkedParameter() const;
+  NParameterOwner* GetLinkOwner() const;
 
 private:
   const NTargetValueParameter& Owner() const;
@@ -49,6 +53,12 @@ public:
     mTargetIndex = targetIndex;
   }
   void SetLock(NLockable* lock) { mLock = lock; }
+  // The registry's parameter at the link's target index: null while unbound,
+  // for an index outside the registry and for the end point itself. The
+  // caller holds the registry.
+  NParameterBase* GetLinkedParameter() const;
+  // The plug-in the link was bound to, or null.
+  NParameterOwner* GetLinkOwner() const;
 
 private:
   class TargetAccess;

@@ -1,7 +1,10 @@
 #include "params/NParameter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NXmlElement.h"
 #include "params/NBoundControl.h"
 #include "params/NParameterModulation.h"
@@ -24,6 +27,27 @@ std::u16string UnitsOf(const NString& text) {
 
 NString ToText(const std::u16string& units) {
   return NString::FromUnits(units.data(), static_cast<int32_t>(units.size()));
+}
+
+// A value's curve-mapped position, limited to 0..1; without a value object
+// the value is the position.
+double PositionOf(NValue* value, double x) {
+  return std::clamp(value ? value->Normalize(x) : x, 0.0, 1.0);
+}
+
+// The modulation a block applies: the active one while the block is
+// modulated.
+NParameterModulation* ModulationOf(NParameterModulation* active, const NParameterBlock& block) {
+  return block.Is(NParameterBlock::kModulated) ? active : nullptr;
+}
+
+// The per-sample step of the positions over samples samples: 0 for a
+// constant block. A modulated block ramps only while its value moves.
+double RampStep(const NParameterBlock& block, const NParameterModulation* modulation,
+                double distance, int32_t samples) {
+  const double step = distance / samples;
+  if (std::abs(step) < 1e-10) return 0;
+  return modulation && !block.Is(NParameterBlock::kRamp) ? 0 : step;
 }
 
 } // namespace
@@ -102,30 +126,65 @@ NParameterModulation* NParameter::GetActiveModulation() {
   return modulation && modulation->IsEnabled() ? modulation : nullptr;
 }
 
-double NParameter::GetModulatedValue(NModulationContext& context, int32_t samples) noexcept {
-  double position = GetAppliedNormalized();
-  if (NParameterModulation* modulation = GetActiveModulation())
-    position = modulation->Apply(position, context, samples);
+uint8_t NParameter::ModulationFlags(const NParameterModulation* modulation) noexcept {
+  if (!modulation || !modulation->IsActive()) return NParameterBlock::kModulationConstant;
+  return modulation->IsConstant()
+             ? NParameterBlock::kModulated | NParameterBlock::kModulationConstant
+             : NParameterBlock::kModulated;
+}
+
+NParameterBlock NParameter::GetBlock() noexcept {
   NValue* value = GetValueObject();
+  const double position = GetAppliedNormalized();
+  const double x = value ? value->Denormalize(position) : position;
+  return NParameterBlock{x, x, ModulationFlags(GetActiveModulation())};
+}
+
+double NParameter::ApplyModulation(NParameterModulation& modulation, double start,
+                                   NModulationContext& context, int32_t samples) noexcept {
+  NValue* value = GetValueObject();
+  const double position = modulation.Apply(PositionOf(value, start), context, samples);
   return value ? value->Denormalize(position) : position;
+}
+
+double NParameter::GetModulatedValue(NModulationContext& context, int32_t samples) noexcept {
+  const NParameterBlock block = GetBlock();
+  NParameterModulation* modulation = GetActiveModulation();
+  if (modulation && block.Is(NParameterBlock::kModulated))
+    return ApplyModulation(*modulation, block.start, context, samples);
+  return block.end;
 }
 
 void NParameter::RenderModulatedBlock(NModulationContext& context, int32_t samples,
                                       float* values) noexcept {
   if (samples <= 0) return;
-  ippsSet_32f(static_cast<float>(GetAppliedNormalized()), values, samples);
-  if (NParameterModulation* modulation = GetActiveModulation())
-    modulation->ApplyBlock(context, values, samples);
-  if (NValue* value = GetValueObject()) value->DenormalizeBlockFloat(values, samples);
+  const NParameterBlock block = GetBlock();
+  NValue* value = GetValueObject();
+  NParameterModulation* modulation = ModulationOf(GetActiveModulation(), block);
+  const double start = PositionOf(value, block.start);
+  const double step = RampStep(block, modulation, PositionOf(value, block.end) - start, samples);
+  if (step != 0)
+    gSimdKernels.VecRamp(values, samples, start, step);
+  else
+    ippsSet_32f(static_cast<float>(start), values, samples);
+  if (modulation) modulation->ApplyBlock(context, values, samples);
+  if (value) value->DenormalizeBlockFloat(values, samples);
 }
 
 void NParameter::RenderModulatedLogBlock(NModulationContext& context, int32_t samples,
                                          double* values) noexcept {
   if (samples <= 0) return;
-  ippsSet_64f(GetAppliedNormalized(), values, samples);
-  if (NParameterModulation* modulation = GetActiveModulation())
-    modulation->ApplyBlockDouble(context, values, samples);
-  if (NValue* value = GetValueObject()) value->DenormalizeBlock(values, samples);
+  const NParameterBlock block = GetBlock();
+  NValue* value = GetValueObject();
+  NParameterModulation* modulation = ModulationOf(GetActiveModulation(), block);
+  const double start = PositionOf(value, block.start);
+  const double step = RampStep(block, modulation, PositionOf(value, block.end) - start, samples);
+  if (step != 0)
+    gSimdKernels.VecRampD(values, samples, start, step);
+  else
+    ippsSet_64f(start, values, samples);
+  if (modulation) modulation->ApplyBlockDouble(context, values, samples);
+  if (value) value->DenormalizeBlock(values, samples);
 }
 
 void NParameter::SetBinding(int slot, int32_t index, int32_t kind, NParameterBinding* object) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "params/NParameterBase.h"
+#include "params/NParameterBlock.h"
 #include "text/NString.h"
 
 class NBoundControl;
@@ -77,13 +78,19 @@ public:
   virtual void CreateModulation(NModulatorList& host) { (void)host; }
   // The modulation object while its modulation is switched on, else null.
   NParameterModulation* GetActiveModulation();
-  // The value processing uses over a block of samples, with the modulation
+  // The current block's start and end values and modulation flags. Base: the
+  // value holds still at the processing value, modulated while the
+  // modulation is active. Audio thread.
+  virtual NParameterBlock GetBlock() noexcept;
+  // The value processing uses over a block of samples: the processing value,
+  // or, modulated in this block, the block's start value with the modulation
   // for the block added to its position. Audio thread.
   virtual double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept;
-  // The block's per-sample values: the position, the modulation added, then
-  // mapped into the value's range. values holds samples floats; the context
-  // holds the modulation's scratch. Audio thread; allocates nothing once the
-  // context is set up.
+  // The block's per-sample values: the positions from the block's start to
+  // its end value (a ramp while the value moves), the modulation added when
+  // the block is modulated, then mapped into the value's range. values holds
+  // samples floats; the context holds the modulation's scratch. Audio
+  // thread; allocates nothing once the context is set up.
   virtual void RenderModulatedBlock(NModulationContext& context, int32_t samples,
                                     float* values) noexcept;
   // The same in double precision, for the logarithmic ranges (frequencies)
@@ -107,6 +114,13 @@ public:
 
 protected:
   void SetPresentationWord(uint16_t word) { mPresentationWord = word; }
+  // The flags of a block in which the value holds still: modulated while
+  // modulation (the active one, or null) changes the value, and whether
+  // it then gives one value over the block.
+  static uint8_t ModulationFlags(const NParameterModulation* modulation) noexcept;
+  // The modulated value of a block starting at start (the parameter's units).
+  double ApplyModulation(NParameterModulation& modulation, double start,
+                         NModulationContext& context, int32_t samples) noexcept;
 
 private:
   struct BindingSlot {

@@ -81,6 +81,32 @@ double NParameterDouble::GetNormalized() const {
 void NParameterDouble::ApplyStoredValue() {
   mProcessing.Set(Value().GetValue());
   mRampStart = Value().GetValue();
+  // A block prepared before holds the values the stored one replaced.
+  mBlockPrepared = false;
+}
+
+double NParameterDouble::GetModulatedValue(NModulationContext& context, int32_t samples) noexcept {
+  NParameterModulation* modulation = GetActiveModulation();
+  if (!modulation) return mProcessing.Get();
+  const NParameterBlock block = GetBlock();
+  if (!block.Is(NParameterBlock::kModulated)) return mProcessing.Get();
+  return ApplyModulation(*modulation, block.start, context, samples);
+}
+
+NParameterBlock NParameterDouble::GetBlock() noexcept {
+  if (mBlockPrepared) return mBlock;
+  const double x = mProcessing.Get();
+  return NParameterBlock{x, x, ModulationFlags(GetActiveModulation())};
+}
+
+const NParameterBlock& NParameterDouble::PrepareBlock() noexcept {
+  mBlock.start = mRampStart;
+  mBlock.end = mProcessing.Get();
+  mRampStart = mBlock.end;
+  mBlock.flags = ModulationFlags(GetActiveModulation());
+  if (!(std::abs(mBlock.end - mBlock.start) < kTolerance)) mBlock.flags |= NParameterBlock::kRamp;
+  mBlockPrepared = true;
+  return mBlock;
 }
 
 double NParameterDouble::GetDefaultNormalized() const {

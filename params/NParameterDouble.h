@@ -50,10 +50,16 @@ public:
   void Validate() override { Value().Validate(); }
   NParameterModulation* GetModulation() override { return mModulation.get(); }
   // Unmodulated: the processing variable itself.
-  double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept override {
-    return GetActiveModulation() ? NParameter::GetModulatedValue(context, samples)
-                                 : mProcessing.Get();
-  }
+  double GetModulatedValue(NModulationContext& context, int32_t samples) noexcept override;
+  // The block refreshed by PrepareBlock; before the first refresh (or after
+  // a stored value was applied) a block that holds still at the processing
+  // value.
+  NParameterBlock GetBlock() noexcept override;
+  // The per-block refresh, once before each block that reads the
+  // parameter: the block moves from the ramp start (the last block's end) to
+  // the processing value, which becomes the ramp start, and the
+  // modulation's flags are taken for the block. Audio thread.
+  const NParameterBlock& PrepareBlock() noexcept;
   NString GetValueText() const override { return Value().FormatValue(); }
   NString GetDisplayText(double position) const override {
     return Value().GetDisplayText(position);
@@ -139,6 +145,9 @@ private:
   uint8_t mNextRememberedGain = 0;
   NValueRef<double> mProcessing{0.0};
   uint8_t mProcessingFlags = 0;
+  // Audio thread, as the ramp start.
+  NParameterBlock mBlock;
+  bool mBlockPrepared = false;
 };
 
 template <class Gain>

@@ -82,22 +82,28 @@ void ApplyVolumeValue(float** inputs, float** outputs, int32_t channels, int32_t
     PassThrough(inputs, outputs, channels, samples, add);
 }
 
+// The parameter's modulation moves its value within the block (one value
+// stands for a block without modulation, or whose modulation holds still).
+bool VariesInBlock(NParameter& parameter) {
+  return parameter.GetActiveModulation() && !parameter.GetBlock().HoldsOverBlock();
+}
+
 // The parameter's per-sample values, or its one value for the block in every
 // sample.
 void FillValues(NParameter& parameter, NModulationContext& context, int32_t samples,
                 float* values) {
-  if (parameter.GetActiveModulation())
+  if (VariesInBlock(parameter))
     parameter.RenderModulatedBlock(context, samples, values);
   else
     ippsSet_32f(static_cast<float>(parameter.GetModulatedValue(context, samples)), values, samples);
 }
 
-// The parameter's per-sample values in the first stage buffer; null when it
-// is not modulated or the buffers cannot hold the block, which then takes
-// one value.
+// The parameter's per-sample values in the first stage buffer; null when its
+// modulation does not vary within the block or the buffers cannot hold the
+// block, which then takes one value.
 float* RenderPerSample(NStageBuffers& buffers, NParameter& parameter, NModulationContext& context,
                        int32_t samples) {
-  if (!parameter.GetActiveModulation() || !buffers.Fit(samples)) return nullptr;
+  if (!VariesInBlock(parameter) || !buffers.Fit(samples)) return nullptr;
   float* values = buffers.Get(0);
   parameter.RenderModulatedBlock(context, samples, values);
   return values;
@@ -199,7 +205,7 @@ void NAudioPlugin::ApplyPanorama(NAudioPlugin& plugin, NModulationContext& conte
   if (samples <= 0) return;
   if (channels != 2) return PassThrough(inputs, outputs, channels, samples, add);
   NStageBuffers& buffers = plugin.mStageBuffers;
-  if ((pan.GetActiveModulation() || panLaw.GetActiveModulation()) && buffers.Fit(samples)) {
+  if ((VariesInBlock(pan) || VariesInBlock(panLaw)) && buffers.Fit(samples)) {
     float* pans = buffers.Get(0);
     float* laws = buffers.Get(1);
     FillValues(pan, context, samples, pans);
@@ -224,7 +230,7 @@ void NAudioPlugin::ApplyVolumeAndPanorama(NAudioPlugin& plugin, NModulationConte
   if (channels != 2) return ApplyVolume(plugin, context, volume, inputs, outputs, samples, add);
   if (samples <= 0) return;
   NStageBuffers& buffers = plugin.mStageBuffers;
-  if ((volume.GetActiveModulation() || pan.GetActiveModulation()) && buffers.Fit(samples)) {
+  if ((VariesInBlock(volume) || VariesInBlock(pan)) && buffers.Fit(samples)) {
     float* gains = buffers.Get(0);
     float* pans = buffers.Get(1);
     FillValues(volume, context, samples, gains);

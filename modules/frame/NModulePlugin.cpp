@@ -3,8 +3,6 @@
 
 #include "modules/frame/NModulePlugin.h"
 
-#include <cmath>
-
 #include "params/NParameterModulation.h"
 
 NModulePlugin::NModulePlugin(const NPluginDescription& description, NString name, NString category)
@@ -91,14 +89,11 @@ void RequestPluginReset(NAudioPlugin& plugin) {
 }
 
 void RefreshBlockSmoothing(NParameterDouble& parameter, NBlockSmoothing& state) noexcept {
-  NParameterModulation* modulation = parameter.GetModulation();
-  if (!modulation) return;
-  state.previous = parameter.GetRampStart();
-  state.current = parameter.GetProcessingValue();
-  parameter.SetRampStartTo(state.current);
-  state.moving = !(std::abs(state.current - state.previous) < 1e-10);
-  state.modulated = modulation->IsEnabled() && modulation->HasSources();
-  // A modulation without sources (or switched off) adds the same amount to
-  // every sample.
-  state.constantOverBlock = !state.moving && !state.modulated;
+  if (!parameter.GetModulation()) return;
+  const NParameterBlock& block = parameter.PrepareBlock();
+  state.previous = block.start;
+  state.current = block.end;
+  state.moving = block.Is(NParameterBlock::kRamp);
+  state.modulated = block.Is(NParameterBlock::kModulated);
+  state.constantOverBlock = block.HoldsOverBlock();
 }

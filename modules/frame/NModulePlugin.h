@@ -107,8 +107,8 @@ bool IsParentPluginKind(const NAudioPlugin& plugin, NString name);
 void RequestPluginReset(NAudioPlugin& plugin);
 
 // The block state of one parameter in the direct path: previous and current
-// value, whether it moved (by 1e-10 or more), whether its modulation is on and
-// whether it is constant over the block.
+// value, whether it moved (by 1e-10 or more), whether its modulation applies
+// in the block and whether one value stands for the whole block.
 struct NBlockSmoothing {
   double previous = 0;
   double current = 0;

@@ -111,9 +111,21 @@ TEST(RatioModuleTest, ModulatedRatioTakesACurvePerSampleInTheDirectPath) {
   std::fill(in[3].begin(), in[3].end(), 1.0f);
   NModulationContext context;
   context.Setup(1, 64);
-  module.PrepareBlock(64);
-  module.ProcessModule(reinterpret_cast<intptr_t>(&context), nullptr, in.Channels(), out.Channels(),
-                       64, false);
+  const auto run = [&] {
+    context.StartBlock();
+    module.PrepareBlock(64);
+    module.ProcessModule(reinterpret_cast<intptr_t>(&context), nullptr, in.Channels(),
+                         out.Channels(), 64, false);
+  };
+  // The first block ramps from the default 0.5 to 0 under the modulation.
+  run();
+  for (int32_t i : {0, 10, 63}) {
+    const double x = 0.5 - 0.5 * i / 64 + 0.01 * i;
+    EXPECT_NEAR(out[0][i], 1 - x, 1e-5) << i;
+    EXPECT_NEAR(out[1][i], x, 1e-5) << i;
+  }
+  // Then the modulation alone.
+  run();
   for (int32_t i : {0, 10, 63}) {
     EXPECT_NEAR(out[0][i], 1 - 0.01 * i, 1e-5) << i;
     EXPECT_NEAR(out[1][i], 0.01 * i, 1e-5) << i;

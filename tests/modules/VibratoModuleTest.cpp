@@ -361,6 +361,10 @@ TEST(VibratoModule, VoiceProcessesLikeTheBlockPath) {
   Vibrato v(44100, NModulePlugin::kModulatableParameters);
   SetValue(v.module.GetRate(), 0.01);
   SetValue(v.module.phaseDifference, -0.25);
+  // Steady settings in both paths: the moves are taken before the block (a
+  // moving modulated parameter ramps over the voice's block).
+  v.module.GetRate().PrepareBlock();
+  v.module.phaseDifference.PrepareBlock();
   VibratoState voice;
   NModulationContext context;
   v.module.StartState(context, &voice);

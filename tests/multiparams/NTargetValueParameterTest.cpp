@@ -53,3 +53,24 @@ TEST_F(TargetValueTest, WithoutAUsableTargetTheTextsArePercent) {
   targetIndex = -1;
   EXPECT_NEAR(end.ParseDisplayText(NString("50")), 0.5, 1e-12);
 }
+
+// The value part answers the link queries through its end point: the target
+// at the link's index and the plug-in the link was bound to; none without a
+// usable target.
+TEST_F(TargetValueTest, TheValuePassesTheLinkQueriesToItsEndPoint) {
+  const NTargetValue& value = end.GetValue();
+  EXPECT_EQ(value.GetLinkedParameter(), nullptr);
+  EXPECT_EQ(value.GetLinkOwner(), nullptr);
+  end.Bind(&plugin, &targetIndex);
+  EXPECT_EQ(value.GetLinkedParameter(), &frequency);
+  EXPECT_EQ(value.GetLinkOwner(), static_cast<NParameterOwner*>(&plugin));
+  for (int32_t index : {-1, 1}) {
+    targetIndex = index;
+    EXPECT_EQ(value.GetLinkedParameter(), nullptr) << index;
+    EXPECT_EQ(value.GetLinkOwner(), static_cast<NParameterOwner*>(&plugin)) << index;
+  }
+  plugin.GetParameterRecord(0).parameter = &end;
+  targetIndex = 0;
+  EXPECT_EQ(value.GetLinkedParameter(), nullptr);
+  plugin.GetParameterRecord(0).parameter = &frequency;
+}

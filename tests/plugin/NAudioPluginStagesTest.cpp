@@ -339,6 +339,28 @@ TEST_F(NAudioPluginStagesTest, ModulatedValuesChangeSampleBySample) {
   EXPECT_EQ(b.out[0][7], 0.25f * b.in[0][7]);
 }
 
+// A prepared block: a constant modulation of a still value is one value for
+// the block; once the value moves, the modulated volume ramps per sample from
+// the block's start to its end.
+TEST_F(NAudioPluginStagesTest, PreparedBlocksRampAModulatedMovingValue) {
+  StagePlugin plugin;
+  LinearParameter volume(0, 1, 0.25);
+  volume.Modulate(0.25);
+  Blocks b(2);
+  volume.PrepareBlock();
+  NAudioPlugin::ApplyVolume(plugin, context, volume, b.Inputs(), b.Outputs(), 16, false);
+  for (int32_t i : {0, 15})
+    EXPECT_FLOAT_EQ(b.out[0][i], b.in[0][i] * 0.25f) << i;
+  volume.ApplyNormalized(0.75);
+  volume.PrepareBlock();
+  context.StartBlock();
+  NAudioPlugin::ApplyVolume(plugin, context, volume, b.Inputs(), b.Outputs(), 16, false);
+  for (int32_t i = 0; i < 16; ++i) {
+    const float v = 0.25f + 0.5f * static_cast<float>(i) / 16 + 0.25f;
+    EXPECT_NEAR(b.out[0][i], b.in[0][i] * v * v, 1e-5) << i;
+  }
+}
+
 // The modulated width holds each piece of the modulation length at the value
 // of its first sample.
 TEST_F(NAudioPluginStagesTest, ModulatedWidthHoldsPerPiece) {
