@@ -333,6 +333,10 @@ public:
   // "Enabled" on and the plug-in not driven per voice.
   bool IsActive() const override;
   void OnNameChanged() override;
+  // The host's SetupSubPlugin with the module's output count as the
+  // plug-in's output lanes (a splitter makes one band per lane), then the
+  // plug-in's own set-up.
+  void Setup() override;
   // Works the masks and index arrays out for the module at first lane s.
   void UpdateLaneMasks(int32_t firstLane);
   // The bank parameter's range, the current bank and the bank elements

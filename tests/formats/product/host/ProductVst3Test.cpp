@@ -123,7 +123,9 @@ TEST_F(ProductVst3Test, LifecycleAtEveryRate) {
     Product product;
     ASSERT_TRUE(product.Start(rate));
     EXPECT_EQ(product.plugin->GetSampleRate(), rate);
-    const std::vector<float> out = product.Render(4096, {kMaxBlock});
+    // Long enough to come out of the linear-phase crossover's delay, 12288
+    // samples at 192 kHz.
+    const std::vector<float> out = product.Render(4 * 4096, {kMaxBlock});
     EXPECT_TRUE(AllFinite(out));
     EXPECT_NE(*std::max_element(out.begin(), out.end()), 0.0f);
     product.Stop();
