@@ -282,6 +282,12 @@ private:
   void RouteOutputs(RebuildState& state, RoutingSet& set);
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
+  // Marks the enabled modules active in the coming routing; true when any is.
+  bool MarkActiveModules();
+  // The lane masks and the modules' bus counts the routing will give them,
+  // laid out before the modules' set-ups so that these size their buffers
+  // for those counts.
+  void LayOutLanes();
   void InstallRouting();
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;

@@ -351,9 +351,9 @@ TEST_F(ProductVst3Test, VariedBlocksAllocateNothing) {
   product.Stop();
 }
 
-// Left for the modular host: the first block after a set-up grows a
-// module's routing buffers on the audio thread.
-TEST_F(ProductVst3Test, DISABLED_TheFirstBlockAllocatesNothing) {
+// The set-up sizes every module's routing buffers for the bus counts its
+// routing gives it, so not even the first block allocates.
+TEST_F(ProductVst3Test, TheFirstBlockAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
   Product product;
   ASSERT_TRUE(product.Start());
