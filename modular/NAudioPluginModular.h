@@ -283,6 +283,12 @@ private:
   void RouteOutputs(RebuildState& state, RoutingSet& set);
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
+  // Marks the enabled modules active in the coming routing; true when any is.
+  bool MarkActiveModules();
+  // The lane masks and the modules' bus counts the routing will give them,
+  // laid out before the modules' set-ups so that these size their buffers
+  // for those counts.
+  void LayOutLanes();
   void InstallRouting();
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
@@ -334,6 +340,10 @@ public:
   // "Enabled" on and the plug-in not driven per voice.
   bool IsActive() const override;
   void OnNameChanged() override;
+  // The host's SetupSubPlugin with the module's output count as the
+  // plug-in's output lanes (a splitter makes one band per lane), then the
+  // plug-in's own set-up.
+  void Setup() override;
   // Works the masks and index arrays out for the module at first lane s.
   void UpdateLaneMasks(int32_t firstLane);
   // The bank parameter's range, the current bank and the bank elements

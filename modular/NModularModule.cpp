@@ -79,6 +79,12 @@ int32_t NAudioPluginModular::Module::InputLane(int32_t input, int32_t firstLane)
   return firstLane;
 }
 
+void NAudioPluginModular::Module::Setup() {
+  modularHost->SetupSubPlugin(*plugin, false);
+  plugin->SetOutputLaneCount(std::clamp(outputCount, 1, std::max(modularHost->lanes, 1)));
+  plugin->Setup();
+}
+
 void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
   const int32_t lanes = modularHost->lanes;
   const uint64_t laneMask = lanes >= 64 ? ~uint64_t{0} : LaneBit(lanes) - 1;

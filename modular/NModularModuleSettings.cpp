@@ -159,6 +159,9 @@ void NAudioPluginModular::Module::StoreRouting(const NStoreContext& context) {
     StoreFlag(context, NXmlKey(Numbered("InputSteal", i)), inputSteal[at], false);
   }
   if (type->OutputCount < 0) context.StoreInt("OutputCount", outputCount, 2);
+  // Each output writes a lane of its own: the routing's tables and the
+  // plug-in's buses hold one to the lane count.
+  if (!context.IsWriting()) outputCount = std::clamp(outputCount, 1, std::max(lanes, 1));
   StoreMask(context, "MaskOut", maskOut, 1, laneBits);
   for (int32_t i = 0; i < entries; ++i)
     StoreIndex(context, NXmlKey(Numbered("OutputIndex", i)), outputIndex[static_cast<size_t>(i)], 0,

@@ -93,16 +93,27 @@ void NAudioPluginModular::InstallRouting() {
   mRouting.Install(BuildRouting(false));
 }
 
-std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
-  auto set = std::make_unique<RoutingSet>();
-  set->modules = GetHostedPlugins();
-  set->passThroughLanes.assign(static_cast<size_t>(lanes), 0);
+bool NAudioPluginModular::MarkActiveModules() {
   bool anyActive = false;
-  for (const auto& hosted : set->modules) {
+  for (const auto& hosted : GetHostedPlugins()) {
     auto& module = static_cast<Module&>(*hosted);
     module.activeInRouting = module.enabledState ? 1 : 0;
     anyActive |= module.activeInRouting != 0;
   }
+  return anyActive;
+}
+
+void NAudioPluginModular::LayOutLanes() {
+  if (!MarkActiveModules()) return;
+  RebuildState state;
+  NeedPass(state);
+}
+
+std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
+  auto set = std::make_unique<RoutingSet>();
+  set->modules = GetHostedPlugins();
+  set->passThroughLanes.assign(static_cast<size_t>(lanes), 0);
+  const bool anyActive = MarkActiveModules();
   internalLatency.store(0);
   if (!anyActive) {
     std::fill(set->passThroughLanes.begin(), set->passThroughLanes.end(), 1);
@@ -452,6 +463,7 @@ void NAudioPluginModular::Setup_Locked() {
   std::scoped_lock build(mRouting.BuildLock());
   ++mSetupGeneration;
   NAudioPlugin::Setup_Locked();
+  LayOutLanes();
   auto& hosted = GetHostedPlugins();
   for (size_t i = 0; i < hosted.size(); ++i) {
     auto& module = static_cast<Module&>(*hosted[i]);

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint8_t kJoinsSubPluginParameters = 0x04; // option byte G
+constexpr uint8_t kUsesMIDI = 0x02;                 // option byte A
 constexpr int32_t kDefaultInterpolationLimit = 32;
 constexpr int32_t kStyleColours = 4;
 
@@ -97,6 +98,10 @@ void CustomPlugin::CreateParameters() {
 
 void CustomPlugin::ReadDefinitionOptions() {
   NModularSubPlugin::SetupChannels();
+  // The product takes no MIDI from its host: the modular host and the
+  // modulators and controllers just made mark the plug-in as using MIDI,
+  // which the formats declare as a MIDI input.
+  Config().optionA &= static_cast<uint8_t>(~kUsesMIDI);
   MarkIgnoredMultiParameters();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "../AllocationCounter.h"
 #include "RecordingModule.h"
 
 namespace {
@@ -128,6 +129,31 @@ TEST(NModularBlock, AnImpulseThroughALatentLaneAndADryLaneArrivesAtOneSample) {
   block.Run(host);
   for (int32_t i = 0; i < 256; ++i)
     EXPECT_FLOAT_EQ(block.Out(0, 0, i), i == 64 ? 2.0f : 0.0f) << i;
+}
+
+// The routing gives modules their bus counts after their set-ups (more
+// outputs, a variable input count): the set-up still sizes what their
+// blocks route, so the first block takes no memory.
+TEST(NModularBlock, TheFirstBlockAfterASetUpAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  RecordingTypes types;
+  const struct {
+    const char* name;
+    const NModularModuleType* top;
+    int32_t outputs;
+  } kCases[] = {{"three outputs", &types.three, 3}, {"a crossover of five", nullptr, 5}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestModularHost host;
+    Module& top = host.Place(c.top ? *c.top : *host.FindModuleType("Cross"), 0, 0);
+    top.outputCount = c.outputs;
+    Module& mix = host.Place(types.variable, 0, 1);
+    mix.maskIn = (uint64_t{1} << c.outputs) - 1;
+    host.SetUp();
+    BusBlock block(host, 1, 1, 1024);
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] { block.Run(host); }), 0);
+    EXPECT_EQ(mix.plugin->GetInputBusCount(), c.outputs);
+  }
 }
 
 struct LatencyListener : NEventTarget {

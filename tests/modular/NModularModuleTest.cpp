@@ -9,6 +9,7 @@
 
 #include "RecordingModule.h"
 #include "core/NException.h"
+#include "modules/crossover/CrossoverModule.h"
 
 namespace {
 
@@ -125,6 +126,21 @@ TEST(NModularModule, OutputsTakeConsecutiveLanesWrappingAround) {
   EXPECT_EQ(std::vector<int32_t>(module.outputIndex.begin(), module.outputIndex.begin() + 3),
             (std::vector<int32_t>{5, 0, 1}));
   EXPECT_EQ(module.plugin->GetOutputBusCount(), 3);
+}
+
+// A set-up hands each module its output count as output lanes (held to
+// the host's lanes), so a crossover splits into that many bands.
+TEST(NModularModule, ASetUpGivesTheModuleItsOutputCountAsOutputLanes) {
+  const struct { int32_t outputs, lanes; } kCases[] = {{2, 2}, {3, 3}, {5, 5}, {99, 6}, {-4, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.outputs);
+    TestModularHost host;
+    Module& module = host.Place(*host.FindModuleType("Cross"), 0, 0);
+    module.outputCount = c.outputs;
+    host.SetUp();
+    EXPECT_EQ(module.plugin->GetOutputLaneCount(), c.lanes);
+    EXPECT_EQ(static_cast<CrossoverModule&>(*module.plugin).GetBandCount(), c.lanes);
+  }
 }
 
 TEST(NModularModule, VariableInputsFollowTheirMaskWithinTheLanes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -266,6 +267,24 @@ TEST(NModularSettings, HostileRoutingKeysLoadAsDefaultsInsideTheTables) {
   host.SetUp();
   host.Rebuild(); // the masks and lists work out inside their tables
   EXPECT_EQ(m.inputCount, 6);
+}
+
+// A file's output count outside the lanes would hand the crossover more
+// buses than the routing has tables for.
+TEST(NModularSettings, ALoadedOutputCountIsHeldToTheLanes) {
+  for (const int32_t stored : {99, 0, -3, 4}) {
+    SCOPED_TRACE(stored);
+    TestModularHost host; // six lanes
+    Module& m = host.Place(*host.FindModuleType("Cross"), 0, 0);
+    NXmlElement element("Plugin");
+    element.SetAttribute("OutputCount", NVariant(stored));
+    Load(m, element);
+    EXPECT_EQ(m.outputCount, std::clamp(stored, 1, 6));
+    host.SetUp();
+    BusBlock block(host, 1, 1, 256);
+    block.Run(host);
+    EXPECT_EQ(m.plugin->GetOutputBusCount(), m.outputCount);
+  }
 }
 
 TEST(NModularSettings, FeedbackGainAndOutputIndicesAreWrittenByTheirRules) {

@@ -138,9 +138,9 @@ TEST_F(ProductAaxTest, TheProductIsOneEffectWithThreeComponents) {
   EXPECT_EQ(bytes[18], 0xAB);
 }
 
-// Left for the product: it takes no MIDI, but the modular host it is built
-// on marks itself as taking MIDI input, so the product declares a MIDI node.
-TEST_F(ProductAaxTest, DISABLED_TheProductDeclaresNoMIDIInput) {
+// The product takes no MIDI, although the modular host it is built on and
+// its modulators mark it as using MIDI.
+TEST_F(ProductAaxTest, TheProductDeclaresNoMIDIInput) {
   const Registration registration;
   ASSERT_NE(registration.Effect(), nullptr);
   for (const ComponentDescriptor* component : registration.Effect()->Components())

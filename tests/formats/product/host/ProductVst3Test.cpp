@@ -123,7 +123,9 @@ TEST_F(ProductVst3Test, LifecycleAtEveryRate) {
     Product product;
     ASSERT_TRUE(product.Start(rate));
     EXPECT_EQ(product.plugin->GetSampleRate(), rate);
-    const std::vector<float> out = product.Render(4096, {kMaxBlock});
+    // Long enough to come out of the linear-phase crossover's delay, 12288
+    // samples at 192 kHz.
+    const std::vector<float> out = product.Render(4 * 4096, {kMaxBlock});
     EXPECT_TRUE(AllFinite(out));
     EXPECT_NE(*std::max_element(out.begin(), out.end()), 0.0f);
     product.Stop();
@@ -349,9 +351,9 @@ TEST_F(ProductVst3Test, VariedBlocksAllocateNothing) {
   product.Stop();
 }
 
-// Left for the modular host: the first block after a set-up grows a
-// module's routing buffers on the audio thread.
-TEST_F(ProductVst3Test, DISABLED_TheFirstBlockAllocatesNothing) {
+// The set-up sizes every module's routing buffers for the bus counts its
+// routing gives it, so not even the first block allocates.
+TEST_F(ProductVst3Test, TheFirstBlockAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
   Product product;
   ASSERT_TRUE(product.Start());
