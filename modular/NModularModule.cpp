@@ -2,6 +2,7 @@
 // "Bank" parameters, its lane masks and its banks.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "core/NException.h"
@@ -125,10 +126,20 @@ void NAudioPluginModular::Module::SetPluginBuses(int32_t inputs, int32_t outputs
     plugin->SetBusCounts(inputs, outputs);
 }
 
+// The range and the bank are written only on a change: a block's
+// multiparameter may drive the bank parameter meanwhile.
 void NAudioPluginModular::Module::UpdateBanks(bool cut) {
-  bank.GetValue().SetRange(0, std::max(1, bankCount - 1));
-  bank.GetValue().UpdateRange();
-  currentBank = std::clamp(currentBank, 0, std::max(0, bankCount - 1));
+  auto& range = bank.GetValue();
+  const int32_t last = std::max(1, bankCount - 1);
+  if (range.GetMin() != 0 || range.GetMax() != last) {
+    range.SetRange(0, last);
+    range.UpdateRange();
+  }
+  // A block's bank change writes the bank while an idle call applies it.
+  std::atomic_ref<int32_t> current(currentBank);
+  const int32_t before = current.load(std::memory_order_relaxed);
+  const int32_t clamped = std::clamp(before, 0, std::max(0, bankCount - 1));
+  if (clamped != before) current.store(clamped, std::memory_order_relaxed);
   while (static_cast<int32_t>(bankElements.size()) < bankCount)
     bankElements.push_back(new (NXmlElement::Create()) NXmlElement(NString("Bank")));
   if (!cut) return;
@@ -148,8 +159,9 @@ void NAudioPluginModular::Module::OnBankChanged(NParameterEventData& data) {
   (void)data;
   UpdateBanks(false);
   const int32_t value = bank.GetValue().GetValue();
-  if (bankCount < 2 || value == currentBank) return;
-  currentBank = value;
+  std::atomic_ref<int32_t> current(currentBank);
+  if (bankCount < 2 || value == current.load(std::memory_order_relaxed)) return;
+  current.store(value, std::memory_order_relaxed);
   // The bank load takes the store driver's locks and allocates: a change on
   // the audio thread waits for the main-thread tick.
   if (modularHost->IsAudioThread() || modularHost->GetRoot().IsAudioThread())

@@ -7,6 +7,7 @@
 // their size, and masks keep only the host's lanes.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "io/NStoreContext.h"
@@ -212,7 +213,8 @@ void NAudioPluginModular::Module::StorePluginSettings(const NStoreContext& conte
 
 void NAudioPluginModular::Module::ApplyCurrentBank() {
   UpdateBanks(false);
-  plugin->StoreNested(NStoreContext(0, bankElements[static_cast<size_t>(currentBank)]));
+  const int32_t current = std::atomic_ref<int32_t>(currentBank).load(std::memory_order_relaxed);
+  plugin->StoreNested(NStoreContext(0, bankElements[static_cast<size_t>(current)]));
   if (!bankUpdateMP.IsEmpty()) UpdateBankMultiParameters();
 }
 

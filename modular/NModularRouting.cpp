@@ -2,6 +2,7 @@
 // grid, its set-up and teardown, and the block that runs a routing set.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "core/NEntryGuard.h"
@@ -97,7 +98,9 @@ bool NAudioPluginModular::MarkActiveModules() {
   bool anyActive = false;
   for (const auto& hosted : GetHostedPlugins()) {
     auto& module = static_cast<Module&>(*hosted);
-    module.activeInRouting = module.enabledState ? 1 : 0;
+    // A block's multiparameter may switch the module meanwhile.
+    const bool enabled = std::atomic_ref<bool>(module.enabledState).load(std::memory_order_relaxed);
+    module.activeInRouting = enabled ? 1 : 0;
     anyActive |= module.activeInRouting != 0;
   }
   return anyActive;

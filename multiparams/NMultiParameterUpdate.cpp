@@ -237,7 +237,8 @@ void NMultiParameter::SetValueAndProcessing(double value) noexcept {
   auto& part = mValue.GetValue();
   const double limited = std::clamp(value, part.GetMin(), part.GetMax());
   mValue.SetProcessing(limited);
-  part.SetValue(limited);
+  // The host and the editor read the value while a block writes it.
+  part.StoreValueRelaxed(limited);
 }
 
 void NMultiParameter::RefreshStepCount() {

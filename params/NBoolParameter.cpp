@@ -11,7 +11,8 @@ double NSwitchParameterBase::ParseDisplayText(const NString& text) const {
 bool NSwitchParameterBase::TakeState(double position) noexcept {
   const bool state = position >= 0.5;
   if (state == mVariable.Get()) return false;
-  mVariable.Set(state);
+  // A block's multiparameter may switch it while another thread reads it.
+  mVariable.StoreRelaxed(state);
   PostValueChanged();
   return true;
 }

@@ -563,14 +563,19 @@ void NAudioPlugin::PrepareModulation() {
 }
 
 bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
-  child.mConfig.maxChannels = std::min(child.mConfig.maxChannels, mConfig.maxChannels);
-  child.mChannelStride = mChannelStride;
-  const int32_t channels = std::max(mProcessingChannels, child.mConfig.minChannels);
-  child.mHostChannels = child.mProcessingChannels = channels;
-  child.mSampleRate = child.mProcessingRate = mProcessingRate;
-  child.mOffline = mOffline;
-  child.mLaneWidth = mLaneWidth;
-  child.mOutputLanes = mOutputLanes;
+  {
+    // A rebuild of the child's on a pool thread reads these under the
+    // child's processing lock, shared.
+    NScopedLock processing(child.GetProcessingLock(), true, true);
+    child.mConfig.maxChannels = std::min(child.mConfig.maxChannels, mConfig.maxChannels);
+    child.mChannelStride = mChannelStride;
+    const int32_t channels = std::max(mProcessingChannels, child.mConfig.minChannels);
+    child.mHostChannels = child.mProcessingChannels = channels;
+    child.mSampleRate = child.mProcessingRate = mProcessingRate;
+    child.mOffline = mOffline;
+    child.mLaneWidth = mLaneWidth;
+    child.mOutputLanes = mOutputLanes;
+  }
   if (runSetup) child.Setup();
   return child.mOffline;
 }

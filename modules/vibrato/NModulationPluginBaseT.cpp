@@ -58,6 +58,7 @@ void NModulationPluginBaseT::SetupProcessing() {
   NLFOPluginBase::SetupProcessing();
   mShapeGenerator.LockReference = TableLock();
   if (mShapeGenerator.TableDirty.exchange(false)) mShapeGenerator.Update();
+  mShapeGenerator.PrepareCurves();
 }
 
 void NModulationPluginBaseT::PrepareShapeBlock(int32_t n) noexcept {

@@ -169,6 +169,13 @@ void NSignalGenerator::Update() {
   TableChanged.PostCoalesced(NEventQueue::ProcessQueue(), record);
 }
 
+void NSignalGenerator::PrepareCurves() {
+  NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  mUpdateCurves.Custom.BuildFrom(CustomShape);
+  mUpdateCurves.Transform.BuildFrom(Transform);
+  mUpdateCurves.Amplitude.BuildFrom(AmplitudeTransform);
+}
+
 void NSignalGenerator::RenderPreview(float* out) {
   if (Mode == 1 && HarmonicsDirty.exchange(false, std::memory_order_relaxed))
     RenderHarmonics(EditHarmonics);

@@ -152,6 +152,11 @@ public:
   // fills the guards, clears Integrated and posts TableChanged. The owner's
   // per-block step; raises "Could not acquire lock." when the lock refuses.
   void Update();
+  // Builds the three curves Update renders with, whether or not their stages
+  // are on, under the lock reference: a block that turns a stage on then
+  // finds its curve built and only checks its version. Off the audio thread
+  // (set-up and loads).
+  void PrepareCurves();
   // The edit copies rendered into 8192 floats of the caller's, without the
   // generator lock. GUI thread.
   void RenderPreview(float* out);

@@ -117,6 +117,7 @@ void NSignalGenerator::Store(const NStoreContext& context) {
   TableDirty.store(false, std::memory_order_relaxed);
   CommitEdit();
   Update();
+  PrepareCurves();
 }
 
 void NSignalGenerator::StoreSettings(const NStoreContext& context, bool& highlight) {

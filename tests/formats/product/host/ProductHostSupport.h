@@ -53,16 +53,6 @@ inline bool AllFinite(const std::vector<float>& samples) {
   return true;
 }
 
-// True in the ThreadSanitizer build, where the checks that meet the
-// product's own races (named where they skip) cannot pass yet.
-constexpr bool UnderThreadSanitizer() {
-#if defined(__SANITIZE_THREAD__)
-  return true;
-#else
-  return false;
-#endif
-}
-
 // The event queue on and message boxes answered without a window.
 class ProductHostTest : public parametertest::SignalTest {
 protected:

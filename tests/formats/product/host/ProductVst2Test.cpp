@@ -189,10 +189,8 @@ TEST_F(ProductVst2Test, AThousandVariedBlocksAllocateNothing) {
   float* inputs[2] = {in.data(), in.data()};
   float* outputs[2] = {left.data(), right.data()};
   std::mt19937 random(9);
-  // Tape wow's first rise builds its shape on the audio thread (the
-  // disabled test below shows it); raised once here, the rest is counted.
-  product.effect->setParameter(product.effect, kTapeWow, 0.3f);
-  product.Render(4 * kMaxBlock, {kMaxBlock});
+  // The first block after a set-up has a check of its own.
+  product.Render(kMaxBlock, {kMaxBlock});
   int64_t allocations = 0;
   for (int k = 0; k < 1000; ++k) {
     if (k % 50 == 0) product.effect->setParameter(product.effect, k % 56, 0.3f);
@@ -203,9 +201,9 @@ TEST_F(ProductVst2Test, AThousandVariedBlocksAllocateNothing) {
   EXPECT_EQ(allocations, 0);
 }
 
-// Left for the vibrato: its first unbypassed block builds the shape's curve
-// on the audio thread, which allocates the curve's segments.
-TEST_F(ProductVst2Test, DISABLED_TheFirstRiseOfTapeWowAllocatesNothing) {
+// Tape wow unbypasses the vibrato and turns its custom shape on: the
+// shape's curves were built at set-up, so the block only renders.
+TEST_F(ProductVst2Test, TheFirstRiseOfTapeWowAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
   Product product;
   product.Start();
@@ -249,16 +247,13 @@ void RunGuiThreadBesideBlocks(bool reads) {
 }
 
 TEST_F(ProductVst2Test, AGuiThreadWorksBesideTheAudioThread) {
-  if (UnderThreadSanitizer())
-    GTEST_SKIP() << "a block writes a multiparameter's value plainly while setParameter reads it";
   RunGuiThreadBesideBlocks(false);
 }
 
-// Left for the multiparameters and the modular host (ThreadSanitizer
-// reports both): a block writes a multiparameter's value plainly while the
-// host's value and display reads load it, and the idle call's bank switch
-// sets a bank parameter's range while a block's multiparameter drives it.
-TEST_F(ProductVst2Test, DISABLED_ValueReadsBesideTheAudioThreadRaceWithNothing) {
+// Under ThreadSanitizer: the host's value and display reads beside blocks
+// that write multiparameter values, and idle calls that switch banks while
+// a block's multiparameter drives the bank parameter.
+TEST_F(ProductVst2Test, ValueReadsBesideTheAudioThreadRaceWithNothing) {
   RunGuiThreadBesideBlocks(true);
 }
 

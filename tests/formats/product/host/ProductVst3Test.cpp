@@ -250,9 +250,6 @@ TEST_F(ProductVst3Test, ABadStateIsRefusedAndTheStateKept) {
 // oversampling and the crossover mode; a change of latency asks the host
 // for one restart, and a set-up that keeps it asks for none.
 TEST_F(ProductVst3Test, LatencyIsTheMeasuredDelayAtEveryOversamplingAndCrossoverMode) {
-  if (UnderThreadSanitizer())
-    GTEST_SKIP()
-        << "a set-up writes a module's channel counts while its crossover rebuild reads them";
   FakeClock clock;
   for (double mode : {0.0, 1.0}) {
     SCOPED_TRACE(mode);
@@ -365,8 +362,6 @@ TEST_F(ProductVst3Test, TheFirstBlockAllocatesNothing) {
 // A UI thread sets and reads parameters while the audio thread runs 500
 // blocks with change points.
 TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
-  if (UnderThreadSanitizer())
-    GTEST_SKIP() << "a block writes a multiparameter's value plainly while the controller reads it";
   Product product;
   ASSERT_TRUE(product.Start());
   std::atomic<bool> done{false};
