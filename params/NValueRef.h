@@ -51,11 +51,9 @@ struct NValueRef {
   }
   T& Get() { return *pointer; }
   const T& Get() const { return *pointer; }
-  // Writes the variable and marks it assigned.
-  void Set(T value) {
-    *pointer = value;
-    assigned = 1;
-  }
+  // Writes the variable and marks it assigned. The write is a relaxed atomic
+  // one: a host may set a value while the audio thread reads it.
+  void Set(T value) { StoreRelaxed(value); }
   // Relaxed atomic access, for a variable that one thread writes while
   // another reads it (a meter the audio thread writes and the editor shows).
   T LoadRelaxed() const { return std::atomic_ref<T>(*pointer).load(std::memory_order_relaxed); }

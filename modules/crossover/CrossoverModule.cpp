@@ -244,8 +244,8 @@ void CrossoverModule::RunRequestedBuild() {
 // One latency event per change, when the set that has it is published.
 void CrossoverModule::PublishLatency(int32_t latency) {
   mLatency.store(latency);
-  if (latency == mReportedLatency) return;
-  mReportedLatency = latency;
+  // A build task and an in-place build can both publish: one event per change.
+  if (mReportedLatency.exchange(latency) == latency) return;
   NLatencyChangeData data;
   GetLatencyChangedEvent().ExecuteImmediately(data);
 }

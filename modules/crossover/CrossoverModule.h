@@ -134,7 +134,7 @@ private:
   int32_t mBandCount = -1;
   std::atomic<int32_t> mEffectiveType{kAnalog};
   std::atomic<int32_t> mLatency{0};
-  int32_t mReportedLatency = -1;
+  std::atomic<int32_t> mReportedLatency{-1};
   bool mBuildingInPlace = false;
   std::atomic<bool> mDirty{false};
   NRebuildSlot<NCrossoverSet> mSet;
