@@ -14,15 +14,15 @@ class NSwitchParameterBase : public NParameter {
 public:
   NSwitchParameterBase() = default;
 
-  double GetNormalized() const override { return mVariable.Get() ? 1 : 0; }
+  double GetNormalized() const override { return mVariable.LoadRelaxed() ? 1 : 0; }
   double GetDefaultNormalized() const override { return mDefault ? 1 : 0; }
   int32_t GetStepCount() const override { return 2; }
-  NString GetValueText() const override { return OnOff(mVariable.Get()); }
+  NString GetValueText() const override { return OnOff(mVariable.LoadRelaxed()); }
   NString GetDisplayText(double position) const override { return OnOff(position >= 0.5); }
   // Only "0" reads as off.
   double ParseDisplayText(const NString& text) const override;
 
-  bool GetState() const { return mVariable.Get(); }
+  bool GetState() const { return mVariable.LoadRelaxed(); }
   bool GetDefault() const { return mDefault; }
   bool IsAssigned() const { return mVariable.assigned != 0; }
   // Writes the variable (assigned flag set); runs no event.

@@ -50,7 +50,7 @@ public:
   }
   void SetDefaultIndex(int32_t index) { mDefaultIndex = index; }
   int32_t GetDefaultIndex() const { return mDefaultIndex; }
-  int32_t GetIndex() const { return mVariable.Get(); }
+  int32_t GetIndex() const { return mVariable.LoadRelaxed(); }
   // Writes the index as it is (assigned flag set); no Validate.
   void SetIndex(int32_t index) { mVariable.Set(index); }
   bool IsAssigned() const { return mVariable.assigned != 0; }

@@ -185,10 +185,6 @@ TEST_F(ProductAudio, AThousandVariedBlocksAllocateNothing) {
 // audio thread runs blocks; oversampled, so the blocks read the ceiling's
 // level too.
 TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a multiparameter's value is written plainly on one thread while the other "
-                  "reads it";
-#endif
   SetUpWithOversampling(2);
   std::vector<int32_t> indices;
   for (int32_t number = 1; number <= 56; ++number)

@@ -189,8 +189,6 @@ TEST_F(ProductVst2Test, AThousandVariedBlocksAllocateNothing) {
   float* inputs[2] = {in.data(), in.data()};
   float* outputs[2] = {left.data(), right.data()};
   std::mt19937 random(9);
-  // The first block after a set-up has a check of its own.
-  product.Render(kMaxBlock, {kMaxBlock});
   int64_t allocations = 0;
   for (int k = 0; k < 1000; ++k) {
     if (k % 50 == 0) product.effect->setParameter(product.effect, k % 56, 0.3f);
