@@ -192,18 +192,24 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onKeyUp(vst3::char16 key, int16_
   return OnKey(key, keyCode, false, "NAudioPluginVST3Adapter::NEditor::onKeyUp");
 }
 
-vst3::tresult NAudioPluginVST3Adapter::NEditor::OnKey(vst3::char16 key, int16_t keyCode, bool down,
-                                                      const char* entryName) {
+template <class Body>
+vst3::tresult NAudioPluginVST3Adapter::NEditor::WithWindow(const char* entryName, Body&& body) {
   return NGuardedCall(
       entryName,
       [&] {
         NPluginEditorWindow* window = Window();
         if (!window) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
-        return ProcessVSTKeyDown(key, keyCode, *window, down) ? vst3::kResultOk
-                                                              : vst3::kResultFalse;
+        return body(*window);
       },
       [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::OnKey(vst3::char16 key, int16_t keyCode, bool down,
+                                                      const char* entryName) {
+  return WithWindow(entryName, [&](NPluginEditorWindow& window) {
+    return ProcessVSTKeyDown(key, keyCode, window, down) ? vst3::kResultOk : vst3::kResultFalse;
+  });
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
@@ -252,61 +258,44 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame
 vst3::tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(vst3::ViewRect* rect) {
   static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::checkSizeConstraint";
   if (!rect) return vst3::kInvalidArgument;
-  return NGuardedCall(
-      kEntry,
-      [&] {
-        NPluginEditorWindow* window = Window();
-        if (!window) return vst3::kResultFalse;
-        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NPluginSize proposed{
-            std::max(Extent(rect->left, rect->right), window->GetMinimalWidth()),
-            std::max(Extent(rect->top, rect->bottom), window->GetMinimalHeight())};
-        const NPluginSize size = window->ConstrainSize(proposed);
-        rect->right = Clamped(int64_t{rect->left} + size.width);
-        rect->bottom = Clamped(int64_t{rect->top} + size.height);
-        return vst3::kResultOk;
-      },
-      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+  return WithWindow(kEntry, [&](NPluginEditorWindow& window) {
+    const NPluginSize proposed{
+        std::max(Extent(rect->left, rect->right), window.GetMinimalWidth()),
+        std::max(Extent(rect->top, rect->bottom), window.GetMinimalHeight())};
+    const NPluginSize size = window.ConstrainSize(proposed);
+    rect->right = Clamped(int64_t{rect->left} + size.width);
+    rect->bottom = Clamped(int64_t{rect->top} + size.height);
+    return vst3::kResultOk;
+  });
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::findParameter(int32_t xPos, int32_t yPos,
                                                               ParamID* resultTag) {
   static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::findParameter";
   if (!resultTag) return vst3::kInvalidArgument;
-  return NGuardedCall(
-      kEntry,
-      [&] {
-        NPluginEditorWindow* window = Window();
-        if (!window) return vst3::kResultFalse;
-        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        NParameterBase* parameter = window->GetBoundParameterAt({xPos, yPos});
-        if (!parameter) return vst3::kResultFalse;
-        NAudioPlugin& plugin = *mAdapter->GetPlugin();
-        const int32_t index = plugin.GetParameterIndex(parameter);
-        if (index < 0 || index >= HostParameterCount(plugin)) return vst3::kResultFalse;
-        *resultTag = static_cast<ParamID>(index);
-        return vst3::kResultOk;
-      },
-      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+  return WithWindow(kEntry, [&](NPluginEditorWindow& window) {
+    NParameterBase* parameter = window.GetBoundParameterAt({xPos, yPos});
+    if (!parameter) return vst3::kResultFalse;
+    NAudioPlugin& plugin = *mAdapter->GetPlugin();
+    const int32_t index = plugin.GetParameterIndex(parameter);
+    if (index < 0 || index >= HostParameterCount(plugin)) return vst3::kResultFalse;
+    *resultTag = static_cast<ParamID>(index);
+    return vst3::kResultOk;
+  });
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::setContentScaleFactor(float factor) {
   static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::setContentScaleFactor";
   (void)factor; // the window reads its scale from the window system
-  return NGuardedCall(
-      kEntry,
-      [&] {
-        NPluginEditorWindow* window = Window();
-        if (!window || !mAdapter->mFrame) return vst3::kResultFalse;
-        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        window->RefreshScale();
-        const NPluginSize size = window->GetSize();
-        vst3::ViewRect rect{0, 0, size.width, size.height};
-        const FlagScope resizing(mAdapter->mResizing, true);
-        mAdapter->mFrame->resizeView(this, &rect);
-        return vst3::kResultOk;
-      },
-      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
+  return WithWindow(kEntry, [&](NPluginEditorWindow& window) {
+    if (!mAdapter->mFrame) return vst3::kResultFalse;
+    window.RefreshScale();
+    const NPluginSize size = window.GetSize();
+    vst3::ViewRect rect{0, 0, size.width, size.height};
+    const FlagScope resizing(mAdapter->mResizing, true);
+    mAdapter->mFrame->resizeView(this, &rect);
+    return vst3::kResultOk;
+  });
 }
 
 // -- The adapter's side -------------------------------------------------------------

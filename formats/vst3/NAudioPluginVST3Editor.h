@@ -58,6 +58,10 @@ private:
   // The adapter's plug-in's editor window, or null.
   NPluginEditorWindow* Window() const;
   tresult OnKey(vst3::char16 key, int16_t keyCode, bool down, const char* entryName);
+  // Runs body(window) as the main-thread entry entryName: false without a
+  // window or when body throws.
+  template <class Body>
+  tresult WithWindow(const char* entryName, Body&& body);
   void JoinRunLoop();
   void LeaveRunLoop();
 

@@ -4,15 +4,13 @@
 // but an NException, nothing may be written outside the base, and every
 // store the report lists must be a file below the base.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "core/NException.h"
 #include "presets/NPresetBackup.h"
 #include "text/NFile.h"
@@ -28,22 +26,6 @@ void Check(bool condition) {
 const char kExistingStore[] = "<presets><preset name=\"Pad\" v=\"1\"/><Directory Name=\"Leads\">"
                               "<preset name=\"Saw\"/></Directory></presets>";
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/preset_backup_fuzz_XXXXXX";
-    if (const char* tmp = std::getenv("TMPDIR"))
-      pattern = std::string(tmp) + "/preset_backup_fuzz_XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr);
-    return pattern;
-  }();
-  return folder;
-}
-
-void Write(const std::string& path, const void* data, size_t size) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 // A fresh base: the store "existing.presets", the folder "Sub" and the link
 // "Out" to the empty folder "outside" beside the base.
 void ResetBase(const std::string& base, const std::string& outside) {
@@ -53,18 +35,18 @@ void ResetBase(const std::string& base, const std::string& outside) {
   fs::create_directories(base + "/Sub");
   fs::create_directories(outside);
   fs::create_symlink(outside, base + "/Out");
-  Write(base + "/existing.presets", kExistingStore, sizeof kExistingStore - 1);
+  fuzzfiles::WriteFile(base + "/existing.presets", kExistingStore, sizeof kExistingStore - 1);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string folder = Folder();
+  static const std::string folder = fuzzfiles::MakeTemporaryFolder("preset_backup_fuzz");
   const std::string base = folder + "/base";
   const std::string outside = folder + "/outside";
   const std::string input = folder + "/input.presetbackup";
   ResetBase(base, outside);
-  Write(input, data, size);
+  fuzzfiles::WriteFile(input, data, size);
 
   NPresetRestoreReport report;
   try {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "core/NException.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -85,10 +85,7 @@ private:
 
 struct Fixture {
   Fixture() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/npf.XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr);
-    base = pattern;
+    base = fuzzfiles::MakeTemporaryFolder("npf");
     plugin = new FuzzPresetPlugin(base + "/docs");
     system = base + "/docs/Co/Product";
   }
@@ -121,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t slot = definition.GetCurrentSlot();
   fs::remove_all(fixture.system);
   fs::create_directories(fixture.system + "/@Drive");
-  std::ofstream(fixture.system + "/f.preset", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzzfiles::WriteFile(fixture.system + "/f.preset", data, size);
   definition.GetPresetFolders(slot)[0] = NString();
   definition.GetPresetNames(slot)[0] = NString("f");
 

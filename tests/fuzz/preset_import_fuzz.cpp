@@ -4,14 +4,12 @@
 // must read back after every import, and the window's tree and list stay
 // consistent with the store.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "core/NException.h"
 #include "io/NXmlElement.h"
 #include "presets/NPresetDialogs.h"
@@ -50,29 +48,13 @@ public:
   int32_t choice = 2;
 };
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/preset_import_fuzz_XXXXXX";
-    if (const char* tmp = std::getenv("TMPDIR"))
-      pattern = std::string(tmp) + "/preset_import_fuzz_XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr);
-    return pattern;
-  }();
-  return folder;
-}
-
-void Write(const std::string& path, const void* data, size_t size) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string folder = Folder();
+  static const std::string folder = fuzzfiles::MakeTemporaryFolder("preset_import_fuzz");
   const std::string store = folder + "/fixed.presets";
-  Write(folder + "/input.npresets", data, size);
-  Write(store, kFixedStore, sizeof kFixedStore - 1);
+  fuzzfiles::WriteFile(folder + "/input.npresets", data, size);
+  fuzzfiles::WriteFile(store, kFixedStore, sizeof kFixedStore - 1);
 
   ImportDialogs dialogs;
   dialogs.folder = NString::FromAnsi(folder.c_str());
