@@ -130,34 +130,36 @@ private:
   int64_t mPhase = 0;
 };
 
-TEST_F(ProductAudio, NoiseAndSinesStayFiniteBoundedAndFreeOfSubnormals) {
-  for (const int32_t factor : {1, 16}) {
-    SCOPED_TRACE(factor);
-    SetUpWithOversampling(factor);
-    OutputCheck loud;
-    int64_t done = 0;
-    for (int32_t block = 0; done < int64_t{kSeconds} * kRate; ++block) {
-      const int32_t samples = kLengths[block % std::size(kLengths)];
-      Fill(samples, 1.0);
-      Run(samples, &loud);
-      done += samples;
-    }
-    EXPECT_TRUE(loud.finite);
-    EXPECT_GT(loud.peak, 0.01);
-    EXPECT_LT(loud.peak, 16.0);
+// Each oversampling factor in its own process: the product runs long.
+class ProductAudioAtFactor : public ProductAudio, public ::testing::WithParamInterface<int32_t> {};
 
-    // A burst at full scale and more, then silence (two seconds).
-    Fill(kMaxBlock, 8.0);
-    Run(kMaxBlock, nullptr);
-    OutputCheck quiet;
-    for (done = 0; done < kSilentSamples; done += 1024) {
-      Fill(1024, 0.0);
-      Run(1024, &quiet);
-    }
-    EXPECT_TRUE(quiet.finite);
-    EXPECT_FALSE(quiet.subnormal);
+TEST_P(ProductAudioAtFactor, NoiseAndSinesStayFiniteBoundedAndFreeOfSubnormals) {
+  SetUpWithOversampling(GetParam());
+  OutputCheck loud;
+  int64_t done = 0;
+  for (int32_t block = 0; done < int64_t{kSeconds} * kRate; ++block) {
+    const int32_t samples = kLengths[block % std::size(kLengths)];
+    Fill(samples, 1.0);
+    Run(samples, &loud);
+    done += samples;
   }
+  EXPECT_TRUE(loud.finite);
+  EXPECT_GT(loud.peak, 0.01);
+  EXPECT_LT(loud.peak, 16.0);
+
+  // A burst at full scale and more, then silence (two seconds).
+  Fill(kMaxBlock, 8.0);
+  Run(kMaxBlock, nullptr);
+  OutputCheck quiet;
+  for (done = 0; done < kSilentSamples; done += 1024) {
+    Fill(1024, 0.0);
+    Run(1024, &quiet);
+  }
+  EXPECT_TRUE(quiet.finite);
+  EXPECT_FALSE(quiet.subnormal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Oversampling, ProductAudioAtFactor, ::testing::Values(1, 16));
 
 TEST_F(ProductAudio, AThousandVariedBlocksAllocateNothing) {
   SetUpWithOversampling(1);

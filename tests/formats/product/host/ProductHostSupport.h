@@ -20,6 +20,14 @@ namespace producthost {
 constexpr double kRate = 48000;
 constexpr int32_t kMaxBlock = 512;
 
+// The sanitizer builds run the product several times slower: the longest
+// checks take fewer of their cases there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Sample i of channel c of one long test signal: two sines and a little
 // broadband content, so every band of the product carries something.
 inline float Signal(int32_t c, int64_t i) {

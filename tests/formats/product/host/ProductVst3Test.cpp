@@ -261,7 +261,9 @@ TEST_F(ProductVst3Test, LatencyIsTheMeasuredDelayAtEveryOversamplingAndCrossover
     changes.Add(kCrossoverMode, {{0, mode}});
     product.Render(kMaxBlock, {kMaxBlock}, 0, &changes);
     uint32_t reported = product.processor->getLatencySamples();
-    for (int32_t factor : {1, 2, 4, 8, 16}) {
+    const std::vector<int32_t> factors =
+        kSanitized ? std::vector<int32_t>{1, 4} : std::vector<int32_t>{1, 2, 4, 8, 16};
+    for (int32_t factor : factors) {
       SCOPED_TRACE(factor);
       handler.calls.clear();
       product.plugin->SetOversampling(factor);
