@@ -138,15 +138,12 @@ bool NValueRanged<T>::SetValueText(const NString& text) {
 
 template <class T>
 void NValueRanged<T>::Validate() {
-  T& variable = mVariable.Get();
+  T variable = mVariable.Get();
   if (variable > mMax) {
     variable = mMax;
-    mVariable.assigned = 1;
+    mVariable.Set(variable);
   }
-  if (!(variable >= mMin)) { // NaN too
-    variable = mMin;
-    mVariable.assigned = 1;
-  }
+  if (!(variable >= mMin)) mVariable.Set(mMin); // NaN too
 }
 
 template <class T>
@@ -201,9 +198,8 @@ template <class T>
 bool NValueRanged<T>::SetNormalized(double position) {
   const T value = Limit(Denormalize(position));
   mVariable.assigned = 1;
-  T& variable = mVariable.Get();
-  const bool differs = !(variable == value);
-  if (differs) variable = value;
+  const bool differs = !(mVariable.Get() == value);
+  if (differs) mVariable.Set(value);
   Validate();
   return differs;
 }

@@ -49,8 +49,10 @@ struct NValueRef {
     if (moved || markAlways) assigned = 1;
     return moved;
   }
-  T& Get() { return *pointer; }
-  const T& Get() const { return *pointer; }
+  // The variable's value. Reads and writes are relaxed atomic ones: a host
+  // or an editor sets values while the audio thread reads them, and the
+  // audio thread writes processing values others read.
+  T Get() const { return LoadRelaxed(); }
   // Writes the variable and marks it assigned. The write is a relaxed atomic
   // one: a host may set a value while the audio thread reads it.
   void Set(T value) { StoreRelaxed(value); }
