@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/NEntryGuard.h"
+#include "platform/ipp/NIppVector.h"
 #include "plugin/MeterFollowers.h"
 
 namespace {
@@ -25,13 +26,18 @@ void SetRange(NAudioPluginWithFX::HostedPlugin::MeterParameter& meter, double mi
   meter.Value().UpdateRange();
 }
 
-// The largest magnitude over the non-null channels (null first: none).
+// The largest magnitude over the non-null channels (null first: none); NaN
+// samples are passed over. Every host meters each module's input and output,
+// so the scan runs through the vectorised maximum.
 float PeakOf(float** channels, int32_t count, uint32_t samples) {
+  const auto length = static_cast<int>(std::min<uint32_t>(samples, INT32_MAX));
   float peak = 0;
-  for (int32_t c = 0; c < count; ++c)
-    if (const float* channel = channels[c])
-      for (uint32_t i = 0; i < samples; ++i)
-        peak = std::max(peak, std::fabs(channel[i]));
+  for (int32_t c = 0; c < count; ++c) {
+    float channelPeak = 0;
+    if (const float* channel = channels[c];
+        channel && ippsMaxAbs_32f(channel, length, &channelPeak) == ippStsNoErr)
+      peak = std::max(peak, channelPeak);
+  }
   return peak;
 }
 

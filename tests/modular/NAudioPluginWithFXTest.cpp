@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "RecordingModule.h"
@@ -118,6 +121,46 @@ TEST(NAudioPluginWithFX, BlockMetersShowThePeakInLinearAndDecibelForm) {
   hosted.UpdateOutputMeters(nullFirst, 256, 2);
   hosted.UpdateOutputMeters(nullptr, 256, 2);
   EXPECT_DOUBLE_EQ(MeterValue(hosted, Hosted::kOutDb), -80);
+}
+
+// The peak scan against the plain sample-by-sample maximum: lengths around
+// the vector width, the loudest sample in the tail, NaN (passed over), -0 and
+// infinities (held to the meter's range).
+TEST(NAudioPluginWithFX, MeterPeaksMatchThePlainMaximum) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int32_t length;
+    int32_t at; // where the loud sample goes
+    float loud;
+    float fill;
+  };
+  const Case cases[] = {{1, 0, 0.3f, 0.0f},     {7, 6, -0.6f, 0.1f},  {8, 7, 0.7f, -0.2f},
+                        {9, 8, -0.45f, 0.05f},  {33, 32, 0.8f, 0.1f}, {64, 5, kNaN, 0.25f},
+                        {17, 16, kNaN, -0.35f}, {16, 3, -0.0f, 0.0f}, {12, 11, -kInf, 0.2f},
+                        {40, 0, kNaN, kNaN}};
+  FXHost host;
+  Hosted& hosted = host.Add();
+  host.Setup();
+  for (const Case& c : cases) {
+    std::vector<float> left(static_cast<size_t>(c.length), c.fill);
+    std::vector<float> right(static_cast<size_t>(c.length), -0.5f * c.fill);
+    left[static_cast<size_t>(c.at)] = c.loud;
+    float plain = 0;
+    for (const std::vector<float>* channel : {&left, &right})
+      for (float x : *channel)
+        plain = std::max(plain, std::fabs(x));
+    float* channels[] = {left.data(), nullptr, right.data()};
+    const auto n = static_cast<uint32_t>(c.length);
+    hosted.meters[Hosted::kIn].Value().SetValue(0);
+    hosted.meters[Hosted::kLevelDetector].Value().SetValue(0);
+    hosted.UpdateInputMeters(channels, n, 3);
+    host.UpdateOutputMeterFrom(*hosted.plugin, channels, 3, c.length);
+    EXPECT_EQ(MeterValue(hosted, Hosted::kIn), std::min(std::sqrt(double{plain}), 1.0))
+        << c.length << " " << c.at;
+    EXPECT_EQ(MeterValue(hosted, Hosted::kLevelDetector), std::min(double{plain}, 1.0))
+        << c.length << " " << c.at;
+  }
 }
 
 TEST(NAudioPluginWithFX, ReportsReachTheReportingModulesMeters) {
