@@ -8,6 +8,7 @@
 #include "core/NCriticalSection.h"
 #include "core/NException.h"
 #include "core/NFrameworkState.h"
+#include "core/NSemaphore.h"
 #include "core/NThreadPool.h"
 #include "io/NBzip2Stream.h"
 #include "io/NHashStream.h"
@@ -20,8 +21,9 @@
 
 namespace {
 
-// A batch is queued once more than this many tasks are pending.
-constexpr size_t kBatchLimit = 64;
+// At most this many tasks are in flight, each holding its source open and
+// its packed bytes.
+constexpr size_t kWindowSize = 64;
 constexpr int32_t kTaskQueueIndex = 2;
 
 void ReadExactly(NStream& source, uint8_t* bytes, int64_t count) {
@@ -49,7 +51,8 @@ void InflateDefinition(NStream& stored, uint32_t flags, NMemoryStream& target) {
 }
 
 // A packing task that keeps what its run raised, whatever its type, for the
-// builder to raise on its own thread.
+// builder to raise on its own thread, and tells a sleeping builder when its
+// run is over.
 class BuildTask final : public NResourceFileTask {
 public:
   using NResourceFileTask::NResourceFileTask;
@@ -60,45 +63,72 @@ public:
       NResourceFileTask::Execute(pool, worker);
     } catch (...) {
       mError = std::current_exception();
+      mRunOver.Post();
       throw;
     }
+    mRunOver.Post();
+  }
+  // Sleeps until the run is over, then waits the moment until the pool has
+  // let the task go. Once per queued task.
+  void WaitForRun() {
+    mRunOver.Wait(true);
+    WaitUntilIdle();
   }
   // Read once the task is idle.
   const std::exception_ptr& GetError() const { return mError; }
 
 private:
+  NSemaphore mRunOver;
   std::exception_ptr mError;
 };
 
-// The tasks pending in the builder. Whatever leaves the build, no task is
+// The tasks queued by the builder, oldest first. A new task waits only for
+// the oldest to finish, so the pool never runs dry at a batch's tail.
+// Failures are raised in queue order; whatever leaves the build, no task is
 // released while the pool may still run it.
-class TaskBatch {
+class TaskWindow {
 public:
-  explicit TaskBatch(NThreadPool& pool) : mPool(pool) {}
-  TaskBatch(const TaskBatch&) = delete;
-  TaskBatch& operator=(const TaskBatch&) = delete;
-  ~TaskBatch() { WaitForAll(); }
+  explicit TaskWindow(NThreadPool& pool) : mPool(pool) { mTasks.reserve(kWindowSize); }
+  TaskWindow(const TaskWindow&) = delete;
+  TaskWindow& operator=(const TaskWindow&) = delete;
+  ~TaskWindow() {
+    while (!mTasks.empty())
+      RetireOldest();
+  }
 
-  void Add(std::unique_ptr<BuildTask> task) { mTasks.push_back(std::move(task)); }
-  bool IsFull() const { return mTasks.size() > kBatchLimit; }
+  // Queues task once a place is free; raises an older task's failure.
+  void Add(std::unique_ptr<BuildTask> task) {
+    if (mTasks.size() == kWindowSize) RaiseFailure(RetireOldest());
+    mTasks.push_back(std::move(task)); // within the reserved room
+    try {
+      mPool.AddTask(*mTasks.back(), kTaskQueueIndex, true);
+    } catch (...) {
+      mTasks.pop_back(); // never queued: nothing runs it
+      throw;
+    }
+  }
 
-  // Queues every pending task, waits until all have finished, then raises
-  // the first failure among them; the batch is empty afterwards.
-  void Run() {
-    for (const auto& task : mTasks)
-      mPool.AddTask(*task, kTaskQueueIndex, true);
-    WaitForAll();
+  // Waits for every queued task, then raises the first failure among them.
+  void Finish() {
     std::exception_ptr error;
-    for (const auto& task : mTasks)
-      if (!error) error = task->GetError();
-    mTasks.clear();
-    if (error) std::rethrow_exception(error);
+    while (!mTasks.empty()) {
+      std::exception_ptr failure = RetireOldest();
+      if (!error) error = std::move(failure);
+    }
+    RaiseFailure(error);
   }
 
 private:
-  void WaitForAll() const {
-    for (const auto& task : mTasks)
-      task->WaitUntilIdle();
+  // Waits for the oldest task and releases it; returns its failure.
+  std::exception_ptr RetireOldest() {
+    mTasks.front()->WaitForRun();
+    std::exception_ptr error = mTasks.front()->GetError();
+    mTasks.erase(mTasks.begin());
+    return error;
+  }
+
+  static void RaiseFailure(const std::exception_ptr& error) {
+    if (error) std::rethrow_exception(error);
   }
 
   NThreadPool& mPool;
@@ -126,17 +156,16 @@ void BuildParallel(const NString& context, NXmlElement& definition, NStream& out
   NThreadPool& pool = GetFrameworkState().GetThreadPool();
   pool.SetThreadCount(-1);
   NCriticalSection outputLock;
-  TaskBatch batch(pool);
+  TaskWindow window(pool);
   NXmlTreeIterator walk;
   for (walk.Begin(definition); walk.Next();) {
     NXmlElement& element = *walk.Current();
     std::unique_ptr<NStream> resource = source.Open(context, element);
     if (!resource) continue;
-    batch.Add(std::make_unique<BuildTask>(element, std::move(resource), static_cast<int32_t>(flags),
-                                          output, outputLock, base));
-    if (batch.IsFull()) batch.Run();
+    window.Add(std::make_unique<BuildTask>(element, std::move(resource),
+                                           static_cast<int32_t>(flags), output, outputLock, base));
   }
-  batch.Run();
+  window.Finish();
 }
 
 bool DigestMatches(NMemoryStream& document, const uint8_t* expected) {

@@ -258,17 +258,20 @@ TEST(NLargeResourceLibrary, ManyResourcesPackedInBatchesReadBackByTheirElements)
 }
 
 TEST(NLargeResourceLibrary, AResourceThatFailsToPackReachesTheBuildCaller) {
-  // The failing resource sits in the first batch of the parallel build.
-  for (uint32_t flags : {0u, 1u, 1u | 8u, 1u | 4u}) {
-    SCOPED_TRACE(flags);
-    NXmlElement definition("many");
-    AddItems(definition, 10);
-    definition.AddSubItem("bad");
-    AddItems(definition, 100);
-    NMemoryStream output;
-    ScriptedSource source;
-    ExpectRaises([&] { Library::Build(NString(), definition, output, source, flags); },
-                 "Disk went away.", kNExceptionData);
+  // The failing resource sits among the parallel build's first tasks, or
+  // after the first 64 have been let go.
+  for (int before : {10, 150}) {
+    for (uint32_t flags : {0u, 1u, 1u | 8u, 1u | 4u}) {
+      SCOPED_TRACE(testing::Message() << before << " " << flags);
+      NXmlElement definition("many");
+      AddItems(definition, before);
+      definition.AddSubItem("bad");
+      AddItems(definition, 100);
+      NMemoryStream output;
+      ScriptedSource source;
+      ExpectRaises([&] { Library::Build(NString(), definition, output, source, flags); },
+                   "Disk went away.", kNExceptionData);
+    }
   }
 }
 
