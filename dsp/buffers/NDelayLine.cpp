@@ -199,14 +199,18 @@ void NDelayLine::SwapInPlace(float* buffer, int32_t n) {
   }
 }
 
-// n >= L on a line of at most kLongChunk: the first L values through a copy
-// on the stack leave the ring in order at 0; every further whole or partial
-// line swaps with it there.
+// n >= L on a line of at most kLongChunk: the ring's L values come out
+// through a copy on the stack, the block moves up by L in one pass, and its
+// last L values become the ring as the out-of-place path leaves it.
 void NDelayLine::DelayInPlaceWholeLines(float* buffer, int32_t n) {
   float stack[kLongChunk];
-  ReadOldest(stack, mLength);
-  CopyFloats(mStorage.Items(), buffer, mLength);
-  CopyFloats(buffer, stack, mLength);
-  mPosition = 0;
-  SwapInPlace(buffer + mLength, n - mLength);
+  const int32_t length = mLength;
+  const int32_t rest = n % length;
+  ReadOldest(stack, length);
+  float* ring = mStorage.Items();
+  CopyFloats(ring + rest, buffer + n - length, length - rest);
+  CopyFloats(ring, buffer + n - rest, rest);
+  std::memmove(buffer + length, buffer, static_cast<size_t>(n - length) * sizeof(float));
+  CopyFloats(buffer, stack, length);
+  mPosition = rest;
 }

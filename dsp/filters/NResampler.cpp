@@ -76,11 +76,21 @@ void NResampler::PrepareSpectrum() {
   std::copy_n(coefficients.Items(), std::min(count, fftSize), s);
   transform.SetSize(fftSize);
   transform.Forward(s);
+  // The inverse's 1/N rides on the spectrum: a power of two scales every
+  // value of the product and of the inverse exactly, so the filtered samples
+  // are those of a normalising inverse, without its pass over the block.
+  ippsMulC_32f_I(1.0f / static_cast<float>(fftSize), s, fftSize);
+  transform.normalizeInverse = false;
 }
 
-void NResampler::ConvolveBlock(ChannelState& state, float* block) const {
+// One transform block from the half block of fresh samples at `fresh`, or
+// from the input queue when fresh is null.
+void NResampler::ConvolveBlock(ChannelState& state, const float* fresh, float* block) const {
   const int32_t half = fftSize / 2;
-  state.input.Pop(block, half);
+  if (fresh)
+    ippsCopy_32f(fresh, block, half);
+  else
+    state.input.Pop(block, half);
   std::fill_n(block + half, half, 0.0f);
   transform.Forward(block);
   MultiplyPackedSpectrum(block, spectrum.Items(), fftSize);
@@ -89,6 +99,24 @@ void NResampler::ConvolveBlock(ChannelState& state, float* block) const {
   ippsAdd_32f_I(state.overlap.Items(), block, half);
   state.output.Push(block, half);
   ippsCopy_32f(block + half, state.overlap.Items(), half);
+}
+
+// Whole half blocks are taken straight from src once the queue's partial one
+// is complete; only the remainder waits in the queue. The output is written
+// to dst only after every read of src, so the two may be one buffer.
+void NResampler::ConvolveSamples(ChannelState& state, const float* src, int32_t n,
+                                 float* block) const {
+  const int32_t half = fftSize / 2;
+  int32_t at = 0;
+  if (state.input.Count() > 0) {
+    at = std::min(n, half - state.input.Count());
+    state.input.Push(src, at);
+    if (state.input.Count() < half) return;
+    ConvolveBlock(state, nullptr, block);
+  }
+  for (; n - at >= half; at += half)
+    ConvolveBlock(state, src + at, block);
+  state.input.Push(src + at, n - at);
 }
 
 void NResampler::Process(ChannelState& state, const float* src, float* dst, int32_t n) noexcept {
@@ -112,9 +140,7 @@ void NResampler::Process(ChannelState& state, const float* src, float* dst, int3
       state.output.PushValue(0.0f, half);
       state.reset = false;
     }
-    state.input.Push(src, n);
-    while (state.input.Count() >= half)
-      ConvolveBlock(state, workspace.Items());
+    ConvolveSamples(state, src, n, workspace.Items());
     state.output.Pop(dst, n);
   } catch (...) {
     std::fill_n(dst, n, 0.0f);

@@ -45,7 +45,8 @@ public:
   // Resizes the tap array to count taps; added taps are zero.
   void SetLength(int32_t count);
   // N = 2L - 2 rounded up to a power of two (at least 2), and the spectrum of
-  // the zero-padded coefficients.
+  // the zero-padded coefficients divided by N; the transform's inverse is
+  // then left unscaled.
   void PrepareSpectrum();
 
   // Filters n samples; src and dst may be the same buffer. Without a spectrum
@@ -59,7 +60,7 @@ public:
   NAlignedArray<float> auxiliary;    // copied along with the filter by its owners
   int32_t designLength = 0;          // taps the last design filled
   NSignalWindow window{kWindowHann, 0, 170.0};
-  NAlignedArray<float> spectrum; // packed real spectrum of N values
+  NAlignedArray<float> spectrum; // packed real spectrum of N values, over N
   // The work space of one transform block of N values, made with the
   // spectrum, so filtering takes no memory. One thread filters at a time.
   NAlignedArray<float> workspace;
@@ -67,5 +68,6 @@ public:
   NFFT transform;
 
 private:
-  void ConvolveBlock(ChannelState& state, float* block) const;
+  void ConvolveBlock(ChannelState& state, const float* fresh, float* block) const;
+  void ConvolveSamples(ChannelState& state, const float* src, int32_t n, float* block) const;
 };

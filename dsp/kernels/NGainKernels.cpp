@@ -156,7 +156,7 @@ void VecComplexMulConj(float* dst, const float* x, const float* y, int32_t count
   for (; i + kFloatStep <= floats; i += kFloatStep)
     for (int u = 0; u < kUnroll; ++u) {
       const int32_t at = i + u * kFloatLanes;
-      const VF xs = Load(x + at), ys = Load(y + at);
+      const VF xs = InRegister(Load(x + at)), ys = InRegister(Load(y + at));
       const VF realTimesY = Mul(EvenDup(xs), ys); // xr * yr, xr * yi
       Store(dst + at, FmaAddEvenSubtractOdd(OddDup(xs), SwapPairs(ys), realTimesY));
     }

@@ -568,6 +568,17 @@ inline VF LoadLike(const float* p, VF) {
   return Load(p);
 }
 
+// x unchanged, held in a register: where two operations use one loaded
+// vector, the compiler folds the load into both and reads the memory twice,
+// and in the streaming kernels the loads, not the arithmetic, set the pace.
+inline float InRegister(float x) {
+  return x;
+}
+inline VF InRegister(VF x) {
+  __asm__("" : "+x"(x.v));
+  return x;
+}
+
 inline constexpr int kFloatStep = kFloatLanes * kUnroll;   // floats per main loop turn
 inline constexpr int kDoubleStep = kDoubleLanes * kUnroll; // doubles per main loop turn
 

@@ -57,7 +57,7 @@ Matrix<float> WidthMatrix(float width, bool normalise) {
 template <bool kGains, bool kAdd, typename Coefficients, typename X>
 void ApplyAt(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
              const float* gains, int32_t at, X like, Coefficients coefficients) {
-  X x = LoadLike(inLeft + at, like), y = LoadLike(inRight + at, like);
+  X x = InRegister(LoadLike(inLeft + at, like)), y = InRegister(LoadLike(inRight + at, like));
   if constexpr (kGains) {
     const X g = LoadLike(gains + at, like);
     x = Mul(x, g);

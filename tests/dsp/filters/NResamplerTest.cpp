@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -28,6 +29,31 @@ std::vector<double> DirectConvolution(const std::vector<float>& x, const NResamp
       const int64_t at = static_cast<int64_t>(k) - delay - j;
       if (at >= 0) y[k] += double{filter.coefficients[j]} * x[at];
     }
+  }
+  return y;
+}
+
+// The overlap-add written out block by block: each half block and N/2
+// zeros through the forward transform, times the coefficients' own spectrum,
+// through a normalising inverse, plus the previous block's second half. The
+// output starts with N/2 zeros, as the filter's does.
+std::vector<float> PlainOverlapAdd(const std::vector<float>& x, const NResampler& filter) {
+  const int32_t n = filter.fftSize;
+  const int32_t half = n / 2;
+  NFFT fft;
+  fft.SetSize(n);
+  std::vector<float> h(n, 0.0f), block(n), overlap(half, 0.0f), y(half, 0.0f);
+  std::copy_n(filter.coefficients.Items(), std::min(filter.coefficients.Count(), n), h.begin());
+  fft.Forward(h.data());
+  for (size_t at = 0; at + half <= x.size(); at += half) {
+    std::copy_n(x.begin() + static_cast<int64_t>(at), half, block.begin());
+    std::fill(block.begin() + half, block.end(), 0.0f);
+    fft.Forward(block.data());
+    MultiplyPackedSpectrum(block.data(), h.data(), n);
+    fft.Inverse(block.data());
+    for (int32_t i = 0; i < half; ++i)
+      y.push_back(block[i] + overlap[i]);
+    std::copy(block.begin() + half, block.end(), overlap.begin());
   }
   return y;
 }
@@ -131,6 +157,33 @@ protected:
 TEST_F(NResamplerProcessTest, EqualsDelayedDirectConvolution) {
   ExpectConvolution({1, 31, 32, 3 * 64 + 5, 32, 7, 100}, false);
   ExpectConvolution({3 * 64 + 5, 1, 31, 32, 64}, true);
+}
+
+// Bit for bit the plain form, whether a block completes a queued partial one,
+// spans several transform blocks or stays short of one, in place or not.
+TEST_F(NResamplerProcessTest, EqualsThePlainOverlapAddExactly) {
+  const std::vector<int32_t> sizes = {1, 31, 32, 3 * 64 + 5, 32, 7, 100, 64, 33, 31, 500};
+  for (bool inPlace : {false, true}) {
+    int32_t total = 0;
+    for (int32_t n : sizes)
+      total += n;
+    const std::vector<float> x = Noise(total, 11);
+    const std::vector<float> expected = PlainOverlapAdd(x, filter);
+    NResampler::ChannelState state;
+    std::vector<float> y;
+    int32_t at = 0;
+    for (int32_t n : sizes) {
+      std::vector<float> src(x.begin() + at, x.begin() + at + n), dst(n);
+      float* out = inPlace ? src.data() : dst.data();
+      filter.Process(state, src.data(), out, n);
+      y.insert(y.end(), out, out + n);
+      at += n;
+    }
+    ASSERT_GE(expected.size(), y.size() - 31);
+    for (size_t i = 0; i < std::min(y.size(), expected.size()); ++i) {
+      ASSERT_EQ(y[i], expected[i]) << "sample " << i << (inPlace ? " in place" : "");
+    }
+  }
 }
 
 TEST_F(NResamplerProcessTest, FirstHalfBlockAfterResetIsZero) {
