@@ -2,7 +2,8 @@
 // 512 samples, without and with 16 parameter ramps scheduled every block,
 // at oversampling factor 1 and 2, beside a plain loop that copies the same
 // input buffers into the same output buffers. Goal: a block of 64 samples
-// within 120 times the copy.
+// at factor 1 within 120 times the copy (at factor 2 the oversampler alone
+// costs more than that; its goal is the comparison below).
 // The oversampled blocks of 64 samples also beside the oversampler's own up
 // and down passes of both channels at the same factor and filter (goal:
 // the driver adds at most 20% over them).
@@ -119,7 +120,7 @@ void ProcessAudioBesideCopy(benchmark::State& state) {
                  }
                });
     }
-    pair.Report(state, kBlocksPerBatch, samples == 64 ? kGoal : 0);
+    pair.Report(state, kBlocksPerBatch, samples == 64 && factor == 1 ? kGoal : 0);
   }
   NGlobalLock::SetRunning(false);
 }

@@ -121,11 +121,16 @@ bool NSRWLock::AcquireExclusive(bool wait, bool busyWait) {
   return true;
 }
 
+// The common path, a first or a repeated hold among the inline entries, is a
+// leaf; everything else is the slow path's.
 bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
   SharedHolds& holds = tHolds;
-  if (SharedHold* hold = FindHold(holds, this)) {
-    ++hold->count; // a thread that reads always re-enters
-    return true;
+  const int32_t inlined = std::min(holds.count, kInlineHolds);
+  for (int32_t i = 0; i < inlined; ++i) {
+    if (holds.inlined[i].lock == this) {
+      ++holds.inlined[i].count; // a thread that reads always re-enters
+      return true;
+    }
   }
   // The first attempt, the only one without waiting, respects waiting writers.
   if (holds.count < kInlineHolds && TryEnterAsReader(kWriter | kWaitingWriters)) {
@@ -135,9 +140,14 @@ bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
   return AcquireSharedSlowly(wait, busyWait);
 }
 
-// Kept out of line so that the common path stays a short leaf.
 [[gnu::noinline]] bool NSRWLock::AcquireSharedSlowly(bool wait, bool busyWait) {
   SharedHolds& holds = tHolds;
+  if (holds.count > kInlineHolds) {
+    if (SharedHold* hold = FindMoreHold(this)) {
+      ++hold->count;
+      return true;
+    }
+  }
   ReserveHold(holds);
   const int64_t owner = mOwner.load(std::memory_order_relaxed);
   if (owner != 0 && owner == CurrentThreadId()) {
@@ -171,7 +181,21 @@ void NSRWLock::ReleaseExclusive() {
   mState.fetch_sub(kWriter, std::memory_order_release);
 }
 
+// Holds usually end in the reverse order of their start, so the last inline
+// entry is looked at first.
 void NSRWLock::ReleaseShared() {
+  SharedHolds& holds = tHolds;
+  const int32_t count = holds.count;
+  if (count > 0 && count <= kInlineHolds && holds.inlined[count - 1].lock == this) {
+    if (--holds.inlined[count - 1].count > 0) return;
+    holds.count = count - 1;
+    mState.fetch_sub(kReader, std::memory_order_release);
+    return;
+  }
+  ReleaseSharedSlowly();
+}
+
+[[gnu::noinline]] void NSRWLock::ReleaseSharedSlowly() {
   SharedHolds& holds = tHolds;
   SharedHold* hold = FindHold(holds, this);
   if (hold == nullptr) return; // this thread does not read here

@@ -55,6 +55,8 @@ private:
   bool AcquireSharedSlowly(bool wait, bool busyWait);
   void ReleaseExclusive();
   void ReleaseShared();
+  // A hold that is not the last inline entry.
+  void ReleaseSharedSlowly();
   // Counts the calling thread as a reader unless the word shows one of
   // `blockers`; true when it was counted. Inline: it is the common path.
   bool TryEnterAsReader(uint64_t blockers) {

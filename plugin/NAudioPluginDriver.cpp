@@ -48,10 +48,14 @@ void CopyUnlessSame(const float* source, float* destination, int32_t samples) {
 
 } // namespace
 
+// The clamp as max then min and the NaN test as a select, so the loop
+// vectorises; for limit >= 0 it gives what std::clamp gives, signed zeros
+// included.
 void NAudioPlugin::BoundSamples(float* samples, int32_t count, float limit) noexcept {
   for (int32_t i = 0; i < count; ++i) {
     const float x = samples[i];
-    samples[i] = x == x ? std::clamp(x, -limit, limit) : 0.0f;
+    const float bounded = std::min(std::max(x, -limit), limit);
+    samples[i] = x == x ? bounded : 0.0f;
   }
 }
 

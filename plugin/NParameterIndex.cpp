@@ -107,27 +107,19 @@ void NParameterNameIndex::Clear() {
 void NParameterObjectIndex::Build(NParameterBase* const* parameters, int32_t count) {
   Clear();
   if (count <= 0) return;
-  const int32_t buckets = ParameterIndexBucketCount(count);
-  mMask = static_cast<uint32_t>(buckets - 1);
-  mEntries.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    mEntries.push_back({reinterpret_cast<uintptr_t>(parameters[i]), i});
-  LayOut(
-      mEntries, mStarts, buckets, [&](const Entry& e) { return BucketHash(e.address) & mMask; },
-      [](const Entry& a, const Entry& b) { return a.address < b.address; });
-}
-
-int32_t NParameterObjectIndex::Find(const NParameterBase* parameter) const {
-  if (mEntries.empty()) return -1;
-  const uint64_t address = reinterpret_cast<uintptr_t>(parameter);
-  const uint32_t bucket = BucketHash(address) & mMask;
-  for (uint32_t i = mStarts[bucket]; i < mStarts[bucket + 1]; ++i)
-    if (mEntries[i].address == address) return mEntries[i].index;
-  return -1;
+  const size_t slots = std::bit_ceil(2 * static_cast<size_t>(count));
+  mSlots.assign(slots, Slot{0, -1});
+  mMask = static_cast<uint32_t>(slots - 1);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t address = reinterpret_cast<uintptr_t>(parameters[i]);
+    uint32_t s = BucketHash(address) & mMask;
+    while (mSlots[s].index >= 0)
+      s = (s + 1) & mMask;
+    mSlots[s] = Slot{address, i};
+  }
 }
 
 void NParameterObjectIndex::Clear() {
-  std::vector<Entry>().swap(mEntries);
-  std::vector<uint32_t>().swap(mStarts);
+  std::vector<Slot>().swap(mSlots);
   mMask = 0;
 }

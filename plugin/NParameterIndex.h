@@ -1,10 +1,10 @@
 #pragma once
 // The two look-up tables of the parameter registry: registry name to index
-// and parameter object to index. Both are hash tables whose bucket count is
-// the record count rounded up to a power of two (0, 1 and 2 stay); each
-// bucket's entries are kept in order (names byte-wise, objects by address).
-// A table is built whole from the records, so the buckets lie one after the
-// other in one array, found through an array of bucket starts.
+// and parameter object to index. The names' table has as many buckets as
+// the record count rounded up to a power of two (0, 1 and 2 stay), each
+// bucket's entries kept in byte order; it is built whole from the records,
+// so the buckets lie one after the other in one array, found through an
+// array of bucket starts. The objects' table is open-addressed.
 //
 // Built and cleared only by the registry's builder under its exclusive lock;
 // looked up by any thread holding that lock shared.
@@ -49,24 +49,33 @@ class NParameterObjectIndex {
 public:
   void Build(NParameterBase* const* parameters, int32_t count);
   // -1 when the object is not in the table.
-  int32_t Find(const NParameterBase* parameter) const;
+  int32_t Find(const NParameterBase* parameter) const {
+    if (mSlots.empty()) return -1;
+    const uint64_t address = reinterpret_cast<uintptr_t>(parameter);
+    for (uint32_t s = BucketHash(address) & mMask;; s = (s + 1) & mMask) {
+      const Slot& slot = mSlots[s];
+      if (slot.index < 0) return -1;
+      if (slot.address == address) return slot.index;
+    }
+  }
   void Clear();
-  bool IsEmpty() const { return mEntries.empty(); }
+  bool IsEmpty() const { return mSlots.empty(); }
 
 private:
-  struct Entry {
+  // An open-addressed table at most half full, so a look-up usually reads
+  // one slot; an object listed twice is found under its first index.
+  struct Slot {
     uint64_t address;
-    int32_t index;
+    int32_t index; // -1: free
   };
 
   // Fibonacci hashing: the product's upper half depends on every address
   // bit, so the aligned, evenly spaced addresses of parameters allocated one
-  // after the other spread over the buckets.
+  // after the other spread over the slots.
   static uint32_t BucketHash(uint64_t address) {
     return static_cast<uint32_t>((address * 0x9E3779B97F4A7C15ull) >> 32);
   }
 
-  std::vector<Entry> mEntries;
-  std::vector<uint32_t> mStarts;
+  std::vector<Slot> mSlots;
   uint32_t mMask = 0;
 };

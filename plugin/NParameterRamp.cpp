@@ -30,10 +30,15 @@ void NParameterRamp::AddPoint(int32_t position, double value) {
     UpdateSlope();
     return;
   }
-  int32_t k = 0;
-  while (k < pointCount && points[k].position < position)
-    ++k;
-  if (k < pointCount - 1 && points[k].position == position) ++k;
+  // Changes usually arrive in order, after every point: the search is
+  // spared then.
+  int32_t k = pointCount;
+  if (pointCount > 0 && points[pointCount - 1].position >= position) {
+    k = 0;
+    while (k < pointCount && points[k].position < position)
+      ++k;
+    if (k < pointCount - 1 && points[k].position == position) ++k;
+  }
   k = std::min(k, kMaxPoints - 1);
   points[k] = {position, value};
   pointCount = static_cast<int8_t>(k + 1);

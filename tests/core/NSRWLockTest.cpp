@@ -244,6 +244,26 @@ TEST(NSRWLock, OneThreadReadsManyLocks) {
   }
 }
 
+// Holds on a few locks given back in the order they were taken, in reverse
+// and from the middle out: each release frees its own lock only.
+TEST(NSRWLock, ReleasesInAnyOrderFreeTheirOwnLock) {
+  constexpr int kLocks = 5;
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {3, 4, 0, 2, 1}};
+  for (const std::vector<int>& order : orders) {
+    NSRWLock locks[kLocks];
+    for (NSRWLock& lock : locks)
+      ASSERT_TRUE(lock.Acquire(kTry, kShared, false));
+    bool released[kLocks] = {};
+    for (int i : order) {
+      locks[i].Release(kShared);
+      released[i] = true;
+      for (int k = 0; k < kLocks; ++k)
+        EXPECT_EQ(OtherThreadCanTake(locks[k], kExclusive), released[k]) << i << " " << k;
+    }
+  }
+}
+
 // What the stress tests check inside the lock: no two writers at once, no
 // reader beside a writer, no lost update.
 class SectionChecks {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -340,6 +341,28 @@ TEST_F(NAudioPluginDriverTest, OutputsLeaveBoundedOnEveryRoute) {
     for (int32_t c = 0; c < 2; ++c)
       EXPECT_EQ(block.out[c][200], test.expected);
   }
+}
+
+// The bound, bit for bit what std::clamp gives with NaN as +0, for every
+// kind of value at every place of a run longer than a vector, at the limits
+// the driver uses and at 0.
+TEST(NAudioPluginBoundSamples, EqualsTheClampWithNaNAsZero) {
+  const float values[] = {0.0f, -0.0f, 1e-40f,    -1e-40f,    0.5f, -0.5f, 1.0f,      -1.0f,
+                          1e9f, -1e9f, kInfinity, -kInfinity, kNaN, -kNaN, 100000.0f, -100000.0f};
+  for (const float limit : {0.0f, 1.0f, 100000.0f})
+    for (int32_t length : {1, 7, 37}) {
+      std::vector<float> samples;
+      for (int32_t i = 0; i < length; ++i)
+        samples.push_back(values[static_cast<size_t>(i) % std::size(values)]);
+      std::vector<float> expected = samples;
+      for (float& x : expected)
+        x = x == x ? std::clamp(x, -limit, limit) : 0.0f;
+      NAudioPlugin::BoundSamples(samples.data(), length, limit);
+      for (int32_t i = 0; i < length; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(samples[static_cast<size_t>(i)]),
+                  std::bit_cast<uint32_t>(expected[static_cast<size_t>(i)]))
+            << limit << " " << length << " " << i;
+    }
 }
 
 TEST_F(NAudioPluginDriverTest, SilenceSendsThePluginToSleepAndOneSoundSampleWakesIt) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -45,6 +47,34 @@ TEST(NParameterNameIndex, FindsEveryNameByItsExactBytes) {
   for (size_t i = 0; i < texts.size(); ++i)
     EXPECT_EQ(index.Find(names[i], HashOf(texts[i])), static_cast<int32_t>(i));
   EXPECT_EQ(index.Find("GAIN 3", HashOf("GAIN 3")), -1);
+}
+
+// Objects at the spacings allocations give (packed, 64-byte and page-sized
+// strides, a few listed twice, one null) are found under the index a plain
+// map of first indices gives; other addresses, and an empty or cleared
+// table, find nothing.
+TEST(NParameterObjectIndex, FindsWhatAPlainMapFinds) {
+  for (const uintptr_t stride : {uintptr_t{8}, uintptr_t{64}, uintptr_t{4096}})
+    for (const int32_t count : {1, 2, 3, 17, 1000}) {
+      std::vector<NParameterBase*> objects;
+      for (int32_t i = 0; i < count; ++i)
+        objects.push_back(
+            reinterpret_cast<NParameterBase*>(0x10000 + stride * (i % 7 == 6 ? i - 3 : i)));
+      if (count > 2) objects[1] = nullptr;
+      std::unordered_map<const NParameterBase*, int32_t> first;
+      for (int32_t i = 0; i < count; ++i)
+        first.emplace(objects[static_cast<size_t>(i)], i);
+      NParameterObjectIndex index;
+      EXPECT_EQ(index.Find(objects[0]), -1);
+      index.Build(objects.data(), count);
+      for (const auto& [object, at] : first)
+        EXPECT_EQ(index.Find(object), at) << stride << " " << count;
+      EXPECT_EQ(index.Find(reinterpret_cast<NParameterBase*>(0x10000 + stride * count + 1)), -1);
+      EXPECT_EQ(index.Find(nullptr), count > 2 ? 1 : -1);
+      index.Clear();
+      EXPECT_TRUE(index.IsEmpty());
+      EXPECT_EQ(index.Find(objects[0]), -1);
+    }
 }
 
 } // namespace
