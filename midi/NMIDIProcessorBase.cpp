@@ -106,7 +106,9 @@ void NMIDIProcessorBase::ProcessNoteWithLock(NMIDINoteEvent& event) {
 void NMIDIProcessorBase::ProcessNotePerform(NMIDINoteEvent& event, bool callProcessNote) {
   const NScopedLock lock = Lock();
   ForwardNote(event);
-  ProcessNotePerformCore(event, callProcessNote);
+  NGuardedCall(
+      "NMIDIProcessorBase::ProcessNotePerformCore", [&] { CountNote(event, callProcessNote); },
+      kSwallow);
 }
 
 void NMIDIProcessorBase::ProcessNotePerformCore(NMIDINoteEvent& event, bool callProcessNote) {
@@ -114,39 +116,49 @@ void NMIDIProcessorBase::ProcessNotePerformCore(NMIDINoteEvent& event, bool call
       "NMIDIProcessorBase::ProcessNotePerformCore",
       [&] {
         const NScopedLock lock = Lock();
-        const int32_t ch = event.channel;
-        const int32_t n = event.note;
-        if (!IsChannel(ch) || !IsNote(n)) return; // no note to count
-        int32_t& count = active[ch][n];
-        int32_t& channelCount = channelActive[ch];
-        if (event.kind == kMIDINoteOn) {
-          ++count;
-          ++channelCount;
-          event.heldByPedal = sustainDown;
-        } else if (sustainDown) {
-          ++sustainedOffs[ch][n]; // the note keeps sounding
-          event.heldByPedal = true;
-        } else if (sostenutoLatched[ch][n] >= count) {
-          event.heldByPedal = true; // the sostenuto pedal holds it
-        } else {
-          event.heldByPedal = false;
-          if (count > 0) {
-            --count;
-            --channelCount;
-          }
-        }
-        count = std::max(count, 0);
-        channelCount = std::max(channelCount, 0);
-        event.activeCount = count;
-        event.channelActive = channelCount;
-        if (channelCount < count) { // the counts contradict each other
-          HardReset();
-          return;
-        }
-        UpdateNoteSums(n);
-        if (callProcessNote) ProcessNote(event);
+        CountNote(event, callProcessNote);
       },
       kSwallow);
+}
+
+// The sums move by what the note changed: they match their parts before
+// (every writer of the counts keeps them so), hence after.
+void NMIDIProcessorBase::CountNote(NMIDINoteEvent& event, bool callProcessNote) {
+  const int32_t ch = event.channel;
+  const int32_t n = event.note;
+  if (!IsChannel(ch) || !IsNote(n)) return; // no note to count
+  int32_t& count = active[ch][n];
+  int32_t& channelCount = channelActive[ch];
+  const int32_t countBefore = count;
+  const int32_t channelBefore = channelCount;
+  if (event.kind == kMIDINoteOn) {
+    ++count;
+    ++channelCount;
+    event.heldByPedal = sustainDown;
+  } else if (sustainDown) {
+    ++sustainedOffs[ch][n]; // the note keeps sounding
+    ++sumSustainedOffs[n];
+    event.heldByPedal = true;
+  } else if (sostenutoLatched[ch][n] >= count) {
+    event.heldByPedal = true; // the sostenuto pedal holds it
+  } else {
+    event.heldByPedal = false;
+    if (count > 0) {
+      --count;
+      --channelCount;
+    }
+  }
+  count = std::max(count, 0);
+  channelCount = std::max(channelCount, 0);
+  sumActive[n] += count - countBefore;
+  totalActive += channelCount - channelBefore;
+  event.activeCount = count;
+  event.channelActive = channelCount;
+  if (channelCount < count) { // the counts contradict each other
+    HardReset();
+    return;
+  }
+  if (callProcessNote) ProcessNote(event);
 }
 
 void NMIDIProcessorBase::UpdateNoteSums(int32_t note) {

@@ -140,6 +140,8 @@ private:
   // Sends the note-offs that a pedal release owes a note: count times, both
   // counts down while the note sounds, then a note-off through ProcessNoteWithLock.
   void ReleaseHeldNote(int32_t position, double time, int32_t channel, int32_t note, int32_t count);
+  // The perform core's bookkeeping; the caller holds the lock.
+  void CountNote(NMIDINoteEvent& event, bool callProcessNote);
   void ZeroNoteState();
 
   NLockable* mLock = nullptr;

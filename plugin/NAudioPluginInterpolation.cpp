@@ -8,6 +8,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NLockable.h"
+#include "core/NTriedLock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 
@@ -218,6 +219,11 @@ void NAudioPluginBase::ScheduleMIDIEvent(int32_t position, const uint8_t bytes[4
 
 int32_t NAudioPlugin::NextEventBoundary(int32_t maxLength, bool stopAtRampNodes) {
   NMIDIQueue& queue = GetMIDIQueue();
+  // The due events share one exclusive hold of the plug-in's MIDI lock, so
+  // that each note re-enters it instead of upgrading the block's shared hold
+  // again. Refused, each event takes the lock on its own as before.
+  const bool due = queue.Count() > 0 && queue.PositionAt(0) <= 0;
+  const NTriedLock notes(GetParameterLock(), true, due);
   int32_t handled = 0;
   while (handled < queue.Count() && queue.PositionAt(handled) <= 0) {
     uint8_t bytes[4];

@@ -40,16 +40,6 @@ void NMIDIQueue::Compact() {
   mRemovedSamples = 0;
 }
 
-uint64_t NMIDIQueue::MakeEntry(int32_t position, const uint8_t bytes[4]) {
-  uint32_t message = 0;
-  std::memcpy(&message, bytes, 4);
-  return (uint64_t{message} << 32) | static_cast<uint32_t>(position);
-}
-
-uint64_t NMIDIQueue::MakeQueuedEntry(int32_t position, const uint8_t bytes[4]) const {
-  return MakeEntry(position + mRemovedSamples, bytes);
-}
-
 void NMIDIQueue::BytesAt(int32_t i, uint8_t bytes[4]) const {
   const auto message = static_cast<uint32_t>(mEntries[mHead + i] >> 32);
   std::memcpy(bytes, &message, 4);
@@ -84,7 +74,7 @@ int32_t NMIDIQueue::NewestNotNoteOff() const {
   return -1;
 }
 
-void NMIDIQueue::Add(int32_t position, const uint8_t bytes[4]) {
+void NMIDIQueue::AddAtLimit(int32_t position, const uint8_t bytes[4]) {
   if (Count() < kFullCount) {
     Append(MakeQueuedEntry(position, bytes));
     return;

@@ -10,6 +10,7 @@
 // an append meets its end.
 
 #include <cstdint>
+#include <cstring>
 
 class NMIDIQueue {
 public:
@@ -26,7 +27,13 @@ public:
   void Reserve();
   // A full queue keeps its content: the newcomer is dropped, except a
   // note-off, which takes the place of the newest entry that is not one.
-  void Add(int32_t position, const uint8_t bytes[4]);
+  // Inline for the common case of room at the storage's end.
+  void Add(int32_t position, const uint8_t bytes[4]) {
+    if (Count() < kFullCount && mEnd < mCapacity)
+      mEntries[mEnd++] = MakeQueuedEntry(position, bytes);
+    else
+      AddAtLimit(position, bytes);
+  }
   // By position, stable: an entry passes its predecessor only when earlier.
   void Sort();
   void Clear() { mHead = mEnd = mRemovedSamples = 0; }
@@ -45,12 +52,20 @@ public:
   static bool IsNoteOff(const uint8_t bytes[4]);
 
 private:
-  static uint64_t MakeEntry(int32_t position, const uint8_t bytes[4]);
+  static uint64_t MakeEntry(int32_t position, const uint8_t bytes[4]) {
+    uint32_t message = 0;
+    std::memcpy(&message, bytes, 4);
+    return (uint64_t{message} << 32) | static_cast<uint32_t>(position);
+  }
   static int32_t StoredPosition(uint64_t entry) {
     return static_cast<int32_t>(static_cast<uint32_t>(entry & 0xFFFFFFFFu));
   }
   // An entry for a position counted from the current front.
-  uint64_t MakeQueuedEntry(int32_t position, const uint8_t bytes[4]) const;
+  uint64_t MakeQueuedEntry(int32_t position, const uint8_t bytes[4]) const {
+    return MakeEntry(position + mRemovedSamples, bytes);
+  }
+  // Add when the storage's end or the full count is reached.
+  void AddAtLimit(int32_t position, const uint8_t bytes[4]);
   // Moves the live entries to the start of the storage, positions rebased.
   void Compact();
   void Append(uint64_t entry);

@@ -11,6 +11,7 @@
 #include "core/NThreadContract.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NHostChangeScope.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
 
 void NAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes,
                                                     int32_t samples) noexcept {
-  if (!changes) return;
+  NAudioPlugin* plugin = GetPlugin();
+  if (!changes || !plugin) return;
+  const NHostChangeScope held(*plugin);
   const int32_t queues = changes->getParameterCount();
   for (int32_t q = 0; q < queues; ++q) {
     vst3::IParamValueQueue* queue = changes->getParameterData(q);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,60 @@ TEST(NMIDIProcessor, ASustainReleaseUnderSostenutoClearsTheDeferredSum) {
   EXPECT_EQ(processor.sumSustainedOffs[62], 0);
   EXPECT_EQ(processor.active[0][62], 1); // still held by the sostenuto pedal
   EXPECT_EQ(processor.sumActive[62], 1);
+}
+
+// The note sums follow each note by its change alone; after every event of a
+// long mixed run they still equal the sums over the channels, in the
+// processor and in a child that takes part of the channels and notes.
+TEST(NMIDIProcessor, NoteSumsMatchTheChannelsAfterEveryEvent) {
+  const auto expectSums = [](const NMIDIProcessorBase& p) {
+    int32_t total = 0;
+    for (int32_t n = 0; n < NMIDIProcessorBase::kNotes; ++n) {
+      int32_t sounding = 0, deferred = 0;
+      for (int32_t ch = 0; ch < NMIDIProcessorBase::kChannels; ++ch) {
+        sounding += p.active[ch][n];
+        deferred += p.sustainedOffs[ch][n];
+      }
+      ASSERT_EQ(p.sumActive[n], sounding) << "note " << n;
+      ASSERT_EQ(p.sumSustainedOffs[n], deferred) << "note " << n;
+      total += sounding;
+    }
+    ASSERT_EQ(p.totalActive, total);
+  };
+  NMIDIProcessor processor, child;
+  child.channelMask = 0x00FF;
+  child.minNote = 36;
+  child.maxNote = 96;
+  processor.children.Add(&child);
+  std::mt19937 random(11);
+  int32_t mostSounding = 0, mostDeferred = 0; // the run reaches held and deferred notes
+  for (int32_t i = 0; i < 20000; ++i) {
+    const auto channel = static_cast<uint8_t>(random() % 4 * 5);
+    const auto note = static_cast<uint8_t>(30 + random() % 12 * 7);
+    const uint32_t pick = random() % 100;
+    uint8_t bytes[4] = {static_cast<uint8_t>(0x90 | channel), note, 100, 1};
+    if (pick < 40) {
+      bytes[0] = static_cast<uint8_t>(0x80 | channel); // note-off
+    } else if (pick < 45) {
+      bytes[2] = 0; // a note-on of velocity 0
+    } else if (pick < 52) {
+      bytes[0] = static_cast<uint8_t>(0xB0 | channel);
+      bytes[1] = random() % 2 ? 64 : 66; // sustain or sostenuto
+      bytes[2] = random() % 2 ? 127 : 0;
+    } else if (pick == 52) {
+      bytes[0] = static_cast<uint8_t>(0xB0 | channel);
+      bytes[1] = 123; // all notes off
+    }
+    processor.ProcessMIDIEvent(0, bytes);
+    SCOPED_TRACE(i);
+    expectSums(processor);
+    expectSums(child);
+    if (HasFatalFailure()) return;
+    mostSounding = std::max(mostSounding, processor.totalActive);
+    mostDeferred = std::max(mostDeferred, processor.sumSustainedOffs[note]);
+  }
+  EXPECT_GE(mostSounding, 8);
+  EXPECT_GE(mostDeferred, 2);
 }
 
 TEST(NMIDIProcessor, EventTimeFollowsTheTransport) {

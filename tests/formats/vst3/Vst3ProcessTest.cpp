@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "LockHolder.h"
 #include "Vst3TestSupport.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -266,6 +267,45 @@ TEST_F(Vst3ProcessTest, ChangePointsEveryFewSamples) {
     EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), points.back().second);
     for (float sample : block.out[0])
       ASSERT_TRUE(std::isfinite(sample));
+    instance.Stop();
+  }
+}
+
+// A block's change points meeting a lock another thread holds (a registry
+// build, a set-up, a reader of the parameters) are not lost: they wait, and
+// the first block after the lock is free takes the last point's value.
+TEST_F(Vst3ProcessTest, ChangePointsMeetingABusyLockApplyOnceItIsFree) {
+  struct Busy {
+    const char* name;
+    NLockable& (*lock)(TestEffectPlugin&);
+    bool exclusive;
+  };
+  const Busy cases[] = {
+      {"registry", [](TestEffectPlugin& p) -> NLockable& { return p.GetRegistryLock(); }, true},
+      {"processing", [](TestEffectPlugin& p) -> NLockable& { return p.GetProcessingLock(); }, true},
+      {"parameter", [](TestEffectPlugin& p) -> NLockable& { return p.GetParameterLock(); }, false},
+  };
+  for (const Busy& busy : cases) {
+    SCOPED_TRACE(busy.name);
+    Instance instance;
+    instance.Start();
+    Block warm(64);
+    instance.processor->process(&warm.data); // blocks arrive on this thread
+    const auto gain =
+        static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->gain));
+    FakeChanges changes;
+    changes.Add(gain, {{0, 0.3}, {100, 0.8}});
+    Block block(512);
+    FillSine(block);
+    block.data.inputParameterChanges = &changes;
+    {
+      const LockHolder holder(busy.lock(*instance.plugin), busy.exclusive);
+      instance.processor->process(&block.data);
+    }
+    Block next(512);
+    instance.processor->process(&next.data);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), 0.8);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetAppliedNormalized(), 0.8);
     instance.Stop();
   }
 }
