@@ -253,6 +253,8 @@ private:
   void DriveBanks(double x) noexcept;
   void RegisterDependencies(NParameterLink& link, int32_t ownerIndex, bool add);
   void UpdateDependents();
+  // Under mDependentsLock, after each change of mDependents.
+  void PublishDependentCount() noexcept;
   void PostValueChange() noexcept;
   void SetValueAndProcessing(double value) noexcept;
   bool ContinuousStepsIgnored() const;
@@ -355,6 +357,9 @@ private:
   std::vector<NString> mBankCheckNames;
   std::vector<int32_t> mDependents;
   mutable std::mutex mDependentsLock;
+  // The size of mDependents, published under its lock: an update without
+  // dependents takes no lock for them.
+  std::atomic<int32_t> mDependentCount{0};
   std::vector<NBoundControl*> mBoundControls;
   std::vector<std::unique_ptr<NMultiParameterItem>> mItemObjects;
   NMultiParameterItemControl* mItemControl = nullptr;
