@@ -74,7 +74,7 @@ void NMultiParameter::ValueParameter::ApplyNormalized(double position) noexcept 
 
 NMultiParameter::NMultiParameter(NAudioPlugin& plugin)
     : NParameterLinkOwner(&plugin, kMultiParameterLinkList), mPlugin(plugin), mValue(*this),
-      mSpeed(0.0, 1.0), mSwitchTime(0.0, 1.0), mStepCount(1, 1000, NString("Off")), mIndex(0) {
+      mSpeed(0.0, 1.0), mSwitchTime(0.0, 1.0), mStepCount(1, 1000, NString("Off")) {
   mEnabled.BindVariable(mEnabledState);
   mVisible.BindVariable(mVisibleState);
   mStepCount.GetValue().SetValue(0);

@@ -253,6 +253,8 @@ private:
   void DriveBanks(double x) noexcept;
   void RegisterDependencies(NParameterLink& link, int32_t ownerIndex, bool add);
   void UpdateDependents();
+  // Under mDependentsLock, after each change of mDependents.
+  void PublishDependentCount() noexcept;
   void PostValueChange() noexcept;
   void SetValueAndProcessing(double value) noexcept;
   bool ContinuousStepsIgnored() const;
@@ -286,6 +288,32 @@ private:
   friend class ValueParameter;
 
   NAudioPlugin& mPlugin;
+  // What each block's step reads comes first, in two cache lines (a
+  // multiparameter is some 19 KB).
+  int32_t mMode = kNormal;
+  int32_t mIndex = 0;
+  int32_t mBankCount = 4;
+  bool mRandomizer = false;
+  bool mXYPad4Banks = false;
+  bool mCyclicMode = false;
+  bool mGUIAllowSteppedContinous = false;
+  bool mGUIFuncDisabled = false;
+  bool mEnabledState = false;
+  bool mVisibleState = false;
+  std::atomic<bool> mSwitchMoving{false};
+  // An audio-thread update that met a busy lock runs again next block.
+  std::atomic<bool> mRetryPending{false};
+  std::atomic<bool> mUpdatePending{false};
+  std::atomic<int32_t> mBusyFlag{0};
+  // The size of mDependents, published under its lock: an update without
+  // dependents takes no lock for them.
+  std::atomic<int32_t> mDependentCount{0};
+  std::atomic<std::thread::id> mBusyOwner{};
+  // Moved by updates on any thread and by the audio thread's steps.
+  std::atomic<double> mSmoothedValue{0};
+  std::atomic<double> mSwitchPosition{0};
+  std::atomic<double> mSwitchDirection{0};
+  double mTriggerLevel = 0;
   NString mName;
   NString mGroup;
   NString mInfo;
@@ -297,7 +325,6 @@ private:
   bool mGUIResizable = true;
   bool mGUIResizableY = false;
   bool mGUIShowName = true;
-  bool mGUIAllowSteppedContinous = false;
   bool mGUIFineControl = false;
   bool mGUIAdvanced = false;
   const uint8_t* mLockFlag = nullptr;
@@ -305,7 +332,6 @@ private:
   bool mHideOnBypass = false;
   bool mGUIRandomizable = true;
   bool mMachineLearningEnable = true;
-  bool mGUIFuncDisabled = false;
   bool mStorable = true;
   bool mStorableInPresets = true;
   bool mControlsMPs = false;
@@ -313,12 +339,8 @@ private:
   uint32_t mGUIColor = 0x808080;
   uint32_t mGUIGroupColor = 0x808080;
   int32_t mGUISelectedTab = 0;
-  // Moved by updates on any thread and by the audio thread's steps.
-  std::atomic<double> mSmoothedValue{0};
   NBoolParameter mEnabled;
   NBoolParameter mVisible;
-  bool mEnabledState = false;
-  bool mVisibleState = false;
   ValueParameter mValue;
   int32_t mValueMode = 0;
   bool mMinIsOff = false;
@@ -326,31 +348,16 @@ private:
   bool mOriginIsOff = false;
   NString mVMExpression;
   NString mVMExpressionToValue;
-  int32_t mMode = kNormal;
-  bool mRandomizer = false;
   bool mActLikeRandomizer = false;
-  bool mXYPad4Banks = false;
   double mXYRatioPower = 3.0;
   double mBankValuePower = 1.0;
-  std::atomic<bool> mSwitchMoving{false};
-  std::atomic<double> mSwitchPosition{0};
-  std::atomic<double> mSwitchDirection{0};
-  double mTriggerLevel = 0;
   NTimeParameter mSpeed;
   NTimeParameter mSwitchTime;
   NParameterIntMinText mStepCount;
-  int32_t mIndex = 0;
   std::unique_ptr<NValueTemplate> mValueTemplate;
   std::once_flag mTemplateMade;
   std::atomic<int32_t> mDisplayBusy{0};
   std::atomic<int32_t> mParseBusy{0};
-  std::atomic<int32_t> mBusyFlag{0};
-  std::atomic<std::thread::id> mBusyOwner{};
-  std::atomic<bool> mUpdatePending{false};
-  // An audio-thread update that met a busy lock runs again next block.
-  std::atomic<bool> mRetryPending{false};
-  bool mCyclicMode = false;
-  int32_t mBankCount = 4;
   std::vector<NString> mBankNames;
   std::vector<NString> mBankCheckNames;
   std::vector<int32_t> mDependents;

@@ -157,7 +157,8 @@ void NMultiParameter::DriveNormal(double x) noexcept {
     if (!(NAudioPluginBase::GetGlobalUndoSuspension() == 0 && old <= 0.5 && x > 0.5)) return;
     random = true;
   }
-  DriveLinks(x, random);
+  // DriveUnderLocks holds the owner lock.
+  DriveLinksLocked(x, random);
 }
 
 void NMultiParameter::DriveXYPad() noexcept {
@@ -218,6 +219,7 @@ double NMultiParameter::MapThroughFirstLink(double v) {
 }
 
 void NMultiParameter::UpdateDependents() {
+  if (mDependentCount.load(std::memory_order_relaxed) == 0) return;
   const bool audio = mPlugin.IsAudioThread();
   std::unique_lock<std::mutex> lock(mDependentsLock, std::defer_lock);
   if (audio ? !lock.try_lock() : (lock.lock(), false)) {
@@ -395,6 +397,7 @@ bool NMultiParameter::AddDependent(int32_t index) {
   std::lock_guard<std::mutex> lock(mDependentsLock);
   if (std::find(mDependents.begin(), mDependents.end(), index) != mDependents.end()) return false;
   mDependents.push_back(index);
+  PublishDependentCount();
   return true;
 }
 
@@ -405,11 +408,17 @@ void NMultiParameter::RemoveDependent(int32_t index) {
   *at = mDependents.back();
   mDependents.pop_back();
   if (mDependents.empty()) mDependents.shrink_to_fit();
+  PublishDependentCount();
 }
 
 void NMultiParameter::ClearDependents() {
   std::lock_guard<std::mutex> lock(mDependentsLock);
   mDependents = std::vector<int32_t>();
+  PublishDependentCount();
+}
+
+void NMultiParameter::PublishDependentCount() noexcept {
+  mDependentCount.store(static_cast<int32_t>(mDependents.size()), std::memory_order_relaxed);
 }
 
 bool NMultiParameter::HasDependent(int32_t index) const {

@@ -35,12 +35,21 @@ NParameterLink::NParameterLink(NAudioPluginBase* plugin, bool withBanks)
   mRange.Declare(nullptr, NString("Range"), NString(), NString());
   mValue.Bind(plugin, &mTargetIndex);
   mMaxValue.Bind(plugin, &mTargetIndex);
+  BindEnd(mValue, mEnds.value);
+  BindEnd(mMaxValue, mEnds.maxValue);
+  BindEnd(mRange, mEnds.range);
   mShape.Reset(0.0, 1.0);
   RebuildShapeCurve();
   if (withBanks) mBanks = std::make_unique<BankPart>();
 }
 
 NParameterLink::~NParameterLink() = default;
+
+void NParameterLink::BindEnd(NParameterDouble& parameter, double& end) {
+  NValueRanged<double>& value = parameter.Value();
+  end = value.GetValue();
+  value.BindVariable(end);
+}
 
 void NParameterLink::RebuildShapeCurve() {
   mShapeCurve.Build(mShape, true, true);
@@ -123,12 +132,20 @@ void NParameterLink::CompileExpression(bool lockHeld) {
         NParameterLinkExpression::Compile(mExpressionText);
     if (!lockHeld) lock.lock();
     previous = mExpression.Take(std::move(program), mExpressionText);
+    PublishReferenceCount();
   } catch (...) {
     // No tree of an older text may stay behind.
     if (!lockHeld && !lock.owns_lock()) lock.lock();
     previous = mExpression.Reset();
+    PublishReferenceCount();
     throw;
   }
+}
+
+void NParameterLink::PublishReferenceCount() noexcept {
+  const NParameterLinkExpression::Program* program = mExpression.GetProgram();
+  const size_t count = program && !program->identity ? program->references.size() : 0;
+  mReferenceCount.store(static_cast<int32_t>(count), std::memory_order_relaxed);
 }
 
 double NParameterLink::EvaluateExpression(double x) noexcept {
@@ -142,8 +159,8 @@ double NParameterLink::ExpressionStep(double x) noexcept {
 }
 
 double NParameterLink::ApplyRange(double b) const noexcept {
-  return MapRange(mRangeMode, mValue.GetValue().GetValue(), mRange.GetValue().GetValue(),
-                  mMaxValue.GetValue().GetValue(), b);
+  return MapRange(mRangeMode, LoadEnd(mEnds.value), LoadEnd(mEnds.range), LoadEnd(mEnds.maxValue),
+                  b);
 }
 
 double NParameterLink::MapRange(int32_t mode, double c, double d, double m, double b) noexcept {

@@ -11,6 +11,7 @@
 // The shape's search cache belongs to the update; displays evaluate the
 // shape without it.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,7 +29,8 @@ class NLockable;
 struct NStoreContext;
 
 // The plug-in core sees the parameter lock's links through NPluginParameterLink.
-class NParameterLink : public NPluginParameterLink {
+// Aligned to a cache line, so that what every drive reads fills one.
+class alignas(64) NParameterLink : public NPluginParameterLink {
 public:
   // Banks 0 to 128 of a multiparameter's link; the last is read only with
   // fraction 0.
@@ -90,6 +92,10 @@ public:
   // non-identity expression, under the link lock.
   template <class Refresh>
   void RefreshReferences(Refresh refresh) noexcept;
+  // Whether RefreshReferences has anything to refresh.
+  bool HasReferences() const noexcept {
+    return mEnabled && mExpressionEnabled && mReferenceCount.load(std::memory_order_relaxed) > 0;
+  }
   // The program's value for x under the link lock; x when there is none.
   double EvaluateExpression(double x) noexcept;
 
@@ -103,8 +109,8 @@ public:
   void SetEnabled(bool on) { mEnabled = on; }
   int32_t GetTargetIndex() const override { return mTargetIndex; }
   // The lock list keeps a target between Value and MaxValue.
-  double GetMinimum() const override { return mValue.GetValue().GetValue(); }
-  double GetMaximum() const override { return mMaxValue.GetValue().GetValue(); }
+  double GetMinimum() const override { return LoadEnd(mEnds.value); }
+  double GetMaximum() const override { return LoadEnd(mEnds.maxValue); }
   const NString& GetParameterName() const { return mParameterName; }
   void SetParameterName(const NString& name) { mParameterName = name; }
   const NString& GetName() const { return mName; }
@@ -138,39 +144,60 @@ public:
   BankPart* GetBankPart() const { return mBanks.get(); }
 
 private:
+  struct RangeEnds {
+    double value = 0;
+    double maxValue = 1;
+    double range = 1;
+  };
+  // A range end as its parameter last wrote it (any thread).
+  static double LoadEnd(const double& end) noexcept {
+    return std::atomic_ref<double>(const_cast<double&>(end)).load(std::memory_order_relaxed);
+  }
+  // The parameter's value variable becomes end, keeping its value.
+  static void BindEnd(NParameterDouble& parameter, double& end);
+  // The reference count of the current program; under the link lock.
+  void PublishReferenceCount() noexcept;
   // Keys 8 to 14 of the settings; false when a load ends before the shape.
   bool StoreFlagsAndShape(const NStoreContext& context);
   // The expression for x when it is enabled, compiled and not the identity.
   double ExpressionStep(double x) noexcept;
 
+  // What every drive reads comes first and fills the first cache line (a
+  // link is some 15 KB); an expression's lock and program take the second.
   NAudioPluginBase* mPlugin;
   int32_t mTargetIndex = 0;
-  NString mParameterName;
-  NString mName;
-  NTargetValueParameter mValue;
-  NTargetValueParameter mMaxValue;
-  NPercentParameter mRange;
   int32_t mRangeMode = 4;
   bool mInvert = false;
   bool mUseFirstRange = false;
   bool mEnabled = true;
   bool mShapeEnabled = false;
-  NEnvelope mShape;
-  NEnvelopeCurve mShapeCurve;
-  double mValueBackup = -1;
-  NParameterLinkExpression mExpression;
-  NString mExpressionText{"x"};
+  bool mExpressionEnabled = false;
+  bool mExpressionAfterRange = false;
+  // References of the current program, published under the link lock: a
+  // drive refreshes only a program that has some.
+  std::atomic<int32_t> mReferenceCount{0};
+  // The variables of Value, MaxValue and Range: the three parameters read
+  // and write them here, where the drive's range reads them.
+  RangeEnds mEnds;
+  std::unique_ptr<BankPart> mBanks;
   // Guards the compiled program, its references and its x; held for a swap,
   // a refresh or one evaluation, never for a parse.
   mutable std::mutex mLinkLock;
-  bool mExpressionEnabled = false;
-  bool mExpressionAfterRange = false;
-  std::unique_ptr<BankPart> mBanks;
+  NParameterLinkExpression mExpression;
+  NString mParameterName;
+  NString mName;
+  NTargetValueParameter mValue;
+  NTargetValueParameter mMaxValue;
+  NPercentParameter mRange;
+  NEnvelope mShape;
+  NEnvelopeCurve mShapeCurve;
+  double mValueBackup = -1;
+  NString mExpressionText{"x"};
 };
 
 template <class Refresh>
 void NParameterLink::RefreshReferences(Refresh refresh) noexcept {
-  if (!mEnabled || !mExpressionEnabled) return;
+  if (!HasReferences()) return;
   std::lock_guard<std::mutex> lock(mLinkLock);
   NParameterLinkExpression::Program* program = mExpression.GetProgram();
   if (!program || program->identity) return;

@@ -27,12 +27,14 @@ public:
   };
 
   // One compilation: variable 0 is x, then the references in text order.
+  // What an evaluation reads (x, identity, tree) comes first, ahead of the
+  // large variable table.
   struct Program {
     double x = 0;
     bool identity = true;
+    std::unique_ptr<NExpression> tree;
     std::vector<Reference> references;
     NExpressionVariables variables;
-    std::unique_ptr<NExpression> tree;
 
     // The tree's value for x; x itself for the identity or without a tree.
     // Allocates nothing.

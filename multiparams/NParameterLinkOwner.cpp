@@ -123,7 +123,7 @@ const NParameterLink& NParameterLinkOwner::RangeSourceOf(int32_t index) const {
 
 void NParameterLinkOwner::RefreshReferences() noexcept {
   for (const std::unique_ptr<NParameterLink>& link : mLinks)
-    RefreshLinkReferences(*link);
+    if (link->HasReferences()) RefreshLinkReferences(*link);
 }
 
 void NParameterLinkOwner::RefreshLinkReferences(NParameterLink& link) noexcept {
@@ -143,12 +143,16 @@ void NParameterLinkOwner::RefreshLinkReferences(NParameterLink& link) noexcept {
 bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {
   NTriedLock lock(mLock, true);
   if (!lock.Held()) return false;
+  DriveLinksLocked(control, random);
+  return true;
+}
+
+void NParameterLinkOwner::DriveLinksLocked(double control, bool random) noexcept {
   RefreshReferences();
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
     NParameterLink& link = *mLinks[static_cast<size_t>(i)];
     if (link.IsEnabled()) link.WriteTarget(link.Map(control, RangeSourceOf(i), random));
   }
-  return true;
 }
 
 bool NParameterLinkOwner::DriveLinksBipolar(const double* values, int32_t period) noexcept {

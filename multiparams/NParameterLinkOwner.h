@@ -89,6 +89,8 @@ public:
   NEvent<NEventData>& GetChangeEvent() { return mChangeEvent; }
 
 protected:
+  // DriveLinks for a caller that holds the owner lock.
+  void DriveLinksLocked(double control, bool random) noexcept;
   // Swaps list in under the owner lock, attached; the old links come back
   // for freeing outside it.
   NLinkList ReplaceLinks(NLinkList list);

@@ -106,6 +106,36 @@ TEST_F(LinkTest, ReferencesReadLinksAndZeroOutsideThem) {
   EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.2, 1e-12);
 }
 
+TEST_F(LinkTest, ARecompiledExpressionReadsTheReferencesOfItsNewText) {
+  NParameterLinkOwner owner(&plugin);
+  NXmlElement document(NString("Preset"));
+  FillLinks(document, {"T1"});
+  NXmlElement& second = AddLinkElement(document, "T2");
+  second.SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
+  second.SetAttribute("ParameterExpression", NVariant(NString("x*2")));
+  second.SetAttribute("FullRange", NVariant(int32_t{1}));
+  owner.StoreLinks(NStoreContext{0, &document});
+  owner.GetLink(0).SetEnabled(false);
+  plugin.Target(0).GetValue().SetValue(0.3);
+  NParameterLink& link = owner.GetLink(1);
+  ASSERT_TRUE(owner.DriveLinks(0.2, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.4, 1e-12);
+  // A text without references becomes one with a reference, and back.
+  link.SetExpressionText(NString("p1"));
+  link.CompileExpression(false);
+  ASSERT_TRUE(owner.DriveLinks(0.2, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.3, 1e-12);
+  link.SetExpressionText(NString("x*"));
+  EXPECT_THROW(link.CompileExpression(false), NException);
+  ASSERT_TRUE(owner.DriveLinks(0.2, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.2, 1e-12);
+  link.SetExpressionText(NString("p1+x"));
+  link.CompileExpression(false);
+  plugin.Target(0).GetValue().SetValue(0.45);
+  ASSERT_TRUE(owner.DriveLinks(0.2, false));
+  EXPECT_NEAR(plugin.Target(1).GetValue().GetValue(), 0.65, 1e-12);
+}
+
 TEST_F(LinkTest, MultiParameterReferencesReadTheirValuesAndZeroOutsideThem) {
   plugin.GetMultiParameters().push_back(std::make_unique<FakeMultiParameter>(0.2));
   plugin.GetMultiParameters().push_back(std::make_unique<FakeMultiParameter>(0.03));

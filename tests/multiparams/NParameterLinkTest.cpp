@@ -179,6 +179,34 @@ TEST_F(LinkTest, RangeModesMapTheControlValue) {
   }
 }
 
+TEST_F(LinkTest, TheRangeReadsTheEndsAsEveryWriterLeavesThem) {
+  NParameterLink link(&plugin);
+  link.SetRangeMode(4);
+  link.Value().SetNormalized(0.2);
+  link.MaxValue().SetNormalized(0.6);
+  EXPECT_NEAR(link.ApplyRange(-1), 0.2, 1e-12);
+  EXPECT_NEAR(link.ApplyRange(1), 0.6, 1e-12);
+  EXPECT_DOUBLE_EQ(link.GetMinimum(), 0.2);
+  EXPECT_DOUBLE_EQ(link.GetMaximum(), 0.6);
+  link.SetRangeMode(2);
+  link.Range().GetValue().SetValue(0.3);
+  EXPECT_NEAR(link.ApplyRange(1), 0.5, 1e-12);
+  // A load replaces all three ends.
+  NParameterLink source(&plugin);
+  source.SetParameterName(NString("T1"));
+  source.SetRangeMode(2);
+  source.Value().SetNormalized(0.4);
+  source.MaxValue().SetNormalized(0.9);
+  source.Range().SetNormalized(0.25);
+  NXmlElement element(NString("Parameter"));
+  source.Store(NStoreContext{NStoreContext::kWrite, &element});
+  LoadLink(link, element);
+  EXPECT_NEAR(link.ApplyRange(1), 0.65, 1e-12);
+  EXPECT_DOUBLE_EQ(link.GetMinimum(), 0.4);
+  EXPECT_DOUBLE_EQ(link.GetMaximum(), 0.9);
+  EXPECT_DOUBLE_EQ(link.Value().GetValue().GetValue(), 0.4);
+}
+
 TEST_F(LinkTest, TheFirstRangeIsBorrowedButTheInversionStaysOwn) {
   NParameterLink first(&plugin), second(&plugin);
   first.SetRangeMode(4);
