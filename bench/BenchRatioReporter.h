@@ -39,6 +39,7 @@ private:
 
 // The verdict printed beside a ratio and the goal it is to stay at or below.
 inline const char* GoalVerdict(double ratio, double goal) {
+  if (!(ratio > 0)) return "not measured"; // a side did not run
   return ratio <= goal ? "meets goal" : "misses goal";
 }
 
