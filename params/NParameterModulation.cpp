@@ -174,7 +174,10 @@ double NParameterModulation::GetDriftAmount() const noexcept {
 }
 
 bool NParameterModulation::IsConstant() const noexcept {
-  if (IsDriftActive()) return false;
+  return !IsDriftActive() && SourcesHoldOneValue();
+}
+
+bool NParameterModulation::SourcesHoldOneValue() const noexcept {
   const int32_t groups = ClampedCount(GroupCount);
   for (int32_t g = 0; g < groups; ++g) {
     const int32_t slots = std::max(ClampedCount(SourceCount[g]), 1);
@@ -364,14 +367,13 @@ void NParameterModulation::AddDrift(NModulationContext& context, float* out, int
 
 void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
                                        int32_t n) noexcept {
-  RenderOffsets(context, out, n, n);
+  RenderOffsets(context, out, n, n, IsDriftActive());
 }
 
 void NParameterModulation::RenderOffsets(NModulationContext& context, float* out, int32_t n,
-                                         int32_t length) noexcept {
+                                         int32_t length, bool drift) noexcept {
   if (n <= 0) return;
   const bool active = Enabled && HasSources();
-  const bool drift = IsDriftActive();
   if (!active) {
     ippsZero_32f(out, n);
     if (drift) AddDrift(context, out, n);
@@ -401,16 +403,19 @@ void NParameterModulation::RenderOffsets(NModulationContext& context, float* out
 template <class T>
 void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
                                         int32_t n) noexcept {
-  if (n <= 0 || !values || !IsActive()) return;
-  if (!TransformationEnabled && IsConstant()) {
+  if (n <= 0 || !values || !Enabled) return;
+  // As IsActive and IsConstant, with the drift switch read once.
+  const bool drift = IsDriftActive();
+  if (!HasSources() && !drift) return;
+  if (!drift && !TransformationEnabled && SourcesHoldOneValue()) {
     float offset = 0;
-    RenderOffsets(context, &offset, 1, n);
+    RenderOffsets(context, &offset, 1, n, false);
     ApplyConstantOffset(values, n, offset);
     return;
   }
   float* offsets = context.GetScratch(2, n);
   if (!offsets) return;
-  RenderBlock(context, offsets, n);
+  RenderOffsets(context, offsets, n, n, drift);
   if (Domain == kFrequencyDomain)
     for (int32_t i = 0; i < n; ++i)
       values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));

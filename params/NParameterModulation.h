@@ -106,7 +106,10 @@ private:
   // n offsets into out for a block of length samples (the length the
   // sources' single values stand for; n = length unless every source is
   // constant).
-  void RenderOffsets(NModulationContext& context, float* out, int32_t n, int32_t length) noexcept;
+  void RenderOffsets(NModulationContext& context, float* out, int32_t n, int32_t length,
+                     bool drift) noexcept;
+  // Every source is constant or switched off.
+  bool SourcesHoldOneValue() const noexcept;
   // False when the block is to be all zeros (a missing first source).
   bool RenderGroup(NModulationContext& context, int32_t group, float* out, int32_t n,
                    int32_t length) noexcept;

@@ -193,8 +193,12 @@ void ExpectRenderedOffsetsApplied(Rig& rig, int32_t n) {
   });
   EXPECT_EQ(values, expected);
   EXPECT_EQ(ValuesRead(rig.list) - before, before - first) << "each source read once";
-  if (rig.list.Output(0).on) EXPECT_EQ(rig.list.Output(0).lastLength, n);
-  if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0);
+  if (rig.list.Output(0).on) {
+    EXPECT_EQ(rig.list.Output(0).lastLength, n);
+  }
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
 }
 
 } // namespace
