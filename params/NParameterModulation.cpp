@@ -84,6 +84,13 @@ void MergeBlock(int32_t op, float* out, const float* x, int32_t n, float d) {
   }
 }
 
+void AddOffset(float* values, int32_t n, float offset) {
+  ippsAddC_32f_I(offset, values, n);
+}
+// x * 1 + offset rounds once, as the sum does.
+void AddOffset(double* values, int32_t n, float offset) {
+  gSimdKernels.VecScaleOffsetD(values, values, n, 1.0, offset);
+}
 void AddOffsets(float* values, const float* offsets, int32_t n) {
   gSimdKernels.VecAdd(values, offsets, n);
 }
@@ -104,6 +111,15 @@ void Limit(float* values, int32_t n) {
 }
 void Limit(double* values, int32_t n) {
   gSimdKernels.VecClampD(values, values, n, 0.0, 1.0);
+}
+// x + offset is formed as (x + offset) * 1, exactly the sum, and limited as
+// Limit limits.
+void AddLimited(float* values, int32_t n, float offset) {
+  gSimdKernels.VecAddMulClamp(values, values, n, offset, 1.0f, 0.0f, 1.0f);
+}
+void AddLimited(double* values, int32_t n, float offset) {
+  AddOffset(values, n, offset);
+  Limit(values, n);
 }
 
 // Into 0..1 as the clamp kernels limit: NaN gives 1.
@@ -158,7 +174,10 @@ double NParameterModulation::GetDriftAmount() const noexcept {
 }
 
 bool NParameterModulation::IsConstant() const noexcept {
-  if (IsDriftActive()) return false;
+  return !IsDriftActive() && SourcesHoldOneValue();
+}
+
+bool NParameterModulation::SourcesHoldOneValue() const noexcept {
   const int32_t groups = ClampedCount(GroupCount);
   for (int32_t g = 0; g < groups; ++g) {
     const int32_t slots = std::max(ClampedCount(SourceCount[g]), 1);
@@ -189,9 +208,7 @@ double NParameterModulation::GroupValue(NModulationContext& context, int32_t gro
       if (s == 0) return 0;
       continue;
     }
-    NModulationContext::RenderSlot* render = context.FindSlot(slot.Source);
-    const double x = slot.Transform(
-        output->GetValue(context, render ? render->state : nullptr, mTarget, length));
+    const double x = slot.Transform(SourceValue(context, slot.Source, *output, length));
     if (s == 0)
       v = (mParameters.UpAndDown[group] ? 2 * x - 1 : x) * slot.GetAmount();
     else
@@ -231,23 +248,28 @@ double NParameterModulation::GetValue(NModulationContext& context, int32_t lengt
 
 const float* NParameterModulation::GetSourceBlock(NModulationContext& context, int32_t index,
                                                   int32_t n) noexcept {
-  NModulationContext::RenderSlot* slot = context.FindSlot(index);
   NModulatorOutput* output = mHost.FindOutput(index);
-  if (!slot || !output) return nullptr;
+  return output ? GetSourceBlock(context, index, *output, n) : nullptr;
+}
+
+const float* NParameterModulation::GetSourceBlock(NModulationContext& context, int32_t index,
+                                                  NModulatorOutput& output, int32_t n) noexcept {
+  NModulationContext::RenderSlot* slot = context.FindSlot(index);
+  if (!slot) return nullptr;
   float* buffer = context.PrepareSlot(*slot, n);
   if (!buffer) return nullptr;
-  const bool render = slot->rendered == 0 || slot->rendered != n || output->RendersPerTarget();
+  const bool render = slot->rendered == 0 || slot->rendered != n || output.RendersPerTarget();
   if (!render) return buffer;
   slot->rendered = static_cast<uint16_t>(std::min(n, 65535));
   if (slot->active)
-    output->Render(context, slot->state, mTarget, buffer, n);
+    output.Render(context, slot->state, mTarget, buffer, n);
   else
     ippsZero_32f(buffer, n);
   return buffer;
 }
 
 bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t group, float* out,
-                                       int32_t n) noexcept {
+                                       int32_t n, int32_t length) noexcept {
   NModulationSource& first = *mParameters.Source[group][0];
   NModulatorOutput* output = mHost.FindOutput(first.Source);
   if (!output) return false;
@@ -258,45 +280,60 @@ bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t grou
   const double amount = first.GetAmount();
   const bool upAndDown = mParameters.UpAndDown[group];
   if (output->IsOutputConstant()) {
-    NModulationContext::RenderSlot* render = context.FindSlot(first.Source);
-    const double x =
-        first.Transform(output->GetValue(context, render ? render->state : nullptr, mTarget, n));
+    const double x = first.Transform(SourceValue(context, first.Source, *output, length));
     ippsSet_32f(static_cast<float>((upAndDown ? 2 * x - 1 : x) * amount), out, n);
   } else {
-    const float* block = GetSourceBlock(context, first.Source, n);
+    const float* block = GetSourceBlock(context, first.Source, *output, n);
     if (!block) {
       ippsZero_32f(out, n);
       return true;
     }
-    first.TransformBlock(out, block, n);
-    if (upAndDown)
-      gSimdKernels.VecScaleOffset(out, out, n, static_cast<float>(2 * amount),
-                                  static_cast<float>(-amount));
-    else if (std::abs(amount - 1) >= 1e-10)
-      gSimdKernels.VecScaleOffset(out, out, n, static_cast<float>(amount), 0);
+    ScaleFirstBlock(first, out, block, n, amount, upAndDown);
   }
   const int32_t count = ClampedCount(SourceCount[group]);
   for (int32_t s = 1; s < count; ++s) {
     NModulationSource& slot = *mParameters.Source[group][s];
-    if (!mHost.FindOutput(slot.Source)) break;
-    MergeSlot(context, slot, out, n);
+    NModulatorOutput* merged = mHost.FindOutput(slot.Source);
+    if (!merged) break;
+    MergeSlot(context, slot, *merged, out, n, length);
   }
   return true;
 }
 
+// Shaped, the block is transformed into out and scaled there; unshaped, the
+// scale reads the source's block directly (the same values as a copy first).
+void NParameterModulation::ScaleFirstBlock(NModulationSource& first, float* out, const float* block,
+                                           int32_t n, double amount, bool upAndDown) noexcept {
+  const bool scaled = upAndDown || std::abs(amount - 1) >= 1e-10;
+  const float* from = block;
+  if (first.Shapes() || !scaled) {
+    first.TransformBlock(out, block, n);
+    from = out;
+  }
+  if (upAndDown)
+    gSimdKernels.VecScaleOffset(out, from, n, static_cast<float>(2 * amount),
+                                static_cast<float>(-amount));
+  else if (scaled)
+    gSimdKernels.VecScaleOffset(out, from, n, static_cast<float>(amount), 0);
+}
+
+double NParameterModulation::SourceValue(NModulationContext& context, int32_t index,
+                                         NModulatorOutput& output, int32_t length) noexcept {
+  NModulationContext::RenderSlot* render = context.FindSlot(index);
+  return output.GetValue(context, render ? render->state : nullptr, mTarget, length);
+}
+
 void NParameterModulation::MergeSlot(NModulationContext& context, NModulationSource& slot,
-                                     float* out, int32_t n) noexcept {
-  NModulatorOutput* output = mHost.FindOutput(slot.Source);
-  if (!output->IsOn()) return;
+                                     NModulatorOutput& output, float* out, int32_t n,
+                                     int32_t length) noexcept {
+  if (!output.IsOn()) return;
   const auto d = static_cast<float>(slot.GetAmount());
-  if (output->IsOutputConstant()) {
-    NModulationContext::RenderSlot* render = context.FindSlot(slot.Source);
-    const double x =
-        slot.Transform(output->GetValue(context, render ? render->state : nullptr, mTarget, n));
+  if (output.IsOutputConstant()) {
+    const double x = slot.Transform(SourceValue(context, slot.Source, output, length));
     MergeConstant(slot.Op, out, n, static_cast<float>(x), d);
     return;
   }
-  const float* block = GetSourceBlock(context, slot.Source, n);
+  const float* block = GetSourceBlock(context, slot.Source, output, n);
   if (!block) return;
   if (slot.Shapes()) {
     float* shaped = context.GetScratch(1, n);
@@ -330,9 +367,13 @@ void NParameterModulation::AddDrift(NModulationContext& context, float* out, int
 
 void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
                                        int32_t n) noexcept {
+  RenderOffsets(context, out, n, n, IsDriftActive());
+}
+
+void NParameterModulation::RenderOffsets(NModulationContext& context, float* out, int32_t n,
+                                         int32_t length, bool drift) noexcept {
   if (n <= 0) return;
   const bool active = Enabled && HasSources();
-  const bool drift = IsDriftActive();
   if (!active) {
     ippsZero_32f(out, n);
     if (drift) AddDrift(context, out, n);
@@ -345,7 +386,7 @@ void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
       group = group ? group : context.GetScratch(0, n);
       target = group;
     }
-    if (!target || !RenderGroup(context, g, target, n)) {
+    if (!target || !RenderGroup(context, g, target, n, length)) {
       ippsZero_32f(out, n);
       return;
     }
@@ -356,13 +397,25 @@ void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
   if (drift) AddDrift(context, out, n);
 }
 
+// Every kernel of the render works element by element, so a block whose
+// sources all hold one value renders one offset, the value of each of its
+// samples. The output curve is left to the block render.
 template <class T>
 void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
                                         int32_t n) noexcept {
-  if (n <= 0 || !values || !IsActive()) return;
+  if (n <= 0 || !values || !Enabled) return;
+  // As IsActive and IsConstant, with the drift switch read once.
+  const bool drift = IsDriftActive();
+  if (!HasSources() && !drift) return;
+  if (!drift && !TransformationEnabled && SourcesHoldOneValue()) {
+    float offset = 0;
+    RenderOffsets(context, &offset, 1, n, false);
+    ApplyConstantOffset(values, n, offset);
+    return;
+  }
   float* offsets = context.GetScratch(2, n);
   if (!offsets) return;
-  RenderBlock(context, offsets, n);
+  RenderOffsets(context, offsets, n, n, drift);
   if (Domain == kFrequencyDomain)
     for (int32_t i = 0; i < n; ++i)
       values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));
@@ -370,6 +423,21 @@ void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
     AddOffsets(values, offsets, n);
   if (Circular) Wrap(values, n);
   // Also after wrapping: a non-finite offset wraps to NaN.
+  Limit(values, n);
+}
+
+template <class T>
+void NParameterModulation::ApplyConstantOffset(T* values, int32_t n, float offset) noexcept {
+  if (Domain != kFrequencyDomain && !Circular) {
+    AddLimited(values, n, offset);
+    return;
+  }
+  if (Domain == kFrequencyDomain)
+    for (int32_t i = 0; i < n; ++i)
+      values[i] = static_cast<T>(AddHertz(values[i], offset));
+  else
+    AddOffset(values, n, offset);
+  if (Circular) Wrap(values, n);
   Limit(values, n);
 }
 

@@ -99,12 +99,28 @@ public:
 private:
   template <class T>
   void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
+  template <class T>
+  void ApplyConstantOffset(T* values, int32_t n, float offset) noexcept;
   double GroupValue(NModulationContext& context, int32_t group, int32_t length,
                     bool& ended) noexcept;
+  // n offsets into out for a block of length samples (the length the
+  // sources' single values stand for; n = length unless every source is
+  // constant).
+  void RenderOffsets(NModulationContext& context, float* out, int32_t n, int32_t length,
+                     bool drift) noexcept;
+  // Every source is constant or switched off.
+  bool SourcesHoldOneValue() const noexcept;
   // False when the block is to be all zeros (a missing first source).
-  bool RenderGroup(NModulationContext& context, int32_t group, float* out, int32_t n) noexcept;
-  void MergeSlot(NModulationContext& context, NModulationSource& slot, float* out,
-                 int32_t n) noexcept;
+  bool RenderGroup(NModulationContext& context, int32_t group, float* out, int32_t n,
+                   int32_t length) noexcept;
+  void ScaleFirstBlock(NModulationSource& first, float* out, const float* block, int32_t n,
+                       double amount, bool upAndDown) noexcept;
+  void MergeSlot(NModulationContext& context, NModulationSource& slot, NModulatorOutput& output,
+                 float* out, int32_t n, int32_t length) noexcept;
+  double SourceValue(NModulationContext& context, int32_t index, NModulatorOutput& output,
+                     int32_t length) noexcept;
+  const float* GetSourceBlock(NModulationContext& context, int32_t index, NModulatorOutput& output,
+                              int32_t n) noexcept;
   void ShapeOutput(float* out, int32_t n) noexcept;
   double ShapeOutput(double sum) noexcept;
   void AddDrift(NModulationContext& context, float* out, int32_t n) noexcept;

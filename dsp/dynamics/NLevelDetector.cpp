@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "dsp/buffers/NWorkArrays.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -28,6 +27,11 @@ int32_t RoundedSamples(double samples) {
   constexpr double kLeast = std::numeric_limits<int32_t>::min();
   constexpr double kMost = std::numeric_limits<int32_t>::max() - 1;
   return static_cast<int32_t>(std::nearbyint(std::clamp(samples, kLeast, kMost)));
+}
+
+// The t a log-domain law reads for the value x: ln(x + 1e-15) in float.
+double LogOf(float x) {
+  return std::log(x + static_cast<float>(kLogOffset));
 }
 
 // One-pole steps toward x in the linear, root, square and log domains.
@@ -246,14 +250,17 @@ struct InlinedSteps {
 
 // The follower over n values. kLinearDomains: neither law moves the log
 // state, so both steps run and the comparison only picks one (no branch on
-// the signal). kFixedRelease: "Manual", whose release coefficient stays.
+// the signal). kFixedRelease: "Manual", whose release coefficient stays. A
+// step in the log domain takes the logarithm of its value; the others need
+// none.
 template <class Steps, bool kLinearDomains, bool kFixedRelease>
-void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, const float* logs,
-                int32_t n) {
+void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, int32_t n) {
   // A law outside the log domain leaves the log state behind; the other
   // direction's log law then starts from the envelope.
   const bool refreshAfterAttack = !detector.attackInLog && detector.releaseInLog;
   const bool refreshAfterRelease = !detector.releaseInLog && detector.attackInLog;
+  const bool attackInLog = detector.attackInLog;
+  const bool releaseInLog = detector.releaseInLog;
   const double attack = channel.attackCoefficient;
   double release = channel.releaseCoefficient;
   double e = channel.envelope;
@@ -272,13 +279,14 @@ void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, cons
       const double down = Steps::Release(detector, channel, e, v, release, 0.0, logState);
       e = Clamped(detector, e < v ? up : down);
     } else {
-      const double t = logs ? logs[i] : 0.0;
       if (e < v) {
         if (stale && !refreshAfterAttack) refresh();
+        const double t = attackInLog ? LogOf(x[i]) : 0.0;
         e = Clamped(detector, Steps::Attack(detector, channel, e, v, attack, t, logState));
         stale = refreshAfterAttack;
       } else {
         if (stale && !refreshAfterRelease) refresh();
+        const double t = releaseInLog ? LogOf(x[i]) : 0.0;
         e = Clamped(detector, Steps::Release(detector, channel, e, v, release, t, logState));
         stale = refreshAfterRelease;
       }
@@ -294,10 +302,12 @@ void FollowLoop(const NLevelDetector& detector, Channel& channel, float* x, cons
 }
 
 using FollowFunction = void (*)(const NLevelDetector& detector, Channel& channel, float* x,
-                                const float* logs, int32_t n);
+                                int32_t n);
 
-// The law pairs outside the log domain (the custom ones aside), whose loops
-// inline both steps, for a fixed and for a signal-dependent release time.
+// The law pairs whose loops inline both steps (the custom ones aside), for a
+// fixed and for a signal-dependent release time: every pair outside the log
+// domain, and the linear attacks with the log releases (the default pair
+// among them).
 struct InlinedPair {
   NLevelDetector::StepFunction attack;
   NLevelDetector::StepFunction release;
@@ -305,18 +315,33 @@ struct InlinedPair {
   FollowFunction movingRelease;
 };
 
-template <NLevelDetector::StepFunction kAttack, NLevelDetector::StepFunction kRelease>
+template <NLevelDetector::StepFunction kAttack, NLevelDetector::StepFunction kRelease,
+          bool kLinearDomains = true>
 constexpr InlinedPair Inlined() {
   using Steps = InlinedSteps<kAttack, kRelease>;
-  return {kAttack, kRelease, FollowLoop<Steps, true, true>, FollowLoop<Steps, true, false>};
+  return {kAttack, kRelease, FollowLoop<Steps, kLinearDomains, true>,
+          FollowLoop<Steps, kLinearDomains, false>};
 }
 
 constexpr InlinedPair kInlinedPairs[] = {
-    Inlined<AttackSlow, ReleaseSlowest>(),    Inlined<AttackSlow, ReleaseSlow>(),
-    Inlined<AttackSlow, ReleaseMedium>(),     Inlined<AttackFast, ReleaseSlowest>(),
-    Inlined<AttackFast, ReleaseSlow>(),       Inlined<AttackFast, ReleaseMedium>(),
-    Inlined<AttackFastest, ReleaseSlowest>(), Inlined<AttackFastest, ReleaseSlow>(),
+    Inlined<AttackSlow, ReleaseSlowest>(),
+    Inlined<AttackSlow, ReleaseSlow>(),
+    Inlined<AttackSlow, ReleaseMedium>(),
+    Inlined<AttackFast, ReleaseSlowest>(),
+    Inlined<AttackFast, ReleaseSlow>(),
+    Inlined<AttackFast, ReleaseMedium>(),
+    Inlined<AttackFastest, ReleaseSlowest>(),
+    Inlined<AttackFastest, ReleaseSlow>(),
     Inlined<AttackFastest, ReleaseMedium>(),
+    Inlined<AttackSlow, ReleaseFast, false>(),
+    Inlined<AttackSlow, ReleaseFastest, false>(),
+    Inlined<AttackSlow, ReleaseExtreme, false>(),
+    Inlined<AttackFast, ReleaseFast, false>(),
+    Inlined<AttackFast, ReleaseFastest, false>(),
+    Inlined<AttackFast, ReleaseExtreme, false>(),
+    Inlined<AttackFastest, ReleaseFast, false>(),
+    Inlined<AttackFastest, ReleaseFastest, false>(),
+    Inlined<AttackFastest, ReleaseExtreme, false>(),
 };
 
 } // namespace
@@ -471,10 +496,7 @@ void NLevelDetector::ProcessBlock(Channel& channel, float* x, int32_t n) noexcep
   ProcessPower(channel, x, n);
   ippsSqrt_32f_I(x, n);
   if (trueHold) channel.holdWindow.Process(x, n);
-  if (attackInLog || releaseInLog)
-    FollowWithLogs(channel, x, n);
-  else
-    Follow(channel, x, nullptr, n);
+  Follow(channel, x, n);
   Ipp32f maximum = 0;
   ippsMax_32f(x, n, &maximum);
   channel.blockMaximum = maximum;
@@ -513,42 +535,22 @@ void NLevelDetector::ProcessPower(Channel& channel, float* x, int32_t n) const {
   channel.power = p;
 }
 
-// The log values come in one work array; without memory for it, in stack
-// chunks of up to 1024.
-void NLevelDetector::FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept {
-  const auto logsOf = [](const float* values, float* logs, int32_t count) {
-    ippsAddC_32f(values, static_cast<float>(kLogOffset), logs, count);
-    ippsLn_32f_I(logs, count);
-  };
-  const bool whole = WithWorkArrays<1>(n, [&](float* const* work) {
-    logsOf(x, work[0], n);
-    Follow(channel, x, work[0], n);
-  });
-  if (whole) return;
-  alignas(32) float logs[kStackWorkFloats];
-  for (int32_t done = 0; done < n; done += kStackWorkFloats) {
-    const int32_t count = std::min(kStackWorkFloats, n - done);
-    logsOf(x + done, logs, count);
-    Follow(channel, x + done, logs, count);
-  }
-}
-
-void NLevelDetector::Follow(Channel& channel, float* x, const float* logs, int32_t n) const {
+void NLevelDetector::Follow(Channel& channel, float* x, int32_t n) const {
   const bool fixedRelease = releaseTimeFunction == KeepRelease;
   for (const InlinedPair& pair : kInlinedPairs) {
     if (pair.attack == attackStep && pair.release == releaseStep) {
-      (fixedRelease ? pair.fixedRelease : pair.movingRelease)(*this, channel, x, logs, n);
+      (fixedRelease ? pair.fixedRelease : pair.movingRelease)(*this, channel, x, n);
       return;
     }
   }
   if (!attackInLog && !releaseInLog) {
     if (fixedRelease)
-      FollowLoop<SetUpSteps, true, true>(*this, channel, x, logs, n);
+      FollowLoop<SetUpSteps, true, true>(*this, channel, x, n);
     else
-      FollowLoop<SetUpSteps, true, false>(*this, channel, x, logs, n);
+      FollowLoop<SetUpSteps, true, false>(*this, channel, x, n);
   } else if (fixedRelease) {
-    FollowLoop<SetUpSteps, false, true>(*this, channel, x, logs, n);
+    FollowLoop<SetUpSteps, false, true>(*this, channel, x, n);
   } else {
-    FollowLoop<SetUpSteps, false, false>(*this, channel, x, logs, n);
+    FollowLoop<SetUpSteps, false, false>(*this, channel, x, n);
   }
 }

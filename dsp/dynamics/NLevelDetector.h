@@ -8,9 +8,8 @@
 //
 // Setup after every settings or rate change, then SetupChannel for every
 // channel (both at set-up time, under the owner's exclusive lock), then
-// ProcessBlock per block and channel: it allocates nothing (a block above 1024
-// values takes a pooled work array the first time), takes no lock and throws
-// nothing. One thread at a time.
+// ProcessBlock per block and channel: it allocates nothing, takes no lock and
+// throws nothing. One thread at a time.
 
 #include <cstdint>
 
@@ -117,7 +116,6 @@ public:
 
 private:
   void ProcessPower(Channel& channel, float* x, int32_t n) const;
-  void Follow(Channel& channel, float* x, const float* logs, int32_t n) const;
-  void FollowWithLogs(Channel& channel, float* x, int32_t n) const noexcept;
+  void Follow(Channel& channel, float* x, int32_t n) const;
   void SetupReleaseTime(const NLevelDetectorSettings& settings);
 };

@@ -18,8 +18,9 @@ public:
   bool IsOn() const noexcept override { return on; }
   bool IsOutputConstant() const noexcept override { return slope == 0 && !perSample; }
   bool RendersPerTarget() const noexcept override { return perTarget; }
-  double GetValue(NModulationContext&, void*, const NParameter&, int32_t) noexcept override {
+  double GetValue(NModulationContext&, void*, const NParameter&, int32_t length) noexcept override {
     ++values;
+    lastLength = length;
     return value;
   }
   void Render(NModulationContext&, void*, const NParameter&, float* out,
@@ -39,6 +40,7 @@ public:
   bool perTarget = false;
   int32_t renders = 0;
   int32_t values = 0;
+  int32_t lastLength = 0; // of the last single value asked for
   int64_t position = 0;
 };
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "../AllocationCounter.h"
 #include "../TestText.h"
 #include "FakeModulation.h"
+#include "dsp/kernels/NSimdKernelTable.h"
+#include "platform/ipp/NIppVector.h"
 
 namespace {
 
@@ -115,6 +119,153 @@ TEST(NParameterModulationTest, BlocksEqualTheValuePathForConstantSources) {
   for (float x : block)
     EXPECT_NEAR(x, value, 1e-6);
   EXPECT_TRUE(rig.modulation.IsConstant());
+}
+
+namespace {
+
+// The block path's own steps over rendered offsets: added, wrapped when
+// circular, limited; in Hz for the frequency domain.
+void ApplyRendered(const NParameterModulation& m, float* values, const float* offsets, int32_t n) {
+  if (m.GetDomain() == NParameterModulation::kFrequencyDomain) {
+    for (int32_t i = 0; i < n; ++i)
+      values[i] = static_cast<float>(NParameterModulation::Apply(m, values[i], offsets[i]));
+    return;
+  }
+  gSimdKernels.VecAdd(values, offsets, n);
+  if (m.IsCircular()) {
+    ippsAddC_32f_I(10.0f, values, n);
+    gSimdKernels.VecFrac(values, values, n);
+  }
+  gSimdKernels.VecClamp(values, values, n, 0.0f, 1.0f);
+}
+
+void ApplyRendered(const NParameterModulation& m, double* values, const float* offsets, int32_t n) {
+  if (m.GetDomain() == NParameterModulation::kFrequencyDomain) {
+    for (int32_t i = 0; i < n; ++i)
+      values[i] = NParameterModulation::Apply(m, values[i], offsets[i]);
+    return;
+  }
+  gSimdKernels.VecAddToDouble(values, offsets, n);
+  if (m.IsCircular()) {
+    for (int32_t i = 0; i < n; ++i)
+      values[i] += 10;
+    gSimdKernels.VecFracD(values, values, n);
+  }
+  gSimdKernels.VecClampD(values, values, n, 0.0, 1.0);
+}
+
+// Positions with a NaN and both infinities among them.
+template <class T>
+std::vector<T> Positions(int32_t n) {
+  std::vector<T> x(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    x[static_cast<size_t>(i)] = static_cast<T>(i % 11) / 10;
+  const T hostile[] = {std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::infinity(),
+                       -std::numeric_limits<T>::infinity()};
+  for (int32_t k = 0; k < 3 && 2 + 3 * k < n; ++k)
+    x[static_cast<size_t>(2 + 3 * k)] = hostile[k];
+  return x;
+}
+
+int32_t ValuesRead(const ScriptedModulatorList& list) {
+  int32_t count = 0;
+  for (const auto& output : list.outputs)
+    count += output->values;
+  return count;
+}
+
+// Every source constant: the block applies what its render gives, asking
+// each source once for one value standing for the whole block.
+template <class T>
+void ExpectRenderedOffsetsApplied(Rig& rig, int32_t n) {
+  std::vector<float> offsets(static_cast<size_t>(n));
+  const int32_t first = ValuesRead(rig.list);
+  rig.modulation.RenderBlock(rig.context, offsets.data(), n);
+  std::vector<T> expected = Positions<T>(n);
+  ApplyRendered(rig.modulation, expected.data(), offsets.data(), n);
+  std::vector<T> values = Positions<T>(n);
+  const int32_t before = ValuesRead(rig.list);
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    if constexpr (std::is_same_v<T, float>)
+      rig.modulation.ApplyBlock(rig.context, values.data(), n);
+    else
+      rig.modulation.ApplyBlockDouble(rig.context, values.data(), n);
+  });
+  EXPECT_EQ(values, expected);
+  EXPECT_EQ(ValuesRead(rig.list) - before, before - first) << "each source read once";
+  if (rig.list.Output(0).on) {
+    EXPECT_EQ(rig.list.Output(0).lastLength, n);
+  }
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+}
+
+} // namespace
+
+TEST(NParameterModulationTest, ConstantSourcesApplyTheOffsetsTheirBlockRenders) {
+  struct Case {
+    const char* name;
+    void (*set)(Rig&);
+  };
+  const Case cases[] = {
+      {"one source", [](Rig& r) { r.Use(0, 0, 0, 0.3); }},
+      {"merges, two groups, up and down, inverted, a slot curve",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.6);
+         r.Slot(0, 0).Invert = true;
+         r.Use(0, 1, 1, 0.3);
+         r.Slot(0, 1).Op = 3;
+         r.Slot(0, 1).Amount.FollowValue(0.5);
+         r.Use(0, 2, 2, 0.8);
+         r.Slot(0, 2).EnsureTransformation();
+         r.Slot(0, 2).TransformationEnabled = true;
+         r.Use(0, 3, 3, 0.35);
+         r.Slot(0, 3).Op = 4;
+         r.Use(1, 0, 3, 0.35);
+         r.Use(1, 1, 1, 0.3);
+         r.Slot(1, 1).Op = 2;
+         r.modulation.GetParameters().UpAndDown[1] = true;
+         r.modulation.GetParameters().Depth.FollowValue(0.7);
+       }},
+      {"full negative depth",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.9);
+         r.modulation.GetParameters().Depth.FollowValue(-1);
+       }},
+      {"a merged source switched off",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.4);
+         r.Use(0, 1, 1, 0.5);
+         r.Slot(0, 1).Op = 1;
+         r.list.Output(1).on = false;
+       }},
+      {"the first source switched off",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.4);
+         r.Use(1, 0, 1, 0.2);
+         r.list.Output(0).on = false;
+       }},
+      {"circular",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.7);
+         r.modulation.Circular = true;
+       }},
+      {"frequency domain",
+       [](Rig& r) {
+         r.Use(0, 0, 0, 0.01);
+         r.modulation.Domain = NParameterModulation::kFrequencyDomain;
+       }},
+  };
+  for (const Case& c : cases)
+    for (int32_t n : {1, 5, 64, 256}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << n << " samples");
+      Rig rig;
+      c.set(rig);
+      ASSERT_TRUE(rig.modulation.IsConstant());
+      ExpectRenderedOffsetsApplied<float>(rig, n);
+      ExpectRenderedOffsetsApplied<double>(rig, n);
+    }
 }
 
 TEST(NParameterModulationTest, AModulatorRendersOncePerContextUnlessPerTarget) {

@@ -657,16 +657,13 @@ TEST(NLevelDetector, ProcessBlockAllocatesNothingAfterSetUp) {
     Rig rig;
     rig.settings = settings;
     rig.Setup();
-    // The first block above 1024 values of each size takes a pooled work
-    // array for the log values, which this thread then keeps.
     processAll(rig);
     EXPECT_EQ(allocationtest::AllocationsDuring([&] { processAll(rig); }), 0);
   }
 }
 
-TEST(NLevelDetector, WithoutMemoryForTheWorkArrayTheBlockRunsInStackChunks) {
+TEST(NLevelDetector, ALongBlockNeedsNoMemory) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer hides blocks";
-  // Larger than any pooled block so far: the pool must allocate.
   const std::vector<float> powers = Powers(1 << 21, 4);
   Rig reference;
   reference.settings = Configurations()[1];
@@ -679,8 +676,40 @@ TEST(NLevelDetector, WithoutMemoryForTheWorkArrayTheBlockRunsInStackChunks) {
   starved.detector.ProcessBlock(starved.channel, y.data(), static_cast<int32_t>(y.size()));
   const bool failed = allocationtest::AllocationFailureHappened();
   allocationtest::FailAllocation(0);
-  ASSERT_TRUE(failed);
+  EXPECT_FALSE(failed);
   EXPECT_EQ(y, expected);
+}
+
+// The default pair (a linear attack, a log release) as a plain loop over
+// precomputed float logarithms: the detector gives its values exactly, in
+// one block and in blocks of 1000.
+TEST(NLevelDetector, TheDefaultPairGivesItsPlainLoopExactly) {
+  const std::vector<float> powers = Powers(5000, 9);
+  Rig rig;
+  rig.settings.attack = 0.002;
+  rig.settings.release = 0.05;
+  rig.Setup();
+  const double ca = rig.detector.attackCoefficient;
+  const double cr = rig.channel.releaseCoefficient;
+  std::vector<float> expected;
+  double e = 0;
+  double L = NLevelDetector::kSilentLogState;
+  for (float p : powers) {
+    const float v = std::sqrt(p);
+    const double t = std::log(v + static_cast<float>(1e-15));
+    if (e < v) {
+      e = ca * e + (1 - ca) * v;
+      L = std::log(e + 1e-15);
+    } else {
+      L = cr * L + (1 - cr) * t;
+      e = std::exp(L);
+    }
+    expected.push_back(static_cast<float>(e));
+  }
+  EXPECT_EQ(rig.Run(powers), expected);
+  Rig split;
+  split.settings = rig.settings;
+  EXPECT_EQ(split.Setup().Run(powers, 1000), expected);
 }
 
 TEST(NLevelDetector, SetupChannelKeepsTheWindowsStorageWhenTheyShrink) {
