@@ -123,11 +123,13 @@ TEST(NXmlElementAttributes, EndingAnIndexedElementTakesNoMemory) {
   NXmlElement& child = root.AddSubItem("c");
   child.CopyChildrenFrom(root); // a sub-item with its own indexed attributes below
   child.GetSubItems().Last()->GetAttributes().Assign(root.GetAttributes());
-  if (allocationtest::CountsEveryBlock()) {
-    EXPECT_EQ(allocationtest::AllocationsDuring([&] { child.Delete(); }), 0);
-    EXPECT_EQ(allocationtest::AllocationsDuring([&] { root.Clear(); }), 0);
-  }
+  const int64_t deleting = allocationtest::AllocationsDuring([&] { child.Delete(); });
+  const int64_t clearing = allocationtest::AllocationsDuring([&] { root.Clear(); });
   EXPECT_TRUE(root.IsEmpty());
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(deleting, 0);
+    EXPECT_EQ(clearing, 0);
+  }
 }
 
 TEST(NXmlElementSubItems, GetOrAddSubItemFindsNamesWithoutCase) {
