@@ -87,6 +87,21 @@ void SetNext(Link* item, Link* next) {
   Poison(item, sizeof(Link));
 }
 
+Link* RunLastOf(const Link* first) {
+  const auto* head = reinterpret_cast<const NPoolBase::RunHead*>(first);
+  Unpoison(head, sizeof *head);
+  Link* last = head->last;
+  Poison(head, sizeof *head);
+  return last;
+}
+
+void MarkRun(Link* first, Link* last) {
+  auto* head = reinterpret_cast<NPoolBase::RunHead*>(first);
+  Unpoison(head, sizeof *head);
+  head->last = last;
+  Poison(head, sizeof *head);
+}
+
 void PushFront(Chain& chain, Link* item) {
   SetNext(item, chain.first);
   if (chain.count == 0) chain.last = item;
@@ -211,7 +226,7 @@ void NPoolBase::DrainCache(ThreadCache& cache) {
   PutChain(oldest);
 }
 
-void NPoolBase::FreeChain(Chain& chain) {
+void NPoolBase::FreeChain(Chain& chain, uint32_t runs) {
   if (chain.count == 0) return;
   ThreadCache* cache = CacheOfThisThread();
   if (cache != nullptr && cache->items.count + chain.count <= 2 * kBatchItems) {
@@ -226,12 +241,23 @@ void NPoolBase::FreeChain(Chain& chain) {
     cache->items = Chain{};
   }
   NScopedLock hold(mLock, true, true);
-  PutChain(chain);
+  PutChainOfRuns(chain, runs);
   chain = Chain{};
 }
 
 void NPoolBase::TakeItems(Chain& chain, uint32_t limit) {
   NScopedLock hold(mLock, true, true);
+  if (mHeadRuns > 0 && limit == kBatchItems) {
+    // A marked run: its items may lie anywhere, so walking them would miss
+    // the cache item by item.
+    Link* last = RunLastOf(mFreeList);
+    chain = Chain{mFreeList, last, kBatchItems};
+    mFreeList = NextOf(last);
+    SetNext(last, nullptr);
+    --mHeadRuns;
+    return;
+  }
+  mHeadRuns = 0; // a shorter take leaves the head inside a run
   if (mFreeList != nullptr) {
     Link* last = mFreeList;
     uint32_t count = 1;
@@ -255,6 +281,14 @@ void NPoolBase::TakeItems(Chain& chain, uint32_t limit) {
 void NPoolBase::PutChain(const Chain& chain) {
   SetNext(chain.last, mFreeList);
   mFreeList = chain.first;
+  mHeadRuns = 0;
+}
+
+void NPoolBase::PutChainOfRuns(const Chain& chain, uint32_t runs) {
+  const uint32_t below = mHeadRuns;
+  PutChain(chain);
+  // The runs below stay at the head when the chain is nothing but runs.
+  mHeadRuns = chain.count == runs * kBatchItems ? runs + below : runs;
 }
 
 void NPoolBase::TakeBlock() {
@@ -284,10 +318,15 @@ void NPoolBase::ReturnThreadCaches() {
 
 void NPoolReturn::Add(void* item) {
   Poison(item, mPool.mItemSize);
-  Append(mChain, static_cast<Link*>(item));
+  Link* link = static_cast<Link*>(item);
+  Append(mChain, link);
+  const uint32_t place = (mChain.count - 1) % NPoolBase::kBatchItems;
+  if (place == 0) mRunFirst = link;
+  if (place == NPoolBase::kBatchItems - 1) MarkRun(mRunFirst, link);
 }
 
 void NPoolReturn::Flush() {
-  mPool.FreeChain(mChain);
+  mPool.FreeChain(mChain, mChain.count / NPoolBase::kBatchItems);
   mChain = NPoolBase::Chain{};
+  mRunFirst = nullptr;
 }

@@ -33,6 +33,12 @@ public:
   struct Link {
     Link* next;
   };
+  // The first item of a marked run of free items (see mHeadRuns) also
+  // keeps the run's last item, in its second word.
+  struct RunHead {
+    Link link;
+    Link* last;
+  };
   // Free items linked first to last; empty when count is 0.
   struct Chain {
     Link* first = nullptr;
@@ -73,11 +79,13 @@ private:
   void TakeItems(Chain& chain, uint32_t limit);
   // Under mLock: chain goes before the shared list, so it is handed out first.
   void PutChain(const Chain& chain);
+  // PutChain for a chain whose first `runs` runs are marked.
+  void PutChainOfRuns(const Chain& chain, uint32_t runs);
   // Moves the oldest items of an overfull cache to the shared list.
   void DrainCache(ThreadCache& cache);
   // Hands chain back at once; chain's first item is the next handed out on
-  // this thread.
-  void FreeChain(Chain& chain);
+  // this thread. Its first `runs` runs of kBatchItems items are marked.
+  void FreeChain(Chain& chain, uint32_t runs);
   void TakeBlock();
   static void ReturnThreadCaches();
 
@@ -90,9 +98,12 @@ private:
   char* mNext = nullptr;     // where the next item is carved in the newest block
   char* mLimit = nullptr;    // an item may start only below this
   Link* mFreeList = nullptr; // the shared free list; its head is handed out first
-  NCriticalSection mLock;    // guards the four fields above
-  int32_t mSlot = -1;        // this pool's cache slot in every thread; -1 for none
-  uint64_t mId = 0;          // unique for the process's lifetime; tells slot users apart
+  // Runs of kBatchItems items at the head of the shared list whose first item
+  // knows its last one, so a cache takes a run without walking it.
+  uint32_t mHeadRuns = 0;
+  NCriticalSection mLock; // guards the five fields above
+  int32_t mSlot = -1;     // this pool's cache slot in every thread; -1 for none
+  uint64_t mId = 0;       // unique for the process's lifetime; tells slot users apart
 };
 
 // A pool of ItemSize-byte items taken from BlockSize-byte blocks. Users
@@ -100,8 +111,8 @@ private:
 // place before Free.
 template <size_t ItemSize, size_t BlockSize>
 class NPool : public NPoolBase {
-  static_assert(ItemSize >= kBlockHeader && ItemSize % kItemAlignment == 0,
-                "an item must hold an aligned free-list link");
+  static_assert(ItemSize >= sizeof(RunHead) && ItemSize % kItemAlignment == 0,
+                "an item must hold the aligned free-list links");
   static_assert(BlockSize >= kBlockHeader + ItemSize, "a block must hold at least one item");
 
 public:
@@ -130,6 +141,8 @@ public:
 private:
   NPoolBase& mPool;
   NPoolBase::Chain mChain;
+  // Every kBatchItems items added make a marked run the pool hands on whole.
+  NPoolBase::Link* mRunFirst = nullptr;
 };
 
 // The framework state's three pools.

@@ -234,20 +234,35 @@ double NVariant::ToDouble() const {
 // ---------------------------------------------------------------------------
 // Text form
 
+int32_t NVariant::PrintNumber(char* out) const {
+  switch (mType) {
+  case kInt64:
+  case kInt32:
+  case kInt16:
+  case kInt8:
+    return NString::PrintDecimal(ToInt64(), out);
+  case kFloat:
+    return NString::PrintDouble(mValue.f, 6, out);
+  case kDouble:
+    return NString::PrintDouble(mValue.d, 12, out);
+  default:
+    return -1;
+  }
+}
+
 NString& NVariant::ToText(NString& out) const {
   switch (mType) {
   case kInt64:
   case kInt32:
   case kInt16:
   case kInt8:
-    out = NString::FromInt(ToInt64(), 10, 0, u' ');
-    break;
   case kFloat:
-    out = NString::FromDouble(mValue.f, 6);
+  case kDouble: {
+    char number[NString::kMaxNumberChars];
+    const int32_t length = PrintNumber(number);
+    out = NString::FromBytes(reinterpret_cast<const uint8_t*>(number), length);
     break;
-  case kDouble:
-    out = NString::FromDouble(mValue.d, 12);
-    break;
+  }
   case kText:
     out = mText;
     break;

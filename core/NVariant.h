@@ -79,6 +79,11 @@ public:
   // its stored bytes (a compressed buffer's zlib stream).
   NString& ToText(NString& out) const;
   NString ToString() const;
+  // A number's text form as ASCII bytes into out, which has room for
+  // NString::kMaxNumberChars; returns the count, or -1 for a text or a buffer.
+  int32_t PrintNumber(char* out) const;
+  // The text of a text variant as it is held; only a kText variant's counts.
+  const NShortString& GetStoredText() const { return mText; }
   NString& GetText(NString& out) const { return ToText(out); }
 
   // Becomes a buffer variant holding a copy of size bytes, zlib-compressed at

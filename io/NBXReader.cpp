@@ -87,7 +87,8 @@ namespace {
 class NameCache {
 public:
   explicit NameCache(const NBXReader& reader)
-      : mReader(reader), mEntries(std::make_unique<Entry[]>(kSlots)) {}
+      : mReader(reader), mProbes(std::make_unique<Probe[]>(kSlots)),
+        mEntries(std::make_unique<Entry[]>(kSlots)) {}
 
   // The element name at position; sets position behind its zero byte.
   const NString& ElementName(int64_t& position) { return Find(position).name; }
@@ -108,9 +109,13 @@ private:
   static constexpr uint32_t kSlots = 256;
   static constexpr uint32_t kProbes = 8;
 
-  struct Entry {
+  // What a look-up compares, apart from the decoded names, so that probing
+  // reads a few small records.
+  struct Probe {
     const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
     int64_t length = -1;
+  };
+  struct Entry {
     NString name;
     NXmlKey key;
     bool hasKey = false;
@@ -124,8 +129,12 @@ private:
     return bytes[0] * 961u + bytes[n / 2] * 31u + bytes[n - 1] + n * 7u;
   }
 
-  static bool Holds(const Entry& entry, const uint8_t* bytes, int64_t length) {
-    return entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0;
+  // Names are short: a plain loop beats a library call.
+  static bool Holds(const Probe& probe, const uint8_t* bytes, int64_t length) {
+    if (probe.length != length) return false;
+    for (int64_t i = 0; i < length; ++i)
+      if (probe.bytes[i] != bytes[i]) return false;
+    return true;
   }
 
   // A name is looked for in the few slots from its hash on and goes into the
@@ -136,22 +145,23 @@ private:
     position += length + 1;
     const uint32_t h = HashOf(bytes, length);
     for (uint32_t probe = 0; probe < kProbes; ++probe) {
-      Entry& entry = mEntries[(h + probe) % kSlots];
-      if (Holds(entry, bytes, length)) return entry;
-      if (entry.length < 0) return Fill(entry, bytes, length);
+      const uint32_t slot = (h + probe) % kSlots;
+      if (Holds(mProbes[slot], bytes, length)) return mEntries[slot];
+      if (mProbes[slot].length < 0) return Fill(slot, bytes, length);
     }
-    return Fill(mEntries[h % kSlots], bytes, length);
+    return Fill(h % kSlots, bytes, length);
   }
 
-  Entry& Fill(Entry& entry, const uint8_t* bytes, int64_t length) {
+  Entry& Fill(uint32_t slot, const uint8_t* bytes, int64_t length) {
+    Entry& entry = mEntries[slot];
     mReader.ReadName(bytes - mReader.GetData(), entry.name);
-    entry.bytes = bytes;
-    entry.length = length;
+    mProbes[slot] = Probe{bytes, length};
     entry.hasKey = false;
     return entry;
   }
 
   const NBXReader& mReader;
+  std::unique_ptr<Probe[]> mProbes;
   std::unique_ptr<Entry[]> mEntries;
 };
 

@@ -83,6 +83,17 @@ void NXmlAttributeList::Clear() {
   Base::Clear();
 }
 
+void NXmlAttributeList::ClearInto(NPoolReturn& pool) {
+  // The index goes once: dropping nodes one by one through Unlink would
+  // build it afresh after each of them.
+  mIndex.Drop();
+  while (NXmlAttribute* node = First()) {
+    Base::Unlink(node, true);
+    node->~NXmlAttribute();
+    pool.Add(node);
+  }
+}
+
 void NXmlAttributeList::Reindex() {
   mIndex.Drop();
   if (Count() >= kIndexedFrom) mIndex.Build(First(), Count());

@@ -112,6 +112,9 @@ public:
   void AppendList(NXmlAttributeList& other);
   void Unlink(NXmlAttribute* node, bool keep);
   void Clear();
+  // Clear, with the nodes' storage handed to pool (in order) instead of
+  // being freed one by one.
+  void ClearInto(NPoolReturn& pool);
   // Reordering can change which node a key finds first.
   template <class Compare>
   void Sort(Compare compare) {

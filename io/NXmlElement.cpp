@@ -25,15 +25,6 @@ NXmlElement* NextInSubtree(const NXmlElement* e, const NXmlElement* root) {
   return nullptr;
 }
 
-// Destroys every node of list; their storage joins pool's return.
-void ReturnAttributes(NXmlAttributeList& list, NPoolReturn& pool) {
-  while (NXmlAttribute* node = list.First()) {
-    list.Unlink(node, true);
-    node->~NXmlAttribute();
-    pool.Add(node);
-  }
-}
-
 void ZeroFill(void* block, int64_t from, int64_t to) {
   if (to > from)
     std::memset(static_cast<uint8_t*>(block) + from, 0, static_cast<size_t>(to - from));
@@ -63,7 +54,7 @@ void NXmlElementList::Clear() {
     Unlink(element, true);
     element->mSubItems.AppendList(*this);
     AppendList(element->mSubItems);
-    ReturnAttributes(element->mAttributes, attributes);
+    element->mAttributes.ClearInto(attributes);
     element->~NXmlElement();
     elements.Add(element);
   }
@@ -120,7 +111,7 @@ void NXmlElement::Clear() {
 void NXmlElement::ClearAllButValue() {
   {
     NPoolReturn attributes(GetAttributeNodePool());
-    ReturnAttributes(mAttributes, attributes);
+    mAttributes.ClearInto(attributes);
   }
   mAttributeCache = nullptr;
   DeleteSubItems();

@@ -1,5 +1,7 @@
 #include "io/NXmlWriter.h"
 
+#include <type_traits>
+
 #include "core/NException.h"
 #include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
@@ -134,19 +136,22 @@ void NXmlWriter::PutWrapped(const NString& text, int32_t tabs) {
 
 template <int Room>
 bool NXmlWriter::PutPlainAscii(const NStringBase<Room>& text, bool entities) {
-  const int32_t length = text.Length();
+  return text.VisitUnits(
+      [&](const auto* units) { return PutPlainUnits(units, text.Length(), entities); });
+}
+
+template <class Unit>
+bool NXmlWriter::PutPlainUnits(const Unit* units, int32_t length, bool entities) {
   if (!MakeRoom(length)) return false;
   uint8_t* out = mWriter.buffer + mWriter.count;
-  const bool plain = text.VisitUnits([&](const auto* units) {
-    for (int32_t i = 0; i < length; ++i) {
-      const char16_t unit = static_cast<char16_t>(units[i]); // a literal's 128-255 lands above
-      if (unit >= 0x80 || (entities && !mKeptAscii[unit])) return false;
-      out[i] = static_cast<uint8_t>(unit);
-    }
-    return true;
-  });
-  if (plain) mWriter.count += length;
-  return plain;
+  for (int32_t i = 0; i < length; ++i) {
+    // A literal's bytes 128-255 land above 0x80 as well.
+    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+    if (unit >= 0x80 || (entities && !mKeptAscii[unit])) return false;
+    out[i] = static_cast<uint8_t>(unit);
+  }
+  mWriter.count += length;
+  return true;
 }
 
 // The UTF-8 codec's bytes, encoded straight into the block where they fit.
@@ -163,7 +168,12 @@ void NXmlWriter::PutName(const NShortString& name) {
   if (!PutPlainAscii(name, false)) Put(NString(name));
 }
 
+// Numbers and plain texts go into the block without a text copy between.
 void NXmlWriter::PutValue(const NVariant& value) {
+  char number[NString::kMaxNumberChars];
+  const int32_t length = value.PrintNumber(number);
+  if (length >= 0 && PutPlainUnits(number, length, true)) return;
+  if (value.GetType() == NVariant::kText && PutPlainAscii(value.GetStoredText(), true)) return;
   const NString text = value.ToString();
   if (!PutPlainAscii(text, true)) Put(mCoder.Encode(text));
 }

@@ -62,6 +62,8 @@ private:
   // none needs one; false, with nothing written, otherwise.
   template <int Room>
   bool PutPlainAscii(const NStringBase<Room>& text, bool entities);
+  template <class Unit>
+  bool PutPlainUnits(const Unit* units, int32_t length, bool entities);
   void Put(const NString& text);
   void PutName(const NShortString& name);
   // The value's text form through the entity coder.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,6 @@ constexpr char16_t kDigitUnits[] = u"0123456789ABCDEF";
 // 64 binary digits of the most negative value and its sign.
 constexpr int kMaxIntUnits = 65;
 constexpr int kMaxIntWidth = 62; // a wider width is held to 62 digits
-// The widest double in fixed notation (309 digits, the point, 9 decimals,
-// the sign) and 127 significant digits in the general form both fit.
-constexpr int kMaxDoubleChars = 400;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -228,24 +226,43 @@ double NShortString::ToDouble() const {
   return ReadDouble(*this);
 }
 
-NString NString::FromDouble(double value, int8_t decimals) {
-  char text[kMaxDoubleChars];
-  char* const last = text + kMaxDoubleChars - 1; // room for the zero byte
+int32_t NString::PrintDouble(double value, int8_t decimals, char* out) {
+  char* const last = out + kMaxNumberChars - 1;
   std::to_chars_result printed;
   if (decimals <= 0) {
     const double rounded = RoundHalfEven(value);
-    if (FitsInt64(rounded)) return FromInt(static_cast<int64_t>(rounded), 10, 0, u' ');
+    if (FitsInt64(rounded)) return PrintDecimal(static_cast<int64_t>(rounded), out);
     // Beyond 64 bits, infinity and NaN: the fixed form without decimals.
-    printed = std::to_chars(text, last, rounded, std::chars_format::fixed, 0);
+    printed = std::to_chars(out, last, rounded, std::chars_format::fixed, 0);
   } else if (decimals < 10) {
     // Tiny values print as 0 without a sign; -0.004 still gives "-0.00".
     if (std::fabs(value) < 0.000001) value = 0.0;
-    printed = std::to_chars(text, last, value, std::chars_format::fixed, decimals);
+    printed = std::to_chars(out, last, value, std::chars_format::fixed, decimals);
   } else {
-    printed = std::to_chars(text, last, value, std::chars_format::general, decimals);
+    printed = std::to_chars(out, last, value, std::chars_format::general, decimals);
   }
-  *printed.ptr = 0;
-  return FromAnsi(text);
+  return static_cast<int32_t>(printed.ptr - out);
+}
+
+int32_t NString::PrintDecimal(int64_t value, char* out) {
+  char digits[20]; // the 19 or 20 digits of the widest magnitudes
+  char* first = std::end(digits);
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  char* next = out;
+  if (value < 0) *next++ = '-';
+  const auto count = static_cast<size_t>(std::end(digits) - first);
+  std::memcpy(next, first, count);
+  return static_cast<int32_t>(next + count - out);
+}
+
+NString NString::FromDouble(double value, int8_t decimals) {
+  char text[kMaxNumberChars];
+  const int32_t length = PrintDouble(value, decimals, text);
+  return FromBytes(reinterpret_cast<const uint8_t*>(text), length);
 }
 
 NShortString NShortString::FromDouble(double value, int8_t decimals) {

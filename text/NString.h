@@ -320,6 +320,16 @@ public:
   double ToDouble() const;
   static NString FromDouble(double value, int8_t decimals);
   static NString FromInt(int64_t value, int8_t base, int8_t width, uint16_t pad);
+  // The same texts as ASCII bytes, without a terminator, for writers that
+  // put numbers straight into their output: out has room for
+  // kMaxNumberChars bytes (the widest double in fixed notation, 309 digits,
+  // the point, 9 decimals and the sign, and 127 significant digits in the
+  // general form); each returns the count written.
+  static constexpr int32_t kMaxNumberChars = 400;
+  // FromDouble(value, decimals)'s text.
+  static int32_t PrintDouble(double value, int8_t decimals, char* out);
+  // FromInt(value, 10, 0, u' ')'s text.
+  static int32_t PrintDecimal(int64_t value, char* out);
 
   // Byte forms (core/NBuffer.h). With terminate a zero byte, or a zero unit for
   // ToWide, follows the text and counts in the size.

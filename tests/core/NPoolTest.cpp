@@ -202,6 +202,34 @@ TEST(NPool, BulkReturnKeepsItsOrder) {
   }
 }
 
+// Large returns go on whole runs of a cache's size: after two of them and an
+// item freed alone, the items still come back newest return first, each in
+// its order, and the lone item last.
+TEST(NPool, LargeReturnsKeepTheirOrderAcrossRuns) {
+  const int run = static_cast<int>(NPoolBase::kBatchItems);
+  SmallPool pool;
+  const auto take = [&pool](int count) {
+    std::vector<void*> items;
+    for (int i = 0; i < count; ++i)
+      items.push_back(pool.Alloc());
+    return items;
+  };
+  const auto giveBack = [&pool](const std::vector<void*>& items) {
+    NPoolReturn bulk(pool);
+    for (void* item : items)
+      bulk.Add(item);
+  };
+  const std::vector<void*> whole = take(3 * run), partial = take(3 * run + 5);
+  void* alone = pool.Alloc();
+  pool.Free(alone);
+  giveBack(partial);
+  giveBack(whole);
+  std::vector<void*> expected = whole;
+  expected.insert(expected.end(), partial.begin(), partial.end());
+  expected.push_back(alone);
+  EXPECT_EQ(take(static_cast<int>(expected.size())), expected);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)

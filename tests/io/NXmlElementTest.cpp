@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "TestText.h"
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
@@ -110,6 +111,26 @@ TEST(NXmlElementAttributes, TextDefaultsAndRequiredAttributeMessage) {
 }
 
 // -- Sub-items -----------------------------------------------------------------
+
+// Many attributes are looked up through an index; ending the element drops
+// it once instead of building it afresh after each node it returns.
+TEST(NXmlElementAttributes, EndingAnIndexedElementTakesNoMemory) {
+  NXmlElement root("r");
+  for (int32_t i = 0; i < 3 * NXmlAttributeList::kIndexedFrom; ++i) {
+    root.SetAttribute(NXmlKey(NString::FromInt(i, 10, 0, u' ')), NVariant(i));
+    root.AddSubItem("c").SetAttribute(NXmlKey(NString::FromInt(i, 10, 0, u' ')), NVariant(i));
+  }
+  NXmlElement& child = root.AddSubItem("c");
+  child.CopyChildrenFrom(root); // a sub-item with its own indexed attributes below
+  child.GetSubItems().Last()->GetAttributes().Assign(root.GetAttributes());
+  const int64_t deleting = allocationtest::AllocationsDuring([&] { child.Delete(); });
+  const int64_t clearing = allocationtest::AllocationsDuring([&] { root.Clear(); });
+  EXPECT_TRUE(root.IsEmpty());
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(deleting, 0);
+    EXPECT_EQ(clearing, 0);
+  }
+}
 
 TEST(NXmlElementSubItems, GetOrAddSubItemFindsNamesWithoutCase) {
   NXmlElement root(NString("root"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "TestText.h"
@@ -141,6 +142,44 @@ TEST(NXmlWriter, BufferValueIsBase64AndComesBackAsBytes) {
   uint8_t out[4] = {};
   EXPECT_EQ(back.GetValueData(out, 4, false, 0), 4);
   EXPECT_EQ(std::string(out, out + 4), std::string(bytes, bytes + 4));
+}
+
+// Numbers and texts go into the output without a text copy between: each
+// attribute must still read as the value's text form, entities encoded.
+TEST(NXmlWriter, AttributeValuesAreTheirTextForms) {
+  const std::string longText(40, 'w');
+  const struct {
+    NVariant value;
+    std::string written;
+  } cases[] = {
+      {NVariant(int8_t{-128}), "-128"},
+      {NVariant(int16_t{32767}), "32767"},
+      {NVariant(int32_t{0}), "0"},
+      {NVariant(INT64_MIN), "-9223372036854775808"},
+      {NVariant(INT64_MAX), "9223372036854775807"},
+      {NVariant(true), "1"},
+      {NVariant(0.1f), "0.100000"},
+      {NVariant(-0.004f), "-0.004000"},
+      {NVariant(-1e-7f), "0.000000"},
+      {NVariant(0.1), "0.1"},
+      {NVariant(-0.0), "-0"},
+      {NVariant(1e300), "1e+300"},
+      {NVariant(1.0 / 3.0), "0.333333333333"},
+      {NVariant(std::numeric_limits<double>::quiet_NaN()), "nan"},
+      {NVariant(-std::numeric_limits<double>::infinity()), "-inf"},
+      {NVariant(std::numeric_limits<float>::infinity()), "inf"},
+      {NVariant(NString("plain")), "plain"},
+      {NVariant(NString(u"inline")), "inline"},
+      {NVariant(NString::FromAnsi(longText.c_str())), longText},
+      {NVariant(NString("a<b & \"c\"")), "a&lt;b &amp; &quot;c&quot;"},
+      {NVariant(NString("caf\xE9")), "caf\xC3\xA9"},
+      {NVariant(NString(u"\u20AC")), "\xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    NXmlElement root("r");
+    root.SetAttribute("v", c.value);
+    EXPECT_EQ(WriteText(root, true), kDeclaration + "<r v=\"" + c.written + "\"/>\n") << c.written;
+  }
 }
 
 TEST(NXmlWriter, CompactRefusesAnEmptyName) {
