@@ -35,6 +35,14 @@ void FillLinks(NXmlElement& document, std::initializer_list<const char*> targets
   }
 }
 
+// Appends a full-range link to target whose value is expression's.
+void AddExpressionLink(NXmlElement& document, const char* target, const char* expression) {
+  NXmlElement& link = AddLinkElement(document, target);
+  link.SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
+  link.SetAttribute("ParameterExpression", NVariant(NString::FromAnsi(expression)));
+  link.SetAttribute("FullRange", NVariant(int32_t{1}));
+}
+
 std::vector<std::string> TargetNames(NParameterLinkOwner& owner) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < owner.GetLinkCount(); ++i)
@@ -89,10 +97,7 @@ TEST_F(LinkTest, ReferencesReadLinksAndZeroOutsideThem) {
   NParameterLinkOwner owner(&plugin);
   NXmlElement document(NString("Preset"));
   FillLinks(document, {"T1"});
-  NXmlElement* second = &AddLinkElement(document, "T2");
-  second->SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
-  second->SetAttribute("ParameterExpression", NVariant(NString("p1+p9+mp1+p")));
-  second->SetAttribute("FullRange", NVariant(int32_t{1}));
+  AddExpressionLink(document, "T2", "p1+p9+mp1+p");
   owner.StoreLinks(NStoreContext{0, &document});
   plugin.Target(0).GetValue().SetValue(0.3);
   // The references are read before any link writes: link 2 sees T1 as it
@@ -110,10 +115,7 @@ TEST_F(LinkTest, ARecompiledExpressionReadsTheReferencesOfItsNewText) {
   NParameterLinkOwner owner(&plugin);
   NXmlElement document(NString("Preset"));
   FillLinks(document, {"T1"});
-  NXmlElement& second = AddLinkElement(document, "T2");
-  second.SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
-  second.SetAttribute("ParameterExpression", NVariant(NString("x*2")));
-  second.SetAttribute("FullRange", NVariant(int32_t{1}));
+  AddExpressionLink(document, "T2", "x*2");
   owner.StoreLinks(NStoreContext{0, &document});
   owner.GetLink(0).SetEnabled(false);
   plugin.Target(0).GetValue().SetValue(0.3);
@@ -142,12 +144,9 @@ TEST_F(LinkTest, MultiParameterReferencesReadTheirValuesAndZeroOutsideThem) {
   NParameterLinkOwner owner(&plugin);
   NXmlElement document(NString("Preset"));
   FillLinks(document, {"T1"});
-  NXmlElement& second = AddLinkElement(document, "T2");
-  second.SetAttribute("ParameterExpressionEnabled", NVariant(int8_t{1}));
   // mp3 lies past the two multiparameters, mp0 and a bare mp name none;
   // p1 is link 1's target, apart from multiparameter 1.
-  second.SetAttribute("ParameterExpression", NVariant(NString("mp1+mp2*10+mp3+mp0+mp+p1")));
-  second.SetAttribute("FullRange", NVariant(int32_t{1}));
+  AddExpressionLink(document, "T2", "mp1+mp2*10+mp3+mp0+mp+p1");
   owner.StoreLinks(NStoreContext{0, &document});
   plugin.Target(0).GetValue().SetValue(0.1);
   owner.GetLink(0).SetEnabled(false);
