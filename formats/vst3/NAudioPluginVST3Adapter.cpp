@@ -56,26 +56,11 @@ bool NAudioPluginVST3Adapter::isTypeOf(const char* name, bool askBaseClass) cons
 }
 
 void NAudioPluginVST3Adapter::StartTimers(vst3::FUnknown* context) {
-  auto* runLoop = vst3::QueryInterface<vst3::IRunLoop>(context);
-  if (!runLoop) return;
-  auto* timer = new RunLoopTimer();
-  if (runLoop->registerTimer(timer, kIdlePeriod) != vst3::kResultOk) {
-    timer->release();
-    runLoop->release();
-    return;
-  }
-  mRunLoop = runLoop;
-  mTimer = timer;
+  RunLoopTimer::Register(context, mRunLoop, mTimer);
 }
 
 void NAudioPluginVST3Adapter::StopTimers() {
-  if (mRunLoop) {
-    mRunLoop->unregisterTimer(mTimer);
-    mRunLoop->release();
-  }
-  if (mTimer) mTimer->release();
-  mRunLoop = nullptr;
-  mTimer = nullptr;
+  RunLoopTimer::Unregister(mRunLoop, mTimer);
 }
 
 void NAudioPluginVST3Adapter::TickTimers() {

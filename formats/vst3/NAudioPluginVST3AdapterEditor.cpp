@@ -161,25 +161,11 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::removed() {
 
 void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
   if (mRunLoop || !mAdapter) return;
-  vst3::IRunLoop* runLoop = vst3::QueryInterface<vst3::IRunLoop>(mAdapter->mFrame);
-  if (!runLoop) return;
-  auto* timer = new RunLoopTimer();
-  if (runLoop->registerTimer(timer, kIdlePeriod) != vst3::kResultOk) {
-    timer->release();
-    runLoop->release();
-    return;
-  }
-  mRunLoop = runLoop;
-  mTimer = timer;
+  RunLoopTimer::Register(mAdapter->mFrame, mRunLoop, mTimer);
 }
 
 void NAudioPluginVST3Adapter::NEditor::LeaveRunLoop() {
-  if (!mRunLoop) return;
-  mRunLoop->unregisterTimer(mTimer);
-  mRunLoop->release();
-  mTimer->release();
-  mRunLoop = nullptr;
-  mTimer = nullptr;
+  RunLoopTimer::Unregister(mRunLoop, mTimer);
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::onKeyDown(vst3::char16 key, int16_t keyCode,

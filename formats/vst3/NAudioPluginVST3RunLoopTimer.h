@@ -18,4 +18,31 @@ public:
   uint32_t release() override { return FObject::release(); }
   // Host UI thread.
   void onTimer() override { NTimerService::Tick(); }
+
+  // Registers a new timer with host's run loop, if it has one; runLoop and
+  // timer hold the references until Unregister. False without a run loop or
+  // when the loop refuses the timer (then nothing is held).
+  static bool Register(vst3::FUnknown* host, vst3::IRunLoop*& runLoop, RunLoopTimer*& timer) {
+    auto* loop = vst3::QueryInterface<vst3::IRunLoop>(host);
+    if (!loop) return false;
+    auto* made = new RunLoopTimer();
+    if (loop->registerTimer(made, kIdlePeriod) != vst3::kResultOk) {
+      made->release();
+      loop->release();
+      return false;
+    }
+    runLoop = loop;
+    timer = made;
+    return true;
+  }
+  // Takes the timer off its run loop and lets both go; nothing when none is held.
+  static void Unregister(vst3::IRunLoop*& runLoop, RunLoopTimer*& timer) {
+    if (runLoop) {
+      runLoop->unregisterTimer(timer);
+      runLoop->release();
+    }
+    if (timer) timer->release();
+    runLoop = nullptr;
+    timer = nullptr;
+  }
 };
