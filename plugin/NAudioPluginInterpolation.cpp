@@ -31,22 +31,23 @@ int32_t ToProcessingSamples(int32_t position, int32_t factor, int32_t offset) {
 
 } // namespace
 
-void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value) {
+// Each ramp meets these once or more a sub-block: inline, here only.
+inline void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value) {
   ramp.parameter->ApplyNormalized(value);
 }
 
-void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
+inline void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
   ApplyRamp(*ramp, ramp->LastValue());
   RetireRamp(ramp);
 }
 
-NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
+inline NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
   if (index >= 0 && static_cast<size_t>(index) < mRampOfIndex.size())
     return mRampOfIndex[static_cast<size_t>(index)];
   return mRamps.Find(index);
 }
 
-void NAudioPluginBase::RetireRamp(NParameterRamp* ramp) {
+inline void NAudioPluginBase::RetireRamp(NParameterRamp* ramp) {
   const auto index = static_cast<size_t>(ramp->parameterIndex);
   if (index < mRampOfIndex.size() && mRampOfIndex[index] == ramp) mRampOfIndex[index] = nullptr;
   mRamps.Unlink(ramp);
@@ -155,7 +156,6 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
       "ScheduleAutomationEvent",
       [&] {
         if (index < 0 || index >= GetParameterCount()) return;
-        NParameterBase& parameter = *GetParameterRecord(index).parameter;
         if (position == NParameterRamp::kEndOfBlock)
           mEndOfBlockPending = true;
         else
@@ -165,6 +165,7 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
           ramp->AddPoint(position, value);
           return;
         }
+        NParameterBase& parameter = *GetParameterRecord(index).parameter;
         const double current = parameter.GetAppliedNormalized();
         if (std::abs(current - value) < kReachedTolerance) return;
         NParameterRamp* ramp = mSpareRamps.PopFront();

@@ -2,25 +2,10 @@
 
 #include <algorithm>
 
-void NParameterRamp::Start(int32_t index, double current, int32_t position, double target,
-                           bool shortBlocks) {
-  parameterIndex = index;
-  points[0] = {0, current};
-  points[1] = {position, target};
-  pointCount = 2;
-  subBlock = shortBlocks;
-  UpdateSlope();
-}
-
 void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
   if (points[1].position != kEndOfBlock) return;
   points[1].position = samples;
   UpdateSlope();
-}
-
-void NParameterRamp::UpdateSlope() {
-  const int64_t span = int64_t{points[1].position} - points[0].position;
-  mSlope = span > 0 ? (points[1].value - points[0].value) / static_cast<double>(span) : 0;
 }
 
 void NParameterRamp::AddPoint(int32_t position, double value) {
@@ -48,30 +33,6 @@ void NParameterRamp::AddPoint(int32_t position, double value) {
 NParameterRampList::~NParameterRampList() {
   while (NParameterRamp* ramp = PopFront())
     delete ramp;
-}
-
-void NParameterRampList::PushFront(NParameterRamp* ramp) {
-  ramp->previous = nullptr;
-  ramp->next = mHead;
-  if (mHead)
-    mHead->previous = ramp;
-  else
-    mTail = ramp;
-  mHead = ramp;
-  ++mCount;
-}
-
-NParameterRamp* NParameterRampList::PopFront() {
-  NParameterRamp* ramp = mHead;
-  if (ramp) Unlink(ramp);
-  return ramp;
-}
-
-void NParameterRampList::Unlink(NParameterRamp* ramp) {
-  (ramp->previous ? ramp->previous->next : mHead) = ramp->next;
-  (ramp->next ? ramp->next->previous : mTail) = ramp->previous;
-  ramp->previous = ramp->next = nullptr;
-  --mCount;
 }
 
 void NParameterRampList::AppendAll(NParameterRampList& other) {

@@ -76,18 +76,45 @@ inline double NParameterRamp::ValueNow() const {
   return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
 }
 
+// Finds the segments passed first, so that the points kept move and shift
+// in one pass, inline: a call to memmove costs more than the few points
+// a ramp carries.
 inline bool NParameterRamp::Advance(int32_t samples) {
-  for (int32_t i = 0; i < pointCount; ++i)
-    points[i].position -= samples;
-  int32_t passed = 0;
-  while (pointCount - passed > 2 && points[passed + 1].position <= 0)
-    ++passed;
-  if (passed > 0) {
-    std::copy(points + passed, points + pointCount, points);
-    pointCount = static_cast<int8_t>(pointCount - passed);
-    UpdateSlope();
+  // Most ramps are one segment: no point to drop, and the slope stays.
+  if (pointCount == 2) {
+    points[0].position -= samples;
+    points[1].position -= samples;
+    return points[1].position <= 0;
   }
+  int32_t passed = 0;
+  while (pointCount - passed > 2 && points[passed + 1].position - samples <= 0)
+    ++passed;
+  if (passed == 0) {
+    for (int32_t i = 0; i < pointCount; ++i)
+      points[i].position -= samples;
+    return IsComplete();
+  }
+  const int32_t kept = pointCount - passed;
+  for (int32_t i = 0; i < kept; ++i)
+    points[i] = {points[i + passed].position - samples, points[i + passed].value};
+  pointCount = static_cast<int8_t>(kept);
+  UpdateSlope();
   return IsComplete();
+}
+
+inline void NParameterRamp::Start(int32_t index, double current, int32_t position, double target,
+                                  bool shortBlocks) {
+  parameterIndex = index;
+  points[0] = {0, current};
+  points[1] = {position, target};
+  pointCount = 2;
+  subBlock = shortBlocks;
+  UpdateSlope();
+}
+
+inline void NParameterRamp::UpdateSlope() {
+  const int64_t span = int64_t{points[1].position} - points[0].position;
+  mSlope = span > 0 ? (points[1].value - points[0].value) / static_cast<double>(span) : 0;
 }
 
 // An intrusive list of ramps; it owns them and deletes them at its end.
@@ -117,3 +144,28 @@ private:
   NParameterRamp* mTail = nullptr;
   int32_t mCount = 0;
 };
+
+// Every ramp started or retired passes through these: inline.
+inline void NParameterRampList::PushFront(NParameterRamp* ramp) {
+  ramp->previous = nullptr;
+  ramp->next = mHead;
+  if (mHead)
+    mHead->previous = ramp;
+  else
+    mTail = ramp;
+  mHead = ramp;
+  ++mCount;
+}
+
+inline NParameterRamp* NParameterRampList::PopFront() {
+  NParameterRamp* ramp = mHead;
+  if (ramp) Unlink(ramp);
+  return ramp;
+}
+
+inline void NParameterRampList::Unlink(NParameterRamp* ramp) {
+  (ramp->previous ? ramp->previous->next : mHead) = ramp->next;
+  (ramp->next ? ramp->next->previous : mTail) = ramp->previous;
+  ramp->previous = ramp->next = nullptr;
+  --mCount;
+}

@@ -91,6 +91,41 @@ TEST(NParameterRampTest, ValuesAreLimitedAndSegmentsWithoutLengthTakeTheLaterVal
   EXPECT_DOUBLE_EQ(ramp.ValueNow(), 0.7);
 }
 
+// The plain form of Advance: move every point, then drop the segments passed.
+std::vector<Expected> PlainAdvance(std::vector<Expected> points, int32_t samples) {
+  for (Expected& point : points)
+    point.position -= samples;
+  while (points.size() > 2 && points[1].position <= 0)
+    points.erase(points.begin());
+  return points;
+}
+
+TEST(NParameterRampTest, AdvanceMovesAndDropsPointsAsThePlainFormDoes) {
+  const std::vector<std::vector<Expected>> paths = {
+      {{0, 0.1}, {64, 0.9}},
+      {{-30, 0.1}, {10, 0.4}, {10, 0.8}, {50, 0.2}, {200, 0.6}},
+      {{5, 0.3}, {5, 0.5}, {6, 0.7}},
+      {{0, 0.2}, {16, 0.4}, {32, 0.6}, {48, 0.8}, {64, 1.0}, {80, 0.0}, {96, 0.5}, {112, 0.3}},
+  };
+  for (const auto& path : paths)
+    for (const int32_t samples : {0, 1, 5, 10, 16, 40, 64, 100, 500}) {
+      NParameterRamp ramp;
+      ramp.pointCount = static_cast<int8_t>(path.size());
+      for (size_t i = 0; i < path.size(); ++i)
+        ramp.points[i] = {path[i].position, path[i].value};
+      ramp.PointsChanged();
+      const bool complete = ramp.Advance(samples);
+      const std::vector<Expected> expected = PlainAdvance(path, samples);
+      SCOPED_TRACE(testing::Message() << path.size() << " points, " << samples << " samples");
+      ExpectPoints(ramp, expected);
+      EXPECT_EQ(complete, expected.size() <= 2 && expected[1].position <= 0);
+      // The slope follows the new first segment.
+      NParameterRamp fresh = ramp;
+      fresh.PointsChanged();
+      EXPECT_DOUBLE_EQ(ramp.ValueNow(), fresh.ValueNow());
+    }
+}
+
 TEST(NParameterRampTest, ListsMoveRampsAndKeepTheirOrder) {
   NParameterRampList active;
   NParameterRampList spare;
