@@ -10,6 +10,7 @@
 // modules' sum.
 
 #include <benchmark/benchmark.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,4 +131,12 @@ BENCHMARK(BM_ProductBesideItsModules)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Both sides run as the host's audio entry runs a block: flush-to-zero,
+  // denormals-are-zero.
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
