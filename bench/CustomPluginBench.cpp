@@ -1,11 +1,16 @@
 // The initialised product on noise and sines at 48 kHz stereo, blocks of 32
 // to 4096 samples, oversampling 1 and 16, beside the same modules of its
 // processing order run one after another through their own block drivers on
-// the same signal (at the oversampled length). Reports the product's
-// real-time factor. Goal: the host machinery within 1.1x of the modules'
-// sum.
+// the same signal (at the oversampled length). The modules run one by one
+// belong to a second product set up the same way: modules that work in
+// fixed frames (the linear-phase crossover's convolution) do a frame's work
+// in whichever call completes it, so modules shared by both sides would
+// hand that work to one side by the order of the calls. Reports the
+// product's real-time factor. Goal: the host machinery within 1.1x of the
+// modules' sum.
 
 #include <benchmark/benchmark.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +55,8 @@ struct Signal {
   std::vector<float> left, right;
 };
 
-void BM_ProductBesideItsModules(benchmark::State& state) {
-  const auto block = static_cast<int32_t>(state.range(0));
-  const auto factor = static_cast<int32_t>(state.range(1));
-  const NMessageBoxHandler previous = SetMessageBoxHandler(NoBox);
-  NMultiParameter::InstallCreator();
+// The product initialised and set up for stereo at kRate.
+std::unique_ptr<NAudioPlugin> MakeProduct(int32_t factor) {
   auto plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
   plugin->Initialize();
   plugin->SetHostChannelCount(2);
@@ -64,6 +66,16 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   plugin->SetHostMaxBlockLength(kMaxBlock);
   plugin->SetOversampling(factor);
   plugin->Setup();
+  return plugin;
+}
+
+void BM_ProductBesideItsModules(benchmark::State& state) {
+  const auto block = static_cast<int32_t>(state.range(0));
+  const auto factor = static_cast<int32_t>(state.range(1));
+  const NMessageBoxHandler previous = SetMessageBoxHandler(NoBox);
+  NMultiParameter::InstallCreator();
+  auto plugin = MakeProduct(factor);
+  auto modules = MakeProduct(factor);
 
   // Each module's own pointer tables, every bus of it on the same stereo
   // pair: the signal in, the module's output out.
@@ -80,7 +92,7 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
     return pointers;
   };
   std::vector<Step> steps;
-  auto& host = static_cast<NAudioPluginModular&>(*plugin);
+  auto& host = static_cast<NAudioPluginModular&>(*modules);
   for (const auto& processor : host.GetRouting()->processors) {
     NAudioPlugin& module = *processor->module->plugin;
     steps.push_back({&module, table(a, module.GetInputBusCount(), module.GetChannelStride()),
@@ -109,6 +121,7 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   if (nsPerSample > 0) state.counters["realtime"] = 1e9 / (nsPerSample * kRate);
   state.counters["modules"] = static_cast<double>(steps.size());
   plugin.reset();
+  modules.reset();
   PluginChildCreators().multiParameter = nullptr;
   SetMessageBoxHandler(previous);
 }
@@ -118,4 +131,12 @@ BENCHMARK(BM_ProductBesideItsModules)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Both sides run as the host's audio entry runs a block: flush-to-zero,
+  // denormals-are-zero.
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,7 @@
 #include "platform/ipp/NIppVector.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -242,17 +244,26 @@ IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin) {
 IppStatus ippsMaxAbs_32f(const Ipp32f* pSrc, int len, Ipp32f* pMaxAbs) {
   const IppStatus status = Check(len, pSrc, pMaxAbs);
   if (status != ippStsNoErr) return status;
-  // Eight running maxima, so that the loop vectorises.
-  Ipp32f lanes[8] = {};
+  // Four independent running maxima of four lanes each. The compiler keeps
+  // a NaN-ordered maximum scalar, so it is written with the SSE maximum:
+  // _mm_max_ps(a, m) gives m when a is NaN, so NaN samples are passed over,
+  // as in the tail.
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const auto load = [&](int at) { return _mm_and_ps(_mm_loadu_ps(pSrc + at), magnitude); };
+  __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
   int i = 0;
-  for (; i + 8 <= len; i += 8)
-    for (int k = 0; k < 8; ++k) {
-      const Ipp32f a = std::fabs(pSrc[i + k]);
-      lanes[k] = lanes[k] < a ? a : lanes[k];
-    }
+  for (; i + 16 <= len; i += 16) {
+    m0 = _mm_max_ps(load(i), m0);
+    m1 = _mm_max_ps(load(i + 4), m1);
+    m2 = _mm_max_ps(load(i + 8), m2);
+    m3 = _mm_max_ps(load(i + 12), m3);
+  }
+  Ipp32f lanes[4];
+  _mm_storeu_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+  Ipp32f peak = *std::max_element(lanes, lanes + 4);
   for (; i < len; ++i)
-    lanes[0] = std::max(lanes[0], std::fabs(pSrc[i]));
-  *pMaxAbs = *std::max_element(lanes, lanes + 8);
+    peak = std::max(peak, std::fabs(pSrc[i]));
+  *pMaxAbs = peak;
   return ippStsNoErr;
 }
 IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,33 @@ TEST(IppVector, InPlaceFormsAndDoubles) {
   std::vector<float> overlap = {1, 2, 3, 4, 5};
   EXPECT_EQ(ippsMove_32f(overlap.data(), overlap.data() + 1, 4), ippStsNoErr);
   EXPECT_EQ(overlap, (std::vector<float>{1, 1, 2, 3, 4}));
+}
+
+// The largest magnitude against the plain sample-by-sample maximum: lengths
+// on both sides of each lane block, the loudest sample at every position,
+// and NaN (passed over), -0, -Inf and subnormals among the others.
+TEST(IppVector, MaxAbsMatchesThePlainMaximum) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float specials[] = {kNaN, -0.0f, -kInf, 1e-40f, -0.75f};
+  for (int len = 1; len <= 70; ++len)
+    for (int loud = 0; loud < len; ++loud)
+      for (const float special : specials) {
+        std::vector<float> x(static_cast<size_t>(len));
+        for (int i = 0; i < len; ++i)
+          x[static_cast<size_t>(i)] = i % 3 == 0 ? special : 0.25f * std::sin(0.7f * i);
+        x[static_cast<size_t>(loud)] = -0.9f;
+        float plain = 0;
+        for (const float v : x)
+          plain = std::max(plain, std::fabs(v));
+        float value = kUntouched;
+        ASSERT_EQ(ippsMaxAbs_32f(x.data(), len, &value), ippStsNoErr);
+        EXPECT_EQ(value, plain) << "length " << len << ", loudest at " << loud;
+      }
+  std::vector<float> allNaN(37, kNaN);
+  float value = kUntouched;
+  EXPECT_EQ(ippsMaxAbs_32f(allNaN.data(), 37, &value), ippStsNoErr);
+  EXPECT_EQ(value, 0.0f);
 }
 
 TEST(IppVector, ReductionsAndTheirPositions) {
