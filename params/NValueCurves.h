@@ -38,6 +38,10 @@ public:
     gSimdKernels.VecPow4(block, block, count);
   }
   // x^4 span + min in one pass over the block.
+  void DenormalizeBlock(double* block, int32_t count) const noexcept override {
+    gSimdKernels.VecPow4ScaleOffsetD(block, block, count, double(this->mMax) - double(this->mMin),
+                                     double(this->mMin));
+  }
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override {
     gSimdKernels.VecPow4ScaleOffset(block, block, count, float(this->mMax - this->mMin),
                                     float(this->mMin));
@@ -61,6 +65,10 @@ public:
     if (count > 0) ippsSqr_32f_I(block, count);
   }
   // x^2 span + min in one pass over the block.
+  void DenormalizeBlock(double* block, int32_t count) const noexcept override {
+    gSimdKernels.VecSquareScaleOffsetD(block, block, count, double(this->mMax) - double(this->mMin),
+                                       double(this->mMin));
+  }
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override {
     gSimdKernels.VecSquareScaleOffset(block, block, count, float(this->mMax - this->mMin),
                                       float(this->mMin));

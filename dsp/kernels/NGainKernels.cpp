@@ -62,7 +62,7 @@ void VecAddMulClamp(float* dst, const float* src, int32_t count, float a, float 
 }
 
 void VecScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
-  Map1(dst, src, count, [a, b](auto x) { return Fma(x, Splat(x, a), Splat(x, b)); });
+  Map1AlignedStores(dst, src, count, [a, b](auto x) { return Fma(x, Splat(x, a), Splat(x, b)); });
 }
 
 void VecScaleTo2(float* first, float* second, const float* src, int32_t count, float c) {
@@ -174,7 +174,7 @@ void VecAddMulD(double* dst, const double* src, int32_t count, double a, double 
 }
 
 void VecScaleOffsetD(double* dst, const double* src, int32_t count, double a, double b) {
-  Map1(dst, src, count, [a, b](auto x) { return Fma(x, Splat(x, a), Splat(x, b)); });
+  Map1AlignedStores(dst, src, count, [a, b](auto x) { return Fma(x, Splat(x, a), Splat(x, b)); });
 }
 
 // s = 1 / sqrt(max(x * x + y * y, 1e-10)), y * y fused with the sum; the floor

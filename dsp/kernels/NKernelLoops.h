@@ -4,6 +4,8 @@
 // handled one element at a time in element order with the same operation, so
 // every element gets the result of a plain loop.
 
+#include <cstdint>
+
 #include "dsp/kernels/NSimdVector.h"
 
 namespace N_KERNEL_NAMESPACE {
@@ -17,6 +19,29 @@ inline void Map1(T* dst, const T* src, int32_t count, Op op) {
       const int32_t at = i + u * kLanes<T>;
       Store(dst + at, op(Load(src + at)));
     }
+  for (; i < count; ++i)
+    dst[i] = op(src[i]);
+}
+
+// Map1 with its first elements taken one at a time until dst starts a vector,
+// so no store of the main loop straddles two cache lines (nor, in place, any
+// load), and whole vectors past the last loop turn taken one vector at a time:
+// for the single-pass kernels over blocks of any alignment. The elements get
+// the same results as through Map1.
+template <typename T, typename Op>
+inline void Map1AlignedStores(T* dst, const T* src, int32_t count, Op op) {
+  if (count <= 0) return;
+  constexpr uintptr_t kVectorBytes = kLanes<T> * sizeof(T);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(dst) % kVectorBytes;
+  int32_t i =
+      misalignment == 0 ? 0 : static_cast<int32_t>((kVectorBytes - misalignment) / sizeof(T));
+  if (i > count) i = count;
+  for (int32_t k = 0; k < i; ++k)
+    dst[k] = op(src[k]);
+  const int32_t turns = (count - i) / kStep<T> * kStep<T>;
+  Map1(dst + i, src + i, turns, op);
+  for (i += turns; i + kLanes<T> <= count; i += kLanes<T>)
+    Store(dst + i, op(Load(src + i)));
   for (; i < count; ++i)
     dst[i] = op(src[i]);
 }

@@ -175,7 +175,9 @@
   X(VecExpScaleOffset)                                                                             \
   X(VecExpScaleOffsetD)                                                                            \
   X(VecPow4ScaleOffset)                                                                            \
-  X(VecSquareScaleOffset)
+  X(VecSquareScaleOffset)                                                                          \
+  X(VecPow4ScaleOffsetD)                                                                           \
+  X(VecSquareScaleOffsetD)
 
 #define N_DECLARE_KERNEL_VARIANT(name) std::remove_pointer_t<name##Fn> name;
 

@@ -80,6 +80,17 @@ constexpr auto kFourthPower = [](auto x) {
   return Mul(square, square);
 };
 
+// x^4 a + b and x^2 a + b, each power rounded before the fused step.
+template <typename T>
+auto Pow4ScaleOffset(T a, T b) {
+  return [a, b](auto x) { return Fma(kFourthPower(x), Splat(x, a), Splat(x, b)); };
+}
+
+template <typename T>
+auto SquareScaleOffset(T a, T b) {
+  return [a, b](auto x) { return Fma(Mul(x, x), Splat(x, a), Splat(x, b)); };
+}
+
 // The argument a x + b, multiplied and added in double precision, not fused.
 double ScaledArgument(double x, double a, double b) {
   return b + a * x;
@@ -128,11 +139,19 @@ void VecPow4D(double* dst, const double* src, int32_t count) {
 }
 
 void VecPow4ScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
-  Map1(dst, src, count, [a, b](auto x) { return Fma(kFourthPower(x), Splat(x, a), Splat(x, b)); });
+  Map1AlignedStores(dst, src, count, Pow4ScaleOffset(a, b));
+}
+
+void VecPow4ScaleOffsetD(double* dst, const double* src, int32_t count, double a, double b) {
+  Map1AlignedStores(dst, src, count, Pow4ScaleOffset(a, b));
 }
 
 void VecSquareScaleOffset(float* dst, const float* src, int32_t count, float a, float b) {
-  Map1(dst, src, count, [a, b](auto x) { return Fma(Mul(x, x), Splat(x, a), Splat(x, b)); });
+  Map1AlignedStores(dst, src, count, SquareScaleOffset(a, b));
+}
+
+void VecSquareScaleOffsetD(double* dst, const double* src, int32_t count, double a, double b) {
+  Map1AlignedStores(dst, src, count, SquareScaleOffset(a, b));
 }
 
 void VecExpScaleOffset(float* dst, const float* src, int32_t count, double a, double b) {

@@ -293,6 +293,12 @@ using VecPow4ScaleOffsetFn = void (*)(float* dst, const float* src, int32_t coun
 // dst[i] = src[i]^2 a + b: the square rounded, then VecScaleOffset's step.
 using VecSquareScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, float a,
                                         float b);
+// The same two in double precision, with VecPow4D's rounding and
+// VecScaleOffsetD's step.
+using VecPow4ScaleOffsetDFn = void (*)(double* dst, const double* src, int32_t count, double a,
+                                       double b);
+using VecSquareScaleOffsetDFn = void (*)(double* dst, const double* src, int32_t count, double a,
+                                         double b);
 // dst[i] = e^(a src[i] + b). The float form scales in double precision and
 // takes the exponential in single precision.
 using VecExpScaleOffsetFn = void (*)(float* dst, const float* src, int32_t count, double a,

@@ -313,7 +313,11 @@ struct NKernelBinding<R (*)(Args...)> {
   BUILT(VecPow4ScaleOffset, simd_sse2::VecPow4ScaleOffset, simd_avx2::VecPow4ScaleOffset,          \
         simd_avx512::VecPow4ScaleOffset)                                                           \
   BUILT(VecSquareScaleOffset, simd_sse2::VecSquareScaleOffset, simd_avx2::VecSquareScaleOffset,    \
-        simd_avx512::VecSquareScaleOffset)
+        simd_avx512::VecSquareScaleOffset)                                                         \
+  BUILT(VecPow4ScaleOffsetD, simd_sse2::VecPow4ScaleOffsetD, simd_avx2::VecPow4ScaleOffsetD,       \
+        simd_avx512::VecPow4ScaleOffsetD)                                                          \
+  BUILT(VecSquareScaleOffsetD, simd_sse2::VecSquareScaleOffsetD, simd_avx2::VecSquareScaleOffsetD, \
+        simd_avx512::VecSquareScaleOffsetD)
 
 } // namespace
 
@@ -499,6 +503,8 @@ static_assert(offsetof(NSimdKernelTable, VecExpScaleOffset) == 165 * sizeof(void
 static_assert(offsetof(NSimdKernelTable, VecExpScaleOffsetD) == 166 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, VecPow4ScaleOffset) == 167 * sizeof(void*));
 static_assert(offsetof(NSimdKernelTable, VecSquareScaleOffset) == 168 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecPow4ScaleOffsetD) == 169 * sizeof(void*));
+static_assert(offsetof(NSimdKernelTable, VecSquareScaleOffsetD) == 170 * sizeof(void*));
 
 KernelIsa KernelIsaForLevel(int32_t level) {
   if (level > kInstructionSetAvx2) return KernelIsa::kAvx512;

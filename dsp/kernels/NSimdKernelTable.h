@@ -205,13 +205,15 @@ struct NSimdKernelTable {
   // The values' block forms: the exponential of a scaled block (logarithmic
   // values) and the scaled fourth power and square (the fourth-root and
   // square-root curves).
-  NKernelSlot<VecExpScaleOffsetFn> VecExpScaleOffset;       // 165
-  NKernelSlot<VecExpScaleOffsetDFn> VecExpScaleOffsetD;     // 166
-  NKernelSlot<VecPow4ScaleOffsetFn> VecPow4ScaleOffset;     // 167
-  NKernelSlot<VecSquareScaleOffsetFn> VecSquareScaleOffset; // 168
+  NKernelSlot<VecExpScaleOffsetFn> VecExpScaleOffset;         // 165
+  NKernelSlot<VecExpScaleOffsetDFn> VecExpScaleOffsetD;       // 166
+  NKernelSlot<VecPow4ScaleOffsetFn> VecPow4ScaleOffset;       // 167
+  NKernelSlot<VecSquareScaleOffsetFn> VecSquareScaleOffset;   // 168
+  NKernelSlot<VecPow4ScaleOffsetDFn> VecPow4ScaleOffsetD;     // 169
+  NKernelSlot<VecSquareScaleOffsetDFn> VecSquareScaleOffsetD; // 170
 };
 
-inline constexpr int32_t kSimdKernelSlotCount = 169;
+inline constexpr int32_t kSimdKernelSlotCount = 171;
 static_assert(sizeof(NSimdKernelTable) == kSimdKernelSlotCount * sizeof(void*),
               "every slot is one pointer");
 

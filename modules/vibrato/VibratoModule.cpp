@@ -37,6 +37,14 @@ void VibratoDepthValue::UnshapeBlockFloat(float* block, int32_t count) const noe
     block[i] *= block[i];
 }
 
+void VibratoDepthValue::DenormalizeBlock(double* block, int32_t count) const noexcept {
+  const double span = mMax - mMin;
+  if (exponent == 2)
+    gSimdKernels.VecSquareScaleOffsetD(block, block, count, span, mMin);
+  else
+    gSimdKernels.VecScaleOffsetD(block, block, count, span, mMin);
+}
+
 void VibratoDepthValue::DenormalizeBlockFloat(float* block, int32_t count) const noexcept {
   const auto span = static_cast<float>(mMax - mMin);
   const auto min = static_cast<float>(mMin);

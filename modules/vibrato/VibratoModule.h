@@ -28,6 +28,7 @@ public:
   double Unshape(double position) const override;
   void UnshapeBlock(double* block, int32_t count) const noexcept override;
   void UnshapeBlockFloat(float* block, int32_t count) const noexcept override;
+  void DenormalizeBlock(double* block, int32_t count) const noexcept override;
   void DenormalizeBlockFloat(float* block, int32_t count) const noexcept override;
 
   int32_t exponent = 1;

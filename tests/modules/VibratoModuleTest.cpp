@@ -17,6 +17,7 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "core/NScopedLock.h"
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -136,6 +137,34 @@ TEST(VibratoModule, OverrideTexts) {
   const double atMinusOne = override.Value().Normalize(-1.0);
   EXPECT_EQ(override.GetDisplayText(atMinusOne - 1e-6), NString("Off"));
   EXPECT_EQ(override.GetDisplayText(atMinusOne), FormatPercent(-1.0));
+}
+
+// The depth's block forms keep its own curve (linear or squared), not the
+// fourth power of the time value it builds on: bit for bit the curve and then
+// the range, in double and float.
+TEST(VibratoModule, DepthBlocksFollowTheDepthCurve) {
+  VibratoDepthValue depth(NValueRef<double>(), 0.0005, 0.02);
+  for (int32_t exponent : {1, 2}) {
+    depth.exponent = exponent;
+    std::vector<double> doubles(37), expectedDoubles(37);
+    std::vector<float> floats(37), expectedFloats(37);
+    for (size_t i = 0; i < doubles.size(); ++i) {
+      doubles[i] = expectedDoubles[i] = std::fmod(i * 0.6180339887498949, 1.0);
+      floats[i] = expectedFloats[i] = static_cast<float>(doubles[i]);
+    }
+    depth.DenormalizeBlock(doubles.data(), 37);
+    depth.DenormalizeBlockFloat(floats.data(), 37);
+    const double span = depth.GetMax() - depth.GetMin();
+    depth.UnshapeBlock(expectedDoubles.data(), 37);
+    gSimdKernels.VecScaleOffsetD(expectedDoubles.data(), expectedDoubles.data(), 37, span,
+                                 depth.GetMin());
+    depth.UnshapeBlockFloat(expectedFloats.data(), 37);
+    gSimdKernels.VecScaleOffset(expectedFloats.data(), expectedFloats.data(), 37, float(span),
+                                float(depth.GetMin()));
+    EXPECT_EQ(doubles, expectedDoubles) << "exponent " << exponent;
+    EXPECT_EQ(floats, expectedFloats) << "exponent " << exponent;
+    EXPECT_NEAR(doubles[5], depth.Denormalize(std::fmod(5 * 0.6180339887498949, 1.0)), 1e-15);
+  }
 }
 
 // "MIDIReset" goes with MIDI reset in force only; the generator under

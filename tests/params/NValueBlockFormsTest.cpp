@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "params/NValueBipolarPercent.h"
 #include "params/NValueDouble.h"
 #include "params/NValueDoubleMaxText.h"
@@ -91,6 +93,60 @@ TEST(NValueBlockForms, FloatBlocksFollowTheDoubleOperations) {
       }
       EXPECT_EQ(block[length], kSentinel) << entry.name;
     }
+  }
+}
+
+// The curve and then the range's scale and offset, one pass each: what the
+// one-pass block forms replace.
+template <class T>
+void TwoPassDenormalize(const NValueDouble& value, T* block, int32_t count) {
+  const double span = value.GetMax() - value.GetMin();
+  if constexpr (sizeof(T) == sizeof(float)) {
+    value.UnshapeBlockFloat(block, count);
+    gSimdKernels.VecScaleOffset(block, block, count, float(span), float(value.GetMin()));
+  } else {
+    value.UnshapeBlock(block, count);
+    gSimdKernels.VecScaleOffsetD(block, block, count, span, value.GetMin());
+  }
+}
+
+template <class T>
+void DenormalizeBlockOf(const NValue& value, T* block, int32_t count) {
+  if constexpr (sizeof(T) == sizeof(float))
+    value.DenormalizeBlockFloat(block, count);
+  else
+    value.DenormalizeBlock(block, count);
+}
+
+// Every start alignment and length, so the element-wise start and end of the
+// vector passes are crossed.
+template <class T>
+void ExpectOnePassEqualsTwoPasses(const NValueDouble& value, const char* name) {
+  for (int32_t offset = 0; offset < 8; ++offset)
+    for (int32_t length : {1, 3, 9, 64, 100, 511}) {
+      std::vector<T> onePass(offset + length + 1, T(kSentinel));
+      for (int32_t i = 0; i < length; ++i)
+        onePass[offset + i] = static_cast<T>(PositionAt(i));
+      std::vector<T> twoPasses = onePass;
+      DenormalizeBlockOf(value, onePass.data() + offset, length);
+      TwoPassDenormalize(value, twoPasses.data() + offset, length);
+      ASSERT_EQ(onePass, twoPasses) << name << " offset " << offset << " length " << length;
+    }
+}
+
+TEST(NValueBlockForms, OnePassCurvesEqualTheCurveThenTheRangeBitForBit) {
+  const NValueTime time(NValueRef<double>(), 0.001, 10);
+  const NValueRatio ratio(NValueRef<double>(), 0, 20);
+  const NValueTimeMinTextSqrt timeSqrt(NValueRef<double>(), 0, 2);
+  const NValueDoubleMaxText maxText(NValueRef<double>(), -60, 0, "Off");
+  const NValueDouble plain(NValueRef<double>(), -2.5, 7);
+  for (const auto& [name, value] : {std::pair<const char*, const NValueDouble*>{"time", &time},
+                                    {"ratio", &ratio},
+                                    {"time sqrt", &timeSqrt},
+                                    {"max text", &maxText},
+                                    {"plain", &plain}}) {
+    ExpectOnePassEqualsTwoPasses<double>(*value, name);
+    ExpectOnePassEqualsTwoPasses<float>(*value, name);
   }
 }
 

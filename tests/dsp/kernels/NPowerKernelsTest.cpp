@@ -137,6 +137,24 @@ const std::vector<KernelCase<double>> kDoubleCases = {
          d[0][i] = square * square;
        }
      }},
+    {"VecPow4ScaleOffsetD", 1, 1, true, 0, true, SameLength, SameLength,
+     [](AnyKernel k, double* const* d, const double* const* s, int32_t n) {
+       reinterpret_cast<VecPow4ScaleOffsetDFn>(k)(d[0], s[0], n, 9.999, 0.001);
+     },
+     [](bool fused, double* const* d, const double* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         const double square = s[0][i] * s[0][i];
+         d[0][i] = MulAdd(fused, square * square, 9.999, 0.001);
+       }
+     }},
+    {"VecSquareScaleOffsetD", 1, 1, true, 0, true, SameLength, SameLength,
+     [](AnyKernel k, double* const* d, const double* const* s, int32_t n) {
+       reinterpret_cast<VecSquareScaleOffsetDFn>(k)(d[0], s[0], n, 19.5, -0.25);
+     },
+     [](bool fused, double* const* d, const double* const* s, int32_t n) {
+       for (int32_t i = 0; i < n; ++i)
+         d[0][i] = MulAdd(fused, s[0][i] * s[0][i], 19.5, -0.25);
+     }},
     {"VecExpScaleOffsetD", 1, 1, true, 2, true, SameLength, SameLength,
      [](AnyKernel k, double* const* d, const double* const* s, int32_t n) {
        reinterpret_cast<VecExpScaleOffsetDFn>(k)(d[0], s[0], n, kLogSpan, kLogMin);

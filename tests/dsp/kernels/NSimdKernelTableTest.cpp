@@ -34,13 +34,14 @@ std::vector<const NSimdKernelInfo*> BuiltSlots() {
 }
 
 TEST_F(SimdKernelTableTest, HasTheFixedSlotsInOrderEachWithAResolverAndThreeVariants) {
-  EXPECT_EQ(sizeof(NSimdKernelTable), 169 * sizeof(void*));
+  EXPECT_EQ(sizeof(NSimdKernelTable), 171 * sizeof(void*));
   EXPECT_STREQ(SimdKernelInfo(0).name, "OscWavetableRead");
   EXPECT_STREQ(SimdKernelInfo(37).name, "VecFindAbsAbove");
   EXPECT_STREQ(SimdKernelInfo(154).name, "ScrambleBytes");
   EXPECT_STREQ(SimdKernelInfo(155).name, "ShaperSelect");
   EXPECT_STREQ(SimdKernelInfo(164).name, "BiquadCascadeProcessIndirect");
   EXPECT_STREQ(SimdKernelInfo(168).name, "VecSquareScaleOffset");
+  EXPECT_STREQ(SimdKernelInfo(170).name, "VecSquareScaleOffsetD");
   EXPECT_EQ(FindSimdKernel("VecPow4D")->slot, 126);
   EXPECT_EQ(FindSimdKernel("NoSuchKernel"), nullptr);
   // Every slot has a resolver and three variants.
