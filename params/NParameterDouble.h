@@ -128,11 +128,12 @@ protected:
   bool RampBetweenGains(int32_t count, double& start, double& step, double scale, Gain gain);
 
 private:
-  // The moving block of RampBetweenGains, out of line so that a steady
-  // block's path stays short.
+  // The moving block of RampBetweenGains toward target (the processing
+  // value it read once), out of line so that a steady block's path stays
+  // short.
   template <class Gain>
-  [[gnu::noinline]] bool StartGainRamp(int32_t count, double& start, double& step, double scale,
-                                       Gain gain);
+  [[gnu::noinline]] bool StartGainRamp(int32_t count, double target, double& start, double& step,
+                                       double scale, Gain gain);
   // gain(x), remembered for the last two values asked: a steady block asks
   // for one value again, a moving one starts where the last block ended.
   template <class Gain>
@@ -164,16 +165,15 @@ bool NParameterDouble::RampBetweenGains(int32_t count, double& start, double& st
                                         Gain gain) {
   const double target = mProcessing.Get();
   if (count > 0 && !(std::abs(target - mRampStart) < 1e-10))
-    return StartGainRamp(count, start, step, scale, gain);
+    return StartGainRamp(count, target, start, step, scale, gain);
   start = RememberedGain(target, gain) * scale;
   step = 0;
   return false;
 }
 
 template <class Gain>
-bool NParameterDouble::StartGainRamp(int32_t count, double& start, double& step, double scale,
-                                     Gain gain) {
-  const double target = mProcessing.Get();
+bool NParameterDouble::StartGainRamp(int32_t count, double target, double& start, double& step,
+                                     double scale, Gain gain) {
   const double end = RememberedGain(target, gain) * scale;
   start = RememberedGain(mRampStart, gain) * scale;
   step = (end - start) / count;
