@@ -185,8 +185,8 @@ std::vector<Case> Cases() {
          for (int32_t c = 0; c < 2; ++c)
            gSimdKernels.VecLinCombInPlace(w.destinations[c], w.sources[c], n, 0.3f, 0.7f);
        }},
-      // The moving mix fills its weights per block; the kernel is given
-      // weights made once.
+      // A moving mix weighs each sample by its own point of the ramp: both
+      // sides fill the block's weights (once for both channels) and sum.
       {"MixDryWet moving",
        [](Work& w, int32_t n) {
          w.mix.Set(0.2, 0.8);
@@ -194,6 +194,12 @@ std::vector<Case> Cases() {
        },
        [](Work& w, int32_t n) {
          static std::vector<float> wet(kMaxSamples), dry(kMaxSamples);
+         const double step = (0.8 - 0.2) / n;
+         for (int32_t i = 0; i < n; ++i) {
+           const double mix = 0.2 + static_cast<double>(i) * step;
+           wet[i] = static_cast<float>(mix);
+           dry[i] = static_cast<float>(1 - mix);
+         }
          for (int32_t c = 0; c < 2; ++c)
            gSimdKernels.VecWeightedSum(w.destinations[c], w.sources[c], n, wet.data(), dry.data());
        }},

@@ -128,10 +128,20 @@ protected:
   bool RampBetweenGains(int32_t count, double& start, double& step, double scale, Gain gain);
 
 private:
+  // The moving block of RampBetweenGains toward target (the processing
+  // value it read once), out of line so that a steady block's path stays
+  // short.
+  template <class Gain>
+  [[gnu::noinline]] bool StartGainRamp(int32_t count, double target, double& start, double& step,
+                                       double scale, Gain gain);
   // gain(x), remembered for the last two values asked: a steady block asks
   // for one value again, a moving one starts where the last block ended.
   template <class Gain>
   double RememberedGain(double x, Gain gain);
+  // The miss: gain(x) replaces the older entry. Out of line, so that a
+  // steady block's look-up saves no registers for the call to gain.
+  template <class Gain>
+  [[gnu::noinline]] double RememberGain(double x, Gain gain);
   struct RememberedGainEntry {
     double value = std::numeric_limits<double>::quiet_NaN();
     double gain = 0;
@@ -154,23 +164,32 @@ template <class Gain>
 bool NParameterDouble::RampBetweenGains(int32_t count, double& start, double& step, double scale,
                                         Gain gain) {
   const double target = mProcessing.Get();
-  const double from = mRampStart;
-  const double end = RememberedGain(target, gain) * scale;
-  if (count > 0 && !(std::abs(target - from) < 1e-10)) {
-    start = RememberedGain(from, gain) * scale;
-    step = (end - start) / count;
-    mRampStart = target;
-    return true;
-  }
-  start = end;
+  if (count > 0 && !(std::abs(target - mRampStart) < 1e-10))
+    return StartGainRamp(count, target, start, step, scale, gain);
+  start = RememberedGain(target, gain) * scale;
   step = 0;
   return false;
+}
+
+template <class Gain>
+bool NParameterDouble::StartGainRamp(int32_t count, double target, double& start, double& step,
+                                     double scale, Gain gain) {
+  const double end = RememberedGain(target, gain) * scale;
+  start = RememberedGain(mRampStart, gain) * scale;
+  step = (end - start) / count;
+  mRampStart = target;
+  return true;
 }
 
 template <class Gain>
 double NParameterDouble::RememberedGain(double x, Gain gain) {
   for (const RememberedGainEntry& entry : mRememberedGains)
     if (entry.value == x) return entry.gain;
+  return RememberGain(x, gain);
+}
+
+template <class Gain>
+double NParameterDouble::RememberGain(double x, Gain gain) {
   RememberedGainEntry& entry = mRememberedGains[mNextRememberedGain];
   mNextRememberedGain ^= 1;
   entry = {x, gain(x)};

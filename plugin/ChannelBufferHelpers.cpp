@@ -71,11 +71,31 @@ GainRamp AskGainRamp(NParameterDouble& gain, int32_t n) {
   return {static_cast<float>(start), static_cast<float>(step), moved};
 }
 
+// AddWithGainRamp for n > 0, inlined into the helpers that ask a ramp.
+inline void ApplyGainRamp(const float* source, float* destination, int32_t n, float gainStart,
+                          float gainStep, bool add) {
+  if (Differs(gainStep, 0)) {
+    if (add)
+      gSimdKernels.VecMulAddRamp(destination, source, n, gainStart, gainStep);
+    else
+      gSimdKernels.VecMulRamp(destination, source, n, gainStart, gainStep);
+  } else if (add) {
+    if (Differs(gainStart, 0)) gSimdKernels.VecMulAdd(destination, source, n, gainStart);
+  } else if (Differs(gainStart, 1)) {
+    if (source == destination)
+      ippsMulC_32f_I(gainStart, destination, n);
+    else
+      ippsMulC_32f(source, gainStart, destination, n);
+  } else if (source != destination) {
+    ippsCopy_32f(source, destination, n);
+  }
+}
+
 void AddGainToChannels(const GainRamp& ramp, std::span<const float* const> sources,
                        std::span<float* const> destinations, int32_t channels, int32_t n,
                        bool add) {
   for (int32_t c = 0; c < channels; ++c)
-    AddWithGainRamp(sources[c], destinations[c], n, ramp.start, ramp.step, add);
+    ApplyGainRamp(sources[c], destinations[c], n, ramp.start, ramp.step, add);
 }
 
 // A pan over a block of n > 0 samples: a moving pan ramps from its ramp start
@@ -171,27 +191,12 @@ void AddChannelWithGainParameter(NParameterDouble& gain, const float* source, fl
                                  int32_t n, bool add) noexcept {
   if (n <= 0) return ConsumeChange(gain);
   const GainRamp ramp = AskGainRamp(gain, n);
-  AddWithGainRamp(source, destination, n, ramp.start, ramp.step, add);
+  ApplyGainRamp(source, destination, n, ramp.start, ramp.step, add);
 }
 
 void AddWithGainRamp(const float* source, float* destination, int32_t n, float gainStart,
                      float gainStep, bool add) noexcept {
-  if (n <= 0) return;
-  if (Differs(gainStep, 0)) {
-    if (add)
-      gSimdKernels.VecMulAddRamp(destination, source, n, gainStart, gainStep);
-    else
-      gSimdKernels.VecMulRamp(destination, source, n, gainStart, gainStep);
-  } else if (add) {
-    if (Differs(gainStart, 0)) gSimdKernels.VecMulAdd(destination, source, n, gainStart);
-  } else if (Differs(gainStart, 1)) {
-    if (source == destination)
-      ippsMulC_32f_I(gainStart, destination, n);
-    else
-      ippsMulC_32f(source, gainStart, destination, n);
-  } else if (source != destination) {
-    ippsCopy_32f(source, destination, n);
-  }
+  if (n > 0) ApplyGainRamp(source, destination, n, gainStart, gainStep, add);
 }
 
 void AddWithGainAndPanParameters(const NAudioPlugin& plugin, NParameterDouble& gain,
