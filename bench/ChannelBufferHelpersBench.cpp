@@ -172,7 +172,9 @@ std::vector<Case> Cases() {
                               w.destinations[1], n);
        },
        [](Work& w, int32_t n) {
-         const float c = static_cast<float>(std::pow(10.0, -6.0 / 20));
+         // The law factor from the law's value of this block, as a plain loop
+         // handed the law parameter computes it (a constant would be folded).
+         const float c = static_cast<float>(std::exp((w.law.current - 6.0) * kDecibelToExponent));
          gSimdKernels.VecStereoPanoramaLaw(w.destinations[0], w.destinations[1], w.sources[0],
                                            w.sources[1], n, 1.0f, 0.3f, c, false, nullptr);
        }},
