@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,14 +38,36 @@ public:
     state.counters["ns/item"] = benchmark::Counter(1e9 * mFramework / items, perThread);
     state.counters["ref_ns/item"] = benchmark::Counter(1e9 * reference / items, perThread);
     state.counters["ratio"] = benchmark::Counter(mFramework / reference, perThread);
-    if (goal > 0) {
-      state.counters["goal"] = benchmark::Counter(goal, perThread);
-      if (state.thread_index() == 0)
-        state.SetLabel(mFramework / reference <= goal ? "meets goal" : "misses goal");
-    }
+    if (goal > 0) state.counters["goal"] = benchmark::Counter(goal, perThread);
+    // Every thread hands in its ratio; the first judges their mean, which is
+    // the ratio printed.
+    const double meanRatio = MeanOverThreads(state, mFramework / reference);
+    if (goal > 0 && state.thread_index() == 0)
+      state.SetLabel(meanRatio <= goal ? "meets goal" : "misses goal");
   }
 
 private:
+  // On thread 0, waits for every thread's value and answers their mean; on
+  // the others, answers value. The threads of a case all report before the
+  // next run of any case begins.
+  static double MeanOverThreads(const benchmark::State& state, double value) {
+    if (state.threads() == 1) return value;
+    static std::mutex mutex;
+    static std::condition_variable reported;
+    static double sum = 0;
+    static int count = 0;
+    std::unique_lock lock(mutex);
+    sum += value;
+    ++count;
+    reported.notify_all();
+    if (state.thread_index() != 0) return value;
+    reported.wait(lock, [&] { return count == state.threads(); });
+    const double mean = sum / count;
+    sum = 0;
+    count = 0;
+    return mean;
+  }
+
   template <class Work>
   static double Time(Work& work) {
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,9 @@
 #pragma once
 // The common re-entrant mutex: the owning thread may enter again and must leave
-// as often. It has no shared mode; a shared request is exclusive.
+// as often. It has no shared mode; a shared request is exclusive. The first
+// entry takes the state word with one compare-exchange and a waiter sleeps on
+// it; entering again is counted by the owner, which finds its own id in
+// mOwner, without touching the state.
 
 #include <pthread.h>
 
@@ -25,7 +28,10 @@ public:
   void Release(bool exclusive) override;
 
 private:
-  pthread_mutex_t mMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+  enum State : uint32_t { kFree, kHeld, kContended }; // contended: a thread may sleep on it
+  void WaitAndTake() noexcept;
+
+  std::atomic<uint32_t> mState{kFree};
   // The owning thread while entered, else 0. Only the owner stores its own id,
   // so a thread reads its own id here exactly while it owns the section.
   std::atomic<pthread_t> mOwner{0};

@@ -30,18 +30,6 @@ void NEventTarget::DisconnectAll() {
     mEvents[0]->Disconnect(*this);
 }
 
-NEventRun::~NEventRun() {
-  if (!mLinked) return;
-  NEventListLock::Hold hold(*mLock);
-  Unlink();
-}
-
-void NEventRun::Unlink() {
-  if (mEvent) mEvent->UnlinkRun(*this);
-  mEvent = nullptr;
-  mLinked = false;
-}
-
 void NEventBase::ExecutePendingEvent() {
   std::optional<NGlobalLock> held(std::in_place);
   mRunOldest(*this, held);
@@ -56,23 +44,6 @@ void NEventBase::Detach() {
     mRuns = nullptr;
   }
   if (mPosted) Dequeue();
-}
-
-void NEventBase::LinkRun(NEventRun& run) {
-  run.mEvent = this;
-  run.mLock = &ListLock();
-  run.mNext = mRuns;
-  run.mLinked = true;
-  mRuns = &run;
-}
-
-void NEventBase::UnlinkRun(NEventRun& run) {
-  for (NEventRun** link = &mRuns; *link; link = &(*link)->mNext) {
-    if (*link == &run) {
-      *link = run.mNext;
-      return;
-    }
-  }
 }
 
 void NEventBase::PushSlot(NEventQueue& queue) {

@@ -81,8 +81,9 @@ public:
 
   template <class Member>
   Member As() const {
-    Member member = nullptr;
-    if (!(*this == NMemberFunction())) std::memcpy(&member, mBytes, sizeof(member));
+    // All-zero bytes are the null pointer.
+    Member member;
+    std::memcpy(&member, mBytes, sizeof(member));
     return member;
   }
 
@@ -195,8 +196,14 @@ protected:
   // The first step of destruction, under the global lock: ends the runs in
   // progress and removes the event from every queue.
   void Detach();
-  // Under the event's list lock.
-  void LinkRun(NEventRun& run);
+  // Under the event's list lock, which lock is.
+  void LinkRun(NEventRun& run, NEventListLock& lock) {
+    run.mEvent = this;
+    run.mLock = &lock;
+    run.mNext = mRuns;
+    run.mLinked = true;
+    mRuns = &run;
+  }
   NEventListLock& ListLock() const { return NEventListLock::For(this); }
   void MarkPosted() {
     if (!mPosted.load(std::memory_order_relaxed)) mPosted.store(true);
@@ -210,6 +217,8 @@ protected:
   // has run or been dropped.
   enum SlotState : uint8_t { kSlotFree, kSlotWriting, kSlotPushed, kSlotListed };
   bool ClaimSlot() {
+    // A slot in use, the common case between two drains, costs a load.
+    if (mSlot.load(std::memory_order_relaxed) != kSlotFree) return false;
     uint8_t expected = kSlotFree;
     return mSlot.compare_exchange_strong(expected, kSlotWriting, std::memory_order_acq_rel);
   }
@@ -228,7 +237,14 @@ protected:
 private:
   friend class NEventQueue;
   friend class NEventRun;
-  void UnlinkRun(NEventRun& run);
+  void UnlinkRun(NEventRun& run) {
+    for (NEventRun** link = &mRuns; *link; link = &(*link)->mNext) {
+      if (*link == &run) {
+        *link = run.mNext;
+        return;
+      }
+    }
+  }
 
   // The queues reach the typed record code through these pointers, not a
   // virtual call: the pointers never change, while the vtable pointer is
@@ -241,6 +257,18 @@ private:
   std::atomic<int32_t> mLockedRecords{0};
   NEventBase* mNextPushed = nullptr; // the queue's lock-free list, while pushed
 };
+
+inline NEventRun::~NEventRun() {
+  if (!mLinked) return;
+  NEventListLock::Hold hold(*mLock);
+  Unlink();
+}
+
+inline void NEventRun::Unlink() {
+  if (mEvent) mEvent->UnlinkRun(*this);
+  mEvent = nullptr;
+  mLinked = false;
+}
 
 // The callback list and everything done with it, shared by every event whose
 // entries carry a Filter; compiled once per filter type, whatever the record.
@@ -374,7 +402,7 @@ bool NFilteredEvent<Filter>::RunCallbacks(NFilteredEvent& event, std::optional<N
     count = event.mCallbacks.Count();
     if (count == 0) return false;
     entry = event.mCallbacks[0];
-    if (count > 1) event.LinkRun(run);
+    if (count > 1) event.LinkRun(run, listLock);
   }
   held.reset();
   bool returned = false;
@@ -482,7 +510,7 @@ bool NEvent<Arg, Filter>::PostLocked(NEventQueue& queue, Arg& data) {
   this->MarkPosted();
   // The entry goes in first: should the record then fail to go in, an entry
   // without a record runs nothing.
-  queue.Add(*this);
+  queue.AddUnderLock(*this);
   mPending.Add(data);
   this->CountLockedRecords(mPending.Count());
   return true;

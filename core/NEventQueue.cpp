@@ -41,6 +41,10 @@ NEventQueue::~NEventQueue() {
 
 void NEventQueue::Add(NEventBase& event) {
   NGlobalLock lock;
+  AddUnderLock(event);
+}
+
+void NEventQueue::AddUnderLock(NEventBase& event) {
   ListPushed();
   mEntries.Add(&event);
 }
@@ -109,14 +113,13 @@ void NEventQueue::Remove(NEventBase& event) {
 }
 
 void NEventQueue::ExecutePending() {
-  int32_t backlog = 0;
-  {
-    NGlobalLock lock;
-    ListPushed();
-    backlog = mEntries.Count();
-  }
+  // The hold that counts the backlog takes the first entry too, and a run
+  // that calls nothing leaves the lock held for the next.
+  std::optional<NGlobalLock> held(std::in_place);
+  ListPushed();
+  const int32_t backlog = mEntries.Count();
   for (int32_t taken = 0; taken < backlog; ++taken) {
-    std::optional<NGlobalLock> held(std::in_place);
+    if (!held) held.emplace();
     if (mEntries.Count() == 0) return;
     NEventBase* event = mEntries[0];
     mEntries.RemoveAt(0);

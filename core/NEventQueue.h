@@ -49,6 +49,11 @@ public:
 
 private:
   friend class NEventBase;
+  template <class Arg, class Filter>
+  friend class NEvent;
+
+  // As Add, under the global lock the caller holds.
+  void AddUnderLock(NEventBase& event);
   // Removes the event from every queue alive, so that no queue keeps an entry
   // of an event that goes, whichever queue it was posted on.
   static void RemoveFromAll(NEventBase& event);

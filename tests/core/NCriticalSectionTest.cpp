@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -76,6 +77,35 @@ TEST(NCriticalSection, StrayReleasesDuringUseChangeNothing) {
     thread.join();
   EXPECT_EQ(counter, 2 * updates);
   EXPECT_EQ(updates, kWorkers * kRounds);
+  EXPECT_TRUE(OtherThreadCanTake(section, kExclusive));
+}
+
+// Threads that find the section held sleep until it is left; each leave of a
+// waiter that entered so wakes the next, so none is left asleep.
+TEST(NCriticalSection, WaitersEnterInTurnOnceTheHolderLeaves) {
+  constexpr int kWaiters = 3;
+  NCriticalSection section;
+  ASSERT_TRUE(section.Acquire(kWait, kExclusive, false));
+  std::atomic<int> entered{0};
+  std::latch started(kWaiters);
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < kWaiters; ++i) {
+    waiters.emplace_back([&] {
+      started.count_down();
+      section.Acquire(kWait, kExclusive, false);
+      section.Acquire(kWait, kExclusive, false); // the owner enters again
+      ++entered;
+      section.Release(kExclusive);
+      section.Release(kExclusive);
+    });
+  }
+  started.wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(entered, 0);
+  section.Release(kExclusive);
+  for (auto& waiter : waiters)
+    waiter.join();
+  EXPECT_EQ(entered, kWaiters);
   EXPECT_TRUE(OtherThreadCanTake(section, kExclusive));
 }
 
