@@ -180,11 +180,12 @@ bool NParameterModulation::IsConstant() const noexcept {
 
 bool NParameterModulation::FindOutputs(SlotOutputs& outputs) const noexcept {
   bool oneValue = true;
-  const int32_t groups = ClampedCount(GroupCount);
-  for (int32_t g = 0; g < groups; ++g) {
-    const int32_t slots = std::max(ClampedCount(SourceCount[g]), 1);
+  outputs.groups = ClampedCount(GroupCount);
+  for (int32_t g = 0; g < outputs.groups; ++g) {
+    outputs.counts[g] = ClampedCount(SourceCount[g]);
+    const int32_t slots = std::max(outputs.counts[g], 1);
     for (int32_t s = 0; s < slots; ++s) {
-      SlotOutput& slot = outputs[g][s];
+      SlotOutput& slot = outputs.slots[g][s];
       slot.output = mHost.FindOutput(mParameters.Source[g][s]->Source);
       if (!slot.output) {
         oneValue = false;
@@ -273,15 +274,15 @@ const float* NParameterModulation::GetSourceBlock(NModulationContext& context, i
 }
 
 bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t group,
-                                       const GroupOutputs& outputs, float* out,
-                                       int32_t n) noexcept {
-  NModulatorOutput* output = outputs[0].output;
+                                       const SlotOutputs& outputs, float* out, int32_t n) noexcept {
+  const SlotOutput* slots = outputs.slots[group];
+  NModulatorOutput* output = slots[0].output;
   if (!output) return false;
-  if (!outputs[0].on) {
+  if (!slots[0].on) {
     ippsZero_32f(out, n);
     return true;
   }
-  if (outputs[0].constant) {
+  if (slots[0].constant) {
     std::fill_n(out, n, FirstValue(context, group, *output, n));
   } else {
     NModulationSource& first = *mParameters.Source[group][0];
@@ -292,9 +293,8 @@ bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t grou
     }
     ScaleFirstBlock(first, out, block, n, first.GetAmount(), mParameters.UpAndDown[group]);
   }
-  const int32_t count = ClampedCount(SourceCount[group]);
-  for (int32_t s = 1; s < count && outputs[s].output; ++s)
-    MergeSlot(context, *mParameters.Source[group][s], outputs[s], out, n);
+  for (int32_t s = 1; s < outputs.counts[group] && slots[s].output; ++s)
+    MergeSlot(context, *mParameters.Source[group][s], slots[s], out, n);
   return true;
 }
 
@@ -317,16 +317,14 @@ void NParameterModulation::MergeValue(NModulationContext& context, NModulationSo
 float NParameterModulation::OneValueOffset(NModulationContext& context, const SlotOutputs& outputs,
                                            int32_t length) noexcept {
   float sum = 0;
-  const int32_t groups = ClampedCount(GroupCount);
-  for (int32_t g = 0; g < groups; ++g) {
-    const GroupOutputs& group = outputs[g];
+  for (int32_t g = 0; g < outputs.groups; ++g) {
+    const SlotOutput* slots = outputs.slots[g];
     float v = 0; // a first source switched off silences its group
-    if (group[0].on) {
-      v = FirstValue(context, g, *group[0].output, length);
-      const int32_t count = ClampedCount(SourceCount[g]);
-      for (int32_t s = 1; s < count; ++s)
-        if (group[s].on)
-          MergeValue(context, *mParameters.Source[g][s], *group[s].output, &v, 1, length);
+    if (slots[0].on) {
+      v = FirstValue(context, g, *slots[0].output, length);
+      for (int32_t s = 1; s < outputs.counts[g]; ++s)
+        if (slots[s].on)
+          MergeValue(context, *mParameters.Source[g][s], *slots[s].output, &v, 1, length);
     }
     sum = g == 0 ? v : sum + v;
   }
@@ -407,20 +405,19 @@ void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
 void NParameterModulation::RenderOffsets(NModulationContext& context, const SlotOutputs& outputs,
                                          float* out, int32_t n, bool drift) noexcept {
   if (n <= 0) return;
-  const bool active = Enabled && HasSources();
-  if (!active) {
+  if (!Enabled || outputs.groups == 0) {
     ippsZero_32f(out, n);
     if (drift) AddDrift(context, out, n);
     return;
   }
   float* group = nullptr;
-  for (int32_t g = 0; g < ClampedCount(GroupCount); ++g) {
+  for (int32_t g = 0; g < outputs.groups; ++g) {
     float* target = out;
     if (g > 0) {
       group = group ? group : context.GetScratch(0, n);
       target = group;
     }
-    if (!target || !RenderGroup(context, g, outputs[g], target, n)) {
+    if (!target || !RenderGroup(context, g, outputs, target, n)) {
       ippsZero_32f(out, n);
       return;
     }

@@ -98,14 +98,19 @@ public:
 
 private:
   // A used slot's modulator output and its state for the coming block, asked
-  // once per block. FindOutputs fills the slots in use only.
+  // once per block.
   struct SlotOutput {
     NModulatorOutput* output; // null: no source
     bool on;
     bool constant;
   };
-  using GroupOutputs = SlotOutput[NModulationParameters::kSlots];
-  using SlotOutputs = GroupOutputs[NModulationParameters::kGroups];
+  // The groups and slots in use for the coming block and their outputs, taken
+  // once, so that a block reads only the slots FindOutputs filled.
+  struct SlotOutputs {
+    int32_t groups;
+    int32_t counts[NModulationParameters::kGroups]; // per group, 0..4
+    SlotOutput slots[NModulationParameters::kGroups][NModulationParameters::kSlots];
+  };
 
   template <class T>
   void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
@@ -124,7 +129,7 @@ private:
   float OneValueOffset(NModulationContext& context, const SlotOutputs& outputs,
                        int32_t length) noexcept;
   // False when the block is to be all zeros (a missing first source).
-  bool RenderGroup(NModulationContext& context, int32_t group, const GroupOutputs& outputs,
+  bool RenderGroup(NModulationContext& context, int32_t group, const SlotOutputs& outputs,
                    float* out, int32_t n) noexcept;
   // The first slot's value of group scaled by its amount (bipolar when the
   // group goes up and down), standing for length samples.
