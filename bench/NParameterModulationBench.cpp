@@ -49,7 +49,8 @@ struct Setup {
 };
 
 // The same arithmetic one sample at a time: each source's value, the merges
-// of its group, the sum, Depth, the offset added and limited.
+// of its group (slot s by op s, as Setup sets them), the sum, Depth, the
+// offset added and limited.
 void ScalarApply(float* values, int32_t n, int32_t groups, int32_t slots, double depth) {
   for (int32_t i = 0; i < n; ++i) {
     double sum = 0;
@@ -63,14 +64,14 @@ void ScalarApply(float* values, int32_t n, int32_t groups, int32_t slots, double
         case 0:
           v = x * d;
           break;
-        case 1:
-          v += d * (x * v - v);
-          break;
-        case 2:
+        case 1: // Add
           v += d * x;
           break;
-        default:
+        case 2: // Sub
           v -= d * x;
+          break;
+        default: // Max
+          v += d * (std::max(x, v) - v);
           break;
         }
       }

@@ -30,27 +30,17 @@ void NModulationContext::Setup(int32_t modulators, int32_t maxBlock) {
   StartBlock();
 }
 
-void NModulationContext::StartBlock() noexcept {
-  for (RenderSlot& slot : mSlots)
-    slot.rendered = 0;
-  mDriftStatesTaken = 0;
-}
-
 double NModulationContext::Draw() noexcept {
   mRandom = (mRandom * 25214903917ull + 11) & kRandomMask;
   const auto high = static_cast<uint32_t>(mRandom >> 16);
   return high == 0xffffffffu ? 0.0 : high / 4294967295.0;
 }
 
-NModulationContext::RenderSlot* NModulationContext::FindSlot(int32_t index) noexcept {
-  return index >= 0 && index < SlotCount() ? &mSlots[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void NModulationContext::SetActive(int32_t index, bool active) noexcept {
   if (RenderSlot* slot = FindSlot(index)) slot->active = active;
 }
 
-float* NModulationContext::PrepareSlot(RenderSlot& slot, int32_t n) noexcept {
+float* NModulationContext::GrowSlot(RenderSlot& slot, int32_t n) noexcept {
   return Hold(slot.buffer, n) ? slot.buffer.data() : nullptr;
 }
 

@@ -174,23 +174,29 @@ double NParameterModulation::GetDriftAmount() const noexcept {
 }
 
 bool NParameterModulation::IsConstant() const noexcept {
-  return !IsDriftActive() && SourcesHoldOneValue();
+  SlotOutputs outputs;
+  return !IsDriftActive() && FindOutputs(outputs);
 }
 
-bool NParameterModulation::SourcesHoldOneValue() const noexcept {
-  const int32_t groups = ClampedCount(GroupCount);
-  for (int32_t g = 0; g < groups; ++g) {
-    const int32_t slots = std::max(ClampedCount(SourceCount[g]), 1);
+bool NParameterModulation::FindOutputs(SlotOutputs& outputs) const noexcept {
+  bool oneValue = true;
+  outputs.groups = ClampedCount(GroupCount);
+  for (int32_t g = 0; g < outputs.groups; ++g) {
+    outputs.counts[g] = ClampedCount(SourceCount[g]);
+    const int32_t slots = std::max(outputs.counts[g], 1);
     for (int32_t s = 0; s < slots; ++s) {
-      const int32_t source = mParameters.Source[g][s]->Source;
-      if (source < 0) return false;
-      NModulatorOutput* output = mHost.FindOutput(source);
-      if (!output) return false;
-      if (output->IsOutputConstant()) continue;
-      if (!output->HasOnOff() || output->IsOn()) return false;
+      SlotOutput& slot = outputs.slots[g][s];
+      slot.output = mHost.FindOutput(mParameters.Source[g][s]->Source);
+      if (!slot.output) {
+        oneValue = false;
+        continue;
+      }
+      slot.on = slot.output->IsOn();
+      slot.constant = slot.output->IsOutputConstant();
+      if (!slot.constant && (slot.on || !slot.output->HasOnOff())) oneValue = false;
     }
   }
-  return true;
+  return oneValue;
 }
 
 double NParameterModulation::GroupValue(NModulationContext& context, int32_t group, int32_t length,
@@ -258,9 +264,8 @@ const float* NParameterModulation::GetSourceBlock(NModulationContext& context, i
   if (!slot) return nullptr;
   float* buffer = context.PrepareSlot(*slot, n);
   if (!buffer) return nullptr;
-  const bool render = slot->rendered == 0 || slot->rendered != n || output.RendersPerTarget();
-  if (!render) return buffer;
-  slot->rendered = static_cast<uint16_t>(std::min(n, 65535));
+  if (context.IsRendered(*slot, n) && !output.RendersPerTarget()) return buffer;
+  context.MarkRendered(*slot, n);
   if (slot->active)
     output.Render(context, slot->state, mTarget, buffer, n);
   else
@@ -268,36 +273,63 @@ const float* NParameterModulation::GetSourceBlock(NModulationContext& context, i
   return buffer;
 }
 
-bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t group, float* out,
-                                       int32_t n, int32_t length) noexcept {
-  NModulationSource& first = *mParameters.Source[group][0];
-  NModulatorOutput* output = mHost.FindOutput(first.Source);
+bool NParameterModulation::RenderGroup(NModulationContext& context, int32_t group,
+                                       const SlotOutputs& outputs, float* out, int32_t n) noexcept {
+  const SlotOutput* slots = outputs.slots[group];
+  NModulatorOutput* output = slots[0].output;
   if (!output) return false;
-  if (!output->IsOn()) {
+  if (!slots[0].on) {
     ippsZero_32f(out, n);
     return true;
   }
-  const double amount = first.GetAmount();
-  const bool upAndDown = mParameters.UpAndDown[group];
-  if (output->IsOutputConstant()) {
-    const double x = first.Transform(SourceValue(context, first.Source, *output, length));
-    ippsSet_32f(static_cast<float>((upAndDown ? 2 * x - 1 : x) * amount), out, n);
+  if (slots[0].constant) {
+    std::fill_n(out, n, FirstValue(context, group, *output, n));
   } else {
+    NModulationSource& first = *mParameters.Source[group][0];
     const float* block = GetSourceBlock(context, first.Source, *output, n);
     if (!block) {
       ippsZero_32f(out, n);
       return true;
     }
-    ScaleFirstBlock(first, out, block, n, amount, upAndDown);
+    ScaleFirstBlock(first, out, block, n, first.GetAmount(), mParameters.UpAndDown[group]);
   }
-  const int32_t count = ClampedCount(SourceCount[group]);
-  for (int32_t s = 1; s < count; ++s) {
-    NModulationSource& slot = *mParameters.Source[group][s];
-    NModulatorOutput* merged = mHost.FindOutput(slot.Source);
-    if (!merged) break;
-    MergeSlot(context, slot, *merged, out, n, length);
-  }
+  for (int32_t s = 1; s < outputs.counts[group] && slots[s].output; ++s)
+    MergeSlot(context, *mParameters.Source[group][s], slots[s], out, n);
   return true;
+}
+
+float NParameterModulation::FirstValue(NModulationContext& context, int32_t group,
+                                       NModulatorOutput& output, int32_t length) noexcept {
+  NModulationSource& first = *mParameters.Source[group][0];
+  const double x = first.Transform(SourceValue(context, first.Source, output, length));
+  return static_cast<float>((mParameters.UpAndDown[group] ? 2 * x - 1 : x) * first.GetAmount());
+}
+
+void NParameterModulation::MergeValue(NModulationContext& context, NModulationSource& slot,
+                                      NModulatorOutput& output, float* out, int32_t n,
+                                      int32_t length) noexcept {
+  const double x = slot.Transform(SourceValue(context, slot.Source, output, length));
+  MergeConstant(slot.Op, out, n, static_cast<float>(x), static_cast<float>(slot.GetAmount()));
+}
+
+// The render's steps on one element, the value of each of its samples: every
+// kernel works element by element. Groups sum as the render's additions do.
+float NParameterModulation::OneValueOffset(NModulationContext& context, const SlotOutputs& outputs,
+                                           int32_t length) noexcept {
+  float sum = 0;
+  for (int32_t g = 0; g < outputs.groups; ++g) {
+    const SlotOutput* slots = outputs.slots[g];
+    float v = 0; // a first source switched off silences its group
+    if (slots[0].on) {
+      v = FirstValue(context, g, *slots[0].output, length);
+      for (int32_t s = 1; s < outputs.counts[g]; ++s)
+        if (slots[s].on)
+          MergeValue(context, *mParameters.Source[g][s], *slots[s].output, &v, 1, length);
+    }
+    sum = g == 0 ? v : sum + v;
+  }
+  gSimdKernels.VecScaleOffset(&sum, &sum, 1, static_cast<float>(GetDepth()), 0);
+  return sum;
 }
 
 // Shaped, the block is transformed into out and scaled there; unshaped, the
@@ -324,13 +356,11 @@ double NParameterModulation::SourceValue(NModulationContext& context, int32_t in
 }
 
 void NParameterModulation::MergeSlot(NModulationContext& context, NModulationSource& slot,
-                                     NModulatorOutput& output, float* out, int32_t n,
-                                     int32_t length) noexcept {
-  if (!output.IsOn()) return;
-  const auto d = static_cast<float>(slot.GetAmount());
-  if (output.IsOutputConstant()) {
-    const double x = slot.Transform(SourceValue(context, slot.Source, output, length));
-    MergeConstant(slot.Op, out, n, static_cast<float>(x), d);
+                                     const SlotOutput& source, float* out, int32_t n) noexcept {
+  if (!source.on) return;
+  NModulatorOutput& output = *source.output;
+  if (source.constant) {
+    MergeValue(context, slot, output, out, n, n);
     return;
   }
   const float* block = GetSourceBlock(context, slot.Source, output, n);
@@ -341,7 +371,7 @@ void NParameterModulation::MergeSlot(NModulationContext& context, NModulationSou
     slot.TransformBlock(shaped, block, n);
     block = shaped;
   }
-  MergeBlock(slot.Op, out, block, n, d);
+  MergeBlock(slot.Op, out, block, n, static_cast<float>(slot.GetAmount()));
 }
 
 void NParameterModulation::AddDrift(NModulationContext& context, float* out, int32_t n) noexcept {
@@ -367,26 +397,27 @@ void NParameterModulation::AddDrift(NModulationContext& context, float* out, int
 
 void NParameterModulation::RenderBlock(NModulationContext& context, float* out,
                                        int32_t n) noexcept {
-  RenderOffsets(context, out, n, n, IsDriftActive());
+  SlotOutputs outputs;
+  FindOutputs(outputs);
+  RenderOffsets(context, outputs, out, n, IsDriftActive());
 }
 
-void NParameterModulation::RenderOffsets(NModulationContext& context, float* out, int32_t n,
-                                         int32_t length, bool drift) noexcept {
+void NParameterModulation::RenderOffsets(NModulationContext& context, const SlotOutputs& outputs,
+                                         float* out, int32_t n, bool drift) noexcept {
   if (n <= 0) return;
-  const bool active = Enabled && HasSources();
-  if (!active) {
+  if (!Enabled || outputs.groups == 0) {
     ippsZero_32f(out, n);
     if (drift) AddDrift(context, out, n);
     return;
   }
   float* group = nullptr;
-  for (int32_t g = 0; g < ClampedCount(GroupCount); ++g) {
+  for (int32_t g = 0; g < outputs.groups; ++g) {
     float* target = out;
     if (g > 0) {
       group = group ? group : context.GetScratch(0, n);
       target = group;
     }
-    if (!target || !RenderGroup(context, g, target, n, length)) {
+    if (!target || !RenderGroup(context, g, outputs, target, n)) {
       ippsZero_32f(out, n);
       return;
     }
@@ -397,9 +428,8 @@ void NParameterModulation::RenderOffsets(NModulationContext& context, float* out
   if (drift) AddDrift(context, out, n);
 }
 
-// Every kernel of the render works element by element, so a block whose
-// sources all hold one value renders one offset, the value of each of its
-// samples. The output curve is left to the block render.
+// A block whose sources all hold one value takes one offset; the output
+// curve is left to the block render.
 template <class T>
 void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
                                         int32_t n) noexcept {
@@ -407,15 +437,15 @@ void NParameterModulation::ApplyOffsets(NModulationContext& context, T* values,
   // As IsActive and IsConstant, with the drift switch read once.
   const bool drift = IsDriftActive();
   if (!HasSources() && !drift) return;
-  if (!drift && !TransformationEnabled && SourcesHoldOneValue()) {
-    float offset = 0;
-    RenderOffsets(context, &offset, 1, n, false);
-    ApplyConstantOffset(values, n, offset);
+  SlotOutputs outputs;
+  const bool oneValue = FindOutputs(outputs);
+  if (!drift && !TransformationEnabled && oneValue) {
+    ApplyConstantOffset(values, n, OneValueOffset(context, outputs, n));
     return;
   }
   float* offsets = context.GetScratch(2, n);
   if (!offsets) return;
-  RenderOffsets(context, offsets, n, n, drift);
+  RenderOffsets(context, outputs, offsets, n, drift);
   if (Domain == kFrequencyDomain)
     for (int32_t i = 0; i < n; ++i)
       values[i] = static_cast<T>(AddHertz(values[i], offsets[i]));

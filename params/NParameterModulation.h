@@ -97,26 +97,51 @@ public:
   uint8_t VoiceFlag = 0;
 
 private:
+  // A used slot's modulator output and its state for the coming block, asked
+  // once per block.
+  struct SlotOutput {
+    NModulatorOutput* output; // null: no source
+    bool on;
+    bool constant;
+  };
+  // The groups and slots in use for the coming block and their outputs, taken
+  // once, so that a block reads only the slots FindOutputs filled.
+  struct SlotOutputs {
+    int32_t groups;
+    int32_t counts[NModulationParameters::kGroups]; // per group, 0..4
+    SlotOutput slots[NModulationParameters::kGroups][NModulationParameters::kSlots];
+  };
+
   template <class T>
   void ApplyOffsets(NModulationContext& context, T* values, int32_t n) noexcept;
   template <class T>
   void ApplyConstantOffset(T* values, int32_t n, float offset) noexcept;
   double GroupValue(NModulationContext& context, int32_t group, int32_t length,
                     bool& ended) noexcept;
-  // n offsets into out for a block of length samples (the length the
-  // sources' single values stand for; n = length unless every source is
-  // constant).
-  void RenderOffsets(NModulationContext& context, float* out, int32_t n, int32_t length,
+  // Looks up the outputs of the slots in use; true when each of them holds
+  // one value over the block (constant, or switched off by its on/off).
+  bool FindOutputs(SlotOutputs& outputs) const noexcept;
+  // n offsets into out.
+  void RenderOffsets(NModulationContext& context, const SlotOutputs& outputs, float* out, int32_t n,
                      bool drift) noexcept;
-  // Every source is constant or switched off.
-  bool SourcesHoldOneValue() const noexcept;
+  // The offset of a block of length samples whose sources each hold one value
+  // (FindOutputs true), without drift and output curve.
+  float OneValueOffset(NModulationContext& context, const SlotOutputs& outputs,
+                       int32_t length) noexcept;
   // False when the block is to be all zeros (a missing first source).
-  bool RenderGroup(NModulationContext& context, int32_t group, float* out, int32_t n,
+  bool RenderGroup(NModulationContext& context, int32_t group, const SlotOutputs& outputs,
+                   float* out, int32_t n) noexcept;
+  // The first slot's value of group scaled by its amount (bipolar when the
+  // group goes up and down), standing for length samples.
+  float FirstValue(NModulationContext& context, int32_t group, NModulatorOutput& output,
                    int32_t length) noexcept;
+  // Merges slot's single value for length samples into n offsets.
+  void MergeValue(NModulationContext& context, NModulationSource& slot, NModulatorOutput& output,
+                  float* out, int32_t n, int32_t length) noexcept;
   void ScaleFirstBlock(NModulationSource& first, float* out, const float* block, int32_t n,
                        double amount, bool upAndDown) noexcept;
-  void MergeSlot(NModulationContext& context, NModulationSource& slot, NModulatorOutput& output,
-                 float* out, int32_t n, int32_t length) noexcept;
+  void MergeSlot(NModulationContext& context, NModulationSource& slot, const SlotOutput& source,
+                 float* out, int32_t n) noexcept;
   double SourceValue(NModulationContext& context, int32_t index, NModulatorOutput& output,
                      int32_t length) noexcept;
   const float* GetSourceBlock(NModulationContext& context, int32_t index, NModulatorOutput& output,

@@ -285,11 +285,15 @@ TEST(NParameterModulationTest, AModulatorRendersOncePerContextUnlessPerTarget) {
   b.RenderBlock(context, out.data(), 32);
   EXPECT_EQ(list.Output(0).renders, 1);
   EXPECT_FALSE(a.IsConstant());
+  context.StartBlock();
+  a.RenderBlock(context, out.data(), 32);
+  b.RenderBlock(context, out.data(), 32);
+  EXPECT_EQ(list.Output(0).renders, 2) << "once more in the next block";
   list.Output(0).perTarget = true;
   context.StartBlock();
   a.RenderBlock(context, out.data(), 32);
   b.RenderBlock(context, out.data(), 32);
-  EXPECT_EQ(list.Output(0).renders, 3);
+  EXPECT_EQ(list.Output(0).renders, 4);
 }
 
 TEST(NParameterModulationTest, DriftRepeatsFromASeedAndAllocatesNothing) {
