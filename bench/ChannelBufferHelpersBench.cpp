@@ -7,7 +7,6 @@
 // gain applied in place again and again never slows down on denormals.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchPair.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "params/NParameterDouble.h"
@@ -321,7 +321,7 @@ void Register() {
 } // namespace
 
 int main(int argc, char** argv) {
-  _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero, denormals-are-zero
+  FlushDenormals();
   Register();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -10,13 +10,13 @@
 // modules' sum.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
@@ -134,7 +134,7 @@ BENCHMARK(BM_ProductBesideItsModules)
 int main(int argc, char** argv) {
   // Both sides run as the host's audio entry runs a block: flush-to-zero,
   // denormals-are-zero.
-  _mm_setcsr(_mm_getcsr() | 0x8040);
+  FlushDenormals();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

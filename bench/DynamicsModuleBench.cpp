@@ -9,7 +9,6 @@
 // Flush-to-zero and denormals-are-zero are on, as on the audio thread.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
@@ -120,7 +120,7 @@ void Case(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-  _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero, denormals-are-zero
+  FlushDenormals();
   benchmark::RegisterBenchmark("Dynamics/4:1 peak look-ahead 5 ms", Case)
       ->Arg(32)
       ->Arg(256)

@@ -10,7 +10,6 @@
 // Flush-to-zero and denormals-are-zero are on, as on the audio thread.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
@@ -183,7 +183,7 @@ void Register() {
 } // namespace
 
 int main(int argc, char** argv) {
-  _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero, denormals-are-zero
+  FlushDenormals();
   Register();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

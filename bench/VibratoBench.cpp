@@ -7,12 +7,12 @@
 // Flush-to-zero and denormals-are-zero are on, as on the audio thread.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
@@ -159,7 +159,7 @@ BENCHMARK(VibratoSinc)->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(VibratoSincBesideFIR)->Arg(32)->Arg(256)->Arg(4096);
 
 int main(int argc, char** argv) {
-  _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero, denormals-are-zero
+  FlushDenormals();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -8,7 +8,6 @@
 // Flush-to-zero and denormals-are-zero are on, as on the audio thread.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchDenormals.h"
 #include "BenchModuleBuffers.h"
 #include "BenchModuleParent.h"
 #include "BenchPair.h"
@@ -42,7 +42,7 @@ Buffers& TheBuffers() {
 
 void Pair(benchmark::State& state, const std::function<void(int32_t)>& module,
           const std::function<void(int32_t)>& loop, double goal) {
-  _mm_setcsr(_mm_getcsr() | 0x8040);
+  FlushDenormals();
   RunBlocks(state, kSamplesPerBatch, module, loop, goal);
 }
 
