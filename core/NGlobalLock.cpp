@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/NThreadContract.h"
+
 namespace {
 
 constinit NCriticalSection globalLock;
@@ -10,7 +12,9 @@ constinit std::atomic<bool> running{false};
 } // namespace
 
 NGlobalLock::NGlobalLock() : mEntered(running.load(std::memory_order_acquire)) {
-  if (mEntered) globalLock.Acquire(true, true, false);
+  if (!mEntered || globalLock.Acquire(false, true, false)) return;
+  NoteAudioThreadWait();
+  globalLock.Acquire(true, true, false);
 }
 
 NGlobalLock::~NGlobalLock() {

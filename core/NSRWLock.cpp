@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/NSpinWait.h"
+#include "core/NThreadContract.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ bool NSRWLock::AcquireExclusive(bool wait, bool busyWait) {
   const uint64_t mine = reads ? kReader : 0;
   if (!TryEnterAsWriter(mine, 0)) {
     if (!wait || (reads && !ClaimUpgrade(me))) return false;
+    NoteAudioThreadWait();
     mState.fetch_add(kWaitingWriter, std::memory_order_relaxed);
     do {
       NSpinWait::RunBackOff(
@@ -160,6 +162,7 @@ bool NSRWLock::AcquireShared(bool wait, bool busyWait) {
   uint32_t attempt = 0;
   while (!TryEnterAsReader(attempt % 16 >= 8 ? kWriter : kWriter | kWaitingWriters)) {
     if (!wait) return false;
+    if (attempt == 0) NoteAudioThreadWait();
     NSpinWait::RunBackOff(
         [&] {
           ++attempt;

@@ -33,6 +33,7 @@ thread_local int32_t tAudioDepth = 0;   // audio entries open on this thread
 thread_local int32_t tMainDepth = 0;    // main-thread entries open on this thread
 thread_local int32_t tAllowedDepth = 0; // allowances open on this thread; the outermost counts
 thread_local int64_t tAllowedAllocations = 0;
+thread_local const char* tAudioEntryName = nullptr; // the outermost audio entry open
 
 uint64_t CurrentThreadId() {
   if (tThreadId == 0) tThreadId = gLastThreadId.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -66,7 +67,10 @@ NAudioEntryScope::NAudioEntryScope(NThreadContract& contract, const char* entryN
     : mEntryName(entryName) {
   if (tMainDepth > 0) Report("WRONG THREAD! {0}", entryName);
   contract.mAudioThread.store(CurrentThreadId(), std::memory_order_relaxed);
-  if (tAudioDepth++ == 0) mAllocationsBefore = AllocationCount() - tAllowedAllocations;
+  if (tAudioDepth++ == 0) {
+    mAllocationsBefore = AllocationCount() - tAllowedAllocations;
+    tAudioEntryName = entryName;
+  }
 }
 
 NAudioEntryScope::~NAudioEntryScope() {
@@ -86,6 +90,10 @@ NMainEntryScope::NMainEntryScope(NThreadContract& contract, const char* entryNam
 
 NMainEntryScope::~NMainEntryScope() {
   --tMainDepth;
+}
+
+void NoteAudioThreadWait() noexcept {
+  if (tAudioDepth > 0) Report("AUDIO THREAD WAIT! {0}", tAudioEntryName);
 }
 
 NAudioAllocationAllowed::NAudioAllocationAllowed() noexcept {

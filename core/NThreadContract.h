@@ -14,8 +14,8 @@
 // thread of its own (not the creator); an audio entry reports when its thread
 // is inside a main-thread entry. An audio entry also reports the heap blocks
 // its thread took inside it, once a test installed the allocation counter.
-// A report logs "WRONG THREAD! " or "AUDIO THREAD ALLOCATION! " and the
-// entry's name through LogSystemException and goes to the contract observer.
+// A report logs "WRONG THREAD! ", "AUDIO THREAD ALLOCATION! " or "AUDIO
+// THREAD WAIT! " and the entry's name through LogSystemException and goes to the contract observer.
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +91,15 @@ private:
   NAudioAllocationAllowed(const NAudioAllocationAllowed&) = delete;
   NAudioAllocationAllowed& operator=(const NAudioAllocationAllowed&) = delete;
 };
+
+// Called by a lock that is about to wait for another thread's hold: inside an
+// audio entry that is a report ("AUDIO THREAD WAIT! " and the entry's name),
+// since the holder may keep the lock for as long as it likes. Any thread.
+#ifdef NDEBUG
+inline void NoteAudioThreadWait() noexcept {}
+#else
+void NoteAudioThreadWait() noexcept;
+#endif
 
 // The test hooks: the calling thread's count of heap blocks taken so far
 // (null: no allocation check), and the observer of every report (null by

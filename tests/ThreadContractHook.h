@@ -1,6 +1,6 @@
 #pragma once
-// Turns every thread-contract report (a wrong-thread call, an allocation on
-// the audio thread) into a failure of the running test, and gives the
+// Turns every thread-contract report (a wrong-thread call, an allocation or a
+// wait on the audio thread) into a failure of the running test, and gives the
 // contract the per-thread allocation count of AllocationCounter. Linked into
 // the test programs with the counting hook (tests/CMakeLists.txt); checks
 // happen in debug builds only.

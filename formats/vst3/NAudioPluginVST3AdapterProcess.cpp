@@ -72,6 +72,9 @@ int32_t InsideBlock(int32_t offset, int32_t samples) {
 vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
   const NAudioEntryScope entry(mThreadContract, "NAudioPluginVST3Adapter::process");
   if (!data || !GetPlugin()) return kResultOk;
+  // The block's changes drive parameters before the plug-in's own block
+  // starts: what they set off must already know it runs on the audio thread.
+  GetPlugin()->MarkAudioThread();
   NGuardedCall(
       "NAudioPluginVST3Adapter::process",
       [&] {

@@ -3,14 +3,19 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LockTestSupport.h"
 #include "TestText.h"
 #include "ThreadContractHook.h"
 #include "core/NEntryGuard.h"
+#include "core/NGlobalLock.h"
+#include "core/NSRWLock.h"
 
 namespace {
 
@@ -128,6 +133,56 @@ TEST_F(NThreadContractTest, AllowedOrAbsentAllocationsAreNotReported) {
     before.reset();
   }
   EXPECT_TRUE(capture.Reports().empty());
+}
+
+// An audio entry that waits for another thread's hold is reported, in both
+// modes of the reader/writer lock and for the global lock; trying, and
+// taking a free lock, is not.
+TEST_F(NThreadContractTest, AnAudioEntryWaitingForAnotherThreadsHoldIsReported) {
+  NThreadContract contract;
+  NSRWLock lock;
+  threadcontracttest::ReportCapture capture;
+  // Inside the entry, acquire waits for the holder; the releaser thread,
+  // made before the entry opens, lets go once told the wait is about to start.
+  const auto waitInside = [&](NLockable& held, const char* entry, auto&& acquire) {
+    locktest::HeldElsewhere holder(held, locktest::kExclusive);
+    std::atomic<bool> waiting{false};
+    std::thread releaser([&] {
+      while (!waiting.load())
+        std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      holder.Release();
+    });
+    {
+      const NAudioEntryScope audio(contract, entry);
+      acquire(waiting);
+    }
+    releaser.join();
+  };
+  for (const bool exclusive : {locktest::kShared, locktest::kExclusive})
+    waitInside(lock, "Test::Process", [&](std::atomic<bool>& waiting) {
+      EXPECT_FALSE(lock.Acquire(locktest::kTry, exclusive, false));
+      waiting = true;
+      EXPECT_TRUE(lock.Acquire(locktest::kWait, exclusive, false));
+      lock.Release(exclusive);
+    });
+  {
+    const NAudioEntryScope audio(contract, "Test::Free");
+    lock.Acquire(locktest::kWait, locktest::kExclusive, false);
+    lock.Release(locktest::kExclusive);
+  }
+  EXPECT_EQ(capture.Reports(),
+            (Reports{"AUDIO THREAD WAIT! Test::Process", "AUDIO THREAD WAIT! Test::Process"}));
+
+  const bool wasRunning = NGlobalLock::IsRunning();
+  NGlobalLock::SetRunning(true);
+  waitInside(NGlobalLock::Lock(), "Test::Post", [](std::atomic<bool>& waiting) {
+    waiting = true;
+    const NGlobalLock global;
+  });
+  NGlobalLock::SetRunning(wasRunning);
+  EXPECT_EQ(capture.Reports().back(), "AUDIO THREAD WAIT! Test::Post");
+  EXPECT_EQ(capture.Reports().size(), 3u);
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+// The product through the VST3 adapter while every thread a host has
+// reaches it at once: blocks of 1 to 4096 samples with host automation on
+// the audio thread, while the UI thread moves every public parameter (the
+// crossover and the switches that rebuild the routing among them) and loads
+// states and presets, and a background thread saves the state. The
+// blocks allocate nothing and stay finite; the debug builds' audio-thread
+// checks fail the test on any allocation or waiting acquire inside a block,
+// and the thread sanitizer on any race.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "ProductHostSupport.h"
+#include "ProductVst3Support.h"
+#include "io/NXmlElement.h"
+#include "modular/product/NModularTemplatePlugin.h"
+
+namespace {
+
+using namespace vst3test;
+using namespace producthost;
+
+constexpr int32_t kLongestBlock = 4096;
+constexpr int32_t kPublicParameters = 56;
+constexpr ParamID kCrossoverFrequencies[] = {3, 4, 5, 6};
+constexpr ParamID kRoutingSwitches[] = {42, 44, 50}; // crossover mode, limiter, AGC
+// Wall time the blocks run for: long enough for every other thread to come
+// round many times, short enough for the sanitizer builds.
+constexpr auto kRunTime = std::chrono::milliseconds(kSanitized ? 2500 : 1500);
+
+// Runs body over and over on a thread of its own until the run ends.
+class BusyThread {
+public:
+  template <class Body>
+  BusyThread(const std::atomic<bool>& done, Body body)
+      : mThread([&done, body]() mutable {
+          for (int32_t round = 0; !done.load(); ++round) {
+            body(round);
+            std::this_thread::yield();
+          }
+        }) {}
+  ~BusyThread() { mThread.join(); }
+  BusyThread(const BusyThread&) = delete;
+  BusyThread& operator=(const BusyThread&) = delete;
+
+private:
+  std::thread mThread;
+};
+
+// A host's automation for one block of n samples: a few public parameters,
+// each with points spread over the block.
+void FillAutomation(FakeChanges& changes, std::mt19937& random, int32_t n) {
+  changes.queues.clear();
+  const int32_t parameters = 1 + static_cast<int32_t>(random() % 4);
+  for (int32_t p = 0; p < parameters; ++p) {
+    const auto id = static_cast<ParamID>(random() % kPublicParameters);
+    std::vector<std::pair<int32_t, double>> points;
+    for (int32_t offset = 0; offset < n; offset += 1 + static_cast<int32_t>(random() % 1024))
+      points.push_back({offset, (random() % 1001) / 1000.0});
+    changes.Add(id, std::move(points));
+  }
+}
+
+// The last state the saver took, for the UI thread to load.
+class SavedState {
+public:
+  explicit SavedState(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+  void Keep(std::vector<uint8_t> bytes) {
+    const std::lock_guard<std::mutex> hold(mMutex);
+    mBytes = std::move(bytes);
+  }
+  std::vector<uint8_t> Bytes() const {
+    const std::lock_guard<std::mutex> hold(mMutex);
+    return mBytes;
+  }
+
+private:
+  mutable std::mutex mMutex;
+  std::vector<uint8_t> mBytes;
+};
+
+using ProductStressTest = ProductHostTest;
+
+TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) {
+  Product product;
+  ASSERT_TRUE(product.Start(kRate, kLongestBlock));
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*product.plugin);
+  FakeStream defaultState;
+  ASSERT_EQ(product.component->getState(&defaultState), kResultOk);
+
+  SavedState savedState(defaultState.bytes);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> stateLoads{0};
+  std::atomic<int32_t> presetLoads{0};
+  int64_t blocks = 0;
+  int64_t allocations = 0;
+  bool finite = true;
+  {
+    // The host's UI thread: parameter edits (each also ticks the timers, as
+    // the adapter does), state loads and preset loads, in turn.
+    const BusyThread ui(done, [&](int32_t round) {
+      std::mt19937 random(static_cast<uint32_t>(round));
+      const auto id = static_cast<ParamID>(random() % kPublicParameters);
+      product.controller->setParamNormalized(id, (random() % 1001) / 1000.0);
+      product.controller->setParamNormalized(kCrossoverFrequencies[round % 4], (round % 97) / 96.0);
+      if (round % 8 == 0)
+        product.controller->setParamNormalized(kRoutingSwitches[(round / 8) % 3], (round / 24) % 2);
+      if (round % 16 == 5) {
+        FakeStream state;
+        state.bytes = round % 32 == 5 ? defaultState.bytes : savedState.Bytes();
+        EXPECT_EQ(product.component->setState(&state), kResultOk);
+        ++stateLoads;
+      } else if (round % 16 == 13) {
+        NXmlElement preset;
+        presets.StorePresetDocument(preset, NString());
+        presets.ApplyPresetDocument(preset, NString());
+        ++presetLoads;
+      }
+    });
+    // A host saving the state on a thread of its own (an autosave).
+    const BusyThread saver(done, [&](int32_t) {
+      FakeStream state;
+      ASSERT_EQ(product.component->getState(&state), kResultOk);
+      savedState.Keep(std::move(state.bytes));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+
+    std::mt19937 random(29);
+    Block block(kLongestBlock);
+    FakeChanges changes;
+    const auto end = std::chrono::steady_clock::now() + kRunTime;
+    for (int64_t start = 0; std::chrono::steady_clock::now() < end; ++blocks) {
+      const int32_t n = 1 + static_cast<int32_t>(random() % kLongestBlock);
+      FillAutomation(changes, random, n);
+      for (size_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < n; ++i)
+          block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), start + i);
+      start += n;
+      block.data.numSamples = n;
+      block.data.inputParameterChanges = &changes;
+      allocations += allocationtest::AllocationsDuring(
+          [&] { EXPECT_EQ(product.processor->process(&block.data), kResultOk); });
+      for (const auto& channel : block.out)
+        finite = finite && std::all_of(channel.begin(), channel.begin() + n,
+                                       [](float sample) { return std::isfinite(sample); });
+    }
+    done = true;
+  }
+  EXPECT_GT(blocks, 100);
+  EXPECT_GT(stateLoads.load(), 5);
+  EXPECT_GT(presetLoads.load(), 5);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_TRUE(finite);
+  product.Stop();
+}
+
+} // namespace
