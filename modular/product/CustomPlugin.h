@@ -31,8 +31,9 @@ public:
   void CreateParameters() override;
   // The set-up of the channels slot: ReadDefinitionOptions.
   void SetupChannels() override { ReadDefinitionOptions(); }
-  // The modular template's channels, without the MIDI-use mark (the product
-  // declares no MIDI input), then the multiparameters listed in
+  // The modular template's channels, without the MIDI-use mark unless the
+  // definition's "midi" count is above 0 (only then does the product
+  // declare a MIDI input), then the multiparameters listed in
   // "ignoremultiparameters" (1-based, comma-separated) leave the state, the
   // presets and the A/B switch alone. Raises "Incorrect ignore
   // multiparameters settings." for a number outside 1..count.
