@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "ProductHostSupport.h"
 #include "ProductVst3Support.h"
 #include "Vst3TestSupport.h"
@@ -239,6 +241,53 @@ TEST_F(ProductMIDIControlTest, ALearnedControllerMovesItsParameter) {
     MoveWheel(product, value);
     EXPECT_DOUBLE_EQ(product.controller->getParamNormalized(kOutputLevel), value);
   }
+  product.Stop();
+}
+
+// The arpeggiator's steps, the notes the host sends and the moving wheel
+// with its ramps take nothing from the heap on the audio thread.
+TEST_F(ProductMIDIControlTest, ArpeggiatedNotesAndALearnedControllerAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Product product;
+  ASSERT_TRUE(product.Start());
+  ASSERT_TRUE(HasMIDIControl(product));
+  PrepareRetrigger(product);
+  Learn(product);
+  ControllerOf(product, 0).SetInterpolated(true);
+  auto* mapping = QueryInterface<IMidiMapping>(product.component);
+  ParamID wheel = 0;
+  ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, kModulationWheel, &wheel), kResultOk);
+  mapping->release();
+  FakeChanges changes;
+  changes.Add(wheel, {{0, 0.2}, {100, 0.9}});
+  FakeEvents notes;
+  for (int16_t pitch : {60, 64, 67}) {
+    Event event = NoteOn(pitch);
+    notes.addEvent(&event);
+  }
+  FakeEvents played; // the arpeggiator's notes to the host
+  std::vector<std::unique_ptr<Block>> blocks;
+  for (int32_t length : {kMaxBlock, 1, 200, 31, kMaxBlock, 64}) {
+    blocks.push_back(std::make_unique<Block>(length));
+    for (size_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < length; ++i)
+        blocks.back()->in[c][i] = Signal(static_cast<int32_t>(c), i);
+    blocks.back()->data.inputParameterChanges = &changes;
+    blocks.back()->data.outputEvents = &played;
+  }
+  blocks[0]->data.inputEvents = &notes;
+  product.Render(4 * kMaxBlock, {kMaxBlock}, 0, &changes);
+  int64_t allocations = 0;
+  for (int k = 0; k < 600; ++k) {
+    Block& block = *blocks[static_cast<size_t>(k) % blocks.size()];
+    allocations +=
+        allocationtest::AllocationsDuring([&] { product.processor->process(&block.data); });
+  }
+  EXPECT_EQ(allocations, 0);
+  // About 120000 samples: ten steps of 12000.
+  const auto noteOns = std::count_if(played.events.begin(), played.events.end(),
+                                     [](const Event& event) { return event.type == kNoteOnEvent; });
+  EXPECT_GE(noteOns, 9);
   product.Stop();
 }
 
