@@ -218,8 +218,9 @@ TEST_F(ProductMIDIControlTest, OnlyADefinitionWithAMIDICountDeclaresAMIDIInput) 
 }
 
 // Held notes play one arpeggiator step every eighth note; each step's note
-// restarts the vibrato's clock in that block, and a restart of the host's
-// processing starts the grid again at its first block.
+// restarts the vibrato's clock in that block (the held keys themselves
+// reach only the arpeggiator), and a restart of the host's processing
+// starts the grid again at its first block.
 TEST_F(ProductMIDIControlTest, HeldNotesRetriggerTheVibratoOnTheStepGrid) {
   Product product;
   ASSERT_TRUE(product.Start());
