@@ -2,9 +2,12 @@
 // its instance through CreatePlugin. The creators are installed when the
 // library is loaded, before a host can reach any entry point: the product's
 // multiparameters are made by their own creator while the plug-in sets up
-// its channels, so it must be in place before the first instance.
+// its channels, so it must be in place before the first instance; so must
+// the creators of the MIDI and note controllers (as many as the
+// definition's "midi" count) and of the arpeggiator.
 
 #include "formats/NFormatPluginCreator.h"
+#include "midi/control/NArp.h"
 #include "modular/product/CreatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 
@@ -12,6 +15,7 @@ namespace {
 
 bool InstallProductCreators() {
   NMultiParameter::InstallCreator();
+  InstallMIDIControlCreators();
   SetFormatPluginCreator(&CreatePlugin);
   return true;
 }

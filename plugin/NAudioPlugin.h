@@ -1044,6 +1044,9 @@ public:
   void StoreCompactSettings(const NStoreContext& context);
   // The MIDI and note controller lists and their four flags.
   virtual void StoreControllers(const NStoreContext& context);
+  // The arpeggiator's settings under "Arp", dropped when empty; nothing
+  // without an arpeggiator.
+  void StoreArpeggiator(const NStoreContext& context);
   // One own parameter that stores itself; false when it is not an own one.
   bool StoreChildItem(NParameterBase& item, const NStoreContext& context);
   // The modulators' master switch, "Enabled" of "LFOs".
@@ -1059,7 +1062,6 @@ private:
   void RebuildRegistryForLoad();
   void RestoreSettings(NXmlElement& saved) noexcept;
   void BuildWholeRegistry();
-  void StoreArpeggiator(const NStoreContext& context);
   void StoreParameterLocks(const NStoreContext& context);
   void StoreCompactValues(const NStoreContext& context);
 

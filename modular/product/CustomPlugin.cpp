@@ -98,10 +98,10 @@ void CustomPlugin::CreateParameters() {
 
 void CustomPlugin::ReadDefinitionOptions() {
   NModularSubPlugin::SetupChannels();
-  // The product takes no MIDI from its host: the modular host and the
-  // modulators and controllers just made mark the plug-in as using MIDI,
-  // which the formats declare as a MIDI input.
-  Config().optionA &= static_cast<uint8_t>(~kUsesMIDI);
+  // Without MIDI controllers the product takes no MIDI from its host: the
+  // modular host and the modulators just made mark the plug-in as using
+  // MIDI, which the formats declare as a MIDI input.
+  if (Config().controllerCount <= 0) Config().optionA &= static_cast<uint8_t>(~kUsesMIDI);
   MarkIgnoredMultiParameters();
 }
 

@@ -31,8 +31,9 @@ public:
   void CreateParameters() override;
   // The set-up of the channels slot: ReadDefinitionOptions.
   void SetupChannels() override { ReadDefinitionOptions(); }
-  // The modular template's channels, without the MIDI-use mark (the product
-  // declares no MIDI input), then the multiparameters listed in
+  // The modular template's channels, without the MIDI-use mark unless the
+  // definition's "midi" count is above 0 (only then does the product
+  // declare a MIDI input), then the multiparameters listed in
   // "ignoremultiparameters" (1-based, comma-separated) leave the state, the
   // presets and the A/B switch alone. Raises "Incorrect ignore
   // multiparameters settings." for a number outside 1..count.
@@ -45,8 +46,10 @@ public:
   void Initialize() override;
 
   // "Bypass", "Oversampling", "AB", "EditorSize2", the preset folders and
-  // names, the stored modules and the "a" and "b" snapshots. A load stops
-  // quietly at an NException; out of memory passes to the store driver.
+  // names, the stored modules, the MIDI control (the controller bindings
+  // and "Arp", only when the plug-in has them) and the "a" and "b"
+  // snapshots. A load stops quietly at an NException; out of memory passes
+  // to the store driver.
   void Store(const NStoreContext& context) override;
   // The modular host's settings: the graph, the module settings and the
   // multiparameters, none of Store's keys.
@@ -84,6 +87,8 @@ private:
   void FindCeilingParameter(bool required);
   void StoreProductKeys(const NStoreContext& context);
   void StorePresetFolders(const NStoreContext& context);
+  // The controller bindings and the arpeggiator, when the plug-in has any.
+  void StoreMIDIControl(const NStoreContext& context);
   void StoreSnapshots(const NStoreContext& context);
 
   // Read by the audio thread; written while blocks are shut out.

@@ -66,6 +66,7 @@ void CustomPlugin::Store(const NStoreContext& context) {
     StoreProductKeys(context);
     StorePresetFolders(context);
     StoreModuleStates(context, Definition().GetStoredModules());
+    StoreMIDIControl(context);
     if (context.IsWriting()) CaptureABSlot();
     StoreSnapshots(context);
     if (!context.IsWriting()) ApplyABSlot(false);
@@ -112,6 +113,14 @@ void CustomPlugin::StoreProductKeys(const NStoreContext& context) {
   int32_t width = 0, height = 0;
   if (ScanEditorSize(context.element->GetAttribute().ToString(), width, height))
     SetGUISize(width, height);
+}
+
+// Only a definition with MIDI controllers, or a configuration with an
+// arpeggiator, adds their settings: the product's own state keeps its keys.
+void CustomPlugin::StoreMIDIControl(const NStoreContext& context) {
+  if (GetMIDIControllers().empty() && GetNoteControllers().empty() && !GetArpeggiator()) return;
+  StoreControllers(context);
+  StoreArpeggiator(context);
 }
 
 void CustomPlugin::StorePresetFolders(const NStoreContext& context) {
