@@ -9,21 +9,21 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "ProductHostSupport.h"
+#include "ProductMIDISupport.h"
 #include "ProductVst3Support.h"
 #include "Vst3TestSupport.h"
 #include "formats/NFormatPluginCreator.h"
-#include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "midi/control/NArp.h"
 #include "midi/control/NMIDIController.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
-#include "modular/product/ProductDefinitionBlock.h"
 #include "modules/vibrato/VibratoModule.h"
 
 namespace {
@@ -40,20 +40,6 @@ constexpr int32_t kStepSamples = 12000;
 // The trigger's restart phase, far from where each block starts the clock.
 constexpr double kRestartPhase = 0.5;
 constexpr int32_t kBlock = 32;
-
-// The embedded definition with "midi" set to count, as the block the
-// product loads: a zlib-compressed NBX document.
-std::vector<uint8_t> DefinitionWithMIDI(int32_t count) {
-  NXmlElement root;
-  NMemoryStream in;
-  const EmbeddedBlock embedded = GetProductDefinitionBlock();
-  in.Attach(const_cast<uint8_t*>(embedded.data), embedded.size);
-  root.Load(in);
-  root.SetAttribute("midi", NVariant(count));
-  NMemoryStream out;
-  root.SaveNBX(out, true);
-  return {out.GetData(), out.GetData() + out.GetSize()};
-}
 
 // The product with its configuration asking for an arpeggiator, which no
 // definition key switches on.
@@ -121,14 +107,12 @@ class ProductMIDIControlTest : public ProductHostTest {
 protected:
   void SetUp() override {
     ProductHostTest::SetUp();
-    mDefinition = DefinitionWithMIDI(4);
-    mBlock = {mDefinition.data(), static_cast<int64_t>(mDefinition.size())};
-    ReplaceProductDefinitionBlockForTesting(&mBlock);
+    mDefinition.emplace(4);
     mPreviousCreator = SetFormatPluginCreator(&CreateWithArpeggiator);
   }
   void TearDown() override {
     SetFormatPluginCreator(mPreviousCreator);
-    ReplaceProductDefinitionBlockForTesting(nullptr);
+    mDefinition.reset();
     ProductHostTest::TearDown();
   }
 
@@ -193,9 +177,9 @@ protected:
     return saved.bytes;
   }
 
+  std::optional<ScopedMIDIDefinition> mDefinition;
+
 private:
-  std::vector<uint8_t> mDefinition;
-  EmbeddedBlock mBlock;
   NFormatPluginCreator mPreviousCreator = nullptr;
 };
 
@@ -207,7 +191,7 @@ TEST_F(ProductMIDIControlTest, OnlyADefinitionWithAMIDICountDeclaresAMIDIInput) 
     EXPECT_TRUE(HasMIDIControl(product));
     product.Stop();
   }
-  ReplaceProductDefinitionBlockForTesting(nullptr);
+  mDefinition.reset();
   SetFormatPluginCreator(&CreatePlugin);
   Product orvela;
   ASSERT_TRUE(orvela.Start());

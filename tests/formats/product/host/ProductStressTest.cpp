@@ -2,13 +2,16 @@
 // reaches it at once: blocks of 1 to 4096 samples with host automation on
 // the audio thread, while the UI thread moves every public parameter (the
 // crossover and the switches that rebuild the routing among them) and loads
-// states and presets, and a background thread saves the state. The
-// blocks allocate nothing and stay finite; the debug builds' audio-thread
+// states and presets, and a background thread saves the state; on a
+// definition with MIDI on, bursts of notes ride on the blocks and every one
+// reaches the plug-in's MIDI receivers. The blocks allocate nothing and stay finite, and no
+// note is lost; the debug builds' audio-thread
 // checks fail the test on any allocation or waiting acquire inside a block,
 // and the thread sanitizer on any race.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -18,8 +21,10 @@
 
 #include "AllocationCounter.h"
 #include "ProductHostSupport.h"
+#include "ProductMIDISupport.h"
 #include "ProductVst3Support.h"
 #include "io/NXmlElement.h"
+#include "midi/NMIDIProcessorBase.h"
 #include "modular/product/NModularTemplatePlugin.h"
 
 namespace {
@@ -86,11 +91,45 @@ private:
   std::vector<uint8_t> mBytes;
 };
 
+// A burst of note-ons and note-offs at offsets inside a block of n samples;
+// the number of events.
+int32_t FillNotes(FakeEvents& notes, std::mt19937& random, int32_t n) {
+  notes.events.clear();
+  const int32_t count = static_cast<int32_t>(random() % 24);
+  for (int32_t k = 0; k < count; ++k) {
+    Event event{};
+    event.sampleOffset = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+    const auto pitch = static_cast<int16_t>(36 + random() % 48);
+    if (k % 2 == 0) {
+      event.type = kNoteOnEvent;
+      event.noteOn = {0, pitch, 0.0f, 0.7f, 0, -1};
+    } else {
+      event.type = kNoteOffEvent;
+      event.noteOff = {0, pitch, 0.0f, -1, 0.0f};
+    }
+    notes.addEvent(&event);
+  }
+  // The host's order: by offset.
+  std::stable_sort(notes.events.begin(), notes.events.end(),
+                   [](const Event& a, const Event& b) { return a.sampleOffset < b.sampleOffset; });
+  return count;
+}
+
+int32_t CountNotes(const FakeEvents& events) {
+  return static_cast<int32_t>(
+      std::count_if(events.events.begin(), events.events.end(), [](const Event& e) {
+        return e.type == kNoteOnEvent || e.type == kNoteOffEvent;
+      }));
+}
+
 using ProductStressTest = ProductHostTest;
 
 TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) {
+  const ScopedMIDIDefinition definition(4);
   Product product;
   ASSERT_TRUE(product.Start(kRate, kLongestBlock));
+  NoteCounter counter;
+  product.plugin->children.Add(&counter);
   auto& presets = dynamic_cast<NModularTemplatePlugin&>(*product.plugin);
   FakeStream defaultState;
   ASSERT_EQ(product.component->getState(&defaultState), kResultOk);
@@ -100,6 +139,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   std::atomic<int32_t> stateLoads{0};
   std::atomic<int32_t> presetLoads{0};
   int64_t blocks = 0;
+  int64_t notesSent = 0;
   int64_t allocations = 0;
   bool finite = true;
   {
@@ -135,10 +175,13 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     std::mt19937 random(29);
     Block block(kLongestBlock);
     FakeChanges changes;
+    FakeEvents notes;
+    block.data.inputEvents = &notes;
     const auto end = std::chrono::steady_clock::now() + kRunTime;
     for (int64_t start = 0; std::chrono::steady_clock::now() < end; ++blocks) {
       const int32_t n = 1 + static_cast<int32_t>(random() % kLongestBlock);
       FillAutomation(changes, random, n);
+      notesSent += FillNotes(notes, random, n);
       for (size_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < n; ++i)
           block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), start + i);
@@ -153,6 +196,15 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     }
     done = true;
   }
+  // Notes held back for a busy lock reach them in the blocks after.
+  Block after(kMaxBlock);
+  for (int k = 0; k < 4; ++k) {
+    for (size_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < kMaxBlock; ++i)
+        after.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), i);
+    EXPECT_EQ(product.processor->process(&after.data), kResultOk);
+  }
+  EXPECT_EQ(counter.notes.load(), notesSent);
   EXPECT_GT(blocks, 100);
   EXPECT_GT(stateLoads.load(), 5);
   EXPECT_GT(presetLoads.load(), 5);
@@ -160,6 +212,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_TRUE(finite);
+  product.plugin->RemoveChild(&counter);
   product.Stop();
 }
 
