@@ -49,13 +49,27 @@ struct NAudioPluginModular::RebuildState {
   Processor* writer[kMaxLanes] = {};
   int32_t writerOutput[kMaxLanes] = {};
   bool read[kMaxLanes] = {};
+  int32_t writerStep[kMaxLanes] = {}; // the writer's place in the order
+  // Per host input bus, the place of the last processor that reads it.
+  int32_t lastInputRead[kMaxLanes];
   int32_t totalLatency = 0;
+
+  RebuildState() { std::fill(lastInputRead, lastInputRead + kMaxLanes, -1); }
 
   // The host input bus a lane source index stands for.
   int32_t BusOf(int32_t index) const {
     if (inputBuses >= 3) return index % inputBuses;
     if (inputBuses == 2) return index == 3 ? 1 : 0;
     return 0;
+  }
+  void ReadInput(int32_t bus, int32_t step) {
+    if (bus >= 0 && bus < kMaxLanes) lastInputRead[bus] = std::max(lastInputRead[bus], step);
+  }
+  // On an in-place host the output bus is the input bus's memory: lane j's
+  // writer may write it only when no later processor reads that input (row
+  // delays copy the input only with a latency, which the mixes carry).
+  bool MayWriteDirectly(int32_t j, int32_t bus) const {
+    return bus >= kMaxLanes || lastInputRead[bus] <= writerStep[j];
   }
 };
 
@@ -232,6 +246,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
 
     auto processor = std::make_unique<Processor>(*m);
     Processor& p = *processor;
+    const auto step = static_cast<int32_t>(set.processors.size());
     set.processors.push_back(std::move(processor));
     last = &p;
     if (withSetup && m->setupGeneration != mSetupGeneration) {
@@ -259,6 +274,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
         const int32_t bus = state.BusOf(state.source[lane].index);
         for (int32_t c = 0; c < stride; ++c)
           p.inputMap[static_cast<size_t>(k + c)] = bus * stride + c;
+        state.ReadInput(bus, step);
       } else {
         const int32_t h = state.half[lane];
         for (int32_t c = 0; c < stride; ++c)
@@ -277,6 +293,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
       state.rowLatency[lane] = m->latency;
       state.writer[lane] = &p;
       state.writerOutput[lane] = o;
+      state.writerStep[lane] = step;
       state.read[lane] = false;
       const int32_t h = 1 - state.half[lane];
       for (int32_t c = 0; c < stride; ++c)
@@ -339,32 +356,40 @@ void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
     for (int32_t c = 0; c < stride; ++c)
       p.outputMap[static_cast<size_t>(k + c)] = bus * stride + c;
   };
+  // Lane 0 that nothing wrote: the block copies input bus 0 to output bus 0.
+  const auto passThrough = [&] {
+    if (state.inputBuses <= 0) return;
+    set.passThroughLanes[0] = 1;
+    if (state.outputBuses > 0) set.filledOutputBuses[0] = 1;
+  };
   if (state.outputBuses <= 1) {
     bool routedDirectly = false;
     for (int32_t j = 0; j < lanes; ++j) {
       if ((out & LaneBit(j)) == 0 || (j > 0 && !state.written[j])) continue;
-      if (state.totalLatency > 0 || routedDirectly || state.read[j]) {
+      const bool passes = j == 0 && !state.writer[0];
+      if (state.totalLatency > 0 || routedDirectly || state.read[j] ||
+          (!passes && !state.MayWriteDirectly(j, 0))) {
         mix(j);
         continue;
       }
-      if (j == 0 && !state.writer[0]) {
-        if (state.inputBuses > 0) {
-          set.passThroughLanes[0] = 1;
-          if (state.outputBuses > 0) set.filledOutputBuses[0] = 1;
-        }
-      } else {
+      if (passes)
+        passThrough();
+      else
         direct(j, 0);
-      }
       routedDirectly = true;
     }
     return;
   }
   for (int32_t j = 0; j < lanes; ++j) {
-    if ((out & LaneBit(j)) == 0 || !state.written[j]) continue;
+    if ((out & LaneBit(j)) == 0 || (j > 0 && !state.written[j])) continue;
     if (state.totalLatency > 0 || state.read[j] || j >= state.outputBuses)
       mix(j);
-    else if (state.writer[j])
+    else if (!state.writer[j])
+      passThrough();
+    else if (state.MayWriteDirectly(j, j))
       direct(j, j);
+    else
+      mix(j);
   }
 }
 

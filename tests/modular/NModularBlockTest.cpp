@@ -64,8 +64,8 @@ TEST(NModularBlock, OutputBusesCarryWhatTheRoutingGivesThemAndNothingElse) {
       {"empty host, three output buses", Layout::kEmpty, 2, 3, {kIn0, kIn1, 0.0f}},
       {"processors empty, pass-through clear", Layout::kUnreached, 1, 2, {0.0f, 0.0f}},
       {"processors empty, pass-through set", Layout::kDisabled, 1, 2, {kIn0, 0.0f}},
-      // Lane 0 written by nothing reaches no bus once there are two.
-      {"output lane 3 on two buses", Layout::kLane3, 1, 2, {0.0f, 0.5f}},
+      // Lane 0 written by nothing passes the input, as with one bus.
+      {"output lane 3 on two buses", Layout::kLane3, 1, 2, {kIn0, 0.5f}},
       {"latency: only the mixes on bus 0", Layout::kLatency, 1, 1, {0.5f}},
   };
   for (const BlockCase& test : cases) {
@@ -153,6 +153,32 @@ TEST(NModularBlock, TheFirstBlockAfterASetUpAllocatesNothing) {
     BusBlock block(host, 1, 1, 1024);
     EXPECT_EQ(allocationtest::AllocationsDuring([&] { block.Run(host); }), 0);
     EXPECT_EQ(mix.plugin->GetInputBusCount(), c.outputs);
+  }
+}
+
+// A module that writes the host output directly while a later module still
+// reads the host input: on an in-place host the later one must read the
+// input, not what the first one wrote over it.
+TEST(NModularBlock, AnInPlaceHostKeepsTheInputForALaterRowThatReadsIt) {
+  for (const int32_t outputBuses : {1, 2}) {
+    SCOPED_TRACE(outputBuses);
+    TestModularHost host(6, 1, outputBuses);
+    RecordingTypes types;
+    host.SetUp();
+    Recorder(host.Place(types.one, 0, 0)).gain = 2.0f;
+    host.Place(types.one, 1, 1);
+    host.Rebuild();
+    std::vector<float> left(64, 0.25f), right(64, -0.5f), spare(64, 7.0f), spare2(64, 7.0f);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {left.data(), right.data(), spare.data(), spare2.data()};
+    host.ProcessBasicPlugin(inputs, outputs, 64);
+    // One bus: 2 x in + in; two: 2 x in on bus 0, in on bus 1.
+    EXPECT_FLOAT_EQ(left[63], outputBuses == 1 ? 0.75f : 0.5f);
+    EXPECT_FLOAT_EQ(right[0], outputBuses == 1 ? -1.5f : -1.0f);
+    if (outputBuses == 2) {
+      EXPECT_FLOAT_EQ(spare[10], 0.25f);
+      EXPECT_FLOAT_EQ(spare2[10], -0.5f);
+    }
   }
 }
 
