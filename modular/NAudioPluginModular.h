@@ -84,8 +84,13 @@ public:
     void Prepare(int32_t channels);
     // Audio thread.
     void Process(const ProcessContext& context) noexcept;
+    // Takes the lines of earlier's lanes whose delay this one keeps, so that
+    // a rebuild does not restart them from silence; earlier gets the fresh
+    // ones. Audio thread, allocating nothing.
+    void CarryFrom(LaneDelay& earlier) noexcept;
 
     std::vector<Lane> lanes;
+    int32_t row = 0;
   };
 
   // One step of the processing order: a module with its pointer tables and
@@ -290,6 +295,9 @@ private:
   // for those counts.
   void LayOutLanes();
   void InstallRouting();
+  // The published set taken, the row delays carried into it. Audio thread,
+  // or a thread that shut it out.
+  void TakeRouting() noexcept;
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
   void FinishOutputs(const RoutingSet& set, const ProcessContext& context, bool clearAll) noexcept;

@@ -213,6 +213,16 @@ void NAudioPluginModular::LaneDelay::Prepare(int32_t channels) {
   }
 }
 
+void NAudioPluginModular::LaneDelay::CarryFrom(LaneDelay& earlier) noexcept {
+  const size_t count = std::min(lanes.size(), earlier.lanes.size());
+  for (size_t n = 0; n < count; ++n) {
+    Lane& lane = lanes[n];
+    Lane& old = earlier.lanes[n];
+    if (lane.delay > 0 && lane.delay == old.delay && lane.lines.size() == old.lines.size())
+      lane.lines.swap(old.lines);
+  }
+}
+
 void NAudioPluginModular::LaneDelay::Process(const ProcessContext& context) noexcept {
   for (Lane& lane : lanes) {
     if (lane.channels.empty() || lane.delay <= 0) continue;

@@ -320,6 +320,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
 
   if (rowMaximum >= 1 && last) {
     auto delay = std::make_unique<LaneDelay>();
+    delay->row = r;
     delay->lanes.resize(static_cast<size_t>(lanes));
     for (int32_t n = 0; n < lanes; ++n) {
       LaneDelay::Lane& lane = delay->lanes[static_cast<size_t>(n)];
@@ -443,7 +444,7 @@ bool NAudioPluginModular::PrepareLatencyUpdate() {
     {
       std::scoped_lock build(mRouting.BuildLock());
       mRouting.Collect();
-      mRouting.TakePublished();
+      TakeRouting();
     }
     after = GetInternalLatency();
   }
@@ -616,12 +617,25 @@ struct BusTables {
 
 void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
                                              int32_t samples) noexcept {
-  mRouting.TakePublished();
+  TakeRouting();
   RoutingSet* set = mRouting.Current();
   if (!set || !outputs || samples <= 0 || mScratch.empty()) return;
   const int32_t piece = static_cast<int32_t>(mScratch.size());
   for (int32_t offset = 0; offset < samples; offset += piece)
     RunRouting(*set, inputs, outputs, offset, std::min(piece, samples - offset));
+}
+
+void NAudioPluginModular::TakeRouting() noexcept {
+  mRouting.TakePublished([](RoutingSet& current, RoutingSet& next) noexcept {
+    for (auto& processor : next.processors) {
+      if (!processor->laneDelay) continue;
+      for (auto& earlier : current.processors)
+        if (earlier->laneDelay && earlier->laneDelay->row == processor->laneDelay->row) {
+          processor->laneDelay->CarryFrom(*earlier->laneDelay);
+          break;
+        }
+    }
+  });
 }
 
 bool NAudioPluginModular::MapBlockChannels(float** inputs, float** outputs, int32_t offset,
