@@ -452,6 +452,9 @@ public:
 
 private:
   void SetPluginBuses(int32_t inputs, int32_t outputs);
+  // The bank parameter's range and the current bank kept inside the bank
+  // count; allocates nothing.
+  void UpdateBankRange();
   void OnEnabledChanged(NParameterEventData& data);
   void OnBankChanged(NParameterEventData& data);
   void OnPluginLatencyChanged(NLatencyChangeData& data);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../AllocationCounter.h"
 #include "../multiparams/FakeMultiParameter.h"
 #include "RecordingModule.h"
 #include "io/NStoreContext.h"
@@ -409,6 +410,8 @@ TEST(NModularSettings, ALevelDeeperThanTheNestingUpdatesTheTopPlugin) {
   EXPECT_EQ(own[1]->updates, 1);
 }
 
+// The bank count raised since the elements were made: the audio thread's
+// change neither loads nor makes the missing elements; the tick does both.
 TEST(NModularSettings, ABankChangeOnTheAudioThreadWaitsForTheTick) {
   TestModularHost host;
   RecordingTypes types;
@@ -421,10 +424,16 @@ TEST(NModularSettings, ABankChangeOnTheAudioThreadWaitsForTheTick) {
   std::vector<float> buffer(64, 0.0f);
   float* channels[] = {buffer.data(), buffer.data()};
   host.ProcessBlock(channels, channels, 64, nullptr); // this thread is the audio thread now
-  SwitchBank(m, 1.0);
+  m.bank.SetNormalized(1.0);
+  const int64_t allocations =
+      allocationtest::AllocationsDuring([&] { m.bank.ApplyNormalized(1.0); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_EQ(m.currentBank, 1);
   EXPECT_EQ(mps[0]->updates, 0);
   host.RunMainThreadTasks();
+  EXPECT_EQ(m.bankElements.size(), 2u);
   EXPECT_EQ(mps[0]->updates, 1);
   host.RunMainThreadTasks();
   EXPECT_EQ(mps[0]->updates, 1);
