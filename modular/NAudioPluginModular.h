@@ -413,13 +413,15 @@ public:
   int32_t outputCount = 1;
   int32_t activeOutputCount = 1;
   std::vector<int32_t> outputIndex;
-  int32_t feedbackChannel = -1;
-  double feedbackGain = 1.0;
+  // The feed bus (-1: none) and its gain, the mute and skip-while-bypassed
+  // switches: the module's blocks read them while other threads change them.
+  std::atomic<int32_t> feedbackChannel{-1};
+  std::atomic<double> feedbackGain{1.0};
   uint64_t maskInSteal = 0;
   uint64_t maskOut = 0;
   uint8_t activeInRouting = 0;
-  uint8_t mute = 0;
-  uint8_t skipWhenBypassed = 0;
+  std::atomic<uint8_t> mute{0};
+  std::atomic<uint8_t> skipWhenBypassed{0};
   uint8_t enableMIDIInput = 0;
   int32_t midiChannel = 0;
   int32_t noteMin = 0;

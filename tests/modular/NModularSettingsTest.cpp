@@ -225,7 +225,6 @@ TEST(NModularSettings, StoredKeysLoadByTheirRules) {
       {"TVOBy", NVariant(NString()), "", NVariant(), &Module::triggerVelocityBy, 0},
       {"CurrentBank", NVariant(9), "BankCount", NVariant(3), &Module::currentBank, 2},
       // Indices outside their tables load as the key's default.
-      {"FeedbackChannel", NVariant(99), "", NVariant(), &Module::feedbackChannel, -1},
       {"MIDIChannel", NVariant(40), "", NVariant(), &Module::midiChannel, 0},
       {"NoteMin", NVariant(-3), "", NVariant(), &Module::noteMin, 0},
       {"NoteMax", NVariant(200), "", NVariant(), &Module::noteMax, 127},
@@ -258,13 +257,15 @@ TEST(NModularSettings, HostileRoutingKeysLoadAsDefaultsInsideTheTables) {
   element.SetAttribute("MaskIn", NVariant(int64_t{-1}));
   element.SetAttribute("MaskOut", NVariant(int64_t{1} << 40));
   element.SetAttribute("FeedbackGain", NVariant(NString("nan")));
+  element.SetAttribute("FeedbackChannel", NVariant(99));
   Load(m, element);
   EXPECT_EQ(m.inputIndex, (std::vector<int32_t>{-1, -1, 4, -1, -1, -1}));
   EXPECT_EQ(m.outputIndex[0], 0);
   EXPECT_EQ(m.outputIndex[1], 5);
   EXPECT_EQ(m.maskIn, 0x3Fu);
   EXPECT_EQ(m.maskOut, 0u);
-  EXPECT_EQ(m.feedbackGain, 1.0);
+  EXPECT_EQ(m.feedbackGain.load(), 1.0);
+  EXPECT_EQ(m.feedbackChannel.load(), -1);
   host.SetUp();
   host.Rebuild(); // the masks and lists work out inside their tables
   EXPECT_EQ(m.inputCount, 6);
