@@ -12,7 +12,10 @@
 // thread. The audio thread takes the newest set at the start of a block with
 // one atomic exchange and runs the old one until then; the set it let go,
 // and modules only that set still named, are freed off the audio thread.
-// Set-up, holding both locks, installs its set directly.
+// Set-up, holding both locks, installs its set directly. A module already
+// set up that the new set gives other bus counts gets them, and the set-up
+// that sizes its buffers for them, only with the blocks shut out, and the
+// set is taken at once (see PublishRouting).
 //
 // Threads: CreateModule, UpdateRouting and the set-up on control threads;
 // Processor::Process, LaneDelay::Process and the block on the audio thread,
@@ -294,6 +297,14 @@ private:
   // laid out before the modules' set-ups so that these size their buffers
   // for those counts.
   void LayOutLanes();
+  // The rebuild under the registry and build locks: the new set published,
+  // or, when modules the blocks run get other bus counts, those handed the
+  // counts and set up again with the blocks shut out and the set taken at
+  // once. False when the processing lock was busy: the old set runs on.
+  bool PublishRouting(bool withSetup);
+  // The modules the routing gives other bus counts that are set up already
+  // (their blocks may be running).
+  std::vector<Module*> ModulesWithNewBuses(bool withSetup);
   void InstallRouting();
   // The published set taken, the row delays carried into it. Audio thread,
   // or a thread that shut it out.
@@ -352,8 +363,16 @@ public:
   // plug-in's output lanes (a splitter makes one band per lane), then the
   // plug-in's own set-up.
   void Setup() override;
-  // Works the masks and index arrays out for the module at first lane s.
+  // Works the masks, index arrays and routed bus counts out for the module
+  // at first lane s; the plug-in keeps its bus counts.
   void UpdateLaneMasks(int32_t firstLane);
+  // Whether the routed bus counts differ from those the plug-in was handed.
+  bool BusesChanged() const {
+    return routedInputBuses != handedInputBuses || routedOutputBuses != handedOutputBuses;
+  }
+  // Hands the plug-in the routed bus counts, before its set-up sizes its
+  // buffers for them: only where no block runs it.
+  void HandRoutedBuses();
   // The bank parameter's range, the current bank and the bank elements
   // follow the bank count; cut drops the elements beyond it.
   void UpdateBanks(bool cut);
@@ -413,6 +432,11 @@ public:
   int32_t outputCount = 1;
   int32_t activeOutputCount = 1;
   std::vector<int32_t> outputIndex;
+  // The bus counts the routing gives the plug-in, and those it was handed.
+  int32_t routedInputBuses = 0;
+  int32_t routedOutputBuses = 1;
+  int32_t handedInputBuses = 0;
+  int32_t handedOutputBuses = 1;
   // The feed bus (-1: none) and its gain, the mute and skip-while-bypassed
   // switches: the module's blocks read them while other threads change them.
   std::atomic<int32_t> feedbackChannel{-1};
@@ -453,7 +477,6 @@ public:
   std::vector<NXmlElement*> bankElements;
 
 private:
-  void SetPluginBuses(int32_t inputs, int32_t outputs);
   // The bank parameter's range and the current bank kept inside the bank
   // count; allocates nothing.
   void UpdateBankRange();

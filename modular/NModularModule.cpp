@@ -42,6 +42,8 @@ NAudioPluginModular::Module::Module(NAudioPluginModular& owner,
   bank.Declare(this, "Bank", NString(), NString(), 0);
   bank.NotifyEvent().Connect(*this, &Module::OnBankChanged);
   if (type->InputCount == 0) plugin->SetBusCounts(0, plugin->GetOutputBusCount());
+  routedInputBuses = handedInputBuses = plugin->GetInputBusCount();
+  routedOutputBuses = handedOutputBuses = plugin->GetOutputBusCount();
   plugin->GetLatencyChangedEvent().Connect(*this, &Module::OnPluginLatencyChanged);
   plugin->filter = this;
 }
@@ -99,8 +101,7 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
         inputSteal[static_cast<size_t>(inputCount)] = (maskInSteal & LaneBit(n)) != 0;
         ++inputCount;
       }
-    SetPluginBuses(inputCount, plugin->GetOutputBusCount());
-    if (plugin->GetActiveInputBusCount() != inputCount) plugin->SetActiveInputBusCount(inputCount);
+    routedInputBuses = inputCount;
   } else {
     maskIn = maskInSteal = 0;
     for (int32_t i = 0; i < std::min(inputCount, lanes); ++i) {
@@ -117,13 +118,17 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
     maskOut |= LaneBit(lane);
     lane = lane + 1 >= lanes ? 0 : lane + 1;
   }
-  SetPluginBuses(plugin->GetInputBusCount(), outputCount);
+  routedOutputBuses = outputCount;
 }
 
-// Written only on a change: a rebuild runs beside the module's blocks.
-void NAudioPluginModular::Module::SetPluginBuses(int32_t inputs, int32_t outputs) {
-  if (plugin->GetInputBusCount() != inputs || plugin->GetOutputBusCount() != outputs)
-    plugin->SetBusCounts(inputs, outputs);
+void NAudioPluginModular::Module::HandRoutedBuses() {
+  if (plugin->GetInputBusCount() != routedInputBuses ||
+      plugin->GetOutputBusCount() != routedOutputBuses)
+    plugin->SetBusCounts(routedInputBuses, routedOutputBuses);
+  if (type->InputCount < 0 && plugin->GetActiveInputBusCount() != routedInputBuses)
+    plugin->SetActiveInputBusCount(routedInputBuses);
+  handedInputBuses = routedInputBuses;
+  handedOutputBuses = routedOutputBuses;
 }
 
 // The range and the bank are written only on a change: a block's

@@ -7,6 +7,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -94,11 +95,51 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
       std::scoped_lock build(mRouting.BuildLock());
-      mRouting.Publish(BuildRouting(withSetup));
+      if (!PublishRouting(withSetup)) mRoutingQueued.store(true);
     }
     busy.flag.store(0);
     if (!mRebuildAgain.exchange(false)) return;
   }
+}
+
+// A module's blocks read its bus counts and the processor tables sized for
+// them: new counts, and the set-up that sizes its buffers for them, reach a
+// module the blocks may be running only while they are shut out, and the set
+// made for them becomes the current one before they run again. A busy
+// processing or parameter lock leaves the change to the next main-thread
+// tick, the old set running on until then.
+bool NAudioPluginModular::PublishRouting(bool withSetup) {
+  LayOutLanes();
+  const std::vector<Module*> resized = ModulesWithNewBuses(withSetup);
+  if (resized.empty()) {
+    mRouting.Publish(BuildRouting(withSetup));
+    return true;
+  }
+  // Only tried: this thread holds the build lock, which a set-up holding
+  // these waits for.
+  const NTriedLock processing(GetRoot().GetProcessingLock(), true);
+  const NTriedLock parameter(GetRoot().GetParameterLock(), true, processing.Held());
+  if (!parameter.Held()) return false;
+  for (Module* m : resized) {
+    m->HandRoutedBuses();
+    m->Setup();
+    m->setupGeneration = mSetupGeneration;
+  }
+  mRouting.Publish(BuildRouting(withSetup));
+  mRouting.Collect();
+  TakeRouting();
+  return true;
+}
+
+std::vector<NAudioPluginModular::Module*> NAudioPluginModular::ModulesWithNewBuses(bool withSetup) {
+  std::vector<Module*> modules;
+  for (const auto& hosted : GetHostedPlugins()) {
+    auto& m = static_cast<Module&>(*hosted);
+    // A module no set-up reached yet gets its counts before its first one.
+    const bool setUp = !withSetup || m.setupGeneration == mSetupGeneration;
+    if (m.activeInRouting && setUp && m.BusesChanged()) modules.push_back(&m);
+  }
+  return modules;
 }
 
 // Set-up holds both locks, so the grid cannot change and no block runs: the
@@ -250,6 +291,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
     set.processors.push_back(std::move(processor));
     last = &p;
     if (withSetup && m->setupGeneration != mSetupGeneration) {
+      m->HandRoutedBuses();
       m->Setup();
       m->setupGeneration = mSetupGeneration;
     }
@@ -497,6 +539,7 @@ void NAudioPluginModular::Setup_Locked() {
   for (size_t i = 0; i < hosted.size(); ++i) {
     auto& module = static_cast<Module&>(*hosted[i]);
     module.plugin->SetPluginIndex(static_cast<int32_t>(i));
+    module.HandRoutedBuses();
     module.Setup();
     module.setupGeneration = mSetupGeneration;
   }

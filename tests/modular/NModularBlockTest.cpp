@@ -11,6 +11,7 @@
 
 #include "../AllocationCounter.h"
 #include "RecordingModule.h"
+#include "core/NScopedLock.h"
 
 namespace {
 
@@ -154,6 +155,71 @@ TEST(NModularBlock, TheFirstBlockAfterASetUpAllocatesNothing) {
     EXPECT_EQ(allocationtest::AllocationsDuring([&] { block.Run(host); }), 0);
     EXPECT_EQ(mix.plugin->GetInputBusCount(), c.outputs);
   }
+}
+
+// A rebuild while blocks run gives a module other bus counts (a module
+// enabled, a changed input mask): they reach it, with the set-up that sizes
+// its buffers for them, together with the set made for them, so its next
+// block takes no memory.
+TEST(NModularBlock, ARebuildThatChangesAModulesBusesAllocatesNothingInItsNextBlock) {
+  RecordingTypes types;
+  for (const bool enable : {true, false}) {
+    SCOPED_TRACE(enable ? "a module enabled" : "a changed input mask");
+    TestModularHost host;
+    Module& mix = host.Place(types.variable, 0, 0);
+    mix.maskIn = enable ? 0b111 : 0b1;
+    mix.enabledState = !enable;
+    host.SetUp();
+    BusBlock block(host, 1, 1, 1024);
+    block.Run(host);
+    std::thread([&] {
+      if (enable) {
+        mix.enabled.SetNormalized(1.0);
+      } else {
+        mix.maskIn = 0b111;
+        host.UpdateRouting();
+      }
+    }).join();
+    const int64_t allocations = allocationtest::AllocationsDuring([&] { block.Run(host); });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
+    EXPECT_EQ(mix.plugin->GetInputBusCount(), 3);
+    EXPECT_FLOAT_EQ(block.Out(0, 0, 10), block.In(0, 0));
+  }
+}
+
+// Blocks hold the processing lock: a rebuild that would change a running
+// module's bus counts meanwhile leaves them and the old set as they are and
+// asks again from the main-thread tick.
+TEST(NModularBlock, ABusyProcessingLockLeavesNewBusCountsToTheTick) {
+  RecordingTypes types;
+  TestModularHost host;
+  Module& mix = host.Place(types.variable, 0, 0);
+  mix.maskIn = 0b1;
+  host.SetUp();
+  BusBlock block(host, 1, 1, 256);
+  block.Run(host);
+  const int32_t generation = host.GetRoutingGeneration();
+  std::atomic<bool> held{false}, release{false};
+  std::thread blocks([&] {
+    NScopedLock processing(host.GetProcessingLock(), true, false);
+    held.store(true);
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  while (!held.load())
+    std::this_thread::yield();
+  mix.maskIn = 0b111;
+  host.UpdateRouting();
+  EXPECT_EQ(mix.plugin->GetInputBusCount(), 1);
+  EXPECT_EQ(host.GetRoutingGeneration(), generation);
+  release.store(true);
+  blocks.join();
+  host.RunMainThreadTasks();
+  block.Run(host);
+  EXPECT_EQ(mix.plugin->GetInputBusCount(), 3);
+  EXPECT_GT(host.GetRoutingGeneration(), generation);
 }
 
 // A module that writes the host output directly while a later module still
