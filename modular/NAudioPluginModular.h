@@ -293,9 +293,9 @@ private:
   void AvailabilityPass(RebuildState& state);
   // Marks the enabled modules active in the coming routing; true when any is.
   bool MarkActiveModules();
-  // The lane masks and the modules' bus counts the routing will give them,
-  // laid out before the modules' set-ups so that these size their buffers
-  // for those counts.
+  // The lane masks and the bus counts the routing will give every module,
+  // enabled or not, laid out before the modules' set-ups so that these size
+  // their buffers for those counts (enabling one later changes none).
   void LayOutLanes();
   // The rebuild under the registry and build locks: the new set published,
   // or, when modules the blocks run get other bus counts, those handed the

@@ -162,9 +162,10 @@ bool NAudioPluginModular::MarkActiveModules() {
 }
 
 void NAudioPluginModular::LayOutLanes() {
-  if (!MarkActiveModules()) return;
-  RebuildState state;
-  NeedPass(state);
+  MarkActiveModules();
+  for (int32_t l = 0; l < lanes; ++l)
+    for (Module* m : grid[static_cast<size_t>(l)])
+      if (m) m->UpdateLaneMasks(l);
 }
 
 std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
