@@ -300,7 +300,8 @@ private:
   // The rebuild under the registry and build locks: the new set published,
   // or, when modules the blocks run get other bus counts, those handed the
   // counts and set up again with the blocks shut out and the set taken at
-  // once. False when the processing lock was busy: the old set runs on.
+  // once. False when the processing or parameter lock was busy: the old set
+  // runs on.
   bool PublishRouting(bool withSetup);
   // The modules the routing gives other bus counts that are set up already
   // (their blocks may be running).
