@@ -12,7 +12,10 @@
 // thread. The audio thread takes the newest set at the start of a block with
 // one atomic exchange and runs the old one until then; the set it let go,
 // and modules only that set still named, are freed off the audio thread.
-// Set-up, holding both locks, installs its set directly.
+// Set-up, holding both locks, installs its set directly. A module already
+// set up that the new set gives other bus counts gets them, and the set-up
+// that sizes its buffers for them, only with the blocks shut out, and the
+// set is taken at once (see PublishRouting).
 //
 // Threads: CreateModule, UpdateRouting and the set-up on control threads;
 // Processor::Process, LaneDelay::Process and the block on the audio thread,
@@ -84,8 +87,13 @@ public:
     void Prepare(int32_t channels);
     // Audio thread.
     void Process(const ProcessContext& context) noexcept;
+    // Takes the lines of earlier's lanes whose delay this one keeps, so that
+    // a rebuild does not restart them from silence; earlier gets the fresh
+    // ones. Audio thread, allocating nothing.
+    void CarryFrom(LaneDelay& earlier) noexcept;
 
     std::vector<Lane> lanes;
+    int32_t row = 0;
   };
 
   // One step of the processing order: a module with its pointer tables and
@@ -285,11 +293,23 @@ private:
   void AvailabilityPass(RebuildState& state);
   // Marks the enabled modules active in the coming routing; true when any is.
   bool MarkActiveModules();
-  // The lane masks and the modules' bus counts the routing will give them,
-  // laid out before the modules' set-ups so that these size their buffers
-  // for those counts.
+  // The lane masks and the bus counts the routing will give every module,
+  // enabled or not, laid out before the modules' set-ups so that these size
+  // their buffers for those counts (enabling one later changes none).
   void LayOutLanes();
+  // The rebuild under the registry and build locks: the new set published,
+  // or, when modules the blocks run get other bus counts, those handed the
+  // counts and set up again with the blocks shut out and the set taken at
+  // once. False when the processing or parameter lock was busy: the old set
+  // runs on.
+  bool PublishRouting(bool withSetup);
+  // The modules the routing gives other bus counts that are set up already
+  // (their blocks may be running).
+  std::vector<Module*> ModulesWithNewBuses(bool withSetup);
   void InstallRouting();
+  // The published set taken, the row delays carried into it. Audio thread,
+  // or a thread that shut it out.
+  void TakeRouting() noexcept;
   void RunRouting(RoutingSet& set, float** inputs, float** outputs, int32_t offset,
                   int32_t samples) noexcept;
   void FinishOutputs(const RoutingSet& set, const ProcessContext& context, bool clearAll) noexcept;
@@ -344,8 +364,16 @@ public:
   // plug-in's output lanes (a splitter makes one band per lane), then the
   // plug-in's own set-up.
   void Setup() override;
-  // Works the masks and index arrays out for the module at first lane s.
+  // Works the masks, index arrays and routed bus counts out for the module
+  // at first lane s; the plug-in keeps its bus counts.
   void UpdateLaneMasks(int32_t firstLane);
+  // Whether the routed bus counts differ from those the plug-in was handed.
+  bool BusesChanged() const {
+    return routedInputBuses != handedInputBuses || routedOutputBuses != handedOutputBuses;
+  }
+  // Hands the plug-in the routed bus counts, before its set-up sizes its
+  // buffers for them: only where no block runs it.
+  void HandRoutedBuses();
   // The bank parameter's range, the current bank and the bank elements
   // follow the bank count; cut drops the elements beyond it.
   void UpdateBanks(bool cut);
@@ -405,13 +433,20 @@ public:
   int32_t outputCount = 1;
   int32_t activeOutputCount = 1;
   std::vector<int32_t> outputIndex;
-  int32_t feedbackChannel = -1;
-  double feedbackGain = 1.0;
+  // The bus counts the routing gives the plug-in, and those it was handed.
+  int32_t routedInputBuses = 0;
+  int32_t routedOutputBuses = 1;
+  int32_t handedInputBuses = 0;
+  int32_t handedOutputBuses = 1;
+  // The feed bus (-1: none) and its gain, the mute and skip-while-bypassed
+  // switches: the module's blocks read them while other threads change them.
+  std::atomic<int32_t> feedbackChannel{-1};
+  std::atomic<double> feedbackGain{1.0};
   uint64_t maskInSteal = 0;
   uint64_t maskOut = 0;
   uint8_t activeInRouting = 0;
-  uint8_t mute = 0;
-  uint8_t skipWhenBypassed = 0;
+  std::atomic<uint8_t> mute{0};
+  std::atomic<uint8_t> skipWhenBypassed{0};
   uint8_t enableMIDIInput = 0;
   int32_t midiChannel = 0;
   int32_t noteMin = 0;
@@ -443,7 +478,9 @@ public:
   std::vector<NXmlElement*> bankElements;
 
 private:
-  void SetPluginBuses(int32_t inputs, int32_t outputs);
+  // The bank parameter's range and the current bank kept inside the bank
+  // count; allocates nothing.
+  void UpdateBankRange();
   void OnEnabledChanged(NParameterEventData& data);
   void OnBankChanged(NParameterEventData& data);
   void OnPluginLatencyChanged(NLatencyChangeData& data);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/NEntryGuard.h"
+#include "core/NTriedLock.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/MeterFollowers.h"
 
@@ -177,6 +178,11 @@ void NAudioPluginWithFX::ProcessUpdate() {
       "NAudioPluginWithFX::ProcessUpdate",
       [&] {
         NAudioPlugin::ProcessUpdate();
+        // Module creation and a load change the list under the root's
+        // registry lock: only tried, a busy one leaves the hosted plug-ins'
+        // updates to the next call.
+        const NTriedLock registry(GetRoot().GetRegistryLock());
+        if (!registry.Held()) return;
         for (size_t i = 0, n = mHosted.size(); i < n; ++i)
           mHosted[i]->plugin->ProcessUpdate();
       },

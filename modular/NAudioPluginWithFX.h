@@ -6,8 +6,9 @@
 // their gain-reduction and detector levels to it.
 //
 // Threads: the list changes only on set-up paths that hold the host's locks
-// (control thread); the meter reports and the per-block update run on the
-// audio and GUI threads and walk the list once without allocating.
+// (control thread), the root's registry lock among them; the meter reports
+// and the per-block update run on the audio and GUI threads and walk the list
+// once without allocating, the update only with that lock tried and shared.
 
 #include <cstdint>
 #include <memory>

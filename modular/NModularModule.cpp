@@ -42,6 +42,8 @@ NAudioPluginModular::Module::Module(NAudioPluginModular& owner,
   bank.Declare(this, "Bank", NString(), NString(), 0);
   bank.NotifyEvent().Connect(*this, &Module::OnBankChanged);
   if (type->InputCount == 0) plugin->SetBusCounts(0, plugin->GetOutputBusCount());
+  routedInputBuses = handedInputBuses = plugin->GetInputBusCount();
+  routedOutputBuses = handedOutputBuses = plugin->GetOutputBusCount();
   plugin->GetLatencyChangedEvent().Connect(*this, &Module::OnPluginLatencyChanged);
   plugin->filter = this;
 }
@@ -99,8 +101,7 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
         inputSteal[static_cast<size_t>(inputCount)] = (maskInSteal & LaneBit(n)) != 0;
         ++inputCount;
       }
-    SetPluginBuses(inputCount, plugin->GetOutputBusCount());
-    if (plugin->GetActiveInputBusCount() != inputCount) plugin->SetActiveInputBusCount(inputCount);
+    routedInputBuses = inputCount;
   } else {
     maskIn = maskInSteal = 0;
     for (int32_t i = 0; i < std::min(inputCount, lanes); ++i) {
@@ -117,18 +118,34 @@ void NAudioPluginModular::Module::UpdateLaneMasks(int32_t firstLane) {
     maskOut |= LaneBit(lane);
     lane = lane + 1 >= lanes ? 0 : lane + 1;
   }
-  SetPluginBuses(plugin->GetInputBusCount(), outputCount);
+  routedOutputBuses = outputCount;
 }
 
-// Written only on a change: a rebuild runs beside the module's blocks.
-void NAudioPluginModular::Module::SetPluginBuses(int32_t inputs, int32_t outputs) {
-  if (plugin->GetInputBusCount() != inputs || plugin->GetOutputBusCount() != outputs)
-    plugin->SetBusCounts(inputs, outputs);
+void NAudioPluginModular::Module::HandRoutedBuses() {
+  if (plugin->GetInputBusCount() != routedInputBuses ||
+      plugin->GetOutputBusCount() != routedOutputBuses)
+    plugin->SetBusCounts(routedInputBuses, routedOutputBuses);
+  if (type->InputCount < 0 && plugin->GetActiveInputBusCount() != routedInputBuses)
+    plugin->SetActiveInputBusCount(routedInputBuses);
+  handedInputBuses = routedInputBuses;
+  handedOutputBuses = routedOutputBuses;
 }
 
 // The range and the bank are written only on a change: a block's
 // multiparameter may drive the bank parameter meanwhile.
 void NAudioPluginModular::Module::UpdateBanks(bool cut) {
+  UpdateBankRange();
+  while (static_cast<int32_t>(bankElements.size()) < bankCount)
+    bankElements.push_back(new (NXmlElement::Create()) NXmlElement(NString("Bank")));
+  if (!cut) return;
+  while (static_cast<int32_t>(bankElements.size()) > std::max(bankCount, 0)) {
+    NXmlElementDisposal::Destroy(bankElements.back());
+    bankElements.pop_back();
+  }
+  if (bankElements.empty()) bankElements.shrink_to_fit();
+}
+
+void NAudioPluginModular::Module::UpdateBankRange() {
   auto& range = bank.GetValue();
   const int32_t last = std::max(1, bankCount - 1);
   if (range.GetMin() != 0 || range.GetMax() != last) {
@@ -140,14 +157,6 @@ void NAudioPluginModular::Module::UpdateBanks(bool cut) {
   const int32_t before = current.load(std::memory_order_relaxed);
   const int32_t clamped = std::clamp(before, 0, std::max(0, bankCount - 1));
   if (clamped != before) current.store(clamped, std::memory_order_relaxed);
-  while (static_cast<int32_t>(bankElements.size()) < bankCount)
-    bankElements.push_back(new (NXmlElement::Create()) NXmlElement(NString("Bank")));
-  if (!cut) return;
-  while (static_cast<int32_t>(bankElements.size()) > std::max(bankCount, 0)) {
-    NXmlElementDisposal::Destroy(bankElements.back());
-    bankElements.pop_back();
-  }
-  if (bankElements.empty()) bankElements.shrink_to_fit();
 }
 
 void NAudioPluginModular::Module::OnEnabledChanged(NParameterEventData& data) {
@@ -157,14 +166,19 @@ void NAudioPluginModular::Module::OnEnabledChanged(NParameterEventData& data) {
 
 void NAudioPluginModular::Module::OnBankChanged(NParameterEventData& data) {
   (void)data;
-  UpdateBanks(false);
+  // The bank load takes the store driver's locks and allocates, as does
+  // making the elements of a raised bank count: on the audio thread both
+  // wait for the main-thread tick.
+  const bool audioThread = modularHost->IsAudioThread() || modularHost->GetRoot().IsAudioThread();
+  if (audioThread)
+    UpdateBankRange();
+  else
+    UpdateBanks(false);
   const int32_t value = bank.GetValue().GetValue();
   std::atomic_ref<int32_t> current(currentBank);
   if (bankCount < 2 || value == current.load(std::memory_order_relaxed)) return;
   current.store(value, std::memory_order_relaxed);
-  // The bank load takes the store driver's locks and allocates: a change on
-  // the audio thread waits for the main-thread tick.
-  if (modularHost->IsAudioThread() || modularHost->GetRoot().IsAudioThread())
+  if (audioThread)
     bankQueued.store(true);
   else
     ApplyCurrentBank();

@@ -36,6 +36,14 @@ void StoreFlag(const NStoreContext& context, const NXmlKey& key, uint8_t& flag, 
   flag = value ? 1 : 0;
 }
 
+// A setting the audio thread reads: written only by a load.
+void StoreFlag(const NStoreContext& context, const NXmlKey& key, std::atomic<uint8_t>& flag,
+               bool defaultValue) {
+  bool value = flag.load(std::memory_order_relaxed) != 0;
+  context.StoreBool(key, value, defaultValue);
+  if (!context.IsWriting()) flag.store(value ? 1 : 0, std::memory_order_relaxed);
+}
+
 // An int that indexes a table: a loaded value outside low..high is the default.
 void StoreIndex(const NStoreContext& context, const NXmlKey& key, int32_t& value,
                 int32_t defaultValue, int32_t low, int32_t high) {
@@ -167,9 +175,13 @@ void NAudioPluginModular::Module::StoreRouting(const NStoreContext& context) {
   for (int32_t i = 0; i < entries; ++i)
     StoreIndex(context, NXmlKey(Numbered("OutputIndex", i)), outputIndex[static_cast<size_t>(i)], 0,
                -1, lanes - 1);
-  StoreIndex(context, "FeedbackChannel", feedbackChannel, -1, -1, kFeedBuses - 1);
-  context.StoreDouble("FeedbackGain", feedbackGain, 1.0);
-  if (!std::isfinite(feedbackGain)) feedbackGain = 1.0;
+  int32_t channel = feedbackChannel.load(std::memory_order_relaxed);
+  StoreIndex(context, "FeedbackChannel", channel, -1, -1, kFeedBuses - 1);
+  double gain = feedbackGain.load(std::memory_order_relaxed);
+  context.StoreDouble("FeedbackGain", gain, 1.0);
+  if (context.IsWriting()) return;
+  feedbackChannel.store(channel, std::memory_order_relaxed);
+  feedbackGain.store(std::isfinite(gain) ? gain : 1.0, std::memory_order_relaxed);
 }
 
 void NAudioPluginModular::Module::StoreMIDI(const NStoreContext& context) {

@@ -3,6 +3,7 @@
 // leaves.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "core/NEntryGuard.h"
@@ -29,14 +30,14 @@ void NAudioPluginModular::Processor::Process(const ProcessContext& context) noex
 void NAudioPluginModular::Processor::Run(const ProcessContext& context) {
   NAudioPlugin& plugin = *module->plugin;
   const bool bypassed = plugin.IsBypassed();
-  if (bypassed && module->skipWhenBypassed) return;
+  if (bypassed && module->skipWhenBypassed.load(std::memory_order_relaxed)) return;
   MapInputs(context);
   MapOutputs(context);
   const auto samples = static_cast<uint32_t>(context.samples);
   float** in = activeInputCount > 0 ? inputs.data() : nullptr;
   if (!bypassed && in) module->UpdateInputMeters(in, samples, context.channels);
   plugin.ProcessBlock(in, outputs.data(), context.samples, &context.host->GetTransport());
-  if (module->mute)
+  if (module->mute.load(std::memory_order_relaxed))
     for (int32_t o = 0; o < activeOutputCount; ++o)
       for (int32_t c = 0; c < context.channels; ++c)
         Clear(outputs[static_cast<size_t>(o * context.stride + c)], context.samples);
@@ -91,7 +92,8 @@ int32_t NAudioPluginModular::Processor::RunVoice(intptr_t argument, void* state,
                                                  const ProcessContext& context, bool ownBuffers) {
   NAudioPlugin& plugin = *module->plugin;
   const bool bypassed = plugin.IsBypassed();
-  if (bypassed && module->skipWhenBypassed) return 1;
+  if (bypassed && module->skipWhenBypassed.load(std::memory_order_relaxed)) return 1;
+  const bool muted = module->mute.load(std::memory_order_relaxed) != 0;
   if (voiceInputs.size() != inputs.size() || voiceOutputs.size() != outputs.size()) return 3;
   std::copy(inputs.begin(), inputs.end(), voiceInputs.begin());
   std::copy(outputs.begin(), outputs.end(), voiceOutputs.begin());
@@ -106,14 +108,14 @@ int32_t NAudioPluginModular::Processor::RunVoice(intptr_t argument, void* state,
     const int32_t result =
         plugin.ProcessModule(argument, state, activeInputCount > 0 ? voiceInputs.data() : nullptr,
                              voiceOutputs.data(), context.samples, ownBuffers);
-    if (module->mute)
+    if (muted)
       for (int32_t o = 0; o < activeOutputCount; ++o)
         for (int32_t c = 0; c < context.channels; ++c)
           Clear(channel(voiceOutputs, o, c), context.samples);
     return result;
   }
   // A silent voice passes its inputs through, unless muted.
-  const bool copy = activeInputCount > 0 && !module->mute;
+  const bool copy = activeInputCount > 0 && !muted;
   for (int32_t o = 0; o < activeOutputCount; ++o)
     for (int32_t c = 0; c < context.channels; ++c) {
       float* out = channel(voiceOutputs, o, c);
@@ -162,7 +164,7 @@ void NAudioPluginModular::Processor::MapVoiceTable(const ProcessContext& context
 }
 
 void NAudioPluginModular::Processor::Feed(const ProcessContext& context) noexcept {
-  const int32_t channel = module->feedbackChannel;
+  const int32_t channel = module->feedbackChannel.load(std::memory_order_relaxed);
   if (channel < 0 || channel >= NPluginSharedRecord::kBusCount || activeOutputCount == 0) return;
   NPluginSharedRecord& shared = context.host->GetSharedRecord();
   NPluginSharedRecord::FeedBus* buses = shared.GetBusBufferTable();
@@ -170,7 +172,7 @@ void NAudioPluginModular::Processor::Feed(const ProcessContext& context) noexcep
   NPluginSharedRecord::FeedBus& bus = buses[channel];
   bool fresh = false;
   if (!FeedBus::Prepare(bus, context.samples, context.channels, shared.feedStamp, fresh)) return;
-  const auto gain = static_cast<float>(module->feedbackGain);
+  const auto gain = static_cast<float>(module->feedbackGain.load(std::memory_order_relaxed));
   for (int32_t c = 0; c < context.channels; ++c) {
     const float* source = outputs[static_cast<size_t>(c)];
     float* destination = bus.buffers[static_cast<size_t>(c)].data();
@@ -210,6 +212,16 @@ void NAudioPluginModular::LaneDelay::Prepare(int32_t channels) {
       std::fill(line->Storage(), line->Storage() + line->Length(), 0.0f);
       lane.lines.push_back(std::move(line));
     }
+  }
+}
+
+void NAudioPluginModular::LaneDelay::CarryFrom(LaneDelay& earlier) noexcept {
+  const size_t count = std::min(lanes.size(), earlier.lanes.size());
+  for (size_t n = 0; n < count; ++n) {
+    Lane& lane = lanes[n];
+    Lane& old = earlier.lanes[n];
+    if (lane.delay > 0 && lane.delay == old.delay && lane.lines.size() == old.lines.size())
+      lane.lines.swap(old.lines);
   }
 }
 

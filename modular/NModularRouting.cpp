@@ -7,6 +7,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -49,13 +50,27 @@ struct NAudioPluginModular::RebuildState {
   Processor* writer[kMaxLanes] = {};
   int32_t writerOutput[kMaxLanes] = {};
   bool read[kMaxLanes] = {};
+  int32_t writerStep[kMaxLanes] = {}; // the writer's place in the order
+  // Per host input bus, the place of the last processor that reads it.
+  int32_t lastInputRead[kMaxLanes];
   int32_t totalLatency = 0;
+
+  RebuildState() { std::fill(lastInputRead, lastInputRead + kMaxLanes, -1); }
 
   // The host input bus a lane source index stands for.
   int32_t BusOf(int32_t index) const {
     if (inputBuses >= 3) return index % inputBuses;
     if (inputBuses == 2) return index == 3 ? 1 : 0;
     return 0;
+  }
+  void ReadInput(int32_t bus, int32_t step) {
+    if (bus >= 0 && bus < kMaxLanes) lastInputRead[bus] = std::max(lastInputRead[bus], step);
+  }
+  // On an in-place host the output bus is the input bus's memory: lane j's
+  // writer may write it only when no later processor reads that input (row
+  // delays copy the input only with a latency, which the mixes carry).
+  bool MayWriteDirectly(int32_t j, int32_t bus) const {
+    return bus >= kMaxLanes || lastInputRead[bus] <= writerStep[j];
   }
 };
 
@@ -80,11 +95,51 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
       std::scoped_lock build(mRouting.BuildLock());
-      mRouting.Publish(BuildRouting(withSetup));
+      if (!PublishRouting(withSetup)) mRoutingQueued.store(true);
     }
     busy.flag.store(0);
     if (!mRebuildAgain.exchange(false)) return;
   }
+}
+
+// A module's blocks read its bus counts and the processor tables sized for
+// them: new counts, and the set-up that sizes its buffers for them, reach a
+// module the blocks may be running only while they are shut out, and the set
+// made for them becomes the current one before they run again. A busy
+// processing or parameter lock leaves the change to the next main-thread
+// tick, the old set running on until then.
+bool NAudioPluginModular::PublishRouting(bool withSetup) {
+  LayOutLanes();
+  const std::vector<Module*> resized = ModulesWithNewBuses(withSetup);
+  if (resized.empty()) {
+    mRouting.Publish(BuildRouting(withSetup));
+    return true;
+  }
+  // Only tried: this thread holds the build lock, which a set-up holding
+  // these waits for.
+  const NTriedLock processing(GetRoot().GetProcessingLock(), true);
+  const NTriedLock parameter(GetRoot().GetParameterLock(), true, processing.Held());
+  if (!parameter.Held()) return false;
+  for (Module* m : resized) {
+    m->HandRoutedBuses();
+    m->Setup();
+    m->setupGeneration = mSetupGeneration;
+  }
+  mRouting.Publish(BuildRouting(withSetup));
+  mRouting.Collect();
+  TakeRouting();
+  return true;
+}
+
+std::vector<NAudioPluginModular::Module*> NAudioPluginModular::ModulesWithNewBuses(bool withSetup) {
+  std::vector<Module*> modules;
+  for (const auto& hosted : GetHostedPlugins()) {
+    auto& m = static_cast<Module&>(*hosted);
+    // A module no set-up reached yet gets its counts before its first one.
+    const bool setUp = !withSetup || m.setupGeneration == mSetupGeneration;
+    if (m.activeInRouting && setUp && m.BusesChanged()) modules.push_back(&m);
+  }
+  return modules;
 }
 
 // Set-up holds both locks, so the grid cannot change and no block runs: the
@@ -107,9 +162,10 @@ bool NAudioPluginModular::MarkActiveModules() {
 }
 
 void NAudioPluginModular::LayOutLanes() {
-  if (!MarkActiveModules()) return;
-  RebuildState state;
-  NeedPass(state);
+  MarkActiveModules();
+  for (int32_t l = 0; l < lanes; ++l)
+    for (Module* m : grid[static_cast<size_t>(l)])
+      if (m) m->UpdateLaneMasks(l);
 }
 
 std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouting(bool withSetup) {
@@ -232,9 +288,11 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
 
     auto processor = std::make_unique<Processor>(*m);
     Processor& p = *processor;
+    const auto step = static_cast<int32_t>(set.processors.size());
     set.processors.push_back(std::move(processor));
     last = &p;
     if (withSetup && m->setupGeneration != mSetupGeneration) {
+      m->HandRoutedBuses();
       m->Setup();
       m->setupGeneration = mSetupGeneration;
     }
@@ -259,6 +317,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
         const int32_t bus = state.BusOf(state.source[lane].index);
         for (int32_t c = 0; c < stride; ++c)
           p.inputMap[static_cast<size_t>(k + c)] = bus * stride + c;
+        state.ReadInput(bus, step);
       } else {
         const int32_t h = state.half[lane];
         for (int32_t c = 0; c < stride; ++c)
@@ -277,6 +336,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
       state.rowLatency[lane] = m->latency;
       state.writer[lane] = &p;
       state.writerOutput[lane] = o;
+      state.writerStep[lane] = step;
       state.read[lane] = false;
       const int32_t h = 1 - state.half[lane];
       for (int32_t c = 0; c < stride; ++c)
@@ -303,6 +363,7 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
 
   if (rowMaximum >= 1 && last) {
     auto delay = std::make_unique<LaneDelay>();
+    delay->row = r;
     delay->lanes.resize(static_cast<size_t>(lanes));
     for (int32_t n = 0; n < lanes; ++n) {
       LaneDelay::Lane& lane = delay->lanes[static_cast<size_t>(n)];
@@ -339,32 +400,40 @@ void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
     for (int32_t c = 0; c < stride; ++c)
       p.outputMap[static_cast<size_t>(k + c)] = bus * stride + c;
   };
+  // Lane 0 that nothing wrote: the block copies input bus 0 to output bus 0.
+  const auto passThrough = [&] {
+    if (state.inputBuses <= 0) return;
+    set.passThroughLanes[0] = 1;
+    if (state.outputBuses > 0) set.filledOutputBuses[0] = 1;
+  };
   if (state.outputBuses <= 1) {
     bool routedDirectly = false;
     for (int32_t j = 0; j < lanes; ++j) {
       if ((out & LaneBit(j)) == 0 || (j > 0 && !state.written[j])) continue;
-      if (state.totalLatency > 0 || routedDirectly || state.read[j]) {
+      const bool passes = j == 0 && !state.writer[0];
+      if (state.totalLatency > 0 || routedDirectly || state.read[j] ||
+          (!passes && !state.MayWriteDirectly(j, 0))) {
         mix(j);
         continue;
       }
-      if (j == 0 && !state.writer[0]) {
-        if (state.inputBuses > 0) {
-          set.passThroughLanes[0] = 1;
-          if (state.outputBuses > 0) set.filledOutputBuses[0] = 1;
-        }
-      } else {
+      if (passes)
+        passThrough();
+      else
         direct(j, 0);
-      }
       routedDirectly = true;
     }
     return;
   }
   for (int32_t j = 0; j < lanes; ++j) {
-    if ((out & LaneBit(j)) == 0 || !state.written[j]) continue;
+    if ((out & LaneBit(j)) == 0 || (j > 0 && !state.written[j])) continue;
     if (state.totalLatency > 0 || state.read[j] || j >= state.outputBuses)
       mix(j);
-    else if (state.writer[j])
+    else if (!state.writer[j])
+      passThrough();
+    else if (state.MayWriteDirectly(j, j))
       direct(j, j);
+    else
+      mix(j);
   }
 }
 
@@ -418,7 +487,7 @@ bool NAudioPluginModular::PrepareLatencyUpdate() {
     {
       std::scoped_lock build(mRouting.BuildLock());
       mRouting.Collect();
-      mRouting.TakePublished();
+      TakeRouting();
     }
     after = GetInternalLatency();
   }
@@ -471,6 +540,7 @@ void NAudioPluginModular::Setup_Locked() {
   for (size_t i = 0; i < hosted.size(); ++i) {
     auto& module = static_cast<Module&>(*hosted[i]);
     module.plugin->SetPluginIndex(static_cast<int32_t>(i));
+    module.HandRoutedBuses();
     module.Setup();
     module.setupGeneration = mSetupGeneration;
   }
@@ -591,12 +661,25 @@ struct BusTables {
 
 void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
                                              int32_t samples) noexcept {
-  mRouting.TakePublished();
+  TakeRouting();
   RoutingSet* set = mRouting.Current();
   if (!set || !outputs || samples <= 0 || mScratch.empty()) return;
   const int32_t piece = static_cast<int32_t>(mScratch.size());
   for (int32_t offset = 0; offset < samples; offset += piece)
     RunRouting(*set, inputs, outputs, offset, std::min(piece, samples - offset));
+}
+
+void NAudioPluginModular::TakeRouting() noexcept {
+  mRouting.TakePublished([](RoutingSet& current, RoutingSet& next) noexcept {
+    for (auto& processor : next.processors) {
+      if (!processor->laneDelay) continue;
+      for (auto& earlier : current.processors)
+        if (earlier->laneDelay && earlier->laneDelay->row == processor->laneDelay->row) {
+          processor->laneDelay->CarryFrom(*earlier->laneDelay);
+          break;
+        }
+    }
+  });
 }
 
 bool NAudioPluginModular::MapBlockChannels(float** inputs, float** outputs, int32_t offset,

@@ -77,7 +77,7 @@ void NAudioPluginModular::BuildVoiceRecords(NModularVoiceState& voice, const Rou
 }
 
 void NAudioPluginModular::PrepareBlock(int32_t samples) noexcept {
-  mRouting.TakePublished();
+  TakeRouting();
   NAudioPluginModuleHost::PrepareBlock(samples);
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "RecordingModule.h"
+#include "core/NScopedLock.h"
 
 namespace {
 
@@ -23,10 +26,10 @@ public:
     InitializePlugin();
     SetSampleRate(44100);
   }
-  Hosted& Add() {
+  Hosted& Add(ModuleFactory factory = RecordingModule::Create) {
     auto hosted = std::make_shared<Hosted>();
     hosted->CreatePlugin(*this, NString("Rec"), MakeUniqueId(NString("Rec")), NString("Rec"),
-                         RecordingModule::Create);
+                         factory);
     GetHostedPlugins().push_back(hosted);
     return *hosted;
   }
@@ -191,6 +194,57 @@ TEST(NAudioPluginWithFX, MakeUniqueIdTakesTheFirstFreeNumberIgnoringCase) {
   host.Add().id = NString("Saturator 2");
   EXPECT_EQ(Printable(host.MakeUniqueId(NString("Saturator"))), "Saturator 3");
   EXPECT_EQ(Printable(host.MakeUniqueId(NString("Volume & Panorama"))), "Volume & Panorama 1");
+}
+
+// Counts the update steps the host passes on.
+class UpdateCounter : public RecordingModule {
+public:
+  using RecordingModule::RecordingModule;
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return CreateHosted<UpdateCounter>(description);
+  }
+  void ProcessUpdate() override { updates.fetch_add(1); }
+  std::atomic<int> updates{0};
+};
+
+// A creation holds the registry lock while it changes the list: the update
+// step leaves the list alone then, never waits, and reaches the modules on
+// the next call.
+TEST(NAudioPluginWithFX, TheUpdateStepLeavesTheListToACreationInProgress) {
+  FXHost host;
+  auto& counter = static_cast<UpdateCounter&>(*host.Add(UpdateCounter::Create).plugin);
+  std::atomic<bool> held{false}, release{false};
+  std::thread creation([&] {
+    NScopedLock registry(host.GetRoot().GetRegistryLock(), true, true);
+    held.store(true);
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  while (!held.load())
+    std::this_thread::yield();
+  host.ProcessUpdate();
+  EXPECT_EQ(counter.updates.load(), 0);
+  release.store(true);
+  creation.join();
+  host.ProcessUpdate();
+  EXPECT_EQ(counter.updates.load(), 1);
+
+  // Creations and removals under the lock beside a stream of update steps.
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int step = 0; step < 200; ++step) {
+      NScopedLock registry(host.GetRoot().GetRegistryLock(), true, true);
+      if (step % 3 == 2)
+        host.GetHostedPlugins().pop_back();
+      else
+        host.Add();
+    }
+    done.store(true);
+  });
+  while (!done.load())
+    host.ProcessUpdate();
+  changer.join();
+  EXPECT_GE(counter.updates.load(), 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "../AllocationCounter.h"
 #include "RecordingModule.h"
+#include "core/NScopedLock.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST(NModularBlock, OutputBusesCarryWhatTheRoutingGivesThemAndNothingElse) {
       {"empty host, three output buses", Layout::kEmpty, 2, 3, {kIn0, kIn1, 0.0f}},
       {"processors empty, pass-through clear", Layout::kUnreached, 1, 2, {0.0f, 0.0f}},
       {"processors empty, pass-through set", Layout::kDisabled, 1, 2, {kIn0, 0.0f}},
-      // Lane 0 written by nothing reaches no bus once there are two.
-      {"output lane 3 on two buses", Layout::kLane3, 1, 2, {0.0f, 0.5f}},
+      // Lane 0 written by nothing passes the input, as with one bus.
+      {"output lane 3 on two buses", Layout::kLane3, 1, 2, {kIn0, 0.5f}},
       {"latency: only the mixes on bus 0", Layout::kLatency, 1, 1, {0.5f}},
   };
   for (const BlockCase& test : cases) {
@@ -153,6 +154,97 @@ TEST(NModularBlock, TheFirstBlockAfterASetUpAllocatesNothing) {
     BusBlock block(host, 1, 1, 1024);
     EXPECT_EQ(allocationtest::AllocationsDuring([&] { block.Run(host); }), 0);
     EXPECT_EQ(mix.plugin->GetInputBusCount(), c.outputs);
+  }
+}
+
+// A rebuild while blocks run gives a module other bus counts (a module
+// enabled, a changed input mask): they reach it, with the set-up that sizes
+// its buffers for them, together with the set made for them, so its next
+// block takes no memory.
+TEST(NModularBlock, ARebuildThatChangesAModulesBusesAllocatesNothingInItsNextBlock) {
+  RecordingTypes types;
+  for (const bool enable : {true, false}) {
+    SCOPED_TRACE(enable ? "a module enabled" : "a changed input mask");
+    TestModularHost host;
+    Module& mix = host.Place(types.variable, 0, 0);
+    mix.maskIn = enable ? 0b111 : 0b1;
+    mix.enabledState = !enable;
+    host.SetUp();
+    BusBlock block(host, 1, 1, 1024);
+    block.Run(host);
+    std::thread([&] {
+      if (enable) {
+        mix.enabled.SetNormalized(1.0);
+      } else {
+        mix.maskIn = 0b111;
+        host.UpdateRouting();
+      }
+    }).join();
+    const int64_t allocations = allocationtest::AllocationsDuring([&] { block.Run(host); });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
+    EXPECT_EQ(mix.plugin->GetInputBusCount(), 3);
+    EXPECT_FLOAT_EQ(block.Out(0, 0, 10), block.In(0, 0));
+  }
+}
+
+// Blocks hold the processing lock: a rebuild that would change a running
+// module's bus counts meanwhile leaves them and the old set as they are and
+// asks again from the main-thread tick.
+TEST(NModularBlock, ABusyProcessingLockLeavesNewBusCountsToTheTick) {
+  RecordingTypes types;
+  TestModularHost host;
+  Module& mix = host.Place(types.variable, 0, 0);
+  mix.maskIn = 0b1;
+  host.SetUp();
+  BusBlock block(host, 1, 1, 256);
+  block.Run(host);
+  const int32_t generation = host.GetRoutingGeneration();
+  std::atomic<bool> held{false}, release{false};
+  std::thread blocks([&] {
+    NScopedLock processing(host.GetProcessingLock(), true, false);
+    held.store(true);
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  while (!held.load())
+    std::this_thread::yield();
+  mix.maskIn = 0b111;
+  host.UpdateRouting();
+  EXPECT_EQ(mix.plugin->GetInputBusCount(), 1);
+  EXPECT_EQ(host.GetRoutingGeneration(), generation);
+  release.store(true);
+  blocks.join();
+  host.RunMainThreadTasks();
+  block.Run(host);
+  EXPECT_EQ(mix.plugin->GetInputBusCount(), 3);
+  EXPECT_GT(host.GetRoutingGeneration(), generation);
+}
+
+// A module that writes the host output directly while a later module still
+// reads the host input: on an in-place host the later one must read the
+// input, not what the first one wrote over it.
+TEST(NModularBlock, AnInPlaceHostKeepsTheInputForALaterRowThatReadsIt) {
+  for (const int32_t outputBuses : {1, 2}) {
+    SCOPED_TRACE(outputBuses);
+    TestModularHost host(6, 1, outputBuses);
+    RecordingTypes types;
+    host.SetUp();
+    Recorder(host.Place(types.one, 0, 0)).gain = 2.0f;
+    host.Place(types.one, 1, 1);
+    host.Rebuild();
+    std::vector<float> left(64, 0.25f), right(64, -0.5f), spare(64, 7.0f), spare2(64, 7.0f);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {left.data(), right.data(), spare.data(), spare2.data()};
+    host.ProcessBasicPlugin(inputs, outputs, 64);
+    // One bus: 2 x in + in; two: 2 x in on bus 0, in on bus 1.
+    EXPECT_FLOAT_EQ(left[63], outputBuses == 1 ? 0.75f : 0.5f);
+    EXPECT_FLOAT_EQ(right[0], outputBuses == 1 ? -1.5f : -1.0f);
+    if (outputBuses == 2) {
+      EXPECT_FLOAT_EQ(spare[10], 0.25f);
+      EXPECT_FLOAT_EQ(spare2[10], -0.5f);
+    }
   }
 }
 

@@ -125,7 +125,10 @@ TEST(NModularModule, OutputsTakeConsecutiveLanesWrappingAround) {
   EXPECT_EQ(module.maskOut, (1u << 0) | (1u << 1) | (1u << 5));
   EXPECT_EQ(std::vector<int32_t>(module.outputIndex.begin(), module.outputIndex.begin() + 3),
             (std::vector<int32_t>{5, 0, 1}));
+  EXPECT_TRUE(module.BusesChanged());
+  module.HandRoutedBuses();
   EXPECT_EQ(module.plugin->GetOutputBusCount(), 3);
+  EXPECT_FALSE(module.BusesChanged());
 }
 
 // A set-up hands each module its output count as output lanes (held to
@@ -156,6 +159,10 @@ TEST(NModularModule, VariableInputsFollowTheirMaskWithinTheLanes) {
   EXPECT_EQ(module.inputSteal[0], 0);
   EXPECT_EQ(module.inputSteal[1], 1);
   EXPECT_EQ(module.maskIn, (1u << 1) | (1u << 4));
+  // The plug-in gets the counts only when handed them (its blocks may run).
+  EXPECT_EQ(module.routedInputBuses, 2);
+  EXPECT_NE(module.plugin->GetInputBusCount(), 2);
+  module.HandRoutedBuses();
   EXPECT_EQ(module.plugin->GetInputBusCount(), 2);
   EXPECT_EQ(module.plugin->GetActiveInputBusCount(), 2);
 }

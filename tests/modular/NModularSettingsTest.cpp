@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../AllocationCounter.h"
 #include "../multiparams/FakeMultiParameter.h"
 #include "RecordingModule.h"
 #include "io/NStoreContext.h"
@@ -224,7 +225,6 @@ TEST(NModularSettings, StoredKeysLoadByTheirRules) {
       {"TVOBy", NVariant(NString()), "", NVariant(), &Module::triggerVelocityBy, 0},
       {"CurrentBank", NVariant(9), "BankCount", NVariant(3), &Module::currentBank, 2},
       // Indices outside their tables load as the key's default.
-      {"FeedbackChannel", NVariant(99), "", NVariant(), &Module::feedbackChannel, -1},
       {"MIDIChannel", NVariant(40), "", NVariant(), &Module::midiChannel, 0},
       {"NoteMin", NVariant(-3), "", NVariant(), &Module::noteMin, 0},
       {"NoteMax", NVariant(200), "", NVariant(), &Module::noteMax, 127},
@@ -257,13 +257,15 @@ TEST(NModularSettings, HostileRoutingKeysLoadAsDefaultsInsideTheTables) {
   element.SetAttribute("MaskIn", NVariant(int64_t{-1}));
   element.SetAttribute("MaskOut", NVariant(int64_t{1} << 40));
   element.SetAttribute("FeedbackGain", NVariant(NString("nan")));
+  element.SetAttribute("FeedbackChannel", NVariant(99));
   Load(m, element);
   EXPECT_EQ(m.inputIndex, (std::vector<int32_t>{-1, -1, 4, -1, -1, -1}));
   EXPECT_EQ(m.outputIndex[0], 0);
   EXPECT_EQ(m.outputIndex[1], 5);
   EXPECT_EQ(m.maskIn, 0x3Fu);
   EXPECT_EQ(m.maskOut, 0u);
-  EXPECT_EQ(m.feedbackGain, 1.0);
+  EXPECT_EQ(m.feedbackGain.load(), 1.0);
+  EXPECT_EQ(m.feedbackChannel.load(), -1);
   host.SetUp();
   host.Rebuild(); // the masks and lists work out inside their tables
   EXPECT_EQ(m.inputCount, 6);
@@ -409,6 +411,8 @@ TEST(NModularSettings, ALevelDeeperThanTheNestingUpdatesTheTopPlugin) {
   EXPECT_EQ(own[1]->updates, 1);
 }
 
+// The bank count raised since the elements were made: the audio thread's
+// change neither loads nor makes the missing elements; the tick does both.
 TEST(NModularSettings, ABankChangeOnTheAudioThreadWaitsForTheTick) {
   TestModularHost host;
   RecordingTypes types;
@@ -421,10 +425,16 @@ TEST(NModularSettings, ABankChangeOnTheAudioThreadWaitsForTheTick) {
   std::vector<float> buffer(64, 0.0f);
   float* channels[] = {buffer.data(), buffer.data()};
   host.ProcessBlock(channels, channels, 64, nullptr); // this thread is the audio thread now
-  SwitchBank(m, 1.0);
+  m.bank.SetNormalized(1.0);
+  const int64_t allocations =
+      allocationtest::AllocationsDuring([&] { m.bank.ApplyNormalized(1.0); });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_EQ(m.currentBank, 1);
   EXPECT_EQ(mps[0]->updates, 0);
   host.RunMainThreadTasks();
+  EXPECT_EQ(m.bankElements.size(), 2u);
   EXPECT_EQ(mps[0]->updates, 1);
   host.RunMainThreadTasks();
   EXPECT_EQ(mps[0]->updates, 1);

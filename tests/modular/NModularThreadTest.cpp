@@ -1,6 +1,7 @@
-// The modular host's blocks while other threads change its grid: one whole
-// routing set a block, nothing allocated on the audio thread, and an
-// "Enabled" change made on the audio thread left to the main-thread tick.
+// The modular host's blocks while other threads change its grid or its
+// modules' settings: one whole routing set a block, nothing allocated on the
+// audio thread, and an "Enabled" change made on the audio thread left to the
+// main-thread tick.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "../AllocationCounter.h"
 #include "RecordingModule.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 
 namespace {
 
@@ -116,6 +119,41 @@ TEST(NModularThreads, EnabledChangedOnTheAudioThreadWaitsForTheTick) {
   EXPECT_EQ(host.GetRoutingGeneration(), generation + 1);
   host.RunMainThreadTasks();
   EXPECT_EQ(host.GetRoutingGeneration(), generation + 1);
+}
+
+// An editor switches a module's mute and feed bus and a save reads them
+// while blocks run: the blocks see each setting whole (ThreadSanitizer
+// checks it) and the last one written holds.
+TEST(NModularThreads, MuteAndFeedBusChangeFromAnotherThreadMidBlock) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int step = 0; step < 500; ++step) {
+      module.mute = step % 2;
+      module.skipWhenBypassed = step % 3 == 0;
+      module.feedbackChannel = step % 2 == 0 ? 3 : -1;
+      module.feedbackGain = 0.5 + step % 2;
+      NXmlElement saved("Plugin");
+      module.Store(NStoreContext(NStoreContext::kWrite, &saved));
+    }
+    done.store(true);
+  });
+  std::vector<float> in(64, 0.25f), out(64, 0.0f);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {out.data(), out.data()};
+  while (!done.load())
+    host.ProcessBlock(inputs, outputs, 64, nullptr);
+  editor.join();
+  module.mute = 1;
+  host.ProcessBlock(inputs, outputs, 64, nullptr);
+  EXPECT_FLOAT_EQ(out[10], 0.0f);
+  module.mute = 0;
+  host.ProcessBlock(inputs, outputs, 64, nullptr);
+  EXPECT_FLOAT_EQ(out[10], 0.25f);
 }
 
 } // namespace

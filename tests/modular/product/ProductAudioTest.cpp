@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "core/NRandomState.h"
+#include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
@@ -212,6 +213,38 @@ TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
   // Random settings may add up to 100 dB of gain; the output bound holds.
   EXPECT_TRUE(check.finite);
   EXPECT_LE(check.peak, 100000.0);
+}
+
+// A rebuild that changes nothing keeps the row delays' contents: a steady
+// sine comes out at the same level in every block around it.
+TEST_F(ProductAudio, ARebuildThatChangesNothingKeepsTheOutputLevel) {
+  SetUpWithOversampling(1);
+  constexpr int32_t kBlock = 512;
+  int64_t phase = 0;
+  const auto blockLevel = [&] {
+    for (int32_t i = 0; i < kBlock; ++i, ++phase) {
+      const auto value =
+          static_cast<float>(0.25 * std::sin(6.283185307179586 * 1000 * phase / kRate));
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] = value;
+    }
+    Run(kBlock, nullptr);
+    double energy = 0;
+    for (int32_t i = 0; i < kBlock; ++i)
+      energy +=
+          static_cast<double>(out[0][static_cast<size_t>(i)]) * out[0][static_cast<size_t>(i)];
+    return std::sqrt(energy / kBlock);
+  };
+  auto& host = static_cast<NAudioPluginModular&>(*plugin);
+  ASSERT_GT(host.GetInternalLatency(), 0);
+  for (int32_t block = 0; block < 2 * kRate / kBlock; ++block)
+    blockLevel();
+  const double before = blockLevel();
+  ASSERT_GT(before, 0.01);
+  const int32_t generation = host.GetRoutingGeneration();
+  host.UpdateRouting();
+  ASSERT_GT(host.GetRoutingGeneration(), generation);
+  for (int32_t block = 0; block < 16; ++block)
+    EXPECT_NEAR(blockLevel(), before, 0.02 * before) << block;
 }
 
 } // namespace
