@@ -11,7 +11,11 @@
 
 #include "core/NBuffer.h"
 #include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlDocument.h"
+#include "io/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
+#include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/FakeHostInterface.h"
@@ -51,6 +55,17 @@ struct Instance {
   std::vector<uint8_t> Save() {
     NMemoryStream stream;
     EXPECT_TRUE(host.SaveState(stream));
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+  // The state as SaveState makes it, in one of the stored forms.
+  std::vector<uint8_t> Save(NXmlDocument::Form form) {
+    NXmlElement root(host.GetStateRootName());
+    plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,
+                      true);
+    DisableNBX = form == NXmlDocument::kZlibXML || form == NXmlDocument::kPlainXML;
+    NMemoryStream stream;
+    root.SaveNBX(stream, form == NXmlDocument::kZlibNBX || form == NXmlDocument::kZlibXML);
+    DisableNBX = false;
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
   }
   bool Load(std::vector<uint8_t> bytes) {
@@ -158,6 +173,80 @@ TEST_F(ProductStateTest, AReloadedInstanceSoundsAsTheSavedOne) {
       ASSERT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
     EXPECT_EQ(FirstDifference(saved.Render(), loaded.Render()), -1);
   }
+}
+
+// The host's changes, both slots different, and an editor size: the state
+// has something in every key it writes.
+void MoveEverything(Instance& instance) {
+  for (int32_t i = 0; i < kPublic; ++i)
+    instance.Set(i, Moved(instance.Multi(i), i));
+  instance.plugin->SetGUISize(1100, 875);
+  auto& product = static_cast<CustomPlugin&>(*instance.plugin);
+  product.ToggleAB();
+  instance.Set(1, 0.125);
+  instance.Set(2, 0.875);
+}
+
+constexpr NXmlDocument::Form kForms[] = {NXmlDocument::kZlibNBX, NXmlDocument::kPlainNBX,
+                                         NXmlDocument::kZlibXML, NXmlDocument::kPlainXML};
+
+TEST_F(ProductStateTest, EveryStoredFormLoadsBackToItself) {
+  for (const NXmlDocument::Form form : kForms) {
+    SCOPED_TRACE(form);
+    Instance saved, loaded;
+    MoveEverything(saved);
+    const std::vector<uint8_t> state = saved.Save(form);
+    ASSERT_TRUE(loaded.Load(state));
+    EXPECT_TRUE(loaded.Save(form) == state);
+    NPluginDefinition& mine = static_cast<CustomPlugin&>(*saved.plugin).Definition();
+    NPluginDefinition& theirs = static_cast<CustomPlugin&>(*loaded.plugin).Definition();
+    for (int32_t slot = 0; slot < 2; ++slot)
+      for (int32_t i = 0; i < kPublic; ++i)
+        EXPECT_EQ(theirs.GetSnapshot(slot)[i], mine.GetSnapshot(slot)[i]) << slot << " " << i;
+  }
+}
+
+// A text state written with the snapshots as compressed blocks (what every
+// save writes) loads its snapshots whole.
+TEST_F(ProductStateTest, ATextStateLoadsItsCompressedSnapshots) {
+  Instance saved, loaded;
+  MoveEverything(saved);
+  ASSERT_TRUE(loaded.Load(saved.Save(NXmlDocument::kPlainXML)));
+  for (int32_t i = 0; i < kPublic; ++i)
+    EXPECT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+  static_cast<CustomPlugin&>(*saved.plugin).ToggleAB();
+  static_cast<CustomPlugin&>(*loaded.plugin).ToggleAB();
+  for (int32_t i = 0; i < kPublic; ++i)
+    EXPECT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+}
+
+// The editor size in six decimals; the earlier forms still load, and a size
+// never set ("0,0") brings the default size back on load.
+TEST_F(ProductStateTest, TheEditorSizeIsStoredInDecimalsAndEveryFormLoads) {
+  Instance instance;
+  const auto stored = [&] {
+    NXmlElement root(instance.host.GetStateRootName());
+    instance.plugin->StoreLock(NStoreContext{NStoreContext::kWrite, &root}, true, true);
+    return root.GetAttributeText("EditorSize2", NString()).ToUtf8(true);
+  };
+  instance.plugin->SetGUISize(1100, 875);
+  EXPECT_STREQ(reinterpret_cast<const char*>(stored().GetData()), "1100.000000,875.000000");
+  for (const char* text : {"1100.000000,875.000000", "1100,875", "1100;875"}) {
+    SCOPED_TRACE(text);
+    instance.plugin->SetGUISize(640, 480);
+    NXmlElement state(instance.host.GetStateRootName());
+    state.SetAttribute("EditorSize2", NVariant(NString::FromAnsi(text)));
+    instance.plugin->StoreLock(NStoreContext{0, &state}, true, true);
+    EXPECT_EQ(instance.plugin->GetGUIWidth(), 1100);
+    EXPECT_EQ(instance.plugin->GetGUIHeight(), 875);
+  }
+
+  Instance unsized;
+  const std::vector<uint8_t> state = unsized.Save();
+  ASSERT_TRUE(instance.Load(state));
+  EXPECT_EQ(instance.plugin->GetGUIWidth(), 0);
+  EXPECT_EQ(instance.plugin->GetGUIHeight(), 0);
+  EXPECT_TRUE(instance.Save() == state);
 }
 
 } // namespace
