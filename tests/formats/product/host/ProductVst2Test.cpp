@@ -305,4 +305,21 @@ TEST_F(ProductVst2Test, InstancesMadeAgainFromTheirChunks) {
   }
 }
 
+// A fresh instance that takes a saved chunk sounds as the saved one: band
+// 1 plays the Gain it was saved with.
+TEST_F(ProductVst2Test, AnInstanceFromAChunkSoundsAsTheSavedOne) {
+  constexpr int32_t kBand1Gain = 10;
+  Product saved, loaded;
+  saved.Start();
+  loaded.Start();
+  saved.effect->setParameter(saved.effect, kBand1Gain, 0.9f);
+  saved.Restart();
+  void* data = nullptr;
+  const intptr_t size = saved.Dispatch(effGetChunk, 0, 0, &data);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(loaded.Dispatch(effSetChunk, 0, size, data), 1);
+  loaded.Restart();
+  EXPECT_EQ(saved.Render(8 * kMaxBlock, {kMaxBlock}), loaded.Render(8 * kMaxBlock, {kMaxBlock}));
+}
+
 } // namespace

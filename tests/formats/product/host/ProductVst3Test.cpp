@@ -443,4 +443,27 @@ TEST_F(ProductVst3Test, InstancesMadeAgainFromTheirStates) {
   }
 }
 
+// A fresh instance that takes a saved state sounds as the saved one: band
+// 1 plays the Gain it was saved with.
+TEST_F(ProductVst3Test, AnInstanceFromAStateSoundsAsTheSavedOne) {
+  constexpr ParamID kBand1Gain = 10;
+  Product saved, loaded;
+  ASSERT_TRUE(saved.Start());
+  ASSERT_TRUE(loaded.Start());
+  FakeChanges changes;
+  changes.Add(kBand1Gain, {{0, 0.9}});
+  ProcessData flush{};
+  flush.inputParameterChanges = &changes;
+  ASSERT_EQ(saved.processor->process(&flush), kResultOk);
+  ASSERT_TRUE(saved.Restart());
+  FakeStream state, source;
+  ASSERT_EQ(saved.component->getState(&state), kResultOk);
+  source.bytes = state.bytes;
+  ASSERT_EQ(loaded.component->setState(&source), kResultOk);
+  ASSERT_TRUE(loaded.Restart());
+  EXPECT_EQ(saved.Render(8 * kMaxBlock, {kMaxBlock}), loaded.Render(8 * kMaxBlock, {kMaxBlock}));
+  saved.Stop();
+  loaded.Stop();
+}
+
 } // namespace
