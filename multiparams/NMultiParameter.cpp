@@ -61,6 +61,11 @@ bool NMultiParameter::ValueParameter::SetNormalized(double position) noexcept {
   return changed;
 }
 
+NString NMultiParameter::ValueParameter::GetCustomName(bool full) const {
+  (void)full;
+  return mMulti.mName;
+}
+
 void NMultiParameter::ValueParameter::SetProcessing(double value) noexcept {
   std::atomic_ref<double>(mProcessing)
       .store(std::clamp(value, GetValue().GetMin(), GetValue().GetMax()),
@@ -69,6 +74,9 @@ void NMultiParameter::ValueParameter::SetProcessing(double value) noexcept {
 
 void NMultiParameter::ValueParameter::ApplyNormalized(double position) noexcept {
   SetProcessing(GetValue().Denormalize(position));
+  // The value follows, so a switch drives from it and a preset stores what
+  // the host set.
+  TakePosition(position);
   NotifyChanged(position);
 }
 

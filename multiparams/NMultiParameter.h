@@ -53,9 +53,13 @@ public:
     double GetNormalized() const override;
     int32_t GetStepCount() const override { return mMulti.GetReportedStepCount(); }
     bool SetNormalized(double position) noexcept override;
-    // The host's side: the processing value takes the position, then the
-    // update runs. Host, editor and audio threads.
+    // The host's side: the processing value and the value take the
+    // position, then the update runs. Host, editor and audio threads.
     void ApplyNormalized(double position) noexcept override;
+    // The host shows the multiparameter's own name, when it has one, in
+    // both forms (it has no short one).
+    bool HasCustomName() const override { return !mMulti.mName.IsEmpty(); }
+    NString GetCustomName(bool full) const override;
     // The processing value, limited to the range.
     void SetProcessing(double value) noexcept;
     double Processing() const noexcept {

@@ -135,6 +135,10 @@ void CustomPlugin::Initialize() {
   LoadDefaultGraph();
   // The graph's multiparameter settings carry their own "Storable".
   MarkIgnoredMultiParameters();
+  // The graph's module settings need not agree with its multiparameters
+  // (band 1's gain): a fresh instance plays what its parameters show, as a
+  // state load does.
+  DriveMultiParameters(false);
   SetBypass(false);
   NXmlElement& root = Definition().GetRoot();
   if (root.HasAttribute("latencyreporting")) SetLatencyReporting(root.GetAttribute().ToInt() != 0);

@@ -3,6 +3,7 @@
 // settings.
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -38,19 +39,31 @@ bool IsInsidePresetFolder(const NString& folder) {
   return true;
 }
 
-// The editor size from "w,h" or "w;h"; false unless both are sizes.
-bool ScanEditorSize(const NString& text, int32_t& width, int32_t& height) {
+// The two whole numbers that begin the parts of "w,h" or "w;h" (saves write
+// them with decimals); false unless both are there.
+bool ScanSizePair(const NString& text, int32_t& width, int32_t& height) {
   for (const char* pattern : {"{0},{1}", "{0};{1}"}) {
-    int32_t w = 0, h = 0;
     NFormatScanner scanner{NString::FromAnsi(pattern), text};
-    scanner.NextInt(w).NextInt(h);
-    if (scanner.GetCount() < 2) continue;
-    if (w < 1 || h < 1) return false;
-    width = w;
-    height = h;
-    return true;
+    scanner.NextInt(width).NextInt(height);
+    if (scanner.GetCount() >= 2) return true;
   }
   return false;
+}
+
+// The editor size of the text; false unless both are sizes.
+bool ScanEditorSize(const NString& text, int32_t& width, int32_t& height) {
+  int32_t w = 0, h = 0;
+  if (!ScanSizePair(text, w, h) || w < 1 || h < 1) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+// "0,0": saved before the editor was ever sized, which stands for the
+// default size.
+bool IsUnsetEditorSize(const NString& text) {
+  int32_t w = -1, h = -1;
+  return ScanSizePair(text, w, h) && w == 0 && h == 0;
 }
 
 NString WithSuffix(const char* stem, const NString& suffix) {
@@ -106,13 +119,17 @@ void CustomPlugin::StoreProductKeys(const NStoreContext& context) {
   if (context.IsWriting()) {
     context.element->SetAttribute(
         "EditorSize2",
-        NVariant(NFormat("{0.6},{1.6}").ArgInt(GetGUIWidth()).ArgInt(GetGUIHeight()).GetText()));
+        NVariant(
+            NFormat("{0.6},{1.6}").ArgDouble(GetGUIWidth()).ArgDouble(GetGUIHeight()).GetText()));
     return;
   }
   if (!context.element->HasAttribute("EditorSize2")) return;
   int32_t width = 0, height = 0;
-  if (ScanEditorSize(context.element->GetAttribute().ToString(), width, height))
+  const NString size = context.element->GetAttribute().ToString();
+  if (ScanEditorSize(size, width, height))
     SetGUISize(width, height);
+  else if (IsUnsetEditorSize(size))
+    SetGUISize(0, 0);
 }
 
 // Only a definition with MIDI controllers, or a configuration with an
@@ -163,8 +180,10 @@ void CustomPlugin::StoreSnapshots(const NStoreContext& context) {
     const NXmlElement* stored = context.element->FindSubItem(name);
     if (!stored || bytes == 0) continue;
     std::vector<double> read(static_cast<size_t>(values.Count()));
+    // A text document carries the compressed block as text: it is inflated
+    // as a binary one is.
     const int64_t delivered =
-        stored->GetValueData(read.data(), static_cast<int32_t>(bytes), false, 1);
+        stored->GetValueData(read.data(), static_cast<int32_t>(bytes), true, 1);
     // Whole values only: a cut one keeps the current value.
     for (int64_t i = 0; i < delivered / 8; ++i)
       values[static_cast<int32_t>(i)] = read[static_cast<size_t>(i)];

@@ -80,11 +80,26 @@ void NProductDefinitionHost::ApplyABSlot(bool update) {
     multi.LoadValue(values[i]);
     multi.RefreshStepCount();
     multi.Value().SignalChange(true, false, true);
-    const bool randomTrigger =
-        multi.ModeField() == NMultiParameter::kTrigger && multi.RandomizerField();
-    const bool locked = multi.LockFlag() && *multi.LockFlag() != 0;
-    if (!randomTrigger && !locked) multi.Update(update, true);
   }
+  DriveMultiParameters(update);
+}
+
+// A multiparameter that controls others (a band's bypass) enables or
+// disables them and may write a target one of them writes too. The others
+// drive first, while the ones the state disables are still enabled; then
+// the controlling ones; then the others again, so an enabled one's own value
+// has the last word on a shared target and a disabled one keeps what it
+// wrote.
+void NProductDefinitionHost::DriveMultiParameters(bool update) {
+  for (const bool controlling : {false, true, false})
+    for (int32_t i = 0; i < SnapshotCount(); ++i) {
+      NMultiParameter& multi = MultiParameter(i);
+      if (!multi.StorableFlag() || multi.ControlsMPs() != controlling) continue;
+      const bool randomTrigger =
+          multi.ModeField() == NMultiParameter::kTrigger && multi.RandomizerField();
+      const bool locked = multi.LockFlag() && *multi.LockFlag() != 0;
+      if (!randomTrigger && !locked) multi.Update(update, true);
+    }
 }
 
 void NProductDefinitionHost::UpdateABButtons() {

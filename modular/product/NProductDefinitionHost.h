@@ -51,6 +51,10 @@ public:
   // The current slot's values into the multiparameters that take part;
   // update is handed to their updates.
   void ApplyABSlot(bool update);
+  // The public multiparameters that take part drive their links from their
+  // values, those that control others first; update is handed to their
+  // updates.
+  void DriveMultiParameters(bool update);
   // "a" and "b" show the current slot.
   void UpdateABButtons();
   void ToggleAB();

@@ -227,6 +227,25 @@ TEST_F(MultiParameterUpdateTest, AMeterFollowsItsTargetBetweenTheLinkValues) {
   }
 }
 
+// The host's value (automation, an undo step, another multiparameter's link)
+// reaches the value, so a preset saved then holds it and a switch drives
+// from it.
+TEST_F(MultiParameterUpdateTest, AHostValueReachesTheValueAndThePreset) {
+  LoadLinks(multi, {"T1"});
+  HostSets(multi, 0.8);
+  EXPECT_DOUBLE_EQ(multi.Value().GetNormalized(), 0.8);
+  NXmlElement element(NString("Preset"));
+  multi.StorePresetValue(element, true);
+  EXPECT_DOUBLE_EQ(element.GetAttributeText(NString("1"), NString()).ToDouble(), 0.8);
+
+  multi.ModeField() = NMultiParameter::kSwitch;
+  multi.StepCount().GetValue().SetValue(2);
+  multi.RefreshStepCount();
+  HostSets(multi, 0);
+  HostSets(multi, 1);
+  EXPECT_DOUBLE_EQ(T(0), 1);
+}
+
 TEST_F(MultiParameterUpdateTest, PresetValuesRoundTripAndHostileValuesAreLimited) {
   LoadLinks(multi, {"T1"});
   multi.StepCount().GetValue().SetValue(5);

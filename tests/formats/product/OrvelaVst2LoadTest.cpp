@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/vst2/VstRecords.h"
+#include "tests/formats/product/ProductParameterNames.h"
 
 namespace {
 
@@ -113,10 +114,11 @@ TEST_F(OrvelaVst2Load, TheRecordDescribesTheProduct) {
   VstPinProperties pin{};
   ASSERT_EQ(Call(effect, effGetInputProperties, 0, 0, &pin), 1);
   EXPECT_NE(pin.flags & kVstPinIsStereo, 0);
+  const std::vector<std::string> names = ProductParameterNames();
   for (int32_t i = 0; i < effect->numParams; ++i) {
     char name[65] = {};
     Call(effect, effGetParamName, i, 0, name);
-    EXPECT_EQ(std::string(name), "Param " + std::to_string(i + 1));
+    EXPECT_EQ(std::string(name), names[static_cast<size_t>(i)]);
     char display[65] = {};
     Call(effect, effGetParamDisplay, i, 0, display);
     EXPECT_NE(display[0], 0) << i;

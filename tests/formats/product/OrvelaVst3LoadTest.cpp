@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/formats/product/ProductParameterNames.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 
 namespace {
@@ -206,6 +207,7 @@ TEST_F(OrvelaVst3Load, TheHostSeesTheProductsParameters) {
   ASSERT_TRUE(instance.controller);
   const std::vector<PublicParameter> rows = PublicParameters();
   ASSERT_EQ(rows.size(), 56u);
+  const std::vector<std::string> names = ProductParameterNames();
   ASSERT_EQ(instance.controller->getParameterCount(), 187);
   std::vector<ParameterInfo> infos(187);
   for (int32_t i = 0; i < 187; ++i)
@@ -213,7 +215,7 @@ TEST_F(OrvelaVst3Load, TheHostSeesTheProductsParameters) {
   for (int32_t i = 0; i < 56; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(infos[i].id, static_cast<ParamID>(i));
-    EXPECT_EQ(Ascii(infos[i].title), "Param " + std::to_string(i + 1));
+    EXPECT_EQ(Ascii(infos[i].title), names[static_cast<size_t>(i)]);
     EXPECT_EQ(infos[i].shortTitle[0], 0);
     EXPECT_EQ(infos[i].stepCount, rows[i].steps);
     EXPECT_EQ(infos[i].defaultNormalizedValue, static_cast<float>(rows[i].defaultValue));

@@ -204,7 +204,7 @@ TEST_F(CustomPluginTest, TheStateCarriesEveryKeyToASecondInstance) {
   Multi(*first, 2).Update(true, true);
   const auto state = Save(*first);
   EXPECT_TRUE(state->HasAttribute("PresetFolderBDrums"));
-  EXPECT_EQ(Utf8(state->GetAttributeText("EditorSize2", NString())), "1700,700");
+  EXPECT_EQ(Utf8(state->GetAttributeText("EditorSize2", NString())), "1700.000000,700.000000");
 
   const auto second = Make([](NXmlElement& root) {
     root.AddSubItem(Text("presetid")).SetAttribute("name", NVariant(Text("Drums")));

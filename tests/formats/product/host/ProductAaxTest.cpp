@@ -260,4 +260,54 @@ TEST_F(ProductAaxTest, AUIThreadSettingParametersDuringBlocks) {
   EXPECT_TRUE(AllFinite(out));
 }
 
+// The host's names are the multiparameters' own, shortened to each length
+// the host asks for.
+TEST_F(ProductAaxTest, ParametersCarryTheirMultiparametersNames) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    const std::string id = std::to_string(i);
+    std::string name;
+    ASSERT_EQ(product.adapter->GetParameterName(id.c_str(), &name), kSuccess);
+    EXPECT_EQ(name, MultiParameterName(*product.plugin, i)) << i;
+    for (const int32_t limit : {31, 12, 8, 4}) {
+      ASSERT_EQ(product.adapter->GetParameterNameOfLength(id.c_str(), &name, limit), kSuccess);
+      EXPECT_EQ(name, MultiParameterName(*product.plugin, i, limit)) << i << " " << limit;
+      EXPECT_LE(name.size(), static_cast<size_t>(limit));
+    }
+  }
+  std::string name;
+  ASSERT_EQ(product.adapter->GetParameterName("44", &name), kSuccess);
+  EXPECT_EQ(name, "Limiter");
+}
+
+// A preset saved after the host moved a parameter holds the moved value.
+TEST_F(ProductAaxTest, APresetSavedAfterAutomationHoldsTheAutomatedValue) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  product.adapter->UpdateParameterNormalizedValue(kOutputLevel, 0.75);
+  product.Render(kMaxBlock, {kMaxBlock});
+  EXPECT_EQ(StoredPresetValue(*product.plugin, 1), 0.75);
+}
+
+// Instances made, saved, destroyed and made again from the saved chunk, a
+// few times over: each loads what the last one saved.
+TEST_F(ProductAaxTest, InstancesMadeAgainFromTheirChunks) {
+  std::vector<char> chunk;
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Product product;
+    ASSERT_TRUE(product.Start());
+    if (!chunk.empty()) {
+      ASSERT_EQ(product.LoadChunk(chunk), kSuccess);
+      double value = -1;
+      ASSERT_EQ(product.adapter->GetParameterNormalizedValue(kOutputLevel, &value), kSuccess);
+      EXPECT_DOUBLE_EQ(value, 0.25 * round);
+    }
+    product.adapter->SetParameterNormalizedValue(kOutputLevel, 0.25 * (round + 1));
+    EXPECT_TRUE(AllFinite(product.Render(kMaxBlock, {kMaxBlock})));
+    chunk = product.SaveChunk();
+  }
+}
+
 } // namespace

@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "io/NXmlElement.h"
+#include "modular/product/CustomPlugin.h"
+#include "multiparams/NMultiParameter.h"
 #include "params/ParameterTestSupport.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
@@ -35,6 +39,29 @@ inline float Signal(int32_t c, int64_t i) {
   const double noise = std::sin(t * t * 1e-5 + c); // a slow chirp
   return static_cast<float>(0.3 * std::sin(0.013 * (c + 1) * t) + 0.2 * std::sin(0.31 * t) +
                             0.1 * noise);
+}
+
+// The host's parameters: the public multiparameters, in their order.
+constexpr int32_t kPublicMultiParameters = 56;
+
+// A name as the formats hand it to hosts: 8-bit text.
+inline std::string HostText(const NString& text) {
+  const NBuffer bytes = text.ToAnsi(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetSize()));
+}
+
+// Multiparameter i's own name, shortened to limit characters.
+inline std::string MultiParameterName(NAudioPlugin& plugin, int32_t i, int32_t limit = 128) {
+  auto& multi = static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[static_cast<size_t>(i)]);
+  return HostText(NString::Abbreviate(multi.Name(), limit));
+}
+
+// The value a preset document of the product holds for multiparameter i.
+inline double StoredPresetValue(NAudioPlugin& plugin, int32_t i) {
+  NXmlElement root(NString("preset"));
+  static_cast<CustomPlugin&>(plugin).StorePresetDocument(root, NString());
+  return root.GetAttributeText(NString::FromInt(i + 1, 10, 0, u' '), NString()).ToDouble();
 }
 
 // The sample offset of the loudest output sample: the delay of an impulse.

@@ -255,4 +255,71 @@ TEST_F(ProductVst2Test, ValueReadsBesideTheAudioThreadRaceWithNothing) {
   RunGuiThreadBesideBlocks(true);
 }
 
+// The host's names are the multiparameters' own, whole where they fit the
+// format's bound.
+TEST_F(ProductVst2Test, ParametersCarryTheirMultiparametersNames) {
+  Product product;
+  product.Start();
+  ASSERT_EQ(product.effect->numParams, kPublicMultiParameters);
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    char text[64] = {};
+    product.Dispatch(effGetParamName, i, 0, text);
+    EXPECT_EQ(std::string(text), MultiParameterName(product.Plugin(), i, 23)) << i;
+  }
+  char text[64] = {};
+  product.Dispatch(effGetParamName, 42, 0, text);
+  EXPECT_STREQ(text, "Crossover mode");
+  product.Dispatch(effGetParamName, 55, 0, text);
+  EXPECT_STREQ(text, "Bypass B5");
+}
+
+// A preset saved after the host moved a parameter holds the moved value.
+TEST_F(ProductVst2Test, APresetSavedAfterAutomationHoldsTheAutomatedValue) {
+  Product product;
+  product.Start();
+  product.Render(kMaxBlock, {kMaxBlock});
+  product.effect->setParameter(product.effect, kOutputLevel, 0.75f);
+  product.Render(kMaxBlock, {kMaxBlock});
+  EXPECT_EQ(StoredPresetValue(product.Plugin(), kOutputLevel), 0.75);
+}
+
+// Instances made, saved, closed and made again from the saved chunk, a few
+// times over: each loads what the last one saved.
+TEST_F(ProductVst2Test, InstancesMadeAgainFromTheirChunks) {
+  std::vector<uint8_t> chunk;
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Product product;
+    product.Start();
+    if (!chunk.empty()) {
+      ASSERT_EQ(product.Dispatch(effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data()),
+                1);
+      EXPECT_FLOAT_EQ(product.effect->getParameter(product.effect, kOutputLevel), 0.25f * round);
+    }
+    product.effect->setParameter(product.effect, kOutputLevel, 0.25f * (round + 1));
+    EXPECT_TRUE(AllFinite(product.Render(kMaxBlock, {kMaxBlock})));
+    void* data = nullptr;
+    const intptr_t size = product.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    chunk.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+}
+
+// A fresh instance that takes a saved chunk sounds as the saved one: band
+// 1 plays the Gain it was saved with.
+TEST_F(ProductVst2Test, AnInstanceFromAChunkSoundsAsTheSavedOne) {
+  constexpr int32_t kBand1Gain = 10;
+  Product saved, loaded;
+  saved.Start();
+  loaded.Start();
+  saved.effect->setParameter(saved.effect, kBand1Gain, 0.9f);
+  saved.Restart();
+  void* data = nullptr;
+  const intptr_t size = saved.Dispatch(effGetChunk, 0, 0, &data);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(loaded.Dispatch(effSetChunk, 0, size, data), 1);
+  loaded.Restart();
+  EXPECT_EQ(saved.Render(8 * kMaxBlock, {kMaxBlock}), loaded.Render(8 * kMaxBlock, {kMaxBlock}));
+}
+
 } // namespace

@@ -16,6 +16,8 @@
 #include "ProductHostSupport.h"
 #include "ProductVst3Support.h"
 #include "Vst3TestSupport.h"
+#include "modular/product/CustomPlugin.h"
+#include "multiparams/NMultiParameter.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -309,6 +311,83 @@ TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
   ui.join();
   EXPECT_TRUE(AllFinite(out));
   product.Stop();
+}
+
+// Every public parameter reaches the host under its multiparameter's name.
+TEST_F(ProductVst3Test, ParametersCarryTheirMultiparametersNames) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  std::vector<std::string> titles;
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(product.controller->getParameterInfo(i, &info), kResultOk);
+    titles.push_back(Utf8(info.title));
+    EXPECT_EQ(titles.back(), MultiParameterName(*product.plugin, i)) << i;
+  }
+  const std::pair<int32_t, const char*> named[] = {
+      {0, "Dry/wet"},  {1, "Output"}, {2, "Tape Wow"},  {42, "Crossover mode"},
+      {44, "Limiter"}, {50, "AGC"},   {55, "Bypass B5"}};
+  for (const auto& [index, name] : named)
+    EXPECT_EQ(titles[static_cast<size_t>(index)], name);
+  product.Stop();
+}
+
+// A preset saved after the host moved a parameter holds the moved value.
+TEST_F(ProductVst3Test, APresetSavedAfterAutomationHoldsTheAutomatedValue) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  FakeChanges changes;
+  changes.Add(kOutputLevel, {{0, 0.5}, {200, 0.8}});
+  product.Render(kMaxBlock, {kMaxBlock}, 0, &changes);
+  EXPECT_EQ(StoredPresetValue(*product.plugin, kOutputLevel), 0.8);
+  product.Stop();
+}
+
+// Instances made, saved, destroyed and made again from the saved state, a
+// few times over: each loads what the last one saved.
+TEST_F(ProductVst3Test, InstancesMadeAgainFromTheirStates) {
+  std::vector<uint8_t> state;
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Product product;
+    ASSERT_TRUE(product.Start());
+    if (!state.empty()) {
+      FakeStream saved;
+      saved.bytes = state;
+      ASSERT_EQ(product.component->setState(&saved), kResultOk);
+      EXPECT_DOUBLE_EQ(product.controller->getParamNormalized(kOutputLevel), 0.25 * round);
+    }
+    FakeChanges changes;
+    changes.Add(kOutputLevel, {{0, 0.25 * (round + 1)}});
+    EXPECT_TRUE(AllFinite(product.Render(kMaxBlock, {kMaxBlock}, 0, &changes)));
+    FakeStream next;
+    ASSERT_EQ(product.component->getState(&next), kResultOk);
+    state = next.bytes;
+    product.Stop();
+  }
+}
+
+// A fresh instance that takes a saved state sounds as the saved one: band
+// 1 plays the Gain it was saved with.
+TEST_F(ProductVst3Test, AnInstanceFromAStateSoundsAsTheSavedOne) {
+  constexpr ParamID kBand1Gain = 10;
+  Product saved, loaded;
+  ASSERT_TRUE(saved.Start());
+  ASSERT_TRUE(loaded.Start());
+  FakeChanges changes;
+  changes.Add(kBand1Gain, {{0, 0.9}});
+  ProcessData flush{};
+  flush.inputParameterChanges = &changes;
+  ASSERT_EQ(saved.processor->process(&flush), kResultOk);
+  ASSERT_TRUE(saved.Restart());
+  FakeStream state, source;
+  ASSERT_EQ(saved.component->getState(&state), kResultOk);
+  source.bytes = state.bytes;
+  ASSERT_EQ(loaded.component->setState(&source), kResultOk);
+  ASSERT_TRUE(loaded.Restart());
+  EXPECT_EQ(saved.Render(8 * kMaxBlock, {kMaxBlock}), loaded.Render(8 * kMaxBlock, {kMaxBlock}));
+  saved.Stop();
+  loaded.Stop();
 }
 
 } // namespace

@@ -1,0 +1,252 @@
+// The product's state through its host interface: what a saved instance
+// sounds like comes back in the instance that loads it, and every stored
+// form loads back to the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/NBuffer.h"
+#include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlDocument.h"
+#include "io/NXmlElement.h"
+#include "modular/product/CreatePlugin.h"
+#include "modular/product/CustomPlugin.h"
+#include "multiparams/NMultiParameter.h"
+#include "platform/os/NMessageBoxStandIn.h"
+#include "plugin/FakeHostInterface.h"
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 512;
+constexpr int32_t kPublic = 56;
+constexpr int32_t kBlocks = 40;
+
+int32_t NoBox(const NString&, const NString&, uint32_t) {
+  return kNMessageBoxAnswerOk;
+}
+
+// One product instance behind a host interface, set up for stereo blocks.
+struct Instance {
+  Instance() {
+    host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+                      NString("VST"));
+    plugin = host.GetPlugin();
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(kRate);
+    plugin->SetRequestedMaxBlockLength(kBlock);
+    plugin->SetHostMaxBlockLength(kBlock);
+    plugin->Setup();
+  }
+  NMultiParameter& Multi(int32_t i) {
+    return static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[static_cast<size_t>(i)]);
+  }
+  // The host's change of public multiparameter i (from 0).
+  void Set(int32_t i, double value) {
+    const int32_t index = plugin->GetParameterIndex(&Multi(i).GetHostParameter());
+    plugin->SetParameterNormalized(0x7FFFFFFF, index, value);
+  }
+  std::vector<uint8_t> Save() {
+    NMemoryStream stream;
+    EXPECT_TRUE(host.SaveState(stream));
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+  // The state as SaveState makes it, in one of the stored forms.
+  std::vector<uint8_t> Save(NXmlDocument::Form form) {
+    NXmlElement root(host.GetStateRootName());
+    plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,
+                      true);
+    DisableNBX = form == NXmlDocument::kZlibXML || form == NXmlDocument::kPlainXML;
+    NMemoryStream stream;
+    root.SaveNBX(stream, form == NXmlDocument::kZlibNBX || form == NXmlDocument::kZlibXML);
+    DisableNBX = false;
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+  bool Load(std::vector<uint8_t> bytes) {
+    NBuffer buffer;
+    buffer.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return host.LoadState(buffer);
+  }
+  // Both outputs of blocks of a fixed signal, one channel after the other
+  // in each block.
+  std::vector<float> Render() {
+    std::vector<float> in[2], out[2], rendered;
+    float* inputs[2];
+    float* outputs[2];
+    for (int32_t c = 0; c < 2; ++c) {
+      in[c].resize(kBlock);
+      out[c].resize(kBlock);
+      inputs[c] = in[c].data();
+      outputs[c] = out[c].data();
+    }
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kBlock; ++i) {
+          const double t = static_cast<double>(b * kBlock + i);
+          in[c][static_cast<size_t>(i)] =
+              static_cast<float>(0.3 * std::sin(0.013 * (c + 1) * t) + 0.2 * std::sin(0.31 * t));
+        }
+      plugin->ProcessBlock(inputs, outputs, kBlock, nullptr);
+      for (int32_t c = 0; c < 2; ++c)
+        rendered.insert(rendered.end(), out[c].begin(), out[c].end());
+    }
+    return rendered;
+  }
+
+  FakeHostInterface host;
+  NAudioPlugin* plugin = nullptr;
+};
+
+// The first sample where two renderings differ, or -1.
+int64_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return 0;
+  const auto hit = std::mismatch(a.begin(), a.end(), b.begin());
+  return hit.first == a.end() ? -1 : hit.first - a.begin();
+}
+
+// A position away from the multiparameter's present one, spread over the
+// range by its number; a stepped one (a switch) moves to its next step, as a
+// host sends it.
+double Moved(NMultiParameter& multi, int32_t i) {
+  const double now = multi.Value().GetNormalized();
+  const int32_t steps = multi.GetReportedStepCount();
+  if (steps >= 2) {
+    const int64_t step = (std::llround(now * (steps - 1)) + 1) % steps;
+    return static_cast<double>(step) / (steps - 1);
+  }
+  const double spread = std::fmod(0.37 + 0.61 * i, 1.0);
+  return std::fabs(spread - now) > 0.2 ? spread : std::fmod(now + 0.5, 1.0);
+}
+
+class ProductStateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mPrevious = SetMessageBoxHandler(NoBox);
+    NMultiParameter::InstallCreator();
+  }
+  void TearDown() override {
+    PluginChildCreators() = NPluginChildCreators();
+    SetMessageBoxHandler(mPrevious);
+  }
+
+private:
+  NMessageBoxHandler mPrevious = nullptr;
+};
+
+// Band 1's gain has two writers: its own Gain and Bypass B1, which holds it
+// at 0 dB while the band is bypassed. A fresh instance plays what its
+// parameters show: the same as one whose host moved every parameter away and
+// back (the bypasses stay off, as they are).
+TEST_F(ProductStateTest, AFreshInstanceSoundsAsItsParametersRead) {
+  Instance fresh, set;
+  std::vector<double> values;
+  for (int32_t i = 0; i < kPublic; ++i)
+    values.push_back(set.Multi(i).Value().GetNormalized());
+  for (const bool back : {false, true})
+    for (int32_t i = 0; i < kPublic; ++i)
+      if (!set.Multi(i).ControlsMPs())
+        set.Set(i, back ? values[static_cast<size_t>(i)] : Moved(set.Multi(i), i));
+  set.plugin->Setup();
+  EXPECT_EQ(FirstDifference(fresh.Render(), set.Render()), -1);
+}
+
+TEST_F(ProductStateTest, AReloadedInstanceSoundsAsTheSavedOne) {
+  struct Case {
+    const char* what;
+    bool moved;
+  };
+  for (const Case& c : {Case{"default patch", false}, Case{"every multiparameter moved", true}}) {
+    SCOPED_TRACE(c.what);
+    Instance saved, loaded;
+    if (c.moved)
+      for (int32_t i = 0; i < kPublic; ++i)
+        saved.Set(i, Moved(saved.Multi(i), i));
+    saved.plugin->Setup();
+    ASSERT_TRUE(loaded.Load(saved.Save()));
+    for (int32_t i = 0; i < kPublic; ++i)
+      ASSERT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+    EXPECT_EQ(FirstDifference(saved.Render(), loaded.Render()), -1);
+  }
+}
+
+// The host's changes, both slots different, and an editor size: the state
+// has something in every key it writes.
+void MoveEverything(Instance& instance) {
+  for (int32_t i = 0; i < kPublic; ++i)
+    instance.Set(i, Moved(instance.Multi(i), i));
+  instance.plugin->SetGUISize(1100, 875);
+  auto& product = static_cast<CustomPlugin&>(*instance.plugin);
+  product.ToggleAB();
+  instance.Set(1, 0.125);
+  instance.Set(2, 0.875);
+}
+
+constexpr NXmlDocument::Form kForms[] = {NXmlDocument::kZlibNBX, NXmlDocument::kPlainNBX,
+                                         NXmlDocument::kZlibXML, NXmlDocument::kPlainXML};
+
+TEST_F(ProductStateTest, EveryStoredFormLoadsBackToItself) {
+  for (const NXmlDocument::Form form : kForms) {
+    SCOPED_TRACE(form);
+    Instance saved, loaded;
+    MoveEverything(saved);
+    const std::vector<uint8_t> state = saved.Save(form);
+    ASSERT_TRUE(loaded.Load(state));
+    EXPECT_TRUE(loaded.Save(form) == state);
+    NPluginDefinition& mine = static_cast<CustomPlugin&>(*saved.plugin).Definition();
+    NPluginDefinition& theirs = static_cast<CustomPlugin&>(*loaded.plugin).Definition();
+    for (int32_t slot = 0; slot < 2; ++slot)
+      for (int32_t i = 0; i < kPublic; ++i)
+        EXPECT_EQ(theirs.GetSnapshot(slot)[i], mine.GetSnapshot(slot)[i]) << slot << " " << i;
+  }
+}
+
+// A text state written with the snapshots as compressed blocks (what every
+// save writes) loads its snapshots whole.
+TEST_F(ProductStateTest, ATextStateLoadsItsCompressedSnapshots) {
+  Instance saved, loaded;
+  MoveEverything(saved);
+  ASSERT_TRUE(loaded.Load(saved.Save(NXmlDocument::kPlainXML)));
+  for (int32_t i = 0; i < kPublic; ++i)
+    EXPECT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+  static_cast<CustomPlugin&>(*saved.plugin).ToggleAB();
+  static_cast<CustomPlugin&>(*loaded.plugin).ToggleAB();
+  for (int32_t i = 0; i < kPublic; ++i)
+    EXPECT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+}
+
+// The editor size in six decimals; the earlier forms still load, and a size
+// never set ("0,0") brings the default size back on load.
+TEST_F(ProductStateTest, TheEditorSizeIsStoredInDecimalsAndEveryFormLoads) {
+  Instance instance;
+  const auto stored = [&] {
+    NXmlElement root(instance.host.GetStateRootName());
+    instance.plugin->StoreLock(NStoreContext{NStoreContext::kWrite, &root}, true, true);
+    return root.GetAttributeText("EditorSize2", NString()).ToUtf8(true);
+  };
+  instance.plugin->SetGUISize(1100, 875);
+  EXPECT_STREQ(reinterpret_cast<const char*>(stored().GetData()), "1100.000000,875.000000");
+  for (const char* text : {"1100.000000,875.000000", "1100,875", "1100;875"}) {
+    SCOPED_TRACE(text);
+    instance.plugin->SetGUISize(640, 480);
+    NXmlElement state(instance.host.GetStateRootName());
+    state.SetAttribute("EditorSize2", NVariant(NString::FromAnsi(text)));
+    instance.plugin->StoreLock(NStoreContext{0, &state}, true, true);
+    EXPECT_EQ(instance.plugin->GetGUIWidth(), 1100);
+    EXPECT_EQ(instance.plugin->GetGUIHeight(), 875);
+  }
+
+  Instance unsized;
+  const std::vector<uint8_t> state = unsized.Save();
+  ASSERT_TRUE(instance.Load(state));
+  EXPECT_EQ(instance.plugin->GetGUIWidth(), 0);
+  EXPECT_EQ(instance.plugin->GetGUIHeight(), 0);
+  EXPECT_TRUE(instance.Save() == state);
+}
+
+} // namespace
