@@ -26,6 +26,7 @@
 #include "io/NXmlElement.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "modular/product/NModularTemplatePlugin.h"
+#include "plugin/NMIDIQueue.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ using namespace producthost;
 
 constexpr int32_t kLongestBlock = 4096;
 constexpr int32_t kPublicParameters = 56;
+constexpr int32_t kLongestBurst = 24; // MIDI events in one block
 constexpr ParamID kCrossoverFrequencies[] = {3, 4, 5, 6};
 constexpr ParamID kRoutingSwitches[] = {42, 44, 50}; // crossover mode, limiter, AGC
 // Wall time the blocks run for: long enough for every other thread to come
@@ -95,7 +97,7 @@ private:
 // the number of events.
 int32_t FillNotes(FakeEvents& notes, std::mt19937& random, int32_t n) {
   notes.events.clear();
-  const int32_t count = static_cast<int32_t>(random() % 24);
+  const int32_t count = static_cast<int32_t>(random() % (kLongestBurst + 1));
   for (int32_t k = 0; k < count; ++k) {
     Event event{};
     event.sampleOffset = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
@@ -115,12 +117,15 @@ int32_t FillNotes(FakeEvents& notes, std::mt19937& random, int32_t n) {
   return count;
 }
 
-int32_t CountNotes(const FakeEvents& events) {
-  return static_cast<int32_t>(
-      std::count_if(events.events.begin(), events.events.end(), [](const Event& e) {
-        return e.type == kNoteOnEvent || e.type == kNoteOffEvent;
-      }));
-}
+// A receiver among the plug-in's MIDI children that counts the notes
+// reaching it.
+class NoteCounter : public NMIDIProcessorBase {
+public:
+  void ProcessNotePerform(NMIDINoteEvent&, bool) override {
+    notes.fetch_add(1, std::memory_order_relaxed);
+  }
+  std::atomic<int64_t> notes{0};
+};
 
 using ProductStressTest = ProductHostTest;
 
@@ -181,7 +186,11 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     for (int64_t start = 0; std::chrono::steady_clock::now() < end; ++blocks) {
       const int32_t n = 1 + static_cast<int32_t>(random() % kLongestBlock);
       FillAutomation(changes, random, n);
-      notesSent += FillNotes(notes, random, n);
+      // A host sends no more than the plug-in's queue holds: a full queue
+      // starts again empty.
+      notes.events.clear();
+      if (product.plugin->GetMIDIQueue().Count() + kLongestBurst < NMIDIQueue::kFullCount)
+        notesSent += FillNotes(notes, random, n);
       for (size_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < n; ++i)
           block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), start + i);
