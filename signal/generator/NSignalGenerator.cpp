@@ -9,6 +9,7 @@
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
+#include "core/NTriedLock.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
@@ -42,6 +43,23 @@ public:
 private:
   NScratchBuffer* mBlock;
 };
+
+// Runs work under the audio thread's hold of lock: shared, and only tried;
+// false when it is busy. Every other writer of a generator takes its lock
+// exclusively, so a shared hold keeps them out, and a thread that already
+// reads the lock (the audio thread reads its processing lock for the whole
+// block) re-enters at once, where an exclusive take would be an upgrade that
+// waits for every other reader. A null lock has nothing to take.
+template <class Work>
+bool UnderTriedLock(NLockable* lock, Work work) {
+  if (lock == nullptr) {
+    work();
+    return true;
+  }
+  const NTriedLock hold(*lock);
+  if (hold.Held()) work();
+  return hold.Held();
+}
 
 } // namespace
 
@@ -156,6 +174,14 @@ void NSignalGenerator::Render(float* destination, ShapeSettings& shape, Harmonic
 
 void NSignalGenerator::Update() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  UpdateHeld();
+}
+
+bool NSignalGenerator::TryUpdate() {
+  return UnderTriedLock(LockReference, [this] { UpdateHeld(); });
+}
+
+void NSignalGenerator::UpdateHeld() {
   if (Mode == 0) HarmonicsDirty.store(false, std::memory_order_relaxed);
   Render(Wavetable.Cycle(), ActiveShape, ActiveHarmonics, mUpdateCurves, &Wavetable.MorphFraction);
   FillGuards();
@@ -199,9 +225,17 @@ void NSignalGenerator::FillGuards() {
 
 void NSignalGenerator::Integrate(bool fixSeam) {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  IntegrateHeld(fixSeam);
+}
+
+bool NSignalGenerator::TryIntegrate(bool fixSeam) {
+  return UnderTriedLock(LockReference, [this, fixSeam] { IntegrateHeld(fixSeam); });
+}
+
+void NSignalGenerator::IntegrateHeld(bool fixSeam) {
   if (Integrated) {
     CommitEdit();
-    Update();
+    UpdateHeld();
   }
   Integrated = 1;
   float* e = Wavetable.Cycle();
@@ -210,7 +244,7 @@ void NSignalGenerator::Integrate(bool fixSeam) {
     sum += e[k];
     e[k] = static_cast<float>(sum);
   }
-  NormalizeBipolar();
+  NormalizeBipolarHeld();
   FillGuards();
   if (fixSeam && std::fabs(e[kN - 1] - e[kN]) > 0.001) {
     for (int32_t i = 0; i < kN / 2; ++i)
@@ -221,6 +255,10 @@ void NSignalGenerator::Integrate(bool fixSeam) {
 
 void NSignalGenerator::NormalizeBipolar() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  NormalizeBipolarHeld();
+}
+
+void NSignalGenerator::NormalizeBipolarHeld() {
   float* e = Wavetable.Cycle();
   float low = 0, high = 0;
   ippsMin_32f(e, kN, &low);
