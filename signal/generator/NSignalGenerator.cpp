@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
@@ -386,10 +385,11 @@ void NSignalGenerator::Assign(const NSignalGenerator& other) {
                           std::memory_order_relaxed);
 }
 
-void NSignalGenerator::PostEditChanged() {
+void NSignalGenerator::PostEditChanged() noexcept {
+  // A plain event's coalesced post goes through its own slot, without the
+  // global lock: the audio thread may report an edit here.
   NEventData record;
   record.source = this;
-  NGlobalLock lock;
   EditChanged.PostCoalesced(NEventQueue::ProcessQueue(), record);
 }
 

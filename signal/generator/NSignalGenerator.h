@@ -224,8 +224,9 @@ public:
   // edit copy, CommitEdit); in shape mode nothing.
   void RandomizePreset() override;
 
-  // EditChanged, once while a call of it is pending.
-  void PostEditChanged();
+  // EditChanged, once while a call of it is pending. Any thread, the audio
+  // thread included: it neither waits nor allocates.
+  void PostEditChanged() noexcept;
 
   NWavetable Wavetable;
   uint8_t Normalize = 1;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "core/NEventQueue.h"
+#include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "tests/AllocationCounter.h"
@@ -125,4 +128,35 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   audio.join();
   NEventQueue::ProcessQueue().ExecutePending();
   EXPECT_GT(listener.calls.load(), 0);
+}
+
+// An edit marked on the audio thread posts EditChanged without the
+// framework's global lock, which another thread may hold for as long as its
+// events run; the post still arrives, once.
+TEST(SignalGeneratorThreads, PostEditChangedNeverWaitsForTheGlobalLock) {
+  NGlobalLock::SetRunning(true);
+  NSignalGenerator g;
+  TableListener listener;
+  g.EditChanged.Connect(listener, &TableListener::OnTable);
+  std::atomic<bool> held{false}, release{false}, returned{false};
+  std::thread other([&] {
+    const NGlobalLock lock;
+    held = true;
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+  std::thread audio([&] {
+    g.PostEditChanged();
+    g.PostEditChanged();
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  release = true;
+  other.join();
+  audio.join();
+  NEventQueue::ProcessQueue().ExecutePending();
+  NGlobalLock::SetRunning(false);
+  EXPECT_TRUE(inTime);
+  EXPECT_EQ(listener.calls.load(), 1);
 }
