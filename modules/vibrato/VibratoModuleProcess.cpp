@@ -56,8 +56,7 @@ void VibratoModule::SelectActiveGenerator() noexcept {
   if (mStateRefresh.exchange(false)) {
     bool integrated = false;
     try {
-      mIntegrated.Assign(mShapeGenerator);
-      integrated = mIntegrated.TryIntegrate(true);
+      integrated = mIntegrated.TryIntegrateTableOf(mShapeGenerator, true);
     } catch (...) {
     }
     // A busy lock or a failure: the next block tries again.

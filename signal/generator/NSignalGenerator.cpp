@@ -196,9 +196,15 @@ void NSignalGenerator::UpdateHeld() {
 
 void NSignalGenerator::PrepareCurves() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
-  mUpdateCurves.Custom.BuildFrom(CustomShape);
-  mUpdateCurves.Transform.BuildFrom(Transform);
-  mUpdateCurves.Amplitude.BuildFrom(AmplitudeTransform);
+  const auto prepare = [](NEnvelopeCurve& curve, const NEnvelope& envelope) {
+    // Room for every point's corner smoothed, which a point parameter may
+    // switch on from any thread without a new set-up.
+    curve.Reserve(envelope.PointCount());
+    curve.BuildFrom(envelope);
+  };
+  prepare(mUpdateCurves.Custom, CustomShape);
+  prepare(mUpdateCurves.Transform, Transform);
+  prepare(mUpdateCurves.Amplitude, AmplitudeTransform);
 }
 
 void NSignalGenerator::RenderPreview(float* out) {
@@ -332,14 +338,29 @@ NString NSignalGenerator::GetShapeText(double shape) {
       .GetText();
 }
 
-void NSignalGenerator::Assign(const NSignalGenerator& other) {
-  if (&other == this) return;
+void NSignalGenerator::AssignTable(const NSignalGenerator& other) {
   std::copy(other.Wavetable.Entries, other.Wavetable.Entries + kN + 3, Wavetable.Entries);
   Wavetable.CycleRatio = other.Wavetable.CycleRatio;
   Wavetable.IndexScale = other.Wavetable.IndexScale;
   Wavetable.MorphFraction = other.Wavetable.MorphFraction;
   Wavetable.RatioTerms[0] = other.Wavetable.RatioTerms[0];
   Wavetable.RatioTerms[1] = other.Wavetable.RatioTerms[1];
+}
+
+bool NSignalGenerator::TryIntegrateTableOf(const NSignalGenerator& source, bool fixSeam) {
+  return UnderTriedLock(LockReference, [&] {
+    AssignTable(source);
+    Interpolate10 = source.Interpolate10;
+    // The table taken is a rendered one: integrating it must not render this
+    // generator's own settings first.
+    Integrated = 0;
+    IntegrateHeld(fixSeam);
+  });
+}
+
+void NSignalGenerator::Assign(const NSignalGenerator& other) {
+  if (&other == this) return;
+  AssignTable(other);
   Normalize = other.Normalize;
   Invert = other.Invert;
   Integrated = other.Integrated;

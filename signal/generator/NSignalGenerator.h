@@ -158,8 +158,9 @@ public:
   bool TryUpdate();
   // Builds the three curves Update renders with, whether or not their stages
   // are on, under the lock reference: a block that turns a stage on then
-  // finds its curve built and only checks its version. Off the audio thread
-  // (set-up and loads).
+  // finds its curve built and only checks its version, and one after an edit
+  // of the envelopes' points (not their number) rebuilds within the room
+  // held here. Off the audio thread (set-up and loads).
   void PrepareCurves();
   // The edit copies rendered into 8192 floats of the caller's, without the
   // generator lock. GUI thread.
@@ -170,6 +171,13 @@ public:
   // Integrate for the audio thread, with the lock taken as TryUpdate takes
   // it; false when it is busy, the table unchanged.
   bool TryIntegrate(bool fixSeam);
+  // The integral (as Integrate) of source's rendered table, which this
+  // generator takes whole: the table with its guards and ratios and the
+  // guard mode, none of the settings, envelopes or samples, so nothing
+  // allocates. Audio thread: source, another generator, shares this one's
+  // lock reference, tried as TryUpdate tries it; false when it is busy, the
+  // table unchanged.
+  bool TryIntegrateTableOf(const NSignalGenerator& source, bool fixSeam);
   // Shifts entries 0 .. 8191 to span -1 .. 1 (to start at 0 when flat).
   void NormalizeBipolar();
   // In shape mode: the table as harmonics (the edit spectrum), then harmonics mode.
@@ -322,6 +330,8 @@ private:
   // Update, Integrate and NormalizeBipolar for a caller that holds the lock
   // reference.
   void UpdateHeld();
+  // The table, its guards and its ratios from other.
+  void AssignTable(const NSignalGenerator& other);
   void IntegrateHeld(bool fixSeam);
   void NormalizeBipolarHeld();
   void FillGuards();

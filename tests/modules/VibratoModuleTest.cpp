@@ -651,3 +651,56 @@ TEST(VibratoModule, AShapeEditRendersBesideAnotherReaderOfTheProcessingLock) {
       ASSERT_FLOAT_EQ(played[k], expected.Wavetable.Cycle()[k]) << k << " realistic " << realistic;
   }
 }
+
+namespace {
+
+// A loaded shape whose custom shape has the given number of points, mixed in.
+void LoadCustomShape(NSignalGenerator& shape, int32_t points) {
+  NSignalGenerator source;
+  NEnvelope& envelope = source.CustomShape;
+  envelope.DeleteAllPoints();
+  for (int32_t i = 0; i < points; ++i)
+    envelope.AddNewPoint(i / (points - 1.0), i % 2 == 0 ? -0.5 : 0.5, 0);
+  envelope.Update();
+  source.EditShape.EnvelopeDepth = 0.5;
+  NXmlElement document(NString("shape"));
+  source.Store(NStoreContext(NStoreContext::kWrite, &document));
+  shape.Store(NStoreContext(0, &document));
+}
+
+} // namespace
+
+// Edits of a loaded shape reach the blocks without a heap block on the audio
+// thread: the curves are sized for the shape's points, smoothed corners
+// included, when it loads, and the integrated table takes the shape's table
+// alone, not its envelopes and samples.
+TEST(VibratoModule, ShapeEditsAfterALoadAllocateNothingInTheBlock) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
+  struct Case {
+    const char* edit;
+    int32_t points;
+    bool realistic;
+  };
+  for (const Case c : {Case{"smoothed corners", 6, false}, Case{"realistic shapes on", 12, true}}) {
+    Vibrato v;
+    ModuleBlock in = SineBlock(2, 256, 44100, 440), out(2, 256);
+    NSignalGenerator& shape = v.module.GetShapeGenerator();
+    LoadCustomShape(shape, c.points);
+    v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+    if (c.realistic) {
+      v.module.realisticShapes.SetNormalized(1.0);
+    } else {
+      NEnvelope& envelope = shape.CustomShape;
+      for (int32_t i = 0; i < envelope.PointCount(); ++i)
+        envelope.Point(i).SmoothX1 = envelope.Point(i).SmoothX2 = 0.5;
+      envelope.RefreshPointSlots();
+      envelope.BumpVersion();
+      shape.TableDirty.store(true);
+    }
+    const float before = v.module.GetActiveGenerator()->Wavetable.Cycle()[2048];
+    const int64_t allocations = allocationtest::AllocationsDuring(
+        [&] { v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr); });
+    EXPECT_EQ(allocations, 0) << c.edit;
+    EXPECT_NE(v.module.GetActiveGenerator()->Wavetable.Cycle()[2048], before) << c.edit;
+  }
+}
