@@ -152,14 +152,17 @@ bool NMultiParameter::DriveUnderLocks(double x) {
 
 bool NMultiParameter::DriveNormal(double x, bool wait) noexcept {
   bool random = false;
+  const double old = mTriggerLevel;
   if (IsRandomTrigger()) {
-    const double old = mTriggerLevel;
     mTriggerLevel = x;
     if (!(NAudioPluginBase::GetGlobalUndoSuspension() == 0 && old <= 0.5 && x > 0.5)) return true;
     random = true;
   }
   // DriveUnderLocks holds the owner lock.
-  return DriveLinksLocked(x, random, wait);
+  if (DriveLinksLocked(x, random, wait)) return true;
+  // The retry next block must see the trigger rise again to draw.
+  if (random) mTriggerLevel = old;
+  return false;
 }
 
 void NMultiParameter::DriveXYPad() noexcept {

@@ -377,3 +377,31 @@ TEST_F(MultiParameterUpdateTest, ABusyExpressionLockDelaysTheDriveToTheNextBlock
   }).join();
   EXPECT_DOUBLE_EQ(T(0), 0.3);
 }
+
+// A random trigger whose drive met a busy expression lock still rises for the
+// retry: the next block draws the value the busy one could not write.
+TEST_F(MultiParameterUpdateTest, ARandomTriggerThatMetABusyLockDrawsAtTheNextBlock) {
+  LoadLinks(multi, {"T1"},
+            {{"ParameterExpressionEnabled", NVariant(int8_t{1})},
+             {"ParameterExpression", NVariant(NString("x+p2*0"))},
+             {"FullRange", NVariant(int32_t{1})}});
+  multi.ModeField() = NMultiParameter::kTrigger;
+  multi.RandomizerField() = true;
+  multi.SwitchTime().GetValue().SetValue(0);
+  plugin.RebuildParameters();
+  plugin.Target(0).SetNormalized(0.123);
+  Activate();
+  {
+    LinkLockHolder holder(multi.GetLink(0));
+    EXPECT_TRUE(ReturnsWhileHeld(plugin, holder, [&] {
+      multi.Value().SetNormalized(1);
+      multi.Update(false, true);
+    }));
+  }
+  EXPECT_DOUBLE_EQ(T(0), 0.123);
+  std::thread([&] {
+    plugin.MarkAudioThread();
+    RunBlock(plugin, 64);
+  }).join();
+  EXPECT_NE(T(0), 0.123);
+}
