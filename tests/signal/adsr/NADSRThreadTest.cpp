@@ -29,7 +29,7 @@ struct AudioSide {
 
   void Block(int64_t i) {
     if (!lock.Acquire(false, false, false)) return;
-    if (adsr.Dirty.exchange(false)) adsr.Update();
+    Rebuild();
     if (i % 40 == 0) adsr.ProcessVoice(voice, static_cast<double>(i % 13));
     if (i % 40 == 25) adsr.ReleaseVoice(voice, 4, true);
     if (i % 97 == 0) { // the owner's hard retrigger
@@ -37,11 +37,15 @@ struct AudioSide {
       adsr.ProcessVoice(voice, 0);
     }
     adsr.SetTempo(adsr.Template, 90 + static_cast<double>(i % 5) * 15);
-    if (adsr.Dirty.exchange(false)) adsr.Update();
+    Rebuild();
     const double level = adsr.NextValue(voice, 128);
     finite = finite && std::isfinite(level);
     lock.Release(false);
     ++blocks;
+  }
+  // A marked template rebuilds, or stays marked while the lock is busy.
+  void Rebuild() {
+    if (adsr.Dirty.exchange(false) && !adsr.TryUpdate()) adsr.Dirty.store(true);
   }
 };
 

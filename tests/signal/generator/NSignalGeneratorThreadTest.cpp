@@ -83,7 +83,8 @@ TEST(SignalGeneratorThreads, UpdateAllocatesNothingAfterItsWarmUp) {
 
 // The audio thread renders and reads the table while the GUI thread edits,
 // commits and changes the custom sample, as an owner's threads do: edits and
-// commits under the lock reference, which Update and Integrate take too.
+// commits under the lock reference, which the audio thread's TryUpdate and
+// TryIntegrate try.
 TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   NSignalGenerator g;
   EditEveryStage(g);
@@ -94,11 +95,13 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   std::thread audio([&] {
     double sum = 0;
     for (int32_t block = 0; !stop.load(std::memory_order_relaxed) || block < 200; ++block) {
-      if (g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) g.Update();
+      if ((g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) &&
+          !g.TryUpdate())
+        g.TableDirty.store(true, std::memory_order_relaxed);
       for (int32_t i = 0; i < 64; ++i)
         sum += g.Wavetable.ValueAt((block * 64 + i) / 480.0);
       g.HighlightPosition.store(block * 0.01, std::memory_order_relaxed);
-      if (block % 50 == 0) g.Integrate(block % 100 == 0);
+      if (block % 50 == 0) (void)g.TryIntegrate(block % 100 == 0);
     }
     EXPECT_TRUE(std::isfinite(sum));
   });
