@@ -325,9 +325,10 @@ void NAudioPlugin::NLFO::ApplyGateAction(bool gateOn) noexcept {
 void NAudioPlugin::NLFO::UpdateEnvelope() noexcept {
   // The template is rebuilt under the ADSR's lock; a busy or failing lock
   // keeps the old template and marks the settings for the next block.
+  bool updated = false;
   try {
-    envelope.adsr.Update();
+    updated = envelope.adsr.TryUpdate();
   } catch (...) {
-    envelope.adsr.Dirty.store(true);
   }
+  if (!updated) envelope.adsr.Dirty.store(true);
 }

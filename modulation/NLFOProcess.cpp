@@ -121,12 +121,14 @@ void NAudioPlugin::NLFO::AdvanceClock(double increment, int32_t sampleCount, dou
 
 void NAudioPlugin::NLFO::UpdateShapeTable() noexcept {
   if (!shape.TableDirty.exchange(false)) return;
+  bool updated = false;
   try {
-    shape.Update();
+    updated = shape.TryUpdate();
   } catch (...) {
-    // The lock refused: the edit stays marked for the next block.
-    shape.TableDirty.store(true);
   }
+  // A busy lock or a failed render: the old table plays and the edit stays
+  // marked for the next block.
+  if (!updated) shape.TableDirty.store(true);
 }
 
 double NAudioPlugin::NLFO::ShapePosition() const noexcept {

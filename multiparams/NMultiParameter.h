@@ -252,7 +252,8 @@ private:
   // Drives the links under the parameter and owner locks; false when a lock
   // was busy on the audio thread.
   bool DriveUnderLocks(double x);
-  void DriveNormal(double x) noexcept;
+  // False when an expression's lock was busy (tried only on the audio thread).
+  bool DriveNormal(double x, bool wait) noexcept;
   void DriveXYPad() noexcept;
   void DriveBanks(double x) noexcept;
   void RegisterDependencies(NParameterLink& link, int32_t ownerIndex, bool add);

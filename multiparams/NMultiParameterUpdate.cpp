@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "controls/NXYPadWeights.h"
 #include "core/NRandomState.h"
@@ -145,20 +146,23 @@ bool NMultiParameter::DriveUnderLocks(double x) {
   else if (mMode == kBanks)
     DriveBanks(x);
   else
-    DriveNormal(x);
+    return DriveNormal(x, !audio);
   return true;
 }
 
-void NMultiParameter::DriveNormal(double x) noexcept {
+bool NMultiParameter::DriveNormal(double x, bool wait) noexcept {
   bool random = false;
+  const double old = mTriggerLevel;
   if (IsRandomTrigger()) {
-    const double old = mTriggerLevel;
     mTriggerLevel = x;
-    if (!(NAudioPluginBase::GetGlobalUndoSuspension() == 0 && old <= 0.5 && x > 0.5)) return;
+    if (!(NAudioPluginBase::GetGlobalUndoSuspension() == 0 && old <= 0.5 && x > 0.5)) return true;
     random = true;
   }
   // DriveUnderLocks holds the owner lock.
-  DriveLinksLocked(x, random);
+  if (DriveLinksLocked(x, random, wait)) return true;
+  // The retry next block must see the trigger rise again to draw.
+  if (random) mTriggerLevel = old;
+  return false;
 }
 
 void NMultiParameter::DriveXYPad() noexcept {
@@ -335,17 +339,23 @@ void NMultiParameter::UpdateFromMeter() noexcept {
   const HeldLock parameters(mPlugin.GetParameterLock(), true);
   if (!parameters.Held()) return;
   NParameterLink& link = **first;
-  RefreshLinkReferences(link);
+  if (!RefreshLinkReferences(link, false)) return;
   const bool expression = link.IsExpressionEnabled();
   double t = link.GetTargetNormalized();
-  if (expression && !link.IsExpressionAfterRange())
-    t = std::clamp(link.EvaluateExpression(t), 0.0, 1.0);
+  if (expression && !link.IsExpressionAfterRange()) {
+    const std::optional<double> expressed = link.EvaluateExpression(t, false);
+    if (!expressed) return;
+    t = std::clamp(*expressed, 0.0, 1.0);
+  }
   const double a = link.Value().GetProcessingValue();
   const double span = link.MaxValue().GetProcessingValue() - a;
   double m = span != 0 ? std::clamp((t - a) / span, 0.0, 1.0) : 0.0;
   if (!(m >= 0)) m = 0;
-  if (expression && link.IsExpressionAfterRange())
-    m = std::clamp(link.EvaluateExpression(m), 0.0, 1.0);
+  if (expression && link.IsExpressionAfterRange()) {
+    const std::optional<double> expressed = link.EvaluateExpression(m, false);
+    if (!expressed) return;
+    m = std::clamp(*expressed, 0.0, 1.0);
+  }
   SetValueAndProcessing(m);
   PostValueChange();
 }
@@ -437,11 +447,13 @@ void NMultiParameter::RegisterControllers(int32_t index) {
 void NMultiParameter::RegisterDependencies(NParameterLink& link, int32_t ownerIndex, bool add) {
   const int32_t count = MultiParameterCount();
   std::vector<int32_t> read;
-  link.RefreshReferences([&](const NParameterLinkExpression::Reference& reference) {
-    if (reference.multiParameter && reference.index >= 0 && reference.index < count)
-      read.push_back(reference.index);
-    return reference.value;
-  });
+  link.RefreshReferences(
+      [&](const NParameterLinkExpression::Reference& reference) {
+        if (reference.multiParameter && reference.index >= 0 && reference.index < count)
+          read.push_back(reference.index);
+        return reference.value;
+      },
+      true);
   const int32_t written = mPlugin.TranslateOldParameterName(link.GetParameterName());
   if (written >= 0 && written < count) read.push_back(written);
   for (const int32_t index : read) {

@@ -148,14 +148,16 @@ void NParameterLink::PublishReferenceCount() noexcept {
   mReferenceCount.store(static_cast<int32_t>(count), std::memory_order_relaxed);
 }
 
-double NParameterLink::EvaluateExpression(double x) noexcept {
-  std::lock_guard<std::mutex> lock(mLinkLock);
+std::optional<double> NParameterLink::EvaluateExpression(double x, bool wait) noexcept {
+  const std::unique_lock<std::mutex> lock = HoldLinkLock(wait);
+  if (!lock.owns_lock()) return std::nullopt;
   NParameterLinkExpression::Program* program = mExpression.GetProgram();
   return program ? program->Evaluate(x) : x;
 }
 
-double NParameterLink::ExpressionStep(double x) noexcept {
-  return mExpressionEnabled ? EvaluateExpression(x) : x;
+std::optional<double> NParameterLink::ExpressionStep(double x, bool wait) noexcept {
+  if (!mExpressionEnabled) return x;
+  return EvaluateExpression(x, wait);
 }
 
 double NParameterLink::ApplyRange(double b) const noexcept {
@@ -189,15 +191,21 @@ double NParameterLink::MapRange(int32_t mode, double c, double d, double m, doub
   return Clamp01(result);
 }
 
-double NParameterLink::Map(double control, const NParameterLink& rangeSource,
-                           bool random) noexcept {
+std::optional<double> NParameterLink::Map(double control, const NParameterLink& rangeSource,
+                                          bool random, bool wait) noexcept {
   double x = random ? RandomSubstitute() : control;
   if (mShapeEnabled) x = Shape(x);
-  if (!mExpressionAfterRange) x = Clamp01(ExpressionStep(x));
+  if (!mExpressionAfterRange) {
+    const std::optional<double> expressed = ExpressionStep(x, wait);
+    if (!expressed) return std::nullopt;
+    x = Clamp01(*expressed);
+  }
   const double b = mInvert ? 1 - 2 * x : 2 * x - 1;
-  double y = rangeSource.ApplyRange(b);
-  if (mExpressionAfterRange) y = Clamp01(ExpressionStep(y));
-  return y;
+  const double y = rangeSource.ApplyRange(b);
+  if (!mExpressionAfterRange) return y;
+  const std::optional<double> expressed = ExpressionStep(y, wait);
+  if (!expressed) return std::nullopt;
+  return Clamp01(*expressed);
 }
 
 double NParameterLink::MapBipolar(double control, const NParameterLink& rangeSource) noexcept {

@@ -6,8 +6,8 @@
 //
 // Threads: links are built and loaded off the audio thread, under the
 // owner's lock; the owner's update maps and writes on the audio thread,
-// where nothing here allocates, throws or waits longer than the link lock's
-// other holders (a swap of the compiled program, a refresh of references).
+// where nothing here allocates, throws or waits: there the link lock is only
+// tried, and a busy one leaves the target as it was for the next block.
 // The shape's search cache belongs to the update; displays evaluate the
 // shape without it.
 
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "multiparams/NParameterLinkExpression.h"
 #include "multiparams/NTargetValueParameter.h"
@@ -68,8 +69,10 @@ public:
 
   // The chain for a control value in 0..1 (Algorithms of the multiparameter
   // update): random substitute when random, shape, expression before or
-  // after the range, inversion, the range of rangeSource. Audio thread.
-  double Map(double control, const NParameterLink& rangeSource, bool random) noexcept;
+  // after the range, inversion, the range of rangeSource. Without wait (the
+  // audio thread) an expression whose lock is busy gives no value.
+  std::optional<double> Map(double control, const NParameterLink& rangeSource, bool random,
+                            bool wait) noexcept;
   // The modulators' chain for a bipolar control value: shape, inversion and
   // range, no expression. Audio thread.
   double MapBipolar(double control, const NParameterLink& rangeSource) noexcept;
@@ -89,15 +92,17 @@ public:
   double ShapeWithoutCache(double x) const { return mShapeCurve.ValueAtWithoutCache(x); }
   const NEnvelopeCurve& GetShapeCurve() const { return mShapeCurve; }
   // Runs refresh(reference) for every reference of a compiled, enabled,
-  // non-identity expression, under the link lock.
+  // non-identity expression, under the link lock. Without wait (the audio
+  // thread) a busy lock refreshes nothing and gives false.
   template <class Refresh>
-  void RefreshReferences(Refresh refresh) noexcept;
+  bool RefreshReferences(Refresh refresh, bool wait) noexcept;
   // Whether RefreshReferences has anything to refresh.
   bool HasReferences() const noexcept {
     return mEnabled && mExpressionEnabled && mReferenceCount.load(std::memory_order_relaxed) > 0;
   }
   // The program's value for x under the link lock; x when there is none.
-  double EvaluateExpression(double x) noexcept;
+  // Without wait (the audio thread) a busy lock gives no value.
+  std::optional<double> EvaluateExpression(double x, bool wait) noexcept;
 
   // The owner binds its links to its plug-in and lock after loading.
   void Attach(NAudioPluginBase* plugin, NLockable* ownerLock);
@@ -155,12 +160,21 @@ private:
   }
   // The parameter's value variable becomes end, keeping its value.
   static void BindEnd(NParameterDouble& parameter, double& end);
+  // The link lock, waited for or only tried; owns_lock() tells which.
+  std::unique_lock<std::mutex> HoldLinkLock(bool wait) const noexcept {
+    std::unique_lock<std::mutex> lock(mLinkLock, std::defer_lock);
+    if (wait)
+      lock.lock();
+    else
+      (void)lock.try_lock();
+    return lock;
+  }
   // The reference count of the current program; under the link lock.
   void PublishReferenceCount() noexcept;
   // Keys 8 to 14 of the settings; false when a load ends before the shape.
   bool StoreFlagsAndShape(const NStoreContext& context);
   // The expression for x when it is enabled, compiled and not the identity.
-  double ExpressionStep(double x) noexcept;
+  std::optional<double> ExpressionStep(double x, bool wait) noexcept;
 
   // What every drive reads comes first and fills the first cache line (a
   // link is some 15 KB); an expression's lock and program take the second.
@@ -181,7 +195,8 @@ private:
   RangeEnds mEnds;
   std::unique_ptr<BankPart> mBanks;
   // Guards the compiled program, its references and its x; held for a swap,
-  // a refresh or one evaluation, never for a parse.
+  // a refresh or one evaluation, never for a parse. Other threads' refreshes
+  // may allocate under it, so the audio thread only tries it.
   mutable std::mutex mLinkLock;
   NParameterLinkExpression mExpression;
   NString mParameterName;
@@ -196,11 +211,13 @@ private:
 };
 
 template <class Refresh>
-void NParameterLink::RefreshReferences(Refresh refresh) noexcept {
-  if (!HasReferences()) return;
-  std::lock_guard<std::mutex> lock(mLinkLock);
+bool NParameterLink::RefreshReferences(Refresh refresh, bool wait) noexcept {
+  if (!HasReferences()) return true;
+  const std::unique_lock<std::mutex> lock = HoldLinkLock(wait);
+  if (!lock.owns_lock()) return false;
   NParameterLinkExpression::Program* program = mExpression.GetProgram();
-  if (!program || program->identity) return;
+  if (!program || program->identity) return true;
   for (NParameterLinkExpression::Reference& reference : program->references)
     reference.value = refresh(reference);
+  return true;
 }

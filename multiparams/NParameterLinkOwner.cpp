@@ -121,38 +121,49 @@ const NParameterLink& NParameterLinkOwner::RangeSourceOf(int32_t index) const {
   return index > 0 && link.UsesFirstRange() ? *mLinks.front() : link;
 }
 
-void NParameterLinkOwner::RefreshReferences() noexcept {
+bool NParameterLinkOwner::RefreshReferences(bool wait) noexcept {
+  bool refreshed = true;
   for (const std::unique_ptr<NParameterLink>& link : mLinks)
-    if (link->HasReferences()) RefreshLinkReferences(*link);
+    if (link->HasReferences()) refreshed = RefreshLinkReferences(*link, wait) && refreshed;
+  return refreshed;
 }
 
-void NParameterLinkOwner::RefreshLinkReferences(NParameterLink& link) noexcept {
+bool NParameterLinkOwner::RefreshLinkReferences(NParameterLink& link, bool wait) noexcept {
   const int32_t links = GetLinkCount();
   const int32_t multiParameters =
       mPlugin ? static_cast<int32_t>(mPlugin->GetMultiParameters().size()) : 0;
-  link.RefreshReferences([&](const NParameterLinkExpression::Reference& reference) {
-    const int32_t n = reference.index;
-    if (reference.multiParameter)
-      return n >= 0 && n < multiParameters
-                 ? mPlugin->GetMultiParameters()[static_cast<size_t>(n)]->GetValue()
-                 : 0.0;
-    return n >= 0 && n < links ? mLinks[static_cast<size_t>(n)]->GetTargetNormalized() : 0.0;
-  });
+  return link.RefreshReferences(
+      [&](const NParameterLinkExpression::Reference& reference) {
+        const int32_t n = reference.index;
+        if (reference.multiParameter)
+          return n >= 0 && n < multiParameters
+                     ? mPlugin->GetMultiParameters()[static_cast<size_t>(n)]->GetValue()
+                     : 0.0;
+        return n >= 0 && n < links ? mLinks[static_cast<size_t>(n)]->GetTargetNormalized() : 0.0;
+      },
+      wait);
 }
 
 bool NParameterLinkOwner::DriveLinks(double control, bool random) noexcept {
   NTriedLock lock(mLock, true);
   if (!lock.Held()) return false;
-  DriveLinksLocked(control, random);
-  return true;
+  return DriveLinksLocked(control, random, false);
 }
 
-void NParameterLinkOwner::DriveLinksLocked(double control, bool random) noexcept {
-  RefreshReferences();
+bool NParameterLinkOwner::DriveLinksLocked(double control, bool random, bool wait) noexcept {
+  // Stale references would give a wrong value, so a busy refresh writes nothing.
+  if (!RefreshReferences(wait)) return false;
+  bool driven = true;
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
     NParameterLink& link = *mLinks[static_cast<size_t>(i)];
-    if (link.IsEnabled()) link.WriteTarget(link.Map(control, RangeSourceOf(i), random));
+    if (!link.IsEnabled()) continue;
+    const std::optional<double> value = link.Map(control, RangeSourceOf(i), random, wait);
+    if (value)
+      link.WriteTarget(*value);
+    else
+      driven = false;
   }
+  return driven;
 }
 
 bool NParameterLinkOwner::DriveLinksBipolar(const double* values, int32_t period) noexcept {

@@ -69,7 +69,9 @@ public:
 
   // Maps control (0..1) through every enabled link and writes the targets;
   // random draws a substitute per link. False, writing nothing, when the
-  // list is being replaced. Audio thread: allocates nothing, never waits.
+  // list is being replaced; false too when an expression's lock is busy,
+  // whose link then keeps its target. Audio thread: allocates nothing,
+  // never waits; the caller drives again next block.
   bool DriveLinks(double control, bool random) noexcept;
   // The modulators' drive of a bipolar control value (-1..1).
   bool DriveLinksBipolar(double control) noexcept { return DriveLinksBipolar(&control, 1); }
@@ -89,19 +91,21 @@ public:
   NEvent<NEventData>& GetChangeEvent() { return mChangeEvent; }
 
 protected:
-  // DriveLinks for a caller that holds the owner lock.
-  void DriveLinksLocked(double control, bool random) noexcept;
+  // DriveLinks for a caller that holds the owner lock; without wait (the
+  // audio thread) the expressions' locks are only tried.
+  bool DriveLinksLocked(double control, bool random, bool wait) noexcept;
   // Swaps list in under the owner lock, attached; the old links come back
   // for freeing outside it.
   NLinkList ReplaceLinks(NLinkList list);
-  // The values link's expression references read (see RefreshReferences).
-  void RefreshLinkReferences(NParameterLink& link) noexcept;
+  // The values link's expression references read (see RefreshReferences);
+  // false when wait is off and the link's lock is busy.
+  bool RefreshLinkReferences(NParameterLink& link, bool wait) noexcept;
 
 private:
   // The values the expressions' references read: a p-reference the target
   // of the owner's link N, an mp-reference the plug-in's multiparameter N;
-  // 0 outside them. Under the owner lock.
-  void RefreshReferences() noexcept;
+  // 0 outside them. Under the owner lock; false as RefreshLinkReferences.
+  bool RefreshReferences(bool wait) noexcept;
   // The link whose range link index uses.
   const NParameterLink& RangeSourceOf(int32_t index) const;
   void AttachLocked();

@@ -81,12 +81,13 @@ void NModulationPluginBaseT::PrepareShapeBlock(int32_t n) noexcept {
   mGeneratorUpdated = false;
   if (!mShapeGenerator.TableDirty.exchange(false)) return;
   try {
-    mShapeGenerator.Update();
-    mGeneratorUpdated = true;
+    mGeneratorUpdated = mShapeGenerator.TryUpdate();
   } catch (...) {
-    // The lock refused: the edit stays marked for the next block.
-    mShapeGenerator.TableDirty.store(true);
+    mGeneratorUpdated = false;
   }
+  // A busy lock or a failed render: the old table plays and the edit stays
+  // marked for the next block.
+  if (!mGeneratorUpdated) mShapeGenerator.TableDirty.store(true);
 }
 
 void NModulationPluginBaseT::SkipBlock(int32_t n) noexcept {

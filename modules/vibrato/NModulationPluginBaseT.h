@@ -6,8 +6,9 @@
 //
 // Threads: the generator's table is rebuilt under the plug-in's processing
 // lock (set-up points the generator at it): by the audio thread at the start
-// of a block when an edit marked it, by a settings load with the lock held
-// exclusively. ProcessUpdate runs on the editor timer's thread.
+// of a block when an edit marked it, with the lock held shared as the block
+// holds it, and by a settings load with the lock held exclusively.
+// ProcessUpdate runs on the editor timer's thread.
 
 #include <cstdint>
 

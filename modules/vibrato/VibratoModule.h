@@ -142,6 +142,7 @@ private:
     return mTimeDepthDeclared ? value : value * kRelativeDepthSeconds;
   }
 
+  // The integral of the shape generator's table; of it only the table is used.
   NSignalGenerator mIntegrated;
   int32_t mMaxDelay = 0;
   std::atomic<bool> mStateRefresh{true};

@@ -54,13 +54,13 @@ void VibratoModule::SelectActiveGenerator() noexcept {
     return;
   }
   if (mStateRefresh.exchange(false)) {
+    bool integrated = false;
     try {
-      mIntegrated.Assign(mShapeGenerator);
-      mIntegrated.Integrate(true);
+      integrated = mIntegrated.TryIntegrateTableOf(mShapeGenerator, true);
     } catch (...) {
-      // The lock refused: the next block tries again.
-      mStateRefresh.store(true);
     }
+    // A busy lock or a failure: the next block tries again.
+    if (!integrated) mStateRefresh.store(true);
   }
   mActiveGenerator = &mIntegrated;
 }

@@ -6,6 +6,7 @@
 #include "core/NEventQueue.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "params/NADSRParameters.h"
 #include "signal/generator/NSignalGenerator.h"
 
@@ -24,24 +25,6 @@ double Ladder(double x, double start) {
     d *= 2;
   return d;
 }
-
-// Holds lock exclusively when given; wait false only tries.
-class TryHold {
-public:
-  TryHold(NLockable* lock, bool wait) : mLock(lock) {
-    mHeld = mLock == nullptr || mLock->Acquire(wait, true, false);
-  }
-  ~TryHold() {
-    if (mLock != nullptr && mHeld) mLock->Release(true);
-  }
-  TryHold(const TryHold&) = delete;
-  TryHold& operator=(const TryHold&) = delete;
-  bool Held() const { return mHeld; }
-
-private:
-  NLockable* mLock;
-  bool mHeld;
-};
 
 NEnvelopePoint& AddStagePoint(NEnvelope& envelope, double x, double y, double curvature) {
   NEnvelopePoint& point = *envelope.AddNewPoint(x, y, curvature);
@@ -110,7 +93,6 @@ double NADSR::SnapTime(double x) const {
 }
 
 void NADSR::BuildEnvelope(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& s) {
-  const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);
   const double r = SampleRate;
   const double attack = SnapTime(s[S::kAttack]) * r;
   const double release = SnapTime(s[S::kRelease]) * r;
@@ -186,7 +168,20 @@ void NADSR::BuildStages(NADSRVoice& t, NEnvelope& envelope, const NADSRSettings:
 void NADSR::Update() {
   const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);
   TremoloGenerator();
-  Rebuild(true);
+  RebuildHeld();
+}
+
+bool NADSR::TryUpdate() {
+  // Shared: every other writer takes the lock exclusively, and the audio
+  // thread that already reads its owner's lock re-enters it at once, where
+  // an exclusive take would be an upgrade that waits for the other readers.
+  if (Lock == nullptr) {
+    RebuildHeld();
+    return true;
+  }
+  const NTriedLock hold(*Lock);
+  if (hold.Held()) RebuildHeld();
+  return hold.Held();
 }
 
 NSignalGenerator& NADSR::TremoloGenerator() {
@@ -197,24 +192,23 @@ NSignalGenerator& NADSR::TremoloGenerator() {
   return *TremoloShapeGenerator;
 }
 
-bool NADSR::Rebuild(bool wait) {
-  const TryHold hold(Lock, wait);
-  if (!hold.Held()) return false;
+void NADSR::RebuildHeld() {
   Settings.ReadActive(mEffective);
   BuildEnvelope(Template, Envelope, mEffective);
   // Forced: the drawn form's copy takes a drawn version, which two builds in
   // a row can leave equal, so the version cannot tell a new build.
   Template.Curve.Build(Envelope, false, true);
   SetTempo(Template, Tempo);
-  return true;
 }
 
 void NADSR::SetTempo(NADSRVoice& target, double bpm) noexcept {
   const bool changed = std::abs(bpm - Tempo) >= kTolerance;
   Tempo = bpm;
   if ((changed || mRebuildPending) && ADSRTempoSync != 0) {
+    // Cleared first: the rebuild sets the template's tempo through here again.
+    mRebuildPending = false;
     try {
-      mRebuildPending = !Rebuild(false);
+      mRebuildPending = !TryUpdate();
     } catch (...) {
       mRebuildPending = true; // the old template plays on
     }
@@ -316,6 +310,7 @@ void NADSR::ModulateVoice(NADSRVoice& v, NModulationContext& source, const int32
 }
 
 void NADSR::BuildVoiceCurve(NADSRVoice& v) {
+  const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);
   NEnvelope envelope;
   BuildEnvelope(v, envelope, v.VoiceSettings);
   v.Curve.Build(envelope, false, true);

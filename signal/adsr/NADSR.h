@@ -7,10 +7,10 @@
 // release).
 //
 // Threads: Update and the settings are the owner's set-up and GUI side;
-// ProcessVoice, ReleaseVoice, NextValue and SetTempo run on the audio thread
-// and allocate nothing once Update has run. A tempo-synced rebuild from
-// SetTempo only tries the lock: while it is busy the old template plays and
-// the next block tries again.
+// TryUpdate, ProcessVoice, ReleaseVoice, NextValue and SetTempo run on the
+// audio thread and allocate nothing once Update has run. There the lock is
+// only tried, and shared: while it is busy the old template plays and the
+// next block tries again.
 
 #include <atomic>
 #include <cstdint>
@@ -74,9 +74,12 @@ public:
   // (waiting; "Could not acquire lock." when it refuses) and makes the
   // tremolo generator on first use. Set-up and GUI threads.
   void Update();
+  // The audio thread's Update: tries the lock shared and rebuilds the
+  // template, without making the tremolo generator; false when the lock is
+  // busy and the old template stays. Raises what a build raises.
+  bool TryUpdate();
   // Fills envelope and the stage times and rates of target from settings.
-  // The envelope reuses its point objects. Holds the lock, which the caller
-  // may already hold.
+  // The envelope reuses its point objects. The caller holds the lock.
   void BuildEnvelope(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& settings);
   // Stores the tempo (bpm), rebuilds a tempo-synced template when it changed
   // and the lock is free, and computes target's tremolo values. Audio thread.
@@ -130,7 +133,8 @@ public:
   std::atomic<bool> Dirty{false};
 
 private:
-  bool Rebuild(bool wait);
+  // The template from the effective settings; the caller holds the lock.
+  void RebuildHeld();
   void BuildCustomShape(NADSRVoice& target, NEnvelope& envelope, double attack, double release);
   void BuildStages(NADSRVoice& target, NEnvelope& envelope, const NADSRSettings::Block& s,
                    double attack, double release);

@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
+#include "core/NTriedLock.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
@@ -42,6 +42,23 @@ public:
 private:
   NScratchBuffer* mBlock;
 };
+
+// Runs work under the audio thread's hold of lock: shared, and only tried;
+// false when it is busy. Every other writer of a generator takes its lock
+// exclusively, so a shared hold keeps them out, and a thread that already
+// reads the lock (the audio thread reads its processing lock for the whole
+// block) re-enters at once, where an exclusive take would be an upgrade that
+// waits for every other reader. A null lock has nothing to take.
+template <class Work>
+bool UnderTriedLock(NLockable* lock, Work work) {
+  if (lock == nullptr) {
+    work();
+    return true;
+  }
+  const NTriedLock hold(*lock);
+  if (hold.Held()) work();
+  return hold.Held();
+}
 
 } // namespace
 
@@ -156,6 +173,14 @@ void NSignalGenerator::Render(float* destination, ShapeSettings& shape, Harmonic
 
 void NSignalGenerator::Update() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  UpdateHeld();
+}
+
+bool NSignalGenerator::TryUpdate() {
+  return UnderTriedLock(LockReference, [this] { UpdateHeld(); });
+}
+
+void NSignalGenerator::UpdateHeld() {
   if (Mode == 0) HarmonicsDirty.store(false, std::memory_order_relaxed);
   Render(Wavetable.Cycle(), ActiveShape, ActiveHarmonics, mUpdateCurves, &Wavetable.MorphFraction);
   FillGuards();
@@ -171,9 +196,15 @@ void NSignalGenerator::Update() {
 
 void NSignalGenerator::PrepareCurves() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
-  mUpdateCurves.Custom.BuildFrom(CustomShape);
-  mUpdateCurves.Transform.BuildFrom(Transform);
-  mUpdateCurves.Amplitude.BuildFrom(AmplitudeTransform);
+  const auto prepare = [](NEnvelopeCurve& curve, const NEnvelope& envelope) {
+    // Room for every point's corner smoothed, which a point parameter may
+    // switch on from any thread without a new set-up.
+    curve.Reserve(envelope.PointCount());
+    curve.BuildFrom(envelope);
+  };
+  prepare(mUpdateCurves.Custom, CustomShape);
+  prepare(mUpdateCurves.Transform, Transform);
+  prepare(mUpdateCurves.Amplitude, AmplitudeTransform);
 }
 
 void NSignalGenerator::RenderPreview(float* out) {
@@ -199,9 +230,17 @@ void NSignalGenerator::FillGuards() {
 
 void NSignalGenerator::Integrate(bool fixSeam) {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  IntegrateHeld(fixSeam);
+}
+
+bool NSignalGenerator::TryIntegrate(bool fixSeam) {
+  return UnderTriedLock(LockReference, [this, fixSeam] { IntegrateHeld(fixSeam); });
+}
+
+void NSignalGenerator::IntegrateHeld(bool fixSeam) {
   if (Integrated) {
     CommitEdit();
-    Update();
+    UpdateHeld();
   }
   Integrated = 1;
   float* e = Wavetable.Cycle();
@@ -210,7 +249,7 @@ void NSignalGenerator::Integrate(bool fixSeam) {
     sum += e[k];
     e[k] = static_cast<float>(sum);
   }
-  NormalizeBipolar();
+  NormalizeBipolarHeld();
   FillGuards();
   if (fixSeam && std::fabs(e[kN - 1] - e[kN]) > 0.001) {
     for (int32_t i = 0; i < kN / 2; ++i)
@@ -221,6 +260,10 @@ void NSignalGenerator::Integrate(bool fixSeam) {
 
 void NSignalGenerator::NormalizeBipolar() {
   NScopedLock hold = NScopedLock::NScopedLockOptional(LockReference, true, true);
+  NormalizeBipolarHeld();
+}
+
+void NSignalGenerator::NormalizeBipolarHeld() {
   float* e = Wavetable.Cycle();
   float low = 0, high = 0;
   ippsMin_32f(e, kN, &low);
@@ -295,14 +338,29 @@ NString NSignalGenerator::GetShapeText(double shape) {
       .GetText();
 }
 
-void NSignalGenerator::Assign(const NSignalGenerator& other) {
-  if (&other == this) return;
+void NSignalGenerator::AssignTable(const NSignalGenerator& other) {
   std::copy(other.Wavetable.Entries, other.Wavetable.Entries + kN + 3, Wavetable.Entries);
   Wavetable.CycleRatio = other.Wavetable.CycleRatio;
   Wavetable.IndexScale = other.Wavetable.IndexScale;
   Wavetable.MorphFraction = other.Wavetable.MorphFraction;
   Wavetable.RatioTerms[0] = other.Wavetable.RatioTerms[0];
   Wavetable.RatioTerms[1] = other.Wavetable.RatioTerms[1];
+}
+
+bool NSignalGenerator::TryIntegrateTableOf(const NSignalGenerator& source, bool fixSeam) {
+  return UnderTriedLock(LockReference, [&] {
+    AssignTable(source);
+    Interpolate10 = source.Interpolate10;
+    // The table taken is a rendered one: integrating it must not render this
+    // generator's own settings first.
+    Integrated = 0;
+    IntegrateHeld(fixSeam);
+  });
+}
+
+void NSignalGenerator::Assign(const NSignalGenerator& other) {
+  if (&other == this) return;
+  AssignTable(other);
   Normalize = other.Normalize;
   Invert = other.Invert;
   Integrated = other.Integrated;
@@ -348,10 +406,11 @@ void NSignalGenerator::Assign(const NSignalGenerator& other) {
                           std::memory_order_relaxed);
 }
 
-void NSignalGenerator::PostEditChanged() {
+void NSignalGenerator::PostEditChanged() noexcept {
+  // A plain event's coalesced post goes through its own slot, without the
+  // global lock: the audio thread may report an edit here.
   NEventData record;
   record.source = this;
-  NGlobalLock lock;
   EditChanged.PostCoalesced(NEventQueue::ProcessQueue(), record);
 }
 

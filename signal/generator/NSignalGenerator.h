@@ -9,7 +9,7 @@
 // the edit copies; CommitEdit copies them over the active ones, from which
 // Update renders the table under the lock reference. Owners that drive the
 // generator through their parameters bind the lock reference and the three
-// envelopes' Lock to their processing lock and call Update from their
+// envelopes' Lock to their processing lock and call TryUpdate from their
 // per-block step when TableDirty is set. After one Update per mode with the
 // present settings, Update allocates nothing: the curves are members built
 // in place, and the work buffers and transforms come from pools.
@@ -149,13 +149,18 @@ public:
   // Edit copies over active copies. No lock.
   void CommitEdit();
   // Renders the active settings into the table under the lock reference,
-  // fills the guards, clears Integrated and posts TableChanged. The owner's
-  // per-block step; raises "Could not acquire lock." when the lock refuses.
+  // fills the guards, clears Integrated and posts TableChanged, waiting for
+  // the lock exclusively. Off the audio thread.
   void Update();
+  // Update for the owner's per-block step on the audio thread: the lock
+  // reference is only tried, and shared; false when it is busy, and then the
+  // table stays as it was for the owner to ask again next block.
+  bool TryUpdate();
   // Builds the three curves Update renders with, whether or not their stages
   // are on, under the lock reference: a block that turns a stage on then
-  // finds its curve built and only checks its version. Off the audio thread
-  // (set-up and loads).
+  // finds its curve built and only checks its version, and one after an edit
+  // of the envelopes' points (not their number) rebuilds within the room
+  // held here. Off the audio thread (set-up and loads).
   void PrepareCurves();
   // The edit copies rendered into 8192 floats of the caller's, without the
   // generator lock. GUI thread.
@@ -163,6 +168,16 @@ public:
   // The table turned into its running sum, normalised to -1 .. 1; fixSeam
   // fades the second half toward a closed cycle. Under the lock reference.
   void Integrate(bool fixSeam);
+  // Integrate for the audio thread, with the lock taken as TryUpdate takes
+  // it; false when it is busy, the table unchanged.
+  bool TryIntegrate(bool fixSeam);
+  // The integral (as Integrate) of source's rendered table, which this
+  // generator takes whole: the table with its guards and ratios and the
+  // guard mode, none of the settings, envelopes or samples, so nothing
+  // allocates. Audio thread: source, another generator, shares this one's
+  // lock reference, tried as TryUpdate tries it; false when it is busy, the
+  // table unchanged.
+  bool TryIntegrateTableOf(const NSignalGenerator& source, bool fixSeam);
   // Shifts entries 0 .. 8191 to span -1 .. 1 (to start at 0 when flat).
   void NormalizeBipolar();
   // In shape mode: the table as harmonics (the edit spectrum), then harmonics mode.
@@ -217,8 +232,9 @@ public:
   // edit copy, CommitEdit); in shape mode nothing.
   void RandomizePreset() override;
 
-  // EditChanged, once while a call of it is pending.
-  void PostEditChanged();
+  // EditChanged, once while a call of it is pending. Any thread, the audio
+  // thread included: it neither waits nor allocates.
+  void PostEditChanged() noexcept;
 
   NWavetable Wavetable;
   uint8_t Normalize = 1;
@@ -311,6 +327,13 @@ private:
                        double* morphFraction);
   void Render(float* destination, ShapeSettings& shape, HarmonicSettings& harmonics,
               RenderCurves& curves, double* morphFraction);
+  // Update, Integrate and NormalizeBipolar for a caller that holds the lock
+  // reference.
+  void UpdateHeld();
+  // The table, its guards and its ratios from other.
+  void AssignTable(const NSignalGenerator& other);
+  void IntegrateHeld(bool fixSeam);
+  void NormalizeBipolarHeld();
   void FillGuards();
   void ResetSampleData();
   void ResetShapeData();

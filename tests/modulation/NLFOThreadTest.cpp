@@ -1,9 +1,13 @@
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LFOTestSupport.h"
+#include "WaitUntil.h"
+#include "core/NScopedLock.h"
 
 using namespace lfotest;
 
@@ -49,4 +53,53 @@ TEST(LFOThreads, EnabledOnTheAudioThreadBesideLinkPresetsFromTheEditor) {
   EXPECT_EQ(modulator.GetLinkCount(), 6);
   for (int i = 0; i < 6; ++i)
     EXPECT_GE(plugin.Target(i).GetNormalized(), 0.0);
+}
+
+// The editor holds the shape's lock (a commit of its edits) while a block
+// finds the table marked: the block only tries the lock, plays the old table
+// and leaves the mark, and the next block renders the edit.
+TEST(LFOThreads, ABusyShapeLockDelaysTheTableToTheNextBlock) {
+  LFOPlugin plugin(1);
+  NLFO& modulator = plugin.Mod(0);
+  NSignalGenerator& shape = modulator.shape;
+  const float before = shape.Wavetable.Cycle()[1024];
+  std::vector<float> input(64, 0.0f);
+  float* inputs[] = {input.data()};
+
+  std::atomic<bool> held{false}, release{false}, returned{false};
+  std::thread editor([&] {
+    const NScopedLock hold(*shape.LockReference, true, true);
+    shape.EditShape.Shape = 2.5;
+    shape.CommitEdit();
+    shape.TableDirty.store(true);
+    held = true;
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+  std::thread audio([&] {
+    plugin.MarkAudioThread();
+    modulator.Process(inputs, 64, 1);
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool stillMarked = shape.TableDirty.load();
+  const float during = shape.Wavetable.Cycle()[1024];
+  release = true;
+  editor.join();
+  audio.join();
+  EXPECT_TRUE(inTime);
+  EXPECT_TRUE(stillMarked);
+  EXPECT_EQ(during, before);
+
+  std::thread([&] {
+    plugin.MarkAudioThread();
+    modulator.Process(inputs, 64, 1);
+  }).join();
+  EXPECT_FALSE(shape.TableDirty.load());
+  NSignalGenerator expected;
+  expected.Assign(shape);
+  expected.Update();
+  EXPECT_FLOAT_EQ(shape.Wavetable.Cycle()[1024], expected.Wavetable.Cycle()[1024]);
+  EXPECT_NE(shape.Wavetable.Cycle()[1024], before);
 }

@@ -16,6 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "io/NMemoryStream.h"
@@ -602,5 +603,104 @@ TEST(VibratoModule, HostileSettingsLoadIntoRange) {
     for (const auto& channel : out.data)
       for (float x : channel)
         ASSERT_TRUE(std::isfinite(x));
+  }
+}
+
+// Another thread reads the processing lock (a crossover build holds it shared
+// for as long as it takes). A block that renders an edited shape, or its
+// integral, re-enters the lock it already reads: it neither waits for that
+// reader nor leaves the edit for later.
+TEST(VibratoModule, AShapeEditRendersBesideAnotherReaderOfTheProcessingLock) {
+  for (const bool realistic : {false, true}) {
+    Vibrato v;
+    ModuleBlock in = SineBlock(2, 256, 44100, 440), out(2, 256);
+    v.module.realisticShapes.SetNormalized(realistic ? 1.0 : 0.0);
+    v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+    NSignalGenerator& shape = v.module.GetShapeGenerator();
+    shape.EditShape.Shape = 2.5;
+    shape.CommitEdit();
+    shape.TableDirty.store(true);
+    v.module.InvalidateModulationState();
+
+    std::atomic<bool> held{false}, release{false}, returned{false};
+    std::thread reader([&] {
+      const NScopedLock hold(v.module.GetProcessingLock(), true, false);
+      held = true;
+      while (!release.load())
+        std::this_thread::yield();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+    std::thread audio([&] {
+      v.module.MarkAudioThread();
+      v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+      returned = true;
+    });
+    const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+    release = true;
+    reader.join();
+    audio.join();
+    EXPECT_TRUE(inTime) << "realistic " << realistic;
+
+    EXPECT_FALSE(shape.TableDirty.load());
+    NSignalGenerator expected;
+    expected.Assign(shape);
+    expected.Update();
+    if (realistic) expected.Integrate(true);
+    const float* played = v.module.GetActiveGenerator()->Wavetable.Cycle();
+    for (int32_t k = 0; k < 8192; k += 512)
+      ASSERT_FLOAT_EQ(played[k], expected.Wavetable.Cycle()[k]) << k << " realistic " << realistic;
+  }
+}
+
+namespace {
+
+// A loaded shape whose custom shape has the given number of points, mixed in.
+void LoadCustomShape(NSignalGenerator& shape, int32_t points) {
+  NSignalGenerator source;
+  NEnvelope& envelope = source.CustomShape;
+  envelope.DeleteAllPoints();
+  for (int32_t i = 0; i < points; ++i)
+    envelope.AddNewPoint(i / (points - 1.0), i % 2 == 0 ? -0.5 : 0.5, 0);
+  envelope.Update();
+  source.EditShape.EnvelopeDepth = 0.5;
+  NXmlElement document(NString("shape"));
+  source.Store(NStoreContext(NStoreContext::kWrite, &document));
+  shape.Store(NStoreContext(0, &document));
+}
+
+} // namespace
+
+// Edits of a loaded shape reach the blocks without a heap block on the audio
+// thread: the curves are sized for the shape's points, smoothed corners
+// included, when it loads, and the integrated table takes the shape's table
+// alone, not its envelopes and samples.
+TEST(VibratoModule, ShapeEditsAfterALoadAllocateNothingInTheBlock) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
+  struct Case {
+    const char* edit;
+    int32_t points;
+    bool realistic;
+  };
+  for (const Case c : {Case{"smoothed corners", 6, false}, Case{"realistic shapes on", 12, true}}) {
+    Vibrato v;
+    ModuleBlock in = SineBlock(2, 256, 44100, 440), out(2, 256);
+    NSignalGenerator& shape = v.module.GetShapeGenerator();
+    LoadCustomShape(shape, c.points);
+    v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+    if (c.realistic) {
+      v.module.realisticShapes.SetNormalized(1.0);
+    } else {
+      NEnvelope& envelope = shape.CustomShape;
+      for (int32_t i = 0; i < envelope.PointCount(); ++i)
+        envelope.Point(i).SmoothX1 = envelope.Point(i).SmoothX2 = 0.5;
+      envelope.RefreshPointSlots();
+      envelope.BumpVersion();
+      shape.TableDirty.store(true);
+    }
+    const float before = v.module.GetActiveGenerator()->Wavetable.Cycle()[2048];
+    const int64_t allocations = allocationtest::AllocationsDuring(
+        [&] { v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr); });
+    EXPECT_EQ(allocations, 0) << c.edit;
+    EXPECT_NE(v.module.GetActiveGenerator()->Wavetable.Cycle()[2048], before) << c.edit;
   }
 }

@@ -1,7 +1,10 @@
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <tuple>
 
 #include "MultiParameterTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NEvent.h"
 #include "plugin/NUndoHistory.h"
 
@@ -320,5 +323,104 @@ TEST_F(MultiParameterUpdateTest, ARandomTriggerDrawsNothingWhileAnUndoStepApplie
   HostSets(multi, 1);
   multi.Value().SetNormalized(1);
   multi.Update(false, true);
+  EXPECT_NE(T(0), 0.123);
+}
+
+namespace {
+
+// Holds a link's lock on a thread of its own for the scope, as another
+// thread's refresh of the link's references does (which may allocate under it).
+class LinkLockHolder {
+public:
+  explicit LinkLockHolder(NParameterLink& link) {
+    mThread = std::thread([this, &link] {
+      link.RefreshReferences(
+          [this](const NParameterLinkExpression::Reference& reference) {
+            mHeld = true;
+            while (!mRelease)
+              std::this_thread::yield();
+            return reference.value;
+          },
+          true);
+    });
+    WaitUntil([this] { return mHeld.load(); });
+  }
+  ~LinkLockHolder() { Release(); }
+  void Release() {
+    mRelease = true;
+    if (mThread.joinable()) mThread.join();
+  }
+
+private:
+  std::atomic<bool> mHeld{false}, mRelease{false};
+  std::thread mThread;
+};
+
+// Runs call on a thread marked as plugin's audio thread; true when it
+// returned while holder still held the lock. The limit only keeps a call
+// that waits from hanging the run.
+template <class Call>
+bool ReturnsWhileHeld(MultiPlugin& plugin, LinkLockHolder& holder, Call call) {
+  std::atomic<bool> returned{false};
+  std::thread audio([&] {
+    plugin.MarkAudioThread();
+    call();
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  holder.Release();
+  audio.join();
+  return inTime;
+}
+
+} // namespace
+
+// The audio thread only tries a link's expression lock: a busy one leaves
+// the target as it was, and the next block drives it.
+TEST_F(MultiParameterUpdateTest, ABusyExpressionLockDelaysTheDriveToTheNextBlock) {
+  LoadLinks(multi, {"T1"},
+            {{"ParameterExpressionEnabled", NVariant(int8_t{1})},
+             {"ParameterExpression", NVariant(NString("x*0.5+p2*0"))},
+             {"FullRange", NVariant(int32_t{1})}});
+  HostSets(multi, 0);
+  plugin.Target(0).SetNormalized(0.9);
+  Activate();
+  {
+    LinkLockHolder holder(multi.GetLink(0));
+    EXPECT_TRUE(ReturnsWhileHeld(plugin, holder, [&] { HostSets(multi, 0.6); }));
+  }
+  EXPECT_DOUBLE_EQ(T(0), 0.9);
+  std::thread([&] {
+    plugin.MarkAudioThread();
+    RunBlock(plugin, 64);
+  }).join();
+  EXPECT_DOUBLE_EQ(T(0), 0.3);
+}
+
+// A random trigger whose drive met a busy expression lock still rises for the
+// retry: the next block draws the value the busy one could not write.
+TEST_F(MultiParameterUpdateTest, ARandomTriggerThatMetABusyLockDrawsAtTheNextBlock) {
+  LoadLinks(multi, {"T1"},
+            {{"ParameterExpressionEnabled", NVariant(int8_t{1})},
+             {"ParameterExpression", NVariant(NString("x+p2*0"))},
+             {"FullRange", NVariant(int32_t{1})}});
+  multi.ModeField() = NMultiParameter::kTrigger;
+  multi.RandomizerField() = true;
+  multi.SwitchTime().GetValue().SetValue(0);
+  plugin.RebuildParameters();
+  plugin.Target(0).SetNormalized(0.123);
+  Activate();
+  {
+    LinkLockHolder holder(multi.GetLink(0));
+    EXPECT_TRUE(ReturnsWhileHeld(plugin, holder, [&] {
+      multi.Value().SetNormalized(1);
+      multi.Update(false, true);
+    }));
+  }
+  EXPECT_DOUBLE_EQ(T(0), 0.123);
+  std::thread([&] {
+    plugin.MarkAudioThread();
+    RunBlock(plugin, 64);
+  }).join();
   EXPECT_NE(T(0), 0.123);
 }

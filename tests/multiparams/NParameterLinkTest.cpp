@@ -51,7 +51,7 @@ TEST_F(LinkTest, SettingsSurviveBothForms) {
     EXPECT_NEAR(copy.Shape(0.25), 0.75, 1e-9);
     EXPECT_DOUBLE_EQ(copy.GetValueBackup(), 0.7);
     ASSERT_NE(copy.GetExpression().GetProgram(), nullptr);
-    EXPECT_DOUBLE_EQ(copy.EvaluateExpression(0.5), 0.25);
+    EXPECT_DOUBLE_EQ(copy.EvaluateExpression(0.5, true).value(), 0.25);
   }
 }
 
@@ -136,11 +136,11 @@ TEST_F(LinkTest, AFailedRecompilationLeavesNoTree) {
   NParameterLink link(&plugin);
   link.SetExpressionText(NString("x*2"));
   link.CompileExpression(false);
-  EXPECT_DOUBLE_EQ(link.EvaluateExpression(0.25), 0.5);
+  EXPECT_DOUBLE_EQ(link.EvaluateExpression(0.25, true).value(), 0.5);
   link.SetExpressionText(NString("x*"));
   EXPECT_THROW(link.CompileExpression(false), NException);
   EXPECT_EQ(link.GetExpression().GetProgram(), nullptr);
-  EXPECT_DOUBLE_EQ(link.EvaluateExpression(0.25), 0.25);
+  EXPECT_DOUBLE_EQ(link.EvaluateExpression(0.25, true).value(), 0.25);
   link.SetExpressionText(NString("x)1"));
   EXPECT_THROW(link.CompileExpression(false), NException);
 }
@@ -174,7 +174,7 @@ TEST_F(LinkTest, RangeModesMapTheControlValue) {
     link.Range().GetValue().SetValue(c.range);
     link.MaxValue().GetValue().SetValue(c.maximum);
     link.SetInverted(c.invert);
-    EXPECT_NEAR(link.Map(c.control, link, false), c.expected, 1e-12)
+    EXPECT_NEAR(link.Map(c.control, link, false, true).value(), c.expected, 1e-12)
         << "mode " << c.mode << " control " << c.control;
   }
 }
@@ -215,8 +215,8 @@ TEST_F(LinkTest, TheFirstRangeIsBorrowedButTheInversionStaysOwn) {
   second.SetRangeMode(0);
   second.SetUseFirstRange(true);
   second.SetInverted(true);
-  EXPECT_NEAR(second.Map(0.0, first, false), 0.6, 1e-12);
-  EXPECT_NEAR(first.Map(0.0, first, false), 0.2, 1e-12);
+  EXPECT_NEAR(second.Map(0.0, first, false, true).value(), 0.6, 1e-12);
+  EXPECT_NEAR(first.Map(0.0, first, false, true).value(), 0.2, 1e-12);
 }
 
 TEST_F(LinkTest, ExpressionsBeforeAndAfterTheRangeAreClamped) {
@@ -228,15 +228,15 @@ TEST_F(LinkTest, ExpressionsBeforeAndAfterTheRangeAreClamped) {
   link.SetExpressionText(NString("x*4"));
   link.CompileExpression(false);
   // Before: 0.2 * 4 = 0.8, then 0.5 + 0.8 * 0.5.
-  EXPECT_NEAR(link.Map(0.2, link, false), 0.9, 1e-12);
+  EXPECT_NEAR(link.Map(0.2, link, false, true).value(), 0.9, 1e-12);
   // Before, clamped to 1 first: the top of the range.
-  EXPECT_NEAR(link.Map(0.5, link, false), 1.0, 1e-12);
+  EXPECT_NEAR(link.Map(0.5, link, false, true).value(), 1.0, 1e-12);
   link.SetExpressionAfterRange(true);
   // After: the range gives 0.6, the expression 2.4, clamped to 1.
-  EXPECT_NEAR(link.Map(0.2, link, false), 1.0, 1e-12);
+  EXPECT_NEAR(link.Map(0.2, link, false, true).value(), 1.0, 1e-12);
   link.SetExpressionText(NString("x-0.7"));
   link.CompileExpression(false);
-  EXPECT_NEAR(link.Map(0.0, link, false), 0.0, 1e-12);
+  EXPECT_NEAR(link.Map(0.0, link, false, true).value(), 0.0, 1e-12);
 }
 
 TEST_F(LinkTest, TheShapeCacheGivesTheSameValuesInBothDirections) {
@@ -250,9 +250,10 @@ TEST_F(LinkTest, TheShapeCacheGivesTheSameValuesInBothDirections) {
   link.SetRangeMode(1);
   std::vector<double> rising;
   for (int i = 0; i <= 20; ++i)
-    rising.push_back(link.Map(i / 20.0, link, false));
+    rising.push_back(link.Map(i / 20.0, link, false, true).value());
   for (int i = 20; i >= 0; --i) {
-    EXPECT_DOUBLE_EQ(link.Map(i / 20.0, link, false), rising[static_cast<size_t>(i)]) << i;
+    EXPECT_DOUBLE_EQ(link.Map(i / 20.0, link, false, true).value(), rising[static_cast<size_t>(i)])
+        << i;
     EXPECT_DOUBLE_EQ(link.ShapeWithoutCache(i / 20.0), rising[static_cast<size_t>(i)]) << i;
   }
   EXPECT_NEAR(rising[10], 0.8, 1e-9);

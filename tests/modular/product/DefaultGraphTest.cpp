@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "WaitUntil.h"
+#include "core/NScopedLock.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
@@ -343,6 +348,83 @@ TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
   EXPECT_TRUE(finite);
   EXPECT_LT(peak, 4.0);
   EXPECT_GT(std::sqrt(energy / (2.0 * static_cast<double>(counted))), 0.01);
+}
+
+// Host moves of the vibrato's shape reach its blocks without a heap block:
+// "Tape Wow" marks the stair shape (33 points) for a new table, and "Simulate
+// realistic shapes" makes the blocks integrate it, taking its table whole.
+TEST_F(DefaultGraph, VibratoShapeMovesFromTheHostAllocateNothingInTheBlocks) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
+  constexpr int32_t kBlock = 512;
+  const int32_t stride = plugin->GetChannelStride();
+  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
+                                     std::vector<float>(kBlock, 0.25f));
+  std::vector<std::vector<float>> out(static_cast<size_t>(stride),
+                                      std::vector<float>(kBlock, 0.0f));
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in)
+    inputs.push_back(channel.data());
+  for (auto& channel : out)
+    outputs.push_back(channel.data());
+  const auto blocks = [&](int32_t count) {
+    return allocationtest::AllocationsDuring([&] {
+      for (int32_t block = 0; block < count; ++block)
+        plugin->ProcessBlock(inputs.data(), outputs.data(), kBlock, nullptr);
+    });
+  };
+  auto& vibrato = static_cast<VibratoModule&>(*ModuleNamed("Vibrato 1").plugin);
+  SetMulti(3, 1.0);
+  blocks(24);
+
+  SetMulti(3, 0.5);
+  EXPECT_EQ(blocks(4), 0) << "Tape Wow";
+  EXPECT_FALSE(vibrato.GetShapeGenerator().TableDirty.load());
+
+  const int32_t realistic =
+      plugin->GetParameterIndex(&Parameter("Vibrato 1 - Simulate realistic shapes"));
+  ASSERT_GE(realistic, 0);
+  plugin->SetParameterNormalized(0, realistic, 1.0);
+  EXPECT_EQ(blocks(4), 0) << "Simulate realistic shapes";
+  EXPECT_EQ(vibrato.GetActiveGenerator(), &vibrato.GetIntegratedGenerator());
+}
+
+// Another thread reads the vibrato's processing lock while "Tape Wow" moves
+// its shape: the block that renders the new table re-enters the lock it
+// reads instead of waiting to hold it alone.
+TEST_F(DefaultGraph, AVibratoShapeMoveRendersBesideAnotherReaderOfItsLock) {
+  std::vector<std::vector<float>> in(static_cast<size_t>(2 * plugin->GetChannelStride()),
+                                     std::vector<float>(256, 0.25f));
+  std::vector<std::vector<float>> out = in;
+  std::vector<float*> inputs, outputs;
+  for (size_t c = 0; c < in.size(); ++c) {
+    inputs.push_back(in[c].data());
+    outputs.push_back(out[c].data());
+  }
+  auto& vibrato = static_cast<VibratoModule&>(*ModuleNamed("Vibrato 1").plugin);
+  SetMulti(3, 1.0);
+  plugin->ProcessBlock(inputs.data(), outputs.data(), 256, nullptr);
+  SetMulti(3, 0.5);
+  ASSERT_TRUE(vibrato.GetShapeGenerator().TableDirty.load());
+
+  std::atomic<bool> held{false}, release{false}, returned{false};
+  std::thread reader([&] {
+    const NScopedLock hold(vibrato.GetProcessingLock(), true, false);
+    held = true;
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+  std::thread audio([&] {
+    plugin->MarkAudioThread();
+    plugin->ProcessBlock(inputs.data(), outputs.data(), 256, nullptr);
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  release = true;
+  reader.join();
+  audio.join();
+  EXPECT_TRUE(inTime);
+  EXPECT_FALSE(vibrato.GetShapeGenerator().TableDirty.load());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "WaitUntil.h"
+
 #include "core/NSRWLock.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -27,7 +29,7 @@ struct AudioSide {
 
   void Block(int64_t i) {
     if (!lock.Acquire(false, false, false)) return;
-    if (adsr.Dirty.exchange(false)) adsr.Update();
+    Rebuild();
     if (i % 40 == 0) adsr.ProcessVoice(voice, static_cast<double>(i % 13));
     if (i % 40 == 25) adsr.ReleaseVoice(voice, 4, true);
     if (i % 97 == 0) { // the owner's hard retrigger
@@ -35,11 +37,15 @@ struct AudioSide {
       adsr.ProcessVoice(voice, 0);
     }
     adsr.SetTempo(adsr.Template, 90 + static_cast<double>(i % 5) * 15);
-    if (adsr.Dirty.exchange(false)) adsr.Update();
+    Rebuild();
     const double level = adsr.NextValue(voice, 128);
     finite = finite && std::isfinite(level);
     lock.Release(false);
     ++blocks;
+  }
+  // A marked template rebuilds, or stays marked while the lock is busy.
+  void Rebuild() {
+    if (adsr.Dirty.exchange(false) && !adsr.TryUpdate()) adsr.Dirty.store(true);
   }
 };
 
@@ -88,4 +94,59 @@ TEST(ADSRThreads, AudioVoicesBesideAGuiThreadThatStoresLoadsAndEdits) {
   gui.join();
   EXPECT_TRUE(audio.finite);
   EXPECT_GT(audio.blocks, 0);
+}
+
+namespace {
+
+// Holds lock on a thread of its own for the scope, shared or exclusively.
+class OtherHolder {
+public:
+  OtherHolder(NSRWLock& lock, bool exclusive) {
+    mThread = std::thread([this, &lock, exclusive] {
+      lock.Acquire(true, exclusive, false);
+      mHeld = true;
+      while (!mRelease.load())
+        std::this_thread::yield();
+      lock.Release(exclusive);
+    });
+    WaitUntil([this] { return mHeld.load(); });
+  }
+  ~OtherHolder() {
+    mRelease = true;
+    mThread.join();
+  }
+
+private:
+  std::atomic<bool> mHeld{false}, mRelease{false};
+  std::thread mThread;
+};
+
+} // namespace
+
+// A tempo-synced template follows a new tempo from the audio thread without
+// an exclusive take: beside another reader of the owner's lock, which the
+// audio thread reads too, it rebuilds at once; while a writer holds the lock
+// the old template plays, and the next block rebuilds it once.
+TEST(ADSRThreads, ATempoRebuildNeedsNoExclusiveHoldAndWaitsForABusyLockOnly) {
+  NSRWLock lock;
+  NADSR adsr;
+  adsr.SampleRate = 48000;
+  adsr.Lock = &lock;
+  adsr.ADSRTempoSync = 7; // stage times round up to whole beats
+  adsr.Update();
+  EXPECT_DOUBLE_EQ(adsr.Template.AttackEnd, 24000); // a beat at 120 bpm
+  {
+    OtherHolder reader(lock, false);
+    ASSERT_TRUE(lock.Acquire(false, false, false)); // the block's hold
+    adsr.SetTempo(adsr.Template, 60);
+    lock.Release(false);
+  }
+  EXPECT_DOUBLE_EQ(adsr.Template.AttackEnd, 48000);
+  {
+    OtherHolder writer(lock, true);
+    adsr.SetTempo(adsr.Template, 240);
+    EXPECT_DOUBLE_EQ(adsr.Template.AttackEnd, 48000);
+  }
+  adsr.SetTempo(adsr.Template, 240);
+  EXPECT_DOUBLE_EQ(adsr.Template.AttackEnd, 12000);
 }

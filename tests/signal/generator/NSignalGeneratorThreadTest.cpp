@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "core/NEventQueue.h"
+#include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "tests/AllocationCounter.h"
@@ -80,7 +83,8 @@ TEST(SignalGeneratorThreads, UpdateAllocatesNothingAfterItsWarmUp) {
 
 // The audio thread renders and reads the table while the GUI thread edits,
 // commits and changes the custom sample, as an owner's threads do: edits and
-// commits under the lock reference, which Update and Integrate take too.
+// commits under the lock reference, which the audio thread's TryUpdate and
+// TryIntegrate try.
 TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   NSignalGenerator g;
   EditEveryStage(g);
@@ -91,11 +95,13 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   std::thread audio([&] {
     double sum = 0;
     for (int32_t block = 0; !stop.load(std::memory_order_relaxed) || block < 200; ++block) {
-      if (g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) g.Update();
+      if ((g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) &&
+          !g.TryUpdate())
+        g.TableDirty.store(true, std::memory_order_relaxed);
       for (int32_t i = 0; i < 64; ++i)
         sum += g.Wavetable.ValueAt((block * 64 + i) / 480.0);
       g.HighlightPosition.store(block * 0.01, std::memory_order_relaxed);
-      if (block % 50 == 0) g.Integrate(block % 100 == 0);
+      if (block % 50 == 0) (void)g.TryIntegrate(block % 100 == 0);
     }
     EXPECT_TRUE(std::isfinite(sum));
   });
@@ -125,4 +131,35 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   audio.join();
   NEventQueue::ProcessQueue().ExecutePending();
   EXPECT_GT(listener.calls.load(), 0);
+}
+
+// An edit marked on the audio thread posts EditChanged without the
+// framework's global lock, which another thread may hold for as long as its
+// events run; the post still arrives, once.
+TEST(SignalGeneratorThreads, PostEditChangedNeverWaitsForTheGlobalLock) {
+  NGlobalLock::SetRunning(true);
+  NSignalGenerator g;
+  TableListener listener;
+  g.EditChanged.Connect(listener, &TableListener::OnTable);
+  std::atomic<bool> held{false}, release{false}, returned{false};
+  std::thread other([&] {
+    const NGlobalLock lock;
+    held = true;
+    while (!release.load())
+      std::this_thread::yield();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+  std::thread audio([&] {
+    g.PostEditChanged();
+    g.PostEditChanged();
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  release = true;
+  other.join();
+  audio.join();
+  NEventQueue::ProcessQueue().ExecutePending();
+  NGlobalLock::SetRunning(false);
+  EXPECT_TRUE(inTime);
+  EXPECT_EQ(listener.calls.load(), 1);
 }
