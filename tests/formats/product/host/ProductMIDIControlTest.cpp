@@ -151,8 +151,10 @@ protected:
   static void Learn(Product& product) {
     NMIDIController& controller = ControllerOf(product, 0);
     NXmlElement element;
-    element.SetAttribute("ParameterName",
-                         NVariant(product.plugin->GetParameterName(kOutputLevel, true)));
+    // Bound by the registry's name; the host's is the multiparameter's own.
+    element.SetAttribute(
+        "ParameterName",
+        NVariant(NString::FromAnsi(product.plugin->GetParameterRecord(kOutputLevel).name)));
     controller.Store(NStoreContext{0, &element});
     controller.Enabled().SetState(true);
     controller.Controller().GetValue().SetIndex(kModulationWheel);
