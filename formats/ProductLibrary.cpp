@@ -1,21 +1,22 @@
 // The product as the plug-in of its library: every format's dispatch makes
 // its instance through CreatePlugin. The creators are installed when the
 // library is loaded, before a host can reach any entry point: the product's
-// multiparameters are made by their own creator while the plug-in sets up
-// its channels, so it must be in place before the first instance.
+// multiparameters and its modules' modulators are made by their creators
+// while each plug-in sets up its channels, so they must be in place before
+// the first instance.
 
 #include "formats/NFormatPluginCreator.h"
 #include "modular/product/CreatePlugin.h"
-#include "multiparams/NMultiParameter.h"
+#include "modular/product/ProductCreators.h"
 
 namespace {
 
-bool InstallProductCreators() {
-  NMultiParameter::InstallCreator();
+bool InstallAtLoad() {
+  InstallProductCreators();
   SetFormatPluginCreator(&CreatePlugin);
   return true;
 }
 
-const bool gCreatorsInstalled = InstallProductCreators();
+const bool gCreatorsInstalled = InstallAtLoad();
 
 } // namespace
