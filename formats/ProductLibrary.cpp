@@ -1,9 +1,9 @@
 // The product as the plug-in of its library: every format's dispatch makes
 // its instance through CreatePlugin. The creators are installed when the
 // library is loaded, before a host can reach any entry point: the product's
-// multiparameters and its modules' modulators are made by their creators
-// while each plug-in sets up its channels, so they must be in place before
-// the first instance.
+// multiparameters, its modules' modulators and the parameter-lock lists are
+// made by their creators while each plug-in sets up its channels, so they
+// must be in place before the first instance.
 
 #include "formats/NFormatPluginCreator.h"
 #include "modular/product/CreatePlugin.h"

@@ -2,8 +2,11 @@
 
 #include "modulation/NLFO.h"
 #include "multiparams/NMultiParameter.h"
+#include "multiparams/NParameterLockLinks.h"
+#include "plugin/children/NPluginChildCreators.h"
 
 void InstallProductCreators() {
   NMultiParameter::InstallCreator();
   NAudioPlugin::NLFO::InstallCreator();
+  PluginChildCreators().parameterLock = &CreateParameterLock;
 }
