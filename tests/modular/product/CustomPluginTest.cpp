@@ -334,6 +334,40 @@ TEST_F(CustomPluginTest, APresetCarriesTheGraphAndNoneOfTheStateKeys) {
   EXPECT_NE(state->FindSubItem(Text("OUT")), nullptr);
 }
 
+// The preset systems' lists follow the modules a preset brings; a system's
+// own preset then reads the live ones (ASan reports a replaced one).
+TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
+  const auto plugin = Make([](NXmlElement& root) {
+    NXmlElement& system = root.AddSubItem(Text("presetid"));
+    system.SetAttribute("name", NVariant(Text("Finish")));
+    system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
+  });
+  NXmlElement preset(Text("Settings"));
+  plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
+  for (int load = 0; load < 2; ++load) {
+    plugin->StorePreset(NStoreContext(0, &preset));
+    const auto& modules = plugin->Definition().GetPresetSystemModules(1);
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(modules[0].module, plugin->FindModule(Text("OUT")).plugin.get());
+    EXPECT_EQ(modules[1].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+    NXmlElement systemPreset(Text("Settings"));
+    plugin->StorePresetDocument(systemPreset, Text("Finish"));
+    EXPECT_NE(systemPreset.FindSubItem(Text("OUT")), nullptr);
+    plugin->ApplyPresetDocument(systemPreset, Text("Finish"));
+  }
+
+  // A preset without one of them leaves it out of the list.
+  NXmlElement& plugins = preset.GetRequiredSubItem("Plugins");
+  NXmlSubItemIterator it;
+  for (it.Begin(plugins, NString("Plugin")); it.Next();)
+    if (it.Current()->GetAttributeText("FullName", NString()) == Text("OUT"))
+      it.Current()->SetAttribute("FullName", NVariant(Text("Elsewhere")));
+  plugin->StorePreset(NStoreContext(0, &preset));
+  const auto& modules = plugin->Definition().GetPresetSystemModules(1);
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+}
+
 TEST_F(CustomPluginTest, TheMeterLevelFollowsTheCeiling) {
   const auto plugin = Make();
   NParameterDouble& ceiling = Ceiling(*plugin);
