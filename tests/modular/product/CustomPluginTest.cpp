@@ -17,6 +17,7 @@
 #include "graphics/embedded/NImageTable.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modular/NModularModuleType.h"
 #include "modular/product/CreatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameterDouble.h"
@@ -40,6 +41,19 @@ int32_t RecordBox(const NString&, const NString& text, uint32_t) {
   gBoxes.push_back(Utf8(text));
   return kNMessageBoxAnswerOk;
 }
+
+// A module whose settings cannot be saved; it loads as any plug-in.
+class UnsavableModule : public NAudioPlugin {
+public:
+  UnsavableModule() : NAudioPlugin(NString("Unsavable")) {}
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription&) {
+    return std::make_unique<UnsavableModule>();
+  }
+  void Store(const NStoreContext& context) override {
+    if (context.IsWriting()) NException::Raise("Cannot save.");
+    NAudioPlugin::Store(context);
+  }
+};
 
 class CustomPluginTest : public ::testing::Test {
 protected:
@@ -366,6 +380,31 @@ TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
   const auto& modules = plugin->Definition().GetPresetSystemModules(1);
   ASSERT_EQ(modules.size(), 1u);
   EXPECT_EQ(modules[0].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+}
+
+// The copy a load takes to undo itself is no condition of loading: a
+// product with a module whose save fails still takes a valid state.
+TEST_F(CustomPluginTest, AProductWhoseSaveFailsStillLoadsAState) {
+  // Outlives the product, whose module refers to it.
+  const NModularModuleType unsavable(Text("Unsavable"), NString(), NString(), Text("Tools"),
+                                     UnsavableModule::Create, 1, 1, false);
+  const auto plugin = Make();
+  plugin->SetBypass(true);
+  NXmlElement state(Text("state"));
+  plugin->StoreLock(NStoreContext(NStoreContext::kWrite, &state), true, true);
+  plugin->SetBypass(false);
+
+  int32_t lane = 0;
+  while (plugin->GetCell(lane, 0))
+    ++lane;
+  NAudioPlugin& module = *plugin->CreateModule({lane, 0}, unsavable, false).plugin;
+  plugin->Definition().GetStoredModules().push_back({Text("Unsavable"), &module, 1});
+  NXmlElement failed(Text("state"));
+  EXPECT_THROW(plugin->StoreLock(NStoreContext(NStoreContext::kWrite, &failed), true, true),
+               NException);
+
+  plugin->StoreLock(NStoreContext(0, &state), true, true);
+  EXPECT_TRUE(plugin->IsBypassed());
 }
 
 TEST_F(CustomPluginTest, TheMeterLevelFollowsTheCeiling) {
