@@ -60,7 +60,7 @@ void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool n
   mConfig.optionQ |= kOversamplingChosen;
   if (loading) {
     if ((mConfig.optionF & kKeepsEditorDuringLoads) == 0) OnEditorClosing(false);
-    if (!mParent) shared.loadMessage = NString();
+    if (!mParent) shared.ClearLoadMessage();
   }
   const bool wasStoring = IsStoreInProgress();
   mConfig.optionB |= kStoreInProgress;

@@ -407,6 +407,27 @@ TEST_F(CustomPluginTest, AProductWhoseSaveFailsStillLoadsAState) {
   EXPECT_TRUE(plugin->IsBypassed());
 }
 
+// What a load could not place stays on the product for its editor until
+// the next load of the product.
+TEST_F(CustomPluginTest, TheProductKeepsItsLoadReportUntilItsNextLoad) {
+  const auto plugin = Make();
+  NXmlElement preset(Text("Settings"));
+  plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
+  NXmlElement& stray = preset.GetRequiredSubItem("Plugins").AddSubItem(Text("Plugin"));
+  stray.SetAttribute("X", NVariant(99));
+  stray.SetAttribute("Y", NVariant(0));
+  stray.SetAttribute("Name", NVariant(Text("VolPan")));
+  plugin->StorePreset(NStoreContext(0, &preset));
+  EXPECT_EQ(Utf8(plugin->GetLoadMessage()),
+            "Module VolPan at lane 99, row 0 lies outside the grid.");
+  EXPECT_EQ(Utf8(plugin->GetLoadMessageTitle()), "Plugin");
+
+  const auto state = Save(*plugin);
+  EXPECT_FALSE(plugin->GetLoadMessage().IsEmpty());
+  plugin->StoreLock(NStoreContext(0, state.get()), true, true);
+  EXPECT_TRUE(plugin->GetLoadMessage().IsEmpty());
+}
+
 TEST_F(CustomPluginTest, TheMeterLevelFollowsTheCeiling) {
   const auto plugin = Make();
   NParameterDouble& ceiling = Ceiling(*plugin);
