@@ -30,12 +30,7 @@ const NModularModuleType* NAudioPluginModuleHost::FindModuleType(const NString& 
 }
 
 void NAudioPluginModuleHost::AddLoadMessage(const NString& message, const NString& caption) {
-  NPluginSharedRecord& shared = GetSharedRecord();
-  if (shared.loadMessage.IsEmpty())
-    shared.loadMessageTitle = caption;
-  else
-    shared.loadMessage.Append(NString("\n\n"));
-  shared.loadMessage.Append(message);
+  GetSharedRecord().AddLoadMessage(message, caption);
 }
 
 int32_t NAudioPluginModuleHost::GetModuleCount() const {

@@ -983,6 +983,12 @@ public:
   // The driver for a plug-in stored in an element of its container's
   // document; the container's preset mark holds only with the nested mark.
   void StoreNested(const NStoreContext& context);
+  // What the last load of this plug-in tree could not read (a module left
+  // out, a block that did not parse) and the title of its first entry, kept
+  // for the editor to show until the top plug-in's next load; empty after a
+  // clean load. Any thread.
+  NString GetLoadMessage() { return GetSharedRecord().GetLoadMessage(); }
+  NString GetLoadMessageTitle() { return GetSharedRecord().GetLoadMessageTitle(); }
   // Set-up, editor set-up, a forced latency report and the host's last
   // values after a load. Overrides call the base.
   virtual void OnSettingsChanged();

@@ -33,8 +33,7 @@ void RemoveIfEmpty(NXmlElement& parent, const NString& name) {
 
 // Notes what a load could not read; the load goes on.
 void ReportLoadProblem(NAudioPlugin& plugin, const NString& text) {
-  NString& messages = plugin.GetSharedRecord().loadMessage;
-  messages.Append(text).Append(NString("\n"));
+  plugin.GetSharedRecord().AppendLoadProblem(text);
 }
 
 // A save whose block fails hands no document: its failure goes on up. On

@@ -60,7 +60,7 @@ void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool n
   mConfig.optionQ |= kOversamplingChosen;
   if (loading) {
     if ((mConfig.optionF & kKeepsEditorDuringLoads) == 0) OnEditorClosing(false);
-    if (!mParent) shared.loadMessage = NString();
+    if (!mParent) shared.ClearLoadMessage();
   }
   const bool wasStoring = IsStoreInProgress();
   mConfig.optionB |= kStoreInProgress;
@@ -123,15 +123,15 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
       kDriverEntry,
       [&] {
         // The outermost load keeps what it replaces: a load that runs out of
-        // memory half-way is undone and answers its failure.
+        // memory half-way is undone and answers its failure. The copy is no
+        // condition of loading: a plug-in whose save fails loads without it.
         std::optional<NXmlElement> before;
         if (GetRoot().mLoadDepth == 1) {
           try {
             before.emplace();
             StoreSettings(NStoreContext{NStoreContext::kWrite, &*before});
           } catch (...) {
-            failure = std::current_exception();
-            return;
+            before.reset();
           }
         }
         try {

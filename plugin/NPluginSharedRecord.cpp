@@ -40,3 +40,32 @@ void NPluginSharedRecord::ClearReplacementLog() {
   NScopedLock lock(mReplacementLock, true, true);
   mReplacementLog = NString();
 }
+
+void NPluginSharedRecord::AddLoadMessage(const NString& message, const NString& title) {
+  NScopedLock lock(mLoadMessageLock, true, true);
+  if (mLoadMessage.IsEmpty())
+    mLoadMessageTitle = title;
+  else
+    mLoadMessage.Append(NString("\n\n"));
+  mLoadMessage.Append(message);
+}
+
+void NPluginSharedRecord::AppendLoadProblem(const NString& text) {
+  NScopedLock lock(mLoadMessageLock, true, true);
+  mLoadMessage.Append(text).Append(NString("\n"));
+}
+
+NString NPluginSharedRecord::GetLoadMessage() {
+  NScopedLock lock(mLoadMessageLock, true, true);
+  return mLoadMessage;
+}
+
+NString NPluginSharedRecord::GetLoadMessageTitle() {
+  NScopedLock lock(mLoadMessageLock, true, true);
+  return mLoadMessageTitle;
+}
+
+void NPluginSharedRecord::ClearLoadMessage() {
+  NScopedLock lock(mLoadMessageLock, true, true);
+  mLoadMessage = NString();
+}

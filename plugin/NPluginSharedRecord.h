@@ -45,8 +45,6 @@ public:
   // uses record 0; else each uses its own slot.
   std::atomic<bool> synchronizePhase{false};
   NPhaseSyncRecords phaseSync;
-  NString loadMessage;
-  NString loadMessageTitle;
   // The container runs its modules under its own locks: ProcessModule takes
   // none of the module's.
   bool moduleLocksHeld = false;
@@ -76,10 +74,24 @@ public:
   NString TakeReplacementLog();
   void ClearReplacementLog();
 
+  // The load report: what a load could not read, for the editor to show
+  // until the next load of the top plug-in empties it. Loads on any thread
+  // append; the editor reads a copy.
+  // message joins the report after two line feeds; the first sets the title.
+  void AddLoadMessage(const NString& message, const NString& title);
+  // text and a line feed join the report.
+  void AppendLoadProblem(const NString& text);
+  NString GetLoadMessage();
+  NString GetLoadMessageTitle();
+  void ClearLoadMessage();
+
 private:
   std::unique_ptr<FeedBus[]> mFeedBuses;
   NCriticalSection mMissedLock;
   NStringArray mMissedNames;
   NCriticalSection mReplacementLock;
   NString mReplacementLog;
+  NCriticalSection mLoadMessageLock;
+  NString mLoadMessage;
+  NString mLoadMessageTitle;
 };

@@ -169,12 +169,18 @@ void CustomPlugin::ReadStoredModules(bool skipMissing) {
     if (!skipMissing) {
       module = FindModule(id).plugin.get();
     } else {
-      for (const auto& hosted : GetHostedPlugins())
-        if (EqualsNoCase(hosted->id, id)) module = hosted->plugin.get();
+      module = FindHostedModule(id);
       if (!module) continue;
     }
     entries.push_back({element.GetAttributeText("id", id), module, ReadInt(element, "presets", 1)});
   }
+}
+
+NAudioPlugin* CustomPlugin::FindHostedModule(const NString& id) const {
+  NAudioPlugin* found = nullptr;
+  for (const auto& hosted : GetHostedPlugins())
+    if (EqualsNoCase(hosted->id, id)) found = hosted->plugin.get();
+  return found;
 }
 
 void CustomPlugin::FindCeilingParameter(bool required) {

@@ -83,6 +83,9 @@ private:
   void MarkIgnoredMultiParameters();
   void LoadDefaultGraph();
   void ReadStoredModules(bool skipMissing);
+  // The hosted module with id (case ignored), the last of equals; null when
+  // none has it.
+  NAudioPlugin* FindHostedModule(const NString& id) const;
   // The "CeilingParam" parameter; with required, its absence raises.
   void FindCeilingParameter(bool required);
   void StoreProductKeys(const NStoreContext& context);

@@ -194,8 +194,10 @@ void CustomPlugin::StorePreset(const NStoreContext& context) {
   NAudioPluginModular::Store(context);
   if (context.IsWriting()) return;
   // A preset carries multiparameter settings, and may replace the modules
-  // the entries and the meter source belonged to.
+  // the entries, the preset systems and the meter source belonged to.
   MarkIgnoredMultiParameters();
   ReadStoredModules(true);
+  Definition().RefindPresetSystemModules(
+      [this](const NString& id) { return FindHostedModule(id); });
   FindCeilingParameter(false);
 }

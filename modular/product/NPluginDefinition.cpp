@@ -46,16 +46,24 @@ NArray<int32_t, 0, NAlignedHeap> ReadMultiParameterList(const NString& text, int
   return numbers;
 }
 
-std::vector<NStoredModule> ReadModuleList(const NString& text, const NModuleFinder& findModule) {
-  std::vector<NStoredModule> modules;
-  if (Trimmed(text).IsEmpty()) return modules;
+// The module ids of a system's "Modules" text; an empty piece raises.
+NStringArray ReadModuleIds(const NString& text) {
+  NStringArray ids;
+  if (Trimmed(text).IsEmpty()) return ids;
   const NStringArray pieces = SplitAtCommas(text);
   for (int32_t i = 0; i < pieces.Count(); ++i) {
     NString id = Trimmed(pieces[i]);
     if (id.IsEmpty()) RaiseIncorrectSettings();
-    NAudioPlugin& module = findModule(id);
-    modules.push_back({std::move(id), &module, 1});
+    ids.Add(id);
   }
+  return ids;
+}
+
+std::vector<NStoredModule> ReadModuleList(const NString& text, const NModuleFinder& findModule) {
+  std::vector<NStoredModule> modules;
+  const NStringArray ids = ReadModuleIds(text);
+  for (int32_t i = 0; i < ids.Count(); ++i)
+    modules.push_back({ids[i], &findModule(ids[i]), 1});
   return modules;
 }
 
@@ -132,6 +140,19 @@ void NPluginDefinition::ReadPresetSystems(int32_t multiParameterCount,
     AddPresetSystem(id);
     mPresetSystemMultiParameters.push_back(std::move(numbers));
     mPresetSystemModules.push_back(std::move(modules));
+  }
+}
+
+void NPluginDefinition::RefindPresetSystemModules(const NModuleLookup& findModule) {
+  NXmlSubItemIterator systems;
+  systems.Begin(mRoot, NString("presetid"));
+  for (size_t system = 0; system < mPresetSystemModules.size() && systems.Next(); ++system) {
+    const NStringArray ids =
+        ReadModuleIds(systems.Current()->GetAttributeText("Modules", NString()));
+    std::vector<NStoredModule> modules;
+    for (int32_t i = 0; i < ids.Count(); ++i)
+      if (NAudioPlugin* module = findModule(ids[i])) modules.push_back({ids[i], module, 1});
+    mPresetSystemModules[system] = std::move(modules);
   }
 }
 

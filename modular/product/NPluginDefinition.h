@@ -37,6 +37,8 @@ struct NStoredModule {
 // The plug-in object of the hosted module with an id (case ignored); raises
 // "Module with id {0} has not been found." when no module has it.
 using NModuleFinder = std::function<NAudioPlugin&(const NString& id)>;
+// The same look-up answering null for an id no module has.
+using NModuleLookup = std::function<NAudioPlugin*(const NString& id)>;
 
 class NPluginDefinition : public NPluginDefinitionBase {
 public:
@@ -79,6 +81,10 @@ public:
   // preset system settings." for a multiparameter number outside
   // 1..multiParameterCount or an empty module piece.
   void ReadPresetSystems(int32_t multiParameterCount, const NModuleFinder& findModule);
+  // Finds the declared systems' modules again, after a load replaced the
+  // modules; an id no module has now is left out of its list until a later
+  // look-up finds it. Each list is replaced whole.
+  void RefindPresetSystemModules(const NModuleLookup& findModule);
   // The index of the system with id (case ignored, the first of equals);
   // raises "Unknown preset ID.".
   int32_t FindPresetSystem(const NString& id) const;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/NMeterBarLayers.h"
+
 class NLockable;
 struct NStoreContext;
 
@@ -38,6 +40,8 @@ public:
   virtual void FeedGain(const float* const* gains, int32_t count, int32_t channels) noexcept = 0;
 
   NLockable* lock = nullptr; // the plug-in's lock that guards the feed
+  // The four bars the meter layer draws over the time graph. GUI thread.
+  NMeterBarLayers barLayers;
 };
 
 using NMetersCreator = std::unique_ptr<NMeters> (*)();

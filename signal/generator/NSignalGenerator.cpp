@@ -90,6 +90,8 @@ NSignalGenerator::NSignalGenerator() {
   for (NEnvelope* envelope : {&CustomShape, &Transform, &AmplitudeTransform})
     envelope->ReservePoints(8);
   Reset(true);
+  PresetManager.SetTarget(this, NString("NSignalGenerator"), nullptr, NString());
+  PresetManager.PresetLoaded.Connect(*this, &NSignalGenerator::OnPresetLoaded);
   LockReference = &OwnLock;
 }
 

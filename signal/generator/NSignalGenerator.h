@@ -24,6 +24,7 @@
 #include "dsp/filters/NGaussianKernel.h"
 #include "params/NParameterBase.h"
 #include "presets/NCurrentPresetInfo.h"
+#include "presets/NPresetManager.h"
 #include "presets/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
@@ -139,7 +140,7 @@ public:
 
   // Copies the table, the settings (both copies), the envelopes, the sample
   // data, the mode, the flags, Owner and HighlightPosition; the lock binding,
-  // the events and the preset record stay. The caller holds both generators.
+  // the events, the preset record and the preset manager stay. The caller holds both generators.
   void Assign(const NSignalGenerator& other);
 
   // Restores the defaults; with commit, then CommitEdit and Update. No lock.
@@ -278,6 +279,10 @@ public:
   HarmonicSettings EditHarmonics;
 
   NCurrentPresetInfo CurrentPreset;
+  // The generator's own presets, under the store name "NSignalGenerator":
+  // a new preset asks its details and stores the generator, a preset loads
+  // it back, and OnPresetLoaded follows. GUI thread.
+  NPresetManager PresetManager;
 
   NEvent<NEventData> EditChanged;  // the edit copies changed while an owner drives them
   NEvent<NEventData> TableChanged; // after every Update

@@ -161,7 +161,7 @@ TEST_F(NModularState, UnknownTypesAndCellsOutsideTheGridAreSkipped) {
   EXPECT_EQ(host.GetCreatedModuleCount(), 1);
   host.Cell(3, 15);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Module not found: Nothing"});
-  const std::string report = Printable(host.GetSharedRecord().loadMessage);
+  const std::string report = Printable(host.GetLoadMessage());
   EXPECT_NE(report.find("Module Rec at lane 9, row 0 lies outside the grid."), std::string::npos)
       << report;
   EXPECT_NE(report.find("lane 0, row 16"), std::string::npos) << report;
@@ -232,7 +232,7 @@ TEST_F(NModularState, AFailedLoadLeavesAnEmptyHostAndReportsWhy) {
   EXPECT_GT(host.GetRoutingGeneration(), generation);
   EXPECT_TRUE(host.GetRouting()->processors.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Could not find required attribute (Y)."});
-  EXPECT_EQ(Printable(host.GetSharedRecord().loadMessage),
+  EXPECT_EQ(Printable(host.GetLoadMessage()),
             "Could not find required attribute (Y).");
 }
 
@@ -240,8 +240,8 @@ TEST(NModularLoadReport, MessagesJoinWithTwoLineFeedsUnderTheFirstCaption) {
   TestModularHost host;
   host.AddLoadMessage(NString("one"), NString("First"));
   host.AddLoadMessage(NString("two"), NString("Second"));
-  EXPECT_EQ(host.GetSharedRecord().loadMessage, NString("one\n\ntwo"));
-  EXPECT_EQ(Printable(host.GetSharedRecord().loadMessageTitle), "First");
+  EXPECT_EQ(host.GetLoadMessage(), NString("one\n\ntwo"));
+  EXPECT_EQ(Printable(host.GetLoadMessageTitle()), "First");
 }
 
 TEST(NModularLookUp, ExactNamesComeBeforeShortAndDisplayNames) {

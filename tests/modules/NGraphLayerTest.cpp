@@ -51,6 +51,10 @@ TEST(NGraphLayerTest, MeterSetsComeFromTheInstalledCreatorOnly) {
     auto meters = CreateMeters();
     ASSERT_NE(meters, nullptr);
     EXPECT_EQ(scope.made.size(), 1u);
+    // Every meter set holds its four bar layers: two fixed yellow, two in
+    // the style's colour.
+    for (int32_t i = 0; i < NMeterBarLayers::kLayers; ++i)
+      EXPECT_EQ(meters->barLayers.layers[i].color, i < 2 ? 0xFFFFFF00u : 0x00FFFF00u) << i;
   }
   EXPECT_EQ(CreateMeters(), nullptr);
 }

@@ -391,7 +391,7 @@ TEST_F(NAudioPluginStateTest, ABlockThatFailsFailsTheSaveButNotTheLoad) {
   plugin.InitializePlugin();
   plugin.Arp().failure = FakeArpeggiator::kNException;
   plugin.Store(Loading(root));
-  EXPECT_EQ(plugin.GetSharedRecord().loadMessage, NString("Arp gone.\n"));
+  EXPECT_EQ(plugin.GetLoadMessage(), NString("Arp gone.\n"));
 }
 
 TEST_F(NAudioPluginStateTest, ABlockThatThrowsEndsOnlyItself) {

@@ -17,6 +17,7 @@
 #include "graphics/embedded/NImageTable.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "modular/NModularModuleType.h"
 #include "modular/product/CreatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameterDouble.h"
@@ -40,6 +41,19 @@ int32_t RecordBox(const NString&, const NString& text, uint32_t) {
   gBoxes.push_back(Utf8(text));
   return kNMessageBoxAnswerOk;
 }
+
+// A module whose settings cannot be saved; it loads as any plug-in.
+class UnsavableModule : public NAudioPlugin {
+public:
+  UnsavableModule() : NAudioPlugin(NString("Unsavable")) {}
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription&) {
+    return std::make_unique<UnsavableModule>();
+  }
+  void Store(const NStoreContext& context) override {
+    if (context.IsWriting()) NException::Raise("Cannot save.");
+    NAudioPlugin::Store(context);
+  }
+};
 
 class CustomPluginTest : public ::testing::Test {
 protected:
@@ -332,6 +346,86 @@ TEST_F(CustomPluginTest, APresetCarriesTheGraphAndNoneOfTheStateKeys) {
   EXPECT_EQ(entries[0].module, plugin->FindModule(Text("OUT")).plugin.get());
   const auto state = Save(*plugin);
   EXPECT_NE(state->FindSubItem(Text("OUT")), nullptr);
+}
+
+// The preset systems' lists follow the modules a preset brings; a system's
+// own preset then reads the live ones (ASan reports a replaced one).
+TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
+  const auto plugin = Make([](NXmlElement& root) {
+    NXmlElement& system = root.AddSubItem(Text("presetid"));
+    system.SetAttribute("name", NVariant(Text("Finish")));
+    system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
+  });
+  NXmlElement preset(Text("Settings"));
+  plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
+  for (int load = 0; load < 2; ++load) {
+    plugin->StorePreset(NStoreContext(0, &preset));
+    const auto& modules = plugin->Definition().GetPresetSystemModules(1);
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(modules[0].module, plugin->FindModule(Text("OUT")).plugin.get());
+    EXPECT_EQ(modules[1].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+    NXmlElement systemPreset(Text("Settings"));
+    plugin->StorePresetDocument(systemPreset, Text("Finish"));
+    EXPECT_NE(systemPreset.FindSubItem(Text("OUT")), nullptr);
+    plugin->ApplyPresetDocument(systemPreset, Text("Finish"));
+  }
+
+  // A preset without one of them leaves it out of the list.
+  NXmlElement& plugins = preset.GetRequiredSubItem("Plugins");
+  NXmlSubItemIterator it;
+  for (it.Begin(plugins, NString("Plugin")); it.Next();)
+    if (it.Current()->GetAttributeText("FullName", NString()) == Text("OUT"))
+      it.Current()->SetAttribute("FullName", NVariant(Text("Elsewhere")));
+  plugin->StorePreset(NStoreContext(0, &preset));
+  const auto& modules = plugin->Definition().GetPresetSystemModules(1);
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+}
+
+// The copy a load takes to undo itself is no condition of loading: a
+// product with a module whose save fails still takes a valid state.
+TEST_F(CustomPluginTest, AProductWhoseSaveFailsStillLoadsAState) {
+  // Outlives the product, whose module refers to it.
+  const NModularModuleType unsavable(Text("Unsavable"), NString(), NString(), Text("Tools"),
+                                     UnsavableModule::Create, 1, 1, false);
+  const auto plugin = Make();
+  plugin->SetBypass(true);
+  NXmlElement state(Text("state"));
+  plugin->StoreLock(NStoreContext(NStoreContext::kWrite, &state), true, true);
+  plugin->SetBypass(false);
+
+  int32_t lane = 0;
+  while (plugin->GetCell(lane, 0))
+    ++lane;
+  NAudioPlugin& module = *plugin->CreateModule({lane, 0}, unsavable, false).plugin;
+  plugin->Definition().GetStoredModules().push_back({Text("Unsavable"), &module, 1});
+  NXmlElement failed(Text("state"));
+  EXPECT_THROW(plugin->StoreLock(NStoreContext(NStoreContext::kWrite, &failed), true, true),
+               NException);
+
+  plugin->StoreLock(NStoreContext(0, &state), true, true);
+  EXPECT_TRUE(plugin->IsBypassed());
+}
+
+// What a load could not place stays on the product for its editor until
+// the next load of the product.
+TEST_F(CustomPluginTest, TheProductKeepsItsLoadReportUntilItsNextLoad) {
+  const auto plugin = Make();
+  NXmlElement preset(Text("Settings"));
+  plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
+  NXmlElement& stray = preset.GetRequiredSubItem("Plugins").AddSubItem(Text("Plugin"));
+  stray.SetAttribute("X", NVariant(99));
+  stray.SetAttribute("Y", NVariant(0));
+  stray.SetAttribute("Name", NVariant(Text("VolPan")));
+  plugin->StorePreset(NStoreContext(0, &preset));
+  EXPECT_EQ(Utf8(plugin->GetLoadMessage()),
+            "Module VolPan at lane 99, row 0 lies outside the grid.");
+  EXPECT_EQ(Utf8(plugin->GetLoadMessageTitle()), "Plugin");
+
+  const auto state = Save(*plugin);
+  EXPECT_FALSE(plugin->GetLoadMessage().IsEmpty());
+  plugin->StoreLock(NStoreContext(0, state.get()), true, true);
+  EXPECT_TRUE(plugin->GetLoadMessage().IsEmpty());
 }
 
 TEST_F(CustomPluginTest, TheMeterLevelFollowsTheCeiling) {

@@ -361,3 +361,24 @@ TEST(SignalGeneratorStore, AFailingLoadChangesNothing) {
     EXPECT_EQ(generator.Wavetable.Cycle()[500], entry);
   }
 }
+
+// The generator's own preset manager: a new preset stores the generator, a
+// loaded one brings it back and marks the table and the spectrum for the
+// owner's next update.
+TEST(SignalGeneratorStore, ItsPresetManagerSavesAndLoadsTheGenerator) {
+  NSignalGenerator generator;
+  EXPECT_EQ(generator.PresetManager.GetTarget(), &generator);
+  EXPECT_EQ(generator.PresetManager.GetStoreName(), Text("NSignalGenerator"));
+  generator.EditShape.Shape = 3;
+  NXmlElement preset(Text("Preset"));
+  NString name;
+  ASSERT_TRUE(generator.EditNewPresetInfo(preset, 0, nullptr, true, name));
+
+  generator.EditShape.Shape = 7;
+  generator.TableDirty = false;
+  generator.HarmonicsDirty = false;
+  ASSERT_TRUE(generator.PresetManager.LoadPresetElement(preset, nullptr));
+  EXPECT_DOUBLE_EQ(generator.EditShape.Shape, 3);
+  EXPECT_TRUE(generator.TableDirty);
+  EXPECT_TRUE(generator.HarmonicsDirty);
+}
