@@ -107,5 +107,12 @@ void NMIDIQueue::Sort() {
 void NMIDIQueue::RemoveFirst(int32_t count, int32_t samples) {
   mHead += std::min(count, Count());
   mRemovedSamples += samples;
+  mBlockSamples += samples;
   if (mHead >= mEnd) Clear();
+}
+
+void NMIDIQueue::FinishBlock(int32_t samples) {
+  const int64_t rest = samples - mBlockSamples;
+  if (rest > 0) RemoveFirst(0, static_cast<int32_t>(rest));
+  mBlockSamples = 0;
 }

@@ -8,6 +8,9 @@
 // the stored positions are read against, so dispatching a block of n events
 // costs O(n), not O(n^2); the storage is compacted when the queue empties or
 // an append meets its end.
+// An event the block could not hand on (a busy lock, a bypassed or passed
+// block) stays, due at once in the next block and ahead of that block's
+// events, so events never overtake each other.
 
 #include <cstdint>
 #include <cstring>
@@ -47,6 +50,9 @@ public:
   void BytesAt(int32_t i, uint8_t bytes[4]) const;
   // Removes the first count entries and moves the others samples earlier.
   void RemoveFirst(int32_t count, int32_t samples);
+  // Ends a block of samples processing samples: the entries move earlier by
+  // what the block's removals did not, so those it did not reach are due.
+  void FinishBlock(int32_t samples);
 
   // Note-offs: 0x8n, and 0x9n with velocity 0.
   static bool IsNoteOff(const uint8_t bytes[4]);
@@ -80,4 +86,6 @@ private:
   int32_t mHead = 0;
   int32_t mEnd = 0;
   int32_t mRemovedSamples = 0;
+  // Samples the removals moved the entries by since the last FinishBlock.
+  int64_t mBlockSamples = 0;
 };

@@ -111,6 +111,31 @@ TEST(NMIDIQueueTest, SortingIsStableAndRemovalShiftsTheRest) {
   EXPECT_EQ(queue.Capacity(), 16);
 }
 
+// A block that hands on none of its events (a busy lock, a passed block)
+// still moves them by its length, so what it carries over is due first in
+// the next block, ahead of the events that block brings.
+TEST(NMIDIQueueTest, FinishingABlockMovesTheEntriesByWhatItsRemovalsLeft) {
+  NMIDIQueue queue;
+  Add(queue, 200, {0x90, 1, 1});
+  Add(queue, 600, {0x90, 2, 1});
+  queue.RemoveFirst(0, 100);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(0), -312);
+  EXPECT_EQ(queue.PositionAt(1), 88);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(1), -424);
+  Add(queue, 0, {0x90, 3, 1});
+  queue.Sort();
+  EXPECT_EQ(At(queue, 0).data1, 1);
+  EXPECT_EQ(At(queue, 1).data1, 2);
+  EXPECT_EQ(At(queue, 2).data1, 3);
+  // Removals that covered the block leave nothing to move.
+  queue.RemoveFirst(0, 256);
+  queue.RemoveFirst(0, 256);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(2), -512);
+}
+
 // The audio thread takes a block's events one at a time from the front and
 // the host keeps adding behind them: positions stay relative to the front
 // and the reserved storage serves without growing.
