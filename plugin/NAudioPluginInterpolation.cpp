@@ -8,7 +8,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NLockable.h"
-#include "core/NTriedLock.h"
+#include "midi/NMIDIReceiverHold.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 
@@ -224,19 +224,13 @@ void NAudioPluginBase::FinishMIDIBlock(int32_t samples) noexcept {
 
 int32_t NAudioPlugin::NextEventBoundary(int32_t maxLength, bool stopAtRampNodes) {
   NMIDIQueue& queue = GetMIDIQueue();
-  // The due events share one exclusive hold of the plug-in's MIDI lock, an
-  // upgrade of the block's shared hold that is only tried: refused (another
-  // thread reads or waits to write), they all wait in the queue, in order,
-  // for the next sub-block or block.
+  // The due events share one exclusive hold of the locks of every receiver,
+  // the plug-in's own an upgrade of the block's shared hold, each only
+  // tried: refused (another thread reads or waits to write), they all wait
+  // in the queue, in order, for the next sub-block or block.
   const bool due = queue.Count() > 0 && queue.PositionAt(0) <= 0;
-  const NTriedLock notes(GetParameterLock(), true, due);
   int32_t handled = 0;
-  while (notes.Held() && handled < queue.Count() && queue.PositionAt(handled) <= 0) {
-    uint8_t bytes[4];
-    queue.BytesAt(handled, bytes);
-    GetMIDIProcessor().ProcessMIDIEvent(0, bytes);
-    ++handled;
-  }
+  if (due) handled = HandOnDueEvents();
   int32_t next = handled;
   while (next < queue.Count() && queue.PositionAt(next) <= 0)
     ++next;
@@ -245,4 +239,19 @@ int32_t NAudioPlugin::NextEventBoundary(int32_t maxLength, bool stopAtRampNodes)
   if (handled > 0 && stopAtRampNodes) length = std::min(length, NextRampNode());
   queue.RemoveFirst(handled, length);
   return length;
+}
+
+// The number of events handed on from the queue's front: all due ones, or
+// none when a receiver's lock is busy.
+int32_t NAudioPlugin::HandOnDueEvents() {
+  const NMIDIReceiverHold receivers(GetMIDIProcessor());
+  if (!receivers.Held()) return 0;
+  NMIDIQueue& queue = GetMIDIQueue();
+  int32_t handled = 0;
+  for (; handled < queue.Count() && queue.PositionAt(handled) <= 0; ++handled) {
+    uint8_t bytes[4];
+    queue.BytesAt(handled, bytes);
+    GetMIDIProcessor().ProcessMIDIEvent(0, bytes);
+  }
+  return handled;
 }

@@ -11,6 +11,7 @@
 #include "LockHolder.h"
 #include "PluginChildFakes.h"
 #include "RampTestSupport.h"
+#include "core/NSRWLock.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
 #include "plugin/NAudioPlugin.h"
@@ -332,14 +333,20 @@ TEST_F(EventBoundaryTest, DueEventsAreHandedOnAndTheRestCountFromTheSubBlockEnd)
   EXPECT_EQ(plugin.GetMIDIQueue().Count(), 0);
 }
 
-// Another thread on the parameter lock while the block holds it shared: one
-// that reads, and one that reads and waits to write. The due notes are not
+// Another thread on a lock the due notes need while the block holds the
+// parameter lock shared: one that reads it, one that reads it and waits to
+// write, and one that reads a receiver's own lock. The due notes are not
 // handed on, keep their order and their lateness, and come out at the next
-// boundary whose hold can be made exclusive; a later note keeps its time.
-TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnTheLock) {
+// boundary whose holds can all be made exclusive; a later note keeps its time.
+TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnALockTheyNeed) {
+  enum Case { kReader, kReaderWaitingToWrite, kReceiverReader };
+  NSRWLock receiverLock;
+  NMIDIProcessorBase receiver;
+  receiver.SetLock(&receiverLock);
+  plugin.children.Add(&receiver);
   NLockable& lock = plugin.GetParameterLock();
-  for (const bool waitsToWrite : {false, true}) {
-    SCOPED_TRACE(waitsToWrite ? "a reader waits to write" : "a reader");
+  for (const Case c : {kReader, kReaderWaitingToWrite, kReceiverReader}) {
+    SCOPED_TRACE(c);
     plugin.noteCount = 0;
     plugin.GetMIDIQueue().Clear();
     for (const uint8_t note : {60, 61, 62})
@@ -350,7 +357,7 @@ TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnTheLock) {
     std::atomic<bool> reading{false};
     std::unique_ptr<LockHolder> reader;
     std::thread writer;
-    if (waitsToWrite) {
+    if (c == kReaderWaitingToWrite) {
       // Its exclusive take waits until the block's shared hold ends.
       writer = std::thread([&] {
         lock.Acquire(true, false, false);
@@ -362,7 +369,8 @@ TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnTheLock) {
         std::this_thread::yield();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } else {
-      reader = std::make_unique<LockHolder>(lock, false, std::chrono::seconds(2));
+      reader = std::make_unique<LockHolder>(c == kReader ? lock : receiverLock, false,
+                                            std::chrono::seconds(2));
     }
     EXPECT_EQ(plugin.NextEventBoundary(256, false), 256);
     EXPECT_EQ(plugin.noteCount, 0);
@@ -381,9 +389,12 @@ TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnTheLock) {
     EXPECT_EQ(plugin.notes[0], 60);
     EXPECT_EQ(plugin.notes[1], 61);
     EXPECT_EQ(plugin.notes[2], 62);
+    EXPECT_EQ(receiver.totalActive, 3);
     EXPECT_EQ(plugin.NextEventBoundary(256, false), 256);
     EXPECT_EQ(plugin.noteCount, 4);
+    receiver.ResetAll();
   }
+  plugin.RemoveChild(&receiver);
 }
 
 TEST_F(EventBoundaryTest, RampNodesLimitTheLengthOnlyWhenEventsWereDue) {

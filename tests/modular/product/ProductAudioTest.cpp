@@ -236,28 +236,34 @@ TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
 }
 
 // Notes the host sends while another thread reads under the parameter lock
-// (the blocks run, but cannot hand notes on) or waits to write (the blocks
-// pass): none is lost or reordered, and each comes out, in order, in the
-// first block after the other thread lets go, without an allocation on the
-// audio thread.
-TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnTheLockComeOutInOrderLater) {
+// (the blocks run, but cannot hand notes on), waits to write it (the blocks
+// pass) or reads under the own lock of a module that receives MIDI: none is
+// lost or reordered, and each comes out, in order, in the first block after
+// the other thread lets go, without an allocation on the audio thread.
+TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
   SetUpWithOversampling(1);
   NoteRecorder recorder;
   plugin->GetMIDIProcessor().children.Add(&recorder);
   NLockable& lock = plugin->GetParameterLock();
+  NLockable* moduleLock = nullptr;
+  for (int32_t i = 0; i < plugin->children.Count() && !moduleLock; ++i)
+    if (NLockable* own = plugin->children[i]->GetLock(); own && own != &lock) moduleLock = own;
+  ASSERT_NE(moduleLock, nullptr);
   const auto send = [&](int32_t position, uint8_t status, uint8_t note) {
     const uint8_t bytes[4] = {status, note, 100, 0};
     plugin->ScheduleMIDIEvent(position, bytes);
   };
-  for (const bool waitingWriter : {false, true}) {
-    SCOPED_TRACE(waitingWriter ? "a writer waits" : "a reader holds");
+  enum Case { kReader, kWaitingWriter, kModuleReader };
+  for (const Case c : {kReader, kWaitingWriter, kModuleReader}) {
+    SCOPED_TRACE(c);
     recorder.count = 0;
     Fill(512, 1.0);
     Run(512, nullptr);
-    std::optional<LockHolder> reader(std::in_place, lock, false, std::chrono::seconds(3));
+    std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock, false,
+                                     std::chrono::seconds(3));
     std::atomic<bool> written{false};
     std::thread writer;
-    if (waitingWriter) {
+    if (c == kWaitingWriter) {
       writer = std::thread([&] {
         lock.Acquire(true, true, false);
         lock.Release(true);
