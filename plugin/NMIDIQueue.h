@@ -6,8 +6,8 @@
 // allocate nothing; removing entries never shrinks the storage.
 // Removing from the front only moves a read head and adds to a sample offset
 // the stored positions are read against, so dispatching a block of n events
-// costs O(n), not O(n^2); the storage is compacted when the queue empties or
-// an append meets its end.
+// costs O(n), not O(n^2); the storage is compacted when the queue empties,
+// an append meets its end or a finished block's offset passes a bound.
 // An event the block could not hand on (a busy lock, a bypassed or passed
 // block) stays, due at once in the next block and ahead of that block's
 // events, so events never overtake each other.
@@ -20,6 +20,10 @@ public:
   // A queue holding this many entries is full.
   static constexpr int32_t kFullCount = 1025;
   static constexpr int32_t kInitialCapacity = 16;
+  // Samples of offset after which a finished block rebases the positions,
+  // and the earliest position a rebase keeps (both about 3 hours at 48 kHz).
+  static constexpr int32_t kRebaseBound = 1 << 29;
+  static constexpr int32_t kOverdueFloor = -(1 << 29);
 
   NMIDIQueue();
   ~NMIDIQueue();

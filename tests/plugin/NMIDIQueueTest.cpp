@@ -136,6 +136,25 @@ TEST(NMIDIQueueTest, FinishingABlockMovesTheEntriesByWhatItsRemovalsLeft) {
   EXPECT_EQ(queue.PositionAt(2), -512);
 }
 
+// Blocks that never empty the queue (a long bypass with MIDI coming in) move
+// its entries by more than the position range holds: they stay due, in
+// order, and a newcomer still reads its own position behind them.
+TEST(NMIDIQueueTest, AQueueThatNeverEmptiesKeepsItsPositionsInRange) {
+  NMIDIQueue queue;
+  Add(queue, 100, {0x90, 1, 1});
+  Add(queue, 200, {0x80, 1, 0});
+  for (int32_t block = 0; block < 64; ++block)
+    queue.FinishBlock(1 << 26); // 2^32 samples in all
+  EXPECT_LE(queue.PositionAt(0), 0);
+  EXPECT_LE(queue.PositionAt(1), 0);
+  Add(queue, 5, {0x90, 2, 1});
+  queue.Sort();
+  EXPECT_EQ(At(queue, 0).status, 0x90);
+  EXPECT_EQ(At(queue, 1).status, 0x80);
+  EXPECT_EQ(At(queue, 2).data1, 2);
+  EXPECT_EQ(queue.PositionAt(2), 5);
+}
+
 // The audio thread takes a block's events one at a time from the front and
 // the host keeps adding behind them: positions stay relative to the front
 // and the reserved storage serves without growing.
