@@ -7,7 +7,10 @@
 // Threads: MIDI arrives on the host's audio thread; set-up calls ResetAll on
 // the owner's thread with the lock held. Every default body takes the lock
 // (when set) exclusively and waits for it; nested calls re-enter it on the
-// same thread. The note arrays live in the object, so no event allocates.
+// same thread. The audio thread hands events on only inside an
+// NMIDIReceiverHold, which has taken every receiver's lock by a try, so
+// there it never waits. The note arrays live in the object, so no event
+// allocates.
 
 #include <cstdint>
 
@@ -79,6 +82,7 @@ public:
   // The lockable that serialises this processor (the owner's parameter
   // lock); null: no locking. It must be re-entrant for its holder.
   void SetLock(NLockable* lock) { mLock = lock; }
+  NLockable* GetLock() const { return mLock; }
 
   bool enabled = true;
   // The switch a parent consults before it forwards to this processor.

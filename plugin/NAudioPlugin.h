@@ -664,9 +664,13 @@ public:
   // Hands the queued events that are due to the MIDI processor and answers
   // the length of the coming sub-block: at most maxLength, up to the next
   // event and, when events were due and stopAtRampNodes is set, up to the
-  // next ramp node; the remaining events then count from its end. Audio
-  // thread; allocates nothing.
+  // next ramp node; the remaining events then count from its end. When a
+  // receiver's lock is busy the due events stay queued, in order, for the
+  // next call. Audio thread; allocates nothing.
   int32_t NextEventBoundary(int32_t maxLength, bool stopAtRampNodes);
+
+private:
+  int32_t HandOnDueEvents();
 
   // The plug-in's side of its host interface: latency reports, MIDI output,
   // the module it lives in and the interface's texts.

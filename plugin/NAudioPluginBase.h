@@ -11,6 +11,7 @@
 // clear); a look-up holds it shared without waiting and answers -1 while
 // another thread builds or clears.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -331,13 +332,13 @@ public:
   bool IsEndOfBlockPending() const { return mEndOfBlockPending; }
   // A host sample position p is p x factor + offset processing samples.
   void SetOversamplingPosition(int32_t factor, int32_t offset) {
-    mOversamplingFactorOfEvents = factor;
-    mOversamplingOffsetOfEvents = offset;
+    mOversamplingFactorOfEvents.store(factor, std::memory_order_relaxed);
+    mOversamplingOffsetOfEvents.store(offset, std::memory_order_relaxed);
   }
   // The host sample position of a processing sample position (rounded down).
   int32_t ToHostPosition(int32_t position) const {
-    const int32_t factor = mOversamplingFactorOfEvents > 0 ? mOversamplingFactorOfEvents : 1;
-    const int64_t shifted = int64_t{position} - mOversamplingOffsetOfEvents;
+    const int32_t factor = std::max(OversamplingFactorOfEvents(), 1);
+    const int64_t shifted = int64_t{position} - OversamplingOffsetOfEvents();
     return static_cast<int32_t>(shifted >= 0 ? shifted / factor
                                              : -((-shifted + factor - 1) / factor));
   }
@@ -345,6 +346,9 @@ public:
   // Queues a MIDI message for the next block (and passes it on at once with
   // "MIDIThru"). Audio thread.
   void ScheduleMIDIEvent(int32_t position, const uint8_t bytes[4]) noexcept;
+  // Ends the queue's block of samples host samples: what the block did not
+  // hand on is due at once in the next one. Audio thread, after every block.
+  void FinishMIDIBlock(int32_t samples) noexcept;
   NMIDIQueue& GetMIDIQueue() { return mMIDIQueue; }
   // The decoder that queued events reach; the plug-in is its child.
   NMIDIProcessor& GetMIDIProcessor() { return mMIDIProcessor; }
@@ -403,6 +407,12 @@ private:
   void ApplyQueuedChanges_Locked();
   void ApplyChange(const QueuedChange& change);
   void ApplyEdit(int32_t position, int32_t index, double value);
+  int32_t OversamplingFactorOfEvents() const {
+    return mOversamplingFactorOfEvents.load(std::memory_order_relaxed);
+  }
+  int32_t OversamplingOffsetOfEvents() const {
+    return mOversamplingOffsetOfEvents.load(std::memory_order_relaxed);
+  }
 
   NParameterRampList mRamps;
   NParameterRampList mSpareRamps;
@@ -412,8 +422,9 @@ private:
   NParameterChangeQueue mChangeQueue;
   bool mApplyingQueue = false; // under the exclusive parameter lock
   bool mEndOfBlockPending = false;
-  int32_t mOversamplingFactorOfEvents = 1;
-  int32_t mOversamplingOffsetOfEvents = 0;
+  // Set-up writes them while a busy block may read them.
+  std::atomic<int32_t> mOversamplingFactorOfEvents{1};
+  std::atomic<int32_t> mOversamplingOffsetOfEvents{0};
   NMIDIQueue mMIDIQueue;
   NMIDIProcessor mMIDIProcessor;
   int32_t mMIDISchedulingOff = 0;

@@ -71,6 +71,7 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
   const bool recheck = NGuardedCall(
       "NAudioPlugin::ProcessBlock", [&] { return DriveBlock(inputs, outputs, samples, transport); },
       [](NException&) { return true; }, true);
+  FinishMIDIBlock(samples);
   if (recheck) RecheckLatency(samples);
 }
 

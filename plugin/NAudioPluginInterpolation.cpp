@@ -8,7 +8,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NLockable.h"
-#include "core/NTriedLock.h"
+#include "midi/NMIDIReceiverHold.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginBase.h"
 
@@ -159,8 +159,8 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
         if (position == NParameterRamp::kEndOfBlock)
           mEndOfBlockPending = true;
         else
-          position = ToProcessingSamples(position, mOversamplingFactorOfEvents,
-                                         mOversamplingOffsetOfEvents);
+          position = ToProcessingSamples(position, OversamplingFactorOfEvents(),
+                                         OversamplingOffsetOfEvents());
         if (NParameterRamp* ramp = RampInPlay(index)) {
           ramp->AddPoint(position, value);
           return;
@@ -211,30 +211,47 @@ void NAudioPluginBase::ScheduleMIDIEvent(int32_t position, const uint8_t bytes[4
       [&] {
         if (mMIDISchedulingOff != 0) return;
         if (mMIDIThru) SendMIDIEvent(position, bytes);
-        mMIDIQueue.Add(
-            ToProcessingSamples(position, mOversamplingFactorOfEvents, mOversamplingOffsetOfEvents),
-            bytes);
+        mMIDIQueue.Add(ToProcessingSamples(position, OversamplingFactorOfEvents(),
+                                           OversamplingOffsetOfEvents()),
+                       bytes);
       },
       [](NException&) {});
 }
 
+void NAudioPluginBase::FinishMIDIBlock(int32_t samples) noexcept {
+  mMIDIQueue.FinishBlock(ToProcessingSamples(samples, OversamplingFactorOfEvents(), 0));
+}
+
 int32_t NAudioPlugin::NextEventBoundary(int32_t maxLength, bool stopAtRampNodes) {
   NMIDIQueue& queue = GetMIDIQueue();
-  // The due events share one exclusive hold of the plug-in's MIDI lock, so
-  // that each note re-enters it instead of upgrading the block's shared hold
-  // again. Refused, each event takes the lock on its own as before.
+  // The due events share one exclusive hold of the locks of every receiver,
+  // the plug-in's own an upgrade of the block's shared hold, each only
+  // tried: refused (another thread reads or waits to write), they all wait
+  // in the queue, in order, for the next sub-block or block.
   const bool due = queue.Count() > 0 && queue.PositionAt(0) <= 0;
-  const NTriedLock notes(GetParameterLock(), true, due);
   int32_t handled = 0;
-  while (handled < queue.Count() && queue.PositionAt(handled) <= 0) {
-    uint8_t bytes[4];
-    queue.BytesAt(handled, bytes);
-    GetMIDIProcessor().ProcessMIDIEvent(0, bytes);
-    ++handled;
-  }
+  if (due) handled = HandOnDueEvents();
+  int32_t next = handled;
+  while (next < queue.Count() && queue.PositionAt(next) <= 0)
+    ++next;
   int32_t length = maxLength;
-  if (handled < queue.Count()) length = std::min(length, queue.PositionAt(handled));
+  if (next < queue.Count()) length = std::min(length, queue.PositionAt(next));
   if (handled > 0 && stopAtRampNodes) length = std::min(length, NextRampNode());
   queue.RemoveFirst(handled, length);
   return length;
+}
+
+// The number of events handed on from the queue's front: all due ones, or
+// none when a receiver's lock is busy.
+int32_t NAudioPlugin::HandOnDueEvents() {
+  const NMIDIReceiverHold receivers(GetMIDIProcessor());
+  if (!receivers.Held()) return 0;
+  NMIDIQueue& queue = GetMIDIQueue();
+  int32_t handled = 0;
+  for (; handled < queue.Count() && queue.PositionAt(handled) <= 0; ++handled) {
+    uint8_t bytes[4];
+    queue.BytesAt(handled, bytes);
+    GetMIDIProcessor().ProcessMIDIEvent(0, bytes);
+  }
+  return handled;
 }

@@ -32,7 +32,7 @@ void NMIDIQueue::Compact() {
   const int32_t count = Count();
   for (int32_t i = 0; i < count; ++i) {
     const uint64_t entry = mEntries[mHead + i];
-    const int32_t position = StoredPosition(entry) - mRemovedSamples;
+    const int32_t position = std::max(StoredPosition(entry) - mRemovedSamples, kOverdueFloor);
     mEntries[i] = (entry & 0xFFFFFFFF00000000u) | static_cast<uint32_t>(position);
   }
   mHead = 0;
@@ -107,5 +107,16 @@ void NMIDIQueue::Sort() {
 void NMIDIQueue::RemoveFirst(int32_t count, int32_t samples) {
   mHead += std::min(count, Count());
   mRemovedSamples += samples;
+  mBlockSamples += samples;
   if (mHead >= mEnd) Clear();
+}
+
+// A queue that never empties (a long bypass with MIDI coming in) would carry
+// the offset out of range: past a bound the positions are rebased, the
+// overdue ones held at a floor, which keeps their order.
+void NMIDIQueue::FinishBlock(int32_t samples) {
+  const int64_t rest = samples - mBlockSamples;
+  if (rest > 0) RemoveFirst(0, static_cast<int32_t>(rest));
+  mBlockSamples = 0;
+  if (mRemovedSamples > kRebaseBound) Compact();
 }

@@ -6,8 +6,11 @@
 // allocate nothing; removing entries never shrinks the storage.
 // Removing from the front only moves a read head and adds to a sample offset
 // the stored positions are read against, so dispatching a block of n events
-// costs O(n), not O(n^2); the storage is compacted when the queue empties or
-// an append meets its end.
+// costs O(n), not O(n^2); the storage is compacted when the queue empties,
+// an append meets its end or a finished block's offset passes a bound.
+// An event the block could not hand on (a busy lock, a bypassed or passed
+// block) stays, due at once in the next block and ahead of that block's
+// events, so events never overtake each other.
 
 #include <cstdint>
 #include <cstring>
@@ -17,6 +20,10 @@ public:
   // A queue holding this many entries is full.
   static constexpr int32_t kFullCount = 1025;
   static constexpr int32_t kInitialCapacity = 16;
+  // Samples of offset after which a finished block rebases the positions,
+  // and the earliest position a rebase keeps (both about 3 hours at 48 kHz).
+  static constexpr int32_t kRebaseBound = 1 << 29;
+  static constexpr int32_t kOverdueFloor = -(1 << 29);
 
   NMIDIQueue();
   ~NMIDIQueue();
@@ -47,6 +54,9 @@ public:
   void BytesAt(int32_t i, uint8_t bytes[4]) const;
   // Removes the first count entries and moves the others samples earlier.
   void RemoveFirst(int32_t count, int32_t samples);
+  // Ends a block of samples processing samples: the entries move earlier by
+  // what the block's removals did not, so those it did not reach are due.
+  void FinishBlock(int32_t samples);
 
   // Note-offs: 0x8n, and 0x9n with velocity 0.
   static bool IsNoteOff(const uint8_t bytes[4]);
@@ -80,4 +90,6 @@ private:
   int32_t mHead = 0;
   int32_t mEnd = 0;
   int32_t mRemovedSamples = 0;
+  // Samples the removals moved the entries by since the last FinishBlock.
+  int64_t mBlockSamples = 0;
 };

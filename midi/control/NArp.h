@@ -4,11 +4,12 @@
 // to the plug-in's own MIDI handling and to the host, sample-exactly.
 //
 // Threads: ProcessNote and Process run on the audio thread inside the block,
-// under the parameter lock the block holds; they allocate nothing (the 64
-// banks and the pending queue are made at construction) and let no exception
-// out. A switch of "Enabled" on another thread only raises a request that
-// the next Process serves. Store runs on the state and preset paths under
-// the plug-in's locks.
+// under the parameter lock the block holds (Process holds the MIDI
+// receivers' locks exclusively by a try, or waits for its next call); they
+// allocate nothing (the 64 banks and the pending queue are made at
+// construction) and let no exception out. A switch of "Enabled" on another
+// thread only raises a request that the next Process serves. Store runs on
+// the state and preset paths under the plug-in's locks.
 
 #include <array>
 #include <atomic>

@@ -5,6 +5,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NRandomState.h"
+#include "midi/NMIDIReceiverHold.h"
 #include "midi/control/NArp.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -99,9 +100,20 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
       [](NException&) {});
 }
 
+// The call's notes reach the plug-in's MIDI receivers, whose locks it holds
+// exclusively, each only tried (the plug-in's own an upgrade of the block's
+// shared hold). Refused, the call waits whole for the next one: the switch
+// request and the owed note-offs stay, and the steps keep to the host's
+// position as after any jump or, on the arpeggiator's own time, come one
+// call later.
 void NArp::Process(int32_t samples) {
   NGuardedCall(
-      "NArp::Process", [&] { ProcessLocked(samples); }, [](NException&) {});
+      "NArp::Process",
+      [&] {
+        const NMIDIReceiverHold receivers(mPlugin.GetMIDIProcessor());
+        if (receivers.Held()) ProcessLocked(samples);
+      },
+      [](NException&) {});
 }
 
 void NArp::DeliverDuePending(int32_t samples) {

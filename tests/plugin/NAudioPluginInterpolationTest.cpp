@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "LockHolder.h"
 #include "PluginChildFakes.h"
 #include "RampTestSupport.h"
+#include "core/NSRWLock.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -327,6 +331,70 @@ TEST_F(EventBoundaryTest, DueEventsAreHandedOnAndTheRestCountFromTheSubBlockEnd)
   EXPECT_EQ(plugin.NextEventBoundary(16, true), 16);
   EXPECT_EQ(plugin.noteCount, 3);
   EXPECT_EQ(plugin.GetMIDIQueue().Count(), 0);
+}
+
+// Another thread on a lock the due notes need while the block holds the
+// parameter lock shared: one that reads it, one that reads it and waits to
+// write, and one that reads a receiver's own lock. The due notes are not
+// handed on, keep their order and their lateness, and come out at the next
+// boundary whose holds can all be made exclusive; a later note keeps its time.
+TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnALockTheyNeed) {
+  enum Case { kReader, kReaderWaitingToWrite, kReceiverReader };
+  NSRWLock receiverLock;
+  NMIDIProcessorBase receiver;
+  receiver.SetLock(&receiverLock);
+  plugin.children.Add(&receiver);
+  NLockable& lock = plugin.GetParameterLock();
+  for (const Case c : {kReader, kReaderWaitingToWrite, kReceiverReader}) {
+    SCOPED_TRACE(c);
+    plugin.noteCount = 0;
+    plugin.GetMIDIQueue().Clear();
+    for (const uint8_t note : {60, 61, 62})
+      Queue(0, 0x90, note, 100);
+    Queue(300, 0x90, 63, 100);
+    auto block = std::make_unique<NTriedLock>(lock);
+    ASSERT_TRUE(block->Held());
+    std::atomic<bool> reading{false};
+    std::unique_ptr<LockHolder> reader;
+    std::thread writer;
+    if (c == kReaderWaitingToWrite) {
+      // Its exclusive take waits until the block's shared hold ends.
+      writer = std::thread([&] {
+        lock.Acquire(true, false, false);
+        reading = true;
+        if (lock.Acquire(true, true, false)) lock.Release(true);
+        lock.Release(false);
+      });
+      while (!reading)
+        std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } else {
+      reader = std::make_unique<LockHolder>(c == kReader ? lock : receiverLock, false,
+                                            std::chrono::seconds(2));
+    }
+    EXPECT_EQ(plugin.NextEventBoundary(256, false), 256);
+    EXPECT_EQ(plugin.noteCount, 0);
+    ASSERT_EQ(plugin.GetMIDIQueue().Count(), 4);
+    EXPECT_EQ(plugin.GetMIDIQueue().PositionAt(0), -256);
+    EXPECT_EQ(plugin.GetMIDIQueue().PositionAt(3), 44);
+    if (reader) {
+      EXPECT_FALSE(reader->GaveUp());
+    }
+    block.reset();
+    reader.reset();
+    if (writer.joinable()) writer.join();
+    block = std::make_unique<NTriedLock>(lock);
+    EXPECT_EQ(plugin.NextEventBoundary(256, false), 44);
+    ASSERT_EQ(plugin.noteCount, 3);
+    EXPECT_EQ(plugin.notes[0], 60);
+    EXPECT_EQ(plugin.notes[1], 61);
+    EXPECT_EQ(plugin.notes[2], 62);
+    EXPECT_EQ(receiver.totalActive, 3);
+    EXPECT_EQ(plugin.NextEventBoundary(256, false), 256);
+    EXPECT_EQ(plugin.noteCount, 4);
+    receiver.ResetAll();
+  }
+  plugin.RemoveChild(&receiver);
 }
 
 TEST_F(EventBoundaryTest, RampNodesLimitTheLengthOnlyWhenEventsWereDue) {

@@ -111,6 +111,50 @@ TEST(NMIDIQueueTest, SortingIsStableAndRemovalShiftsTheRest) {
   EXPECT_EQ(queue.Capacity(), 16);
 }
 
+// A block that hands on none of its events (a busy lock, a passed block)
+// still moves them by its length, so what it carries over is due first in
+// the next block, ahead of the events that block brings.
+TEST(NMIDIQueueTest, FinishingABlockMovesTheEntriesByWhatItsRemovalsLeft) {
+  NMIDIQueue queue;
+  Add(queue, 200, {0x90, 1, 1});
+  Add(queue, 600, {0x90, 2, 1});
+  queue.RemoveFirst(0, 100);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(0), -312);
+  EXPECT_EQ(queue.PositionAt(1), 88);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(1), -424);
+  Add(queue, 0, {0x90, 3, 1});
+  queue.Sort();
+  EXPECT_EQ(At(queue, 0).data1, 1);
+  EXPECT_EQ(At(queue, 1).data1, 2);
+  EXPECT_EQ(At(queue, 2).data1, 3);
+  // Removals that covered the block leave nothing to move.
+  queue.RemoveFirst(0, 256);
+  queue.RemoveFirst(0, 256);
+  queue.FinishBlock(512);
+  EXPECT_EQ(queue.PositionAt(2), -512);
+}
+
+// Blocks that never empty the queue (a long bypass with MIDI coming in) move
+// its entries by more than the position range holds: they stay due, in
+// order, and a newcomer still reads its own position behind them.
+TEST(NMIDIQueueTest, AQueueThatNeverEmptiesKeepsItsPositionsInRange) {
+  NMIDIQueue queue;
+  Add(queue, 100, {0x90, 1, 1});
+  Add(queue, 200, {0x80, 1, 0});
+  for (int32_t block = 0; block < 64; ++block)
+    queue.FinishBlock(1 << 26); // 2^32 samples in all
+  EXPECT_LE(queue.PositionAt(0), 0);
+  EXPECT_LE(queue.PositionAt(1), 0);
+  Add(queue, 5, {0x90, 2, 1});
+  queue.Sort();
+  EXPECT_EQ(At(queue, 0).status, 0x90);
+  EXPECT_EQ(At(queue, 1).status, 0x80);
+  EXPECT_EQ(At(queue, 2).data1, 2);
+  EXPECT_EQ(queue.PositionAt(2), 5);
+}
+
 // The audio thread takes a block's events one at a time from the front and
 // the host keeps adding behind them: positions stay relative to the front
 // and the reserved storage serves without growing.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <tuple>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "LockHolder.h"
 #include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -203,6 +206,37 @@ TEST_F(NArpTest, DisablingMidNoteEndsItAtTheHost) {
   plugin->host.clear();
   Run(48000, 441);
   EXPECT_TRUE(plugin->host.empty());
+}
+
+// Another thread reads under the parameter lock, so the plug-in's MIDI
+// handling cannot be had: the call waits whole for the next one. Neither the
+// step, nor the owed note-off, nor the switch-off is lost.
+TEST_F(NArpTest, ABusyParameterLockHoldsTheCallForTheNext) {
+  Press(60);
+  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false,
+                                   std::chrono::seconds(2));
+  Run(4096, 4096);
+  EXPECT_TRUE(plugin->host.empty());
+  EXPECT_TRUE(child.notes.empty());
+  EXPECT_FALSE(reader->GaveUp());
+  reader.reset();
+  Run(4096, 4096);
+  const std::vector<Seen> played = {{0, 0, 60, true, 1}};
+  EXPECT_EQ(plugin->host, played);
+  EXPECT_EQ(child.notes.size(), 1u);
+
+  reader.emplace(plugin->GetParameterLock(), false, std::chrono::seconds(2));
+  arp().enabled.SetNormalized(0);
+  Run(441, 441);
+  EXPECT_EQ(plugin->host, played);
+  EXPECT_FALSE(reader->GaveUp());
+  reader.reset();
+  Run(441, 441);
+  ASSERT_EQ(plugin->host.size(), 2u);
+  EXPECT_FALSE(plugin->host.back().on);
+  EXPECT_EQ(plugin->host.back().note, 60);
+  EXPECT_EQ(arp().GetPendingCount(), 0);
+  EXPECT_EQ(plugin->totalActive, 0);
 }
 
 TEST_F(NArpTest, ProcessingAllocatesNothingInTheWorstCase) {

@@ -1,20 +1,25 @@
 // Audio through the initialised product: noise and sines in blocks of 1 to
 // 4096 samples at 48 kHz stereo, with oversampling 1 and 16; a burst then
-// silence; host changes from another thread while blocks run.
+// silence; host changes from another thread while blocks run; notes while
+// another thread is on the parameter lock.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "LockHolder.h"
 #include "core/NRandomState.h"
+#include "midi/NMIDIProcessorBase.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
@@ -67,6 +72,22 @@ struct OutputCheck {
       peak = std::max(peak, static_cast<double>(std::fabs(x)));
     }
   }
+};
+
+// The notes the product's MIDI decoder hands its receivers, in order; a
+// fixed table, so recording allocates nothing.
+class NoteRecorder : public NMIDIProcessorBase {
+public:
+  void ProcessNote(NMIDINoteEvent& event) override {
+    if (count < static_cast<int32_t>(std::size(notes)))
+      notes[count] = (event.kind == kMIDINoteOn ? 1000 : 0) + event.note;
+    ++count;
+  }
+  std::vector<int32_t> Recorded() const {
+    return std::vector<int32_t>(notes, notes + std::min<int32_t>(count, std::size(notes)));
+  }
+  int32_t notes[16] = {};
+  int32_t count = 0;
 };
 
 class ProductAudio : public ::testing::Test {
@@ -245,6 +266,64 @@ TEST_F(ProductAudio, ARebuildThatChangesNothingKeepsTheOutputLevel) {
   ASSERT_GT(host.GetRoutingGeneration(), generation);
   for (int32_t block = 0; block < 16; ++block)
     EXPECT_NEAR(blockLevel(), before, 0.02 * before) << block;
-}
+
+  // Notes the host sends while another thread reads under the parameter lock
+  // (the blocks run, but cannot hand notes on), waits to write it (the blocks
+  // pass) or reads under the own lock of a module that receives MIDI: none is
+  // lost or reordered, and each comes out, in order, in the first block after
+  // the other thread lets go, without an allocation on the audio thread.
+  TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
+    SetUpWithOversampling(1);
+    NoteRecorder recorder;
+    plugin->GetMIDIProcessor().children.Add(&recorder);
+    NLockable& lock = plugin->GetParameterLock();
+    NLockable* moduleLock = nullptr;
+    for (int32_t i = 0; i < plugin->children.Count() && !moduleLock; ++i)
+      if (NLockable* own = plugin->children[i]->GetLock(); own && own != &lock) moduleLock = own;
+    ASSERT_NE(moduleLock, nullptr);
+    const auto send = [&](int32_t position, uint8_t status, uint8_t note) {
+      const uint8_t bytes[4] = {status, note, 100, 0};
+      plugin->ScheduleMIDIEvent(position, bytes);
+    };
+    enum Case { kReader, kWaitingWriter, kModuleReader };
+    for (const Case c : {kReader, kWaitingWriter, kModuleReader}) {
+      SCOPED_TRACE(c);
+      recorder.count = 0;
+      Fill(512, 1.0);
+      Run(512, nullptr);
+      std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock,
+                                       false, std::chrono::seconds(3));
+      std::atomic<bool> written{false};
+      std::thread writer;
+      if (c == kWaitingWriter) {
+        writer = std::thread([&] {
+          lock.Acquire(true, true, false);
+          lock.Release(true);
+          written = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      const int64_t allocations = allocationtest::AllocationsDuring([&] {
+        send(200, 0x90, 60);
+        send(300, 0x80, 60);
+        Run(512, nullptr);
+        send(100, 0x90, 61);
+        Run(512, nullptr);
+      });
+      EXPECT_EQ(recorder.count, 0);
+      EXPECT_FALSE(reader->GaveUp());
+      EXPECT_FALSE(written);
+      reader.reset();
+      if (writer.joinable()) writer.join();
+      send(50, 0x80, 61);
+      Run(512, nullptr);
+      EXPECT_EQ(recorder.Recorded(), (std::vector<int32_t>{1060, 60, 1061, 61}));
+      EXPECT_EQ(plugin->GetMIDIQueue().Count(), 0);
+      if (allocationtest::CountsEveryBlock()) {
+        EXPECT_EQ(allocations, 0);
+      }
+    }
+    plugin->GetMIDIProcessor().RemoveChild(&recorder);
+  }
 
 } // namespace
