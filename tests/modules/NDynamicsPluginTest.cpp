@@ -351,10 +351,13 @@ TEST(NDynamicsPlugin, TheFirstBlockAfterALoadAllocatesNothing) {
     drawn.Store(NStoreContext{NStoreContext::kWrite, &stored.AddSubItem("CustomReleaseShape")},
                 true);
   }
+  NXmlElement equalizer("limiter");
+  equalizer.SetAttribute("EnabledSideChain", NVariant(true));
+  equalizer.SetAttribute("SideChainEqEnabled", NVariant(true));
   const struct {
     const char* name;
     NXmlElement* loaded;
-  } cases[] = {{"custom shapes", &shapes}};
+  } cases[] = {{"custom shapes", &shapes}, {"side-chain equaliser", &equalizer}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Limiter l;
