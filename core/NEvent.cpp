@@ -17,7 +17,8 @@ void NEventTarget::RemoveEvent(NEventBase& event) {
   NGlobalLock lock;
   for (int32_t i = 0; i < mEvents.Count(); ++i) {
     if (mEvents[i] == &event) {
-      mEvents.RemoveAt(i, false, true);
+      // Keeps the block: unhooking runs in destructors, which must not allocate.
+      mEvents.RemoveAt(i);
       return;
     }
   }

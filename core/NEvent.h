@@ -57,7 +57,7 @@ public:
 
   // Lists an event that holds a callback bound to this target, once.
   void AddEvent(NEventBase& event);
-  // Forgets the event's first listing.
+  // Forgets the event's first listing; allocates nothing.
   void RemoveEvent(NEventBase& event);
   // Disconnects this target from every event that lists it.
   void DisconnectAll();

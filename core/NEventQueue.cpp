@@ -71,20 +71,38 @@ NEventBase* NEventQueue::TakePushed() {
   return oldest;
 }
 
-void NEventQueue::ListPushed(NEventBase* dropped) noexcept {
+void NEventQueue::ListPushed() noexcept {
   NEventBase* event = TakePushed();
   while (event) {
     NEventBase* next = event->mNextPushed;
-    if (event != dropped) {
-      try {
-        mEntries.Add(event);
-      } catch (...) {
-        ReturnPushed(event);
-        return;
-      }
+    try {
+      mEntries.Add(event);
+    } catch (...) {
+      ReturnPushed(event);
+      return;
     }
     event->mSlot.store(NEventBase::kSlotListed);
     event = next;
+  }
+}
+
+void NEventQueue::DropPushed(NEventBase& dropped) noexcept {
+  // Pushes only put events in front of the head, so the links behind it hold
+  // still; a slot is pushed once, so the event is on the list at most once.
+  NEventBase* head = mPushed.load(std::memory_order_acquire);
+  while (head == &dropped) {
+    if (mPushed.compare_exchange_weak(head, dropped.mNextPushed, std::memory_order_acq_rel,
+                                      std::memory_order_acquire)) {
+      dropped.mSlot.store(NEventBase::kSlotListed);
+      return;
+    }
+  }
+  for (NEventBase* event = head; event; event = event->mNextPushed) {
+    if (event->mNextPushed == &dropped) {
+      event->mNextPushed = dropped.mNextPushed;
+      dropped.mSlot.store(NEventBase::kSlotListed);
+      return;
+    }
   }
 }
 
@@ -107,7 +125,7 @@ void NEventQueue::ReturnPushed(NEventBase* oldest) noexcept {
 
 void NEventQueue::Remove(NEventBase& event) {
   NGlobalLock lock;
-  ListPushed(&event);
+  DropPushed(event);
   for (int32_t i = mEntries.Count(); i-- > 0;)
     if (mEntries[i] == &event) mEntries.RemoveAt(i);
 }

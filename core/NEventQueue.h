@@ -32,8 +32,8 @@ public:
   // of the global lock lists it. Takes no lock and allocates nothing. Any
   // thread, the audio thread included.
   void Push(NEventBase& event) noexcept;
-  // Removes every entry of the event, keeping the order of the others. Any
-  // thread.
+  // Removes every entry of the event, keeping the order of the others;
+  // allocates nothing, as the event's destructor calls it. Any thread.
   void Remove(NEventBase& event);
 
   // Runs the backlog found on entry, oldest first; entries added meanwhile
@@ -60,10 +60,13 @@ private:
   // Under the global lock: takes the pushed events off the lock-free list,
   // oldest first, linked through their push links.
   NEventBase* TakePushed();
-  // Under the global lock: appends the pushed events to the entries, but
-  // dropped, which only leaves the list. What cannot be appended for want of
-  // memory goes back onto the list for the next holder.
-  void ListPushed(NEventBase* dropped = nullptr) noexcept;
+  // Under the global lock: appends the pushed events to the entries. What
+  // cannot be appended for want of memory goes back onto the list for the
+  // next holder.
+  void ListPushed() noexcept;
+  // Under the global lock: unlinks dropped from the lock-free list in place
+  // (its slot then counts as listed); the others stay pushed, in order.
+  void DropPushed(NEventBase& dropped) noexcept;
   void ReturnPushed(NEventBase* oldest) noexcept;
 
   NSmallPointerArray<NEventBase, 32> mEntries; // oldest first

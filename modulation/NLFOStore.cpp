@@ -174,6 +174,8 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
                    detector->dynamics.attackShape);
   StoreCustomShape(c, "CustomReleaseShape", detector->settings.releaseMode,
                    detector->dynamics.releaseShape);
+  // Compiled here, off the audio thread, for the detector updates there.
+  if (!writing) detector->dynamics.CompileShapes();
   detector->sideChain.Store(c, false);
 }
 

@@ -131,14 +131,12 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings, bool withEqualizer) 
   settings.trueRMS = TrueRMS;
   settings.floorLevel = SuperFastAttack ? settings.threshold : 0;
   SetupGain(settings);
-  if (bypass) {
-    lookAheadActive = false;
-    return;
-  }
+  // A bypassed engine is sized as well: the reset that ends the bypass runs
+  // on the audio thread and finds every buffer and equaliser state in place.
   sideChain.equalizer.lock = lock;
   sideChain.UpdateBand(settings.sampleRate);
   if (withEqualizer && sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
-  lookAheadActive = LookAheadDelay > 0;
+  lookAheadActive = !bypass && LookAheadDelay > 0;
   sideChainSourceInUse = SideChainSecondaryChannel;
   // The equaliser was rebuilt: the channels' states follow it here.
   for (int32_t c = 0; c < channels.Count(); ++c)
@@ -146,7 +144,6 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings, bool withEqualizer) 
 }
 
 void NDynamicsProcessor::ReserveChannel(Channel& channel) {
-  if (bypass) return;
   sideChain.PrepareChannel(channel.sideChain);
   TryGrow([&] { mDetected.SetCount(std::max<int32_t>(mDetected.Count(), channels.Count())); });
   if (maxBlockLength <= 0) return;
@@ -226,9 +223,10 @@ void NDynamicsProcessor::Store(const NStoreContext& context, bool withBand) {
   sideChain.Store(context, withBand);
 }
 
+// A bypassed engine is sized as well, so that the reset on the audio thread
+// that ends the bypass finds the line and the buffers in place.
 void NDynamicsProcessor::SetupChannel(Channel& channel) {
   NLevelDetector::SetupChannel(channel);
-  if (bypass) return;
   channel.lookAhead.SetLength(LookAheadDelay);
   if (LookAheadDelay <= 0) ClearLookAhead(channel.lookAhead);
   ReserveChannel(channel);

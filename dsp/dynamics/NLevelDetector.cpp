@@ -135,10 +135,6 @@ const Law kLaws[kDetectorLawCount] = {
     {AttackCustom, ReleaseCustom, false, false},  {AttackCustomLog, ReleaseCustomLog, true, true},
 };
 
-bool IsCustom(int32_t law) {
-  return law == kLawCustom || law == kLawCustomLogarithmic;
-}
-
 const Law& LawAt(int32_t index) {
   return kLaws[index >= 0 && index < kDetectorLawCount ? index : kLawFast];
 }
@@ -378,6 +374,7 @@ void NLevelDetector::ResetShapes() {
     shape->MaxY = 4;
     shape->Reset(1.0, 1.0);
   }
+  CompileShapes();
 }
 
 void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
@@ -399,8 +396,6 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   trueHold = holdLength >= 2 && settings.trueHold;
   limitLevel = settings.limitLevel;
 
-  if (IsCustom(settings.attackMode)) attackShapeCurve.Build(attackShape, false, false);
-  if (IsCustom(settings.releaseMode)) releaseShapeCurve.Build(releaseShape, false, false);
   const Law& attackLaw = LawAt(settings.attackMode);
   const Law& releaseLaw = LawAt(settings.releaseMode);
   attackStep = attackLaw.attack;
@@ -409,6 +404,11 @@ void NLevelDetector::Setup(const NLevelDetectorSettings& settings) {
   releaseInLog = releaseLaw.releaseInLog;
 
   SetupReleaseTime(settings);
+}
+
+void NLevelDetector::CompileShapes() {
+  attackShapeCurve.Build(attackShape, false, false);
+  releaseShapeCurve.Build(releaseShape, false, false);
 }
 
 void NLevelDetector::SetupReleaseTime(const NLevelDetectorSettings& settings) {

@@ -6,10 +6,11 @@
 // whose laws and release-time mode are chosen at set-up. The detector holds
 // what Setup computes; every channel has its own Channel state.
 //
-// Setup after every settings or rate change, then SetupChannel for every
-// channel (both at set-up time, under the owner's exclusive lock), then
-// ProcessBlock per block and channel: it allocates nothing, takes no lock and
-// throws nothing. One thread at a time.
+// CompileShapes after the drawn shapes change (a load, off the audio
+// thread), Setup after every settings or rate change, then SetupChannel for
+// every channel, then ProcessBlock per block and channel. Setup and
+// ProcessBlock allocate nothing, take no lock and throw nothing, so an owner
+// may run Setup in a reset on the audio thread. One thread at a time.
 
 #include <cstdint>
 
@@ -71,12 +72,15 @@ public:
 
   NLevelDetector();
 
-  // Both shapes back to a flat speed factor of 1 over the Y range 0 to 4.
+  // Both shapes back to a flat speed factor of 1 over the Y range 0 to 4,
+  // compiled.
   void ResetShapes();
-  // Computes every field from the settings and compiles the shapes that the
-  // chosen laws read (when they changed). A law or mode outside its list
-  // gets the default.
+  // Computes every field from the settings; the custom laws read the shapes
+  // as last compiled. A law or mode outside its list gets the default.
   void Setup(const NLevelDetectorSettings& settings);
+  // Compiles both shapes (when they changed) for the custom laws. Off the
+  // audio thread: it takes the shapes' locks and may allocate.
+  void CompileShapes();
   // Applies the detector to a channel; returns the release time mode.
   int32_t SetupChannel(Channel& channel);
   // Forgets the channel's signal history; the detector pointer stays.

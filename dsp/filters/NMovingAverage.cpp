@@ -1,6 +1,7 @@
 #include "dsp/filters/NMovingAverage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "dsp/buffers/NDelayLine.h"
@@ -57,7 +58,7 @@ void NMovingAverage::Process(const float* source, float* destination, int32_t n)
     destination[i] = static_cast<float>(sum);
     if (++position == mLength) position = 0;
   }
-  mSum = sum;
+  mSum = RecoveredSum(sum);
   mPosition = position;
   ippsMulC_32f_I(static_cast<float>(mInverseLength), destination, n);
   ippsThreshold_LT_32f_I(destination, n, 0.0f);
@@ -79,6 +80,13 @@ void NMovingAverage::Push(const float* source, int32_t n) {
     mSum += double{source[i]} - old;
     if (++mPosition == mLength) mPosition = 0;
   }
+  mSum = RecoveredSum(mSum);
+}
+
+// A NaN or an infinity keeps the running sum from the window's values for
+// good; the ring's own sum is right again once the value has left it.
+double NMovingAverage::RecoveredSum(double sum) const {
+  return std::isfinite(sum) ? sum : RingSum(mRing.Items(), mLength);
 }
 
 void NMovingAverage::Resize(double length) {

@@ -16,12 +16,15 @@ public:
   // int32 range) and clears the history; an unchanged N keeps it.
   void SetLength(double length);
   // Averages a block; source and destination may be the same buffer. Means
-  // below 0 (round-off) become 0. Without a length the output is zeros.
+  // below 0 (round-off) become 0. Without a length the output is zeros. A
+  // NaN or an infinity spoils the means while it is in the window; the
+  // first block after it left is right again.
   void Process(const float* source, float* destination, int32_t n);
-  // Adds a block to the window without output.
+  // Adds a block to the window without output; recovers as Process.
   void Push(const float* source, int32_t n);
   // Adds one value and returns the running sum of the window, neither scaled
-  // nor floored; 0 without a length.
+  // nor floored; 0 without a length. For finite values only: the sum does
+  // not recover from a NaN or an infinity here.
   double Step(float value) {
     if (mLength == 0) return 0;
     float* ring = mRing.Items();
@@ -47,6 +50,7 @@ public:
 
 private:
   void ClearHistory();
+  double RecoveredSum(double sum) const;
   void RotateToChronological();
 
   int32_t mPosition = 0; // the oldest value, where the next one goes

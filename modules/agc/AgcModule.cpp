@@ -5,6 +5,7 @@
 #include <span>
 
 #include "dsp/buffers/NWorkArrays.h"
+#include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -21,6 +22,13 @@ constexpr uint8_t kFlagBit7 = 0x80;
 constexpr uint8_t kSecondFlagBit5 = 0x20;
 // The most channels a meter hand-over passes (pointers on the stack).
 constexpr int32_t kMeterChannels = 32;
+
+// A gain that is not a number leaves the block as it is; the clamp would
+// make a NaN the range's top.
+void UnityWhereNotFinite(float* gains, int32_t n) noexcept {
+  for (int32_t i = 0; i < n; ++i)
+    if (!std::isfinite(gains[i])) gains[i] = 1.0f;
+}
 
 } // namespace
 
@@ -134,6 +142,8 @@ void AgcModule::MeasurePower(float* const* channels, int32_t channelCount, Chann
         gSimdKernels.VecMulMulAddScalar(power, x, x, samples, 1.0f);
     }
     if (channelCount > 1) ippsMulC_32f_I(1.0f / static_cast<float>(channelCount), power, samples);
+    // A NaN or an infinity would stay in the window for its whole length.
+    NLevelDetector::ZeroNonFinite(power, samples);
   }
   window.Process(power, power, samples);
   ippsThreshold_LT_32f_I(power, samples, kPowerFloor);
@@ -153,6 +163,7 @@ void AgcModule::Correct(float** inputs, float** outputs, float** side, int32_t c
     MeasurePower(side, channels, mSideStates.Items(), mSideWindow, q, t, samples);
     ippsDiv_32f(p, q, p, samples); // q / p
     ippsSqrt_32f_I(p, samples);
+    UnityWhereNotFinite(p, samples);
     const double r = range.GetProcessingValue();
     gSimdKernels.VecClamp(p, p, samples, static_cast<float>(std::exp(-kDecibelToLinear * r)),
                           static_cast<float>(std::exp(kDecibelToLinear * r)));

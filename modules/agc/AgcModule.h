@@ -3,7 +3,8 @@
 // level of the side-chain. Both levels are mean squares over a sliding
 // window of "Speed" seconds across all channels, optionally through the
 // loudness prefilter; the main signal is multiplied sample by sample by the
-// square root of their ratio, limited to +-"Range" dB. "Set output gain"
+// square root of their ratio, limited to +-"Range" dB (a power that is not
+// finite counts as 0, a gain that is not as 1). "Set output gain"
 // freezes the correction into "Gain Out" and passes the input through while
 // it is on; "Side-chain listen" replaces the output by the side-chain.
 //

@@ -46,6 +46,7 @@ void StoreCustomShapes(const NStoreContext& context, NDynamicsProcessor& engine,
   if (IsCustom(releaseLaw))
     engine.releaseShape.Store(context.ForElement(shapes.GetOrAddSubItem("CustomReleaseShape")),
                               true);
+  if (!context.IsWriting()) engine.CompileShapes();
   if (!keepEmpty && !shapes.GetAttributes().First() && !shapes.GetSubItems().First())
     shapes.Delete();
 }

@@ -18,7 +18,8 @@ void StoreDetectorLaw(const NStoreContext& context, const char* key, int32_t& la
 
 // "CustomShapes" with "CustomAttackShape" and "CustomReleaseShape": each
 // shape is written or read only while its law is custom, so a shape of a
-// law that is not keeps what it held. keepEmpty leaves an empty
-// "CustomShapes" item in place; otherwise it is removed again.
+// law that is not keeps what it held. A read compiles the shapes here, off
+// the audio thread, for the resets that set the engine up there. keepEmpty
+// leaves an empty "CustomShapes" item in place; otherwise it is removed again.
 void StoreCustomShapes(const NStoreContext& context, NDynamicsProcessor& engine, int32_t attackLaw,
                        int32_t releaseLaw, bool keepEmpty);

@@ -231,6 +231,13 @@ int32_t NDynamicsPlugin::LongestLookAhead() const {
 }
 
 void NDynamicsPlugin::OnReset() {
+  ApplySettings(false);
+}
+
+// Without withEqualizer (a reset on the audio thread) the side-chain
+// equaliser keeps the design and the channel states that set-up and loads
+// made.
+void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   FillSettings();
   mEngine.LinkChannels = 0; // channels limit independently
   mEngine.bypass = false;
@@ -238,7 +245,7 @@ void NDynamicsPlugin::OnReset() {
                        lookAhead.GetProcessingValue() * GetSampleRate();
   mEngine.LookAheadDelay = static_cast<int32_t>(
       std::nearbyint(std::clamp(delay, 0.0, static_cast<double>(LongestLookAhead()))));
-  mEngine.Setup(mSettings, false);
+  mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     mEngine.SetupChannel(mState.channels[c]);
 }
@@ -280,5 +287,9 @@ void NDynamicsPlugin::Store(const NStoreContext& context) {
   StoreDetectorLaw(context, "ReleaseMode", ReleaseMode, -1, kLawSlow);
   StoreCustomShapes(context, mEngine, AttackMode, ReleaseMode, false);
   StoreMeters(context);
-  if (!context.IsWriting()) RequestReset();
+  if (context.IsWriting()) return;
+  // Off the audio thread: the loaded side-chain equaliser is designed and
+  // every channel's state sized for it before the next block's reset.
+  if (GetSampleRate() > 0) ApplySettings(true);
+  RequestReset();
 }

@@ -108,6 +108,7 @@ private:
   void DeclareSaturation();
   void WatchLatency(NParameterBase& parameter);
   void FillSettings();
+  void ApplySettings(bool withEqualizer);
   void BuildTransferCurve(double c);
   int32_t LongestLookAhead() const;
   void ReserveChannel(LimiterProcessingState::Channel& channel);

@@ -76,10 +76,10 @@ void NDynamicsPlugin::SetupProcessing() {
   mState.Resize(GetProcessingChannelCount(), mEngine);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     ReserveChannel(mState.channels[c]);
-  // Off the audio thread: the equaliser design and the compiled curves are
-  // made here; the resets on the audio thread then reuse their storage.
-  FillSettings();
-  mEngine.Setup(mSettings, true);
+  // Off the audio thread: the equaliser design, the channels' states for it
+  // and the compiled curves are made here; the resets on the audio thread
+  // then reuse their storage.
+  ApplySettings(true);
   if (mMeters) {
     mMeters->lock = &GetMeterLock();
     mMeters->Setup(GetProcessingChannelCount(), GetSampleRate());

@@ -6,7 +6,9 @@
 #include <latch>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "EventTestSupport.h"
@@ -102,6 +104,31 @@ TEST_F(NEventTest, DestroyingAnEventUnhooksItFromItsTargets) {
   Record record = MakeRecord(4);
   EXPECT_TRUE(kept.ExecuteImmediately(record));
   EXPECT_EQ(log, (Strings{"a:4"}));
+}
+
+// Unhooking runs in destructors, where a failed allocation would end the
+// process: with the targets' lists of events on the heap, neither side's
+// destruction takes a heap block.
+TEST_F(NEventTest, UnhookingAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  constexpr int32_t kEvents = 40;
+  for (bool eventsGoFirst : {true, false}) {
+    SCOPED_TRACE(eventsGoFirst ? "events go first" : "the target goes first");
+    auto target = std::make_unique<Listener>(log, "target");
+    std::vector<std::unique_ptr<RecordEvent>> events;
+    for (int32_t i = 0; i < kEvents; ++i) {
+      events.push_back(std::make_unique<RecordEvent>());
+      events.back()->Connect(*target, &Listener::OnEvent);
+    }
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+                if (eventsGoFirst)
+                  for (auto& event : events)
+                    event.reset();
+                target.reset();
+                events.clear();
+              }),
+              0);
+  }
 }
 
 TEST_F(NEventTest, DisconnectRemovesOnlyThatTargetsCallbacks) {
@@ -395,6 +422,36 @@ TEST_F(NEventCoalescedPostTest, AnEventThatGoesLeavesTheQueueItWasPushedOn) {
   EXPECT_EQ(queue.GetCount(), 0);
   queue.ExecutePending();
   EXPECT_TRUE(log.empty());
+}
+
+// An event pushed among more than the queue lists without a heap block goes,
+// pushed first, in the middle or last: its removal appends none of the
+// others, which then run in the order posted.
+TEST_F(NEventCoalescedPostTest, AnEventThatGoesFromALongPushedListAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  constexpr int kOthers = 40;
+  for (int after : {-1, kOthers / 2, kOthers - 1}) {
+    SCOPED_TRACE(after);
+    log.clear();
+    Listener listener(log, "l");
+    std::vector<std::unique_ptr<RecordEvent>> others;
+    auto goes = std::make_unique<RecordEvent>();
+    goes->Connect(listener, &Listener::OnEvent);
+    if (after < 0) Post(*goes, -1);
+    for (int i = 0; i < kOthers; ++i) {
+      others.push_back(std::make_unique<RecordEvent>());
+      others.back()->Connect(listener, &Listener::OnEvent);
+      Post(*others.back(), i);
+      if (i == after) Post(*goes, -1);
+    }
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] { goes.reset(); }), 0);
+    EXPECT_EQ(queue.GetCount(), kOthers);
+    queue.ExecutePending();
+    Strings expected;
+    for (int i = 0; i < kOthers; ++i)
+      expected.push_back("l:" + std::to_string(i));
+    EXPECT_EQ(log, expected);
+  }
 }
 
 TEST_F(NEventCoalescedPostTest, RepeatedPostsAndDrainsAllocateNothing) {

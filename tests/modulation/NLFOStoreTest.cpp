@@ -220,11 +220,15 @@ TEST(LFOSettings, CustomDetectorShapes) {
     ASSERT_NE(b.detector, nullptr);
     EXPECT_EQ(b.detector->settings.attackMode, attackLaw);
     EXPECT_NEAR(b.detector->dynamics.attackShape.ValueAt(0.0), custom ? 0.5 : 1.0, 1e-9);
+    EXPECT_NEAR(b.detector->dynamics.attackShapeCurve.ValueAtWithoutCache(0.0), custom ? 0.5 : 1.0,
+                1e-9)
+        << "compiled by the load, for the laws on the audio thread";
     // Settings without "Advanced" bring the flat shape back.
     NXmlElement bare(NString("LFO"));
     bare.SetAttribute(NXmlKey("Mode"), NVariant(NString("Envelope")));
     Read(b, bare);
     EXPECT_NEAR(b.detector->dynamics.attackShape.ValueAt(0.0), 1.0, 1e-9);
+    EXPECT_NEAR(b.detector->dynamics.attackShapeCurve.ValueAtWithoutCache(0.0), 1.0, 1e-9);
   }
 }
 

@@ -332,6 +332,46 @@ TEST(NDynamicsPlugin, VariedBlocksAndResetsAllocateNothing) {
   EXPECT_EQ(blocks, 0);
 }
 
+// A load of drawn custom shapes or of a side-chain equaliser: the shapes are
+// compiled and the equaliser's channel states made by the load itself, so
+// the reset of the next block, on the audio thread, takes no heap block.
+TEST(NDynamicsPlugin, TheFirstBlockAfterALoadAllocatesNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  NXmlElement shapes("limiter");
+  {
+    shapes.SetAttribute("AttackMode", NVariant(NString("Custom")));
+    shapes.SetAttribute("ReleaseMode", NVariant(NString("Custom (logarithmic)")));
+    NEnvelope drawn;
+    drawn.MinY = 0, drawn.MaxY = 4;
+    for (int32_t i = 0; i < 24; ++i)
+      drawn.AddNewPoint(i / 23.0, 0.5 + (i % 5) * 0.7, 0);
+    NXmlElement& stored = shapes.AddSubItem("CustomShapes");
+    drawn.Store(NStoreContext{NStoreContext::kWrite, &stored.AddSubItem("CustomAttackShape")},
+                true);
+    drawn.Store(NStoreContext{NStoreContext::kWrite, &stored.AddSubItem("CustomReleaseShape")},
+                true);
+  }
+  NXmlElement equalizer("limiter");
+  equalizer.SetAttribute("EnabledSideChain", NVariant(true));
+  equalizer.SetAttribute("SideChainEqEnabled", NVariant(true));
+  const struct {
+    const char* name;
+    NXmlElement* loaded;
+  } cases[] = {{"custom shapes", &shapes}, {"side-chain equaliser", &equalizer}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Limiter l;
+    ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
+    l.Run(in, out); // warms the pooled work arrays
+    l.module.Store(NStoreContext{0, c.loaded});
+    EXPECT_EQ(allocationtest::AllocationsDuring([&] { l.Run(in, out); }), 0);
+    const NDynamicsProcessor& engine = l.module.GetEngine();
+    EXPECT_NEAR(engine.attackShapeCurve.ValueAtWithoutCache(0.5), engine.attackShape.ValueAt(0.5),
+                1e-9)
+        << "the loaded shape is the one the laws read";
+  }
+}
+
 // Bypassed, once the crossfade is over, the output is the input delayed by
 // the look-ahead, sample for sample: the dry lines built for the latency at
 // set-up, not a pass through the limiter.

@@ -536,32 +536,42 @@ TEST(NDynamicsProcessor, SteadyBlocksAllocateNothing) {
 }
 
 // Set-up sizes the buffers for the announced block, the side-chain
-// equaliser's channel states included, so even the first block takes none.
+// equaliser's channel states included, bypassed or not, so even the first
+// block takes none: a bypassed one, and the reset on the audio thread that
+// ends the bypass (a reset without the equaliser design).
 TEST(NDynamicsProcessor, TheFirstBlockAfterSetUpAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
-  for (bool equalizer : {false, true}) {
-    SCOPED_TRACE(equalizer);
-    Rig rig(2);
-    SetCurve(rig.settings.transferCurve, kLimit);
-    rig.engine.maxBlockLength = 1024;
-    rig.engine.LinkChannels = 0.5;
-    rig.engine.LookAheadDelay = 48;
-    rig.engine.keepEnvelope = rig.engine.keepGain = true;
-    rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
-    rig.engine.sideChain.ThreePhaseFiltering = true;
-    rig.engine.sideChain.SideChainEqEnabled = equalizer;
-    rig.engine.SetSideChainSampleRate(kRate);
-    rig.Apply();
-    Block x = Noise(2, 1024, 5);
-    float* buffers[2] = {x[0].data(), x[1].data()};
-    EXPECT_EQ(allocationtest::AllocationsDuring([&] {
-                for (int32_t n : {1024, 1, 700})
-                  rig.engine.Process(buffers, buffers, nullptr, n, 2, rig.states.data(), false);
-              }),
-              0);
-    ASSERT_EQ(rig.engine.sideChain.SideChainEqEnabled,
-              rig.states[1]->sideChain.equalizer != nullptr);
-  }
+  for (bool equalizer : {false, true})
+    for (bool bypassed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "equaliser " << equalizer << " bypassed " << bypassed);
+      Rig rig(2);
+      SetCurve(rig.settings.transferCurve, kLimit);
+      rig.engine.maxBlockLength = 1024;
+      rig.engine.LinkChannels = 0.5;
+      rig.engine.LookAheadDelay = 48;
+      rig.engine.keepEnvelope = rig.engine.keepGain = true;
+      rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
+      rig.engine.sideChain.ThreePhaseFiltering = true;
+      rig.engine.sideChain.SideChainEqEnabled = equalizer;
+      rig.engine.SetSideChainSampleRate(kRate);
+      rig.engine.bypass = bypassed;
+      rig.Apply();
+      Block x = Noise(2, 1024, 5);
+      float* buffers[2] = {x[0].data(), x[1].data()};
+      NDynamicsSettings again(rig.settings);
+      EXPECT_EQ(allocationtest::AllocationsDuring([&] {
+                  rig.engine.Process(buffers, buffers, nullptr, 1024, 2, rig.states.data(), false);
+                  rig.engine.bypass = false;
+                  rig.engine.Setup(again, false);
+                  for (NDynamicsProcessor::Channel* state : rig.states)
+                    rig.engine.SetupChannel(*state);
+                  for (int32_t n : {1024, 1, 700})
+                    rig.engine.Process(buffers, buffers, nullptr, n, 2, rig.states.data(), false);
+                }),
+                0);
+      ASSERT_EQ(rig.engine.sideChain.SideChainEqEnabled,
+                rig.states[1]->sideChain.equalizer != nullptr);
+    }
 }
 
 TEST(NDynamicsProcessor, EmptyBlocksChangeNothing) {

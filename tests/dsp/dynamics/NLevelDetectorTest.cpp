@@ -283,6 +283,7 @@ TEST(NLevelDetector, CustomLawsReadTheDrawnShapes) {
       rig.settings.releaseMode = r;
       Draw(rig.detector.attackShape, {{0, 0.5}, {0.3, 3}, {1, 1}});
       Draw(rig.detector.releaseShape, {{0, 2}, {0.5, 0.25}, {1, 4}});
+      rig.detector.CompileShapes();
       rig.Setup();
       // The reference evaluates copies of the shapes.
       NEnvelopeCurve attackShape;

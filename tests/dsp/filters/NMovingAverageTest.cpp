@@ -88,6 +88,32 @@ TEST(NMovingAverage, PushOfALongBlockKeepsItsLastValues) {
   EXPECT_EQ(Average(average, {7}), (std::vector<float>{6}));
 }
 
+// A NaN or an infinity spoils the running sum only while it is in the
+// window: from the first block after it left, the means are right again,
+// whether the blocks were averaged or pushed.
+TEST(NMovingAverage, RecoversFromOneBadValue) {
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()})
+    for (bool pushed : {false, true})
+      for (int32_t length : {4, 100}) {
+        SCOPED_TRACE(testing::Message()
+                     << bad << (pushed ? " pushed" : " averaged") << " " << length);
+        NMovingAverage average;
+        average.SetLength(length);
+        std::vector<float> block(7, 1.0f);
+        block[3] = bad;
+        for (int32_t k = 0; k * 7 < length + 14; ++k) {
+          if (pushed)
+            average.Push(block.data(), 7);
+          else
+            Average(average, block);
+          block[3] = 1;
+        }
+        EXPECT_EQ(average.Sum(), length);
+        EXPECT_EQ(Average(average, {1, 1}), (std::vector<float>{1, 1}));
+      }
+}
+
 TEST(NMovingAverage, WithoutALengthProcessWritesZerosAndPushDoesNothing) {
   NMovingAverage fresh, freed, storageFreed;
   freed.SetLength(20);

@@ -22,6 +22,7 @@
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/DefaultGraphBlock.h"
+#include "modules/agc/AgcModule.h"
 #include "modules/vibrato/VibratoModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -299,6 +300,50 @@ TEST_F(DefaultGraph, TapeWowDrivesTheVibrato) {
 // A stereo sine pair through the whole graph at 48 kHz in blocks of varied
 // length: the bands sum back into a finite, audible, bounded output, and
 // once the first blocks have run the graph takes no heap block.
+// The product's automatic gain control, the same sine on its main input and
+// its side-chain: one NaN or infinite sample on either, with and without the
+// prefilter, and five seconds later the level is the clean one (a gain of 1,
+// neither the range's top nor silence).
+TEST_F(DefaultGraph, OneNonFiniteSampleLeavesTheAgcAtUnity) {
+  auto& agc = dynamic_cast<AgcModule&>(*ModuleNamed("AGC 1").plugin);
+  constexpr int32_t kBlock = 480;
+  constexpr int32_t kBlocks = 5 * 48000 / kBlock;
+  const int32_t stride = std::max(agc.GetChannelStride(), 2);
+  for (bool prefilter : {false, true})
+    for (bool onSide : {false, true})
+      for (float bad : {std::nanf(""), INFINITY}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "prefilter " << prefilter << " side " << onSide << " " << bad);
+        agc.prefiltering.SetState(prefilter);
+        agc.SetupProcessing();
+        std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
+                                           std::vector<float>(kBlock, 0.0f));
+        std::vector<std::vector<float>> out(static_cast<size_t>(stride),
+                                            std::vector<float>(kBlock, 0.0f));
+        std::vector<float*> inputs, outputs;
+        for (auto& channel : in)
+          inputs.push_back(channel.data());
+        for (auto& channel : out)
+          outputs.push_back(channel.data());
+        double energy = 0;
+        for (int32_t block = 0; block < kBlocks; ++block) {
+          for (int32_t i = 0; i < kBlock; ++i) {
+            const double t = static_cast<double>(block * kBlock + i) / 48000;
+            const auto value = static_cast<float>(0.3 * std::sin(6.283185307179586 * 100 * t));
+            for (int32_t c : {0, 1, stride, stride + 1})
+              in[static_cast<size_t>(c)][static_cast<size_t>(i)] = value;
+          }
+          if (block == 10) in[onSide ? static_cast<size_t>(stride) : 0][7] = bad;
+          agc.ProcessBlock(inputs.data(), outputs.data(), kBlock, nullptr);
+          energy = 0;
+          for (int32_t c = 0; c < 2; ++c)
+            for (float sample : out[static_cast<size_t>(c)])
+              energy += static_cast<double>(sample) * sample;
+        }
+        EXPECT_NEAR(std::sqrt(energy / (2.0 * kBlock)), 0.3 / std::sqrt(2.0), 0.003);
+      }
+}
+
 TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
   const int32_t stride = plugin->GetChannelStride();
   std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
