@@ -46,6 +46,7 @@ bool ConfiguredACM() {
 DynamicsModule::DynamicsModule(const NPluginDescription& description)
     : NModulePlugin(description, NString::FromAnsi(kDynamicsProductName), "Dynamics") {
   SetBusCounts(2, 1);
+  Config().optionK |= kSideChainEqualizerParameters;
   ReserveCurves(kStageCurvePoints);
 }
 
@@ -65,7 +66,6 @@ void DynamicsModule::CreateParameters() {
 }
 
 void DynamicsModule::CreateDynamicsParameters(bool first) {
-  (void)first; // the side-chain equaliser's parameter object is not made in this product
   Expander1 = Expander2 = EnabledCustomShape = false;
   TrueHold = true;
   AttackMode = ReleaseMode = kLawFast;
@@ -74,6 +74,7 @@ void DynamicsModule::CreateDynamicsParameters(bool first) {
   mGraph.envelope.Lock = &GetParameterLock();
   if (Config().optionK & kCustomShapeParameters) SetUpCustomShapeSet();
   mEngine.ResetSideChain(this);
+  if (first && (Config().optionK & kSideChainEqualizerParameters)) SetUpSideChainBands();
   ResetGraph();
   const bool multiband =
       IsParentPluginKind(*this, NString::FromAnsi(kMultibandDynamicsProductName));
@@ -91,6 +92,17 @@ void DynamicsModule::SetUpCustomShapeSet() {
   mCustomShapeSet->tag = kCustomShapeSetting;
   mCustomShapeSet->publish = ConfiguredACM();
   mCustomShapeSet->Attach(*this, mGraph.envelope, NString("Custom shape"), true);
+}
+
+// The side-chain filter's set-up as far as the parameters reach: one record
+// per band of its equaliser, bound to the bands, registered after the
+// module's own parameters. With the "ACM" configuration they are hidden.
+void DynamicsModule::SetUpSideChainBands() {
+  NSideChainEqualizer& equalizer = mEngine.sideChain.equalizer;
+  mSideChainBands.SetFlags(ConfiguredACM() ? NEqualizerParameters::kHidden : 0);
+  mSideChainBands.CreateBandParameters(equalizer, NString());
+  equalizer.UpdateBands(false);
+  GetSubObjects(0).Add(&mSideChainBands);
 }
 
 void DynamicsModule::DeclareGeneral() {

@@ -22,6 +22,7 @@
 #include "dsp/dynamics/NDynamicsSettings.h"
 #include "modules/dynamics/DynamicsGraph.h"
 #include "modules/frame/NDynamicsChannels.h"
+#include "modules/frame/NEqualizerParameterSet.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NPointParameterSet.h"
 #include "params/NBoolParameter.h"
@@ -40,7 +41,8 @@ public:
 class DynamicsModule : public NModulePlugin {
 public:
   // Option byte K: the configuration asks for the "Custom shape" point
-  // parameters, and for the side-chain equaliser's parameter object.
+  // parameters, and for the side-chain equaliser's band parameters (on from
+  // construction).
   static constexpr uint8_t kCustomShapeParameters = 0x01;
   static constexpr uint8_t kSideChainEqualizerParameters = 0x02;
   // The integer setting the "Custom shape" set hands its point parameters.
@@ -98,6 +100,7 @@ public:
   const NDynamicsSettings& GetSettings() const { return mSettings; }
   const NDynamicsChannels& GetChannels() const { return mChannels; }
   NPointParameterSet* GetCustomShapeSet() const { return mCustomShapeSet.get(); }
+  NEqualizerParameterSet& GetSideChainBands() { return mSideChainBands; }
 
   // Settings that are not parameters.
   bool DoNotLimitAbove0dB = false;
@@ -156,6 +159,7 @@ private:
                         NRatioParameter& ratio, NPercentParameter& knee,
                         NDecibelParameterMaxText& range, bool panelOn, double thresholdDefault);
   void SetUpCustomShapeSet();
+  void SetUpSideChainBands();
   void StartSettings(double rate);
   void BypassTransfer();
   void UseCustomShape();
@@ -170,6 +174,8 @@ private:
   DynamicsGraph mGraph;
   std::unique_ptr<NPointParameterSet> mCustomShapeSet;
   NDynamicsProcessor mEngine;
+  // Bound to the engine's side-chain equaliser, so destroyed before it.
+  NEqualizerParameterSet mSideChainBands;
   NDynamicsSettings mSettings;  // OnReset's working copy; its curves are reserved
   NEnvelope mDisplay;           // what the graph is to show next
   NEnvelopeCurve mDisplayCurve; // reads the display copy at full level
