@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/frame/NModuleValues.h"
@@ -273,6 +275,22 @@ void DynamicsModule::UpdateSettings(double rate, bool withEqualizer) {
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mChannels.ChannelCount(); ++c)
     mEngine.SetupChannel(mChannels.channels[c]);
+}
+
+// The blocks run the side-chain equaliser as it was built: an edit of its
+// bands is taken on the next tick and rebuilt as a load rebuilds it, under
+// the parameter lock held exclusively, the channels' states sized with it.
+void DynamicsModule::RunMainThreadTasks() {
+  NGuardedCall(
+      "DynamicsModule::RunMainThreadTasks",
+      [&] {
+        NAudioPlugin::RunMainThreadTasks();
+        if (!mEngine.sideChain.SideChainEqEnabled || !(GetSampleRate() > 0)) return;
+        if (!mSideChainBands.TakeEdits()) return;
+        const NScopedLock hold = NScopedLock::NScopedLockOptional(&GetParameterLock(), true, true);
+        UpdateSettings(GetSampleRate(), true);
+      },
+      [](NException&) {});
 }
 
 void DynamicsModule::StartSettings(double rate) {

@@ -65,6 +65,8 @@ public:
   void SetupProcessing() override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
   void ProcessUpdate() override;
+  // A side-chain band edit reaches the equaliser's filters here. Main thread.
+  void RunMainThreadTasks() override;
   // The look-ahead in samples; 0 while the engine is bypassed.
   int32_t GetInternalLatency() override { return mEngine.bypass ? 0 : mEngine.LookAheadDelay; }
   bool CanSleep() override;
@@ -100,7 +102,6 @@ public:
   const NDynamicsSettings& GetSettings() const { return mSettings; }
   const NDynamicsChannels& GetChannels() const { return mChannels; }
   NPointParameterSet* GetCustomShapeSet() const { return mCustomShapeSet.get(); }
-  NEqualizerParameterSet& GetSideChainBands() { return mSideChainBands; }
 
   // Settings that are not parameters.
   bool DoNotLimitAbove0dB = false;

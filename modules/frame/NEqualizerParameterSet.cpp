@@ -10,3 +10,8 @@ void NEqualizerParameterSet::RegisterParameters(NAudioPluginBase& plugin) {
       plugin.RegisterParameter(*parameter, GetPrefix());
   }
 }
+
+void NEqualizerParameterSet::Report(NParameterBase& parameter) noexcept {
+  mEdited.store(true, std::memory_order_release);
+  NEqualizerParameters::Report(parameter);
+}

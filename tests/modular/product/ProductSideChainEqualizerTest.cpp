@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
 
 #include "dsp/equalizer/EqBand.h"
 #include "io/NStoreContext.h"
@@ -92,10 +96,14 @@ protected:
     NParameter& parameter = Parameter(product, name);
     return parameter.GetValueObject()->Denormalize(parameter.GetNormalized());
   }
-  // As the host moves a parameter: the empty block applies the change.
-  static void HostSets(NAudioPlugin& product, const std::string& name, double normalized) {
+  // As the host moves a parameter: the empty block applies the change; the
+  // interface's tick follows.
+  static void HostApplies(NAudioPlugin& product, const std::string& name, double normalized) {
     product.SetParameterNormalized(0, IndexOf(product, name), normalized);
     product.ProcessBlock(nullptr, nullptr, 0, nullptr);
+  }
+  static void HostSets(NAudioPlugin& product, const std::string& name, double normalized) {
+    HostApplies(product, name, normalized);
     product.RunMainThreadTasks();
   }
   // The settings "Dynamics 1" keeps in the product's module states.
@@ -145,6 +153,45 @@ TEST_F(ProductSideChainEqualizer, AHostChangeMovesTheSideChainBand) {
   // The other bands stay where they were.
   EXPECT_NEAR(Band(*plugin, 0).y, 0.0, 1e-12);
   EXPECT_NEAR(Band(*plugin, 3).x, 1.3010299956639813 + 12.0 / 7, 1e-9);
+}
+
+// The blocks run the cascade as built; the interface's tick takes the
+// edits into it, sized so that the blocks then allocate nothing.
+TEST_F(ProductSideChainEqualizer, ABandEditReachesTheSideChainFiltersOnTheNextTick) {
+  ASSERT_FALSE(Dynamics(*plugin).GetEngine().bypass);
+  NSideChainFilter& filter = Dynamics(*plugin).GetEngine().sideChain;
+  filter.SideChainEqEnabled = true;
+  HostSets(*plugin, "Enable 1", 1.0);
+  NSideChainEqualizer& equalizer = filter.equalizer;
+  ASSERT_EQ(equalizer.cascadeCount, 2); // the low shelf of band 1, the peak of band 4
+  const double flat = equalizer.cascade[1].filter.b0;
+  HostApplies(*plugin, "Gain 4", 0.75);
+  EXPECT_EQ(equalizer.cascade[1].filter.b0, flat);
+  plugin->RunMainThreadTasks();
+  EXPECT_NE(equalizer.cascade[1].filter.b0, flat);
+
+  const int32_t stride = plugin->GetChannelStride();
+  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride), std::vector<float>(512));
+  std::vector<std::vector<float>> out(static_cast<size_t>(stride), std::vector<float>(512));
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in)
+    inputs.push_back(channel.data());
+  for (auto& channel : out)
+    outputs.push_back(channel.data());
+  for (int32_t i = 0; i < 512; ++i)
+    in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+        static_cast<float>(0.5 * std::sin(0.1 * i));
+  const int32_t lengths[] = {1, 64, 333, 512, 7};
+  plugin->ProcessBlock(inputs.data(), outputs.data(), 512, nullptr);
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t block = 0; block < 40; ++block)
+      plugin->ProcessBlock(inputs.data(), outputs.data(), lengths[block % 5], nullptr);
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (float sample : out[0])
+    EXPECT_TRUE(std::isfinite(sample));
 }
 
 // The bands travel with the module's settings in the side-chain filter's
