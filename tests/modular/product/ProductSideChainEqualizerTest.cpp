@@ -219,6 +219,26 @@ TEST_F(ProductSideChainEqualizer, TheBandsComeBackWithTheState) {
   EXPECT_NEAR(Plain(*second, "Gain 1"), 0.0, 1e-12);
 }
 
+// Settings as the module has always written them: two points for six bands
+// set the first two and leave the others off.
+TEST_F(ProductSideChainEqualizer, StoredPointsLoadIntoTheParameters) {
+  NXmlElement settings(NString("module"));
+  settings.SetAttribute("SideChainEqEnabled", NVariant(true));
+  NXmlElement& graph = settings.AddSubItem(NString("SideChainEq")).AddSubItem(NString("Graph"));
+  NXmlElement& first = graph.AddSubItem(NString("point"));
+  first.SetAttribute("X", NVariant(3.0));
+  first.SetAttribute("Y", NVariant(-6.0));
+  graph.AddSubItem(NString("point")).SetAttribute("Y", NVariant(40.0));
+  Load(*plugin, settings);
+  EXPECT_NEAR(Plain(*plugin, "Frequency 1"), 3.0, 1e-12);
+  EXPECT_NEAR(Plain(*plugin, "Gain 1"), -6.0, 1e-12);
+  EXPECT_EQ(Parameter(*plugin, "Enable 1").GetNormalized(), 1.0);
+  EXPECT_NEAR(Plain(*plugin, "Gain 2"), 24.0, 1e-12);
+  for (int32_t number = 3; number <= 6; ++number)
+    EXPECT_EQ(Parameter(*plugin, "Enable " + std::to_string(number)).GetNormalized(), 0.0)
+        << number;
+}
+
 // Settings without the equaliser (saved with it off, as every earlier
 // state was by default) leave the bands and their parameters as they were.
 TEST_F(ProductSideChainEqualizer, AStateWithoutTheEqualizerLeavesTheBands) {
