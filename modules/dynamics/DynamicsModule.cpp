@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/NEntryGuard.h"
+#include "core/NScopedLock.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/frame/NModuleValues.h"
@@ -46,6 +48,7 @@ bool ConfiguredACM() {
 DynamicsModule::DynamicsModule(const NPluginDescription& description)
     : NModulePlugin(description, NString::FromAnsi(kDynamicsProductName), "Dynamics") {
   SetBusCounts(2, 1);
+  Config().optionK |= kSideChainEqualizerParameters;
   ReserveCurves(kStageCurvePoints);
 }
 
@@ -65,7 +68,6 @@ void DynamicsModule::CreateParameters() {
 }
 
 void DynamicsModule::CreateDynamicsParameters(bool first) {
-  (void)first; // the side-chain equaliser's parameter object is not made in this product
   Expander1 = Expander2 = EnabledCustomShape = false;
   TrueHold = true;
   AttackMode = ReleaseMode = kLawFast;
@@ -74,6 +76,7 @@ void DynamicsModule::CreateDynamicsParameters(bool first) {
   mGraph.envelope.Lock = &GetParameterLock();
   if (Config().optionK & kCustomShapeParameters) SetUpCustomShapeSet();
   mEngine.ResetSideChain(this);
+  if (first && (Config().optionK & kSideChainEqualizerParameters)) SetUpSideChainBands();
   ResetGraph();
   const bool multiband =
       IsParentPluginKind(*this, NString::FromAnsi(kMultibandDynamicsProductName));
@@ -91,6 +94,17 @@ void DynamicsModule::SetUpCustomShapeSet() {
   mCustomShapeSet->tag = kCustomShapeSetting;
   mCustomShapeSet->publish = ConfiguredACM();
   mCustomShapeSet->Attach(*this, mGraph.envelope, NString("Custom shape"), true);
+}
+
+// The side-chain filter's set-up as far as the parameters reach: one record
+// per band of its equaliser, bound to the bands, registered after the
+// module's own parameters. With the "ACM" configuration they are hidden.
+void DynamicsModule::SetUpSideChainBands() {
+  NSideChainEqualizer& equalizer = mEngine.sideChain.equalizer;
+  mSideChainBands.SetFlags(ConfiguredACM() ? NEqualizerParameters::kHidden : 0);
+  mSideChainBands.CreateBandParameters(equalizer, NString());
+  equalizer.UpdateBands(false);
+  GetSubObjects(0).Add(&mSideChainBands);
 }
 
 void DynamicsModule::DeclareGeneral() {
@@ -261,6 +275,22 @@ void DynamicsModule::UpdateSettings(double rate, bool withEqualizer) {
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mChannels.ChannelCount(); ++c)
     mEngine.SetupChannel(mChannels.channels[c]);
+}
+
+// The blocks run the side-chain equaliser as it was built: an edit of its
+// bands is taken on the next tick and rebuilt as a load rebuilds it, under
+// the parameter lock held exclusively, the channels' states sized with it.
+void DynamicsModule::RunMainThreadTasks() {
+  NGuardedCall(
+      "DynamicsModule::RunMainThreadTasks",
+      [&] {
+        NAudioPlugin::RunMainThreadTasks();
+        if (!mEngine.sideChain.SideChainEqEnabled || !(GetSampleRate() > 0)) return;
+        if (!mSideChainBands.TakeEdits()) return;
+        const NScopedLock hold = NScopedLock::NScopedLockOptional(&GetParameterLock(), true, true);
+        UpdateSettings(GetSampleRate(), true);
+      },
+      [](NException&) {});
 }
 
 void DynamicsModule::StartSettings(double rate) {

@@ -22,6 +22,7 @@
 #include "dsp/dynamics/NDynamicsSettings.h"
 #include "modules/dynamics/DynamicsGraph.h"
 #include "modules/frame/NDynamicsChannels.h"
+#include "modules/frame/NEqualizerParameterSet.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NPointParameterSet.h"
 #include "params/NBoolParameter.h"
@@ -40,7 +41,8 @@ public:
 class DynamicsModule : public NModulePlugin {
 public:
   // Option byte K: the configuration asks for the "Custom shape" point
-  // parameters, and for the side-chain equaliser's parameter object.
+  // parameters, and for the side-chain equaliser's band parameters (on from
+  // construction).
   static constexpr uint8_t kCustomShapeParameters = 0x01;
   static constexpr uint8_t kSideChainEqualizerParameters = 0x02;
   // The integer setting the "Custom shape" set hands its point parameters.
@@ -63,6 +65,8 @@ public:
   void SetupProcessing() override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
   void ProcessUpdate() override;
+  // A side-chain band edit reaches the equaliser's filters here. Main thread.
+  void RunMainThreadTasks() override;
   // The look-ahead in samples; 0 while the engine is bypassed.
   int32_t GetInternalLatency() override { return mEngine.bypass ? 0 : mEngine.LookAheadDelay; }
   bool CanSleep() override;
@@ -156,6 +160,7 @@ private:
                         NRatioParameter& ratio, NPercentParameter& knee,
                         NDecibelParameterMaxText& range, bool panelOn, double thresholdDefault);
   void SetUpCustomShapeSet();
+  void SetUpSideChainBands();
   void StartSettings(double rate);
   void BypassTransfer();
   void UseCustomShape();
@@ -170,6 +175,8 @@ private:
   DynamicsGraph mGraph;
   std::unique_ptr<NPointParameterSet> mCustomShapeSet;
   NDynamicsProcessor mEngine;
+  // Bound to the engine's side-chain equaliser, so destroyed before it.
+  NEqualizerParameterSet mSideChainBands;
   NDynamicsSettings mSettings;  // OnReset's working copy; its curves are reserved
   NEnvelope mDisplay;           // what the graph is to show next
   NEnvelopeCurve mDisplayCurve; // reads the display copy at full level
