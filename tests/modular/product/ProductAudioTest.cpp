@@ -266,64 +266,65 @@ TEST_F(ProductAudio, ARebuildThatChangesNothingKeepsTheOutputLevel) {
   ASSERT_GT(host.GetRoutingGeneration(), generation);
   for (int32_t block = 0; block < 16; ++block)
     EXPECT_NEAR(blockLevel(), before, 0.02 * before) << block;
+}
 
-  // Notes the host sends while another thread reads under the parameter lock
-  // (the blocks run, but cannot hand notes on), waits to write it (the blocks
-  // pass) or reads under the own lock of a module that receives MIDI: none is
-  // lost or reordered, and each comes out, in order, in the first block after
-  // the other thread lets go, without an allocation on the audio thread.
-  TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
-    SetUpWithOversampling(1);
-    NoteRecorder recorder;
-    plugin->GetMIDIProcessor().children.Add(&recorder);
-    NLockable& lock = plugin->GetParameterLock();
-    NLockable* moduleLock = nullptr;
-    for (int32_t i = 0; i < plugin->children.Count() && !moduleLock; ++i)
-      if (NLockable* own = plugin->children[i]->GetLock(); own && own != &lock) moduleLock = own;
-    ASSERT_NE(moduleLock, nullptr);
-    const auto send = [&](int32_t position, uint8_t status, uint8_t note) {
-      const uint8_t bytes[4] = {status, note, 100, 0};
-      plugin->ScheduleMIDIEvent(position, bytes);
-    };
-    enum Case { kReader, kWaitingWriter, kModuleReader };
-    for (const Case c : {kReader, kWaitingWriter, kModuleReader}) {
-      SCOPED_TRACE(c);
-      recorder.count = 0;
-      Fill(512, 1.0);
-      Run(512, nullptr);
-      std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock,
-                                       false, std::chrono::seconds(3));
-      std::atomic<bool> written{false};
-      std::thread writer;
-      if (c == kWaitingWriter) {
-        writer = std::thread([&] {
-          lock.Acquire(true, true, false);
-          lock.Release(true);
-          written = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      const int64_t allocations = allocationtest::AllocationsDuring([&] {
-        send(200, 0x90, 60);
-        send(300, 0x80, 60);
-        Run(512, nullptr);
-        send(100, 0x90, 61);
-        Run(512, nullptr);
+// Notes the host sends while another thread reads under the parameter lock
+// (the blocks run, but cannot hand notes on), waits to write it (the blocks
+// pass) or reads under the own lock of a module that receives MIDI: none is
+// lost or reordered, and each comes out, in order, in the first block after
+// the other thread lets go, without an allocation on the audio thread.
+TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
+  SetUpWithOversampling(1);
+  NoteRecorder recorder;
+  plugin->GetMIDIProcessor().children.Add(&recorder);
+  NLockable& lock = plugin->GetParameterLock();
+  NLockable* moduleLock = nullptr;
+  for (int32_t i = 0; i < plugin->children.Count() && !moduleLock; ++i)
+    if (NLockable* own = plugin->children[i]->GetLock(); own && own != &lock) moduleLock = own;
+  ASSERT_NE(moduleLock, nullptr);
+  const auto send = [&](int32_t position, uint8_t status, uint8_t note) {
+    const uint8_t bytes[4] = {status, note, 100, 0};
+    plugin->ScheduleMIDIEvent(position, bytes);
+  };
+  enum Case { kReader, kWaitingWriter, kModuleReader };
+  for (const Case c : {kReader, kWaitingWriter, kModuleReader}) {
+    SCOPED_TRACE(c);
+    recorder.count = 0;
+    Fill(512, 1.0);
+    Run(512, nullptr);
+    std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock, false,
+                                     std::chrono::seconds(3));
+    std::atomic<bool> written{false};
+    std::thread writer;
+    if (c == kWaitingWriter) {
+      writer = std::thread([&] {
+        lock.Acquire(true, true, false);
+        lock.Release(true);
+        written = true;
       });
-      EXPECT_EQ(recorder.count, 0);
-      EXPECT_FALSE(reader->GaveUp());
-      EXPECT_FALSE(written);
-      reader.reset();
-      if (writer.joinable()) writer.join();
-      send(50, 0x80, 61);
-      Run(512, nullptr);
-      EXPECT_EQ(recorder.Recorded(), (std::vector<int32_t>{1060, 60, 1061, 61}));
-      EXPECT_EQ(plugin->GetMIDIQueue().Count(), 0);
-      if (allocationtest::CountsEveryBlock()) {
-        EXPECT_EQ(allocations, 0);
-      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    plugin->GetMIDIProcessor().RemoveChild(&recorder);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      send(200, 0x90, 60);
+      send(300, 0x80, 60);
+      Run(512, nullptr);
+      send(100, 0x90, 61);
+      Run(512, nullptr);
+    });
+    EXPECT_EQ(recorder.count, 0);
+    EXPECT_FALSE(reader->GaveUp());
+    EXPECT_FALSE(written);
+    reader.reset();
+    if (writer.joinable()) writer.join();
+    send(50, 0x80, 61);
+    Run(512, nullptr);
+    EXPECT_EQ(recorder.Recorded(), (std::vector<int32_t>{1060, 60, 1061, 61}));
+    EXPECT_EQ(plugin->GetMIDIQueue().Count(), 0);
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
   }
+  plugin->GetMIDIProcessor().RemoveChild(&recorder);
+}
 
 } // namespace
