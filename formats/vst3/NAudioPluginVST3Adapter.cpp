@@ -56,6 +56,7 @@ bool NAudioPluginVST3Adapter::isTypeOf(const char* name, bool askBaseClass) cons
 }
 
 void NAudioPluginVST3Adapter::StartTimers(vst3::FUnknown* context) {
+  mTimerThread.store(std::this_thread::get_id());
   RunLoopTimer::Register(context, mRunLoop, mTimer);
 }
 
@@ -63,8 +64,11 @@ void NAudioPluginVST3Adapter::StopTimers() {
   RunLoopTimer::Unregister(mRunLoop, mTimer);
 }
 
+// Only on the thread that initialised the component: hosts also call the
+// state entries from threads of their own (an autosave), where the main
+// thread's tasks would run beside the main thread itself.
 void NAudioPluginVST3Adapter::TickTimers() {
-  if (!mRunLoop) NTimerService::Tick();
+  if (!mRunLoop && mTimerThread.load() == std::this_thread::get_id()) NTimerService::Tick();
 }
 
 vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, const char* text) {

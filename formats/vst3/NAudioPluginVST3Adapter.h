@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/NCriticalSection.h"
@@ -168,7 +169,8 @@ private:
   void ReleaseBusy() { mBusy.store(0); }
   void StartTimers(vst3::FUnknown* context);
   void StopTimers();
-  // Without the host's run loop the timers run from the main-thread entries.
+  // Without the host's run loop the timers run from the main-thread entries
+  // called on the thread that initialised the component.
   void TickTimers();
 
   // The steps of process.
@@ -198,6 +200,7 @@ private:
   vst3::BusList mEventOutputs{vst3::kEvent, vst3::kOutput};
 
   vst3::IRunLoop* mRunLoop = nullptr;
+  std::atomic<std::thread::id> mTimerThread{};
   RunLoopTimer* mTimer = nullptr;
 
   // The editor view (NAudioPluginVST3AdapterEditor.cpp). GUI thread.
