@@ -346,6 +346,7 @@ void NAudioPlugin::Setup_Locked() {
     multiParameter->RefreshStepCount();
   SetupModulationSources();
   SetupLimiter();
+  SettleBypass();
   ResetAll();
   SetupProcessing();
   OnReset();

@@ -1209,6 +1209,8 @@ private:
   void WakeUp();
   bool AnyLoud(float** channels, int32_t buses, int32_t samples) const;
   void MatchLoudness(float** channels, int32_t samples, bool output);
+  // A set-up starts the blocks in the bypass state it finds, complete.
+  void SettleBypass();
   void FollowBypass();
   void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
   float** CopyInputs(float** inputs, float** outputs, int32_t samples);

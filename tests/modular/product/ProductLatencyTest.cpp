@@ -1,15 +1,20 @@
-// The latency and tail the product reports: the host's queries while
-// another thread sets up.
+// The latency the product reports against the delay it makes: from a fresh
+// instance, an impulse through the whole graph peaks at the reported
+// offset for every oversampling choice by crossover mode; and the host's
+// latency and tail queries while another thread sets up.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "modular/product/CreatePlugin.h"
+#include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -18,6 +23,7 @@ namespace {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kBlock = 512;
+constexpr int32_t kSpan = 16 * kBlock;
 
 int32_t NoBox(const NString&, const NString&, uint32_t) {
   return kNMessageBoxAnswerOk;
@@ -55,11 +61,72 @@ protected:
     plugin->RunMainThreadTasks();
   }
 
+  // The offset of the left output's largest sample for a unit impulse at 0,
+  // sent with the first block.
+  int32_t ImpulsePeak() {
+    const int32_t stride = std::max(plugin->GetChannelStride(), 2);
+    std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
+                                       std::vector<float>(kBlock, 0.0f));
+    std::vector<std::vector<float>> out = in;
+    std::vector<float*> inputs, outputs;
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+    std::vector<float> response;
+    for (int32_t done = 0; done < kSpan; done += kBlock) {
+      in[0][0] = in[1][0] = done == 0 ? 1.0f : 0.0f;
+      plugin->ProcessBlock(inputs.data(), outputs.data(), kBlock, nullptr);
+      response.insert(response.end(), out[0].begin(), out[0].end());
+    }
+    const auto peak = std::max_element(response.begin(), response.end(), [](float a, float b) {
+      return std::fabs(a) < std::fabs(b);
+    });
+    return static_cast<int32_t>(peak - response.begin());
+  }
+
   std::unique_ptr<NAudioPlugin> plugin;
 
 private:
   NMessageBoxHandler mPrevious = nullptr;
 };
+
+struct LatencyCase {
+  int32_t choice; // the product's oversampling choice: factor 1 << choice
+  const char* crossover;
+};
+
+class ProductLatencyTable : public ProductLatency,
+                            public ::testing::WithParamInterface<LatencyCase> {};
+
+// The choice as the product's editor applies it; the vibrato's state loads
+// bypassed, and its first block must not fade from the wet path.
+TEST_P(ProductLatencyTable, ReportedLatencyIsTheImpulsePeakOffset) {
+  const LatencyCase& c = GetParam();
+  auto& product = static_cast<CustomPlugin&>(*plugin);
+  ASSERT_LE(c.choice, product.Definition().GetOversamplingChoice().GetMax());
+  ChooseCrossover(c.crossover);
+  product.Definition().GetOversamplingChoice().SetValue(c.choice);
+  product.ApplyProductOversampling(true);
+  ASSERT_EQ(plugin->Config().oversamplingFactor, 1 << c.choice);
+  EXPECT_EQ(ImpulsePeak(), plugin->GetReportedLatency());
+}
+
+std::vector<LatencyCase> LatencyCases() {
+  std::vector<LatencyCase> cases;
+  for (const char* crossover : {"Analog", "Linear-phase"})
+    for (int32_t choice = 0; choice <= 4; ++choice)
+      cases.push_back({choice, crossover});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LatencyCase>& info) {
+  const std::string mode = info.param.crossover[0] == 'A' ? "Analog" : "LinearPhase";
+  return mode + "At" + std::to_string(1 << info.param.choice) + "x";
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesByCrossover, ProductLatencyTable,
+                         ::testing::ValuesIn(LatencyCases()), CaseName);
 
 // A host thread asks for latency and tail while another sets up at 1x and
 // 2x by turns: every answer is one a finished set-up gives.
