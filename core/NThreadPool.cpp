@@ -8,6 +8,7 @@
 #include "core/NException.h"
 #include "core/NScopedLock.h"
 #include "core/NSpinWait.h"
+#include "core/NTriedLock.h"
 
 // ---------------------------------------------------------------------------
 // NTask
@@ -156,6 +157,18 @@ bool NThreadPool::AddTask(NTask& task, int32_t index, bool rerunIfRunning) {
     default:
       Append(task, index);
     }
+  }
+  mWake.Post();
+  return true;
+}
+
+bool NThreadPool::TryAddTask(NTask& task, int32_t index) {
+  if (index < 0 || index >= kQueueCount)
+    NException::Raise("Invalid task queue index.", kNExceptionInvalidArgument);
+  {
+    const NTriedLock hold(mLock, true);
+    if (!hold.Held() || task.mState.load() != NTask::kIdle) return false;
+    Append(task, index);
   }
   mWake.Post();
   return true;

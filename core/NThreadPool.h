@@ -132,6 +132,11 @@ public:
   // left alone (false); raises "Next task already set." when it has another
   // follow-up. A bad index raises "Invalid task queue index.". Any thread.
   bool AddTask(NTask& task, int32_t index, bool rerunIfRunning);
+  // Queues an idle task like AddTask(task, index, false), but only when the
+  // pool's lock is free at once: false when it is busy or the task is queued
+  // or running. It never waits (the audio thread asks again next block); the
+  // wake costs one atomic add unless a worker sleeps.
+  bool TryAddTask(NTask& task, int32_t index);
   // Takes every task out of the queues, leaving it idle; the owners delete them.
   void UnlinkQueuedTasks();
 

@@ -244,8 +244,8 @@ private:
   // Set-up: the current set rebuilt from silence, a pending one dropped.
   void BuildCrossoverInPlace();
   // Queues the pool task that frees a set the block let go and rebuilds the
-  // crossover when it is marked (once while queued). Any thread; from the
-  // audio thread it allocates nothing and never waits.
+  // crossover when it is marked (once while queued). Any thread; it
+  // allocates nothing and never waits: a busy pool is asked again next block.
   void RequestCrossoverBuild() noexcept;
   void RunRequestedBuild();
   void ClearSplitState(NCrossoverSet& set);

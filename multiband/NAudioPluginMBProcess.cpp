@@ -75,7 +75,7 @@ void NAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
         const bool switched = set && set != before;
         if (switched) InitMultiBandLatencyCompensation(*set);
         // The set let go is freed on the builder's thread.
-        if (switched || mCrossoverDirty.load()) RequestCrossoverBuild();
+        if (switched || mCrossoverDirty.load() || HasRetiredCrossover()) RequestCrossoverBuild();
         const int32_t stride = std::max(GetChannelStride(), GetProcessingChannelCount());
         const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
         if (!outputs || samples <= 0) return;

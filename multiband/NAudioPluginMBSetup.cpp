@@ -291,11 +291,12 @@ void NAudioPluginMB::RequestCrossoverBuild() noexcept {
   NGuardedCall(
       "NAudioPluginMB::RequestCrossoverBuild",
       [&] {
-        // A running build is left to finish: a change it missed keeps the
-        // mark, and the next block asks again.
+        // A running build is left to finish and a busy pool is not waited
+        // for: the mark (or the set let go) stays, and the next block asks
+        // again.
         if (mBuildTask.GetState() != NTask::kIdle) return;
-        GetFrameworkState().GetThreadPool().AddTask(mBuildTask, NThreadPool::kNormalPriorityLevel,
-                                                    false);
+        GetFrameworkState().GetThreadPool().TryAddTask(mBuildTask,
+                                                       NThreadPool::kNormalPriorityLevel);
       },
       [](NException&) {});
 }

@@ -215,11 +215,9 @@ void NSpectrumAnalyzer::ShowLayers() {
 void NSpectrumAnalyzer::ApplyDisplaySettings() {
   for (int32_t i = 0; i < kCurveLayers; ++i) {
     const NAnalyzerGraphStyle& style = APStyles[i / 2];
-    mLayers[i].color = i % kGraphs == 0 ? style.color0 : style.color1;
-    mLayers[i].alphaFactor = Alpha;
+    mLayers[i].SetStyle(i % kGraphs == 0 ? style.color0 : style.color1, Alpha);
   }
-  mComparisonLayer.color = ComparisonStyle.color0;
-  mComparisonLayer.alphaFactor = Alpha;
+  mComparisonLayer.SetStyle(ComparisonStyle.color0, Alpha);
   mLevelScale = NGraphScale(false, ResolutiondB, 0, 10, NString::FromAnsi("dB"));
 }
 

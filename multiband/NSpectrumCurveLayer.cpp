@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/NArraySort.h"
+#include "core/NScopedLock.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "multiband/NCurveDrawer.h"
 #include "platform/ipp/NIppVector.h"
@@ -137,8 +138,20 @@ uint8_t NSpectrumCurveLayer::GetOpacity() const {
   return static_cast<uint8_t>(std::clamp(alpha, 0.0, 255.0));
 }
 
+void NSpectrumCurveLayer::SetStyle(uint32_t newColor, float newAlphaFactor) {
+  NScopedLock hold(mStyleLock, true, true);
+  color = newColor;
+  alphaFactor = newAlphaFactor;
+}
+
+NSpectrumCurveLayer::Style NSpectrumCurveLayer::TakeStyle() {
+  NScopedLock hold(mStyleLock, true, true);
+  return Style{color, GetOpacity()};
+}
+
 void NSpectrumCurveLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   if (!data) return;
+  const Style style = TakeStyle();
   // 1 and 2: the normalised curve, converted and laid over the level range.
   NormalizeCurve(data->UpdateCurve(mCurve.data()));
   Curve converted = mCurve;
@@ -163,13 +176,13 @@ void NSpectrumCurveLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   auto* textDrawer = dynamic_cast<NCurveDrawer*>(&drawer);
   if (textDrawer && GetCurveSelection() == 0 && peakLabels && mCurveMaximum > kTiny) {
     mLabels = FindPeakLabels(mDisplay.data());
-    DrawLabels(control, *textDrawer);
+    DrawLabels(control, *textDrawer, style);
   }
-  DrawCurve(control, drawer);
+  DrawCurve(control, drawer, style);
 }
 
 // 6: the curve as the area under it, inside the layer's part of the clip.
-void NSpectrumCurveLayer::DrawCurve(NGraphControl& control, NDrawer& drawer) {
+void NSpectrumCurveLayer::DrawCurve(NGraphControl& control, NDrawer& drawer, const Style& style) {
   const NDrawRect area = control.GetRect();
   const NDrawRect saved = drawer.GetClipRect();
   const NDrawRect clip = area.Intersect(saved);
@@ -181,16 +194,17 @@ void NSpectrumCurveLayer::DrawCurve(NGraphControl& control, NDrawer& drawer) {
   for (int32_t p = 0; p < width; ++p)
     mPoints[p] = {double(area.left + p), area.bottom - mPixels[p] * height};
   NDrawPen brush;
-  brush.color = (uint32_t{GetOpacity()} << 24) | (color & 0xFFFFFFu);
+  brush.color = (uint32_t{style.opacity} << 24) | (style.color & 0xFFFFFFu);
   drawer.PaintHorizontalGraph(mPoints.data(), width, area.bottom, brush);
   drawer.SetClipRect(saved);
 }
 
-void NSpectrumCurveLayer::DrawLabels(NGraphControl& control, NCurveDrawer& drawer) const {
+void NSpectrumCurveLayer::DrawLabels(NGraphControl& control, NCurveDrawer& drawer,
+                                     const Style& style) const {
   const NDrawRect area = control.GetRect();
   const NGraphValueRange view = control.GetHorizontalRange();
   const double span = view.max - view.min;
-  const uint32_t textColor = LabelColor(color, GetOpacity());
+  const uint32_t textColor = LabelColor(style.color, style.opacity);
   for (const NPeakLabel& label : mLabels) {
     const double logFrequency = LogFrequencyAt(label.position);
     const double x = area.left + (span > 0 ? (logFrequency - view.min) / span : 0) * area.Width();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/NGraphLayer.h"
+#include "core/NCriticalSection.h"
 #include "multiband/NSpectrumGraph.h"
 #include "text/NString.h"
 
@@ -93,6 +94,9 @@ public:
   static uint32_t LabelColor(uint32_t curveColor, uint8_t opacity);
   // The layer's alpha times its opacity factor, at most 255.
   uint8_t GetOpacity() const;
+  // Colour and opacity factor from the thread that applies the settings,
+  // while the GUI thread may paint: Paint reads both under the same lock.
+  void SetStyle(uint32_t newColor, float newAlphaFactor);
   // 0 draws the curve itself; other selections skip the peak labels.
   int32_t GetCurveSelection() const { return viewType ? *viewType : curveSelection; }
 
@@ -125,8 +129,13 @@ public:
 
 private:
   void UpdateMaximum();
-  void DrawLabels(NGraphControl& control, NCurveDrawer& drawer) const;
-  void DrawCurve(NGraphControl& control, NDrawer& drawer);
+  struct Style {
+    uint32_t color;
+    uint8_t opacity;
+  };
+  Style TakeStyle();
+  void DrawLabels(NGraphControl& control, NCurveDrawer& drawer, const Style& style) const;
+  void DrawCurve(NGraphControl& control, NDrawer& drawer, const Style& style);
 
   NSpectrumGraph* mGraph = nullptr;
   Curve mCurve{};
@@ -135,6 +144,7 @@ private:
   std::vector<float> mPixels;
   std::vector<NPeakLabel> mLabels;
   std::vector<NDrawPoint> mPoints;
+  NCriticalSection mStyleLock; // color and alphaFactor against SetStyle
 };
 
 // The comparison curve: its render slot copies the stored curve.

@@ -295,6 +295,18 @@ void ResizeOwned(std::vector<std::unique_ptr<T>>& list, int32_t count, bool shri
   }
 }
 
+// An oversampling stage in one word: factor and samples, both >= 0.
+uint64_t PackStage(int32_t factor, int32_t samples) {
+  return (uint64_t{static_cast<uint32_t>(std::max(factor, 1))} << 32) |
+         static_cast<uint32_t>(std::max(samples, 0));
+}
+int32_t StageFactor(uint64_t stage) {
+  return static_cast<int32_t>(stage >> 32);
+}
+int32_t StageSamples(uint64_t stage) {
+  return static_cast<int32_t>(stage & 0xFFFFFFFFu);
+}
+
 } // namespace
 
 void NAudioPlugin::Setup() {
@@ -309,6 +321,7 @@ void NAudioPlugin::Setup() {
         mSleepFlags |= kSleepSetupRunning;
         NGuardedCall(
             "NAudioPlugin::Setup_Locked", [&] { Setup_Locked(); }, [](NException&) {});
+        SettleLatencyAndTail();
         mSleepFlags &= static_cast<uint8_t>(~kSleepSetupRunning);
       },
       [](NException&) {});
@@ -333,6 +346,7 @@ void NAudioPlugin::Setup_Locked() {
     multiParameter->RefreshStepCount();
   SetupModulationSources();
   SetupLimiter();
+  SettleBypass();
   ResetAll();
   SetupProcessing();
   OnReset();
@@ -430,14 +444,21 @@ NOversampler& NAudioPlugin::EnsureOversampler() {
   return *mOversampler;
 }
 
+// The queries read the stage as the last set-up left it, in one load each:
+// a set-up running on another thread never shows them half its factor.
 int32_t NAudioPlugin::GetTotalLatency(int32_t internalLatency) {
-  const int32_t factor = mConfig.oversamplingFactor;
+  const uint64_t stage = mStageLatency.load(std::memory_order_acquire);
+  const int32_t factor = StageFactor(stage);
   int32_t total = internalLatency / std::max(factor, 1);
-  if (factor >= 2) total += EnsureOversampler().GetLatency();
+  if (factor >= 2) total += StageSamples(stage);
   return total;
 }
 
+// A set-up on another thread holds the lines' build lock from start to end:
+// until it ends, the queries answer what the last one left.
 int32_t NAudioPlugin::GetLatency() {
+  const std::unique_lock build(mLatencyLines.BuildLock(), std::try_to_lock);
+  if (!build.owns_lock()) return mSettledLatency.load(std::memory_order_relaxed);
   return GetTotalLatency(GetInternalLatency());
 }
 
@@ -446,24 +467,50 @@ int32_t NAudioPlugin::GetReportedLatency() {
 }
 
 int32_t NAudioPlugin::GetHostTailSamples() {
+  const std::unique_lock build(mLatencyLines.BuildLock(), std::try_to_lock);
+  if (!build.owns_lock()) return mSettledTail.load(std::memory_order_relaxed);
+  return HostTailOfStage();
+}
+
+void NAudioPlugin::SettleLatencyAndTail() {
+  mSettledLatency.store(GetTotalLatency(GetInternalLatency()), std::memory_order_relaxed);
+  mSettledTail.store(HostTailOfStage(), std::memory_order_relaxed);
+}
+
+int32_t NAudioPlugin::HostTailOfStage() {
   const int32_t tail = GetTailSamples();
-  const int32_t factor = mConfig.oversamplingFactor;
+  const uint64_t stage = mStageTail.load(std::memory_order_acquire);
+  const int32_t factor = StageFactor(stage);
   if (tail < 0) return -1;
   if (factor < 2) return tail;
-  return tail / factor + EnsureOversampler().GetTailLength();
+  return tail / factor + StageSamples(stage);
+}
+
+void NAudioPlugin::PublishOversamplingStage() {
+  const int32_t factor = mConfig.oversamplingFactor;
+  const bool staged = factor >= 2 && mOversampler;
+  mStageLatency.store(PackStage(factor, staged ? mOversampler->GetLatency() : 0),
+                      std::memory_order_release);
+  mStageTail.store(PackStage(factor, staged ? mOversampler->GetTailLength() : 0),
+                   std::memory_order_release);
 }
 
 void NAudioPlugin::SetupOversampler(bool rebuild) {
   const int32_t factor = mConfig.oversamplingFactor;
   if (factor <= 1) {
     mOversamplingOffset = 0;
+    PublishOversamplingStage();
     return;
   }
   NOversampler& oversampler = EnsureOversampler();
-  if (!rebuild) return;
+  if (!rebuild) {
+    PublishOversamplingStage();
+    return;
+  }
   NScopedLock parameter(GetParameterLock(), true, true);
   oversampler.Setup(mSampleRate, factor, mHQOversampling.GetState());
   mOversamplingOffset = factor * oversampler.GetLatency() / 2;
+  PublishOversamplingStage();
   const int32_t buses = std::max(GetInputBusCount(), GetOutputBusCount());
   ResizeOversamplerStates(buses * mProcessingChannels, true);
   for (auto& state : mOversamplerStates)

@@ -143,6 +143,8 @@ public:
   // Samples at the host rate.
   // Sets up again after an oversampling change and keeps the latency to report.
   void UpdateLatency();
+  // Any thread, never waiting: while a set-up runs on another thread, the
+  // latency and tail the last set-up left.
   int32_t GetLatency();
   int32_t GetReportedLatency();
   // What UpdateLatency last kept.
@@ -442,6 +444,11 @@ private:
   void CountEnabledChannels(int32_t& channelsUsed);
   int32_t GetTotalLatency(int32_t internalLatency);
   NOversampler& EnsureOversampler();
+  // Keeps the factor and the oversampler's latency and tail for the queries.
+  void PublishOversamplingStage();
+  // The end of a set-up: what the queries answer while the next one runs.
+  void SettleLatencyAndTail();
+  int32_t HostTailOfStage();
   void UpdateModulationFlags();
   bool AnyModulatorDue() const;
   bool CheckMultiParameterLinks();
@@ -459,6 +466,13 @@ private:
   std::unique_ptr<NOversampler> mOversampler;
   std::vector<std::unique_ptr<NOversampler::ChannelState>> mOversamplerStates;
   int32_t mOversamplingOffset = 0;
+  // The oversampling stage the last set-up left, read whole by latency and
+  // tail queries on any thread: the factor in the high half, the stage's
+  // latency (or tail) in host samples in the low half.
+  std::atomic<uint64_t> mStageLatency{uint64_t{1} << 32};
+  std::atomic<uint64_t> mStageTail{uint64_t{1} << 32};
+  std::atomic<int32_t> mSettledLatency{0};
+  std::atomic<int32_t> mSettledTail{0};
   // The latency lines blocks run with, and a rebuilt set on its way to them.
   NRebuildSlot<NLatencyLines> mLatencyLines;
   // The audio thread found the re-check countdown run out; the main-thread
@@ -1207,6 +1221,8 @@ private:
   void WakeUp();
   bool AnyLoud(float** channels, int32_t buses, int32_t samples) const;
   void MatchLoudness(float** channels, int32_t samples, bool output);
+  // A set-up starts the blocks in the bypass state it finds, complete.
+  void SettleBypass();
   void FollowBypass();
   void PassSurplusChannels(float** inputs, float** outputs, int32_t samples);
   float** CopyInputs(float** inputs, float** outputs, int32_t samples);

@@ -326,6 +326,14 @@ void NAudioPlugin::FollowBypass() {
   if (!mGlobalOptions.smartBypass) mCrossfade = 1.0f;
 }
 
+// The set-up clears what the blocks carried, so there is no wet signal to
+// fade from: a bypass changed since the last block (a state load) is where
+// the first block starts.
+void NAudioPlugin::SettleBypass() {
+  mBypassState = IsBypassed() ? 1 : 0;
+  mCrossfade = 1.0f;
+}
+
 void NAudioPlugin::PassSurplusChannels(float** inputs, float** outputs, int32_t samples) {
   const int32_t surplus = mHostChannels - mProcessingChannels;
   if (surplus <= 0) return;

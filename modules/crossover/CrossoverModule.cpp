@@ -211,11 +211,12 @@ void CrossoverModule::RequestBuild() noexcept {
   NGuardedCall(
       "CrossoverModule::RequestBuild",
       [&] {
-        // A running build is left to finish: a change it missed keeps the
-        // mark, and the next block asks again.
+        // A running build is left to finish and a busy pool is not waited
+        // for: the mark (or the set let go) stays, and the next block asks
+        // again.
         if (mBuildTask.GetState() != NTask::kIdle) return;
-        GetFrameworkState().GetThreadPool().AddTask(mBuildTask, NThreadPool::kNormalPriorityLevel,
-                                                    false);
+        GetFrameworkState().GetThreadPool().TryAddTask(mBuildTask,
+                                                       NThreadPool::kNormalPriorityLevel);
       },
       [](NException&) {});
 }
@@ -275,7 +276,7 @@ void CrossoverModule::ProcessBasicPlugin(float** inputs, float** outputs,
             [](NCrossoverSet& from, NCrossoverSet& to) noexcept { CarryCrossoverState(from, to); });
         NCrossoverSet* set = mSet.Current();
         // The set let go is freed on the builder's thread.
-        if (set != before || mDirty.load()) RequestBuild();
+        if (set != before || mDirty.load() || mSet.HasRetired()) RequestBuild();
         if (!inputs || !outputs || samples <= 0) return;
         const int32_t channels = GetProcessingChannelCount();
         const int32_t width = std::max(GetLaneWidth(), 1);

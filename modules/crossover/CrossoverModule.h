@@ -112,6 +112,8 @@ private:
   void BuildInto(NCrossoverSet& set, bool reset);
   void BuildInPlace();
   void RunRequestedBuild();
+  // Queues the pool build unless one is queued or running; never waits: a
+  // busy pool is asked again next block.
   void RequestBuild() noexcept;
   void PublishLatency(int32_t latency);
   void BindDisplays(int32_t kind);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "PoolLockHolder.h"
 #include "TestText.h"
 #include "ThreadTestSupport.h"
 #include "core/NException.h"
@@ -235,6 +236,23 @@ TEST_F(OneWorkerPool, ARunningTaskWithAnotherFollowUpCannotBeAskedAgain) {
   WaitUntil([&] { return next.runs == 1; });
   WaitUntilIdle(next);
   EXPECT_EQ(task.runs, 1);
+}
+
+TEST_F(OneWorkerPool, TryAddTaskNeverWaitsForTheLockAndQueuesOnceItIsFree) {
+  ProbeTask task;
+  {
+    const PoolLockHolder holder(pool);
+    EXPECT_FALSE(pool.TryAddTask(task, 3)) << "the lock is busy";
+    EXPECT_EQ(task.GetState(), NTask::kIdle);
+  }
+
+  WhileTheWorkerIsHeld([&] {
+    EXPECT_TRUE(pool.TryAddTask(task, 3));
+    EXPECT_FALSE(pool.TryAddTask(task, 3)) << "already queued";
+  });
+  WaitUntilIdle(task);
+  EXPECT_EQ(task.runs, 1);
+  EXPECT_THROW(pool.TryAddTask(task, NThreadPool::kQueueCount), NException);
 }
 
 TEST(NTask, SetFollowUpKeepsTheFirstOne) {

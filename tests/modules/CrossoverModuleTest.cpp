@@ -13,6 +13,9 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "PoolLockHolder.h"
+#include "WaitUntil.h"
+#include "core/NFrameworkState.h"
 #include "dsp/spectral/NFFT.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -543,6 +546,34 @@ TEST(CrossoverModuleTest, BusyDesignerLeavesTheOldSetRunning) {
   x.Settle();
   EXPECT_EQ(x.module.GetEffectiveType(), CrossoverModule::kAnalog);
   EXPECT_EQ(x.module.GetInternalLatency(), 0);
+  x.module.SetBuildHook(nullptr, nullptr);
+}
+
+// A host moving a band limit while a pool worker is inside the pool's lock:
+// the block's reset asks for the build without waiting, and a later block
+// asks again once the pool is free.
+TEST(CrossoverModuleTest, BlockResetNeverWaitsForABusyPool) {
+  Cross x(2, 2, 48000);
+  x.Kind(CrossoverModule::kLinearPhase);
+  std::atomic<int> builds{0};
+  x.module.SetBuildHook([](void* count) { ++*static_cast<std::atomic<int>*>(count); }, &builds);
+  ModuleBlock in = SineBlock(2, 256, 48000, 500);
+  std::atomic<bool> returned{false};
+  std::thread audio;
+  {
+    const PoolLockHolder busy(GetFrameworkState().GetThreadPool());
+    Change(x.module, x.module.GetBandLimit(0), 3.0);
+    audio = std::thread([&] {
+      x.Run(in);
+      returned = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
+        << "the block waited for the pool";
+    EXPECT_EQ(builds.load(), 0);
+  }
+  audio.join();
+  x.Settle();
+  EXPECT_EQ(builds.load(), 1);
   x.module.SetBuildHook(nullptr, nullptr);
 }
 

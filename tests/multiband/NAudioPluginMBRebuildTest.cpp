@@ -5,8 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/NFrameworkState.h"
 #include "multiband/NAudioPluginMB.h"
 #include "tests/AllocationCounter.h"
+#include "tests/PoolLockHolder.h"
 #include "tests/WaitUntil.h"
 #include "tests/multiband/MultibandRig.h"
 
@@ -92,6 +94,41 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   EXPECT_EQ(rig.mb.GetKeptLatency(), rig.mb.GetLatency());
   EXPECT_NE(rig.mb.GetKeptLatency(), oldLatency);
   rig.mb.SetBuildHook(nullptr, nullptr);
+}
+
+// A change a block applies while a pool worker is inside the pool's lock:
+// the block asks for the build without waiting, keeps the old set, and a
+// later block asks again once the pool is free.
+TEST(MultibandRebuild, ABusyPoolIsAskedAgainNextBlock) {
+  MultibandRig rig(3, kCrossoverSpectrum);
+  Blocks blocks(rig.mb);
+  blocks.Run();
+  NCrossoverSet* old = rig.mb.TakeCrossover();
+  std::atomic<bool> returned{false};
+  std::thread audio;
+  {
+    const PoolLockHolder busy(GetFrameworkState().GetThreadPool());
+    rig.mb.SetBandCount(5);
+    NParameterDouble& resolution = rig.mb.GetCrossoverSpectralResolution();
+    resolution.Value().SetValue(1.0);
+    resolution.ApplyStoredValue();
+    resolution.SignalChange(false, true, false);
+    audio = std::thread([&] {
+      blocks.Run();
+      returned = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
+        << "the block waited for the pool";
+    EXPECT_FALSE(rig.mb.IsCrossoverBuildPending());
+  }
+  audio.join();
+  ASSERT_TRUE(WaitUntil([&] {
+    blocks.Run();
+    return !rig.mb.IsCrossoverDirty() && !rig.mb.IsCrossoverBuildPending();
+  }));
+  blocks.Run();
+  EXPECT_NE(rig.mb.TakeCrossover(), old);
+  EXPECT_EQ(rig.mb.TakeCrossover()->bandCount, 5);
 }
 
 // Host changes arrive on the audio thread (type and tone, as a VST3 host

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "modules/FakeGraphDrawer.h"
 #include "tests/multiband/AnalyzerProbes.h"
 
 namespace {
@@ -533,6 +534,53 @@ TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
   feeder.join();
   display.join();
   EXPECT_TRUE(finite);
+}
+
+// A flat curve for the paint slot.
+class FlatCurve : public NSpectrumCurveData {
+public:
+  bool UpdateCurve(float* curve) override {
+    std::fill(curve, curve + kAnalyzerDisplayPoints, 0.5f);
+    return true;
+  }
+  void ConvertForDisplay(float* curve) override { (void)curve; }
+};
+
+// The editor paints a layer while another thread applies new colours and
+// opacity (for ThreadSanitizer): every fill takes one setting whole.
+TEST(SpectrumAnalyzer, PaintWhileTheDisplaySettingsChange) {
+  AnalyzerFixture f(10, kRate, 512);
+  NAnalyzerGraphStyle& style = f.analyzer->APStyles[0];
+  const uint32_t fills[2] = {0x7F112233u, 0x40445566u}; // alpha 0xFF x 0.5, 0x80 x 0.5
+  const auto apply = [&](int32_t k) {
+    style.color0 = k == 0 ? 0xFF112233u : 0x80445566u;
+    f.analyzer->Alpha = 0.5f;
+    f.analyzer->Rebuild(false);
+  };
+  apply(0);
+  FlatCurve curve;
+  NSpectrumAnalyzer::CurveLayer& layer = f.analyzer->GetCurveLayer(0);
+  layer.data = &curve;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> torn{0}, paints{0};
+  std::thread editor([&] {
+    FakeGraphControl control;
+    control.horizontal = {NSpectrumCurveLayer::kLogMinFrequency,
+                          NSpectrumCurveLayer::kLogMaxFrequency};
+    while (!done) {
+      FakeDrawer drawer;
+      static_cast<NGraphLayer&>(layer).Paint(control, drawer);
+      for (const FakeDrawer::Call& call : drawer.calls)
+        if (call.color != fills[0] && call.color != fills[1]) ++torn;
+      ++paints;
+    }
+  });
+  for (int32_t i = 0; paints.load() < 2000; ++i)
+    apply(i % 2);
+  done = true;
+  editor.join();
+  layer.data = nullptr;
+  EXPECT_EQ(torn.load(), 0);
 }
 
 // The product's three sources by the option bits: table A, table B, the

@@ -18,11 +18,15 @@
 
 #include "AllocationCounter.h"
 #include "LockHolder.h"
+#include "PoolLockHolder.h"
+#include "WaitUntil.h"
+#include "core/NFrameworkState.h"
 #include "core/NRandomState.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
+#include "modules/crossover/CrossoverModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
@@ -325,6 +329,60 @@ TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
     }
   }
   plugin->GetMIDIProcessor().RemoveChild(&recorder);
+}
+
+// The host moves a crossover frequency while a pool worker is inside the
+// pool's lock: the block that applies it returns without waiting for the
+// pool, and a later block asks for the build again once the pool is free.
+TEST_F(ProductAudio, ACrossoverChangeNeverWaitsForABusyPool) {
+  SetUpWithOversampling(1);
+  CrossoverModule* crossover = nullptr;
+  for (const auto& hosted : static_cast<NAudioPluginModular&>(*plugin).GetHostedPlugins())
+    if (hosted->id == NString("Crossover 3"))
+      crossover = static_cast<CrossoverModule*>(
+          static_cast<NAudioPluginModular::Module&>(*hosted).plugin.get());
+  ASSERT_NE(crossover, nullptr);
+  std::atomic<int> builds{0};
+  crossover->SetBuildHook([](void* count) { ++*static_cast<std::atomic<int>*>(count); }, &builds);
+  for (int32_t block = 0; block < 4; ++block) {
+    Fill(512, 1.0);
+    Run(512, nullptr);
+  }
+  // Multiparameter 4 drives the first band limit.
+  const int32_t limit =
+      plugin->GetParameterIndex(&plugin->GetMultiParameters()[3]->GetHostParameter());
+  ASSERT_GE(limit, 0);
+  // The empty block takes the host's change, the main-thread tick moves the
+  // band limit, and the next block resets the crossover.
+  std::atomic<int> stage{0};
+  std::thread audio;
+  {
+    const PoolLockHolder busy(GetFrameworkState().GetThreadPool());
+    plugin->SetParameterNormalized(0, limit, 0.8);
+    audio = std::thread([&] {
+      plugin->ProcessBlock(nullptr, nullptr, 0, nullptr);
+      stage = 1;
+      while (stage.load() != 2)
+        std::this_thread::yield();
+      Fill(512, 1.0);
+      Run(512, nullptr);
+      stage = 3;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 1; }, std::chrono::seconds(5)));
+    plugin->RunMainThreadTasks();
+    stage = 2;
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 3; }, std::chrono::seconds(5)))
+        << "the block waited for the pool";
+    EXPECT_EQ(builds.load(), 0);
+  }
+  audio.join();
+  EXPECT_TRUE(WaitUntil([&] {
+    Fill(512, 1.0);
+    Run(512, nullptr);
+    return builds.load() >= 1 && !crossover->IsBuildPending();
+  }));
+  EXPECT_EQ(builds.load(), 1);
+  crossover->SetBuildHook(nullptr, nullptr);
 }
 
 } // namespace
