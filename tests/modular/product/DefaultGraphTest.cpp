@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ProductTestSupport.h"
 #include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
-#include "modular/product/CreatePlugin.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modules/agc/AgcModule.h"
 #include "modules/vibrato/VibratoModule.h"
@@ -64,13 +64,7 @@ protected:
     gBoxes.clear();
     mPrevious = SetMessageBoxHandler(RecordBox);
     NMultiParameter::InstallCreator();
-    plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
-    plugin->Initialize();
-    plugin->SetHostChannelCount(2);
-    plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(48000);
-    plugin->SetRequestedMaxBlockLength(kMaxBlock);
-    plugin->SetHostMaxBlockLength(kMaxBlock);
+    plugin = producttest::MakeProduct(48000, kMaxBlock);
     plugin->Setup();
   }
   void TearDown() override {

@@ -19,12 +19,12 @@
 #include "AllocationCounter.h"
 #include "LockHolder.h"
 #include "PoolLockHolder.h"
+#include "ProductTestSupport.h"
 #include "WaitUntil.h"
 #include "core/NFrameworkState.h"
 #include "core/NRandomState.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "modular/NAudioPluginModular.h"
-#include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "modules/crossover/CrossoverModule.h"
 #include "multiparams/NMultiParameter.h"
@@ -99,13 +99,7 @@ protected:
   void SetUp() override {
     mPrevious = SetMessageBoxHandler(NoBox);
     NMultiParameter::InstallCreator();
-    plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
-    plugin->Initialize();
-    plugin->SetHostChannelCount(2);
-    plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(kRate);
-    plugin->SetRequestedMaxBlockLength(kMaxBlock);
-    plugin->SetHostMaxBlockLength(kMaxBlock);
+    plugin = producttest::MakeProduct(kRate, kMaxBlock);
   }
   void TearDown() override {
     plugin.reset();

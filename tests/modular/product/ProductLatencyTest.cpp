@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "modular/product/CreatePlugin.h"
+#include "ProductTestSupport.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameter.h"
@@ -34,13 +34,7 @@ protected:
   void SetUp() override {
     mPrevious = SetMessageBoxHandler(NoBox);
     NMultiParameter::InstallCreator();
-    plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
-    plugin->Initialize();
-    plugin->SetHostChannelCount(2);
-    plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(kRate);
-    plugin->SetRequestedMaxBlockLength(kBlock);
-    plugin->SetHostMaxBlockLength(kBlock);
+    plugin = producttest::MakeProduct(kRate, kBlock);
   }
   void TearDown() override {
     plugin.reset();

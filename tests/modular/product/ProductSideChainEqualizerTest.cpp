@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ProductTestSupport.h"
 
 #include "dsp/equalizer/EqBand.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
-#include "modular/product/CreatePlugin.h"
 #include "modules/dynamics/DynamicsModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -46,13 +46,7 @@ Module* FindModule(NAudioPluginModular& host, const char* id) {
 }
 
 std::unique_ptr<NAudioPlugin> MakeProduct() {
-  auto plugin = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
-  plugin->Initialize();
-  plugin->SetHostChannelCount(2);
-  plugin->SetProcessingChannelCount(2);
-  plugin->SetSampleRate(48000);
-  plugin->SetRequestedMaxBlockLength(512);
-  plugin->SetHostMaxBlockLength(512);
+  auto plugin = producttest::MakeProduct(48000, 512);
   plugin->Setup();
   return plugin;
 }
