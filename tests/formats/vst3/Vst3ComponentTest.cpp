@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "FakeClock.h"
 #include "Vst3TestSupport.h"
@@ -382,6 +384,31 @@ TEST_F(Vst3ComponentTest, TheHostsRunLoopTicksTheTimers) {
   instance.controller->setComponentHandler(nullptr);
   instance.Stop();
   EXPECT_TRUE(loop.timers.empty());
+}
+
+// Without the host's run loop the entries tick the timers, but only on the
+// thread that initialised the component: a host saving the state on a
+// thread of its own runs none of the main thread's timer work there.
+TEST_F(Vst3ComponentTest, WithoutARunLoopOnlyTheInitialisingThreadTicksTheTimers) {
+  FakeClock clock;
+  Instance instance;
+  instance.Start();
+  static std::atomic<int32_t> ticks{0};
+  ticks = 0;
+  const NTimerWindowHandle window = NTimerService::CreateTimerWindow();
+  ASSERT_TRUE(NTimerService::SetTimer(window, 1, 10, [](uintptr_t) noexcept { ++ticks; }));
+  clock.Advance(20);
+  std::thread saver([&] {
+    FakeStream state;
+    EXPECT_EQ(instance.component->getState(&state), kResultOk);
+  });
+  saver.join();
+  EXPECT_EQ(ticks.load(), 0);
+  FakeStream state;
+  EXPECT_EQ(instance.component->getState(&state), kResultOk);
+  EXPECT_EQ(ticks.load(), 1);
+  NTimerService::DestroyTimerWindow(window);
+  instance.Stop();
 }
 
 } // namespace

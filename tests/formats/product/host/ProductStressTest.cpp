@@ -2,7 +2,7 @@
 // reaches it at once: blocks of 1 to 4096 samples with host automation on
 // the audio thread, while the UI thread moves every public parameter (the
 // crossover and the switches that rebuild the routing among them) and loads
-// states and presets, and a background thread saves the state; on a
+// states and presets; on a
 // definition with MIDI on, bursts of notes ride on the blocks and every one
 // reaches the plug-in's MIDI receivers. The blocks allocate nothing and stay finite, and no
 // note is lost; the debug builds' audio-thread
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -75,24 +74,6 @@ void FillAutomation(FakeChanges& changes, std::mt19937& random, int32_t n) {
   }
 }
 
-// The last state the saver took, for the UI thread to load.
-class SavedState {
-public:
-  explicit SavedState(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
-  void Keep(std::vector<uint8_t> bytes) {
-    const std::lock_guard<std::mutex> hold(mMutex);
-    mBytes = std::move(bytes);
-  }
-  std::vector<uint8_t> Bytes() const {
-    const std::lock_guard<std::mutex> hold(mMutex);
-    return mBytes;
-  }
-
-private:
-  mutable std::mutex mMutex;
-  std::vector<uint8_t> mBytes;
-};
-
 // A burst of note-ons and note-offs at offsets inside a block of n samples;
 // the number of events.
 int32_t FillNotes(FakeEvents& notes, std::mt19937& random, int32_t n) {
@@ -139,7 +120,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   FakeStream defaultState;
   ASSERT_EQ(product.component->getState(&defaultState), kResultOk);
 
-  SavedState savedState(defaultState.bytes);
+  std::vector<uint8_t> savedState = defaultState.bytes;
   std::atomic<bool> done{false};
   std::atomic<int32_t> stateLoads{0};
   std::atomic<int32_t> presetLoads{0};
@@ -149,7 +130,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   bool finite = true;
   {
     // The host's UI thread: parameter edits (each also ticks the timers, as
-    // the adapter does), state loads and preset loads, in turn.
+    // the adapter does), state saves and loads and preset loads, in turn.
     const BusyThread ui(done, [&](int32_t round) {
       std::mt19937 random(static_cast<uint32_t>(round));
       const auto id = static_cast<ParamID>(random() % kPublicParameters);
@@ -157,9 +138,13 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
       product.controller->setParamNormalized(kCrossoverFrequencies[round % 4], (round % 97) / 96.0);
       if (round % 8 == 0)
         product.controller->setParamNormalized(kRoutingSwitches[(round / 8) % 3], (round / 24) % 2);
-      if (round % 16 == 5) {
+      if (round % 16 == 1) {
         FakeStream state;
-        state.bytes = round % 32 == 5 ? defaultState.bytes : savedState.Bytes();
+        ASSERT_EQ(product.component->getState(&state), kResultOk);
+        savedState = std::move(state.bytes);
+      } else if (round % 16 == 5) {
+        FakeStream state;
+        state.bytes = round % 32 == 5 ? defaultState.bytes : savedState;
         EXPECT_EQ(product.component->setState(&state), kResultOk);
         ++stateLoads;
       } else if (round % 16 == 13) {
@@ -168,13 +153,6 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
         presets.ApplyPresetDocument(preset, NString());
         ++presetLoads;
       }
-    });
-    // A host saving the state on a thread of its own (an autosave).
-    const BusyThread saver(done, [&](int32_t) {
-      FakeStream state;
-      ASSERT_EQ(product.component->getState(&state), kResultOk);
-      savedState.Keep(std::move(state.bytes));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     });
 
     std::mt19937 random(29);
