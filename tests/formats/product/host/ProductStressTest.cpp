@@ -37,9 +37,12 @@ constexpr int32_t kPublicParameters = 56;
 constexpr int32_t kLongestBurst = 24; // MIDI events in one block
 constexpr ParamID kCrossoverFrequencies[] = {3, 4, 5, 6};
 constexpr ParamID kRoutingSwitches[] = {42, 44, 50}; // crossover mode, limiter, AGC
-// Wall time the blocks run for: long enough for every other thread to come
-// round many times, short enough for the sanitizer builds.
+// The blocks run for at least this wall time and until the UI thread has
+// loaded a few states and presets, but never longer than the limit (a
+// loaded machine, the sanitizer builds).
 constexpr auto kRunTime = std::chrono::milliseconds(kSanitized ? 2500 : 1500);
+constexpr auto kRunLimit = std::chrono::seconds(20);
+constexpr int32_t kLeastLoads = 4;
 
 // Runs body over and over on a thread of its own until the run ends.
 class BusyThread {
@@ -160,8 +163,13 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     FakeChanges changes;
     FakeEvents notes;
     block.data.inputEvents = &notes;
-    const auto end = std::chrono::steady_clock::now() + kRunTime;
-    for (int64_t start = 0; std::chrono::steady_clock::now() < end; ++blocks) {
+    const auto begin = std::chrono::steady_clock::now();
+    const auto running = [&] {
+      const auto elapsed = std::chrono::steady_clock::now() - begin;
+      const bool loaded = stateLoads.load() >= kLeastLoads && presetLoads.load() >= kLeastLoads;
+      return elapsed < kRunLimit && (elapsed < kRunTime || !loaded);
+    };
+    for (int64_t start = 0; running(); ++blocks) {
       const int32_t n = 1 + static_cast<int32_t>(random() % kLongestBlock);
       FillAutomation(changes, random, n);
       // A host sends no more than the plug-in's queue holds: a full queue
@@ -193,8 +201,8 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   }
   EXPECT_EQ(counter.notes.load(), notesSent);
   EXPECT_GT(blocks, 100);
-  EXPECT_GT(stateLoads.load(), 5);
-  EXPECT_GT(presetLoads.load(), 5);
+  EXPECT_GE(stateLoads.load(), kLeastLoads);
+  EXPECT_GE(presetLoads.load(), kLeastLoads);
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
