@@ -85,6 +85,11 @@ public:
   void WriteFlac(NStream& stream) const;
   void ReadMp3(NStream& stream);
 
+  // Takes loaded's blocks, rate, bit depth and chunks whole and leaves it
+  // empty; SourcePath stays. Readers decode into a buffer of their own and
+  // hand it over so that a refused file leaves the loaded sample as it was.
+  void TakeFrom(NAudioSamples& loaded);
+
   // Replaces the chunk list (null drops it).
   void SetCustomChunks(std::unique_ptr<NWavChunkList> chunks);
 
