@@ -20,7 +20,7 @@ public:
   // Guards around the samples of an owned block, in floats.
   static constexpr int32_t kGuardsBefore = 1;
   static constexpr int32_t kGuardsAfter = 3;
-  // No frame limit for ReadFlac.
+  // No frame limit for ReadFlac (its bound of 2^31 bytes of samples stays).
   static constexpr int32_t kNoFrameLimit = 2147483647;
 
   NAudioSamples();
@@ -81,6 +81,8 @@ public:
                           bool isFloat, int32_t skipped, int32_t startFrame);
 
   // FLAC and MPEG audio (signal/samples/NFlacCodec.cpp, NMp3Codec.cpp).
+  // ReadFlac refuses a stream whose declared or decoded length passes
+  // frameLimit frames or 2^31 bytes of samples, before it takes them.
   void ReadFlac(NStream& stream, int32_t frameLimit);
   void WriteFlac(NStream& stream) const;
   void ReadMp3(NStream& stream);
