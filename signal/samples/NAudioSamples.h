@@ -68,7 +68,9 @@ public:
                                 const NAudioSamples& source, double start, double step, float gain,
                                 float p, float q, NEnvelopeCurve* gainCurve, bool add);
 
-  // Loading (signal/samples/NAudioFileLoader.cpp): by extension, then by content.
+  // Loading (signal/samples/NAudioFileLoader.cpp): by extension, then by
+  // content. A file no reader takes, or that holds no samples, raises the
+  // refusal of the reader its extension chose and leaves the buffer as it was.
   void Load(const NString& path);
   void LoadWav(const NString& path);
   void LoadAiffFile(const NString& path);
