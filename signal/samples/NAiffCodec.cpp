@@ -68,7 +68,8 @@ NBuffer WidenSigned8(const uint8_t* data, int64_t bytes) {
 
 void ReadSoundData(NAudioSamples& samples, NStream& stream, int32_t length,
                    const AiffFormat& format) {
-  if (format.Channels <= 0 || format.Bits <= 0) RaiseInvalid("Could not load AIFF samples.");
+  if (format.Channels <= 0 || format.Bits <= 0 || !IsUsableRate(format.Rate))
+    RaiseInvalid("Could not load AIFF samples.");
   uint8_t header[8];
   ReadFully(stream, header, 8);
   const uint32_t offset = Big32(header);
@@ -107,7 +108,6 @@ double NAiffCodec::ExtendedToDouble(const uint8_t* b) {
 }
 
 void NAiffCodec::Read(NAudioSamples& samples, NStream& stream) {
-  samples.Free();
   uint8_t form[12];
   if (stream.Read(form, 4) != 4 || !IsTag(form, "FORM")) RaiseNotAiff();
   ReadFully(stream, form + 4, 8);
@@ -121,9 +121,11 @@ void NAiffCodec::Read(NAudioSamples& samples, NStream& stream) {
     // A negative length would move back and read the same chunks forever.
     if (length < 0) RaiseNotAiff();
     if (IsTag(chunk, "SSND")) {
-      samples.SourceBitDepth = format.Bits;
-      ReadSoundData(samples, stream, length, format);
-      samples.SampleRate = format.Rate;
+      NAudioSamples loaded;
+      loaded.SourceBitDepth = format.Bits;
+      ReadSoundData(loaded, stream, length, format);
+      loaded.SampleRate = format.Rate;
+      samples.TakeFrom(loaded);
       return;
     }
     if (IsTag(chunk, "COMM"))

@@ -9,7 +9,8 @@ class NStream;
 class NAiffCodec {
 public:
   // Reads from the stream's position; integers are signed, "sowt" data is
-  // little-endian, "fl32" and "fl64" data is float.
+  // little-endian, "fl32" and "fl64" data is float. A refused file leaves
+  // samples as they were.
   static void Read(NAudioSamples& samples, NStream& stream);
   // The 80-bit extended value of bytes[0..9], big-endian.
   static double ExtendedToDouble(const uint8_t* bytes);

@@ -1,7 +1,11 @@
 // NAudioSamples::Load and the per-format file loaders: the reader is chosen
 // by the file's extension, and when it fails the others are tried by content.
+// Every try reads into a buffer of its own; when none gives samples, the
+// first refusal is what the caller sees and the loaded sample stays.
 
+#include <exception>
 #include <functional>
+#include <vector>
 
 #include "core/NException.h"
 #include "io/NFileStream.h"
@@ -10,7 +14,6 @@
 #include "signal/samples/NSampleBytes.h"
 #include "signal/samples/NWavChunkList.h"
 #include "signal/samples/NWavCodec.h"
-#include "text/NFormat.h"
 
 namespace {
 
@@ -35,48 +38,58 @@ void ReadFile(const NString& path, const std::function<void(NStream&)>& reader) 
   reader(file);
 }
 
+using Reader = std::function<void(NAudioSamples&)>;
+
+Reader AiffReader(const NString& path) {
+  return [&path](NAudioSamples& samples) { samples.LoadAiffFile(path); };
+}
+Reader NafReader(const NString& path) {
+  return [&path](NAudioSamples& samples) { samples.LoadNafFile(path); };
+}
+Reader FlacReader(const NString& path) {
+  return
+      [&path](NAudioSamples& samples) { samples.LoadFlacFile(path, NAudioSamples::kNoFrameLimit); };
+}
+Reader Mp3Reader(const NString& path) {
+  return [&path](NAudioSamples& samples) { samples.LoadMp3File(path); };
+}
+Reader WavReader(const NString& path) {
+  return [&path](NAudioSamples& samples) { samples.LoadWav(path); };
+}
+
+// The reader the extension names; WAV for an unknown one.
+Reader ReaderByName(const NString& extension, const NString& path) {
+  if (extension.Length() >= 3 && extension.CompareSubNoCase(0, "aif", 0, 3) == 0)
+    return AiffReader(path);
+  if (IsExtension(extension, "naf")) return NafReader(path);
+  if (IsExtension(extension, "flac")) return FlacReader(path);
+  if (IsExtension(extension, "mp3")) return Mp3Reader(path);
+  return WavReader(path);
+}
+
 } // namespace
 
 void NAudioSamples::Load(const NString& path) {
   const NString extension = ExtensionOf(path);
-  try {
-    if (IsExtension(extension, "wav")) {
-      LoadWav(path);
-    } else if (extension.Length() >= 3 && extension.CompareSubNoCase(0, "aif", 0, 3) == 0) {
-      LoadAiffFile(path);
-    } else if (IsExtension(extension, "naf")) {
-      LoadNafFile(path);
-    } else if (IsExtension(extension, "flac")) {
-      LoadFlacFile(path, kNoFrameLimit);
-    } else if (IsExtension(extension, "mp3")) {
-      LoadMp3File(path);
-    } else {
-      LoadWav(path);
-      if (mFrameCount == 0) NException::Raise("Empty audio file.");
-    }
-    return;
-  } catch (const NException&) {
-  }
   const bool mayBeMpeg = IsExtension(extension, "wav") || IsExtension(extension, "mpg") ||
                          IsExtension(extension, "mpeg");
-  const std::function<void()> tries[] = {
-      [&] { LoadAiffFile(path); },
-      [&] { LoadNafFile(path); },
-      [&] { LoadFlacFile(path, kNoFrameLimit); },
-      [&] {
-        if (!mayBeMpeg) NException::Raise("Unknown audio format.");
-        LoadMp3File(path);
-      },
-  };
-  for (const auto& attempt : tries) {
+  std::vector<Reader> readers{ReaderByName(extension, path), AiffReader(path), NafReader(path),
+                              FlacReader(path)};
+  if (mayBeMpeg) readers.push_back(Mp3Reader(path));
+  std::exception_ptr firstRefusal;
+  for (const Reader& reader : readers) {
     try {
-      attempt();
+      NAudioSamples loaded;
+      reader(loaded);
+      if (loaded.mFrameCount == 0 || loaded.mChannelCount == 0)
+        NException::Raise("Empty audio file.");
+      TakeFrom(loaded);
       return;
     } catch (const NException&) {
+      if (!firstRefusal) firstRefusal = std::current_exception();
     }
   }
-  throw NException::NExceptionFormatted(NString(), NFormat("Unknown audio format {0}.").Arg(path),
-                                        kNExceptionGeneral);
+  std::rethrow_exception(firstRefusal);
 }
 
 void NAudioSamples::LoadWav(const NString& path) {
@@ -94,18 +107,21 @@ void NAudioSamples::LoadWav(const NString& path) {
 }
 
 void NAudioSamples::ReadWav(NStream& stream) {
-  Free();
   NWavCodec codec;
   codec.ReadHeader(stream);
-  if (codec.Channels <= 0 || codec.BitsPerSample < 8)
+  if (codec.Channels <= 0 || codec.BitsPerSample < 8 ||
+      !NSampleBytes::IsUsableRate(codec.SampleRate))
     NSampleBytes::RaiseInvalid("Invalid WAVe file format tag contents.");
-  SourceBitDepth = codec.BitsPerSample;
+  NAudioSamples loaded;
+  loaded.SourceBitDepth = codec.BitsPerSample;
   const int64_t frameBytes = int64_t{codec.Channels} * (codec.BitsPerSample / 8);
   // The frames are what the data chunk holds and the stream still has.
   const int64_t dataBytes = std::min<int64_t>(codec.DataLength, NSampleBytes::BytesLeft(stream));
   if (dataBytes < codec.DataLength) NSampleBytes::RaiseInvalid("Could not load WAV samples.");
-  Setup(codec.Channels, codec.SampleRate, static_cast<int32_t>(dataBytes / frameBytes), false);
-  codec.ReadSamples(*this);
+  loaded.Setup(codec.Channels, codec.SampleRate, static_cast<int32_t>(dataBytes / frameBytes),
+               false);
+  codec.ReadSamples(loaded);
+  TakeFrom(loaded);
 }
 
 void NAudioSamples::LoadAiffFile(const NString& path) {

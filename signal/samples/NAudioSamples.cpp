@@ -155,6 +155,14 @@ void NAudioSamples::AdoptBlocks(NAudioSamples& other) {
   other.mIsBorrowed = false;
 }
 
+void NAudioSamples::TakeFrom(NAudioSamples& loaded) {
+  if (&loaded == this) return;
+  AdoptBlocks(loaded);
+  SampleRate = loaded.SampleRate;
+  SourceBitDepth = loaded.SourceBitDepth;
+  mCustomChunks = std::move(loaded.mCustomChunks);
+}
+
 void NAudioSamples::SetCustomChunks(std::unique_ptr<NWavChunkList> chunks) {
   mCustomChunks = std::move(chunks);
 }

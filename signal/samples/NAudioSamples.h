@@ -20,7 +20,7 @@ public:
   // Guards around the samples of an owned block, in floats.
   static constexpr int32_t kGuardsBefore = 1;
   static constexpr int32_t kGuardsAfter = 3;
-  // No frame limit for ReadFlac.
+  // No frame limit for ReadFlac (its bound of 2^31 bytes of samples stays).
   static constexpr int32_t kNoFrameLimit = 2147483647;
 
   NAudioSamples();
@@ -68,7 +68,9 @@ public:
                                 const NAudioSamples& source, double start, double step, float gain,
                                 float p, float q, NEnvelopeCurve* gainCurve, bool add);
 
-  // Loading (signal/samples/NAudioFileLoader.cpp): by extension, then by content.
+  // Loading (signal/samples/NAudioFileLoader.cpp): by extension, then by
+  // content. A file no reader takes, or that holds no samples, raises the
+  // refusal of the reader its extension chose and leaves the buffer as it was.
   void Load(const NString& path);
   void LoadWav(const NString& path);
   void LoadAiffFile(const NString& path);
@@ -81,9 +83,16 @@ public:
                           bool isFloat, int32_t skipped, int32_t startFrame);
 
   // FLAC and MPEG audio (signal/samples/NFlacCodec.cpp, NMp3Codec.cpp).
+  // ReadFlac refuses a stream whose declared or decoded length passes
+  // frameLimit frames or 2^31 bytes of samples, before it takes them.
   void ReadFlac(NStream& stream, int32_t frameLimit);
   void WriteFlac(NStream& stream) const;
   void ReadMp3(NStream& stream);
+
+  // Takes loaded's blocks, rate, bit depth and chunks whole and leaves it
+  // empty; SourcePath stays. Readers decode into a buffer of their own and
+  // hand it over so that a refused file leaves the loaded sample as it was.
+  void TakeFrom(NAudioSamples& loaded);
 
   // Replaces the chunk list (null drops it).
   void SetCustomChunks(std::unique_ptr<NWavChunkList> chunks);

@@ -20,6 +20,9 @@ constexpr int32_t kMaxFlacChannels = 8;
 constexpr uint32_t kMinFlacRate = 11000;
 constexpr uint32_t kMaxFlacRate = 9999999;
 constexpr int32_t kEncodeBlock = 4096;
+// What one decode may hold whatever the caller's frame limit: 2^31 bytes of
+// int32 samples over all channels.
+constexpr int64_t kMaxSampleBytes = int64_t{1} << 31;
 constexpr float kScale16 = 32765.0f;
 constexpr double kScale24 = 8388605.0;
 
@@ -27,7 +30,8 @@ constexpr double kScale24 = 8388605.0;
 struct FlacDecodeState {
   NStream* Source = nullptr;
   NPointerArray<NMemoryStream> Channels;
-  int32_t TotalSamples = 0;
+  // The stream information's frame count; 0 when it does not say.
+  uint64_t DeclaredFrames = 0;
   int32_t SampleRate = 0;
   int32_t ChannelCount = 0;
   int32_t BitsPerSample = 0;
@@ -37,6 +41,10 @@ struct FlacDecodeState {
   std::vector<int32_t> Scaled;
 
   int64_t FramesOfChannel0() { return Channels.Count() > 0 ? Channels[0]->GetSize() / 4 : 0; }
+  // The caller's limit, lowered so that all channels fit kMaxSampleBytes.
+  int64_t FrameBound() const {
+    return std::min<int64_t>(FrameLimit, kMaxSampleBytes / (4 * std::max(ChannelCount, 1)));
+  }
 };
 
 FlacDecodeState& StateOf(void* client) {
@@ -101,6 +109,9 @@ FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const F
   const uint32_t n = frame->header.blocksize;
   const int32_t channels =
       std::min<int32_t>(static_cast<int32_t>(frame->header.channels), state.Channels.Count());
+  // Refused before the block is appended, so that no stream grows past the bound.
+  if (state.FramesOfChannel0() + n > state.FrameBound())
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   try {
     std::vector<int32_t>& scaled = state.Scaled;
     scaled.resize(n);
@@ -113,8 +124,7 @@ FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const F
   } catch (...) {
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
-  return state.FramesOfChannel0() >= state.FrameLimit ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
-                                                      : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
 int32_t ScaleForDepth(int32_t bits) {
@@ -135,7 +145,7 @@ void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* me
   if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
   FlacDecodeState& state = StateOf(client);
   const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
-  if (info.total_samples != 0) state.TotalSamples = static_cast<int32_t>(info.total_samples);
+  state.DeclaredFrames = info.total_samples;
   if (info.sample_rate != 0) state.SampleRate = static_cast<int32_t>(info.sample_rate);
   if (info.channels != 0) state.ChannelCount = static_cast<int32_t>(info.channels);
   if (info.bits_per_sample != 0) state.BitsPerSample = static_cast<int32_t>(info.bits_per_sample);
@@ -166,7 +176,10 @@ bool DecodeFlac(FlacDecodeState& state) {
     FLAC__stream_decoder_delete(decoder);
     NException::Raise("Error initializing FLAC decoder.");
   }
-  const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  // A declared length past the bound is refused before any frame is decoded.
+  const bool decoded = FLAC__stream_decoder_process_until_end_of_metadata(decoder) &&
+                       state.DeclaredFrames <= static_cast<uint64_t>(state.FrameBound()) &&
+                       FLAC__stream_decoder_process_until_end_of_stream(decoder);
   FLAC__stream_decoder_delete(decoder);
   return decoded;
 }
@@ -177,7 +190,7 @@ void NAudioSamples::ReadFlac(NStream& stream, int32_t frameLimit) {
   FlacDecodeState state;
   state.Source = &stream;
   state.FrameLimit = frameLimit;
-  if (!DecodeFlac(state) || !HasUsableStreamInfo(state) || state.FramesOfChannel0() > kNoFrameLimit)
+  if (!DecodeFlac(state) || !HasUsableStreamInfo(state))
     NException::Raise("Could not load FLAC file.");
   SourceBitDepth = state.BitsPerSample;
   const int32_t frames = static_cast<int32_t>(state.FramesOfChannel0());

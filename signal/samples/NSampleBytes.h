@@ -27,6 +27,11 @@ inline int64_t PaddedLength(int64_t length) {
   return length + (length & 1);
 }
 
+// Sample rates a file may declare: 1 Hz to 8 MHz; NaN and infinities fail.
+inline bool IsUsableRate(double rate) {
+  return rate >= 1.0 && rate <= 8000000.0;
+}
+
 // "Invalid file contents. " followed by detail, code 256.
 [[noreturn]] void RaiseInvalid(const char* detail);
 // Bytes left between the stream's position and its end.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -234,6 +235,24 @@ TEST(SignalGeneratorStore, DocumentsLoadByTheirRules) {
        [](const NSignalGenerator& g) {
          EXPECT_EQ(g.CustomSampleLoaded, 1);
          EXPECT_EQ(g.EditShape.CustomSampleDepth, 0.5);
+         EXPECT_EQ(g.CustomSampleTable[100], 0.0f);
+       }},
+      {"FLAC of 8192 frames declaring 2^36 - 1",
+       [](NXmlElement& e) {
+         NSignalGenerator written;
+         Customise(written);
+         Write(written, e);
+         NXmlElement& s = e.GetRequiredSubItem(Text("CustomSample"));
+         NMemoryStream stream;
+         s.WriteValueToStream(stream, false);
+         std::vector<uint8_t> flac(stream.GetData(), stream.GetData() + stream.GetSize());
+         // The 36 bits of the frame count end the 8 bytes from 18 on.
+         flac[21] |= 0x0F;
+         std::fill(flac.begin() + 22, flac.begin() + 26, 0xFF);
+         s.SetValueData(flac.data(), static_cast<int64_t>(flac.size()), false);
+       },
+       [](const NSignalGenerator& g) {
+         EXPECT_EQ(g.CustomSampleLoaded, 1);
          EXPECT_EQ(g.CustomSampleTable[100], 0.0f);
        }},
   };

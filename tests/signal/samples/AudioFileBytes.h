@@ -47,7 +47,7 @@ inline AudioFileBytes MakeWav(int tag, int channels, int rate, int bits,
   AudioFileBytes wav;
   wav.Tag("RIFF").Little(0, 4).Tag("WAVE");
   wav.Tag("fmt ").Little(16, 4).Little(tag, 2).Little(channels, 2).Little(rate, 4);
-  wav.Little(rate * channels * bits / 8, 4).Little(channels * bits / 8, 2).Little(bits, 2);
+  wav.Little(int64_t{rate} * channels * bits / 8, 4).Little(channels * bits / 8, 2).Little(bits, 2);
   wav.Raw(extraChunks);
   wav.Tag("data").Little(data.size(), 4).Raw(data);
   return wav;

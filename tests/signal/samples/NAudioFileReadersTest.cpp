@@ -251,6 +251,76 @@ TEST(NAudioFileReadersTest, AiffDecodesSignedBigEndianSowtAndFloat) {
             "Could not read the required data from stream.");
 }
 
+// The AIFF file of MakeAiff with the 80-bit rate replaced.
+std::vector<uint8_t> AiffWithRate(const std::vector<uint8_t>& rate) {
+  std::vector<uint8_t> bytes = MakeAiff("AIFF", nullptr, 16, {0x7F, 0xFF}).Bytes;
+  std::copy(rate.begin(), rate.end(), bytes.begin() + 28);
+  return bytes;
+}
+
+// Each header is refused with its reader's message over a loaded stereo
+// sample at 22050 Hz, which stays as it was.
+TEST(NAudioFileReadersTest, BrokenHeadersAreRefusedAndTheLoadedSampleStays) {
+  const std::vector<uint8_t> pcm{1, 2, 3, 4};
+  AudioFileBytes truncated = MakeWav(1, 1, 8000, 16, pcm);
+  truncated.Bytes.resize(truncated.Bytes.size() - 2);
+  const char* wavFormat = "Invalid WAVe file format tag contents.";
+  const char* aiffData = "Could not load AIFF samples.";
+  struct Case {
+    const char* name;
+    bool isAiff;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  } cases[] = {
+      {"WAV rate 0", false, MakeWav(1, 1, 0, 16, pcm).Bytes, wavFormat},
+      {"WAV rate 2^32 - 1", false, MakeWav(1, 1, -1, 16, pcm).Bytes, wavFormat},
+      {"WAV rate 1e9", false, MakeWav(1, 1, 1000000000, 16, pcm).Bytes, wavFormat},
+      {"WAV no channels", false, MakeWav(1, 0, 8000, 16, pcm).Bytes, wavFormat},
+      {"WAV short data", false, truncated.Bytes, "Could not load WAV samples."},
+      {"AIFF rate 0", true, AiffWithRate({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), aiffData},
+      {"AIFF rate -44100", true, AiffWithRate({0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}),
+       aiffData},
+      {"AIFF rate 1e9", true, AiffWithRate({0x40, 0x1C, 0xEE, 0x6B, 0x28, 0, 0, 0, 0, 0}),
+       aiffData},
+      {"AIFF rate not finite", true, AiffWithRate({0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}),
+       aiffData},
+      {"AIFF rate 0.25", true, AiffWithRate({0x3F, 0xFD, 0x80, 0, 0, 0, 0, 0, 0, 0}), aiffData},
+  };
+  const float kept[] = {0.5f, -0.25f, 0.125f, 1.0f};
+  std::vector<uint8_t> keptBytes(sizeof kept);
+  std::memcpy(keptBytes.data(), kept, sizeof kept);
+  NAudioSamples samples;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadWavBytes(samples, MakeWav(3, 2, 22050, 32, keptBytes).Bytes);
+    int32_t code = 0;
+    EXPECT_EQ(MessageOf(
+                  [&] {
+                    if (c.isAiff)
+                      ReadAiffBytes(samples, c.bytes);
+                    else
+                      ReadWavBytes(samples, c.bytes);
+                  },
+                  &code),
+              std::string("Invalid file contents. ") + c.message);
+    EXPECT_EQ(code, 256);
+    EXPECT_EQ(samples.GetChannelCount(), 2);
+    EXPECT_EQ(samples.GetFrameCount(), 2);
+    if (samples.GetChannelCount() == 2 && samples.GetFrameCount() == 2) {
+      EXPECT_EQ(samples.GetChannel(1)[1], 1.0f);
+    }
+    EXPECT_EQ(samples.SampleRate, 22050.0);
+    EXPECT_EQ(samples.SourceBitDepth, 32);
+  }
+  // The ends of the range load.
+  for (int rate : {1, 8000000}) {
+    ReadWavBytes(samples, MakeWav(1, 1, rate, 16, pcm).Bytes);
+    EXPECT_EQ(samples.SampleRate, rate);
+  }
+  ReadAiffBytes(samples, AiffWithRate({0x40, 0x15, 0xF4, 0x24, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(samples.SampleRate, 8000000.0);
+}
+
 AudioFileBytes MakeNaf(int channels, int frames, int rate, float scale) {
   AudioFileBytes naf;
   uint32_t scaleBits;
@@ -311,23 +381,29 @@ TEST(NAudioFileReadersTest, LoadChoosesTheReaderByNameThenByContent) {
                                                    .Bytes;
   const std::vector<uint8_t> mp3 = ReadFixture("two-frames.mp3");
   const std::vector<uint8_t> flac = ReadFixture("tone16.flac");
+  // A file no reader takes fails with the refusal of the reader its name chose.
+  const std::string notRiff = "Invalid file contents. The stream is not a RIFF standard file.";
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    int32_t frames; // -1: the load fails
+    int32_t frames; // -1: the load fails with error
+    std::string error;
+    int32_t code;
   } cases[] = {
-      {"upper.WAV", wav, 1},
-      {"other.dat", wav, 1},
-      {"sound.aiffc", aiff, 2},
-      {"SOUND.AIFC", aiff, 2},
-      {"archive.tar.naf", naf.Bytes, 1},
-      {"aiff-named.wav", aiff, 2},
-      {"flac-named.bin", flac, 882},
-      {"mpeg-named.wav", mp3, 2304},
-      {"mpeg-named.mpeg", mp3, 2304},
-      {"mpeg-named.bin", mp3, -1},
-      {"empty.dat", riffWithoutData, -1},
-      {"wav-named.aif", wav, -1},
+      {"upper.WAV", wav, 1, "", 0},
+      {"other.dat", wav, 1, "", 0},
+      {"sound.aiffc", aiff, 2, "", 0},
+      {"SOUND.AIFC", aiff, 2, "", 0},
+      {"archive.tar.naf", naf.Bytes, 1, "", 0},
+      {"aiff-named.wav", aiff, 2, "", 0},
+      {"flac-named.bin", flac, 882, "", 0},
+      {"mpeg-named.wav", mp3, 2304, "", 0},
+      {"mpeg-named.mpeg", mp3, 2304, "", 0},
+      {"mpeg-named.bin", mp3, -1, notRiff, 256},
+      {"empty.dat", riffWithoutData, -1, "Empty audio file.", 0},
+      {"empty.wav", riffWithoutData, -1, "Empty audio file.", 0},
+      {"wav-named.aif", wav, -1, "Invalid file contents. The stream is not an AIFF standard file.",
+       256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,14 +414,32 @@ TEST(NAudioFileReadersTest, LoadChoosesTheReaderByNameThenByContent) {
       EXPECT_EQ(samples.GetFrameCount(), c.frames);
     } else {
       int32_t code = -1;
-      EXPECT_EQ(MessageOf([&] { samples.Load(file.Path()); }, &code),
-                "Unknown audio format " + Utf8(file.Path()) + ".");
-      EXPECT_EQ(code, 0);
+      EXPECT_EQ(MessageOf([&] { samples.Load(file.Path()); }, &code), c.error);
+      EXPECT_EQ(code, c.code);
     }
   }
   NAudioSamples samples;
-  EXPECT_EQ(MessageOf([&] { samples.Load(NString::FromAnsi("/nonexistent/x.wav")); }),
-            "Unknown audio format /nonexistent/x.wav.");
+  EXPECT_EQ(MessageOf([&] {
+              samples.Load(NString::FromAnsi("/nonexistent/x.wav"));
+            }).rfind("File \"/nonexistent/x.wav\" could not be opened.", 0),
+            0u);
+}
+
+// 2 GB of declared data over no channels: the WAV reader refuses it and the
+// MPEG reader finds no frame in it, which is no sample either.
+TEST(NAudioFileReadersTest, AFileThatOnlyDecodesToNothingFailsWithTheFirstRefusal) {
+  AudioFileBytes wav = MakeWav(1, 0, 8000, 16, {});
+  wav.Bytes.resize(wav.Bytes.size() - 4);
+  wav.Little(0x7FFFFFFF, 4);
+  TemporaryAudioFile file("huge.wav", wav.Bytes);
+  NAudioSamples samples;
+  samples.Setup(1, 44100.0, 3, true);
+  int32_t code = -1;
+  EXPECT_EQ(MessageOf([&] { samples.Load(file.Path()); }, &code),
+            "Invalid file contents. Invalid WAVe file format tag contents.");
+  EXPECT_EQ(code, 256);
+  EXPECT_EQ(samples.GetChannelCount(), 1);
+  EXPECT_EQ(samples.GetFrameCount(), 3);
 }
 
 TEST(NAudioFileReadersTest, AiffFixturesMadeBySoxLoad) {

@@ -102,6 +102,57 @@ TEST(NFlacCodecTest, DecodesSixteenBitFilesToFullScaleAndRefusesLowRatesAndLimit
             "Could not load FLAC file.");
 }
 
+// A FLAC stream of frames silent frames whose stream information declares
+// declared frames (the 36 bits after rate, channels and depth at byte 18).
+std::vector<uint8_t> FlacDeclaring(int32_t channels, int32_t frames, uint64_t declared) {
+  NAudioSamples source;
+  source.Setup(channels, 48000.0, frames, true);
+  NMemoryStream stream;
+  source.WriteFlac(stream);
+  std::vector<uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetSize());
+  for (int i = 0; i < 5; ++i)
+    bytes[25 - i] = static_cast<uint8_t>(declared >> (8 * i));
+  bytes[21] = static_cast<uint8_t>((bytes[21] & 0xF0) | ((declared >> 32) & 0x0F));
+  return bytes;
+}
+
+TEST(NFlacCodecTest, ALengthPastTheLimitIsRefused) {
+  constexpr int32_t kPlain = NAudioSamples::kNoFrameLimit;
+  constexpr uint64_t kMonoBound = uint64_t{1} << 29; // 2^31 bytes of 4-byte samples
+  struct Case {
+    const char* name;
+    int32_t channels;
+    int32_t frames;
+    uint64_t declared;
+    int32_t limit;
+    bool loads;
+  } cases[] = {
+      {"plain, 2^31 bytes declared", 1, 16, kMonoBound, kPlain, true},
+      {"plain, past 2^31 bytes declared", 1, 16, kMonoBound + 1, kPlain, false},
+      {"plain, stereo past 2^31 bytes declared", 2, 16, kMonoBound / 2 + 1, kPlain, false},
+      {"plain, 2^36 - 1 declared", 1, 16, (uint64_t{1} << 36) - 1, kPlain, false},
+      {"custom, 8193 declared", 1, 16, 8193, 8193, true},
+      {"custom, 8194 declared", 1, 16, 8194, 8193, false},
+      {"custom, 8193 decoded", 1, 8193, 0, 8193, true},
+      {"custom, 8194 decoded", 1, 8194, 0, 8193, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = FlacDeclaring(c.channels, c.frames, c.declared);
+    NMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Seek(0, NStream::kFromStart);
+    NAudioSamples samples;
+    if (c.loads) {
+      samples.ReadFlac(stream, c.limit);
+      EXPECT_EQ(samples.GetFrameCount(), c.frames);
+    } else {
+      EXPECT_EQ(MessageOf([&] { samples.ReadFlac(stream, c.limit); }), "Could not load FLAC file.");
+      EXPECT_EQ(samples.GetFrameCount(), 0);
+    }
+  }
+}
+
 TEST(NFlacCodecTest, EncoderFailuresNameLibFlacsStatus) {
   NAudioSamples badRate;
   badRate.SampleRate = 0.0;

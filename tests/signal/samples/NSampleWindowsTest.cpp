@@ -103,13 +103,13 @@ TEST_F(Windows, CustomSampleLoadClearAndTheDepthGroup) {
   EXPECT_EQ(dialog.titles.at(0), NString("Load a custom sample"));
   std::vector<float> loaded(generator.CustomSampleTable, generator.CustomSampleTable + 8192);
 
-  // An empty file: the error box, and the custom sample as it was.
+  // An empty file: the reader's error box, and the custom sample as it was.
   const TemporaryAudioFile empty("empty.wav", MakeWav(1, 1, 48000, 16, {}).Bytes);
   dialog.path = empty.Path();
   view.calls.clear();
   advanced.OnLoadSample();
   ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0], NString("The specified sample is empty."));
+  EXPECT_EQ(gBoxes[0], NString("Invalid file contents. Invalid data chunk length."));
   EXPECT_EQ(generator.CustomSampleLoaded, 1);
   EXPECT_EQ(std::vector<float>(generator.CustomSampleTable, generator.CustomSampleTable + 8192),
             loaded);
@@ -148,6 +148,22 @@ TEST_F(Windows, ALoadedSourceSampleShowsTheAnalysisControls) {
   for (View::Control control :
        {View::kSampleGraph, View::kPeriodGraph, View::kLogText, View::kAveragingKnob})
     EXPECT_FALSE(view.shown[control]) << control;
+}
+
+TEST_F(Windows, ARefusedFileKeepsTheLoadedSourceSample) {
+  const TemporaryAudioFile sine("sine.wav", SineWav(4800));
+  dialog.path = sine.Path();
+  harmonics.OnLoadFile();
+  // Refused by every reader, the AIFF reader (its name's) first.
+  const TemporaryAudioFile broken("broken.aif", SineWav(10));
+  dialog.path = broken.Path();
+  harmonics.OnLoadFile();
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0], NString("Invalid file contents. The stream is not an AIFF standard file."));
+  EXPECT_EQ(generator.SourceSample.GetFrameCount(), 4800);
+  EXPECT_EQ(generator.SourceSample.SampleRate, 48000.0);
+  EXPECT_EQ(generator.SampleFilePath, sine.Path());
+  EXPECT_TRUE(view.shown[View::kSampleGraph]);
 }
 
 TEST_F(Windows, APresetNamingNoReadableFileIsSilentAndKeepsTheSample) {
