@@ -203,7 +203,8 @@ TEST_F(ProductAaxTest, ChunksCarryTheStateAndBadOnesAreRefused) {
   reinterpret_cast<ChunkRecord*>(half.data())->size = static_cast<int32_t>(half.size() - data);
   std::vector<char> foreign(data);
   foreign.insert(foreign.end(), std::begin(kForeignState), std::end(kForeignState) - 1);
-  reinterpret_cast<ChunkRecord*>(foreign.data())->size = static_cast<int32_t>(foreign.size() - data);
+  reinterpret_cast<ChunkRecord*>(foreign.data())->size =
+      static_cast<int32_t>(foreign.size() - data);
   for (std::vector<char>* bad : {&flipped, &half, &foreign}) {
     EXPECT_NE(target.LoadChunk(*bad), kSuccess);
     EXPECT_EQ(target.SaveChunk(), chunk);
