@@ -115,7 +115,11 @@ FUZZ_TARGETS = \
   vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3 \
   aax_chunk_fuzz:aax \
-  modular_state_fuzz:modular
+  modular_state_fuzz:modular \
+  product_vst3_state_fuzz:productstate \
+  product_vst2_chunk_fuzz:productstate \
+  product_aax_chunk_fuzz:productstate \
+  product_preset_file_fuzz:productpreset
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,6 +5,7 @@
 
 #include "core/NBuffer.h"
 #include "core/NEntryGuard.h"
+#include "core/NException.h"
 #include "core/NSystemMessageBox.h"
 #include "io/NMemoryStream.h"
 #include "io/NStoreContext.h"
@@ -100,7 +101,9 @@ bool NAudioPluginInterface::SaveState(NStream& stream) {
 }
 
 // Nothing of the document is applied before the driver runs, and the driver
-// raises only before it applies anything: every failure keeps the state.
+// raises only before it applies anything: every failure keeps the state. A
+// document whose root is not this plug-in's (another product's settings) is
+// refused whole.
 bool NAudioPluginInterface::LoadState(const NBuffer& buffer) {
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return false;
@@ -109,6 +112,8 @@ bool NAudioPluginInterface::LoadState(const NBuffer& buffer) {
     stream.AttachBuffer(buffer);
     NXmlElement root;
     root.Load(stream);
+    if (root.GetName() != GetStateRootName())
+      NException::Raise(NString("These settings belong to another plugin."));
     plugin->StoreLock(NStoreContext{0, &root}, true, true);
     return true;
   } catch (...) {

@@ -4,9 +4,12 @@
 // fills <folder>/document/ with one small document in each stored form and
 // <folder>/library/ with two small libraries (stored and compressed entries),
 // <folder>/state/ with five host state chunks, <folder>/productstate/ with
-// three of the product's, <folder>/links/ with a
+// three of the product's, <folder>/productpreset/ with two of the product's
+// preset files, <folder>/links/ with a
 // link list in the binary forms and <folder>/generator/ with signal generator
 // and ADSR settings.
+
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -199,6 +202,26 @@ void WriteStateSeeds(const std::filesystem::path& folder) {
   WriteModulatorStateSeed(folder);
 }
 
+// The product's ".preset" files as it saves them: after initialisation and
+// with two multiparameters moved.
+void WriteProductPresetSeeds(const std::filesystem::path& folder) {
+  fuzzstate::ProductHost host;
+  auto& plugin = static_cast<CustomPlugin&>(*host.GetPlugin());
+  const auto save = [&](const char* name) {
+    plugin.SavePresetFile(NString(), NString::FromAnsi(name), NString());
+    const NBuffer path =
+        plugin.GetPresetFilePath(NString(), NString::FromAnsi(name), NString()).ToUtf8(false);
+    std::filesystem::copy_file(std::string(reinterpret_cast<const char*>(path.GetData()),
+                                           static_cast<size_t>(path.GetSize())),
+                               folder / (std::string(name) + ".preset"),
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  save("default");
+  static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[0]).LoadValue(0.25);
+  static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[1]).LoadValue(0.75);
+  save("values");
+}
+
 // The product's chunks: the state after initialisation, one with every key
 // and both snapshots set, and the same as text XML.
 void WriteProductStateSeeds(const std::filesystem::path& folder) {
@@ -333,17 +356,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root(argv[1]);
+  // The product's user folders (its settings, its preset files) in a
+  // scratch folder: the seeds do not depend on the user's settings.
+  char scratch[] = "/tmp/write_fuzz_seeds_XXXXXX";
+  if (mkdtemp(scratch) == nullptr) return 1;
+  setenv("HOME", scratch, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(scratch) + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (std::string(scratch) + "/.local/share").c_str(), 1);
   std::filesystem::create_directories(root / "document");
   std::filesystem::create_directories(root / "library");
   std::filesystem::create_directories(root / "state");
   std::filesystem::create_directories(root / "productstate");
+  std::filesystem::create_directories(root / "productpreset");
   std::filesystem::create_directories(root / "links");
   std::filesystem::create_directories(root / "generator");
   WriteStateSeeds(root / "state");
   WriteProductStateSeeds(root / "productstate");
+  WriteProductPresetSeeds(root / "productpreset");
   WriteDocumentSeeds(root / "document");
   WriteLibrarySeeds(root / "library");
   WriteLinkSeeds(root / "links");
   WriteGeneratorSeeds(root / "generator");
+  std::filesystem::remove_all(scratch);
   return 0;
 }

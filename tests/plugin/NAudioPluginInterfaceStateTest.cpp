@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "StateTestSupport.h"
@@ -60,35 +61,47 @@ TEST_F(InterfaceStateTest, RootNamesKeepTheLettersAndDigits) {
   }
 }
 
-TEST_F(InterfaceStateTest, AChunkLoadsIntoASecondInstanceWhateverItsRootName) {
+// A chunk of another plug-in, in any document form, is refused with one
+// message and the state kept; the plug-in's own root loads in every form.
+TEST_F(InterfaceStateTest, OnlyAChunkWithThePluginsOwnRootLoads) {
   StatePlugin& first = Attach(host, "First");
   first.gain = 0.7;
   first.mode = 3;
   const NBuffer chunk = Save(*host);
   std::unique_ptr<FakeHostInterface> second;
   StatePlugin& other = Attach(second, "Second");
-  ASSERT_TRUE(second->LoadState(chunk));
-  EXPECT_DOUBLE_EQ(other.gain, 0.7);
-  EXPECT_EQ(other.mode, 3);
+  other.gain = 0.25;
+  const NBuffer kept = Save(*second);
+  EXPECT_FALSE(second->LoadState(chunk));
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0].text, "Error loading plugin settings for Second.\n\n"
+                            "These settings belong to another plugin.");
+  gBoxes.clear();
+  EXPECT_TRUE(SameBytes(Save(*second), kept));
 
-  // Other roots and forms: NBX plain and compressed, text XML.
+  // NBX plain and compressed, text XML plain and compressed.
   for (const bool text : {false, true}) {
     for (const bool compress : {false, true}) {
-      NXmlElement document(NString("Anything.else"));
-      document.SetAttribute(NXmlKey("Gain"), NVariant(0.5));
-      document.SetAttribute(NXmlKey("Mode"), NVariant(int32_t{7}));
-      NMemoryStream stream;
-      if (text)
-        document.WriteXML(stream, compress, false);
-      else
-        document.SaveNBX(stream, compress);
-      ASSERT_TRUE(second->LoadState(Bytes(stream))) << text << compress << gBoxes.back().text;
-      EXPECT_DOUBLE_EQ(other.gain, 0.5);
-      EXPECT_EQ(other.mode, 7);
-      other.gain = 0.25;
+      for (const char* root : {"Anything.else", "secondsettings", "Secondsettings"}) {
+        const bool own = std::string(root) == "Secondsettings";
+        NXmlElement document(NString::FromAnsi(root));
+        document.SetAttribute(NXmlKey("Gain"), NVariant(0.5));
+        document.SetAttribute(NXmlKey("Mode"), NVariant(int32_t{7}));
+        NMemoryStream stream;
+        if (text)
+          document.WriteXML(stream, compress, false);
+        else
+          document.SaveNBX(stream, compress);
+        EXPECT_EQ(second->LoadState(Bytes(stream)), own) << text << compress << root;
+        EXPECT_DOUBLE_EQ(other.gain, own ? 0.5 : 0.25) << text << compress << root;
+        EXPECT_EQ(other.mode, own ? 7 : 0) << text << compress << root;
+        EXPECT_EQ(gBoxes.size(), own ? 0u : 1u);
+        gBoxes.clear();
+        other.gain = 0.25;
+        other.mode = 0;
+      }
     }
   }
-  EXPECT_TRUE(gBoxes.empty());
 }
 
 TEST_F(InterfaceStateTest, UnreadableChunksFailWithOneMessageAndKeepTheState) {

@@ -174,7 +174,8 @@ TEST_F(ProductAaxTest, EveryRateAndBlockLengthGivesTheSoundOfWholeBlocks) {
 }
 
 // A chunk carries the state to fresh instances, which then render alike;
-// a chunk that is not the product's is refused and the state stays.
+// a chunk that is not the product's (another product's among them) is
+// refused and the state stays.
 TEST_F(ProductAaxTest, ChunksCarryTheStateAndBadOnesAreRefused) {
   std::vector<char> chunk;
   {
@@ -200,7 +201,11 @@ TEST_F(ProductAaxTest, ChunksCarryTheStateAndBadOnesAreRefused) {
   std::vector<char> half(chunk.begin(),
                          chunk.begin() + static_cast<long>(data + (chunk.size() - data) / 2));
   reinterpret_cast<ChunkRecord*>(half.data())->size = static_cast<int32_t>(half.size() - data);
-  for (std::vector<char>* bad : {&flipped, &half}) {
+  std::vector<char> foreign(data);
+  foreign.insert(foreign.end(), std::begin(kForeignState), std::end(kForeignState) - 1);
+  reinterpret_cast<ChunkRecord*>(foreign.data())->size =
+      static_cast<int32_t>(foreign.size() - data);
+  for (std::vector<char>* bad : {&flipped, &half, &foreign}) {
     EXPECT_NE(target.LoadChunk(*bad), kSuccess);
     EXPECT_EQ(target.SaveChunk(), chunk);
   }

@@ -20,6 +20,9 @@
 
 namespace producthost {
 
+// Another product's state as text XML, whose root is not the product's.
+constexpr char kForeignState[] = "<OtherProductsettings Bypass=\"0\"/>";
+
 // Test sample rate and the largest block the hosts announce.
 constexpr double kRate = 48000;
 constexpr int32_t kMaxBlock = 512;

@@ -121,8 +121,8 @@ TEST_F(ProductVst2Test, EveryRateAndBlockLengthGivesTheSoundOfWholeBlocks) {
   EXPECT_EQ(render({kMaxBlock}), whole);
 }
 
-// A chunk that is not the product's state, or only part of it, is refused,
-// and the state stays.
+// A chunk that is not the product's state (another product's among them),
+// or only part of it, is refused, and the state stays.
 TEST_F(ProductVst2Test, ABadChunkIsRefusedAndTheStateKept) {
   Product product;
   product.Start();
@@ -137,7 +137,8 @@ TEST_F(ProductVst2Test, ABadChunkIsRefusedAndTheStateKept) {
     flipped[i] ^= 0xA5;
   std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   std::vector<uint8_t> tiny = {1, 2, 3};
-  for (std::vector<uint8_t>* bad : {&flipped, &half, &tiny}) {
+  std::vector<uint8_t> foreign(std::begin(kForeignState), std::end(kForeignState) - 1);
+  for (std::vector<uint8_t>* bad : {&flipped, &half, &tiny, &foreign}) {
     for (intptr_t isPreset : {0, 1}) {
       EXPECT_EQ(product.Dispatch(effSetChunk, static_cast<int32_t>(isPreset),
                                  static_cast<intptr_t>(bad->size()), bad->data()),

@@ -127,8 +127,8 @@ TEST_F(ProductVst3Test, InPlaceEqualsOutOfPlaceAndTheInputIsLeftAlone) {
   EXPECT_EQ(run(true), run(false));
 }
 
-// Streams that end early, fail, or carry something else are refused, and
-// the instance keeps the state it had.
+// Streams that end early, fail, or carry something else (another product's
+// state among them) are refused, and the instance keeps the state it had.
 TEST_F(ProductVst3Test, ABadStateIsRefusedAndTheStateKept) {
   Product product;
   ASSERT_TRUE(product.Start());
@@ -139,7 +139,10 @@ TEST_F(ProductVst3Test, ABadStateIsRefusedAndTheStateKept) {
   ASSERT_EQ(product.component->getState(&saved), kResultOk);
   const std::vector<uint8_t>& good = saved.bytes;
   std::vector<std::vector<uint8_t>> blobs = {
-      {}, {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, {0x00, 0x01, 0x02}};
+      {},
+      {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
+      {0x00, 0x01, 0x02},
+      {std::begin(kForeignState), std::end(kForeignState) - 1}};
   std::vector<uint8_t> flipped = good;
   for (size_t i = 0; i < flipped.size(); i += 7)
     flipped[i] ^= 0x5A;

@@ -1,0 +1,51 @@
+#pragma once
+// What the fuzz targets of the product behind its formats' adapters share:
+// the product made as its library makes it, message boxes answered without
+// a window, and the checks of one input. Each input is loaded over the
+// known state; a refused input must leave the product saving exactly the
+// known bytes, and an accepted one must save bytes that load back and save
+// the same bytes again.
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "formats/NFormatPluginCreator.h"
+#include "modular/product/CreatePlugin.h"
+#include "modular/product/ProductCreators.h"
+#include "platform/os/NMessageBoxStandIn.h"
+
+namespace fuzzproduct {
+
+using Bytes = std::vector<uint8_t>;
+
+// The creators in place and the formats' dispatch making the product, as
+// the product's library does when it is loaded.
+inline void InstallProduct() {
+  SetMessageBoxHandler(
+      [](const NString&, const NString&, uint32_t) { return int32_t{kNMessageBoxAnswerOk}; });
+  InstallProductCreators();
+  SetFormatPluginCreator(&CreatePlugin);
+}
+
+// The state the product saves after loading what it saved first: the state
+// every input starts from.
+template <class Load, class Save>
+Bytes KnownState(Load&& load, Save&& save) {
+  if (!load(save())) std::abort();
+  return save();
+}
+
+template <class Load, class Save>
+void CheckInput(const Bytes& known, const Bytes& input, Load&& load, Save&& save) {
+  if (!load(known)) std::abort();
+  if (!load(input)) {
+    if (save() != known) std::abort(); // a refused input changed the state
+    return;
+  }
+  const Bytes saved = save();
+  if (!load(saved)) std::abort();    // the product refuses what it saved
+  if (save() != saved) std::abort(); // a saved state loads to another
+}
+
+} // namespace fuzzproduct
