@@ -152,12 +152,15 @@ void NEnvelope::ClampPoints() {
   for (int32_t j = 1; j < n; ++j) {
     const NEnvelopePoint& left = Point(j - 1);
     NEnvelopePoint& point = Point(j);
-    if (!Pinned(point)) point.X = std::max(point.X, left.X + (Pinned(left) ? kTolerance : 0));
+    // Never past the range: a point pinned at its end leaves no room.
+    if (!Pinned(point))
+      point.X = std::min(std::max(point.X, left.X + (Pinned(left) ? kTolerance : 0)), MaxX);
   }
   for (int32_t k = n - 2; k >= 0; --k) {
     const NEnvelopePoint& right = Point(k + 1);
     NEnvelopePoint& point = Point(k);
-    if (!Pinned(point)) point.X = std::min(point.X, right.X - (Pinned(right) ? kTolerance : 0));
+    if (!Pinned(point))
+      point.X = std::max(std::min(point.X, right.X - (Pinned(right) ? kTolerance : 0)), MinX);
   }
   if (bound && PositionHash() != hashBefore) RefreshPointSlots();
 }

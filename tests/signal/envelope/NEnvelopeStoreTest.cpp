@@ -251,6 +251,28 @@ TEST(NEnvelopeStore, HostileNumbersLoadFiniteAndInRange) {
   }
 }
 
+// A point pinned at an end of the range leaves a free point beyond it no
+// room: the free point stops at the end instead of being pushed past it,
+// and the points stay in order.
+TEST(NEnvelopeStore, APointPinnedAtAnEndKeepsTheOthersInsideTheRange) {
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart);
+    NXmlElement element("env");
+    AddPoint(element, {{"x", NVariant(atStart ? -1.0 : 0.5)}, {"y", NVariant(0.0)}});
+    AddPoint(element, {{"x", NVariant(atStart ? 0.0 : 1.0)},
+                       {"y", NVariant(0.5)},
+                       {"Flags", NVariant(int32_t{3})}});
+    AddPoint(element, {{"x", NVariant(atStart ? 0.5 : 2.0)}, {"y", NVariant(1.0)}});
+    NEnvelope envelope;
+    Read(envelope, element);
+    for (int32_t i = 0; i < envelope.PointCount(); ++i) {
+      EXPECT_GE(envelope.Point(i).X, envelope.MinX) << i;
+      EXPECT_LE(envelope.Point(i).X, envelope.MaxX) << i;
+      if (i > 0) EXPECT_LE(envelope.Point(i - 1).X, envelope.Point(i).X) << i;
+    }
+  }
+}
+
 TEST(NEnvelopeStore, CoincidentPointsGoUnlessOneIsFixedAlone) {
   struct Case {
     uint8_t first, second;
