@@ -185,12 +185,15 @@ char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& a
     const char16_t equals = reader.ReadSpecial();
     if (equals != u'=')
       RaiseSyntax("Invalid character found where attribute was expected. '{0}'", UnitText(equals));
-    // A quoted value runs to the next quotation mark, across lines; after any
-    // other special unit, or without one, the value is the next token.
+    // A quoted value runs to the next mark of its kind, double or single,
+    // across lines; after any other special unit, or without one, the value
+    // is the next token.
     const char16_t opening = reader.ReadSpecial();
     NShortString value;
     if (opening == u'"')
       reader.ReadUntilChar(u'"', value);
+    else if (opening == 0 && reader.ReadUnitIf(u'\''))
+      reader.ReadUntilChar(u'\'', value);
     else
       value = reader.ReadToken();
     mEntities.DecodeInPlace(value);

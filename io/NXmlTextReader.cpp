@@ -330,6 +330,16 @@ char16_t NXmlTextReader::ReadUnit() {
   return step.units[0];
 }
 
+bool NXmlTextReader::ReadUnitIf(char16_t unit) {
+  Compact();
+  SkipSeparators();
+  if (mAtEnd) return false;
+  const Step step = At(mPosition);
+  if (step.count == 0 || step.units[0] != unit) return false;
+  mPosition += step.length;
+  return true;
+}
+
 int64_t NXmlTextReader::EndOfToken(int64_t position, bool& plain) {
   int64_t i = position;
   for (;;) {

@@ -69,6 +69,9 @@ public:
   // Skips separators and consumes the unit that follows, whatever its class;
   // 0 at the end of the input.
   char16_t ReadUnit();
+  // Skips separators; true, with it consumed, when unit follows, whatever its
+  // class; otherwise false and what follows stays.
+  bool ReadUnitIf(char16_t unit);
   // Skips separators; a special unit is returned as a one-unit token and
   // stays, otherwise the run of ordinary units is returned and a separator
   // that ends it is consumed. Empty at the end of the input.

@@ -20,6 +20,12 @@ void SetupBilinearAllPass(NBiquadFilter& filter, double f, double sr) {
   filter.a1 = pole;
 }
 
+// A split at or above half the rate (20 kHz below a 40 kHz rate) would give
+// unstable sections: it is held just below.
+double HeldBelowNyquist(double f, double sr) {
+  return std::min(f, 0.499 * sr);
+}
+
 void SetupSet(NCrossoverSectionSet& set, BiquadType type, double f, double sr, int32_t count,
               const double* q) {
   set.count = count;
@@ -83,28 +89,29 @@ void NIIRCrossover::Design(int32_t n, const double* f, double sr, int32_t mode) 
   allPass.resize(static_cast<size_t>(std::max(n, 0)));
   static constexpr double kHalfQ[1] = {0.5};
   for (size_t i = 0; i < splits; ++i) {
+    const double split = HeldBelowNyquist(f[i], sr);
     switch (analogMode) {
     case kAnalogMode6dbA:
-      SetupSet(highPass[i], BiquadType::BilinearHighPass, f[i], sr, 1, kHalfQ);
-      SetupSet(lowPass[i], BiquadType::BilinearLowPass, f[i], sr, 1, kHalfQ);
+      SetupSet(highPass[i], BiquadType::BilinearHighPass, split, sr, 1, kHalfQ);
+      SetupSet(lowPass[i], BiquadType::BilinearLowPass, split, sr, 1, kHalfQ);
       allPass[i].count = 0;
       break;
     case kAnalogMode6dbB:
-      SetupSet(highPass[i], BiquadType::OnePoleHighPassZero, f[i], sr, 1, kHalfQ);
-      SetupSet(lowPass[i], BiquadType::OnePoleLowPassZero, f[i], sr, 1, kHalfQ);
+      SetupSet(highPass[i], BiquadType::OnePoleHighPassZero, split, sr, 1, kHalfQ);
+      SetupSet(lowPass[i], BiquadType::OnePoleLowPassZero, split, sr, 1, kHalfQ);
       allPass[i].count = 0;
       break;
     case kAnalogMode12db:
-      SetupSet(highPass[i], BiquadType::HighPass, f[i], sr, 1, kHalfQ);
-      SetupSet(lowPass[i], BiquadType::LowPass, f[i], sr, 1, kHalfQ);
-      SetupBilinearAllPass(allPass[i].sections[0], f[i], sr);
+      SetupSet(highPass[i], BiquadType::HighPass, split, sr, 1, kHalfQ);
+      SetupSet(lowPass[i], BiquadType::LowPass, split, sr, 1, kHalfQ);
+      SetupBilinearAllPass(allPass[i].sections[0], split, sr);
       allPass[i].count = 1;
       break;
     default: {
       const ButterworthSectionSet& butterworth = ButterworthSections[analogMode - 3];
-      SetupSet(highPass[i], BiquadType::HighPass, f[i], sr, butterworth.count, butterworth.q);
-      SetupSet(lowPass[i], BiquadType::LowPass, f[i], sr, butterworth.count, butterworth.q);
-      SetupSet(allPass[i], BiquadType::AllPass, f[i], sr, butterworth.count, butterworth.q);
+      SetupSet(highPass[i], BiquadType::HighPass, split, sr, butterworth.count, butterworth.q);
+      SetupSet(lowPass[i], BiquadType::LowPass, split, sr, butterworth.count, butterworth.q);
+      SetupSet(allPass[i], BiquadType::AllPass, split, sr, butterworth.count, butterworth.q);
       break;
     }
     }

@@ -57,7 +57,9 @@ public:
 
   std::unique_ptr<NExpression> ParseAll() {
     Operand root = ParseSub(0);
-    if (mPosition < mText.Length()) Fail("Expression '{0}' terminated before ending.");
+    // A "," or ")" ends a nested level only: one that ends the outermost
+    // level has no "(" before it.
+    if (mPosition < mText.Length() || mClosed) Fail(kUnbalanced);
     return std::move(root.node);
   }
 
@@ -81,18 +83,23 @@ private:
                                           kNExceptionGeneral);
   }
 
+  static constexpr const char* kUnbalanced = "Expression '{0}' terminated before ending.";
+
   // Reads one level up to and including the "," or ")" that ends it, or to
-  // the end of the text. nesting: the levels open around this one.
+  // the end of the text; mClosed tells which. nesting: the levels open
+  // around this one.
   Operand ParseSub(int32_t nesting) {
     if (nesting > NExpression::kMaxDepth) Fail("Expression '{0}' is nested too deeply.");
     Level level;
+    bool closed = false;
     while (mPosition < mText.Length()) {
       const char16_t unit = mText.UnitAt(mPosition);
       if (unit == u'(') {
         ++mPosition;
-        PushOperand(level, ParseSub(nesting + 1));
+        PushOperand(level, ParseNested(nesting + 1));
       } else if (unit == u',' || unit == u')') {
         ++mPosition;
+        closed = true;
         break;
       } else if (IsDigit(unit) ||
                  (unit == u'-' && level.operandExpected && IsDigit(UnitAt(mPosition + 1)))) {
@@ -106,7 +113,16 @@ private:
         LookUp(level, mText.Mid(start, mPosition - start), nesting);
       }
     }
-    return Finish(level);
+    Operand result = Finish(level);
+    mClosed = closed;
+    return result;
+  }
+
+  // A level inside "(" or a function's arguments, which the text must close.
+  Operand ParseNested(int32_t nesting) {
+    Operand operand = ParseSub(nesting);
+    if (!mClosed) Fail(kUnbalanced);
+    return operand;
   }
 
   static Operand Leaf(std::unique_ptr<NExpression> node) { return {std::move(node), 1}; }
@@ -173,7 +189,7 @@ private:
     if (UnitAt(mPosition) != u'(') Fail("Invalid function in '{0}'.");
     ++mPosition;
     for (int32_t i = 0; i < row.operands; ++i)
-      PushOperand(level, ParseSub(nesting + 1));
+      PushOperand(level, ParseNested(nesting + 1));
   }
 
   // Reduces the operators on top whose precedence is at most the given one,
@@ -217,6 +233,7 @@ private:
   const NString& mText;
   const NExpressionVariables& mVariables;
   int32_t mPosition = 0;
+  bool mClosed = false; // the level read last ended at a "," or ")"
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/NStringMap.h"
 #include "core/NVariant.h"
+#include "io/NEntityCoder.h"
 #include "io/NXmlElement.h"
 #include "presets/NPresetDialogs.h"
 #include "presets/NPresetManager.h"
@@ -196,7 +197,8 @@ void NPresetsWindow::UpdateFolderCaptions(NPresetFolderItem& item, const NTextFi
         count.matching -= hidden->second.matching;
       }
     }
-    const NString shown = next.parent == nullptr ? NString("Root") : next.name;
+    // A folder's name is text, not markup.
+    const NString shown = EncodeEntities(next.parent == nullptr ? NString("Root") : next.name);
     NString text = filter != nullptr
                        ? NFormat(NString("<p singleline=1>{0} <alpha value=120><i>({1} of {2})"))
                              .Arg(shown)

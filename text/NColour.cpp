@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/NRounding.h"
 #include "text/NFormat.h"
 #include "text/NHexDigit.h"
 #include "text/NTextCompare.h"
@@ -83,7 +84,7 @@ float WrappedHue(float hue) {
 }
 
 int32_t RoundToEven(float level) {
-  return static_cast<int32_t>(std::nearbyint(level));
+  return RoundToInt32(level);
 }
 
 // The pixel's value shifted toward the target's value vt by algorithm;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/NRounding.h"
 #include "core/NTryGrow.h"
 #include "core/NVariant.h"
 #include "dsp/buffers/NWorkArrays.h"
@@ -216,7 +217,7 @@ void NDynamicsProcessor::Store(const NStoreContext& context, bool withBand) {
     const double delay = value.ToDouble();
     if (!std::isnan(delay))
       LookAheadDelay =
-          static_cast<int32_t>(std::nearbyint(std::clamp(delay, 0.0, kLongestLookAhead)));
+          static_cast<int32_t>(RoundHalfEven(std::clamp(delay, 0.0, kLongestLookAhead)));
   });
   StoreScalar(context, "TrueRMS", TrueRMS, true);
   StoreScalar(context, "SuperFastAttack", SuperFastAttack, false);

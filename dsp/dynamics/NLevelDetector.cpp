@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/NRounding.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -26,7 +27,7 @@ int32_t RoundedSamples(double samples) {
   if (std::isnan(samples)) return 0;
   constexpr double kLeast = std::numeric_limits<int32_t>::min();
   constexpr double kMost = std::numeric_limits<int32_t>::max() - 1;
-  return static_cast<int32_t>(std::nearbyint(std::clamp(samples, kLeast, kMost)));
+  return static_cast<int32_t>(RoundHalfEven(std::clamp(samples, kLeast, kMost)));
 }
 
 // The t a log-domain law reads for the value x: ln(x + 1e-15) in float.

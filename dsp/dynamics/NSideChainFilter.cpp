@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -57,6 +58,17 @@ bool SetupLimit(NBiquadFilter& filter, BiquadType type, double frequency, double
   if (!(frequency <= 0.499 * sr) || !IsDesignable(frequency, q)) return false;
   filter.Setup(static_cast<int32_t>(type), 0, frequency, sr, q);
   return true;
+}
+
+// A NaN or infinity would leave the filter memories at their limit for long
+// after it: the block enters with such samples as 0, copied to destination.
+// Returns the samples to filter.
+const float* FiniteInput(const float* source, float* destination, int32_t n) {
+  const auto finite = [](float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); };
+  if (std::all_of(source, source + n, finite)) return source;
+  for (int32_t i = 0; i < n; ++i)
+    destination[i] = finite(source[i]) ? source[i] : 0.0f;
+  return destination;
 }
 
 } // namespace
@@ -188,7 +200,7 @@ void NSideChainFilter::ResetChannel(ChannelState& state) {
 void NSideChainFilter::Process(ChannelState& state, const float* source, float* destination,
                                int32_t n, bool allowQuadrature) noexcept {
   if (n <= 0) return;
-  const float* input = source;
+  const float* input = FiniteInput(source, destination, n);
   if (DynamicsPsychoAcousticPrefiltering) {
     gSimdKernels.BiquadCascadeProcess(psychoAcoustic, state.psychoAcoustic, psychoAcousticCount,
                                       input, destination, n, true);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/NRounding.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The FIR length before it is made odd: the power of two (or its half)
 // nearest to about 5.33 ms at the oversampled rate.
 int32_t LinearPhaseLength(double oversampledRate) {
-  const auto c = static_cast<int64_t>(std::nearbyint(0.0053333333333333332 * oversampledRate));
+  const auto c = static_cast<int64_t>(RoundHalfEven(0.0053333333333333332 * oversampledRate));
   const int64_t a = c < 3 ? c : static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(c)));
   const int64_t half = a / 2;
   return static_cast<int32_t>(std::llabs(a - c) < std::llabs(half - c) ? a : half);

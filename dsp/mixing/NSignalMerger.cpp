@@ -130,7 +130,8 @@ float NMergeDelayRecord::ReadCubic(double offset) const {
 }
 
 float NMergeDelayRecord::ReadSinc(double offset) const {
-  const double where = offset + readBase;
+  // A NaN or infinite offset (from a non-finite input) reads as offset 0.
+  const double where = (std::isfinite(offset) ? offset : 0) + readBase;
   const int32_t i = static_cast<int32_t>(where);
   return ReadSinc(i + position, where - i);
 }

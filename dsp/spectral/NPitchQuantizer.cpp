@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NRounding.h"
+
 void NPitchQuantizer::UpdateCoefficients() {
   const double attack = std::pow(1 - attackSpeed, 4);
   depthRate = 1 / (attack * timeScale + 1);
@@ -15,7 +17,7 @@ bool NPitchQuantizer::InScale(int64_t note) const {
 }
 
 int32_t NPitchQuantizer::NearestNote(double x) const {
-  const double rounded = std::nearbyint(x); // halves to even
+  const double rounded = RoundHalfEven(x);
   if (!(rounded >= 0)) return -1;
   if (rounded > 2147483647.0) return -1;
   const int64_t r = static_cast<int64_t>(rounded);

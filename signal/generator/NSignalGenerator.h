@@ -46,6 +46,9 @@ extern std::atomic<bool> ShowHighlightPosition;
 // The cycle of n samples in buffer (room for max(n, 8192) floats) stretched
 // or shrunk in place to 8192 points, linearly, its last point the last sample.
 void StretchCycleLinear(float* buffer, int32_t n);
+// Sets every NaN or infinite sample of buffer to 0: a custom sample's table
+// holds numbers only.
+void ZeroNonFiniteSamples(float* buffer, int32_t n);
 // 8192 points of a cycle of n samples read at i * step, Catmull-Rom between
 // cyclic neighbours.
 void ResampleCycleCubic(const float* source, int32_t n, float* destination, double step);

@@ -209,6 +209,8 @@ void NSignalGenerator::SetCustomSample(const NAudioSamples& sample) {
   // The length change works on a copy of its own, outside the lock.
   NAudioSamples cycle;
   cycle.CopyFrom(sample);
+  // Before the resampling, which would spread a NaN over its neighbours.
+  ZeroNonFiniteSamples(cycle.GetChannel(0), cycle.GetFrameCount());
   cycle.Resample(kN, true, false);
   float peak = 0;
   ippsMaxAbs_32f(cycle.GetChannel(0), kN, &peak);
@@ -231,6 +233,11 @@ void NSignalGenerator::ClearCustomSample() {
   TableDirty.store(true, std::memory_order_relaxed);
   HarmonicsDirty.store(false, std::memory_order_relaxed);
   PostEditChanged();
+}
+
+void ZeroNonFiniteSamples(float* buffer, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (!std::isfinite(buffer[i])) buffer[i] = 0;
 }
 
 void StretchCycleLinear(float* buffer, int32_t n) {

@@ -255,6 +255,7 @@ void NSignalGenerator::LoadCustomSample(NXmlElement& sample) {
   if (!sample.HasAttribute("flac")) {
     // The older form: the 8192 floats themselves, which must be complete.
     sample.GetValueData(CustomSampleTable, kN * static_cast<int32_t>(sizeof(float)), true, 0);
+    ZeroNonFiniteSamples(CustomSampleTable, kN);
     return;
   }
   NAudioSamples decoded;

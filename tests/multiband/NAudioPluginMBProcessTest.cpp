@@ -118,3 +118,19 @@ INSTANTIATE_TEST_SUITE_P(TypesAndModes, MultibandFlatSum, testing::ValuesIn(Flat
                            return "Type" + std::to_string(info.param.type) + "Mode" +
                                   std::to_string(info.param.mode);
                          });
+
+// Below a 40 kHz rate the highest split, 20 kHz, lies at or above half the
+// rate: the analog bands stay stable and pass a sine at its level.
+TEST(NAudioPluginMB, ASplitAboveHalfTheRateKeepsTheAnalogBandsStable) {
+  for (int32_t mode = 0; mode <= 7; ++mode) {
+    MultibandRig rig(2, kCrossoverAnalog, 32000, mode);
+    rig.SetSplits({20000});
+    std::vector<float> sine(8192), outL, outR;
+    for (size_t i = 0; i < sine.size(); ++i)
+      sine[i] = static_cast<float>(0.5 * std::sin(0.2 * static_cast<double>(i)));
+    rig.Run(sine, sine, outL, outR);
+    const float peak = std::fabs(*std::max_element(
+        outL.begin(), outL.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+    EXPECT_LT(peak, 1.0f) << "mode " << mode; // false for NaN
+  }
+}

@@ -121,6 +121,28 @@ TEST(IIRCrossover, TwoBandsSumToThePhaseAllPass) {
     }
 }
 
+// The highest split, 20 kHz, lies at or above half of a rate below 40 kHz:
+// every band stays stable and its impulse response dies away.
+TEST(IIRCrossover, ASplitAtOrAboveHalfTheRateGivesStableBands) {
+  const double split = 20000;
+  for (double rate : {22050.0, 32000.0, 40000.0})
+    for (int32_t mode = 0; mode <= 7; ++mode) {
+      SCOPED_TRACE(std::to_string(mode) + " at " + std::to_string(rate));
+      NIIRCrossover iir;
+      iir.Design(2, &split, rate, mode);
+      for (int32_t band : {0, 1}) {
+        const std::vector<float> response = BandResponse(iir, band, 4096);
+        float peak = 0, tail = 0;
+        for (int32_t i = 0; i < 4096; ++i) {
+          float& worst = i < 3072 ? peak : tail;
+          worst = std::max(worst, std::fabs(response[i]));
+        }
+        EXPECT_LT(peak, 2) << band;
+        EXPECT_LT(tail, 1e-3) << band;
+      }
+    }
+}
+
 TEST(IIRCrossover, RenderBandWithASizedBankAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
   const double f[] = {100, 300, 1000, 3000, 8000};

@@ -135,8 +135,6 @@ TEST_F(NExpressionTest, ExpressionsYieldTheirValues) {
       {"1.2.3", 1.2, 0},
       {"1e+5", 100000, 0},
       {"2.5E-1", 0.25, 0},
-      {"(1+2", 3, 0},
-      {"1+2)", 3, 0},
       {"((x))", 0.25, 0},
   };
   for (const ResultCase& c : cases) {
@@ -170,6 +168,11 @@ TEST_F(NExpressionTest, TextsThatAreNoExpressionRaiseTheirMessage) {
       {"1e5", "Invalid floating point number."},
       {"1)+2", "Expression '1)+2' terminated before ending."},
       {"1,2", "Expression '1,2' terminated before ending."},
+      // Every parenthesis closes, and none closes more than opened.
+      {"x*(2", "Expression 'x*(2' terminated before ending."},
+      {"x)", "Expression 'x)' terminated before ending."},
+      {"(1+2", "Expression '(1+2' terminated before ending."},
+      {"max(1,2", "Expression 'max(1,2' terminated before ending."},
   };
   for (const auto& [text, message] : cases)
     EXPECT_EQ(ErrorOf(text), message) << text;

@@ -31,6 +31,12 @@ TEST_F(PresetsWindowTest, CountsLeaveOutTheRandomizerFoldersAtTheRootOnly) {
   EXPECT_EQ(Printable(f->caption->text), "<p singleline=1>F <alpha value=120><i>(2)");
 }
 
+TEST_F(PresetsWindowTest, AFolderNamedWithMarkupShowsItAsText) {
+  Open("<presets><Directory Name='&lt;b&gt;F&amp;'><preset name='f'/></Directory></presets>");
+  EXPECT_EQ(Printable(Folder("<b>F&")->caption->text),
+            "<p singleline=1>&lt;b&gt;F&amp; <alpha value=120><i>(1)");
+}
+
 const char* const kSearchStore =
     "<presets><preset name='Warm Pad'/><preset name='warm bass'/>"
     "<Directory Name='More'><preset name='Cold pad'/><preset name='Lead' info='PAD Warm'/>"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "TestText.h"
+#include "tests/RoundingModes.h"
 
 namespace {
 
@@ -194,6 +195,16 @@ TEST(HsvFloat, Sectors) {
     HsvToRgbFloat(colour, c.hue, c.saturation, c.value);
     EXPECT_EQ(colour, Bgra(c.red, c.green, c.blue, 0x33)) << c.hue << " " << c.saturation;
   }
+}
+
+// The channels round halves to even whatever the rounding mode: v = 127.5
+// gives 128, p = 95.625 gives 96.
+TEST(HsvFloat, ChannelsIgnoreTheRoundingMode) {
+  UnderEveryRoundingMode([] {
+    uint32_t colour = 0;
+    HsvToRgbFloat(colour, 0.5f, 0.25f, 0.5f);
+    EXPECT_EQ(colour, Bgra(96, 128, 128, 0)) << std::fegetround();
+  });
 }
 
 TEST(HsvFloat, HuesOutsideATurnWrap) {

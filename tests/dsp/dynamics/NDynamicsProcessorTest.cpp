@@ -18,6 +18,7 @@
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "tests/AllocationCounter.h"
+#include "tests/RoundingModes.h"
 
 namespace {
 
@@ -672,6 +673,20 @@ TEST(NDynamicsProcessor, StoreRoundTripAndAbsentKeys) {
   EXPECT_EQ(read.LookAheadDelay, 480);
   EXPECT_TRUE(read.TrueRMS) << "absent reads as on";
   EXPECT_FALSE(read.SuperFastAttack);
+}
+
+// A stored look-ahead in samples rounds halves to even whatever the
+// rounding mode.
+TEST(NDynamicsProcessor, TheStoredLookAheadIgnoresTheRoundingMode) {
+  UnderEveryRoundingMode([] {
+    for (const auto& [stored, delay] : {std::pair{12.3, 12}, {12.7, 13}, {12.5, 12}}) {
+      NXmlElement element;
+      element.SetAttribute("LookAheadDelay", NVariant(stored));
+      NDynamicsProcessor engine;
+      engine.Store(NStoreContext{0, &element}, true);
+      EXPECT_EQ(engine.LookAheadDelay, delay) << stored << " " << std::fegetround();
+    }
+  });
 }
 
 TEST(NDynamicsProcessor, HostileValuesLoadWithinBounds) {

@@ -17,6 +17,7 @@
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/envelope/NEnvelopePoint.h"
 #include "tests/AllocationCounter.h"
+#include "tests/RoundingModes.h"
 
 namespace {
 
@@ -223,6 +224,19 @@ std::vector<float> Steps() {
   for (auto [power, count] : {std::pair{0.04f, 150}, {0.81f, 150}, {0.0025f, 400}, {0.0f, 100}})
     x.insert(x.end(), count, power);
   return x;
+}
+
+TEST(NLevelDetector, HoldLengthsIgnoreTheRoundingMode) {
+  UnderEveryRoundingMode([] {
+    for (const auto& [samples, length] : {std::pair{2.3, 2}, {2.7, 3}, {3.5, 4}}) {
+      NLevelDetectorSettings settings;
+      settings.sampleRate = 1;
+      settings.peakHold = samples;
+      NLevelDetector detector;
+      detector.Setup(settings);
+      EXPECT_EQ(detector.holdLength, length) << samples << " " << std::fegetround();
+    }
+  });
 }
 
 TEST(NLevelDetector, EveryLawPairFollowsItsRows) {

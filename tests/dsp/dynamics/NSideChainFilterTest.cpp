@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -399,4 +401,26 @@ TEST(NSideChainFilter, EveryStageRecoversFromANaN) {
   const std::vector<float> got = Filter(filter, dirty, x);
   for (size_t i = 100 + 9600; i < x.size(); ++i)
     ASSERT_NEAR(got[i], want[i], 1e-5) << i;
+}
+
+// One NaN or infinity in a block, in the middle or last: the next block is
+// back within the range of a unit sine's, at every stage.
+TEST(NSideChainFilter, ANonFiniteSampleLeavesTheNextBlockInRange) {
+  NSideChainFilter filter;
+  SwitchEveryFilterStageOn(filter);
+  filter.ThreePhaseFiltering = true;
+  filter.equalizer.RefreshAppliedCopies();
+  filter.SetSampleRate(48000);
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (float bad : {std::nanf(""), infinity, -infinity})
+    for (int32_t at : {200, 511}) {
+      SCOPED_TRACE(std::to_string(bad) + " at " + std::to_string(at));
+      NSideChainFilter::ChannelState state;
+      std::vector<float> first = Sine(512, 1000, 48000);
+      first[static_cast<size_t>(at)] = bad;
+      Filter(filter, state, first);
+      const std::vector<float> next = Filter(filter, state, Sine(512, 1000, 48000, 0.3));
+      for (float y : next)
+        ASSERT_LT(std::fabs(y), 4.0f); // false for NaN
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "dsp/filters/NOversampler.h"
 #include "tests/AllocationCounter.h"
+#include "tests/RoundingModes.h"
 
 namespace {
 
@@ -68,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, NOversamplerDesignTest,
                                          DesignRow{44100, 8, 2049, 4096, 768, 256},
                                          DesignRow{96000, 2, 1025, 2048, 1536, 512},
                                          DesignRow{48000, 5, 1025, 2048, 614, 205}));
+
+// At 2 x 36037.5 Hz the length before the power of two is 384.4: 384 lies
+// as far from 512 as from 256 and takes 256 (257 taps), 385 would take 512.
+TEST(NOversamplerTest, TheLengthIgnoresTheRoundingMode) {
+  UnderEveryRoundingMode([] {
+    NOversampler oversampler;
+    ASSERT_TRUE(oversampler.Setup(36037.5, 2, true));
+    EXPECT_EQ(oversampler.coefficients.Count(), 257) << std::fegetround();
+  });
+}
 
 TEST(NOversamplerTest, FactorOneAndIirReportNoLatency) {
   NOversampler oversampler;

@@ -207,6 +207,17 @@ TEST(NSignalMerger, DepthOutsideZeroToOneIsClamped) {
             Merge(none, p, bus, {2, 0, false, 0, 0, false}));
 }
 
+// A NaN input makes a NaN offset: the sinc reader takes it, and infinities,
+// as offset 0.
+TEST(NMergeDelayRecord, TheSincReaderReadsANonFiniteOffsetAsZero) {
+  NMergeDelayRecord delay;
+  delay.Setup(8, true);
+  for (int32_t i = 0; i < 64; ++i)
+    delay.Write(std::sin(0.37f * i) + 0.01f * i);
+  for (double offset : {double(NAN), double(INFINITY), -double(INFINITY)})
+    EXPECT_EQ(delay.ReadSinc(offset), delay.ReadSinc(0.0)) << offset;
+}
+
 TEST(NSignalMerger, AModeOutsideTheRangeMixes) {
   NSignalMerger merger = Merger(9);
   EXPECT_EQ(Merge(merger, {1, 2}, {3, 3}, {1, 0, false, 1, 0, false}), (std::vector<float>{4, 5}));

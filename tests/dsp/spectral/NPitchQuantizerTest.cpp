@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dsp/spectral/NPitchQuantizer.h"
+#include "tests/RoundingModes.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ TEST(NPitchQuantizer, NearestNoteSearchesTheScale) {
   for (bool& pitchClass : empty.scale)
     pitchClass = false;
   EXPECT_EQ(empty.NearestNote(60), -1);
+}
+
+TEST(NPitchQuantizer, NearestNoteIgnoresTheRoundingMode) {
+  const NPitchQuantizer chromatic;
+  UnderEveryRoundingMode([&] {
+    EXPECT_EQ(chromatic.NearestNote(60.3), 60) << std::fegetround();
+    EXPECT_EQ(chromatic.NearestNote(60.7), 61) << std::fegetround();
+    EXPECT_EQ(chromatic.NearestNote(60.5), 60) << std::fegetround();
+  });
 }
 
 TEST(NPitchQuantizer, FullSpeedsSnapFromTheSecondBlock) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -219,6 +221,27 @@ TEST(SignalGeneratorSpectrum, CustomSampleIsOneCycleNoLouderThanOne) {
   EXPECT_NEAR(g.CustomSampleTable[2048], 1.0f, 0.01); // the table stays
   g.Update();
   EXPECT_EQ(g.ActiveShape.CustomSampleDepth, 0.0);
+}
+
+// NaN and infinite samples of a custom sample enter its table, and the
+// wavetable made from it, as 0.
+TEST(SignalGeneratorSpectrum, NonFiniteCustomSamplesBecomeZero) {
+  NSignalGenerator g;
+  NAudioSamples sample;
+  sample.Setup(1, 44100, kN, true);
+  const float* sine = BuildShapeCatalogue().Shapes[kShapeSine];
+  std::copy_n(sine, kN, sample.GetChannel(0));
+  sample.GetChannel(0)[100] = std::numeric_limits<float>::quiet_NaN();
+  sample.GetChannel(0)[3000] = std::numeric_limits<float>::infinity();
+  g.SetCustomSample(sample);
+  EXPECT_EQ(g.CustomSampleTable[100], 0.0f);
+  EXPECT_EQ(g.CustomSampleTable[3000], 0.0f);
+  EXPECT_FLOAT_EQ(g.CustomSampleTable[2048], 1.0f) << "the peak of the finite samples";
+  g.EditShape.CustomSampleDepth = 1;
+  g.CommitEdit();
+  g.Update();
+  for (int32_t i = 0; i < kN; ++i)
+    ASSERT_TRUE(std::isfinite(g.Wavetable.Cycle()[i])) << i;
 }
 
 TEST(SignalGeneratorSpectrum, AnalyzeSampleFindsTheSawCycle) {

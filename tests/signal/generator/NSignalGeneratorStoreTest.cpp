@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/NException.h"
@@ -224,6 +225,17 @@ TEST(SignalGeneratorStore, DocumentsLoadByTheirRules) {
          EXPECT_EQ(g.CustomSampleLoaded, 1);
          EXPECT_EQ(g.EditShape.CustomSampleDepth, 0.0);
          EXPECT_EQ(g.CustomSampleTable[8191], 0.5f);
+       }},
+      {"older custom sample block with a NaN",
+       [](NXmlElement& e) {
+         std::vector<float> table(kOscTableSize, 0.5f);
+         table[7] = std::numeric_limits<float>::quiet_NaN();
+         NXmlElement& s = e.GetOrAddSubItem(Text("CustomSample"));
+         s.SetValueData(table.data(), kOscTableSize * 4, true);
+       },
+       [](const NSignalGenerator& g) {
+         EXPECT_EQ(g.CustomSampleTable[7], 0.0f);
+         EXPECT_EQ(g.CustomSampleTable[8], 0.5f);
        }},
       {"FLAC bytes that do not decode",
        [](NXmlElement& e) {
