@@ -6,6 +6,7 @@
 // known bytes, and an accepted one must save bytes that load back and save
 // the same bytes again.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -46,6 +47,18 @@ void CheckInput(const Bytes& known, const Bytes& input, Load&& load, Save&& save
   const Bytes saved = save();
   if (!load(saved)) std::abort();    // the product refuses what it saved
   if (save() != saved) std::abort(); // a saved state loads to another
+}
+
+// One input against the product a target keeps for the whole process:
+// Product has Load (bytes, true when taken) and Save (the state's bytes).
+template <class Product>
+int CheckProductInput(const uint8_t* data, size_t size) {
+  static Product product;
+  const auto load = [](const Bytes& bytes) { return product.Load(bytes); };
+  const auto save = [] { return product.Save(); };
+  static const Bytes known = KnownState(load, save);
+  CheckInput(known, Bytes(data, data + size), load, save);
+  return 0;
 }
 
 } // namespace fuzzproduct

@@ -44,10 +44,5 @@ struct Product {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Product product;
-  const auto load = [](const Bytes& bytes) { return product.Load(bytes); };
-  const auto save = [] { return product.Save(); };
-  static const Bytes known = fuzzproduct::KnownState(load, save);
-  fuzzproduct::CheckInput(known, Bytes(data, data + size), load, save);
-  return 0;
+  return fuzzproduct::CheckProductInput<Product>(data, size);
 }
