@@ -29,6 +29,21 @@
 
 namespace {
 
+// A block's channels, main input and side chain then the outputs, with
+// their pointers for the plug-in.
+struct BlockBuffers {
+  BlockBuffers(int32_t stride, int32_t length, float fill = 0.0f)
+      : in(static_cast<size_t>(2 * stride), std::vector<float>(length, fill)),
+        out(static_cast<size_t>(stride), std::vector<float>(length, 0.0f)) {
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+  }
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> inputs, outputs;
+};
+
 using Module = NAudioPluginModular::Module;
 
 std::string Utf8(const NString& text) {
@@ -310,15 +325,8 @@ TEST_F(DefaultGraph, OneNonFiniteSampleLeavesTheAgcAtUnity) {
                      << "prefilter " << prefilter << " side " << onSide << " " << bad);
         agc.prefiltering.SetState(prefilter);
         agc.SetupProcessing();
-        std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
-                                           std::vector<float>(kBlock, 0.0f));
-        std::vector<std::vector<float>> out(static_cast<size_t>(stride),
-                                            std::vector<float>(kBlock, 0.0f));
-        std::vector<float*> inputs, outputs;
-        for (auto& channel : in)
-          inputs.push_back(channel.data());
-        for (auto& channel : out)
-          outputs.push_back(channel.data());
+        BlockBuffers buffers(stride, kBlock);
+        auto& [in, out, inputs, outputs] = buffers;
         double energy = 0;
         for (int32_t block = 0; block < kBlocks; ++block) {
           for (int32_t i = 0; i < kBlock; ++i) {
@@ -340,15 +348,8 @@ TEST_F(DefaultGraph, OneNonFiniteSampleLeavesTheAgcAtUnity) {
 
 TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
   const int32_t stride = plugin->GetChannelStride();
-  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
-                                     std::vector<float>(kMaxBlock, 0.0f));
-  std::vector<std::vector<float>> out(static_cast<size_t>(stride),
-                                      std::vector<float>(kMaxBlock, 0.0f));
-  std::vector<float*> inputs, outputs;
-  for (auto& channel : in)
-    inputs.push_back(channel.data());
-  for (auto& channel : out)
-    outputs.push_back(channel.data());
+  BlockBuffers buffers(stride, kMaxBlock);
+  auto& [in, out, inputs, outputs] = buffers;
   int64_t phase = 0;
   double peak = 0, energy = 0;
   bool finite = true;
@@ -396,15 +397,8 @@ TEST_F(DefaultGraph, VibratoShapeMovesFromTheHostAllocateNothingInTheBlocks) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
   constexpr int32_t kBlock = 512;
   const int32_t stride = plugin->GetChannelStride();
-  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride),
-                                     std::vector<float>(kBlock, 0.25f));
-  std::vector<std::vector<float>> out(static_cast<size_t>(stride),
-                                      std::vector<float>(kBlock, 0.0f));
-  std::vector<float*> inputs, outputs;
-  for (auto& channel : in)
-    inputs.push_back(channel.data());
-  for (auto& channel : out)
-    outputs.push_back(channel.data());
+  BlockBuffers buffers(stride, kBlock, 0.25f);
+  auto& [in, out, inputs, outputs] = buffers;
   const auto blocks = [&](int32_t count) {
     return allocationtest::AllocationsDuring([&] {
       for (int32_t block = 0; block < count; ++block)
