@@ -113,11 +113,17 @@ public:
 
   // Destroys every node, head first, and leaves the list empty.
   void Clear() {
+    ClearWith([](Node* node) { Disposal::Destroy(node); });
+  }
+  // Clear with dispose(node) ending each node instead of the list's disposal;
+  // the nodes are not unlinked one by one.
+  template <class Dispose>
+  void ClearWith(Dispose dispose) {
     Node* node = mHead;
     Forget();
     while (node != nullptr) {
       Node* next = node->mNext;
-      Disposal::Destroy(node);
+      dispose(node);
       node = next;
     }
   }

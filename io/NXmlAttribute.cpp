@@ -87,11 +87,10 @@ void NXmlAttributeList::ClearInto(NPoolReturn& pool) {
   // The index goes once: dropping nodes one by one through Unlink would
   // build it afresh after each of them.
   mIndex.Drop();
-  while (NXmlAttribute* node = First()) {
-    Base::Unlink(node, true);
+  Base::ClearWith([&pool](NXmlAttribute* node) {
     node->~NXmlAttribute();
     pool.Add(node);
-  }
+  });
 }
 
 void NXmlAttributeList::Reindex() {
