@@ -45,7 +45,9 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Fast checks of the sources themselves: no folder includes a later
-# subsystem's, and the generated tables match their generators.
+# subsystem's, and the generated tables match their generators. The link
+# check (scripts/check-links) reads the built objects, so it runs in the unit
+# phase as the framework_links test.
 checks:
 	@status=0; scripts/check-includes || status=1; scripts/check-tables || status=1; exit $$status
 

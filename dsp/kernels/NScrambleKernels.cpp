@@ -1,9 +1,11 @@
-// The rolling-key byte scrambler of scrambled streams. It is obfuscation only:
-// its constants are fixed and the same in every build, so it hides bytes from
-// a casual look and protects nothing. Compiled once per instruction set; the
+// The rolling-key byte scrambler of scrambled streams (io/NScrambler.h holds
+// its constants and the streams' plain loop). It is obfuscation only: its
+// constants are fixed and the same in every build, so it hides bytes from a
+// casual look and protects nothing. Compiled once per instruction set; the
 // AVX-512 build has no variant of its own (the SSE2 one serves there).
 
 #include "dsp/kernels/NKernelVariants.h"
+#include "io/NScrambler.h"
 
 #ifndef N_KERNEL_NAMESPACE
 #error "kernel sources are built only inside the per-instruction-set object libraries"
@@ -15,13 +17,7 @@ namespace N_KERNEL_NAMESPACE {
 
 namespace {
 
-// Fixed obfuscation constants; changing them makes every scrambled stream
-// written before unreadable. An odd step with an even XOR byte lets the key
-// run through all 256 values before it repeats.
-constexpr uint8_t kObfuscationKeyStep = 0x9D;
-constexpr uint8_t kObfuscationKeyXor = 0x5C;
-
-inline uint8_t NextKey(uint8_t k) {
+inline uint8_t NextObfuscationKey(uint8_t k) {
   return static_cast<uint8_t>(static_cast<uint8_t>(k + kObfuscationKeyStep) ^ kObfuscationKeyXor);
 }
 
@@ -33,7 +29,7 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
   uint8_t k = *key;
   for (int32_t i = 0; i < length; ++i) {
     buffer[i] ^= k;
-    k = NextKey(k);
+    k = NextObfuscationKey(k);
   }
   *key = k;
 }
@@ -45,14 +41,14 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
   uint8_t k = *key;
   int32_t i = 0;
   for (; i + 2 <= length; i += 2) {
-    const uint8_t k1 = NextKey(k);
+    const uint8_t k1 = NextObfuscationKey(k);
     buffer[i] ^= k;
     buffer[i + 1] ^= k1;
-    k = NextKey(k1);
+    k = NextObfuscationKey(k1);
   }
   if (i < length) {
     buffer[i] ^= k;
-    k = NextKey(k);
+    k = NextObfuscationKey(k);
   }
   *key = k;
 }

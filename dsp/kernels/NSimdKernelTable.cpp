@@ -5,7 +5,6 @@
 
 #include "dsp/kernels/NFixedPointRamp.h"
 #include "dsp/kernels/NKernelVariants.h"
-#include "io/NScrambler.h"
 #include "text/NInstructionSet.h"
 
 namespace {
@@ -326,11 +325,6 @@ struct NKernelBinding<R (*)(Args...)> {
       &NKernelBinding<name##Fn>::Resolve<&NSimdKernelTable::name, sse2, avx2, avx512>},
 
 constinit NSimdKernelTable gSimdKernels = {N_SIMD_KERNEL_SLOTS(N_INITIAL_SLOT)};
-
-// The compressed streams' entry to slot 154 (io/NScrambler.h).
-void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) {
-  gSimdKernels.ScrambleBytes(buffer, length, key);
-}
 
 #undef N_INITIAL_SLOT
 

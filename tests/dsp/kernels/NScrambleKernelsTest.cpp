@@ -14,11 +14,13 @@ namespace {
 
 using namespace kerneltest;
 
-// The slot as the streams call it, and each variant on its own.
+// The streams' plain loop, the kernel slot, and each variant on its own.
+enum class Route { kStreamLoop, kSlot, kVariant };
+
 struct Scrambler {
   const char* name;
   KernelIsa isa;
-  bool viaSlot;
+  Route route;
 };
 
 void PrintTo(const Scrambler& scrambler, std::ostream* out) {
@@ -35,8 +37,13 @@ protected:
     const std::vector<KernelIsa> isas = AvailableIsas();
     if (std::find(isas.begin(), isas.end(), GetParam().isa) == isas.end())
       GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " variant";
-    mScramble =
-        GetParam().viaSlot ? &CallSlot : Variant<ScrambleBytesFn>("ScrambleBytes", GetParam().isa);
+    switch (GetParam().route) {
+    case Route::kStreamLoop: mScramble = &::ScrambleBytes; break;
+    case Route::kSlot: mScramble = &CallSlot; break;
+    case Route::kVariant:
+      mScramble = Variant<ScrambleBytesFn>("ScrambleBytes", GetParam().isa);
+      break;
+    }
   }
 
   void ScrambleBytes(uint8_t* buffer, int32_t length, uint8_t* key) const {
@@ -48,9 +55,10 @@ private:
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, ScrambleBytesTest,
-                         ::testing::Values(Scrambler{"Slot", KernelIsa::kSse2, true},
-                                           Scrambler{"SSE2", KernelIsa::kSse2, false},
-                                           Scrambler{"AVX2", KernelIsa::kAvx2, false}),
+                         ::testing::Values(Scrambler{"StreamLoop", KernelIsa::kSse2, Route::kStreamLoop},
+                                           Scrambler{"Slot", KernelIsa::kSse2, Route::kSlot},
+                                           Scrambler{"SSE2", KernelIsa::kSse2, Route::kVariant},
+                                           Scrambler{"AVX2", KernelIsa::kAvx2, Route::kVariant}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<uint8_t> Sample(int count) {
@@ -122,6 +130,24 @@ TEST_P(ScrambleBytesTest, IsItsOwnInverse) {
     key = start;
     ScrambleBytes(bytes.data(), 1000, &key);
     EXPECT_EQ(bytes, original);
+  }
+}
+
+// The streams scramble through their own loop and the kernels through the
+// slot: both must give the same bytes and key, odd and even lengths alike,
+// from any key.
+TEST_P(ScrambleBytesTest, GivesTheStreamLoopsBytesAndKey) {
+  for (int32_t length : {1, 2, 3, 31, 64, 1001}) {
+    for (uint8_t start : {uint8_t{0}, kObfuscationStartKey, uint8_t{0xFE}}) {
+      std::vector<uint8_t> expected = Sample(length);
+      std::vector<uint8_t> bytes = expected;
+      uint8_t expectedKey = start;
+      uint8_t key = start;
+      ::ScrambleBytes(expected.data(), length, &expectedKey);
+      ScrambleBytes(bytes.data(), length, &key);
+      EXPECT_EQ(bytes, expected) << length << " bytes from key " << int{start};
+      EXPECT_EQ(key, expectedKey) << length << " bytes from key " << int{start};
+    }
   }
 }
 
