@@ -268,7 +268,9 @@ TEST(NEnvelopeStore, APointPinnedAtAnEndKeepsTheOthersInsideTheRange) {
     for (int32_t i = 0; i < envelope.PointCount(); ++i) {
       EXPECT_GE(envelope.Point(i).X, envelope.MinX) << i;
       EXPECT_LE(envelope.Point(i).X, envelope.MaxX) << i;
-      if (i > 0) EXPECT_LE(envelope.Point(i - 1).X, envelope.Point(i).X) << i;
+      if (i > 0) {
+        EXPECT_LE(envelope.Point(i - 1).X, envelope.Point(i).X) << i;
+      }
     }
   }
 }
