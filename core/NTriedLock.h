@@ -24,3 +24,18 @@ private:
   bool mExclusive;
   bool mHeld;
 };
+
+// Runs work under a shared try of lock, or at once for a null lock; false,
+// and work not run, when the lock is busy. A thread that already reads the
+// lock re-enters it at once, where an exclusive take would be an upgrade that
+// waits for every other reader.
+template <class Work>
+bool RunUnderTriedLock(NLockable* lock, Work&& work) {
+  if (lock == nullptr) {
+    work();
+    return true;
+  }
+  const NTriedLock hold(*lock);
+  if (hold.Held()) work();
+  return hold.Held();
+}

@@ -172,16 +172,8 @@ void NADSR::Update() {
 }
 
 bool NADSR::TryUpdate() {
-  // Shared: every other writer takes the lock exclusively, and the audio
-  // thread that already reads its owner's lock re-enters it at once, where
-  // an exclusive take would be an upgrade that waits for the other readers.
-  if (Lock == nullptr) {
-    RebuildHeld();
-    return true;
-  }
-  const NTriedLock hold(*Lock);
-  if (hold.Held()) RebuildHeld();
-  return hold.Held();
+  // Shared: every other writer takes the lock exclusively.
+  return RunUnderTriedLock(Lock, [this] { RebuildHeld(); });
 }
 
 NSignalGenerator& NADSR::TremoloGenerator() {

@@ -43,23 +43,6 @@ private:
   NScratchBuffer* mBlock;
 };
 
-// Runs work under the audio thread's hold of lock: shared, and only tried;
-// false when it is busy. Every other writer of a generator takes its lock
-// exclusively, so a shared hold keeps them out, and a thread that already
-// reads the lock (the audio thread reads its processing lock for the whole
-// block) re-enters at once, where an exclusive take would be an upgrade that
-// waits for every other reader. A null lock has nothing to take.
-template <class Work>
-bool UnderTriedLock(NLockable* lock, Work work) {
-  if (lock == nullptr) {
-    work();
-    return true;
-  }
-  const NTriedLock hold(*lock);
-  if (hold.Held()) work();
-  return hold.Held();
-}
-
 } // namespace
 
 double NWavetable::ValueAt(double phase) const {
@@ -179,7 +162,7 @@ void NSignalGenerator::Update() {
 }
 
 bool NSignalGenerator::TryUpdate() {
-  return UnderTriedLock(LockReference, [this] { UpdateHeld(); });
+  return RunUnderTriedLock(LockReference, [this] { UpdateHeld(); });
 }
 
 void NSignalGenerator::UpdateHeld() {
@@ -236,7 +219,7 @@ void NSignalGenerator::Integrate(bool fixSeam) {
 }
 
 bool NSignalGenerator::TryIntegrate(bool fixSeam) {
-  return UnderTriedLock(LockReference, [this, fixSeam] { IntegrateHeld(fixSeam); });
+  return RunUnderTriedLock(LockReference, [this, fixSeam] { IntegrateHeld(fixSeam); });
 }
 
 void NSignalGenerator::IntegrateHeld(bool fixSeam) {
@@ -350,7 +333,7 @@ void NSignalGenerator::AssignTable(const NSignalGenerator& other) {
 }
 
 bool NSignalGenerator::TryIntegrateTableOf(const NSignalGenerator& source, bool fixSeam) {
-  return UnderTriedLock(LockReference, [&] {
+  return RunUnderTriedLock(LockReference, [&] {
     AssignTable(source);
     Interpolate10 = source.Interpolate10;
     // The table taken is a rendered one: integrating it must not render this

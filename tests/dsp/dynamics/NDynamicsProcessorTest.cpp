@@ -509,18 +509,25 @@ TEST(NDynamicsProcessor, FreeStateEmptiesTheChannelsBuffers) {
   EXPECT_EQ(channel.quietMarker, -1);
 }
 
-TEST(NDynamicsProcessor, SteadyBlocksAllocateNothing) {
-  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
-  Rig rig(2);
+// A limiting curve with every part that keeps a buffer switched on: linked
+// channels, look-ahead, the kept envelope and gain, the prefilter and three
+// phases of the side chain, and its equaliser when asked.
+void EngageEveryBuffer(Rig& rig, bool equalizer) {
   SetCurve(rig.settings.transferCurve, kLimit);
-  rig.settings.curveDomain = kCurveSquareRoot;
   rig.engine.LinkChannels = 0.5;
   rig.engine.LookAheadDelay = 48;
   rig.engine.keepEnvelope = rig.engine.keepGain = true;
   rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
   rig.engine.sideChain.ThreePhaseFiltering = true;
-  rig.engine.sideChain.SideChainEqEnabled = true;
+  rig.engine.sideChain.SideChainEqEnabled = equalizer;
   rig.engine.SetSideChainSampleRate(kRate);
+}
+
+TEST(NDynamicsProcessor, SteadyBlocksAllocateNothing) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  Rig rig(2);
+  rig.settings.curveDomain = kCurveSquareRoot;
+  EngageEveryBuffer(rig, true);
   rig.Apply();
   Block x = Noise(2, 2000, 5);
   float* buffers[2] = {x[0].data(), x[1].data()};
@@ -546,15 +553,8 @@ TEST(NDynamicsProcessor, TheFirstBlockAfterSetUpAllocatesNothing) {
     for (bool bypassed : {false, true}) {
       SCOPED_TRACE(testing::Message() << "equaliser " << equalizer << " bypassed " << bypassed);
       Rig rig(2);
-      SetCurve(rig.settings.transferCurve, kLimit);
       rig.engine.maxBlockLength = 1024;
-      rig.engine.LinkChannels = 0.5;
-      rig.engine.LookAheadDelay = 48;
-      rig.engine.keepEnvelope = rig.engine.keepGain = true;
-      rig.engine.sideChain.DynamicsPsychoAcousticPrefiltering = true;
-      rig.engine.sideChain.ThreePhaseFiltering = true;
-      rig.engine.sideChain.SideChainEqEnabled = equalizer;
-      rig.engine.SetSideChainSampleRate(kRate);
+      EngageEveryBuffer(rig, equalizer);
       rig.engine.bypass = bypassed;
       rig.Apply();
       Block x = Noise(2, 1024, 5);
