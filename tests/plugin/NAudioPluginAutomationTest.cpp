@@ -549,7 +549,13 @@ TEST_F(AutomationTest, AfterHostChangesStopOneBlockLeavesEveryStoredValueApplied
   audio.join();
   stop.store(true);
   hostThread.join();
-  RunBlock(256);
+  // The driver marks the thread of every block it runs, so the last block
+  // applies the host changes that waited for it rather than queueing them again.
+  std::thread last([&] {
+    plugin->MarkAudioThread();
+    RunBlock(256);
+  });
+  last.join();
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_DOUBLE_EQ(Param(i).applied, Param(i).value) << i;
 }
