@@ -1,5 +1,5 @@
 // The settings layer's list of graph areas, installed as the areas layer's
-// list when the framework starts.
+// list when the program or plug-in that links it loads.
 
 #include "dsp/equalizer/NGraphAreaList.h"
 #include "io/NStoreContext.h"
@@ -18,8 +18,10 @@ private:
   NPointerArray<NGraphArea> mAreas;
 };
 
-NGraphAreaList* CreateSettingsList() { return new NGraphAreaSettingsList; }
+NGraphAreaList* CreateSettingsList() {
+  return new NGraphAreaSettingsList;
+}
 
 const bool gInstalled = (InstallGraphAreaListCreator(&CreateSettingsList), true);
 
-}  // namespace
+} // namespace

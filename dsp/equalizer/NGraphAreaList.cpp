@@ -4,8 +4,12 @@ namespace {
 
 NGraphAreaListCreator gCreator = nullptr;
 
-}  // namespace
+} // namespace
 
-void InstallGraphAreaListCreator(NGraphAreaListCreator creator) { gCreator = creator; }
+void InstallGraphAreaListCreator(NGraphAreaListCreator creator) {
+  gCreator = creator;
+}
 
-NGraphAreaList* CreateGraphAreaList() { return gCreator(); }
+NGraphAreaList* CreateGraphAreaList() {
+  return gCreator();
+}

@@ -9,7 +9,9 @@ NGraphAreas::NGraphAreas() : mList(CreateGraphAreaList()) {}
 
 NGraphAreas::~NGraphAreas() = default;
 
-NPointerArray<NGraphArea>& NGraphAreas::Areas() { return mList->Items(); }
+NPointerArray<NGraphArea>& NGraphAreas::Areas() {
+  return mList->Items();
+}
 
 void NGraphAreas::Store(const NStoreContext& context) {
   NScopedLock hold(mLock, true, true);
