@@ -1,23 +1,27 @@
-#include "dsp/equalizer/NGraphAreas.h"
+// The settings layer's list of graph areas, installed as the areas layer's
+// list when the program or plug-in that links it loads.
 
-#include "core/NScopedLock.h"
+#include "dsp/equalizer/NGraphAreaList.h"
 #include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
 #include "params/NGraphArea.h"
 
-NGraphAreas::NGraphAreas() = default;
+namespace {
 
-NGraphAreas::~NGraphAreas() = default;
+class NGraphAreaSettingsList final : public NGraphAreaList {
+public:
+  NPointerArray<NGraphArea>& Items() override { return mAreas; }
+  void Store(const NStoreContext& context) override {
+    StoreAreaList(context, mAreas, "Item", true);
+  }
 
-void NGraphAreas::Store(const NStoreContext& context) {
-  NScopedLock hold(mLock, true, true);
-  StoreAreaList(context, mAreas, "Item", true);
-  StoreScalar(context, "RowHeight", rowHeight, 20);
-  StoreScalar(context, "FromTop", fromTop, false);
-  StoreScalar(context, "InvertRows", invertRows, false);
-  // A new layer starts maximised, but stored settings without the key have
-  // always read as not maximised.
-  StoreScalar(context, "MaximizeRows", maximizeRows, false);
-  StoreScalar(context, "Alpha", alpha, 0.5);
-  StoreScalar(context, "BorderAlpha", borderAlpha, 1.0);
+private:
+  NPointerArray<NGraphArea> mAreas;
+};
+
+NGraphAreaList* CreateSettingsList() {
+  return new NGraphAreaSettingsList;
 }
+
+const bool gInstalled = (InstallGraphAreaListCreator(&CreateSettingsList), true);
+
+} // namespace

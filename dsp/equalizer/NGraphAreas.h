@@ -4,17 +4,18 @@
 // the graph editors give it its layer base and paint it under its lock, so
 // the graph never paints a half-loaded list.
 //
-// The areas and the members that store or own them are defined with the
-// settings layer (params/NGraphAreas.cpp), where the area's log-frequency
-// values and the store context live.
+// The areas are settings objects (params/NGraphArea): the layer owns them
+// through the list the settings layer installs (NGraphAreaList).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 
 struct NStoreContext;
 class NGraphArea;
+class NGraphAreaList;
 
 class NGraphAreas {
 public:
@@ -31,7 +32,7 @@ public:
   void Store(const NStoreContext& context);
 
   NCriticalSection& GetLock() { return mLock; }
-  NPointerArray<NGraphArea>& Areas() { return mAreas; }
+  NPointerArray<NGraphArea>& Areas();
 
   int32_t rowHeight = 20;
   bool fromTop = false;
@@ -41,6 +42,6 @@ public:
   double borderAlpha = 1.0;
 
 private:
-  NPointerArray<NGraphArea> mAreas;
+  std::unique_ptr<NGraphAreaList> mList;
   NCriticalSection mLock;
 };

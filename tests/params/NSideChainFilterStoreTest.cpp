@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ParameterTestSupport.h"
+#include "io/NMemoryStream.h"
 #include "params/NEqualizerCutParameter.h"
 #include "params/NGraphArea.h"
 #include "params/NParameterInt.h"
@@ -211,4 +212,79 @@ TEST(NSideChainFilterStore, RoundTripWithSixBandsPointsAndAreas) {
   EXPECT_NEAR(g.Setting(loaded.lowCutFrequency), 2, 1e-12);
   EXPECT_EQ(g.Setting(loaded.highCutSlope), 5);
   EXPECT_TRUE(loaded.autoListen);
+}
+
+namespace {
+
+std::string XmlText(const NXmlElement& document) {
+  NMemoryStream stream;
+  document.WriteXML(stream, false, false);
+  return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                     static_cast<size_t>(stream.GetSize()));
+}
+
+// The stored side-chain filter with its equaliser on, up to its areas.
+const char* const kFilterHead = R"(<?xml version="1.0" encoding="utf-8"?>
+<Dynamics SideChainEqEnabled="1">
+	<SideChainEq HighPassType="HP 12" LowPassType="LP 12">
+		<Graph>
+			<point X="1.72960142424" Enabled="0" type="LowShelf">
+				<Harmonics/>
+			</point>
+			<point X="2.15817285281" Enabled="0">
+				<Harmonics/>
+			</point>
+			<point X="2.58674428138" Enabled="0">
+				<Harmonics/>
+			</point>
+			<point X="3.01531570995">
+				<Harmonics/>
+			</point>
+			<point X="3.44388713852" Enabled="0">
+				<Harmonics/>
+			</point>
+			<point X="3.87245856709" Enabled="0" type="HighShelf">
+				<Harmonics/>
+			</point>
+		</Graph>
+)";
+
+const char* const kFilterTail = R"(	</SideChainEq>
+</Dynamics>
+)";
+
+} // namespace
+
+// The filter stores its equaliser, which stores its areas layer: the text,
+// fresh and with one area, pinned byte for byte.
+TEST(NSideChainFilterStore, StoredBytesWithTheAreasLayer) {
+  struct Case {
+    const char* name;
+    bool withArea;
+    const char* areas;
+  };
+  const Case cases[] = {
+      {"fresh", false, "\t\t<Areas MaximizeRows=\"1\"/>\n"},
+      {"one area", true, R"(		<Areas RowHeight="16" MaximizeRows="1">
+			<Item Color="FF000064" Enabled="1" Row="2" Height="1" Name="Vocals">
+				<Min/>
+				<Max/>
+			</Item>
+		</Areas>
+)"},
+  };
+  for (const Case& c : cases) {
+    Filter f;
+    f.filter.SideChainEqEnabled = true;
+    NGraphAreas& layer = f.filter.equalizer.GetAreas();
+    if (c.withArea) {
+      NGraphArea* area = layer.Areas().Add(new NGraphArea);
+      area->name = NString("Vocals");
+      area->row = 2;
+      layer.rowHeight = 16;
+    }
+    NXmlElement document("Dynamics");
+    f.filter.Store(Writing(document), true);
+    EXPECT_EQ(XmlText(document), std::string(kFilterHead) + c.areas + kFilterTail) << c.name;
+  }
 }
