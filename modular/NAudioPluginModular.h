@@ -38,6 +38,7 @@
 #include "midi/NMIDIFilter.h"
 #include "modular/NAudioPluginModuleHost.h"
 #include "params/NParameterInt.h"
+#include "plugin/NPluginFeedbackChannels.h"
 #include "plugin/NPluginSharedRecord.h"
 
 class NXmlElement;

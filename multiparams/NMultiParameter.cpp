@@ -8,6 +8,7 @@
 #include "io/NEntityCoder.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
+#include "plugin/NMultiParameterNumbering.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "text/NUnits.h"
 

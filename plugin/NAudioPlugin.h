@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,11 +30,17 @@
 #include "plugin/NBlockBuffer.h"
 #include "plugin/NChannelBuffers.h"
 #include "plugin/NLatencyLines.h"
+#include "plugin/NMultiParameterNumbering.h"
+#include "plugin/NParameterChangeData.h"
 #include "plugin/NPhaseSyncState.h"
+#include "plugin/NPluginConfig.h"
 #include "plugin/NPluginDefinitionBase.h"
 #include "plugin/NPluginEditorSupport.h"
+#include "plugin/NPluginFeedbackChannels.h"
+#include "plugin/NPluginGlobalOptions.h"
 #include "plugin/NPluginModulatorList.h"
 #include "plugin/NPluginProcessState.h"
+#include "plugin/NPluginSleepPermissions.h"
 #include "plugin/NProductShapeOptions.h"
 #include "plugin/NStageBuffers.h"
 #include "plugin/NSurroundConfiguration.h"
@@ -47,12 +52,6 @@ class NModule;
 class NParameterDouble;
 class NParameterPlain;
 class NXmlElement;
-
-// The record of the parameter-change event.
-struct NParameterChangeData : NEventData {
-  int32_t index = 0;
-  double value = 0;
-};
 
 class NAudioPlugin : public NAudioPluginBase {
 public:
@@ -66,44 +65,8 @@ public:
   // The framework's modulator (modulation/NLFO.h).
   class NLFO;
 
-  // The fields derived constructors set. Option bytes keep their bit
-  // numbers: optionA bit 0 is (optionA & 0x01).
-  struct Configuration {
-    int32_t minChannels = 1;
-    int32_t maxChannels = 8;
-    uint8_t optionA = 0x08; // 0 owner builds the table, 1 uses MIDI, 2 arpeggiator
-    uint8_t optionB = 0x30; // 0 initialised
-    uint8_t optionC = 0x30; // 0 32+ multiparameters, 1 16+, 3 a child
-    uint8_t optionD = 5;
-    int32_t further[9] = {-1, 0, 2, 16, 2, 600, 200, 110000, 0};
-    int32_t multiParameterCount = 4;
-    int32_t requestedMultiParameterCount = 0;
-    int32_t derivedValues[3] = {0, 0, 0};
-    int32_t limit = INT32_MAX;
-    uint8_t optionE = 0;
-    int32_t modulatorCount = 0;
-    int32_t firstHighIdModulator = INT32_MAX;
-    int32_t controllerCount = 32;
-    uint8_t optionF = 0x14; // 7 builds its own table
-    uint8_t optionG = 0x1e; // 2 sub-plug-in parameters join the registry
-    uint8_t optionH = 0x28; // 5 the parameter-lock list is made
-    uint8_t optionI = 0x15; // 1 the multiparameters exist
-    uint8_t optionJ[2] = {0x1e, 0x04};
-    uint8_t optionK = 0;
-    int32_t meterValues[4] = {-48, 48, 12, 8};
-    uint8_t optionL = 0x78; // 5 the automatic gain option exists
-    uint8_t optionM = 0x9d; // 5 an arpeggiator, 7 a parameter-lock list may be made
-    uint8_t optionN = 0x0b; // 0 oversampling registered, 3 optional features kept
-    uint8_t optionP = 0x37; // 1 surround capable, 2 a modular child forces two inputs
-    uint8_t optionQ = 0x0e;
-    int32_t oversamplingFactor = 1;
-    int32_t modulationBlockLength = 1024;
-    // The editor may be resized; the product's definition decides.
-    bool resizableEditor = false;
-    // A preset loads under the plug-in lock and sets up again afterwards;
-    // the product's definition decides.
-    bool resetOnPreset = false;
-  };
+  // The fields derived constructors set (plugin/NPluginConfig.h).
+  using Configuration = NPluginConfig;
 
   // Option byte P: the host sees the multiparameters and no other parameter.
   static constexpr uint8_t kOnlyMultiParametersPublic = 0x08;
@@ -363,16 +326,8 @@ public:
     return mAdvancedControls.load(std::memory_order_relaxed);
   }
   void SetAdvancedControlsShown(bool on) { mAdvancedControls.store(on, std::memory_order_relaxed); }
-  // What the multiparameters' registration numbers derive from: the count of
-  // public ones, a base number from a first index on, the raised minimum and
-  // whether their companion parameters register at all.
-  struct MultiParameterNumbering {
-    int32_t publicCount = 0;
-    int32_t baseNumber = 0;
-    int32_t firstBased = 0;
-    bool raisedMinimum = false;
-    bool companions = true;
-  };
+  // What the multiparameters' registration numbers derive from.
+  using MultiParameterNumbering = NMultiParameterNumbering;
   MultiParameterNumbering& GetMultiParameterNumbering() { return mMultiParameterNumbering; }
   // Raised while many values change at once (a randomizer click): the
   // modular routing waits with its rebuilds until it is 0 again.
@@ -608,12 +563,8 @@ public:
   NProductShapeOptions& GetShapeOptions() { return mShapeOptions; }
   // The module slots of a modular plug-in (6, 16 or 32); 0 for any other.
   virtual int32_t GetModuleSlotCount() const { return 0; }
-  // The feed buses a modulator may follow in place of its input. A plug-in
-  // offers them when count is above 0; buses stays null until they are made.
-  struct FeedbackChannels {
-    NPluginSharedRecord::FeedBus* buses = nullptr;
-    int32_t count = 0;
-  };
+  // The feed buses a modulator may follow in place of its input.
+  using FeedbackChannels = NPluginFeedbackChannels;
   // None here; the modular host answers with its feed buses. Audio thread.
   virtual FeedbackChannels GetFeedbackChannels() noexcept { return {}; }
   // The input buses the host's routing connects; the lane width and output
@@ -787,15 +738,8 @@ public:
   // below 2 or above 1024.
   static int32_t OversamplingChoiceOf(int32_t factor);
 
-  struct GlobalOptions {
-    bool autoGain = false;              // the automatic gain stage
-    bool limiter = false;               // the output safety limiter
-    bool auditionDifference = false;    // output minus dry signal
-    bool smartBypass = true;            // bypass with a crossfade
-    bool randomizerCompensation = true; // stored and loaded only
-    bool sleepOnSilence = true;         // sleep on silence allowed
-    bool parallelization = true;        // stored and loaded only
-  };
+  // The options of the instance the settings above store.
+  using GlobalOptions = NPluginGlobalOptions;
   GlobalOptions& GetGlobalOptions() { return mGlobalOptions; }
   int32_t* GetControllerMap() { return mControllerMap; }
   bool* GetControllerFlags() { return mControllerFlags; }
@@ -1165,10 +1109,7 @@ private:
   // -- The block driver and its locked stages ----------------------------------
 public:
   // The plug-in type's permissions to sleep on silence.
-  struct SleepPermissions {
-    bool allowed = true;
-    bool allowedAsChild = false; // also while it has a parent
-  };
+  using SleepPermissions = NPluginSleepPermissions;
   // Bypass crossfade position at or above this: complete.
   static constexpr double kCrossfadeEnd = 0.9999999999;
   static constexpr float kOutputBound = 100000.0f;
