@@ -129,10 +129,18 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
+# Every benchmark program in turn; the last line counts the figures printed
+# beside a goal and how many meet it.
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVELA_BENCH=ON -DORVELA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	set -e; for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; \
+	  $$b || { echo "bench failed: $$b"; break; }; done | tee $(BENCH_BUILD)/bench.log
+	! grep -q '^bench failed:' $(BENCH_BUILD)/bench.log
+	@met=$$(grep -o 'meets goal' $(BENCH_BUILD)/bench.log | wc -l); \
+	missed=$$(grep -o 'misses goal' $(BENCH_BUILD)/bench.log | wc -l); \
+	unmeasured=$$(grep -o 'not measured' $(BENCH_BUILD)/bench.log | wc -l); \
+	echo "make bench: $$((met + missed + unmeasured)) figures with a goal, $$met met, $$missed missed, $$unmeasured not measured"
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
