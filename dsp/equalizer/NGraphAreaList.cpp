@@ -1,15 +1,23 @@
 #include "dsp/equalizer/NGraphAreaList.h"
 
+#include "core/NException.h"
+
 namespace {
 
 NGraphAreaListCreator gCreator = nullptr;
 
 } // namespace
 
-void InstallGraphAreaListCreator(NGraphAreaListCreator creator) {
+NGraphAreaListCreator InstallGraphAreaListCreator(NGraphAreaListCreator creator) {
+  const NGraphAreaListCreator before = gCreator;
   gCreator = creator;
+  return before;
 }
 
 NGraphAreaList* CreateGraphAreaList() {
+  // A layer made before the settings layer installed its list (a static of
+  // another file, say) fails here rather than calling through null.
+  if (gCreator == nullptr)
+    NException::Raise("No list for the graph areas is installed.", kNExceptionNotInitialized);
   return gCreator();
 }

@@ -21,7 +21,8 @@ public:
 
 using NGraphAreaListCreator = NGraphAreaList* (*)();
 
-void InstallGraphAreaListCreator(NGraphAreaListCreator creator);
+// Returns the creator installed before.
+NGraphAreaListCreator InstallGraphAreaListCreator(NGraphAreaListCreator creator);
 
-// A new list from the installed creator.
+// A new list from the installed creator; NException when none is installed.
 NGraphAreaList* CreateGraphAreaList();

@@ -8,6 +8,8 @@
 
 #include "ParameterTestSupport.h"
 #include "WaitUntil.h"
+#include "core/NException.h"
+#include "dsp/equalizer/NGraphAreaList.h"
 #include "dsp/equalizer/NGraphAreas.h"
 
 using namespace parametertest;
@@ -36,6 +38,14 @@ TEST(NGraphAreas, FreshLayerWritesOnlyMaximizeRows) {
   EXPECT_EQ(AttributeNames(areas), "MaximizeRows");
   EXPECT_EQ(AttributeText(areas, "MaximizeRows"), "1");
   EXPECT_EQ(areas.GetSubItems().First(), nullptr);
+}
+
+TEST(NGraphAreas, ALayerMadeWithNoListInstalledIsRefused) {
+  const NGraphAreaListCreator installed = InstallGraphAreaListCreator(nullptr);
+  EXPECT_THROW(NGraphAreas layer, NException);
+  InstallGraphAreaListCreator(installed);
+  NGraphAreas layer;
+  EXPECT_EQ(layer.Areas().Count(), 0);
 }
 
 TEST(NGraphAreas, ReadingWithoutKeysTakesTheStoreDefaults) {
