@@ -79,8 +79,10 @@ public:
     ++runs;
     if (runs == 1) mRelease.wait();
   }
+  // Inside Execute: the worker marks a task running under the pool's lock
+  // and lets the lock go only before it runs it.
   void WaitUntilRunning() const {
-    WaitUntil([this] { return GetState() == kRunning; });
+    WaitUntil([this] { return runs.load() > 0 && GetState() == kRunning; });
   }
   void Release() { mRelease.count_down(); }
 
