@@ -114,6 +114,7 @@ FUZZ_TARGETS = \
   multiband_settings_fuzz:multiband \
   midi_bindings_fuzz:bindings \
   wav_reader_fuzz:wav \
+  alpha_mask_fuzz:mask \
   vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3 \
   aax_chunk_fuzz:aax \

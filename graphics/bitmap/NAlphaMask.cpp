@@ -1,0 +1,199 @@
+#include "graphics/bitmap/NAlphaMask.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/NException.h"
+#include "core/NRounding.h"
+#include "graphics/bitmap/NStretchClip.h"
+#include "io/NMemoryStream.h"
+#include "io/NStream.h"
+#include "io/NZlibStream.h"
+
+namespace {
+
+int32_t ReadInt32(NStream& stream) {
+  return static_cast<int32_t>(NStream::ReadLittleEndian(stream, 4));
+}
+
+int64_t CheckedMaskArea(int32_t width, int32_t height) {
+  if (width < 0 || height < 0) throw std::bad_alloc();
+  return CheckedPixelCount(width, height);
+}
+
+// Reads count bytes into a block that grows with what arrives, so that a
+// header naming a huge size takes no more memory than the stream holds.
+// Raises the stream's read error when it ends early.
+void ReadGrowing(NStream& stream, int64_t count, NPixelBlock<uint8_t>& out) {
+  constexpr int64_t kFirstPiece = 65536;
+  NPixelBlock<uint8_t> block;
+  block.Allocate(std::min(count, kFirstPiece));
+  int64_t filled = 0;
+  while (filled < count) {
+    if (filled == block.Count()) {
+      NPixelBlock<uint8_t> larger;
+      larger.Allocate(std::min(count, 2 * block.Count()));
+      std::memcpy(larger.Items(), block.Items(), filled);
+      block.TakeFrom(larger);
+    }
+    const int64_t read = stream.Read(block.Items() + filled, block.Count() - filled);
+    if (read <= 0) NStream::ThrowReadError();
+    filled += read;
+  }
+  out.TakeFrom(block);
+}
+
+int32_t Nearest(float position, int32_t size) {
+  return std::clamp(RoundToInt32(position), 0, size - 1);
+}
+
+// Bilinear in floats, each row's mix taken to its integer part.
+uint32_t SampleBilinear(const NAlphaMask& mask, float x, float y) {
+  const int32_t cx = BilinearCell(x, mask.Width), cy = BilinearCell(y, mask.Height);
+  const float gx = std::clamp(x - float(cx), 0.0f, 1.0f);
+  const float gy = std::clamp(y - float(cy), 0.0f, 1.0f);
+  const int32_t right = std::min(cx + 1, mask.Width - 1);
+  const uint8_t* row = mask.Row(cy);
+  const uint8_t* next = mask.Row(std::min(cy + 1, mask.Height - 1));
+  const float top = float(uint8_t(float(row[cx]) * (1 - gx) + float(row[right]) * gx));
+  const float bottom = float(uint8_t(float(next[cx]) * (1 - gx) + float(next[right]) * gx));
+  return uint8_t((bottom - top) * gy + top);
+}
+
+} // namespace
+
+void NAlphaMask::Create(int32_t width, int32_t height) {
+  Free();
+  Coverage.Allocate(CheckedMaskArea(width, height));
+  Width = width;
+  Height = height;
+  ClipToWhole();
+}
+
+void NAlphaMask::Fill(uint8_t value) {
+  if (HasCoverage()) std::memset(Coverage.Items(), value, Area());
+  mColoredBitmap.reset();
+}
+
+void NAlphaMask::Free() {
+  Coverage.Free();
+  mColoredBitmap.reset();
+  Texture.reset();
+  MakeEmpty();
+}
+
+NBitmap* NAlphaMask::GetColoredBitmap(uint32_t colour) {
+  if (mColoredBitmap && mColoredBitmapColor == colour) return mColoredBitmap.get();
+  auto bitmap = std::make_unique<NBitmap>();
+  if (HasCoverage()) {
+    bitmap->SetSize(Width, Height);
+    const uint32_t rgb = colour & 0x00FFFFFFu;
+    const uint32_t alpha = (colour >> 24) + 1;
+    for (int64_t i = 0; i < Area(); ++i)
+      bitmap->Pixels[i] = rgb | (alpha * Coverage[i]) >> 8 << 24;
+  }
+  mColoredBitmap = std::move(bitmap);
+  mColoredBitmapColor = colour;
+  return mColoredBitmap.get();
+}
+
+void NAlphaMask::Read(NStream& stream) {
+  char magic[4];
+  if (stream.Read(magic, 4) < 4) NStream::ThrowReadError();
+  if (std::memcmp(magic, "MASK", 4) != 0) NException::Raise("Alphamask stream content is invalid.");
+  const int32_t width = ReadInt32(stream);
+  const int32_t height = ReadInt32(stream);
+  ReadInt32(stream); // reserved
+  ReadInt32(stream); // reserved
+  NPixelBlock<uint8_t> coverage;
+  ReadGrowing(stream, CheckedMaskArea(width, height), coverage);
+  TakeCoverage(coverage, width, height);
+}
+
+void NAlphaMask::LoadFromMemory(const void* data, int32_t size, bool compressed) {
+  // Both streams only read the borrowed block.
+  void* bytes = const_cast<void*>(data);
+  if (compressed) {
+    try {
+      NMemoryStream block;
+      block.Attach(bytes, std::max(size, 0));
+      NZlibStream inflater;
+      inflater.Attach(&block, false, NCompressingStream::kBestQuality);
+      Read(inflater);
+      return;
+    } catch (const NException&) {
+      // Perhaps a plain stream: the built-in masks of the controls are.
+    }
+  }
+  NMemoryStream block;
+  block.Attach(bytes, std::max(size, 0));
+  Read(block);
+}
+
+void NAlphaMask::StretchCopy(NRect& destination, const NAlphaMask& source, float sourceX1,
+                             float sourceY1, float sourceX2, float sourceY2, uint8_t alpha,
+                             int32_t filter) {
+  NStretchClip clip;
+  const NRect bounded = {std::max(Clip.Left, 0), std::max(Clip.Top, 0),
+                         std::min(Clip.Right, Width - 1), std::min(Clip.Bottom, Height - 1)};
+  if (!HasCoverage() || !source.HasCoverage() || filter < 0 || filter > 2 ||
+      !ClipStretch(destination, bounded, sourceX1, sourceY1, sourceX2, sourceY2, source.Width,
+                   source.Height, clip))
+    return;
+  const uint32_t scale = uint32_t{alpha};
+  const bool nearest = filter == 0 || source.Width <= 1 || source.Height <= 1;
+  for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+    const float fy = clip.SourceY(y);
+    uint8_t* out = Row(y);
+    for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x) {
+      const float fx = clip.SourceX(x);
+      const uint32_t m = nearest ? source.Row(Nearest(fy, source.Height))[Nearest(fx, source.Width)]
+                                 : SampleBilinear(source, fx, fy);
+      out[x] = uint8_t((m + 1) * scale >> 8);
+    }
+  }
+}
+
+void NAlphaMask::ResizeFrom(const NAlphaMask& source, int32_t width, int32_t height,
+                            int32_t filter) {
+  if (&source == this) {
+    Resize(width, height, filter);
+    return;
+  }
+  Free();
+  if (width <= 0 || height <= 0) return;
+  Create(width, height);
+  if (!source.HasCoverage()) {
+    Fill(0);
+  } else if (width == source.Width && height == source.Height) {
+    std::memcpy(Coverage.Items(), source.Coverage.Items(), Area());
+  } else {
+    Fill(0);
+    if (source.Width < width && filter < 2) filter = 1;
+    NRect whole = {0, 0, width - 1, height - 1};
+    StretchCopy(whole, source, 0, 0, float(source.Width - 1), float(source.Height - 1), 255,
+                filter);
+  }
+  MarkChanged();
+}
+
+void NAlphaMask::Resize(int32_t width, int32_t height, int32_t filter) {
+  if (width == Width && height == Height) return;
+  NAlphaMask resized;
+  resized.ResizeFrom(*this, width, height, filter);
+  TakeCoverage(resized.Coverage, resized.Width, resized.Height);
+  MarkChanged();
+}
+
+bool NAlphaMask::HasCoverage() const {
+  return Width > 0 && Height > 0 && Coverage.Count() >= Area();
+}
+
+void NAlphaMask::TakeCoverage(NPixelBlock<uint8_t>& coverage, int32_t width, int32_t height) {
+  Free();
+  Coverage.TakeFrom(coverage);
+  Width = width;
+  Height = height;
+  ClipToWhole();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A coverage picture of one byte per pixel, 0 uncovered to 255 fully
+// covered: rendered text, glyphs and the style's icons. Rows from the top,
+// row stride = width. GUI thread only.
+//
+// The stream form, little-endian: "MASK", int32 width, int32 height, two
+// reserved int32 (ignored), then width x height coverage bytes; the whole
+// stream may be stored zlib-compressed.
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/bitmap/NBitmap.h"
+#include "graphics/bitmap/NBitmapBase.h"
+#include "graphics/bitmap/NPixelBlock.h"
+
+class NStream;
+
+class NAlphaMask : public NBitmapBase {
+public:
+  static constexpr int32_t kHeaderSize = 20;
+
+  NAlphaMask() = default;
+  ~NAlphaMask() override { Free(); }
+
+  // Coverage of that size, contents as allocated: the caller fills it.
+  // Negative sides or 2^31 pixels or more raise std::bad_alloc.
+  void Create(int32_t width, int32_t height);
+  // Every coverage byte becomes value; the coloured bitmap is dropped.
+  void Fill(uint8_t value);
+  // Releases everything: size 0 by 0, clip empty. Flags, PixelScale and the
+  // colour of the coloured bitmap stay.
+  void Free();
+  // A bitmap of the mask's size in colour's blue, green and red, its alpha
+  // colour's alpha scaled by the coverage. The mask owns it; the pointer is
+  // good until the coverage changes or another colour is asked for.
+  NBitmap* GetColoredBitmap(uint32_t colour);
+  // The stream form. A wrong magic raises "Alphamask stream content is
+  // invalid."; a stream that ends early raises the stream's read error. On
+  // either the mask is unchanged.
+  void Read(NStream& stream);
+  // The stream form from a block in memory, zlib-compressed or not. With
+  // compressed set, a block that does not inflate to a mask is read once
+  // more as a plain stream, and only that attempt's error is raised.
+  void LoadFromMemory(const void* data, int32_t size, bool compressed);
+
+  // Writes the source rectangle (floats, inclusive) of source stretched over
+  // destination, clipped as NBitmap::StretchCopy does, nearest or (filters
+  // 1 and 2) bilinear, the coverage scaled by alpha.
+  void StretchCopy(NRect& destination, const NAlphaMask& source, float sourceX1, float sourceY1,
+                   float sourceX2, float sourceY2, uint8_t alpha, int32_t filter);
+  // This mask becomes the source resampled to width x height; enlarging is
+  // never nearest neighbour. A side of 0 or less leaves it empty.
+  void ResizeFrom(const NAlphaMask& source, int32_t width, int32_t height, int32_t filter);
+  // Resamples in place; the same size does nothing. The flags, PixelScale
+  // and the coloured bitmap's colour stay.
+  void Resize(int32_t width, int32_t height, int32_t filter);
+
+  // Width x Height coverage bytes are there to read.
+  bool HasCoverage() const;
+  uint8_t* Row(int32_t y) { return Coverage.Items() + int64_t{y} * Width; }
+  const uint8_t* Row(int32_t y) const { return Coverage.Items() + int64_t{y} * Width; }
+
+  NPixelBlock<uint8_t> Coverage;
+
+private:
+  // Takes over the size and coverage of a mask made elsewhere.
+  void TakeCoverage(NPixelBlock<uint8_t>& coverage, int32_t width, int32_t height);
+
+  std::unique_ptr<NBitmap> mColoredBitmap;
+  uint32_t mColoredBitmapColor = 0xFFFFFFFFu;
+};
