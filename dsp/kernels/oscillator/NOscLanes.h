@@ -1,9 +1,10 @@
 #pragma once
-// The vector groups of the oscillator kernels in the builds with fused
-// multiply-add (4 and 8 lanes, and 16 in the AVX-512 build): table positions
-// of float phases and of the accumulator, the table's entries at them, a
-// gather of an indexed depth, and the linear and cubic reads, each computing
-// exactly what NOscFrame.h computes for one sample.
+// The vector groups of the oscillator kernels (4 and 8 lanes in the builds
+// with fused multiply-add, and 16 in the AVX-512 build): table positions of
+// float phases and of the accumulator, the table's entries at them, the
+// depths of a group, and the linear and cubic reads, each computing exactly
+// what NOscFrame.h computes for one sample. The SSE2 build has the group of 4
+// for the reads at float phases and the modes' steps only.
 
 #include "dsp/kernels/NPowerApprox.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
@@ -14,6 +15,7 @@ namespace osc {
 template <int W>
 struct OscLanes;
 
+#if defined(__FMA__)
 template <>
 struct OscLanes<4> : FloatLanes<4> {
   using I = __m128i;
@@ -123,6 +125,24 @@ struct OscLanes<16> : FloatLanes<16> {
   }
 };
 #endif
+#else
+template <>
+struct OscLanes<4> : FloatLanes<4> {
+  using I = __m128i;
+  static I Ints(int32_t x) { return _mm_set1_epi32(x); }
+  static I AndInts(I a, int32_t b) { return _mm_and_si128(a, Ints(b)); }
+  static I Truncate(V x) { return _mm_cvttps_epi32(x); }
+  static bool AnyIntIs(I x, int32_t v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(x, Ints(v))) != 0;
+  }
+  static V ToFloats(I x) { return _mm_cvtepi32_ps(x); }
+  static M LessOrEqual(V a, V b) { return _mm_cmple_ps(a, b); }
+  static void StoreDoubles(double* p, V x) {
+    _mm_storeu_pd(p, _mm_cvtps_pd(x));
+    _mm_storeu_pd(p + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+  }
+};
+#endif
 
 template <int W>
 struct TablePoints {
@@ -134,7 +154,8 @@ struct TablePoints {
 // bits, its truncation is the whole part; otherwise (the conversion gives
 // INT32_MIN for a lane beyond, and for NaN) the whole part wraps exactly by
 // whole - 8192 floor(whole / 8192), so a huge phase keeps its low index bits
-// and an infinite or NaN one reads entry 0.
+// and an infinite or NaN one reads entry 0. The SSE2 build, without the
+// rounding instructions, takes such a group's lanes one at a time.
 template <int W>
 TablePoints<W> PointsOf(typename OscLanes<W>::V phase) {
   using L = OscLanes<W>;
@@ -142,12 +163,25 @@ TablePoints<W> PointsOf(typename OscLanes<W>::V phase) {
   const auto truncated = L::Truncate(v);
   if (!L::AnyIntIs(truncated, INT32_MIN))
     return {L::AndInts(truncated, kOscTableMask), L::Sub(v, L::ToFloats(truncated))};
+#if defined(__FMA__)
   const auto whole = L::TowardZero(v);
   const auto cycles = L::Floor(L::Mul(whole, L::Set(1.0f / kOscTableSize)));
   const auto wrapped = L::Fnma(cycles, L::Set(static_cast<float>(kOscTableSize)), whole);
   return {L::AndInts(L::Truncate(wrapped), kOscTableMask), L::Sub(v, whole)};
+#else
+  alignas(16) float phases[W], fractions[W];
+  alignas(16) int32_t indices[W];
+  L::Store(phases, phase);
+  for (int k = 0; k < W; ++k) {
+    const TablePoint p = PointOf(phases[k]);
+    indices[k] = p.n;
+    fractions[k] = p.t;
+  }
+  return {_mm_load_si128(reinterpret_cast<const __m128i*>(indices)), _mm_load_ps(fractions)};
+#endif
 }
 
+#if defined(__FMA__)
 // The accumulators acc, acc + step, ... of a group.
 template <int W>
 typename OscLanes<W>::I AccumulatorRamp(uint32_t acc, uint32_t step) {
@@ -161,6 +195,7 @@ TablePoints<W> PointsOf(typename OscLanes<W>::I acc) {
   return {L::ShiftRightLogical(acc, 19),
           L::Mul(L::ToFloats(L::AndInts(acc, 0x7ffff)), L::Set(0x1p-19f))};
 }
+#endif
 
 // The entries around a group's positions, a lane at a time: each lane's
 // neighbours come in one load (the pair n, n + 1 for the linear read,
@@ -184,13 +219,15 @@ struct IndexPairs {
 };
 inline IndexPairs<4> IndexPairsOf(__m128i n) {
   return {{static_cast<uint64_t>(_mm_cvtsi128_si64(n)),
-           static_cast<uint64_t>(_mm_extract_epi64(n, 1))}};
+           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(n, n)))}};
 }
+#if defined(__FMA__)
 inline IndexPairs<8> IndexPairsOf(__m256i n) {
   const IndexPairs<4> low = IndexPairsOf(_mm256_castsi256_si128(n));
   const IndexPairs<4> high = IndexPairsOf(_mm256_extracti128_si256(n, 1));
   return {{low.at[0], low.at[1], high.at[0], high.at[1]}};
 }
+#endif
 inline const float* LowLane(const float* e, uint64_t pair) {
   return e + static_cast<uint32_t>(pair);
 }
@@ -203,23 +240,11 @@ inline __m128 TwoPairs(const float* e, uint64_t pair) {
   const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(LowLane(e, pair)));
   return _mm_loadh_pi(_mm_castsi128_ps(low), reinterpret_cast<const __m64*>(HighLane(e, pair)));
 }
-// Lanes k of `low` and k + 4 of `high` in one vector.
-inline __m256 Halves(__m128 low, __m128 high) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-}
-
 inline Entries2<4> PairsAt(const float* e, __m128i n) {
   const IndexPairs<4> q = IndexPairsOf(n);
   const __m128 p01 = TwoPairs(e, q.at[0]), p23 = TwoPairs(e, q.at[1]);
   return {_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
           _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))};
-}
-inline Entries2<8> PairsAt(const float* e, __m256i n) {
-  const IndexPairs<8> q = IndexPairsOf(n);
-  const __m256 x = Halves(TwoPairs(e, q.at[0]), TwoPairs(e, q.at[2]));
-  const __m256 y = Halves(TwoPairs(e, q.at[1]), TwoPairs(e, q.at[3]));
-  return {_mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)),
-          _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
 // The entries n - 1 .. n + 2 of one lane.
@@ -234,6 +259,21 @@ inline Entries4<4> QuadsAt(const float* e, __m128i n) {
   _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
   return {q0, q1, q2, q3};
 }
+
+#if defined(__FMA__)
+// Lanes k of `low` and k + 4 of `high` in one vector.
+inline __m256 Halves(__m128 low, __m128 high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+inline Entries2<8> PairsAt(const float* e, __m256i n) {
+  const IndexPairs<8> q = IndexPairsOf(n);
+  const __m256 x = Halves(TwoPairs(e, q.at[0]), TwoPairs(e, q.at[2]));
+  const __m256 y = Halves(TwoPairs(e, q.at[1]), TwoPairs(e, q.at[3]));
+  return {_mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)),
+          _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 inline Entries4<8> QuadsAt(const float* e, __m256i n) {
   const IndexPairs<8> q = IndexPairsOf(n);
   // Row k: the entries of lane k in the low half, of lane k + 4 in the high one.
@@ -267,6 +307,7 @@ inline Entries4<16> QuadsAt(const float* e, __m512i n) {
           Halves(low.y2, high.y2)};
 }
 #endif
+#endif
 
 // Always inlined: out of line, a group's points would pass through memory.
 template <int W>
@@ -276,15 +317,26 @@ template <int W>
   return L::Fma(p.t, L::Sub(b, a), a);
 }
 
+// The SSE2 build rounds the terms of Cubic(float) in NOscFrame.h one by one.
 template <int W>
 [[gnu::always_inline]] inline typename OscLanes<W>::V Cubic(const float* e, TablePoints<W> p) {
   using L = OscLanes<W>;
   const auto [ym, y0, y1, y2] = QuadsAt(e, p.n);
+#if defined(__FMA__)
   const auto a = L::Fma(L::Set(3.0f), L::Sub(y0, y1), L::Sub(y2, ym));
   const auto b = L::Fma(L::Set(-0.5f), L::Fma(L::Set(5.0f), y0, y2), L::Fma(L::Set(2.0f), y1, ym));
   auto q = L::Fma(L::Mul(L::Set(0.5f), p.t), a, b);
   q = L::Fma(q, p.t, L::Mul(L::Set(0.5f), L::Sub(y1, ym)));
   return L::Fma(q, p.t, y0);
+#else
+  const auto half = L::Set(0.5f);
+  const auto c1 = L::Mul(half, L::Sub(y1, ym));
+  const auto c2 = L::Sub(L::Add(L::Sub(ym, L::Mul(L::Set(2.5f), y0)), L::Mul(L::Set(2.0f), y1)),
+                         L::Mul(half, y2));
+  const auto c3 = L::Add(L::Mul(L::Set(1.5f), L::Sub(y0, y1)), L::Mul(half, L::Sub(y2, ym)));
+  const auto inner = L::Add(c2, L::Mul(p.t, c3));
+  return L::Add(y0, L::Mul(p.t, L::Add(c1, L::Mul(p.t, inner))));
+#endif
 }
 
 // The depth values of samples first .. first + W - 1 by the depth index rule.
@@ -292,9 +344,15 @@ template <int W>
 typename OscLanes<W>::V DepthLanes(const float* depth, int32_t shift, int32_t first) {
   using L = OscLanes<W>;
   if (shift == 0) return L::Load(depth + first);
+#if defined(__FMA__)
   return L::Gather(depth, L::ShiftRight(L::Iota(first), shift));
+#else
+  return _mm_setr_ps(depth[first >> shift], depth[(first + 1) >> shift],
+                     depth[(first + 2) >> shift], depth[(first + 3) >> shift]);
+#endif
 }
 
+#if defined(__FMA__)
 // a / b from the reciprocal estimate of b refined by one Newton-Raphson step.
 template <int W>
 typename OscLanes<W>::V RefinedQuotient(typename OscLanes<W>::V a, typename OscLanes<W>::V b) {
@@ -303,6 +361,7 @@ typename OscLanes<W>::V RefinedQuotient(typename OscLanes<W>::V a, typename OscL
   const auto q = L::Mul(a, r);
   return L::Fma(L::Fnma(b, q, a), r, q);
 }
+#endif
 
 } // namespace osc
 } // namespace N_KERNEL_NAMESPACE

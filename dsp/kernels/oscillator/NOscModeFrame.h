@@ -15,29 +15,10 @@
 #include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/NSineApprox.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
-#if defined(__FMA__)
 #include "dsp/kernels/oscillator/NOscLanes.h"
-#endif
 
 namespace N_KERNEL_NAMESPACE {
 namespace osc {
-
-#if !defined(__FMA__)
-// The SSE2 build's group of the steps that have vector forms.
-template <int W>
-struct OscLanes;
-template <>
-struct OscLanes<4> : FloatLanes<4> {
-  static M LessOrEqual(V a, V b) { return _mm_cmple_ps(a, b); }
-};
-
-template <int W>
-typename OscLanes<W>::V DepthLanes(const float* depth, int32_t shift, int32_t first) {
-  if (shift == 0) return OscLanes<W>::Load(depth + first);
-  return _mm_setr_ps(depth[first >> shift], depth[(first + 1) >> shift],
-                     depth[(first + 2) >> shift], depth[(first + 3) >> shift]);
-}
-#endif
 
 template <int W>
 using V = typename OscLanes<W>::V;
