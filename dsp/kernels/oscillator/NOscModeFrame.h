@@ -130,17 +130,19 @@ template <typename Window>
       [&](int32_t i) { out[i] *= Window::Single(phase[i]); });
 }
 
-// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75.
+// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75. A
+// group with no phase in the tapers takes no cosine.
 struct TukeyWindow {
   template <int W>
   static V<W> Lanes(V<W> x) {
     using L = OscLanes<W>;
     const auto half = L::Set(0.5f);
+    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
+    const auto tapered = L::Greater(offCentre, L::Set(0.25f));
+    if (!L::Any(tapered)) return L::Set(1.0f);
     const auto folded = L::Select(L::Less(x, half), x, L::Sub(x, half));
     const auto c = CosineApprox<W>(L::Mul(folded, L::Set(12.566371f)));
-    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
-    return L::Select(L::Greater(offCentre, L::Set(0.25f)), L::Fma(L::Set(-0.5f), c, half),
-                     L::Set(1.0f));
+    return L::Select(tapered, L::Fma(L::Set(-0.5f), c, half), L::Set(1.0f));
   }
   static float Single(float phase) {
     const double x = phase;
