@@ -28,7 +28,7 @@ inline constexpr bool kShapesValues = requires {
   Op::kShapesValues;
 };
 
-// Whether Op (a step or a window) has a vector form.
+// Whether the step Op has a vector form.
 template <typename Op>
 inline constexpr bool kHasLanes = requires {
   &Op::template Lanes<4>;
