@@ -1,9 +1,12 @@
 #pragma once
 // The vector logarithm, exponential and power of float lanes, made of bit
 // manipulation, polynomials and fused multiply-adds, for the AVX2 and AVX-512
-// builds only (see NSimdVector.h). Each step rounds on its own except the
-// fused ones; special lanes (zeros, subnormals, negatives, infinities, NaN,
+// builds (see NSimdVector.h). Each step rounds on its own except the fused
+// ones; special lanes (zeros, subnormals, negatives, infinities, NaN,
 // exponents out of range) are fixed up by masks after the approximation.
+//
+// The SSE2 build has the float group of 4 lanes only, whose multiply-adds
+// round the product and the sum apart (see four_lanes).
 //
 // The AVX-512 group uses the zero-masked forms throughout: GCC 12's plain ones
 // start from a self-initialised variable that its -Wuninitialized reports.
@@ -15,11 +18,42 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#ifndef __FMA__
-#error "the vector power approximation is built only with fused multiply-add"
-#endif
-
 namespace N_KERNEL_NAMESPACE {
+
+// The multiply-adds, rounding to nearest and lane selection of the 4-lane
+// group: the FMA and SSE4.1 instructions where the build has them; in the SSE2
+// build the product and the sum round apart, the rounding goes through the
+// integer conversion (right for magnitudes below 2^31) and the selection
+// combines the masks.
+namespace four_lanes {
+#if defined(__FMA__)
+inline __m128 Fma(__m128 a, __m128 b, __m128 c) {
+  return _mm_fmadd_ps(a, b, c);
+}
+inline __m128 Fms(__m128 a, __m128 b, __m128 c) {
+  return _mm_fmsub_ps(a, b, c);
+}
+inline __m128 Round(__m128 x) {
+  return _mm_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+inline __m128 Select(__m128 m, __m128 a, __m128 b) {
+  return _mm_blendv_ps(b, a, m);
+}
+#else
+inline __m128 Fma(__m128 a, __m128 b, __m128 c) {
+  return _mm_add_ps(_mm_mul_ps(a, b), c);
+}
+inline __m128 Fms(__m128 a, __m128 b, __m128 c) {
+  return _mm_sub_ps(_mm_mul_ps(a, b), c);
+}
+inline __m128 Round(__m128 x) {
+  return _mm_cvtepi32_ps(_mm_cvtps_epi32(x));
+}
+inline __m128 Select(__m128 m, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+}
+#endif
+} // namespace four_lanes
 
 // One group width: its vector type, mask type and operations.
 template <int Lanes>
@@ -38,13 +72,13 @@ struct FloatLanes<4> {
   static V Add(V a, V b) { return _mm_add_ps(a, b); }
   static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
   static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
-  static V Fma(V a, V b, V c) { return _mm_fmadd_ps(a, b, c); }
-  static V Fms(V a, V b, V c) { return _mm_fmsub_ps(a, b, c); }
+  static V Fma(V a, V b, V c) { return four_lanes::Fma(a, b, c); }
+  static V Fms(V a, V b, V c) { return four_lanes::Fms(a, b, c); }
   static V Max(V a, V b) { return _mm_max_ps(a, b); }
   static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V And(V a, V b) { return _mm_and_ps(a, b); }
   static V Or(V a, V b) { return _mm_or_ps(a, b); }
-  static V Round(V x) { return _mm_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+  static V Round(V x) { return four_lanes::Round(x); }
   static V ShiftExponent(V x) { return _mm_castsi128_ps(_mm_slli_epi32(_mm_castps_si128(x), 23)); }
   static V ExponentField(V x) {
     return _mm_cvtepi32_ps(
@@ -60,11 +94,12 @@ struct FloatLanes<4> {
   static M OrMask(M a, M b) { return _mm_or_ps(a, b); }
   static V Where(M m, V x) { return _mm_and_ps(m, x); }
   static V WhereNot(M m, V x) { return _mm_andnot_ps(m, x); }
-  static V Select(M m, V a, V b) { return _mm_blendv_ps(b, a, m); }
+  static V Select(M m, V a, V b) { return four_lanes::Select(m, a, b); }
   static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
   static V Mantissa(V y) { return Or(And(y, Bits(0x007FFFFF)), Bits(0x3F000000)); }
 };
 
+#if defined(__FMA__)
 template <>
 struct FloatLanes<8> {
   using T = float;
@@ -106,6 +141,7 @@ struct FloatLanes<8> {
   static bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
   static V Mantissa(V y) { return Or(And(y, Bits(0x007FFFFF)), Bits(0x3F000000)); }
 };
+#endif
 
 #if defined(__AVX512F__)
 template <>
@@ -235,6 +271,7 @@ V PowApprox(V y, float p) {
   return ExpApprox<W>(L::Mul(LogApprox<W>(y), L::Set(p)));
 }
 
+#if defined(__FMA__)
 // The double lanes: groups of 2 and 4 in the AVX2 build, 4 and 8 in the
 // AVX-512 build (2 as well, for the last pair).
 template <int Lanes>
@@ -499,6 +536,7 @@ typename L::V GroupPow(typename L::V y, typename L::T p) {
   else
     return PowApproxD<L::kLanes>(y, p);
 }
+#endif
 
 // The widest group of the build and its half.
 #if defined(__AVX512F__)

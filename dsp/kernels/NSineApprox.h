@@ -3,7 +3,8 @@
 // (see NSimdVector.h): the argument reduced by multiples of pi/4 with a
 // three-part constant, a sine and a cosine polynomial on the reduced
 // argument, one of them picked with its sign by the octant. Arguments whose
-// octant does not fit in 32 bits take the sine 0 (see SineApprox).
+// octant does not fit in 32 bits take the sine 0 (see SineApprox). The SSE2
+// build has the float sine and cosine of 4 lanes only (see NPowerApprox.h).
 
 #include "dsp/kernels/NPowerApprox.h"
 
@@ -30,6 +31,7 @@ struct FloatInts<4> {
   static __m128 AndMask(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
 };
 
+#if defined(__FMA__)
 template <>
 struct FloatInts<8> {
   using L = FloatLanes<8>;
@@ -51,6 +53,7 @@ struct FloatInts<8> {
   static __m256 Xor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
   static __m256 AndMask(__m256 a, __m256 b) { return _mm256_and_ps(a, b); }
 };
+#endif
 
 #if defined(__AVX512F__)
 template <>
@@ -121,6 +124,7 @@ V SineApprox(V a) {
   return N::Xor(r, N::Xor(sign, N::Bit2AsSign(j)));
 }
 
+#if defined(__FMA__)
 // The octants beside a double group: 32-bit lanes for the conversions, the
 // same values widened to 64-bit lanes for the masks and the sign.
 template <int Lanes>
@@ -231,6 +235,7 @@ V SineApproxD(V a) {
   const V r = L::Select(N::Bit2Clear(j), s, c);
   return N::Xor(r, N::Xor(sign, N::Bit2AsSign(j)));
 }
+#endif
 
 } // namespace N_KERNEL_NAMESPACE
 

@@ -120,38 +120,35 @@ inline float RefinedQuotient(float a, float b) {
   return MulAdd(MulAdd(-b, q, a), r, q);
 }
 
-// The widths of a build's vector groups, widest first; the last count mod 4
-// samples of a call are taken singly.
-#if defined(__AVX512F__)
-inline constexpr int32_t kGroupWidths[] = {16, 8, 4};
-#elif defined(__AVX2__)
-inline constexpr int32_t kGroupWidths[] = {8, 4};
-#else
-inline constexpr int32_t kGroupWidths[] = {4};
-#endif
-
 template <int W>
 struct Width {
   static constexpr int kLanes = W;
 };
 
+// group(Width<W>{}, i) for i from `first` on while at least W items remain;
+// returns the first item left.
+template <int W, typename Group>
+int32_t GroupsOfWidth(int32_t first, int32_t count, Group& group) {
+  int32_t i = first;
+  for (; count - i >= W; i += W)
+    group(Width<W>{}, i);
+  return i;
+}
+
 // Runs group(Width<w>{}, i) over the build's vector groups from item `first`
-// on, in order, while at least 4 items remain; returns the first item left.
+// on, widest first (16, 8 and 4 lanes in the AVX-512 build, 8 and 4 in the
+// AVX2 build, 4 in the SSE2 build), while at least 4 items remain; returns
+// the first item left. The last count mod 4 items of a call are taken singly.
 template <typename Group>
 int32_t GroupsFrom(int32_t first, int32_t count, Group group) {
   int32_t i = first;
-  for (int32_t width : kGroupWidths) {
-    for (; count - i >= width; i += width) {
 #if defined(__AVX512F__)
-      if (width == 16) group(Width<16>{}, i);
+  i = GroupsOfWidth<16>(i, count, group);
 #endif
 #if defined(__AVX2__)
-      if (width == 8) group(Width<8>{}, i);
+  i = GroupsOfWidth<8>(i, count, group);
 #endif
-      if (width == 4) group(Width<4>{}, i);
-    }
-  }
-  return i;
+  return GroupsOfWidth<4>(i, count, group);
 }
 
 // The groups from the start of the buffer, then single(i) for the last count

@@ -3,10 +3,10 @@
 // of the values read (modes 7, 18, 19) and the crossfade of two reads (mode
 // 17). Compiled once per instruction set; see NOscModeFrame.h.
 //
-// Vector groups divide through the refined reciprocal estimate, and in the
-// builds with fused multiply-add take the sine, exponential and logarithm
-// from the vector approximations (the SSE2 build calls the run-time library
-// per lane); the last count mod 4 items divide exactly and call the library.
+// Vector groups divide through the refined reciprocal estimate and take the
+// sine, exponential and logarithm from the vector approximations (the SSE2
+// build's round their multiply-adds in two steps); the last count mod 4 items
+// divide exactly and call the library.
 
 #include <math.h>
 
@@ -21,7 +21,6 @@ using osc::ApplyWindow;
 using osc::MulAdd;
 using osc::ReadAndShape;
 using osc::TransformAndRead;
-#if defined(__FMA__)
 using osc::V;
 
 template <int W>
@@ -29,24 +28,17 @@ V<W> Abs(V<W> x) {
   using L = osc::OscLanes<W>;
   return L::And(x, L::Bits(0x7FFFFFFFu));
 }
-#endif
 
 // OscApplySine: v sin(2 pi x (1 + 15 d)), the argument as (15 d) p + p with
 // p = 2 pi x in single precision.
 struct ApplySine {
   static constexpr bool kShapesValues = true;
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> v, V<W> x, V<W> d) {
     using L = osc::OscLanes<W>;
     const auto p = L::Mul(x, L::Set(6.2831855f));
     return L::Mul(v, SineApprox<W>(L::Fma(L::Mul(L::Set(15.0f), d), p, p)));
   }
-#else
-  static float Lane(float v, float x, float d) {
-    return Single(v, x, d);
-  }
-#endif
   static float Single(float v, float x, float d) {
     const float p = x * 6.2831855f;
     return v * sinf(MulAdd(15.0f * d, p, p));
@@ -74,7 +66,6 @@ struct PhaseAccelerate {
 // OscWarpPowerSymmetric: 0.5 (2x)^k up to the middle, mirrored above it,
 // with k = e^(8d - 4).
 struct WarpPowerSymmetric {
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> x, V<W> d) {
     using L = osc::OscLanes<W>;
@@ -86,11 +77,6 @@ struct WarpPowerSymmetric {
     const auto p = ExpApprox<W>(L::Mul(k, LogApprox<W>(m)));
     return L::Select(lower, L::Mul(half, p), L::Min(L::Fma(L::Set(-0.5f), p, one), one));
   }
-#else
-  static float Lane(float x, float d) {
-    return Single(x, d);
-  }
-#endif
   static float Single(float x, float d) {
     const float k = expf(MulAdd(d, 8.0f, -4.0f));
     const float twice = x + x;
@@ -176,7 +162,6 @@ struct WarpSplitMirror {
 // OscWarpPowerMirror: the power curve of mode 2 on the folded phase. The
 // groups take k = e^(s ln 8) and the power as e^(k ln l).
 struct WarpPowerMirror {
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> x, V<W> d) {
     using L = osc::OscLanes<W>;
@@ -189,13 +174,6 @@ struct WarpPowerMirror {
     const auto r = ExpApprox<W>(L::Mul(k, LogApprox<W>(L::Select(upper, f, L::Sub(one, f)))));
     return L::Select(upper, L::Min(r, one), L::Max(L::Sub(one, r), L::Set(0.0f)));
   }
-#else
-  static float Lane(float x, float d) {
-    const float f = fabsf(2.0f * x - 1.0f);
-    if (d >= 0.5f) return Upper(f, exp2f(3.0f * (2.0f * d - 1.0f)));
-    return Lower(f, exp2f(3.0f * (1.0f - 2.0f * d)));
-  }
-#endif
   static float Single(float x, float d) {
     const float f = fabsf(MulAdd(x, 2.0f, -1.0f));
     const float sixfold = d * 6.0f;

@@ -5,54 +5,56 @@
 //
 // A step Op computes a transform Op(x, d) of a phase x, or, where Op declares
 // kShapesValues, a new value Op(v, x, d) of the value v already in the output
-// buffer. Op::Lanes<W> runs on the vector groups in the builds with fused
-// multiply-add, Op::Lane per item of a group in the SSE2 build and Op::Single
-// on the last count mod 4 items, which divide exactly and call the run-time
-// library.
+// buffer. Op::Lanes<W> runs on the vector groups; in the SSE2 build only the
+// steps with an exponential, logarithm, sine or cosine have it, and the
+// others run Op::Lane per item of a group. Op::Single takes the last count
+// mod 4 items, which divide exactly and call the run-time library.
 
 #include <math.h>
 
 #include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/oscillator/NOscFrame.h"
-#if defined(__FMA__)
 #include "dsp/kernels/NSineApprox.h"
+#include "dsp/kernels/oscillator/NOscFrame.h"
 #include "dsp/kernels/oscillator/NOscLanes.h"
-#endif
 
 namespace N_KERNEL_NAMESPACE {
 namespace osc {
 
-#if defined(__FMA__)
 template <int W>
 using V = typename OscLanes<W>::V;
-#endif
 
 template <typename Op>
 inline constexpr bool kShapesValues = requires {
   Op::kShapesValues;
 };
 
+// Whether the step Op has a vector form.
+template <typename Op>
+inline constexpr bool kHasLanes = requires {
+  &Op::template Lanes<4>;
+};
+
 // Op on the group of W items from i; item i takes the depth at index start + i.
 template <typename Op, int W>
 void StepGroup(float* out, const float* x, const float* depth, int32_t start, int32_t shift,
                int32_t i) {
-#if defined(__FMA__)
-  using L = OscLanes<W>;
-  const auto d = DepthLanes<W>(depth, shift, start + i);
-  const auto xs = L::Load(x + i);
-  if constexpr (kShapesValues<Op>)
-    L::Store(out + i, Op::template Lanes<W>(L::Load(out + i), xs, d));
-  else
-    L::Store(out + i, Op::template Lanes<W>(xs, d));
-#else
-  for (int32_t j = i; j < i + W; ++j) {
-    const float d = DepthAt(depth, shift, start + j);
+  if constexpr (kHasLanes<Op>) {
+    using L = OscLanes<W>;
+    const auto d = DepthLanes<W>(depth, shift, start + i);
+    const auto xs = L::Load(x + i);
     if constexpr (kShapesValues<Op>)
-      out[j] = Op::Lane(out[j], x[j], d);
+      L::Store(out + i, Op::template Lanes<W>(L::Load(out + i), xs, d));
     else
-      out[j] = Op::Lane(x[j], d);
+      L::Store(out + i, Op::template Lanes<W>(xs, d));
+  } else {
+    for (int32_t j = i; j < i + W; ++j) {
+      const float d = DepthAt(depth, shift, start + j);
+      if constexpr (kShapesValues<Op>)
+        out[j] = Op::Lane(out[j], x[j], d);
+      else
+        out[j] = Op::Lane(x[j], d);
+    }
   }
-#endif
 }
 
 template <typename Op>
@@ -68,9 +70,11 @@ void StepItem(float* out, const float* x, const float* depth, int32_t start, int
 // The bulk of a step: the build's vector groups from item *done on while at
 // least 4 items remain; *done is advanced past them, so at most 3 remain.
 // Item i takes the depth at index start + i (the shift already limited).
+// Flattened, so that the approximations' steps are scheduled with the group's
+// own rather than called.
 template <typename Op>
-void StepGroups(float* out, const float* x, const float* depth, int32_t start, int32_t shift,
-                int32_t* done, int32_t count) {
+[[gnu::flatten]] void StepGroups(float* out, const float* x, const float* depth, int32_t start,
+                                 int32_t shift, int32_t* done, int32_t count) {
   *done = GroupsFrom(*done, count, [&](auto width, int32_t i) {
     StepGroup<Op, decltype(width)::kLanes>(out, x, depth, start, shift, i);
   });
@@ -112,47 +116,34 @@ void ReadAndShape(const NOscTable* table, float* out, const float* phase, const 
   Step<Op>(out, phase, depth, depthShift, count);
 }
 
-// out times a window of the input phase; Window::Lanes<W>(x) on the groups in
-// the builds with fused multiply-add, Window::Lane(x) per item of a group in
-// the SSE2 build, Window::Single(x) for the last items.
+// out times a window of the input phase; Window::Lanes<W>(x) on the groups,
+// Window::Single(x) for the last items.
 template <typename Window>
-void ApplyWindow(float* out, const float* phase, int32_t count) {
+[[gnu::flatten]] void ApplyWindow(float* out, const float* phase, int32_t count) {
   Split(
       count,
       [&](auto width, int32_t first) {
-        constexpr int W = decltype(width)::kLanes;
-#if defined(__FMA__)
-        using L = OscLanes<W>;
-        const auto factor = Window::template Lanes<W>(L::Load(phase + first));
+        using L = OscLanes<decltype(width)::kLanes>;
+        const auto factor = Window::template Lanes<L::kLanes>(L::Load(phase + first));
         L::Store(out + first, L::Mul(L::Load(out + first), factor));
-#else
-        for (int32_t i = first; i < first + W; ++i)
-          out[i] *= Window::Lane(phase[i]);
-#endif
       },
       [&](int32_t i) { out[i] *= Window::Single(phase[i]); });
 }
 
-// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75.
+// The Tukey window with half the cycle tapered: 1 between 0.25 and 0.75. A
+// group with no phase in the tapers takes no cosine.
 struct TukeyWindow {
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> x) {
     using L = OscLanes<W>;
     const auto half = L::Set(0.5f);
+    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
+    const auto tapered = L::Greater(offCentre, L::Set(0.25f));
+    if (!L::Any(tapered)) return L::Set(1.0f);
     const auto folded = L::Select(L::Less(x, half), x, L::Sub(x, half));
     const auto c = CosineApprox<W>(L::Mul(folded, L::Set(12.566371f)));
-    const auto offCentre = L::And(L::Sub(x, half), L::Bits(0x7FFFFFFFu));
-    return L::Select(L::Greater(offCentre, L::Set(0.25f)), L::Fma(L::Set(-0.5f), c, half),
-                     L::Set(1.0f));
+    return L::Select(tapered, L::Fma(L::Set(-0.5f), c, half), L::Set(1.0f));
   }
-#else
-  static float Lane(float x) {
-    const float c = cosf((x < 0.5f ? x : x - 0.5f) * 12.566371f);
-    const float offCentre = x - 0.5f;
-    return (offCentre < 0.0f ? -offCentre : offCentre) > 0.25f ? -0.5f * c + 0.5f : 1.0f;
-  }
-#endif
   static float Single(float phase) {
     const double x = phase;
     double w = 1.0;
@@ -164,18 +155,12 @@ struct TukeyWindow {
 
 // The Hann window over the cycle.
 struct HannWindow {
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> x) {
     using L = OscLanes<W>;
     const auto c = CosineApprox<W>(L::Mul(x, L::Set(6.2831855f)));
     return L::Fma(L::Set(-0.5f), c, L::Set(0.5f));
   }
-#else
-  static float Lane(float x) {
-    return -0.5f * cosf(x * 6.2831855f) + 0.5f;
-  }
-#endif
   static float Single(float x) {
     const double w = MulAdd(-0.5, cos(static_cast<double>(x) * 6.283185307179586), 0.5);
     return static_cast<float>(w);

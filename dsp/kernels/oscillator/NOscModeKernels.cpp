@@ -3,11 +3,11 @@
 // window of the input phase. Compiled once per instruction set; see
 // NOscFrame.h.
 //
-// Vector groups divide through the refined reciprocal estimate, and in the
-// builds with fused multiply-add take the exponential, logarithm and cosine
-// from the vector approximations; the last count mod 4 samples of a call
-// divide exactly and call the run-time library. Both agree to about single
-// precision.
+// Vector groups divide through the refined reciprocal estimate and take the
+// exponential, logarithm and cosine from the vector approximations (the SSE2
+// build's round their multiply-adds in two steps); the last count mod 4
+// samples of a call divide exactly and call the run-time library. Both agree
+// to about single precision.
 
 #include <math.h>
 
@@ -23,9 +23,7 @@ using osc::HannWindow;
 using osc::MulAdd;
 using osc::TransformAndRead;
 using osc::TukeyWindow;
-#if defined(__FMA__)
 using osc::V;
-#endif
 
 // OscWarpSplit: the first half of the table over 0..c, the second over c..1.
 struct WarpSplit {
@@ -56,7 +54,6 @@ struct WarpSplit {
 // OscWarpPower: x^k above depth 0.5, the mirrored curve below. The groups
 // take k = e^(|2d - 1| ln 8) and the power as e^(k ln h).
 struct WarpPower {
-#if defined(__FMA__)
   template <int W>
   static V<W> Lanes(V<W> x, V<W> d) {
     using L = osc::OscLanes<W>;
@@ -68,11 +65,6 @@ struct WarpPower {
     const auto power = ExpApprox<W>(L::Mul(k, LogApprox<W>(L::Select(upper, x, L::Sub(one, x)))));
     return L::Max(L::Select(upper, power, L::Sub(one, power)), L::Set(0.0f));
   }
-#else
-  static float Lane(float x, float d) {
-    return Single(x, d);
-  }
-#endif
   static float Single(float x, float d) {
     if (d >= 0.5f) return powf(x, exp2f(6.0f * d - 3.0f));
     const float y = 1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * d));

@@ -3,9 +3,7 @@
 
 #include "dsp/kernels/NKernelVariants.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
-#if defined(__FMA__)
 #include "dsp/kernels/oscillator/NOscLanes.h"
-#endif
 
 namespace N_KERNEL_NAMESPACE {
 
@@ -14,9 +12,9 @@ using osc::PointOf;
 namespace {
 
 // Reads the table at every phase of the buffer: read(e, points) in the
-// groups (gathers in the builds with fused multiply-add), read(e, point) for
-// single samples; store(i, value) writes sample i or the group from i. Each
-// phase is read before its output is written, so out may be phase.
+// groups, read(e, point) for single samples; store(i, value) writes sample i
+// or the group from i. Each phase is read before its output is written, so
+// out may be phase.
 template <typename Read, typename Store>
 void ReadAtPhases(const NOscTable* table, const float* phase, int32_t count, Read read,
                   Store store) {
@@ -24,13 +22,8 @@ void ReadAtPhases(const NOscTable* table, const float* phase, int32_t count, Rea
   osc::Split(
       count,
       [&](auto width, int32_t first) {
-#if defined(__FMA__)
         constexpr int W = decltype(width)::kLanes;
         store(first, read(e, osc::PointsOf<W>(osc::OscLanes<W>::Load(phase + first))));
-#else
-        for (int32_t i = first; i < first + decltype(width)::kLanes; ++i)
-          store(i, read(e, PointOf(phase[i])));
-#endif
       },
       [&](int32_t i) { store(i, read(e, PointOf(phase[i]))); });
 }
@@ -41,24 +34,18 @@ const auto kCubic = [](const float* e, auto p) { return osc::Cubic(e, p); };
 // A float value, or a group of them, into out from i.
 auto StoreTo(float* out) {
   return [out](int32_t i, auto v) {
-#if defined(__FMA__)
-    if constexpr (sizeof(v) != sizeof(float)) {
+    if constexpr (sizeof(v) != sizeof(float))
       osc::OscLanes<sizeof(v) / sizeof(float)>::Store(out + i, v);
-      return;
-    }
-#endif
-    if constexpr (sizeof(v) == sizeof(float)) out[i] = v;
+    else
+      out[i] = v;
   };
 }
 auto StoreTo(double* out) {
   return [out](int32_t i, auto v) {
-#if defined(__FMA__)
-    if constexpr (sizeof(v) != sizeof(float)) {
+    if constexpr (sizeof(v) != sizeof(float))
       osc::OscLanes<sizeof(v) / sizeof(float)>::StoreDoubles(out + i, v);
-      return;
-    }
-#endif
-    if constexpr (sizeof(v) == sizeof(float)) out[i] = static_cast<double>(v);
+    else
+      out[i] = static_cast<double>(v);
   };
 }
 
