@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ public:
   explicit PlainPitchDetection(const NPitchAnalyzer& analyzer)
       : mLength(analyzer.frameLength), mHop(analyzer.frameLength - analyzer.overlapLength),
         mFirst(analyzer.settings.firstBin), mLast(analyzer.settings.lastBin),
-        mBinWidth(analyzer.settings.binWidth), mAdvance(2 * M_PI * mHop / mLength),
+        mBinWidth(analyzer.settings.binWidth), mAdvance(2 * std::numbers::pi * mHop / mLength),
         mWindow(analyzer.window.Values(), analyzer.window.Values() + mLength),
         mFrame(size_t(mLength)), mSpectrum(size_t(mLength)), mMagnitudes(size_t(mLength / 2)),
         mPhases(size_t(mLength / 2)) {
@@ -147,7 +148,8 @@ private:
     float loudest = -1;
     for (int32_t k = mFirst; k <= mLast; ++k) {
       const float phase = std::atan2(mSpectrum[size_t(2 * k + 1)], mSpectrum[size_t(2 * k)]);
-      const double delta = std::remainder(phase - mPhases[size_t(k)] - k * mAdvance, 2 * M_PI);
+      const double delta =
+          std::remainder(phase - mPhases[size_t(k)] - k * mAdvance, 2 * std::numbers::pi);
       mPhases[size_t(k)] = phase;
       if (mMagnitudes[size_t(k)] > loudest) {
         loudest = mMagnitudes[size_t(k)];
