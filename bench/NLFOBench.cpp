@@ -2,19 +2,23 @@
 // 64, 512 and 4096 samples and 1, 8 or 64 links (framework only); the
 // follower beside a plain scalar loop of the mean square and a one-pole
 // smoother over the same block (goal: within 3 times: the follower also
-// filters, holds and delays); "Normal" with 64 links beside a plain loop
-// that writes the same 64 mapped values to the targets (goal: within 2
-// times).
+// filters, holds and delays); "Pitch" beside the same detection written as a
+// plain per-sample loop (goal: within 1.5 times); "Normal" with 64 links
+// beside a plain loop that writes the same 64 mapped values to the targets
+// (goal: within 2 times).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "BenchPair.h"
+#include "dsp/spectral/NPitchAnalyzer.h"
 #include "io/NXmlElement.h"
 #include "modulation/NLFO.h"
 #include "params/NParameterDouble.h"
@@ -104,6 +108,80 @@ void BM_FollowerBesideMeanSquareSmoother(benchmark::State& state) {
   pair.Report(state, n, 3.0);
 }
 BENCHMARK(BM_FollowerBesideMeanSquareSmoother)->Arg(64)->Arg(512)->Arg(4096);
+
+// Mode 4's detection as one plain loop over the samples: each goes into the
+// frame; every hop takes the frame's autocorrelation period, its Hann-windowed
+// transform, the magnitudes, and over the detection's bins the phases, the
+// instantaneous frequencies and the loudest bin. The follower does this work
+// and more (the harmonic weighting, the hold, the smoothing, the mapping and
+// the links), so the ratio stays above 1.
+class PlainPitchDetection {
+public:
+  explicit PlainPitchDetection(const NPitchAnalyzer& analyzer)
+      : mLength(analyzer.frameLength), mHop(analyzer.frameLength - analyzer.overlapLength),
+        mFirst(analyzer.settings.firstBin), mLast(analyzer.settings.lastBin),
+        mBinWidth(analyzer.settings.binWidth), mAdvance(2 * std::numbers::pi * mHop / mLength),
+        mWindow(analyzer.window.Values(), analyzer.window.Values() + mLength),
+        mFrame(size_t(mLength)), mSpectrum(size_t(mLength)), mMagnitudes(size_t(mLength / 2)),
+        mPhases(size_t(mLength / 2)) {
+    mTransform.SetSize(mLength);
+    mCorrelation.SetSize(2 * mLength);
+  }
+  void Feed(const float* x, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      mFrame[size_t(mFill++)] = x[i];
+      if (mFill == mLength) Analyse();
+    }
+  }
+  double frequency = 0;
+  int32_t period = 0;
+
+private:
+  void Analyse() {
+    int32_t periods = 0;
+    period = AutocorrelationPeriod(mLength, mFrame.data(), &periods, mCorrelation);
+    for (int32_t i = 0; i < mLength; ++i)
+      mSpectrum[size_t(i)] = mFrame[size_t(i)] * mWindow[size_t(i)];
+    mTransform.Forward(mSpectrum.data());
+    for (int32_t k = 0; k < mLength / 2; ++k)
+      mMagnitudes[size_t(k)] = std::hypot(mSpectrum[size_t(2 * k)], mSpectrum[size_t(2 * k + 1)]);
+    float loudest = -1;
+    for (int32_t k = mFirst; k <= mLast; ++k) {
+      const float phase = std::atan2(mSpectrum[size_t(2 * k + 1)], mSpectrum[size_t(2 * k)]);
+      const double delta =
+          std::remainder(phase - mPhases[size_t(k)] - k * mAdvance, 2 * std::numbers::pi);
+      mPhases[size_t(k)] = phase;
+      if (mMagnitudes[size_t(k)] > loudest) {
+        loudest = mMagnitudes[size_t(k)];
+        frequency = mBinWidth * (k + delta / mAdvance);
+      }
+    }
+    std::copy(mFrame.begin() + mHop, mFrame.end(), mFrame.begin());
+    mFill = mLength - mHop;
+  }
+
+  int32_t mLength, mHop, mFirst, mLast;
+  double mBinWidth, mAdvance;
+  std::vector<float> mWindow, mFrame, mSpectrum, mMagnitudes, mPhases;
+  NFFT mTransform, mCorrelation;
+  int32_t mFill = 0;
+};
+
+void BM_PitchBesidePlainDetection(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  BenchPlugin plugin(1);
+  plugin.Mod().Mode = kLFOPitch;
+  plugin.Setup();
+  PlainPitchDetection plain(*plugin.Mod().pitch.analyzer);
+  Signal signal(n);
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run([&] { plugin.Mod().Process(signal.channels, n, 2); },
+             [&] { plain.Feed(signal.left.data(), n); });
+  benchmark::DoNotOptimize(plain.frequency + plain.period);
+  pair.Report(state, n, 1.5);
+}
+BENCHMARK(BM_PitchBesidePlainDetection)->Arg(64)->Arg(512)->Arg(4096);
 
 void BM_NormalWith64LinksBesidePlainWrites(benchmark::State& state) {
   BenchPlugin plugin(64);

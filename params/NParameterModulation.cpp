@@ -328,8 +328,9 @@ float NParameterModulation::OneValueOffset(NModulationContext& context, const Sl
     }
     sum = g == 0 ? v : sum + v;
   }
-  gSimdKernels.VecScaleOffset(&sum, &sum, 1, static_cast<float>(GetDepth()), 0);
-  return sum;
+  // The depth as the render's scale kernel forms x * depth + 0, without a
+  // kernel call for one element.
+  return sum * static_cast<float>(GetDepth()) + 0.0f;
 }
 
 // Shaped, the block is transformed into out and scaled there; unshaped, the

@@ -138,10 +138,13 @@ void NPitchSettings::AnalyzeSpectrum(const float* spectrum, int32_t first, int32
   const int32_t d = fftSize / 2;
   if (d < 1) return;
   // The first pair (DC, Nyquist) counts as one complex value.
-  ippsCartToPolar_32fc(reinterpret_cast<const Ipp32fc*>(spectrum), magnitudes.Items(),
-                       phases.Items(), d);
+  const auto* bins = reinterpret_cast<const Ipp32fc*>(spectrum);
+  ippsMagnitude_32fc(bins, magnitudes.Items(), d);
+  // Phases only where a frequency is asked: the arc tangent is the frame's
+  // dearest step, and the range is often a few dozen of N/2 bins.
   const int32_t last = std::min(end, d - 1);
   for (int32_t k = std::max(first, 0); k <= last; ++k) {
+    phases[k] = std::atan2(bins[k].im, bins[k].re);
     const double delta = phases[k] - (previousPhases[k] + k * expectedPhaseAdvance);
     previousPhases[k] = phases[k];
     frequencies[k] = binWidth * (k + WrapPhase(delta) / expectedPhaseAdvance);

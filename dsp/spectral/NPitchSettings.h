@@ -53,7 +53,7 @@ public:
   NFFT transform; // the autocorrelation's, 2N rounded up to a power of two
   bool periodValid = false;
   NArray<float, 0, NAlignedHeap> magnitudes;   // N/2
-  NArray<float, 0, NAlignedHeap> phases;       // N/2
+  NArray<float, 0, NAlignedHeap> phases;       // N/2, set over the analysed bins
   NArray<float, 0, NAlignedHeap> work;         // N/2
   NArray<double, 0, NAlignedHeap> frequencies; // N/2, Hz
   NArray<double, 0, NAlignedHeap> previousPhases;

@@ -162,12 +162,9 @@ NArpStepMatrices& NArp::Bank(int32_t number) {
 }
 
 void NArp::Setup() {
-  mPosition = mNextStepTime = kUnset;
+  mRun = RunState();
   std::fill(std::begin(mHeldCount), std::end(mHeldCount), 0);
   std::fill(std::begin(mKeyVelocity), std::end(mKeyVelocity), 1.0);
-  mStepIndex = 0;
-  std::fill(std::begin(mCounters), std::end(mCounters), 0);
-  mNewKey = false;
   ResetAll();
   // Note-offs still owed are never dropped: the next call delivers them.
   for (NMIDINoteEvent& pending : mPending)

@@ -5,7 +5,8 @@
 //
 // Threads: ProcessNote and Process run on the audio thread inside the block,
 // under the parameter lock the block holds (Process holds the MIDI
-// receivers' locks exclusively by a try, or waits for its next call); they
+// receivers' locks exclusively by a try from its first hand-on, or waits
+// for its next call; a call that hands nothing on takes no lock); they
 // allocate nothing (the 64 banks and the pending queue are made at
 // construction) and let no exception out. A switch of "Enabled" on another
 // thread only raises a request that the next Process serves. Store runs on
@@ -14,11 +15,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/NEvent.h"
 #include "midi/NArpStepMatrices.h"
 #include "midi/NMIDIProcessorBase.h"
+#include "midi/NMIDIReceiverHold.h"
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterInt.h"
@@ -63,7 +66,7 @@ public:
   NArpStepMatrices& Bank(int32_t bank);
   bool HasBank(int32_t bank) const { return mBankPresent[Slot(bank)]; }
   int32_t GetPendingCount() const { return static_cast<int32_t>(mPending.size()); }
-  int32_t GetStepIndex() const { return mStepIndex; }
+  int32_t GetStepIndex() const { return mRun.stepIndex; }
   NEvent<NEventData>& StepEvent() { return mStepEvent; }
   uint64_t GetRandomState() const { return mRandomState; }
 
@@ -87,6 +90,25 @@ public:
 private:
   // What one call of Process reads once.
   struct Block;
+  // The step clock a call moves; a call refused the receivers puts it back.
+  struct RunState {
+    double position = kUnset;
+    double nextStepTime = kUnset;
+    int32_t stepIndex = 0;
+    int32_t counters[6] = {};
+    bool newKey = false;
+  };
+  // The MIDI receivers' hold, taken at a call's first hand-on.
+  class LazyHold {
+  public:
+    explicit LazyHold(const NMIDIProcessorBase& root) : mRoot(root) {}
+    // Takes the hold once; false while it cannot be had.
+    bool Take();
+
+  private:
+    const NMIDIProcessorBase& mRoot;
+    std::optional<NMIDIReceiverHold> mHold;
+  };
 
   static int32_t Slot(int32_t bank);
   void DeclareParameters();
@@ -94,8 +116,15 @@ private:
   void ServeEnabledChange();
   void StoreBanks(const NStoreContext& context);
 
-  void ProcessLocked(int32_t samples);
-  void DeliverDuePending(int32_t samples);
+  // False when a hand-on found the receivers busy: the call then waits whole.
+  bool ProcessCall(int32_t samples, LazyHold& receivers);
+  bool RunSteps(int32_t samples, LazyHold& receivers);
+  void ReadStepSettings(Block& block);
+  // Sorts the owed note-offs and hands on those due in the call; false when
+  // some are due and the receivers are busy.
+  bool DeliverDuePending(int32_t samples, LazyHold& receivers);
+  // The owed note-offs counted from the next call's start.
+  void ShiftPending(int32_t samples);
   void PlayStep(Block& block, double stepTime, int32_t position, double nextTime);
   // The note-ons (one per octave offset) and note-offs of one candidate key.
   void PlayKey(Block& block, int32_t key, int32_t transpose);
@@ -110,12 +139,10 @@ private:
 
   int32_t mHeldCount[kNotes] = {};
   double mKeyVelocity[kNotes];
-  double mPosition = kUnset;
-  double mNextStepTime = kUnset;
-  int32_t mStepIndex = 0;
-  int32_t mCounters[6] = {};
-  bool mNewKey = false;
-  std::vector<NMIDINoteEvent> mPending; // capacity fixed at construction
+  RunState mRun;
+  // Capacity fixed at construction; positions from the call's start while
+  // it runs.
+  std::vector<NMIDINoteEvent> mPending;
   uint64_t mRandomState = kRandomSeed;
   bool mLastEnabled = false;
   std::atomic<bool> mEnabledChangePending{false};

@@ -46,6 +46,25 @@ int32_t Wrap(int64_t value, int32_t count) {
   return static_cast<int32_t>(r < 0 ? r + count : r);
 }
 
+// The host's position at the call's start, four samples early.
+double HostStart(const NMIDIProcessor& processor, double samplesPerBeat) {
+  double songPosition = processor.songPosition;
+  if (!std::isfinite(songPosition)) songPosition = 0;
+  return songPosition - 4 / std::max(1.0, samplesPerBeat);
+}
+
+// The step a new key restarts the steps at, from the call's start b at d
+// steps a beat: the next step, or the one just past when b is within a tenth
+// after it; an even one under shuffle.
+double RestartTime(double b, double d, bool shuffled) {
+  double g = std::ceil(b * d);
+  if (g - b * d > 0.9) g -= 1;
+  // g is a whole number; beyond 2^53 every double is even.
+  const bool odd = std::abs(g) < 0x1p53 && static_cast<int64_t>(g) % 2 != 0;
+  if (shuffled && odd) g = g > 0 ? g - 1 : g + 1;
+  return g / d;
+}
+
 } // namespace
 
 struct NArp::Block {
@@ -85,14 +104,14 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
           mHeldCount[n] = mHeldCount[n] == 0 ? 1 : 0;
           if (mHeldCount[n] == 1) {
             mKeyVelocity[n] = event.value;
-            mNewKey = true;
+            mRun.newKey = true;
           }
           return;
         }
         if (on) {
           mKeyVelocity[n] = event.value;
           ++mHeldCount[n];
-          mNewKey = true;
+          mRun.newKey = true;
         } else if (!event.heldByPedal) { // the pedal's release sends the real one
           mHeldCount[n] = mHeldCount[n] < 2 ? 0 : mHeldCount[n] - 1;
         }
@@ -101,23 +120,42 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
 }
 
 // The call's notes reach the plug-in's MIDI receivers, whose locks it holds
-// exclusively, each only tried (the plug-in's own an upgrade of the block's
-// shared hold). Refused, the call waits whole for the next one: the switch
-// request and the owed note-offs stay, and the steps keep to the host's
-// position as after any jump or, on the arpeggiator's own time, come one
-// call later.
+// exclusively from its first hand-on, each only tried (the plug-in's own an
+// upgrade of the block's shared hold). Refused, the call waits whole for the
+// next one: the switch request and the owed note-offs stay, and the steps
+// keep to the host's position as after any jump or, on the arpeggiator's own
+// time, come one call later. A call that hands nothing on takes no lock and
+// keeps time.
 void NArp::Process(int32_t samples) {
   NGuardedCall(
       "NArp::Process",
       [&] {
-        const NMIDIReceiverHold receivers(mPlugin.GetMIDIProcessor());
-        if (receivers.Held()) ProcessLocked(samples);
+        LazyHold receivers(mPlugin.GetMIDIProcessor());
+        const RunState before = mRun;
+        if (!ProcessCall(samples, receivers)) mRun = before;
       },
       [](NException&) {});
 }
 
-void NArp::DeliverDuePending(int32_t samples) {
-  if (mPending.empty()) return;
+bool NArp::LazyHold::Take() {
+  if (!mHold) mHold.emplace(mRoot);
+  return mHold->Held();
+}
+
+bool NArp::ProcessCall(int32_t samples, LazyHold& receivers) {
+  if (mEnabledChangePending.load(std::memory_order_acquire)) {
+    if (!receivers.Take()) return false;
+    ServeEnabledChange();
+  }
+  if (samples <= 0) return true;
+  if (!DeliverDuePending(samples, receivers)) return false;
+  if (!RunSteps(samples, receivers)) return false;
+  ShiftPending(samples);
+  return true;
+}
+
+bool NArp::DeliverDuePending(int32_t samples, LazyHold& receivers) {
+  if (mPending.empty()) return true;
   // Stable insertion sort by position, then channel.
   for (size_t i = 1; i < mPending.size(); ++i) {
     const NMIDINoteEvent moved = mPending[i];
@@ -130,22 +168,25 @@ void NArp::DeliverDuePending(int32_t samples) {
     }
     mPending[j] = moved;
   }
+  if (mPending.front().position >= samples) return true;
+  if (!receivers.Take()) return false;
   size_t due = 0;
   while (due < mPending.size() && mPending[due].position < samples)
     Deliver(mPending[due++]);
   mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(due));
+  return true;
+}
+
+void NArp::ShiftPending(int32_t samples) {
   for (NMIDINoteEvent& waiting : mPending)
     waiting.position -= samples;
 }
 
-void NArp::ProcessLocked(int32_t samples) {
-  ServeEnabledChange();
-  if (samples <= 0) return;
-  DeliverDuePending(samples);
-  if (!enabled.GetState()) return;
+bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
+  if (!enabled.GetState()) return true;
   const NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
   const double sampleRate = mPlugin.GetProcessingRate();
-  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return;
+  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return true;
 
   Block block;
   block.samples = samples;
@@ -154,60 +195,54 @@ void NArp::ProcessLocked(int32_t samples) {
   double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
   if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
   block.samplesPerBeat = sampleRate * 60 / bpm;
-  double songPosition = processor.songPosition;
-  if (!std::isfinite(songPosition)) songPosition = 0;
-  const double hostStart = songPosition - 4 / std::max(1.0, block.samplesPerBeat);
   block.matrices = &Bank(bank.GetValue().GetValue());
   block.stepsPerBeat = StepsPerBeat(std::clamp(rate.GetValue().GetIndex(), 0, kRates - 1));
   block.shuffle = ShuffleOffset(shuffle.GetProcessingValue());
-  block.lengthFactor = noteLength.GetProcessingValue() * (noteLength8 ? 8 : 1);
   block.steps = std::max(1, steps.GetValue().GetValue());
-  block.octaves = std::max(1, octaves.GetValue().GetValue());
-  block.sequenceLength = std::max(1, sequenceLength.GetValue().GetValue());
   const double d = block.stepsPerBeat;
 
+  RunState& run = mRun;
   const bool playing = hostTempo && (processor.transportFlags & NMIDIProcessor::kPlaying) != 0;
-  const double b = playing ? hostStart : mPosition;
+  const double b = playing ? HostStart(processor, block.samplesPerBeat) : run.position;
   block.start = b;
   if (playing) {
     if (!autoReset) {
-      mPosition = b;
-      mNextStepTime = std::ceil(b * d) / d;
-      mStepIndex = Wrap(static_cast<int64_t>(std::trunc(b * d)) + 1, block.steps);
-    } else if (std::abs(mPosition - b) >= 1) {
-      mPosition = b;
-      mNextStepTime = std::ceil(b * d) / d;
+      run.position = b;
+      run.nextStepTime = std::ceil(b * d) / d;
+      run.stepIndex = Wrap(static_cast<int64_t>(std::trunc(b * d)) + 1, block.steps);
+    } else if (std::abs(run.position - b) >= 1) {
+      run.position = b;
+      run.nextStepTime = std::ceil(b * d) / d;
     }
   }
-  mPosition += samples / block.samplesPerBeat;
-  mStepIndex = Wrap(mStepIndex, block.steps);
-
-  double g = std::ceil(b * d);
-  if (g - b * d > 0.9) g -= 1;
-  // g is a whole number; beyond 2^53 every double is even.
-  const bool odd = std::abs(g) < 0x1p53 && static_cast<int64_t>(g) % 2 != 0;
-  const double gEven = !odd ? g : (g > 0 ? g - 1 : g + 1);
+  run.position += samples / block.samplesPerBeat;
+  if (run.stepIndex < 0 || run.stepIndex >= block.steps)
+    run.stepIndex = Wrap(run.stepIndex, block.steps);
 
   bool ran = false;
   for (int32_t loop = 0; loop < kMaxStepsPerCall; ++loop) {
-    if (autoReset && mNewKey && (block.shuffle == 0 || mStepIndex % 2 == 0)) {
-      mNextStepTime = (block.shuffle == 0 ? g : gEven) / d;
-      mStepIndex = 0;
-      std::fill(std::begin(mCounters), std::end(mCounters), 0);
-      mNewKey = false;
+    if (autoReset && run.newKey && (block.shuffle == 0 || run.stepIndex % 2 == 0)) {
+      run.nextStepTime = RestartTime(b, d, block.shuffle != 0);
+      run.stepIndex = 0;
+      std::fill(std::begin(run.counters), std::end(run.counters), 0);
+      run.newKey = false;
     }
-    const double stepTime = mNextStepTime;
+    const double stepTime = run.nextStepTime;
     const double offset = (stepTime - b) * block.samplesPerBeat + kSampleTolerance;
     if (!(offset < samples)) break; // also a NaN time
+    if (!ran) {
+      if (!receivers.Take()) return false;
+      ReadStepSettings(block);
+    }
     const int32_t position = std::max(0, static_cast<int32_t>(std::trunc(offset)));
     // Restarts follow the step that plays, not the waiting for it.
-    if (mStepIndex == 0) RestartModulators();
-    const double nextTime = mStepIndex % 2 == 0
+    if (run.stepIndex == 0) RestartModulators();
+    const double nextTime = run.stepIndex % 2 == 0
                                 ? (std::nearbyint(stepTime * d) + 1 + block.shuffle) / d
                                 : (std::nearbyint(stepTime * d - block.shuffle) + 1) / d;
     PlayStep(block, stepTime, position, nextTime);
-    mNextStepTime = nextTime;
-    mStepIndex = (mStepIndex + 1) % block.steps;
+    run.nextStepTime = nextTime;
+    run.stepIndex = (run.stepIndex + 1) % block.steps;
     ran = true;
   }
   if (ran) {
@@ -215,18 +250,28 @@ void NArp::ProcessLocked(int32_t samples) {
     data.source = this;
     mStepEvent.PostCoalesced(NEventQueue::ProcessQueue(), data);
   }
+  return true;
+}
+
+// Only a call that plays a step reads these.
+void NArp::ReadStepSettings(Block& block) {
+  block.lengthFactor = noteLength.GetProcessingValue() * (noteLength8 ? 8 : 1);
+  block.octaves = std::max(1, octaves.GetValue().GetValue());
+  block.sequenceLength = std::max(1, sequenceLength.GetValue().GetValue());
 }
 
 void NArp::PlayStep(Block& block, double stepTime, int32_t position, double nextTime) {
   if (block.heldCount < 0) {
     block.heldCount = 0;
-    for (int32_t n = 0; n < kNotes; ++n)
-      if (mHeldCount[n] > 0) block.held[block.heldCount++] = n;
+    for (int32_t n = 0; n < kNotes; ++n) { // without a branch: the keys held vary
+      block.held[block.heldCount] = n;
+      block.heldCount += mHeldCount[n] > 0 ? 1 : 0;
+    }
   }
   const int32_t count = block.heldCount;
   if (count == 0) return;
   const NArpStepMatrices& m = *block.matrices;
-  const int32_t s = mStepIndex;
+  const int32_t s = mRun.stepIndex;
   block.octaveCount = 0;
   for (int32_t r = 0; r < NArpStepMatrices::kOctaveRows; ++r)
     if (m.octaveMatrix[r][s] != 0) block.octaveOffsets[block.octaveCount++] = kOctaveOffsets[r];
@@ -272,7 +317,7 @@ void NArp::PickGenerated(const Block& block, int32_t row, int32_t& key, int32_t&
     if (x >= static_cast<uint32_t>(total)) x %= static_cast<uint32_t>(total);
     j = static_cast<int32_t>(x);
   } else {
-    int32_t& k = mCounters[row - 18];
+    int32_t& k = mRun.counters[row - 18];
     switch (row) {
     case 18:
     case 20:
@@ -320,9 +365,8 @@ void NArp::PlayKey(Block& block, int32_t key, int32_t transpose) {
     if (off.position < block.samples) {
       Deliver(off);
     } else if (mPending.size() < static_cast<size_t>(kPendingCapacity)) {
-      off.position -= block.samples;
-      mPending.push_back(off);
-    } else { // a full queue never drops a note-off
+      mPending.push_back(off); // shifted with the others at the call's end
+    } else {                   // a full queue never drops a note-off
       off.position = std::min(block.position + 1, block.samples - 1);
       Deliver(off);
     }

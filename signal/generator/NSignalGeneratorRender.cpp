@@ -55,11 +55,20 @@ float ReadAt(const float* b, double y) {
   return static_cast<float>(b[j] + (y - j) * (b[(j + 1) % kN] - b[j]));
 }
 
+// In runs of positions first, then of reads: a position may be a call of
+// the library's pow, and the reads of a run then wait on none of them.
 template <class Position>
 void Warp(float* r, float* b, Position position) {
+  constexpr int32_t kRun = 256;
+  static_assert(kN % kRun == 0);
   ippsCopy_32f(r, b, kN);
-  for (int32_t i = 0; i < kN; ++i)
-    r[i] = ReadAt(b, position(i));
+  double positions[kRun];
+  for (int32_t start = 0; start < kN; start += kRun) {
+    for (int32_t k = 0; k < kRun; ++k)
+      positions[k] = position(start + k);
+    for (int32_t k = 0; k < kRun; ++k)
+      r[start + k] = ReadAt(b, positions[k]);
+  }
 }
 
 void Rotate(float* r, float* b, double phase) {

@@ -239,6 +239,31 @@ TEST_F(NArpTest, ABusyParameterLockHoldsTheCallForTheNext) {
   EXPECT_EQ(plugin->totalActive, 0);
 }
 
+// Calls that hand nothing on take no lock: a busy parameter lock between
+// the steps and the owed note-off moves none of them.
+TEST_F(NArpTest, ABusyLockBetweenStepsDelaysNothing) {
+  for (int32_t note : {60, 64})
+    Press(note);
+  Run(4096, 4096); // the first step and its note-off owed at 11998
+  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false,
+                                   std::chrono::seconds(2));
+  for (int32_t start = 4096; start < 11264; start += 1024) {
+    plugin->blockStart = start;
+    arp().Process(1024);
+  }
+  EXPECT_FALSE(reader->GaveUp());
+  reader.reset();
+  for (int32_t start = 11264; start < 24000; start += 1024) {
+    plugin->blockStart = start;
+    arp().Process(std::min(1024, 24000 - start));
+  }
+  const std::vector<Seen> expected = {{0, 0, 60, true, 1},
+                                      {11998, 0, 60, false, 1},
+                                      {12000, 0, 64, true, 1},
+                                      {23998, 0, 64, false, 1}};
+  EXPECT_EQ(plugin->host, expected);
+}
+
 TEST_F(NArpTest, ProcessingAllocatesNothingInTheWorstCase) {
   arp().tempo.GetValue().SetValue(3200);
   arp().tempo.ApplyStoredValue();
