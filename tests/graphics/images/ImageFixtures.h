@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/NBuffer.h"
@@ -31,11 +32,12 @@ inline std::string MessageOf(const std::function<void()>& call) {
   return "<none>";
 }
 
-// A stream reading the bytes in place.
+// A stream reading its own copy of the bytes in place.
 struct BytesStream : NMemoryStream {
-  explicit BytesStream(const Bytes& bytes) {
-    Attach(const_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+  explicit BytesStream(Bytes bytes) : held(std::move(bytes)) {
+    Attach(held.data(), static_cast<int64_t>(held.size()));
   }
+  Bytes held;
 };
 
 inline Bytes Prefix(const Bytes& bytes, size_t count) {
