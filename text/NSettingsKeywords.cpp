@@ -12,6 +12,8 @@ const char* const kFollowerModes[] = {"Linear", "Squared", "Logarithmic", "Direc
 const char* const kAnalyzerChannelModes[] = {"Left", "Right", "Mix", "Left and right"};
 const char* const kWindowTypes[] = {"Rectangular", "Hamming",  "Hann",  "Blackman", "Cosine",
                                     "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
+const char* const kColorizeAlgorithms[] = {"Full brightness", "Linear brightness",
+                                           "Brightness only saturated"};
 const char* const kInversions[] = {"Not inverted", "Inverted", "By the parent", "Automatic"};
 const char* const kCaptionTypes[] = {"none", "small", "normal", "large"};
 const char* const kNoteControllerModes[] = {
@@ -115,6 +117,7 @@ const NKeywordList kFollowerModeKeywords = ListOf<kFollowerModes>(0);
 const NKeywordList kAnalyzerChannelModeKeywords = ListOf<kAnalyzerChannelModes>(2);
 const NKeywordList kWindowTypeKeywords = ListOf<kWindowTypes>(2);
 const NKeywordList kInversionKeywords = ListOf<kInversions>(3);
+const NKeywordList kColorizeAlgorithmKeywords = ListOf<kColorizeAlgorithms>(0);
 const NKeywordList kCaptionTypeKeywords = ListOf<kCaptionTypes>(0);
 const NKeywordList kNoteControllerModeKeywords = ListOf<kNoteControllerModes>(0);
 const NKeywordList kCornerTypeKeywords = ListOf<kCornerTypes>(1);

@@ -42,6 +42,10 @@ extern const NKeywordList kWindowTypeKeywords;
 // A style element's inversion: "Not inverted", "Inverted", "By the parent",
 // "Automatic"; unknown gives 3 ("Automatic").
 extern const NKeywordList kInversionKeywords;
+// A colour adjustment's colorize algorithm: "Full brightness", "Linear
+// brightness", "Brightness only saturated" (NColorizeAlgorithm); unknown
+// gives 0.
+extern const NKeywordList kColorizeAlgorithmKeywords;
 // A control's caption: "none", "small", "normal", "large"; unknown gives 0.
 extern const NKeywordList kCaptionTypeKeywords;
 // How a MIDI note drives its parameter, "Key" to "Velocity (off)"; unknown

@@ -58,9 +58,12 @@ void NBitmap::Free() {
 }
 
 void NBitmap::Reset() {
+  SystemBitmapWithAlpha.reset();
+  // The memory may be the system bitmap's: forgotten before it goes.
   Pixels.Free();
   PaletteColors.Free();
   Indices.Free();
+  SystemBitmap.reset();
   PaletteMode = false;
 }
 
@@ -103,6 +106,7 @@ void NBitmap::Fill(uint32_t colour) {
 void NBitmap::SetClipRect(const NRect& rect) {
   Clip = {std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, Width - 1),
           std::min(rect.Bottom, Height - 1)};
+  if (SystemBitmap) SystemBitmap->Clip = rect;
 }
 
 bool NBitmap::ClipRect(NRect& rect) const {

@@ -9,8 +9,10 @@
 // it over.
 
 #include <cstdint>
+#include <memory>
 
 #include "graphics/bitmap/NBitmapBase.h"
+#include "graphics/bitmap/NGdiObject.h"
 #include "graphics/bitmap/NPixelBlock.h"
 
 class NBitmap : public NBitmapBase {
@@ -34,8 +36,9 @@ public:
   void SetSizePalette(int32_t width, int32_t height);
   // Releases everything: size 0 by 0, clip empty. Changed keeps its value.
   void Free();
-  // The bitmap's own memory released and its palette flag cleared; size,
-  // clip and flags stay, so the size is kept without pixels.
+  // The bitmap's own memory and system bitmaps released and its palette
+  // flag cleared; size, clip and flags stay, so the size is kept without
+  // pixels.
   void Reset();
   // This bitmap becomes a copy of the source's pixels (or palette and
   // indices), clipped to the whole; its flags other than Changed and its
@@ -58,6 +61,23 @@ public:
   // A palette-mode bitmap becomes true colour of the same picture.
   void ConvertToTrueColor();
 
+  // The system bitmaps, the window system's twins of the picture.
+  // True colour whose pixels are the memory of a new DIB section (zeroed),
+  // the system bitmap; the same size keeps both. No DIB memory raises
+  // "Could not create system bitmap with direct access." and leaves the
+  // bitmap empty.
+  void SetSizeDirect(int32_t width, int32_t height);
+  // Palette mode whose indices live in a new 8-bit DIB section with the
+  // given 256 colours, rows Width bytes apart; raises as SetSizeDirect.
+  void SetSizeDirectPalette(int32_t width, int32_t height, const uint32_t* palette);
+  // A new system bitmap holding a copy of the picture; it holds no handle
+  // when the system made none.
+  virtual NGdiObject* GetSystemBitmap();
+  // A new premultiplied copy of the true-colour pixels as a DIB section; no
+  // section raises "Could not create system bitmap with alpha.".
+  virtual NGdiObject* GetSystemBitmapWithAlpha();
+  virtual void ReleaseSystemBitmapWithAlpha() { SystemBitmapWithAlpha.reset(); }
+
   // Width x Height true-colour pixels are there to read.
   bool HasPixels() const;
   // Width x Height palette indices (and the palette) are there to read.
@@ -74,6 +94,8 @@ public:
   // Palette mode: 256 colours and the index bytes, rows Width bytes apart.
   NPixelBlock<uint32_t> PaletteColors;
   NPixelBlock<uint8_t> Indices;
+  std::unique_ptr<NGdiObject> SystemBitmap;
+  std::unique_ptr<NGdiObject> SystemBitmapWithAlpha;
   // The end point of the last line drawn.
   NPoint Current;
 };
