@@ -12,11 +12,6 @@
 
 namespace {
 
-void SizePaletteMemory(NBitmap& bitmap, int32_t width, int32_t height, const uint32_t* palette) {
-  bitmap.SetSizePalette(width, height);
-  std::copy_n(palette, NBitmap::kPaletteSize, bitmap.PaletteColors.Items());
-}
-
 constexpr int32_t kPaletteSize = 256;
 
 // libpng is C: neither its errors nor a stream's exception may unwind through
@@ -155,7 +150,7 @@ private:
       table[k] = colourType == PNG_COLOR_TYPE_GRAY ? 0xFF000000u | uint32_t(k) * 0x010101u
                                                    : 0xFFFFFFFFu;
     if (colourType == PNG_COLOR_TYPE_PALETTE) ReadPalette(table);
-    SizePaletteMemory(bitmap, width, height, table);
+    bitmap.SetSizeDirectPalette(width, height, table);
   }
 
   void ReadPalette(uint32_t* table) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-void SizePaletteMemory(NBitmap& bitmap, int32_t width, int32_t height, const uint32_t* palette) {
-  bitmap.SetSizePalette(width, height);
-  std::copy_n(palette, NBitmap::kPaletteSize, bitmap.PaletteColors.Items());
-}
-
 constexpr int32_t kHeaderSize = 18;
 constexpr int32_t kPaletteSize = 256;
 constexpr int32_t kPiecePixels = 4096;
@@ -142,7 +137,7 @@ void ReadColourMapped(NBitmap& bitmap, NStream& stream, const TgaHeader& header)
   const int32_t entryBytes = header.mapEntryBits / 8;
   for (int32_t k = 0; k < header.mapLength; ++k) palette[k] = ReadOnePixel(stream, entryBytes);
   if (!HoldsBytes(stream, LeastDataBytes(header, 1))) RaiseCorrupt();
-  SizePaletteMemory(bitmap, header.width, header.height, palette);
+  bitmap.SetSizeDirectPalette(header.width, header.height, palette);
   const int64_t count = int64_t{header.width} * header.height;
   uint8_t* indices = bitmap.IndexRow(0);
   if (header.runLength)
