@@ -5,6 +5,8 @@
 #include <new>
 
 #include "core/NException.h"
+#include "core/NRounding.h"
+#include "graphics/bitmap/NStretchClip.h"
 #include "io/NMemoryStream.h"
 #include "io/NStream.h"
 #include "io/NZlibStream.h"
@@ -40,6 +42,23 @@ void ReadGrowing(NStream& stream, int64_t count, NPixelBlock<uint8_t>& out) {
     filled += read;
   }
   out.TakeFrom(block);
+}
+
+int32_t Nearest(float position, int32_t size) {
+  return std::clamp(RoundToInt32(position), 0, size - 1);
+}
+
+// Bilinear in floats, each row's mix taken to its integer part.
+uint32_t SampleBilinear(const NAlphaMask& mask, float x, float y) {
+  const int32_t cx = BilinearCell(x, mask.Width), cy = BilinearCell(y, mask.Height);
+  const float gx = std::clamp(x - float(cx), 0.0f, 1.0f);
+  const float gy = std::clamp(y - float(cy), 0.0f, 1.0f);
+  const int32_t right = std::min(cx + 1, mask.Width - 1);
+  const uint8_t* row = mask.Row(cy);
+  const uint8_t* next = mask.Row(std::min(cy + 1, mask.Height - 1));
+  const float top = float(uint8_t(float(row[cx]) * (1 - gx) + float(row[right]) * gx));
+  const float bottom = float(uint8_t(float(next[cx]) * (1 - gx) + float(next[right]) * gx));
+  return uint8_t((bottom - top) * gy + top);
 }
 
 } // namespace
@@ -110,6 +129,61 @@ void NAlphaMask::LoadFromMemory(const void* data, int32_t size, bool compressed)
   NMemoryStream block;
   block.Attach(bytes, std::max(size, 0));
   Read(block);
+}
+
+void NAlphaMask::StretchCopy(NRect& destination, const NAlphaMask& source, float sourceX1,
+                             float sourceY1, float sourceX2, float sourceY2, uint8_t alpha,
+                             int32_t filter) {
+  NStretchClip clip;
+  const NRect bounded = {std::max(Clip.Left, 0), std::max(Clip.Top, 0),
+                         std::min(Clip.Right, Width - 1), std::min(Clip.Bottom, Height - 1)};
+  if (!HasCoverage() || !source.HasCoverage() || filter < 0 || filter > 2 ||
+      !ClipStretch(destination, bounded, sourceX1, sourceY1, sourceX2, sourceY2, source.Width,
+                   source.Height, clip))
+    return;
+  const uint32_t scale = uint32_t{alpha};
+  const bool nearest = filter == 0 || source.Width <= 1 || source.Height <= 1;
+  for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+    const float fy = clip.SourceY(y);
+    uint8_t* out = Row(y);
+    for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x) {
+      const float fx = clip.SourceX(x);
+      const uint32_t m = nearest ? source.Row(Nearest(fy, source.Height))[Nearest(fx, source.Width)]
+                                 : SampleBilinear(source, fx, fy);
+      out[x] = uint8_t((m + 1) * scale >> 8);
+    }
+  }
+}
+
+void NAlphaMask::ResizeFrom(const NAlphaMask& source, int32_t width, int32_t height,
+                            int32_t filter) {
+  if (&source == this) {
+    Resize(width, height, filter);
+    return;
+  }
+  Free();
+  if (width <= 0 || height <= 0) return;
+  Create(width, height);
+  if (!source.HasCoverage()) {
+    Fill(0);
+  } else if (width == source.Width && height == source.Height) {
+    std::memcpy(Coverage.Items(), source.Coverage.Items(), Area());
+  } else {
+    Fill(0);
+    if (source.Width < width && filter < 2) filter = 1;
+    NRect whole = {0, 0, width - 1, height - 1};
+    StretchCopy(whole, source, 0, 0, float(source.Width - 1), float(source.Height - 1), 255,
+                filter);
+  }
+  MarkChanged();
+}
+
+void NAlphaMask::Resize(int32_t width, int32_t height, int32_t filter) {
+  if (width == Width && height == Height) return;
+  NAlphaMask resized;
+  resized.ResizeFrom(*this, width, height, filter);
+  TakeCoverage(resized.Coverage, resized.Width, resized.Height);
+  MarkChanged();
 }
 
 bool NAlphaMask::HasCoverage() const {

@@ -44,6 +44,18 @@ public:
   // more as a plain stream, and only that attempt's error is raised.
   void LoadFromMemory(const void* data, int32_t size, bool compressed);
 
+  // Writes the source rectangle (floats, inclusive) of source stretched over
+  // destination, clipped as NBitmap::StretchCopy does, nearest or (filters
+  // 1 and 2) bilinear, the coverage scaled by alpha.
+  void StretchCopy(NRect& destination, const NAlphaMask& source, float sourceX1, float sourceY1,
+                   float sourceX2, float sourceY2, uint8_t alpha, int32_t filter);
+  // This mask becomes the source resampled to width x height; enlarging is
+  // never nearest neighbour. A side of 0 or less leaves it empty.
+  void ResizeFrom(const NAlphaMask& source, int32_t width, int32_t height, int32_t filter);
+  // Resamples in place; the same size does nothing. The flags, PixelScale
+  // and the coloured bitmap's colour stay.
+  void Resize(int32_t width, int32_t height, int32_t filter);
+
   // Width x Height coverage bytes are there to read.
   bool HasCoverage() const;
   uint8_t* Row(int32_t y) { return Coverage.Items() + int64_t{y} * Width; }

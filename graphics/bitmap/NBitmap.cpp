@@ -153,10 +153,8 @@ bool NBitmap::ClipBlit(NRect& destination, const NBitmapBase& source, NPoint& po
 }
 
 void NBitmap::SetAlpha(uint8_t alpha) {
-  uint32_t* colours = HasIndices() ? PaletteColors.Items() : HasPixels() ? Pixels.Items() : nullptr;
-  const int64_t count = HasIndices() ? kPaletteSize : HasPixels() ? Area() : 0;
-  for (int64_t i = 0; i < count; ++i)
-    colours[i] = (colours[i] & 0x00FFFFFFu) | uint32_t{alpha} << 24;
+  for (uint32_t& colour : ColorEntries())
+    colour = (colour & 0x00FFFFFFu) | uint32_t{alpha} << 24;
   MarkChanged();
 }
 
@@ -170,13 +168,37 @@ void NBitmap::ConvertToTrueColor() {
   colours.Allocate(Area());
   for (int64_t i = 0; i < Area(); ++i)
     colours[i] = PaletteColors[Indices[i]];
-  const int32_t width = Width, height = Height;
-  Free();
-  Pixels.TakeFrom(colours);
-  Width = width;
-  Height = height;
-  ClipToWhole();
+  NBitmap converted;
+  converted.Pixels.TakeFrom(colours);
+  converted.Width = Width;
+  converted.Height = Height;
+  TakeMemoryFrom(converted);
   MarkChanged();
+}
+
+std::span<uint32_t> NBitmap::ColorEntries() {
+  if (HasIndices()) return {PaletteColors.Items(), size_t{kPaletteSize}};
+  if (HasPixels()) return {Pixels.Items(), static_cast<size_t>(Area())};
+  return {};
+}
+
+NRect NBitmap::BoundedClip() const {
+  return {std::max(Clip.Left, 0), std::max(Clip.Top, 0), std::min(Clip.Right, Width - 1),
+          std::min(Clip.Bottom, Height - 1)};
+}
+
+void NBitmap::TakeMemoryFrom(NBitmap& other) {
+  Free();
+  Pixels.TakeFrom(other.Pixels);
+  PaletteColors.TakeFrom(other.PaletteColors);
+  Indices.TakeFrom(other.Indices);
+  SystemBitmap = std::move(other.SystemBitmap);
+  SystemBitmapWithAlpha = std::move(other.SystemBitmapWithAlpha);
+  PaletteMode = other.PaletteMode;
+  Width = other.Width;
+  Height = other.Height;
+  ClipToWhole();
+  other.Free();
 }
 
 bool NBitmap::HasPixels() const {

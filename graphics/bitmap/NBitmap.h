@@ -10,10 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "graphics/bitmap/NBitmapBase.h"
 #include "graphics/bitmap/NGdiObject.h"
 #include "graphics/bitmap/NPixelBlock.h"
+
+class NStream;
+struct NColorAdjustment;
+
+// Resampling filters.
+enum NResampleFilter : int32_t { kFilterNearest = 0, kFilterBilinear = 1, kFilterBicubic = 2 };
 
 class NBitmap : public NBitmapBase {
 public:
@@ -78,6 +85,82 @@ public:
   virtual NGdiObject* GetSystemBitmapWithAlpha();
   virtual void ReleaseSystemBitmapWithAlpha() { SystemBitmapWithAlpha.reset(); }
 
+  // Sampling (graphics/bitmap/NBitmapSampling.cpp). Positions are in source
+  // pixels, (0, 0) the centre of the top-left one; they belong inside the
+  // picture, and outside it the cell and the weights are held to its edge.
+  // Bilinear in 1/255 steps, each mix dividing by 256.
+  uint32_t SampleBilinear(float x, float y) const;
+  // Catmull-Rom, each channel held to 0 .. 255.
+  uint32_t SampleBicubic(float x, float y) const;
+  // Writes the source rectangle (floats, inclusive) of source stretched over
+  // destination, clipped to this bitmap's clip rectangle and to the source;
+  // destination keeps the part written. The sampled alpha is scaled by
+  // colour's alpha; nothing is blended. Changed is left to the caller.
+  void StretchCopy(NRect& destination, const NBitmap& source, float sourceX1, float sourceY1,
+                   float sourceX2, float sourceY2, uint32_t colour, int32_t filter);
+
+  // Geometry (graphics/bitmap/NBitmapGeometry.cpp), true-colour pictures
+  // unless said otherwise.
+  // Fills rect, clipped and kept so; Changed when a pixel was written.
+  void FillRect(NRect& rect, uint32_t colour);
+  // Copies source pixels from position unchanged, clipped as ClipBlit does;
+  // the source may be this bitmap. Changed when a pixel was written.
+  void CopyRect(NRect& destination, const NBitmap& source, NPoint& position);
+  // Turns the rows (or index rows) upside down.
+  void FlipVertical();
+  // A quarter turn clockwise: the old top-left pixel ends at the top right.
+  // Palette mode turns the indices.
+  void RotateClockwise();
+  // Half the source's size (an odd last row or column dropped): 2 by 2
+  // blocks averaged by alpha, or the top-left index of each in palette mode.
+  void HalfSizeFrom(const NBitmap& source);
+  // This bitmap becomes the source resampled to width x height: exactly half
+  // the size averages blocks, enlarging is never nearest neighbour. A side
+  // of 0 or less, or an empty source, leaves it empty.
+  void ResizeFrom(const NBitmap& source, int32_t width, int32_t height, int32_t filter);
+  // Resamples in place; the same size does nothing. ScaleWithDisplay and
+  // PixelScale stay.
+  void Resize(int32_t width, int32_t height, int32_t filter);
+  // Writes the source rectangle turned by angle (radians) about its centre
+  // over destination, bilinearly, its alpha scaled by colour's; pixels
+  // whose position falls outside the source rectangle keep their value.
+  // destination keeps its clipped part; Changed is left to the caller.
+  void RotatedCopy(NRect& destination, const NBitmap& source, float sourceX1, float sourceY1,
+                   float sourceX2, float sourceY2, float angle, uint32_t colour);
+  // The colour laid over the column x from y1 to y2, alpha adding up.
+  // Changed is left to the caller.
+  void VerticalLineOverlay(int32_t x, int32_t y1, int32_t y2, uint32_t colour);
+
+  // Colour operations (graphics/bitmap/NBitmapColors.cpp), on the pixels or
+  // the palette entries; alpha is kept unless said otherwise.
+  void InvertColors();
+  // The largest channel m becomes 255 - m, hue and saturation kept.
+  void InvertBrightness();
+  // Contrast a factor, brightness a fraction of full scale.
+  void AdjustContrastBrightness(double contrast, double brightness);
+  // Fractions of full scale: hue of the circle, saturation relative, value
+  // added.
+  void AdjustHsv(double hue, double saturation, double value);
+  // Saturation becomes offset + saturation x factor.
+  void AdjustSaturation(int32_t offset, float factor);
+  // The tint, then contrast and brightness, then hue and saturation; an
+  // adjustment that changes no image leaves the bitmap and Changed alone.
+  void ApplyColorAdjustment(const NColorAdjustment& adjustment);
+  // Gives transparent pixels the colour of their nearest visible ones (alpha
+  // stays 0), so that filtering at an edge does not bleed a stray colour.
+  // Transparent areas no visible pixel reaches become 0x00FF0000. Not in
+  // palette mode; Changed is not set.
+  void FillTransparentColors();
+  // A strip of frames of frameRows rows, each after the first stored as
+  // byte-wise differences (+128) to the decoded frame above. Converts to true
+  // colour; Changed is not set.
+  void DecodeFrameDeltas(int32_t frameRows);
+  // Reads Width x Height alpha bytes from stream into the pixels, the frames
+  // after the first (of frameRows rows) coded against it as differences
+  // (+128). A short stream raises its read error and changes no pixel.
+  // Converts to true colour; Changed is not set.
+  void ReadAlphaPlane(int32_t frameRows, NStream& stream);
+
   // Width x Height true-colour pixels are there to read.
   bool HasPixels() const;
   // Width x Height palette indices (and the palette) are there to read.
@@ -98,6 +181,14 @@ public:
   std::unique_ptr<NGdiObject> SystemBitmapWithAlpha;
   // The end point of the last line drawn.
   NPoint Current;
+
+private:
+  // The palette entries in palette mode, else the pixels; none when empty.
+  std::span<uint32_t> ColorEntries();
+  // The clip rectangle within the picture's bounds.
+  NRect BoundedClip() const;
+  // Takes over the other's memory, system bitmaps and size; clip the whole.
+  void TakeMemoryFrom(NBitmap& other);
 };
 
 // Cohen-Sutherland clipping of the segment a-b to the inclusive rectangle,

@@ -1,0 +1,117 @@
+// The bitmap's samplers at fractional positions and its stretched copy.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/NRounding.h"
+#include "graphics/bitmap/NBitmap.h"
+#include "graphics/bitmap/NStretchClip.h"
+
+namespace {
+
+// The mix of a and b by weight w of 0 to 255, two channels at a time: each
+// channel's product stays below 2^16, so the halves never carry into each
+// other. Dividing by 256 makes two channels of 255 at weight 128 mix to 254.
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  if (w == 0) return a;
+  if (w == 255) return b;
+  const uint32_t v = 255 - w;
+  const uint32_t low = ((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8 & 0x00FF00FFu;
+  const uint32_t high = ((b >> 8 & 0x00FF00FFu) * w + (a >> 8 & 0x00FF00FFu) * v) & 0xFF00FF00u;
+  return low | high;
+}
+
+uint32_t Weight(float position, int32_t cell) {
+  return static_cast<uint32_t>(
+      std::clamp(RoundToInt32(255.0 * double(position - float(cell))), 0, 255));
+}
+
+int32_t Nearest(float position, int32_t size) {
+  return std::clamp(RoundToInt32(position), 0, size - 1);
+}
+
+float CatmullRom(float p0, float p1, float p2, float p3, float t) {
+  return ((2 * p2 + p0 + 0.5f * (-5 * p1 - p3 + (p3 - p0 + 3 * (p1 - p2)) * t)) * t +
+          0.5f * (p2 - p0)) *
+             t +
+         p1;
+}
+
+uint32_t ToChannel(float value) {
+  if (!(value > 0)) return 0;
+  if (value >= 255) return 255;
+  return static_cast<uint32_t>(value);
+}
+
+uint32_t Channel(uint32_t pixel, int32_t channel) {
+  return pixel >> (8 * channel) & 0xFF;
+}
+
+uint32_t ScaledAlpha(uint32_t pixel, uint32_t alpha) {
+  return (pixel & 0x00FFFFFFu) | (((pixel >> 24) + 1) * alpha >> 8) << 24;
+}
+
+} // namespace
+
+uint32_t NBitmap::SampleBilinear(float x, float y) const {
+  if (!HasPixels()) return 0;
+  const int32_t cx = BilinearCell(x, Width), cy = BilinearCell(y, Height);
+  const uint32_t wx = Weight(x, cx), wy = Weight(y, cy);
+  const uint32_t* row = Pixel(cx, cy);
+  const uint32_t top = Width >= 2 ? Mix(row[0], row[1], wx) : row[0];
+  if (Height < 2) return top;
+  const uint32_t* next = row + Width;
+  const uint32_t bottom = Width >= 2 ? Mix(next[0], next[1], wx) : next[0];
+  return Mix(top, bottom, wy);
+}
+
+uint32_t NBitmap::SampleBicubic(float x, float y) const {
+  if (!HasPixels()) return 0;
+  const int32_t ix = SaturateToInt<int32_t>(double(x)), iy = SaturateToInt<int32_t>(double(y));
+  const float tx = std::clamp(x - float(ix), 0.0f, 1.0f);
+  const float ty = std::clamp(y - float(iy), 0.0f, 1.0f);
+  const uint32_t* rows[4];
+  int32_t columns[4];
+  for (int32_t k = 0; k < 4; ++k) {
+    columns[k] = int32_t(std::clamp<int64_t>(int64_t{ix} + k - 1, 0, Width - 1));
+    rows[k] = Pixel(0, int32_t(std::clamp<int64_t>(int64_t{iy} + k - 1, 0, Height - 1)));
+  }
+  uint32_t result = 0;
+  for (int32_t channel = 0; channel < 4; ++channel) {
+    float v[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      const uint32_t* row = rows[k];
+      v[k] = float(ToChannel(CatmullRom(
+          float(Channel(row[columns[0]], channel)), float(Channel(row[columns[1]], channel)),
+          float(Channel(row[columns[2]], channel)), float(Channel(row[columns[3]], channel)), tx)));
+    }
+    result |= ToChannel(CatmullRom(v[0], v[1], v[2], v[3], ty)) << (8 * channel);
+  }
+  return result;
+}
+
+void NBitmap::StretchCopy(NRect& destination, const NBitmap& source, float sourceX1, float sourceY1,
+                          float sourceX2, float sourceY2, uint32_t colour, int32_t filter) {
+  NStretchClip clip;
+  if (!HasPixels() || !source.HasPixels() || filter < kFilterNearest || filter > kFilterBicubic ||
+      !ClipStretch(destination, BoundedClip(), sourceX1, sourceY1, sourceX2, sourceY2, source.Width,
+                   source.Height, clip))
+    return;
+  const uint32_t alpha = colour >> 24;
+  const bool nearest = filter == kFilterNearest || source.Width <= 1 || source.Height <= 1;
+  for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+    const float fy = clip.SourceY(y);
+    uint32_t* out = Pixel(0, y);
+    if (nearest) {
+      const uint32_t* row = source.Pixel(0, Nearest(fy, source.Height));
+      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
+        out[x] = ScaledAlpha(row[Nearest(clip.SourceX(x), source.Width)], alpha);
+    } else if (filter == kFilterBilinear) {
+      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
+        out[x] = ScaledAlpha(source.SampleBilinear(clip.SourceX(x), fy), alpha);
+    } else {
+      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
+        out[x] = ScaledAlpha(source.SampleBicubic(clip.SourceX(x), fy), alpha);
+    }
+  }
+}
