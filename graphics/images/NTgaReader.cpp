@@ -161,17 +161,6 @@ void ReadTrueColour(NBitmap& bitmap, NStream& stream, const TgaHeader& header) {
     ReadPixels(stream, pixels, count, bytesPerPixel);
 }
 
-// Rows stored from the bottom, turned top-down.
-void FlipRows(NBitmap& bitmap) {
-  for (int32_t y = 0; y < bitmap.Height / 2; ++y) {
-    const int32_t other = bitmap.Height - 1 - y;
-    if (bitmap.PaletteMode)
-      std::swap_ranges(bitmap.IndexRow(y), bitmap.IndexRow(y) + bitmap.Width, bitmap.IndexRow(other));
-    else
-      std::swap_ranges(bitmap.Pixel(0, y), bitmap.Pixel(0, y) + bitmap.Width, bitmap.Pixel(0, other));
-  }
-}
-
 } // namespace
 
 void ReadTGA(NBitmap& bitmap, NStream& stream) {
@@ -187,7 +176,7 @@ void ReadTGA(NBitmap& bitmap, NStream& stream) {
   else
     ReadTrueColour(bitmap, stream, header);
   // The sizing clipped to the whole picture, which the flip keeps.
-  if (!header.topDown) FlipRows(bitmap);
+  if (!header.topDown) bitmap.FlipVertical();
 }
 
 void ReadTGAResource(NBitmap& bitmap, NResourceLibrary::Resource& resource) {

@@ -10,6 +10,7 @@
 #include "core/NBuffer.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/embedded/NImageTable.h"
+#include "graphics/images/NImageCache.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "modular/product/ProductDefinitionBlock.h"
@@ -173,6 +174,23 @@ TEST(ProductImagesTest, EveryImageTheDefinitionNamesIsRegistered) {
     EXPECT_NE(GetImageTable().Find(NString::FromAnsi(name.c_str())), nullptr) << name;
   // Found without case, as the controls' names are looked up.
   EXPECT_NE(GetImageTable().Find(NString::FromAnsi("KNOBbg")), nullptr);
+}
+
+// The editor's way to its images: the process's image cache finds each
+// registered name and decodes it on first use to the size its header gave.
+TEST(ProductImagesTest, EveryRegisteredImageDecodesToItsHeadersSize) {
+  RegisterProductImages();
+  for (int32_t i = 0; i < kProductImageBlockCount; ++i) {
+    SCOPED_TRACE(kImages[i].name);
+    NImageSource* source = GlobalImageCache().Find(NString::FromAnsi(kImages[i].name));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Bitmap.Width, kImages[i].width) << "known before decoding";
+    const NBitmap& bitmap = source->GetBitmap();
+    EXPECT_EQ(bitmap.Width, kImages[i].width);
+    EXPECT_EQ(bitmap.Height, kImages[i].height);
+    EXPECT_TRUE(bitmap.HasPixels());
+    EXPECT_FALSE(bitmap.PaletteMode);
+  }
 }
 
 } // namespace
