@@ -1,6 +1,5 @@
 #include "graphics/images/NPngCodec.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <optional>
 #include <png.h>
