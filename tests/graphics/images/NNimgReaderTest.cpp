@@ -75,8 +75,11 @@ TEST(NNimgReaderTest, DecodesEveryFormTheToolWrites) {
 TEST(NNimgReaderTest, LaterAlphaFramesDecodeAgainstTheFirst) {
   const Bytes jpeg = EncodeJpegPicture(2, 5, 3, [](int32_t, int32_t, int32_t) { return 90; });
   const Bytes plane = Deflate({10, 20, 30, 40, 128, 129, 127, 128, 138, 148});
+  // Bytes behind the picture's end inside its block, beyond what libjpeg
+  // reads ahead, are passed over.
+  const Bytes padded = Joined(jpeg, Bytes(6000, 0));
   const Bytes block =
-      NimgBlock(2, 5, 2, 2, int32_t(jpeg.size()), int32_t(plane.size()), Joined(jpeg, plane));
+      NimgBlock(2, 5, 2, 2, int32_t(padded.size()), int32_t(plane.size()), Joined(padded, plane));
   NBitmap bitmap;
   BytesStream stream(block);
   ReadNIMG(bitmap, stream);
