@@ -52,7 +52,8 @@ Bytes NimgBlock() {
   const Bytes payload = Compressed(Picture().Pixels.Items(), int64_t{kSide} * kSide * 4);
   Bytes block = {'N', 'I', 'M', 'G'};
   for (int32_t field : {kSide, kSide, 0, 0, int32_t(payload.size()), 0, -1, -1})
-    for (int32_t b = 0; b < 4; ++b) block.push_back(uint8_t(uint32_t(field) >> (8 * b)));
+    for (int32_t b = 0; b < 4; ++b)
+      block.push_back(uint8_t(uint32_t(field) >> (8 * b)));
   block.insert(block.end(), payload.begin(), payload.end());
   return block;
 }

@@ -52,14 +52,16 @@ NImageSource* AdjustedCopy(NImageCache& cache, NImageSource* base, const NString
 // The trailing decimal digits of the name, its first unit not counted.
 int32_t TrailingDigits(const NString& name) {
   int32_t start = name.Length();
-  while (start > 1 && name.UnitAt(start - 1) >= u'0' && name.UnitAt(start - 1) <= u'9') --start;
+  while (start > 1 && name.UnitAt(start - 1) >= u'0' && name.UnitAt(start - 1) <= u'9')
+    --start;
   return name.Length() - start;
 }
 
 } // namespace
 
 NImageSeries::~NImageSeries() {
-  for (int32_t i = 0; i < OwnedCopies.Count(); ++i) delete OwnedCopies[i];
+  for (int32_t i = 0; i < OwnedCopies.Count(); ++i)
+    delete OwnedCopies[i];
 }
 
 bool NImageSeries::AddNamed(const NString& name, NImageCache* cache,

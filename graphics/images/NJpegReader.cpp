@@ -2,8 +2,8 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <optional>
 
 #include "core/NException.h"
@@ -87,8 +87,8 @@ void InstallSource(jpeg_decompress_struct& info, NStream& stream) {
   if (info.src == nullptr) {
     auto* source = static_cast<SourceManager*>(info.mem->alloc_small(
         reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(SourceManager)));
-    source->buffer = static_cast<JOCTET*>(info.mem->alloc_small(
-        reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kInputPiece));
+    source->buffer = static_cast<JOCTET*>(
+        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kInputPiece));
     info.src = &source->pub;
   }
   auto* source = reinterpret_cast<SourceManager*>(info.src);
@@ -104,7 +104,8 @@ void InstallSource(jpeg_decompress_struct& info, NStream& stream) {
 
 [[noreturn]] void RaiseJpegError(const char* message) {
   throw NException::NExceptionFormatted(
-      NString(), NFormat(NString::FromAnsi("Error loading JPEG file - {0}")).Arg(NString::FromAnsi(message)),
+      NString(),
+      NFormat(NString::FromAnsi("Error loading JPEG file - {0}")).Arg(NString::FromAnsi(message)),
       kNExceptionGeneral);
 }
 

@@ -146,8 +146,8 @@ private:
   void SizePalette(NBitmap& bitmap, int32_t width, int32_t height, int colourType) {
     uint32_t table[kPaletteSize];
     for (int32_t k = 0; k < kPaletteSize; ++k)
-      table[k] = colourType == PNG_COLOR_TYPE_GRAY ? 0xFF000000u | uint32_t(k) * 0x010101u
-                                                   : 0xFFFFFFFFu;
+      table[k] =
+          colourType == PNG_COLOR_TYPE_GRAY ? 0xFF000000u | uint32_t(k) * 0x010101u : 0xFFFFFFFFu;
     if (colourType == PNG_COLOR_TYPE_PALETTE) ReadPalette(table);
     bitmap.SetSizeDirectPalette(width, height, table);
   }
@@ -206,8 +206,8 @@ public:
       png_set_bgr(mPng);
     png_write_info(mPng, mInfo);
     for (int32_t y = 0; y < bitmap.Height; ++y)
-      png_write_row(mPng, indexed ? bitmap.IndexRow(y)
-                                  : reinterpret_cast<png_bytep>(bitmap.Pixel(0, y)));
+      png_write_row(mPng,
+                    indexed ? bitmap.IndexRow(y) : reinterpret_cast<png_bytep>(bitmap.Pixel(0, y)));
     png_write_end(mPng, mInfo);
   }
 
@@ -238,6 +238,7 @@ void ReadPNG(NBitmap& bitmap, NStream& stream) {
 }
 
 void WritePNG(NBitmap& bitmap, NStream& stream) {
-  if (bitmap.PaletteMode ? !bitmap.HasIndices() : !bitmap.HasPixels()) NException::Raise("Empty image cannot be saved to PNG.");
+  if (bitmap.PaletteMode ? !bitmap.HasIndices() : !bitmap.HasPixels())
+    NException::Raise("Empty image cannot be saved to PNG.");
   PngWriter(stream).Write(bitmap);
 }

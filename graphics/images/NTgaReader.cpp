@@ -39,15 +39,15 @@ TgaHeader ReadHeader(NStream& stream) {
   if (stream.Read(b, kHeaderSize) != kHeaderSize)
     NException::Raise("Invalid file contents. No TGA header present.", kNExceptionData);
   const auto word = [&b](int32_t at) { return int32_t{b[at]} | int32_t{b[at + 1]} << 8; };
-  return {b[0], b[1] != 0, (b[2] & 8) != 0, word(5), b[7], word(12), word(14), b[16],
-          (b[17] & 0x20) != 0};
+  return {b[0],     b[1] != 0, (b[2] & 8) != 0,    word(5), b[7], word(12),
+          word(14), b[16],     (b[17] & 0x20) != 0};
 }
 
 // A colour map is checked before the size, the pixel depth of other pictures
 // after it, so an empty picture of any depth reads as empty.
 void CheckColourMap(const TgaHeader& header) {
-  if (header.mapLength > kPaletteSize ||
-      (header.mapEntryBits != 24 && header.mapEntryBits != 32) || header.depth != 8)
+  if (header.mapLength > kPaletteSize || (header.mapEntryBits != 24 && header.mapEntryBits != 32) ||
+      header.depth != 8)
     RaiseInvalidHeader();
 }
 
@@ -135,7 +135,8 @@ void ReadColourMapped(NBitmap& bitmap, NStream& stream, const TgaHeader& header)
   uint32_t palette[kPaletteSize];
   std::fill_n(palette, kPaletteSize, 0xFFFFFFFFu);
   const int32_t entryBytes = header.mapEntryBits / 8;
-  for (int32_t k = 0; k < header.mapLength; ++k) palette[k] = ReadOnePixel(stream, entryBytes);
+  for (int32_t k = 0; k < header.mapLength; ++k)
+    palette[k] = ReadOnePixel(stream, entryBytes);
   if (!HoldsBytes(stream, LeastDataBytes(header, 1))) RaiseCorrupt();
   bitmap.SetSizeDirectPalette(header.width, header.height, palette);
   const int64_t count = int64_t{header.width} * header.height;

@@ -44,8 +44,9 @@ TEST(NLimitedStreamTest, WritesBeyondTheWindowAreRefusedWhole) {
     FAIL() << "no exception";
   } catch (const NException& error) {
     EXPECT_EQ(error.GetCode(), kNExceptionData);
-    EXPECT_TRUE(error.GetMessage() ==
-                NString::FromAnsi("The stream cannot be written, because its size is out of range."));
+    EXPECT_TRUE(
+        error.GetMessage() ==
+        NString::FromAnsi("The stream cannot be written, because its size is out of range."));
   }
   EXPECT_EQ(parent.GetSize(), 3);
 }

@@ -379,7 +379,8 @@ const Rgba kPageInk = Hex(0xE6EEF2);
 
 void FolderIcon(ImageCanvas& c, const std::function<void(ImageCanvas&)>& glyph) {
   c.Draw(RoundRect(3, 6, 15, 12, 2), Shade(kFolderInk, 0.8f));
-  c.Draw(RoundRect(3, 9, 29, 27, 2.5f), VerticalGradient(9, kFolderInk, 27, Shade(kFolderInk, 0.75f)));
+  c.Draw(RoundRect(3, 9, 29, 27, 2.5f),
+         VerticalGradient(9, kFolderInk, 27, Shade(kFolderInk, 0.75f)));
   glyph(c);
 }
 
@@ -398,7 +399,8 @@ void HouseGlyph(ImageCanvas& c) {
 }
 
 void LinesGlyph(ImageCanvas& c, float left, float right, float top) {
-  for (int32_t i = 0; i < 4; ++i) c.Draw(Capsule(left, top + 4 * i, right, top + 4 * i, 0.8f), kGrey);
+  for (int32_t i = 0; i < 4; ++i)
+    c.Draw(Capsule(left, top + 4 * i, right, top + 4 * i, 0.8f), kGrey);
 }
 
 void ArrowGlyph(ImageCanvas& c) {
@@ -484,12 +486,13 @@ std::vector<ArtworkImage> ProductArtwork() {
       {"fileiconText", false, [](ImageCanvas& c) { LinesGlyph(c, 11, 21, 9); }},
   };
   for (const auto& icon : fileIcons)
-    add(icon.name, 32, 32, E::kTrueColor, [folder = icon.folder, glyph = icon.glyph](ImageCanvas& c) {
-      if (folder)
-        FolderIcon(c, glyph);
-      else
-        PageIcon(c, glyph);
-    });
+    add(icon.name, 32, 32, E::kTrueColor,
+        [folder = icon.folder, glyph = icon.glyph](ImageCanvas& c) {
+          if (folder)
+            FolderIcon(c, glyph);
+          else
+            PageIcon(c, glyph);
+        });
   add("graftop", 2200, 4, E::kJpeg,
       [](ImageCanvas& c) { c.Fill(VerticalGradient(0, kAccent, 4, Hex(0x060D12))); });
   add("hp", 36, 170, E::kTrueColor, [](ImageCanvas& c) { SliderHandle(c, true); });

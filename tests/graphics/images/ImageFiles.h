@@ -26,7 +26,8 @@ inline Bytes NimgOf(int32_t width, int32_t height, uint32_t colour) {
   const Bytes pixels = [&] {
     Bytes b;
     for (int64_t i = 0; i < int64_t{width} * height; ++i)
-      for (int32_t k = 0; k < 4; ++k) b.push_back(uint8_t(colour >> (8 * k)));
+      for (int32_t k = 0; k < 4; ++k)
+        b.push_back(uint8_t(colour >> (8 * k)));
     return b;
   }();
   const Bytes payload = Deflate(pixels);

@@ -19,7 +19,8 @@ void AppendBytes(png_structp png, png_bytep data, size_t count) {
 void Flush(png_structp) {}
 
 void PutWord(Bytes& out, int32_t value) {
-  for (int32_t b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(uint32_t(value) >> (8 * b)));
+  for (int32_t b = 0; b < 4; ++b)
+    out.push_back(static_cast<uint8_t>(uint32_t(value) >> (8 * b)));
 }
 
 } // namespace
@@ -33,9 +34,8 @@ Bytes EncodePng(const PngPicture& picture) {
     throw std::runtime_error("libpng could not write the fixture");
   }
   png_set_write_fn(png, &out, AppendBytes, Flush);
-  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height),
-               picture.bitDepth, picture.colourType,
-               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth,
+               picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> colours;
   for (uint32_t c : picture.palette)
@@ -45,7 +45,8 @@ Bytes EncodePng(const PngPicture& picture) {
     png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
   png_write_info(png, info);
   std::vector<png_bytep> rows;
-  for (const Bytes& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  for (const Bytes& row : picture.rows)
+    rows.push_back(const_cast<png_bytep>(row.data()));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -72,7 +73,8 @@ Bytes EncodeJpegPicture(int32_t width, int32_t height, int32_t components,
   while (jpeg.next_scanline < jpeg.image_height) {
     const auto y = int32_t(jpeg.next_scanline);
     for (int32_t x = 0; x < width; ++x)
-      for (int32_t c = 0; c < components; ++c) row[size_t(x) * components + c] = sample(x, y, c);
+      for (int32_t c = 0; c < components; ++c)
+        row[size_t(x) * components + c] = sample(x, y, c);
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&jpeg, rows, 1);
   }
@@ -95,7 +97,8 @@ Bytes Deflate(const Bytes& bytes) {
 Bytes NimgBlock(int32_t width, int32_t height, int32_t frameRows, int32_t type, int32_t size1,
                 int32_t size2, const Bytes& payload) {
   Bytes out = {'N', 'I', 'M', 'G'};
-  for (int32_t field : {width, height, frameRows, type, size1, size2, -1, -1}) PutWord(out, field);
+  for (int32_t field : {width, height, frameRows, type, size1, size2, -1, -1})
+    PutWord(out, field);
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }

@@ -34,11 +34,10 @@ public:
 
 ::testing::Environment* const gHome = ::testing::AddGlobalTestEnvironment(new IconHome);
 
-const char* const kPictures[] = {NFileIconNames::kHome,   NFileIconNames::kDocuments,
-                                 NFileIconNames::kDownloads, NFileIconNames::kDesktop,
-                                 NFileIconNames::kFolder, NFileIconNames::kAudio,
-                                 NFileIconNames::kImage,  NFileIconNames::kText,
-                                 NFileIconNames::kFile};
+const char* const kPictures[] = {
+    NFileIconNames::kHome,    NFileIconNames::kDocuments, NFileIconNames::kDownloads,
+    NFileIconNames::kDesktop, NFileIconNames::kFolder,    NFileIconNames::kAudio,
+    NFileIconNames::kImage,   NFileIconNames::kText,      NFileIconNames::kFile};
 
 // Each built-in picture registered as a block of its own colour: its index.
 void RegisterPictures() {
@@ -97,7 +96,8 @@ TEST(NFileIconTest, AFoldersPictureServesTheFoldersBelowIt) {
   EXPECT_EQ(wide->PixelScale, 2);
   EXPECT_EQ(GetIcon(Path(folder / "broken")), nullptr);
   EXPECT_EQ(GetIcon(Path(folder / "broken/inner")), nullptr) << "no fall-back below it";
-  EXPECT_EQ(PictureOf(GetIcon(Path(folder / "small/inner/deeper/x.wav"))), Index(NFileIconNames::kAudio))
+  EXPECT_EQ(PictureOf(GetIcon(Path(folder / "small/inner/deeper/x.wav"))),
+            Index(NFileIconNames::kAudio))
       << "files are judged by kind";
 }
 

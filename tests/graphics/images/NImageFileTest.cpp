@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "ImageFixtures.h"
 #include "../../io/TestFolder.h"
+#include "ImageFixtures.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NImageFile.h"
 #include "graphics/images/NPngCodec.h"

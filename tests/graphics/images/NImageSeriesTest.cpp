@@ -20,16 +20,17 @@ NString Text(const std::string& text) {
 // The widths of the series' images, in order.
 std::vector<int32_t> Widths(const NImageSeries& series) {
   std::vector<int32_t> widths;
-  for (int32_t i = 0; i < series.Count(); ++i) widths.push_back(series.Images[i]->Bitmap.Width);
+  for (int32_t i = 0; i < series.Count(); ++i)
+    widths.push_back(series.Images[i]->Bitmap.Width);
   return widths;
 }
 
 TEST(NImageSeriesTest, NumberedVariantsAreGatheredHighestFirst) {
   TestFolder folder;
   // The width tells the variant.
-  const std::pair<const char*, int32_t> files[] = {{"knob", 10},   {"knob2", 20},  {"knob3", 30},
-                                                   {"knob12", 120}, {"knob13", 130}, {"knob63", 630},
-                                                   {"7", 70},       {"72", 720}};
+  const std::pair<const char*, int32_t> files[] = {
+      {"knob", 10},    {"knob2", 20},   {"knob3", 30}, {"knob12", 120},
+      {"knob13", 130}, {"knob63", 630}, {"7", 70},     {"72", 720}};
   for (const auto& [name, width] : files)
     WriteBytes(folder / (std::string(name) + ".png"), PngOf(width, 2, 0xFFFFFFFF));
   folder.Write("broken.png", "not a picture");
@@ -38,12 +39,8 @@ TEST(NImageSeriesTest, NumberedVariantsAreGatheredHighestFirst) {
     std::vector<int32_t> widths;
   };
   const Case cases[] = {
-      {"knob", {30, 20, 10}},
-      {"knob12", {130, 120}},
-      {"knob63", {630}},
-      {"7", {720, 70}},
-      {"broken", {}},
-      {"", {}},
+      {"knob", {30, 20, 10}}, {"knob12", {130, 120}}, {"knob63", {630}},
+      {"7", {720, 70}},       {"broken", {}},         {"", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,7 +64,8 @@ std::unique_ptr<NImageSource> Loaded(int32_t width, int32_t height) {
 TEST(NImageSeriesTest, TheFirstWideEnoughVariantIsPickedAndHalvedWhenFarTooLarge) {
   auto w16 = Loaded(16, 16), w32 = Loaded(32, 32), w64 = Loaded(64, 64);
   NImageSeries series;
-  for (NImageSource* s : {w64.get(), w32.get(), w16.get()}) series.Insert(0, s, false);
+  for (NImageSource* s : {w64.get(), w32.get(), w16.get()})
+    series.Insert(0, s, false);
   EXPECT_EQ(&PickImageForSize(series, 30, false), &w32->Bitmap);
   EXPECT_EQ(&PickImageForSize(series, 100, false), &w64->Bitmap) << "the last";
   NBitmap& half = PickImageForSize(series, 10, true);
@@ -79,7 +77,8 @@ TEST(NImageSeriesTest, TheFirstWideEnoughVariantIsPickedAndHalvedWhenFarTooLarge
   auto narrow = Loaded(6, 6);
   NImageSeries single;
   single.Insert(0, narrow.get(), false);
-  for (int32_t size : {1, 6, 50}) EXPECT_EQ(&PickImageForSize(single, size, true), &narrow->Bitmap);
+  for (int32_t size : {1, 6, 50})
+    EXPECT_EQ(&PickImageForSize(single, size, true), &narrow->Bitmap);
 }
 
 TEST(NImageSeriesTest, AdjustedCopiesAreSharedPerAdjustment) {
@@ -105,7 +104,8 @@ TEST(NImageSeriesTest, AdjustedCopiesAreSharedPerAdjustment) {
 TEST(NImageSeriesTest, ReserveMovesTheListBetweenInlineAndHeap) {
   NImageSeries series;
   auto source = Loaded(8, 8);
-  for (int32_t i = 0; i < 3; ++i) series.Insert(0, source.get(), false);
+  for (int32_t i = 0; i < 3; ++i)
+    series.Insert(0, source.get(), false);
   NImageSeries::Reserve(series.Images, 16);
   EXPECT_EQ(series.Images.Capacity(), 16);
   NImageSeries::Reserve(series.Images, 4);

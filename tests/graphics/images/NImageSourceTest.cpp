@@ -51,8 +51,9 @@ TEST(NImageSourceTest, TheExtensionDecidesWhetherTheSourceWaits) {
     EXPECT_EQ(bitmap.Width, c.width);
   }
   NImageSource missing;
-  EXPECT_EQ(MessageOf([&] { missing.InitFromPath(Path(folder / "none"), NColorAdjustment(), false); }),
-            "Could not load image \"" + (folder / "none.png") + "\".");
+  EXPECT_EQ(
+      MessageOf([&] { missing.InitFromPath(Path(folder / "none"), NColorAdjustment(), false); }),
+      "Could not load image \"" + (folder / "none.png") + "\".");
 }
 
 TEST(NImageSourceTest, AFailedDecodingIsReportedOnceByTheKindOfSource) {

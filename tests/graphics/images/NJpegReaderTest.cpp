@@ -31,8 +31,8 @@ TEST(NJpegReaderTest, ColourGreyAndCmykFilesReadAsOpaqueColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes jpeg = EncodeJpegPicture(3, 2, c.components,
-                                         [&c](int32_t, int32_t, int32_t k) { return c.samples[k]; });
+    const Bytes jpeg = EncodeJpegPicture(
+        3, 2, c.components, [&c](int32_t, int32_t, int32_t k) { return c.samples[k]; });
     NBitmap bitmap;
     BytesStream stream(jpeg);
     ReadJPEG(bitmap, stream);

@@ -64,7 +64,8 @@ TEST(NNimgReaderTest, DecodesEveryFormTheToolWrites) {
           }
           continue;
         }
-        ASSERT_EQ(AlphaAt(bitmap, x, y), c.quantizedAlpha ? QuantizeAlpha(canvas.Alpha(x, y)) : 255);
+        ASSERT_EQ(AlphaAt(bitmap, x, y),
+                  c.quantizedAlpha ? QuantizeAlpha(canvas.Alpha(x, y)) : 255);
         ASSERT_NEAR(int((p >> 16) & 0xFF), canvas.Red(x, y), 24) << x << "," << y;
       }
   }
@@ -84,7 +85,8 @@ TEST(NNimgReaderTest, LaterAlphaFramesDecodeAgainstTheFirst) {
   BytesStream stream(block);
   ReadNIMG(bitmap, stream);
   const uint8_t expected[] = {10, 20, 30, 40, 10, 21, 29, 40, 20, 40};
-  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(AlphaAt(bitmap, i % 2, i / 2), expected[i]) << i;
+  for (int32_t i = 0; i < 10; ++i)
+    EXPECT_EQ(AlphaAt(bitmap, i % 2, i / 2), expected[i]) << i;
 }
 
 TEST(NNimgReaderTest, HeaderSidesTypesAndAnEmptyPicture) {
@@ -147,15 +149,15 @@ TEST(NNimgReaderTest, PayloadsThatDoNotHoldThePictureAreRefused) {
       {"true colour far beyond its data", NimgBlock(8192, 8192, 0, 0, 10, 0, Bytes(10, 0)),
        kCorrupt},
       {"true colour cut short", NimgBlock(16, 17, 0, 0, 0, 0, pixels), kShort},
-      {"blocks beyond the data",
-       NimgBlock(16, 32, 16, 2, good.size1, good.size2 + 1, payload), kCorrupt},
-      {"negative block", NimgBlock(16, 32, 16, 2, -5, good.size2, payload), kCorrupt},
-      {"alpha plane too small for the picture",
-       NimgBlock(16, 32, 16, 2, good.size1, 0, colours), kCorrupt},
-      {"jpeg of another size", NimgBlock(16, 31, 16, 2, good.size1, good.size2, payload),
+      {"blocks beyond the data", NimgBlock(16, 32, 16, 2, good.size1, good.size2 + 1, payload),
        kCorrupt},
-      {"alpha plane ends early", NimgBlock(16, 32, 16, 2, good.size1, int32_t(shortPlane.size()),
-                                           Joined(colours, shortPlane)),
+      {"negative block", NimgBlock(16, 32, 16, 2, -5, good.size2, payload), kCorrupt},
+      {"alpha plane too small for the picture", NimgBlock(16, 32, 16, 2, good.size1, 0, colours),
+       kCorrupt},
+      {"jpeg of another size", NimgBlock(16, 31, 16, 2, good.size1, good.size2, payload), kCorrupt},
+      {"alpha plane ends early",
+       NimgBlock(16, 32, 16, 2, good.size1, int32_t(shortPlane.size()),
+                 Joined(colours, shortPlane)),
        kShort},
   };
   for (const Case& c : cases) {

@@ -28,8 +28,8 @@ Bytes Written(NBitmap& bitmap) {
 PngPicture Png(int32_t width, int32_t height, int colourType, int bitDepth, bool interlaced,
                std::vector<Bytes> rows, std::vector<uint32_t> palette = {},
                Bytes transparency = {}) {
-  return {width, height, colourType, bitDepth, interlaced, std::move(rows), std::move(palette),
-          std::move(transparency)};
+  return {width,      height,          colourType,         bitDepth,
+          interlaced, std::move(rows), std::move(palette), std::move(transparency)};
 }
 
 bool HasChunk(const Bytes& png, const char* name) {
@@ -54,11 +54,14 @@ TEST(NPngCodecTest, TrueColourPicturesReadAsBlueGreenRedAlpha) {
     uint32_t last;
   };
   const Case cases[] = {
-      {"16-bit RGBA", Png(2, 1, 6, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x80, 0x00,
-                                             0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}),
+      {"16-bit RGBA",
+       Png(2, 1, 6, 16, false,
+           {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
+             0x00, 0x00}}),
        0x8012569A, 0x00FF0000},
       {"RGB without alpha", Png(2, 1, 2, 8, false, {{1, 2, 3, 4, 5, 6}}), 0xFF010203, 0xFF040506},
-      {"grey with alpha", Png(2, 1, 4, 8, false, {{0x40, 0x80, 0xC0, 0x10}}), 0x80404040, 0x10C0C0C0},
+      {"grey with alpha", Png(2, 1, 4, 8, false, {{0x40, 0x80, 0xC0, 0x10}}), 0x80404040,
+       0x10C0C0C0},
       {"interlaced RGB", Png(9, 9, 2, 8, true, std::vector<Bytes>(9, Bytes(27, 0x33))), 0xFF333333,
        0xFF333333},
   };
@@ -76,19 +79,21 @@ TEST(NPngCodecTest, TrueColourPicturesReadAsBlueGreenRedAlpha) {
   PngPicture ramp = Png(7, 5, 2, 8, true, {});
   for (int32_t y = 0; y < 5; ++y) {
     Bytes row;
-    for (int32_t x = 0; x < 7; ++x) row.insert(row.end(), {uint8_t(x), uint8_t(y), 9});
+    for (int32_t x = 0; x < 7; ++x)
+      row.insert(row.end(), {uint8_t(x), uint8_t(y), 9});
     ramp.rows.push_back(row);
   }
   NBitmap bitmap;
   Decoded(bitmap, EncodePng(ramp));
   for (int32_t y = 0; y < 5; ++y)
-    for (int32_t x = 0; x < 7; ++x) EXPECT_EQ(*bitmap.Pixel(x, y), 0xFF000009u | x << 16 | y << 8);
+    for (int32_t x = 0; x < 7; ++x)
+      EXPECT_EQ(*bitmap.Pixel(x, y), 0xFF000009u | x << 16 | y << 8);
 }
 
 TEST(NPngCodecTest, PaletteAndGreyPicturesReadInPaletteMode) {
   NBitmap palette;
   Decoded(palette, EncodePng(Png(4, 1, 3, 8, false, {{0, 1, 2, 3}},
-                                  {0x102030, 0x405060, 0x708090, 0xA0B0C0}, {0, 64, 128})));
+                                 {0x102030, 0x405060, 0x708090, 0xA0B0C0}, {0, 64, 128})));
   ASSERT_TRUE(palette.PaletteMode);
   ASSERT_TRUE(palette.HasIndices());
   EXPECT_EQ(palette.PaletteColors[0], 0x00102030u);
@@ -101,36 +106,45 @@ TEST(NPngCodecTest, PaletteAndGreyPicturesReadInPaletteMode) {
   NBitmap small;
   Decoded(small, EncodePng(Png(5, 1, 3, 2, false, {{0b00011011, 0b10000000}}, {1, 2, 3, 4})));
   const uint8_t unpacked[] = {0, 1, 2, 3, 2};
-  for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(small.IndexRow(0)[x], unpacked[x]) << x;
+  for (int32_t x = 0; x < 5; ++x)
+    EXPECT_EQ(small.IndexRow(0)[x], unpacked[x]) << x;
 
   NBitmap grey;
   Decoded(grey, EncodePng(Png(4, 1, 0, 4, false, {{0x01, 0x2F}})));
   ASSERT_TRUE(grey.PaletteMode);
   const uint8_t widened[] = {0, 17, 34, 255};
-  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(grey.IndexRow(0)[x], widened[x]) << x;
-  for (int32_t k : {0, 17, 128, 255}) EXPECT_EQ(grey.PaletteColors[k], 0xFF000000u | k * 0x010101u);
+  for (int32_t x = 0; x < 4; ++x)
+    EXPECT_EQ(grey.IndexRow(0)[x], widened[x]) << x;
+  for (int32_t k : {0, 17, 128, 255})
+    EXPECT_EQ(grey.PaletteColors[k], 0xFF000000u | k * 0x010101u);
 }
 
 TEST(NPngCodecTest, WrittenPicturesReadBackAsTheyWere) {
   NBitmap colour(5, 3);
-  for (int32_t i = 0; i < 15; ++i) colour.Pixels[i] = 0x01000000u * (i * 17) + 0x030507u * i;
+  for (int32_t i = 0; i < 15; ++i)
+    colour.Pixels[i] = 0x01000000u * (i * 17) + 0x030507u * i;
   NBitmap back;
   Decoded(back, Written(colour));
   ASSERT_EQ(back.Width, 5);
-  for (int32_t i = 0; i < 15; ++i) EXPECT_EQ(back.Pixels[i], colour.Pixels[i]) << i;
+  for (int32_t i = 0; i < 15; ++i)
+    EXPECT_EQ(back.Pixels[i], colour.Pixels[i]) << i;
 
   NBitmap indexed;
   indexed.SetSizePalette(3, 2);
-  for (int32_t k = 0; k < 256; ++k) indexed.PaletteColors[k] = 0xFF000000u | k;
-  for (int32_t i = 0; i < 6; ++i) indexed.Indices[i] = uint8_t(i * 40);
+  for (int32_t k = 0; k < 256; ++k)
+    indexed.PaletteColors[k] = 0xFF000000u | k;
+  for (int32_t i = 0; i < 6; ++i)
+    indexed.Indices[i] = uint8_t(i * 40);
   EXPECT_FALSE(HasChunk(Written(indexed), "tRNS")) << "an opaque palette needs none";
   indexed.PaletteColors[7] = 0x80000007;
   const Bytes png = Written(indexed);
   EXPECT_TRUE(HasChunk(png, "tRNS"));
   Decoded(back, png);
   ASSERT_TRUE(back.PaletteMode);
-  for (int32_t k = 0; k < 256; ++k) ASSERT_EQ(back.PaletteColors[k], indexed.PaletteColors[k]);
-  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(back.Indices[i], indexed.Indices[i]);
+  for (int32_t k = 0; k < 256; ++k)
+    ASSERT_EQ(back.PaletteColors[k], indexed.PaletteColors[k]);
+  for (int32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(back.Indices[i], indexed.Indices[i]);
 }
 
 TEST(NPngCodecTest, FailuresOfReadingAndWriting) {
@@ -149,7 +163,8 @@ TEST(NPngCodecTest, FailuresOfReadingAndWriting) {
   huge[18] = huge[22] = 0x3E;
   huge[19] = huge[23] = 0x80;
   const uLong crc = crc32(0, huge.data() + 12, 17); // the chunk's type and data
-  for (int32_t b = 0; b < 4; ++b) huge[29 + b] = uint8_t(crc >> (24 - 8 * b));
+  for (int32_t b = 0; b < 4; ++b)
+    huge[29 + b] = uint8_t(crc >> (24 - 8 * b));
   BytesStream hugeStream(huge);
   EXPECT_EQ(MessageOf([&] { ReadPNG(bitmap, hugeStream); }), kError);
   EXPECT_EQ(bitmap.Width, 0);

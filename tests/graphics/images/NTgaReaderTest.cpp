@@ -12,12 +12,24 @@ namespace {
 // The 18 header bytes, then the data.
 Bytes Tga(int mapType, int imageType, int mapLength, int entryBits, int width, int height,
           int depth, int descriptor, const Bytes& data, int idLength = 0) {
-  Bytes out = {uint8_t(idLength), uint8_t(mapType),        uint8_t(imageType),
-               0,                 0,                       uint8_t(mapLength),
-               uint8_t(mapLength >> 8), uint8_t(entryBits), 0,
-               0,                 0,                       0,
-               uint8_t(width),    uint8_t(width >> 8),     uint8_t(height),
-               uint8_t(height >> 8), uint8_t(depth),       uint8_t(descriptor)};
+  Bytes out = {uint8_t(idLength),
+               uint8_t(mapType),
+               uint8_t(imageType),
+               0,
+               0,
+               uint8_t(mapLength),
+               uint8_t(mapLength >> 8),
+               uint8_t(entryBits),
+               0,
+               0,
+               0,
+               0,
+               uint8_t(width),
+               uint8_t(width >> 8),
+               uint8_t(height),
+               uint8_t(height >> 8),
+               uint8_t(depth),
+               uint8_t(descriptor)};
   out.insert(out.end(), size_t(idLength), 0xEE);
   out.insert(out.end(), data.begin(), data.end());
   return out;
@@ -38,22 +50,28 @@ TEST(NTgaReaderTest, TrueColourDepthsOrdersAndRuns) {
   };
   const Bytes rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   const Case cases[] = {
-      {"24 bits from the bottom", Tga(0, 2, 0, 0, 2, 2, 24, 0, rgb),
+      {"24 bits from the bottom",
+       Tga(0, 2, 0, 0, 2, 2, 24, 0, rgb),
        {0xFF090807, 0xFF0C0B0A, 0xFF030201, 0xFF060504}},
-      {"24 bits from the top", Tga(0, 2, 0, 0, 2, 2, 24, kTop, rgb),
+      {"24 bits from the top",
+       Tga(0, 2, 0, 0, 2, 2, 24, kTop, rgb),
        {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
-      {"16 bits", Tga(0, 2, 0, 0, 2, 1, 16, kTop, {0xFF, 0xFF, 0xFF, 0x7F}),
+      {"16 bits",
+       Tga(0, 2, 0, 0, 2, 1, 16, kTop, {0xFF, 0xFF, 0xFF, 0x7F}),
        {0x80F8F8F8, 0x00F8F8F8}},
       {"8-bit grey", Tga(0, 3, 0, 0, 2, 1, 8, kTop, {0x10, 0xF0}), {0xFF101010, 0xFFF0F0F0}},
-      {"32-bit run", Tga(0, 10, 0, 0, 4, 1, 32, kTop, {0x83, 1, 2, 3, 4}),
+      {"32-bit run",
+       Tga(0, 10, 0, 0, 4, 1, 32, kTop, {0x83, 1, 2, 3, 4}),
        {0x04030201, 0x04030201, 0x04030201, 0x04030201}},
       {"raw and run packets across rows",
        Tga(0, 10, 0, 0, 2, 2, 24, kTop, {0x00, 1, 2, 3, 0x82, 4, 5, 6}),
        {0xFF030201, 0xFF060504, 0xFF060504, 0xFF060504}},
       {"a run past the last pixel ends there",
-       Tga(0, 10, 0, 0, 2, 1, 8, kTop, {0xFF, 0x44}), {0xFF444444, 0xFF444444}},
+       Tga(0, 10, 0, 0, 2, 1, 8, kTop, {0xFF, 0x44}),
+       {0xFF444444, 0xFF444444}},
       {"an identification field of 200 bytes",
-       Tga(0, 2, 0, 0, 1, 1, 24, kTop, {1, 2, 3}, 200), {0xFF030201}},
+       Tga(0, 2, 0, 0, 1, 1, 24, kTop, {1, 2, 3}, 200),
+       {0xFF030201}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +79,8 @@ TEST(NTgaReaderTest, TrueColourDepthsOrdersAndRuns) {
     Read(bitmap, c.tga);
     ASSERT_TRUE(bitmap.HasPixels());
     ASSERT_EQ(bitmap.Area(), int64_t(c.pixels.size()));
-    for (size_t i = 0; i < c.pixels.size(); ++i) EXPECT_EQ(bitmap.Pixels[int64_t(i)], c.pixels[i]) << i;
+    for (size_t i = 0; i < c.pixels.size(); ++i)
+      EXPECT_EQ(bitmap.Pixels[int64_t(i)], c.pixels[i]) << i;
     EXPECT_EQ(bitmap.Clip, (NRect{0, 0, bitmap.Width - 1, bitmap.Height - 1}));
   }
 }
@@ -80,7 +99,8 @@ TEST(NTgaReaderTest, ColourMappedPicturesKeepTheirPalette) {
   Read(runs, Tga(1, 9, 1, 32, 2, 2, 8, 0, {1, 2, 3, 4, 0x81, 7, 0x01, 8, 9}));
   EXPECT_EQ(runs.PaletteColors[0], 0x04030201u);
   const uint8_t rows[] = {8, 9, 7, 7}; // stored bottom row first
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(runs.Indices[i], rows[i]) << i;
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(runs.Indices[i], rows[i]) << i;
 }
 
 TEST(NTgaReaderTest, HeadersAndDataThatDoNotHoldAPicture) {
