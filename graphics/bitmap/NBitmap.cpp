@@ -4,6 +4,21 @@
 #include <cstring>
 
 #include "core/NException.h"
+#include "graphics/bitmap/NGdiObject.h"
+
+NBitmap::NBitmap() = default;
+
+NBitmap::NBitmap(int32_t width, int32_t height) {
+  SetSize(width, height);
+}
+
+NBitmap::NBitmap(const NBitmap& source) {
+  NBitmap::CopyFrom(source);
+}
+
+NBitmap::~NBitmap() {
+  Free();
+}
 
 void NBitmap::Create(int32_t width, int32_t height) {
   if (width < 0 || height < 0)

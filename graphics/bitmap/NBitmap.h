@@ -13,9 +13,9 @@
 #include <span>
 
 #include "graphics/bitmap/NBitmapBase.h"
-#include "graphics/bitmap/NGdiObject.h"
 #include "graphics/bitmap/NPixelBlock.h"
 
+class NGdiObject;
 class NStream;
 struct NColorAdjustment;
 
@@ -26,11 +26,11 @@ class NBitmap : public NBitmapBase {
 public:
   static constexpr int32_t kPaletteSize = 256;
 
-  NBitmap() = default;
-  NBitmap(int32_t width, int32_t height) { SetSize(width, height); }
-  NBitmap(const NBitmap& source) { NBitmap::CopyFrom(source); }
+  NBitmap();
+  NBitmap(int32_t width, int32_t height);
+  NBitmap(const NBitmap& source);
   NBitmap& operator=(const NBitmap&) = delete;
-  ~NBitmap() override { Free(); }
+  ~NBitmap() override;
 
   // Sizes the pixels (transparent black) and clips to the whole picture; a
   // negative side raises "Invalid bitmap size.".
@@ -83,7 +83,7 @@ public:
   // A new premultiplied copy of the true-colour pixels as a DIB section; no
   // section raises "Could not create system bitmap with alpha.".
   virtual NGdiObject* GetSystemBitmapWithAlpha();
-  virtual void ReleaseSystemBitmapWithAlpha() { SystemBitmapWithAlpha.reset(); }
+  virtual void ReleaseSystemBitmapWithAlpha();
 
   // Sampling (graphics/bitmap/NBitmapSampling.cpp). Positions are in source
   // pixels, (0, 0) the centre of the top-left one; they belong inside the

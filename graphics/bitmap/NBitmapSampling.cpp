@@ -47,6 +47,11 @@ uint32_t Channel(uint32_t pixel, int32_t channel) {
   return pixel >> (8 * channel) & 0xFF;
 }
 
+struct BilinearColumn {
+  int32_t cell;
+  uint32_t weight;
+};
+
 uint32_t ScaledAlpha(uint32_t pixel, uint32_t alpha) {
   return (pixel & 0x00FFFFFFu) | (((pixel >> 24) + 1) * alpha >> 8) << 24;
 }
@@ -98,20 +103,48 @@ void NBitmap::StretchCopy(NRect& destination, const NBitmap& source, float sourc
                    source.Height, clip))
     return;
   const uint32_t alpha = colour >> 24;
-  const bool nearest = filter == kFilterNearest || source.Width <= 1 || source.Height <= 1;
-  for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
-    const float fy = clip.SourceY(y);
-    uint32_t* out = Pixel(0, y);
-    if (nearest) {
-      const uint32_t* row = source.Pixel(0, Nearest(fy, source.Height));
-      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
-        out[x] = ScaledAlpha(row[Nearest(clip.SourceX(x), source.Width)], alpha);
-    } else if (filter == kFilterBilinear) {
-      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
-        out[x] = ScaledAlpha(source.SampleBilinear(clip.SourceX(x), fy), alpha);
-    } else {
-      for (int32_t x = clip.area.Left; x <= clip.area.Right; ++x)
-        out[x] = ScaledAlpha(source.SampleBicubic(clip.SourceX(x), fy), alpha);
+  const int32_t left = clip.area.Left, columns = clip.area.Right - left + 1;
+  if (filter == kFilterNearest || source.Width <= 1 || source.Height <= 1) {
+    // The source column of every destination column, found once.
+    NPixelBlock<int32_t> sourceColumns;
+    sourceColumns.Allocate(columns);
+    for (int32_t i = 0; i < columns; ++i)
+      sourceColumns[i] = Nearest(clip.SourceX(left + i), source.Width);
+    for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+      const uint32_t* row = source.Pixel(0, Nearest(clip.SourceY(y), source.Height));
+      uint32_t* out = Pixel(left, y);
+      for (int32_t i = 0; i < columns; ++i)
+        out[i] = ScaledAlpha(row[sourceColumns[i]], alpha);
+    }
+  } else if (filter == kFilterBilinear) {
+    // SampleBilinear with each column's cell and weight found once.
+    NPixelBlock<BilinearColumn> cells;
+    cells.Allocate(columns);
+    for (int32_t i = 0; i < columns; ++i) {
+      const float fx = clip.SourceX(left + i);
+      cells[i].cell = BilinearCell(fx, source.Width);
+      cells[i].weight = Weight(fx, cells[i].cell);
+    }
+    for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+      const float fy = clip.SourceY(y);
+      const int32_t cy = BilinearCell(fy, source.Height);
+      const uint32_t wy = Weight(fy, cy);
+      const uint32_t* top = source.Pixel(0, cy);
+      const uint32_t* bottom = top + source.Width;
+      uint32_t* out = Pixel(left, y);
+      for (int32_t i = 0; i < columns; ++i) {
+        const int32_t c = cells[i].cell;
+        const uint32_t w = cells[i].weight;
+        out[i] = ScaledAlpha(Mix(Mix(top[c], top[c + 1], w), Mix(bottom[c], bottom[c + 1], w), wy),
+                             alpha);
+      }
+    }
+  } else {
+    for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
+      const float fy = clip.SourceY(y);
+      uint32_t* out = Pixel(left, y);
+      for (int32_t i = 0; i < columns; ++i)
+        out[i] = ScaledAlpha(source.SampleBicubic(clip.SourceX(left + i), fy), alpha);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "core/NException.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "graphics/bitmap/NGdiObject.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ NGdiObject* NBitmap::GetSystemBitmap() {
   }
   SystemBitmap = std::make_unique<NGdiObject>(handle);
   return SystemBitmap.get();
+}
+
+void NBitmap::ReleaseSystemBitmapWithAlpha() {
+  SystemBitmapWithAlpha.reset();
 }
 
 NGdiObject* NBitmap::GetSystemBitmapWithAlpha() {

@@ -11,6 +11,15 @@ namespace {
 
 } // namespace
 
+NDeviceContext::NDeviceContext(HWND window) {
+  try {
+    AttachWindow(window);
+  } catch (...) {
+    Drop(); // no destructor runs for a constructor that raises
+    throw;
+  }
+}
+
 NDeviceContext::NDeviceContext(const NDeviceContext& other) : mRecord(other.mRecord) {
   if (mRecord) ++mRecord->references;
 }

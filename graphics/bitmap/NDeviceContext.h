@@ -11,7 +11,7 @@ class NDeviceContext {
 public:
   NDeviceContext() = default;
   // The window's device context; see AttachWindow.
-  explicit NDeviceContext(HWND window) { AttachWindow(window); }
+  explicit NDeviceContext(HWND window);
   // Shares the other holder's record.
   NDeviceContext(const NDeviceContext& other);
   NDeviceContext& operator=(const NDeviceContext&) = delete;

@@ -15,7 +15,8 @@ struct Axis {
 // give coordinates beyond int32 that the clip then removes.
 bool ClipAxis(int32_t first, int32_t last, float sourceFirst, float sourceLast, int32_t clipFirst,
               int32_t clipLast, int32_t size, Axis& out) {
-  const float step = last == first ? 0.0f : (sourceLast - sourceFirst) / float(last - first);
+  const float step =
+      last == first ? 0.0f : (sourceLast - sourceFirst) / float(int64_t{last} - first);
   const float inverse = step == 0.0f ? 0.0f : 1.0f / step;
   int64_t a = first, b = last;
   float s1 = sourceFirst, s2 = sourceLast;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -30,8 +31,17 @@ IppStatus ippiSet_8u_C4R(const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSiz
   if (IppStatus status = CheckRegion(dstStep, roiSize); status != ippStsNoErr) return status;
   uint32_t pattern;
   std::memcpy(&pattern, value, 4);
+  // The C library's wide-character fill stores 32-bit patterns as fast as
+  // memset stores bytes; rows that are not 4-byte aligned take the loop.
+  static_assert(sizeof(wchar_t) == 4);
+  wchar_t wide;
+  std::memcpy(&wide, &pattern, 4);
   for (int y = 0; y < roiSize.height; ++y) {
     Ipp8u* row = pDst + int64_t{y} * dstStep;
+    if (reinterpret_cast<uintptr_t>(row) % alignof(wchar_t) == 0) {
+      std::wmemset(reinterpret_cast<wchar_t*>(row), wide, size_t(roiSize.width));
+      continue;
+    }
     for (int x = 0; x < roiSize.width; ++x)
       std::memcpy(row + 4 * x, &pattern, 4);
   }

@@ -39,10 +39,9 @@ public:
   HandleTable() {
     mStock.kind = Object::Kind::kBitmap;
     mStock.stock = true;
-    mStock.surface = {1, 1, 32, 4, mStockPixel, {}};
+    mStock.surface = {1, 1, 32, 4, static_cast<uint8_t*>(std::calloc(4, 1)), {}};
     mScreen.kind = Object::Kind::kScreenDC;
   }
-  ~HandleTable() { mStock.surface.memory = nullptr; } // not heap memory
 
   std::mutex lock;
 
@@ -62,13 +61,14 @@ public:
 
 private:
   std::unordered_map<void*, std::unique_ptr<Object>> mObjects;
-  uint8_t mStockPixel[4] = {};
   Object mStock{};
   Object mScreen{};
 };
 
+// Never destroyed: pictures held in static objects give their handles back
+// after every other static is gone.
 HandleTable& Table() {
-  static HandleTable table;
+  static HandleTable& table = *new HandleTable;
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "graphics/bitmap/NAlphaMask.h"
@@ -115,6 +117,41 @@ TEST(NBitmapSamplingTest, SourceRectanglesBeyondTheSourceStopAtItsEdge) {
         for (int32_t x = r.Left; x <= r.Right; ++x)
           ASSERT_EQ(*target.Pixel(x, y) & 0xFEFFFEFFu, 0xFE00FE00u) << x << "," << y;
     }
+  }
+}
+
+TEST(NBitmapSamplingTest, HostileRectanglesAndPositionsWriteOnlyInsideTheClip) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  NBitmap source(4, 4);
+  source.Fill(0xFF00FF00u);
+  struct Case {
+    NRect destination;
+    float x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {{0, 0, 15, 15}, nan, 0, 3, 3},
+      {{0, 0, 15, 15}, 0, 0, inf, 3},
+      {{0, 0, 15, 15}, -inf, 0, 3, 3},
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, 3, 3},
+  };
+  for (const Case& c : cases)
+    for (int32_t filter : {kFilterNearest, kFilterBilinear, kFilterBicubic}) {
+      NBitmap target(16, 16);
+      target.SetClipRect({2, 2, 13, 13});
+      NRect r = c.destination;
+      target.StretchCopy(r, source, c.x1, c.y1, c.x2, c.y2, 0xFFFFFFFFu, filter);
+      NRect turned = c.destination;
+      target.RotatedCopy(turned, source, c.x1, c.y1, c.x2, c.y2, nan, 0xFFFFFFFFu);
+      for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+          if (x < 2 || y < 2 || x > 13 || y > 13) {
+            ASSERT_EQ(*target.Pixel(x, y), 0xFFFFFFFFu);
+          }
+    }
+  for (float position : {nan, inf, -inf, 1e30f}) {
+    EXPECT_EQ(source.SampleBilinear(position, position) & 0x00FF00FFu, 0u);
+    EXPECT_EQ(source.SampleBicubic(position, 1) & 0x00FF00FFu, 0u);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NDeviceContext.h"
+#include "graphics/bitmap/NGdiObject.h"
 
 namespace {
 
