@@ -165,8 +165,10 @@ int main(int argc, char** argv) {
   const char* filters[] = {"nearest", "bilinear"};
   for (int32_t c = 0; c < 2; ++c)
     for (int32_t f = 0; f < 2; ++f) {
-      const std::string args = "/" + std::to_string(c) + "/" + std::to_string(f);
-      const double ratio = reporter.Ratio("BM_StretchCopy" + args, "BM_PixmanScaled" + args);
+      char ours[64], reference[64];
+      std::snprintf(ours, sizeof ours, "BM_StretchCopy/%d/%d", c, f);
+      std::snprintf(reference, sizeof reference, "BM_PixmanScaled/%d/%d", c, f);
+      const double ratio = reporter.Ratio(ours, reference);
       if (ratio > 0)
         std::printf("StretchCopy / pixman, %s %s: %.2fx\n", cases[c], filters[f], ratio);
     }
