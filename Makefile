@@ -96,6 +96,10 @@ FUZZ_TARGETS = \
   equalizer_bands_fuzz:equalizer \
   level_detector_fuzz:detector \
   audio_file_fuzz:audio \
+  nimg_reader_fuzz:nimg \
+  png_reader_fuzz:png \
+  jpeg_reader_fuzz:jpeg \
+  tga_reader_fuzz:tga \
   module_settings_fuzz:modules \
   link_list_fuzz:links \
   modulator_settings_fuzz:modulators \

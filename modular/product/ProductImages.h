@@ -1,6 +1,7 @@
 #pragma once
-// The product's editor images, NIMG blocks that the library carries as
-// constants (drawn and encoded at build time), and their registration by name.
+// The product's editor images and the file selector's pictures, NIMG blocks
+// that the library carries as constants (drawn and encoded at build time),
+// and their registration by name.
 
 #include <cstdint>
 

@@ -373,6 +373,59 @@ void KnobPointer(ImageCanvas& c, Rgba band) {
   c.Draw(Capsule(cx, 18, cx, 40, 3), band);
 }
 
+// The file selector's pictures, 32 x 32: a folder or a page with a glyph.
+const Rgba kFolderInk = Hex(0xE8B85C);
+const Rgba kPageInk = Hex(0xE6EEF2);
+
+void FolderIcon(ImageCanvas& c, const std::function<void(ImageCanvas&)>& glyph) {
+  c.Draw(RoundRect(3, 6, 15, 12, 2), Shade(kFolderInk, 0.8f));
+  c.Draw(RoundRect(3, 9, 29, 27, 2.5f),
+         VerticalGradient(9, kFolderInk, 27, Shade(kFolderInk, 0.75f)));
+  glyph(c);
+}
+
+void PageIcon(ImageCanvas& c, const std::function<void(ImageCanvas&)>& glyph) {
+  c.Draw(RoundRect(7, 3, 25, 29, 2), VerticalGradient(3, kPageInk, 29, Shade(kPageInk, 0.85f)));
+  c.Draw(RoundFrame(7, 3, 25, 29, 2, 0.6f), kGrey);
+  glyph(c);
+}
+
+void NoGlyph(ImageCanvas&) {}
+
+void HouseGlyph(ImageCanvas& c) {
+  c.Draw(Capsule(10, 19, 16, 13, 1.2f), kPanel);
+  c.Draw(Capsule(16, 13, 22, 19, 1.2f), kPanel);
+  c.Draw(RoundRect(12, 18, 20, 24, 0.5f), kPanel);
+}
+
+void LinesGlyph(ImageCanvas& c, float left, float right, float top) {
+  for (int32_t i = 0; i < 4; ++i)
+    c.Draw(Capsule(left, top + 4 * i, right, top + 4 * i, 0.8f), kGrey);
+}
+
+void ArrowGlyph(ImageCanvas& c) {
+  c.Draw(Capsule(16, 12, 16, 23, 1.4f), kPanel);
+  c.Draw(Capsule(11, 18, 16, 23, 1.4f), kPanel);
+  c.Draw(Capsule(21, 18, 16, 23, 1.4f), kPanel);
+}
+
+void ScreenGlyph(ImageCanvas& c) {
+  c.Draw(RoundFrame(10, 13, 22, 21, 1, 1), kPanel);
+  c.Draw(Capsule(13, 24, 19, 24, 1), kPanel);
+}
+
+void NoteGlyph(ImageCanvas& c) {
+  c.Draw(Circle(13, 22, 3), kAccent);
+  c.Draw(Capsule(15.5f, 22, 15.5f, 10, 1), kAccent);
+  c.Draw(Capsule(15.5f, 10, 20, 12, 1), kAccent);
+}
+
+void PictureGlyph(ImageCanvas& c) {
+  c.Draw(Circle(19, 11, 2.5f), kBands[1]);
+  c.Draw(Capsule(10, 24, 15, 16, 1.5f), kBands[2]);
+  c.Draw(Capsule(15, 16, 22, 24, 1.5f), kBands[2]);
+}
+
 std::string Lettered(const char* stem, int32_t band) {
   return std::string(stem) + char('A' + band);
 }
@@ -417,6 +470,29 @@ std::vector<ArtworkImage> ProductArtwork() {
   add("drytape", 145, 145 * kKnobFrames, E::kJpegWithAlpha,
       [](ImageCanvas& c) { KnobStrip(c, kAccent); });
   add("DryWetOut", 132, 132, E::kTrueColor, SmallKnob);
+  const struct {
+    const char* name;
+    bool folder;
+    std::function<void(ImageCanvas&)> glyph;
+  } fileIcons[] = {
+      {"fileiconAudio", false, NoteGlyph},
+      {"fileiconDesktop", true, ScreenGlyph},
+      {"fileiconDocuments", true, [](ImageCanvas& c) { LinesGlyph(c, 11, 21, 14); }},
+      {"fileiconDownloads", true, ArrowGlyph},
+      {"fileiconFile", false, NoGlyph},
+      {"fileiconFolder", true, NoGlyph},
+      {"fileiconHome", true, HouseGlyph},
+      {"fileiconImage", false, PictureGlyph},
+      {"fileiconText", false, [](ImageCanvas& c) { LinesGlyph(c, 11, 21, 9); }},
+  };
+  for (const auto& icon : fileIcons)
+    add(icon.name, 32, 32, E::kTrueColor,
+        [folder = icon.folder, glyph = icon.glyph](ImageCanvas& c) {
+          if (folder)
+            FolderIcon(c, glyph);
+          else
+            PageIcon(c, glyph);
+        });
   add("graftop", 2200, 4, E::kJpeg,
       [](ImageCanvas& c) { c.Fill(VerticalGradient(0, kAccent, 4, Hex(0x060D12))); });
   add("hp", 36, 170, E::kTrueColor, [](ImageCanvas& c) { SliderHandle(c, true); });

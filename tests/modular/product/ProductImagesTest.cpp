@@ -10,6 +10,7 @@
 #include "core/NBuffer.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/embedded/NImageTable.h"
+#include "graphics/images/NImageCache.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "modular/product/ProductDefinitionBlock.h"
@@ -51,6 +52,15 @@ const std::vector<Expected> kImages = {
     {"COSwitch", 220, 140, 0},
     {"drytape", 145, 7395, 2},
     {"DryWetOut", 132, 132, 0},
+    {"fileiconAudio", 32, 32, 0},
+    {"fileiconDesktop", 32, 32, 0},
+    {"fileiconDocuments", 32, 32, 0},
+    {"fileiconDownloads", 32, 32, 0},
+    {"fileiconFile", 32, 32, 0},
+    {"fileiconFolder", 32, 32, 0},
+    {"fileiconHome", 32, 32, 0},
+    {"fileiconImage", 32, 32, 0},
+    {"fileiconText", 32, 32, 0},
     {"graftop", 2200, 4, 1},
     {"hp", 36, 170, 0},
     {"knobBG", 130, 130, 0},
@@ -164,6 +174,23 @@ TEST(ProductImagesTest, EveryImageTheDefinitionNamesIsRegistered) {
     EXPECT_NE(GetImageTable().Find(NString::FromAnsi(name.c_str())), nullptr) << name;
   // Found without case, as the controls' names are looked up.
   EXPECT_NE(GetImageTable().Find(NString::FromAnsi("KNOBbg")), nullptr);
+}
+
+// The editor's way to its images: the process's image cache finds each
+// registered name and decodes it on first use to the size its header gave.
+TEST(ProductImagesTest, EveryRegisteredImageDecodesToItsHeadersSize) {
+  RegisterProductImages();
+  for (int32_t i = 0; i < kProductImageBlockCount; ++i) {
+    SCOPED_TRACE(kImages[i].name);
+    NImageSource* source = GlobalImageCache().Find(NString::FromAnsi(kImages[i].name));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Bitmap.Width, kImages[i].width) << "known before decoding";
+    const NBitmap& bitmap = source->GetBitmap();
+    EXPECT_EQ(bitmap.Width, kImages[i].width);
+    EXPECT_EQ(bitmap.Height, kImages[i].height);
+    EXPECT_TRUE(bitmap.HasPixels());
+    EXPECT_FALSE(bitmap.PaletteMode);
+  }
 }
 
 } // namespace
