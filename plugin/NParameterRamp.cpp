@@ -9,6 +9,7 @@ void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
 }
 
 void NParameterRamp::AddPoint(int32_t position, double value) {
+  Settle();
   if (position == kEndOfBlock) {
     points[1] = {kEndOfBlock, value};
     pointCount = 2;

@@ -3,6 +3,8 @@
 // normalised value} that the block interpolation walks, and the lists that
 // hold the ramps in play and the spare ones. Positions count from the
 // current point of the block; points stay sorted, equal positions allowed.
+// Inside a block the points after the first two may lag behind (Pass);
+// Settle catches them up, and every other operation finds them caught up.
 // Nothing here allocates except the spares made by Reserve.
 
 #include <algorithm>
@@ -33,7 +35,7 @@ struct NParameterRamp {
   void Start(int32_t index, double current, int32_t position, double target, bool shortBlocks);
   // An end-of-block target moves to the block's end.
   void ResolveEndOfBlock(int32_t samples);
-  // Call after changing points directly.
+  // Call after changing the points of a settled ramp directly.
   void PointsChanged() { UpdateSlope(); }
   // A further change: replaces the points at and after position (an equal
   // position that is not the last point is kept, the new point follows it);
@@ -52,6 +54,12 @@ struct NParameterRamp {
   // Moves every point samples closer and drops the segments passed; true
   // when the whole path has been passed.
   bool Advance(int32_t samples);
+  // Advance for a sub-block: the points after the first two keep their
+  // positions and owe the samples until a segment is passed or Settle, so
+  // that a sub-block costs the same however many points are still ahead.
+  bool Pass(int32_t samples);
+  // Moves the points that lag behind to where Advance would have them.
+  void Settle();
   bool IsComplete() const { return pointCount <= 2 && points[1].position <= 0; }
 
 private:
@@ -59,6 +67,8 @@ private:
   // needs no division per sub-block.
   void UpdateSlope();
   double mSlope = 0;
+  // Samples passed that the points after the first two still owe.
+  int32_t mTailOwed = 0;
 
 public:
   // Last, so that the links, the count, the slope and the first points that
@@ -76,30 +86,51 @@ inline double NParameterRamp::ValueNow() const {
   return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
 }
 
-// Finds the segments passed first, so that the points kept move and shift
-// in one pass, inline: a call to memmove costs more than the few points
-// a ramp carries.
 inline bool NParameterRamp::Advance(int32_t samples) {
+  const bool complete = Pass(samples);
+  Settle();
+  return complete;
+}
+
+// The per-sub-block work, inline: a call to memmove costs more than the
+// few points a ramp carries.
+inline bool NParameterRamp::Pass(int32_t samples) {
   // Most ramps are one segment: no point to drop, and the slope stays.
   if (pointCount == 2) {
     points[0].position -= samples;
     points[1].position -= samples;
     return points[1].position <= 0;
   }
-  int32_t passed = 0;
-  while (pointCount - passed > 2 && points[passed + 1].position - samples <= 0)
-    ++passed;
-  if (passed == 0) {
+  if (pointCount < 2) {
     for (int32_t i = 0; i < pointCount; ++i)
       points[i].position -= samples;
     return IsComplete();
   }
+  points[0].position -= samples;
+  points[1].position -= samples;
+  mTailOwed += samples;
+  if (points[1].position > 0) return false;
+  // The points kept catch up as they shift, in one pass.
+  const int32_t owed = mTailOwed;
+  mTailOwed = 0;
+  int32_t passed = 1;
+  while (pointCount - passed > 2 && points[passed + 1].position - owed <= 0)
+    ++passed;
   const int32_t kept = pointCount - passed;
-  for (int32_t i = 0; i < kept; ++i)
-    points[i] = {points[i + passed].position - samples, points[i + passed].value};
+  if (passed > 1) points[passed].position -= owed;
+  points[0] = points[passed];
+  for (int32_t i = 1; i < kept; ++i)
+    points[i] = {points[i + passed].position - owed, points[i + passed].value};
   pointCount = static_cast<int8_t>(kept);
   UpdateSlope();
   return IsComplete();
+}
+
+inline void NParameterRamp::Settle() {
+  if (mTailOwed == 0) return;
+  for (int32_t i = 2; i < pointCount; ++i)
+    points[i].position -= mTailOwed;
+  mTailOwed = 0;
 }
 
 inline void NParameterRamp::Start(int32_t index, double current, int32_t position, double target,
@@ -109,6 +140,7 @@ inline void NParameterRamp::Start(int32_t index, double current, int32_t positio
   points[1] = {position, target};
   pointCount = 2;
   subBlock = shortBlocks;
+  mTailOwed = 0;
   UpdateSlope();
 }
 
