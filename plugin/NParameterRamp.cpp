@@ -3,8 +3,8 @@
 #include <algorithm>
 
 void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
-  if (points[1].position != kEndOfBlock) return;
-  points[1].position = samples;
+  if (Path()[1].position != kEndOfBlock) return;
+  Path()[1].position = samples;
   UpdateSlope();
 }
 
