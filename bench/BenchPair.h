@@ -46,6 +46,16 @@ public:
       state.SetLabel(meanRatio <= goal ? "meets goal" : "misses goal");
   }
 
+  // The framework's time beyond the reference's, per event: with a block
+  // carrying events (or change points) beside the same block bare, what each
+  // of them adds. eventsPerBatch: the events of one batch.
+  void ReportPerEvent(benchmark::State& state, int64_t eventsPerBatch) const {
+    if (eventsPerBatch <= 0) return;
+    const double events = static_cast<double>(state.iterations() * eventsPerBatch);
+    state.counters["ns/event"] = benchmark::Counter(1e9 * (mFramework - mReference) / events,
+                                                    benchmark::Counter::kAvgThreads);
+  }
+
 private:
   // On thread 0, waits for every thread's value and answers their mean; on
   // the others, answers value. The threads of a case all report before the

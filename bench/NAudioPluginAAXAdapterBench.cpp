@@ -2,7 +2,8 @@
 // 512 samples, each after 128 host value updates (64 on each of two
 // parameters) and carrying 256 MIDI packets, beside the same blocks bare.
 // Goal: the loaded blocks within 1.5 times the bare ones. The updates alone
-// and the packets alone show which of them the time goes to.
+// and the packets alone show which of them the time goes to; ns/event is
+// what each update or packet adds.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,9 @@ using namespace aaxtest;
 constexpr int32_t kSamples = 512;
 constexpr int32_t kBlocksPerBatch = 32;
 constexpr double kGoal = 1.5;
+// A block's host value updates (over two parameters) and MIDI packets.
+constexpr int64_t kUpdates = 128;
+constexpr int64_t kPackets = 256;
 
 struct Rig {
   Rig() : block(kSamples) {
@@ -32,7 +36,7 @@ struct Rig {
     gain = instance->IdOf(instance->plugin->gain);
     mode = instance->IdOf(instance->plugin->mode);
     std::vector<MidiPacket> packets;
-    for (uint32_t k = 0; k < 128; ++k) {
+    for (uint32_t k = 0; k < kPackets / 2; ++k) {
       const auto pitch = static_cast<uint8_t>(36 + k % 64);
       packets.push_back(Packet(k * 4, 0x90, pitch, 100));
       packets.push_back(Packet(k * 4 + 2, 0x80, pitch, 0));
@@ -44,7 +48,7 @@ struct Rig {
   // One block, after the host's updates when asked, with the packets when asked.
   void Run(bool updates, bool packets) {
     if (updates)
-      for (int32_t k = 0; k < 64; ++k) {
+      for (int32_t k = 0; k < kUpdates / 2; ++k) {
         instance->adapter->UpdateParameterNormalizedValue(gain.c_str(), 0.4 + 0.2 * (k % 2));
         instance->adapter->UpdateParameterNormalizedValue(mode.c_str(), (k % 5) / 4.0);
       }
@@ -78,6 +82,8 @@ void ProcessWithUpdatesAndPackets(benchmark::State& state) {
             rig.Run(false, false);
         });
   pair.Report(state, kBlocksPerBatch, state.range(0) == 3 ? kGoal : 0);
+  pair.ReportPerEvent(state,
+                      kBlocksPerBatch * ((updates ? kUpdates : 0) + (packets ? kPackets : 0)));
   NGlobalLock::SetRunning(false);
 }
 // 3: both, the goal's case; 1 and 2 show which part costs what.

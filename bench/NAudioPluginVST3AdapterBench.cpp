@@ -2,7 +2,7 @@
 // samples carrying 128 change points (64 on each of two parameters) and 256
 // note events, beside the same blocks bare. Goal: the loaded blocks within
 // 1.5 times the bare ones. The points alone and the events alone show
-// which of them the time goes to.
+// which of them the time goes to; ns/event is what each point or event adds.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,9 @@ using namespace vst3test;
 constexpr int32_t kSamples = 512;
 constexpr int32_t kBlocksPerBatch = 32;
 constexpr double kGoal = 1.5;
+// A block's change points (over two parameters) and note events.
+constexpr int64_t kPoints = 128;
+constexpr int64_t kNoteEvents = 256;
 
 struct Rig {
   Rig() {
@@ -42,13 +45,13 @@ struct Rig {
     const auto gain = static_cast<ParamID>(plugin->GetParameterIndex(&plugin->gain));
     const auto mode = static_cast<ParamID>(plugin->GetParameterIndex(&plugin->mode));
     std::vector<std::pair<int32_t, double>> gainPoints, modePoints;
-    for (int32_t k = 0; k < 64; ++k) {
+    for (int32_t k = 0; k < kPoints / 2; ++k) {
       gainPoints.push_back({k * 8, 0.4 + 0.2 * (k % 2)});
       modePoints.push_back({k * 8 + 4, (k % 5) / 4.0});
     }
     changes.Add(gain, gainPoints);
     changes.Add(mode, modePoints);
-    for (int32_t k = 0; k < 128; ++k) {
+    for (int32_t k = 0; k < kNoteEvents / 2; ++k) {
       Event on{};
       on.sampleOffset = k * 4;
       on.type = kNoteOnEvent;
@@ -113,6 +116,9 @@ void ProcessWithPointsAndEvents(benchmark::State& state) {
             rig.processor->process(&bare);
         });
   pair.Report(state, kBlocksPerBatch, state.range(0) == 3 ? kGoal : 0);
+  const int64_t events =
+      ((state.range(0) & 1) != 0 ? kPoints : 0) + ((state.range(0) & 2) != 0 ? kNoteEvents : 0);
+  pair.ReportPerEvent(state, kBlocksPerBatch * events);
   NGlobalLock::SetRunning(false);
 }
 // 3: both, the goal's case; 1 and 2 show which part costs what.

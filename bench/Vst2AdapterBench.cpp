@@ -2,7 +2,8 @@
 // events arrive through processEvents first, beside the same block without
 // events. Goal: within 1.5x. The events come spread over the block (the
 // driver then runs a sub-block up to each one) or all at its start (the
-// adapter's own share: queueing, hand-over, scheduling).
+// adapter's own share: queueing, hand-over, scheduling). ns/event is what
+// each event adds to the block.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,7 @@ void BM_ProcessEventsAndBlock(benchmark::State& state) {
         [&] { effect->processReplacing(effect, inputs, outputs, kBlock); });
   benchmark::DoNotOptimize(left.data());
   pair.Report(state, kBlock, 1.5);
+  pair.ReportPerEvent(state, kEvents);
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 BENCHMARK(BM_ProcessEventsAndBlock)->ArgName("spread")->Arg(1)->Arg(0);

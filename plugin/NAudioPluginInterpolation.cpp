@@ -99,7 +99,7 @@ int32_t NAudioPluginBase::InterpolationProcess(int32_t samples, int32_t maxSubBl
           NParameterRamp* next = ramp->next;
           // Passed points are dropped before the value is taken, so of two
           // points at one position the later one counts.
-          if (ramp->Advance(samples)) {
+          if (ramp->Pass(samples)) {
             CompleteRamp(ramp);
           } else {
             ApplyRamp(*ramp, ramp->ValueNow());
@@ -119,10 +119,12 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
         NParameterRamp* ramp = mRamps.Head();
         while (ramp) {
           NParameterRamp* next = ramp->next;
-          if (ramp->IsComplete())
+          if (ramp->IsComplete()) {
             CompleteRamp(ramp);
-          else
+          } else {
             ApplyRamp(*ramp, ramp->ValueNow());
+            ramp->Settle(); // between blocks every ramp is as Advance leaves it
+          }
           ramp = next;
         }
       },

@@ -43,10 +43,12 @@ public:
   void Push(const Change& change) noexcept;
   // Hands every queued change to apply, in order, unless a push holds the
   // guard (then they wait for the next drain); false then. Changes pushed
-  // meanwhile (apply may push) wait for the next drain. The caller holds the
-  // parameter lock exclusively.
+  // meanwhile (apply may push) wait for the next drain. An empty queue
+  // answers at once, without the guard: each change applied at once drains
+  // the queue first. The caller holds the parameter lock exclusively.
   template <class Apply>
   bool Drain(Apply&& apply) {
+    if (Count() == 0) return true;
     if (!TakePending()) return false;
     for (const Change& change : mDraining)
       apply(change);

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 void NParameterRamp::ResolveEndOfBlock(int32_t samples) {
-  if (points[1].position != kEndOfBlock) return;
-  points[1].position = samples;
+  if (Path()[1].position != kEndOfBlock) return;
+  Path()[1].position = samples;
   UpdateSlope();
 }
 
 void NParameterRamp::AddPoint(int32_t position, double value) {
+  Settle();
   if (position == kEndOfBlock) {
     points[1] = {kEndOfBlock, value};
     pointCount = 2;

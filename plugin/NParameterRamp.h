@@ -3,6 +3,10 @@
 // normalised value} that the block interpolation walks, and the lists that
 // hold the ramps in play and the spare ones. Positions count from the
 // current point of the block; points stay sorted, equal positions allowed.
+// Inside a block (Pass) the path may start further into the array and the
+// points after its first two may lag behind; Settle puts it back in place.
+// Between blocks, and after every other operation, a ramp is settled: its
+// pointCount points are points[0] onwards, in place.
 // Nothing here allocates except the spares made by Reserve.
 
 #include <algorithm>
@@ -33,7 +37,7 @@ struct NParameterRamp {
   void Start(int32_t index, double current, int32_t position, double target, bool shortBlocks);
   // An end-of-block target moves to the block's end.
   void ResolveEndOfBlock(int32_t samples);
-  // Call after changing points directly.
+  // Call after changing the points of a settled ramp directly.
   void PointsChanged() { UpdateSlope(); }
   // A further change: replaces the points at and after position (an equal
   // position that is not the last point is kept, the new point follows it);
@@ -44,62 +48,92 @@ struct NParameterRamp {
   // along the first segment, limited to 0..1. A segment of no length gives
   // its later point's value.
   double ValueNow() const;
-  double LastValue() const { return points[pointCount - 1].value; }
+  double LastValue() const { return Path()[pointCount - 1].value; }
   // The next position at which the path bends.
   int32_t NextBreakpoint() const {
-    return points[0].position > 0 ? points[0].position : points[1].position;
+    return Path()[0].position > 0 ? Path()[0].position : Path()[1].position;
   }
   // Moves every point samples closer and drops the segments passed; true
   // when the whole path has been passed.
   bool Advance(int32_t samples);
-  bool IsComplete() const { return pointCount <= 2 && points[1].position <= 0; }
+  // Advance for a sub-block, leaving the ramp unsettled: a sub-block costs
+  // the same however many points are still ahead, and a passed segment
+  // only moves the start of the path.
+  bool Pass(int32_t samples);
+  // Puts the path back in place, as Advance would have left it.
+  void Settle();
+  bool IsComplete() const { return pointCount <= 2 && Path()[1].position <= 0; }
 
 private:
+  // The first point of the path.
+  const Point* Path() const { return points + mFirst; }
+  Point* Path() { return points + mFirst; }
   // The first segment's value change per sample, kept so that the value
   // needs no division per sub-block.
   void UpdateSlope();
   double mSlope = 0;
+  // Where the path starts in points; 0 when settled.
+  int32_t mFirst = 0;
+  // Samples passed that the path's points after its first two still owe.
+  int32_t mTailOwed = 0;
 
 public:
-  // Last, so that the links, the count, the slope and the first points that
-  // every sub-block reads share the ramp's first cache line.
+  // Last, so that the links, the count and the slope that every sub-block
+  // reads share the ramp's first cache line.
   Point points[kMaxPoints];
 };
 
 // The per-sub-block work, inline for the audio thread.
 inline double NParameterRamp::ValueNow() const {
-  const Point& p0 = points[0];
-  const Point& p1 = points[1];
+  const Point& p0 = Path()[0];
+  const Point& p1 = Path()[1];
   if (p0.position > 0) return p0.value;
   const int64_t passed = -int64_t{p0.position};
   if (passed >= int64_t{p1.position} - p0.position) return std::clamp(p1.value, 0.0, 1.0);
   return std::clamp(p0.value + mSlope * static_cast<double>(passed), 0.0, 1.0);
 }
 
-// Finds the segments passed first, so that the points kept move and shift
-// in one pass, inline: a call to memmove costs more than the few points
-// a ramp carries.
 inline bool NParameterRamp::Advance(int32_t samples) {
+  const bool complete = Pass(samples);
+  Settle();
+  return complete;
+}
+
+inline bool NParameterRamp::Pass(int32_t samples) {
+  Point* path = Path();
   // Most ramps are one segment: no point to drop, and the slope stays.
   if (pointCount == 2) {
-    points[0].position -= samples;
-    points[1].position -= samples;
-    return points[1].position <= 0;
+    path[0].position -= samples;
+    path[1].position -= samples;
+    return path[1].position <= 0;
   }
-  int32_t passed = 0;
-  while (pointCount - passed > 2 && points[passed + 1].position - samples <= 0)
-    ++passed;
-  if (passed == 0) {
+  if (pointCount < 2) {
     for (int32_t i = 0; i < pointCount; ++i)
-      points[i].position -= samples;
+      path[i].position -= samples;
     return IsComplete();
   }
-  const int32_t kept = pointCount - passed;
-  for (int32_t i = 0; i < kept; ++i)
-    points[i] = {points[i + passed].position - samples, points[i + passed].value};
-  pointCount = static_cast<int8_t>(kept);
+  path[0].position -= samples;
+  path[1].position -= samples;
+  mTailOwed += samples;
+  if (path[1].position > 0) return false;
+  // The path starts at the last point passed; its first two catch up.
+  int32_t passed = 1;
+  while (pointCount - passed > 2 && path[passed + 1].position - mTailOwed <= 0)
+    ++passed;
+  if (passed > 1) path[passed].position -= mTailOwed;
+  path[passed + 1].position -= mTailOwed;
+  mFirst += passed;
+  pointCount = static_cast<int8_t>(pointCount - passed);
   UpdateSlope();
   return IsComplete();
+}
+
+inline void NParameterRamp::Settle() {
+  if (mFirst == 0 && mTailOwed == 0) return;
+  for (int32_t i = 0; i < pointCount; ++i)
+    points[i] = {points[mFirst + i].position - (i >= 2 ? mTailOwed : 0), points[mFirst + i].value};
+  mFirst = 0;
+  mTailOwed = 0;
 }
 
 inline void NParameterRamp::Start(int32_t index, double current, int32_t position, double target,
@@ -109,12 +143,15 @@ inline void NParameterRamp::Start(int32_t index, double current, int32_t positio
   points[1] = {position, target};
   pointCount = 2;
   subBlock = shortBlocks;
+  mFirst = 0;
+  mTailOwed = 0;
   UpdateSlope();
 }
 
 inline void NParameterRamp::UpdateSlope() {
-  const int64_t span = int64_t{points[1].position} - points[0].position;
-  mSlope = span > 0 ? (points[1].value - points[0].value) / static_cast<double>(span) : 0;
+  const Point* path = Path();
+  const int64_t span = int64_t{path[1].position} - path[0].position;
+  mSlope = span > 0 ? (path[1].value - path[0].value) / static_cast<double>(span) : 0;
 }
 
 // An intrusive list of ramps; it owns them and deletes them at its end.

@@ -121,6 +121,29 @@ TEST_F(InterpolationTest, ALongRampRunsAcrossBlocks) {
   EXPECT_TRUE(plugin.GetRamps().IsEmpty());
 }
 
+// A path of several points run in short sub-blocks: after the block its
+// points are where the block's length moved them, and the next block ends
+// on the last target.
+TEST_F(InterpolationTest, APathOfSeveralPointsCrossesTheBlockInPlace) {
+  MakeParameters(1);
+  params[0]->applied = 0.2;
+  Schedule(100, 0, 0.4);
+  Schedule(300, 0, 0.8);
+  Schedule(700, 0, 0.1);
+  Schedule(900, 0, 0.5);
+  RunBlock(512, 64);
+  const NParameterRamp* ramp = RampOf(0);
+  ASSERT_NE(ramp, nullptr);
+  ASSERT_EQ(ramp->pointCount, 3);
+  EXPECT_EQ(ramp->points[0].position, -212);
+  EXPECT_EQ(ramp->points[1].position, 188);
+  EXPECT_EQ(ramp->points[2].position, 388);
+  EXPECT_NEAR(params[0]->applied, 0.8 - 0.7 * 212 / 400, 1e-12);
+  RunBlock(512, 64);
+  EXPECT_DOUBLE_EQ(params[0]->applied, 0.5);
+  EXPECT_TRUE(plugin.GetRamps().IsEmpty());
+}
+
 TEST_F(InterpolationTest, HostPositionsBecomeProcessingSamples) {
   MakeParameters(1);
   plugin.SetOversamplingPosition(2, 3);

@@ -126,6 +126,46 @@ TEST(NParameterRampTest, AdvanceMovesAndDropsPointsAsThePlainFormDoes) {
     }
 }
 
+// A block's sub-blocks pass a ramp in steps; its value, next breakpoint and
+// end follow the plain form at every step, and settled (or given a further
+// point) it holds the plain form's points.
+TEST(NParameterRampTest, SubBlockPassesFollowThePlainForm) {
+  const std::vector<Expected> path = {{0, 0.2},  {16, 0.4}, {32, 0.6}, {33, 0.1},
+                                      {48, 0.8}, {64, 1.0}, {80, 0.0}, {96, 0.5}};
+  for (const int32_t step : {1, 3, 7, 16, 40}) {
+    NParameterRamp ramp;
+    ramp.pointCount = static_cast<int8_t>(path.size());
+    for (size_t i = 0; i < path.size(); ++i)
+      ramp.points[i] = {path[i].position, path[i].value};
+    ramp.PointsChanged();
+    std::vector<Expected> plain = path;
+    for (int32_t done = 0; done < 120; done += step) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", at " << done + step);
+      const bool complete = ramp.Pass(step);
+      plain = PlainAdvance(plain, step);
+      NParameterRamp reference;
+      reference.pointCount = static_cast<int8_t>(plain.size());
+      for (size_t i = 0; i < plain.size(); ++i)
+        reference.points[i] = {plain[i].position, plain[i].value};
+      reference.PointsChanged();
+      EXPECT_EQ(complete, reference.IsComplete());
+      EXPECT_DOUBLE_EQ(ramp.ValueNow(), reference.ValueNow());
+      EXPECT_EQ(ramp.NextBreakpoint(), reference.NextBreakpoint());
+      EXPECT_DOUBLE_EQ(ramp.LastValue(), reference.LastValue());
+      NParameterRamp settled = ramp;
+      settled.Settle();
+      ExpectPoints(settled, plain);
+      NParameterRamp extended = ramp;
+      extended.AddPoint(90, 0.7);
+      reference.AddPoint(90, 0.7);
+      ASSERT_EQ(extended.pointCount, reference.pointCount);
+      for (int32_t i = 0; i < reference.pointCount; ++i)
+        EXPECT_EQ(extended.points[i].position, reference.points[i].position) << "point " << i;
+      if (complete) break;
+    }
+  }
+}
+
 TEST(NParameterRampTest, ListsMoveRampsAndKeepTheirOrder) {
   NParameterRampList active;
   NParameterRampList spare;
