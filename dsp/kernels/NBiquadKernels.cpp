@@ -101,18 +101,24 @@ void MatrixBiquad(const NBiquadFilter& f, NBiquadState* state, double* src, doub
   // and no lane permute.
   const __m256d r0Lane2 = _mm256_set1_pd(m[2]), r0Lane3 = _mm256_set1_pd(m[3]),
                 r1Lane2 = _mm256_set1_pd(m[6]), r1Lane3 = _mm256_set1_pd(m[7]);
+  // The feed-forward sums u first, one pass into dst; the recursion's pass
+  // reads each u back as it overwrites it and takes its lanes with broadcast
+  // loads, which leave the vector permutes to the past outputs.
+  for (int32_t i = 0; i < count; i += 4)
+    _mm256_store_pd(dst + i,
+                    _mm256_fmadd_pd(b2, _mm256_loadu_pd(src + i - 2),
+                                    _mm256_fmadd_pd(b1, _mm256_loadu_pd(src + i - 1),
+                                                    _mm256_mul_pd(b0, _mm256_loadu_pd(src + i)))));
   __m256d y2 = _mm256_set1_pd(state->v[2]);
   __m256d y1 = _mm256_set1_pd(state->v[0]);
   for (int32_t i = 0; i < count; i += 4) {
-    const __m256d u = _mm256_fmadd_pd(b2, _mm256_loadu_pd(src + i - 2),
-                                      _mm256_fmadd_pd(b1, _mm256_loadu_pd(src + i - 1),
-                                                      _mm256_mul_pd(b0, _mm256_loadu_pd(src + i))));
+    const double* u = dst + i;
     // The feed-forward rows first, off the recursion's critical path; the two
     // past outputs last.
-    __m256d feed = _mm256_mul_pd(r2, Broadcast<0>(u));
-    feed = _mm256_fmadd_pd(r3, Broadcast<1>(u), feed);
-    feed = _mm256_fmadd_pd(r4, Broadcast<2>(u), feed);
-    feed = _mm256_fmadd_pd(r5, Broadcast<3>(u), feed);
+    __m256d feed = _mm256_mul_pd(r2, _mm256_broadcast_sd(u));
+    feed = _mm256_fmadd_pd(r3, _mm256_broadcast_sd(u + 1), feed);
+    feed = _mm256_fmadd_pd(r4, _mm256_broadcast_sd(u + 2), feed);
+    feed = _mm256_fmadd_pd(r5, _mm256_broadcast_sd(u + 3), feed);
     __m256d y = _mm256_fmadd_pd(r1, y1, _mm256_fmadd_pd(r0, y2, feed));
     __m256d next2 = _mm256_fmadd_pd(r1Lane2, y1, _mm256_fmadd_pd(r0Lane2, y2, Broadcast<2>(feed)));
     __m256d next1 = _mm256_fmadd_pd(r1Lane3, y1, _mm256_fmadd_pd(r0Lane3, y2, Broadcast<3>(feed)));
