@@ -104,11 +104,18 @@ void MatrixBiquad(const NBiquadFilter& f, NBiquadState* state, double* src, doub
   // The feed-forward sums u first, one pass into dst; the recursion's pass
   // reads each u back as it overwrites it and takes its lanes with broadcast
   // loads, which leave the vector permutes to the past outputs.
-  for (int32_t i = 0; i < count; i += 4)
-    _mm256_store_pd(dst + i,
-                    _mm256_fmadd_pd(b2, _mm256_loadu_pd(src + i - 2),
-                                    _mm256_fmadd_pd(b1, _mm256_loadu_pd(src + i - 1),
-                                                    _mm256_mul_pd(b0, _mm256_loadu_pd(src + i)))));
+  // The first block's past inputs come from the state, not from the two
+  // doubles just stored before src: a load across those stores would wait
+  // for them to reach the cache.
+  const auto feedForward = [&](__m256d back2, __m256d back1, __m256d x) {
+    return _mm256_fmadd_pd(b2, back2, _mm256_fmadd_pd(b1, back1, _mm256_mul_pd(b0, x)));
+  };
+  _mm256_store_pd(dst, feedForward(_mm256_setr_pd(state->v[3], state->v[1], src[0], src[1]),
+                                   _mm256_setr_pd(state->v[1], src[0], src[1], src[2]),
+                                   _mm256_loadu_pd(src)));
+  for (int32_t i = 4; i < count; i += 4)
+    _mm256_store_pd(dst + i, feedForward(_mm256_loadu_pd(src + i - 2), _mm256_loadu_pd(src + i - 1),
+                                         _mm256_loadu_pd(src + i)));
   __m256d y2 = _mm256_set1_pd(state->v[2]);
   __m256d y1 = _mm256_set1_pd(state->v[0]);
   for (int32_t i = 0; i < count; i += 4) {
