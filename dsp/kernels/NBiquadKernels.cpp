@@ -103,10 +103,9 @@ void MatrixBiquad(const NBiquadFilter& f, NBiquadState* state, double* src, doub
                 r1Lane2 = _mm256_set1_pd(m[6]), r1Lane3 = _mm256_set1_pd(m[7]);
   // The feed-forward sums u first, one pass into dst; the recursion's pass
   // reads each u back as it overwrites it and takes its lanes with broadcast
-  // loads, which leave the vector permutes to the past outputs.
-  // The first block's past inputs come from the state, not from the two
-  // doubles just stored before src: a load across those stores would wait
-  // for them to reach the cache.
+  // loads, which leave the vector permutes to the past outputs. The first
+  // block's past inputs come from the state, not from the two doubles just
+  // stored before src: a load across those stores would wait for them.
   const auto feedForward = [&](__m256d back2, __m256d back1, __m256d x) {
     return _mm256_fmadd_pd(b2, back2, _mm256_fmadd_pd(b1, back1, _mm256_mul_pd(b0, x)));
   };
