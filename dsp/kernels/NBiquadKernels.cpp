@@ -63,14 +63,23 @@ __m256d Broadcast(__m256d v) {
   return _mm256_permute4x64_pd(v, Lane * 0x55);
 }
 
-// The limit of every lane, as the scalar LimitOutput. Outputs are rarely near
-// the limit, so the clamp is taken only when a lane is above it or NaN: the
-// test is off the recursion's critical path and the result is the same.
-__m256d LimitLanes(__m256d y) {
-  const __m256d limit = _mm256_set1_pd(kFilterLimit);
+// True when a lane of y is above the limit or NaN.
+bool PassesLimit(__m256d y) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
-  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_NLE_UQ)) == 0) return y;
-  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)), limit);
+  return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kFilterLimit), _CMP_NLE_UQ));
+}
+
+// Every lane held at the limit, as the scalar LimitOutput.
+__m256d Clamp(__m256d y) {
+  return _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(-kFilterLimit)),
+                       _mm256_set1_pd(kFilterLimit));
+}
+
+// The limit of every lane. Outputs are rarely near the limit, so the clamp is
+// taken only when a lane is above it or NaN: the test is off the recursion's
+// critical path and the result is the same.
+__m256d LimitLanes(__m256d y) {
+  return PassesLimit(y) ? Clamp(y) : y;
 }
 
 // Four samples per step through the biquad matrix; count a multiple of 4, dst
@@ -86,24 +95,47 @@ void MatrixBiquad(const NBiquadFilter& f, NBiquadState* state, double* src, doub
                 r3 = _mm256_load_pd(m + 12), r4 = _mm256_load_pd(m + 16),
                 r5 = _mm256_load_pd(m + 20);
   const __m256d b0 = _mm256_set1_pd(f.b0), b1 = _mm256_set1_pd(f.b1), b2 = _mm256_set1_pd(f.b2);
+  // Lanes 2 and 3 of the past-output rows in every lane: the next block's
+  // past outputs y[n+2] and y[n+3] are formed beside the block from the same
+  // operands in the same order, so the recursion waits for two multiply-adds
+  // and no lane permute.
+  const __m256d r0Lane2 = _mm256_set1_pd(m[2]), r0Lane3 = _mm256_set1_pd(m[3]),
+                r1Lane2 = _mm256_set1_pd(m[6]), r1Lane3 = _mm256_set1_pd(m[7]);
+  // The feed-forward sums u first, one pass into dst; the recursion's pass
+  // reads each u back as it overwrites it and takes its lanes with broadcast
+  // loads, which leave the vector permutes to the past outputs. The first
+  // block's past inputs come from the state, not from the two doubles just
+  // stored before src: a load across those stores would wait for them.
+  const auto feedForward = [&](__m256d back2, __m256d back1, __m256d x) {
+    return _mm256_fmadd_pd(b2, back2, _mm256_fmadd_pd(b1, back1, _mm256_mul_pd(b0, x)));
+  };
+  _mm256_store_pd(dst, feedForward(_mm256_setr_pd(state->v[3], state->v[1], src[0], src[1]),
+                                   _mm256_setr_pd(state->v[1], src[0], src[1], src[2]),
+                                   _mm256_loadu_pd(src)));
+  for (int32_t i = 4; i < count; i += 4)
+    _mm256_store_pd(dst + i, feedForward(_mm256_loadu_pd(src + i - 2), _mm256_loadu_pd(src + i - 1),
+                                         _mm256_loadu_pd(src + i)));
   __m256d y2 = _mm256_set1_pd(state->v[2]);
   __m256d y1 = _mm256_set1_pd(state->v[0]);
   for (int32_t i = 0; i < count; i += 4) {
-    const __m256d u = _mm256_fmadd_pd(b2, _mm256_loadu_pd(src + i - 2),
-                                      _mm256_fmadd_pd(b1, _mm256_loadu_pd(src + i - 1),
-                                                      _mm256_mul_pd(b0, _mm256_loadu_pd(src + i))));
+    const double* u = dst + i;
     // The feed-forward rows first, off the recursion's critical path; the two
     // past outputs last.
-    __m256d y = _mm256_mul_pd(r2, Broadcast<0>(u));
-    y = _mm256_fmadd_pd(r3, Broadcast<1>(u), y);
-    y = _mm256_fmadd_pd(r4, Broadcast<2>(u), y);
-    y = _mm256_fmadd_pd(r5, Broadcast<3>(u), y);
-    y = _mm256_fmadd_pd(r0, y2, y);
-    y = _mm256_fmadd_pd(r1, y1, y);
-    y = LimitLanes(y);
+    __m256d feed = _mm256_mul_pd(r2, _mm256_broadcast_sd(u));
+    feed = _mm256_fmadd_pd(r3, _mm256_broadcast_sd(u + 1), feed);
+    feed = _mm256_fmadd_pd(r4, _mm256_broadcast_sd(u + 2), feed);
+    feed = _mm256_fmadd_pd(r5, _mm256_broadcast_sd(u + 3), feed);
+    __m256d y = _mm256_fmadd_pd(r1, y1, _mm256_fmadd_pd(r0, y2, feed));
+    __m256d next2 = _mm256_fmadd_pd(r1Lane2, y1, _mm256_fmadd_pd(r0Lane2, y2, Broadcast<2>(feed)));
+    __m256d next1 = _mm256_fmadd_pd(r1Lane3, y1, _mm256_fmadd_pd(r0Lane3, y2, Broadcast<3>(feed)));
+    if (PassesLimit(y)) {
+      y = Clamp(y);
+      next2 = Clamp(next2);
+      next1 = Clamp(next1);
+    }
     _mm256_store_pd(dst + i, y);
-    y2 = Broadcast<2>(y);
-    y1 = Broadcast<3>(y);
+    y2 = next2;
+    y1 = next1;
   }
   state->v[0] = dst[count - 1];
   state->v[1] = src[count - 1];

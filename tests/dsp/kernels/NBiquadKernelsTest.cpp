@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,74 @@ NBiquadFilter Coefficients(double b0, double a1) {
   filter.a1 = a1;
   filter.dirty = true;
   return filter;
+}
+
+// The matrix levels' arithmetic one lane at a time, fused as they fuse: per
+// block of four, u[k] = b2 x[n+k-2] + (b1 x[n+k-1] + b0 x[n+k]), each output
+// from the rows in their order (u0 .. u3, then y[n-2], y[n-1]), then held at
+// the limit in the vector operand order (NaN to -limit). count a multiple of 4.
+std::vector<double> MatrixArithmetic(const NBiquadFilter& f, NBiquadState& s,
+                                     const std::vector<double>& x) {
+  const double* m = f.matrix;
+  std::vector<double> y(x.size());
+  double x2 = s.v[3], x1 = s.v[1], y2 = s.v[2], y1 = s.v[0];
+  for (size_t i = 0; i + 4 <= x.size(); i += 4) {
+    const double in[6] = {x2, x1, x[i], x[i + 1], x[i + 2], x[i + 3]};
+    double u[4];
+    for (int k = 0; k < 4; ++k)
+      u[k] = std::fma(f.b2, in[k], std::fma(f.b1, in[k + 1], f.b0 * in[k + 2]));
+    for (int lane = 0; lane < 4; ++lane) {
+      double v = m[8 + lane] * u[0];
+      for (int k = 1; k < 4; ++k)
+        v = std::fma(m[8 + 4 * k + lane], u[k], v);
+      v = std::fma(m[4 + lane], y1, std::fma(m[lane], y2, v));
+      v = v > -100000.0 ? v : -100000.0;
+      y[i + lane] = v < 100000.0 ? v : 100000.0;
+    }
+    x2 = x[i + 2];
+    x1 = x[i + 3];
+    y2 = y[i + 2];
+    y1 = y[i + 3];
+  }
+  s = NBiquadState{{y1, x1, y2, x2}};
+  return y;
+}
+
+TEST_F(BiquadKernelsTest, TheMatrixLevelsRunTheMatrixArithmeticBitForBit) {
+  struct ArithmeticCase {
+    const char* what;
+    NBiquadFilter filter;
+    std::vector<double> x;
+  };
+  std::vector<double> impulse(64, 0.0), specials = Inputs(256, 9);
+  impulse[0] = 1;
+  for (size_t i = 0; i < specials.size(); i += 37)
+    specials[i] = i % 2 ? std::numeric_limits<double>::infinity() : std::nan("");
+  const std::vector<ArithmeticCase> cases = {
+      {"low-pass", DesignedFilter(BiquadType::LowPass, 0, 5000, 0.7), Inputs(512, 3)},
+      {"peak", DesignedFilter(BiquadType::Peak, 12, 150, 4), Inputs(256, 4)},
+      // Passes the limit in the middle of a block.
+      {"runaway", Coefficients(1, 2), impulse},
+      {"NaN and infinities", DesignedFilter(BiquadType::HighPass, 0, 300, 0.5), specials},
+  };
+  for (KernelIsa isa : AvailableIsas()) {
+    if (!MatrixLevel(isa)) continue;
+    for (const ArithmeticCase& c : cases) {
+      NBiquadFilter filter = c.filter;
+      Variant<BiquadPrepareFn>("BiquadPrepare", isa)(&filter);
+      NBiquadState expectedState = StartState(), state = StartState();
+      const std::vector<double> expected = MatrixArithmetic(filter, expectedState, c.x);
+      DoubleBlocks blocks;
+      std::copy(c.x.begin(), c.x.end(), blocks.Source(0));
+      Variant<BiquadProcessDFn>("BiquadProcessD", isa)(&filter, &state, blocks.Source(0),
+                                                       blocks.Destination(),
+                                                       static_cast<int32_t>(c.x.size()));
+      EXPECT_EQ(std::memcmp(blocks.Destination(), expected.data(), sizeof(double) * c.x.size()), 0)
+          << IsaName(isa) << " " << c.what;
+      EXPECT_EQ(std::memcmp(&state, &expectedState, sizeof state), 0)
+          << IsaName(isa) << " " << c.what;
+    }
+  }
 }
 
 TEST_F(BiquadKernelsTest, EachLevelLimitsTheOutputsItsVariantLimits) {
