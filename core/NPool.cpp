@@ -316,6 +316,21 @@ void NPoolBase::ReturnThreadCaches() {
   }
 }
 
+NPoolTake::~NPoolTake() {
+  mPool.FreeChain(mChain, 0);
+}
+
+void* NPoolTake::Alloc() {
+  if (mChain.count == 0) TakeBatch();
+  Link* item = PopFront(mChain);
+  Unpoison(item, mPool.mItemSize);
+  return item;
+}
+
+void NPoolTake::TakeBatch() {
+  mPool.TakeItems(mChain, NPoolBase::kBatchItems);
+}
+
 void NPoolReturn::Add(void* item) {
   Poison(item, mPool.mItemSize);
   Link* link = static_cast<Link*>(item);

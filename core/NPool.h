@@ -65,6 +65,7 @@ protected:
 
 private:
   friend class NPoolReturn;
+  friend class NPoolTake;
 
   struct ThreadCache;
   struct ThreadState;
@@ -143,6 +144,29 @@ private:
   NPoolBase::Chain mChain;
   // Every kBatchItems items added make a marked run the pool hands on whole.
   NPoolBase::Link* mRunFirst = nullptr;
+};
+
+// Hands out the items of one pool on one thread, taken from the pool a batch
+// at a time, for a builder that takes many items in a row (a loader building
+// a tree). The items it has not handed out go back to the pool when it is
+// destroyed.
+class NPoolTake {
+public:
+  explicit NPoolTake(NPoolBase& pool) : mPool(pool) {}
+  ~NPoolTake();
+  NPoolTake(const NPoolTake&) = delete;
+  NPoolTake& operator=(const NPoolTake&) = delete;
+
+  // Storage for one item, uninitialised; raises std::bad_alloc as
+  // NPoolBase::Alloc does.
+  void* Alloc();
+
+private:
+  // Out of line, so that handing out an item stays a few instructions.
+  [[gnu::noinline]] void TakeBatch();
+
+  NPoolBase& mPool;
+  NPoolBase::Chain mChain;
 };
 
 // The framework state's three pools.

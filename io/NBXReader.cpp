@@ -59,19 +59,12 @@ void NBXReader::Copy(int64_t position, void* out, int64_t count) const {
   if (count > 0) std::memcpy(out, mData + position, static_cast<size_t>(count));
 }
 
-NShortString NBXReader::WidenBytes(int64_t position, int64_t count) const {
-  CheckRange(position, count);
-  if (count == 0) return NShortString();
-  if (count > INT32_MAX) throw std::bad_alloc(); // no text holds that many units
-  return NShortString::FromBytes(mData + position, static_cast<int32_t>(count));
-}
-
 int64_t NBXReader::ReadName(int64_t position, NString& name) const {
   const int64_t length = GetStringLength(position);
   if (IsValidUtf8(mData + position, length))
     name = DecodeUtf8(mData + position, length);
   else
-    name = WidenBytes(position, length);
+    WidenBytes(position, length, name);
   return position + length + 1;
 }
 
@@ -110,10 +103,16 @@ private:
   static constexpr uint32_t kProbes = 8;
 
   // What a look-up compares, apart from the decoded names, so that probing
-  // reads a few small records.
+  // reads a few small records: the first kNearBytes bytes of the name as two
+  // words, the bytes from its end on cleared, and its length; the bytes of a
+  // longer name after those are compared where they lie.
   struct Probe {
-    const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
+    uint64_t head[2] = {0, 0};
     int64_t length = -1;
+    const uint8_t* bytes = nullptr; // inside the document, which outlives the cache
+    // The bytes of a short name and its zero byte, the words of head cover.
+    uint64_t withZero[2] = {0, 0};
+    uint32_t follower = kSlots; // the slot of the name read after this one, last time
   };
   struct Entry {
     NString name;
@@ -121,54 +120,102 @@ private:
     bool hasKey = false;
   };
 
-  // The first, middle and last bytes and the length tell most names apart;
-  // the probing takes care of the rest.
-  static uint32_t HashOf(const uint8_t* bytes, int64_t length) {
-    const auto n = static_cast<uint32_t>(length);
-    if (n == 0) return 0;
-    return bytes[0] * 961u + bytes[n / 2] * 31u + bytes[n - 1] + n * 7u;
+  // The low count bytes of a word set, count clipped to 0..8.
+  static uint64_t LowBytes(int64_t count) {
+    if (count <= 0) return 0;
+    return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
   }
 
-  // Names are short: a plain loop beats a library call.
-  static bool Holds(const Probe& probe, const uint8_t* bytes, int64_t length) {
-    if (probe.length != length) return false;
-    for (int64_t i = 0; i < length; ++i)
-      if (probe.bytes[i] != bytes[i]) return false;
+  Probe ProbeOf(int64_t position, int64_t length) const {
+    Probe name;
+    name.length = length;
+    name.bytes = mReader.GetData() + position;
+    name.withZero[0] = LowBytes(length + 1);
+    name.withZero[1] = LowBytes(length + 1 - 8);
+    if (mReader.GetSize() - position >= NBXReader::kNearBytes) {
+      name.head[0] = mReader.WordAt(position) & LowBytes(length);
+      name.head[1] = mReader.WordAt(position + 8) & LowBytes(length - 8);
+    } else {
+      // Near the end of the data: only the name's own bytes are read.
+      std::memcpy(name.head, name.bytes, static_cast<size_t>(length));
+    }
+    return name;
+  }
+
+  static uint32_t HashOf(const Probe& name) {
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const uint64_t mixed = (name.head[0] ^ (name.head[1] * kMix) ^ name.length) * kMix;
+    return static_cast<uint32_t>(mixed >> 32);
+  }
+
+  static bool Holds(const Probe& probe, const Probe& name) {
+    if (probe.length != name.length || probe.head[0] != name.head[0] ||
+        probe.head[1] != name.head[1])
+      return false;
+    for (int64_t i = NBXReader::kNearBytes; i < name.length; ++i)
+      if (probe.bytes[i] != name.bytes[i]) return false;
     return true;
   }
 
-  // A name is looked for in the few slots from its hash on and goes into the
-  // first free one; when none is free it replaces the one at its hash.
-  Entry& Find(int64_t& position) {
-    const int64_t length = mReader.GetStringLength(position);
-    const uint8_t* bytes = mReader.GetData() + position;
-    position += length + 1;
-    const uint32_t h = HashOf(bytes, length);
-    for (uint32_t probe = 0; probe < kProbes; ++probe) {
-      const uint32_t slot = (h + probe) % kSlots;
-      if (Holds(mProbes[slot], bytes, length)) return mEntries[slot];
-      if (mProbes[slot].length < 0) return Fill(slot, bytes, length);
-    }
-    return Fill(h % kSlots, bytes, length);
+  // True when the name at position is probe's, its zero byte included. Only
+  // short names well before the end of the data are compared here.
+  bool IsAt(const Probe& probe, int64_t position) const {
+    if (probe.length >= NBXReader::kNearBytes ||
+        mReader.GetSize() - position < NBXReader::kNearBytes)
+      return false;
+    return (mReader.WordAt(position) & probe.withZero[0]) == probe.head[0] &&
+           (mReader.WordAt(position + 8) & probe.withZero[1]) == probe.head[1];
   }
 
-  Entry& Fill(uint32_t slot, const uint8_t* bytes, int64_t length) {
+  Entry& Find(int64_t& position) {
+    const uint32_t slot = FindSlot(position);
+    if (mLast < kSlots) mProbes[mLast].follower = slot;
+    mLast = slot;
+    return mEntries[slot];
+  }
+
+  // A document names its items in the same order again and again, so the
+  // name that followed the last one before is tried first. Else a name is
+  // looked for in the few slots from its hash on and goes into the first
+  // free one; when none is free it replaces the one at its hash.
+  uint32_t FindSlot(int64_t& position) {
+    if (mLast < kSlots) {
+      const uint32_t guess = mProbes[mLast].follower;
+      if (guess < kSlots && IsAt(mProbes[guess], position)) {
+        position += mProbes[guess].length + 1;
+        return guess;
+      }
+    }
+    const int64_t length = mReader.GetStringLength(position);
+    const Probe name = ProbeOf(position, length);
+    position += length + 1;
+    const uint32_t h = HashOf(name);
+    for (uint32_t probe = 0; probe < kProbes; ++probe) {
+      const uint32_t slot = (h + probe) % kSlots;
+      if (Holds(mProbes[slot], name)) return slot;
+      if (mProbes[slot].length < 0) return Fill(slot, name);
+    }
+    return Fill(h % kSlots, name);
+  }
+
+  uint32_t Fill(uint32_t slot, const Probe& name) {
     Entry& entry = mEntries[slot];
-    mReader.ReadName(bytes - mReader.GetData(), entry.name);
-    mProbes[slot] = Probe{bytes, length};
+    mReader.ReadName(name.bytes - mReader.GetData(), entry.name);
+    mProbes[slot] = name;
     entry.hasKey = false;
-    return entry;
+    return slot;
   }
 
   const NBXReader& mReader;
   std::unique_ptr<Probe[]> mProbes;
   std::unique_ptr<Entry[]> mEntries;
+  uint32_t mLast = kSlots; // the slot of the name read last; kSlots before the first
 };
 
 // Appends an attribute whose value is read straight into its node.
 int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader& reader,
-                      int64_t position) {
-  NXmlAttribute* node = NXmlAttribute::Create(key);
+                      int64_t position, NPoolTake& nodes) {
+  NXmlAttribute* node = NXmlAttribute::Create(key, nodes);
   try {
     position = node->GetValue().ReadNBX(reader, position);
   } catch (...) {
@@ -184,6 +231,7 @@ int64_t ReadAttribute(NXmlElement& element, const NXmlKey& key, const NBXReader&
 // walks of a loaded tree.
 void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
   NameCache names(reader);
+  NPoolTake attributeNodes(GetAttributeNodePool());
   NXmlElement* current = nullptr;
   int32_t depth = 0;
   for (;;) {
@@ -203,7 +251,7 @@ void BuildTree(NXmlElement& root, const NBXReader& reader, int64_t position) {
     switch (command) {
     case 'A': {
       const NXmlKey& key = names.AttributeKey(position);
-      position = ReadAttribute(*current, key, reader, position);
+      position = ReadAttribute(*current, key, reader, position, attributeNodes);
       break;
     }
     case 'V':

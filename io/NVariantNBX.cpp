@@ -157,8 +157,13 @@ int64_t NVariant::ReadNBX(const NBXReader& reader, int64_t position) {
     takeNumber(NVariant(ReadNumber<double>(reader, payload)));
     return payload + 8;
   case 's': {
+    // Read straight into the text, which a non-text variant keeps empty,
+    // so that a failure leaves the variant as it was.
     const int64_t n = reader.GetStringLength(payload);
-    TakeText(reader.WidenBytes(payload, n));
+    reader.WidenBytes(payload, n, mText);
+    if (mBuffer != nullptr) ReleaseBuffer();
+    mType = kText;
+    mValue.i64 = 0;
     return payload + n + 1;
   }
   case 'u': {

@@ -61,9 +61,8 @@ NXmlAttribute* NXmlAttributeList::Find(const NXmlKey& key) const {
   return nullptr;
 }
 
-void NXmlAttributeList::Append(NXmlAttribute* node) {
-  Base::Append(node);
-  if (mIndex.IsBuilt() ? !mIndex.Add(node) : Count() == kIndexedFrom) Reindex();
+void NXmlAttributeList::IndexAppended(NXmlAttribute* node) {
+  if (!mIndex.IsBuilt() || !mIndex.Add(node)) Reindex();
 }
 
 void NXmlAttributeList::AppendList(NXmlAttributeList& other) {

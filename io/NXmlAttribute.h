@@ -3,6 +3,7 @@
 // process-wide pool that every attribute node comes from.
 
 #include <cstdint>
+#include <new>
 
 #include "core/NList.h"
 #include "core/NPool.h"
@@ -36,6 +37,11 @@ public:
   static NXmlAttribute* Create(const NXmlKey& key, NShortString&& text);
   // A pooled node holding a copy of key and an empty text value.
   static NXmlAttribute* Create(const NXmlKey& key);
+  // The same node in storage from nodes, a take of the attribute-node pool.
+  static NXmlAttribute* Create(const NXmlKey& key, NPoolTake& nodes) {
+    // Copying a key never allocates, so nothing can fail once the storage is taken.
+    return new (nodes.Alloc()) NXmlAttribute(key);
+  }
   // Releases the node's value and name and returns it to the pool.
   static void Destroy(NXmlAttribute* node);
 
@@ -108,7 +114,10 @@ public:
   NXmlAttribute* Find(const NXmlKey& key) const;
 
   // The list's mutators, keeping the index.
-  void Append(NXmlAttribute* node);
+  void Append(NXmlAttribute* node) {
+    Base::Append(node);
+    if (mIndex.IsBuilt() || Count() == kIndexedFrom) IndexAppended(node);
+  }
   void AppendList(NXmlAttributeList& other);
   void Unlink(NXmlAttribute* node, bool keep);
   void Clear();
@@ -124,6 +133,8 @@ public:
 
 private:
   void AppendCopies(const NXmlAttributeList& other);
+  // Keeps the index after Append, once the list is long enough for one.
+  void IndexAppended(NXmlAttribute* node);
   void Reindex();
 
   NXmlAttributeIndex mIndex;

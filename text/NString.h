@@ -112,6 +112,27 @@ public:
     text.CopyUnits(bytes, n);
     return text;
   }
+  // Becomes FromBytes(bytes, n), a short text built right in this record. A
+  // failed allocation leaves the text as it was.
+  void AssignBytes(const uint8_t* bytes, int32_t n) {
+    if (n > kInlineLimit) {
+      *this = FromBytes(bytes, n);
+      return;
+    }
+    Release();
+    CopyUnits(bytes, n);
+  }
+  // AssignBytes for a text that fits inline (n <= kInlineLimit), widening
+  // all Room bytes at bytes in one fixed-length pass: the caller has that many
+  // bytes, and the units past the terminator are never read.
+  void AssignInlineBytes(const uint8_t* bytes, int32_t n) {
+    Release();
+    for (int32_t i = 0; i < Room; ++i)
+      mStorage.units[i] = bytes[i];
+    mStorage.units[n] = 0;
+    mLength = n;
+    mKind = kInline;
+  }
 
   int32_t Length() const { return mLength; }
   bool IsEmpty() const { return mLength == 0; }

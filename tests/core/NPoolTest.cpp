@@ -202,6 +202,30 @@ TEST(NPool, BulkReturnKeepsItsOrder) {
   }
 }
 
+// A take hands out the pool's items in the order the pool would, a batch at
+// a time; the items it took and did not hand out go back to the pool, which
+// hands them out next.
+TEST(NPool, ATakeHandsOutItemsInOrderAndGivesBackTheRest) {
+  const int count = 2 * static_cast<int>(NPoolBase::kBatchItems) + 5;
+  const int taken = static_cast<int>(NPoolBase::kBatchItems) + 3;
+  SmallPool pool;
+  std::vector<void*> items;
+  for (int i = 0; i < count; ++i)
+    items.push_back(pool.Alloc());
+  {
+    NPoolReturn bulk(pool);
+    for (void* item : items)
+      bulk.Add(item);
+  }
+  {
+    NPoolTake take(pool);
+    for (int i = 0; i < taken; ++i)
+      EXPECT_EQ(take.Alloc(), items[i]) << i;
+  }
+  for (int i = taken; i < count; ++i)
+    EXPECT_EQ(pool.Alloc(), items[i]) << i;
+}
+
 // Large returns go on whole runs of a cache's size: after two of them and an
 // item freed alone, the items still come back newest return first, each in
 // its order, and the lone item last.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TestText.h"
 #include "io/NBXReader.h"
@@ -142,6 +143,50 @@ TEST(NBXReader, RepeatedNamesKeepTheirOwnSpelling) {
       }
       original = original->Next();
     }
+  }
+}
+
+// Reads a whole document from memory that ends where its bytes end, so that
+// a read past them is caught by the sanitizers.
+void ReadExactBytes(NXmlElement& root, const std::string& bytes) {
+  std::vector<char> exact(bytes.begin(), bytes.end());
+  NMemoryStream stream;
+  stream.Attach(exact.data(), static_cast<int64_t>(exact.size()));
+  root.ReadNBX(stream);
+}
+
+// Names and texts of every length up to 40 bytes, each the start of the next
+// one, come back whole: names are told apart by all of their bytes and texts
+// are widened whatever their length, also when they end a few bytes before
+// the end of the data.
+TEST(NBXReader, NamesAndTextsOfEveryLengthComeBack) {
+  const std::string pattern = "ModulationAmountOfTheLeftAndRightChannel";
+  const auto start = [&pattern](size_t n) { return NString::FromAnsi(pattern.substr(0, n).c_str()); };
+  NXmlElement root("r");
+  for (size_t n = 0; n <= pattern.size(); ++n) {
+    NXmlElement& item = root.AddSubItem(start(n + 1));
+    item.SetAttribute(NXmlKey(start(n + 1)), NVariant(start(n)));
+    item.GetValue() = NVariant(start(n));
+  }
+  NMemoryStream stream;
+  root.SaveNBX(stream, false);
+  const std::string bytes(reinterpret_cast<const char*>(stream.GetData()),
+                          static_cast<size_t>(stream.GetSize()));
+  NXmlElement fromMemory;
+  ReadExactBytes(fromMemory, bytes);
+  EXPECT_EQ(DumpTree(fromMemory), DumpTree(root));
+  NXmlElement fromStream;
+  ReadDocument(fromStream, bytes);
+  EXPECT_EQ(DumpTree(fromStream), DumpTree(root));
+
+  for (size_t n = 1; n <= 20; ++n) {
+    const std::string name = pattern.substr(0, n);
+    NXmlElement back;
+    ReadExactBytes(back, std::string("\0NBXX", 5) + name + std::string("\0Vs", 3) + name +
+                             std::string("\0~", 2));
+    EXPECT_EQ(DumpTree(back), name + '"' + name + '"');
+    ReadExactBytes(back, std::string("\0NBXX", 5) + name + std::string("\0~", 2));
+    EXPECT_EQ(DumpTree(back), name);
   }
 }
 
