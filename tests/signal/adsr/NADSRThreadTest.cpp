@@ -24,7 +24,7 @@ struct AudioSide {
   NADSR& adsr;
   NSRWLock& lock;
   NADSRVoice voice;
-  int64_t blocks = 0;
+  std::atomic<int64_t> blocks{0};
   bool finite = true;
 
   void Block(int64_t i) {
@@ -80,7 +80,9 @@ TEST(ADSRThreads, AudioVoicesBesideAGuiThreadThatStoresLoadsAndEdits) {
 
   std::atomic<bool> done{false};
   std::thread gui([&] {
-    for (int32_t round = 0; round < 200; ++round) {
+    // On a busy machine the GUI's holds could cover every try of the audio
+    // side: it goes on until some blocks have run beside it.
+    for (int32_t round = 0; round < 200 || audio.blocks.load() < 20; ++round) {
       NXmlElement written(NString::FromAnsi("ADSR"));
       adsr.Store(NStoreContext(NStoreContext::kWrite, &written));
       adsr.Store(NStoreContext(0, round % 2 == 0 ? &stages : &drawn));
