@@ -151,17 +151,17 @@ void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t sa
 
 // The bus through the input's gain into the scratch channels; a steady
 // unity gain would only copy it there, so the mix then reads the bus itself
-// (unless it shares a channel with the outputs the mix writes).
+// (unless a channel of it is missing or is one the mix writes).
 float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
                             int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
   double start = 0, step = 0;
   input.gain.GetRamp(samples, start, step, 1);
   const auto gainStart = static_cast<float>(start), gainStep = static_cast<float>(step);
-  const bool shared = std::any_of(bus, bus + channels, [&](const float* channel) {
-    return std::find(outputs, outputs + channels, channel) != outputs + channels;
+  const bool readable = std::none_of(bus, bus + channels, [&](const float* channel) {
+    return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
   });
-  if (IsUnityGainRamp(gainStart, gainStep) && !shared) return bus;
+  if (IsUnityGainRamp(gainStart, gainStep) && readable) return bus;
   for (int32_t c = 0; c < channels; ++c)
     AddWithGainRamp(bus[c], mScratchChannels[c], samples, gainStart, gainStep, false);
   return mScratchChannels;
