@@ -158,10 +158,12 @@ float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
   double start = 0, step = 0;
   input.gain.GetRamp(samples, start, step, 1);
   const auto gainStart = static_cast<float>(start), gainStep = static_cast<float>(step);
-  const bool readable = std::none_of(bus, bus + channels, [&](const float* channel) {
-    return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
-  });
-  if (IsUnityGainRamp(gainStart, gainStep) && readable) return bus;
+  const auto readable = [&] {
+    return std::none_of(bus, bus + channels, [&](const float* channel) {
+      return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
+    });
+  };
+  if (IsUnityGainRamp(gainStart, gainStep) && readable()) return bus;
   for (int32_t c = 0; c < channels; ++c)
     AddWithGainRamp(bus[c], mScratchChannels[c], samples, gainStart, gainStep, false);
   return mScratchChannels;
