@@ -6,14 +6,16 @@
 // fixed frames (the linear-phase crossover's convolution) do a frame's work
 // in whichever call completes it, so modules shared by both sides would
 // hand that work to one side by the order of the calls. Reports the
-// product's real-time factor. Goal: the host machinery within 1.1x of the
-// modules' sum.
+// product's real-time factor beside its goal: at least 60 at 48 kHz with
+// 512-sample blocks (no oversampling). Goal: the host machinery within 1.1x
+// of the modules' sum.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchDenormals.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kMaxBlock = 4096;
+// Seconds of audio per second of processing the product is to reach.
+constexpr double kRealTimeGoal = 60;
 
 int32_t NoBox(const NString&, const NString&, uint32_t) {
   return kNMessageBoxAnswerOk;
@@ -118,7 +122,12 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   pair.Report(state, block, 1.1);
   // Seconds of audio per second of processing.
   const double nsPerSample = state.counters["ns/item"].value;
-  if (nsPerSample > 0) state.counters["realtime"] = 1e9 / (nsPerSample * kRate);
+  const double realtime = nsPerSample > 0 ? 1e9 / (nsPerSample * kRate) : 0;
+  state.counters["realtime"] = realtime;
+  state.counters["realtime_goal"] = kRealTimeGoal;
+  const double ratio = state.counters["ratio"].value;
+  state.SetLabel(std::string(ratio <= 1.1 ? "meets goal" : "misses goal") + ", real time " +
+                 (realtime >= kRealTimeGoal ? "meets goal" : "misses goal"));
   state.counters["modules"] = static_cast<double>(steps.size());
   plugin.reset();
   modules.reset();
@@ -126,7 +135,7 @@ void BM_ProductBesideItsModules(benchmark::State& state) {
   SetMessageBoxHandler(previous);
 }
 BENCHMARK(BM_ProductBesideItsModules)
-    ->ArgsProduct({{32, 256, 1024, 4096}, {1, 16}})
+    ->ArgsProduct({{32, 256, 512, 1024, 4096}, {1, 16}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

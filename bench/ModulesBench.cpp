@@ -3,7 +3,8 @@
 // same work on the same buffers: Volume & Panorama at its defaults (beside
 // memcpy; goal 1.2) and with every stage moving, Ratio constant and moving,
 // and the mixer over six inputs in "Mix" and in "Ring modulation", constant
-// and moving (goal 2 for the moving stages).
+// and moving (goal 2 for the moving stages; 1.5 for the constant ones at
+// blocks of 256 samples and above).
 // Flush-to-zero and denormals-are-zero are on, as on the audio thread.
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,10 @@ constexpr int32_t kMaxSamples = 4096;
 constexpr int64_t kSamplesPerBatch = 16384;
 constexpr double kRate = 48000;
 constexpr double kDecibelToExponent = 0.11512925464970228;
+constexpr double kMovingGoal = 2.0;
+// Constant settings, the common case, from this block length on.
+constexpr double kConstantGoal = 1.5;
+constexpr int32_t kConstantGoalFrom = 256;
 
 using Parent = BenchModuleParent;
 
@@ -122,6 +127,12 @@ RatioModule& TheRatio() {
   return module;
 }
 
+// The goal of a case at the block length the state runs; 0 for none.
+double GoalOf(const benchmark::State& state, bool moving) {
+  if (moving) return kMovingGoal;
+  return state.range(0) >= kConstantGoalFrom ? kConstantGoal : 0;
+}
+
 void RatioCase(benchmark::State& state, bool moving) {
   RatioModule& module = TheRatio();
   Buffers& b = TheBuffers();
@@ -154,7 +165,7 @@ void RatioCase(benchmark::State& state, bool moving) {
           }
         }
       },
-      moving ? 2.0 : 0);
+      GoalOf(state, moving));
 }
 
 MixerModule& TheMixer() {
@@ -197,7 +208,7 @@ void MixerCase(benchmark::State& state, int32_t mode, bool moving) {
           }
         }
       },
-      moving ? 2.0 : 0);
+      GoalOf(state, moving));
 }
 
 void Register() {

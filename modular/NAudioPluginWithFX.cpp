@@ -42,6 +42,29 @@ float PeakOf(float** channels, int32_t count, uint32_t samples) {
   return peak;
 }
 
+// The smallest gain over the non-null channels, 1 at most; NaN samples are
+// passed over. Eight running minima, so that the scan vectorises: which of
+// two zeros of opposite sign they keep makes no difference to the reduction
+// (1 - gain) the meter shows.
+float SmallestGain(float** channels, int32_t count, int32_t samples) {
+  constexpr int32_t kLanes = 8;
+  float lanes[kLanes] = {1, 1, 1, 1, 1, 1, 1, 1};
+  float gain = 1.0f;
+  for (int32_t c = 0; c < count; ++c) {
+    const float* channel = channels[c];
+    if (!channel) continue;
+    int32_t i = 0;
+    for (; i + kLanes <= samples; i += kLanes)
+      for (int32_t k = 0; k < kLanes; ++k)
+        lanes[k] = std::min(lanes[k], channel[i + k]);
+    for (; i < samples; ++i)
+      gain = std::min(gain, channel[i]);
+  }
+  for (const float lane : lanes)
+    gain = std::min(gain, lane);
+  return gain;
+}
+
 } // namespace
 
 // -- The hosted plug-in ---------------------------------------------------------
@@ -289,12 +312,7 @@ void NAudioPluginWithFX::CopyInputMeter(NAudioPlugin* source, float** channels, 
     return;
   }
   if (mHosted.empty()) return;
-  float gain = 1.0f;
-  if (channels)
-    for (int32_t c = 0; c < count; ++c)
-      if (const float* channel = channels[c])
-        for (int32_t i = 0; i < samples; ++i)
-          gain = std::min(gain, channel[i]);
+  const float gain = channels ? SmallestGain(channels, count, samples) : 1.0f;
   if (HostedPlugin* hosted = HostedAt(source->GetPluginIndex()))
     UpdateReductionMeter(*this, hosted->meters[HostedPlugin::kGainReduction], gain, samples);
 }

@@ -194,6 +194,10 @@ void AddChannelWithGainParameter(NParameterDouble& gain, const float* source, fl
   ApplyGainRamp(source, destination, n, ramp.start, ramp.step, add);
 }
 
+bool IsUnityGainRamp(float gainStart, float gainStep) noexcept {
+  return !Differs(gainStep, 0) && !Differs(gainStart, 1);
+}
+
 void AddWithGainRamp(const float* source, float* destination, int32_t n, float gainStart,
                      float gainStep, bool add) noexcept {
   if (n > 0) ApplyGainRamp(source, destination, n, gainStart, gainStep, add);

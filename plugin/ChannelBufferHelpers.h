@@ -45,6 +45,9 @@ void AddChannelWithGainParameter(NParameterDouble& gain, const float* source, fl
 // nothing.
 void AddWithGainRamp(const float* source, float* destination, int32_t n, float gainStart,
                      float gainStep, bool add) noexcept;
+// True when AddWithGainRamp without add only copies: a step below 1e-10 and
+// a gain within 1e-10 of 1.
+bool IsUnityGainRamp(float gainStart, float gainStep) noexcept;
 // Stereo: gain and panorama in one pass (the pan clamped to -1..1, and a
 // moving pan stopping at the bound). Any other channel count, or lists
 // shorter than a pair: AddWithGainParameter, the pan left unconsumed.

@@ -20,7 +20,7 @@ double ShownValue(const NParameterDouble& meter) {
 
 // The per-sample falloff factor over a block; 1 for none.
 double FactorOver(const NAudioPluginBase& plugin, int32_t n) {
-  return n > 0 ? std::pow(plugin.GetExponentialFalloff(), n) : 1.0;
+  return n > 0 ? plugin.GetExponentialFalloffOver(n) : 1.0;
 }
 
 // The larger of a fallen value and a reading; a NaN reading is none.

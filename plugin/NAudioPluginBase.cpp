@@ -99,6 +99,11 @@ NString NAudioPluginBase::GetInputBusName(int32_t bus) const {
   return NumberedBusName(NString("In {0}"), bus);
 }
 
+double NAudioPluginBase::GetExponentialFalloffOver(int32_t n) const {
+  if (n != mFalloffOverBlock.samples) mFalloffOverBlock = {n, std::pow(mExponentialFalloff, n)};
+  return mFalloffOverBlock.factor;
+}
+
 NString NAudioPluginBase::GetOutputBusName(int32_t bus) const {
   if (mOutputBusCount <= 1) return NString("Out");
   return NumberedBusName(NString("Out {0}"), bus);
@@ -109,6 +114,7 @@ void NAudioPluginBase::Setup_Locked() {
   const bool noRate = std::abs(mSampleRate) < 1e-10;
   mExponentialFalloff = noRate ? 0 : std::exp(-1 / mSampleRate);
   mLinearFalloff = noRate ? 0 : 40 / mSampleRate;
+  mFalloffOverBlock = {};
   for (Parameter& record : mRecords)
     record.parameter->ApplyStoredValue();
   NArray<NParameterBase*>& own = GetOwnParameters();

@@ -222,6 +222,10 @@ public:
   void SetBaseSampleRate(double rate) { mSampleRate = rate; }
   // exp(-1 / rate): the factor per sample of a one-second exponential falloff.
   double GetExponentialFalloff() const { return mExponentialFalloff; }
+  // The falloff over a block of n > 0 samples: GetExponentialFalloff() to
+  // the power n. Audio thread (the meters); every meter of a block asks it
+  // for the same n, so the last block length's factor is kept.
+  double GetExponentialFalloffOver(int32_t n) const;
   // 40 / rate: the step per sample of a falloff of 40 units a second.
   double GetLinearFalloff() const { return mLinearFalloff; }
   bool IsProgramChangeOn() const { return mProgramChangeOn; }
@@ -275,6 +279,12 @@ private:
   double mSampleRate = 0;
   double mExponentialFalloff = 0;
   double mLinearFalloff = 0;
+  // GetExponentialFalloffOver's last answer; samples 0 while there is none.
+  struct FalloffOverBlock {
+    int32_t samples = 0;
+    double factor = 1;
+  };
+  mutable FalloffOverBlock mFalloffOverBlock;
 
   NEvent<NEventData> mParametersCleared;
   NEvent<NEventData> mParametersRebuilt;

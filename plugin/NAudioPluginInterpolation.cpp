@@ -64,7 +64,10 @@ int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubB
           SetRegistryFlag(kInterpolationReset, false);
           for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
             ApplyRamp(*ramp, ramp->LastValue());
-          // A busy lock keeps the ramps, at their last points, for the next block.
+          // A busy lock keeps the ramps, at their last points, for the next
+          // block. Without ramps there is nothing to release: the block's
+          // shared hold keeps every writer of the list out.
+          if (mRamps.IsEmpty() && !mEndOfBlockPending) return result;
           if (!ReleaseRamps()) SetRegistryFlag(kInterpolationReset, true);
           return result;
         }

@@ -58,10 +58,58 @@ void NMovingAverage::Process(const float* source, float* destination, int32_t n)
     destination[i] = static_cast<float>(sum);
     if (++position == mLength) position = 0;
   }
+  FinishBlock(sum, position, destination, n);
+}
+
+// The sums of a block, scaled to means and floored, and the state it ends in.
+void NMovingAverage::FinishBlock(double sum, int32_t position, float* destination, int32_t n) {
   mSum = RecoveredSum(sum);
   mPosition = position;
   ippsMulC_32f_I(static_cast<float>(mInverseLength), destination, n);
   ippsThreshold_LT_32f_I(destination, n, 0.0f);
+}
+
+// The loop of Process over Count windows at once, each with a length.
+template <int32_t Count>
+void NMovingAverage::StepTogether(NMovingAverage* const* averages, float* const* blocks,
+                                  int32_t n) {
+  float* ring[Count];
+  double sum[Count];
+  int32_t position[Count], length[Count];
+  for (int32_t k = 0; k < Count; ++k) {
+    ring[k] = averages[k]->mRing.Items();
+    sum[k] = averages[k]->mSum;
+    position[k] = averages[k]->mPosition;
+    length[k] = averages[k]->mLength;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t k = 0; k < Count; ++k) {
+      const float old = ring[k][position[k]];
+      const float v = blocks[k][i];
+      sum[k] = v + (sum[k] - old);
+      ring[k][position[k]] = v;
+      blocks[k][i] = static_cast<float>(sum[k]);
+      if (++position[k] == length[k]) position[k] = 0;
+    }
+  for (int32_t k = 0; k < Count; ++k)
+    averages[k]->FinishBlock(sum[k], position[k], blocks[k], n);
+}
+
+void NMovingAverage::ProcessTogether(NMovingAverage* const* averages, float* const* blocks,
+                                     int32_t count, int32_t n) {
+  if (n <= 0) return;
+  int32_t done = 0;
+  const auto withLength = [&](int32_t k) { return averages[done + k]->mLength > 0; };
+  while (count - done >= 4 && withLength(0) && withLength(1) && withLength(2) && withLength(3)) {
+    StepTogether<4>(averages + done, blocks + done, n);
+    done += 4;
+  }
+  while (count - done >= 2 && withLength(0) && withLength(1)) {
+    StepTogether<2>(averages + done, blocks + done, n);
+    done += 2;
+  }
+  for (; done < count; ++done)
+    averages[done]->Process(blocks[done], blocks[done], n);
 }
 
 void NMovingAverage::Push(const float* source, int32_t n) {

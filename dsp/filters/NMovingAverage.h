@@ -20,6 +20,12 @@ public:
   // NaN or an infinity spoils the means while it is in the window; the
   // first block after it left is right again.
   void Process(const float* source, float* destination, int32_t n);
+  // Process in place of blocks[k] through averages[k] for every k, the
+  // windows stepped side by side: each running sum waits on its own last
+  // addition only, so their additions overlap. The results are those of
+  // Process; the averages and the blocks must be distinct.
+  static void ProcessTogether(NMovingAverage* const* averages, float* const* blocks, int32_t count,
+                              int32_t n);
   // Adds a block to the window without output; recovers as Process.
   void Push(const float* source, int32_t n);
   // Adds one value and returns the running sum of the window, neither scaled
@@ -49,6 +55,9 @@ public:
   int32_t Capacity() const { return mRing.Capacity(); }
 
 private:
+  template <int32_t Count>
+  static void StepTogether(NMovingAverage* const* averages, float* const* blocks, int32_t n);
+  void FinishBlock(double sum, int32_t position, float* destination, int32_t n);
   void ClearHistory();
   double RecoveredSum(double sum) const;
   void RotateToChronological();

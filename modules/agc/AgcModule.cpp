@@ -123,8 +123,7 @@ void AgcModule::OnReset() {
 }
 
 void AgcModule::MeasurePower(float* const* channels, int32_t channelCount, ChannelState* states,
-                             NMovingAverage& window, float* power, float* scratch,
-                             int32_t samples) noexcept {
+                             float* power, float* scratch, int32_t samples) noexcept {
   if (!channels) {
     ippsZero_32f(power, samples); // no side-chain: silence
   } else {
@@ -145,8 +144,6 @@ void AgcModule::MeasurePower(float* const* channels, int32_t channelCount, Chann
     // A NaN or an infinity would stay in the window for its whole length.
     NLevelDetector::ZeroNonFinite(power, samples);
   }
-  window.Process(power, power, samples);
-  ippsThreshold_LT_32f_I(power, samples, kPowerFloor);
 }
 
 void AgcModule::Correct(float** inputs, float** outputs, float** side, int32_t channels,
@@ -159,8 +156,14 @@ void AgcModule::Correct(float** inputs, float** outputs, float** side, int32_t c
     float* p = work[0];
     float* q = work[1];
     float* t = work[2];
-    MeasurePower(outputs, channels, mMainStates.Items(), mMainWindow, p, t, samples);
-    MeasurePower(side, channels, mSideStates.Items(), mSideWindow, q, t, samples);
+    MeasurePower(outputs, channels, mMainStates.Items(), p, t, samples);
+    MeasurePower(side, channels, mSideStates.Items(), q, t, samples);
+    // The two windows average side by side.
+    NMovingAverage* windows[] = {&mMainWindow, &mSideWindow};
+    float* powers[] = {p, q};
+    NMovingAverage::ProcessTogether(windows, powers, 2, samples);
+    ippsThreshold_LT_32f_I(p, samples, kPowerFloor);
+    ippsThreshold_LT_32f_I(q, samples, kPowerFloor);
     ippsDiv_32f(p, q, p, samples); // q / p
     ippsSqrt_32f_I(p, samples);
     UnityWhereNotFinite(p, samples);

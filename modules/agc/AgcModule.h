@@ -55,11 +55,11 @@ private:
   using ChannelState = NAutoGain::PrefilterState;
 
   double WindowLength() const;
-  // The mean square of C channels through window into power (floored),
-  // prefiltered with states when prefiltering is on; scratch holds the
-  // filtered channel.
+  // The mean square of C channels into power, prefiltered with states when
+  // prefiltering is on; scratch holds the filtered channel. Correct averages
+  // it over its window.
   void MeasurePower(float* const* channels, int32_t channelCount, ChannelState* states,
-                    NMovingAverage& window, float* power, float* scratch, int32_t samples) noexcept;
+                    float* power, float* scratch, int32_t samples) noexcept;
   void Correct(float** inputs, float** outputs, float** side, int32_t channels, int32_t samples,
                float& firstGain) noexcept;
   void FreezeCorrection(float firstGain, bool set) noexcept;

@@ -149,6 +149,26 @@ void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t sa
                  depth.step, depth.ramp);
 }
 
+// The bus through the input's gain into the scratch channels; a steady
+// unity gain would only copy it there, so the mix then reads the bus itself
+// (unless a channel of it is missing or is one the mix writes).
+float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
+                            int32_t samples) noexcept {
+  const int32_t channels = GetProcessingChannelCount();
+  double start = 0, step = 0;
+  input.gain.GetRamp(samples, start, step, 1);
+  const auto gainStart = static_cast<float>(start), gainStep = static_cast<float>(step);
+  const auto readable = [&] {
+    return std::none_of(bus, bus + channels, [&](const float* channel) {
+      return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
+    });
+  };
+  if (IsUnityGainRamp(gainStart, gainStep) && readable()) return bus;
+  for (int32_t c = 0; c < channels; ++c)
+    AddWithGainRamp(bus[c], mScratchChannels[c], samples, gainStart, gainStep, false);
+  return mScratchChannels;
+}
+
 void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
   if (!outputs || channels < 1 || channels > kMaxScratchChannels || samples <= 0) return;
@@ -165,7 +185,6 @@ void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
     ApplyGainParameter(*this, first.gain, out, samples);
   }
   if (buses < 2 || !FitScratch(samples)) return;
-  const std::span<float* const> scratch(mScratchChannels, count);
   for (int32_t k = 1; k < buses; ++k) {
     MixerInput& input = *mInputs[k];
     if (!TakesPart(input, anySolo)) continue;
@@ -174,11 +193,10 @@ void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
       Merge(k, bus, outputs, samples);
       continue;
     }
-    AddWithGainParameter(*this, input.gain, std::span<const float* const>(bus, count), scratch,
-                         samples, false);
-    AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
-                                std::span<const float* const>(mScratchChannels, count), out,
-                                samples, true);
+    AddWithGainAndPanParameters(
+        *this, *input.volume, input.panorama,
+        std::span<const float* const>(Gained(input, bus, outputs, samples), count), out, samples,
+        true);
   }
 }
 

@@ -47,6 +47,7 @@ private:
   // C channels of samples; false when a longer block cannot grow them.
   bool FitScratch(int32_t samples) noexcept;
   void Merge(int32_t bus, float** source, float** outputs, int32_t samples) noexcept;
+  float** Gained(MixerInput& input, float** bus, float** outputs, int32_t samples) noexcept;
 
   std::vector<std::unique_ptr<MixerInput>> mInputs;
   std::vector<std::unique_ptr<NSignalMerger>> mMergers;

@@ -71,7 +71,14 @@ bool RatioModule::FitScratch(int32_t samples) noexcept {
 
 void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, float s,
                             float m) noexcept {
+  // One pass, the product with m rounded before the side is added, as the
+  // scaling and the accumulation in turn round it; a side-chain channel that
+  // is the output itself takes them in turn.
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
+    if (side[c] != outputs[c]) {
+      gSimdKernels.VecLinCombInPlace(outputs[c], side[c], samples, m, s);
+      continue;
+    }
     ippsMulC_32f_I(m, outputs[c], samples);
     gSimdKernels.VecMulAdd(outputs[c], side[c], samples, s);
   }

@@ -188,13 +188,26 @@ void SaturatorModule::ReportLevelRatio(float** outputs, float peak, float* level
                                        float* levelsOut, int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
   float** ratios = mPointers.Items();
+  const auto in = [&](int32_t c) { return levelsIn + static_cast<int64_t>(c) * samples; };
+  const auto out = [&](int32_t c) { return levelsOut + static_cast<int64_t>(c) * samples; };
+  // The windows of two channels at a time average side by side.
+  for (int32_t c = 0; c < channels; c += 2) {
+    const int32_t pair = std::min(channels - c, 2);
+    NMovingAverage* averages[4];
+    float* levels[4];
+    for (int32_t k = 0; k < pair; ++k) {
+      ippsAbs_32f(outputs[c + k], out(c + k), samples);
+      averages[2 * k] = &mInputAverages[c + k];
+      averages[2 * k + 1] = &mOutputAverages[c + k];
+      levels[2 * k] = in(c + k);
+      levels[2 * k + 1] = out(c + k);
+    }
+    NMovingAverage::ProcessTogether(averages, levels, 2 * pair, samples);
+  }
   for (int32_t c = 0; c < channels; ++c) {
-    float* a = levelsIn + static_cast<int64_t>(c) * samples;
-    float* b = levelsOut + static_cast<int64_t>(c) * samples;
-    mInputAverages[c].Process(a, a, samples);
+    float* a = in(c);
+    float* b = out(c);
     ippsThreshold_LT_32f_I(a, samples, kLevelFloor);
-    ippsAbs_32f(outputs[c], b, samples);
-    mOutputAverages[c].Process(b, b, samples);
     ippsThreshold_LT_32f_I(b, samples, kLevelFloor);
     ippsDiv_32f(a, b, a, samples);
     gSimdKernels.VecClamp(a, a, samples, 0.0f, peak >= 1 ? 1 / peak : 1.0f);

@@ -138,13 +138,14 @@ void WaveShaperModule::TakeInputLevels(float** inputs, float* const* levels, int
 
 namespace {
 
-// r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1.
+// r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1. The
+// bound has a loop of its own: with the floors in one loop the compiler
+// keeps the chain of compares scalar (comparisons may trap).
 void LevelRatio(const float* x, float g, const float* y, float* r, int32_t n) noexcept {
-  for (int32_t i = 0; i < n; ++i) {
-    const float a = std::max(std::fabs(x[i]) * g, kLevelFloor);
-    const float b = std::max(std::fabs(y[i]), kLevelFloor);
-    r[i] = std::min(b / a, 1.0f);
-  }
+  for (int32_t i = 0; i < n; ++i)
+    r[i] = std::max(std::fabs(y[i]), kLevelFloor) / std::max(std::fabs(x[i]) * g, kLevelFloor);
+  for (int32_t i = 0; i < n; ++i)
+    r[i] = std::min(r[i], 1.0f);
 }
 
 } // namespace

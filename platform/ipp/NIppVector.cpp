@@ -119,6 +119,20 @@ constexpr auto kAbs = [](auto x) { return std::fabs(x); };
 constexpr auto kLn = [](auto x) { return std::log(x); };
 constexpr auto kExp = [](auto x) { return std::exp(x); };
 
+// Float square roots four at a time: the compiler keeps std::sqrt scalar, as
+// it may set errno. The vector root rounds as the scalar one does, and a
+// negative value gives the same NaN.
+IppStatus SqrtFloats(const Ipp32f* src, Ipp32f* dst, int len) {
+  const IppStatus status = Check(len, src, dst);
+  if (status != ippStsNoErr) return status;
+  int i = 0;
+  for (; i + 4 <= len; i += 4)
+    _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_loadu_ps(src + i)));
+  for (; i < len; ++i)
+    dst[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(src[i])));
+  return ippStsNoErr;
+}
+
 } // namespace
 
 // The forms of one operation, for floats and doubles: out of place and in
@@ -204,7 +218,18 @@ N_IPP_BINARY(Div, kDivInto)
 N_IPP_WITH_CONSTANT(AddC, kAdd)
 N_IPP_WITH_CONSTANT(MulC, kMul)
 N_IPP_UNARY(Sqr, kSquare)
-N_IPP_UNARY(Sqrt, kSqrt)
+IppStatus ippsSqrt_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
+  return SqrtFloats(pSrc, pDst, len);
+}
+IppStatus ippsSqrt_32f_I(Ipp32f* pSrcDst, int len) {
+  return SqrtFloats(pSrcDst, pSrcDst, len);
+}
+IppStatus ippsSqrt_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) {
+  return Unary(pSrc, pDst, len, kSqrt);
+}
+IppStatus ippsSqrt_64f_I(Ipp64f* pSrcDst, int len) {
+  return Unary(pSrcDst, pSrcDst, len, kSqrt);
+}
 N_IPP_UNARY(Abs, kAbs)
 N_IPP_UNARY(Ln, kLn)
 N_IPP_UNARY(Exp, kExp)

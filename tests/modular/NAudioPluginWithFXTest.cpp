@@ -166,6 +166,39 @@ TEST(NAudioPluginWithFX, MeterPeaksMatchThePlainMaximum) {
   }
 }
 
+// The smallest gain a module reports against the plain sample-by-sample
+// minimum: lengths around the scan's eight lanes, the deepest gain in a lane
+// or in the tail, NaN passed over, a null channel between two.
+TEST(NAudioPluginWithFX, ReportedReductionIsTheSmallestGain) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    int32_t length;
+    int32_t at; // where the deepest gain goes, in the second channel
+    float deepest;
+    float fill;
+  };
+  const Case cases[] = {{1, 0, 0.3f, 0.9f},  {7, 6, 0.6f, 0.95f}, {8, 7, 0.2f, kNaN},
+                        {9, 8, 0.45f, 0.8f}, {17, 3, 0.7f, kNaN}, {33, 32, 0.25f, 1.0f},
+                        {40, 20, 1.0f, kNaN}};
+  FXHost host;
+  host.Add();
+  Hosted& reporter = host.Add();
+  host.Setup();
+  for (const Case& c : cases) {
+    std::vector<float> first(static_cast<size_t>(c.length), 0.99f);
+    std::vector<float> second(static_cast<size_t>(c.length), c.fill);
+    first[0] = kNaN;
+    second[static_cast<size_t>(c.at)] = c.deepest;
+    float* curves[] = {first.data(), nullptr, second.data()};
+    reporter.meters[Hosted::kGainReduction].Value().SetValue(0);
+    host.UpdateInputMeterFrom(*reporter.plugin, curves, 3, c.length);
+    const double plain =
+        std::min({double{0.99f}, double{c.deepest}, std::isnan(c.fill) ? 1.0 : c.fill});
+    EXPECT_NEAR(MeterValue(reporter, Hosted::kGainReduction), 20 * std::log10(plain), 1e-9)
+        << c.length << " " << c.at;
+  }
+}
+
 TEST(NAudioPluginWithFX, ReportsReachTheReportingModulesMeters) {
   FXHost host;
   host.Add();

@@ -102,6 +102,29 @@ TEST(MixerModuleTest, RingModulationFollowsTheDryWetLaw) {
   }
 }
 
+// An input at unity gain mixes its bus directly, one with a gain through
+// the gain stage; the sum is the same either way, also when an input bus is
+// the output the mix writes (it then holds the first input's copy).
+TEST(MixerModuleTest, UnityAndGainedInputsSumAlikeAlsoInPlace) {
+  for (const bool inPlace : {false, true}) {
+    for (const double decibels : {0.0, 6.0}) {
+      SCOPED_TRACE(testing::Message() << (inPlace ? "in place, " : "") << decibels << " dB");
+      Mixer m(3);
+      SetValue(m.module.GetInput(2).gain, decibels);
+      ModuleBlock in(6, 64), out(2, 64);
+      for (int32_t c = 0; c < 6; ++c)
+        std::fill(in[c].begin(), in[c].end(), c < 2 ? 1.0f : c < 4 ? 0.5f : 0.25f);
+      float** outputs = inPlace ? in.Channels() + 2 : out.Channels();
+      for (int32_t block = 0; block < 2; ++block)
+        m.module.ProcessBasicPlugin(in.Channels(), outputs, 64);
+      const double gain = std::pow(10, decibels / 20);
+      const double expected = inPlace ? 2.0 + 0.25 * gain : 1.5 + 0.25 * gain;
+      for (int32_t c = 0; c < 2; ++c)
+        EXPECT_NEAR(outputs[c][10], expected, 1e-5) << c;
+    }
+  }
+}
+
 TEST(MixerModuleTest, DirectPathMixesWithoutMergingOrAllocating) {
   Mixer m(3, 44100, NModulePlugin::kModulatableParameters);
   m.module.GetInput(1).solo.SetState(true);

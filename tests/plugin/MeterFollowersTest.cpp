@@ -74,6 +74,21 @@ TEST_F(MeterTest, FallOverOneSecond) {
   }
 }
 
+// The falloff over a block is that of the block's own length and of the
+// rate of the last set-up, whatever blocks came before.
+TEST_F(MeterTest, FallsByTheFactorOfEachBlock) {
+  const struct {
+    double rate;
+    int32_t block;
+  } blocks[] = {{48000, 64}, {48000, 64}, {48000, 100}, {44100, 100}, {44100, 64}, {48000, 64}};
+  for (const auto& [rate, block] : blocks) {
+    SetRate(rate);
+    Show(peak, 1);
+    UpdatePeakMeter(plugin, peak, 0, block);
+    EXPECT_EQ(Shown(peak), std::pow(std::exp(-1 / rate), block)) << rate << " Hz, " << block;
+  }
+}
+
 TEST_F(MeterTest, ReductionReturnsTowardNone) {
   SetRate(48000);
   Show(reduction, -6);

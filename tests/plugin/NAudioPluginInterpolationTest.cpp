@@ -203,6 +203,20 @@ TEST_F(InterpolationTest, TheResetFlagAppliesTheTargetsAndDropsTheRamps) {
   EXPECT_EQ(plugin.GetRegistryFlags() & NAudioPluginBase::kInterpolationReset, 0);
 }
 
+// A block without ramps has nothing to release, so it never tries the
+// exclusive hold: another reader of the parameter lock leaves no reset
+// pending for the next block.
+TEST_F(InterpolationTest, ABlockWithoutRampsLeavesTheOtherReadersAlone) {
+  MakeParameters(1);
+  plugin.MarkAudioThread();
+  const LockHolder reader(plugin.GetParameterLock(), false);
+  const NTriedLock block(plugin.GetParameterLock(), false);
+  ASSERT_TRUE(block.Held());
+  int32_t m = 128;
+  EXPECT_EQ(plugin.InterpolationPrepare(64, m, 32), 64);
+  EXPECT_EQ(plugin.GetRegistryFlags() & NAudioPluginBase::kInterpolationReset, 0);
+}
+
 TEST_F(InterpolationTest, WithoutASpareRampAChangeAppliesAtOnce) {
   // Two host parameters: two spares; the third, private parameter finds none.
   MakeParameters(2, 1);

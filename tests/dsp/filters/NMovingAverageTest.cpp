@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -112,6 +113,52 @@ TEST(NMovingAverage, RecoversFromOneBadValue) {
         EXPECT_EQ(average.Sum(), length);
         EXPECT_EQ(Average(average, {1, 1}), (std::vector<float>{1, 1}));
       }
+}
+
+// Windows stepped together give what each gives alone, over groups of four,
+// two and one, windows of different lengths and positions, one without a
+// length and a NaN that leaves its window.
+TEST(NMovingAverage, WindowsSteppedTogetherAverageAsEachAlone) {
+  constexpr int32_t kBlock = 37;
+  const double lengths[] = {3, 1, 8, 50, 0, 5, 13};
+  for (int32_t count = 1; count <= 7; ++count) {
+    SCOPED_TRACE(count);
+    std::vector<NMovingAverage> alone(static_cast<size_t>(count)), together(alone.size());
+    NMovingAverage* averages[7];
+    for (int32_t k = 0; k < count; ++k) {
+      const auto index = static_cast<size_t>(k);
+      if (lengths[k] > 0) alone[index].SetLength(lengths[k]);
+      if (lengths[k] > 0) together[index].SetLength(lengths[k]);
+      averages[k] = &together[index];
+    }
+    uint32_t x = 7;
+    for (int32_t block = 0; block < 4; ++block) {
+      std::vector<std::vector<float>> expected(alone.size()), blocks(alone.size());
+      float* pointers[7];
+      for (int32_t k = 0; k < count; ++k) {
+        const auto index = static_cast<size_t>(k);
+        for (int32_t i = 0; i < kBlock + block; ++i) {
+          x = x * 1664525u + 1013904223u;
+          expected[index].push_back(static_cast<float>(x >> 8) / 16777216.0f);
+        }
+        if (block == 1 && k == count - 1) expected[index][5] = std::nanf("");
+        blocks[index] = expected[index];
+        pointers[k] = blocks[index].data();
+        alone[index].Process(expected[index].data(), expected[index].data(), kBlock + block);
+      }
+      NMovingAverage::ProcessTogether(averages, pointers, count, kBlock + block);
+      for (int32_t k = 0; k < count; ++k) {
+        const auto index = static_cast<size_t>(k);
+        EXPECT_EQ(std::memcmp(blocks[index].data(), expected[index].data(),
+                              sizeof(float) * blocks[index].size()),
+                  0)
+            << "window " << k << ", block " << block;
+        const double sum = together[index].Sum(), expectedSum = alone[index].Sum();
+        EXPECT_TRUE(sum == expectedSum || (std::isnan(sum) && std::isnan(expectedSum))) << k;
+        EXPECT_EQ(together[index].Position(), alone[index].Position()) << k;
+      }
+    }
+  }
 }
 
 TEST(NMovingAverage, WithoutALengthProcessWritesZerosAndPushDoesNothing) {

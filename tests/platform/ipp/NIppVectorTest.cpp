@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -98,6 +99,31 @@ std::vector<Row> Rows() {
        },
        {3, -15, 0.5f, 2, 1}},
   };
+}
+
+// The float roots against std::sqrt bit for bit, in place and out of place,
+// over lengths around the vector width: negative values, zeros of both
+// signs, NaN, infinity and a subnormal among them.
+TEST(IppVector, FloatRootsAreThoseOfTheScalarRoot) {
+  const float values[] = {4.0f,
+                          -1.0f,
+                          0.0f,
+                          -0.0f,
+                          std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          1e-40f,
+                          2.0f,
+                          0.3f};
+  for (int len = 1; len <= 9; ++len) {
+    std::vector<float> source(values, values + len), in(source), out(source.size());
+    ASSERT_EQ(ippsSqrt_32f(source.data(), out.data(), len), ippStsNoErr);
+    ASSERT_EQ(ippsSqrt_32f_I(in.data(), len), ippStsNoErr);
+    for (int i = 0; i < len; ++i) {
+      const float expected = std::sqrt(source[static_cast<size_t>(i)]);
+      for (const float root : {out[static_cast<size_t>(i)], in[static_cast<size_t>(i)]})
+        EXPECT_EQ(std::memcmp(&root, &expected, sizeof(float)), 0) << len << " " << i;
+    }
+  }
 }
 
 TEST(IppVector, PrimitivesOnASmallTable) {
