@@ -15,6 +15,7 @@
 #include "graphics/bitmap/NPixelBlock.h"
 
 class NStream;
+class NTextLayout;
 
 class NAlphaMask : public NBitmapBase {
 public:
@@ -55,6 +56,19 @@ public:
   // Resamples in place; the same size does nothing. The flags, PixelScale
   // and the coloured bitmap's colour stay.
   void Resize(int32_t width, int32_t height, int32_t filter);
+
+  // Adds the source's coverage, scaled by value, into the rectangle (its
+  // top-left takes the source's first pixel), clipped to this mask's clip
+  // rectangle and to the source: min(255, d + (((value + 1) x s) >> 8)).
+  void AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value);
+  // Adds every glyph mask of the layout's items (defined with the text
+  // layout, graphics/fonts/NTextLayout.cpp).
+  void DrawText(NTextLayout& layout, uint8_t value);
+  // target becomes this mask turned by 90 degrees, Height x Width with its
+  // clip the whole mask: left is counter-clockwise (what ran left to right
+  // runs bottom to top), right clockwise.
+  void CopyRotatedLeft(NAlphaMask& target) const;
+  void CopyRotatedRight(NAlphaMask& target) const;
 
   // Width x Height coverage bytes are there to read.
   bool HasCoverage() const;
