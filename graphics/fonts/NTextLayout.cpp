@@ -33,6 +33,8 @@ NTextLayout::NTextLayout(const NRect& rectangle, NTextSource& source, uint8_t fl
   mHeight = Clamped(int64_t{rectangle.Bottom} - rectangle.Top + 1);
   if ((flags & TextSingleLine) == 0) {
     int64_t total = 0;
+    int32_t lastHeight = 0;
+    int32_t lastAdvance = 0;
     int32_t position = 0;
     mSource.SetPosition(0);
     for (;;) {
@@ -40,11 +42,13 @@ NTextLayout::NTextLayout(const NRect& rectangle, NTextSource& source, uint8_t fl
       if (mItemsConsumed == 0) break;
       ++mLineCount;
       total += mLineAdvance;
+      lastHeight = mLineHeight;
+      lastAdvance = mLineAdvance;
       mWidestLine = std::max(mWidestLine, mLineWidth);
       position += mItemsConsumed;
       mSource.SetPosition(position);
     }
-    if (mLineCount > 0) total += mLineHeight - mLineAdvance; // of the last line
+    total += lastHeight - lastAdvance; // the last line counts with its height
     mTotalHeight = Clamped(total);
   } else {
     mLineCount = 1;
