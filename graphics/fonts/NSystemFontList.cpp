@@ -96,6 +96,9 @@ void TakeCachedFonts(NXmlElement& root, NStringArray& paths) {
       } else {
         auto entry = std::make_unique<NFontFile>();
         entry->Store(NStoreContext(0, item));
+        // The listing's spelling: on a file system with case, a cached path
+        // that differs only in case names no file.
+        entry->path = paths[index];
         gList.Add(entry.release());
         paths.RemoveAt(index);
       }

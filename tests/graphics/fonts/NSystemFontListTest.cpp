@@ -131,6 +131,16 @@ TEST_F(SystemFontList, AFontFileThatIsGoneLeavesTheListAndABrokenCacheIsRebuilt)
   }
 }
 
+TEST_F(SystemFontList, ACachedPathThatDiffersInCaseListsTheFileAsItIsNamed) {
+  std::unique_ptr<NXmlElement> cache = ReadCache();
+  cache->FindSubItemByAttribute("Font", "Path", ToText(FontPath("DejaVuSerif.ttf")))
+      ->SetAttribute("Path", NVariant(ToText(FontPath("dejavuserif.TTF"))));
+  cache->SaveToFile(ToText(FontEnvironment::CachePath()), false);
+  NFont::ReScanSystemFonts();
+  EXPECT_EQ(Find("DejaVu Serif Book", false, false, false).path,
+            ToText(FontPath("DejaVuSerif.ttf")));
+}
+
 TEST_F(SystemFontList, FilesFreeTypeCannotOpenAreLeftOutAndTriedAgain) {
   std::ofstream(FontPath("Broken.ttf"), std::ios::binary) << "not a font";
   NFont::ReScanSystemFonts();
