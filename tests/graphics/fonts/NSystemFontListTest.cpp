@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FontEnvironment.h"
 #include "TestText.h"
 #include "core/NException.h"
+#include "graphics/NFontLibrary.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 #include "io/NFileStream.h"
@@ -156,6 +160,33 @@ TEST_F(SystemFontList, WithoutGlobalFontsTheInstalledFontsAreListed) {
   for (const NFontFile& font : NFont::GetSystemFonts())
     found |= font.path == NString("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   EXPECT_TRUE(found);
+}
+
+TEST_F(SystemFontList, ThreadsLookingUpAtOnceWaitForOneScan) {
+  NFont::DeleteSystemFonts();
+  std::atomic<int32_t> found{0};
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&found] {
+      NFontFile entry;
+      NFont::FindSystemFont("DejaVu Sans", true, false, false, entry);
+      if (entry.path == ToText(FontPath("DejaVuSans-Bold.ttf"))) ++found;
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(found.load(), 4);
+  EXPECT_EQ(NFont::GetSystemFonts().size(), 3u);
+}
+
+TEST_F(SystemFontList, TheLibrarysLastStopDeletesTheListAndTheFaces) {
+  ASSERT_EQ(NFontLibrary::GetUseCount(), 1);
+  NFontFile entry;
+  NFont::FindSystemFont("DejaVu Sans", true, false, false, entry);
+  NFontFace::Acquire(entry, 12, 0); // left to the library's stop
+  NFont::ShutdownLibrary();
+  EXPECT_TRUE(NFont::GetSystemFonts().empty());
+  NFont::InitializeLibrary();
+  EXPECT_EQ(Find("DejaVu Sans", true, false, false).path, entry.path); // scanned again
 }
 
 } // namespace
