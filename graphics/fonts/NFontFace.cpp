@@ -57,13 +57,14 @@ NFontFace::~NFontFace() {
 }
 
 NFontFace* NFontFace::Acquire(const NFontFile& entry, double height, double width) {
+  FT_Library library = NFontLibrary::GetHandle();
   NScopedLock lock(gFaceListLock, true, true);
   if (NFontFace* shared = FindShared(entry, height, width)) {
     shared->mReferenceCount.fetch_add(1);
     return shared;
   }
   auto face = std::make_unique<NFontFace>();
-  face->OpenFile(entry.path);
+  face->OpenFile(entry.path, library);
   face->SynthesizeStyle(entry.bold, entry.italic);
   face->SetSize(height, width);
   face->mReferenceCount.fetch_add(1);
@@ -92,12 +93,12 @@ void NFontFace::DeleteAllShared() {
   gFaces.DeleteAll();
 }
 
-void NFontFace::OpenFile(const NString& path) {
+void NFontFace::OpenFile(const NString& path, FT_LibraryRec_* library) {
   NFileStream file(path, NFileStream::kRead);
   mData.Clear();
   NStream::CopyTo(file, mData, file.GetSize());
   try {
-    OpenFromMemory(mData.GetData(), mData.GetSize());
+    OpenFromMemory(mData.GetData(), mData.GetSize(), library);
   } catch (...) {
     mData.Clear();
     throw;
@@ -105,12 +106,12 @@ void NFontFace::OpenFile(const NString& path) {
   this->path = path;
 }
 
-void NFontFace::OpenFromMemory(const uint8_t* data, int64_t size) {
+void NFontFace::OpenFromMemory(const uint8_t* data, int64_t size, FT_LibraryRec_* library) {
   FT_Face face = nullptr;
-  const FT_Error error = size < 0 || size > 0x7FFFFFFF
-                             ? FT_Err_Invalid_Argument
-                             : FT_New_Memory_Face(NFontLibrary::GetHandle(), data,
-                                                  static_cast<FT_Long>(size), 0, &face);
+  const FT_Error error =
+      size < 0 || size > 0x7FFFFFFF
+          ? FT_Err_Invalid_Argument
+          : FT_New_Memory_Face(library, data, static_cast<FT_Long>(size), 0, &face);
   if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format)
     NException::Raise("Invalid file contents. Unknown font file format.", kNExceptionData);
   if (error != 0)

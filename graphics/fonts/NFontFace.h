@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/NCriticalSection.h"
+#include "graphics/NFontLibrary.h"
 #include "graphics/fonts/NFontFile.h"
 #include "graphics/fonts/NGlyphMap.h"
 #include "io/NMemoryStream.h"
@@ -32,11 +33,14 @@ public:
   static void DeleteAllShared();
 
   // Reads the whole file into the face's data and opens it from there.
-  void OpenFile(const NString& path);
+  void OpenFile(const NString& path, FT_LibraryRec_* library = NFontLibrary::GetHandle());
   // Opens the face over data, which must live as long as the face. Raises
   // "Invalid file contents. Unknown font file format." or "... Invalid font
-  // file format." (code 256).
-  void OpenFromMemory(const uint8_t* data, int64_t size);
+  // file format." (code 256). The library is taken before any font lock, so
+  // that the font library's last stop, which takes those locks, cannot wait
+  // on a thread that waits for it.
+  void OpenFromMemory(const uint8_t* data, int64_t size,
+                      FT_LibraryRec_* library = NFontLibrary::GetHandle());
   // Adds by transform the styles wanted that the file lacks: italic slants
   // by a quarter of the height, bold widens by a quarter.
   void SynthesizeStyle(bool wantBold, bool wantItalic);

@@ -16,7 +16,7 @@ namespace {
 NString Widened(const char* text) {
   const size_t length = strlen(text);
   return NString::FromBytes(reinterpret_cast<const uint8_t*>(text),
-                            static_cast<int32_t>(std::min<size_t>(length, 0x7FFFFFF)));
+                            static_cast<int32_t>(std::min<size_t>(length, 0x7FFFFFFF)));
 }
 
 bool IsPlainStyle(const NString& style) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FontEnvironment.h"
 #include "TestText.h"
@@ -84,6 +85,13 @@ TEST(FontFace, GlyphsBelow256LiveInTheTableAndTheOthersInTheMap) {
   EXPECT_EQ(missing.advanceX, 0);
   EXPECT_FALSE(missing.mask);
   EXPECT_EQ(&face->GetGlyph(0xE000), &missing);
+  // Twenty codes of one bucket, asked out of order, each found again.
+  std::vector<const NGlyph*> bucket;
+  for (int32_t k = 19; k >= 0; --k)
+    bucket.push_back(&face->GetGlyph(static_cast<uint16_t>(0x0400 + 32 * k)));
+  for (int32_t k = 0; k < 20; ++k)
+    EXPECT_EQ(&face->GetGlyph(static_cast<uint16_t>(0x0400 + 32 * k)), bucket[19 - k]) << k;
+  EXPECT_NE(bucket[19]->glyphIndex, 0u); // U+0400
 }
 
 TEST(FontFace, GlyphMasksHoldTheRenderedRowsTopDown) {
