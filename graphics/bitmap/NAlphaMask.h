@@ -15,7 +15,6 @@
 #include "graphics/bitmap/NPixelBlock.h"
 
 class NStream;
-class NTextLayout;
 
 class NAlphaMask : public NBitmapBase {
 public:
@@ -61,9 +60,6 @@ public:
   // top-left takes the source's first pixel), clipped to this mask's clip
   // rectangle and to the source: min(255, d + (((value + 1) x s) >> 8)).
   void AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value);
-  // Adds every glyph mask of the layout's items (defined with the text
-  // layout, graphics/fonts/NTextLayout.cpp).
-  void DrawText(NTextLayout& layout, uint8_t value);
   // target becomes this mask turned by 90 degrees, Height x Width with its
   // clip the whole mask: left is counter-clockwise (what ran left to right
   // runs bottom to top), right clockwise.

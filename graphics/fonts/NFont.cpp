@@ -159,7 +159,7 @@ void NFont::DrawTextToMask(NAlphaMask& mask, const NRect& rectangle, const NStri
   if (font == nullptr || font->face == nullptr) return;
   NStringTextSource source(text, font);
   NTextLayout layout(rectangle, source, flags);
-  mask.DrawText(layout, value);
+  DrawText(mask, layout, value);
 }
 
 void NFont::RenderTextToAlphaMask(const NString& text, NAlphaMask& target, bool counterClockwise) {

@@ -344,12 +344,12 @@ int32_t NTextSource::GetWidthForHeight(NTextSource& source, int32_t maxHeight, u
   return hi;
 }
 
-void NAlphaMask::DrawText(NTextLayout& layout, uint8_t value) {
+void DrawText(NAlphaMask& mask, NTextLayout& layout, uint8_t value) {
   NTextItem item;
   while (layout.NextItem(item)) {
     if (item.mask == nullptr) continue;
-    AddMask({item.maskX, item.maskY, item.maskX + item.mask->Width - 1,
+    mask.AddMask({item.maskX, item.maskY, item.maskX + item.mask->Width - 1,
              item.maskY + item.mask->Height - 1},
-            *item.mask, value);
+                 *item.mask, value);
   }
 }

@@ -136,3 +136,7 @@ private:
   int32_t mLineIndex = 0;
   uint8_t mFlags = 0;
 };
+
+// Adds every glyph mask of the layout's items into mask, scaled by value
+// (the mask's own AddMask rule).
+void DrawText(NAlphaMask& mask, NTextLayout& layout, uint8_t value);
