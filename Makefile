@@ -98,6 +98,7 @@ FUZZ_TARGETS = \
   audio_file_fuzz:audio \
   nimg_reader_fuzz:nimg \
   png_reader_fuzz:png \
+  font_cache_fuzz:fontcache \
   jpeg_reader_fuzz:jpeg \
   tga_reader_fuzz:tga \
   module_settings_fuzz:modules \

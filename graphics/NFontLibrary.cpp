@@ -11,8 +11,9 @@
 namespace {
 
 NCriticalSection gFontLibraryLock;
-int32_t gUseCount = 0;          // under gFontLibraryLock
-FT_Library gFreeType = nullptr; // non-null exactly while gUseCount > 0
+int32_t gUseCount = 0;                         // under gFontLibraryLock
+FT_Library gFreeType = nullptr;                // non-null exactly while gUseCount > 0
+NFontLibrary::Hook gLastReleaseHook = nullptr; // under gFontLibraryLock
 
 // Every module holds the font library while it lives.
 [[maybe_unused]] const bool gHeldByModules =
@@ -33,8 +34,14 @@ void NFontLibrary::Release() {
   NScopedLock lock(gFontLibraryLock, true, true);
   if (gUseCount == 0) return;
   if (--gUseCount > 0) return;
+  if (gLastReleaseHook != nullptr) gLastReleaseHook();
   FT_Done_FreeType(gFreeType);
   gFreeType = nullptr;
+}
+
+void NFontLibrary::SetLastReleaseHook(Hook hook) {
+  NScopedLock lock(gFontLibraryLock, true, true);
+  gLastReleaseHook = hook;
 }
 
 int32_t NFontLibrary::GetUseCount() {

@@ -61,3 +61,8 @@ const NFileFilterList& NFileFilterList::TextFiles() {
   static const NFileKindList list("Text files", "txt;rtf;doc;pdf");
   return list;
 }
+
+const NFileFilterList& NFileFilterList::NeuralAmpFiles() {
+  static const NFileKindList list("NeuralAmp files", "nam");
+  return list;
+}

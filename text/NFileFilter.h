@@ -1,6 +1,7 @@
 #pragma once
 // File-type filters: the extensions a listing, a file dialog or the file
-// selection window accepts, and the system's file kinds (audio, image, text).
+// selection window accepts, and the system's file kinds (audio, image, text,
+// neural amplifier models).
 
 #include <cstdint>
 
@@ -44,6 +45,7 @@ public:
   static const NFileFilterList& AudioFiles();
   static const NFileFilterList& ImageFiles();
   static const NFileFilterList& TextFiles();
+  static const NFileFilterList& NeuralAmpFiles();
 
 private:
   NArray<NFileFilter*> mFilters;

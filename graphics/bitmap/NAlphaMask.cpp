@@ -197,3 +197,44 @@ void NAlphaMask::TakeCoverage(NPixelBlock<uint8_t>& coverage, int32_t width, int
   Height = height;
   ClipToWhole();
 }
+
+void NAlphaMask::AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value) {
+  if (rectangle.IsEmpty() || !HasCoverage() || !source.HasCoverage()) return;
+  // The destination window, clipped to the clip rectangle and the mask.
+  const int64_t left = std::max<int64_t>({rectangle.Left, Clip.Left, 0});
+  const int64_t top = std::max<int64_t>({rectangle.Top, Clip.Top, 0});
+  // The source's first pixel moves by what was cut at the left and the top.
+  const int64_t sourceX = left - rectangle.Left;
+  const int64_t sourceY = top - rectangle.Top;
+  const int64_t right = std::min<int64_t>(
+      {rectangle.Right, Clip.Right, Width - 1, left + (source.Width - 1 - sourceX)});
+  const int64_t bottom = std::min<int64_t>(
+      {rectangle.Bottom, Clip.Bottom, Height - 1, top + (source.Height - 1 - sourceY)});
+  if (right < left || bottom < top) return;
+  const int32_t scale = value + 1;
+  for (int64_t y = top; y <= bottom; ++y) {
+    uint8_t* target = Row(static_cast<int32_t>(y)) + left;
+    const uint8_t* from = source.Row(static_cast<int32_t>(sourceY + (y - top))) + sourceX;
+    for (int64_t x = 0; x <= right - left; ++x)
+      target[x] = static_cast<uint8_t>(std::min(255, target[x] + ((scale * from[x]) >> 8)));
+  }
+  MarkChanged();
+}
+
+void NAlphaMask::CopyRotatedLeft(NAlphaMask& target) const {
+  target.Free();
+  target.Create(Height, Width);
+  for (int32_t sy = 0; sy < Height; ++sy)
+    for (int32_t sx = 0; sx < Width; ++sx)
+      target.Row(Width - 1 - sx)[sy] = Row(sy)[sx];
+  target.MarkChanged();
+}
+
+void NAlphaMask::CopyRotatedRight(NAlphaMask& target) const {
+  target.Free();
+  target.Create(Height, Width);
+  for (int32_t sy = 0; sy < Height; ++sy)
+    for (int32_t sx = 0; sx < Width; ++sx)
+      target.Row(sx)[Height - 1 - sy] = Row(sy)[sx];
+  target.MarkChanged();
+}

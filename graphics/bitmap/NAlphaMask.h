@@ -56,6 +56,16 @@ public:
   // and the coloured bitmap's colour stay.
   void Resize(int32_t width, int32_t height, int32_t filter);
 
+  // Adds the source's coverage, scaled by value, into the rectangle (its
+  // top-left takes the source's first pixel), clipped to this mask's clip
+  // rectangle and to the source: min(255, d + (((value + 1) x s) >> 8)).
+  void AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value);
+  // target becomes this mask turned by 90 degrees, Height x Width with its
+  // clip the whole mask: left is counter-clockwise (what ran left to right
+  // runs bottom to top), right clockwise.
+  void CopyRotatedLeft(NAlphaMask& target) const;
+  void CopyRotatedRight(NAlphaMask& target) const;
+
   // Width x Height coverage bytes are there to read.
   bool HasCoverage() const;
   uint8_t* Row(int32_t y) { return Coverage.Items() + int64_t{y} * Width; }

@@ -54,6 +54,7 @@ TEST(FileFilterList, SystemFileKindsNameTheirFilters) {
       {NFileFilterList::AudioFiles(), "Audio files", "a.flac", "a.png"},
       {NFileFilterList::ImageFiles(), "Image files", "a.JPEG", "a.wav"},
       {NFileFilterList::TextFiles(), "Text files", "a.pdf", "a.jpg"},
+      {NFileFilterList::NeuralAmpFiles(), "NeuralAmp files", "model.NAM", "model.wav"},
   };
   for (const Kind& kind : kinds) {
     ASSERT_EQ(kind.list.Count(), 1);
