@@ -159,9 +159,9 @@ TEST_F(WindowProcTest, ADirectionTheWindowCannotSizeInStaysAtItsMinimalExtent) {
 class TouchTest : public WindowProcTest {
 protected:
   LRESULT Touch(UINT message, int32_t pointer, int32_t x, int32_t y) {
-    const WPARAM flags = message == WM_POINTERUP ? POINTER_MESSAGE_FLAG_FIRSTBUTTON
-                                                 : POINTER_MESSAGE_FLAG_INCONTACT |
-                                                       POINTER_MESSAGE_FLAG_FIRSTBUTTON;
+    const WPARAM flags = message == WM_POINTERUP
+                             ? POINTER_MESSAGE_FLAG_FIRSTBUTTON
+                             : POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
     return Send(message, flags | static_cast<WPARAM>(pointer), MakeLParam(100 + x, 50 + y));
   }
   void SetUp() override {
@@ -222,8 +222,18 @@ TEST_F(TouchTest, ASixteenthTouchPointFreesEverySlotAndTakesTheFirst) {
 }
 
 TEST_F(WindowProcTest, AnUnhandledKeyGoesToTheHostsTallestWindow) {
-  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW), 0, &DefWindowProcW, 0, 0, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, u"Host", nullptr};
+  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW),
+                                 0,
+                                 &DefWindowProcW,
+                                 0,
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 u"Host",
+                                 nullptr};
   RegisterClassExW(&hostClass);
   HWND small = CreateWindowExW(0, u"Host", u"", WS_VISIBLE, 0, 0, 100, 300, nullptr, nullptr,
                                nullptr, nullptr);
@@ -236,7 +246,9 @@ TEST_F(WindowProcTest, AnUnhandledKeyGoesToTheHostsTallestWindow) {
     bool handled;
     int32_t posted;
   };
-  const Case cases[] = {{true, false, false, 1}, {false, false, false, 0}, {true, true, false, 0},
+  const Case cases[] = {{true, false, false, 1},
+                        {false, false, false, 0},
+                        {true, true, false, 0},
                         {true, false, true, 0}};
   for (const Case& test : cases) {
     GlobalGuiSettings().ForwardPluginKeyboardInput = test.forward;
