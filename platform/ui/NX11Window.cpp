@@ -1,0 +1,338 @@
+#include "platform/ui/NX11Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/NTimerService.h"
+
+namespace {
+
+// Set by the error handler while a shared-memory attach is tried.
+bool gAttachFailed = false;
+
+int NoteAttachError(Display*, XErrorEvent*) {
+  gAttachFailed = true;
+  return 0;
+}
+
+WPARAM MouseKeysOf(unsigned int state) {
+  WPARAM keys = 0;
+  if (state & Button1Mask) keys |= MK_LBUTTON;
+  if (state & Button2Mask) keys |= MK_MBUTTON;
+  if (state & Button3Mask) keys |= MK_RBUTTON;
+  if (state & ControlMask) keys |= MK_CONTROL;
+  if (state & ShiftMask) keys |= MK_SHIFT;
+  return keys;
+}
+
+} // namespace
+
+struct NX11Window::Impl {
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Atom deleteWindow = 0;
+  XImage* image = nullptr;
+  XShmSegmentInfo segment = {};
+  bool shared = false;
+  Receiver receiver = nullptr;
+  void* context = nullptr;
+
+  ~Impl() {
+    FreeImage();
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    if (display) XCloseDisplay(display);
+  }
+
+  void FreeImage() {
+    if (!image) return;
+    if (shared) {
+      XShmDetach(display, &segment);
+      XSync(display, False);
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+    }
+    XDestroyImage(image);
+    image = nullptr;
+    shared = false;
+  }
+
+  bool MakeSharedImage(int32_t width, int32_t height) {
+    if (!XShmQueryExtension(display)) return false;
+    image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, height);
+    if (!image) return false;
+    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    void* memory =
+        segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
+    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr); // gone with the last detach
+    if (memory == reinterpret_cast<void*>(-1)) {
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(memory);
+    segment.readOnly = False;
+    gAttachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(&NoteAttachError);
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (gAttachFailed) {
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    shared = true;
+    return true;
+  }
+
+  void MakeImage(int32_t width, int32_t height) {
+    FreeImage();
+    if (MakeSharedImage(width, height)) return;
+    char* memory = static_cast<char*>(std::calloc(size_t(width) * height, 4));
+    image = XCreateImage(display, visual, depth, ZPixmap, 0, memory, width, height, 32, width * 4);
+  }
+
+  void Send(UINT message, WPARAM wParam, LPARAM lParam, unsigned int state) {
+    if (receiver) receiver(context, {message, wParam, lParam, ModifiersOfXState(state)});
+  }
+
+  void Translate(XEvent& event) {
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& button = event.xbutton;
+      const LPARAM position = MakeLParam(button.x, button.y);
+      const bool down = event.type == ButtonPress;
+      if (button.button == Button4 || button.button == Button5) {
+        const int32_t delta = button.button == Button4 ? 120 : -120;
+        if (down)
+          Send(WM_MOUSEWHEEL, MouseKeysOf(button.state) | (WPARAM(uint16_t(delta)) << 16), position,
+               button.state);
+        return;
+      }
+      static const UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+      static const UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+      if (button.button < Button1 || button.button > Button3) return;
+      Send((down ? kDown : kUp)[button.button - Button1], MouseKeysOf(button.state), position,
+           button.state);
+      return;
+    }
+    case MotionNotify:
+      Send(WM_MOUSEMOVE, MouseKeysOf(event.xmotion.state),
+           MakeLParam(event.xmotion.x, event.xmotion.y), event.xmotion.state);
+      return;
+    case KeyPress:
+    case KeyRelease: {
+      char text[8] = {};
+      KeySym keysym = 0;
+      const int length = XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
+      const int32_t key = VirtualKeyOfKeySym(keysym);
+      const bool down = event.type == KeyPress;
+      if (key) Send(down ? WM_KEYDOWN : WM_KEYUP, WPARAM(key), 0, event.xkey.state);
+      if (down && length == 1 && static_cast<unsigned char>(text[0]) >= 0x20)
+        Send(WM_CHAR, static_cast<unsigned char>(text[0]), 0, event.xkey.state);
+      return;
+    }
+    case ConfigureNotify:
+      Send(WM_SIZE, SIZE_RESTORED, MakeLParam(event.xconfigure.width, event.xconfigure.height), 0);
+      return;
+    case Expose:
+      if (event.xexpose.count == 0) Send(WM_PAINT, 0, 0, 0);
+      return;
+    case FocusIn:
+      Send(WM_SETFOCUS, 0, 0, 0);
+      return;
+    case FocusOut:
+      Send(WM_KILLFOCUS, 0, 0, 0);
+      return;
+    case ClientMessage:
+      if (Atom(event.xclient.data.l[0]) == deleteWindow) Send(WM_CLOSE, 0, 0, 0);
+      return;
+    default:
+      return;
+    }
+  }
+};
+
+std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t width,
+                                             int32_t height) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return nullptr;
+  std::unique_ptr<NX11Window> window(new NX11Window);
+  window->mImpl = std::make_unique<Impl>();
+  Impl& impl = *window->mImpl;
+  impl.display = display;
+  const int screen = DefaultScreen(display);
+  impl.visual = DefaultVisual(display, screen);
+  impl.depth = DefaultDepth(display, screen);
+  impl.window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, 0, 0);
+  XSelectInput(display, impl.window,
+               ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+  impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
+  impl.gc = XCreateGC(display, impl.window, 0, nullptr);
+  XSync(display, False);
+  return window;
+}
+
+NX11Window::~NX11Window() = default;
+
+uint64_t NX11Window::GetId() const {
+  return mImpl->window;
+}
+
+int NX11Window::GetConnectionNumber() const {
+  return ConnectionNumber(mImpl->display);
+}
+
+void NX11Window::SetReceiver(Receiver receiver, void* context) {
+  mImpl->receiver = receiver;
+  mImpl->context = context;
+}
+
+void NX11Window::Show() {
+  XMapRaised(mImpl->display, mImpl->window);
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {
+  Impl& impl = *mImpl;
+  if (!pixels || width <= 0 || height <= 0) return;
+  if (!impl.image || impl.image->width != width || impl.image->height != height)
+    impl.MakeImage(width, height);
+  if (!impl.image || !impl.image->data) return;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(impl.image->data + int64_t(y) * impl.image->bytes_per_line,
+                pixels + int64_t(y) * width, size_t(width) * 4);
+  if (impl.shared)
+    XShmPutImage(impl.display, impl.window, impl.gc, impl.image, 0, 0, 0, 0, width, height, False);
+  else
+    XPutImage(impl.display, impl.window, impl.gc, impl.image, 0, 0, 0, 0, width, height);
+  // The shared pixels may be written again only once the server has read them.
+  XSync(impl.display, False);
+}
+
+bool NX11Window::UsesSharedMemory() const {
+  return mImpl->shared;
+}
+
+void NX11Window::SetParent(uint64_t hostId) {
+  Impl& impl = *mImpl;
+  const Window root = DefaultRootWindow(impl.display);
+  XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
+  XSync(impl.display, False);
+}
+
+uint64_t NX11Window::GetParentId() const {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(mImpl->display, mImpl->window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+int32_t NX11Window::PumpOnce() {
+  int32_t handled = 0;
+  while (XPending(mImpl->display) > 0) {
+    XEvent event;
+    XNextEvent(mImpl->display, &event);
+    mImpl->Translate(event);
+    ++handled;
+  }
+  NTimerService::Tick();
+  return handled;
+}
+
+double NX11Window::GetDpi() const {
+  XrmInitialize();
+  const char* resources = XResourceManagerString(mImpl->display);
+  if (!resources) return 96.0;
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value = {};
+  double dpi = 96.0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    const double read = std::atof(value.addr);
+    if (read > 0) dpi = read;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+int32_t VirtualKeyOfKeySym(uint64_t keysym) {
+  if (keysym >= XK_a && keysym <= XK_z) return int32_t('A' + (keysym - XK_a));
+  if (keysym >= XK_A && keysym <= XK_Z) return int32_t(keysym);
+  if (keysym >= XK_0 && keysym <= XK_9) return int32_t(keysym);
+  if (keysym >= XK_F1 && keysym <= XK_F12) return int32_t(112 + (keysym - XK_F1));
+  switch (keysym) {
+  case XK_BackSpace:
+    return 8;
+  case XK_Tab:
+    return 9;
+  case XK_Return:
+  case XK_KP_Enter:
+    return 13;
+  case XK_Shift_L:
+  case XK_Shift_R:
+    return 16;
+  case XK_Control_L:
+  case XK_Control_R:
+    return 17;
+  case XK_Alt_L:
+  case XK_Alt_R:
+    return 18;
+  case XK_Escape:
+    return 27;
+  case XK_space:
+    return 32;
+  case XK_Page_Up:
+    return 33;
+  case XK_Page_Down:
+    return 34;
+  case XK_End:
+    return 35;
+  case XK_Home:
+    return 36;
+  case XK_Left:
+    return 37;
+  case XK_Up:
+    return 38;
+  case XK_Right:
+    return 39;
+  case XK_Down:
+    return 40;
+  case XK_Insert:
+    return 45;
+  case XK_Delete:
+    return 46;
+  default:
+    return 0;
+  }
+}
+
+uint8_t ModifiersOfXState(uint32_t state) {
+  uint8_t keys = 0;
+  if (state & Button1Mask) keys |= 0x01;
+  if (state & Button2Mask) keys |= 0x02;
+  if (state & Button3Mask) keys |= 0x04;
+  if (state & ControlMask) keys |= 0x10;
+  if (state & Mod1Mask) keys |= 0x20;
+  if (state & ShiftMask) keys |= 0x40;
+  return keys;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A native window on an X11 display: the backend that shows a window's
+// BGRA surface on a real screen (through shared memory when the server
+// offers it), takes its input as the Win32-shaped messages of
+// platform/ui/NWin32.h, lives as a child of a host's X11 window, and gives
+// a host the connection's descriptor to watch for its run loop.
+//
+// One display connection per window. GUI thread: the thread that runs the
+// host's run loop and calls PumpOnce.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/NWin32.h"
+
+// One message: a Win32 message number with its parameters (mouse messages
+// carry their position in client pixels in lParam and MK_ flags in wParam),
+// and the modifiers as the X keyboard state held them.
+struct NX11Message {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  uint8_t modifiers = 0;
+};
+
+class NX11Window {
+public:
+  // Receives the window's messages while PumpOnce runs.
+  using Receiver = void (*)(void* context, const NX11Message& message);
+
+  // Null when no display can be opened (name null: $DISPLAY).
+  static std::unique_ptr<NX11Window> Open(const char* displayName, int32_t width, int32_t height);
+  ~NX11Window();
+  NX11Window(const NX11Window&) = delete;
+  NX11Window& operator=(const NX11Window&) = delete;
+
+  // The X11 window id, as a host's embedding interface names windows.
+  uint64_t GetId() const;
+  // The display connection's descriptor: readable when events wait.
+  int GetConnectionNumber() const;
+  void SetReceiver(Receiver receiver, void* context);
+  void Show();
+  // Copies width x height BGRA pixels (rows from the top) to the window.
+  void Present(const uint32_t* pixels, int32_t width, int32_t height);
+  bool UsesSharedMemory() const;
+  // Reparents into the host's window at (0, 0); 0 puts it back on the root
+  // window, leaving the host window as it was.
+  void SetParent(uint64_t hostId);
+  uint64_t GetParentId() const;
+  // Runs every event waiting on the connection, then the due NTimerService
+  // timers. Returns the events handled.
+  int32_t PumpOnce();
+  // The resource "Xft.dpi" of the screen, 96 when the server sets none.
+  double GetDpi() const;
+
+private:
+  NX11Window() = default;
+  struct Impl;
+  std::unique_ptr<Impl> mImpl;
+};
+
+// The Windows virtual-key number of an X11 key symbol; 0 for an unknown one.
+int32_t VirtualKeyOfKeySym(uint64_t keysym);
+// The framework's modifier mask of an X11 key and button state: 1 left, 2
+// middle, 4 right button, 0x10 Control, 0x20 Alt, 0x40 Shift.
+uint8_t ModifiersOfXState(uint32_t state);
