@@ -1,5 +1,6 @@
 #include "platform/ui/NX11Window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -41,12 +42,21 @@ struct NX11Window::Impl {
   GC gc = nullptr;
   Visual* visual = nullptr;
   int depth = 0;
+  Atom protocols = 0;
   Atom deleteWindow = 0;
   XImage* image = nullptr;
   XShmSegmentInfo segment = {};
   bool shared = false;
   Receiver receiver = nullptr;
   void* context = nullptr;
+  // The drag over the window: its source and where the pointer is.
+  struct Atoms {
+    Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList,
+        uriList, property;
+  } atoms = {};
+  Window dragSource = 0;
+  bool dragOffersUris = false;
+  POINT dropPosition = {0, 0};
 
   ~Impl() {
     FreeImage();
@@ -107,7 +117,103 @@ struct NX11Window::Impl {
   }
 
   void Send(UINT message, WPARAM wParam, LPARAM lParam, unsigned int state) {
-    if (receiver) receiver(context, {message, wParam, lParam, ModifiersOfXState(state)});
+    if (receiver) receiver(context, {message, wParam, lParam, ModifiersOfXState(state), {}});
+  }
+
+  void InternAtoms() {
+    const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+    atoms = {atom("XdndAware"),    atom("XdndEnter"),     atom("XdndPosition"),
+             atom("XdndStatus"),   atom("XdndLeave"),     atom("XdndDrop"),
+             atom("XdndFinished"), atom("XdndSelection"), atom("XdndActionCopy"),
+             atom("XdndTypeList"), atom("text/uri-list"), atom("NX11_DROP")};
+    const Atom version = 5;
+    XChangeProperty(display, window, atoms.aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+  }
+
+  void SendToSource(Atom type, long l1, long l2, long l3, long l4) {
+    XEvent reply = {};
+    reply.xclient.type = ClientMessage;
+    reply.xclient.window = dragSource;
+    reply.xclient.message_type = type;
+    reply.xclient.format = 32;
+    reply.xclient.data.l[0] = long(window);
+    reply.xclient.data.l[1] = l1;
+    reply.xclient.data.l[2] = l2;
+    reply.xclient.data.l[3] = l3;
+    reply.xclient.data.l[4] = l4;
+    XSendEvent(display, dragSource, False, NoEventMask, &reply);
+    XFlush(display);
+  }
+
+  // Whether the source offers a URI list: among the three types of the
+  // enter message, or in its type list when it offers more.
+  bool OffersUris(const XClientMessageEvent& enter) {
+    for (int i = 2; i <= 4; ++i)
+      if (Atom(enter.data.l[i]) == atoms.uriList) return true;
+    if (!(enter.data.l[1] & 1)) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, dragSource, atoms.typeList, 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &left, &data) == Success &&
+        data && format == 32)
+      for (unsigned long i = 0; i < count; ++i)
+        found = found || reinterpret_cast<Atom*>(data)[i] == atoms.uriList;
+    if (data) XFree(data);
+    return found;
+  }
+
+  void HandleDragMessage(const XClientMessageEvent& message) {
+    if (message.message_type == atoms.enter) {
+      dragSource = Window(message.data.l[0]);
+      dragOffersUris = OffersUris(message);
+    } else if (message.message_type == atoms.position && Window(message.data.l[0]) == dragSource) {
+      Window child = 0;
+      const int rootX = int((message.data.l[2] >> 16) & 0xFFFF),
+                rootY = int(message.data.l[2] & 0xFFFF);
+      XTranslateCoordinates(display, DefaultRootWindow(display), window, rootX, rootY,
+                            &dropPosition.x, &dropPosition.y, &child);
+      SendToSource(atoms.status, dragOffersUris ? 1 : 0, 0, 0,
+                   dragOffersUris ? long(atoms.actionCopy) : 0);
+    } else if (message.message_type == atoms.leave) {
+      dragSource = 0;
+    } else if (message.message_type == atoms.drop && Window(message.data.l[0]) == dragSource) {
+      if (!dragOffersUris) {
+        SendToSource(atoms.finished, 0, 0, 0, 0);
+        dragSource = 0;
+        return;
+      }
+      XConvertSelection(display, atoms.selection, atoms.uriList, atoms.property, window,
+                        Time(message.data.l[2]));
+      XFlush(display);
+    }
+  }
+
+  // The source's answer to the drop: the URI list in our property.
+  void FinishDrop(const XSelectionEvent& selection) {
+    if (!dragSource || selection.selection != atoms.selection) return;
+    std::string list;
+    if (selection.property == atoms.property) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, window, atoms.property, 0, 1 << 20, True, AnyPropertyType,
+                             &type, &format, &count, &left, &data) == Success &&
+          data && format == 8)
+        list.assign(reinterpret_cast<const char*>(data), count);
+      if (data) XFree(data);
+    }
+    std::vector<std::string> paths = PathsOfUriList(list);
+    SendToSource(atoms.finished, paths.empty() ? 0 : 1, paths.empty() ? 0 : long(atoms.actionCopy),
+                 0, 0);
+    dragSource = 0;
+    if (paths.empty() || !receiver) return;
+    receiver(context,
+             {WM_DROPFILES, 0, MakeLParam(dropPosition.x, dropPosition.y), 0, std::move(paths)});
   }
 
   void Translate(XEvent& event) {
@@ -160,7 +266,13 @@ struct NX11Window::Impl {
       Send(WM_KILLFOCUS, 0, 0, 0);
       return;
     case ClientMessage:
-      if (Atom(event.xclient.data.l[0]) == deleteWindow) Send(WM_CLOSE, 0, 0, 0);
+      if (event.xclient.message_type == protocols && Atom(event.xclient.data.l[0]) == deleteWindow)
+        Send(WM_CLOSE, 0, 0, 0);
+      else
+        HandleDragMessage(event.xclient);
+      return;
+    case SelectionNotify:
+      FinishDrop(event.xselection);
       return;
     default:
       return;
@@ -184,9 +296,11 @@ std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t wi
   XSelectInput(display, impl.window,
                ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                    PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+  impl.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
   impl.gc = XCreateGC(display, impl.window, 0, nullptr);
+  impl.InternAtoms();
   XSync(display, False);
   return window;
 }
@@ -273,6 +387,43 @@ double NX11Window::GetDpi() const {
   }
   XrmDestroyDatabase(database);
   return dpi;
+}
+
+std::vector<std::string> PathsOfUriList(const std::string& list) {
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("file:", 0) != 0) continue; // comments and other schemes
+    std::string rest = line.substr(5);
+    if (rest.rfind("//", 0) == 0) {
+      const size_t slash = rest.find('/', 2);
+      const std::string host = rest.substr(2, slash == std::string::npos ? 0 : slash - 2);
+      if (slash == std::string::npos || (!host.empty() && host != "localhost")) continue;
+      rest = rest.substr(slash);
+    }
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+      };
+      if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+        path.push_back(char(hex(rest[i + 1]) * 16 + hex(rest[i + 2])));
+        i += 2;
+      } else {
+        path.push_back(rest[i]);
+      }
+    }
+    if (!path.empty() && path[0] == '/') paths.push_back(path);
+  }
+  return paths;
 }
 
 int32_t VirtualKeyOfKeySym(uint64_t keysym) {

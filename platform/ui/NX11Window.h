@@ -2,8 +2,9 @@
 // A native window on an X11 display: the backend that shows a window's
 // BGRA surface on a real screen (through shared memory when the server
 // offers it), takes its input as the Win32-shaped messages of
-// platform/ui/NWin32.h, lives as a child of a host's X11 window, and gives
-// a host the connection's descriptor to watch for its run loop.
+// platform/ui/NWin32.h, takes files dropped by the XDND protocol (version 5,
+// "text/uri-list" of file URIs), lives as a child of a host's X11 window,
+// and gives a host the connection's descriptor to watch for its run loop.
 //
 // One display connection per window. GUI thread: the thread that runs the
 // host's run loop and calls PumpOnce.
@@ -18,11 +19,14 @@
 // One message: a Win32 message number with its parameters (mouse messages
 // carry their position in client pixels in lParam and MK_ flags in wParam),
 // and the modifiers as the X keyboard state held them.
+// WM_DROPFILES carries the dropped files' paths (UTF-8) and the drop
+// position in lParam.
 struct NX11Message {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   uint8_t modifiers = 0;
+  std::vector<std::string> paths;
 };
 
 class NX11Window {
@@ -61,6 +65,9 @@ private:
   std::unique_ptr<Impl> mImpl;
 };
 
+// The local paths of a "text/uri-list": "file:" URIs with an empty or
+// "localhost" host, percent escapes decoded; comments and other URIs skipped.
+std::vector<std::string> PathsOfUriList(const std::string& list);
 // The Windows virtual-key number of an X11 key symbol; 0 for an unknown one.
 int32_t VirtualKeyOfKeySym(uint64_t keysym);
 // The framework's modifier mask of an X11 key and button state: 1 left, 2

@@ -185,3 +185,103 @@ TEST(X11KeysTest, KeySymsMapToVirtualKeysAndStatesToModifiers) {
 }
 
 } // namespace
+
+namespace {
+
+// The drag source's side of an XDND drop, on the test's connection.
+class DragSource {
+public:
+  DragSource(Display* display, std::string uris) : mDisplay(display), mUris(std::move(uris)) {
+    mWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, Intern("XdndSelection"), mWindow, CurrentTime);
+  }
+  ~DragSource() { XDestroyWindow(mDisplay, mWindow); }
+
+  ::Atom Intern(const char* name) { return XInternAtom(mDisplay, name, False); }
+  void Send(Window target, const char* type, long l1, long l2, long l3, long l4) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = Intern(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(mWindow);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(mDisplay, target, False, NoEventMask, &event);
+    XFlush(mDisplay);
+  }
+  // Answers the target's requests; records its status and finish messages.
+  void Serve() {
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type == ClientMessage) Replies.push_back(event.xclient);
+      if (event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XChangeProperty(mDisplay, request.requestor, request.property, request.target, 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(mUris.data()),
+                      int(mUris.size()));
+      XEvent answer = {};
+      answer.xselection = {SelectionNotify,
+                           0,
+                           True,
+                           mDisplay,
+                           request.requestor,
+                           request.selection,
+                           request.target,
+                           request.property,
+                           request.time};
+      XSendEvent(mDisplay, request.requestor, False, NoEventMask, &answer);
+      XFlush(mDisplay);
+    }
+  }
+
+  std::vector<XClientMessageEvent> Replies;
+
+private:
+  Display* mDisplay;
+  std::string mUris;
+  Window mWindow = 0;
+};
+
+TEST_F(X11WindowTest, FilesDroppedByXdndArriveAsLocalPaths) {
+  OpenWindow();
+  DragSource source(mDriver, "# from the file manager\r\nfile:///data/a%20b.wav\r\n"
+                             "file://localhost/data/c\\d.txt\r\nhttp://example.invalid/x\r\n");
+  const Window target = Window(mWindow->GetId());
+  source.Send(target, "XdndEnter", 5L << 24, long(source.Intern("text/uri-list")), 0, 0);
+  source.Send(target, "XdndPosition", 0, (40L << 16) | 30, CurrentTime,
+              long(source.Intern("XdndActionCopy")));
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return !source.Replies.empty();
+  }));
+  EXPECT_EQ(source.Replies[0].message_type, source.Intern("XdndStatus"));
+  EXPECT_EQ(source.Replies[0].data.l[1] & 1, 1);
+  source.Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return Received(WM_DROPFILES);
+  }));
+  const NX11Message* drop = Find(WM_DROPFILES, 0);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->paths, (std::vector<std::string>{"/data/a b.wav", "/data/c\\d.txt"}));
+  EXPECT_EQ(LowWord(drop->lParam), 40);
+  EXPECT_EQ(HighWord(drop->lParam), 30);
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return source.Replies.size() >= 2;
+  }));
+  EXPECT_EQ(source.Replies[1].message_type, source.Intern("XdndFinished"));
+  EXPECT_EQ(source.Replies[1].data.l[1], 1);
+}
+
+TEST(X11UriListTest, OnlyLocalFileUrisBecomePaths) {
+  EXPECT_EQ(PathsOfUriList("file:///a\nfile://host/b\nfile:/c%2Fd\nfile:///e%zz\n#x\nfile:///f%4"),
+            (std::vector<std::string>{"/a", "/c/d", "/e%zz", "/f%4"}));
+  EXPECT_TRUE(PathsOfUriList("").empty());
+}
+
+} // namespace
