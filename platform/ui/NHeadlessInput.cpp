@@ -377,6 +377,7 @@ void NHeadlessDisplay::Reset() {
   state.foreground = state.focus = state.capture = state.moveSize = nullptr;
   state.digitizer = 0;
   state.failNextGet = false;
+  state.backend = nullptr;
 }
 
 void NHeadlessDisplay::SetMonitors(const std::vector<NHeadlessMonitor>& monitors) {
@@ -472,4 +473,93 @@ bool NHeadlessDisplay::HasTimer(HWND handle, uintptr_t id) {
   const Lock lock(Get().mutex);
   const Window* window = Find(handle);
   return window && window->timerIds.count(id);
+}
+
+namespace headless {
+
+namespace {
+
+std::u16string FromUtf8(const std::string& text) {
+  std::u16string units;
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int length = byte < 0x80       ? 1
+                       : byte >> 5 == 6  ? 2
+                       : byte >> 4 == 14 ? 3
+                       : byte >> 3 == 30 ? 4
+                                         : 1;
+    uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k)
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return units;
+}
+
+bool IsMouseMessage(UINT message) {
+  return (message >= WM_MOUSEMOVE && message <= WM_MOUSEHWHEEL) || message == WM_DROPFILES;
+}
+
+} // namespace
+
+void ForwardBackendMessage(void* context, const NBackendMessage& message) {
+  HWND handle = static_cast<HWND>(context);
+  State& state = Get();
+  {
+    const Lock lock(state.mutex);
+    const Window* window = Find(handle);
+    if (!window) return;
+    // The native keyboard and pointer state is the stand-in's from now on.
+    state.keys[VK_LBUTTON] = message.modifiers & 0x01;
+    state.keys[VK_MBUTTON] = message.modifiers & 0x02;
+    state.keys[VK_RBUTTON] = message.modifiers & 0x04;
+    state.keys[VK_CONTROL] = message.modifiers & 0x10;
+    state.keys[VK_MENU] = message.modifiers & 0x20;
+    state.keys[VK_SHIFT] = message.modifiers & 0x40;
+    if (IsMouseMessage(message.message) && message.message != WM_MOUSEWHEEL) {
+      const POINT origin = ScreenOrigin(*window);
+      state.cursor = {origin.x + LowWord(message.lParam), origin.y + HighWord(message.lParam)};
+    }
+  }
+  switch (message.message) {
+  case WM_PAINT:
+    InvalidateRect(handle, nullptr, 0);
+    return;
+  case WM_SIZE:
+    return; // the stand-in window sets the native size
+  case WM_DROPFILES: {
+    std::vector<std::u16string> paths;
+    for (const std::string& path : message.paths)
+      paths.push_back(FromUtf8(path));
+    NHeadlessDisplay::DropFiles(handle, paths);
+    return;
+  }
+  default:
+    PostMessageW(handle, message.message, message.wParam, message.lParam);
+  }
+}
+
+} // namespace headless
+
+void SetWindowBackend(NWindowBackend* backend) {
+  const Lock lock(Get().mutex);
+  Get().backend = backend;
+}
+
+NWindowBackend* GetWindowBackend() {
+  const Lock lock(Get().mutex);
+  return Get().backend;
+}
+
+NBackendWindow* GetBackendWindow(HWND handle) {
+  const Lock lock(Get().mutex);
+  const Window* window = Find(handle);
+  return window ? window->peer.get() : nullptr;
 }

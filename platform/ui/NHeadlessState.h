@@ -15,6 +15,7 @@
 
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NTimerService.h"
+#include "platform/ui/NWindowBackend.h"
 
 namespace headless {
 
@@ -38,6 +39,10 @@ struct Window {
   uint32_t* pixels = nullptr;
   NTimerWindowHandle timers = 0;
   std::set<uintptr_t> timerIds;
+  // The backend's native window showing this one, and the native parent it
+  // is attached to.
+  std::unique_ptr<NBackendWindow> peer;
+  HWND nativeParent = nullptr;
 };
 
 struct Class {
@@ -69,6 +74,7 @@ struct State {
   HWND capture = nullptr;
   HWND moveSize = nullptr;
   int digitizer = 0;
+  NWindowBackend* backend = nullptr;
   bool failNextGet = false;
   // Timer keys of NTimerService, each a window and its timer id.
   std::map<uintptr_t, std::pair<HWND, uintptr_t>> timerKeys;
@@ -81,5 +87,7 @@ HWND Handle(uintptr_t key);
 // The window's client origin on the screen. The caller holds the mutex.
 POINT ScreenOrigin(const Window& window);
 void SetDefaultMonitors(State& state);
+// Posts a backend window's message to the stand-in window it shows.
+void ForwardBackendMessage(void* window, const NBackendMessage& message);
 
 } // namespace headless

@@ -174,6 +174,11 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     InvalidateWhole(*window);
     const uintptr_t key = state.nextHandle++;
     handle = Handle(key);
+    if (state.backend && !isStatic) {
+      window->peer = state.backend->CreateBackendWindow(window->width, window->height);
+      if (window->peer) window->peer->SetReceiver(&ForwardBackendMessage, handle);
+      if (window->peer && window->visible) window->peer->Show();
+    }
     state.windows[key] = std::move(window);
     state.order.push_back(key);
   }
@@ -203,6 +208,7 @@ BOOL DestroyWindow(HWND handle) {
     for (const uintptr_t id : window->timerIds)
       ForgetTimer(state, handle, id);
     FreeSurface(*window);
+    window->peer.reset();
     std::erase_if(state.queue, [&](const MSG& m) { return m.hwnd == handle; });
     for (HWND* held : {&state.foreground, &state.focus, &state.capture, &state.moveSize})
       if (*held == handle) *held = nullptr;
@@ -271,17 +277,22 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 HWND SetParent(HWND handle, HWND parent) {
   const Lock lock(Get().mutex);
   Window* window = Find(handle);
-  if (!window || (parent && !Find(parent)) || parent == handle)
-    return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
-  HWND previous = window->parent;
-  window->parent = parent;
+  if (!window || parent == handle) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
+  const bool native = parent && !Find(parent);
+  if (native && !window->peer) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
+  HWND previous = window->nativeParent ? window->nativeParent : window->parent;
+  if (window->peer && (native || window->nativeParent))
+    window->peer->SetParent(native ? reinterpret_cast<uintptr_t>(parent) : 0);
+  window->nativeParent = native ? parent : nullptr;
+  window->parent = native ? nullptr : parent;
   return previous;
 }
 
 HWND GetParent(HWND handle) {
   const Lock lock(Get().mutex);
   const Window* window = Find(handle);
-  return window ? window->parent : nullptr;
+  if (!window) return nullptr;
+  return window->nativeParent ? window->nativeParent : window->parent;
 }
 
 BOOL SetWindowTextW(HWND handle, const char16_t* text) {
@@ -306,6 +317,7 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
       width = std::max(width, 0), height = std::max(height, 0);
       if (window->width != width || window->height != height) {
         window->width = width, window->height = height;
+        if (window->peer) window->peer->Resize(width, height);
         MakeSurface(*window);
         InvalidateWhole(*window);
         sized = true;
@@ -354,6 +366,10 @@ BOOL ShowWindow(HWND handle, int command) {
     window->visible = true;
     window->iconic = false;
   }
+  if (window->peer && window->visible && !window->iconic)
+    window->peer->Show();
+  else if (window->peer)
+    window->peer->Hide();
   return wasVisible;
 }
 
@@ -451,7 +467,12 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND handle, const PAINTSTRUCT*) {
-  return IsWindow(handle);
+  const Lock lock(Get().mutex);
+  const Window* window = Find(handle);
+  if (!window) return Fail<BOOL>(ERROR_INVALID_HANDLE, 0);
+  if (window->peer && window->pixels)
+    window->peer->Present(window->pixels, window->width, window->height);
+  return 1;
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

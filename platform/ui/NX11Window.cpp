@@ -9,6 +9,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,7 +63,7 @@ struct NX11Window::Impl {
     FreeImage();
     if (gc) XFreeGC(display, gc);
     if (window) XDestroyWindow(display, window);
-    if (display) XCloseDisplay(display);
+    XSync(display, False);
   }
 
   void FreeImage() {
@@ -280,11 +281,80 @@ struct NX11Window::Impl {
   }
 };
 
-std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t width,
-                                             int32_t height) {
+struct NX11Connection::Impl {
+  Display* display = nullptr;
+  std::vector<NX11Window::Impl*> windows;
+
+  ~Impl() { XCloseDisplay(display); }
+  NX11Window::Impl* WindowOf(Window id) const {
+    for (NX11Window::Impl* window : windows)
+      if (window->window == id) return window;
+    return nullptr;
+  }
+};
+
+std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
   Display* display = XOpenDisplay(displayName);
   if (!display) return nullptr;
+  std::unique_ptr<NX11Connection> connection(new NX11Connection);
+  connection->mImpl = std::make_unique<Impl>();
+  connection->mImpl->display = display;
+  return connection;
+}
+
+NX11Connection::~NX11Connection() = default;
+
+std::unique_ptr<NBackendWindow> NX11Connection::CreateBackendWindow(int32_t width, int32_t height) {
+  return NX11Window::Create(*this, width, height);
+}
+
+int NX11Connection::GetDescriptor() const {
+  return ConnectionNumber(mImpl->display);
+}
+
+int32_t NX11Connection::PumpOnce() {
+  int32_t handled = 0;
+  while (XPending(mImpl->display) > 0) {
+    XEvent event;
+    XNextEvent(mImpl->display, &event);
+    // Drag sources and selection owners address the window the event names.
+    if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window)) window->Translate(event);
+    ++handled;
+  }
+  NTimerService::Tick();
+  return handled;
+}
+
+double NX11Connection::GetDpi() const {
+  XrmInitialize();
+  const char* resources = XResourceManagerString(mImpl->display);
+  if (!resources) return 96.0;
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value = {};
+  double dpi = 96.0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    const double read = std::atof(value.addr);
+    if (read > 0) dpi = read;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t width,
+                                             int32_t height) {
+  std::unique_ptr<NX11Connection> connection = NX11Connection::Open(displayName);
+  if (!connection) return nullptr;
+  std::unique_ptr<NX11Window> window = Create(*connection, width, height);
+  window->mOwnConnection = std::move(connection);
+  return window;
+}
+
+std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32_t width,
+                                               int32_t height) {
+  Display* display = connection.mImpl->display;
   std::unique_ptr<NX11Window> window(new NX11Window);
+  window->mConnection = &connection;
   window->mImpl = std::make_unique<Impl>();
   Impl& impl = *window->mImpl;
   impl.display = display;
@@ -292,7 +362,8 @@ std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t wi
   impl.visual = DefaultVisual(display, screen);
   impl.depth = DefaultDepth(display, screen);
   impl.window =
-      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, 0, 0);
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, unsigned(std::max(width, 1)),
+                          unsigned(std::max(height, 1)), 0, 0, 0);
   XSelectInput(display, impl.window,
                ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                    PointerMotionMask | StructureNotifyMask | FocusChangeMask);
@@ -302,17 +373,21 @@ std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t wi
   impl.gc = XCreateGC(display, impl.window, 0, nullptr);
   impl.InternAtoms();
   XSync(display, False);
+  connection.mImpl->windows.push_back(&impl);
   return window;
 }
 
-NX11Window::~NX11Window() = default;
+NX11Window::~NX11Window() {
+  std::erase(mConnection->mImpl->windows, mImpl.get());
+  mImpl.reset(); // before its own connection closes
+}
 
 uint64_t NX11Window::GetId() const {
   return mImpl->window;
 }
 
 int NX11Window::GetConnectionNumber() const {
-  return ConnectionNumber(mImpl->display);
+  return mConnection->GetDescriptor();
 }
 
 void NX11Window::SetReceiver(Receiver receiver, void* context) {
@@ -322,6 +397,17 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 
 void NX11Window::Show() {
   XMapRaised(mImpl->display, mImpl->window);
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Hide() {
+  XUnmapWindow(mImpl->display, mImpl->window);
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Resize(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
   XSync(mImpl->display, False);
 }
 
@@ -362,31 +448,11 @@ uint64_t NX11Window::GetParentId() const {
 }
 
 int32_t NX11Window::PumpOnce() {
-  int32_t handled = 0;
-  while (XPending(mImpl->display) > 0) {
-    XEvent event;
-    XNextEvent(mImpl->display, &event);
-    mImpl->Translate(event);
-    ++handled;
-  }
-  NTimerService::Tick();
-  return handled;
+  return mConnection->PumpOnce();
 }
 
 double NX11Window::GetDpi() const {
-  XrmInitialize();
-  const char* resources = XResourceManagerString(mImpl->display);
-  if (!resources) return 96.0;
-  XrmDatabase database = XrmGetStringDatabase(resources);
-  char* type = nullptr;
-  XrmValue value = {};
-  double dpi = 96.0;
-  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-    const double read = std::atof(value.addr);
-    if (read > 0) dpi = read;
-  }
-  XrmDestroyDatabase(database);
-  return dpi;
+  return mConnection->GetDpi();
 }
 
 std::vector<std::string> PathsOfUriList(const std::string& list) {

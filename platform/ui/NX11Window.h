@@ -14,54 +14,79 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/NWin32.h"
+#include "platform/ui/NWindowBackend.h"
 
 // One message: a Win32 message number with its parameters (mouse messages
 // carry their position in client pixels in lParam and MK_ flags in wParam),
 // and the modifiers as the X keyboard state held them.
-// WM_DROPFILES carries the dropped files' paths (UTF-8) and the drop
-// position in lParam.
-struct NX11Message {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  uint8_t modifiers = 0;
-  std::vector<std::string> paths;
-};
+using NX11Message = NBackendMessage;
 
-class NX11Window {
+class NX11Window;
+
+// One connection to an X11 display and the windows made on it. GUI thread.
+class NX11Connection : public NWindowBackend {
 public:
-  // Receives the window's messages while PumpOnce runs.
-  using Receiver = void (*)(void* context, const NX11Message& message);
-
   // Null when no display can be opened (name null: $DISPLAY).
-  static std::unique_ptr<NX11Window> Open(const char* displayName, int32_t width, int32_t height);
-  ~NX11Window();
-  NX11Window(const NX11Window&) = delete;
-  NX11Window& operator=(const NX11Window&) = delete;
+  static std::unique_ptr<NX11Connection> Open(const char* displayName);
+  // The connection's windows go first.
+  ~NX11Connection() override;
 
-  // The X11 window id, as a host's embedding interface names windows.
-  uint64_t GetId() const;
-  // The display connection's descriptor: readable when events wait.
-  int GetConnectionNumber() const;
-  void SetReceiver(Receiver receiver, void* context);
-  void Show();
-  // Copies width x height BGRA pixels (rows from the top) to the window.
-  void Present(const uint32_t* pixels, int32_t width, int32_t height);
-  bool UsesSharedMemory() const;
-  // Reparents into the host's window at (0, 0); 0 puts it back on the root
-  // window, leaving the host window as it was.
-  void SetParent(uint64_t hostId);
-  uint64_t GetParentId() const;
-  // Runs every event waiting on the connection, then the due NTimerService
-  // timers. Returns the events handled.
-  int32_t PumpOnce();
+  std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t width, int32_t height) override;
+  NX11Connection(const NX11Connection&) = delete;
+  NX11Connection& operator=(const NX11Connection&) = delete;
+
+  // The descriptor a host's run loop watches: readable when events wait.
+  int GetDescriptor() const override;
+  // Runs every event waiting on the connection (each to its window), then
+  // the due NTimerService timers. Returns the events handled.
+  int32_t PumpOnce() override;
   // The resource "Xft.dpi" of the screen, 96 when the server sets none.
   double GetDpi() const;
 
 private:
+  friend class NX11Window;
+  NX11Connection() = default;
+  struct Impl;
+  std::unique_ptr<Impl> mImpl;
+};
+
+class NX11Window : public NBackendWindow {
+public:
+  // A window on a connection of its own; null when no display can be
+  // opened (name null: $DISPLAY).
+  static std::unique_ptr<NX11Window> Open(const char* displayName, int32_t width, int32_t height);
+  // A window on the connection, which outlives it.
+  static std::unique_ptr<NX11Window> Create(NX11Connection& connection, int32_t width,
+                                            int32_t height);
+  ~NX11Window() override;
+  NX11Window(const NX11Window&) = delete;
+  NX11Window& operator=(const NX11Window&) = delete;
+
+  // The X11 window id, as a host's embedding interface names windows.
+  uint64_t GetId() const override;
+  // The connection's descriptor (NX11Connection::GetDescriptor).
+  int GetConnectionNumber() const;
+  void SetReceiver(Receiver receiver, void* context) override;
+  void Show() override;
+  void Hide() override;
+  void Resize(int32_t width, int32_t height) override;
+  // Copies width x height BGRA pixels (rows from the top) to the window.
+  void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
+  bool UsesSharedMemory() const;
+  // Reparents into the host's window at (0, 0); 0 puts it back on the root
+  // window, leaving the host window as it was.
+  void SetParent(uint64_t hostId) override;
+  uint64_t GetParentId() const override;
+  // NX11Connection::PumpOnce of the window's connection.
+  int32_t PumpOnce();
+  double GetDpi() const;
+
+private:
+  friend class NX11Connection;
   NX11Window() = default;
   struct Impl;
+  std::unique_ptr<NX11Connection> mOwnConnection;
+  NX11Connection* mConnection = nullptr;
   std::unique_ptr<Impl> mImpl;
 };
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,11 @@ public:
     if (mPid == 0) {
       close(pipeEnds[0]);
       const std::string fd = std::to_string(pipeEnds[1]);
+      // The server ends with the test even when the test dies, and holds
+      // none of its output streams open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
       dup2(null, 2);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
              "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
