@@ -551,6 +551,10 @@ void ForwardBackendMessage(void* context, const NBackendMessage& message) {
 void SetWindowBackend(NWindowBackend* backend) {
   const Lock lock(Get().mutex);
   Get().backend = backend;
+  if (!backend) return;
+  Get().monitors.clear();
+  for (const NBackendMonitor& monitor : backend->GetMonitors())
+    Get().monitors.push_back({monitor.area, monitor.work, monitor.dpi});
 }
 
 NWindowBackend* GetWindowBackend() {

@@ -46,9 +46,19 @@ public:
   virtual uint64_t GetParentId() const = 0;
 };
 
+// A display of the backend: its area and work area in screen pixels (right
+// and bottom exclusive) and its DPI.
+struct NBackendMonitor {
+  RECT area;
+  RECT work;
+  UINT dpi;
+};
+
 class NWindowBackend {
 public:
   virtual ~NWindowBackend() = default;
+  // The first is the primary one; never empty.
+  virtual std::vector<NBackendMonitor> GetMonitors() const = 0;
   virtual std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t width, int32_t height) = 0;
   // The descriptor a host's run loop watches: readable when events wait.
   virtual int GetDescriptor() const = 0;
@@ -57,6 +67,7 @@ public:
 };
 
 // Windows made from now on show on backend (null: none); it outlives them.
+// The backend's monitors become the stand-in's.
 void SetWindowBackend(NWindowBackend* backend);
 NWindowBackend* GetWindowBackend();
 // The native window showing a stand-in window; null when it has none.

@@ -5,6 +5,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -303,6 +304,33 @@ std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
 }
 
 NX11Connection::~NX11Connection() = default;
+
+std::vector<NBackendMonitor> NX11Connection::GetMonitors() const {
+  Display* display = mImpl->display;
+  const UINT dpi = UINT(GetDpi() + 0.5);
+  std::vector<NBackendMonitor> monitors;
+  int eventBase = 0, errorBase = 0, count = 0;
+  XRRMonitorInfo* found = XRRQueryExtension(display, &eventBase, &errorBase)
+                              ? XRRGetMonitors(display, DefaultRootWindow(display), True, &count)
+                              : nullptr;
+  for (int i = 0; i < count; ++i) {
+    const RECT area = {found[i].x, found[i].y, found[i].x + found[i].width,
+                       found[i].y + found[i].height};
+    const NBackendMonitor monitor = {area, area, dpi};
+    // The primary monitor goes first.
+    if (found[i].primary)
+      monitors.insert(monitors.begin(), monitor);
+    else
+      monitors.push_back(monitor);
+  }
+  if (found) XRRFreeMonitors(found);
+  if (monitors.empty()) {
+    const int screen = DefaultScreen(display);
+    const RECT area = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    monitors.push_back({area, area, dpi});
+  }
+  return monitors;
+}
 
 std::unique_ptr<NBackendWindow> NX11Connection::CreateBackendWindow(int32_t width, int32_t height) {
   return NX11Window::Create(*this, width, height);

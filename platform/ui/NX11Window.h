@@ -31,6 +31,9 @@ public:
   // The connection's windows go first.
   ~NX11Connection() override;
 
+  // The RandR monitors (the screen when the server has none), each at the
+  // DPI of GetDpi.
+  std::vector<NBackendMonitor> GetMonitors() const override;
   std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t width, int32_t height) override;
   NX11Connection(const NX11Connection&) = delete;
   NX11Connection& operator=(const NX11Connection&) = delete;

@@ -8,6 +8,7 @@
 #include "platform/ui/XvfbServer.h"
 
 // The X headers last: their macros would rename names of the others.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -98,6 +99,32 @@ TEST_F(X11WindowSystemTest, AnEditorAttachedToAHostsX11WindowPaintsAndTakesInput
   XWindowAttributes attributes = {};
   ASSERT_TRUE(XGetWindowAttributes(mDriver, mHost, &attributes));
   EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
+  NRect area;
+  mSystem->GetWorkAreaAt(area, nullptr);
+  EXPECT_EQ(area, (NRect{0, 0, 1279, 1023}));
+  EXPECT_DOUBLE_EQ(mWindows->GetDefaultScale(), 1.0);
+
+  const char resources[] = "Xft.dpi:\t144\n";
+  XChangeProperty(mDriver, DefaultRootWindow(mDriver), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+                  sizeof resources - 1);
+  XSync(mDriver, False);
+  mWindows.reset();
+  std::unique_ptr<NX11Connection> connection = NX11Connection::Open(mServer.Name());
+  ASSERT_NE(connection, nullptr);
+  SetWindowBackend(connection.get());
+  NWin32WindowSystem& system = Start();
+  EXPECT_DOUBLE_EQ(mWindows->GetDefaultScale(), 1.5);
+  RecordingControl control(&system);
+  Open(system, control);
+  system.UpdateWindowScale(&control);
+  EXPECT_DOUBLE_EQ(system.GetWindowScale(&control), 1.5);
+  system.DestroyNativeWindow(&control);
+  mWindows.reset();
+  SetWindowBackend(mConnection.get());
 }
 
 } // namespace
