@@ -124,6 +124,24 @@ const uintptr_t kStockIds[16] = {IDC_ARROW,    IDC_IBEAM,  IDC_WAIT,   IDC_CROSS
                                  IDC_SIZENWSE, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
                                  IDC_NO,       IDC_HAND,   IDC_PIN};
 
+// The cursor over every native window of the backend. The caller holds the
+// mutex.
+void ShowOnBackend(State& state, HCURSOR cursor) {
+  NBackendCursor shown;
+  std::vector<uint32_t> argb;
+  const auto custom = state.cursors.find(reinterpret_cast<uintptr_t>(cursor));
+  if (custom != state.cursors.end()) {
+    const NHeadlessCursor& image = *custom->second;
+    for (size_t i = 0; i < image.colours.size(); ++i)
+      argb.push_back(image.transparent[i] ? 0 : 0xFF000000u | image.colours[i]);
+    shown = {0, image.width, image.height, image.hotX, image.hotY, argb.data()};
+  }
+  for (int i = 0; i < 16; ++i)
+    if (cursor == &gStockCursors[i]) shown.stockId = kStockIds[i];
+  for (const auto& [key, window] : state.windows)
+    if (window->peer) window->peer->SetCursor(cursor ? &shown : nullptr);
+}
+
 bool ReadBitmap(HBITMAP bitmap, BITMAP& record) {
   return GetObjectW(bitmap, sizeof record, &record) == sizeof record && record.bmBitsPixel == 32 &&
          record.bmBits;
@@ -283,9 +301,11 @@ HCURSOR LoadCursorW(HINSTANCE instance, uintptr_t id) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  const Lock lock(Get().mutex);
-  HCURSOR previous = Get().shownCursor;
-  Get().shownCursor = cursor;
+  State& state = Get();
+  const Lock lock(state.mutex);
+  HCURSOR previous = state.shownCursor;
+  state.shownCursor = cursor;
+  if (state.backend && cursor != previous) ShowOnBackend(state, cursor);
   return previous;
 }
 

@@ -27,6 +27,17 @@ struct NBackendMessage {
   std::vector<std::string> paths;
 };
 
+// A cursor to show over a window: a system shape by its IDC_ id, or an
+// image of straight-alpha ARGB pixels with its hot spot.
+struct NBackendCursor {
+  uintptr_t stockId = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t hotX = 0;
+  int32_t hotY = 0;
+  const uint32_t* argb = nullptr;
+};
+
 class NBackendWindow {
 public:
   // Receives the window's messages while the backend pumps.
@@ -44,6 +55,8 @@ public:
   // former parent as it was.
   virtual void SetParent(uint64_t nativeParent) = 0;
   virtual uint64_t GetParentId() const = 0;
+  // Null hides the cursor over the window.
+  virtual void SetCursor(const NBackendCursor* cursor) = 0;
 };
 
 // A display of the backend: its area and work area in screen pixels (right

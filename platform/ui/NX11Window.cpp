@@ -1,9 +1,11 @@
 #include "platform/ui/NX11Window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -60,7 +62,10 @@ struct NX11Window::Impl {
   bool dragOffersUris = false;
   POINT dropPosition = {0, 0};
 
+  Cursor cursor = 0;
+
   ~Impl() {
+    if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
     if (window) XDestroyWindow(display, window);
@@ -473,6 +478,71 @@ uint64_t NX11Window::GetParentId() const {
   if (!XQueryTree(mImpl->display, mImpl->window, &root, &parent, &children, &count)) return 0;
   if (children) XFree(children);
   return parent;
+}
+
+namespace {
+
+unsigned int FontShapeOf(uintptr_t stockId) {
+  switch (stockId) {
+  case IDC_IBEAM:
+    return XC_xterm;
+  case IDC_WAIT:
+    return XC_watch;
+  case IDC_CROSS:
+    return XC_crosshair;
+  case IDC_SIZENWSE:
+    return XC_bottom_right_corner;
+  case IDC_SIZEWE:
+    return XC_sb_h_double_arrow;
+  case IDC_SIZENS:
+    return XC_sb_v_double_arrow;
+  case IDC_SIZEALL:
+    return XC_fleur;
+  case IDC_NO:
+    return XC_X_cursor;
+  case IDC_HAND:
+  case IDC_PIN:
+    return XC_hand2;
+  default:
+    return XC_left_ptr;
+  }
+}
+
+// An Xcursor image of straight-alpha pixels (Xcursor's are premultiplied);
+// 1 x 1 transparent for none, which hides the cursor.
+Cursor ImageCursor(Display* display, const NBackendCursor* cursor) {
+  const int32_t width = cursor ? cursor->width : 1, height = cursor ? cursor->height : 1;
+  XcursorImage* image = XcursorImageCreate(width, height);
+  if (!image) return 0;
+  image->xhot = cursor ? unsigned(std::clamp(cursor->hotX, 0, width - 1)) : 0;
+  image->yhot = cursor ? unsigned(std::clamp(cursor->hotY, 0, height - 1)) : 0;
+  for (int64_t i = 0; i < int64_t(width) * height; ++i) {
+    const uint32_t pixel = cursor ? cursor->argb[i] : 0;
+    const uint32_t alpha = pixel >> 24;
+    const auto scale = [&](int shift) { return ((pixel >> shift & 0xFF) * alpha + 127) / 255; };
+    image->pixels[i] = alpha << 24 | scale(16) << 16 | scale(8) << 8 | scale(0);
+  }
+  const Cursor made = XcursorImageLoadCursor(display, image);
+  XcursorImageDestroy(image);
+  return made;
+}
+
+} // namespace
+
+void NX11Window::SetCursor(const NBackendCursor* cursor) {
+  Impl& impl = *mImpl;
+  const bool image = !cursor || (cursor->argb && cursor->width > 0 && cursor->height > 0);
+  const Cursor made = image ? ImageCursor(impl.display, cursor)
+                            : XCreateFontCursor(impl.display, FontShapeOf(cursor->stockId));
+  if (!made) return;
+  XDefineCursor(impl.display, impl.window, made);
+  if (impl.cursor) XFreeCursor(impl.display, impl.cursor);
+  impl.cursor = made;
+  XFlush(impl.display);
+}
+
+uint64_t NX11Window::GetCursorId() const {
+  return mImpl->cursor;
 }
 
 int32_t NX11Window::PumpOnce() {

@@ -80,6 +80,10 @@ public:
   // window, leaving the host window as it was.
   void SetParent(uint64_t hostId) override;
   uint64_t GetParentId() const override;
+  // Stock shapes from the cursor font, images through Xcursor.
+  void SetCursor(const NBackendCursor* cursor) override;
+  // The cursor defined for the window now; 0 for none.
+  uint64_t GetCursorId() const;
   // NX11Connection::PumpOnce of the window's connection.
   int32_t PumpOnce();
   double GetDpi() const;

@@ -6,12 +6,14 @@
 #include "WindowTestFixture.h"
 #include "platform/ui/NX11Window.h"
 #include "platform/ui/XvfbServer.h"
+#include "windows/NCursor.h"
 
 // The X headers last: their macros would rename names of the others.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -125,6 +127,51 @@ TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
   system.DestroyNativeWindow(&control);
   mWindows.reset();
   SetWindowBackend(mConnection.get());
+}
+
+TEST_F(X11WindowSystemTest, CursorsShowOverTheNativeWindow) {
+  RecordingControl control(mSystem);
+  HWND window = Open(*mSystem, control, {0, 0}, {200, 100}, true);
+  mSystem->AttachToHostWindow(&control, reinterpret_cast<HWND>(uintptr_t(mHost)));
+  ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
+  XTestFakeMotionEvent(mDriver, 0, 150, 150, 0);
+  XSync(mDriver, False);
+  const auto shownImage = [&] {
+    mConnection->PumpOnce();
+    XSync(mDriver, False);
+    return XFixesGetCursorImage(mDriver);
+  };
+
+  NCursor cursor;
+  cursor.Image.Create(3, 2);
+  cursor.Image.Fill(0xFF00FF00);
+  *cursor.Image.Pixel(0, 0) = 0x10FFFFFF; // below the threshold: transparent
+  cursor.HotSpotX = 2;
+  cursor.HotSpotY = 1;
+  mSystem->SetCursor(&control, &cursor, 16);
+  XFixesCursorImage* image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->xhot, 2);
+  EXPECT_EQ(image->yhot, 1);
+  EXPECT_EQ(uint32_t(image->pixels[0]), 0u);
+  EXPECT_EQ(uint32_t(image->pixels[1]), 0xFF00FF00u);
+  XFree(image);
+
+  mSystem->SetCursor(&control, nullptr, 13);
+  image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(uint32_t(image->pixels[0]) >> 24, 0u);
+  XFree(image);
+
+  mSystem->SetCursor(&control, nullptr, 3);
+  image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(image->width, 1);
+  XFree(image);
+  mSystem->DestroyNativeWindow(&control);
+  (void)window;
 }
 
 } // namespace
