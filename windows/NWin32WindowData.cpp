@@ -10,7 +10,13 @@ NWin32WindowData::NWin32WindowData(double scale, bool embedded) : Scale(scale), 
   OpenGLDrawer = CreateOpenGLDrawer();
 }
 
-NWin32WindowData::~NWin32WindowData() = default;
+NWin32WindowData::~NWin32WindowData() {
+  // A control that goes without destroying its window first takes the
+  // window along, so no later message reaches the control that is gone.
+  if (!Window || !IsWindow(Window)) return;
+  SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+  DestroyWindow(Window);
+}
 
 NWin32WindowData* NWin32WindowData::Of(const NWindowControl* control) {
   if (!control) return nullptr;

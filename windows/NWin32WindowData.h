@@ -19,6 +19,7 @@ public:
   static constexpr int32_t kTouchSlots = 15;
 
   explicit NWin32WindowData(double scale, bool embedded);
+  // Destroys the window when it is still there.
   ~NWin32WindowData() override;
 
   // The control's record; null when it has no native window.

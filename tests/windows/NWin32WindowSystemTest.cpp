@@ -66,6 +66,19 @@ TEST_F(WindowTest, ANativeWindowIsAPopupOfTheRegisteredClassWithItsRecordInSlotS
   EXPECT_FALSE(system.IsMaximized(&control));
 }
 
+TEST_F(WindowTest, AControlGoneWithoutDestroyingItsWindowTakesTheWindowAlong) {
+  NWin32WindowSystem& system = Start();
+  HWND window = nullptr;
+  {
+    RecordingControl control(&system);
+    control.Active = true;
+    window = Open(system, control);
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(PostMessageW(window, WM_MOUSEMOVE, 0, 0), 0);
+  EXPECT_EQ(system.ProcessPendingMessages(), 0);
+}
+
 TEST_F(WindowTest, DisplayScalesFollowTheMonitorsDpi) {
   struct Case {
     const char* name;
