@@ -110,8 +110,10 @@ LRESULT HandleDrop(HWND window, WPARAM wParam, LPARAM lParam, NWindowControl& co
   std::vector<NString> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    char16_t name[1024];
-    if (DragQueryFileW(drop, i, name, 1024) == 0) break;
+    // Sized by the name's own length: a fixed buffer would cut long paths.
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::u16string name(length, u'\0');
+    if (length == 0 || DragQueryFileW(drop, i, name.data(), length + 1) != length) break;
     paths.push_back(AbsoluteDroppedPath(name));
   }
   DragFinish(drop);

@@ -131,6 +131,13 @@ TEST_F(WindowProcTest, DroppedPathsLoseDoubledBackslashesAndKeepSingleOnes) {
   EXPECT_EQ(Printable(mControl->Dropped[0]), "/data/a\\b/file.txt");
   EXPECT_EQ(Printable(mControl->Dropped[1]), "/data/c\\d.wav");
 
+  // A name longer than a path buffer arrives whole.
+  const std::u16string longName = u"/data/" + std::u16string(1500, u'x');
+  NHeadlessDisplay::DropFiles(mWindow, {longName});
+  mSystem->ProcessPendingMessages();
+  ASSERT_EQ(mControl->Dropped.size(), 1u);
+  EXPECT_EQ(mControl->Dropped[0].Length(), 1506);
+
   mControl->TakesDrops = false;
   NHeadlessDisplay::DropFiles(mWindow, {u"relative.txt"});
   MSG message = {};
