@@ -1,0 +1,93 @@
+#pragma once
+// The state of the window system's stand-in, shared by its source files
+// (platform/ui/NHeadlessWindows.cpp, platform/ui/NHeadlessInput.cpp). The
+// calls that may send messages release the lock before a window procedure
+// runs, so a procedure may call back into the stand-in.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/NHeadlessDisplay.h"
+#include "platform/ui/NTimerService.h"
+#include "platform/ui/NWindowBackend.h"
+
+namespace headless {
+
+struct Window {
+  std::u16string className;
+  std::u16string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  WNDPROC procedure = nullptr;
+  LONG_PTR userData = 0;
+  // Relative to the parent's client area, or to the screen.
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  bool visible = false;
+  bool iconic = false;
+  bool acceptFiles = false;
+  bool hasUpdate = false;
+  RECT update = {0, 0, 0, 0};
+  HBITMAP surface = nullptr;
+  HDC surfaceDC = nullptr;
+  uint32_t* pixels = nullptr;
+  NTimerWindowHandle timers = 0;
+  std::set<uintptr_t> timerIds;
+  // The backend's native window showing this one, and the native parent it
+  // is attached to.
+  std::unique_ptr<NBackendWindow> peer;
+  HWND nativeParent = nullptr;
+};
+
+struct Class {
+  WNDPROC procedure = nullptr;
+};
+
+struct Drop {
+  std::vector<std::u16string> paths;
+};
+
+struct State {
+  std::recursive_mutex mutex;
+  std::condition_variable_any posted;
+  std::map<uintptr_t, std::unique_ptr<Window>> windows;
+  std::vector<uintptr_t> order; // creation order, for EnumWindows
+  std::map<std::u16string, Class> classes;
+  std::deque<MSG> queue;
+  uintptr_t nextHandle = 0x1000;
+  std::vector<NHeadlessMonitor> monitors;
+  int32_t awareness = 2;
+  std::set<std::string> hiddenFunctions;
+  bool keys[256] = {};
+  POINT cursor = {0, 0};
+  HCURSOR shownCursor = nullptr;
+  std::map<uintptr_t, std::unique_ptr<NHeadlessCursor>> cursors;
+  std::map<uintptr_t, std::unique_ptr<Drop>> drops;
+  HWND foreground = nullptr;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  HWND moveSize = nullptr;
+  int digitizer = 0;
+  NWindowBackend* backend = nullptr;
+  bool failNextGet = false;
+  // Timer keys of NTimerService, each a window and its timer id.
+  std::map<uintptr_t, std::pair<HWND, uintptr_t>> timerKeys;
+};
+
+State& Get();
+// Null for a dead handle. The caller holds the mutex.
+Window* Find(HWND window);
+HWND Handle(uintptr_t key);
+// The window's client origin on the screen. The caller holds the mutex.
+POINT ScreenOrigin(const Window& window);
+void SetDefaultMonitors(State& state);
+// Posts a backend window's message to the stand-in window it shows.
+void ForwardBackendMessage(void* window, const NBackendMessage& message);
+
+} // namespace headless

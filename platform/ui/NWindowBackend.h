@@ -1,0 +1,87 @@
+#pragma once
+// The screen under the window stand-in (platform/ui/NWin32.h): without a
+// backend every window is headless; with one, each window made from then on
+// also has a native window of the backend that shows its surface after each
+// paint, follows its visibility and size, and whose input comes back as the
+// stand-in window's messages. A parent handle the stand-in does not know is
+// taken as a native window of the backend (an X11 window id): the window is
+// attached to it. GUI thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/NWin32.h"
+
+// One message of a native window: a Win32 message number with its
+// parameters (mouse messages carry their position in client pixels in lParam
+// and MK_ flags in wParam) and the modifiers as the native keyboard state
+// held them. WM_DROPFILES carries the dropped files' paths (UTF-8) and the
+// drop position in lParam.
+struct NBackendMessage {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  uint8_t modifiers = 0;
+  std::vector<std::string> paths;
+};
+
+// A cursor to show over a window: a system shape by its IDC_ id, or an
+// image of straight-alpha ARGB pixels with its hot spot.
+struct NBackendCursor {
+  uintptr_t stockId = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t hotX = 0;
+  int32_t hotY = 0;
+  const uint32_t* argb = nullptr;
+};
+
+class NBackendWindow {
+public:
+  // Receives the window's messages while the backend pumps.
+  using Receiver = void (*)(void* context, const NBackendMessage& message);
+
+  virtual ~NBackendWindow() = default;
+  virtual uint64_t GetId() const = 0;
+  virtual void SetReceiver(Receiver receiver, void* context) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Resize(int32_t width, int32_t height) = 0;
+  // width x height BGRA pixels, rows from the top.
+  virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
+  // Into the native window at (0, 0); 0 back to the top level, leaving the
+  // former parent as it was.
+  virtual void SetParent(uint64_t nativeParent) = 0;
+  virtual uint64_t GetParentId() const = 0;
+  // Null hides the cursor over the window.
+  virtual void SetCursor(const NBackendCursor* cursor) = 0;
+};
+
+// A display of the backend: its area and work area in screen pixels (right
+// and bottom exclusive) and its DPI.
+struct NBackendMonitor {
+  RECT area;
+  RECT work;
+  UINT dpi;
+};
+
+class NWindowBackend {
+public:
+  virtual ~NWindowBackend() = default;
+  // The first is the primary one; never empty.
+  virtual std::vector<NBackendMonitor> GetMonitors() const = 0;
+  virtual std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t width, int32_t height) = 0;
+  // The descriptor a host's run loop watches: readable when events wait.
+  virtual int GetDescriptor() const = 0;
+  // Runs the waiting native events, then the due NTimerService timers.
+  virtual int32_t PumpOnce() = 0;
+};
+
+// Windows made from now on show on backend (null: none); it outlives them.
+// The backend's monitors become the stand-in's.
+void SetWindowBackend(NWindowBackend* backend);
+NWindowBackend* GetWindowBackend();
+// The native window showing a stand-in window; null when it has none.
+NBackendWindow* GetBackendWindow(HWND window);

@@ -1,0 +1,653 @@
+#include "platform/ui/NX11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/NTimerService.h"
+
+namespace {
+
+// Set by the error handler while a shared-memory attach is tried.
+bool gAttachFailed = false;
+
+int NoteAttachError(Display*, XErrorEvent*) {
+  gAttachFailed = true;
+  return 0;
+}
+
+WPARAM MouseKeysOf(unsigned int state) {
+  WPARAM keys = 0;
+  if (state & Button1Mask) keys |= MK_LBUTTON;
+  if (state & Button2Mask) keys |= MK_MBUTTON;
+  if (state & Button3Mask) keys |= MK_RBUTTON;
+  if (state & ControlMask) keys |= MK_CONTROL;
+  if (state & ShiftMask) keys |= MK_SHIFT;
+  return keys;
+}
+
+} // namespace
+
+struct NX11Window::Impl {
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Atom protocols = 0;
+  Atom deleteWindow = 0;
+  XImage* image = nullptr;
+  XShmSegmentInfo segment = {};
+  bool shared = false;
+  Receiver receiver = nullptr;
+  void* context = nullptr;
+  // The drag over the window: its source and where the pointer is.
+  struct Atoms {
+    Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList,
+        uriList, property;
+  } atoms = {};
+  Window dragSource = 0;
+  bool dragOffersUris = false;
+  POINT dropPosition = {0, 0};
+
+  Cursor cursor = 0;
+
+  ~Impl() {
+    if (cursor) XFreeCursor(display, cursor);
+    FreeImage();
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    XSync(display, False);
+  }
+
+  void FreeImage() {
+    if (!image) return;
+    if (shared) {
+      XShmDetach(display, &segment);
+      XSync(display, False);
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+    }
+    XDestroyImage(image);
+    image = nullptr;
+    shared = false;
+  }
+
+  bool MakeSharedImage(int32_t width, int32_t height) {
+    if (!XShmQueryExtension(display)) return false;
+    image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, width, height);
+    if (!image) return false;
+    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    void* memory =
+        segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
+    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr); // gone with the last detach
+    if (memory == reinterpret_cast<void*>(-1)) {
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(memory);
+    segment.readOnly = False;
+    gAttachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(&NoteAttachError);
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (gAttachFailed) {
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    shared = true;
+    return true;
+  }
+
+  void MakeImage(int32_t width, int32_t height) {
+    FreeImage();
+    if (MakeSharedImage(width, height)) return;
+    char* memory = static_cast<char*>(std::calloc(size_t(width) * height, 4));
+    image = XCreateImage(display, visual, depth, ZPixmap, 0, memory, width, height, 32, width * 4);
+  }
+
+  void Send(UINT message, WPARAM wParam, LPARAM lParam, unsigned int state) {
+    if (receiver) receiver(context, {message, wParam, lParam, ModifiersOfXState(state), {}});
+  }
+
+  void InternAtoms() {
+    const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+    atoms = {atom("XdndAware"),    atom("XdndEnter"),     atom("XdndPosition"),
+             atom("XdndStatus"),   atom("XdndLeave"),     atom("XdndDrop"),
+             atom("XdndFinished"), atom("XdndSelection"), atom("XdndActionCopy"),
+             atom("XdndTypeList"), atom("text/uri-list"), atom("NX11_DROP")};
+    const Atom version = 5;
+    XChangeProperty(display, window, atoms.aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+  }
+
+  void SendToSource(Atom type, long l1, long l2, long l3, long l4) {
+    XEvent reply = {};
+    reply.xclient.type = ClientMessage;
+    reply.xclient.window = dragSource;
+    reply.xclient.message_type = type;
+    reply.xclient.format = 32;
+    reply.xclient.data.l[0] = long(window);
+    reply.xclient.data.l[1] = l1;
+    reply.xclient.data.l[2] = l2;
+    reply.xclient.data.l[3] = l3;
+    reply.xclient.data.l[4] = l4;
+    XSendEvent(display, dragSource, False, NoEventMask, &reply);
+    XFlush(display);
+  }
+
+  // Whether the source offers a URI list: among the three types of the
+  // enter message, or in its type list when it offers more.
+  bool OffersUris(const XClientMessageEvent& enter) {
+    for (int i = 2; i <= 4; ++i)
+      if (Atom(enter.data.l[i]) == atoms.uriList) return true;
+    if (!(enter.data.l[1] & 1)) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, dragSource, atoms.typeList, 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &left, &data) == Success &&
+        data && format == 32)
+      for (unsigned long i = 0; i < count; ++i)
+        found = found || reinterpret_cast<Atom*>(data)[i] == atoms.uriList;
+    if (data) XFree(data);
+    return found;
+  }
+
+  void HandleDragMessage(const XClientMessageEvent& message) {
+    if (message.message_type == atoms.enter) {
+      dragSource = Window(message.data.l[0]);
+      dragOffersUris = OffersUris(message);
+    } else if (message.message_type == atoms.position && Window(message.data.l[0]) == dragSource) {
+      Window child = 0;
+      const int rootX = int((message.data.l[2] >> 16) & 0xFFFF),
+                rootY = int(message.data.l[2] & 0xFFFF);
+      XTranslateCoordinates(display, DefaultRootWindow(display), window, rootX, rootY,
+                            &dropPosition.x, &dropPosition.y, &child);
+      SendToSource(atoms.status, dragOffersUris ? 1 : 0, 0, 0,
+                   dragOffersUris ? long(atoms.actionCopy) : 0);
+    } else if (message.message_type == atoms.leave) {
+      dragSource = 0;
+    } else if (message.message_type == atoms.drop && Window(message.data.l[0]) == dragSource) {
+      if (!dragOffersUris) {
+        SendToSource(atoms.finished, 0, 0, 0, 0);
+        dragSource = 0;
+        return;
+      }
+      XConvertSelection(display, atoms.selection, atoms.uriList, atoms.property, window,
+                        Time(message.data.l[2]));
+      XFlush(display);
+    }
+  }
+
+  // The source's answer to the drop: the URI list in our property.
+  void FinishDrop(const XSelectionEvent& selection) {
+    if (!dragSource || selection.selection != atoms.selection) return;
+    std::string list;
+    if (selection.property == atoms.property) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, window, atoms.property, 0, 1 << 20, True, AnyPropertyType,
+                             &type, &format, &count, &left, &data) == Success &&
+          data && format == 8)
+        list.assign(reinterpret_cast<const char*>(data), count);
+      if (data) XFree(data);
+    }
+    std::vector<std::string> paths = PathsOfUriList(list);
+    SendToSource(atoms.finished, paths.empty() ? 0 : 1, paths.empty() ? 0 : long(atoms.actionCopy),
+                 0, 0);
+    dragSource = 0;
+    if (paths.empty() || !receiver) return;
+    receiver(context,
+             {WM_DROPFILES, 0, MakeLParam(dropPosition.x, dropPosition.y), 0, std::move(paths)});
+  }
+
+  void Translate(XEvent& event) {
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& button = event.xbutton;
+      const LPARAM position = MakeLParam(button.x, button.y);
+      const bool down = event.type == ButtonPress;
+      if (button.button == Button4 || button.button == Button5) {
+        const int32_t delta = button.button == Button4 ? 120 : -120;
+        if (down)
+          Send(WM_MOUSEWHEEL, MouseKeysOf(button.state) | (WPARAM(uint16_t(delta)) << 16), position,
+               button.state);
+        return;
+      }
+      static const UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+      static const UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+      if (button.button < Button1 || button.button > Button3) return;
+      Send((down ? kDown : kUp)[button.button - Button1], MouseKeysOf(button.state), position,
+           button.state);
+      return;
+    }
+    case MotionNotify:
+      Send(WM_MOUSEMOVE, MouseKeysOf(event.xmotion.state),
+           MakeLParam(event.xmotion.x, event.xmotion.y), event.xmotion.state);
+      return;
+    case KeyPress:
+    case KeyRelease: {
+      char text[8] = {};
+      KeySym keysym = 0;
+      const int length = XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
+      const int32_t key = VirtualKeyOfKeySym(keysym);
+      const bool down = event.type == KeyPress;
+      if (key) Send(down ? WM_KEYDOWN : WM_KEYUP, WPARAM(key), 0, event.xkey.state);
+      if (down && length == 1 && static_cast<unsigned char>(text[0]) >= 0x20)
+        Send(WM_CHAR, static_cast<unsigned char>(text[0]), 0, event.xkey.state);
+      return;
+    }
+    case ConfigureNotify:
+      Send(WM_SIZE, SIZE_RESTORED, MakeLParam(event.xconfigure.width, event.xconfigure.height), 0);
+      return;
+    case Expose:
+      if (event.xexpose.count == 0) Send(WM_PAINT, 0, 0, 0);
+      return;
+    case FocusIn:
+      Send(WM_SETFOCUS, 0, 0, 0);
+      return;
+    case FocusOut:
+      Send(WM_KILLFOCUS, 0, 0, 0);
+      return;
+    case ClientMessage:
+      if (event.xclient.message_type == protocols && Atom(event.xclient.data.l[0]) == deleteWindow)
+        Send(WM_CLOSE, 0, 0, 0);
+      else
+        HandleDragMessage(event.xclient);
+      return;
+    case SelectionNotify:
+      FinishDrop(event.xselection);
+      return;
+    default:
+      return;
+    }
+  }
+};
+
+struct NX11Connection::Impl {
+  Display* display = nullptr;
+  std::vector<NX11Window::Impl*> windows;
+
+  ~Impl() { XCloseDisplay(display); }
+  NX11Window::Impl* WindowOf(Window id) const {
+    for (NX11Window::Impl* window : windows)
+      if (window->window == id) return window;
+    return nullptr;
+  }
+};
+
+std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return nullptr;
+  std::unique_ptr<NX11Connection> connection(new NX11Connection);
+  connection->mImpl = std::make_unique<Impl>();
+  connection->mImpl->display = display;
+  return connection;
+}
+
+NX11Connection::~NX11Connection() = default;
+
+std::vector<NBackendMonitor> NX11Connection::GetMonitors() const {
+  Display* display = mImpl->display;
+  const UINT dpi = UINT(GetDpi() + 0.5);
+  std::vector<NBackendMonitor> monitors;
+  int eventBase = 0, errorBase = 0, count = 0;
+  XRRMonitorInfo* found = XRRQueryExtension(display, &eventBase, &errorBase)
+                              ? XRRGetMonitors(display, DefaultRootWindow(display), True, &count)
+                              : nullptr;
+  for (int i = 0; i < count; ++i) {
+    const RECT area = {found[i].x, found[i].y, found[i].x + found[i].width,
+                       found[i].y + found[i].height};
+    const NBackendMonitor monitor = {area, area, dpi};
+    // The primary monitor goes first.
+    if (found[i].primary)
+      monitors.insert(monitors.begin(), monitor);
+    else
+      monitors.push_back(monitor);
+  }
+  if (found) XRRFreeMonitors(found);
+  if (monitors.empty()) {
+    const int screen = DefaultScreen(display);
+    const RECT area = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    monitors.push_back({area, area, dpi});
+  }
+  return monitors;
+}
+
+std::unique_ptr<NBackendWindow> NX11Connection::CreateBackendWindow(int32_t width, int32_t height) {
+  return NX11Window::Create(*this, width, height);
+}
+
+int NX11Connection::GetDescriptor() const {
+  return ConnectionNumber(mImpl->display);
+}
+
+int32_t NX11Connection::PumpOnce() {
+  int32_t handled = 0;
+  while (XPending(mImpl->display) > 0) {
+    XEvent event;
+    XNextEvent(mImpl->display, &event);
+    // Drag sources and selection owners address the window the event names.
+    if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window)) window->Translate(event);
+    ++handled;
+  }
+  NTimerService::Tick();
+  return handled;
+}
+
+double NX11Connection::GetDpi() const {
+  XrmInitialize();
+  const char* resources = XResourceManagerString(mImpl->display);
+  if (!resources) return 96.0;
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value = {};
+  double dpi = 96.0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    const double read = std::atof(value.addr);
+    if (read > 0) dpi = read;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+std::unique_ptr<NX11Window> NX11Window::Open(const char* displayName, int32_t width,
+                                             int32_t height) {
+  std::unique_ptr<NX11Connection> connection = NX11Connection::Open(displayName);
+  if (!connection) return nullptr;
+  std::unique_ptr<NX11Window> window = Create(*connection, width, height);
+  window->mOwnConnection = std::move(connection);
+  return window;
+}
+
+std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32_t width,
+                                               int32_t height) {
+  Display* display = connection.mImpl->display;
+  std::unique_ptr<NX11Window> window(new NX11Window);
+  window->mConnection = &connection;
+  window->mImpl = std::make_unique<Impl>();
+  Impl& impl = *window->mImpl;
+  impl.display = display;
+  const int screen = DefaultScreen(display);
+  impl.visual = DefaultVisual(display, screen);
+  impl.depth = DefaultDepth(display, screen);
+  impl.window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, unsigned(std::max(width, 1)),
+                          unsigned(std::max(height, 1)), 0, 0, 0);
+  XSelectInput(display, impl.window,
+               ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+  impl.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
+  impl.gc = XCreateGC(display, impl.window, 0, nullptr);
+  impl.InternAtoms();
+  XSync(display, False);
+  connection.mImpl->windows.push_back(&impl);
+  return window;
+}
+
+NX11Window::~NX11Window() {
+  std::erase(mConnection->mImpl->windows, mImpl.get());
+  mImpl.reset(); // before its own connection closes
+}
+
+uint64_t NX11Window::GetId() const {
+  return mImpl->window;
+}
+
+int NX11Window::GetConnectionNumber() const {
+  return mConnection->GetDescriptor();
+}
+
+void NX11Window::SetReceiver(Receiver receiver, void* context) {
+  mImpl->receiver = receiver;
+  mImpl->context = context;
+}
+
+void NX11Window::Show() {
+  XMapRaised(mImpl->display, mImpl->window);
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Hide() {
+  XUnmapWindow(mImpl->display, mImpl->window);
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Resize(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
+  XSync(mImpl->display, False);
+}
+
+void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {
+  Impl& impl = *mImpl;
+  if (!pixels || width <= 0 || height <= 0) return;
+  if (!impl.image || impl.image->width != width || impl.image->height != height)
+    impl.MakeImage(width, height);
+  if (!impl.image || !impl.image->data) return;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(impl.image->data + int64_t(y) * impl.image->bytes_per_line,
+                pixels + int64_t(y) * width, size_t(width) * 4);
+  if (impl.shared)
+    XShmPutImage(impl.display, impl.window, impl.gc, impl.image, 0, 0, 0, 0, width, height, False);
+  else
+    XPutImage(impl.display, impl.window, impl.gc, impl.image, 0, 0, 0, 0, width, height);
+  // The shared pixels may be written again only once the server has read them.
+  XSync(impl.display, False);
+}
+
+bool NX11Window::UsesSharedMemory() const {
+  return mImpl->shared;
+}
+
+void NX11Window::SetParent(uint64_t hostId) {
+  Impl& impl = *mImpl;
+  const Window root = DefaultRootWindow(impl.display);
+  XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
+  XSync(impl.display, False);
+}
+
+uint64_t NX11Window::GetParentId() const {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(mImpl->display, mImpl->window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+namespace {
+
+unsigned int FontShapeOf(uintptr_t stockId) {
+  switch (stockId) {
+  case IDC_IBEAM:
+    return XC_xterm;
+  case IDC_WAIT:
+    return XC_watch;
+  case IDC_CROSS:
+    return XC_crosshair;
+  case IDC_SIZENWSE:
+    return XC_bottom_right_corner;
+  case IDC_SIZEWE:
+    return XC_sb_h_double_arrow;
+  case IDC_SIZENS:
+    return XC_sb_v_double_arrow;
+  case IDC_SIZEALL:
+    return XC_fleur;
+  case IDC_NO:
+    return XC_X_cursor;
+  case IDC_HAND:
+  case IDC_PIN:
+    return XC_hand2;
+  default:
+    return XC_left_ptr;
+  }
+}
+
+// An Xcursor image of straight-alpha pixels (Xcursor's are premultiplied);
+// 1 x 1 transparent for none, which hides the cursor.
+Cursor ImageCursor(Display* display, const NBackendCursor* cursor) {
+  const int32_t width = cursor ? cursor->width : 1, height = cursor ? cursor->height : 1;
+  XcursorImage* image = XcursorImageCreate(width, height);
+  if (!image) return 0;
+  image->xhot = cursor ? unsigned(std::clamp(cursor->hotX, 0, width - 1)) : 0;
+  image->yhot = cursor ? unsigned(std::clamp(cursor->hotY, 0, height - 1)) : 0;
+  for (int64_t i = 0; i < int64_t(width) * height; ++i) {
+    const uint32_t pixel = cursor ? cursor->argb[i] : 0;
+    const uint32_t alpha = pixel >> 24;
+    const auto scale = [&](int shift) { return ((pixel >> shift & 0xFF) * alpha + 127) / 255; };
+    image->pixels[i] = alpha << 24 | scale(16) << 16 | scale(8) << 8 | scale(0);
+  }
+  const Cursor made = XcursorImageLoadCursor(display, image);
+  XcursorImageDestroy(image);
+  return made;
+}
+
+} // namespace
+
+void NX11Window::SetCursor(const NBackendCursor* cursor) {
+  Impl& impl = *mImpl;
+  const bool image = !cursor || (cursor->argb && cursor->width > 0 && cursor->height > 0);
+  const Cursor made = image ? ImageCursor(impl.display, cursor)
+                            : XCreateFontCursor(impl.display, FontShapeOf(cursor->stockId));
+  if (!made) return;
+  XDefineCursor(impl.display, impl.window, made);
+  if (impl.cursor) XFreeCursor(impl.display, impl.cursor);
+  impl.cursor = made;
+  XFlush(impl.display);
+}
+
+uint64_t NX11Window::GetCursorId() const {
+  return mImpl->cursor;
+}
+
+int32_t NX11Window::PumpOnce() {
+  return mConnection->PumpOnce();
+}
+
+double NX11Window::GetDpi() const {
+  return mConnection->GetDpi();
+}
+
+std::vector<std::string> PathsOfUriList(const std::string& list) {
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("file:", 0) != 0) continue; // comments and other schemes
+    std::string rest = line.substr(5);
+    if (rest.rfind("//", 0) == 0) {
+      const size_t slash = rest.find('/', 2);
+      const std::string host = rest.substr(2, slash == std::string::npos ? 0 : slash - 2);
+      if (slash == std::string::npos || (!host.empty() && host != "localhost")) continue;
+      rest = rest.substr(slash);
+    }
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+      };
+      if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+        path.push_back(char(hex(rest[i + 1]) * 16 + hex(rest[i + 2])));
+        i += 2;
+      } else {
+        path.push_back(rest[i]);
+      }
+    }
+    if (!path.empty() && path[0] == '/') paths.push_back(path);
+  }
+  return paths;
+}
+
+int32_t VirtualKeyOfKeySym(uint64_t keysym) {
+  if (keysym >= XK_a && keysym <= XK_z) return int32_t('A' + (keysym - XK_a));
+  if (keysym >= XK_A && keysym <= XK_Z) return int32_t(keysym);
+  if (keysym >= XK_0 && keysym <= XK_9) return int32_t(keysym);
+  if (keysym >= XK_F1 && keysym <= XK_F12) return int32_t(112 + (keysym - XK_F1));
+  switch (keysym) {
+  case XK_BackSpace:
+    return 8;
+  case XK_Tab:
+    return 9;
+  case XK_Return:
+  case XK_KP_Enter:
+    return 13;
+  case XK_Shift_L:
+  case XK_Shift_R:
+    return 16;
+  case XK_Control_L:
+  case XK_Control_R:
+    return 17;
+  case XK_Alt_L:
+  case XK_Alt_R:
+    return 18;
+  case XK_Escape:
+    return 27;
+  case XK_space:
+    return 32;
+  case XK_Page_Up:
+    return 33;
+  case XK_Page_Down:
+    return 34;
+  case XK_End:
+    return 35;
+  case XK_Home:
+    return 36;
+  case XK_Left:
+    return 37;
+  case XK_Up:
+    return 38;
+  case XK_Right:
+    return 39;
+  case XK_Down:
+    return 40;
+  case XK_Insert:
+    return 45;
+  case XK_Delete:
+    return 46;
+  default:
+    return 0;
+  }
+}
+
+uint8_t ModifiersOfXState(uint32_t state) {
+  uint8_t keys = 0;
+  if (state & Button1Mask) keys |= 0x01;
+  if (state & Button2Mask) keys |= 0x02;
+  if (state & Button3Mask) keys |= 0x04;
+  if (state & ControlMask) keys |= 0x10;
+  if (state & Mod1Mask) keys |= 0x20;
+  if (state & ShiftMask) keys |= 0x40;
+  return keys;
+}

@@ -1,0 +1,177 @@
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+
+#include "WindowTestFixture.h"
+#include "platform/ui/NX11Window.h"
+#include "platform/ui/XvfbServer.h"
+#include "windows/NCursor.h"
+
+// The X headers last: their macros would rename names of the others.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+// Framework windows shown on a virtual X server through the X11 backend, as
+// a plug-in editor inside a host's X11 window.
+class X11WindowSystemTest : public WindowTest {
+protected:
+  void SetUp() override {
+    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+    WindowTest::SetUp();
+    mConnection = NX11Connection::Open(mServer.Name());
+    ASSERT_NE(mConnection, nullptr);
+    mDriver = XOpenDisplay(mServer.Name());
+    ASSERT_NE(mDriver, nullptr);
+    SetWindowBackend(mConnection.get());
+    mSystem = &Start();
+    mHost = XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 100, 100, 640, 480, 0, 0, 0);
+    XMapWindow(mDriver, mHost);
+    XSync(mDriver, False);
+  }
+  void TearDown() override {
+    if (!mServer.IsRunning()) return;
+    WindowTest::TearDown();
+    mConnection.reset();
+    XCloseDisplay(mDriver);
+  }
+  // Runs the host's loop: the descriptor watched, the backend and the
+  // framework's messages pumped, until done holds.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
+      poll(&descriptor, 1, 20);
+      mConnection->PumpOnce();
+      mSystem->ProcessPendingMessages();
+    }
+    return true;
+  }
+
+  XvfbServer mServer;
+  std::unique_ptr<NX11Connection> mConnection;
+  Display* mDriver = nullptr;
+  NWin32WindowSystem* mSystem = nullptr;
+  ::Window mHost = 0;
+};
+
+TEST_F(X11WindowSystemTest, AnEditorAttachedToAHostsX11WindowPaintsAndTakesInputThere) {
+  RecordingControl control(mSystem);
+  control.Active = true;
+  HWND window = Open(*mSystem, control, {0, 0}, {200, 100}, true);
+  mSystem->AttachToHostWindow(&control, reinterpret_cast<HWND>(uintptr_t(mHost)));
+  EXPECT_EQ(GetParent(window), reinterpret_cast<HWND>(uintptr_t(mHost)));
+  NBackendWindow* native = GetBackendWindow(window);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->GetParentId(), mHost);
+
+  ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
+  XImage* shown = XGetImage(mDriver, ::Window(native->GetId()), 0, 0, 200, 100, AllPlanes, ZPixmap);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(XGetPixel(shown, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(XGetPixel(shown, 199, 99) & 0xFFFFFF, 0xFF0000u);
+  XDestroyImage(shown);
+
+  XTestFakeMotionEvent(mDriver, 0, 130, 120, 0);
+  XTestFakeButtonEvent(mDriver, 1, True, 0);
+  XTestFakeButtonEvent(mDriver, 1, False, 0);
+  XSync(mDriver, False);
+  const auto released = [&] {
+    for (const NInputEvent& event : control.Routed)
+      if (event.type == NInputEvent::kLeftUp) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(released));
+  const auto press = std::find_if(control.Routed.begin(), control.Routed.end(),
+                                  [](const NInputEvent& e) { return e.type == 0; });
+  ASSERT_NE(press, control.Routed.end());
+  EXPECT_EQ(press->x, 30);
+  EXPECT_EQ(press->y, 20);
+
+  mSystem->AttachToHostWindow(&control, nullptr);
+  EXPECT_EQ(GetParent(window), nullptr);
+  EXPECT_EQ(native->GetParentId(), DefaultRootWindow(mDriver));
+  mSystem->DestroyNativeWindow(&control);
+  XWindowAttributes attributes = {};
+  ASSERT_TRUE(XGetWindowAttributes(mDriver, mHost, &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
+  NRect area;
+  mSystem->GetWorkAreaAt(area, nullptr);
+  EXPECT_EQ(area, (NRect{0, 0, 1279, 1023}));
+  EXPECT_DOUBLE_EQ(mWindows->GetDefaultScale(), 1.0);
+
+  const char resources[] = "Xft.dpi:\t144\n";
+  XChangeProperty(mDriver, DefaultRootWindow(mDriver), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+                  sizeof resources - 1);
+  XSync(mDriver, False);
+  mWindows.reset();
+  std::unique_ptr<NX11Connection> connection = NX11Connection::Open(mServer.Name());
+  ASSERT_NE(connection, nullptr);
+  SetWindowBackend(connection.get());
+  NWin32WindowSystem& system = Start();
+  EXPECT_DOUBLE_EQ(mWindows->GetDefaultScale(), 1.5);
+  RecordingControl control(&system);
+  Open(system, control);
+  system.UpdateWindowScale(&control);
+  EXPECT_DOUBLE_EQ(system.GetWindowScale(&control), 1.5);
+  system.DestroyNativeWindow(&control);
+  mWindows.reset();
+  SetWindowBackend(mConnection.get());
+}
+
+TEST_F(X11WindowSystemTest, CursorsShowOverTheNativeWindow) {
+  RecordingControl control(mSystem);
+  HWND window = Open(*mSystem, control, {0, 0}, {200, 100}, true);
+  mSystem->AttachToHostWindow(&control, reinterpret_cast<HWND>(uintptr_t(mHost)));
+  ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
+  XTestFakeMotionEvent(mDriver, 0, 150, 150, 0);
+  XSync(mDriver, False);
+  const auto shownImage = [&] {
+    mConnection->PumpOnce();
+    XSync(mDriver, False);
+    return XFixesGetCursorImage(mDriver);
+  };
+
+  NCursor cursor;
+  cursor.Image.Create(3, 2);
+  cursor.Image.Fill(0xFF00FF00);
+  *cursor.Image.Pixel(0, 0) = 0x10FFFFFF; // below the threshold: transparent
+  cursor.HotSpotX = 2;
+  cursor.HotSpotY = 1;
+  mSystem->SetCursor(&control, &cursor, 16);
+  XFixesCursorImage* image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->xhot, 2);
+  EXPECT_EQ(image->yhot, 1);
+  EXPECT_EQ(uint32_t(image->pixels[0]), 0u);
+  EXPECT_EQ(uint32_t(image->pixels[1]), 0xFF00FF00u);
+  XFree(image);
+
+  mSystem->SetCursor(&control, nullptr, 13);
+  image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(uint32_t(image->pixels[0]) >> 24, 0u);
+  XFree(image);
+
+  mSystem->SetCursor(&control, nullptr, 3);
+  image = shownImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(image->width, 1);
+  XFree(image);
+  mSystem->DestroyNativeWindow(&control);
+  (void)window;
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#pragma once
+// A window system on the headless display with a control that records what
+// the window procedure hands it, and a software drawer that fills its back
+// buffer.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FakeClock.h"
+#include "graphics/bitmap/NBitmap.h"
+#include "platform/os/NMessageBoxStandIn.h"
+#include "platform/ui/NHeadlessDisplay.h"
+#include "windows/NWin32WindowData.h"
+#include "windows/NWin32WindowSystem.h"
+#include "windows/NWindowControl.h"
+#include "windows/NWindowDrawers.h"
+#include "windows/NWindows.h"
+#include "windows/NWindowsModule.h"
+
+// Fills whole rectangles of its target with the top colour.
+class FillingDrawer : public NDrawer {
+public:
+  explicit FillingDrawer(NBitmap& target) : mTarget(target) {}
+  uint32_t GetColor(int32_t) const override { return 0; }
+  uint32_t AdjustColor(uint32_t colour) const override { return colour; }
+  int32_t ScaleX(int32_t length) const override { return length; }
+  NDrawRect GetClipRect() const override { return mClip; }
+  void SetClipRect(const NDrawRect& rect) override { mClip = rect; }
+  void FillRectangleGradient(const NDrawRect& rect, uint32_t top, uint32_t) override {
+    NRect area = {rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+    mTarget.FillRect(area, top);
+  }
+  void PaintHorizontalPolyLine(const NDrawPoint*, int32_t, const NDrawPen&) override {}
+  void PaintHorizontalGraph(const NDrawPoint*, int32_t, double, const NDrawPen&) override {}
+  void PaintHorizontalIntervalGraph(const NDrawPoint*, const NDrawPoint*, int32_t,
+                                    const NDrawPen&) override {}
+
+private:
+  NBitmap& mTarget;
+  NDrawRect mClip;
+};
+
+// Records the events it is given; handles those its handled flags name.
+class RecordingControl : public NWindowControl {
+public:
+  explicit RecordingControl(NWindowSystem* system = nullptr) : mSystem(system) {}
+
+  void OnScaleChanged(double oldScale, double newScale) override {
+    ScaleChanges.push_back({oldScale, newScale});
+  }
+  void OnNativeResize(int32_t width, int32_t height) override { WindowSize = {width, height}; }
+  void PerformPaintDispatch() override {
+    ++Paints;
+    if (NDrawer* drawer = mSystem ? mSystem->GetDrawer(this) : nullptr)
+      drawer->FillRectangleGradient(drawer->GetClipRect(), FillColour, FillColour);
+  }
+  void RepaintNow() override {
+    mSystem->InvalidateRect(this, nullptr);
+    mSystem->UpdateWindow(this);
+  }
+  void BringToFront() override { ++BroughtToFront; }
+  int32_t RouteEvent(NInputEvent& event) override {
+    Routed.push_back(event);
+    return HandledTypes.count(event.type) ? 1 : 0;
+  }
+  int32_t DispatchEvent(NInputEvent& event, bool singleTouch) override {
+    Dispatched.push_back(event);
+    SingleTouch.push_back(singleTouch);
+    return HandledTypes.count(event.type) ? 1 : 0;
+  }
+  NWindowControl* FindDeepestChildAt(NPoint, bool) override { return Child; }
+  void UpdateCursor() override { ++CursorUpdates; }
+  void Cancel() override { ++Cancels; }
+  bool DropFiles(const std::vector<NString>& paths) override {
+    Dropped = paths;
+    return TakesDrops;
+  }
+
+  std::vector<std::pair<double, double>> ScaleChanges;
+  std::vector<NInputEvent> Routed;
+  std::vector<NInputEvent> Dispatched;
+  std::vector<bool> SingleTouch;
+  std::set<int32_t> HandledTypes;
+  std::vector<NString> Dropped;
+  NWindowControl* Child = nullptr;
+  uint32_t FillColour = 0xFFFF0000;
+  int32_t Paints = 0, BroughtToFront = 0, CursorUpdates = 0, Cancels = 0;
+  bool TakesDrops = true;
+
+private:
+  NWindowSystem* mSystem;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    NHeadlessDisplay::Reset();
+    GlobalGuiSettings() = NGuiSettings();
+    GlobalGuiSettings().Enable = 0;
+    SetSoftwareDrawerCreator([](NBitmap& target) -> std::unique_ptr<NDrawer> {
+      return std::make_unique<FillingDrawer>(target);
+    });
+    sBoxes.clear();
+    mPreviousHandler = SetMessageBoxHandler([](const NString&, const NString& text, uint32_t) {
+      sBoxes.push_back(text);
+      return int32_t{kNMessageBoxAnswerOk};
+    });
+  }
+  void TearDown() override {
+    mWindows.reset();
+    SetMessageBoxHandler(mPreviousHandler);
+    SetSoftwareDrawerCreator(nullptr);
+    SetOpenGLDrawerCreator(nullptr);
+    GlobalGuiSettings() = NGuiSettings();
+    NHeadlessDisplay::Reset();
+  }
+
+  NWin32WindowSystem& Start() {
+    mWindows = std::make_unique<NWindows>();
+    mWindows->Start();
+    return *static_cast<NWin32WindowSystem*>(mWindows->GetWindowSystem());
+  }
+  // A shown window at (x, y) of that size, its control knowing its size.
+  HWND Open(NWin32WindowSystem& system, RecordingControl& control, NPoint position = {100, 50},
+            NSize size = {200, 100}, bool embedded = false) {
+    control.WindowSize = size;
+    system.CreateNativeWindow(&control, NString("Test"), false, position, size, embedded);
+    HWND window = system.GetNativeHandle(&control);
+    ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+  }
+
+  FakeClock mClock{5000};
+  std::unique_ptr<NWindows> mWindows;
+  NMessageBoxHandler mPreviousHandler = nullptr;
+  static inline std::vector<NString> sBoxes;
+};
+
+inline std::string Printable(const NString& text) {
+  std::string out;
+  for (int32_t i = 0; i < text.Length(); ++i)
+    out.push_back(static_cast<char>(text.UnitAt(i)));
+  return out;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The least of a control that the window system needs: its data slots, its
+// window geometry and flags, and the notifications and routing the window
+// procedure calls. The control base implements it; until then tests give
+// their own. Every operation runs on the GUI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/bitmap/NBitmapBase.h"
+#include "text/NString.h"
+#include "windows/NDataSlots.h"
+#include "windows/NInputEvent.h"
+
+class NWindowDrawerGL;
+
+class NWindowControl {
+public:
+  static constexpr int32_t kSlotCount = 16;
+
+  virtual ~NWindowControl();
+
+  // The window this control lies in; itself for a window.
+  virtual NWindowControl* GetWindowControl() { return this; }
+  virtual NString GetCaption() const { return NString(); }
+  // The window's display scale changed from old to new.
+  virtual void OnScaleChanged(double oldScale, double newScale) { (void)oldScale, (void)newScale; }
+  // The window paints through this OpenGL drawer from now on.
+  virtual void BeginOpenGL(NWindowDrawerGL& drawer) { (void)drawer; }
+  // The native window's new client size.
+  virtual void OnNativeResize(int32_t width, int32_t height) { (void)width, (void)height; }
+  // Paints the window's dirty controls through its drawer; catches inside.
+  virtual void PerformPaintDispatch() {}
+  // Marks the whole window dirty.
+  virtual void InvalidateWindow() {}
+  // Paints the control and updates the native window at once.
+  virtual void RepaintNow() {}
+  // Activates the window (and its owner before it).
+  virtual void BringToFront() {}
+  // False while a modal window of the control's tree blocks it.
+  virtual bool CanReceiveInput() const { return true; }
+  // Routes an event to the deepest control under the point or the focused
+  // one; non-zero when handled.
+  virtual int32_t RouteEvent(NInputEvent& event) { return (void)event, 0; }
+  // Hands an event to this control; non-zero when handled.
+  virtual int32_t DispatchEvent(NInputEvent& event, bool singleTouch) {
+    return (void)event, (void)singleTouch, 0;
+  }
+  virtual NWindowControl* FindDeepestChildAt(NPoint point, bool recurse) {
+    return (void)point, (void)recurse, nullptr;
+  }
+  // Sets the cursor of the control under the pointer.
+  virtual void UpdateCursor() {}
+  // Closes the window with result 2.
+  virtual void Cancel() {}
+  virtual void OnCaptureLost() {}
+  virtual void OnMouseLeave() {}
+  // Delivers dropped paths to the control under the pointer; true when taken.
+  virtual bool DropFiles(const std::vector<NString>& paths) { return (void)paths, false; }
+  // A length designed at scale 1.0 as the control's style scales it.
+  virtual int32_t ScaleX(int32_t length) const { return length; }
+
+  NDataSlot Slots[kSlotCount];
+  // The window's position and client size as the native window reports them.
+  NPoint WindowPosition;
+  NSize WindowSize;
+  // The sizes the user may drag to, each stored as extent minus one.
+  NSize MinimalSize;
+  NSize MaximalSize = {INT32_MAX - 1, INT32_MAX - 1};
+  int32_t CollapsedWidth = 0;
+  int32_t CollapsedHeight = 0;
+  bool Collapsed = false;
+  bool HorizontallySizable = true;
+  bool VerticallySizable = true;
+  bool InModalLoop = false;
+  bool IgnoreEarlyFocusLoss = false;
+  bool Active = false;
+  bool ActivatesOnAnyMouseEvent = false;
+  bool NoActivationOnClick = false;
+  bool AcceptsFiles = false;
+  bool Embedded = false;
+  // Non-zero once the window's run ends (1 ok, 2 cancel).
+  int32_t ResultCode = 0;
+};
