@@ -98,7 +98,8 @@ void PostTimerMessage(uintptr_t key) noexcept {
   const Lock lock(state.mutex);
   const auto found = state.timerKeys.find(key);
   if (found == state.timerKeys.end()) return;
-  const auto [window, id] = found->second;
+  const HWND window = found->second.first;
+  const auto id = found->second.second;
   // WM_TIMER waits in the queue once however many ticks it misses.
   const bool queued = std::any_of(state.queue.begin(), state.queue.end(), [&](const MSG& m) {
     return m.hwnd == window && m.message == WM_TIMER && m.wParam == id;
