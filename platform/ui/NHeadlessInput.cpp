@@ -19,14 +19,6 @@ namespace {
 
 using namespace headless;
 
-using Lock = std::unique_lock<std::recursive_mutex>;
-
-template <class T>
-T Fail(DWORD error, T result) {
-  SetLastError(error);
-  return result;
-}
-
 // Monitors are handles 1, 2, ... in the order of the list.
 HMONITOR MonitorHandle(size_t index) {
   return reinterpret_cast<HMONITOR>(index + 1);

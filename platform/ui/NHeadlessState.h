@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/NGdi.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NWindowBackend.h"
@@ -87,6 +88,15 @@ HWND Handle(uintptr_t key);
 // The window's client origin on the screen. The caller holds the mutex.
 POINT ScreenOrigin(const Window& window);
 void SetDefaultMonitors(State& state);
+
+using Lock = std::unique_lock<std::recursive_mutex>;
+
+// Sets the thread's last error and gives result, as a failing call answers.
+template <class T>
+T Fail(DWORD error, T result) {
+  SetLastError(error);
+  return result;
+}
 // Posts a backend window's message to the stand-in window it shows.
 void ForwardBackendMessage(void* window, const NBackendMessage& message);
 

@@ -40,14 +40,6 @@ namespace {
 
 using namespace headless;
 
-using Lock = std::unique_lock<std::recursive_mutex>;
-
-template <class T>
-T Fail(DWORD error, T result) {
-  SetLastError(error);
-  return result;
-}
-
 void FreeSurface(Window& window) {
   if (window.surfaceDC) DeleteObject(window.surfaceDC);
   if (window.surface) DeleteObject(window.surface);

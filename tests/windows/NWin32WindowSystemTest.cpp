@@ -146,19 +146,7 @@ TEST_F(WindowTest, MaximizeCoversTheWorkAreaAndRestoreReturnsExactly) {
 
 TEST_F(WindowTest, AnEmbeddedWindowStaysAtItsHostsOriginAndDetachLeavesTheHost) {
   NWin32WindowSystem& system = Start();
-  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW),
-                                 0,
-                                 &DefWindowProcW,
-                                 0,
-                                 0,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 u"Host",
-                                 nullptr};
-  RegisterClassExW(&hostClass);
+  RegisterHostClass();
   HWND host = CreateWindowExW(0, u"Host", u"", WS_VISIBLE, 300, 300, 800, 600, nullptr, nullptr,
                               nullptr, nullptr);
   RecordingControl control(&system);

@@ -229,19 +229,7 @@ TEST_F(TouchTest, ASixteenthTouchPointFreesEverySlotAndTakesTheFirst) {
 }
 
 TEST_F(WindowProcTest, AnUnhandledKeyGoesToTheHostsTallestWindow) {
-  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW),
-                                 0,
-                                 &DefWindowProcW,
-                                 0,
-                                 0,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 u"Host",
-                                 nullptr};
-  RegisterClassExW(&hostClass);
+  RegisterHostClass();
   HWND small = CreateWindowExW(0, u"Host", u"", WS_VISIBLE, 0, 0, 100, 300, nullptr, nullptr,
                                nullptr, nullptr);
   HWND tall = CreateWindowExW(0, u"Host", u"", WS_VISIBLE, 0, 0, 100, 900, nullptr, nullptr,

@@ -21,6 +21,13 @@
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 
+// Registers the plain window class "Host" that the tests' host windows use.
+inline void RegisterHostClass() {
+  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW), 0, &DefWindowProcW, 0, 0, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, u"Host", nullptr};
+  RegisterClassExW(&hostClass);
+}
+
 // Fills whole rectangles of its target with the top colour.
 class FillingDrawer : public NDrawer {
 public:
