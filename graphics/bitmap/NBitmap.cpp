@@ -24,13 +24,7 @@ void NBitmap::Create(int32_t width, int32_t height) {
   if (width < 0 || height < 0)
     NException::Raise("Invalid bitmap size.", kNExceptionInvalidArgument);
   Free();
-  const int64_t count = CheckedPixelCount(width, height);
-  Pixels.Allocate(count);
-  std::fill_n(Pixels.Items(), count, 0u);
-  Width = width;
-  Height = height;
-  ClipToWhole();
-  MarkChanged();
+  AllocateFilled(width, height, 0u);
 }
 
 void NBitmap::SetSize(int32_t width, int32_t height) {
@@ -40,9 +34,13 @@ void NBitmap::SetSize(int32_t width, int32_t height) {
   }
   Free();
   if (width <= 0 || height <= 0) return;
+  AllocateFilled(width, height, 0xFFFFFFFFu);
+}
+
+void NBitmap::AllocateFilled(int32_t width, int32_t height, uint32_t fill) {
   const int64_t count = CheckedPixelCount(width, height);
   Pixels.Allocate(count);
-  std::fill_n(Pixels.Items(), count, 0xFFFFFFFFu);
+  std::fill_n(Pixels.Items(), count, fill);
   Width = width;
   Height = height;
   ClipToWhole();

@@ -189,6 +189,9 @@ private:
   NRect BoundedClip() const;
   // Takes over the other's memory, system bitmaps and size; clip the whole.
   void TakeMemoryFrom(NBitmap& other);
+  // Own pixels of width x height, each fill, clipped to the whole; the
+  // caller has freed the old ones.
+  void AllocateFilled(int32_t width, int32_t height, uint32_t fill);
 };
 
 // Cohen-Sutherland clipping of the segment a-b to the inclusive rectangle,
