@@ -59,6 +59,13 @@ public:
   virtual bool DropFiles(const std::vector<NString>& paths) { return (void)paths, false; }
   // A length designed at scale 1.0 as the control's style scales it.
   virtual int32_t ScaleX(int32_t length) const { return length; }
+  // What the style reads of a control: its size, its own colour (alpha 0:
+  // none) and its state flags (bit 0 enabled, 1 focused, 2 highlighted,
+  // 3 clicked).
+  virtual int32_t GetWidth() const { return WindowSize.Width; }
+  virtual int32_t GetHeight() const { return WindowSize.Height; }
+  virtual uint32_t GetColor() const { return 0; }
+  virtual uint8_t GetStateFlags() const { return 1; }
 
   NDataSlot Slots[kSlotCount];
   // The window's position and client size as the native window reports them.
@@ -81,4 +88,21 @@ public:
   bool Embedded = false;
   // Non-zero once the window's run ends (1 ok, 2 cancel).
   int32_t ResultCode = 0;
+
+  // The style's share: the style element (0 to 24), the caption type (0 none,
+  // 1 small, 2 normal, 3 large), whether the control is a native window, the
+  // upper-case permission, the inversion the style set and the control's
+  // own, the two extra-size fields, and the value buttons' colorize and
+  // alpha (-1: the style's metric) of the control and of its second value.
+  int32_t StyleElement = 0;
+  int32_t CaptionType = 0;
+  bool NativeWindow = false;
+  bool UpperCaseAllowed = true;
+  bool Inverted = false;
+  bool OwnInversion = false;
+  NSize ExtraSize;
+  int16_t ValueButtonColorize = -1;
+  int16_t ValueButtonAlpha = -1;
+  int16_t SecondValueColorize = -1;
+  int16_t SecondValueAlpha = -1;
 };

@@ -1,0 +1,132 @@
+#pragma once
+// The root of every style: the reference count the window manager's style
+// registry keeps, the GUI module that made the style, an explicit styles
+// folder, and the default answers of the style operations. NStyle
+// implements what does not depend on how elements are painted; the
+// textured style paints. GUI thread, except the reference count.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/NEvent.h"
+#include "graphics/bitmap/NBitmapBase.h"
+#include "text/NString.h"
+
+class NAlphaMask;
+class NBitmap;
+class NCursor;
+class NDrawer;
+class NFont;
+class NResourceLibrary;
+class NStream;
+class NStringArray;
+class NWindowControl;
+class NWindowsModule;
+class NXmlElement;
+
+// What a style says of itself.
+struct NStyleDescription {
+  int32_t kind = 0;
+  NString name;
+  NString description;
+};
+
+class NStyleBase : public NEventTarget {
+public:
+  NStyleBase() = default;
+  ~NStyleBase() override = default;
+
+  virtual void GetDescription(NStyleDescription& description) const = 0;
+  virtual void LoadResources(NStream& stream) = 0;
+  // The style a window of that display scale paints with; the style itself.
+  virtual NStyleBase* GetForWindow(NWindowControl* window) { return (void)window, this; }
+  // Adopts the library; the style owns it from then on.
+  virtual void SetResources(std::unique_ptr<NResourceLibrary> library) = 0;
+  virtual void SaveResources(NStream& stream) = 0;
+  // The explicit folder when set, else "NStyles" under the global data folder.
+  virtual NString GetStyleFolder() const;
+  virtual void GetStyleNames(NStringArray& names) const { (void)names; }
+  virtual void LoadSettings(NXmlElement& settings) { (void)settings; }
+  virtual void StoreSettings(NXmlElement& settings) const { (void)settings; }
+  virtual bool IsSameSettings(NXmlElement& settings) { return (void)settings, false; }
+  // Raises "Service \"Clone style\" is not implemented." (code 1).
+  virtual std::unique_ptr<NStyleBase> Clone() const;
+  virtual void ReadStyle(NWindowsModule* owner) { mOwner = owner; }
+  // The style's settings panel under parent; none.
+  virtual NWindowControl* CreateSettingsPanel(NWindowControl* parent) {
+    return (void)parent, nullptr;
+  }
+
+  virtual NAlphaMask& GetIcon(int32_t index) = 0;
+  virtual NBitmap& GetBitmap(int32_t index) = 0;
+  virtual NFont& GetFont(int32_t index, const NWindowControl* control) = 0;
+  virtual NCursor& GetCursor(int32_t index) = 0;
+  // State flags: bit 0 enabled, 1 focused, 2 highlighted, 3 clicked.
+  virtual void GetColor(uint32_t& colour, int32_t index, const NWindowControl* control,
+                        uint8_t flags) = 0;
+  virtual void GetHalfAlphaColor(uint32_t& colour) const { colour = 0; }
+  virtual void AdjustColor(uint32_t& result, uint32_t colour, const NWindowControl* control,
+                           uint8_t flags) {
+    (void)control, (void)flags;
+    result = colour;
+  }
+  virtual int32_t GetMetric(int32_t index) const = 0;
+  virtual uint8_t GetTextShadowAlpha(const NWindowControl* control) const {
+    return (void)control, 255;
+  }
+
+  // Border arithmetic; rectangles are inclusive.
+  virtual void PlaceCaption(const NWindowControl* control, NRect& rectangle) = 0;
+  virtual int32_t AddBorders(const NWindowControl* control, bool vertical, int32_t length) = 0;
+  virtual int32_t RemoveBorders(const NWindowControl* control, bool vertical, int32_t length) = 0;
+  virtual void GetContentRects(const NWindowControl* control, NRect& frame, NRect& content) = 0;
+  virtual bool IsInCaption(const NWindowControl* control, NPoint point) = 0;
+  virtual NSize GetOutsideExtent(const NWindowControl* control) = 0;
+  virtual NSize GetDefaultLayoutBorder(const NWindowControl* control) const {
+    return (void)control, NSize{};
+  }
+  virtual NSize GetCaptionExtent(const NWindowControl* control) = 0;
+  virtual void ResetExtraSize(NWindowControl* control) = 0;
+  // The image of a window's caption buttons; null.
+  virtual NBitmap* GetCaptionButtonImage(NWindowControl* window) = 0;
+
+  virtual int32_t ScaleX(int32_t length) const { return length; }
+  virtual int32_t ScaleY(int32_t length) const { return length; }
+  virtual double GetScale() const { return 1.0; }
+  // The outer size of a content size; kind 0 frame borders, 1 content borders.
+  virtual NSize GetOuterSize(const NWindowControl* control, NSize content, int32_t kind) = 0;
+
+  virtual void UpdateControlInversion(NWindowControl* control) { (void)control; }
+  virtual void PaintControl(NWindowControl* control, NDrawer& drawer) = 0;
+  // Width and height of a control's measured text; none.
+  virtual NSize MeasureText(const NWindowControl* control) { return (void)control, NSize{}; }
+
+  virtual void GetValueButtonColor(uint32_t& colour, const NWindowControl* control) {
+    (void)control;
+    colour = 0;
+  }
+  virtual void GetValueColor(uint32_t& colour, const NWindowControl* control) {
+    (void)control;
+    colour = 0;
+  }
+  virtual void GetBarMeterColor(uint32_t& colour, const NWindowControl* control) {
+    (void)control;
+    colour = 0;
+  }
+
+  // Atomic; the window manager's registry deletes the style at the last release.
+  int32_t AddReference() { return ++mReferences; }
+  int32_t DropReference() { return --mReferences; }
+  int32_t GetReferenceCount() const { return mReferences.load(); }
+  NWindowsModule* GetOwner() const { return mOwner; }
+  void SetFolder(const NString& folder) { mFolder = folder; }
+  const NString& GetFolder() const { return mFolder; }
+
+protected:
+  NWindowsModule* mOwner = nullptr;
+  NString mFolder;
+
+private:
+  std::atomic<int32_t> mReferences{0};
+};
