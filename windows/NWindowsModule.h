@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/NModule.h"
+
 class NStyle;
 
 struct NGuiSettings {
@@ -19,7 +21,7 @@ struct NGuiSettings {
 // The process's GUI settings.
 NGuiSettings& GlobalGuiSettings();
 
-class NWindowsModule {
+class NWindowsModule : public NModule {
 public:
   NStyle* CurrentStyle = nullptr;
   bool PerProductSettings = true;
