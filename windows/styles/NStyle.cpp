@@ -1,5 +1,7 @@
 #include "windows/styles/NStyle.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/NException.h"
@@ -23,12 +25,11 @@ int32_t CheckedIndex(int32_t index, int32_t count) {
 }
 
 // The nearest integer, ties to even, whatever the rounding mode.
-int32_t RoundHalfEven(double value) {
+double RoundHalfEven(double value) {
   const double below = std::floor(value);
   const double fraction = value - below;
-  double rounded = below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) rounded = below + 1;
-  return static_cast<int32_t>(rounded);
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) return below + 1;
+  return below;
 }
 
 // An inflater over a built-in zlib block.
@@ -52,7 +53,12 @@ NStyle::~NStyle() = default;
 
 int32_t NStyle::ScaleX(int32_t length) const {
   if (std::fabs(mScale - 1.0) < 0.01) return length;
-  return RoundHalfEven(length * mScale);
+  return TruncatedLength(RoundHalfEven(length * mScale));
+}
+
+int32_t NStyle::TruncatedLength(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 int32_t NStyle::ScaleY(int32_t length) const {

@@ -101,6 +101,8 @@ public:
   int32_t ScaleX(int32_t length) const override;
   int32_t ScaleY(int32_t length) const override;
   double GetScale() const override { return mScale; }
+  // value cut to an integer, held to the int32 range; 0 for NaN.
+  static int32_t TruncatedLength(double value);
 
   // What the settings and the colorization read.
   uint32_t GetMainColor(int32_t index) const { return mMainColors[index]; }

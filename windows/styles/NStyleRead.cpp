@@ -228,8 +228,8 @@ void NStyle::ReadFontSize(NXmlElement& element, int32_t factor, NSize& size) con
   const double height = element.GetAttribute().ToDouble() * factor;
   double width = DoubleAttribute(element, "width", 0.0) * factor;
   if (width < 1) width = height;
-  size.Width = ScaleX(static_cast<int32_t>(width));
-  size.Height = ScaleY(static_cast<int32_t>(height));
+  size.Width = ScaleX(TruncatedLength(width));
+  size.Height = ScaleY(TruncatedLength(height));
 }
 
 void NStyle::ReadFonts(NXmlElement& fonts) {
@@ -253,8 +253,7 @@ void NStyle::ReadFont(NFont& font, NXmlElement& element, int32_t factor) {
   } catch (const NException&) {
     SetFallbackFont(font, size);
   }
-  font.spacing =
-      static_cast<int32_t>(std::lround(DoubleAttribute(element, "spacebetweenchars", 0) * 64));
+  font.spacing = TruncatedLength(std::round(DoubleAttribute(element, "spacebetweenchars", 0) * 64));
   font.verticalShift = IntAttribute(element, "verticalshift", 0);
   font.verticalSpace = IntAttribute(element, "verticalspace", 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "StyleFixture.h"
@@ -63,6 +64,10 @@ TEST_F(StyleTest, LengthsScaleToTheNearestEvenTieOnlyBeyondOnePercent) {
     EXPECT_EQ(mStyle.ScaleX(test.length), test.scaled);
     EXPECT_EQ(mStyle.ScaleY(test.length), test.scaled);
   }
+  // Lengths beyond the int32 range are held to it.
+  mStyle.SetScale(1e12);
+  EXPECT_EQ(mStyle.ScaleX(1000), INT32_MAX);
+  EXPECT_EQ(mStyle.ScaleY(-1000), INT32_MIN);
 }
 
 TEST_F(StyleTest, MetricsTakeTheirDefaultsAndScaleByKind) {
