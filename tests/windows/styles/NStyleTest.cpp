@@ -148,6 +148,25 @@ TEST_F(StyleTest, InvertBitmapsInvertsTheStandardBitmaps) {
   EXPECT_EQ(*mStyle.GetBitmap(2).Pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
+TEST_F(StyleTest, ResourceIconsDecodeAndScaleWithoutTheKeptSizeRange) {
+  const DisplayScale display(0);
+  StyleLibrary library = WithResize("1.25");
+  library.resources = {{"iconon", MaskStream(8, 4, Bytes(32, 90))}, {"iconbad", {1, 2, 3}}};
+  Read(library);
+  NAlphaMask icon;
+  mStyle.ReadResourceIcon(icon, NString("iconon"), true);
+  EXPECT_EQ(icon.Width, 10);
+  EXPECT_EQ(icon.Height, 5);
+  EXPECT_FALSE(icon.ScalesWithDisplay());
+  mStyle.ReadResourceIcon(icon, NString("iconon"), false);
+  EXPECT_EQ(icon.Width, 8);
+  // An undecodable resource leaves the icon as it was; a missing one empties it.
+  mStyle.ReadResourceIcon(icon, NString("iconbad"), false);
+  EXPECT_EQ(icon.Width, 8);
+  mStyle.ReadResourceIcon(icon, NString("iconoff"), true);
+  EXPECT_EQ(icon.Width, 0);
+}
+
 // -- Fonts --------------------------------------------------------------------
 
 TEST_F(StyleTest, FontsWithoutANamedFaceFallBackToTheFirstSystemFont) {
