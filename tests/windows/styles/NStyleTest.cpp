@@ -128,7 +128,9 @@ TEST_F(StyleTest, StandardBitmapsKeepTheirDesignedSizeFromOneToJustBelowOneAndAH
     const NBitmap& yes = mStyle.GetBitmap(0);
     EXPECT_EQ(yes.Width, test.side);
     EXPECT_EQ(yes.Height, test.side);
-    if (test.side == 48) EXPECT_EQ(*yes.Pixel(24, 24), 0xFF00FF00u);
+    if (test.side == 48) {
+      EXPECT_EQ(*yes.Pixel(24, 24), 0xFF00FF00u);
+    }
     EXPECT_FALSE(yes.ScalesWithDisplay());
   }
   // A missing bitmap is one transparent pixel.
