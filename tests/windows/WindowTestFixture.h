@@ -24,18 +24,8 @@
 
 // Registers the plain window class "Host" that the tests' host windows use.
 inline void RegisterHostClass() {
-  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW),
-                                 0,
-                                 &DefWindowProcW,
-                                 0,
-                                 0,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 u"Host",
-                                 nullptr};
+  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW), 0, &DefWindowProcW, 0, 0, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, u"Host", nullptr};
   RegisterClassExW(&hostClass);
 }
 
