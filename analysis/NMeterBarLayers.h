@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 
 class NMeterBarLayer : public NGraphLayer {
 public:

@@ -2,7 +2,7 @@
 // The drawing surface of the spectrum curve layers: the module graphs'
 // drawer with text added for the peak labels. GUI thread.
 
-#include "controls/NDrawer.h"
+#include "drawer/NDrawer.h"
 #include "text/NString.h"
 
 class NCurveDrawer : public NDrawer {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 #include "core/NCriticalSection.h"
 #include "multiband/NSpectrumGraph.h"
 #include "text/NString.h"

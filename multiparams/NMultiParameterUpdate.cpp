@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "controls/NXYPadWeights.h"
+#include "multiparams/NXYPadWeights.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "controls/NContextMenuSetting.h"
+#include "plugin/NContextMenuSetting.h"
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"

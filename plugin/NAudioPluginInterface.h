@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/NGuiTimer.h"
+#include "platform/ui/NGuiTimer.h"
 #include "core/NArray.h"
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"

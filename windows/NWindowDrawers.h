@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NDrawer.h"
+#include "drawer/NDrawer.h"
 #include "platform/ui/NWin32.h"
 #include "text/NString.h"
 

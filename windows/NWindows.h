@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "controls/NGuiTimer.h"
 #include "core/NEvent.h"
+#include "platform/ui/NGuiTimer.h"
 
 class NStyleBase;
 class NWindowControl;

@@ -6,21 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-struct NPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-  bool operator==(const NPoint&) const = default;
-};
-
-// Inclusive on all four sides; empty when Right < Left or Bottom < Top.
-struct NRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = -1;
-  int32_t Bottom = -1;
-  bool IsEmpty() const { return Right < Left || Bottom < Top; }
-  bool operator==(const NRect&) const = default;
-};
+#include "drawer/NRect.h"
 
 struct NSize {
   int32_t Width = 0;

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 
 class NValueMarkerLayer : public NGraphLayer {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 #include "dsp/shapers/NShaper.h"
 
 class SaturatorModule;

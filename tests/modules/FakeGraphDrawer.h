@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/NDrawer.h"
-#include "controls/NGraphLayer.h"
+#include "drawer/NDrawer.h"
+#include "drawer/NGraphLayer.h"
 
 class FakeGraphControl : public NGraphControl {
 public:

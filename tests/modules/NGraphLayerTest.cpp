@@ -1,4 +1,4 @@
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "FakeHostInterface.h"
 #include "PluginChildFakes.h"
 #include "RampTestSupport.h"
-#include "controls/NContextMenuSetting.h"
+#include "plugin/NContextMenuSetting.h"
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"

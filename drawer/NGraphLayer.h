@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/NDrawer.h"
+#include "drawer/NDrawer.h"
 
 class NGraphLayer;
 

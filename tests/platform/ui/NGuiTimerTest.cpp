@@ -1,4 +1,4 @@
-#include "controls/NGuiTimer.h"
+#include "platform/ui/NGuiTimer.h"
 
 #include <gtest/gtest.h>
 

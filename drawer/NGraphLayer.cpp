@@ -1,6 +1,6 @@
 // Graph layers and the rectangles they paint in.
 
-#include "controls/NGraphLayer.h"
+#include "drawer/NGraphLayer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "controls/NXYPadWeights.h"
+#include "multiparams/NXYPadWeights.h"
 
 #include <algorithm>
 #include <cmath>
