@@ -99,6 +99,7 @@ FUZZ_TARGETS = \
   nimg_reader_fuzz:nimg \
   png_reader_fuzz:png \
   font_cache_fuzz:fontcache \
+  gpu_settings_fuzz:gpu \
   jpeg_reader_fuzz:jpeg \
   tga_reader_fuzz:tga \
   module_settings_fuzz:modules \

@@ -174,7 +174,8 @@ NString NGpuSettings::GetFilePath() {
 }
 
 const NString& NGpuSettings::GetDefaultSampleRoot() {
-  static const NString root =
-      NFile::CombinePath(GetSpecialFolder(kSpecialFolderProgramFiles), NString("Samples"));
+  // Normalised as a stored root is, so that a default root is never written.
+  static const NString root = NFile::GetAbsolutePath(
+      NFile::CombinePath(GetSpecialFolder(kSpecialFolderProgramFiles), NString("Samples")));
   return root;
 }

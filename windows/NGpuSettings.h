@@ -67,7 +67,7 @@ public:
   int32_t GetTimerPeriod() const;
 
   static NString GetFilePath();
-  // The program files folder joined with "Samples".
+  // The program files folder joined with "Samples", made absolute.
   static const NString& GetDefaultSampleRoot();
 };
 
