@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GuiSettingsFixture.h"
+#include "TestText.h"
 #include "dsp/shapers/NShaper.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlDocument.h"
@@ -137,6 +138,7 @@ TEST_F(GuiSettingsTest, AnUnreadableFileKeepsTheValuesAndAnUnwritableOneRaises) 
 
 TEST_F(GuiSettingsTest, SampleRootIsNormalisedAndFallsBackToTheDefaultWhenNoFolder) {
   const std::string existing = FakeHomeEnvironment::gUser;
+  fs::create_directories(existing);
   const NString fallback = NGpuSettings::GetDefaultSampleRoot();
   struct Case {
     std::string stored;
