@@ -28,11 +28,6 @@ NCriticalSection& ManagerLock() {
 
 } // namespace
 
-NGuiCreators& GuiCreators() {
-  static NGuiCreators creators;
-  return creators;
-}
-
 NWindows::NWindows() {
   GpuSettings().ReadFile();
   Start(GpuSettings().GetTimerPeriod());
