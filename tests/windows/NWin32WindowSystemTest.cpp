@@ -97,7 +97,7 @@ TEST_F(WindowTest, DisplayScalesFollowTheMonitorsDpi) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     NHeadlessDisplay::Reset();
-    GlobalGuiSettings().HDPI = test.hdpi;
+    GpuSettings().HDPI = test.hdpi;
     NHeadlessDisplay::SetProcessDpiAwareness(test.awareness);
     NHeadlessDisplay::SetFunctionAvailable("GetDpiForWindow", test.dpiForWindow);
     NHeadlessDisplay::SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 144},
@@ -165,7 +165,7 @@ TEST_F(WindowTest, AnEmbeddedWindowStaysAtItsHostsOriginAndDetachLeavesTheHost) 
 }
 
 TEST_F(WindowTest, AWindowWithoutAnOpenGLDrawerSwitchesTheProcessToTheSoftwareDrawer) {
-  GlobalGuiSettings().Enable = 1;
+  GpuSettings().Enable = 1;
   NWin32WindowSystem& system = Start();
   RecordingControl control(&system);
   HWND window = Open(system, control);
@@ -173,7 +173,7 @@ TEST_F(WindowTest, AWindowWithoutAnOpenGLDrawerSwitchesTheProcessToTheSoftwareDr
   EXPECT_EQ(Printable(sBoxes[0]).rfind("Sorry, your system is out of GPU resources.", 0), 0u);
   EXPECT_NE(Printable(sBoxes[0]).find("\n\nInformation: No OpenGL drawer installed."),
             std::string::npos);
-  EXPECT_EQ(GlobalGuiSettings().Enable, 0);
+  EXPECT_EQ(GpuSettings().Enable.load(), 0);
   ASSERT_TRUE(IsWindow(window));
   UpdateWindow(window);
   EXPECT_EQ(control.Paints, 1);
