@@ -103,7 +103,7 @@ void NGpuSettings::RestoreStartValues() {
   Enable.store(2, kRelaxed);
   HDPI.store(true, kRelaxed);
   FPS.store(40, kRelaxed);
-  EnablePluginKeyboardInput.store(false, kRelaxed);
+  EnablePluginKeyboardInput.store(true, kRelaxed);
   ForwardPluginKeyboardInput.store(true, kRelaxed);
   SetSleepOnSilence(true);
   CheckForUpdates.store(true, kRelaxed);

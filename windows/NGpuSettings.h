@@ -28,7 +28,7 @@ public:
   // Frames per second of the GUI timer, as stored; GetTimerPeriod holds it
   // to 1..1000.
   std::atomic<int32_t> FPS{40};
-  std::atomic<bool> EnablePluginKeyboardInput{false};
+  std::atomic<bool> EnablePluginKeyboardInput{true};
   std::atomic<bool> ForwardPluginKeyboardInput{true};
   std::atomic<bool> CheckForUpdates{true};
   std::atomic<int32_t> SamplePreloadingLength{1};

@@ -43,7 +43,7 @@ TEST_F(GuiSettingsTest, WithoutAFileEveryValueKeepsItsStartValueAndTheTimerTicks
   NWindows windows;
   NGpuSettings& settings = GpuSettings();
   EXPECT_EQ(settings.Enable.load(), 2);
-  EXPECT_FALSE(settings.EnablePluginKeyboardInput.load());
+  EXPECT_TRUE(settings.EnablePluginKeyboardInput.load());
   EXPECT_EQ(settings.SampleMaxMemory.load(), 10000);
   EXPECT_TRUE(settings.SampleRoot.IsEmpty());
   EXPECT_EQ(TimeToNextTick(windows), 25);
