@@ -69,7 +69,6 @@ TEST_F(GuiSettingsTest, ATabletModeWriteWithoutAFileHoldsOnlyTheKeysOffTheirMiss
   const FileRoot written = ReadRoot(GpuPath());
   EXPECT_EQ(written.name, "GPU");
   EXPECT_EQ(written.attributes, (Attributes{{"Enable", "2"},
-                                            {"EnablePluginKeyboardInput", "0"},
                                             {"SampleMaxMemory", "10000"},
                                             {"SampleRoot", ""},
                                             {"TabletMode", "1"}}));
