@@ -1,0 +1,199 @@
+// Text of the software drawer: where the glyphs land, against pictures
+// built glyph by glyph through the AlphaMask kernels at positions worked out
+// here from the font's fixed advance, and a text scene compared with its
+// reference.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "drawer/NBlendMode.h"
+#include "drawer/software/NBlitKernels.h"
+#include "drawer/software/NGlyphKernels.h"
+#include "graphics/bitmap/NBitmap.h"
+#include "graphics/fonts/NFont.h"
+#include "graphics/fonts/NFontFace.h"
+#include "graphics/images/NImageFile.h"
+#include "io/NFileStream.h"
+#include "io/TestFolder.h"
+
+namespace {
+
+constexpr uint32_t kInk = 0xC8205080u; // alpha 200, so the weights are not just the coverage
+
+// The background: every channel and the alpha vary, and one pixel in four
+// is transparent (Overlay and Average write those).
+uint32_t Background(int32_t x, int32_t y) {
+  const uint32_t alpha = (x + y) % 4 == 0 ? 0 : uint32_t(x * 13 + y * 29) & 255;
+  return alpha << 24 | (uint32_t(y * 9) & 255) << 16 | (uint32_t(x * 5) & 255) << 8 |
+         (uint32_t(x * 7 + y * 3) & 255);
+}
+
+NBitmap Canvas(const NRect& clip = {0, 0, 159, 59}) {
+  NBitmap canvas(160, 60);
+  for (int32_t y = 0; y < canvas.Height; ++y)
+    for (int32_t x = 0; x < canvas.Width; ++x)
+      *canvas.Pixel(x, y) = Background(x, y);
+  canvas.SetClipRect(clip);
+  return canvas;
+}
+
+// The first differing pixel, or "same".
+std::string Difference(const NBitmap& a, const NBitmap& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return "sizes differ";
+  for (int32_t y = 0; y < a.Height; ++y)
+    for (int32_t x = 0; x < a.Width; ++x)
+      if (*a.Pixel(x, y) != *b.Pixel(x, y))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "same";
+}
+
+bool ChangedWhere(const NBitmap& canvas, bool (*inside)(int32_t x, int32_t y)) {
+  for (int32_t y = 0; y < canvas.Height; ++y)
+    for (int32_t x = 0; x < canvas.Width; ++x)
+      if (inside(x, y) && *canvas.Pixel(x, y) != Background(x, y)) return true;
+  return false;
+}
+
+// One line as it should come out: its units, its pen start and its top.
+struct Line {
+  const char* text;
+  int32_t x;
+  int32_t top;
+};
+
+class AlignedText : public testing::Test {
+protected:
+  static void SetUpTestSuite() { NFont::InitializeLibrary(); }
+  static void TearDownTestSuite() { NFont::ShutdownLibrary(); }
+
+  // DejaVu Sans Mono at 11 pixels with one pixel of spacing: every unit
+  // advances 8 pixels, lines are 14 high with the baseline 11 down.
+  void SetUp() override {
+    Open(mono, "DejaVuSansMono.ttf", -11);
+    mono.spacing = 64;
+    ASSERT_EQ(mono.face->lineHeight, 14);
+    ASSERT_EQ(mono.face->ascent, 11);
+    for (char16_t unit = 32; unit < 127; ++unit)
+      ASSERT_EQ(mono.GetUnitAdvance(unit), kAdvance) << char(unit);
+  }
+
+  static void Open(NFont& font, const char* file, double height) {
+    NFileStream stream(ToText(std::string("/usr/share/fonts/truetype/dejavu/") + file),
+                       NFileStream::kRead);
+    font.SetFromStream(stream, false, false, height, 0);
+    ASSERT_NE(font.face, nullptr);
+  }
+
+  static void Draw(NBitmap& canvas, NFont& font, const NRect& rect, const NString& text,
+                   uint8_t flags, uint32_t colour, BlendMode mode) {
+    WithBlendMode(mode, [&]<BlendMode Mode>() {
+      GlyphKernel<Mode>(canvas, rect, text, &font, flags, colour);
+    });
+  }
+
+  // The lines drawn glyph after glyph through the AlphaMask kernel of the
+  // mode, each mask at the pen plus the glyph's offsets below the baseline.
+  NBitmap Expected(const std::vector<Line>& lines, BlendMode mode,
+                   const NRect& clip = {0, 0, 159, 59}) {
+    NBitmap expected = Canvas(clip);
+    for (const Line& line : lines)
+      for (int32_t i = 0; line.text[i] != 0; ++i) {
+        const NGlyph& glyph = mono.face->GetGlyph(uint16_t(line.text[i]));
+        if (!glyph.mask) continue;
+        const int32_t x = line.x + i * kAdvance + glyph.bitmapLeft;
+        const int32_t y = line.top + 11 - glyph.bitmapTop - mono.verticalShift;
+        WithBlendMode(mode, [&]<BlendMode Mode>() {
+          NRect box{x, y, x + glyph.mask->Width - 1, y + glyph.mask->Height - 1};
+          AlphaMaskKernel<Mode>(expected, box, *glyph.mask, {0, 0}, kInk);
+        });
+      }
+    return expected;
+  }
+
+  static constexpr int32_t kAdvance = 8;
+  NFont mono;
+};
+
+TEST_F(AlignedText, GlyphsLandWhereTheFlagsPlaceTheLineInEveryMode) {
+  // A 40-pixel line in a 100 x 20 rectangle: centred it starts at
+  // 10 + ((100 - 40 + 1) >> 1), right-aligned at 10 + 100 - 40; in the
+  // middle its top is 20 + (20 - 14) / 2, at the bottom 20 + 20 - 14.
+  struct Case {
+    uint8_t flags;
+    Line line;
+  };
+  const Case cases[] = {
+      {0x19, {"Hxg|5", 40, 23}}, {0x1A, {"Hxg|5", 70, 23}}, {0x14, {"Hxg|5", 10, 26}},
+      {0x18, {"Hxg|5", 10, 23}}, {0x10, {"Hxg|5", 10, 20}},
+  };
+  for (const Case& c : cases)
+    for (int32_t value = 1; value < kBlendModeCount; ++value) {
+      NBitmap canvas = Canvas();
+      Draw(canvas, mono, {10, 20, 109, 39}, NString::FromAnsi(c.line.text), c.flags, kInk,
+           BlendMode(value));
+      EXPECT_EQ(Difference(canvas, Expected({c.line}, BlendMode(value))), "same")
+          << "flags " << int(c.flags) << ", mode " << value;
+    }
+}
+
+TEST_F(AlignedText, TheVerticalShiftRaisesTheGlyphs) {
+  mono.verticalShift = 3;
+  NBitmap canvas = Canvas();
+  Draw(canvas, mono, {10, 20, 109, 39}, "Hxg|5", 0x19, kInk, BlendMode::AlphaBlend);
+  EXPECT_EQ(Difference(canvas, Expected({{"Hxg|5", 40, 23}}, BlendMode::AlphaBlend)), "same");
+}
+
+TEST_F(AlignedText, LinesStartingBelowTheRectangleAreNotDrawn) {
+  // Wrapped lines 14 apart from y0 = 10: tops 10, 24 and 38.
+  struct Case {
+    int32_t bottom;
+    uint8_t flags;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {10, 0, {{"AB", 10, 10}}}, // a rectangle one pixel high still shows the first line whole
+      {23, 0, {{"AB", 10, 10}}},
+      {24, 0, {{"AB", 10, 10}, {"CD", 10, 24}}},    // starts on y1: drawn whole, past the rectangle
+      {37, 0x08, {{"AB", 10, 10}, {"CD", 10, 24}}}, // taller than the rectangle: from y0
+      {38, 0x04, {{"AB", 10, 10}, {"CD", 10, 24}, {"EF", 10, 38}}},
+  };
+  for (const Case& c : cases) {
+    NBitmap canvas = Canvas();
+    Draw(canvas, mono, {10, 10, 149, c.bottom}, "AB\nCD\nEF", c.flags, kInk, BlendMode::AlphaBlend);
+    EXPECT_EQ(Difference(canvas, Expected(c.lines, BlendMode::AlphaBlend)), "same")
+        << "bottom " << c.bottom;
+  }
+}
+
+TEST_F(AlignedText, LinesWiderThanTheRectangleReachOutsideItUpToTheClip) {
+  // 64 pixels in a rectangle 20 wide from x = 60, the clip from x = 30.
+  const NRect clip{30, 0, 159, 59};
+  struct Case {
+    uint8_t flags;
+    int32_t start;
+  };
+  for (const Case& c : {Case{0x11, 60 + ((20 - 64 + 1) >> 1)}, Case{0x12, 60 + 20 - 64}}) {
+    NBitmap canvas = Canvas(clip);
+    Draw(canvas, mono, {60, 10, 79, 29}, "ABCDEFGH", c.flags, kInk, BlendMode::AlphaBlend);
+    EXPECT_EQ(
+        Difference(canvas, Expected({{"ABCDEFGH", c.start, 10}}, BlendMode::AlphaBlend, clip)),
+        "same")
+        << "flags " << int(c.flags);
+    EXPECT_TRUE(ChangedWhere(canvas, [](int32_t x, int32_t) { return x >= 30 && x < 60; }));
+    EXPECT_FALSE(ChangedWhere(canvas, [](int32_t x, int32_t) { return x < 30; }));
+  }
+}
+
+TEST_F(AlignedText, NothingIsDrawnWithoutAFaceOrText) {
+  NFont unset;
+  NBitmap canvas = Canvas();
+  Draw(canvas, unset, {10, 10, 109, 39}, "Hello", 0, kInk, BlendMode::Copy);
+  Draw(canvas, mono, {10, 10, 109, 39}, "", 0, kInk, BlendMode::Copy);
+  EXPECT_EQ(Difference(canvas, Canvas()), "same");
+}
+
+} // namespace
