@@ -107,6 +107,22 @@ TEST(BlendOperators, WorkedValuesOfEveryModeInBothFamilies) {
   }
 }
 
+TEST(BlendOperators, WeightedWriteOfEveryChannelPairAndWeight) {
+  // An opaque colour under alpha w has the weight w; AlphaBlend then writes
+  // mix(d, s, w) into every channel, the short paths at 0 and 255 exact.
+  const auto mix = [](uint32_t d, uint32_t s, uint32_t w) {
+    return w == 0 ? d : w == 255 ? s : (d * (255 - w) + s * w) >> 8;
+  };
+  for (uint32_t w = 0; w < 256; ++w)
+    for (uint32_t s = 0; s < 256; ++s)
+      for (uint32_t d = 0; d < 256; ++d) {
+        uint32_t pixel = Bgra(d, 255 - d, d, 99);
+        BlendPixel<BlendMode::AlphaBlend>(Bgra(s, 255 - s, 255 - s, 255), pixel, w);
+        ASSERT_EQ(pixel, Bgra(mix(d, s, w), mix(255 - d, 255 - s, w), mix(d, 255 - s, w), 99))
+            << w << " " << s << " " << d;
+      }
+}
+
 TEST(BlendOperators, WeightOfTheSourceAlphaAndTheAlphaArgument) {
   // Overlay over a transparent pixel writes the weight as the alpha.
   const struct {
