@@ -82,8 +82,7 @@ protected:
   }
 
   static void Open(NFont& font, const char* file, double height) {
-    NFileStream stream(ToText(std::string("/usr/share/fonts/truetype/dejavu/") + file),
-                       NFileStream::kRead);
+    NFileStream stream(ToText(std::string(FONT_SOURCE_FOLDER) + "/" + file), NFileStream::kRead);
     font.SetFromStream(stream, false, false, height, 0);
     ASSERT_NE(font.face, nullptr);
   }
@@ -194,6 +193,64 @@ TEST_F(AlignedText, NothingIsDrawnWithoutAFaceOrText) {
   Draw(canvas, unset, {10, 10, 109, 39}, "Hello", 0, kInk, BlendMode::Copy);
   Draw(canvas, mono, {10, 10, 109, 39}, "", 0, kInk, BlendMode::Copy);
   EXPECT_EQ(Difference(canvas, Canvas()), "same");
+}
+
+// A frame one pixel outside the box, so the placement inside it shows.
+void Frame(NBitmap& scene, const NRect& box) {
+  for (int32_t x = box.Left - 1; x <= box.Right + 1; ++x)
+    *scene.Pixel(x, box.Top - 1) = *scene.Pixel(x, box.Bottom + 1) = 0xFF9098A0u;
+  for (int32_t y = box.Top - 1; y <= box.Bottom + 1; ++y)
+    *scene.Pixel(box.Left - 1, y) = *scene.Pixel(box.Right + 1, y) = 0xFF9098A0u;
+}
+
+// The scene under the build folder, compared pixel for pixel with the
+// committed reference; both paths are printed.
+void ExpectMatchesReference(const std::string& name, NBitmap& scene) {
+  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
+  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
+  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
+  SavePNG(scene, ToText(output));
+  std::cout << "scene " << name << ": " << output << "\n";
+  if (!std::filesystem::exists(reference)) {
+    ADD_FAILURE() << "no reference " << reference << "; look at " << output;
+    return;
+  }
+  NBitmap expected;
+  LoadPNGFile(expected, ToText(reference));
+  EXPECT_EQ(Difference(scene, expected), "same") << output << " against " << reference;
+}
+
+TEST_F(AlignedText, SceneMatchesItsReference) {
+  NFont sans, bold;
+  Open(sans, "DejaVuSans.ttf", -13);
+  Open(bold, "DejaVuSans-Bold.ttf", -16);
+  NBitmap scene(360, 220);
+  for (int32_t y = 0; y < scene.Height; ++y)
+    for (int32_t x = 0; x < scene.Width; ++x)
+      *scene.Pixel(x, y) = x < 180 ? 0xFFF4F1EAu
+                                   : 0xFF000000u | uint32_t(30 + y / 2) << 16 |
+                                         uint32_t(40 + x / 8) << 8 | uint32_t(90 + y / 3);
+  const NString paragraph = "The quick brown fox jumps over the lazy dog, then naps in the sun.";
+  const auto text = [&](NFont& font, const NRect& box, const NString& words, uint8_t flags,
+                        uint32_t colour, BlendMode mode) {
+    Frame(scene, box);
+    Draw(scene, font, box, words, flags, colour, mode);
+  };
+  text(sans, {10, 10, 169, 69}, paragraph, 0, 0xFF202020u, BlendMode::AlphaBlend);
+  text(sans, {190, 10, 349, 69}, paragraph, TextAlignJustify, 0xFFFFFFFFu, BlendMode::Screen);
+  text(sans, {10, 80, 169, 99}, "Centred in the middle", 0x19, 0x80A02010u, BlendMode::AlphaBlend);
+  text(sans, {190, 80, 349, 99}, "Right, at the bottom", 0x16, 0xFFFFFFFFu, BlendMode::Invert);
+  bold.upperCase = true;
+  text(bold, {10, 110, 169, 139}, "upper case", 0x19, 0xFF2060C0u, BlendMode::Modulate);
+  text(bold, {190, 110, 349, 139}, "Added light", 0x19, 0xFF406080u, BlendMode::Add);
+  // Wider than its box: centred past both sides, cut only by the clip.
+  scene.SetClipRect({20, 150, 159, 209});
+  text(sans, {60, 160, 119, 179}, "A line far wider than its box", 0x19, 0xFF802060u,
+       BlendMode::AlphaBlend);
+  scene.SetClipRect({0, 0, scene.Width - 1, scene.Height - 1});
+  text(sans, {190, 150, 349, 151}, "First line shown whole\nsecond not", 0, 0xFFE0E040u,
+       BlendMode::Lighten);
+  ExpectMatchesReference("text", scene);
 }
 
 } // namespace
