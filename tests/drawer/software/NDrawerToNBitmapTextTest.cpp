@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/software/NBlitKernels.h"
 #include "drawer/software/NGlyphKernels.h"
@@ -185,6 +186,18 @@ TEST_F(AlignedText, LinesWiderThanTheRectangleReachOutsideItUpToTheClip) {
     EXPECT_TRUE(ChangedWhere(canvas, [](int32_t x, int32_t) { return x >= 30 && x < 60; }));
     EXPECT_FALSE(ChangedWhere(canvas, [](int32_t x, int32_t) { return x < 30; }));
   }
+}
+
+TEST_F(AlignedText, TextWhoseGlyphsAreCachedAllocatesNothing) {
+  // Longer than the units a string keeps inline, so its copy must share.
+  const NString text = NString::FromAnsi("Every glyph of this text was rendered when the font "
+                                         "was opened; it wraps over lines and is justified.");
+  NBitmap canvas = Canvas();
+  EXPECT_EQ(
+      allocationtest::AllocationsDuring([&] {
+        Draw(canvas, mono, {0, 0, 159, 59}, text, TextAlignJustify, kInk, BlendMode::AlphaBlend);
+      }),
+      0);
 }
 
 TEST_F(AlignedText, NothingIsDrawnWithoutAFaceOrText) {
