@@ -37,7 +37,7 @@ public:
   void AlphaMask(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
                  NColor color, BlendMode mode) override = 0;
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
-                        NColor color, BlendMode mode) override = 0;
+                        NColor color, BlendMode mode) override;
 
   // Closes the open poly-line: the next LineTo or LineToF only sets the
   // current point.

@@ -37,10 +37,12 @@ inline NRect MaskBox(const NTextItem& item) {
 // without a face draws nothing. Allocates nothing but the glyphs the font
 // renders for the first time.
 template <BlendMode Mode>
-void GlyphKernel(NBitmap& target, const NRect& rect, const NString& text, NFont* font,
+void GlyphKernel(NBitmap& target, const NRect& rect, const NString& text, const NFont& font,
                  uint8_t flags, uint32_t colour) {
-  if (font == nullptr || font->face == nullptr) return;
-  NStringTextSource source(text, font);
+  if (font.face == nullptr) return;
+  // The source hands the font on to the layout, which only measures with it
+  // and reads glyphs from its face.
+  NStringTextSource source(text, const_cast<NFont*>(&font));
   NTextLayout layout(rect, source, flags);
   NTextItem item;
   while (layout.NextItem(item)) {

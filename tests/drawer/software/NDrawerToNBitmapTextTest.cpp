@@ -7,18 +7,22 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "core/NEntryGuard.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/software/NBlitKernels.h"
-#include "drawer/software/NGlyphKernels.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
+#include "graphics/fonts/NTextLayout.h"
 #include "graphics/images/NImageFile.h"
 #include "io/NFileStream.h"
+#include "io/NMemoryStream.h"
 #include "io/TestFolder.h"
 
 namespace {
@@ -59,6 +63,46 @@ bool ChangedWhere(const NBitmap& canvas, bool (*inside)(int32_t x, int32_t y)) {
   return false;
 }
 
+// The software drawer with its slots of other primitives doing nothing.
+class TextDrawer : public NDrawerToNBitmap {
+public:
+  using NDrawerToNBitmap::FillRectangleGradient;
+  using NDrawerToNBitmap::NDrawerToNBitmap;
+  using NDrawerToNBitmap::PaintHorizontalGraph;
+  using NDrawerToNBitmap::PaintHorizontalIntervalGraph;
+  using NDrawerToNBitmap::StretchBlt;
+
+  void PatBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
+  void BitBlt(const NRect&, const NBitmap&, NPoint, uint8_t, BlendMode) override {}
+  void AlphaMask(const NRect&, const NAlphaMask&, NPoint, NColor, BlendMode) override {}
+  void StretchBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
+  void StretchBltH(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
+  void StretchBltV(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
+  void RotatedBlt(const NRect&, const NBitmap&, const NRect&, float, uint8_t, BlendMode) override {}
+  void StretchBltArc(const NRect&, const NBitmap&, const NRect&, double, double, uint8_t,
+                     BlendMode) override {}
+  void LineTo(NPoint, const NPen&) override {}
+  void Line(NPoint, NPoint, const NPen&) override {}
+  void LineToF(NPointD, const NPen&) override {}
+  void Line(NPointD, NPointD, const NPen&) override {}
+  void Rectangle(const NRect&, NColor, BlendMode) override {}
+  void FillRectangle(const NRect&, NColor, BlendMode) override {}
+  void FillRectangleGradient(const NRect&, NColor, NColor, int32_t, BlendMode) override {}
+  void RoundRectangle(const NRect&, int32_t, NColor, BlendMode) override {}
+  void FillRoundRectangle(const NRect&, int32_t, NColor, BlendMode) override {}
+  void Circle(NPoint, int32_t, NColor, BlendMode) override {}
+  void FillCircle(NPoint, int32_t, NColor, BlendMode) override {}
+  void FillTriangle(NPoint, NPoint, NPoint, NColor, BlendMode) override {}
+  void PolyLine(const NPoint*, int32_t, const NPen&, NPoint) override {}
+  void PolyLineF(const NPointD*, int32_t, const NPen&, NPoint) override {}
+  void FillPolygon(const NPoint*, int32_t, NColor, BlendMode, NPoint) override {}
+  void FillPolygon(const NPointD*, int32_t, NColor, BlendMode, NPoint) override {}
+  void PaintHorizontalGraph(const NDrawPoint*, int32_t, double, const NDrawPen&, BlendMode,
+                            NPoint) override {}
+  void PaintHorizontalIntervalGraph(const NDrawPoint*, const NDrawPoint*, int32_t, const NDrawPen&,
+                                    BlendMode, NPoint) override {}
+};
+
 // One line as it should come out: its units, its pen start and its top.
 struct Line {
   const char* text;
@@ -88,11 +132,9 @@ protected:
     ASSERT_NE(font.face, nullptr);
   }
 
-  static void Draw(NBitmap& canvas, NFont& font, const NRect& rect, const NString& text,
+  static void Draw(NBitmap& canvas, const NFont& font, const NRect& rect, const NString& text,
                    uint8_t flags, uint32_t colour, BlendMode mode) {
-    WithBlendMode(mode, [&]<BlendMode Mode>() {
-      GlyphKernel<Mode>(canvas, rect, text, &font, flags, colour);
-    });
+    TextDrawer(&canvas).DoAlignedTextOut(font, rect, text, flags, NColor(colour), mode);
   }
 
   // The lines drawn glyph after glyph through the AlphaMask kernel of the
@@ -200,12 +242,55 @@ TEST_F(AlignedText, TextWhoseGlyphsAreCachedAllocatesNothing) {
       0);
 }
 
-TEST_F(AlignedText, NothingIsDrawnWithoutAFaceOrText) {
+TEST_F(AlignedText, NothingIsDrawnWithoutAFaceADrawingModeOrText) {
   NFont unset;
+  NFont broken; // data that is no font leaves an empty face
+  NMemoryStream junk;
+  junk.Write(std::string(4096, 'x').data(), 4096);
+  junk.Seek(0, 0);
+  EXPECT_THROW(broken.SetFromStream(junk, false, false, -11, 0), NException);
+  struct Case {
+    const NFont& font;
+    const char* text;
+    int32_t mode;
+  };
+  const Case cases[] = {{unset, "Hello", 12}, {broken, "Hello", 12}, {mono, "Hello", 0},
+                        {mono, "Hello", 27},  {mono, "Hello", -1},   {mono, "", 12}};
+  for (const Case& c : cases) {
+    NBitmap canvas = Canvas();
+    Draw(canvas, c.font, {10, 10, 109, 39}, NString::FromAnsi(c.text), 0, kInk, BlendMode(c.mode));
+    EXPECT_EQ(Difference(canvas, Canvas()), "same") << c.text << ", mode " << c.mode;
+  }
+  TextDrawer measuring; // no target
+  measuring.DoAlignedTextOut(mono, {0, 0, 99, 99}, "Hello", 0, NColor(kInk), BlendMode::Copy);
+}
+
+std::vector<NString> gLogged;
+void RecordLog(const NString& text) {
+  gLogged.push_back(text);
+}
+
+TEST_F(AlignedText, ARenderingThatRunsOutOfMemoryIsLoggedAndStaysInside) {
+  std::unique_ptr<NFont> fresh;
   NBitmap canvas = Canvas();
-  Draw(canvas, unset, {10, 10, 109, 39}, "Hello", 0, kInk, BlendMode::Copy);
-  Draw(canvas, mono, {10, 10, 109, 39}, "", 0, kInk, BlendMode::Copy);
-  EXPECT_EQ(Difference(canvas, Canvas()), "same");
+  gLogged.clear();
+  const NSystemExceptionObserver previous = SetSystemExceptionObserver(&RecordLog);
+  allocationtest::SweepAllocationFailures(
+      [&] {
+        fresh = std::make_unique<NFont>();
+        Open(*fresh, "DejaVuSans.ttf", -13);
+      },
+      [&] {
+        Draw(canvas, *fresh, {0, 0, 159, 59}, "Glyphs rendered for the first time", 0, kInk,
+             BlendMode::AlphaBlend);
+      },
+      [](int64_t n, const std::exception_ptr& error) {
+        EXPECT_EQ(allocationtest::OutcomeOf(error), "") << "block " << n;
+      });
+  SetSystemExceptionObserver(previous);
+  EXPECT_FALSE(gLogged.empty());
+  for (const NString& line : gLogged)
+    EXPECT_EQ(line, NString("SYSTEM EXCEPTION! NDrawerToNBitmap::AlignedTextOut"));
 }
 
 // A frame one pixel outside the box, so the placement inside it shows.
