@@ -105,4 +105,6 @@ public:
   int16_t ValueButtonAlpha = -1;
   int16_t SecondValueColorize = -1;
   int16_t SecondValueAlpha = -1;
+  // Where the control stands among a caption's items, lowest first.
+  int8_t CaptionOrder = 0;
 };
