@@ -186,7 +186,8 @@ inline uint32_t WeightedResult(uint32_t s, uint32_t d) {
 template <BlendMode Mode>
 inline void BlendWeighted(uint32_t source, uint32_t& pixel, uint32_t w) {
   using enum BlendMode;
-  static_assert(IsDrawingBlendMode(Mode) && Mode != Copy, "Copy and None have no rule");
+  static_assert(Mode > None && Mode <= DarkenByContrast && Mode != Copy,
+                "Copy and None have no rule");
   const uint32_t d = pixel;
   if constexpr (Mode == Overlay || Mode == Average) {
     if (Alpha(d) == 0) {

@@ -29,13 +29,17 @@ public:
   void GetClipRect(NRect& rect) const override;
   void SetClipRect(const NRect& rect) override;
 
-  // The blits, the mask and the text, with their kernels in their own files.
+  // The blits and the mask (NDrawerToNBitmapBlits.cpp, over NBlitKernels.h):
+  // nothing is drawn without a target or under a mode outside 1..26.
+  // PatBlt's tiles start at the destination's corner as given, and the
+  // source rectangle is cut to the source bitmap first.
   void PatBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
-              uint8_t alpha, BlendMode mode) override = 0;
+              uint8_t alpha, BlendMode mode) override;
   void BitBlt(const NRect& destination, const NBitmap& source, NPoint sourcePosition, uint8_t alpha,
-              BlendMode mode) override = 0;
+              BlendMode mode) override;
   void AlphaMask(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
-                 NColor color, BlendMode mode) override = 0;
+                 NColor color, BlendMode mode) override;
+  // The text, with its kernels in its own file.
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
                         NColor color, BlendMode mode) override;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlendModes.h"
 
 namespace {
@@ -31,7 +32,9 @@ struct Blended {
 
 Blended Blend(BlendMode mode, uint32_t source, uint32_t destination, uint32_t alpha) {
   Blended result{destination, destination, source};
-  const bool drew = WithBlendMode(mode, [&]<BlendMode Mode>() {
+  bool drew = false;
+  DispatchBlendMode("blend", mode, [&]<BlendMode Mode>() {
+    drew = true;
     if constexpr (Mode != BlendMode::Copy) {
       BlendPixel<Mode>(source, result.byColour, alpha);
       BlendSample<Mode>(alpha << 24 | 0xFFFFFFu, result.bySample, result.sample);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlitKernels.h"
 
 namespace {
@@ -277,7 +278,7 @@ TEST(BlitKernels, EveryModeBlendsAsItsOperator) {
       }
       const uint32_t colour = alpha << 24 | 0x3060C0u;
       uint32_t blitted[8], tiledExpected[16], maskedExpected[8];
-      WithBlendMode(BlendMode(value), [&]<BlendMode Mode>() {
+      DispatchBlendMode("kernels", BlendMode(value), [&]<BlendMode Mode>() {
         NRect rect{0, 0, 7, 0};
         BitBltKernel<Mode>(target, rect, source, {0, 0}, alpha << 24 | 0xFFFFFFu);
         rect = {0, 0, 15, 0};

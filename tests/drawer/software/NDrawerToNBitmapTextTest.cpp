@@ -1,5 +1,5 @@
 // Text of the software drawer: where the glyphs land, against pictures
-// built glyph by glyph through the AlphaMask kernels at positions worked out
+// built glyph by glyph through the drawer's AlphaMask at positions worked out
 // here from the font's fixed advance, and a text scene compared with its
 // reference.
 
@@ -14,13 +14,12 @@
 #include "AllocationCounter.h"
 #include "core/NEntryGuard.h"
 #include "drawer/NBlendMode.h"
-#include "drawer/software/NBlitKernels.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "graphics/bitmap/ScenePng.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "graphics/images/NImageFile.h"
 #include "io/NFileStream.h"
 #include "io/NMemoryStream.h"
 #include "io/TestFolder.h"
@@ -63,7 +62,7 @@ bool ChangedWhere(const NBitmap& canvas, bool (*inside)(int32_t x, int32_t y)) {
   return false;
 }
 
-// The software drawer with its slots of other primitives doing nothing.
+// The software drawer with the primitives that other files fill drawing nothing.
 class TextDrawer : public NDrawerToNBitmap {
 public:
   using NDrawerToNBitmap::FillRectangleGradient;
@@ -72,9 +71,6 @@ public:
   using NDrawerToNBitmap::PaintHorizontalIntervalGraph;
   using NDrawerToNBitmap::StretchBlt;
 
-  void PatBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void BitBlt(const NRect&, const NBitmap&, NPoint, uint8_t, BlendMode) override {}
-  void AlphaMask(const NRect&, const NAlphaMask&, NPoint, NColor, BlendMode) override {}
   void StretchBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
   void StretchBltH(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
   void StretchBltV(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
@@ -137,21 +133,20 @@ protected:
     TextDrawer(&canvas).DoAlignedTextOut(font, rect, text, flags, NColor(colour), mode);
   }
 
-  // The lines drawn glyph after glyph through the AlphaMask kernel of the
-  // mode, each mask at the pen plus the glyph's offsets below the baseline.
+  // The lines drawn glyph after glyph through the drawer's AlphaMask in the
+  // mode, each mask at the pen plus the glyph's offsets from the baseline.
   NBitmap Expected(const std::vector<Line>& lines, BlendMode mode,
                    const NRect& clip = {0, 0, 159, 59}) {
     NBitmap expected = Canvas(clip);
+    TextDrawer masks(&expected);
     for (const Line& line : lines)
       for (int32_t i = 0; line.text[i] != 0; ++i) {
         const NGlyph& glyph = mono.face->GetGlyph(uint16_t(line.text[i]));
         if (!glyph.mask) continue;
         const int32_t x = line.x + i * kAdvance + glyph.bitmapLeft;
         const int32_t y = line.top + 11 - glyph.bitmapTop - mono.verticalShift;
-        WithBlendMode(mode, [&]<BlendMode Mode>() {
-          NRect box{x, y, x + glyph.mask->Width - 1, y + glyph.mask->Height - 1};
-          AlphaMaskKernel<Mode>(expected, box, *glyph.mask, {0, 0}, kInk);
-        });
+        masks.AlphaMask({x, y, x + glyph.mask->Width - 1, y + glyph.mask->Height - 1}, *glyph.mask,
+                        {0, 0}, NColor(kInk), mode);
       }
     return expected;
   }
@@ -303,18 +298,18 @@ void Frame(NBitmap& scene, const NRect& box) {
 
 // The scene under the build folder, compared pixel for pixel with the
 // committed reference; both paths are printed.
-void ExpectMatchesReference(const std::string& name, NBitmap& scene) {
+void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
   const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
   const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
   std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  SavePNG(scene, ToText(output));
+  std::string error;
+  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
   std::cout << "scene " << name << ": " << output << "\n";
-  if (!std::filesystem::exists(reference)) {
-    ADD_FAILURE() << "no reference " << reference << "; look at " << output;
+  NBitmap expected;
+  if (!ReadScenePng(reference, expected, error)) {
+    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
     return;
   }
-  NBitmap expected;
-  LoadPNGFile(expected, ToText(reference));
   EXPECT_EQ(Difference(scene, expected), "same") << output << " against " << reference;
 }
 
