@@ -225,6 +225,14 @@ TEST_F(AlignedText, LinesWiderThanTheRectangleReachOutsideItUpToTheClip) {
   }
 }
 
+TEST_F(AlignedText, TextAtTheEndOfTheCoordinateRangeDrawsNothing) {
+  NBitmap canvas = Canvas({0, 0, 159, 59});
+  for (uint8_t flags : {0x00, 0x02, 0x10})
+    Draw(canvas, mono, {INT32_MAX - 12, INT32_MAX - 20, INT32_MAX, INT32_MAX}, "ABC", flags, kInk,
+         BlendMode::Copy);
+  EXPECT_EQ(Difference(canvas, Canvas()), "same");
+}
+
 TEST_F(AlignedText, TextWhoseGlyphsAreCachedAllocatesNothing) {
   // Longer than the units a string keeps inline, so its copy must share.
   const NString text = NString::FromAnsi("Every glyph of this text was rendered when the font "
