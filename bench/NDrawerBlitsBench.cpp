@@ -1,5 +1,5 @@
 // The software drawer's block transfers on a large editor window's back
-// buffer: BitBlt under Copy beside memcpy of the same rows (goal: within 1.5
+// buffer, through its entries: BitBlt under Copy beside memcpy of the same rows (goal: within 1.5
 // times), and BitBlt and PatBlt under AlphaBlend beside a plain scalar loop
 // of the same rule and beside pixman's OVER of the same pictures (pixman
 // blends premultiplied colour, so its pixels differ; it shows what a
@@ -14,7 +14,8 @@
 #include <cstring>
 
 #include "BenchPair.h"
-#include "drawer/software/NBlitKernels.h"
+#include "BlitDrawer.h"
+#include "graphics/bitmap/NBitmap.h"
 
 namespace {
 
@@ -70,12 +71,12 @@ void Done(NBitmap& target) {
 void BM_BitBltCopyBesideMemcpy(benchmark::State& state) {
   const NBitmap source = Picture(kWidth, kHeight);
   NBitmap target(kWidth, kHeight);
+  BlitDrawer drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
-          NRect rect = kArea;
-          BitBltKernel<BlendMode::Copy>(target, rect, source, {kArea.Left, kArea.Top}, 0xFFFFFFFFu);
+          drawer.BitBlt(kArea, source, {kArea.Left, kArea.Top}, 255, BlendMode::Copy);
           Done(target);
         },
         [&] {
@@ -92,13 +93,12 @@ void BM_BitBltCopyBesideMemcpy(benchmark::State& state) {
 void BM_BitBltAlphaBlendBesideScalar(benchmark::State& state) {
   const NBitmap source = Picture(kWidth, kHeight);
   NBitmap target = Picture(kWidth, kHeight);
+  BlitDrawer drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
-          NRect rect = kArea;
-          BitBltKernel<BlendMode::AlphaBlend>(target, rect, source, {kArea.Left, kArea.Top},
-                                              0xC0FFFFFFu);
+          drawer.BitBlt(kArea, source, {kArea.Left, kArea.Top}, 0xC0, BlendMode::AlphaBlend);
           Done(target);
         },
         [&] {
@@ -118,13 +118,12 @@ void BM_BitBltAlphaBlendBesidePixman(benchmark::State& state) {
   pixman_color_t grey = {0xC0C0, 0xC0C0, 0xC0C0, 0xC0C0};
   pixman_image_t* globalAlpha = pixman_image_create_solid_fill(&grey);
   const int32_t width = kArea.Right - kArea.Left + 1, height = kArea.Bottom - kArea.Top + 1;
+  BlitDrawer drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
-          NRect rect = kArea;
-          BitBltKernel<BlendMode::AlphaBlend>(target, rect, source, {kArea.Left, kArea.Top},
-                                              0xC0FFFFFFu);
+          drawer.BitBlt(kArea, source, {kArea.Left, kArea.Top}, 0xC0, BlendMode::AlphaBlend);
           Done(target);
         },
         [&] {
@@ -141,13 +140,12 @@ void BM_BitBltAlphaBlendBesidePixman(benchmark::State& state) {
 void BM_PatBltAlphaBlendBesideScalar(benchmark::State& state) {
   const NBitmap tile = Picture(kTile, kTile);
   NBitmap target = Picture(kWidth, kHeight);
+  BlitDrawer drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
-          NRect rect = kArea;
-          PatBltKernel<BlendMode::AlphaBlend>(target, rect, tile, {0, 0, kTile - 1, kTile - 1},
-                                              0xC0FFFFFFu, kArea.Left, kArea.Top);
+          drawer.PatBlt(kArea, tile, {0, 0, kTile - 1, kTile - 1}, 0xC0, BlendMode::AlphaBlend);
           Done(target);
         },
         [&] {
@@ -170,13 +168,12 @@ void BM_PatBltAlphaBlendBesidePixman(benchmark::State& state) {
   pixman_color_t grey = {0xC0C0, 0xC0C0, 0xC0C0, 0xC0C0};
   pixman_image_t* globalAlpha = pixman_image_create_solid_fill(&grey);
   const int32_t width = kArea.Right - kArea.Left + 1, height = kArea.Bottom - kArea.Top + 1;
+  BlitDrawer drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
         [&] {
-          NRect rect = kArea;
-          PatBltKernel<BlendMode::AlphaBlend>(target, rect, tile, {0, 0, kTile - 1, kTile - 1},
-                                              0xC0FFFFFFu, kArea.Left, kArea.Top);
+          drawer.PatBlt(kArea, tile, {0, 0, kTile - 1, kTile - 1}, 0xC0, BlendMode::AlphaBlend);
           Done(target);
         },
         [&] {
