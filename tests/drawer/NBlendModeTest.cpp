@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "drawer/NBlendMode.h"
+
+namespace {
+
+TEST(BlendModeFromName, FindsEveryNameIgnoringCase) {
+  const struct {
+    const char* name;
+    int32_t mode;
+  } cases[] = {
+      {"alphablend", 1},   {"ALPHABLEND", 1}, {"copyv", 11}, {"darkenBYcontrast", 26},
+      {"AlphaBlendx", -1}, {"", -1},          {"Alpha", -1}, {"Copy ", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BlendModeFromName(NString::FromAnsi(c.name)), c.mode) << c.name;
+    EXPECT_EQ(BlendModeFromName(NString::FromAnsi(c.name)), c.mode) << "again: " << c.name;
+  }
+}
+
+TEST(BlendModeFromName, EveryModeByItsOwnName) {
+  const char* const names[kBlendModeCount] = {"None",
+                                              "AlphaBlend",
+                                              "Combine",
+                                              "Modulate",
+                                              "Screen",
+                                              "ModulateScreen",
+                                              "ScreenModulate",
+                                              "Color",
+                                              "ColorWithSaturation",
+                                              "ColorMulSaturation",
+                                              "CopyS",
+                                              "CopyV",
+                                              "Copy",
+                                              "Overlay",
+                                              "Invert",
+                                              "Add",
+                                              "Subtract",
+                                              "Average",
+                                              "Min",
+                                              "Max",
+                                              "Lighten",
+                                              "Darken",
+                                              "Difference",
+                                              "IncContrast",
+                                              "DecContrast",
+                                              "LightenByContrast",
+                                              "DarkenByContrast"};
+  for (int32_t mode = 0; mode < kBlendModeCount; ++mode)
+    EXPECT_EQ(BlendModeFromName(NString::FromAnsi(names[mode])), mode) << names[mode];
+}
+
+TEST(WithBlendMode, CallsTheMemberOfEachDrawingModeOnly) {
+  for (int32_t value = -2; value <= kBlendModeCount + 1; ++value) {
+    int32_t called = -100, calls = 0;
+    const bool drew = WithBlendMode(BlendMode(value), [&]<BlendMode Mode>() {
+      called = static_cast<int32_t>(Mode);
+      ++calls;
+    });
+    const bool drawing = value >= 1 && value <= 26;
+    EXPECT_EQ(drew, drawing) << value;
+    EXPECT_EQ(calls, drawing ? 1 : 0) << value;
+    if (drawing) {
+      EXPECT_EQ(called, value);
+    }
+  }
+}
+
+} // namespace
