@@ -194,6 +194,8 @@ private:
   void AllocateFilled(int32_t width, int32_t height, uint32_t fill);
 };
 
-// Cohen-Sutherland clipping of the segment a-b to the inclusive rectangle,
-// moving the end points; false when nothing is left.
+// Cuts the segment a-b to the inclusive rectangle, moving the end points;
+// false when nothing is left. On true both ends lie inside and a.X <= b.X:
+// the ends are exchanged when a lies right of b, so a segment and its
+// reverse come out alike.
 bool ClipLineToRect(const NRect& rect, NPoint& a, NPoint& b);
