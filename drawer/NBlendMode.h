@@ -1,71 +1,43 @@
 #pragma once
-// How a drawing's source meets the pixels under it. The names are the ones
-// style definitions use, and a name's position in the list is its value.
-// Drawing code passes any int32 through: a value outside AlphaBlend ..
-// DarkenByContrast draws nothing.
+// How a drawing primitive combines its source with the target's pixels; the
+// names are also the modes' names in style definitions, in this order.
+// Every value outside 1..26 draws nothing.
 
 #include <cstdint>
-#include <utility>
 
 #include "text/NString.h"
 
 enum class BlendMode : int32_t {
   None = 0,
-  AlphaBlend,
-  Combine,
-  Modulate,
-  Screen,
-  ModulateScreen,
-  ScreenModulate,
-  Color,
-  ColorWithSaturation,
-  ColorMulSaturation,
-  CopyS,
-  CopyV,
-  Copy,
-  Overlay,
-  Invert,
-  Add,
-  Subtract,
-  Average,
-  Min,
-  Max,
-  Lighten,
-  Darken,
-  Difference,
-  IncContrast,
-  DecContrast,
-  LightenByContrast,
-  DarkenByContrast,
+  AlphaBlend = 1,
+  Combine = 2,
+  Modulate = 3,
+  Screen = 4,
+  ModulateScreen = 5,
+  ScreenModulate = 6,
+  Color = 7,
+  ColorWithSaturation = 8,
+  ColorMulSaturation = 9,
+  CopyS = 10,
+  CopyV = 11,
+  Copy = 12,
+  Overlay = 13,
+  Invert = 14,
+  Add = 15,
+  Subtract = 16,
+  Average = 17,
+  Min = 18,
+  Max = 19,
+  Lighten = 20,
+  Darken = 21,
+  Difference = 22,
+  IncContrast = 23,
+  DecContrast = 24,
+  LightenByContrast = 25,
+  DarkenByContrast = 26,
 };
 
-// None included.
-constexpr int32_t kBlendModeCount = 27;
-
-// True for the modes that draw (AlphaBlend to DarkenByContrast).
-constexpr bool IsDrawingBlendMode(BlendMode mode) {
-  return static_cast<int32_t>(mode) >= 1 && static_cast<int32_t>(mode) < kBlendModeCount;
-}
-
-namespace NBlendModeDetail {
-template <class Visitor, int32_t... Values>
-bool WithBlendMode(int32_t mode, Visitor& visit, std::integer_sequence<int32_t, Values...>) {
-  return ((mode == Values + 1 && (visit.template operator()<BlendMode(Values + 1)>(), true)) ||
-          ...);
-}
-} // namespace NBlendModeDetail
-
-// Calls visit.template operator()<Mode>() once for a drawing mode, so that a
-// primitive picks its kernel once per call; false, without a call, for None
-// and every value outside the list.
-//
-//   WithBlendMode(mode, [&]<BlendMode Mode>() { Kernel<Mode>(target, rect); });
-template <class Visitor>
-bool WithBlendMode(BlendMode mode, Visitor&& visit) {
-  return NBlendModeDetail::WithBlendMode(
-      static_cast<int32_t>(mode), visit,
-      std::make_integer_sequence<int32_t, kBlendModeCount - 1>());
-}
+inline constexpr int32_t kBlendModeCount = 27;
 
 // The value of the mode named by text, case ignored ("alphablend" gives 1),
 // or -1 for a text that names none. Any thread.

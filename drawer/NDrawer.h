@@ -1,11 +1,25 @@
 #pragma once
-// The least drawing surface that module graph layers paint on: colours of
-// the drawer's style, a clip rectangle and the few filled and stroked shapes
-// the layers use. The software drawer implements it; tests record the calls.
-// Colours are 0xAARRGGBB. GUI thread.
+// The one drawing interface of the GUI: controls, captions, styles, editors
+// and the module graph layers paint through it, never touching pixels or
+// OpenGL themselves. The software drawer writes into a bitmap, the OpenGL
+// drawer into a context, and the offset drawers forward to another drawer
+// with their coordinates moved. The virtual operations keep one fixed order;
+// every drawing primitive returns nothing and reports no failure.
+// Colours travel as NColor, or as its 32-bit value 0xAARRGGBB where the graph
+// layers take them. GUI thread: a drawer belongs to the thread that paints.
 
 #include <cstdint>
 
+#include "drawer/NBlendMode.h"
+#include "drawer/NColor.h"
+#include "drawer/NRect.h"
+
+class NAlphaMask;
+class NBitmap;
+class NFont;
+class NString;
+
+// The graph layers' rectangle: exclusive on the right and bottom.
 struct NDrawRect {
   int32_t left = 0;
   int32_t top = 0;
@@ -17,13 +31,8 @@ struct NDrawRect {
   NDrawRect Intersect(const NDrawRect& other) const;
 };
 
-// A point in pixels; fractional values are kept for anti-aliased paths.
-struct NDrawPoint {
-  double x = 0;
-  double y = 0;
-};
-
-// A solid pen or brush of one colour, or a gradient over several colours.
+// A solid brush of one colour, or a gradient over several colours: what the
+// horizontal graphs fill with and the horizontal poly-line strokes with.
 struct NDrawPen {
   uint32_t color = 0xff000000u;
   int32_t width = 1;
@@ -31,27 +40,166 @@ struct NDrawPen {
   int32_t gradientCount = 0;
 };
 
+// The pen of the lines and poly-lines.
+struct NPen {
+  NColor Color;
+  int32_t Width = 1;
+  BlendMode Mode = BlendMode::AlphaBlend;
+};
+
 class NDrawer {
 public:
   virtual ~NDrawer() = default;
 
-  // The style colour of index.
-  virtual uint32_t GetColor(int32_t index) const = 0;
-  // The colour as the drawer's colour adjustment shows it.
-  virtual uint32_t AdjustColor(uint32_t color) const = 0;
-  // A horizontal length scaled for the display's resolution.
-  virtual int32_t ScaleX(int32_t length) const = 0;
-  virtual NDrawRect GetClipRect() const = 0;
-  virtual void SetClipRect(const NDrawRect& rect) = 0;
-  virtual void FillRectangleGradient(const NDrawRect& rect, uint32_t topColor,
-                                     uint32_t bottomColor) = 0;
+  virtual int32_t GetWidth() const = 0;
+  virtual int32_t GetHeight() const = 0;
+
+  // Style queries. A drawer with a painting context answers from its style;
+  // every other drawer asks its parent with the arguments unchanged, and
+  // without a parent answers neutrally: no picture or font, colour 0, the
+  // colour unchanged, metric 0, lengths unscaled, state 0.
+  virtual NAlphaMask* GetIcon(int32_t index) const;
+  virtual NBitmap* GetBitmap(int32_t index) const;
+  // Index -1 is the painted control's own font.
+  virtual NFont* GetFont(int32_t index) const;
+  virtual uint32_t GetColor(int32_t index) const;
+  // The colour as the style's colour adjustment shows it.
+  virtual uint32_t AdjustColor(uint32_t color) const;
+  virtual int32_t GetMetric(int32_t index) const;
+  // A length designed at scale 1 as the display's resolution scales it.
+  virtual int32_t ScaleX(int32_t length) const;
+  virtual int32_t ScaleY(int32_t length) const;
+  // The painted control's paint-state bits (1 enabled, 2 focused, 4 and 8).
+  virtual uint8_t GetState() const;
+  virtual void SetState(uint8_t state);
+
+  // The clip rectangle, inclusive. A reversed one is kept and clips away
+  // everything until the next SetClipRect.
+  virtual void GetClipRect(NRect& rect) const = 0;
+  virtual void SetClipRect(const NRect& rect) = 0;
+
+  // Bitmap operations: alpha is the global alpha (255 keeps the source's own).
+  // PatBlt tiles the source rectangle over the destination from its corner.
+  virtual void PatBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                      uint8_t alpha, BlendMode mode) = 0;
+  virtual void BitBlt(const NRect& destination, const NBitmap& source, NPoint sourcePosition,
+                      uint8_t alpha, BlendMode mode) = 0;
+  // Paints colour through the mask's coverage.
+  virtual void AlphaMask(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
+                         NColor color, BlendMode mode) = 0;
+  virtual void StretchBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                          uint8_t alpha, BlendMode mode) = 0;
+  // Rounds the corners to the nearest integer, halves to even, then draws as
+  // the NRect form.
+  virtual void StretchBlt(const NRectD& destination, const NBitmap& source, const NRect& sourceRect,
+                          uint8_t alpha, BlendMode mode);
+  // Second entries: the first AlphaMask and BitBlt with the same arguments.
+  virtual void AlphaMask2(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
+                          NColor color, BlendMode mode);
+  virtual void BitBlt2(const NRect& destination, const NBitmap& source, NPoint sourcePosition,
+                       uint8_t alpha, BlendMode mode);
+  // Stretch across (H) or down (V) and repeat along the other axis.
+  virtual void StretchBltH(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                           uint8_t alpha, BlendMode mode) = 0;
+  virtual void StretchBltV(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                           uint8_t alpha, BlendMode mode) = 0;
+  virtual void RotatedBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                          float angle, uint8_t alpha, BlendMode mode) = 0;
+  // Angles in radians from straight down, growing clockwise.
+  virtual void StretchBltArc(const NRect& destination, const NBitmap& source,
+                             const NRect& sourceRect, double firstAngle, double secondAngle,
+                             uint8_t alpha, BlendMode mode) = 0;
+  // The text drawn once, in rect as given. Paint code calls AlignedTextOut,
+  // which moves the rectangle and adds the shadow first.
+  virtual void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text,
+                                uint8_t flags, NColor color, BlendMode mode) = 0;
+
+  // Lines. The first LineTo or LineToF after EndLineTo only sets the
+  // current point.
+  virtual void LineTo(NPoint point, const NPen& pen) = 0;
+  virtual void Line(NPoint from, NPoint to, const NPen& pen) = 0;
+  virtual void LineToF(NPointD point, const NPen& pen) = 0;
+  virtual void Line(NPointD from, NPointD to, const NPen& pen) = 0;
+  virtual void EndLineTo() = 0;
+
+  // Rectangles, circles and triangles.
+  virtual void Rectangle(const NRect& rect, NColor color, BlendMode mode) = 0;
+  virtual void FillRectangle(const NRect& rect, NColor color, BlendMode mode) = 0;
+  // direction 1: first colour at the left edge, second at the right;
+  // otherwise first at the top, second at the bottom.
+  virtual void FillRectangleGradient(const NRect& rect, NColor first, NColor second,
+                                     int32_t direction, BlendMode mode) = 0;
+  virtual void RoundRectangle(const NRect& rect, int32_t radius, NColor color, BlendMode mode) = 0;
+  virtual void FillRoundRectangle(const NRect& rect, int32_t radius, NColor color,
+                                  BlendMode mode) = 0;
+  virtual void Circle(NPoint centre, int32_t radius, NColor color, BlendMode mode) = 0;
+  virtual void FillCircle(NPoint centre, int32_t radius, NColor color, BlendMode mode) = 0;
+  virtual void FillTriangle(NPoint a, NPoint b, NPoint c, NColor color, BlendMode mode) = 0;
+
+  // Point arrays: count points, offset added to each one as it is drawn; the
+  // array itself is never changed.
+  virtual void PolyLine(const NPoint* points, int32_t count, const NPen& pen, NPoint offset) = 0;
+  virtual void PolyLineF(const NPointD* points, int32_t count, const NPen& pen, NPoint offset) = 0;
+  virtual void FillPolygon(const NPoint* points, int32_t count, NColor color, BlendMode mode,
+                           NPoint offset) = 0;
+  virtual void FillPolygon(const NPointD* points, int32_t count, NColor color, BlendMode mode,
+                           NPoint offset) = 0;
   // A line through points ordered by x.
-  virtual void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count,
-                                       const NDrawPen& pen) = 0;
+  virtual void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count, const NDrawPen& pen,
+                                       BlendMode mode, NPoint offset) = 0;
   // The area between the curve through points and the line y = baseY.
   virtual void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
-                                    const NDrawPen& brush) = 0;
+                                    const NDrawPen& brush, BlendMode mode, NPoint offset) = 0;
   // The area between two curves of count points each.
   virtual void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower,
-                                            int32_t count, const NDrawPen& brush) = 0;
+                                            int32_t count, const NDrawPen& brush, BlendMode mode,
+                                            NPoint offset) = 0;
+
+  // Writes colour unblended, alpha included, when point lies inside the clip.
+  virtual void SetPixel(NPoint point, NColor color) = 0;
+
+  // The text entry of paint code: moves rect by the drawer's offset, and for
+  // a font of 11 pixels' line height or more under a non-zero element alpha
+  // first draws the inverted shadow one pixel right and down. A transparent
+  // colour or a font without a face draws nothing. Catches inside.
+  void AlignedTextOut(const NFont& font, NRect rect, const NString& text, uint8_t flags,
+                      const NColor& color, BlendMode mode);
+
+  // The graph layers' forms: rectangles exclusive on the right and bottom,
+  // shapes under AlphaBlend with no offset.
+  NDrawRect GetClipRect() const;
+  void SetClipRect(const NDrawRect& rect);
+  // Top to bottom.
+  void FillRectangleGradient(const NDrawRect& rect, uint32_t topColor, uint32_t bottomColor);
+  void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count, const NDrawPen& pen) {
+    PaintHorizontalPolyLine(points, count, pen, BlendMode::AlphaBlend, {});
+  }
+  void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
+                            const NDrawPen& brush) {
+    PaintHorizontalGraph(points, count, baseY, brush, BlendMode::AlphaBlend, {});
+  }
+  void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower, int32_t count,
+                                    const NDrawPen& brush) {
+    PaintHorizontalIntervalGraph(upper, lower, count, brush, BlendMode::AlphaBlend, {});
+  }
+
+  // The drawer that answers the style queries of a drawer without a painting
+  // context, and the one an offset drawer forwards to; not owned.
+  NDrawer* Parent = nullptr;
+  // What an offset drawer adds to every coordinate; zero in other drawers.
+  NPoint Offset;
+  // When not 0, the width and height an offset drawer reports.
+  int32_t WidthOverride = 0;
+  int32_t HeightOverride = 0;
+  // The opacity of the painted element's text shadow; only drawers with a
+  // painting context fill it.
+  uint8_t ElementAlpha = 0;
 };
+
+// The one place where the graph layers' rectangles meet the drawers'.
+NRect ToRect(const NDrawRect& rect);
+NDrawRect ToDrawRect(const NRect& rect);
+
+// The NRectD form's rounding: to the nearest integer, halves to even, held
+// to the int32 range (not a number gives INT32_MIN).
+int32_t RoundToPixel(double value);

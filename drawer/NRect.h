@@ -1,5 +1,5 @@
 #pragma once
-// The integer point and rectangle of the GUI: pictures, drawers, styles and
+// The points and rectangles of the GUI: pictures, drawers, styles and
 // controls place and clip with them.
 
 #include <cstdint>
@@ -19,3 +19,33 @@ struct NRect {
   bool IsEmpty() const { return Right < Left || Bottom < Top; }
   bool operator==(const NRect&) const = default;
 };
+
+// A point in pixels; fractional values are kept for anti-aliased paths.
+struct NDrawPoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const NDrawPoint&) const = default;
+};
+using NPointD = NDrawPoint;
+
+// A rectangle of doubles, corners as in NRect.
+struct NRectD {
+  double Left = 0;
+  double Top = 0;
+  double Right = -1;
+  double Bottom = -1;
+  bool operator==(const NRectD&) const = default;
+};
+
+// Coordinates moved by an offset wrap around through uint32 instead of
+// overflowing: a drawer's clipping then treats them as any other numbers.
+inline int32_t AddWrapping(int32_t value, int32_t offset) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(offset));
+}
+inline NPoint MovedBy(NPoint point, NPoint offset) {
+  return {AddWrapping(point.X, offset.X), AddWrapping(point.Y, offset.Y)};
+}
+inline NRect MovedBy(const NRect& rect, NPoint offset) {
+  return {AddWrapping(rect.Left, offset.X), AddWrapping(rect.Top, offset.Y),
+          AddWrapping(rect.Right, offset.X), AddWrapping(rect.Bottom, offset.Y)};
+}

@@ -449,11 +449,12 @@ NDrawer* NWin32WindowSystem::GetDrawer(NWindowControl* control) {
   if (!data) return nullptr;
   if (data->HasOpenGLContext()) {
     NDrawer& drawer = data->OpenGLDrawer->GetDrawer();
-    drawer.SetClipRect({0, 0, control->WindowSize.Width, control->WindowSize.Height});
+    drawer.SetClipRect(NRect{0, 0, control->WindowSize.Width - 1, control->WindowSize.Height - 1});
     return &drawer;
   }
   if (!data->SoftwareDrawer) return nullptr;
-  // NDrawRect is exclusive on the right and bottom: the whole back buffer.
-  data->SoftwareDrawer->SetClipRect({0, 0, data->BackBuffer.Width, data->BackBuffer.Height});
+  // The whole back buffer.
+  data->SoftwareDrawer->SetClipRect(
+      NRect{0, 0, data->BackBuffer.Width - 1, data->BackBuffer.Height - 1});
   return data->SoftwareDrawer.get();
 }

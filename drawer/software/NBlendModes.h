@@ -52,15 +52,18 @@ constexpr uint32_t PerChannel(uint32_t source, uint32_t destination, Rule rule) 
 }
 
 // Blue, green and red of result into the pixel by the weight (1 to 255);
-// the pixel's alpha stays.
+// the pixel's alpha stays. Red and blue are mixed in one multiplication: each
+// 16-bit half holds a channel's d x (255 - w) + r x w, which stays below 2^16.
 inline void WriteWeighted(uint32_t& pixel, uint32_t result, uint32_t w) {
   const uint32_t d = pixel;
   if (w == 255) {
     pixel = (d & kAlphaMask) | (result & kColourMask);
     return;
   }
-  pixel = (d & kAlphaMask) | Mix(Byte(d, 0), Byte(result, 0), w) |
-          Mix(Byte(d, 8), Byte(result, 8), w) << 8 | Mix(Byte(d, 16), Byte(result, 16), w) << 16;
+  const uint32_t keep = 255 - w;
+  const uint32_t redBlue = ((d & 0x00FF00FFu) * keep + (result & 0x00FF00FFu) * w) >> 8;
+  const uint32_t green = ((d & 0x0000FF00u) * keep + (result & 0x0000FF00u) * w) >> 8;
+  pixel = (d & kAlphaMask) | (redBlue & 0x00FF00FFu) | (green & 0x0000FF00u);
 }
 
 constexpr uint32_t CombineChannel(uint32_t s, uint32_t d) {
@@ -183,7 +186,8 @@ inline uint32_t WeightedResult(uint32_t s, uint32_t d) {
 template <BlendMode Mode>
 inline void BlendWeighted(uint32_t source, uint32_t& pixel, uint32_t w) {
   using enum BlendMode;
-  static_assert(IsDrawingBlendMode(Mode) && Mode != Copy, "Copy and None have no rule");
+  static_assert(Mode > None && Mode <= DarkenByContrast && Mode != Copy,
+                "Copy and None have no rule");
   const uint32_t d = pixel;
   if constexpr (Mode == Overlay || Mode == Average) {
     if (Alpha(d) == 0) {

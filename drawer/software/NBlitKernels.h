@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "drawer/NBlendMode.h"
+#include "drawer/software/NAlphaBlendRow.h"
 #include "drawer/software/NBlendModes.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -19,12 +20,16 @@
 // count source pixels into destination under the global alpha.
 template <BlendMode Mode>
 inline void BlendRow(uint32_t* destination, const uint32_t* source, int32_t count, uint32_t alpha) {
-  for (int32_t i = 0; i < count; ++i) {
-    if constexpr (Mode == BlendMode::Copy)
-      destination[i] = (source[i] & NBlendDetail::kColourMask) |
-                       NBlendDetail::Weight(NBlendDetail::Alpha(source[i]), alpha) << 24;
-    else
-      BlendPixel<Mode>(source[i], destination[i], alpha);
+  if constexpr (Mode == BlendMode::AlphaBlend) {
+    AlphaBlendRow(destination, source, count, alpha);
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      if constexpr (Mode == BlendMode::Copy)
+        destination[i] = (source[i] & NBlendDetail::kColourMask) |
+                         NBlendDetail::Weight(NBlendDetail::Alpha(source[i]), alpha) << 24;
+      else
+        BlendPixel<Mode>(source[i], destination[i], alpha);
+    }
   }
 }
 

@@ -50,20 +50,4 @@ TEST(BlendModeFromName, EveryModeByItsOwnName) {
     EXPECT_EQ(BlendModeFromName(NString::FromAnsi(names[mode])), mode) << names[mode];
 }
 
-TEST(WithBlendMode, CallsTheMemberOfEachDrawingModeOnly) {
-  for (int32_t value = -2; value <= kBlendModeCount + 1; ++value) {
-    int32_t called = -100, calls = 0;
-    const bool drew = WithBlendMode(BlendMode(value), [&]<BlendMode Mode>() {
-      called = static_cast<int32_t>(Mode);
-      ++calls;
-    });
-    const bool drawing = value >= 1 && value <= 26;
-    EXPECT_EQ(drew, drawing) << value;
-    EXPECT_EQ(calls, drawing ? 1 : 0) << value;
-    if (drawing) {
-      EXPECT_EQ(called, value);
-    }
-  }
-}
-
 } // namespace

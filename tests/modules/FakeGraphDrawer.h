@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NullDrawer.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NGraphLayer.h"
 
@@ -25,7 +26,9 @@ public:
   std::vector<NGraphLayer*> removed;
 };
 
-class FakeDrawer : public NDrawer {
+// Over Base, a drawer interface derived from NDrawer.
+template <class Base = NDrawer>
+class FakeDrawerT : public NullDrawerT<Base> {
 public:
   struct Call {
     std::string what;
@@ -43,26 +46,26 @@ public:
   }
   uint32_t AdjustColor(uint32_t color) const override { return color ^ 0x00010101u; }
   int32_t ScaleX(int32_t length) const override { return length * scale; }
-  NDrawRect GetClipRect() const override { return clip; }
-  void SetClipRect(const NDrawRect& rect) override {
-    clip = rect;
-    clipsSet.push_back(rect);
+  void GetClipRect(NRect& rect) const override { rect = ToRect(clip); }
+  void SetClipRect(const NRect& rect) override {
+    clip = ToDrawRect(rect);
+    clipsSet.push_back(clip);
   }
-  void FillRectangleGradient(const NDrawRect& rect, uint32_t top, uint32_t bottom) override {
-    Call call{"bar", {}, {}, {}, rect, 0, top};
-    (void)bottom;
-    calls.push_back(call);
+  void FillRectangleGradient(const NRect& rect, NColor top, NColor bottom, int32_t direction,
+                             BlendMode mode) override {
+    (void)bottom, (void)direction, (void)mode;
+    calls.push_back({"bar", {}, {}, {}, ToDrawRect(rect), 0, top.Value()});
   }
-  void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count,
-                               const NDrawPen& pen) override {
+  void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count, const NDrawPen& pen,
+                               BlendMode, NPoint) override {
     calls.push_back({"line", {points, points + count}, {}, pen, {}, 0, pen.color});
   }
   void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
-                            const NDrawPen& brush) override {
+                            const NDrawPen& brush, BlendMode, NPoint) override {
     calls.push_back({"fill", {points, points + count}, {}, brush, {}, baseY, brush.color});
   }
   void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower, int32_t count,
-                                    const NDrawPen& brush) override {
+                                    const NDrawPen& brush, BlendMode, NPoint) override {
     calls.push_back(
         {"interval", {upper, upper + count}, {lower, lower + count}, brush, {}, 0, brush.color});
   }
@@ -73,3 +76,5 @@ public:
   std::vector<NDrawRect> clipsSet;
   std::vector<Call> calls;
 };
+
+using FakeDrawer = FakeDrawerT<>;

@@ -14,34 +14,13 @@
 
 namespace {
 
-class RecordingDrawer : public FakeDrawer, public NCurveDrawer {
+class RecordingDrawer : public FakeDrawerT<NCurveDrawer> {
 public:
   struct Text {
     double x, y;
     std::string text;
     uint32_t color;
   };
-  // The recording fake answers every drawer call.
-  uint32_t GetColor(int32_t index) const override { return FakeDrawer::GetColor(index); }
-  uint32_t AdjustColor(uint32_t c) const override { return FakeDrawer::AdjustColor(c); }
-  int32_t ScaleX(int32_t length) const override { return FakeDrawer::ScaleX(length); }
-  NDrawRect GetClipRect() const override { return FakeDrawer::GetClipRect(); }
-  void SetClipRect(const NDrawRect& rect) override { FakeDrawer::SetClipRect(rect); }
-  void FillRectangleGradient(const NDrawRect& rect, uint32_t top, uint32_t bottom) override {
-    FakeDrawer::FillRectangleGradient(rect, top, bottom);
-  }
-  void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count,
-                               const NDrawPen& pen) override {
-    FakeDrawer::PaintHorizontalPolyLine(points, count, pen);
-  }
-  void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
-                            const NDrawPen& brush) override {
-    FakeDrawer::PaintHorizontalGraph(points, count, baseY, brush);
-  }
-  void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower, int32_t count,
-                                    const NDrawPen& brush) override {
-    FakeDrawer::PaintHorizontalIntervalGraph(upper, lower, count, brush);
-  }
   void DrawText(double x, double y, const NString& text, uint32_t color) override {
     texts.push_back({x, y, Printable(text), color});
   }
@@ -317,7 +296,7 @@ TEST_F(CurvePaint, DrawsTheAreaUnderTheCurveInsideTheClip) {
   EXPECT_EQ(drawer.clipsSet[1].left, 0); // restored
   EXPECT_EQ(drawer.clipsSet[1].bottom, 200);
   ASSERT_EQ(drawer.calls.size(), 1u);
-  const FakeDrawer::Call& fill = drawer.calls[0];
+  const auto& fill = drawer.calls[0];
   EXPECT_EQ(fill.what, "fill");
   EXPECT_EQ(fill.color, 0x6000347Fu); // alpha 0xC0 x 0.5
   EXPECT_EQ(fill.base, 70.0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "NullDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NHeadlessDisplay.h"
@@ -29,26 +30,19 @@ inline void RegisterHostClass() {
 }
 
 // Fills whole rectangles of its target with the top colour.
-class FillingDrawer : public NDrawer {
+class FillingDrawer : public NullDrawer {
 public:
   explicit FillingDrawer(NBitmap& target) : mTarget(target) {}
-  uint32_t GetColor(int32_t) const override { return 0; }
-  uint32_t AdjustColor(uint32_t colour) const override { return colour; }
-  int32_t ScaleX(int32_t length) const override { return length; }
-  NDrawRect GetClipRect() const override { return mClip; }
-  void SetClipRect(const NDrawRect& rect) override { mClip = rect; }
-  void FillRectangleGradient(const NDrawRect& rect, uint32_t top, uint32_t) override {
-    NRect area = {rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-    mTarget.FillRect(area, top);
+  void GetClipRect(NRect& rect) const override { rect = mClip; }
+  void SetClipRect(const NRect& rect) override { mClip = rect; }
+  void FillRectangleGradient(const NRect& rect, NColor top, NColor, int32_t, BlendMode) override {
+    NRect area = rect;
+    mTarget.FillRect(area, top.Value());
   }
-  void PaintHorizontalPolyLine(const NDrawPoint*, int32_t, const NDrawPen&) override {}
-  void PaintHorizontalGraph(const NDrawPoint*, int32_t, double, const NDrawPen&) override {}
-  void PaintHorizontalIntervalGraph(const NDrawPoint*, const NDrawPoint*, int32_t,
-                                    const NDrawPen&) override {}
 
 private:
   NBitmap& mTarget;
-  NDrawRect mClip;
+  NRect mClip;
 };
 
 // Records the events it is given; handles those its handled flags name.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlendModes.h"
 
 namespace {
@@ -31,7 +32,9 @@ struct Blended {
 
 Blended Blend(BlendMode mode, uint32_t source, uint32_t destination, uint32_t alpha) {
   Blended result{destination, destination, source};
-  const bool drew = WithBlendMode(mode, [&]<BlendMode Mode>() {
+  bool drew = false;
+  DispatchBlendMode("blend", mode, [&]<BlendMode Mode>() {
+    drew = true;
     if constexpr (Mode != BlendMode::Copy) {
       BlendPixel<Mode>(source, result.byColour, alpha);
       BlendSample<Mode>(alpha << 24 | 0xFFFFFFu, result.bySample, result.sample);
@@ -105,6 +108,22 @@ TEST(BlendOperators, WorkedValuesOfEveryModeInBothFamilies) {
     EXPECT_EQ(Show(result.byColour), Show(c.expected)) << "colour: " << name;
     EXPECT_EQ(Show(result.bySample), Show(c.expected)) << "sample: " << name;
   }
+}
+
+TEST(BlendOperators, WeightedWriteOfEveryChannelPairAndWeight) {
+  // An opaque colour under alpha w has the weight w; AlphaBlend then writes
+  // mix(d, s, w) into every channel, the short paths at 0 and 255 exact.
+  const auto mix = [](uint32_t d, uint32_t s, uint32_t w) {
+    return w == 0 ? d : w == 255 ? s : (d * (255 - w) + s * w) >> 8;
+  };
+  for (uint32_t w = 0; w < 256; ++w)
+    for (uint32_t s = 0; s < 256; ++s)
+      for (uint32_t d = 0; d < 256; ++d) {
+        uint32_t pixel = Bgra(d, 255 - d, d, 99);
+        BlendPixel<BlendMode::AlphaBlend>(Bgra(s, 255 - s, 255 - s, 255), pixel, w);
+        ASSERT_EQ(pixel, Bgra(mix(d, s, w), mix(255 - d, 255 - s, w), mix(d, 255 - s, w), 99))
+            << w << " " << s << " " << d;
+      }
 }
 
 TEST(BlendOperators, WeightOfTheSourceAlphaAndTheAlphaArgument) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlitKernels.h"
 
 namespace {
@@ -168,6 +169,24 @@ TEST(BlitKernels, AClipStoredPastThePixelsIsHeldToThem) {
   EXPECT_EQ(*target.Pixel(5, 4), uint32_t(1 + 8 + 70) << 24);
 }
 
+TEST(BlendRow, AlphaBlendOfEveryAlphaPairInRowsOfEveryLength) {
+  // The four-at-a-time row against the operator, with every source alpha
+  // under every global alpha and runs that end between groups of four.
+  uint32_t source[256], destination[256], expected[256];
+  for (uint32_t alpha = 0; alpha < 256; ++alpha)
+    for (int32_t count : {256, 255, 7, 5, 3, 1, 0}) {
+      for (uint32_t i = 0; i < 256; ++i) {
+        source[i] = i << 24 | (i * 2654435761u & 0xFFFFFFu);
+        destination[i] = expected[i] = (i * 40503u + alpha * 977u) * 2246822519u;
+      }
+      for (int32_t i = 0; i < count; ++i)
+        BlendPixel<BlendMode::AlphaBlend>(source[i], expected[i], alpha);
+      BlendRow<BlendMode::AlphaBlend>(destination, source, count, alpha);
+      for (int32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(destination[i], expected[i]) << alpha << " " << count << " " << i;
+    }
+}
+
 struct Tiling {
   NRect rect;
   NRect tile;
@@ -259,7 +278,7 @@ TEST(BlitKernels, EveryModeBlendsAsItsOperator) {
       }
       const uint32_t colour = alpha << 24 | 0x3060C0u;
       uint32_t blitted[8], tiledExpected[16], maskedExpected[8];
-      WithBlendMode(BlendMode(value), [&]<BlendMode Mode>() {
+      DispatchBlendMode("kernels", BlendMode(value), [&]<BlendMode Mode>() {
         NRect rect{0, 0, 7, 0};
         BitBltKernel<Mode>(target, rect, source, {0, 0}, alpha << 24 | 0xFFFFFFu);
         rect = {0, 0, 15, 0};
