@@ -99,6 +99,8 @@ FUZZ_TARGETS = \
   nimg_reader_fuzz:nimg \
   png_reader_fuzz:png \
   font_cache_fuzz:fontcache \
+  style_settings_fuzz:stylesettings \
+  style_definition_fuzz:styledefinition \
   jpeg_reader_fuzz:jpeg \
   tga_reader_fuzz:tga \
   module_settings_fuzz:modules \

@@ -42,6 +42,9 @@ struct NRectD {
 inline int32_t AddWrapping(int32_t value, int32_t offset) {
   return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(offset));
 }
+inline int32_t NegatedWrapping(int32_t value) {
+  return static_cast<int32_t>(0u - static_cast<uint32_t>(value));
+}
 inline NPoint MovedBy(NPoint point, NPoint offset) {
   return {AddWrapping(point.X, offset.X), AddWrapping(point.Y, offset.Y)};
 }

@@ -53,6 +53,7 @@ public:
   using NDrawer::PaintHorizontalIntervalGraph;
   using NDrawer::PaintHorizontalPolyLine;
   using NDrawer::SetClipRect;
+  using NDrawer::StretchBlt;
 };
 
 using NullDrawer = NullDrawerT<>;

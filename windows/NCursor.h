@@ -1,7 +1,8 @@
 #pragma once
 // A cursor image as the style keeps it: the picture, its hot spot, the alpha
-// below which a pixel lets the screen through, and 8 data slots in which the
-// window system keeps its native cursor. GUI thread.
+// from which a pixel is opaque in the native cursor (below it the screen
+// shows through), and 8 data slots in which the window system keeps its
+// native cursor and the style the cursor's index. GUI thread.
 
 #include <cstdint>
 
@@ -11,12 +12,19 @@
 class NCursor {
 public:
   static constexpr int32_t kSlotCount = 8;
+  // The threshold of the style's decoded cursors.
+  static constexpr uint8_t kStyleAlphaThreshold = 50;
+  // The slot in which the style keeps the standard cursor's index (plain).
+  static constexpr uint32_t kStyleIndexTag = MakeSlotTag("Scri");
 
   NCursor() = default;
   NCursor(const NCursor&) = delete;
   NCursor& operator=(const NCursor&) = delete;
   // Frees the slots, owned data deleted.
   ~NCursor();
+
+  // Empties every slot (owned data deleted) and frees the image.
+  void Reset();
 
   NBitmap Image;
   int16_t HotSpotX = 0;

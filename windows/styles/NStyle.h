@@ -96,10 +96,13 @@ public:
   virtual int32_t GetCaptionHeight(int32_t element, int32_t captionType, bool nativeWindow) = 0;
   virtual NSize GetElementBorder(int32_t element, int32_t kind) = 0;
 
-  // Scale.
+  // Scale; the window system's default display scale (1.0 without one).
+  static double GetDefaultScale();
   int32_t ScaleX(int32_t length) const override;
   int32_t ScaleY(int32_t length) const override;
   double GetScale() const override { return mScale; }
+  // value cut to an integer, held to the int32 range; 0 for NaN.
+  static int32_t TruncatedLength(double value);
 
   // What the settings and the colorization read.
   uint32_t GetMainColor(int32_t index) const { return mMainColors[index]; }
@@ -109,7 +112,35 @@ public:
   double GetResize() const { return mResize; }
   int32_t GetColorScheme() const { return mColorScheme; }
 
+  // A main colour with InvertColors: its brightness becomes 255 minus its
+  // largest channel, hue and proportions kept; black becomes white.
+  static uint32_t InvertMainColor(uint32_t colour);
+
 protected:
+  // (x, y) borders of a kind (0 frame, 1 content); a native window's are the
+  // window border metrics.
+  NSize GetBorders(const NWindowControl* control, int32_t kind);
+  int32_t GetControlCaptionHeight(const NWindowControl* control, bool nativeWindow);
+  float StateAlphaFactor(uint8_t flags) const;
+  uint32_t ApplyStateAlphas(uint32_t colour, uint8_t flags) const;
+  void GetValueColorOf(uint32_t& colour, const NWindowControl* control, int16_t colorize,
+                       int16_t alpha, bool alwaysApplyAlpha);
+
+  void ReadMetrics(NXmlElement& root);
+  void ReadIconSet();
+  // "height" and "width" of element times factor, scaled; unchanged without "height".
+  void ReadFontSize(NXmlElement& element, int32_t factor, NSize& size) const;
+  void ReadFonts(NXmlElement& fonts);
+  void ReadFont(NFont& font, NXmlElement& element, int32_t factor);
+  // The first named face, else the "id" resource, else "Roboto".
+  void SetStyleFont(NFont& font, NXmlElement& element, int32_t factor, NSize size);
+  // The fallback faces, then the first system font.
+  void SetFallbackFont(NFont& font, NSize size);
+  // Text and shape colours from main colour 2; returns the value the colour
+  // table is built with.
+  uint8_t ReadTextAndShapeColors();
+  void ReadTableColors(NXmlElement& colors);
+
   NCursor mCursors[kCursorCount];
   NFont mFonts[kFontCount];
   NAlphaMask mIcons[kIconCount];

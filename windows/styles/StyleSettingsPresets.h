@@ -1,0 +1,27 @@
+#pragma once
+// The colour schemes of a style: a preset manager over the store
+// "StyleSettings_" + the style's name reduced to ASCII letters and digits,
+// each preset an element with the five main colours and InvertColors. The
+// style configuration window edits them; the style reads one when its
+// settings ask for their scheme's colours. GUI thread.
+
+#include "presets/NPresetManager.h"
+#include "presets/NPresetable.h"
+#include "text/NString.h"
+
+class StyleSettingsPresets : public NPresetManager {
+public:
+  // Bound to the store "StyleSettings".
+  StyleSettingsPresets();
+  ~StyleSettingsPresets() override;
+
+  // Binds the store of the style named name.
+  void SetStyle(const NString& name);
+  // The store name for a style name.
+  static NString StoreNameFor(const NString& styleName);
+
+private:
+  // The target the schemes are presets of; its preset name and settings
+  // belong to the style configuration window.
+  NPresetable mTarget;
+};
