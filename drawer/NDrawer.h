@@ -165,6 +165,16 @@ public:
   void AlignedTextOut(const NFont& font, NRect rect, const NString& text, uint8_t flags,
                       const NColor& color, BlendMode mode);
 
+  // A two-colour gradient over rect drawn as one FillRectangle per column
+  // (direction 1, first at the left edge) or per row (any other direction,
+  // first at the top) that the clip leaves visible. Each strip has the
+  // colour of its place in the whole rectangle, t = 255 x offset / (width -
+  // 1), or over 1 for a rectangle one strip wide: each byte, alpha included,
+  // is (second x t + first x (255 - t)) >> 8, the ends the colours
+  // themselves and a byte equal in both colours that byte. rect is ordered.
+  void FillGradientByLines(const NRect& rect, NColor first, NColor second, int32_t direction,
+                           BlendMode mode);
+
   // The graph layers' forms: rectangles exclusive on the right and bottom,
   // shapes under AlphaBlend with no offset.
   NDrawRect GetClipRect() const;

@@ -64,8 +64,6 @@ inline void CoverPixel(uint32_t colour, uint32_t& pixel, uint32_t coverage) {
 template <BlendMode Mode>
 class NCoverageRule {
 public:
-  static_assert(IsDrawingBlendMode(Mode), "None draws nothing");
-
   NCoverageRule(NBitmap& target, uint32_t colour) : Target(target), Colour(colour) {}
 
   void Paint(int32_t x, int32_t y, uint32_t coverage) {

@@ -179,8 +179,11 @@ public:
   NPixelBlock<uint8_t> Indices;
   std::unique_ptr<NGdiObject> SystemBitmap;
   std::unique_ptr<NGdiObject> SystemBitmapWithAlpha;
-  // The end point of the last line drawn.
+  // The end points of the last lines drawn from point to point, one for
+  // integer and one for anti-aliased lines; every drawer on the bitmap
+  // continues from them.
   NPoint Current;
+  NPointD CurrentF;
 
 private:
   // The palette entries in palette mode, else the pixels; none when empty.

@@ -6,6 +6,7 @@
 
 #include "ShapeVisits.h"
 #include "drawer/software/NArcKernels.h"
+#include "drawer/software/NBlendDispatch.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST(RoundRectangleKernel, APixelVisitedTwiceTakesTheRuleTwice) {
   for (const TwiceCase& c : kTwice) {
     NBitmap target(3, 3);
     target.Fill(c.Pixel);
-    WithBlendMode(c.Mode, [&]<BlendMode Mode>() { Outline<Mode>(target, c.Colour); });
+    DispatchBlendMode("test", c.Mode, [&]<BlendMode Mode>() { Outline<Mode>(target, c.Colour); });
     const int32_t mode = int32_t(c.Mode);
     EXPECT_EQ(*target.Pixel(1, 0), c.Once) << "mode " << mode << ", an edge";
     EXPECT_EQ(*target.Pixel(0, 1), c.Once) << "mode " << mode << ", an edge";

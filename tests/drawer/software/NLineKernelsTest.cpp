@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -105,6 +107,90 @@ TEST(LineKernel, WritesNothingOutsideTheClip) {
     LineKernel<BlendMode::Add>(target, a, b, 0xFFFFFFFFu);
     ASSERT_EQ(BrokenBorder(target), "") << PixelText(a.X, a.Y) << "-" << PixelText(b.X, b.Y);
   }
+}
+
+std::vector<Visit> LineFVisits(NPointD a, NPointD b, const NRect& clip = {0, 0, 99, 99}) {
+  VisitRecorder visits;
+  WalkLineF(clip, a, b, visits);
+  return visits.Visits;
+}
+
+TEST(WalkLineF, WholePointsTouchSinglePixelsBothEndsIncluded) {
+  struct Case {
+    NPointD a, b;
+    std::vector<Visit> visits;
+  };
+  const Case cases[] = {
+      {{2, 5}, {6, 5}, {{2, 5, 255}, {3, 5, 255}, {4, 5, 255}, {5, 5, 255}, {6, 5, 255}}},
+      {{3, 7},
+       {3, 2},
+       {{3, 2, 255}, {3, 3, 255}, {3, 4, 255}, {3, 5, 255}, {3, 6, 255}, {3, 7, 255}}},
+      {{4, 4}, {4, 4}, {{4, 4, 255}}}, // a splat, without a test for equal ends
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineFVisits(c.a, c.b), c.visits);
+    EXPECT_EQ(LineFVisits(c.b, c.a), c.visits);
+  }
+}
+
+TEST(LineFKernel, SpreadsFractionalPointsAndBlendsTheOverlaps) {
+  NBitmap target(9, 9);
+  target.Fill(0xFF000000u);
+  LineFKernel<BlendMode::AlphaBlend>(target, {2.5, 5}, {5.5, 5}, 0xFFFFFFFFu);
+  const uint32_t expected[] = {0, 0, 0x7F, 0xBE, 0xBE, 0xBE, 0x7E, 0, 0};
+  for (int32_t x = 0; x < 9; ++x) {
+    EXPECT_EQ(*target.Pixel(x, 5), 0xFF000000u | expected[x] * 0x010101u) << x;
+    EXPECT_EQ(*target.Pixel(x, 4), 0xFF000000u);
+    EXPECT_EQ(*target.Pixel(x, 6), 0xFF000000u);
+  }
+  // Copy of a transparent colour leaves it, alpha 0, wherever it touches.
+  LineFKernel<BlendMode::Copy>(target, {1.25, 1.5}, {6.75, 2.5}, 0x00123456u);
+  int32_t touched = 0;
+  for (int32_t y = 0; y < 9; ++y)
+    for (int32_t x = 0; x < 9; ++x)
+      if (*target.Pixel(x, y) == 0x00123456u)
+        ++touched;
+      else
+        EXPECT_EQ(*target.Pixel(x, y) >> 24, 0xFFu) << PixelText(x, y);
+  EXPECT_GT(touched, 10);
+}
+
+TEST(WalkLineF, PaintsTheSameWhicheverEndComesFirst) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> coordinate(-20, 60);
+  for (int32_t i = 0; i < 500; ++i) {
+    NPointD a{coordinate(random), coordinate(random)}, b{coordinate(random), coordinate(random)};
+    if (i % 4 == 0) b.x = a.x + (b.x - a.x) * 1e-4; // near vertical
+    const NRect clip{2, 3, 40, 37};
+    ASSERT_EQ(LineFVisits(a, b, clip), LineFVisits(b, a, clip))
+        << a.x << "," << a.y << " " << b.x << "," << b.y;
+  }
+}
+
+TEST(WalkLineF, AClipOnePixelWideOrHighStillDraws) {
+  const std::vector<Visit> column = {{3, 2, 255}, {3, 3, 255}, {3, 4, 255}};
+  EXPECT_EQ(LineFVisits({3, 2}, {3, 4}, {3, 0, 3, 9}), column);
+  const std::vector<Visit> row = {{1, 6, 255}, {2, 6, 255}};
+  EXPECT_EQ(LineFVisits({1, 6}, {2, 6}, {0, 6, 9, 6}), row);
+  EXPECT_TRUE(LineFVisits({1, 1}, {2, 2}, {5, 5, 4, 9}).empty());
+}
+
+TEST(LineFKernel, WritesNothingOutsideTheClipWhateverTheEnds) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double far[] = {nan, inf, -inf, 1e300, -1e300, 3e9, -3e9, 2.9999999, 28.5, -0.5};
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> near(-8, 40);
+  const auto value = [&] { return random() % 3 == 0 ? far[random() % 10] : near(random); };
+  for (int32_t i = 0; i < 3000; ++i) {
+    NBitmap target = BorderedBitmap(32, 32, {3, 4, 28, 26}, 0xFF000000u);
+    const NPointD a{value(), value()}, b{value(), value()};
+    LineFKernel<BlendMode::Add>(target, a, b, 0xFFFFFFFFu);
+    ASSERT_EQ(BrokenBorder(target), "") << a.x << "," << a.y << " " << b.x << "," << b.y;
+  }
+  NBitmap target = BorderedBitmap(32, 32, {3, 4, 28, 26}, 0xFF000000u);
+  LineFKernel<BlendMode::Add>(target, {nan, 5}, {20, 5}, 0xFFFFFFFFu);
+  EXPECT_EQ(*target.Pixel(20, 5), 0xFF000000u) << "a point that is not a number draws nothing";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ShapeVisits.h"
+#include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NRectangleKernels.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(FillRectangleKernel, FillsEachPixelOnceAndOnlyTheBlockMarksTheTarget) {
   for (const FillCase& c : kFills) {
     NBitmap target = BorderedBitmap(8, 8, {1, 1, 6, 6}, c.Pixel);
     target.ClearChanged();
-    WithBlendMode(c.Mode, [&]<BlendMode Mode>() {
+    DispatchBlendMode("test", c.Mode, [&]<BlendMode Mode>() {
       FillRectangleKernel<Mode>(target, {-3, 2, 4, 100}, c.Colour);
     });
     const int32_t mode = int32_t(c.Mode);
