@@ -1,6 +1,7 @@
 #include "windows/styles/NStyleLayers.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
