@@ -1,5 +1,7 @@
 #include "core/NFrameworkState.h"
 
+#include <atomic>
+
 #include "core/NGlobalLock.h"
 #include "core/NScopedLock.h"
 #include "io/NResourceLibrary.h"
@@ -19,6 +21,8 @@ constinit BuiltInRegistrations gBuiltIn;
 
 constexpr int32_t kMacroBraces = 3; // the length of "{{{" and of "}}}"
 
+std::atomic<NGuiDescriptionCreator> gGuiDescriptionCreator{nullptr};
+
 } // namespace
 
 void NRegisterBuiltInResourceLibrary(const void* data, int32_t size) {
@@ -28,6 +32,17 @@ void NRegisterBuiltInResourceLibrary(const void* data, int32_t size) {
 
 void NRegisterBuiltInMacroTable(const NMacroEntry* table) {
   gBuiltIn.macros = table;
+}
+
+NGuiDescriptionCreator NSetGuiDescriptionCreator(NGuiDescriptionCreator creator) {
+  return gGuiDescriptionCreator.exchange(creator);
+}
+
+NFrameworkGuiDescription* NFrameworkState::EnsureGuiDescription() {
+  if (!mGuiDescription)
+    if (const NGuiDescriptionCreator create = gGuiDescriptionCreator.load())
+      mGuiDescription = create();
+  return mGuiDescription.get();
 }
 
 NFrameworkState::NFrameworkState() : mResourceLibrary(std::make_unique<NResourceLibrary>()) {}

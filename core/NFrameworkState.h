@@ -25,6 +25,18 @@ public:
   virtual void Clear() = 0;
 };
 
+// The registry of GUI description types, as the framework state holds it;
+// the control base derives its registry from it.
+class NFrameworkGuiDescription {
+public:
+  virtual ~NFrameworkGuiDescription() = default;
+};
+
+// Makes the GUI description registry; the control base installs it.
+using NGuiDescriptionCreator = std::unique_ptr<NFrameworkGuiDescription> (*)();
+// Installs creator (null: none) and returns the previous one.
+NGuiDescriptionCreator NSetGuiDescriptionCreator(NGuiDescriptionCreator creator);
+
 // One entry of a built-in macro table; the table ends with a null name.
 struct NMacroEntry {
   const char* name;
@@ -73,6 +85,12 @@ public:
   NThreadPool& GetThreadPool() { return mThreadPool; }
   NThreadPool& GetSecondThreadPool() { return mSecondThreadPool; }
 
+  // Makes the GUI description registry through the installed creator when
+  // there is none yet (null while no creator is installed) and answers it;
+  // the registry lives as long as the state. GUI thread, without a lock.
+  NFrameworkGuiDescription* EnsureGuiDescription();
+  NFrameworkGuiDescription* GetGuiDescription() const { return mGuiDescription.get(); }
+
   // The resource library; null only after SetResourceLibrary(nullptr).
   NFrameworkResourceLibrary* GetResourceLibrary() const { return mResourceLibrary.get(); }
   // Installs the resource library (replacing and deleting the previous one).
@@ -92,6 +110,7 @@ private:
   NCriticalSection mGuiModuleLock;
   std::unique_ptr<NFrameworkResourceLibrary> mResourceLibrary;
   NStringMap<NString> mMacros;
+  std::unique_ptr<NFrameworkGuiDescription> mGuiDescription;
 };
 
 // The process's framework state, ready before any module exists. Any thread.

@@ -1,15 +1,13 @@
 // The host's audio entry: denormal mode, channel pointers, input guard and
 // transport shift, then the plug-in's block driver.
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "core/NDenormalGuard.h"
 #include "core/NEntryGuard.h"
 #include "core/NThreadContract.h"
-#include "platform/ipp/NIppDenormal.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -19,22 +17,6 @@ namespace {
 // A first sample beyond this magnitude, or not a number, marks a broken
 // input channel.
 constexpr float kInputGuard = 100000.0f;
-
-// Flush-to-zero and denormals-are-zero while it lives; the thread's MXCSR as
-// it was before comes back at its end, also when an exception unwinds.
-class NDenormalGuard {
-public:
-  NDenormalGuard() : mSaved(_mm_getcsr()) {
-    ippSetDenormAreZeros(1);
-    ippSetFlushToZero(1, nullptr);
-  }
-  ~NDenormalGuard() { _mm_setcsr(mSaved); }
-  NDenormalGuard(const NDenormalGuard&) = delete;
-  NDenormalGuard& operator=(const NDenormalGuard&) = delete;
-
-private:
-  unsigned int mSaved;
-};
 
 bool IsBroken(float first) {
   return std::isnan(first) || std::fabs(first) > kInputGuard;

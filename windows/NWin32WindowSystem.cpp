@@ -11,11 +11,11 @@
 #include "core/NSystemMessageBox.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
+#include "windows/NGpuSettings.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindowProc.h"
 #include "windows/NWindows.h"
-#include "windows/NWindowsModule.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void NWin32WindowSystem::Initialize(NWindows* owner) {
     NException::Raise(NString("Could not register the window class."));
   mClassRegistered = true;
   gCurrent = this;
-  if (!GlobalGuiSettings().HDPI) return;
+  if (!GpuSettings().HDPI.load(std::memory_order_relaxed)) return;
   // The process keeps the DPI awareness it was started with: the setters are
   // looked up but never called.
   mSetThreadDpiAwarenessContext = As<SetThreadDpiAwarenessContextFunction>(
@@ -190,7 +190,7 @@ void NWin32WindowSystem::CreateNativeWindow(NWindowControl* control, const NStri
   }
   SetWindowLongPtrW(data->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
   if (embedded && mProcessDpiAwareness != 0) ::SetTimer(data->Window, 0, 200, nullptr);
-  if (GlobalGuiSettings().Enable == 0) return;
+  if (GpuSettings().Enable.load(std::memory_order_relaxed) == 0) return;
   const NString error = data->OpenGLDrawer ? NString() : NString("No OpenGL drawer installed.");
   if (data->OpenGLDrawer && data->OpenGLDrawer->SetupWindow(data->Window)) {
     control->BeginOpenGL(*data->OpenGLDrawer);
@@ -198,7 +198,7 @@ void NWin32WindowSystem::CreateNativeWindow(NWindowControl* control, const NStri
   }
   // From now on every window paints through the software drawer; the
   // settings file keeps its value.
-  GlobalGuiSettings().Enable = 0;
+  GpuSettings().Enable.store(0, std::memory_order_relaxed);
   ShowMessageBox(NString("Sorry, your system is out of GPU resources. The software will switch to "
                          "CPU emulated mode. Please consider buying a modern graphics card. If "
                          "this occurs commonly, use software settings to disable GPU acceleration "
@@ -224,7 +224,7 @@ void NWin32WindowSystem::RefreshWindowScale(NWindowControl* control) {
 }
 
 bool NWin32WindowSystem::IsScaleTracked() const {
-  return GlobalGuiSettings().HDPI && mProcessDpiAwareness != 0;
+  return GpuSettings().HDPI.load(std::memory_order_relaxed) && mProcessDpiAwareness != 0;
 }
 
 double NWin32WindowSystem::GetWindowScale(NWindowControl* control) {
@@ -415,7 +415,8 @@ void NWin32WindowSystem::Activate(NWindowControl* control) {
   const NMessageLoopCounterGuard guard;
   ReleaseCapture();
   SetForegroundWindow(data->HostParent ? data->HostParent : data->Window);
-  if (!data->Embedded || GlobalGuiSettings().EnablePluginKeyboardInput) SetFocus(data->Window);
+  if (!data->Embedded || GpuSettings().EnablePluginKeyboardInput.load(std::memory_order_relaxed))
+    SetFocus(data->Window);
 }
 
 NWindowControl* NWin32WindowSystem::GetForegroundControl() {

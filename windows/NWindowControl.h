@@ -12,6 +12,7 @@
 #include "windows/NDataSlots.h"
 #include "windows/NInputEvent.h"
 
+class NStyleBase;
 class NWindowDrawerGL;
 
 class NWindowControl {
@@ -51,6 +52,24 @@ public:
   }
   // Sets the cursor of the control under the pointer.
   virtual void UpdateCursor() {}
+  // The style that serves the control: its window's own, else its GUI
+  // module's; null without either.
+  virtual NStyleBase* GetStyle() { return nullptr; }
+  // Drops the resources the control holds of its style before it changes.
+  virtual void DetachStyle() {}
+  // Computes the layout anew and repaints after the style changed.
+  virtual void Restyle() {}
+  // Relayouts or repaints after a change.
+  virtual void Update() {}
+  // Hands the window's pending dirty rectangle to the window system and
+  // clears it.
+  virtual void FlushInvalidation() {}
+  // Computes the minimal sizes of the tree and answers the control's own.
+  virtual NSize ComputeLayout() { return NSize{}; }
+  virtual void SetSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  virtual bool IsShownInTree() const { return false; }
+  // Ends the window's modal run with the result.
+  virtual void EndModal(int32_t result) { (void)result; }
   // Closes the window with result 2.
   virtual void Cancel() {}
   virtual void OnCaptureLost() {}

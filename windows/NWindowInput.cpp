@@ -6,11 +6,11 @@
 #include "core/NEntryGuard.h"
 #include "core/NHostFlags.h"
 #include "platform/os/NMillisecondClock.h"
+#include "windows/NGpuSettings.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindows.h"
-#include "windows/NWindowsModule.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ uint8_t ModifiersOf(WPARAM wParam) {
 bool Activates(NWindowControl& control, NPoint position, bool buttonDown) {
   const NWin32WindowData* data = NWin32WindowData::Of(&control);
   const bool embedded = data && data->Embedded;
-  if (control.Active || (!GlobalGuiSettings().EnablePluginKeyboardInput && embedded)) return true;
+  if (control.Active ||
+      (!GpuSettings().EnablePluginKeyboardInput.load(std::memory_order_relaxed) && embedded))
+    return true;
   const NWindowControl* child = control.FindDeepestChildAt(position, true);
   if (child && child->NoActivationOnClick) return true;
   if (!buttonDown && !control.ActivatesOnAnyMouseEvent) return false;
@@ -195,7 +197,8 @@ LRESULT HandleKeyMessage(NWin32WindowSystem& system, HWND window, UINT message, 
   }
   if (const LRESULT handled = RouteKey(control, event, message)) return handled;
   const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
-  if (result != 0 || !GlobalGuiSettings().ForwardPluginKeyboardInput || BitwigHostFlag.load())
+  if (result != 0 || !GpuSettings().ForwardPluginKeyboardInput.load(std::memory_order_relaxed) ||
+      BitwigHostFlag.load())
     return result;
   // The host's own shortcuts still work while our window has the focus.
   HWND host = system.FindHostMainWindow();

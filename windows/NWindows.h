@@ -1,31 +1,92 @@
 #pragma once
-// The window manager: owns the one window system, lists the top-level
-// windows and keeps the interval in which mouse clicks are swallowed after a
-// window was hidden. GUI thread unless said otherwise.
+// The window manager: one per process, shared by the GUI modules. It owns
+// the window system, lists the top-level windows and the styles in use, and
+// runs the GUI timer, whose tick drains the pending event queue and hands
+// every window's dirty area to the window system. GUI thread unless said
+// otherwise.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "core/NEvent.h"
+#include "platform/ui/NGuiTimer.h"
+
+class NStyleBase;
 class NWindowControl;
 class NWindowSystem;
+class NWindowsModule;
+class NXmlElement;
 
-class NWindows {
+class NWindows : public NEventTarget, public NGuiTimer {
 public:
+  // Reads "GPU.xml" into the GUI settings and starts the GUI timer.
   NWindows();
-  ~NWindows();
+  // Stops the timer first, then deletes the window system and has the GPU
+  // textures of every image released. The styles are not deleted here.
+  ~NWindows() override;
   NWindows(const NWindows&) = delete;
   NWindows& operator=(const NWindows&) = delete;
 
-  // Takes given (it is owned from then on), else keeps the window system it
-  // has, else makes the Win32 one, and initialises it with this manager. An
-  // initialisation that raises deletes the system and passes the exception.
-  void Start(std::unique_ptr<NWindowSystem> given = nullptr);
+  // The process's manager, made by the first GUI module and deleted with the
+  // last one's reference. Any thread, under the window-manager lock (the
+  // framework state's window lock).
+  static NWindows* GetManager();
+  static NWindows& AddModuleReference();
+  static void DropModuleReference();
+
+  // Once per manager: makes the given window system current (owned from
+  // then on), or a new Win32 one when none is given, and initialises it with
+  // this manager. An initialisation that raises deletes the system and
+  // passes the exception; the next call starts over. Later calls do nothing.
+  void InitWindowSystem(std::unique_ptr<NWindowSystem> given = nullptr);
   NWindowSystem* GetWindowSystem() const { return mWindowSystem.get(); }
-  // The window system's default display scale; 1.0 before Start.
+  // The window system's default display scale; 1.0 before InitWindowSystem.
   double GetDefaultScale() const;
   bool IsTopLevelWindow(const NWindowControl* control) const;
+  // Whether a listed window's native window is shown.
+  bool IsAnyWindowVisible() const;
+
+  // The style list; its reference counts change under the window-manager
+  // lock. Register takes one reference and lists the style; Release drops
+  // one, and the last one unlists and deletes the style (a style that is not
+  // listed raises "Index out of range." and is not deleted).
+  void RegisterStyle(NStyleBase* style);
+  void ReleaseStyle(NStyleBase* style);
+  // A referenced style for settings: the first listed one whose settings are
+  // the same, else a new one of the default kind, registered, owned by
+  // module, its settings loaded and read (released again when either
+  // raises).
+  NStyleBase* GetStyle(NWindowsModule* module, NXmlElement& settings);
+  // The style to change in place of style: style itself while its holder
+  // has the only reference, else a registered clone with its settings that
+  // takes over the holder's reference. Windows of style drop what they hold
+  // of it first.
+  NStyleBase* MakeStyleUnique(NStyleBase* style);
+  // Re-styles the windows of style and updates the others, with the message
+  // pump held meanwhile. Never raises.
+  void UpdateStyle(NStyleBase* style);
+  const std::vector<NStyleBase*>& GetStyles() const { return mStyles; }
+
+  // The GUI timer's tick (the shared timer window calls it): nothing while a
+  // system message box is open; else, under the GUI lock and with denormals
+  // flushed, the timer's tick event, the pending events posted before the
+  // tick began and every window's dirty area. The thread's MXCSR is restored
+  // on return. Never raises.
+  void Fire() override;
+
+  // -1 normal; else the standard cursor every window shows (1 busy).
+  int32_t GetCursorMode() const { return mCursorMode; }
+  // Set the mode to busy or back to normal, and let the control of the
+  // foreground window choose its cursor again.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+
+  // Writes "GPU.xml" from the current values, then restarts the timer with
+  // the current "FPS". Raises the file layer's NException (the timer then
+  // keeps its period).
+  void SaveGpuSettings();
 
   std::vector<NWindowControl*> TopLevelWindows;
   // timeGetTime milliseconds; Until 0 is none.
@@ -35,7 +96,7 @@ public:
   } MouseSwallow;
 
   // The process-wide GUI lock the window procedure holds for each message
-  // and the GUI timer while it runs pending events.
+  // and the GUI timer for its tick.
   static std::recursive_mutex& GuiLock();
   // The pending-message pump runs only while this count is above 0 (it
   // starts at 1; re-styling every window lowers it meanwhile). Any thread.
@@ -46,7 +107,15 @@ public:
   static inline NWindowControl* ExclusiveWindow = nullptr;
   // Set while the manual is exported: windows then paint whole.
   static inline bool DocumentationExport = false;
+  // Raised when the manager goes: every image releases its GPU texture.
+  static NEvent<NEventData>& ReleaseAllGpuTextures();
 
 private:
+  void OnTimer();
+  void SetCursorMode(int32_t mode);
+
   std::unique_ptr<NWindowSystem> mWindowSystem;
+  std::vector<NStyleBase*> mStyles;
+  int32_t mCursorMode = -1;
+  int32_t mModuleReferences = 0;
 };

@@ -41,7 +41,7 @@ public:
                  NColor color, BlendMode mode) override;
   // The text, with its kernels in its own file.
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
-                        NColor color, BlendMode mode) override = 0;
+                        NColor color, BlendMode mode) override;
 
   // Lines and shapes (NDrawerToNBitmapShapes.cpp, over the kernels of
   // NLineKernels.h, NRectangleKernels.h, NArcKernels.h and NDiscKernels.h):

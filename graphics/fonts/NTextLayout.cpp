@@ -261,8 +261,8 @@ bool NTextLayout::ProduceItem(NTextItem& item) {
       const NGlyph& glyph =
           font->face->GetGlyph(font->upperCase && unit >= u'a' && unit <= u'z' ? unit - 32 : unit);
       if (glyph.mask) {
-        item.maskX = mPenX + glyph.bitmapLeft;
-        item.maskY = mPenY + mLineAscent - glyph.bitmapTop - font->verticalShift;
+        item.maskX = Clamped(int64_t{mPenX} + glyph.bitmapLeft);
+        item.maskY = Clamped(int64_t{mPenY} + mLineAscent - glyph.bitmapTop - font->verticalShift);
         item.mask = glyph.mask.get();
       }
       advance = font->GetUnitAdvance(unit);
@@ -349,7 +349,7 @@ void DrawText(NAlphaMask& mask, NTextLayout& layout, uint8_t value) {
   while (layout.NextItem(item)) {
     if (item.mask == nullptr) continue;
     mask.AddMask({item.maskX, item.maskY, item.maskX + item.mask->Width - 1,
-             item.maskY + item.mask->Height - 1},
+                  item.maskY + item.mask->Height - 1},
                  *item.mask, value);
   }
 }

@@ -36,6 +36,18 @@ TEST(NDataSlotsTest, TagsProbeUpwardFromTheirHomeSlotAndWrap) {
   EXPECT_EQ(FindSlot(full, kWindowTag), -1);
 }
 
+TEST_F(WindowTest, TheWindowSystemIsKindThreeAndNamesItself) {
+  NWin32WindowSystem& system = Start();
+  int32_t kind = 0;
+  system.GetKind(kind);
+  EXPECT_EQ(kind, 3);
+  NWindowSystemDescription description;
+  description.number = 5;
+  system.GetDescription(description);
+  EXPECT_EQ(description.number, 0);
+  EXPECT_EQ(Printable(description.name), "Win32 native window-system");
+}
+
 TEST_F(WindowTest, ANativeWindowIsAPopupOfTheRegisteredClassWithItsRecordInSlotSeven) {
   NWin32WindowSystem& system = Start();
   const NString name = system.GetClassName();
@@ -97,7 +109,7 @@ TEST_F(WindowTest, DisplayScalesFollowTheMonitorsDpi) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     NHeadlessDisplay::Reset();
-    GlobalGuiSettings().HDPI = test.hdpi;
+    GpuSettings().HDPI = test.hdpi;
     NHeadlessDisplay::SetProcessDpiAwareness(test.awareness);
     NHeadlessDisplay::SetFunctionAvailable("GetDpiForWindow", test.dpiForWindow);
     NHeadlessDisplay::SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 144},
@@ -165,7 +177,7 @@ TEST_F(WindowTest, AnEmbeddedWindowStaysAtItsHostsOriginAndDetachLeavesTheHost) 
 }
 
 TEST_F(WindowTest, AWindowWithoutAnOpenGLDrawerSwitchesTheProcessToTheSoftwareDrawer) {
-  GlobalGuiSettings().Enable = 1;
+  GpuSettings().Enable = 1;
   NWin32WindowSystem& system = Start();
   RecordingControl control(&system);
   HWND window = Open(system, control);
@@ -173,7 +185,7 @@ TEST_F(WindowTest, AWindowWithoutAnOpenGLDrawerSwitchesTheProcessToTheSoftwareDr
   EXPECT_EQ(Printable(sBoxes[0]).rfind("Sorry, your system is out of GPU resources.", 0), 0u);
   EXPECT_NE(Printable(sBoxes[0]).find("\n\nInformation: No OpenGL drawer installed."),
             std::string::npos);
-  EXPECT_EQ(GlobalGuiSettings().Enable, 0);
+  EXPECT_EQ(GpuSettings().Enable.load(), 0);
   ASSERT_TRUE(IsWindow(window));
   UpdateWindow(window);
   EXPECT_EQ(control.Paints, 1);

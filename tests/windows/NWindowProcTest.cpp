@@ -246,7 +246,7 @@ TEST_F(WindowProcTest, AnUnhandledKeyGoesToTheHostsTallestWindow) {
                         {true, true, false, 0},
                         {true, false, true, 0}};
   for (const Case& test : cases) {
-    GlobalGuiSettings().ForwardPluginKeyboardInput = test.forward;
+    GpuSettings().ForwardPluginKeyboardInput = test.forward;
     BitwigHostFlag = test.bitwig;
     mControl->HandledTypes = test.handled ? std::set<int32_t>{13} : std::set<int32_t>{};
     Send(WM_KEYDOWN, 65, 0x1E0001);

@@ -15,12 +15,12 @@
 #include "graphics/bitmap/NBitmap.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NHeadlessDisplay.h"
+#include "windows/NGpuSettings.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindowDrawers.h"
 #include "windows/NWindows.h"
-#include "windows/NWindowsModule.h"
 
 // Registers the plain window class "Host" that the tests' host windows use.
 inline void RegisterHostClass() {
@@ -100,8 +100,8 @@ class WindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     NHeadlessDisplay::Reset();
-    GlobalGuiSettings() = NGuiSettings();
-    GlobalGuiSettings().Enable = 0;
+    GpuSettings().RestoreStartValues();
+    GpuSettings().Enable = 0;
     SetSoftwareDrawerCreator([](NBitmap& target) -> std::unique_ptr<NDrawer> {
       return std::make_unique<FillingDrawer>(target);
     });
@@ -116,13 +116,13 @@ protected:
     SetMessageBoxHandler(mPreviousHandler);
     SetSoftwareDrawerCreator(nullptr);
     SetOpenGLDrawerCreator(nullptr);
-    GlobalGuiSettings() = NGuiSettings();
+    GpuSettings().RestoreStartValues();
     NHeadlessDisplay::Reset();
   }
 
   NWin32WindowSystem& Start() {
     mWindows = std::make_unique<NWindows>();
-    mWindows->Start();
+    mWindows->InitWindowSystem();
     return *static_cast<NWin32WindowSystem*>(mWindows->GetWindowSystem());
   }
   // A shown window at (x, y) of that size, its control knowing its size.

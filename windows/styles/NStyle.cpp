@@ -96,21 +96,24 @@ NCursor& NStyle::GetCursor(int32_t index) {
   NCursor& cursor = mCursors[CheckedIndex(index, kCursorCount)];
   const NStyleAssets* assets = NGetStyleAssets();
   if (cursor.Image.HasPixels() || !assets || !assets->cursors) return cursor;
+  cursor.Reset();
   try {
-    cursor.Reset();
     BuiltInStream stream(assets->cursors[index]);
     ReadTGA(cursor.Image, stream.inflater);
-    if (!cursor.Image.HasPixels()) NException::Raise(NString("Invalid cursor image."));
-    cursor.Image.PixelScale = 2; // the cursor pictures are double-density
-    cursor.HotSpotX = kCursorHotSpots[index][0];
-    cursor.HotSpotY = kCursorHotSpots[index][1];
-    cursor.AlphaThreshold = NCursor::kStyleAlphaThreshold;
-    // A plain slot's data is the value itself.
-    StoreSlot(cursor.Slots, NCursor::kStyleIndexTag, NDataSlot::kPlain,
-              reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index)));
   } catch (const NException&) {
-    cursor.Reset();
+    // An undecodable cursor stays empty.
   }
+  if (!cursor.Image.HasPixels()) {
+    cursor.Reset();
+    return cursor;
+  }
+  cursor.Image.PixelScale = 2; // the cursor pictures are double-density
+  cursor.HotSpotX = kCursorHotSpots[index][0];
+  cursor.HotSpotY = kCursorHotSpots[index][1];
+  cursor.AlphaThreshold = NCursor::kStyleAlphaThreshold;
+  // A plain slot's data is the value itself.
+  StoreSlot(cursor.Slots, NCursor::kStyleIndexTag, NDataSlot::kPlain,
+            reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index)));
   return cursor;
 }
 

@@ -62,7 +62,9 @@ public:
   void ReadStandardBitmap(NBitmap& bitmap, const NString& resourceName, bool scale);
   void ReadResourceIcon(NAlphaMask& icon, const NString& resourceName, bool scale);
 
-  // Pictures, fonts, colours, metrics.
+  // Pictures, fonts, colours, metrics. Icons and cursors are decoded from the
+  // registered built-in tables on first use; a colour index outside 0 to 4
+  // reads the text colour, other bad indices raise "Index out of range.".
   NAlphaMask& GetIcon(int32_t index) override;
   NBitmap& GetBitmap(int32_t index) override;
   NFont& GetFont(int32_t index, const NWindowControl* control) override;

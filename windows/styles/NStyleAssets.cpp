@@ -1,17 +1,17 @@
 #include "windows/styles/NStyleAssets.h"
 
-#include <atomic>
-
 namespace {
 
-constinit std::atomic<const NStyleAssets*> gAssets{nullptr};
+// Constant-initialised, so a registration from any static initialiser holds
+// whatever order they run in.
+constinit const NStyleAssets* gAssets = nullptr;
 
 } // namespace
 
 void NRegisterStyleAssets(const NStyleAssets* assets) {
-  gAssets.store(assets);
+  gAssets = assets;
 }
 
 const NStyleAssets* NGetStyleAssets() {
-  return gAssets.load();
+  return gAssets;
 }

@@ -120,6 +120,7 @@ public:
   int32_t DropReference() { return --mReferences; }
   int32_t GetReferenceCount() const { return mReferences.load(); }
   NWindowsModule* GetOwner() const { return mOwner; }
+  void SetOwner(NWindowsModule* owner) { mOwner = owner; }
   void SetFolder(const NString& folder) { mFolder = folder; }
   const NString& GetFolder() const { return mFolder; }
 

@@ -10,7 +10,9 @@
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "text/NColour.h"
+#include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleColorization.h"
+#include "windows/styles/NStyleImage.h"
 
 namespace {
 
@@ -261,6 +263,34 @@ TEST(NStyleColorizationTest, BitmapsAreTintedThroughTheColourAdjustment) {
   EXPECT_FALSE(Read({{"changecolortomain4", "200"}}).TintBitmapTowardControl(kept, kOrange));
   EXPECT_EQ(kept.Pixels[0], TwoPixels().Pixels[0]);
   EXPECT_FALSE(kept.IsChanged());
+}
+
+// A style whose main colours are given; as set they differ from as used.
+class MainColourStyle : public NStyle {
+public:
+  explicit MainColourStyle(const uint32_t (&colours)[kMainColorCount]) {
+    for (int32_t i = 0; i < kMainColorCount; ++i) {
+      mMainColors[i] = colours[i];
+      mMainColorsSet[i] = colours[i] ^ 0x00FFFFFFu;
+    }
+  }
+  void GetDescription(NStyleDescription& description) const override { (void)description; }
+  void PaintControl(NWindowControl* control, NDrawer& drawer) override {
+    (void)control, (void)drawer;
+  }
+  int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
+  NSize GetElementBorder(int32_t, int32_t) override { return {}; }
+};
+
+TEST(NStyleColorizationTest, StyleImagesFollowTheStylesMainColoursAsUsed) {
+  const MainColourStyle style(kMainColours);
+  const NStyleColorization c =
+      Read({{"changecolortomain1", "200"}, {"changerectcolortomain3", "90"}});
+  for (auto which : {NStyleColorization::kMainAmounts, NStyleColorization::kRectangleAmounts}) {
+    const uint32_t expected = c.ColorizeByMainColors(kGreyish, kMainColours, which);
+    EXPECT_NE(expected, kGreyish);
+    EXPECT_EQ(NStyleImage::ColorizeByStyle(c, kGreyish, style, which), expected);
+  }
 }
 
 } // namespace

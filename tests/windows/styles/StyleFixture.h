@@ -161,7 +161,7 @@ public:
     NHeadlessDisplay::SetProcessDpiAwareness(2);
     NHeadlessDisplay::SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, dpi}});
     mWindows = std::make_unique<NWindows>();
-    mWindows->Start();
+    mWindows->InitWindowSystem();
   }
   ~DisplayScale() {
     mWindows.reset();

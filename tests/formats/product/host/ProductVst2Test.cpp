@@ -15,6 +15,7 @@
 #include "ProductHostSupport.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "formats/vst2/NVST2Dispatch.h"
+#include "io/NResourceLibrary.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
 
@@ -119,6 +120,21 @@ TEST_F(ProductVst2Test, EveryRateAndBlockLengthGivesTheSoundOfWholeBlocks) {
     EXPECT_LE(MaxDifference(render(lengths), whole), 1e-5);
   }
   EXPECT_EQ(render({kMaxBlock}), whole);
+}
+
+// The library carries the built-in style: an instance's module starts the
+// framework with the "nstyle" library among its built-in resources. (The
+// signal fixture runs the global lock, which stands for a started framework,
+// so this check goes without it.)
+TEST(ProductLibraryResources, AnInstanceStartsTheFrameworkWithTheBuiltInStyle) {
+  Product product;
+  product.Start();
+  auto* resources = dynamic_cast<NResourceLibrary*>(GetFrameworkState().GetResourceLibrary());
+  ASSERT_NE(resources, nullptr);
+  ASSERT_TRUE(resources->HasResource("nstyle"));
+  NResourceLibrary style;
+  style.Load(resources->FindResource("nstyle").GetStream());
+  EXPECT_TRUE(style.GetRequiredSubItem("fonts").HasSubItem("normal"));
 }
 
 // A chunk that is not the product's state (another product's among them),

@@ -90,6 +90,59 @@ Shape RoundFrame(float left, float top, float right, float bottom, float radius,
           [inner, hw](float x, float y) { return std::fabs(inner.distance(x, y)) - hw; }};
 }
 
+Shape Polygon(std::vector<float> points) {
+  float left = points[0], top = points[1], right = left, bottom = top;
+  for (size_t i = 0; i + 1 < points.size(); i += 2) {
+    left = std::min(left, points[i]);
+    right = std::max(right, points[i]);
+    top = std::min(top, points[i + 1]);
+    bottom = std::max(bottom, points[i + 1]);
+  }
+  return {left, top, right, bottom, [p = std::move(points)](float x, float y) {
+            // The nearest edge gives the distance, the crossings the side.
+            const size_t n = p.size() / 2;
+            float nearest = 1e30f;
+            bool inside = false;
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+              const float ax = p[2 * j], ay = p[2 * j + 1], bx = p[2 * i], by = p[2 * i + 1];
+              const float ex = bx - ax, ey = by - ay, wx = x - ax, wy = y - ay;
+              const float length2 = ex * ex + ey * ey;
+              const float t =
+                  length2 > 0 ? std::clamp((wx * ex + wy * ey) / length2, 0.0f, 1.0f) : 0;
+              nearest = std::min(nearest, std::hypot(wx - t * ex, wy - t * ey));
+              if ((ay > y) != (by > y) && x < ax + (y - ay) * ex / ey) inside = !inside;
+            }
+            return inside ? -nearest : nearest;
+          }};
+}
+
+Shape Grow(Shape shape, float w) {
+  return {shape.left - w, shape.top - w, shape.right + w, shape.bottom + w,
+          [d = std::move(shape.distance), w](float x, float y) { return d(x, y) - w; }};
+}
+
+Shape Union(Shape a, Shape b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom),
+          [da = std::move(a.distance), db = std::move(b.distance)](float x, float y) {
+            return std::min(da(x, y), db(x, y));
+          }};
+}
+
+Shape Intersect(Shape a, Shape b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom),
+          [da = std::move(a.distance), db = std::move(b.distance)](float x, float y) {
+            return std::max(da(x, y), db(x, y));
+          }};
+}
+
+Shape Outline(Shape shape, float hw) {
+  return {
+      shape.left - hw, shape.top - hw, shape.right + hw, shape.bottom + hw,
+      [d = std::move(shape.distance), hw](float x, float y) { return std::fabs(d(x, y)) - hw; }};
+}
+
 Paint Solid(Rgba c) {
   return [=](float, float) { return c; };
 }
@@ -116,7 +169,8 @@ void ImageCanvas::Fill(const Paint& paint) {
       Blend(x, y, paint(x + 0.5f, y + 0.5f), 1);
 }
 
-void ImageCanvas::Draw(const Shape& shape, const Paint& paint) {
+template <typename Visit>
+void ImageCanvas::Cover(const Shape& shape, Visit visit) {
   // One pixel of margin for the anti-aliased edge.
   const int32_t x0 = std::max(0, int32_t(std::floor(shape.left)) - 1);
   const int32_t y0 = std::max(0, int32_t(std::floor(shape.top)) - 1);
@@ -126,8 +180,21 @@ void ImageCanvas::Draw(const Shape& shape, const Paint& paint) {
     for (int32_t x = x0; x <= x1; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
       const float coverage = Clamp01(0.5f - shape.distance(px, py));
-      if (coverage > 0) Blend(x, y, paint(px, py), coverage);
+      if (coverage > 0) visit(x, y, px, py, coverage);
     }
+}
+
+void ImageCanvas::Draw(const Shape& shape, const Paint& paint) {
+  Cover(shape, [&](int32_t x, int32_t y, float px, float py, float coverage) {
+    Blend(x, y, paint(px, py), coverage);
+  });
+}
+
+void ImageCanvas::Erase(const Shape& shape) {
+  Cover(shape, [&](int32_t x, int32_t y, float, float, float coverage) {
+    Rgba& target = mPixels[x + size_t(y) * mWidth];
+    target.a *= 1 - coverage;
+  });
 }
 
 void ImageCanvas::Blend(int32_t x, int32_t y, Rgba source, float coverage) {

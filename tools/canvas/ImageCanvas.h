@@ -1,7 +1,7 @@
 #pragma once
-// A picture in floating point that the product-image tool draws on: shapes
-// given by a signed distance (pixels, negative inside) are painted with
-// anti-aliased edges, source over destination, in straight alpha.
+// A picture in floating point that the build-time image tools draw on:
+// shapes given by a signed distance (pixels, negative inside) are painted
+// with anti-aliased edges, source over destination, in straight alpha.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +35,17 @@ Shape Capsule(float ax, float ay, float bx, float by, float hw);
 Shape RoundRect(float left, float top, float right, float bottom, float radius);
 // Only the outline, half-width hw, of a rounded rectangle.
 Shape RoundFrame(float left, float top, float right, float bottom, float radius, float hw);
+// A closed polygon through the points (x0, y0, x1, y1, ...), any winding;
+// it must not cross itself.
+Shape Polygon(std::vector<float> points);
+// The shape grown by w pixels on every side (shrunk for negative w).
+Shape Grow(Shape shape, float w);
+// Both shapes as one.
+Shape Union(Shape a, Shape b);
+// Only where both shapes are.
+Shape Intersect(Shape a, Shape b);
+// The band of half-width hw around the shape's edge.
+Shape Outline(Shape shape, float hw);
 
 Paint Solid(Rgba c);
 // top at y0 to bottom at y1, held beyond.
@@ -55,6 +66,8 @@ public:
   void Fill(const Paint& paint);
   void Draw(const Shape& shape, const Paint& paint);
   void Draw(const Shape& shape, Rgba colour) { Draw(shape, Solid(colour)); }
+  // Takes the shape out: every alpha scaled by one minus its coverage.
+  void Erase(const Shape& shape);
 
   // 8 bits a channel, straight alpha.
   uint8_t Red(int32_t x, int32_t y) const { return Byte(At(x, y).r); }
@@ -64,6 +77,9 @@ public:
 
 private:
   const Rgba& At(int32_t x, int32_t y) const { return mPixels[x + size_t(y) * mWidth]; }
+  // Calls visit(x, y, px, py, coverage) for each pixel the shape covers.
+  template <typename Visit>
+  void Cover(const Shape& shape, Visit visit);
   void Blend(int32_t x, int32_t y, Rgba source, float coverage);
   static uint8_t Byte(float value);
 

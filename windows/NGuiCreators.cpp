@@ -1,0 +1,6 @@
+#include "windows/NGuiCreators.h"
+
+NGuiCreators& GuiCreators() {
+  static NGuiCreators creators;
+  return creators;
+}
