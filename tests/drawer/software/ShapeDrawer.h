@@ -19,8 +19,6 @@ public:
   void RotatedBlt(const NRect&, const NBitmap&, const NRect&, float, uint8_t, BlendMode) override {}
   void StretchBltArc(const NRect&, const NBitmap&, const NRect&, double, double, uint8_t,
                      BlendMode) override {}
-  void DoAlignedTextOut(const NFont&, const NRect&, const NString&, uint8_t, NColor,
-                        BlendMode) override {}
   void FillTriangle(NPoint, NPoint, NPoint, NColor, BlendMode) override {}
   void PolyLine(const NPoint*, int32_t, const NPen&, NPoint) override {}
   void PolyLineF(const NPointD*, int32_t, const NPen&, NPoint) override {}
