@@ -5,7 +5,6 @@ NCursor::~NCursor() {
 }
 
 void NCursor::Reset() {
-  for (NDataSlot& slot : Slots)
-    if (slot.tag != NDataSlot::kFree) FreeSlot(Slots, slot.tag);
+  FreeAllSlots(Slots);
   Image.Free();
 }

@@ -34,13 +34,25 @@ int32_t StoreSlot(std::span<NDataSlot> slots, uint32_t tag, int32_t kind, NSlotD
   return -1;
 }
 
-bool FreeSlot(std::span<NDataSlot> slots, uint32_t tag) {
-  const int32_t index = FindSlot(slots, tag);
-  if (index < 0) return false;
-  NDataSlot& slot = slots[index];
+namespace {
+
+void Release(NDataSlot& slot) {
   NSlotData* data = slot.data;
   const bool owned = slot.kind == NDataSlot::kOwned;
   slot = {NDataSlot::kFree, 0, nullptr};
   if (owned) delete data;
+}
+
+} // namespace
+
+bool FreeSlot(std::span<NDataSlot> slots, uint32_t tag) {
+  const int32_t index = FindSlot(slots, tag);
+  if (index < 0) return false;
+  Release(slots[index]);
   return true;
+}
+
+void FreeAllSlots(std::span<NDataSlot> slots) {
+  for (NDataSlot& slot : slots)
+    if (slot.tag != NDataSlot::kFree) Release(slot);
 }

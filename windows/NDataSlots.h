@@ -41,3 +41,6 @@ NSlotData* FindSlotData(std::span<const NDataSlot> slots, uint32_t tag);
 int32_t StoreSlot(std::span<NDataSlot> slots, uint32_t tag, int32_t kind, NSlotData* data);
 // Frees the slot under tag, deleting owned data; false when none held it.
 bool FreeSlot(std::span<NDataSlot> slots, uint32_t tag);
+// Frees every taken slot in index order, deleting owned data; a slot is
+// free before its data is deleted. Free slots are left as they are.
+void FreeAllSlots(std::span<NDataSlot> slots);

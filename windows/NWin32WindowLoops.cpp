@@ -21,11 +21,11 @@ constexpr int32_t kPaintOrTimerRun = 11;
 constexpr int32_t kPumpLimit = 1024;
 
 // The native cursor kept in a cursor's "W3CD" slot.
-class NWin32CursorData : public NSlotData {
+class NWin32Cursor : public NSlotData {
 public:
   static constexpr uint32_t kTag = MakeSlotTag("W3CD");
-  explicit NWin32CursorData(HCURSOR cursor) : Cursor(cursor) {}
-  ~NWin32CursorData() override { DestroyCursor(Cursor); }
+  explicit NWin32Cursor(HCURSOR cursor) : Cursor(cursor) {}
+  ~NWin32Cursor() override { DestroyCursor(Cursor); }
   HCURSOR Cursor;
 };
 
@@ -169,11 +169,10 @@ void NWin32WindowSystem::SetCursor(NWindowControl*, NCursor* cursor, int32_t kin
     return;
   }
   if (!cursor) return;
-  auto* native =
-      static_cast<NWin32CursorData*>(FindSlotData(cursor->Slots, NWin32CursorData::kTag));
+  auto* native = static_cast<NWin32Cursor*>(FindSlotData(cursor->Slots, NWin32Cursor::kTag));
   if (!native) {
-    native = new NWin32CursorData(CreateCustomCursor(*cursor));
-    if (StoreSlot(cursor->Slots, NWin32CursorData::kTag, NDataSlot::kOwned, native) < 0) return;
+    native = new NWin32Cursor(CreateCustomCursor(*cursor));
+    if (StoreSlot(cursor->Slots, NWin32Cursor::kTag, NDataSlot::kOwned, native) < 0) return;
   }
   ::SetCursor(native->Cursor);
 }

@@ -180,7 +180,7 @@ TEST(NDrawerOffsetTest, ReportsTheParentsSizeLessTheOffsetUnlessOverridden) {
       {{10, 20}, 0, 0, 90, 30},
       {{10, 20}, 40, 0, 40, 30},
       {{-5, -5}, 0, 0, 105, 55},
-      {{min, 0}, 0, 7, 100 - min, 7}, // wraps through uint32
+      {{min, 0}, 0, 7, -2147483548, 7}, // 100 - min, wrapped through uint32
   };
   for (const Case& c : cases) {
     RecordingDrawer parent;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NEntryGuard.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -183,9 +184,14 @@ TEST(NDrawerTest, TextWithoutAFaceDrawsNothingAndTheEntryCatches) {
       throw std::runtime_error("kernel");
     }
   } throwing;
+  static std::vector<std::string> logged;
+  const NSystemExceptionObserver previous =
+      SetSystemExceptionObserver([](const NString& text) { logged.push_back(Printable(text)); });
   FontOfHeight font(12);
   throwing.AlignedTextOut(font.font, {0, 0, 9, 9}, NString("x"), 0, NColor(0xffffffffu),
                           BlendMode::Copy);
+  SetSystemExceptionObserver(previous);
+  EXPECT_EQ(logged, std::vector<std::string>{"SYSTEM EXCEPTION! NDrawer::AlignedTextOut"});
 }
 
 } // namespace

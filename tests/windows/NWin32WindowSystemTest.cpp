@@ -36,6 +36,18 @@ TEST(NDataSlotsTest, TagsProbeUpwardFromTheirHomeSlotAndWrap) {
   EXPECT_EQ(FindSlot(full, kWindowTag), -1);
 }
 
+TEST_F(WindowTest, TheWindowSystemIsKindThreeAndNamesItself) {
+  NWin32WindowSystem& system = Start();
+  int32_t kind = 0;
+  system.GetKind(kind);
+  EXPECT_EQ(kind, 3);
+  NWindowSystemDescription description;
+  description.number = 5;
+  system.GetDescription(description);
+  EXPECT_EQ(description.number, 0);
+  EXPECT_EQ(Printable(description.name), "Win32 native window-system");
+}
+
 TEST_F(WindowTest, ANativeWindowIsAPopupOfTheRegisteredClassWithItsRecordInSlotSeven) {
   NWin32WindowSystem& system = Start();
   const NString name = system.GetClassName();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "StyleFixture.h"
+#include "core/FakeHomeEnvironment.h"
 #include "core/NException.h"
 #include "core/NFrameworkState.h"
 #include "core/NModule.h"
@@ -104,7 +105,16 @@ TEST_F(StyleResourcesTest, WithoutABuiltInStyleReadingFails) {
 }
 
 TEST_F(StyleResourcesTest, TheStyleFolderIsExplicitElseTheOwnersElseTheGlobalStyles) {
-  EXPECT_EQ(mStyle.GetStyleFolder(), NModule::GetDataPath_Global(NString("NStyles")));
+  const std::string global = FakeHomeEnvironment::gGlobal + "/NStyles";
+  std::filesystem::remove_all(global);
+  mStyle.SetFolder(NString("/styles/here"));
+  EXPECT_EQ(Text(mStyle.GetStyleFolder()), "/styles/here");
+  EXPECT_FALSE(std::filesystem::exists(global)); // an explicit folder leaves the data folder be
+  mStyle.SetFolder(NString());
+  const std::string answered = Text(mStyle.GetStyleFolder());
+  ASSERT_TRUE(std::filesystem::is_directory(global)); // made when missing
+  EXPECT_TRUE(std::filesystem::equivalent(answered, global));
+
   NModuleFactory previous = NSetModuleFactory([]() -> NModule* { return new NWindowsModule; });
   NModule* module = NModuleGetOrCreate(NString("StyleFolderTest"));
   NSetModuleFactory(previous);

@@ -56,8 +56,8 @@ TEST_F(StyleTest, LengthsScaleToTheNearestEvenTieOnlyBeyondOnePercent) {
   struct Case {
     const char* resize;
     int32_t length, scaled;
-  } const cases[] = {{"1.005", 10, 10}, {"1.25", 10, 12}, {"1.25", 14, 18},
-                     {"1.5", 3, 4},     {"0.75", 10, 8},  {"2", -3, -6}};
+  } const cases[] = {{"1.005", 10, 10}, {"1.25", 10, 12}, {"1.25", 9, 11}, {"1.25", 14, 18},
+                     {"1.5", 1, 2},     {"1.5", 3, 4},    {"0.75", 10, 8}, {"2", -3, -6}};
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.resize) + " x " + std::to_string(test.length));
     Read(WithResize(test.resize));
@@ -400,11 +400,31 @@ TEST_F(StyleTest, HalfAlphaColourAndTextShadowAlphas) {
   uint32_t colour = 0;
   mStyle.GetHalfAlphaColor(colour);
   EXPECT_EQ(colour, 0x40102030u);
+  // (alpha x 128 + 128) >> 8: a rounded half that keeps 1 and 0.
+  const uint32_t halves[][2] = {{255, 128}, {254, 127}, {1, 1}, {0, 0}};
+  for (const auto& [alpha, half] : halves) {
+    mStyle.SetMainColor(4, alpha << 24 | 0x102030u);
+    mStyle.GetHalfAlphaColor(colour);
+    EXPECT_EQ(colour, half << 24 | 0x102030u) << alpha;
+  }
   StyledControl control;
   control.StyleElement = 8;
   EXPECT_EQ(mStyle.GetTextShadowAlpha(&control), 77);
   control.StyleElement = 9;
   EXPECT_EQ(mStyle.GetTextShadowAlpha(&control), 0);
+}
+
+TEST_F(StyleTest, AStyleWithoutItsOwnCloneRaisesAndServesEveryWindowItself) {
+  StyledControl window;
+  EXPECT_EQ(mStyle.GetForWindow(&window), &mStyle);
+  try {
+    mStyle.Clone();
+    ADD_FAILURE() << "no exception";
+  } catch (const NException& error) {
+    EXPECT_EQ(Message(error), "Service \"Clone style\" is not implemented.");
+    EXPECT_EQ(error.GetCode(), 1);
+    EXPECT_TRUE(error.GetContext().IsEmpty());
+  }
 }
 
 // -- Cursors ------------------------------------------------------------------
