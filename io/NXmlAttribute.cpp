@@ -14,6 +14,7 @@ void* AllocAttributeNode() {
 }
 
 uintptr_t NXmlAttribute::HoldKey(const NXmlKey& key) {
+  if (NXmlKeyStore::Holds(&key)) return reinterpret_cast<uintptr_t>(&key); // loads and copies
   if (const NXmlKey* stored = NXmlKeyStore::Find(key)) return reinterpret_cast<uintptr_t>(stored);
   return reinterpret_cast<uintptr_t>(new NXmlKey(key)) | kOwnKey;
 }

@@ -7,6 +7,8 @@
 #include "core/NCriticalSection.h"
 #include "core/NScopedLock.h"
 
+std::atomic<uintptr_t> NXmlKeyStore::sKeys{0};
+
 namespace {
 
 // Open addressing on the keys' hashes, never more than half full, so every
@@ -78,6 +80,10 @@ const NXmlKey* NXmlKeyStore::Find(const NXmlKey& key) {
   if (!IsStorable(key)) return nullptr;
   Store* store = StoreOrNull();
   if (store == nullptr) return nullptr;
+  // Published before the first stored key is handed out, by whichever
+  // thread comes first; every thread writes the same value.
+  if (sKeys.load(std::memory_order_relaxed) == 0)
+    sKeys.store(reinterpret_cast<uintptr_t>(store->keys), std::memory_order_relaxed);
   const NXmlKey* found;
   SlotOf(*store, key, found);
   if (found != nullptr) return found;
@@ -89,12 +95,4 @@ const NXmlKey* NXmlKeyStore::Find(const NXmlKey& key) {
   ++store->count;
   slot.store(found, std::memory_order_release);
   return found;
-}
-
-bool NXmlKeyStore::Holds(const NXmlKey* key) {
-  Store* store = StoreOrNull();
-  if (store == nullptr) return false;
-  const auto at = reinterpret_cast<uintptr_t>(key);
-  const auto first = reinterpret_cast<uintptr_t>(store->keys);
-  return at >= first && at < first + sizeof(NXmlKey) * kCapacity;
 }

@@ -6,6 +6,9 @@
 // its attribute alone. Stored keys are never freed or changed, and any thread
 // may look them up.
 
+#include <atomic>
+#include <cstdint>
+
 #include "io/NXmlKey.h"
 
 class NXmlKeyStore {
@@ -20,6 +23,14 @@ public:
   // its bytes), a full store or no memory for the store. Any thread; never
   // raises.
   static const NXmlKey* Find(const NXmlKey& key);
-  // True when key is one of the store's own keys.
-  static bool Holds(const NXmlKey* key);
+  // True when key is one of the store's own keys. Any thread.
+  static bool Holds(const NXmlKey* key) {
+    // Relaxed: whoever holds a stored key got it after the store was made.
+    const uintptr_t first = sKeys.load(std::memory_order_relaxed);
+    return first != 0 && reinterpret_cast<uintptr_t>(key) - first < sizeof(NXmlKey) * kCapacity;
+  }
+
+private:
+  // Where the store's keys lie once it is made; 0 until then.
+  static std::atomic<uintptr_t> sKeys;
 };
