@@ -170,6 +170,6 @@ private:
 };
 
 // The framework state's three pools.
-using NAttributeNodePool = NPool<160, 1048576>; // XML attribute nodes
+using NAttributeNodePool = NPool<104, 1048576>; // XML attribute nodes
 using NBufferRecordPool = NPool<24, 4096>;      // buffer records of buffer variants
-using NElementPool = NPool<352, 1048576>;       // XML elements
+using NElementPool = NPool<320, 1048576>;       // XML elements

@@ -8,6 +8,7 @@
 #include "core/NException.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
+#include "io/NXmlKeyStore.h"
 #include "io/NXmlParser.h"
 #include "text/NUtf8.h"
 
@@ -85,16 +86,18 @@ public:
 
   // The element name at position; sets position behind its zero byte.
   const NString& ElementName(int64_t& position) { return Find(position).name; }
-  // The attribute key at position, spaces taken out; sets position likewise.
+  // The attribute key at position, spaces taken out, the key store's copy
+  // where it has one; sets position likewise.
   const NXmlKey& AttributeKey(int64_t& position) {
     Entry& entry = Find(position);
     if (!entry.hasKey) {
       NString name = entry.name;
       if (HasSpace(name)) name.RemoveWhitespace();
       entry.key = NXmlKey(name);
+      entry.storedKey = NXmlKeyStore::Find(entry.key);
       entry.hasKey = true;
     }
-    return entry.key;
+    return entry.storedKey != nullptr ? *entry.storedKey : entry.key;
   }
 
 private:
@@ -117,6 +120,7 @@ private:
   struct Entry {
     NString name;
     NXmlKey key;
+    const NXmlKey* storedKey = nullptr;
     bool hasKey = false;
   };
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "io/NXmlKeyStore.h"
+
 NAttributeNodePool& GetAttributeNodePool() {
   static NAttributeNodePool* const pool = new NAttributeNodePool;
   return *pool;
@@ -11,32 +13,48 @@ void* AllocAttributeNode() {
   return GetAttributeNodePool().Alloc();
 }
 
-namespace {
+uintptr_t NXmlAttribute::HoldKey(const NXmlKey& key) {
+  if (NXmlKeyStore::Holds(&key)) return reinterpret_cast<uintptr_t>(&key); // loads and copies
+  if (const NXmlKey* stored = NXmlKeyStore::Find(key)) return reinterpret_cast<uintptr_t>(stored);
+  return reinterpret_cast<uintptr_t>(new NXmlKey(key)) | kOwnKey;
+}
 
-// A node built in pooled storage; the storage goes back when building fails.
-template <class... Value>
-NXmlAttribute* BuildNode(const NXmlKey& key, Value&&... value) {
-  void* storage = AllocAttributeNode();
+void NXmlAttribute::ReleaseKey(uintptr_t key) {
+  if (key & kOwnKey) delete reinterpret_cast<NXmlKey*>(key & ~kOwnKey);
+}
+
+void NXmlAttribute::ReleaseOwnKey() {
+  ReleaseKey(mKey);
+}
+
+template <class Take, class... Value>
+NXmlAttribute* NXmlAttribute::Build(const NXmlKey& key, Take take, Value&&... value) {
+  const uintptr_t held = HoldKey(key);
+  void* storage = nullptr;
   try {
-    return new (storage) NXmlAttribute(key, static_cast<Value&&>(value)...);
+    storage = take();
+    return new (storage) NXmlAttribute(held, static_cast<Value&&>(value)...);
   } catch (...) {
-    GetAttributeNodePool().Free(storage);
+    if (storage != nullptr) GetAttributeNodePool().Free(storage);
+    ReleaseKey(held);
     throw;
   }
 }
 
-} // namespace
-
 NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, const NVariant& value) {
-  return BuildNode(key, value);
+  return Build(key, AllocAttributeNode, value);
 }
 
 NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key) {
-  return BuildNode(key);
+  return Build(key, AllocAttributeNode);
 }
 
 NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, NShortString&& text) {
-  return BuildNode(key, static_cast<NShortString&&>(text));
+  return Build(key, AllocAttributeNode, static_cast<NShortString&&>(text));
+}
+
+NXmlAttribute* NXmlAttribute::Create(const NXmlKey& key, NPoolTake& nodes) {
+  return Build(key, [&nodes] { return nodes.Alloc(); });
 }
 
 void NXmlAttribute::Destroy(NXmlAttribute* node) {

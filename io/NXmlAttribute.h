@@ -3,7 +3,6 @@
 // process-wide pool that every attribute node comes from.
 
 #include <cstdint>
-#include <new>
 
 #include "core/NList.h"
 #include "core/NPool.h"
@@ -19,18 +18,20 @@ NAttributeNodePool& GetAttributeNodePool();
 void* AllocAttributeNode();
 
 // {links, key, value}. Nodes live in the attribute-node pool only: they are
-// made by Create and ended by Destroy.
+// made by Create and ended by Destroy. A node refers to its key: the key
+// store's copy (io/NXmlKeyStore.h) where the store takes it, else a copy of
+// the node's own on the heap, so most nodes hold no key of their own to
+// build or end.
 class NXmlAttribute : public NListNode<NXmlAttribute> {
 public:
-  NXmlAttribute(const NXmlKey& key, const NVariant& value) : mKey(key), mValue(value) {}
-  explicit NXmlAttribute(const NXmlKey& key) : mKey(key) {}
-  NXmlAttribute(const NXmlKey& key, NShortString&& text)
-      : mKey(key), mValue(static_cast<NShortString&&>(text)) {}
   NXmlAttribute(const NXmlAttribute&) = delete;
   NXmlAttribute& operator=(const NXmlAttribute&) = delete;
+  ~NXmlAttribute() {
+    if (mKey & kOwnKey) ReleaseOwnKey();
+  }
 
   // A pooled node holding copies of key and value (a buffer value is copied
-  // byte for byte). On failure the node's storage goes back to the pool.
+  // byte for byte). On failure nothing is left taken.
   static NXmlAttribute* Create(const NXmlKey& key, const NVariant& value);
   // A pooled node holding a copy of key and a text value that takes text's
   // storage.
@@ -38,19 +39,31 @@ public:
   // A pooled node holding a copy of key and an empty text value.
   static NXmlAttribute* Create(const NXmlKey& key);
   // The same node in storage from nodes, a take of the attribute-node pool.
-  static NXmlAttribute* Create(const NXmlKey& key, NPoolTake& nodes) {
-    // Copying a key never allocates, so nothing can fail once the storage is taken.
-    return new (nodes.Alloc()) NXmlAttribute(key);
-  }
-  // Releases the node's value and name and returns it to the pool.
+  // A key of the store (NXmlKeyStore::Find) makes it take no other memory.
+  static NXmlAttribute* Create(const NXmlKey& key, NPoolTake& nodes);
+  // Releases the node's value and key and returns it to the pool.
   static void Destroy(NXmlAttribute* node);
 
-  const NXmlKey& GetKey() const { return mKey; }
+  const NXmlKey& GetKey() const { return *reinterpret_cast<const NXmlKey*>(mKey & ~kOwnKey); }
   NVariant& GetValue() { return mValue; }
   const NVariant& GetValue() const { return mValue; }
 
 private:
-  NXmlKey mKey;
+  // Set in mKey when the key is the node's own, on the heap.
+  static constexpr uintptr_t kOwnKey = 1;
+
+  explicit NXmlAttribute(uintptr_t key) : mKey(key) {}
+  template <class Value>
+  NXmlAttribute(uintptr_t key, Value&& value) : mKey(key), mValue(static_cast<Value&&>(value)) {}
+  // A node in the storage take() hands out; nothing stays taken on failure.
+  template <class Take, class... Value>
+  static NXmlAttribute* Build(const NXmlKey& key, Take take, Value&&... value);
+  // The key reference for a new node: the stored key, else an own copy.
+  static uintptr_t HoldKey(const NXmlKey& key);
+  static void ReleaseKey(uintptr_t key);
+  [[gnu::noinline]] void ReleaseOwnKey();
+
+  uintptr_t mKey;
   NVariant mValue;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/NException.h"
 #include "io/NXmlKey.h"
+#include "io/NXmlKeyStore.h"
 #include "text/NFormat.h"
 #include "text/NTextCompare.h"
 
@@ -78,16 +79,18 @@ const NXmlKey& NXmlParser::KeyOf(const Unit* units, int32_t count) {
       (count == 0 ? 0 : unitAt(0) * 961u + unitAt(count / 2) * 31u + unitAt(count - 1)) +
       static_cast<uint32_t>(count) * 7u;
   for (uint32_t probe = 0; probe < kKeyProbes; ++probe) {
-    NXmlKey& key = mRecentKeys[(h + probe) % kRecentKeys];
-    if (Spells(key.GetName(), units, count)) return key;
-    if (key.GetName().IsEmpty()) {
-      key.SetName(TextOfUnits(units, count));
-      return key;
-    }
+    const uint32_t slot = (h + probe) % kRecentKeys;
+    const NShortString& name = mRecentKeys[slot].GetName();
+    if (Spells(name, units, count)) return RecentKey(slot);
+    if (name.IsEmpty()) return FillRecentKey(slot, TextOfUnits(units, count));
   }
-  NXmlKey& key = mRecentKeys[h % kRecentKeys];
-  key.SetName(TextOfUnits(units, count));
-  return key;
+  return FillRecentKey(h % kRecentKeys, TextOfUnits(units, count));
+}
+
+const NXmlKey& NXmlParser::FillRecentKey(uint32_t slot, const NShortString& name) {
+  mRecentKeys[slot].SetName(name);
+  mStoredKeys[slot] = NXmlKeyStore::Find(mRecentKeys[slot]);
+  return RecentKey(slot);
 }
 
 bool NXmlParser::Parse(NXmlHandler& handler, NXmlTextReader& reader) {

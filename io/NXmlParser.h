@@ -59,6 +59,12 @@ private:
   // The units are bytes (each standing for one unit) or UTF-16 units.
   template <class Unit>
   const NXmlKey& KeyOf(const Unit* units, int32_t count);
+  // The slot's key becomes name's, and its stored copy is looked up.
+  const NXmlKey& FillRecentKey(uint32_t slot, const NShortString& name);
+  // The key store's copy of the slot's key where it has one, else the key.
+  const NXmlKey& RecentKey(uint32_t slot) const {
+    return mStoredKeys[slot] != nullptr ? *mStoredKeys[slot] : mRecentKeys[slot];
+  }
 
   static constexpr uint32_t kRecentKeys = 128;
   static constexpr uint32_t kKeyProbes = 8;
@@ -66,4 +72,5 @@ private:
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed
   NXmlKey mRecentKeys[kRecentKeys];
+  const NXmlKey* mStoredKeys[kRecentKeys] = {};
 };

@@ -87,8 +87,8 @@ TEST(NPool, RecordsLiveInPlaceAndStayIntact) {
 }
 
 TEST(NPool, FrameworkPoolsHoldTheirRecords) {
-  EXPECT_EQ(NAttributeNodePool::kItemsPerBlock, 6553u);
-  EXPECT_EQ(NElementPool::kItemsPerBlock, 2978u);
+  EXPECT_EQ(NAttributeNodePool::kItemsPerBlock, 10082u);
+  EXPECT_EQ(NElementPool::kItemsPerBlock, 3276u);
   EXPECT_EQ(NBufferRecordPool::kItemsPerBlock, 170u);
   NElementPool elements;
   void* element = elements.Alloc();
