@@ -38,12 +38,28 @@ inline int32_t NearestIndex(float position, int32_t size) {
   return std::clamp(RoundToInt32(position), 0, size - 1);
 }
 
-// The pixel of row at position between two of its pixels, as
-// NBitmap::SampleBilinear mixes a whole-numbered row; needs size >= 2.
-inline uint32_t Lerp(const uint32_t* row, float position, int32_t size) {
+// Where a sample along one axis comes from: the pair of pixels cell and
+// cell + next mixed by weight as NBitmap::SampleBilinear mixes them, or the
+// nearest pixel as a pair of weight 0 (next 0, so a source one pixel across
+// is never read past).
+struct Tap {
+  int32_t cell;
+  int32_t next;
+  uint32_t weight;
+};
+inline Tap TapAt(float position, int32_t size, bool nearest) {
+  if (nearest) return {NearestIndex(position, size), 0, 0};
   const int32_t cell = BilinearCell(position, size);
-  return BilinearMix(row[cell], row[cell + 1], BilinearWeight(position, cell));
+  return {cell, 1, BilinearWeight(position, cell)};
 }
+inline uint32_t Sample(const uint32_t* line, int64_t stride, const Tap& tap) {
+  const uint32_t* a = line + tap.cell * stride;
+  return BilinearMix(a[0], a[tap.next * stride], tap.weight);
+}
+
+// Columns are mapped in runs of at most this many, their taps found once for
+// every row of the run and kept on the stack.
+constexpr int32_t kTapRun = 256;
 
 // The rows (columns) of a one-axis stretch's band: the source rectangle's
 // rows held inside the source's rows 0..size - 1; empty when it misses them.
@@ -77,27 +93,22 @@ void StretchBltKernel(NBitmap& target, NRect& rect, const NBitmap& source, float
     return;
   const uint32_t alpha = NBlendDetail::Alpha(modulation);
   const int32_t width = source.Width, height = source.Height;
-  for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
-    const float fy = map.SourceY(y);
-    uint32_t* out = target.Pixel(0, y);
-    if (width < 2 || height < 2) {
-      const uint32_t* row = source.Pixel(0, NStretchDetail::NearestIndex(fy, height));
-      for (int32_t x = rect.Left; x <= rect.Right; ++x)
-        PutSample<Mode>(out[x], row[NStretchDetail::NearestIndex(map.SourceX(x), width)], alpha);
-      continue;
-    }
-    // The row's cell and weight serve every column of it.
-    const int32_t cy = BilinearCell(fy, height);
-    const uint32_t wy = BilinearWeight(fy, cy);
-    const uint32_t* top = source.Pixel(0, cy);
-    const uint32_t* bottom = top + width;
-    for (int32_t x = rect.Left; x <= rect.Right; ++x) {
-      const float fx = map.SourceX(x);
-      const int32_t cx = BilinearCell(fx, width);
-      const uint32_t wx = BilinearWeight(fx, cx);
-      const uint32_t upper = BilinearMix(top[cx], top[cx + 1], wx);
-      const uint32_t lower = BilinearMix(bottom[cx], bottom[cx + 1], wx);
-      PutSample<Mode>(out[x], BilinearMix(upper, lower, wy), alpha);
+  const bool nearest = width < 2 || height < 2;
+  NStretchDetail::Tap across[NStretchDetail::kTapRun];
+  for (int32_t run = rect.Left; run <= rect.Right; run += NStretchDetail::kTapRun) {
+    const int32_t count = std::min(NStretchDetail::kTapRun, rect.Right - run + 1);
+    for (int32_t i = 0; i < count; ++i)
+      across[i] = NStretchDetail::TapAt(map.SourceX(run + i), width, nearest);
+    for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
+      const NStretchDetail::Tap down = NStretchDetail::TapAt(map.SourceY(y), height, nearest);
+      const uint32_t* upper = source.Pixel(0, down.cell);
+      const uint32_t* lower = upper + int64_t{down.next} * width;
+      uint32_t* out = target.Pixel(run, y);
+      for (int32_t i = 0; i < count; ++i)
+        PutSample<Mode>(out[i],
+                        BilinearMix(NStretchDetail::Sample(upper, 1, across[i]),
+                                    NStretchDetail::Sample(lower, 1, across[i]), down.weight),
+                        alpha);
     }
   }
 }
@@ -122,16 +133,17 @@ void StretchBltHKernel(NBitmap& target, NRect& rect, const NBitmap& source, floa
     return;
   rect = {int32_t(across.first), top, int32_t(across.last), bottom};
   const uint32_t alpha = NBlendDetail::Alpha(modulation);
-  const int32_t width = source.Width;
-  const bool nearest = width < 2 || source.Height < 2;
-  for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
-    const uint32_t* row = source.Pixel(0, NStretchDetail::BandIndex(band, int64_t{y} - origin));
-    uint32_t* out = target.Pixel(0, y);
-    for (int32_t x = rect.Left; x <= rect.Right; ++x) {
-      const float fx = across.Source(x);
-      const uint32_t sample = nearest ? row[NStretchDetail::NearestIndex(fx, width)]
-                                      : NStretchDetail::Lerp(row, fx, width);
-      PutSample<Mode>(out[x], sample, alpha);
+  const bool nearest = source.Width < 2 || source.Height < 2;
+  NStretchDetail::Tap taps[NStretchDetail::kTapRun];
+  for (int32_t run = rect.Left; run <= rect.Right; run += NStretchDetail::kTapRun) {
+    const int32_t count = std::min(NStretchDetail::kTapRun, rect.Right - run + 1);
+    for (int32_t i = 0; i < count; ++i)
+      taps[i] = NStretchDetail::TapAt(across.Source(run + i), source.Width, nearest);
+    for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
+      const uint32_t* row = source.Pixel(0, NStretchDetail::BandIndex(band, int64_t{y} - origin));
+      uint32_t* out = target.Pixel(run, y);
+      for (int32_t i = 0; i < count; ++i)
+        PutSample<Mode>(out[i], NStretchDetail::Sample(row, 1, taps[i]), alpha);
     }
   }
 }
@@ -159,19 +171,13 @@ void StretchBltVKernel(NBitmap& target, NRect& rect, const NBitmap& source, int3
   const int32_t firstColumn = NStretchDetail::BandIndex(band, int64_t{rect.Left} - origin);
   const int32_t lastBandColumn = band.first + int32_t(band.count - 1);
   for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
-    const float fy = down.Source(y);
-    // The row pair and weight serve every column; the nearest row is a pair
-    // of weight 0.
-    const int32_t cy =
-        nearest ? NStretchDetail::NearestIndex(fy, height) : BilinearCell(fy, height);
-    const uint32_t wy = nearest ? 0 : BilinearWeight(fy, cy);
-    const uint32_t* upper = source.Pixel(0, cy);
-    const uint32_t* lower = nearest ? upper : upper + width;
+    // The row pair and its weight serve every column of the row.
+    const NStretchDetail::Tap tap = NStretchDetail::TapAt(down.Source(y), height, nearest);
     uint32_t* out = target.Pixel(0, y);
     // The band column walks along with x and wraps, as (x - origin) mod n.
     int32_t column = firstColumn;
     for (int32_t x = rect.Left; x <= rect.Right; ++x) {
-      PutSample<Mode>(out[x], BilinearMix(upper[column], lower[column], wy), alpha);
+      PutSample<Mode>(out[x], NStretchDetail::Sample(source.Pixel(column, 0), width, tap), alpha);
       column = column < lastBandColumn ? column + 1 : band.first;
     }
   }
