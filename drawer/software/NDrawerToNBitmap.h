@@ -39,6 +39,20 @@ public:
               BlendMode mode) override;
   void AlphaMask(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
                  NColor color, BlendMode mode) override;
+  // The scaled and turned blits (NDrawerToNBitmapStretch.cpp, ...Rotated.cpp,
+  // ...Arc.cpp): nothing is drawn without a target, from a source without
+  // pixels or under a mode outside 1..26; samples never leave the source.
+  using NDrawer::StretchBlt;
+  void StretchBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                  uint8_t alpha, BlendMode mode) override;
+  void StretchBltH(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                   uint8_t alpha, BlendMode mode) override;
+  void StretchBltV(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                   uint8_t alpha, BlendMode mode) override;
+  void RotatedBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                  float angle, uint8_t alpha, BlendMode mode) override;
+  void StretchBltArc(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                     double firstAngle, double secondAngle, uint8_t alpha, BlendMode mode) override;
   // The text, with its kernels in its own file.
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
                         NColor color, BlendMode mode) override;
