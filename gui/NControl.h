@@ -108,8 +108,8 @@ public:
   NControl& operator=(const NControl&) = delete;
   ~NControl() override;
 
-  // The GUI module's root: a control without parent and window under which
-  // every window of the module is made.
+  // The GUI module's root: a control without parent, its own Window, under
+  // which every window of the module is made.
   static std::unique_ptr<NControl> CreateModuleRoot(NWindowsModule* module);
 
   // -- Virtual operations, in slot order ------------------------------------
