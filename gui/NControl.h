@@ -232,6 +232,8 @@ public:
   // True when anything changed.
   bool SetVisible(bool show);
   void NotifyHidden();
+  // NWindowControl::Collapsed, the window system's copy, follows each
+  // SetCollapsed.
   bool IsCollapsed() const { return *CollapsedState != 0; }
   void SetCollapsed(NCollapsedState& state);
   void SetCollapsed(bool collapsed);
