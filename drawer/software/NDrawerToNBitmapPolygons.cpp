@@ -34,6 +34,7 @@ bool ToPixel(const NPointD& point, NPoint offset, NPoint& pixel) {
 // The edges of the closed outline through count points, the closing edge
 // first; false (with nothing to fill) when a point has no pixel.
 bool BuildOutline(const NPoint* points, int32_t count, NPoint offset, NPolygonEdges& edges) {
+  edges.SetCapacity(count);
   NPoint previous = MovedBy(points[count - 1], offset);
   for (int32_t i = 0; i < count; ++i) {
     const NPoint current = MovedBy(points[i], offset);
@@ -44,6 +45,7 @@ bool BuildOutline(const NPoint* points, int32_t count, NPoint offset, NPolygonEd
 }
 
 bool BuildOutline(const NPointD* points, int32_t count, NPoint offset, NPolygonEdges& edges) {
+  edges.SetCapacity(count);
   NPoint previous;
   if (!ToPixel(points[count - 1], offset, previous)) return false;
   for (int32_t i = 0; i < count; ++i) {

@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "core/NArray.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/NRect.h"
 #include "drawer/software/NBlendModes.h"
+#include "drawer/software/NFillRow.h"
 #include "drawer/software/NShapePixels.h"
 #include "graphics/bitmap/NBitmap.h"
 
@@ -125,7 +127,7 @@ template <class Rule>
 void ScanPolygon(const NRect& clip, NPolygonEdges& edges, Rule& rule) {
   using namespace NPolygonDetail;
   if (edges.Count() == 0 || clip.IsEmpty()) return;
-  edges.Sort(EdgeListOrder);
+  edges.Sort([](const PolygonEdge& a, const PolygonEdge& b) { return EdgeListOrder(a, b); });
   std::vector<PolygonEdge> active;
   active.reserve(size_t(edges.Count()));
   int64_t row = std::max<int64_t>(edges[0].yTop, clip.Top);
@@ -164,7 +166,12 @@ public:
   void PaintRow(int32_t x, int32_t y, int32_t count, uint32_t) {
     uint32_t* pixel = Target.Pixel(x, y);
     if constexpr (Mode == BlendMode::Copy) {
-      std::fill_n(pixel, count, Colour);
+      // Where wchar_t is 32 bits the C library's wide fill writes as fast as
+      // memset, long runs by string stores.
+      if constexpr (sizeof(wchar_t) == sizeof(uint32_t))
+        std::wmemset(reinterpret_cast<wchar_t*>(pixel), static_cast<wchar_t>(Colour), size_t(count));
+      else
+        std::fill_n(pixel, count, Colour);
     } else if constexpr (Mode == BlendMode::AlphaBlend) {
       if (Weight == 0) return;
       if (Weight == 255) {
@@ -173,8 +180,7 @@ public:
           pixel[i] = (pixel[i] & NBlendDetail::kAlphaMask) | colour;
         return;
       }
-      for (int32_t i = 0; i < count; ++i)
-        NBlendDetail::WriteWeighted(pixel[i], Colour, Weight);
+      AlphaBlendFillRow(pixel, Colour, Weight, count);
     } else {
       for (int32_t i = 0; i < count; ++i)
         NBlendDetail::BlendWeighted<Mode>(Colour, pixel[i], Weight);
