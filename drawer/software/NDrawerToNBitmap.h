@@ -39,6 +39,20 @@ public:
               BlendMode mode) override;
   void AlphaMask(const NRect& destination, const NAlphaMask& mask, NPoint maskPosition,
                  NColor color, BlendMode mode) override;
+  // The scaled and turned blits (NDrawerToNBitmapStretch.cpp, ...Rotated.cpp,
+  // ...Arc.cpp): nothing is drawn without a target, from a source without
+  // pixels or under a mode outside 1..26; samples never leave the source.
+  using NDrawer::StretchBlt;
+  void StretchBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                  uint8_t alpha, BlendMode mode) override;
+  void StretchBltH(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                   uint8_t alpha, BlendMode mode) override;
+  void StretchBltV(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                   uint8_t alpha, BlendMode mode) override;
+  void RotatedBlt(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                  float angle, uint8_t alpha, BlendMode mode) override;
+  void StretchBltArc(const NRect& destination, const NBitmap& source, const NRect& sourceRect,
+                     double firstAngle, double secondAngle, uint8_t alpha, BlendMode mode) override;
   // The text, with its kernels in its own file.
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
                         NColor color, BlendMode mode) override;
@@ -72,9 +86,31 @@ public:
   // A radius of 0 or less sets the centre pixel as SetPixel does.
   void Circle(NPoint centre, int32_t radius, NColor color, BlendMode mode) override;
   void FillCircle(NPoint centre, int32_t radius, NColor color, BlendMode mode) override;
+  // Filled shapes (NDrawerToNBitmapPolygons.cpp, over the scan-line filler
+  // of NPolygonFill.h): the closed outline through the points, filled by the
+  // non-zero winding rule with its edges included. Points of doubles are
+  // truncated toward zero to whole pixels after the offset; one that is not
+  // finite or truncates outside int32 draws nothing.
+  void FillTriangle(NPoint a, NPoint b, NPoint c, NColor color, BlendMode mode) override;
+  void FillPolygon(const NPoint* points, int32_t count, NColor color, BlendMode mode,
+                   NPoint offset) override;
+  void FillPolygon(const NPointD* points, int32_t count, NColor color, BlendMode mode,
+                   NPoint offset) override;
+  // One line kernel call per segment, so every inner joint is drawn twice;
+  // a point equal to the last drawn end is skipped (closer than 1e-10 for
+  // doubles). The target's current point (Current or CurrentF) follows the
+  // drawn ends; the LineTo count is left alone.
+  void PolyLine(const NPoint* points, int32_t count, const NPen& pen, NPoint offset) override;
+  void PolyLineF(const NPointD* points, int32_t count, const NPen& pen, NPoint offset) override;
   // PolyLineF with a pen of the brush's colour and width.
   void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count, const NDrawPen& pen,
                                BlendMode mode, NPoint offset) override;
+  // The graphs close their curves and fill them, in the brush's colour,
+  // through the drawer's own FillPolygon for doubles.
+  void PaintHorizontalGraph(const NDrawPoint* points, int32_t count, double baseY,
+                            const NDrawPen& brush, BlendMode mode, NPoint offset) override;
+  void PaintHorizontalIntervalGraph(const NDrawPoint* upper, const NDrawPoint* lower, int32_t count,
+                                    const NDrawPen& brush, BlendMode mode, NPoint offset) override;
   void SetPixel(NPoint point, NColor color) override;
 
   // The bitmap every primitive writes into; not owned.

@@ -123,8 +123,10 @@ public:
   void Resize(int32_t width, int32_t height, int32_t filter);
   // Writes the source rectangle turned by angle (radians) about its centre
   // over destination, bilinearly, its alpha scaled by colour's; pixels
-  // whose position falls outside the source rectangle keep their value.
-  // destination keeps its clipped part; Changed is left to the caller.
+  // whose position falls outside the source rectangle keep their value
+  // (NRotation.h maps them); a destination one pixel wide or high draws
+  // nothing. destination keeps its clipped part; Changed is left to the
+  // caller.
   void RotatedCopy(NRect& destination, const NBitmap& source, float sourceX1, float sourceY1,
                    float sourceX2, float sourceY2, float angle, uint32_t colour);
   // The colour laid over the column x from y1 to y2, alpha adding up.

@@ -1,11 +1,11 @@
 // The bitmap's fills, copies, flips, turns and resizing.
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "graphics/bitmap/NBitmap.h"
+#include "graphics/bitmap/NRotation.h"
 #include "platform/ipp/NIppImage.h"
 
 namespace {
@@ -190,13 +190,7 @@ void NBitmap::Resize(int32_t width, int32_t height, int32_t filter) {
 
 void NBitmap::RotatedCopy(NRect& destination, const NBitmap& source, float sourceX1, float sourceY1,
                           float sourceX2, float sourceY2, float angle, uint32_t colour) {
-  const float sine = std::sin(angle), cosine = std::cos(angle);
-  const float centreX = (sourceX1 + sourceX2) * 0.5f, centreY = (sourceY1 + sourceY2) * 0.5f;
-  const int32_t x1 = destination.Left, y1 = destination.Top;
-  // A one-pixel-wide or -high rectangle has no step: it shows the start.
-  const int64_t spanX = int64_t{destination.Right} - x1, spanY = int64_t{destination.Bottom} - y1;
-  const float stepX = spanX == 0 ? 0.0f : (sourceX2 - sourceX1) / float(spanX);
-  const float stepY = spanY == 0 ? 0.0f : (sourceY2 - sourceY1) / float(spanY);
+  const NRotation rotation(destination, sourceX1, sourceY1, sourceX2, sourceY2, angle);
   const NRect clip = BoundedClip();
   destination = {std::max(destination.Left, clip.Left), std::max(destination.Top, clip.Top),
                  std::min(destination.Right, clip.Right),
@@ -204,14 +198,11 @@ void NBitmap::RotatedCopy(NRect& destination, const NBitmap& source, float sourc
   if (destination.IsEmpty() || !HasPixels() || !source.HasPixels()) return;
   const uint32_t alpha = colour >> 24;
   for (int32_t y = destination.Top; y <= destination.Bottom; ++y) {
-    const float v = float(int64_t{y} - y1) * stepY + (sourceY1 - centreY);
+    const float v = rotation.RowOffset(y);
     uint32_t* out = Pixel(0, y);
     for (int32_t x = destination.Left; x <= destination.Right; ++x) {
-      const float u = float(int64_t{x} - x1) * stepX + (sourceX1 - centreX);
-      const float px = u * cosine - v * sine + centreX;
-      if (!(px >= sourceX1 && px <= sourceX2)) continue;
-      const float py = u * sine + v * cosine + centreY;
-      if (!(py >= sourceY1 && py <= sourceY2)) continue;
+      float px, py;
+      if (!rotation.Map(x, v, px, py)) continue;
       const uint32_t pixel = source.SampleBilinear(px, py);
       out[x] = (pixel & 0x00FFFFFFu) | (((pixel >> 24) + 1) * alpha >> 8) << 24;
     }

@@ -9,23 +9,6 @@
 
 namespace {
 
-// The mix of a and b by weight w of 0 to 255, two channels at a time: each
-// channel's product stays below 2^16, so the halves never carry into each
-// other. Dividing by 256 makes two channels of 255 at weight 128 mix to 254.
-uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
-  if (w == 0) return a;
-  if (w == 255) return b;
-  const uint32_t v = 255 - w;
-  const uint32_t low = ((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8 & 0x00FF00FFu;
-  const uint32_t high = ((b >> 8 & 0x00FF00FFu) * w + (a >> 8 & 0x00FF00FFu) * v) & 0xFF00FF00u;
-  return low | high;
-}
-
-uint32_t Weight(float position, int32_t cell) {
-  return static_cast<uint32_t>(
-      std::clamp(RoundToInt32(255.0 * double(position - float(cell))), 0, 255));
-}
-
 int32_t Nearest(float position, int32_t size) {
   return std::clamp(RoundToInt32(position), 0, size - 1);
 }
@@ -61,13 +44,13 @@ uint32_t ScaledAlpha(uint32_t pixel, uint32_t alpha) {
 uint32_t NBitmap::SampleBilinear(float x, float y) const {
   if (!HasPixels()) return 0;
   const int32_t cx = BilinearCell(x, Width), cy = BilinearCell(y, Height);
-  const uint32_t wx = Weight(x, cx), wy = Weight(y, cy);
+  const uint32_t wx = BilinearWeight(x, cx), wy = BilinearWeight(y, cy);
   const uint32_t* row = Pixel(cx, cy);
-  const uint32_t top = Width >= 2 ? Mix(row[0], row[1], wx) : row[0];
+  const uint32_t top = Width >= 2 ? BilinearMix(row[0], row[1], wx) : row[0];
   if (Height < 2) return top;
   const uint32_t* next = row + Width;
-  const uint32_t bottom = Width >= 2 ? Mix(next[0], next[1], wx) : next[0];
-  return Mix(top, bottom, wy);
+  const uint32_t bottom = Width >= 2 ? BilinearMix(next[0], next[1], wx) : next[0];
+  return BilinearMix(top, bottom, wy);
 }
 
 uint32_t NBitmap::SampleBicubic(float x, float y) const {
@@ -123,19 +106,20 @@ void NBitmap::StretchCopy(NRect& destination, const NBitmap& source, float sourc
     for (int32_t i = 0; i < columns; ++i) {
       const float fx = clip.SourceX(left + i);
       cells[i].cell = BilinearCell(fx, source.Width);
-      cells[i].weight = Weight(fx, cells[i].cell);
+      cells[i].weight = BilinearWeight(fx, cells[i].cell);
     }
     for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
       const float fy = clip.SourceY(y);
       const int32_t cy = BilinearCell(fy, source.Height);
-      const uint32_t wy = Weight(fy, cy);
+      const uint32_t wy = BilinearWeight(fy, cy);
       const uint32_t* top = source.Pixel(0, cy);
       const uint32_t* bottom = top + source.Width;
       uint32_t* out = Pixel(left, y);
       for (int32_t i = 0; i < columns; ++i) {
         const int32_t c = cells[i].cell;
         const uint32_t w = cells[i].weight;
-        out[i] = ScaledAlpha(Mix(Mix(top[c], top[c + 1], w), Mix(bottom[c], bottom[c + 1], w), wy),
+        out[i] = ScaledAlpha(BilinearMix(BilinearMix(top[c], top[c + 1], w),
+                                         BilinearMix(bottom[c], bottom[c + 1], w), wy),
                              alpha);
       }
     }

@@ -15,6 +15,7 @@
 #include "FakeModularParent.h"
 #include "TestText.h"
 #include "core/NVariant.h"
+#include "drawer/software/PolygonDrawer.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -483,4 +484,56 @@ TEST(SaturatorCurveLayerTest, NothingIsDrawnForAnEmptyRectangleOrWithoutItsModul
   FakeDrawer other;
   alone.Paint(control, other);
   EXPECT_TRUE(other.calls.empty());
+}
+
+// The software drawer paints the curve as the calls the fake records would
+// paint it, one after the other, inside the clip the layer set.
+TEST(SaturatorCurveLayerTest, PaintsOnTheSoftwareDrawerAsItsRecordedCallsDo) {
+  for (const bool twoSided : {false, true}) {
+    SCOPED_TRACE(twoSided);
+    Saturator s;
+    FakeGraphControl control;
+    control.rect = {10, 0, 110, 100};
+    control.horizontal = {-1, 1};
+    SaturatorCurveLayer& layer = s.module.GetCurveLayer();
+    layer.twoSided = twoSided;
+    s.module.mode.GetValue().SetIndex(4); // Clip 1
+    s.module.OnReset();
+    layer.Update(control);
+    FakeDrawer fake;
+    fake.clip = {0, 0, 120, 110};
+    layer.Paint(control, fake);
+    ASSERT_EQ(fake.calls.size(), 2u);
+    ASSERT_FALSE(fake.clipsSet.empty());
+
+    NBitmap painted(120, 110), replayed(120, 110);
+    painted.Fill(0xFF000000u);
+    replayed.Fill(0xFF000000u);
+    PolygonDrawer drawer(&painted);
+    drawer.Parent = &fake; // the style's colours
+    layer.Paint(control, drawer);
+    EXPECT_EQ(painted.Clip, (NRect{0, 0, 119, 109})) << "the clip is restored";
+
+    PolygonDrawer replay(&replayed);
+    replay.SetClipRect(ToRect(fake.clipsSet[0]));
+    for (const FakeDrawer::Call& call : fake.calls) {
+      const auto n = static_cast<int32_t>(call.points.size());
+      if (call.what == "fill")
+        replay.PaintHorizontalGraph(call.points.data(), n, call.base, call.pen);
+      else if (call.what == "interval")
+        replay.PaintHorizontalIntervalGraph(call.points.data(), call.lower.data(), n, call.pen);
+      else
+        replay.PaintHorizontalPolyLine(call.points.data(), n, call.pen);
+    }
+    int32_t changed = 0;
+    for (int32_t y = 0; y < 110; ++y)
+      for (int32_t x = 0; x < 120; ++x) {
+        ASSERT_EQ(*painted.Pixel(x, y), *replayed.Pixel(x, y)) << x << "," << y;
+        changed += *painted.Pixel(x, y) != 0xFF000000u;
+      }
+    // The area under the curve is filled: most of the lower half.
+    EXPECT_GT(changed, 2500);
+    EXPECT_NE(*painted.Pixel(100, 99), 0xFF000000u);
+    EXPECT_EQ(*painted.Pixel(5, 50), 0xFF000000u) << "outside the control";
+  }
 }

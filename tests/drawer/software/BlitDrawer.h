@@ -12,13 +12,6 @@ public:
   using NDrawerToNBitmap::PaintHorizontalGraph;
   using NDrawerToNBitmap::PaintHorizontalIntervalGraph;
 
-  void StretchBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  using NDrawerToNBitmap::StretchBlt;
-  void StretchBltH(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void StretchBltV(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void RotatedBlt(const NRect&, const NBitmap&, const NRect&, float, uint8_t, BlendMode) override {}
-  void StretchBltArc(const NRect&, const NBitmap&, const NRect&, double, double, uint8_t,
-                     BlendMode) override {}
   void DoAlignedTextOut(const NFont&, const NRect&, const NString&, uint8_t, NColor,
                         BlendMode) override {}
   void LineTo(NPoint, const NPen&) override {}

@@ -273,7 +273,7 @@ void RecordLog(const NString& text) {
   gLogged.push_back(text);
 }
 
-TEST_F(AlignedText, ARenderingThatRunsOutOfMemoryIsLoggedAndStaysInside) {
+TEST_F(AlignedText, AnAllocationFailureWhileRenderingIsLoggedAndStaysInside) {
   std::unique_ptr<NFont> fresh;
   NBitmap canvas = Canvas();
   gLogged.clear();

@@ -172,11 +172,21 @@ TEST(NBitmapGeometryTest, RotatedCopyAtAngleZeroCopiesAndClipsLikeTheWhole) {
   EXPECT_EQ(*turned.Pixel(0, 0) & 0x00FFFF00u, At(5, 5) & 0x00FFFF00u) << "half a turn";
   EXPECT_EQ(*turned.Pixel(0, 0) >> 24, 128u);
 
+  // One pixel wide: no position passes the test.
   NBitmap single(3, 3);
   NRect line{1, 0, 1, 2};
   single.RotatedCopy(line, square, 2, 2, 2, 4, 0, 0xFFFFFFFFu);
-  EXPECT_EQ(*single.Pixel(1, 0), At(2, 2)) << "no step across a one-pixel-wide rectangle";
-  EXPECT_EQ(*single.Pixel(1, 2), At(2, 4));
+  EXPECT_EQ(*single.Pixel(1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(*single.Pixel(1, 2), 0xFFFFFFFFu);
+
+  // Rounding puts the last column and row of an unturned 8 x 8 region a hair
+  // beyond it; the test's slack keeps them.
+  const NBitmap eight = Numbered(8, 8);
+  NBitmap copy(8, 8);
+  NRect all{0, 0, 7, 7};
+  copy.RotatedCopy(all, eight, 0, 0, 7, 7, 0, 0xFFFFFFFFu);
+  EXPECT_EQ(*copy.Pixel(7, 7), *eight.Pixel(7, 7));
+  EXPECT_EQ(*copy.Pixel(7, 0), *eight.Pixel(7, 0));
 }
 
 TEST(NBitmapGeometryTest, VerticalLineOverlayAddsAlphaAndMixesColour) {

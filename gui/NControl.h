@@ -1,0 +1,534 @@
+#pragma once
+// The base of every element of the GUI: windows, panels, buttons, editors.
+// Controls form a tree under the GUI module's root control; every control
+// made directly under the root is a window (it points to itself as its
+// Window and has no Parent), every other one lives inside one window. A
+// control owns its children, layouts, layers, caption source and owned data
+// slots; a window owns its paint helper.
+//
+// Rectangles are inclusive and {0, 0, -1, -1} when empty. The style element
+// of a control is NWindowControl::StyleElement, its caption size
+// NWindowControl::CaptionType, its data slots NWindowControl::Slots; the
+// window flags Active, AcceptsFiles and Embedded are NWindowControl's too.
+//
+// Where the operations live: the tree, state, style look-ups and layers in
+// NControl.cpp; painting and invalidation in NControlPaint.cpp; the sizing
+// and placement pass in NControlSizing.cpp; the description reader in
+// NControlAttributes.cpp.
+//
+// Everything runs on the GUI thread, except InvalidateRect and its helpers,
+// which any thread but the audio thread may call: the dirty rectangles and
+// flags of every window change under PaintLock only.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/NEvent.h"
+#include "drawer/NRect.h"
+#include "graphics/bitmap/NBitmapBase.h"
+#include "params/NCaptionHandle.h"
+#include "presets/NPresetable.h"
+#include "text/NString.h"
+#include "windows/NWindowControl.h"
+
+class NBitmap;
+class NCaptionSource;
+class NControl;
+class NControlLayer;
+class NCursor;
+class NDrawer;
+class NFont;
+class NLayout;
+class NPaintHelper;
+class NStyleBase;
+class NWindowSystem;
+class NWindowsModule;
+class NXmlElement;
+
+// A control's collapsed state as an argument: bound to another record's
+// state when state names another record; else, with hasValue, the value is
+// written into the state the control is bound to; without hasValue the
+// control goes back to its own storage.
+struct NCollapsedState {
+  uint8_t value = 0;
+  NCollapsedState* state = this;
+  uint8_t hasValue = 1;
+
+  NCollapsedState() = default;
+  explicit NCollapsedState(bool collapsed) : value(collapsed ? 1 : 0) {}
+  NCollapsedState(const NCollapsedState&) = delete;
+  NCollapsedState& operator=(const NCollapsedState&) = delete;
+};
+
+// A group of controls switched together; owns nothing.
+class NControlGroup {
+public:
+  void Enable(bool enable);
+
+  std::vector<NControl*> Controls;
+};
+
+// The argument record of the control's events: source is the control; pos
+// the event's position and input a copy of the routed event, where given.
+struct NControlEventData : NEventData {
+  NControl* control = nullptr;
+  NPoint pos;
+  NInputEvent* input = nullptr;
+};
+
+class NControl : public NEventTarget, public NPresetable, public NWindowControl {
+public:
+  // Style state bits (GetState).
+  enum StateBit : uint8_t {
+    kStateEnabled = 1,
+    kStateFocused = 2,
+    kStateHovered = 4,
+    kStatePressed = 8,
+  };
+  // HelpFlags bits.
+  enum HelpFlag : uint8_t {
+    kHelpMaximizable = 1 << 1,
+    kHelpShow = 1 << 3,
+    kHelpCollapseAllowed = 1 << 4,
+  };
+  static constexpr int32_t kUnlimited = 0x7fffffff;
+  static constexpr int32_t kAttachedDataCount = kSlotCount;
+  // layoutplacement: bit 0 left, bit 1 right, bit 2 top, bit 3 bottom,
+  // neither bit of an axis centres it; 16 fills.
+  static constexpr uint8_t kPlacementFill = 16;
+
+  // A control under parent (never null: a window's parent is the module
+  // root). Under the root the control becomes a window and stays out of the
+  // root's children; otherwise it is appended to the parent's children.
+  NControl(NControl* parent, const NString& name);
+  NControl(const NControl&) = delete;
+  NControl& operator=(const NControl&) = delete;
+  ~NControl() override;
+
+  // The GUI module's root: a control without parent, its own Window, under
+  // which every window of the module is made.
+  static std::unique_ptr<NControl> CreateModuleRoot(NWindowsModule* module);
+
+  // -- Virtual operations, in slot order ------------------------------------
+
+  // Unsettled queries and hook of the base: false, nothing.
+  virtual bool IsSpecialObject() const { return false; }
+  // Configures the control from its element of a GUI description.
+  virtual void ReadAttributes(NXmlElement& element);
+  // Called on every child when the parent starts to die.
+  virtual void OnParentDestroying() {}
+  virtual void ReleaseStyleResources();
+  virtual void UpdateLayoutBorder();
+  // Receives the computed minimal size and may change it.
+  virtual void AdjustMinimalSize(NSize& size) { (void)size; }
+  virtual void GetExtraSize(int32_t& x, int32_t& y) { x = 0, y = 0; }
+  // Bit 1 x, bit 2 y.
+  virtual void GetResizableDirections(int32_t& bits);
+  // axis 0: the inner height for an inner width; 1: the width for a height.
+  // Raises "Service \"compute plastic control size\" is not implemented.".
+  virtual int32_t ComputePlasticSize(int32_t axis, int32_t length);
+  virtual void Realign();
+  virtual void OnResize(NSize oldSize, NSize newSize) { (void)oldSize, (void)newSize; }
+  virtual void GetState(uint8_t& bits) const;
+  // Paints the style element; true lets the content be painted.
+  virtual bool PaintStyleElement(NDrawer& drawer);
+  // Paints the control's content.
+  virtual void Paint(NDrawer& drawer) { (void)drawer; }
+  virtual void Invalidate();
+  virtual void InvalidateAll() { Invalidate(); }
+  virtual void ExportHelp(NXmlElement& element) { (void)element; }
+  virtual bool IsHelpSpecial() const { return false; }
+  virtual void ResetState();
+  virtual void StateHook() {}
+  virtual int32_t OnWindowEvent(NControl* child, NInputEvent& event) {
+    return (void)child, (void)event, 0;
+  }
+  virtual int32_t OnWindowMouseDown(NInputEvent& event) { return (void)event, 0; }
+  virtual int32_t OnMouse(NInputEvent& event) { return (void)event, 0; }
+  virtual bool QueryClose() { return true; }
+  virtual void OnCollapsedChanged() {}
+  // Forwarded to the parent; 0 without one.
+  virtual int32_t DragOver(NControl* source, const NString& text, NPoint point);
+  virtual int32_t DragDrop(NControl* source, const NString& text, NPoint point);
+  virtual void DragDropFinished(NControl* target, const NString& text, NPoint point,
+                                bool accepted) {
+    (void)target, (void)text, (void)point, (void)accepted;
+  }
+  virtual NCursor* GetCursorShape(NPoint point) { return (void)point, nullptr; }
+  virtual void OnHide() {}
+  // Posts OnClosed with the control as argument.
+  virtual void NotifyClosed();
+  virtual int32_t ShowModal() { return 0; }
+  virtual void ShowModeless() {}
+  virtual void BeginWindowSizing(NPoint grabPoint, int32_t edges, int32_t extra) {
+    (void)grabPoint, (void)edges, (void)extra;
+  }
+  virtual NSize ConstrainSizingSize(NSize proposed) { return proposed; }
+  virtual int32_t GetResizeBorderSize() { return ResizeBorderSize; }
+  // Forwarded to the parent; 0 without one.
+  virtual int32_t AcceptFiles(NControl* source, const NString& text, NPoint point);
+  virtual bool SaveWindowState(NXmlElement& element) { return (void)element, false; }
+  virtual void LoadWindowState(NXmlElement& element) { (void)element; }
+  // Calls itself on each stateful named child.
+  virtual void ResetWindowState();
+
+  // -- The window control's share -------------------------------------------
+
+  NWindowControl* GetWindowControl() override { return Window; }
+  NString GetCaption() const override { return Caption; }
+  void PerformPaintDispatch() override;
+  void InvalidateWindow() override { Window->Invalidate(); }
+  void RepaintNow() override;
+  NStyleBase* GetStyle() override;
+  void DetachStyle() override { ReleaseStyleResources(); }
+  void Update() override;
+  void FlushInvalidation() override;
+  NSize ComputeLayout() override;
+  void SetSize(int32_t width, int32_t height) override { SetSize(NSize{width, height}); }
+  bool IsShownInTree() const override;
+  int32_t GetWidth() const override { return Size.Width; }
+  int32_t GetHeight() const override { return Size.Height; }
+  uint32_t GetColor() const override;
+  uint8_t GetStateFlags() const override;
+
+  // -- Tree -----------------------------------------------------------------
+
+  // Applies the defaults the member initializers cannot: the name, the
+  // process's CancelOnDeactivate switch, 0 through CollapsedState.
+  void InitDefaults();
+  bool IsWindow() const { return Window == this; }
+  // Gives every descendant this control's Window, depth first.
+  void SetWindowOfTree();
+  // Links the control after previous, then each child's subtree; answers
+  // the last control linked.
+  NControl* BuildTabRing(NControl* previous);
+  // Closes the window's ring: last's TabNext is the window.
+  void BuildTabRingOfWindow();
+  int32_t CountDescendants() const;
+  // Stable: equal ZOrder keeps the insertion order.
+  void SortChildren();
+  // Deletes the children from index first on; above 0 a Persistent child
+  // stays. True when the window's focused control was among them.
+  bool DestroyChildren(int32_t first);
+  // Moves the control under newParent, or with null makes it a window.
+  void SetParent(NControl* newParent);
+  void ClearNavigation();
+  bool MarkAcceptsFiles();
+  bool IsNativeWindowVisible();
+  // Whether control is this one or lies below it.
+  bool Contains(const NControl* control) const;
+  // The window system of the control's GUI module; null without one.
+  NWindowSystem* GetWindowSystem() const;
+  // The children's index of child; -1 when it is none.
+  int32_t IndexOfChild(const NControl* child) const;
+
+  // -- Enabled state, visibility, collapse ----------------------------------
+
+  void Enable(bool enable);
+  bool IsEnabledInTree() const;
+  // True when anything changed.
+  bool SetVisible(bool show);
+  void NotifyHidden();
+  // NWindowControl::Collapsed, the window system's copy, follows each
+  // SetCollapsed.
+  bool IsCollapsed() const { return *CollapsedState != 0; }
+  void SetCollapsed(NCollapsedState& state);
+  void SetCollapsed(bool collapsed);
+  void ToggleCollapsed() { SetCollapsed(!IsCollapsed()); }
+  bool CanCollapse() const { return collapsable && (HelpFlags & kHelpCollapseAllowed) != 0; }
+  // Size, or while collapsed (max(Size.x, CollapsedSize.x), CollapsedSize.y).
+  NSize GetEffectiveSize() const;
+  // Positive effective size, and the control and every ancestor shown.
+  bool IsSeen() const;
+
+  // -- Mouse path and capture -----------------------------------------------
+
+  bool IsFocused() const { return Window->FocusedControl == this; }
+  void MouseLeave();
+  void ResetPointerAndFocus();
+  void PrepareRestyle();
+  void CaptureMouse();
+  // Clears every ancestor's CaptureChild and releases a native capture.
+  void ClearCaptureChain();
+  // Moves the window's focus to the first control after this one in the
+  // navigation ring that can take it.
+  void MoveFocusAway();
+  bool CanFocus() const;
+  void SetFocus();
+
+  // -- Style and look-ups ---------------------------------------------------
+
+  // GetStyle through NStyleBase::GetForWindow of the window; null without a style.
+  NStyleBase* GetStyleInstance();
+  void SetStyle(NStyleBase* style);
+  void AdoptStyleOf(NControl* other);
+  void RescaleForDpi(double oldScale, double newScale);
+  void SetFont(int32_t index) { Font = index; }
+  NFont* GetFont();
+  uint32_t GetStyleColor(int32_t index);
+  int32_t GetContainerType() const;
+  // The per-kind colouring switches GetColor obeys: elements 0 to 6, others.
+  static bool& ColorizeContainers();
+  static bool& ColorizeControls();
+
+  // -- Caption, layers, layouts, attached data ------------------------------
+
+  void SetCaption(const NString& text, int32_t type);
+  void SetCaptionType(int32_t type);
+  NCaptionHandle GetCaptionHandle() const;
+  void SetCaptionSource(std::unique_ptr<NCaptionSource> source);
+  // Takes ownership of layer.
+  void AddLayer(NControlLayer* layer);
+  void DeleteLayouts();
+
+  // -- Sizing and placement -------------------------------------------------
+
+  void ArrangeClientArea();
+  void PlaceClientControl(const NRect& rect);
+  void RealignTree();
+  void RelayoutWindow();
+  void RequestLayout();
+  void FitToContent(bool grow);
+  void SetSize(NSize size);
+  void SetFixedSize(NSize size);
+  void SetClientControl(NControl* child);
+  void ClearAutoSizes();
+  void ComputePlasticAdaptedSize(int32_t& width, int32_t& height);
+  void ComputeTotalPos();
+  // Sizes the native window to the control.
+  void FitNativeWindow();
+
+  // -- Painting and invalidation --------------------------------------------
+
+  // Guards every dirty rectangle and flag of every window; re-entrant.
+  static std::recursive_mutex& PaintLock();
+  // A repaint request for rect (control coordinates).
+  void InvalidateRect(const NRect& rect);
+  bool MarkDirty(const NRect& rect);
+  bool MarkAllDirty();
+  void UpdateNow();
+  // q: the rectangle inherited from the parent (control coordinates), or null.
+  void PropagateDirtyRects(const NRect* inherited);
+  void PaintTree();
+  bool IsWholeWindowMode() const { return Window->RepaintWholeWindow; }
+  // A child's top-left corner in this control's coordinates.
+  NPoint ChildOrigin(const NControl& child) const;
+
+  // -- Path name and screenshot ---------------------------------------------
+
+  // The names from the top down to this control, joined by "_", each cut to
+  // maxLength characters; empty names are left out.
+  void GetPathName(NString& path, int32_t maxLength) const;
+  // Copies the control's window into bitmap under the busy cursor.
+  void TakeWindowScreenshot(NBitmap& bitmap);
+
+  // -- Flags, in declaration order (defaults as after InitDefaults) ---------
+
+  bool IsModuleRoot : 1 = false;
+  bool enabled : 1 = true;
+  bool Showable : 1 = true;
+  bool visible : 1 = true;
+  bool Aligned : 1 = false;
+  bool LayoutActive : 1 = false;
+  bool RelayoutBusy : 1 = false;
+  bool HasNativeWindow : 1 = false;
+  bool TimerRegistered : 1 = false;
+  bool tabstop : 1 = true;
+  bool Modal : 1 = false;
+  bool closeonescape : 1 = true;
+  bool collapsable : 1 = false;
+  bool CollapseNotifiesStyle : 1 = false;
+  bool GrewWindowX : 1 = false;
+  bool GrewWindowY : 1 = false;
+  bool InLayout : 1 = false;
+  bool layoutsaveratiox : 1 = false;
+  bool layoutsaveratioy : 1 = false;
+  bool Persistent : 1 = false;
+  bool StyleResources : 1 = false;
+  bool autodetectminimalsizex : 1 = true;
+  bool autodetectminimalsizey : 1 = true;
+  bool CopyMinSize : 1 = false;
+  bool FixedSize : 1 = false;
+  bool LayoutValid : 1 = false;
+  bool KeepShrinkable : 1 = false;
+  bool ExactWidth : 1 = false;
+  bool ExactHeight : 1 = false;
+  bool AutoSize : 1 = true;
+  bool SizeFromChildren : 1 = true;
+  bool UseLayouts : 1 = true;
+  bool ClientKeepsOrigin : 1 = false;
+  bool overlaycontrol : 1 = false;
+  bool plastic : 1 = false;
+  bool plasticadaptsize : 1 = false;
+  bool CaptionPanel : 1 = false;
+  bool PartOfParent : 1 = false;
+  bool MouseTransparent : 1 = false;
+  bool HoverFeedback : 1 = false;
+  bool PressFeedback : 1 = true;
+  bool RepaintWholeWindow : 1 = false;
+  bool HelpKeys : 1 = true;
+  bool useparenthelp : 1 = false;
+  bool ListedInParentHelp : 1 = true;
+  bool HelpRoot : 1 = false;
+  bool ShowSubControlHelp : 1 = true;
+  bool LeftPressed : 1 = false;
+  bool MiddlePressed : 1 = false;
+  bool RightPressed : 1 = false;
+  bool Clickable : 1 = false;
+  bool MouseWhenInactive : 1 = false;
+  bool ConfirmClose : 1 = false;
+  bool AcceptsInput : 1 = true;
+  bool EnabledSubControls : 1 = true;
+  bool EnabledAlways : 1 = false;
+  bool Hovered : 1 = false;
+  bool CaptureStarted : 1 = false;
+  bool NoCaptureOnPress : 1 = false;
+  bool ModelessModal : 1 = false;
+  bool HasHostParent : 1 = false;
+  bool WindowDragging : 1 = false;
+  bool ShowWithOwner : 1 = false;
+  bool ResizableX : 1 = true;
+  bool ResizableY : 1 = true;
+  bool ResizableFromContent : 1 = true;
+  bool DragMovesWindow : 1 = true;
+  bool StyleDragArea : 1 = true;
+  bool movetoscreencenter : 1 = true;
+  bool Popup : 1 = false;
+  bool KeepOwnerRelation : 1 = false;
+  bool CancelOnDeactivate : 1 = false;
+  bool autosavestate : 1 = true;
+  bool SaveStateOnOkOnly : 1 = false;
+  bool savewindowpos : 1 = true;
+  bool savewindowsize : 1 = true;
+  bool enablesavestate : 1 = true;
+  bool savesubcontrolstate : 1 = true;
+  bool StateLoaded : 1 = false;
+  bool PositionRestored : 1 = false;
+
+  // The product's switch that CancelOnDeactivate starts from.
+  static bool& CancelOnDeactivateDefault();
+
+  // -- Fields, in declaration order -----------------------------------------
+
+  int8_t ZOrder = 0;
+  NString Name;
+  NWindowsModule* GuiModule = nullptr;
+  // A window's own style; null: the module's current style.
+  NStyleBase* WindowStyle = nullptr;
+  std::unique_ptr<NPaintHelper> PaintHelper;
+  // In insertion order; owned.
+  std::vector<NControl*> Children;
+  NControl* Window = nullptr;
+  std::vector<NControl*> DefaultButtons;
+  NControl* Parent = nullptr;
+  NControl* TabNext = nullptr;
+  NControl* TabPrev = nullptr;
+  NPoint Pos;
+  NSize Size;
+  NSize MinSize;
+  NSize MaxSize = {kUnlimited, kUnlimited};
+  NSize MinClientSize;
+  NSize CollapsedSize;
+  NPoint Offset;
+  NPoint TotalPos;
+  NRect InnerRect;
+  NRect ClientRect;
+  NRect FullClientRect;
+  NRect VisibleRect;
+  float PlasticRatio = 1.0f;
+  uint8_t OwnCollapsed = 0;
+  // Points at OwnCollapsed or at a state shared with another object.
+  uint8_t* CollapsedState = &OwnCollapsed;
+  uint8_t CollapsedSet = 1;
+  std::atomic<int32_t> FitGuard{0};
+  // Next control of the ring sharing the collapsed state; null.
+  NControl* CollapseLink = nullptr;
+  int32_t space = 0;
+  NSize LayoutRatio = {100, 100};
+  NSize LayoutBorder;
+  NSize EffectiveLayoutBorder;
+  NControl* ClientControl = nullptr;
+  // Owned, in creation order.
+  std::vector<NLayout*> Layouts;
+  NLayout* OwnerLayout = nullptr;
+  uint8_t layoutplacement = 1;
+  NRect PendingDirtyRect;
+  NRect PaintRect;
+  uint8_t PendingDirty = 0;
+  uint8_t PaintDirty = 0;
+  // (window) Window coordinates, right and bottom exclusive.
+  NRect NativeDirtyRect;
+  uint8_t NativeDirty = 0;
+  NString Caption;
+  std::unique_ptr<NCaptionSource> CaptionSource;
+  int32_t Font = 0;
+  uint8_t HelpFlags = 0x1f;
+  uint32_t Colorize = 0x808080;
+  // Owned.
+  std::vector<NControlLayer*> Layers;
+  NString Help;
+
+  NEvent<NControlEventData> OnLeftClick;
+  NEvent<NControlEventData> OnRightClick;
+  NEvent<NControlEventData> OnMiddleClick;
+  NEvent<NControlEventData> OnLeftPress;
+  NEvent<NControlEventData> OnLeftDoubleClick;
+  NEvent<NControlEventData> OnRightDoubleClick;
+  NEvent<NControlEventData> OnMiddleDoubleClick;
+  NEvent<NControlEventData> OnChange;
+  NEvent<NControlEventData> OnChangeFinished;
+  NEvent<NControlEventData> OnClosed;
+  NEvent<NControlEventData> OnDestroy;
+  NEvent<NControlEventData> OnInputEvent;
+  NEvent<NControlEventData> OnShortcut;
+
+  NControl* FocusedControl = nullptr;
+  NControl* FocusChild = nullptr;
+  // Enabled, disabled, shown and hidden with this control; null.
+  NControl* Companion = nullptr;
+  NControl* HoverChild = nullptr;
+  NControl* CaptureChild = nullptr;
+  int32_t ModalResult = 0;
+  NControl* OwnerWindow = nullptr;
+  std::vector<NControl*> OwnedWindows;
+  uint8_t ResizeBorderSize = 24;
+  struct {
+    uint8_t mode = 0;
+    int32_t values[4] = {0, 0, 0, 0};
+  } WindowSizing;
+
+private:
+  struct RootTag {};
+  NControl(NWindowsModule* module, RootTag);
+
+  // Holds the window's updates: LayoutActive cleared until the scope ends.
+  class UpdateHold {
+  public:
+    explicit UpdateHold(NControl& window) : mWindow(window), mWasActive(window.LayoutActive) {
+      window.LayoutActive = false;
+    }
+    ~UpdateHold() { mWindow.LayoutActive = mWasActive; }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+  private:
+    NControl& mWindow;
+    bool mWasActive;
+  };
+
+  // Input event types the control sends itself.
+  static constexpr int32_t kMouseLeaveEvent = 12;
+  static constexpr int32_t kHiddenEvent = 19;
+
+  void ReleaseClientAndLayouts();
+  void LeaveOwnerLayout();
+  void DetachFromParent();
+  void DetachFromNeighbours();
+  void LeaveCollapseRing();
+  bool SubtreeAcceptsFiles() const;
+  bool ApplyCollapsedState(NCollapsedState& state);
+  bool CaptureRunsInside() const;
+};
