@@ -3,8 +3,7 @@
 // frames, called with hostile rectangles, corner sizes, widths, scales and
 // modes on a software drawer whose target is clipped inside a sentinel
 // border. Nothing may be written outside the clip; an invalid layout may
-// raise NException and nothing else. The stretches and the polygons belong
-// to other files and draw nothing here.
+// raise NException and nothing else.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,26 +17,7 @@
 
 namespace {
 
-class FuzzDrawer : public NDrawerToNBitmap {
-public:
-  explicit FuzzDrawer(NBitmap* target) : NDrawerToNBitmap(target) {}
-  using NDrawerToNBitmap::StretchBlt;
-  void StretchBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void StretchBltH(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void StretchBltV(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void RotatedBlt(const NRect&, const NBitmap&, const NRect&, float, uint8_t, BlendMode) override {}
-  void StretchBltArc(const NRect&, const NBitmap&, const NRect&, double, double, uint8_t,
-                     BlendMode) override {}
-  void FillTriangle(NPoint, NPoint, NPoint, NColor, BlendMode) override {}
-  void PolyLine(const NPoint*, int32_t, const NPen&, NPoint) override {}
-  void PolyLineF(const NPointD*, int32_t, const NPen&, NPoint) override {}
-  void FillPolygon(const NPoint*, int32_t, NColor, BlendMode, NPoint) override {}
-  void FillPolygon(const NPointD*, int32_t, NColor, BlendMode, NPoint) override {}
-  void PaintHorizontalGraph(const NDrawPoint*, int32_t, double, const NDrawPen&, BlendMode,
-                            NPoint) override {}
-  void PaintHorizontalIntervalGraph(const NDrawPoint*, const NDrawPoint*, int32_t, const NDrawPen&,
-                                    BlendMode, NPoint) override {}
-};
+using FuzzDrawer = NDrawerToNBitmap;
 
 // Reads the input as numbers; past its end every read gives 0.
 class Input {
