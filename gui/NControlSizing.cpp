@@ -11,7 +11,6 @@
 #include "gui/NPlasticSearch.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "windows/NWindowSystem.h"
-#include "windows/NWindows.h"
 #include "windows/styles/NStyleBase.h"
 
 using NLayoutMetrics::Sum;
@@ -32,11 +31,6 @@ private:
   NControl* mWindow;
   bool mActive;
 };
-
-NWindowSystem* WindowSystem() {
-  NWindows* manager = NWindows::GetManager();
-  return manager ? manager->GetWindowSystem() : nullptr;
-}
 
 NSize Larger(NSize a, NSize b) {
   return {std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
@@ -239,7 +233,7 @@ void NControl::ComputePlasticAdaptedSize(int32_t& width, int32_t& height) {
   a.Height = ComputePlasticSize(0, a.Width);
   NSize best = a;
   NRect area;
-  if (NWindowSystem* system = WindowSystem()) system->GetWorkArea(area, Window);
+  if (NWindowSystem* system = GetWindowSystem()) system->GetWorkArea(area, Window);
   NStyleBase* style = GetStyleInstance();
   const double scale = style && style->GetScale() > 0 ? style->GetScale() : 1.0;
   const int64_t areaWidth = std::llround((int64_t{area.Right} - area.Left + 1) / scale);
@@ -263,15 +257,7 @@ void NControl::ComputeTotalPos() {
     TotalPos = {};
     return;
   }
-  const NPoint parent = Parent->TotalPos;
-  NPoint origin = MovedBy(Pos, parent);
-  if (overlaycontrol) {
-  } else if (!InLayout) {
-    origin = MovedBy(MovedBy(origin, Offset), {Parent->ClientRect.Left, Parent->ClientRect.Top});
-  } else if (!ClientKeepsOrigin) {
-    origin = MovedBy(origin, Offset);
-  }
-  TotalPos = origin;
+  TotalPos = MovedBy(Parent->ChildOrigin(*this), Parent->TotalPos);
 }
 
 void NControl::ArrangeClientArea() {
@@ -344,20 +330,14 @@ void NControl::Realign() {
     VisibleRect = {0, 0, Size.Width - 1, Size.Height - 1};
     return;
   }
-  NPoint origin = Pos;
-  NRect visible{};
+  // The control's rectangle in its parent's coordinates, clipped by the
+  // parent's area and visible part, then made relative to the control.
+  const NPoint origin = Parent->ChildOrigin(*this);
   const NSize size = GetEffectiveSize();
-  if (overlaycontrol) {
-    visible = {Pos.X, Pos.Y, Sum(Pos.X, int64_t{size.Width} - 1), Sum(Pos.Y, int64_t{size.Height} - 1)};
-  } else {
-    if (!InLayout)
-      origin = MovedBy(MovedBy(Pos, Offset), {Parent->ClientRect.Left, Parent->ClientRect.Top});
-    else if (!ClientKeepsOrigin)
-      origin = MovedBy(Pos, Offset);
-    visible = {origin.X, origin.Y, Sum(origin.X, int64_t{size.Width} - 1),
-               Sum(origin.Y, int64_t{size.Height} - 1)};
+  NRect visible{origin.X, origin.Y, Sum(origin.X, int64_t{size.Width} - 1),
+                Sum(origin.Y, int64_t{size.Height} - 1)};
+  if (!overlaycontrol)
     visible = Intersected(visible, InLayout ? Parent->FullClientRect : Parent->ClientRect);
-  }
   visible = Intersected(visible, Parent->VisibleRect);
   VisibleRect = MovedBy(visible, {NegatedWrapping(origin.X), NegatedWrapping(origin.Y)});
 }
@@ -378,7 +358,7 @@ void NControl::RelayoutWindow() {
   RelayoutBusy = true;
   for (;;) {
     LayoutActive = false;
-    NWindowSystem* system = HasNativeWindow ? WindowSystem() : nullptr;
+    NWindowSystem* system = HasNativeWindow ? GetWindowSystem() : nullptr;
     if (system) system->RefreshWindowScale(this);
     if (StyleElement != 1 && StyleElement != 2 && StyleElement != 23) StyleElement = 2;
     // The window state files are read by the window state's own code; until
@@ -402,7 +382,7 @@ void NControl::RelayoutWindow() {
     LayoutActive = true;
     if (system) RestoreIfNotMaximizable(*this, *system);
     if (movetoscreencenter) {
-      NWindowSystem* screens = WindowSystem();
+      NWindowSystem* screens = GetWindowSystem();
       if (!positionLoaded && screens) MoveToScreenCenter(*this, *screens);
       movetoscreencenter = false;
     }
@@ -449,7 +429,7 @@ void NControl::SetSize(NSize size) {
   if (Size == size) return;
   const NSize old = Size;
   if (IsWindow()) {
-    NWindowSystem* system = HasNativeWindow ? WindowSystem() : nullptr;
+    NWindowSystem* system = HasNativeWindow ? GetWindowSystem() : nullptr;
     if (system) {
       NRect area;
       system->GetWorkArea(area, this);
@@ -483,6 +463,10 @@ void NControl::SetFixedSize(NSize size) {
   SetSize(size);
   MinSize = size;
 }
+
+// Fitting the native window to the control belongs to the window's own
+// code; without it the native window keeps its size.
+void NControl::FitNativeWindow() {}
 
 void NControl::SetClientControl(NControl* child) {
   if (ClientControl) ClientControl->InLayout = false;
