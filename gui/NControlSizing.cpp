@@ -111,12 +111,6 @@ void MoveToScreenCenter(NControl& window, NWindowSystem& system) {
 
 // -- Sizing pass ---------------------------------------------------------------
 
-void NControl::UpdateLayoutBorder() {
-  NStyleBase* style = GetStyleInstance();
-  const NSize required = style ? style->GetDefaultLayoutBorder(this) : NSize{};
-  EffectiveLayoutBorder = Larger(LayoutBorder, required);
-}
-
 void NControl::GetResizableDirections(int32_t& bits) {
   bits = 0;
   if (ClientControl && ClientControl->visible) {
