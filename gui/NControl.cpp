@@ -53,6 +53,7 @@ NControl::NControl(NWindowsModule* module, RootTag) {
   InitDefaults();
   GuiModule = module;
   IsModuleRoot = true;
+  Window = this;
 }
 
 std::unique_ptr<NControl> NControl::CreateModuleRoot(NWindowsModule* module) {
@@ -219,7 +220,7 @@ void NControl::LeaveOwnerLayout() {
 }
 
 void NControl::SetParent(NControl* newParent) {
-  if (newParent == Parent && (newParent || IsWindow())) return;
+  if (newParent == Parent) return;
   NControl* oldWindow = Window;
   LeaveOwnerLayout();
   ReleaseStyleResources();

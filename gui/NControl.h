@@ -108,8 +108,8 @@ public:
   NControl& operator=(const NControl&) = delete;
   ~NControl() override;
 
-  // The GUI module's root: a control without parent and window under which
-  // every window of the module is made.
+  // The GUI module's root: a control without parent, its own Window, under
+  // which every window of the module is made.
   static std::unique_ptr<NControl> CreateModuleRoot(NWindowsModule* module);
 
   // -- Virtual operations, in slot order ------------------------------------
@@ -232,6 +232,8 @@ public:
   // True when anything changed.
   bool SetVisible(bool show);
   void NotifyHidden();
+  // NWindowControl::Collapsed, the window system's copy, follows each
+  // SetCollapsed.
   bool IsCollapsed() const { return *CollapsedState != 0; }
   void SetCollapsed(NCollapsedState& state);
   void SetCollapsed(bool collapsed);

@@ -120,8 +120,11 @@ TEST_F(ControlTest, SetParentNullMakesTheSubtreeAWindowOfItsOwn) {
   NLayout* layout = new NLayout(window);
   layout->AddChild(panel);
   knob.AcceptsFiles = true;
+  knob.SetFocus();
 
   panel.SetParent(nullptr);
+  EXPECT_EQ(window.FocusedControl, nullptr);
+  EXPECT_EQ(window.FocusChild, nullptr);
   windows.emplace_back(&panel);
   EXPECT_TRUE(panel.IsWindow());
   EXPECT_EQ(panel.Parent, nullptr);
