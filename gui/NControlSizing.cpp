@@ -17,21 +17,6 @@ using NLayoutMetrics::Sum;
 
 namespace {
 
-// Holds a window's updates for a scope.
-class HeldUpdates {
-public:
-  explicit HeldUpdates(NControl* window) : mWindow(window), mActive(window->LayoutActive) {
-    window->LayoutActive = false;
-  }
-  ~HeldUpdates() { mWindow->LayoutActive = mActive; }
-  HeldUpdates(const HeldUpdates&) = delete;
-  HeldUpdates& operator=(const HeldUpdates&) = delete;
-
-private:
-  NControl* mWindow;
-  bool mActive;
-};
-
 NSize Larger(NSize a, NSize b) {
   return {std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
 }
@@ -412,7 +397,7 @@ void NControl::RequestLayout() {
 }
 
 void NControl::FitToContent(bool grow) {
-  HeldUpdates held(Window);
+  UpdateHold held(*Window);
   const NSize old = Size;
   ComputeLayout();
   if (grow) SetSize(Larger(old, Size));
