@@ -53,8 +53,9 @@ void NGridLayout::SetVSpan(NControl& child, int32_t span) {
 void NGridLayout::SetChildSpan(NControl& child, int32_t span, bool advance) {
   const uint32_t columns = static_cast<uint16_t>(SpanValue(span));
   child.space = static_cast<int32_t>((static_cast<uint32_t>(child.space) & 0xffff0000u) | columns);
+  // The covered cells stay empty; the stored span bounds the skip.
   if (advance)
-    for (int32_t i = 1; i < span; ++i)
+    for (int32_t i = 1; i < GetHSpan(child); ++i)
       SkipCell();
 }
 
@@ -109,10 +110,7 @@ void NGridLayout::ReadAttributes(NXmlElement& element) {
 
 void NGridLayout::ReadChildAttributes(NControl& child, NXmlElement& element) {
   if (element.HasAttribute("hspan")) {
-    const int32_t span = element.GetAttribute().ToInt();
-    SetChildSpan(child, span, false);
-    for (int32_t i = 1; i < std::min(span, int32_t{INT16_MAX}); ++i)
-      SkipCell();
+    SetChildSpan(child, element.GetAttribute().ToInt(), true);
   }
   if (element.HasAttribute("vspan")) SetVSpan(child, element.GetAttribute().ToInt());
 }
