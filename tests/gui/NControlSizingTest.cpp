@@ -352,6 +352,21 @@ TEST_F(RelayoutTest, TheFirstRelayoutSizesAndCentresTheWindowOnce) {
   EXPECT_EQ(window.Pos, (NPoint{5, 5}));
 }
 
+// What lies outside the parent's client area is not visible; a control
+// outside it entirely has an empty visible part.
+TEST_F(RelayoutTest, TheVisiblePartIsClippedToTheParent) {
+  NControl& window = MakeShownWindow({100, 100});
+  window.autodetectminimalsizex = window.autodetectminimalsizey = false;
+  NControl& inner = Sized(window, {40, 40});
+  inner.Pos = {80, 70};
+  NControl& outside = Sized(window, {10, 10});
+  outside.Pos = {150, 0};
+  window.RelayoutWindow();
+  EXPECT_EQ(inner.VisibleRect, (NRect{0, 0, 19, 29}));
+  EXPECT_EQ(inner.TotalPos, (NPoint{80, 70}));
+  EXPECT_TRUE(outside.VisibleRect.IsEmpty());
+}
+
 TEST_F(RelayoutTest, AWindowIsHeldToTheWorkArea) {
   NControl& window = MakeShownWindow({100, 100});
   window.HasNativeWindow = true;
