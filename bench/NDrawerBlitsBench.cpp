@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "BenchPair.h"
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace {
@@ -71,7 +71,7 @@ void Done(NBitmap& target) {
 void BM_BitBltCopyBesideMemcpy(benchmark::State& state) {
   const NBitmap source = Picture(kWidth, kHeight);
   NBitmap target(kWidth, kHeight);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
@@ -93,7 +93,7 @@ void BM_BitBltCopyBesideMemcpy(benchmark::State& state) {
 void BM_BitBltAlphaBlendBesideScalar(benchmark::State& state) {
   const NBitmap source = Picture(kWidth, kHeight);
   NBitmap target = Picture(kWidth, kHeight);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
@@ -118,7 +118,7 @@ void BM_BitBltAlphaBlendBesidePixman(benchmark::State& state) {
   pixman_color_t grey = {0xC0C0, 0xC0C0, 0xC0C0, 0xC0C0};
   pixman_image_t* globalAlpha = pixman_image_create_solid_fill(&grey);
   const int32_t width = kArea.Right - kArea.Left + 1, height = kArea.Bottom - kArea.Top + 1;
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
@@ -140,7 +140,7 @@ void BM_BitBltAlphaBlendBesidePixman(benchmark::State& state) {
 void BM_PatBltAlphaBlendBesideScalar(benchmark::State& state) {
   const NBitmap tile = Picture(kTile, kTile);
   NBitmap target = Picture(kWidth, kHeight);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(
@@ -168,7 +168,7 @@ void BM_PatBltAlphaBlendBesidePixman(benchmark::State& state) {
   pixman_color_t grey = {0xC0C0, 0xC0C0, 0xC0C0, 0xC0C0};
   pixman_image_t* globalAlpha = pixman_image_create_solid_fill(&grey);
   const int32_t width = kArea.Right - kArea.Left + 1, height = kArea.Bottom - kArea.Top + 1;
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(

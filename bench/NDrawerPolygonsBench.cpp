@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "PolygonDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace {
@@ -105,7 +105,7 @@ public:
 
 void BM_SpanFillCopyBesideMemset(benchmark::State& state) {
   NBitmap target(kWidth, kHeight);
-  PolygonDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   const NPoint rectangle[] = {{kArea.Left, kArea.Top},
                               {kArea.Right, kArea.Top},
                               {kArea.Right, kArea.Bottom},
@@ -128,7 +128,7 @@ void BM_SpanFillCopyBesideMemset(benchmark::State& state) {
 void BM_StarBesideCairo(benchmark::State& state) {
   const NFillCase fill = kCases[state.range(0)];
   NBitmap target(kWidth, kHeight);
-  PolygonDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   CairoTarget cairo(target, fill.colour);
   const std::vector<NPointD> star = Star();
   BenchPair pair;
@@ -148,7 +148,7 @@ void BM_StarBesideCairo(benchmark::State& state) {
 void BM_Graph10kBesideCairo(benchmark::State& state) {
   const NFillCase fill = kCases[state.range(0)];
   NBitmap target(kWidth, kHeight);
-  PolygonDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   CairoTarget cairo(target, fill.colour);
   const std::vector<NDrawPoint> graph = Graph();
   // Cairo is handed the same closed outline the graph fills.

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "BenchPair.h"
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace {
@@ -73,7 +73,7 @@ void BM_StretchBltBesidePixman(benchmark::State& state) {
   pixman_image_t* globalAlpha = pixman_image_create_solid_fill(&grey);
   const NRect destination{0, 0, s.width - 1, s.height - 1};
   const NRect sourceRect{0, 0, s.sourceWidth - 1, s.sourceHeight - 1};
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   BenchPair pair;
   for (auto _ : state)
     pair.Run(

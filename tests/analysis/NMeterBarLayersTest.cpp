@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drawer/software/PolygonDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "modules/FakeGraphDrawer.h"
 
@@ -35,7 +35,7 @@ TEST(MeterBarLayers, PaintNothingOnTheSoftwareDrawer) {
   FakeGraphControl control;
   NBitmap target(40, 30);
   target.Fill(0xFF102030u);
-  PolygonDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   FakeDrawer fake;
   for (NMeterBarLayer& layer : meters.layers) {
     layer.value = 0.5f;

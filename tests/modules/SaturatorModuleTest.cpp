@@ -15,7 +15,8 @@
 #include "FakeModularParent.h"
 #include "TestText.h"
 #include "core/NVariant.h"
-#include "drawer/software/PolygonDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/bitmap/NBitmap.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -509,12 +510,12 @@ TEST(SaturatorCurveLayerTest, PaintsOnTheSoftwareDrawerAsItsRecordedCallsDo) {
     NBitmap painted(120, 110), replayed(120, 110);
     painted.Fill(0xFF000000u);
     replayed.Fill(0xFF000000u);
-    PolygonDrawer drawer(&painted);
+    NDrawerToNBitmap drawer(&painted);
     drawer.Parent = &fake; // the style's colours
     layer.Paint(control, drawer);
     EXPECT_EQ(painted.Clip, (NRect{0, 0, 119, 109})) << "the clip is restored";
 
-    PolygonDrawer replay(&replayed);
+    NDrawerToNBitmap replay(&replayed);
     replay.SetClipRect(ToRect(fake.clipsSet[0]));
     for (const FakeDrawer::Call& call : fake.calls) {
       const auto n = static_cast<int32_t>(call.points.size());

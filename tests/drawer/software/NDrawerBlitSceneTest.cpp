@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/ScenePng.h"
@@ -104,7 +104,7 @@ TEST(DrawerBlitScene, BitmapsUnderEveryModeWithNegativePointsAndTiles) {
   Badge(badge);
   const int32_t stripTop = kModeRows * kCell;
   Page(page, stripTop + 64);
-  BlitDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   for (int32_t mode = 1; mode < kBlendModeCount; ++mode) {
     const NRect cell = CellRect(mode - 1);
     drawer.SetClipRect(cell);
@@ -147,7 +147,7 @@ TEST(DrawerBlitScene, MasksUnderEveryModeWithNegativePoints) {
   Ring(ring);
   NBitmap page;
   Page(page, kModeRows * kCell);
-  BlitDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   const NColor colour(Bgra(40, 200, 250, 230));
   for (int32_t mode = 1; mode < kBlendModeCount; ++mode) {
     const NRect cell = CellRect(mode - 1);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "PolygonDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/ScenePng.h"
 
@@ -93,7 +93,7 @@ std::vector<NPointD> Star(double scale, double dx, double dy) {
   return points;
 }
 
-void Fills(PolygonDrawer& drawer) {
+void Fills(NDrawerToNBitmap& drawer) {
   // Triangles of every orientation, the last two slivers.
   const NPoint t = Corner(CellRect(0));
   drawer.FillTriangle({2, 2}, {40, 6}, {8, 30}, NColor(Bgra(60, 120, 255, 255)),
@@ -136,7 +136,7 @@ void Fills(PolygonDrawer& drawer) {
 }
 
 // The same shapes cut by clips, and outlines far outside the page.
-void Clipped(PolygonDrawer& drawer) {
+void Clipped(NDrawerToNBitmap& drawer) {
   const NRect cell = CellRect(4);
   drawer.SetClipRect(NRect{cell.Left + 8, cell.Top + 10, cell.Right - 12, cell.Bottom - 6});
   std::vector<NPointD> star = Star(0.75, cell.Left - 6, cell.Top - 4);
@@ -157,7 +157,7 @@ void Clipped(PolygonDrawer& drawer) {
   drawer.SetClipRect(NRect{0, 0, kSceneWidth - 1, 10000});
 }
 
-void PolyLines(PolygonDrawer& drawer) {
+void PolyLines(NDrawerToNBitmap& drawer) {
   // A zigzag of integer points under a translucent pen: its joints darker.
   const NRect zig = CellRect(6);
   std::vector<NPoint> zigzag;
@@ -180,7 +180,7 @@ void PolyLines(PolygonDrawer& drawer) {
 
 // One cell per mode: a triangle, the star, and a poly-line of each kind
 // over the coloured page and its transparent strip.
-void Modes(PolygonDrawer& drawer) {
+void Modes(NDrawerToNBitmap& drawer) {
   const NColor colour(Bgra(40, 200, 250, 230));
   for (int32_t mode = 1; mode < kBlendModeCount; ++mode) {
     const NRect cell = CellRect(kKindRows * kColumns + mode - 1);
@@ -200,7 +200,7 @@ void Modes(PolygonDrawer& drawer) {
 TEST(DrawerPolygonScene, PolygonsAndPolyLinesByKindClippedAndUnderEveryMode) {
   NBitmap page;
   Page(page, kModeRows);
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   Fills(drawer);
   Clipped(drawer);
   PolyLines(drawer);
@@ -223,7 +223,7 @@ std::vector<NDrawPoint> Curve(const NRect& cell, int32_t count, double middle, d
 TEST(DrawerPolygonScene, GraphsByKindAndUnderEveryMode) {
   NBitmap page;
   Page(page, kModeRows);
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   // A graph over its baseline with its outline, as the graph layers paint.
   const NRect filled = CellRect(0);
   const std::vector<NDrawPoint> hill = Curve(filled, 62, filled.Top + 30, 14, 1.5);

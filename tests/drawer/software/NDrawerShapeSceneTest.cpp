@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "ShapeDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/ScenePng.h"
 
@@ -78,7 +78,7 @@ NPoint AroundSquare(int32_t i) {
 }
 
 // Lines from the centre to points round it, integer ends and fractional.
-void Fans(ShapeDrawer& drawer) {
+void Fans(NDrawerToNBitmap& drawer) {
   const NPoint c = Centre(CellRect(0)), f = Centre(CellRect(1));
   for (int32_t i = 0; i < 28; ++i) {
     const NPoint d = AroundSquare(i);
@@ -99,7 +99,7 @@ void Fans(ShapeDrawer& drawer) {
   drawer.EndLineTo();
 }
 
-void Rectangles(ShapeDrawer& drawer) {
+void Rectangles(NDrawerToNBitmap& drawer) {
   // Nested outlines, one pixel high and wide among them.
   const NRect outlines = CellRect(3);
   for (int32_t i = 0; i < 7; ++i)
@@ -123,7 +123,7 @@ void Rectangles(ShapeDrawer& drawer) {
       NColor(Bgra(255, 255, 255, 255)), NColor(Bgra(0, 0, 255, 60)), 2, BlendMode::AlphaBlend);
 }
 
-void RoundShapes(ShapeDrawer& drawer) {
+void RoundShapes(NDrawerToNBitmap& drawer) {
   // Round outlines of growing radius, then filled ones inside outlines.
   const NRect outlines = CellRect(6);
   for (int32_t i = 0; i < 6; ++i)
@@ -154,7 +154,7 @@ void RoundShapes(ShapeDrawer& drawer) {
 }
 
 // The same shapes cut by a clip that runs through them.
-void Clipped(ShapeDrawer& drawer) {
+void Clipped(NDrawerToNBitmap& drawer) {
   const NRect cell = CellRect(10);
   const NPoint c = Centre(cell);
   drawer.SetClipRect(NRect{cell.Left + 8, cell.Top + 12, cell.Right - 14, cell.Bottom - 6});
@@ -179,7 +179,7 @@ void Clipped(ShapeDrawer& drawer) {
 
 // One cell per mode: a filled round rectangle, a disc, a circle, a line and
 // an anti-aliased line over the coloured page and its transparent strip.
-void Modes(ShapeDrawer& drawer) {
+void Modes(NDrawerToNBitmap& drawer) {
   const NColor colour(Bgra(40, 200, 250, 230));
   for (int32_t mode = 1; mode < kBlendModeCount; ++mode) {
     const NRect cell = CellRect(kKindRows * kColumns + mode - 1);
@@ -200,7 +200,7 @@ void Modes(ShapeDrawer& drawer) {
 TEST(DrawerShapeScene, ShapesByKindClippedAndUnderEveryMode) {
   NBitmap page;
   Page(page);
-  ShapeDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   Fans(drawer);
   Rectangles(drawer);
   RoundShapes(drawer);

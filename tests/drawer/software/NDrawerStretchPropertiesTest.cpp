@@ -8,7 +8,7 @@
 #include <functional>
 #include <random>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "StretchPictures.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(DrawerStretchProperties, ClippingOnlyCutsThePicture) {
     const BlendMode mode = BlendMode(Between(random, 1, 26));
     for (const Named& primitive : kPrimitives) {
       NBitmap whole(page), cut(page);
-      BlitDrawer wholeDrawer(&whole), cutDrawer(&cut);
+      NDrawerToNBitmap wholeDrawer(&whole), cutDrawer(&cut);
       primitive.draw(wholeDrawer, source, call, mode);
       cutDrawer.SetClipRect(clip);
       const NRect kept = cut.Clip;
@@ -117,7 +117,7 @@ TEST(DrawerStretchProperties, StretchBltVIsStretchBltHTransposed) {
     const BlendMode mode = BlendMode(Between(random, 1, 26));
     NBitmap across(page), down = Transposed(page);
     const NBitmap turnedSource = Transposed(source);
-    BlitDrawer h(&across), v(&down);
+    NDrawerToNBitmap h(&across), v(&down);
     h.SetClipRect(clip);
     v.SetClipRect(Transposed(clip));
     h.StretchBltH(call.destination, source, call.sourceRect, call.alpha, mode);
@@ -140,7 +140,7 @@ TEST(DrawerStretchProperties, BlendingKernelsMapAndSampleAsTheCopies) {
       NBitmap overlaid(kTarget, kTarget), copied(kTarget, kTarget);
       overlaid.Fill(0x00000000u);
       copied.Fill(0x00000000u);
-      BlitDrawer a(&overlaid), b(&copied);
+      NDrawerToNBitmap a(&overlaid), b(&copied);
       a.SetClipRect(clip);
       b.SetClipRect(clip);
       primitive.draw(a, source, call, BlendMode::Overlay);

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/ScenePng.h"
 
@@ -117,7 +117,7 @@ TEST(DrawerStretchScene, ASkinStretchedTurnedAndSectorClipped) {
   const NBitmap button = Button(), dial = Dial(), ring = Ring();
   NBitmap page;
   Page(page);
-  BlitDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   const NRect whole{0, 0, page.Width - 1, page.Height - 1};
   const NRect buttonRect{0, 0, 23, 15}, dialRect{0, 0, 31, 31}, ringRect{0, 0, 47, 47};
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "StretchPictures.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr double kPi = 3.141592653589793, kThreeQuarters = 4.71238898038469,
 std::string Drawn(double first, double second) {
   const NBitmap source = NumberedBitmap(5, 5);
   NBitmap target(5, 5);
-  BlitDrawer(&target).StretchBltArc({0, 0, 4, 4}, source, {0, 0, 4, 4}, first, second, 255,
+  NDrawerToNBitmap(&target).StretchBltArc({0, 0, 4, 4}, source, {0, 0, 4, 4}, first, second, 255,
                                     BlendMode::AlphaBlend);
   std::string rows;
   for (int32_t y = 0; y < 5; ++y) {
@@ -56,13 +56,13 @@ TEST(NDrawerToNBitmapArc, SamplesByTruncationAndCopyWritesTheSampleWhole) {
   *source.Pixel(1, 0) = 0x40A0B0C0u;
   NBitmap target(4, 4), copied(4, 4);
   target.Fill(0x80101010u);
-  BlitDrawer(&target).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
+  NDrawerToNBitmap(&target).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
                                     BlendMode::AlphaBlend);
   // Positions 0, 1/3, 2/3 and 1 truncate to columns 0, 0, 0, 1.
   for (int32_t x = 0; x < 3; ++x)
     EXPECT_EQ(*target.Pixel(x, 3), (Numbered(0, 1) & 0x00FFFFFFu) | 0x80000000u) << x;
   EXPECT_EQ(*target.Pixel(3, 3), (Numbered(1, 1) & 0x00FFFFFFu) | 0x80000000u);
-  BlitDrawer(&copied).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
+  NDrawerToNBitmap(&copied).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
                                     BlendMode::Copy);
   EXPECT_EQ(*copied.Pixel(3, 0), 0x40A0B0C0u);
   EXPECT_EQ(*copied.Pixel(0, 0), Numbered(0, 0));

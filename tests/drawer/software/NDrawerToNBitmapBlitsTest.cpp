@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 
@@ -38,7 +38,7 @@ struct Pictures {
 TEST(NDrawerToNBitmapBlits, ModesOutsideTheListDrawNothing) {
   for (int32_t mode : {0, 27, -1, 1000, INT_MIN}) {
     Pictures p;
-    BlitDrawer drawer(&p.target);
+    NDrawerToNBitmap drawer(&p.target);
     const NRect all{0, 0, 11, 9};
     drawer.BitBlt(all, p.source, {0, 0}, 255, BlendMode(mode));
     drawer.BitBlt2(all, p.source, {0, 0}, 255, BlendMode(mode));
@@ -51,7 +51,7 @@ TEST(NDrawerToNBitmapBlits, ModesOutsideTheListDrawNothing) {
 
 TEST(NDrawerToNBitmapBlits, NegativeSourcePointsLeaveTheFirstColumnsOut) {
   Pictures p;
-  BlitDrawer drawer(&p.target);
+  NDrawerToNBitmap drawer(&p.target);
   drawer.BitBlt({0, 0, 9, 9}, p.source, {-3, 0}, 255, BlendMode::AlphaBlend);
   for (int32_t x = 0; x < 3; ++x)
     EXPECT_EQ(*p.target.Pixel(x, 0), kWhite) << x;
@@ -60,7 +60,7 @@ TEST(NDrawerToNBitmapBlits, NegativeSourcePointsLeaveTheFirstColumnsOut) {
 
   // The mask from (-2, -1): column x0 + 2 and row y0 + 1 take mask byte (0, 0).
   Pictures q;
-  BlitDrawer masking(&q.target);
+  NDrawerToNBitmap masking(&q.target);
   q.mask.Row(0)[0] = 77;
   masking.AlphaMask({1, 1, 11, 9}, q.mask, {-2, -1}, NColor(0xFF102030u), BlendMode::Copy);
   EXPECT_EQ(*q.target.Pixel(2, 2), kWhite);
@@ -71,7 +71,7 @@ TEST(NDrawerToNBitmapBlits, NegativeSourcePointsLeaveTheFirstColumnsOut) {
 
 TEST(NDrawerToNBitmapBlits, PatBltKeepsItsPhaseUnderTheDrawersClip) {
   Pictures p;
-  BlitDrawer drawer(&p.target);
+  NDrawerToNBitmap drawer(&p.target);
   drawer.SetClipRect(NRect{5, 3, 11, 9});
   // Tiles of 3 x 2 from (2, 1), laid from (1, 0): x 5 is column 4 mod 3 = 1.
   drawer.PatBlt({1, 0, 11, 9}, p.source, {2, 1, 4, 2}, 255, BlendMode::AlphaBlend);
@@ -85,7 +85,7 @@ TEST(NDrawerToNBitmapBlits, PatBltKeepsItsPhaseUnderTheDrawersClip) {
 
 TEST(NDrawerToNBitmapBlits, CopyBlitMarksTheTargetAndTheBlendingOnesDoNot) {
   Pictures p;
-  BlitDrawer drawer(&p.target);
+  NDrawerToNBitmap drawer(&p.target);
   drawer.BitBlt({0, 0, 3, 3}, p.source, {0, 0}, 255, BlendMode::Screen);
   EXPECT_FALSE(p.target.IsChanged());
   drawer.BitBlt({0, 0, 3, 3}, p.source, {0, 0}, 0, BlendMode::Copy);
@@ -95,12 +95,12 @@ TEST(NDrawerToNBitmapBlits, CopyBlitMarksTheTargetAndTheBlendingOnesDoNot) {
 
 TEST(NDrawerToNBitmapBlits, WithoutTargetOrSourcePixelsNothingIsDrawn) {
   Pictures p;
-  BlitDrawer measuring(nullptr);
+  NDrawerToNBitmap measuring(nullptr);
   measuring.BitBlt({0, 0, 3, 3}, p.source, {0, 0}, 255, BlendMode::Copy);
   measuring.PatBlt({0, 0, 3, 3}, p.source, {0, 0, 3, 3}, 255, BlendMode::Copy);
   measuring.AlphaMask({0, 0, 3, 3}, p.mask, {0, 0}, NColor(0xFF000000u), BlendMode::Copy);
 
-  BlitDrawer drawer(&p.target);
+  NDrawerToNBitmap drawer(&p.target);
   NBitmap empty;
   NAlphaMask noMask;
   drawer.PatBlt({0, 0, 11, 9}, empty, {0, 0, 3, 3}, 255, BlendMode::Copy);

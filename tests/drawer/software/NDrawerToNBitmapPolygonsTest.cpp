@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PolygonDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "RowSpans.h"
 #include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlendModes.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -36,7 +37,7 @@ std::string RowsFrom0(int32_t first, int32_t last, Right right) {
 template <class Point>
 std::string FilledSpans(const std::vector<Point>& points, const NRect& clip, NPoint offset = {}) {
   NBitmap page = Page(clip);
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   drawer.FillPolygon(points.data(), int32_t(points.size()), NColor(kWhite), BlendMode::Copy,
                      offset);
   return RowSpans(page, kBlack);
@@ -135,7 +136,7 @@ TEST(NDrawerToNBitmapPolygons, TheStarKeepsItsCentre) {
     if (reversed) std::reverse(points.begin(), points.end());
     NBitmap page(100, 100);
     page.Fill(kBlack);
-    PolygonDrawer drawer(&page);
+    NDrawerToNBitmap drawer(&page);
     drawer.FillPolygon(points.data(), 5, NColor(kWhite), BlendMode::Copy, {});
     // The pentagon in the middle is wound twice and stays filled: rows
     // through it are one span from leg to leg.
@@ -179,7 +180,7 @@ TEST(NDrawerToNBitmapPolygons, EachModeBlendsEveryCoveredPixelOnceAndOthersDrawN
       for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x)
           *page.Pixel(x, y) = pageValue(x, y);
-      PolygonDrawer drawer(&page);
+      NDrawerToNBitmap drawer(&page);
       const BlendMode m = BlendMode(mode);
       if (shape == 0) drawer.FillTriangle({1, 1}, {9, 1}, {1, 9}, NColor(colour), m);
       if (shape == 1) drawer.FillPolygon(triangle.data(), 3, NColor(colour), m, {});
@@ -198,16 +199,16 @@ TEST(NDrawerToNBitmapPolygons, EachModeBlendsEveryCoveredPixelOnceAndOthersDrawN
 
 TEST(NDrawerToNBitmapPolygons, AlphaZeroChangesNothingUnderAlphaBlendAndIsWrittenByCopy) {
   NBitmap blended = Page(), copied = Page();
-  PolygonDrawer(&blended).FillTriangle({0, 0}, {10, 0}, {0, 10}, NColor(0x00FFFFFFu),
+  NDrawerToNBitmap(&blended).FillTriangle({0, 0}, {10, 0}, {0, 10}, NColor(0x00FFFFFFu),
                                        BlendMode::AlphaBlend);
-  PolygonDrawer(&copied).FillTriangle({0, 10}, {0, 0}, {10, 0}, NColor(0x00FFFFFFu),
+  NDrawerToNBitmap(&copied).FillTriangle({0, 10}, {0, 0}, {10, 0}, NColor(0x00FFFFFFu),
                                       BlendMode::Copy);
   EXPECT_EQ(RowSpans(blended, kBlack), "");
   EXPECT_EQ(RowSpans(copied, kBlack), RowsFrom0(0, 10, [](int32_t y) { return 10 - y; }));
   EXPECT_EQ(*copied.Pixel(0, 10), 0x00FFFFFFu);
   // An opaque colour under AlphaBlend keeps the pixels' own alpha.
   NBitmap opaque = Page(kWhole, 0x40000000u);
-  PolygonDrawer(&opaque).FillTriangle({0, 0}, {10, 0}, {0, 10}, NColor(kWhite),
+  NDrawerToNBitmap(&opaque).FillTriangle({0, 0}, {10, 0}, {0, 10}, NColor(kWhite),
                                       BlendMode::AlphaBlend);
   EXPECT_EQ(*opaque.Pixel(3, 3), 0x40FFFFFFu);
 }
@@ -216,7 +217,7 @@ TEST(NDrawerToNBitmapPolygons, ATargetWithoutPixelsOrNoneDrawsNothing) {
   const NPoint points[] = {{0, 0}, {5, 0}, {0, 5}};
   const NPointD pointsD[] = {{0, 0}, {5, 0}, {0, 5}};
   for (NBitmap* target : {static_cast<NBitmap*>(nullptr), new NBitmap()}) {
-    PolygonDrawer drawer(target);
+    NDrawerToNBitmap drawer(target);
     drawer.FillTriangle(points[0], points[1], points[2], NColor(kWhite), BlendMode::Copy);
     drawer.FillPolygon(points, 3, NColor(kWhite), BlendMode::Copy, {});
     drawer.FillPolygon(pointsD, 3, NColor(kWhite), BlendMode::Copy, {});
@@ -225,7 +226,7 @@ TEST(NDrawerToNBitmapPolygons, ATargetWithoutPixelsOrNoneDrawsNothing) {
     delete target;
   }
   NBitmap page = Page();
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   drawer.FillPolygon(static_cast<const NPoint*>(nullptr), 3, NColor(kWhite), BlendMode::Copy, {});
   drawer.FillPolygon(points, 0, NColor(kWhite), BlendMode::Copy, {});
   drawer.FillPolygon(pointsD, -1, NColor(kWhite), BlendMode::Copy, {});
@@ -238,7 +239,7 @@ const NPen kHalfBlack{NColor(0x80000000u), 1, BlendMode::AlphaBlend};
 
 TEST(NDrawerToNBitmapPolygons, APolyLineDrawsEachSegmentWholeSoItsJointIsBlendedTwice) {
   NBitmap page = Page(kWhole, kWhite), lines = Page(kWhole, kWhite);
-  PolygonDrawer drawer(&page), reference(&lines);
+  NDrawerToNBitmap drawer(&page), reference(&lines);
   const NPoint points[] = {{0, 0}, {5, 0}, {5, 5}};
   drawer.PolyLine(points, 3, kHalfBlack, {});
   reference.Line(NPoint{0, 0}, NPoint{5, 0}, kHalfBlack);
@@ -259,7 +260,7 @@ TEST(NDrawerToNBitmapPolygons, APolyLineDrawsEachSegmentWholeSoItsJointIsBlended
 
 TEST(NDrawerToNBitmapPolygons, APolyLineSkipsRepeatedPointsAndKeepsTheCurrentPoint) {
   NBitmap page = Page(kWhole, kWhite);
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   const NPoint repeated[] = {{0, 0}, {0, 0}, {5, 0}};
   drawer.PolyLine(repeated, 3, kHalfBlack, {});
   uint32_t once = kWhite;
@@ -285,7 +286,7 @@ TEST(NDrawerToNBitmapPolygons, APolyLineSkipsRepeatedPointsAndKeepsTheCurrentPoi
 
 TEST(NDrawerToNBitmapPolygons, ALineToInAnOpenChainContinuesFromThePolyLinesEnd) {
   NBitmap page = Page(kWhole, kWhite);
-  PolygonDrawer drawer(&page);
+  NDrawerToNBitmap drawer(&page);
   const NPen pen{NColor(0xFF000000u), 1, BlendMode::Copy};
   drawer.LineTo({0, 10}, pen);
   const NPoint points[] = {{0, 0}, {4, 0}};
@@ -297,7 +298,7 @@ TEST(NDrawerToNBitmapPolygons, ALineToInAnOpenChainContinuesFromThePolyLinesEnd)
 
 TEST(NDrawerToNBitmapPolygons, APolyLineOfDoublesGoesThroughTheLineKernelsSegmentBySegment) {
   NBitmap page = Page(kWhole, kWhite), lines = Page(kWhole, kWhite);
-  PolygonDrawer drawer(&page), reference(&lines);
+  NDrawerToNBitmap drawer(&page), reference(&lines);
   const NPointD points[] = {{0.5, 0.25}, {0.5 + 5e-11, 0.25}, {7.5, 3.25}, {2, 9}};
   drawer.PolyLineF(points, 4, kHalfBlack, {1, 2});
   // The second point lies within 1e-10 of the first and is skipped.
@@ -310,7 +311,7 @@ TEST(NDrawerToNBitmapPolygons, APolyLineOfDoublesGoesThroughTheLineKernelsSegmen
   // Tiny steps are drawn once together they reach 1e-10.
   const NPointD creeping[] = {{1, 1}, {1 + 6e-11, 1}, {1 + 1.2e-10, 1}};
   NBitmap step = Page(kWhole, kWhite);
-  PolygonDrawer(&step).PolyLineF(creeping, 3, kHalfBlack, {});
+  NDrawerToNBitmap(&step).PolyLineF(creeping, 3, kHalfBlack, {});
   EXPECT_EQ(step.CurrentF.x, 1 + 1.2e-10);
 }
 
@@ -318,8 +319,8 @@ TEST(NDrawerToNBitmapPolygons, APointOfDoublesThatIsNotFiniteBreaksThePolyLine) 
   const double nan = std::numeric_limits<double>::quiet_NaN();
   NBitmap page = Page(kWhole, kWhite), lines = Page(kWhole, kWhite);
   const NPointD points[] = {{0, 0}, {5, 0}, {nan, 3}, {5, 5}, {10, 5}};
-  PolygonDrawer(&page).PolyLineF(points, 5, kHalfBlack, {});
-  PolygonDrawer reference(&lines);
+  NDrawerToNBitmap(&page).PolyLineF(points, 5, kHalfBlack, {});
+  NDrawerToNBitmap reference(&lines);
   reference.Line(NPointD{0, 0}, NPointD{5, 0}, kHalfBlack);
   reference.Line(NPointD{5, 5}, NPointD{10, 5}, kHalfBlack);
   for (int32_t y = 0; y < kSide; ++y)
@@ -331,15 +332,15 @@ TEST(NDrawerToNBitmapPolygons, APointOfDoublesThatIsNotFiniteBreaksThePolyLine) 
 // Graphs.
 
 // A software drawer that notes the outlines its graphs hand to FillPolygon.
-class OutlineDrawer : public PolygonDrawer {
+class OutlineDrawer : public NDrawerToNBitmap {
 public:
-  using PolygonDrawer::PolygonDrawer;
-  using PolygonDrawer::FillPolygon;
+  using NDrawerToNBitmap::NDrawerToNBitmap;
+  using NDrawerToNBitmap::FillPolygon;
   void FillPolygon(const NPointD* points, int32_t count, NColor color, BlendMode mode,
                    NPoint offset) override {
     outlines.emplace_back(points, points + count);
     colours.push_back(color.Value());
-    PolygonDrawer::FillPolygon(points, count, color, mode, offset);
+    NDrawerToNBitmap::FillPolygon(points, count, color, mode, offset);
   }
   std::vector<std::vector<NPointD>> outlines;
   std::vector<uint32_t> colours;
@@ -359,7 +360,7 @@ TEST(NDrawerToNBitmapPolygons, AGraphFillsDownToItsBaselineThroughTheDrawersFill
   // Crossing the baseline fills both sides.
   NBitmap crossing = Page();
   const NDrawPoint slope[] = {{0, 0}, {10, 10}};
-  PolygonDrawer(&crossing).PaintHorizontalGraph(slope, 2, 5, brush, BlendMode::Copy, {});
+  NDrawerToNBitmap(&crossing).PaintHorizontalGraph(slope, 2, 5, brush, BlendMode::Copy, {});
   EXPECT_EQ(RowSpans(crossing, kBlack),
             "0:0-0 1:0-1 2:0-2 3:0-3 4:0-4 5:0-10 6:6-10 7:7-10 8:8-10 9:9-10 10:10-10");
 
@@ -393,9 +394,9 @@ TEST(NDrawerToNBitmapPolygons, ALongGraphFillsAsTheSameOutlineDrawnAsAPolygon) {
   outline.push_back({0, 18});
   NBitmap graph = Page(), polygon = Page();
   const uint32_t colour = 0x90E0A040u;
-  PolygonDrawer(&graph).PaintHorizontalGraph(curve.data(), 19, 18, NDrawPen{colour},
+  NDrawerToNBitmap(&graph).PaintHorizontalGraph(curve.data(), 19, 18, NDrawPen{colour},
                                              BlendMode::Screen, {});
-  PolygonDrawer(&polygon).FillPolygon(outline.data(), 21, NColor(colour), BlendMode::Screen, {});
+  NDrawerToNBitmap(&polygon).FillPolygon(outline.data(), 21, NColor(colour), BlendMode::Screen, {});
   for (int32_t y = 0; y < kSide; ++y)
     for (int32_t x = 0; x < kSide; ++x)
       ASSERT_EQ(*graph.Pixel(x, y), *polygon.Pixel(x, y)) << x << "," << y;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "StretchPictures.h"
 
 namespace {
@@ -16,7 +16,7 @@ TEST(NDrawerToNBitmapRotated, UnturnedRegionsArriveWholeLastRowAndColumnIncluded
     const NBitmap source = NumberedBitmap(12, 12);
     for (BlendMode mode : {BlendMode::Copy, BlendMode::AlphaBlend}) {
       NBitmap target(side, side);
-      BlitDrawer(&target).RotatedBlt({0, 0, side - 1, side - 1}, source, {0, 0, side - 1, side - 1},
+      NDrawerToNBitmap(&target).RotatedBlt({0, 0, side - 1, side - 1}, source, {0, 0, side - 1, side - 1},
                                      0, 255, mode);
       for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x)
@@ -29,7 +29,7 @@ TEST(NDrawerToNBitmapRotated, UnturnedRegionsArriveWholeLastRowAndColumnIncluded
 TEST(NDrawerToNBitmapRotated, AQuarterTurnTurnsCounterClockwise) {
   const NBitmap source = NumberedBitmap(9, 9);
   NBitmap target(9, 9);
-  BlitDrawer(&target).RotatedBlt({0, 0, 8, 8}, source, {0, 0, 8, 8}, kQuarterTurn, 255,
+  NDrawerToNBitmap(&target).RotatedBlt({0, 0, 8, 8}, source, {0, 0, 8, 8}, kQuarterTurn, 255,
                                  BlendMode::AlphaBlend);
   EXPECT_EQ(*target.Pixel(5, 4), Numbered(4, 5)) << "right of the centre shows below it";
   EXPECT_EQ(*target.Pixel(4, 3), Numbered(5, 4)) << "above the centre shows right of it";
@@ -38,7 +38,7 @@ TEST(NDrawerToNBitmapRotated, AQuarterTurnTurnsCounterClockwise) {
   // high, around the centre, full height.
   const NBitmap wide = NumberedBitmap(100, 20);
   NBitmap band(100, 20);
-  BlitDrawer(&band).RotatedBlt({0, 0, 99, 19}, wide, {0, 0, 99, 19}, kQuarterTurn, 255,
+  NDrawerToNBitmap(&band).RotatedBlt({0, 0, 99, 19}, wide, {0, 0, 99, 19}, kQuarterTurn, 255,
                                BlendMode::AlphaBlend);
   int32_t first = 100, last = -1;
   for (int32_t x = 0; x < 100; ++x) {
@@ -56,14 +56,14 @@ TEST(NDrawerToNBitmapRotated, AQuarterTurnTurnsCounterClockwise) {
 TEST(NDrawerToNBitmapRotated, AnEighthTurnLeavesTheCornersAndDegenerateCallsDrawNothing) {
   const NBitmap source = NumberedBitmap(16, 16);
   NBitmap target(16, 16);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   drawer.RotatedBlt({0, 0, 15, 15}, source, {0, 0, 15, 15}, 0.7853982f, 255, BlendMode::AlphaBlend);
   for (NPoint corner : {NPoint{0, 0}, NPoint{15, 0}, NPoint{0, 15}, NPoint{15, 15}})
     EXPECT_EQ(*target.Pixel(corner.X, corner.Y), kWhite) << corner.X << ", " << corner.Y;
   EXPECT_NE(*target.Pixel(8, 8), kWhite);
 
   NBitmap untouched(16, 16);
-  BlitDrawer other(&untouched);
+  NDrawerToNBitmap other(&untouched);
   for (BlendMode mode : {BlendMode::Copy, BlendMode::Screen}) {
     other.RotatedBlt({3, 0, 3, 15}, source, {0, 0, 15, 15}, 0, 255, mode); // one pixel wide
     other.RotatedBlt({0, 3, 15, 3}, source, {0, 0, 15, 15}, 0, 255, mode); // one pixel high

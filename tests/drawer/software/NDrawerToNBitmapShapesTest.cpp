@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ShapeDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "ShapeVisits.h"
 #include "TestText.h"
 #include "core/NEntryGuard.h"
@@ -49,7 +49,7 @@ TEST(NDrawerToNBitmapShapes, ModesOutsideOneTo26DrawNothing) {
     NBitmap target(10, 10);
     target.Fill(kBlack);
     target.ClearChanged();
-    ShapeDrawer drawer(&target);
+    NDrawerToNBitmap drawer(&target);
     DrawEveryShape(drawer, BlendMode(mode));
     EXPECT_TRUE(AllPixels(target, kBlack)) << mode;
     EXPECT_FALSE(target.IsChanged()) << mode;
@@ -57,10 +57,10 @@ TEST(NDrawerToNBitmapShapes, ModesOutsideOneTo26DrawNothing) {
 }
 
 TEST(NDrawerToNBitmapShapes, ATargetWithoutPixelsOrNoneDrawsNothing) {
-  ShapeDrawer none(nullptr);
+  NDrawerToNBitmap none(nullptr);
   DrawEveryShape(none, BlendMode::Copy);
   NBitmap empty;
-  ShapeDrawer drawer(&empty);
+  NDrawerToNBitmap drawer(&empty);
   DrawEveryShape(drawer, BlendMode::Copy);
   drawer.Circle({0, 0}, 0, NColor(kBlack), BlendMode::Copy);
   EXPECT_FALSE(empty.HasPixels());
@@ -68,7 +68,7 @@ TEST(NDrawerToNBitmapShapes, ATargetWithoutPixelsOrNoneDrawsNothing) {
 
 TEST(NDrawerToNBitmapShapes, RectanglesAreDrawnInOrder) {
   NBitmap ordered(8, 8), reversed(8, 8);
-  ShapeDrawer a(&ordered), b(&reversed);
+  NDrawerToNBitmap a(&ordered), b(&reversed);
   a.FillRectangle({2, 1, 5, 4}, NColor(kBlack), BlendMode::Copy);
   b.FillRectangle({5, 4, 2, 1}, NColor(kBlack), BlendMode::Copy);
   for (int32_t y = 0; y < 8; ++y)
@@ -93,7 +93,7 @@ TEST(NDrawerToNBitmapShapes, RectanglesAreDrawnInOrder) {
 TEST(NDrawerToNBitmapShapes, LineToOpensCountsAndContinuesThePolyLine) {
   NBitmap target(12, 12);
   target.Fill(kBlack);
-  ShapeDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   drawer.LineTo({2, 2}, kWhitePen); // only moves, whatever the mode
   EXPECT_EQ(target.Current, (NPoint{2, 2}));
   EXPECT_EQ(drawer.LineCount, 1);
@@ -117,7 +117,7 @@ TEST(NDrawerToNBitmapShapes, LineToOpensCountsAndContinuesThePolyLine) {
   drawer.LineTo({0, 0}, kWhitePen); // only moves again
   EXPECT_EQ(*target.Pixel(4, 4), kBlack);
   // A later drawer on the bitmap counts afresh: its first call only moves.
-  ShapeDrawer later(&target);
+  NDrawerToNBitmap later(&target);
   later.LineTo({10, 0}, kWhitePen);
   later.LineTo({10, 3}, kWhitePen);
   EXPECT_EQ(*target.Pixel(10, 1), 0xFFFFFFFFu);
@@ -126,7 +126,7 @@ TEST(NDrawerToNBitmapShapes, LineToOpensCountsAndContinuesThePolyLine) {
 TEST(NDrawerToNBitmapShapes, LineToFKeepsItsOwnPointOnTheSharedCount) {
   NBitmap target(12, 12);
   target.Fill(kBlack);
-  ShapeDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   drawer.LineTo({5, 5}, kWhitePen);
   // The count is open, so LineToF draws from its own point, (0, 0) so far.
   drawer.LineToF({0, 4}, kWhitePen);
@@ -152,7 +152,7 @@ TEST(NDrawerToNBitmapShapes, LineToFKeepsItsOwnPointOnTheSharedCount) {
 TEST(NDrawerToNBitmapShapes, ARadiusOfZeroOrLessSetsTheCentrePixel) {
   NBitmap target(6, 6);
   target.Fill(kBlack);
-  ShapeDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   drawer.Circle({1, 1}, 0, NColor(0x40102030u), BlendMode::Add);
   drawer.FillCircle({4, 4}, -3, NColor(0x40302010u), BlendMode::Invert);
   drawer.Circle({2, 2}, 0, NColor(0x40102030u), BlendMode::None);     // the mode comes first
@@ -195,7 +195,7 @@ TEST(NDrawerToNBitmapShapes, GradientStripsTakeTheirColourFromTheWholeRectangle)
   };
   for (const Case& c : cases) {
     NBitmap target(10, 10);
-    ShapeDrawer drawer(&target);
+    NDrawerToNBitmap drawer(&target);
     drawer.SetClipRect(c.clip);
     drawer.FillRectangleGradient(c.rect, NColor(c.first), NColor(c.second), c.direction,
                                  BlendMode::Copy);
@@ -210,13 +210,13 @@ TEST(NDrawerToNBitmapShapes, GradientStripsTakeTheirColourFromTheWholeRectangle)
 }
 
 // Counts the strips; throws on the second when asked to.
-class StripSpy : public ShapeDrawer {
+class StripSpy : public NDrawerToNBitmap {
 public:
-  using ShapeDrawer::ShapeDrawer;
+  using NDrawerToNBitmap::NDrawerToNBitmap;
   void FillRectangle(const NRect& rect, NColor color, BlendMode mode) override {
     strips.push_back(rect);
     if (throwing && strips.size() == 2) throw std::runtime_error("strip");
-    ShapeDrawer::FillRectangle(rect, color, mode);
+    NDrawerToNBitmap::FillRectangle(rect, color, mode);
   }
   std::vector<NRect> strips;
   bool throwing = false;

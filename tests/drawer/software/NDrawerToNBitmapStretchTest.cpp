@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "BlitDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "StretchPictures.h"
 
 namespace {
@@ -38,13 +38,13 @@ TEST(NDrawerToNBitmapStretch, TwoColumnsOntoThreeMixTheMiddleAtWeight254) {
   }
   NBitmap target(3, 2), copied(3, 2);
   target.Fill(0x80404040u);
-  BlitDrawer(&target).StretchBlt(NRect{0, 0, 2, 1}, source, {0, 0, 1, 1}, 255,
+  NDrawerToNBitmap(&target).StretchBlt(NRect{0, 0, 2, 1}, source, {0, 0, 1, 1}, 255,
                                  BlendMode::AlphaBlend);
   // The middle sample is 127 with alpha 254, so it blends instead of copying.
   EXPECT_EQ(*target.Pixel(0, 1), 0x80000000u);
   EXPECT_EQ(*target.Pixel(1, 1), 0x807E7E7Eu);
   EXPECT_EQ(*target.Pixel(2, 1), 0x80FFFFFFu);
-  BlitDrawer(&copied).StretchBlt(NRect{0, 0, 2, 1}, source, {0, 0, 1, 1}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&copied).StretchBlt(NRect{0, 0, 2, 1}, source, {0, 0, 1, 1}, 255, BlendMode::Copy);
   EXPECT_EQ(*copied.Pixel(1, 0), 0xFE7F7F7Fu);
   EXPECT_EQ(*copied.Pixel(2, 0), 0xFFFFFFFFu);
 }
@@ -67,7 +67,7 @@ TEST(NDrawerToNBitmapStretch, ClippingAndSourceEdgesCutThePictureWithoutRescalin
   };
   for (const Case& c : cases) {
     NBitmap target(20, 1);
-    BlitDrawer(&target).StretchBlt(c.destination, c.source, c.sourceRect, 255,
+    NDrawerToNBitmap(&target).StretchBlt(c.destination, c.source, c.sourceRect, 255,
                                    BlendMode::AlphaBlend);
     for (int32_t x = 0; x < 20; ++x) {
       const bool drawn = x >= c.firstDrawn && x <= c.lastDrawn;
@@ -80,7 +80,7 @@ TEST(NDrawerToNBitmapStretch, ClippingAndSourceEdgesCutThePictureWithoutRescalin
 TEST(NDrawerToNBitmapStretch, SamplesStayInsideTheSource) {
   const NBitmap source = NumberedBitmap(10, 10), column = NumberedBitmap(1, 4);
   NBitmap target(8, 8);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   // Step 0 from beyond the last column and row takes the corner pixel.
   drawer.StretchBlt(NRect{0, 0, 0, 0}, source, {50, 50, 50, 50}, 255, BlendMode::AlphaBlend);
   EXPECT_EQ(*target.Pixel(0, 0), Numbered(9, 9));
@@ -101,7 +101,7 @@ TEST(NDrawerToNBitmapStretch, GlobalAlphaZeroWritesOnlyUnderCopyOverlayAndAverag
                          BlendMode::Average, BlendMode::Add}) {
     NBitmap target(4, 2);
     *target.Pixel(1, 0) = 0x00123456u;
-    BlitDrawer(&target).StretchBlt(NRect{0, 0, 3, 1}, source, {0, 0, 3, 1}, 0, mode);
+    NDrawerToNBitmap(&target).StretchBlt(NRect{0, 0, 3, 1}, source, {0, 0, 3, 1}, 0, mode);
     const bool writesTransparent =
         mode == BlendMode::Copy || mode == BlendMode::Overlay || mode == BlendMode::Average;
     EXPECT_EQ(*target.Pixel(1, 0), writesTransparent ? Numbered(1, 0) & 0x00FFFFFFu : 0x00123456u)
@@ -115,7 +115,7 @@ TEST(NDrawerToNBitmapStretch, TheDoubleRectangleRoundsHalvesToEven) {
   const NBitmap source = NumberedBitmap(4, 4);
   for (double left : {10.5, 11.5}) {
     NBitmap target(16, 1);
-    BlitDrawer(&target).StretchBlt(NRectD{left, 0, 14, 0}, source, {0, 0, 3, 0}, 255,
+    NDrawerToNBitmap(&target).StretchBlt(NRectD{left, 0, 14, 0}, source, {0, 0, 3, 0}, 255,
                                    BlendMode::AlphaBlend);
     const int32_t first = left == 10.5 ? 10 : 12;
     EXPECT_EQ(*target.Pixel(first - 1, 0), kWhite) << left;
@@ -126,7 +126,7 @@ TEST(NDrawerToNBitmapStretch, TheDoubleRectangleRoundsHalvesToEven) {
 TEST(NDrawerToNBitmapStretchH, StepsOf4Over9MixNeighbouringColumns) {
   const NBitmap source = RampBitmap(8, 8);
   NBitmap target(10, 1);
-  BlitDrawer(&target).StretchBltH({0, 0, 9, 0}, source, {0, 0, 4, 0}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&target).StretchBltH({0, 0, 9, 0}, source, {0, 0, 4, 0}, 255, BlendMode::Copy);
   EXPECT_EQ(*target.Pixel(0, 0), Ramp(0));
   EXPECT_EQ(*target.Pixel(9, 0), Ramp(4));
   // The mixed alpha 254 under global alpha 255 stays 254.
@@ -135,7 +135,7 @@ TEST(NDrawerToNBitmapStretchH, StepsOf4Over9MixNeighbouringColumns) {
 
   // From -1 at step 2/3: column 0 stays, then positions 0, 2/3 and 4/3.
   NBitmap shifted(4, 1);
-  BlitDrawer(&shifted).StretchBltH({0, 0, 3, 0}, source, {-1, 0, 1, 0}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&shifted).StretchBltH({0, 0, 3, 0}, source, {-1, 0, 1, 0}, 255, BlendMode::Copy);
   EXPECT_EQ(*shifted.Pixel(0, 0), kWhite);
   EXPECT_EQ(*shifted.Pixel(1, 0), Ramp(0));
   EXPECT_EQ(*shifted.Pixel(2, 0), Mixed(Ramp(0), Ramp(1), 170));
@@ -168,14 +168,14 @@ TEST(NDrawerToNBitmapStretchH, RowsRepeatFromTheUnclippedTop) {
   };
   for (const Case& c : cases) {
     NBitmap target(40, 40);
-    BlitDrawer drawer(&target);
+    NDrawerToNBitmap drawer(&target);
     drawer.SetClipRect(c.clip);
     drawer.StretchBltH(c.destination, c.source, c.sourceRect, 255, BlendMode::Copy);
     EXPECT_EQ(*target.Pixel(c.x, c.y), Numbered(c.column, c.row)) << c.what;
     // The same call with the axes exchanged shows the transposed pixel.
     NBitmap turned(40, 40);
     const NBitmap turnedSource = Transposed(c.source);
-    BlitDrawer down(&turned);
+    NDrawerToNBitmap down(&turned);
     down.SetClipRect(Transposed(c.clip));
     down.StretchBltV(Transposed(c.destination), turnedSource, Transposed(c.sourceRect), 255,
                      BlendMode::Copy);
@@ -186,7 +186,7 @@ TEST(NDrawerToNBitmapStretchH, RowsRepeatFromTheUnclippedTop) {
 TEST(NDrawerToNBitmapStretchH, RunsAndBandsOutsideTheSourceDrawNothing) {
   const NBitmap source = NumberedBitmap(10, 10);
   NBitmap target(20, 20);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   // Past the last column at step 1: columns 10..19 stay; -3..6 leaves 0..2.
   drawer.StretchBltH({0, 0, 19, 0}, source, {0, 0, 19, 0}, 255, BlendMode::Copy);
   drawer.StretchBltH({0, 1, 9, 1}, source, {-3, 0, 6, 0}, 255, BlendMode::Copy);
@@ -196,9 +196,9 @@ TEST(NDrawerToNBitmapStretchH, RunsAndBandsOutsideTheSourceDrawNothing) {
   EXPECT_EQ(*target.Pixel(2, 1), kWhite);
   // Rows or columns wholly outside the source: an empty band.
   NBitmap untouched(20, 20);
-  BlitDrawer(&untouched).StretchBltH({0, 0, 19, 19}, source, {0, 20, 9, 30}, 255, BlendMode::Copy);
-  BlitDrawer(&untouched).StretchBltV({0, 0, 19, 19}, source, {-9, 0, -1, 9}, 255, BlendMode::Copy);
-  BlitDrawer(&untouched).StretchBltH({0, 0, 19, 19}, source, {12, 0, 30, 9}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&untouched).StretchBltH({0, 0, 19, 19}, source, {0, 20, 9, 30}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&untouched).StretchBltV({0, 0, 19, 19}, source, {-9, 0, -1, 9}, 255, BlendMode::Copy);
+  NDrawerToNBitmap(&untouched).StretchBltH({0, 0, 19, 19}, source, {12, 0, 30, 9}, 255, BlendMode::Copy);
   EXPECT_EQ(Differing(untouched, NBitmap(20, 20)), 0);
 }
 
@@ -215,7 +215,7 @@ TEST(NDrawerToNBitmapStretch, EveryEntryIgnoresBadModesEmptySourcesAndNoTarget) 
     drawer.StretchBltArc(all, from, whole, 0, 7, 255, mode);
   };
   NBitmap target(8, 8);
-  BlitDrawer drawer(&target);
+  NDrawerToNBitmap drawer(&target);
   for (int32_t mode : {0, 27, -1, INT_MIN})
     drawAll(drawer, source, BlendMode(mode));
   for (int32_t mode = 1; mode <= 26; ++mode) {
@@ -223,7 +223,7 @@ TEST(NDrawerToNBitmapStretch, EveryEntryIgnoresBadModesEmptySourcesAndNoTarget) 
     drawAll(drawer, flat, BlendMode(mode));
   }
   EXPECT_EQ(Differing(target, NBitmap(8, 8)), 0);
-  BlitDrawer measuring(nullptr);
+  NDrawerToNBitmap measuring(nullptr);
   drawAll(measuring, source, BlendMode::AlphaBlend);
 }
 
