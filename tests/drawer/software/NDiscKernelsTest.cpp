@@ -196,3 +196,13 @@ TEST(DiscKernels, WriteNothingOutsideTheClip) {
 }
 
 } // namespace
+
+TEST(DiscKernels, TheLastRowOfAHugeRadiusIsNoWiderThanItsCentre) {
+  // In single precision the last row's square rounds past the radius's.
+  for (const int64_t radius : {811556723LL, 2147483647LL, 46341LL})
+    for (const int64_t dy : {radius, radius - 1, -radius}) {
+      EXPECT_GE(CornerHalfWidth(radius, dy), 0) << radius << " " << dy;
+      EXPECT_GE(DiscHalfWidth(radius, dy), 0) << radius << " " << dy;
+      EXPECT_LE(CornerHalfWidth(radius, dy), radius) << radius << " " << dy;
+    }
+}
