@@ -123,6 +123,7 @@ FUZZ_TARGETS = \
   midi_bindings_fuzz:bindings \
   wav_reader_fuzz:wav \
   alpha_mask_fuzz:mask \
+  shape_primitives_fuzz:shapes \
   vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3 \
   aax_chunk_fuzz:aax \
