@@ -22,11 +22,11 @@ int64_t DiscHalfWidth(int64_t radius, int64_t dy) {
   return static_cast<int64_t>(std::sqrt(std::max(static_cast<float>(q), 0.0f)) + 0.5f);
 }
 
-// All in single precision, rounded up from 0.01 below a whole column.
+// All in single precision, rounded up from 0.01 below a whole column. From
+// a radius of 2^24 + 3 the rounded squares can leave q below 0, which
+// counts as 0: the row keeps its middle only.
 int64_t CornerHalfWidth(int64_t radius, int64_t dy) {
   const float offset = static_cast<float>(std::llabs(dy)) - 0.5f;
-  // At large radii the single-precision square of the last row can round
-  // past the radius's: that row is then no wider than the centre column.
   const float q = static_cast<float>(radius * radius) - offset * offset;
   return static_cast<int64_t>(std::sqrt(std::max(q, 0.0f)) + 0.99f);
 }

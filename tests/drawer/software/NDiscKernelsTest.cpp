@@ -146,6 +146,22 @@ TEST(WalkFilledRoundRectangle, LimitsTheRadiusToHalfTheSmallerSide) {
   }
 }
 
+// From a radius of 2^24 + 3 the single-precision square of the cap rows'
+// offset can exceed that of the radius; such a row is no wider than its
+// middle pixel, and the pixels in the corners outside the arcs stay
+// untouched.
+TEST(WalkFilledRoundRectangle, HugeCornersReachNoPixelOutsideTheirArcs) {
+  for (const int32_t radius : {16777219, 100000007, INT_MAX / 2}) {
+    const NRect rect{0, 0, 2 * radius, 2 * radius};
+    EXPECT_TRUE(FilledRoundVisits(rect, radius, {0, 0, 9, 9}).Visits.empty()) << radius;
+    EXPECT_TRUE(FilledRoundVisits(rect, radius, {2 * radius - 9, 0, 2 * radius, 9}).Visits.empty())
+        << radius;
+    EXPECT_EQ(FilledRoundVisits(rect, radius, {radius - 2, 0, radius + 2, 0}).CoverageAt(radius, 0),
+              255)
+        << radius;
+  }
+}
+
 TEST(WalkFilledRoundRectangle, OverSizesAndRadiiFillsRunsOnceMirroredAndClipsWithoutChange) {
   std::mt19937 random(4);
   for (int32_t width = 1; width <= 26; ++width)
