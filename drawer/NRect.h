@@ -35,6 +35,12 @@ struct NRectD {
   double Right = -1;
   double Bottom = -1;
   bool operator==(const NRectD&) const = default;
+
+  // Cuts the segment a-b to the rectangle, edges included, in one pass as
+  // ClipLineToRect cuts integer segments; true when something is left, both
+  // ends then inside with a.x <= b.x. A rectangle no more than 1e-10 wide or
+  // high holds nothing, and a coordinate that is not finite draws nothing.
+  bool ClipLine(NPointD& a, NPointD& b) const;
 };
 
 // Coordinates moved by an offset wrap around through uint32 instead of

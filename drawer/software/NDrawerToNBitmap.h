@@ -43,9 +43,35 @@ public:
   void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
                         NColor color, BlendMode mode) override;
 
+  // Lines and shapes (NDrawerToNBitmapShapes.cpp, over the kernels of
+  // NLineKernels.h, NRectangleKernels.h, NArcKernels.h and NDiscKernels.h):
+  // nothing is drawn without a target with pixels or under a mode outside
+  // 1..26. Rectangles are put in order first; the pen's width is not read:
+  // lines are one pixel wide.
+  //
+  // LineTo and LineToF continue the open poly-line from the target's current
+  // point (Current and CurrentF, one for each) and move it to the point
+  // passed; every call counts, and while the count is 0 a call only sets the
+  // point. A call under a mode outside 1..26 keeps the point.
+  void LineTo(NPoint point, const NPen& pen) override;
+  void Line(NPoint from, NPoint to, const NPen& pen) override;
+  void LineToF(NPointD point, const NPen& pen) override;
+  void Line(NPointD from, NPointD to, const NPen& pen) override;
   // Closes the open poly-line: the next LineTo or LineToF only sets the
   // current point.
   void EndLineTo() override;
+  void Rectangle(const NRect& rect, NColor color, BlendMode mode) override;
+  void FillRectangle(const NRect& rect, NColor color, BlendMode mode) override;
+  // One FillRectangle per visible column (direction 1) or row, each of the
+  // colour at its place in the whole rectangle.
+  void FillRectangleGradient(const NRect& rect, NColor first, NColor second, int32_t direction,
+                             BlendMode mode) override;
+  // A negative radius is 0; one above half the width or height is cut down.
+  void RoundRectangle(const NRect& rect, int32_t radius, NColor color, BlendMode mode) override;
+  void FillRoundRectangle(const NRect& rect, int32_t radius, NColor color, BlendMode mode) override;
+  // A radius of 0 or less sets the centre pixel as SetPixel does.
+  void Circle(NPoint centre, int32_t radius, NColor color, BlendMode mode) override;
+  void FillCircle(NPoint centre, int32_t radius, NColor color, BlendMode mode) override;
   // PolyLineF with a pen of the brush's colour and width.
   void PaintHorizontalPolyLine(const NDrawPoint* points, int32_t count, const NDrawPen& pen,
                                BlendMode mode, NPoint offset) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/NException.h"
 #include "graphics/bitmap/NGdiObject.h"
@@ -156,8 +157,9 @@ bool NBitmap::ClipBlit(NRect& destination, const NBitmapBase& source, NPoint& po
   ClipBlitAxis(x1, x2, px, Clip.Left, Clip.Right, source.Width);
   ClipBlitAxis(y1, y2, py, Clip.Top, Clip.Bottom, source.Height);
   if (x2 < x1 || y2 < y1) {
-    // Nothing is written; the clipped values may not fit the rectangle's type.
-    destination = {destination.Left, destination.Top, destination.Left - 1, destination.Top - 1};
+    // Nothing is written; the clipped values may not fit the rectangle's
+    // type, nor may Left - 1 when Left is the int32 minimum.
+    destination = NRect{};
     return true;
   }
   destination = {int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
@@ -227,49 +229,67 @@ namespace {
 
 enum Outcode : int32_t { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
 
-int32_t OutcodeOf(const NRect& r, int64_t x, int64_t y) {
+struct LongPoint {
+  int64_t X, Y;
+};
+
+int32_t OutcodeOf(const NRect& r, LongPoint p) {
   int32_t code = 0;
-  if (x < r.Left) code |= kLeft;
-  if (x > r.Right) code |= kRight;
-  if (y < r.Top) code |= kTop;
-  if (y > r.Bottom) code |= kBottom;
+  if (p.X < r.Left) code |= kLeft;
+  if (p.X > r.Right) code |= kRight;
+  if (p.Y < r.Top) code |= kTop;
+  if (p.Y > r.Bottom) code |= kBottom;
   return code;
+}
+
+// p x q / d truncated toward zero; the product of two differences of 32-bit
+// coordinates may take 64 bits.
+int64_t Cut(int64_t p, int64_t q, int64_t d) {
+  return static_cast<int64_t>(static_cast<__int128>(p) * q / d);
 }
 
 } // namespace
 
-bool ClipLineToRect(const NRect& rect, NPoint& a, NPoint& b) {
-  if (rect.Right < rect.Left || rect.Bottom < rect.Top) return false;
-  int64_t x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
-  int32_t code0 = OutcodeOf(rect, x0, y0);
-  int32_t code1 = OutcodeOf(rect, x1, y1);
-  while ((code0 | code1) != 0) {
-    if ((code0 & code1) != 0) return false;
-    const int32_t code = code0 != 0 ? code0 : code1;
-    // Each pass moves one end onto an edge, so at most four passes run.
-    int64_t x, y;
-    if (code & kBottom) {
-      y = rect.Bottom;
-      x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
-    } else if (code & kTop) {
-      y = rect.Top;
-      x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
-    } else if (code & kRight) {
-      x = rect.Right;
-      y = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+// One pass, no loop: the x edges cut first, then the y edges from the ends
+// the x cut left, which always leaves both ends inside. Every cut forms its
+// product before the division, truncating toward zero.
+bool ClipLineToRect(const NRect& rect, NPoint& from, NPoint& to) {
+  if (rect.IsEmpty()) return false;
+  if (from.X > to.X) std::swap(from, to);
+  LongPoint a{from.X, from.Y}, b{to.X, to.Y};
+  int32_t codeA = OutcodeOf(rect, a), codeB = OutcodeOf(rect, b);
+  if ((codeA & codeB) != 0) return false;
+  int32_t either = codeA | codeB;
+  if (either & kLeft) {
+    a.Y += Cut(b.Y - a.Y, rect.Left - a.X, b.X - a.X);
+    a.X = rect.Left;
+  }
+  if (either & kRight) {
+    b.Y -= Cut(b.Y - a.Y, b.X - rect.Right, b.X - a.X);
+    b.X = rect.Right;
+  }
+  codeA = OutcodeOf(rect, a), codeB = OutcodeOf(rect, b);
+  if ((codeA & codeB) != 0) return false; // passes above or below the corner
+  either = codeA | codeB;
+  if (either & kTop) {
+    if (a.Y < rect.Top) {
+      a.X += Cut(rect.Top - a.Y, b.X - a.X, b.Y - a.Y);
+      a.Y = rect.Top;
     } else {
-      x = rect.Left;
-      y = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-    }
-    if (code == code0) {
-      x0 = x, y0 = y;
-      code0 = OutcodeOf(rect, x0, y0);
-    } else {
-      x1 = x, y1 = y;
-      code1 = OutcodeOf(rect, x1, y1);
+      b.X += Cut(b.X - a.X, rect.Top - b.Y, b.Y - a.Y);
+      b.Y = rect.Top;
     }
   }
-  a = {static_cast<int32_t>(x0), static_cast<int32_t>(y0)};
-  b = {static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+  if (either & kBottom) {
+    if (a.Y > rect.Bottom) {
+      a.X -= Cut(b.X - a.X, a.Y - rect.Bottom, b.Y - a.Y);
+      a.Y = rect.Bottom;
+    } else {
+      b.X -= Cut(b.X - a.X, b.Y - rect.Bottom, b.Y - a.Y);
+      b.Y = rect.Bottom;
+    }
+  }
+  from = {static_cast<int32_t>(a.X), static_cast<int32_t>(a.Y)};
+  to = {static_cast<int32_t>(b.X), static_cast<int32_t>(b.Y)};
   return true;
 }

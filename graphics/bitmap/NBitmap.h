@@ -179,8 +179,11 @@ public:
   NPixelBlock<uint8_t> Indices;
   std::unique_ptr<NGdiObject> SystemBitmap;
   std::unique_ptr<NGdiObject> SystemBitmapWithAlpha;
-  // The end point of the last line drawn.
+  // The end points of the last lines drawn from point to point, one for
+  // integer and one for anti-aliased lines; every drawer on the bitmap
+  // continues from them.
   NPoint Current;
+  NPointD CurrentF;
 
 private:
   // The palette entries in palette mode, else the pixels; none when empty.
@@ -194,6 +197,8 @@ private:
   void AllocateFilled(int32_t width, int32_t height, uint32_t fill);
 };
 
-// Cohen-Sutherland clipping of the segment a-b to the inclusive rectangle,
-// moving the end points; false when nothing is left.
+// Cuts the segment a-b to the inclusive rectangle, moving the end points;
+// false when nothing is left. On true both ends lie inside and a.X <= b.X:
+// the ends are exchanged when a lies right of b, so a segment and its
+// reverse come out alike.
 bool ClipLineToRect(const NRect& rect, NPoint& a, NPoint& b);
