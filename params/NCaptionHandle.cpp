@@ -8,7 +8,7 @@
 namespace {
 
 std::atomic<NCaptionMarkupCreator> gMarkupCreator{nullptr};
-std::atomic<const NCaptionLayout*> gLayout{nullptr};
+std::atomic<const NCaptionLayoutBase*> gLayout{nullptr};
 
 // Each " # " becomes one space, left to right, the scan going on after each
 // replaced three units (" # # " gives " # ").
@@ -36,7 +36,7 @@ NCaptionMarkupCreator NSetCaptionMarkupCreator(NCaptionMarkupCreator creator) {
   return gMarkupCreator.exchange(creator);
 }
 
-const NCaptionLayout* NSetCaptionLayout(const NCaptionLayout* layout) {
+const NCaptionLayoutBase* NSetCaptionLayout(const NCaptionLayoutBase* layout) {
   return gLayout.exchange(layout);
 }
 
@@ -141,8 +141,8 @@ NString NCaption::GetPreparedText(const NCaptionHandle& handle) const {
   return FoldNumberSigns(text);
 }
 
-const NCaptionLayout& NCaption::Layout() const {
-  const NCaptionLayout* layout = gLayout.load();
+const NCaptionLayoutBase& NCaption::Layout() const {
+  const NCaptionLayoutBase* layout = gLayout.load();
   if (!layout) NException::Raise("Captions are not available before the GUI is.");
   return *layout;
 }
@@ -215,7 +215,7 @@ void NCaptionHandle::SetText(const NString& text) {
 
 const NBitmapBase* NCaptionHandle::GetImage(NDrawer& drawer) const {
   if (!mCaption) return nullptr;
-  const NCaptionLayout* layout = gLayout.load();
+  const NCaptionLayoutBase* layout = gLayout.load();
   if (!layout) NException::Raise("Captions are not available before the GUI is.");
   return layout->GetImage(*mCaption, *this, drawer);
 }

@@ -8,7 +8,7 @@
 //
 // Measuring, painting and reading the description keys need the drawer and
 // the style, which live above this folder: the GUI installs them as an
-// NCaptionLayout, and the caption's operations go through it. Markup comes
+// NCaptionLayoutBase, and the caption's operations go through it. Markup comes
 // from the rich-text subsystem the same way, through NCaptionMarkup.
 
 #include <cstdint>
@@ -53,9 +53,9 @@ class NCaption;
 
 // What the GUI adds to captions: measures, painting, the images of the
 // drawer's style and the description keys. GUI thread.
-class NCaptionLayout {
+class NCaptionLayoutBase {
 public:
-  virtual ~NCaptionLayout() = default;
+  virtual ~NCaptionLayoutBase() = default;
   virtual void GetSize(const NCaption& caption, const NCaptionHandle& handle, NDrawer& drawer,
                        int32_t& width, int32_t& height) const = 0;
   virtual int32_t GetWidth(const NCaption& caption, const NCaptionHandle& handle,
@@ -75,7 +75,7 @@ public:
 };
 
 // Installs the GUI's layout (not owned; null: none) and returns the previous one.
-const NCaptionLayout* NSetCaptionLayout(const NCaptionLayout* layout);
+const NCaptionLayoutBase* NSetCaptionLayout(const NCaptionLayoutBase* layout);
 
 class NCaption {
 public:
@@ -177,7 +177,7 @@ public:
   bool MarkupText = false;
 
 private:
-  const NCaptionLayout& Layout() const;
+  const NCaptionLayoutBase& Layout() const;
 };
 
 class NCaptionHandle {
