@@ -44,6 +44,7 @@ class NFont;
 class NLayout;
 class NPaintHelper;
 class NStyleBase;
+class NWindowSystem;
 class NWindowsModule;
 class NXmlElement;
 
@@ -107,8 +108,8 @@ public:
   NControl& operator=(const NControl&) = delete;
   ~NControl() override;
 
-  // The GUI module's root: a control without parent and window under which
-  // every window of the module is made.
+  // The GUI module's root: a control without parent, its own Window, under
+  // which every window of the module is made.
   static std::unique_ptr<NControl> CreateModuleRoot(NWindowsModule* module);
 
   // -- Virtual operations, in slot order ------------------------------------
@@ -195,7 +196,8 @@ public:
 
   // -- Tree -----------------------------------------------------------------
 
-  // Applies the defaults of every field and flag; writes 0 through Collapsed.
+  // Applies the defaults the member initializers cannot: the name, the
+  // process's CancelOnDeactivate switch, 0 through CollapsedState.
   void InitDefaults();
   bool IsWindow() const { return Window == this; }
   // Gives every descendant this control's Window, depth first.
@@ -216,6 +218,10 @@ public:
   void ClearNavigation();
   bool MarkAcceptsFiles();
   bool IsNativeWindowVisible();
+  // Whether control is this one or lies below it.
+  bool Contains(const NControl* control) const;
+  // The window system of the control's GUI module; null without one.
+  NWindowSystem* GetWindowSystem() const;
   // The children's index of child; -1 when it is none.
   int32_t IndexOfChild(const NControl* child) const;
 
@@ -226,6 +232,8 @@ public:
   // True when anything changed.
   bool SetVisible(bool show);
   void NotifyHidden();
+  // NWindowControl::Collapsed, the window system's copy, follows each
+  // SetCollapsed.
   bool IsCollapsed() const { return *CollapsedState != 0; }
   void SetCollapsed(NCollapsedState& state);
   void SetCollapsed(bool collapsed);
@@ -275,8 +283,6 @@ public:
   // Takes ownership of layer.
   void AddLayer(NControlLayer* layer);
   void DeleteLayouts();
-  // Copies the on/off state of the event's control into the "CCBI" object.
-  void MirrorCheckState(NEventData& event);
 
   // -- Sizing and placement -------------------------------------------------
 
@@ -308,6 +314,8 @@ public:
   void PropagateDirtyRects(const NRect* inherited);
   void PaintTree();
   bool IsWholeWindowMode() const { return Window->RepaintWholeWindow; }
+  // A child's top-left corner in this control's coordinates.
+  NPoint ChildOrigin(const NControl& child) const;
 
   // -- Path name and screenshot ---------------------------------------------
 
@@ -497,11 +505,30 @@ private:
   NControl(NWindowsModule* module, RootTag);
 
   // Holds the window's updates: LayoutActive cleared until the scope ends.
-  class UpdateHold;
+  class UpdateHold {
+  public:
+    explicit UpdateHold(NControl& window) : mWindow(window), mWasActive(window.LayoutActive) {
+      window.LayoutActive = false;
+    }
+    ~UpdateHold() { mWindow.LayoutActive = mWasActive; }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+  private:
+    NControl& mWindow;
+    bool mWasActive;
+  };
+
+  // Input event types the control sends itself.
+  static constexpr int32_t kMouseLeaveEvent = 12;
+  static constexpr int32_t kHiddenEvent = 19;
 
   void ReleaseClientAndLayouts();
   void LeaveOwnerLayout();
-  NControl* Root();
-  bool HoldsFocusOf(const NControl* focused) const;
+  void DetachFromParent();
+  void DetachFromNeighbours();
+  void LeaveCollapseRing();
+  bool SubtreeAcceptsFiles() const;
+  bool ApplyCollapsedState(NCollapsedState& state);
   bool CaptureRunsInside() const;
 };
