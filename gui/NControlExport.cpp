@@ -9,8 +9,8 @@
 namespace {
 
 // Resizable direction bits of GetResizableDirections.
-constexpr int32_t kResizableX = 1 << 1;
-constexpr int32_t kResizableY = 1 << 2;
+constexpr int32_t kResizableX = 1;
+constexpr int32_t kResizableY = 2;
 
 NString PairText(int32_t x, int32_t y) {
   return NFormat("{0.6},{1.6}").ArgInt(x).ArgInt(y).GetText();

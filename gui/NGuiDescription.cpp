@@ -122,7 +122,8 @@ const NGuiDescriptionType* NGuiDescription::FindValueType(const NString& name) c
 
 void NGuiDescription::CreateSubElements(NControl& parent, NXmlElement& element,
                                         bool addToLayout) const {
-  NestingScope nesting;
+  if (element.GetSubItems().IsEmpty()) return;
+  NestingScope nesting; // the sub-elements' depth below the first element read
   for (NXmlElement* item = element.GetSubItems().First(); item; item = item->Next())
     if (const NGuiDescriptionType* type = FindElementType(item->GetName()))
       type->Create(parent, *item, addToLayout);

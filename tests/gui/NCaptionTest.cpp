@@ -51,7 +51,7 @@ TEST_F(CaptionMeasures, TextSizesAddTheBordersAndFoldNumberSigns) {
       {"a # b", 0x18, {3 * kAdvance + 4, kLine + 2}, 3 * kAdvance + 4},  // " # " is a space
       {"a#b", 0x18, {3 * kAdvance + 4, kLine + 2}, 3 * kAdvance + 4},    // no spaces: kept
       {"x # # y", 0x18, {5 * kAdvance + 4, kLine + 2}, 5 * kAdvance + 4}, // "x # y" after one pass
-      {"one\ntwo", 0x18, {3 * kAdvance + 4, 2 * kLine + 2}, 7 * kAdvance + 4},
+      {"one\ntwo", 0x18, {3 * kAdvance + 4, 2 * kLine + 2}, 3 * kAdvance + 4}, // the first line
       {"", 8, {0, kLine + 2}, 4}, // empty: no width, so no borders across
   };
   for (const Case& c : cases) {
@@ -65,8 +65,8 @@ TEST_F(CaptionMeasures, WrappingTradesWidthForHeight) {
   CaptionDrawer drawer(mono);
   const NCaptionHandle caption = TextCaption("ab cd ef");
   int32_t used = 0;
-  // 8 units do not fit 5 units across: three lines of two.
-  EXPECT_EQ(caption.Get()->GetHeightForWidth(caption, drawer, 5 * kAdvance + 4, &used),
+  // "ab cd" does not fit 4 units across: three lines of two.
+  EXPECT_EQ(caption.Get()->GetHeightForWidth(caption, drawer, 4 * kAdvance + 4, &used),
             3 * kLine + 2);
   EXPECT_EQ(used, 2 * kAdvance + 4);
   EXPECT_EQ(caption.Get()->GetHeightForWidth(caption, drawer, 100, &used), kLine + 2);
@@ -137,16 +137,17 @@ TEST_F(CaptionPainting, AlignmentPlacesTheMeasuredBoxAndMixesTheAlphas) {
     const char* text;
   } cases[] = {
       // The box is 20 x 16 in the 80 x 30 rectangle, then loses its borders.
-      {0, "Text (42,13,57,26) ab 24 81102030 m1"},  // centred both ways
-      {10, "Text (72,20,87,33) ab 24 81102030 m1"}, // right, bottom
-      {1, "Text (12,13,87,26) ab 24 81102030 m1"},  // left keeps the width
+      {0, "Text (42,13,57,26) ab 24 80102030 m1"},  // centred both ways
+      {10, "Text (72,20,87,33) ab 24 80102030 m1"}, // right, bottom
+      {1, "Text (12,13,87,26) ab 24 80102030 m1"},  // left keeps the width
   };
   for (const Case& c : cases) {
     drawer.calls.clear();
     caption.Get()->Paint(caption, drawer, {10, 5, 89, 34}, c.alignment, 255);
     EXPECT_EQ(drawer.Calls("Text"), std::vector<std::string>{c.text}) << c.alignment;
   }
-  // The painted control's alpha scales the mixed one: ((129 * 128 >> 8) + 1) * 128 >> 8.
+  // The text alpha mixes in first, ((256 * 128 >> 8) + 1) * 255 >> 8, then the
+  // painted control's: ((256 * 128 >> 8) + 1) * 128 >> 8.
   drawer.calls.clear();
   caption.Get()->Paint(caption, drawer, {10, 5, 89, 34}, 5, 128);
   EXPECT_EQ(drawer.Calls("Text"), std::vector<std::string>{"Text (12,6,87,33) ab 24 40102030 m1"});
