@@ -49,8 +49,10 @@ using ValueCreator = NGuiDescriptionType::ValueCreator;
 struct CreatorTable {
   // The ten layouts come first, then the five plain controls.
   ElementCreator elements[NGuiDescriptionNames::kElementCount] = {
-      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-      &CreatePlainControl, &CreatePanel, &CreateDisplay, &CreateEditor, &CreateContainer};
+      &CreateGridLayout,     &CreateTopLayout,        &CreateLeftLayout,
+      &CreateRightLayout,    &CreateBottomLayout,     &CreateCornerLayout,
+      &CreateVerticalLayout, &CreateHorizontalLayout, &CreateOverlayLayout,
+      &CreateBorderLayout,   &CreatePlainControl, &CreatePanel, &CreateDisplay, &CreateEditor, &CreateContainer};
   ValueCreator values[NGuiDescriptionNames::kValueCount] = {};
 };
 

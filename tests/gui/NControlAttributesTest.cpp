@@ -7,6 +7,12 @@
 #include "DescriptionText.h"
 #include "core/NException.h"
 #include "gui/NGuiDescription.h"
+#include "gui/layouts/NCornerLayout.h"
+#include "gui/layouts/NGridLayout.h"
+#include "gui/layouts/NLineLayout.h"
+#include "gui/layouts/NOverlayLayout.h"
+#include "gui/layouts/NRectLayout.h"
+#include "gui/layouts/NSideLayout.h"
 
 namespace {
 
@@ -138,6 +144,42 @@ TEST_F(ControlTest, ClientLayoutPassesToTheLastSiblingReadAndNeedsAParent) {
   EXPECT_TRUE(second.InLayout);
   EXPECT_FALSE(first.InLayout);
   EXPECT_FALSE(window.InLayout); // the window has no parent to be the client of
+}
+
+} // namespace
+
+namespace {
+
+std::string LayoutNames(const NLayout& layout) {
+  std::string names;
+  for (const NControl* child : layout.Controls) names += Text(child->Name) + " ";
+  return names;
+}
+
+TEST_F(ControlTest, LayoutElementsAppendLayoutsThatTakeTheControlsBuiltInsideThem) {
+  NControl& window = Build(MakeWindow(), R"(<window>
+      <Vertical><control id="a"/><grid columns="2"><control id="b"/><control id="c"/></grid>
+        <control id="d"/><control id="client" clientlayout="1"/></Vertical>
+      <control id="loose"/>
+      <left><control id="e"/></left>
+      <overlay/><corner><control id="f" target="Corner2"/></corner><occupyborder/>
+    </window>)");
+  EXPECT_EQ(Names(window), "a b c d client loose e f ");
+  ASSERT_EQ(window.Layouts.size(), 6u);
+  EXPECT_NE(dynamic_cast<NLineLayout*>(window.Layouts[0]), nullptr);
+  EXPECT_EQ(dynamic_cast<NLineLayout&>(*window.Layouts[0]).Orientation, NLineLayout::Vertical);
+  EXPECT_EQ(LayoutNames(*window.Layouts[0]), "a ");
+  // The nested grid took every control built after it, the outer ones too.
+  EXPECT_EQ(LayoutNames(*window.Layouts[1]), "b c d ");
+  EXPECT_EQ(dynamic_cast<NGridLayout&>(*window.Layouts[1]).Columns, 2);
+  EXPECT_EQ(window.ClientControl, window.Children[4]); // the client joins no layout
+  EXPECT_FALSE(window.Children[5]->InLayout);           // nor does a direct child
+  EXPECT_EQ(dynamic_cast<NSideLayout&>(*window.Layouts[2]).Side, NSideLayout::Left);
+  EXPECT_EQ(LayoutNames(*window.Layouts[2]), "e ");
+  EXPECT_TRUE(dynamic_cast<NOverlayLayout&>(*window.Layouts[3]).MeasureHidden);
+  EXPECT_EQ(dynamic_cast<NCornerLayout&>(*window.Layouts[4]).Corner[NCornerLayout::BottomLeft],
+            window.Children[7]);
+  EXPECT_NE(dynamic_cast<NRectLayout*>(window.Layouts[5]), nullptr);
 }
 
 } // namespace
