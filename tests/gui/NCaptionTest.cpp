@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "CaptionDrawer.h"
 #include "core/NException.h"
@@ -220,6 +222,22 @@ TEST(NCaptionHandle, CopiesShareUntilOneChanges) {
   NString text = Text("x");
   none.GetText(text);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(NCaptionHandle, CopiesMadeAndReleasedOnSeveralThreadsKeepTheCount) {
+  const NCaptionHandle shared(Text("shared"), 8);
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&shared] {
+      for (int32_t i = 0; i < 20000; ++i) {
+        NCaptionHandle copy = shared;
+        NCaptionHandle second = copy;
+        (void)second;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.UseCount(), 1);
+  EXPECT_EQ(shared.GetText(), Text("shared"));
 }
 
 TEST(NCaptionHandle, ATextCallbackKeepsSupplyingTheShownText) {
