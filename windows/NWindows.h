@@ -12,6 +12,7 @@
 
 #include "core/NEvent.h"
 #include "platform/ui/NGuiTimer.h"
+#include "text/NString.h"
 
 class NStyleBase;
 class NWindowControl;
@@ -89,6 +90,10 @@ public:
   void SaveGpuSettings();
 
   std::vector<NWindowControl*> TopLevelWindows;
+  // The control a drag-and-drop runs from (null: none) and its text, which
+  // stays until the next drag replaces it.
+  NWindowControl* DragSource = nullptr;
+  NString DragText;
   // timeGetTime milliseconds; Until 0 is none.
   struct {
     uint32_t From = 0;
