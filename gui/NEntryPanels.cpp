@@ -119,11 +119,9 @@ void NEntryPanel::PlaceOnContent() {
 
 // -- NNoteToFrequencyPanel -------------------------------------------------------
 
-NNoteToFrequencyPanel::NNoteToFrequencyPanel(NEntryPanelDialog& dialog, double min, double max)
+NNoteToFrequencyPanel::NNoteToFrequencyPanel(NEntryPanelDialog& dialog, double, double)
     : NEntryPanel(dialog),
       Tuning(NValueRef<double>(440), 400, 480),
-      mMin(min),
-      mMax(max),
       mPiano(CreatePianoKeys(*this, NString("Piano"), kPianoMode)) {
   SetClientControl(&mPiano.GetControl());
   mPiano.GetControl().OnLeftClick.Connect(*this, &NNoteToFrequencyPanel::OnKey);

@@ -41,7 +41,8 @@ public:
   static constexpr double kKeysPerLogUnit = 17.31234049066756;
   static constexpr int32_t kTuningKey = 69;
 
-  // min and max: the value's range in hertz (kept for the record only).
+  // min and max: the value's range in hertz, which the panel leaves to the
+  // dialog.
   NNoteToFrequencyPanel(NEntryPanelDialog& dialog, double min, double max);
   ~NNoteToFrequencyPanel() override;
 
@@ -64,8 +65,6 @@ private:
   void HighlightEditedKey();
   NControl& AddOctaveButton(NLayout& layout, const char* text, int32_t direction);
 
-  double mMin;
-  double mMax;
   NPianoKeys& mPiano;
   NControl* mTuningButton = nullptr;
 };
