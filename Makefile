@@ -124,6 +124,8 @@ FUZZ_TARGETS = \
   wav_reader_fuzz:wav \
   alpha_mask_fuzz:mask \
   stretch_blits_fuzz:stretch \
+  frames_fuzz:frames \
+  shape_primitives_fuzz:shapes \
   vst2_chunk_fuzz:vst2chunk \
   vst3_state_fuzz:vst3 \
   aax_chunk_fuzz:aax \

@@ -1,7 +1,7 @@
 // A styled rectangle: its fill, flat or a gradient, then its border, built
 // by corner type from strips, polygons, round rectangles and corner discs.
-// Every coordinate is formed in 64 bits and narrowed as NRect::MovedBy
-// wraps, so a hostile width or corner size cannot overflow.
+// Every coordinate is formed in 64 bits and narrowed with wrapping, as
+// MovedBy does, so a hostile width or corner size cannot overflow.
 
 #include <algorithm>
 #include <cstdint>

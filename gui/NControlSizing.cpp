@@ -17,21 +17,6 @@ using NLayoutMetrics::Sum;
 
 namespace {
 
-// Holds a window's updates for a scope.
-class HeldUpdates {
-public:
-  explicit HeldUpdates(NControl* window) : mWindow(window), mActive(window->LayoutActive) {
-    window->LayoutActive = false;
-  }
-  ~HeldUpdates() { mWindow->LayoutActive = mActive; }
-  HeldUpdates(const HeldUpdates&) = delete;
-  HeldUpdates& operator=(const HeldUpdates&) = delete;
-
-private:
-  NControl* mWindow;
-  bool mActive;
-};
-
 NSize Larger(NSize a, NSize b) {
   return {std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
 }
@@ -107,7 +92,6 @@ void MoveToScreenCenter(NControl& window, NWindowSystem& system) {
 }
 
 } // namespace
-
 
 // -- Sizing pass ---------------------------------------------------------------
 
@@ -235,10 +219,9 @@ void NControl::ComputePlasticAdaptedSize(int32_t& width, int32_t& height) {
   if (areaWidth > 0 && areaHeight > 0) {
     const int32_t side = static_cast<int32_t>(std::min(areaWidth, areaHeight));
     const double ratio = side * double{PlasticRatio} / static_cast<double>(areaHeight);
-    best = NSearchPlasticSize(a, NLayoutMetrics::SubtractFrame(*this, 0, side), ratio,
-                              [this](int32_t axis, int32_t length) {
-                                return ComputePlasticSize(axis, length);
-                              });
+    best = NSearchPlasticSize(
+        a, NLayoutMetrics::SubtractFrame(*this, 0, side), ratio,
+        [this](int32_t axis, int32_t length) { return ComputePlasticSize(axis, length); });
   }
   width = std::max(width, best.Width);
   height = std::max(height, best.Height);
@@ -282,7 +265,8 @@ void NControl::PlaceClientControl(const NRect& rect) {
   if (layoutsaveratiox && layoutsaveratioy && MinSize.Width > 0 && MinSize.Height > 0) {
     // The largest size of the minimal size's aspect, centred.
     const int64_t v = std::min(width * MinSize.Height, height * MinSize.Width);
-    Size = {NLayoutMetrics::Share(v, 1, MinSize.Height), NLayoutMetrics::Share(v, 1, MinSize.Width)};
+    Size = {NLayoutMetrics::Share(v, 1, MinSize.Height),
+            NLayoutMetrics::Share(v, 1, MinSize.Width)};
     Pos = {std::max(inside.X, Centred(rect.Left, bx, width, Size.Width)),
            std::max(inside.Y, Centred(rect.Top, by, height, Size.Height))};
   } else if (layoutsaveratiox || layoutsaveratioy || layoutplacement == kPlacementFill) {
@@ -413,7 +397,7 @@ void NControl::RequestLayout() {
 }
 
 void NControl::FitToContent(bool grow) {
-  HeldUpdates held(Window);
+  UpdateHold held(*Window);
   const NSize old = Size;
   ComputeLayout();
   if (grow) SetSize(Larger(old, Size));

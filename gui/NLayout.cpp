@@ -32,9 +32,9 @@ int32_t MinimalHeight(const NControl& child) {
 int32_t CurrentWidth(const NControl& child) {
   int32_t width = child.MinSize.Width;
   if (!child.plastic)
-    width = std::max(width, child.IsCollapsed()
-                                ? std::max(child.Size.Width, child.CollapsedSize.Width)
-                                : child.Size.Width);
+    width =
+        std::max(width, child.IsCollapsed() ? std::max(child.Size.Width, child.CollapsedSize.Width)
+                                            : child.Size.Width);
   return width + Border(child.EffectiveLayoutBorder.Width);
 }
 
@@ -43,7 +43,8 @@ int32_t CurrentHeight(const NControl& child) {
   if (child.IsCollapsed())
     height = child.plastic ? 0 : std::max(0, child.CollapsedSize.Height);
   else
-    height = child.plastic ? child.MinSize.Height : std::max(child.MinSize.Height, child.Size.Height);
+    height =
+        child.plastic ? child.MinSize.Height : std::max(child.MinSize.Height, child.Size.Height);
   return height + Border(child.EffectiveLayoutBorder.Height);
 }
 
@@ -145,6 +146,6 @@ void NLayout::ShowOnly(NControl* child, bool update) {
 
 int32_t NLayout::SpacingOf(int32_t metric) const {
   if (Controls.empty()) return 0;
-  return std::max(0, NLayoutMetrics::Sum(NLayoutMetrics::Metric(*Controls.front(), metric),
-                                         LayoutSpace));
+  return std::max(
+      0, NLayoutMetrics::Sum(NLayoutMetrics::Metric(*Controls.front(), metric), LayoutSpace));
 }

@@ -20,7 +20,8 @@ NSize NSearchPlasticSize(NSize a, int32_t square, double ratio, const NPlasticSi
   b.Height = plastic(0, square);
   b.Width = plastic(1, b.Height);
   for (int32_t round = 0; round < 4; ++round) {
-    int32_t t = NStyle::TruncatedLength(std::round((static_cast<double>(a.Height) + b.Height) * ratio)) / 2;
+    int32_t t =
+        NStyle::TruncatedLength(std::round((static_cast<double>(a.Height) + b.Height) * ratio)) / 2;
     NSize c{0, plastic(0, t)};
     c.Width = plastic(1, c.Height);
     if (c.Width == a.Width || c.Width == b.Width) {

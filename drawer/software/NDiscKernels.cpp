@@ -1,5 +1,6 @@
 #include "drawer/software/NDiscKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,12 +19,14 @@ uint32_t RadialCoverage(int64_t radius, int64_t dx, int64_t dy) {
 int64_t DiscHalfWidth(int64_t radius, int64_t dy) {
   const double offset = static_cast<double>(std::llabs(dy)) - 0.5;
   const double q = static_cast<double>(radius * radius) - offset * offset;
-  return static_cast<int64_t>(std::sqrt(static_cast<float>(q)) + 0.5f);
+  return static_cast<int64_t>(std::sqrt(std::max(static_cast<float>(q), 0.0f)) + 0.5f);
 }
 
-// All in single precision, rounded up from 0.01 below a whole column.
+// All in single precision, rounded up from 0.01 below a whole column. From
+// a radius of 2^24 + 3 the rounded squares can leave q below 0, which
+// counts as 0: the row keeps its middle only.
 int64_t CornerHalfWidth(int64_t radius, int64_t dy) {
   const float offset = static_cast<float>(std::llabs(dy)) - 0.5f;
   const float q = static_cast<float>(radius * radius) - offset * offset;
-  return static_cast<int64_t>(std::sqrt(q) + 0.99f);
+  return static_cast<int64_t>(std::sqrt(std::max(q, 0.0f)) + 0.99f);
 }

@@ -1,8 +1,8 @@
 // Bitmaps drawn into rectangles of any size through the drawer's own blits:
 // by layout, as a nine-part border, centred, and fitted to a width. These
 // are NDrawer's operations; they live here because they read the bitmap's
-// size. Coordinates are formed in 64 bits and narrowed as NRect::MovedBy
-// wraps, so no sum of hostile numbers overflows.
+// size. Coordinates are formed in 64 bits and narrowed with wrapping, as
+// MovedBy does, so no sum of hostile numbers overflows.
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ bool HasPixels(const NBitmap& bitmap) {
 // not a number gives 0 and the int32 range holds the rest.
 int64_t ScaledLength(int64_t length, double scale) {
   const double scaled = std::trunc(static_cast<double>(length) * scale);
-  if (!(scaled == scaled)) return 0;
+  if (std::isnan(scaled)) return 0;
   return static_cast<int64_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
 }
 

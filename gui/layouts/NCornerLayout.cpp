@@ -64,8 +64,12 @@ NCornerLayout::EdgeSizes NCornerLayout::MeasureEdges(NControl& control) {
   RightEdge.ComputeMinimalSize(control, right);
   TopEdge.ComputeMinimalSize(control, top);
   BottomEdge.ComputeMinimalSize(control, bottom);
-  EdgeSizes sizes{left.usedW, right.usedW, top.usedH, bottom.usedH,
-                  std::max(top.clientW, bottom.clientW), std::max(left.clientH, right.clientH)};
+  EdgeSizes sizes{left.usedW,
+                  right.usedW,
+                  top.usedH,
+                  bottom.usedH,
+                  std::max(top.clientW, bottom.clientW),
+                  std::max(left.clientH, right.clientH)};
   // Each shown corner widens its two sides to its minimal size.
   const auto widen = [&](int32_t corner, int32_t& side, int32_t& end) {
     if (!IsShown(corner)) return;
@@ -94,12 +98,12 @@ NRect NCornerLayout::Place(NControl& control, const NRect& rect) {
   for (int32_t corner = 0; corner < 4; ++corner)
     if (IsShown(corner)) Corner[corner]->PlaceClientControl(corners[corner]);
   const auto gapBy = [&](int32_t corner) { return IsShown(corner) ? g : 0; };
-  LeftEdge.Place(control, {x0, innerTop + gapBy(TopLeft), innerLeft - 1,
-                           innerBottom - gapBy(BottomLeft)});
-  TopEdge.Place(control, {innerLeft + gapBy(TopLeft), y0, innerRight - gapBy(TopRight),
-                          innerTop - 1});
-  RightEdge.Place(control, {innerRight + 1, innerTop + gapBy(TopRight), x1,
-                            innerBottom - gapBy(BottomRight)});
+  LeftEdge.Place(control,
+                 {x0, innerTop + gapBy(TopLeft), innerLeft - 1, innerBottom - gapBy(BottomLeft)});
+  TopEdge.Place(control,
+                {innerLeft + gapBy(TopLeft), y0, innerRight - gapBy(TopRight), innerTop - 1});
+  RightEdge.Place(
+      control, {innerRight + 1, innerTop + gapBy(TopRight), x1, innerBottom - gapBy(BottomRight)});
   BottomEdge.Place(control, {innerLeft + gapBy(BottomLeft), innerBottom + 1,
                              innerRight - gapBy(BottomRight), y1});
   return {Sum(innerLeft, e.Left > 0 ? g : 0), Sum(innerTop, e.Top > 0 ? g : 0),

@@ -15,9 +15,8 @@ using NLayoutMetrics::Sum;
 namespace {
 
 int32_t PlacedWidth(const NControl& child) {
-  const int32_t width = child.IsCollapsed()
-                            ? std::max(child.Size.Width, child.CollapsedSize.Width)
-                            : child.Size.Width;
+  const int32_t width = child.IsCollapsed() ? std::max(child.Size.Width, child.CollapsedSize.Width)
+                                            : child.Size.Width;
   return Sum(width, 2 * int64_t{child.EffectiveLayoutBorder.Width});
 }
 
@@ -46,15 +45,17 @@ int32_t NGridLayout::GetVSpan(const NControl& child) {
 }
 
 void NGridLayout::SetVSpan(NControl& child, int32_t span) {
-  const uint32_t rows = static_cast<uint16_t>(std::clamp(span, int32_t{INT16_MIN}, int32_t{INT16_MAX}));
+  const uint32_t rows =
+      static_cast<uint16_t>(std::clamp(span, int32_t{INT16_MIN}, int32_t{INT16_MAX}));
   child.space = static_cast<int32_t>((static_cast<uint32_t>(child.space) & 0xffff) | rows << 16);
 }
 
 void NGridLayout::SetChildSpan(NControl& child, int32_t span, bool advance) {
   const uint32_t columns = static_cast<uint16_t>(SpanValue(span));
   child.space = static_cast<int32_t>((static_cast<uint32_t>(child.space) & 0xffff0000u) | columns);
+  // The covered cells stay empty; the stored span bounds the skip.
   if (advance)
-    for (int32_t i = 1; i < span; ++i)
+    for (int32_t i = 1; i < GetHSpan(child); ++i)
       SkipCell();
 }
 
@@ -109,10 +110,7 @@ void NGridLayout::ReadAttributes(NXmlElement& element) {
 
 void NGridLayout::ReadChildAttributes(NControl& child, NXmlElement& element) {
   if (element.HasAttribute("hspan")) {
-    const int32_t span = element.GetAttribute().ToInt();
-    SetChildSpan(child, span, false);
-    for (int32_t i = 1; i < std::min(span, int32_t{INT16_MAX}); ++i)
-      SkipCell();
+    SetChildSpan(child, element.GetAttribute().ToInt(), true);
   }
   if (element.HasAttribute("vspan")) SetVSpan(child, element.GetAttribute().ToInt());
 }
@@ -162,8 +160,8 @@ struct NGridSpanSums {
   int32_t LargestRatio = 0;
 };
 
-static NGridSpanSums SumSpan(const std::vector<int32_t>& widths,
-                             const std::vector<int32_t>& ratios, int32_t column, int32_t end) {
+static NGridSpanSums SumSpan(const std::vector<int32_t>& widths, const std::vector<int32_t>& ratios,
+                             int32_t column, int32_t end) {
   NGridSpanSums sums;
   for (int32_t k = column; k < end; ++k) {
     sums.Widths += widths[k];

@@ -23,13 +23,13 @@ NRect NLineLayout::Place(NControl& control, const NRect& rect) {
   (void)control;
   const NLineStack stack(Controls, Gap(), Reverse);
   if (EffectiveOrientation() == Vertical) {
-    const NLineGather gather = stack.GatherVertical(Sum(int64_t{rect.Right} - rect.Left, 1),
-                                                    CurrentMeasurer);
+    const NLineGather gather =
+        stack.GatherVertical(Sum(int64_t{rect.Right} - rect.Left, 1), CurrentMeasurer);
     if (gather.Count > 0)
       stack.PlaceVertical(rect, Sum(gather.Fixed, gather.PlasticFixed), gather.RatioSum);
   } else {
-    const NLineGather gather = stack.GatherHorizontal(Sum(int64_t{rect.Bottom} - rect.Top, 1),
-                                                      CurrentMeasurer);
+    const NLineGather gather =
+        stack.GatherHorizontal(Sum(int64_t{rect.Bottom} - rect.Top, 1), CurrentMeasurer);
     stack.PlaceHorizontal(rect, Sum(gather.Fixed, gather.PlasticFixed), gather.RatioSum);
   }
   return NRect{};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/NVariant.h"
 #include "gui/NControl.h"
 #include "gui/NLayout.h"
-#include "core/NVariant.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "io/NXmlElement.h"
 
@@ -193,8 +193,8 @@ void NLineStack::PlaceHorizontal(const NRect& rect, int32_t fixed, int32_t ratio
         minimal.Height > 0) {
       // The child keeps the aspect of its minimal size within the row.
       const int64_t rest = surplus - minimalAfter;
-      const int64_t height = int64_t{rect.Bottom} - rect.Top + 1 -
-                             2 * int64_t{child.EffectiveLayoutBorder.Height};
+      const int64_t height =
+          int64_t{rect.Bottom} - rect.Top + 1 - 2 * int64_t{child.EffectiveLayoutBorder.Height};
       size = Share(std::min(rest * minimal.Height, height * minimal.Width), 1, minimal.Height);
       surplus = Sum(surplus, -int64_t{size});
       ratioSum = Sum(ratioSum, -int64_t{ratio});
@@ -209,9 +209,9 @@ void NLineStack::PlaceHorizontal(const NRect& rect, int32_t fixed, int32_t ratio
       const int32_t cap = child.ResizableX ? child.MaxSize.Width : minimal.Width;
       size = TakeShare(ratio, cap, NLayoutMetrics::ScaleX(child, cap), surplus, ratioSum);
     } else {
-      const int32_t width =
-          child.IsCollapsed() ? std::max(child.Size.Width, child.CollapsedSize.Width)
-                              : child.Size.Width;
+      const int32_t width = child.IsCollapsed()
+                                ? std::max(child.Size.Width, child.CollapsedSize.Width)
+                                : child.Size.Width;
       size = Sum(width, 2 * int64_t{child.EffectiveLayoutBorder.Width});
     }
     child.PlaceClientControl(HorizontalCell(rect, pos, size, mReverse));

@@ -40,10 +40,10 @@ NRect NSideLayout::Place(NControl& control, const NRect& rect) {
     if (!stack.LargestWidth(CurrentMeasurer, thickness)) return rect;
     const NLineGather gather = stack.GatherVertical(thickness, CurrentMeasurer);
     if (thickness <= 0) return rect;
-    const NRect strip = Side == Left
-                            ? NRect{rect.Left, rect.Top, Sum(rect.Left, thickness - 1), rect.Bottom}
-                            : NRect{Sum(rect.Right, 1 - int64_t{thickness}), rect.Top, rect.Right,
-                                    rect.Bottom};
+    const NRect strip =
+        Side == Left
+            ? NRect{rect.Left, rect.Top, Sum(rect.Left, thickness - 1), rect.Bottom}
+            : NRect{Sum(rect.Right, 1 - int64_t{thickness}), rect.Top, rect.Right, rect.Bottom};
     stack.PlaceVertical(strip, Sum(gather.Fixed, gather.PlasticFixed), gather.RatioSum);
     if (Side == Left)
       left.Left = Sum(left.Left, int64_t{thickness} + gap);
@@ -54,10 +54,10 @@ NRect NSideLayout::Place(NControl& control, const NRect& rect) {
     if (!stack.LargestHeight(CurrentMeasurer, thickness)) return rect;
     const NLineGather gather = stack.GatherHorizontal(thickness, CurrentMeasurer);
     if (thickness <= 0) return rect;
-    const NRect strip = Side == Top
-                            ? NRect{rect.Left, rect.Top, rect.Right, Sum(rect.Top, thickness - 1)}
-                            : NRect{rect.Left, Sum(rect.Bottom, 1 - int64_t{thickness}), rect.Right,
-                                    rect.Bottom};
+    const NRect strip =
+        Side == Top
+            ? NRect{rect.Left, rect.Top, rect.Right, Sum(rect.Top, thickness - 1)}
+            : NRect{rect.Left, Sum(rect.Bottom, 1 - int64_t{thickness}), rect.Right, rect.Bottom};
     stack.PlaceHorizontal(strip, Sum(gather.Fixed, gather.PlasticFixed), gather.RatioSum);
     if (Side == Top)
       left.Top = Sum(left.Top, int64_t{thickness} + gap);

@@ -60,6 +60,22 @@ protected:
   std::unique_ptr<LayoutStyle> style;
 };
 
+// Content of a constant area: the height for a width and back.
+class PlasticControl : public NControl {
+public:
+  PlasticControl(NControl* parent, int32_t area)
+      : NControl(parent, NString("Plastic")), mArea(area) {
+    plastic = true;
+  }
+  int32_t ComputePlasticSize(int32_t axis, int32_t length) override {
+    (void)axis;
+    return mArea / std::max(length, 1);
+  }
+
+private:
+  int32_t mArea;
+};
+
 // Where a child ended up: position and size.
 struct Placed {
   int32_t x, y, width, height;

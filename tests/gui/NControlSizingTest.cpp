@@ -33,7 +33,8 @@ NControl& Sized(NControl& parent, NSize size, NSize ratio = {100, 100}) {
 
 const MinimalCase kMinimalCases[] = {
     // f = max(40 * 4 / 1, 30 * 4 / 3) = 160: widths 40 and 120, one gap of 2.
-    {"grid ratio columns", [](NControl& window) -> NControl& {
+    {"grid ratio columns",
+     [](NControl& window) -> NControl& {
        auto& grid = *new NGridLayout(window, 2);
        grid.AddChild(Sized(window, {40, 10}, {1, 0}));
        grid.AddChild(Sized(window, {30, 10}, {3, 0}));
@@ -41,7 +42,8 @@ const MinimalCase kMinimalCases[] = {
      },
      {162, 10}},
     // A column that holds no child adds no column gap.
-    {"grid empty column", [](NControl& window) -> NControl& {
+    {"grid empty column",
+     [](NControl& window) -> NControl& {
        auto& grid = *new NGridLayout(window, 3);
        grid.AddChild(Sized(window, {40, 10}, {0, 0}));
        grid.SkipCell();
@@ -49,7 +51,8 @@ const MinimalCase kMinimalCases[] = {
        return window;
      },
      {72, 10}},
-    {"grid with no shown child", [](NControl& window) -> NControl& {
+    {"grid with no shown child",
+     [](NControl& window) -> NControl& {
        auto& grid = *new NGridLayout(window, 2);
        NControl& hidden = Sized(window, {40, 10});
        hidden.visible = false;
@@ -58,7 +61,8 @@ const MinimalCase kMinimalCases[] = {
      },
      {0, 0}},
     // The hidden wide child keeps the owner wide.
-    {"overlay measures hidden", [](NControl& window) -> NControl& {
+    {"overlay measures hidden",
+     [](NControl& window) -> NControl& {
        auto& overlay = *new NOverlayLayout(window);
        overlay.MeasureHidden = true;
        NControl& wide = Sized(window, {300, 10});
@@ -69,7 +73,8 @@ const MinimalCase kMinimalCases[] = {
      },
      {300, 20}},
     // The strip's gap stays: the client control needs the width after it.
-    {"left strip and client", [](NControl& window) -> NControl& {
+    {"left strip and client",
+     [](NControl& window) -> NControl& {
        auto& side = *new NSideLayout(window, NSideLayout::Left);
        side.AddChild(Sized(window, {40, 10}, {0, 100}));
        window.SetClientControl(&Sized(window, {50, 30}));
@@ -77,28 +82,41 @@ const MinimalCase kMinimalCases[] = {
      },
      {91, 30}},
     // Alone, the strip's trailing gap is dropped.
-    {"left strip alone", [](NControl& window) -> NControl& {
+    {"left strip alone",
+     [](NControl& window) -> NControl& {
        auto& side = *new NSideLayout(window, NSideLayout::Left);
        side.AddChild(Sized(window, {40, 10}, {0, 100}));
        return window;
      },
      {40, 10}},
     // A line layout keeps its trailing gap.
-    {"MaxSize caps", [](NControl& window) -> NControl& {
+    {"MaxSize caps",
+     [](NControl& window) -> NControl& {
        auto& row = *new NLineLayout(window, NLineLayout::Horizontal);
        row.AddChild(Sized(window, {100, 10}, {0, 0}));
        window.MaxSize.Width = 60;
        return window;
      },
      {60, 11}},
-    {"MinClientSize raises", [](NControl& window) -> NControl& {
+    {"MinClientSize raises",
+     [](NControl& window) -> NControl& {
        window.MinClientSize = {120, 0};
        window.SetClientControl(&Sized(window, {50, 30}));
        return window;
      },
      {120, 30}},
+    // Of the candidates (2000, 0) and (100, 2000 / 100), the second exceeds
+    // the client area less.
+    {"plastic client",
+     [](NControl& window) -> NControl& {
+       window.MinClientSize = {100, 0};
+       window.SetClientControl(new PlasticControl(&window, 2000));
+       return window;
+     },
+     {100, 20}},
     // A fixed size stays whatever the content needs.
-    {"FixedSize", [](NControl& window) -> NControl& {
+    {"FixedSize",
+     [](NControl& window) -> NControl& {
        NControl& fixed = *new NControl(&window, NString("Fixed"));
        auto& row = *new NLineLayout(fixed, NLineLayout::Horizontal);
        row.AddChild(Sized(fixed, {200, 80}, {0, 0}));
@@ -271,6 +289,20 @@ TEST_F(LayoutTest, RatiosThatCancelOutShareNothing) {
   EXPECT_EQ(PlacedOf(c).y, 0 + 1 + 1 + 0); // both ratio children got nothing
 }
 
+TEST_F(LayoutTest, ShowOnlyShowsOneChildOfTheLayout) {
+  NControl& window = MakeLayoutWindow({100, 100});
+  auto& overlay = *new NOverlayLayout(window);
+  NControl& a = Sized(window, {10, 10});
+  NControl& b = Sized(window, {10, 10});
+  overlay.AddChild(a);
+  overlay.AddChild(b);
+  overlay.ShowOnly(&b, false);
+  EXPECT_FALSE(a.visible);
+  EXPECT_TRUE(b.visible);
+  overlay.ShowOnly(nullptr, false);
+  EXPECT_FALSE(b.visible);
+}
+
 class RelayoutTest : public LayoutTest {
 protected:
   NControl& MakeShownWindow(NSize size) {
@@ -318,6 +350,21 @@ TEST_F(RelayoutTest, TheFirstRelayoutSizesAndCentresTheWindowOnce) {
   window.LayoutValid = false;
   window.RelayoutWindow();
   EXPECT_EQ(window.Pos, (NPoint{5, 5}));
+}
+
+// What lies outside the parent's client area is not visible; a control
+// outside it entirely has an empty visible part.
+TEST_F(RelayoutTest, TheVisiblePartIsClippedToTheParent) {
+  NControl& window = MakeShownWindow({100, 100});
+  window.autodetectminimalsizex = window.autodetectminimalsizey = false;
+  NControl& inner = Sized(window, {40, 40});
+  inner.Pos = {80, 70};
+  NControl& outside = Sized(window, {10, 10});
+  outside.Pos = {150, 0};
+  window.RelayoutWindow();
+  EXPECT_EQ(inner.VisibleRect, (NRect{0, 0, 19, 29}));
+  EXPECT_EQ(inner.TotalPos, (NPoint{80, 70}));
+  EXPECT_TRUE(outside.VisibleRect.IsEmpty());
 }
 
 TEST_F(RelayoutTest, AWindowIsHeldToTheWorkArea) {

@@ -146,6 +146,22 @@ TEST(WalkFilledRoundRectangle, LimitsTheRadiusToHalfTheSmallerSide) {
   }
 }
 
+// From a radius of 2^24 + 3 the single-precision square of the cap rows'
+// offset can exceed that of the radius; such a row is no wider than its
+// middle pixel, and the pixels in the corners outside the arcs stay
+// untouched.
+TEST(WalkFilledRoundRectangle, HugeCornersReachNoPixelOutsideTheirArcs) {
+  for (const int32_t radius : {16777219, 100000007, INT_MAX / 2}) {
+    const NRect rect{0, 0, 2 * radius, 2 * radius};
+    EXPECT_TRUE(FilledRoundVisits(rect, radius, {0, 0, 9, 9}).Visits.empty()) << radius;
+    EXPECT_TRUE(FilledRoundVisits(rect, radius, {2 * radius - 9, 0, 2 * radius, 9}).Visits.empty())
+        << radius;
+    EXPECT_EQ(FilledRoundVisits(rect, radius, {radius - 2, 0, radius + 2, 0}).CoverageAt(radius, 0),
+              255)
+        << radius;
+  }
+}
+
 TEST(WalkFilledRoundRectangle, OverSizesAndRadiiFillsRunsOnceMirroredAndClipsWithoutChange) {
   std::mt19937 random(4);
   for (int32_t width = 1; width <= 26; ++width)
@@ -196,3 +212,13 @@ TEST(DiscKernels, WriteNothingOutsideTheClip) {
 }
 
 } // namespace
+
+TEST(DiscKernels, TheLastRowOfAHugeRadiusIsNoWiderThanItsCentre) {
+  // In single precision the last row's square rounds past the radius's.
+  for (const int64_t radius : {811556723LL, 2147483647LL, 46341LL})
+    for (const int64_t dy : {radius, radius - 1, -radius}) {
+      EXPECT_GE(CornerHalfWidth(radius, dy), 0) << radius << " " << dy;
+      EXPECT_GE(DiscHalfWidth(radius, dy), 0) << radius << " " << dy;
+      EXPECT_LE(CornerHalfWidth(radius, dy), radius) << radius << " " << dy;
+    }
+}

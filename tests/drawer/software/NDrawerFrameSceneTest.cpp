@@ -1,10 +1,10 @@
 // Visual check: a skin drawn through the software drawer's composite
 // operations: bitmaps by layout and as nine-part borders, the named and
 // double gradients, clipped gradients, and a bevel frame of every corner
-// type. Written as a PNG file under the build folder and compared exactly
-// with the reference in tests/drawer/data. A scene that differs prints both
-// paths; look at them before replacing the reference. The stretches and the
-// polygons are other files' primitives: here they draw nothing.
+// type; the last row stretches: layouts, scaled corners, a centred bitmap
+// and width fits. Written as a PNG file under the build folder and compared
+// exactly with the reference in tests/drawer/data. A scene that differs
+// prints both paths; look at them before replacing the reference.
 
 #include <gtest/gtest.h>
 
@@ -19,31 +19,9 @@
 
 namespace {
 
-class FrameDrawer : public NDrawerToNBitmap {
-public:
-  explicit FrameDrawer(NBitmap* target) : NDrawerToNBitmap(target) {}
-  using NDrawerToNBitmap::FillRectangleGradient;
-  using NDrawerToNBitmap::PaintHorizontalGraph;
-  using NDrawerToNBitmap::PaintHorizontalIntervalGraph;
-  using NDrawerToNBitmap::StretchBlt;
-  void StretchBlt(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void StretchBltH(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void StretchBltV(const NRect&, const NBitmap&, const NRect&, uint8_t, BlendMode) override {}
-  void RotatedBlt(const NRect&, const NBitmap&, const NRect&, float, uint8_t, BlendMode) override {}
-  void StretchBltArc(const NRect&, const NBitmap&, const NRect&, double, double, uint8_t,
-                     BlendMode) override {}
-  void FillTriangle(NPoint, NPoint, NPoint, NColor, BlendMode) override {}
-  void PolyLine(const NPoint*, int32_t, const NPen&, NPoint) override {}
-  void PolyLineF(const NPointD*, int32_t, const NPen&, NPoint) override {}
-  void FillPolygon(const NPoint*, int32_t, NColor, BlendMode, NPoint) override {}
-  void FillPolygon(const NPointD*, int32_t, NColor, BlendMode, NPoint) override {}
-  void PaintHorizontalGraph(const NDrawPoint*, int32_t, double, const NDrawPen&, BlendMode,
-                            NPoint) override {}
-  void PaintHorizontalIntervalGraph(const NDrawPoint*, const NDrawPoint*, int32_t, const NDrawPen&,
-                                    BlendMode, NPoint) override {}
-};
+using FrameDrawer = NDrawerToNBitmap;
 
-constexpr int32_t kCell = 64, kColumns = 6, kRows = 5;
+constexpr int32_t kCell = 64, kColumns = 6, kRows = 6;
 
 uint32_t Bgra(uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha) {
   return alpha << 24 | red << 16 | green << 8 | blue;
@@ -174,6 +152,44 @@ void BevelFrames(FrameDrawer& drawer) {
   drawer.PaintBevelFrame(thin);
 }
 
+void Stretches(FrameDrawer& drawer, const NBitmap& skin) {
+  const int32_t row = 5 * kColumns;
+  const NRect whole{0, 0, 23, 23};
+  // The skin scaled both ways, then stretched down and repeated across, and
+  // stretched across and repeated down.
+  drawer.PaintBitmap(Inset(CellRect(row), 4), skin, whole, BitmapLayout::Stretch, 255,
+                     BlendMode::AlphaBlend);
+  const NRect oneAxis = CellRect(row + 1);
+  drawer.PaintBitmap({oneAxis.Left + 2, oneAxis.Top + 2, oneAxis.Right - 2, oneAxis.Top + 29}, skin,
+                     {0, 0, 11, 23}, BitmapLayout::HPattern, 255, BlendMode::AlphaBlend);
+  drawer.PaintBitmap({oneAxis.Left + 2, oneAxis.Top + 34, oneAxis.Right - 2, oneAxis.Bottom - 2},
+                     skin, {0, 0, 23, 11}, BitmapLayout::VPattern, 255, BlendMode::AlphaBlend);
+  // Nine parts whose corners do not fit (scaled to 0.7 and less), and
+  // corners scaled up twice over; the edges and the face stretch.
+  const auto border = [&](const NRect& destination, double scale) {
+    drawer.PaintBitmapBorder(destination, skin, whole, {8, 8}, BitmapLayout::Stretch,
+                             BitmapLayout::Stretch, BitmapLayout::Stretch, 255,
+                             BlendMode::AlphaBlend, scale);
+  };
+  const NRect small = CellRect(row + 2), large = CellRect(row + 3);
+  border({small.Left + 4, small.Top + 4, small.Left + 15, small.Bottom - 4}, 1.0);
+  border({small.Left + 22, small.Top + 4, small.Right - 4, small.Top + 13}, 1.0);
+  border({small.Left + 22, small.Top + 20, small.Right - 4, small.Bottom - 4}, 1.0);
+  border(Inset(large, 2), 2.0);
+  // A centred stretch, half size and enlarged.
+  const NRect centred = CellRect(row + 4);
+  drawer.StretchBltCentred({centred.Left + 16, centred.Top + 16}, skin, {12, 12}, 255,
+                           BlendMode::AlphaBlend);
+  drawer.StretchBltCentred({centred.Left + 36, centred.Top + 36}, skin, {44, 40}, 160,
+                           BlendMode::AlphaBlend);
+  // Fitted to a width: the rest filled, or the last rows stretched down.
+  const NRect fit = CellRect(row + 5);
+  drawer.PaintBitmapFitWidth({fit.Left + 2, fit.Top + 2, fit.Left + 29, fit.Bottom - 2}, skin, 0,
+                             NColor(Bgra(40, 160, 60, 255)), 200, BlendMode::AlphaBlend);
+  drawer.PaintBitmapFitWidth({fit.Left + 34, fit.Top + 2, fit.Right - 2, fit.Bottom - 2}, skin, 6,
+                             NColor(Bgra(40, 160, 60, 255)), 255, BlendMode::AlphaBlend);
+}
+
 void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
   const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
   const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
@@ -195,7 +211,7 @@ void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
   EXPECT_EQ(differing, 0) << "pixels differ: " << output << " against " << reference;
 }
 
-TEST(DrawerFrameScene, LayoutsBordersGradientsAndBevelFrames) {
+TEST(DrawerFrameScene, LayoutsBordersGradientsBevelFramesAndStretches) {
   NBitmap page, skin, tile;
   Page(page);
   Button(skin);
@@ -204,6 +220,7 @@ TEST(DrawerFrameScene, LayoutsBordersGradientsAndBevelFrames) {
   Layouts(drawer, skin, tile);
   Gradients(drawer);
   BevelFrames(drawer);
+  Stretches(drawer, skin);
   ExpectMatchesReference("frames", page);
 }
 

@@ -10,20 +10,135 @@
 
 namespace {
 
-TEST(WalkRectangleOutline, VisitsTheRowsWithTheCornersThenTheColumnsBetween) {
-  VisitRecorder visits;
-  WalkRectangleOutline({0, 0, 9, 9}, {1, 1, 4, 3}, visits);
-  const std::vector<Visit> expected = {{1, 1, 255}, {2, 1, 255}, {3, 1, 255}, {4, 1, 255},
-                                       {1, 3, 255}, {2, 3, 255}, {3, 3, 255}, {4, 3, 255},
-                                       {1, 2, 255}, {4, 2, 255}};
-  EXPECT_EQ(visits.Visits, expected);
+// The spans an outline is made of, in their order, as (kind, fixed, from, to).
+std::vector<std::vector<int32_t>> OutlineSpans(const NRect& rect) {
+  std::vector<std::vector<int32_t>> spans;
+  WalkRectangleOutline(
+      rect,
+      [&](int32_t fromX, int32_t y, int32_t toX) {
+        spans.push_back({0, y, fromX, toX});
+      },
+      [&](int32_t x, int32_t fromY, int32_t toY) {
+        spans.push_back({1, x, fromY, toY});
+      });
+  return spans;
+}
 
-  // The top row and the left column lie outside the clip and go whole.
-  VisitRecorder cut;
-  WalkRectangleOutline({0, 0, 5, 5}, {-2, -2, 3, 3}, cut);
-  const std::vector<Visit> kept = {{0, 3, 255}, {1, 3, 255}, {2, 3, 255}, {3, 3, 255},
-                                   {3, 0, 255}, {3, 1, 255}, {3, 2, 255}};
-  EXPECT_EQ(cut.Visits, kept);
+TEST(WalkRectangleOutline, DrawsTheRowsWithTheCornersThenTheColumnsBetween) {
+  using Spans = std::vector<std::vector<int32_t>>;
+  EXPECT_EQ(OutlineSpans({1, 1, 4, 3}),
+            (Spans{{0, 1, 1, 4}, {0, 3, 1, 4}, {1, 1, 2, 2}, {1, 4, 2, 2}}));
+  // Under three rows high there are no columns; one column wide, both
+  // columns are the same one.
+  EXPECT_EQ(OutlineSpans({0, 2, 5, 3}), (Spans{{0, 2, 0, 5}, {0, 3, 0, 5}}));
+  EXPECT_EQ(OutlineSpans({0, 2, 5, 2}), (Spans{{0, 2, 0, 5}, {0, 2, 0, 5}}));
+  EXPECT_EQ(OutlineSpans({2, 1, 2, 4}),
+            (Spans{{0, 1, 2, 2}, {0, 4, 2, 2}, {1, 2, 2, 3}, {1, 2, 2, 3}}));
+  // The ends of the 32-bit range neither wrap nor lose the columns.
+  EXPECT_EQ(OutlineSpans({0, INT_MIN, 0, INT_MAX}), (Spans{{0, INT_MIN, 0, 0},
+                                                           {0, INT_MAX, 0, 0},
+                                                           {1, 0, INT_MIN + 1, INT_MAX - 1},
+                                                           {1, 0, INT_MIN + 1, INT_MAX - 1}}));
+}
+
+// A span is cut to the clip as a whole: a row or column outside it goes, the
+// rest keeps the pixels inside, in ascending order.
+TEST(WalkSpans, CutTheRunToTheClipOnce) {
+  const NRect clip{2, 3, 6, 8};
+  struct Case {
+    bool Vertical;
+    int32_t Fixed, From, To;
+    std::vector<Visit> Expected;
+  };
+  const Case cases[] = {
+      {true, 4, 1, 4, {{4, 3, 255}, {4, 4, 255}}},
+      {true, 4, 5, 5, {{4, 5, 255}}},
+      {true, 4, 5, 4, {}},
+      {true, 1, 0, 20, {}},
+      {true, 7, 0, 20, {}},
+      {true, 6, 8, INT_MAX, {{6, 8, 255}}},
+      {true, 2, INT_MIN, 3, {{2, 3, 255}}},
+      {false, 5, 5, 100, {{5, 5, 255}, {6, 5, 255}}},
+      {false, 5, 0, 1, {}},
+      {false, 9, 0, 9, {}},
+      {false,
+       3,
+       INT_MIN,
+       INT_MAX,
+       {{2, 3, 255}, {3, 3, 255}, {4, 3, 255}, {5, 3, 255}, {6, 3, 255}}},
+  };
+  for (const Case& c : cases) {
+    VisitRecorder visits;
+    if (c.Vertical)
+      WalkVerticalSpan(clip, c.Fixed, c.From, c.To, visits);
+    else
+      WalkHorizontalSpan(clip, c.From, c.Fixed, c.To, visits);
+    EXPECT_EQ(visits.Visits, c.Expected)
+        << (c.Vertical ? "column " : "row ") << c.Fixed << " " << c.From << ".." << c.To;
+  }
+}
+
+// The named span kernels carry each mode's rule at the colour's own alpha.
+struct SpanCase {
+  BlendMode Mode;
+  uint32_t Colour, Pixel, Result;
+};
+
+const SpanCase kSpans[] = {
+    {BlendMode::Invert, 0xFF000000u, 0x80102030u, 0x80EFDFCFu},
+    {BlendMode::Modulate, 0xFF808080u, 0xFF40C0FFu, 0xFF206080u},
+    {BlendMode::Min, 0xFF808080u, 0x4040C0FFu, 0x40408080u},
+    {BlendMode::Max, 0xFF808080u, 0x4040C0FFu, 0x4080C0FFu},
+    {BlendMode::Difference, 0xFF808080u, 0xFF40C0FFu, 0xFF400000u},
+    {BlendMode::DecContrast, 0xFF000000u, 0xFF40C0FFu, 0xFF7F7F7Fu},
+    {BlendMode::LightenByContrast, 0xFFFFFFFFu, 0xFF10C020u, 0xFFFFFFFFu},
+    {BlendMode::DarkenByContrast, 0xFF000000u, 0xFF10C020u, 0xFF000000u},
+    {BlendMode::Average, 0xFF204060u, 0xFF6080A0u, 0xFF406080u},
+    // Alpha 0 changes nothing but the transparent pixels of Average and
+    // Overlay, which take the colour with alpha 0.
+    {BlendMode::Average, 0x00102030u, 0x00445566u, 0x00102030u},
+    {BlendMode::Overlay, 0x00102030u, 0x00445566u, 0x00102030u},
+    {BlendMode::Average, 0x00102030u, 0x01445566u, 0x01445566u},
+    {BlendMode::Invert, 0x00000000u, 0x80102030u, 0x80102030u},
+    {BlendMode::Min, 0x00000000u, 0x00445566u, 0x00445566u},
+    {BlendMode::DecContrast, 0x00000000u, 0x00445566u, 0x00445566u},
+};
+
+TEST(SpanKernels, BlendTheirMode) {
+  for (const SpanCase& c : kSpans)
+    for (const bool vertical : {true, false}) {
+      NBitmap target = BorderedBitmap(6, 6, {1, 1, 4, 4}, c.Pixel);
+      DispatchBlendMode("test", c.Mode, [&]<BlendMode Mode>() {
+        if (vertical)
+          VerticalSpan<Mode>(target, 2, 0, 3, c.Colour);
+        else
+          HorizontalSpan<Mode>(target, 0, 2, 3, c.Colour);
+      });
+      for (int32_t i = 1; i <= 4; ++i) {
+        const uint32_t pixel = vertical ? *target.Pixel(2, i) : *target.Pixel(i, 2);
+        EXPECT_EQ(pixel, i <= 3 ? c.Result : c.Pixel)
+            << "mode " << int32_t(c.Mode) << (vertical ? " column" : " row") << " at " << i;
+      }
+      EXPECT_EQ(BrokenBorder(target), "") << "mode " << int32_t(c.Mode);
+    }
+}
+
+// The whole pixel becomes the colour, whatever it held, alpha 0 included;
+// the top row and the left column outside the clip go whole. Unlike the
+// block fill it leaves the target unmarked.
+TEST(RectangleCopy, StoresTheColourInTheClippedOutline) {
+  for (const uint32_t colour : {0xFF102030u, 0x00102030u}) {
+    NBitmap target = BorderedBitmap(8, 8, {0, 0, 5, 5}, 0x80445566u);
+    target.ClearChanged();
+    RectangleCopy(target, {-2, -2, 3, 3}, colour);
+    for (int32_t y = 0; y <= 5; ++y)
+      for (int32_t x = 0; x <= 5; ++x) {
+        const bool outline = (y == 3 && x <= 3) || (x == 3 && y <= 3);
+        ASSERT_EQ(*target.Pixel(x, y), outline ? colour : 0x80445566u) << PixelText(x, y);
+      }
+    EXPECT_EQ(BrokenBorder(target), "");
+    EXPECT_FALSE(target.IsChanged());
+  }
 }
 
 // White of alpha 128 over opaque black: 127 for one visit, 190 for two.
