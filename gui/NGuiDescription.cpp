@@ -1,5 +1,6 @@
 #include "gui/NGuiDescription.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/NException.h"
@@ -26,6 +27,37 @@ public:
   NestingScope(const NestingScope&) = delete;
   NestingScope& operator=(const NestingScope&) = delete;
 };
+
+template <class Unit>
+uint32_t UnitOf(Unit unit) {
+  if constexpr (sizeof(Unit) == 1)
+    return static_cast<unsigned char>(unit);
+  else
+    return static_cast<uint16_t>(unit);
+}
+
+uint32_t FoldAsciiUnit(uint32_t unit) {
+  return unit >= 'A' && unit <= 'Z' ? unit + 32 : unit;
+}
+
+// The order of CompareNamesNoCase, with ASCII names compared in place; a
+// name with any other unit goes to the full comparison.
+int32_t CompareName(const NString& entry, const NString& name) {
+  return entry.VisitUnits([&](const auto* a) {
+    return name.VisitUnits([&](const auto* b) {
+      const int32_t n = std::min(entry.Length(), name.Length());
+      for (int32_t i = 0; i < n; ++i) {
+        const uint32_t x = UnitOf(a[i]);
+        const uint32_t y = UnitOf(b[i]);
+        if ((x | y) >= 0x80) return CompareNamesNoCase(entry, name);
+        if (FoldAsciiUnit(x) != FoldAsciiUnit(y))
+          return static_cast<int32_t>(FoldAsciiUnit(x)) - static_cast<int32_t>(FoldAsciiUnit(y));
+      }
+      if (entry.Length() == name.Length()) return 0;
+      return CompareNamesNoCase(entry, name);
+    });
+  });
+}
 
 std::unique_ptr<NFrameworkGuiDescription> MakeRegistry() {
   return std::make_unique<NGuiDescription>();
@@ -66,11 +98,11 @@ int32_t NGuiDescription::RegisterType(Bucket& bucket, NGuiDescriptionType* type)
   int32_t index = n;
   if (n <= kScanLimit) {
     for (int32_t i = 0; i < n; ++i)
-      if (CompareNamesNoCase(bucket[i]->GetName(), name) >= 0) {
+      if (CompareName(bucket[i]->GetName(), name) >= 0) {
         index = i;
         break;
       }
-  } else if (CompareNamesNoCase(bucket[n - 1]->GetName(), name) >= 0) {
+  } else if (CompareName(bucket[n - 1]->GetName(), name) >= 0) {
     index = FindInsertPosition(0, n - 1, bucket, name);
   }
   try {
@@ -87,7 +119,7 @@ int32_t NGuiDescription::FindInsertPosition(int32_t first, int32_t last, const B
   int32_t high = last + 1; // every index from high on is equal or greater
   while (low < high) {
     const int32_t mid = low + (high - low) / 2;
-    if (CompareNamesNoCase(bucket[mid]->GetName(), name) < 0)
+    if (CompareName(bucket[mid]->GetName(), name) < 0)
       low = mid + 1;
     else
       high = mid;
@@ -102,7 +134,7 @@ const NGuiDescriptionType* NGuiDescription::Find(const Bucket* buckets, int32_t 
   int32_t high = bucket.Count() - 1;
   while (low <= high) {
     const int32_t mid = low + (high - low) / 2;
-    const int32_t order = CompareNamesNoCase(bucket[mid]->GetName(), name);
+    const int32_t order = CompareName(bucket[mid]->GetName(), name);
     if (order == 0) return bucket[mid];
     if (order < 0)
       low = mid + 1;

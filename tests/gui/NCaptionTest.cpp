@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "CaptionDrawer.h"
 #include "core/NException.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -220,6 +224,22 @@ TEST(NCaptionHandle, CopiesShareUntilOneChanges) {
   EXPECT_TRUE(text.IsEmpty());
 }
 
+TEST(NCaptionHandle, CopiesMadeAndReleasedOnSeveralThreadsKeepTheCount) {
+  const NCaptionHandle shared(Text("shared"), 8);
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&shared] {
+      for (int32_t i = 0; i < 20000; ++i) {
+        NCaptionHandle copy = shared;
+        NCaptionHandle second = copy;
+        (void)second;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.UseCount(), 1);
+  EXPECT_EQ(shared.GetText(), Text("shared"));
+}
+
 TEST(NCaptionHandle, ATextCallbackKeepsSupplyingTheShownText) {
   NCaptionHandle handle(Text("stored"), 8);
   handle.Edit().GetTextFrom = [](NString& out, const NCaptionHandle&) { out = Text("live # now"); };
@@ -302,6 +322,50 @@ TEST(NCaption, MarkupRaisesUntilItsSubsystemIsInstalled) {
   EXPECT_THROW(caption.ReadAttributes(element), NException);
   EXPECT_EQ(caption.Flags, 0); // the icon is not read after "stml"
   EXPECT_THROW(caption.SetMarkup(Text("x")), NException);
+}
+
+} // namespace
+
+namespace {
+
+// Markup of one block 100 pixels long that breaks anywhere past 20 pixels,
+// in lines 10 high.
+class FakeMarkup : public NCaptionMarkup {
+public:
+  std::unique_ptr<NCaptionMarkup> Clone() const override { return std::make_unique<FakeMarkup>(); }
+  bool CanWrap() const override { return true; }
+  int32_t GetBlockCount() const override { return 1; }
+  int32_t GetBlockWidth(int32_t, NDrawer&, int32_t) const override { return 20; }
+  int32_t GetBlockHeight(int32_t, NDrawer&, int32_t) const override { return 10; }
+  int32_t GetBlockHeightForWidth(int32_t, NDrawer&, int32_t, int32_t width,
+                                 int32_t& used) const override {
+    const int32_t w = std::clamp(width, 20, 100);
+    used = w;
+    return 10 * ((100 + w - 1) / w);
+  }
+  void Paint(NDrawer& drawer, const NRect& rect, int32_t fontIndex, uint32_t color) const override {
+    static_cast<RecordingDrawer&>(drawer).Note("Markup", rect, fontIndex, NColor(color));
+  }
+};
+
+TEST_F(CaptionMeasures, MarkupIsNarrowedToTheWidthThatFitsAHeight) {
+  CaptionDrawer drawer(mono);
+  const NCaptionHandle caption = NCaptionHandle::FromMarkup(std::make_unique<FakeMarkup>());
+  EXPECT_TRUE(caption.IsMarkup());
+  EXPECT_EQ(SizeOf(caption, drawer), (Size{100 + 4, 10 + 2}));
+  EXPECT_EQ(caption.Get()->GetWidth(caption, drawer), 20 + 4);
+  // Four lines of 10 fit 40: the narrowest width for them is 25.
+  EXPECT_EQ(caption.Get()->GetWidthForHeight(caption, drawer, 40 + 2), 25 + 4);
+  int32_t used = 0;
+  EXPECT_EQ(caption.Get()->GetHeightForWidth(caption, drawer, 50 + 4, &used), 20 + 2);
+  EXPECT_EQ(used, 50 + 4);
+  // A copy holds a markup of its own.
+  NCaptionHandle copy = caption;
+  copy.Edit();
+  EXPECT_NE(copy.Get()->Markup.get(), caption.Get()->Markup.get());
+
+  caption.Get()->Paint(caption, drawer, {0, 0, 59, 29});
+  EXPECT_EQ(drawer.Calls("Markup"), std::vector<std::string>{"Markup (2,1,57,28) -1 0"});
 }
 
 } // namespace

@@ -182,4 +182,12 @@ TEST_F(ControlTest, LayoutElementsAppendLayoutsThatTakeTheControlsBuiltInsideThe
   EXPECT_NE(dynamic_cast<NRectLayout*>(window.Layouts[5]), nullptr);
 }
 
+TEST_F(ControlTest, ALayoutsDefaultBorderWinsOverTheControlsOwn) {
+  // The layout takes the control after the control has read its keys.
+  NControl& window = Build(MakeWindow(), R"(<window><vertical deflayoutborderx="3">
+      <control layoutborderx="9" layoutbordery="4"/></vertical></window>)");
+  EXPECT_EQ(window.Children[0]->LayoutBorder.Width, 3);
+  EXPECT_EQ(window.Children[0]->LayoutBorder.Height, 4);
+}
+
 } // namespace
