@@ -142,6 +142,8 @@ NNoteToFrequencyPanel::NNoteToFrequencyPanel(NEntryPanelDialog& dialog, double, 
 }
 
 NNoteToFrequencyPanel::~NNoteToFrequencyPanel() {
+  // The controls outlive this part of the panel: none may call it any more.
+  DisconnectAll();
   Unbind(mTuningButton);
 }
 
@@ -224,6 +226,8 @@ NTempoSyncPanel::NTempoSyncPanel(NEntryPanelDialog& dialog)
 }
 
 NTempoSyncPanel::~NTempoSyncPanel() {
+  // The controls outlive this part of the panel: none may call it any more.
+  DisconnectAll();
   Unbind(mSelector);
 }
 
