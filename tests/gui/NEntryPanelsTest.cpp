@@ -170,7 +170,8 @@ TEST_F(EntryPanelTest, TempoPanelWritesNoteLengthsAtTheHostTempo) {
   }
   dialog.editText = NString("kept");
   panel.SyncLength.SetIndex(-1);
-  panel.OnSync(*std::make_unique<NControlEventData>());
+  NControlEventData data;
+  panel.OnSync(data);
   EXPECT_EQ(Text(dialog.editText), "kept");
 }
 
