@@ -4,6 +4,7 @@
 #include "core/NException.h"
 #include "gui/NCaptionSource.h"
 #include "gui/NControlLayer.h"
+#include "gui/NEntryPanels.h"
 #include "gui/NLayout.h"
 #include "gui/NPaintHelper.h"
 #include "windows/NGuiCreators.h"
@@ -14,9 +15,11 @@
 
 namespace {
 
-// The GUI module's root is a control from the start.
+// The GUI module's root is a control from the start; a module that starts
+// also offers the value objects' entry panels.
 const bool kRootCreatorInstalled = [] {
   GuiCreators().rootControl = [](NWindowsModule& module) -> std::unique_ptr<NWindowControl> {
+    InstallEntryPanels();
     return NControl::CreateModuleRoot(&module);
   };
   return true;
@@ -160,10 +163,7 @@ int32_t NControl::CountDescendants() const {
 }
 
 void NControl::SortChildren() {
-  NMergeSort(Children.data(), static_cast<int32_t>(Children.size()),
-             [](const NControl* a, const NControl* b) {
-               return static_cast<int32_t>(a->ZOrder) - b->ZOrder;
-             });
+  NMergeSort(Children.data(), static_cast<int32_t>(Children.size()), CompareSortIndex);
 }
 
 int32_t NControl::IndexOfChild(const NControl* child) const {

@@ -45,6 +45,7 @@ class NFont;
 class NLayout;
 class NPaintHelper;
 class NStyleBase;
+class NValue;
 class NWindowSystem;
 class NWindowsModule;
 class NXmlElement;
@@ -386,6 +387,13 @@ public:
   // Copies the control's window into bitmap under the busy cursor.
   void TakeWindowScreenshot(NBitmap& bitmap);
 
+  // -- Labelled knobs (NDescribedControls.cpp) ------------------------------
+
+  // A knob made by CreateKnob under this control, added to its last layout
+  // (a new one-column grid when it has none).
+  NControl& AddLabeledKnob(const NString& text, const NString& name, NValue* value,
+                           int32_t flags);
+
   // -- Flags, in declaration order (defaults as after InitDefaults) ---------
 
   bool IsModuleRoot : 1 = false;
@@ -610,3 +618,8 @@ private:
   // The stored position and size, fitted into the work area (NControlState.cpp).
   void RestorePlacement(NXmlElement& element);
 };
+
+// -- Sort order (NControlSortIndex.cpp) -------------------------------------
+
+// a's sort index (ZOrder) minus b's: the order SortChildren sorts by.
+int32_t CompareSortIndex(const NControl* a, const NControl* b);

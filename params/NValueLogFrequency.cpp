@@ -8,6 +8,9 @@
 namespace {
 
 constexpr double kLn10 = 2.302585092994046;
+// The piano window covers the audible range.
+constexpr double kLowestAudible = 20;
+constexpr double kHighestAudible = 20000;
 
 } // namespace
 
@@ -29,8 +32,10 @@ bool NValueLogFrequency::ReadNumber(const NString& text, double& value) const {
 }
 
 void NValueLogFrequency::OpenTool(NControl* control) {
-  if (!(mMax > kMin && mMin < kMax)) return;
-  if (auto create = GetValueToolWindows().createNoteToFrequencyWindow) create(control);
+  const double min = std::pow(10.0, mMin);
+  const double max = std::pow(10.0, mMax);
+  if (!(max > kLowestAudible && min < kHighestAudible)) return;
+  if (auto create = GetValueToolWindows().createPianoWindow) create(control, min, max);
 }
 
 bool NValueLogFrequency::SetFromPeriod(double seconds) {

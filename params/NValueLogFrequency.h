@@ -19,7 +19,8 @@ public:
   // 440 Hz, which an own variable starts at (a bound one keeps its value).
   explicit NValueLogFrequency(const NValueRef<double>& variable);
 
-  // The note-to-frequency tool, for a range that reaches into 20 Hz..20 kHz.
+  // The piano window over 10^min..10^max Hz, for a range that reaches into
+  // 20 Hz..20 kHz.
   void OpenTool(NControl* control) override;
   // The frequency whose period is seconds; false for a period not above 0.
   bool SetFromPeriod(double seconds) override;

@@ -33,8 +33,9 @@ enum ChannelMode : int32_t {
   kAmbisonics,
 };
 
-// Written by every plug-in's block; the last writer wins.
-std::atomic<double> gCurrentTempo{0.0};
+// Written by every plug-in's block; the last writer wins. 120 until the
+// first block.
+std::atomic<double> gCurrentTempo{120.0};
 
 bool IsStereoMode(int32_t mode) {
   return mode >= kLeft && mode <= kStereoZeroMono;

@@ -40,8 +40,15 @@ TEST(DisplayVariants, LogFrequencyToolOnlyForAudibleRanges) {
   NValueLogFrequency high{NValueRef<double>(0.0)};
   high.SetRange(NValueLogFrequency::kMax, 5); // 20 kHz and up
   high.OpenTool(nullptr);
+  NValueLogFrequency low{NValueRef<double>(0.0)};
+  low.SetRange(0, 1.2); // 1 Hz to 15.8 Hz
+  low.OpenTool(nullptr);
   ASSERT_EQ(ToolWindowRecorder::Calls().size(), 1u);
-  EXPECT_STREQ(ToolWindowRecorder::Calls()[0].window, "NoteToFrequency");
+  // The piano window over the range in hertz.
+  const ToolWindowCall& call = ToolWindowRecorder::Calls()[0];
+  EXPECT_STREQ(call.window, "Piano");
+  EXPECT_NEAR(call.min, 20, 1e-9);
+  EXPECT_NEAR(call.max, 20000, 1e-6);
 }
 
 TEST(DisplayVariants, FftSizeShowsPowersAndReadsExponents) {

@@ -150,6 +150,15 @@ TEST(GaussianKernel, ProcessCopiesBelowRadiusTwo) {
   }
 }
 
+TEST(GaussianKernel, ExtendCircularWrapsThePeriodAroundIt) {
+  const NGaussianKernel kernel(2.0); // half length 2
+  ASSERT_EQ(kernel.GetHalfLength(), 2);
+  const float period[] = {1, 2, 3, 4};
+  std::vector<float> work(10, 0.0f);
+  kernel.ExtendCircular(period, work.data(), 4, 10);
+  EXPECT_EQ(work, (std::vector<float>{3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
 // Two widths with one radius give one transform length: the kept spectrum
 // must follow the taps, not only the length.
 TEST(GaussianKernel, ProcessFollowsANewKernelOfTheSameLength) {

@@ -1,0 +1,89 @@
+#include "gui/NDescribedControls.h"
+
+#include <memory>
+
+#include "core/NException.h"
+#include "gui/NCaptionSource.h"
+#include "gui/NControl.h"
+#include "gui/NGuiDescription.h"
+#include "gui/NKnobLabel.h"
+#include "gui/NLayout.h"
+#include "gui/NValueBinding.h"
+#include "gui/layouts/NGridLayout.h"
+#include "io/NXmlElement.h"
+#include "params/NCaptionHandle.h"
+#include "text/NFormat.h"
+
+namespace {
+
+class FixedCaption : public NCaptionSource {
+public:
+  explicit FixedCaption(const NCaptionHandle& caption) : mCaption(caption) {}
+  NCaptionHandle GetCaptionHandle() const override { return mCaption; }
+
+private:
+  NCaptionHandle mCaption;
+};
+
+[[noreturn]] void RaiseTypeFault(const char* text, const char* typeName) {
+  throw NException::NExceptionFormatted(
+      NString(), NFormat(NString::FromAnsi(text)).Arg(NString::FromAnsi(typeName)),
+      kNExceptionGeneral);
+}
+
+} // namespace
+
+NControl& CreateDescribedControl(NControl& parent, const char* typeName, const NString& name) {
+  NXmlElement element(NString::FromAnsi(typeName));
+  element.SetAttribute("id", NVariant(name));
+  const NGuiDescriptionType* type = FindDescriptionType(element);
+  if (!type) RaiseTypeFault("\"{0}\" is no GUI description type.", typeName);
+  const size_t before = parent.Children.size();
+  type->Create(parent, element, false);
+  if (parent.Children.size() <= before)
+    RaiseTypeFault("The GUI description type \"{0}\" made no control.", typeName);
+  return *parent.Children.back();
+}
+
+NValueBinding& ValueBindingOf(NControl& control) {
+  auto* binding = dynamic_cast<NValueBinding*>(&control);
+  if (!binding)
+    throw NException::NExceptionFormatted(
+        NString(), NFormat("The control \"{0}\" takes no value.").Arg(control.Name),
+        kNExceptionGeneral);
+  return *binding;
+}
+
+NLayout& LastLayoutOf(NControl& control) {
+  if (control.Layouts.empty()) return *new NGridLayout(control, 1);
+  return *control.Layouts.back();
+}
+
+void AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl& control) {
+  NString labelName = control.Name;
+  labelName.Append(NString("Label"));
+  NControl& label = CreateDescribedControl(parent, "label", labelName);
+  label.SetCaptionSource(std::make_unique<FixedCaption>(caption));
+  NLayout& layout = LastLayoutOf(parent);
+  layout.AddChild(label);
+  layout.AddChild(control);
+}
+
+NControl& CreateKnob(NControl& parent, const NString& text, const NString& name, NValue* value,
+                     int32_t flags) {
+  NControl& knob = CreateDescribedControl(parent, "knob", name);
+  auto* label = dynamic_cast<NKnobLabel*>(&knob);
+  if (!label) RaiseTypeFault("The GUI description type \"{0}\" made no knob.", "knob");
+  ValueBindingOf(knob).BindValue(value, flags);
+  label->SetCaption(NCaptionHandle(text, NCaptionHandle::kCentred));
+  return knob;
+}
+
+// -- NControl's labelled knob -------------------------------------------------
+
+NControl& NControl::AddLabeledKnob(const NString& text, const NString& name, NValue* value,
+                                   int32_t flags) {
+  NControl& knob = CreateKnob(*this, text, name, value, flags);
+  LastLayoutOf(*this).AddChild(knob);
+  return knob;
+}
