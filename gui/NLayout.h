@@ -34,6 +34,10 @@ struct NLayoutMeasurer {
 
 class NLayout {
 public:
+  // The minimal sizes (the sizing pass) and the current ones (placement).
+  static const NLayoutMeasurer MinimalMeasurer;
+  static const NLayoutMeasurer CurrentMeasurer;
+
   // Appends the layout to control's Layouts; the control owns it.
   explicit NLayout(NControl& control);
   NLayout(const NLayout&) = delete;
@@ -59,7 +63,18 @@ public:
   // Bit 1 x, bit 2 y.
   virtual void GetResizableDirections(int32_t& bits);
 
+  // Shows only child (null: hides them all) with the window's updates held;
+  // with update, then relayouts the window or realigns the parent.
+  void ShowOnly(NControl* child, bool update);
+
   std::vector<NControl*> Controls;
   int32_t LayoutSpace = 0;
   NSize DefaultBorder = {-1, -1};
+
+protected:
+  // A layout that no control holds: the corner layout's edges.
+  NLayout() = default;
+  // max(0, the first child's style metric + LayoutSpace); 0 without children.
+  int32_t SpacingOf(int32_t metric) const;
+  int32_t Gap() const { return SpacingOf(4); }
 };
