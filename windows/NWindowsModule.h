@@ -73,6 +73,9 @@ public:
   // 1 the per-product file, 0 the shared file, -1 none.
   int32_t SettingsOrigin = 0;
   bool SettingsFileMissing = false;
+  // The module's current modal window; null when none. Cleared while a
+  // window's own modal loop runs.
+  NWindowControl* CurrentModalWindow = nullptr;
 
 private:
   // The style loader's current style for settings; raises when none results.
