@@ -42,6 +42,7 @@ class NCursor;
 class NDrawer;
 class NFont;
 class NLayout;
+class NManualExporter;
 class NPaintHelper;
 class NStyleBase;
 class NWindowSystem;
@@ -358,6 +359,14 @@ public:
   // Cancels the window when QueryClose agrees.
   void OnCloseRequest(NControlEventData& data);
   void BeginWindowDrag(NPoint point);
+  // The manual-export hook: shows the window, writes its page into the
+  // manual and cancels it again.
+  void DocumentAsSubWindow(NManualExporter& exporter, const NString& name, int32_t level);
+  // Writes the window's page with its screenshot; "#" exports it without
+  // recording the name. Raises "Window has been unexpectedly closed." when
+  // the window is not seen.
+  void ExportWindowToManual(NManualExporter& exporter, const NString& name, int32_t level,
+                            int32_t options);
   // Makes the paint helper of a window that gets its native window; null:
   // the window paints without one.
   static std::unique_ptr<NPaintHelper> (*&PaintHelperCreator())(NControl& window);
