@@ -131,7 +131,8 @@ FUZZ_TARGETS = \
   product_vst3_state_fuzz:productstate \
   product_vst2_chunk_fuzz:productstate \
   product_aax_chunk_fuzz:productstate \
-  product_preset_file_fuzz:productpreset
+  product_preset_file_fuzz:productpreset \
+  gui_description_fuzz:description
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -282,6 +282,13 @@ public:
   // for an entry without target or invoker.
   void Connect(const Entry& entry);
   void Disconnect(NEventTarget& target) override;
+  // Whether a callback is connected, as of the list's last change. Any thread.
+  bool IsConnected() const { return HadCallbacks(); }
+  // Whether an entry's filter takes data; under the global lock. Any thread.
+  bool AnyEntryTakes(const NEventData& data) const {
+    NGlobalLock lock;
+    return AnyEntryMatches(data);
+  }
 
 protected:
   using NEventBase::NEventBase;

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 
+#include "drawer/NBitmapLayout.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/NColor.h"
 #include "drawer/NRect.h"
+#include "drawer/NRectangleStyle.h"
 
 class NAlphaMask;
 class NBitmap;
@@ -165,15 +167,45 @@ public:
   void AlignedTextOut(const NFont& font, NRect rect, const NString& text, uint8_t flags,
                       const NColor& color, BlendMode mode);
 
-  // A two-colour gradient over rect drawn as one FillRectangle per column
-  // (direction 1, first at the left edge) or per row (any other direction,
-  // first at the top) that the clip leaves visible. Each strip has the
-  // colour of its place in the whole rectangle, t = 255 x offset / (width -
-  // 1), or over 1 for a rectangle one strip wide: each byte, alpha included,
-  // is (second x t + first x (255 - t)) >> 8, the ends the colours
-  // themselves and a byte equal in both colours that byte. rect is ordered.
+  // Composite operations: drawn only through the virtual operations above,
+  // so they draw alike on every drawer. A bitmap with no pixels draws nothing.
+  // The source region by the layout; a layout outside 0..3 without bit 2
+  // raises "Invalid bitmap layout flags specified for processing.".
+  void PaintBitmap(const NRect& destination, const NBitmap& bitmap, const NRect& source,
+                   BitmapLayout layout, uint8_t alpha, BlendMode mode);
+  // Nine parts: corners of cornerSize source pixels drawn unscaled (or all
+  // scaled alike where the destination is too small or scale is not 1),
+  // edges and centre by their layouts. Returns the corners' scale.
+  double PaintBitmapBorder(const NRect& destination, const NBitmap& bitmap, const NRect& source,
+                           NPoint cornerSize, BitmapLayout centreLayout,
+                           BitmapLayout topBottomLayout, BitmapLayout leftRightLayout,
+                           uint8_t alpha, BlendMode mode, double scale);
+  // The whole bitmap stretched into size.X x size.Y pixels centred on centre.
+  void StretchBltCentred(NPoint centre, const NBitmap& bitmap, NPoint size, uint8_t alpha,
+                         BlendMode mode);
+  // The whole bitmap scaled to the destination's width, aspect kept, from
+  // its top. Below it the last bottomRows source rows are stretched down to
+  // the bottom, or with none the fill colour (its alpha scaled by alpha)
+  // fills the rest.
+  void PaintBitmapFitWidth(const NRect& destination, const NBitmap& bitmap, int32_t bottomRows,
+                           NColor fill, uint8_t alpha, BlendMode mode);
+
+  // Two-colour gradients drawn one FillRectangle per visible column
+  // (direction 1) or row (any other), each in the colour of its place in
+  // the whole rectangle; a reversed rectangle draws nothing. A byte equal in
+  // both colours keeps its value along the gradient.
   void FillGradientByLines(const NRect& rect, NColor first, NColor second, int32_t direction,
                            BlendMode mode);
+  // By the named type, through FillRectangleGradient; other types draw nothing.
+  void FillGradient(const NRect& rect, NColor first, NColor second, GradientType type,
+                    BlendMode mode);
+  // Direction 2 as GradientType::VerticalDouble; any other splits the
+  // rectangle into a left and a right half, each filled in that direction,
+  // first to second and back.
+  void FillDoubleGradient(const NRect& rect, NColor first, NColor second, int32_t direction,
+                          BlendMode mode);
+  // The fill, then the border, by the style's corner type.
+  void PaintBevelFrame(const NRectangleStyle& style);
 
   // The graph layers' forms: rectangles exclusive on the right and bottom,
   // shapes under AlphaBlend with no offset.

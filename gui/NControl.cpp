@@ -466,17 +466,6 @@ bool NControl::CaptureRunsInside() const {
   return CaptureChild != nullptr || (Parent && Parent->CaptureChild == this);
 }
 
-bool NControl::CanFocus() const {
-  return AcceptsInput && tabstop && IsEnabledInTree() && IsShownInTree();
-}
-
-void NControl::SetFocus() {
-  Window->FocusedControl = this;
-  FocusChild = nullptr;
-  for (NControl* control = this; control != Window && control->Parent; control = control->Parent)
-    control->Parent->FocusChild = control;
-}
-
 void NControl::MoveFocusAway() {
   for (NControl* next = TabNext; next && next != this; next = next->TabNext) {
     if (!Contains(next) && next->CanFocus()) {
@@ -628,8 +617,8 @@ int32_t NControl::DragDrop(NControl* source, const NString& text, NPoint point) 
   return Parent ? Parent->DragDrop(source, text, point) : 0;
 }
 
-int32_t NControl::AcceptFiles(NControl* source, const NString& text, NPoint point) {
-  return Parent ? Parent->AcceptFiles(source, text, point) : 0;
+bool NControl::AcceptFiles(const std::vector<NString>& paths) {
+  return Parent ? Parent->AcceptFiles(paths) : false;
 }
 
 void NControl::NotifyClosed() {

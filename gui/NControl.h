@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/NEvent.h"
+#include "core/NKeyEvent.h"
 #include "drawer/NRect.h"
 #include "graphics/bitmap/NBitmapBase.h"
 #include "params/NCaptionHandle.h"
@@ -140,16 +141,15 @@ public:
   virtual void Paint(NDrawer& drawer) { (void)drawer; }
   virtual void Invalidate();
   virtual void InvalidateAll() { Invalidate(); }
-  virtual void ExportHelp(NXmlElement& element) { (void)element; }
+  // Sets "info" to Help when there is one.
+  virtual void ExportHelp(NXmlElement& element);
   virtual bool IsHelpSpecial() const { return false; }
   virtual void ResetState();
   virtual void StateHook() {}
-  virtual int32_t OnWindowEvent(NControl* child, NInputEvent& event) {
-    return (void)child, (void)event, 0;
-  }
+  virtual int32_t OnWindowEvent(NControl* child, NInputEvent& event);
   virtual int32_t OnWindowMouseDown(NInputEvent& event);
-  virtual int32_t OnMouse(NInputEvent& event) { return (void)event, 0; }
-  virtual bool QueryClose() { return true; }
+  virtual int32_t OnMouse(NInputEvent& event);
+  virtual bool QueryClose();
   virtual void OnCollapsedChanged() {}
   // Forwarded to the parent; 0 without one.
   virtual int32_t DragOver(NControl* source, const NString& text, NPoint point);
@@ -168,10 +168,10 @@ public:
   virtual void BeginWindowSizing(NPoint grabPoint, int32_t edges, int32_t extra);
   virtual NSize ConstrainSizingSize(NSize proposed) { return proposed; }
   virtual int32_t GetResizeBorderSize() { return ResizeBorderSize; }
-  // Forwarded to the parent; 0 without one.
-  virtual int32_t AcceptFiles(NControl* source, const NString& text, NPoint point);
-  virtual bool SaveWindowState(NXmlElement& element) { return (void)element, false; }
-  virtual void LoadWindowState(NXmlElement& element) { (void)element; }
+  // Forwarded to the parent; false without one.
+  virtual bool AcceptFiles(const std::vector<NString>& paths);
+  virtual bool SaveWindowState(NXmlElement& element);
+  virtual void LoadWindowState(NXmlElement& element);
   // Calls itself on each stateful named child.
   virtual void ResetWindowState();
 
@@ -316,6 +316,67 @@ public:
   bool IsWholeWindowMode() const { return Window->RepaintWholeWindow; }
   // A child's top-left corner in this control's coordinates.
   NPoint ChildOrigin(const NControl& child) const;
+
+  // -- Input routing, drag and drop, window state, help ---------------------
+  // Routing and focus in NControlInput.cpp, drag and drop in
+  // NControlDragDrop.cpp, the window state in NControlState.cpp, help and
+  // the structure dump in NControlHelp.cpp. GUI thread.
+
+  // Routes event from this control down; non-zero when handled.
+  int32_t RouteEvent(NInputEvent& event) override;
+  // The same; the plug-in adapters forward host keys through it.
+  int32_t RouteEventHere(NInputEvent& event) { return RouteEvent(event); }
+  // PreProcess, OnMouse, PostProcess; with fallback an unhandled event goes
+  // to the window's RouteEvent.
+  int32_t DispatchEvent(NInputEvent& event, bool fallback) override;
+  // Moves a mouse event's position into target's window and routes it there.
+  int32_t ForwardEvent(NControl* target, NInputEvent& event);
+  // The first shown, hit-testable child whose VisibleRect holds point
+  // (window coordinates); inputTest asks enabled and AcceptsInput too.
+  NControl* FindChildAt(NPoint point, bool inputTest) const;
+  NControl* FindDeepestChildAt(NPoint point, bool inputTest) override;
+  NControl* FindNextSiblingAt(NPoint point, bool inputTest) const;
+  void FocusNext();
+  void FocusPrevious();
+  // (window) False while another window is modal over this one.
+  bool IsInputAllowed() const;
+  bool CanReceiveInput() const override { return IsInputAllowed(); }
+  NControl* FindShownModalWindow() const;
+  void UpdateHover(NPoint point, NControl* child);
+  void EnterHover();
+  void OnCaptureLost() override;
+  void OnMouseLeave() override { MouseLeave(); }
+  // The window system's modifier byte; 0 without a native window.
+  uint8_t GetModifierKeys() const;
+
+  // Starts a drag of text from source; the drag lives in NWindows.
+  static void StartDragDrop(NControl* source, const NString& text);
+  // Ends the running drag at this control (the release event's target).
+  void FinishDragDrop(const NInputEvent& event);
+  // (window) Hands shell-dropped paths to the control under the pointer
+  // that accepts files.
+  bool DropFiles(const std::vector<NString>& paths) override;
+
+  // "Window_{0}.winstate" of Name in the user data folder.
+  NString GetStateFilePath() const;
+  // 0 saved, 1 an NException stopped it.
+  int32_t SaveStateFile();
+  // Loads an existing state file once (autosavestate, not StateLoaded); a
+  // missing or malformed one changes nothing. Never raises an NException.
+  void LoadStateFileOnce();
+  void ApplySize(NSize size);
+  bool EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
+                         NString& name) override;
+  bool LoadPresetInfo(NXmlElement& element) override;
+
+  void SetHelp(const NString& text);
+  static void ShowControlHelp(NWindowsModule* module, bool flag, NControl* control);
+  static NString BuildSubControlHelp(bool flag, NControl* control);
+  void ShowHelp(bool flag, NControl* control);
+  static void DumpControlStructure(NControl* control);
+  // The caption buttons' callback: Ctrl+Shift exports the manual,
+  // Ctrl+Shift+Alt dumps the structure.
+  void OnExportShortcut(NControlEventData& data);
 
   // -- Path name and screenshot ---------------------------------------------
 
@@ -567,7 +628,7 @@ public:
   NEvent<NControlEventData> OnClosed;
   NEvent<NControlEventData> OnDestroy;
   NEvent<NControlEventData> OnInputEvent;
-  NEvent<NControlEventData> OnShortcut;
+  NKeyEvent OnShortcut;
 
   NControl* FocusedControl = nullptr;
   NControl* FocusChild = nullptr;
@@ -620,4 +681,21 @@ private:
   bool SubtreeAcceptsFiles() const;
   bool ApplyCollapsedState(NCollapsedState& state);
   bool CaptureRunsInside() const;
+
+  // Routing's own steps (NControlInput.cpp).
+  int32_t RouteKeyEvent(NInputEvent& event);
+  int32_t RouteMouseEvent(NInputEvent& event);
+  int32_t RouteMouseOnward(NInputEvent& event, NControl* child);
+  int32_t RouteTail(NInputEvent& event, int32_t result);
+  void PreProcessEvent(NInputEvent& event);
+  void PostProcessEvent(NInputEvent& event);
+  bool IsInside(const NInputEvent& event) const;
+  void RepaintWhenHighlighted();
+  void PostClick(NEvent<NControlEventData>& click, const NInputEvent& event);
+  bool ExecuteInputEvent(const NInputEvent& event);
+  int32_t OnKeyDown(NInputEvent& event);
+  void FocusAlong(bool forward);
+  void ShowHelpUnderPointer(const NInputEvent& event);
+  // The stored position and size, fitted into the work area (NControlState.cpp).
+  void RestorePlacement(NXmlElement& element);
 };

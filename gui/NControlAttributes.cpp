@@ -1,7 +1,128 @@
-// A control's share of its GUI description element.
+// NControl::ReadAttributes: the keys every control reads from its element of
+// a GUI description, in their fixed order, then the element's sub-elements
+// built as the control's children. An absent key leaves the control as its
+// constructor and creator made it ("showhelp" alone counts as 1 when absent).
 
+#include "core/NVariant.h"
 #include "gui/NControl.h"
+#include "gui/NGuiDescription.h"
+#include "io/NXmlElement.h"
+#include "text/KeywordSwitch.h"
+#include "text/NColour.h"
+
+namespace {
+
+const char* const kControlTypes[] = {
+    "empty",      "nobackground", "window",    "panel",      "control", "display",  "editor",
+    "static",     "button",       "captionbutton", "checkbox", "tracker", "vtracker", "rotator",
+    "knob",       "hscrollbar",   "vscrollbar", "edit",      "switcher", "value",    "selector",
+    "progressbar", "tabset",      "menu",      "menubar"};
+const char* const kFonts[] = {"normal", "bold",   "italic", "small",
+                              "large1", "large2", "large3", "large4"};
+const char* const kPlacements[] = {"center,center", "left,center",   "right,center", "yyy",
+                                   "center,top",    "left,top",      "right,top",    "xxx",
+                                   "center,bottom", "left,bottom",   "right,bottom"};
+const char* const kCaptionTypes[] = {"none", "small", "normal", "large"};
+
+const KeywordSwitch kControlTypeSwitch(kControlTypes);
+const KeywordSwitch kFontSwitch(kFonts);
+const KeywordSwitch kPlacementSwitch(kPlacements);
+const KeywordSwitch kCaptionTypeSwitch(kCaptionTypes);
+
+// An unknown or empty control type reads as "window".
+constexpr int32_t kControlTypeFallback = 2;
+constexpr int32_t kCaptionNormal = 2;
+
+NString TextOf(const NVariant& value) {
+  NString text;
+  return value.ToText(text);
+}
+
+// The keyword's index; an empty text and one outside the list give fallback.
+template <int32_t N>
+int32_t KeywordOf(const NVariant& value, const KeywordSwitch<N>& keywords, int32_t fallback) {
+  const NString text = TextOf(value);
+  if (text.IsEmpty()) return fallback;
+  const int32_t index = keywords.Find(text);
+  return index < 0 ? fallback : index;
+}
+
+// For the lists whose first keyword and an unknown text mean the same.
+template <int32_t N>
+int32_t KeywordOrZero(const NVariant& value, const KeywordSwitch<N>& keywords) {
+  return std::max(KeywordOf(value, keywords, 0), 0);
+}
+
+} // namespace
 
 void NControl::ReadAttributes(NXmlElement& element) {
-  (void)element;
+  // Reads the key when present; the cache holds its value right after.
+  auto has = [&element](const NXmlKey& key) { return element.HasAttribute(key); };
+  auto value = [&element]() -> const NVariant& { return element.GetAttribute(); };
+
+  Name = element.GetAttributeText("id", Name);
+  if (has("visible")) SetVisible(value().ToBool());
+  if (has("controltype"))
+    StyleElement = KeywordOf(value(), kControlTypeSwitch, kControlTypeFallback);
+  if (has("enabled")) Enable(value().ToBool());
+  if (has("tabstop")) tabstop = value().ToBool();
+  if (has("font")) Font = KeywordOrZero(value(), kFontSwitch);
+  if (has("colorize")) Colorize = ParseHexColor(TextOf(value()));
+  if (has("posx")) Pos.X = value().ToInt();
+  if (has("posy")) Pos.Y = value().ToInt();
+  if (has("sizex")) Size.Width = value().ToInt();
+  if (has("sizey")) Size.Height = value().ToInt();
+  if (has("minclientsizex")) MinClientSize.Width = value().ToInt();
+  if (has("minclientsizey")) MinClientSize.Height = value().ToInt();
+  if (has("autodetectminimalsize"))
+    autodetectminimalsizex = autodetectminimalsizey = value().ToBool();
+  if (has("overlaycontrol")) overlaycontrol = value().ToBool();
+  if (has("plastic")) plastic = value().ToBool();
+  if (has("plasticadaptsize")) plasticadaptsize = value().ToBool();
+  if (has("collapsable")) collapsable = value().ToBool();
+  if (has("collapsed")) SetCollapsed(value().ToBool());
+  if (has("layoutratiox")) LayoutRatio.Width = value().ToInt();
+  if (has("layoutratioy")) LayoutRatio.Height = value().ToInt();
+  if (has("layoutborderx")) LayoutBorder.Width = value().ToInt();
+  if (has("layoutbordery")) LayoutBorder.Height = value().ToInt();
+  // A window has no parent whose client control it could become.
+  if (has("clientlayout") && value().ToInt() != 0 && Parent && Parent->ClientControl != this) {
+    if (Parent->ClientControl) Parent->ClientControl->InLayout = false;
+    Parent->ClientControl = this;
+    InLayout = true;
+  }
+  if (has("layoutplacement"))
+    layoutplacement = static_cast<uint8_t>(KeywordOrZero(value(), kPlacementSwitch));
+  if (has("layoutsaveratiox")) layoutsaveratiox = value().ToBool();
+  if (has("layoutsaveratioy")) layoutsaveratioy = value().ToBool();
+  if (has("caption")) SetCaption(TextOf(value()), kCaptionNormal);
+  if (has("captiontype")) {
+    CaptionType = KeywordOrZero(value(), kCaptionTypeSwitch);
+    if (Window->LayoutActive) {
+      if (IsWindow()) {
+        RelayoutWindow();
+      } else if (visible) {
+        Invalidate();
+        RealignTree();
+      }
+    }
+  }
+  if (!has("showhelp") || value().ToInt() != 0) HelpFlags |= kHelpShow;
+  if (has("help")) {
+    Help = TextOf(value());
+    if (!Help.IsEmpty()) {
+      useparenthelp = false;
+      HelpFlags |= kHelpShow;
+    }
+  }
+  if (has("useparenthelp")) useparenthelp = value().ToBool();
+  if (has("closeonescape")) closeonescape = value().ToBool();
+  if (has("movetoscreencenter")) movetoscreencenter = value().ToBool();
+  if (has("autosavestate")) autosavestate = value().ToBool();
+  if (has("savewindowpos")) savewindowpos = value().ToBool();
+  if (has("savewindowsize")) savewindowsize = value().ToBool();
+  if (has("enablesavestate")) enablesavestate = value().ToBool();
+  if (has("savesubcontrolstate")) savesubcontrolstate = value().ToBool();
+
+  GetGuiDescription().CreateSubElements(*this, element, false);
 }

@@ -339,10 +339,8 @@ void NControl::RelayoutWindow() {
     NWindowSystem* system = HasNativeWindow ? GetWindowSystem() : nullptr;
     if (system) system->RefreshWindowScale(this);
     if (StyleElement != 1 && StyleElement != 2 && StyleElement != 23) StyleElement = 2;
-    // The window state files are read by the window state's own code; until
-    // it is there the window counts as loaded without a stored position.
-    const bool positionLoaded = false;
-    if (autosavestate && !StateLoaded) StateLoaded = true;
+    LoadStateFileOnce();
+    const bool positionLoaded = PositionRestored;
     NStyleBase* style = GetStyleInstance();
     if (IsCollapsed() && style) CollapsedSize = style->GetCaptionExtent(this);
     BuildTabRingOfWindow();

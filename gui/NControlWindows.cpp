@@ -231,18 +231,6 @@ void NControl::BringToFront() {
 
 // -- Hiding, closing, cancelling ---------------------------------------------------
 
-void NControl::OnHide() {
-  NWindowSystem* system = GetWindowSystem();
-  if (!HasNativeWindow || !system) return;
-  Modal = false;
-  const std::vector<NControl*> owned = OwnedWindows;
-  for (NControl* window : owned) window->OnHide();
-  ClearCaptureChain();
-  system->Hide(this);
-  visible = false;
-  NotifyHidden();
-}
-
 void NControl::Close() {
   const std::vector<NControl*> owned = OwnedWindows;
   for (NControl* window : owned) window->Close();

@@ -98,7 +98,8 @@ public:
   bool ScreenFitExempt = false;
   // Executed with the window (source) before a window's manual screenshot.
   NEvent<NEventData> DocumentationEvent;
-  // The control a drag-and-drop runs from (null: none) and its text.
+  // The control a drag-and-drop runs from (null: none) and its text, which
+  // stays until the next drag replaces it.
   NWindowControl* DragSource = nullptr;
   NString DragText;
   // timeGetTime milliseconds; Until 0 is none.

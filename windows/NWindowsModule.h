@@ -69,13 +69,13 @@ public:
 
   // Registered with the window manager, one reference held.
   NStyleBase* CurrentStyle = nullptr;
+  // The module's modal window, which alone takes input; null when none
+  // (and while a modal loop runs).
+  NWindowControl* CurrentModalWindow = nullptr;
   bool PerProductSettings = true;
   // 1 the per-product file, 0 the shared file, -1 none.
   int32_t SettingsOrigin = 0;
   bool SettingsFileMissing = false;
-  // The module's current modal window; null when none. Cleared while a
-  // window's own modal loop runs.
-  NWindowControl* CurrentModalWindow = nullptr;
 
 private:
   // The style loader's current style for settings; raises when none results.

@@ -157,8 +157,9 @@ bool NBitmap::ClipBlit(NRect& destination, const NBitmapBase& source, NPoint& po
   ClipBlitAxis(x1, x2, px, Clip.Left, Clip.Right, source.Width);
   ClipBlitAxis(y1, y2, py, Clip.Top, Clip.Bottom, source.Height);
   if (x2 < x1 || y2 < y1) {
-    // Nothing is written; the clipped values may not fit the rectangle's type.
-    destination = {destination.Left, destination.Top, destination.Left - 1, destination.Top - 1};
+    // Nothing is written; the clipped values may not fit the rectangle's
+    // type, nor may Left - 1 when Left is the int32 minimum.
+    destination = NRect{};
     return true;
   }
   destination = {int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};

@@ -13,24 +13,6 @@
 
 namespace {
 
-// Hands the window's mouse events to its move and sizing drags, as the
-// routing does for a press nothing else takes.
-class DraggedEditor : public NControl {
-public:
-  using NControl::NControl;
-  int32_t RouteEvent(NInputEvent& event) override {
-    const NPoint point{event.x, event.y};
-    if (event.type == NInputEvent::kLeftDown) return OnWindowMouseDown(event);
-    if (event.type == NInputEvent::kMove) return TrackWindowDrag(point, event);
-    if (event.type == NInputEvent::kLeftUp) {
-      Released = EndWindowDrag(point, event);
-      return Released;
-    }
-    return 0;
-  }
-  bool Released = false;
-};
-
 // Editors of a module whose windows show on a virtual X server, inside a
 // host's X11 window made by the test.
 class X11ControlWindowTest : public WindowedControlTest {
@@ -75,7 +57,7 @@ protected:
   NBackendWindow* Attach(NControl& editor, NSize size) {
     editor.ResizableFromContent = false;
     editor.autodetectminimalsizex = editor.autodetectminimalsizey = false;
-    editor.movetoscreencenter = false;
+    editor.movetoscreencenter = editor.autosavestate = false;
     editor.Size = size;
     EXPECT_TRUE(editor.CreateEmbeddedWindow(false, true));
     editor.SetHostParent(reinterpret_cast<void*>(uintptr_t(mHost)), 0);
@@ -112,8 +94,7 @@ TEST_F(X11ControlWindowTest, AnEditorInAHostsX11WindowIsItsChildAtTheAskedSize) 
 }
 
 TEST_F(X11ControlWindowTest, ASizingDragKeepsThePointerBeyondTheWindowsEdge) {
-  auto* dragged = new DraggedEditor(root, NString("Editor"));
-  windows.emplace_back(dragged);
+  NControl* dragged = &Make("Editor");
   NBackendWindow* shown = Attach(*dragged, {200, 100});
   ASSERT_NE(shown, nullptr);
   NBackendWindow& native = *shown;
@@ -128,7 +109,7 @@ TEST_F(X11ControlWindowTest, ASizingDragKeepsThePointerBeyondTheWindowsEdge) {
   XTestFakeMotionEvent(mDriver, 0, 100 + 300, 100 + 60, 0);
   XTestFakeButtonEvent(mDriver, 1, False, 0);
   XSync(mDriver, False);
-  ASSERT_TRUE(RunUntil([&] { return dragged->Released; }));
+  ASSERT_TRUE(RunUntil([&] { return !dragged->CaptureStarted && dragged->Size.Width != 200; }));
   EXPECT_EQ(dragged->Size.Width, 2 + 300);
   EXPECT_EQ(dragged->Size.Height, 100);
   EXPECT_EQ(Attributes(native.GetId()).width, 302);

@@ -1,8 +1,7 @@
 #pragma once
 // Controls with native windows on the headless window system: a GUI module
 // over the fake home with the window system it makes itself, and a dialog
-// that ends its modal run on Enter (result 1) and Escape (cancel) the way
-// its buttons and the routing's Escape key do.
+// that ends its modal run with 1 on Enter, as its Ok button does.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,9 @@ class Dialog : public NControl {
 public:
   Dialog(NControl* root, const char* name, std::vector<std::string>* hidden = nullptr)
       : NControl(root, NString::FromAnsi(name)), mHidden(hidden), mName(name) {}
-  int32_t RouteEvent(NInputEvent& event) override {
-    if (event.type != NInputEvent::kKeyDown) return 0;
-    if (event.key == 13) EndModal(1);
-    if (event.key == 27) Cancel();
+  int32_t OnMouse(NInputEvent& event) override {
+    if (event.type != NInputEvent::kKeyDown || event.key != 13) return NControl::OnMouse(event);
+    EndModal(1);
     return 1;
   }
   void OnHide() override {
@@ -70,7 +68,7 @@ protected:
   static void Create(NControl& window, NSize size = {400, 300}, NControl* owner = nullptr) {
     window.ResizableFromContent = false;
     window.autodetectminimalsizex = window.autodetectminimalsizey = false;
-    window.movetoscreencenter = false;
+    window.movetoscreencenter = window.autosavestate = false;
     window.Size = size;
     window.CreateWindow(owner, NString("Window"), true, {100, 100}, {}, false);
   }

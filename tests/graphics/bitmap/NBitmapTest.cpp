@@ -91,6 +91,7 @@ TEST(NBitmapTest, ClipBlitMovesTheSourcePositionWithTheClippedDestination) {
       {{0, 0, 3, 3}, {0, 9}, true, {}, {}},
       {{4, 4, 3, 9}, {0, 0}, true, {}, {}},
       {{-2147483647, 0, 2147483647, 3}, {2147483647, 0}, true, {}, {}},
+      {{-2147483647 - 1, 0, -2147483647, 3}, {0, 0}, true, {}, {}},
   };
   for (const Case& c : cases) {
     NRect r = c.destination;
