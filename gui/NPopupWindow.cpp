@@ -82,8 +82,8 @@ void NPopupScope::Close() {
     mHasRect = true;
     control->OnHide();
     control->DestroyNativeWindow();
-    control->ResetPointerAndFocus();
-    if (mParent) mParent->Window->ResetPointerAndFocus();
+    control->MouseLeave();
+    if (mParent) mParent->Window->MouseLeave();
     control->SetParent(mParent);
     control->CaptionType = mCaptionType;
     control->StyleElement = mControlType;
