@@ -386,7 +386,6 @@ public:
   // Copies the control's window into bitmap under the busy cursor.
   void TakeWindowScreenshot(NBitmap& bitmap);
 
-
   // -- Native windows, showing, closing, modal runs -------------------------
   // (NControlWindows.cpp; popups in gui/NPopupWindow.h)
 

@@ -88,8 +88,7 @@ void NControl::UpdateCursorAt(NPoint point) {
     show(windows->GetCursorMode(), nullptr);
     return;
   }
-  const bool keyboardOff =
-      !GpuSettings().EnablePluginKeyboardInput.load(std::memory_order_relaxed);
+  const bool keyboardOff = !GpuSettings().EnablePluginKeyboardInput.load(std::memory_order_relaxed);
   if (!window.Active && !(keyboardOff && window.Embedded)) {
     show(kArrow, nullptr);
     return;
@@ -111,7 +110,8 @@ void NControl::UpdateCursor() {
   const NPoint point = GetCursorPosInWindow();
   if (Holds(VisibleRect, {point.X - TotalPos.X, point.Y - TotalPos.Y})) {
     NControl* control = this;
-    while (NControl* child = ChildTakingMouseAt(*control, point)) control = child;
+    while (NControl* child = ChildTakingMouseAt(*control, point))
+      control = child;
     control->UpdateCursorAt({point.X - control->TotalPos.X, point.Y - control->TotalPos.Y});
     return;
   }

@@ -39,8 +39,8 @@ void SizeAxis(int32_t& start, int32_t& length, int32_t origin, int32_t size, int
 
 // Whether control or a window of its modal-owner chain lives in a host.
 bool ModalChainHasHostParent(const NControl& control) {
-  for (const NControl* window = &control; window; window = window->Modal ? window->OwnerWindow
-                                                                          : nullptr)
+  for (const NControl* window = &control; window;
+       window = window->Modal ? window->OwnerWindow : nullptr)
     if (window->HasHostParent) return true;
   return false;
 }
@@ -64,8 +64,7 @@ int32_t NControl::OnWindowMouseDown(NInputEvent& event) {
   if (!DragMovesWindow || HasHostParent) return 0;
   if (StyleDragArea) {
     NStyleBase* style = GetStyleInstance();
-    if (!style || !style->IsInCaption(this, {point.X - TotalPos.X, point.Y - TotalPos.Y}))
-      return 0;
+    if (!style || !style->IsInCaption(this, {point.X - TotalPos.X, point.Y - TotalPos.Y})) return 0;
   }
   ClearCaptureChain();
   BeginWindowDrag(point);

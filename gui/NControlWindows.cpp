@@ -214,7 +214,8 @@ void NControl::BringToFront() {
   if (!modal) {
     NControl* top = this;
     if (!top->Modal)
-      while (top->OwnerWindow && !top->Modal) top = top->OwnerWindow;
+      while (top->OwnerWindow && !top->Modal)
+        top = top->OwnerWindow;
     NControl* inner = InnermostShownModal(*top);
     if (inner && inner != this) {
       system->Activate(inner);
@@ -233,7 +234,8 @@ void NControl::BringToFront() {
 
 void NControl::Close() {
   const std::vector<NControl*> owned = OwnedWindows;
-  for (NControl* window : owned) window->Close();
+  for (NControl* window : owned)
+    window->Close();
   if (!visible) return;
   OnHide();
   ShowWithOwner = false;
@@ -247,7 +249,8 @@ void NControl::Close() {
 
 void NControl::Cancel() {
   const std::vector<NControl*> owned = OwnedWindows;
-  for (NControl* window : owned) window->Cancel();
+  for (NControl* window : owned)
+    window->Cancel();
   if (!Modal) return Close();
   NWindowSystem* system = GetWindowSystem();
   if (!HasNativeWindow || !system) return;

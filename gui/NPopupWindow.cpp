@@ -16,15 +16,14 @@ NControl* OwnerWindowOf(NControl* owner) {
 constexpr int32_t kMenuElement = 23;
 
 NControl* RootOf(NControl& control) {
-  NControl* root = control.GuiModule ? dynamic_cast<NControl*>(control.GuiModule->GetRootControl())
-                                     : nullptr;
+  NControl* root =
+      control.GuiModule ? dynamic_cast<NControl*>(control.GuiModule->GetRootControl()) : nullptr;
   return root ? root : control.Window;
 }
 
 } // namespace
 
-NPopupWindow::NPopupWindow(NControl* owner, const NString& name)
-    : NControl(RootOf(*owner), name) {
+NPopupWindow::NPopupWindow(NControl* owner, const NString& name) : NControl(RootOf(*owner), name) {
   CreateWindow(OwnerWindowOf(owner), NString(), true, {}, {1, 1}, false);
   movetoscreencenter = autosavestate = false;
   Popup = CancelOnDeactivate = true;

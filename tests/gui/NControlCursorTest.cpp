@@ -92,8 +92,8 @@ TEST_F(CursorTest, TheControlUnderThePointerChoosesTheCursor) {
 TEST_F(CursorTest, ASizingDragShowsItsEdgesBeyondTheWindow) {
   NControl& window = MakeShown();
   ::SetCursorPos(100 + 450, 100 + 350);
-  for (const auto& [edges, shown] : {std::pair{2, IDC_SIZEWE}, std::pair{8, IDC_SIZENS},
-                                     std::pair{10, IDC_SIZENWSE}}) {
+  for (const auto& [edges, shown] :
+       {std::pair{2, IDC_SIZEWE}, std::pair{8, IDC_SIZENS}, std::pair{10, IDC_SIZENWSE}}) {
     window.BeginWindowSizing({398, 298}, edges, 0);
     window.UpdateCursor();
     EXPECT_EQ(NHeadlessDisplay::GetShownCursor(), Standard(shown)) << edges;

@@ -46,9 +46,17 @@ TEST_F(ManualExportTest, PagesAreWrittenOnceByNameDirectlyOrAsSubWindows) {
   const std::vector<Case> cases = {
       {"level 0", "Main", 2, 0, 3, {"page Main level 0 shot"}},
       {"empty name, negative level at the top", "", 2, -1, 0, {"page Dialog level 0 shot"}},
-      {"a window page", "Main", 2, 1, 0,
+      {"a window page",
+       "Main",
+       2,
+       1,
+       0,
        {"<div class=\"subwindow\">", "page Main sub level 0 shot", "</div>"}},
-      {"a panel-like window nests deeper", "Main", 3, -1, 1,
+      {"a panel-like window nests deeper",
+       "Main",
+       3,
+       -1,
+       1,
        {"<div class=\"subwindow\">", "page Main sub level 1 shot", "</div>"}},
   };
   for (const Case& test : cases) {

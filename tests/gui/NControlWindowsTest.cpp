@@ -61,7 +61,8 @@ TEST_F(WindowedControlTest, ClosingTheLastWindowQuitsOnlyAStandAloneApplication)
     window.Close();
     MSG message = {};
     bool quit = false;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) quit |= message.message == WM_QUIT;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      quit |= message.message == WM_QUIT;
     EXPECT_EQ(quit, standAlone);
     windows.clear();
   }
@@ -199,8 +200,18 @@ TEST_F(WindowedControlTest, APopupScopePutsTheControlBackAtItsLayoutIndex) {
 }
 
 TEST_F(WindowedControlTest, AHostParentTakesTheWindowAsItsChildAndDetachingLeavesIt) {
-  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW), 0, &DefWindowProcW, 0, 0, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, u"Host", nullptr};
+  const WNDCLASSEXW hostClass = {sizeof(WNDCLASSEXW),
+                                 0,
+                                 &DefWindowProcW,
+                                 0,
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 u"Host",
+                                 nullptr};
   RegisterClassExW(&hostClass);
   HWND host = CreateWindowExW(0, u"Host", u"", WS_VISIBLE, 300, 300, 800, 600, nullptr, nullptr,
                               nullptr, nullptr);
