@@ -124,7 +124,7 @@ void NControl::ApplySizingRect() {
     return;
   }
   Pos = GetSizingPos();
-  SetSize(size);
+  ApplySize(size);
   FitNativeWindow();
 }
 
