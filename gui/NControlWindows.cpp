@@ -161,7 +161,10 @@ void NControl::DestroyNativeWindow() {
   if (!HasNativeWindow) return;
   HasNativeWindow = NativeWindow = false;
   if (NWindows* windows = WindowsOf(*this)) std::erase(windows->TopLevelWindows, this);
+  // Out of the owner's list, the owner is forgotten too: the owner may go
+  // first, and nothing would tell this window.
   if (OwnerWindow) std::erase(OwnerWindow->OwnedWindows, this);
+  OwnerWindow = nullptr;
   if (NWindowSystem* system = GetWindowSystem()) system->DestroyNativeWindow(this);
 }
 

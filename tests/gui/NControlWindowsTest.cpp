@@ -110,6 +110,16 @@ TEST_F(WindowedControlTest, AGoneWindowLeavesTheWindowListAndItsOwner) {
   owner.DestroyNativeWindow();
   EXPECT_FALSE(module->GetWindows().IsTopLevelWindow(&owner));
   EXPECT_EQ(Native(owner), nullptr);
+
+  // A window without its native window outlives its owner safely.
+  auto first = std::make_unique<NControl>(root, NString("First"));
+  Create(*first);
+  auto loose = std::make_unique<NControl>(root, NString("Loose"));
+  Create(*loose, {100, 100}, first.get());
+  loose->DestroyNativeWindow();
+  EXPECT_EQ(loose->OwnerWindow, nullptr);
+  first.reset();
+  loose.reset();
 }
 
 TEST_F(WindowedControlTest, FitNativeWindowMovesAndCutsAWindowLargerThanTheWorkArea) {
