@@ -24,6 +24,7 @@ TEST_F(WindowedControlTest, ShowModalAnswersTheEndCodeOrCancel) {
     EXPECT_FALSE(system->IsVisible(&dialog));
     EXPECT_EQ(module->CurrentModalWindow, outer);
     EXPECT_EQ(owner.ModalResult, 0);
+    module->CurrentModalWindow = nullptr;
     windows.clear();
   }
   NControl& bare = Make("Bare");
