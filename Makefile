@@ -132,7 +132,8 @@ FUZZ_TARGETS = \
   product_vst2_chunk_fuzz:productstate \
   product_aax_chunk_fuzz:productstate \
   product_preset_file_fuzz:productpreset \
-  gui_description_fuzz:description
+  gui_description_fuzz:description \
+  window_state_fuzz:windowstate
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -26,6 +26,11 @@ const NString kWindowSize("WindowSize");
 const NString kMaximized("maximized");
 const NString kPresetState("state");
 
+// Stored numbers beyond any screen are cut to this before any arithmetic.
+constexpr int64_t kFarthest = int64_t{1} << 40;
+
+int64_t Bounded(int64_t value) { return std::clamp(value, -kFarthest, kFarthest); }
+
 int32_t Clamped(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
@@ -33,7 +38,7 @@ int32_t Clamped(int64_t value) {
 
 int64_t Rounded(double value) {
   if (!std::isfinite(value)) return 0;
-  return static_cast<int64_t>(std::llround(std::clamp(value, -9.0e18, 9.0e18)));
+  return static_cast<int64_t>(std::llround(std::clamp(value, -double(kFarthest), double(kFarthest))));
 }
 
 NString PairText(int64_t a, int64_t b) {
@@ -48,6 +53,7 @@ void ReadPair(const NString& text, int64_t& a, int64_t& b) {
     a = b = 0;
     NFormatScanner scanner(NString::FromAnsi(pattern), text);
     scanner.NextInt64(a).NextInt64(b);
+    a = Bounded(a), b = Bounded(b);
     if (scanner.GetCount() == 2) return;
   }
 }

@@ -46,13 +46,13 @@ public:
   void SetPosition(NWindowControl*, NPoint) override {}
   void SetRect(NWindowControl*, const NRect&) override {}
   NRect GetRect(NWindowControl*) override { return {}; }
-  void Maximize(NWindowControl*) override {}
+  void Maximize(NWindowControl*) override { ++maximizes; }
   void Restore(NWindowControl*) override {}
   void Minimize(NWindowControl*) override {}
-  bool IsMaximized(NWindowControl*) override { return false; }
+  bool IsMaximized(NWindowControl*) override { return maximized; }
   bool IsMinimized(NWindowControl*) override { return false; }
   void Show(NWindowControl*) override {}
-  void Hide(NWindowControl*) override {}
+  void Hide(NWindowControl*) override { ++hides; }
   void Activate(NWindowControl*) override {}
   NWindowControl* GetForegroundControl() override { return nullptr; }
   int32_t ProcessPendingMessages() override { return 0; }
@@ -70,16 +70,22 @@ public:
   void SetCapture(NWindowControl* control, bool on) override { captures.push_back({control, on}); }
   void SetCursor(NWindowControl*, NCursor*, int32_t) override {}
   NPoint GetCursorPos() override { return {}; }
-  NPoint GetCursorPosInWindow(NWindowControl*) override { return {}; }
+  NPoint GetCursorPosInWindow(NWindowControl*) override { return cursor; }
   bool SetCursorPos(NWindowControl*, NPoint) override { return false; }
   void TrackMouseLeave(NWindowControl*, bool) override {}
-  uint8_t GetModifierKeys() override { return 0; }
+  uint8_t GetModifierKeys() override { return modifiers; }
 
   std::vector<Invalidation> invalidations;
   std::vector<NString> titles;
   std::vector<std::pair<NWindowControl*, bool>> captures;
   int32_t updates = 0;
   int32_t destroyed = 0;
+  // What the pointer and the keys report, and the maximized state.
+  NPoint cursor;
+  uint8_t modifiers = 0;
+  bool maximized = false;
+  int32_t maximizes = 0;
+  int32_t hides = 0;
 };
 
 // The window painter's dirty rule over the controls' own fields; painting
