@@ -103,8 +103,7 @@ NControl::~NControl() {
   while (!Children.empty()) delete Children.front();
   DetachFromNeighbours();
   if (IsWindow()) {
-    if (HasNativeWindow && system) system->DestroyNativeWindow(this);
-    HasNativeWindow = false;
+    DestroyNativeWindow();
     autosavestate = false;
     const std::vector<NControl*> owned = OwnedWindows;
     for (NControl* ownedWindow : owned) {

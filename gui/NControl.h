@@ -43,6 +43,7 @@ class NCursor;
 class NDrawer;
 class NFont;
 class NLayout;
+class NManualExporter;
 class NPaintHelper;
 class NStyleBase;
 class NValue;
@@ -147,7 +148,7 @@ public:
   virtual void ResetState();
   virtual void StateHook() {}
   virtual int32_t OnWindowEvent(NControl* child, NInputEvent& event);
-  virtual int32_t OnWindowMouseDown(NInputEvent& event) { return (void)event, 0; }
+  virtual int32_t OnWindowMouseDown(NInputEvent& event);
   virtual int32_t OnMouse(NInputEvent& event);
   virtual bool QueryClose();
   virtual void OnCollapsedChanged() {}
@@ -158,15 +159,14 @@ public:
                                 bool accepted) {
     (void)target, (void)text, (void)point, (void)accepted;
   }
-  virtual NCursor* GetCursorShape(NPoint point) { return (void)point, nullptr; }
+  // A shape of the cursor table, -1 for no opinion; custom may name an image.
+  virtual int32_t GetCursorShape(NPoint point, NCursor*& custom);
   virtual void OnHide();
   // Posts OnClosed with the control as argument.
   virtual void NotifyClosed();
-  virtual int32_t ShowModal() { return 0; }
-  virtual void ShowModeless() {}
-  virtual void BeginWindowSizing(NPoint grabPoint, int32_t edges, int32_t extra) {
-    (void)grabPoint, (void)edges, (void)extra;
-  }
+  virtual int32_t ShowModal();
+  virtual void ShowModeless();
+  virtual void BeginWindowSizing(NPoint grabPoint, int32_t edges, int32_t extra);
   virtual NSize ConstrainSizingSize(NSize proposed) { return proposed; }
   virtual int32_t GetResizeBorderSize() { return ResizeBorderSize; }
   // Forwarded to the parent; false without one.
@@ -394,6 +394,89 @@ public:
   NControl& AddLabeledKnob(const NString& text, const NString& name, NValue* value,
                            int32_t flags);
 
+  // -- Native windows, showing, closing, modal runs -------------------------
+  // (NControlWindows.cpp; popups in gui/NPopupWindow.h)
+
+  // Result codes of modal windows.
+  static constexpr int32_t kResultOk = 1;
+  static constexpr int32_t kResultCancel = 2;
+
+  // Makes the control a hidden top-level window with a native window; the
+  // owner's window owns it when that has a native window.
+  void CreateWindow(NControl* owner, const NString& title, bool appWindow, NPoint pos, NSize size,
+                    bool embedded);
+  // The plug-in editor's native window, without owner or position; false
+  // when the control has one already.
+  bool CreateEmbeddedWindow(bool appWindow, bool embedded);
+  void SetOwner(NControl* ownerControl);
+  // Makes the native window a child of a host's window (on X11 the window
+  // id); null detaches it and leaves the host's window as it was.
+  void SetHostParent(void* hostWindow, int32_t options);
+  void ShowWindow();
+  void BringToFront() override;
+  void Close();
+  void Cancel() override;
+  void EndModal(int32_t code) override;
+  void DestroyNativeWindow();
+  void PlaceOnScreen(NPoint point);
+  void PlaceAtCursor(NControl& anchor, bool below);
+  int32_t ShowModalAtCursor();
+  NPoint GetScreenCursorPos();
+  // The monitor's work area in unscaled pixels.
+  NSize GetWorkAreaSize();
+  // Cancels the window when QueryClose agrees.
+  void OnCloseRequest(NControlEventData& data);
+  void BeginWindowDrag(NPoint point);
+  // The manual-export hook: shows the window, writes its page into the
+  // manual and cancels it again.
+  void DocumentAsSubWindow(NManualExporter& exporter, const NString& name, int32_t level);
+  // Writes the window's page with its screenshot; "#" exports it without
+  // recording the name. Raises "Window has been unexpectedly closed." when
+  // the window is not seen.
+  void ExportWindowToManual(NManualExporter& exporter, const NString& name, int32_t level,
+                            int32_t options);
+  // Makes the paint helper of a window that gets its native window; null:
+  // the window paints without one.
+  static std::unique_ptr<NPaintHelper> (*&PaintHelperCreator())(NControl& window);
+
+  // -- Moving and resizing by mouse (NControlWindowDrag.cpp) -----------------
+
+  // Edge bits of HitTestBorder and of a sizing drag.
+  enum Edge : uint8_t { kEdgeLeft = 1, kEdgeRight = 2, kEdgeTop = 4, kEdgeBottom = 8 };
+
+  // p in window coordinates; true while a move or sizing drag runs.
+  bool TrackWindowDrag(NPoint p, NInputEvent& event);
+  // True when a move or sizing drag ended.
+  bool EndWindowDrag(NPoint p, NInputEvent& event);
+  // Fills the sizing drag's new position and size for the pointer at p.
+  void ComputeSizingRect(NPoint p);
+  NPoint GetSizingPos() const { return {WindowSizing.values[0], WindowSizing.values[1]}; }
+  NSize GetSizingSize() const { return {WindowSizing.values[2], WindowSizing.values[3]}; }
+  bool IsResizable(bool both) const;
+  bool IsMaximized();
+  bool CanMinimize() const;
+  void ToggleMaximize(NControlEventData& data);
+  void Maximize(NControlEventData& data);
+  void Restore(NControlEventData& data);
+  void Minimize(NControlEventData& data);
+  // The sizing drag's grab offset, one for the program.
+  static NSize& SizingGrabOffset();
+
+  // -- Cursor and pointer (NControlCursor.cpp) -------------------------------
+
+  // The cursor for the pointer's position in the control's window.
+  void UpdateCursor() override;
+  // The cursor for point (control coordinates).
+  void UpdateCursorAt(NPoint point);
+  // The resize edges at point (window coordinates).
+  uint8_t HitTestBorder(NPoint point);
+  NPoint GetCursorPosInWindow();
+  // GetCursorPosInWindow relative to the control.
+  NPoint GetCursorPos();
+  // Moves the pointer to point (control coordinates) and answers it, or
+  // answers fallback: with keepPointer, in tablet mode, or when refused.
+  NPoint SetCursorPos(NPoint point, NPoint fallback, bool keepPointer);
+
   // -- Flags, in declaration order (defaults as after InitDefaults) ---------
 
   bool IsModuleRoot : 1 = false;
@@ -591,6 +674,11 @@ private:
   // Input event types the control sends itself.
   static constexpr int32_t kMouseLeaveEvent = 12;
   static constexpr int32_t kHiddenEvent = 19;
+
+  // Native windows: the steps CreateWindow and CreateEmbeddedWindow share.
+  void AttachNativeWindow(NControl* owner, bool appWindow, bool embedded);
+  // Moving and resizing: applies the sizing drag's new rectangle.
+  void ApplySizingRect();
 
   void ReleaseClientAndLayouts();
   void LeaveOwnerLayout();

@@ -142,7 +142,11 @@ int32_t NControl::RouteMouseOnward(NInputEvent& event, NControl* child) {
     break;
   default: break;
   }
-  return dispatch && !MouseTransparent ? DispatchEvent(event, false) : 0;
+  const int32_t result = dispatch && !MouseTransparent ? DispatchEvent(event, false) : 0;
+  const bool routedToChild = child && child->IsSeen() && child->AcceptsInput && !capturesItself;
+  if (!routedToChild && !MouseTransparent)
+    UpdateCursorAt({event.x - TotalPos.X, event.y - TotalPos.Y});
+  return result;
 }
 
 int32_t NControl::RouteTail(NInputEvent& event, int32_t result) {
@@ -310,6 +314,15 @@ int32_t NControl::OnWindowEvent(NControl* child, NInputEvent& event) {
     // A press ends a running drag silently.
     if (NWindows* windows = WindowsOf(*this)) windows->DragSource = nullptr;
     return 0;
+  case NInputEvent::kLeftUp:
+    // A window's move or sizing drag ends before any child sees the release.
+    if (!IsWindow() || !EndWindowDrag({event.x, event.y}, event)) return 0;
+    OnMouse(event);
+    return 1;
+  case NInputEvent::kMove:
+    if (!IsWindow() || !TrackWindowDrag({event.x, event.y}, event)) return 0;
+    OnMouse(event);
+    return 1;
   case NInputEvent::kKeyDown:
     UpdateCursor();
     return PostShortcut(*this, event, true) ? 1 : 0;

@@ -440,10 +440,6 @@ void NControl::SetFixedSize(NSize size) {
   MinSize = size;
 }
 
-// Fitting the native window to the control belongs to the window's own
-// code; without it the native window keeps its size.
-void NControl::FitNativeWindow() {}
-
 void NControl::SetClientControl(NControl* child) {
   if (ClientControl) ClientControl->InLayout = false;
   ClientControl = child;

@@ -90,6 +90,14 @@ public:
   void SaveGpuSettings();
 
   std::vector<NWindowControl*> TopLevelWindows;
+  // Sizes of native windows are rounded up to multiples of this when above 1.
+  int32_t SizeGrid = 1;
+  // A stand-alone application quits when its last window closes.
+  bool QuitOnLastWindow = false;
+  // Set: windows are not fitted into their monitor's work area.
+  bool ScreenFitExempt = false;
+  // Executed with the window (source) before a window's manual screenshot.
+  NEvent<NEventData> DocumentationEvent;
   // The control a drag-and-drop runs from (null: none) and its text, which
   // stays until the next drag replaces it.
   NWindowControl* DragSource = nullptr;
