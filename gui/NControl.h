@@ -43,6 +43,7 @@ class NDrawer;
 class NFont;
 class NLayout;
 class NPaintHelper;
+class NDrawerOpenGL;
 class NStyleBase;
 class NWindowSystem;
 class NWindowsModule;
@@ -316,6 +317,16 @@ public:
   bool IsWholeWindowMode() const { return Window->RepaintWholeWindow; }
   // A child's top-left corner in this control's coordinates.
   NPoint ChildOrigin(const NControl& child) const;
+
+  // -- OpenGL drawing ---------------------------------------------------------
+
+  // The window system made the window's OpenGL context: StartOpenGL.
+  void BeginOpenGL(NWindowDrawerGL& drawer) override;
+  // The window paints through the drawer from now on: InitWindowOpenGL.
+  void StartOpenGL(NDrawerOpenGL& drawer);
+  // Links the drawer to the window, reads the texture limits and makes the
+  // off-screen framebuffer unless the GPU settings forbid it.
+  void InitWindowOpenGL(NDrawerOpenGL& drawer);
 
   // -- Path name and screenshot ---------------------------------------------
 
