@@ -104,8 +104,9 @@ public:
   // GLU's text for an error code.
   virtual std::string ErrorString(uint32_t error) = 0;
   // GLU's tessellation of the closed outline of count (x, y) pairs under the
-  // odd winding rule: triangles as (x, y) float pairs, three per triangle,
-  // replacing what the vector held. False when GLU is missing or fails.
+  // non-zero winding rule, as the software drawer fills: triangles as (x, y)
+  // float pairs, three per triangle, replacing what the vector held. False
+  // when GLU is missing or fails.
   virtual bool Tessellate(const double* points, int32_t count, std::vector<float>& triangles) = 0;
 };
 

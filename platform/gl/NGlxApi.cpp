@@ -30,10 +30,7 @@ void Resolve(void* library, const char* name, Function& function) {
 
 class GlxApi final : public NGlApi {
 public:
-  ~GlxApi() override {
-    if (mVisual) XFree(mVisual);
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
+  ~GlxApi() override { CloseDisplay(); }
 
   bool LoadLibrary() override {
     if (mLibrary) return true;
@@ -56,6 +53,7 @@ public:
     if (surface->drawable) XDestroyWindow(mDisplay, surface->drawable);
     if (surface == mBackground) mBackground = nullptr;
     delete surface;
+    CloseDisplay();
   }
 
   NGlDeviceContext GetDC(NGlWindow window) override {
@@ -248,7 +246,7 @@ public:
     mTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<void (*)()>(&TessError));
     // An edge-flag callback makes GLU hand out separate triangles only.
     mTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<void (*)()>(&TessEdgeFlag));
-    mTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    mTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     std::vector<double> xyz(static_cast<size_t>(count) * 3);
     for (int32_t i = 0; i < count; ++i) {
       xyz[3 * i] = points[2 * i];
@@ -307,6 +305,14 @@ private:
   bool Fail(const char* text) {
     mLastError = text ? text : "";
     return false;
+  }
+
+  // The last context went with the global one: the display may go too.
+  void CloseDisplay() {
+    if (mVisual) XFree(mVisual);
+    mVisual = nullptr;
+    if (mDisplay) XCloseDisplay(mDisplay);
+    mDisplay = nullptr;
   }
 
   bool OpenDisplay() {
