@@ -10,6 +10,7 @@
 // GUI thread; only the deletion list of texture names is locked, so that a
 // picture may be destroyed on any thread.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -164,6 +165,9 @@ private:
   void SetRepaintWholeWindow(bool whole);
   void BeginShape(NColor color, BlendMode mode);
   void FillRoundRectangleStrip(const NRect& rect, int32_t radius);
+  void FillRoundRectangleMasks(const NRect& rect, int32_t radius, NColor color, BlendMode mode);
+  const NAlphaMask& CornerMask(int32_t radius);
+  const NAlphaMask& CircleMask(int32_t radius);
   void FillCircleStrip(NPoint centre, int32_t radius, NColor color);
   void PushCircleOutline(NPoint centre, double radius, int32_t r, int32_t first, int32_t step);
   void DrawFramebufferToWindow();
@@ -197,6 +201,10 @@ private:
   std::vector<float> mVertices;
   std::vector<float> mVertices2;
   std::vector<uint32_t> mColors;
+  // Entry i: the anti-aliased corner (2r x 2r) and disc ((2r + 1) squared)
+  // of radius r = i + 1, rendered on first use and kept.
+  std::array<NAlphaMask, 64> mCornerMasks;
+  std::array<NAlphaMask, 64> mCircleMasks;
 };
 
 // Blend factors for a blend mode: plain alpha blending for every mode that

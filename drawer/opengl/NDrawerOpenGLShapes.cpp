@@ -5,6 +5,7 @@
 
 #include "core/NEntryGuard.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
+#include "drawer/software/NDiscKernels.h"
 
 namespace {
 
@@ -195,10 +196,53 @@ void NDrawerOpenGL::FillRoundRectangle(const NRect& rect, int32_t radius, NColor
   const int32_t side = std::min(r.Right - r.Left + 1, r.Bottom - r.Top + 1);
   const int32_t q = std::min(radius, (side - 1) / 2);
   if (q < 1) return FillRectangle(r, color, mode);
+  if (q <= 64) return FillRoundRectangleMasks(r, q, color, mode);
   Guarded("NDrawerOpenGL::FillRoundRectangle", [&] {
     BeginShape(color, mode);
     FillRoundRectangleStrip(r, q);
   });
+}
+
+const NAlphaMask& NDrawerOpenGL::CornerMask(int32_t r) {
+  NAlphaMask& mask = mCornerMasks[r - 1];
+  if (mask.Width == 0 || mask.Height == 0) {
+    mask.Create(2 * r, 2 * r);
+    mask.Fill(0);
+    mask.FillRoundRectangle({0, 0, 2 * r - 1, 2 * r - 1}, r, 255);
+  }
+  return mask;
+}
+
+// The disc as the software drawer grades it: full inside the radius,
+// falling to nothing one pixel beyond.
+const NAlphaMask& NDrawerOpenGL::CircleMask(int32_t r) {
+  NAlphaMask& mask = mCircleMasks[r - 1];
+  if (mask.Width == 0 || mask.Height == 0) {
+    mask.Create(2 * r + 1, 2 * r + 1);
+    mask.Fill(0);
+    for (int32_t dy = -r; dy <= r; ++dy) {
+      const int64_t h = DiscHalfWidth(r, dy);
+      for (int64_t dx = -h; dx <= h; ++dx)
+        mask.Row(r + dy)[r + dx] = static_cast<uint8_t>(RadialCoverage(r, dx, dy));
+    }
+  }
+  return mask;
+}
+
+// The four quarters of the corner mask, and three rectangles between them.
+void NDrawerOpenGL::FillRoundRectangleMasks(const NRect& rect, int32_t r, NColor color,
+                                            BlendMode mode) {
+  const NAlphaMask* corner = nullptr;
+  Guarded("NDrawerOpenGL::FillRoundRectangle", [&] { corner = &CornerMask(r); });
+  if (!corner) return;
+  const int32_t L = rect.Left, T = rect.Top, Rt = rect.Right, Bm = rect.Bottom;
+  AlphaMask({L, T, L + r - 1, T + r - 1}, *corner, {0, 0}, color, mode);
+  AlphaMask({L, Bm - r + 1, L + r - 1, Bm}, *corner, {0, r}, color, mode);
+  AlphaMask({Rt - r + 1, T, Rt, T + r - 1}, *corner, {r, 0}, color, mode);
+  AlphaMask({Rt - r + 1, Bm - r + 1, Rt, Bm}, *corner, {r, r}, color, mode);
+  FillRectangle({L + r, T, Rt - r, T + r - 1}, color, mode);
+  FillRectangle({L + r, Bm - r + 1, Rt - r, Bm}, color, mode);
+  FillRectangle({L, T + r, Rt, Bm - r}, color, mode);
 }
 
 // Vertical slices from left to right between the two rounded ends.
@@ -261,6 +305,14 @@ void NDrawerOpenGL::Circle(NPoint centre, int32_t radius, NColor color, BlendMod
 
 void NDrawerOpenGL::FillCircle(NPoint centre, int32_t radius, NColor color, BlendMode mode) {
   if (radius < 1) return SetPixel(centre, color);
+  if (radius <= 64) {
+    const NAlphaMask* disc = nullptr;
+    Guarded("NDrawerOpenGL::FillCircle", [&] { disc = &CircleMask(radius); });
+    if (disc)
+      AlphaMask({centre.X - radius, centre.Y - radius, centre.X + radius, centre.Y + radius}, *disc,
+                {0, 0}, color, mode);
+    return;
+  }
   Guarded("NDrawerOpenGL::FillCircle", [&] {
     BeginShape(color, mode);
     FillCircleStrip(centre, radius, color);

@@ -76,6 +76,28 @@ TEST_F(ShapeTest, RoundOutlinesHaveFourPointsPerQuarterAndRadius) {
   EXPECT_EQ(Vertices(), std::vector<std::string>{"Vertex2i(50,50)"});
 }
 
+TEST_F(ShapeTest, SmallRoundFillsComeFromCachedMasksLargeOnesFromStrips) {
+  // Radius 10 held to (5 - 1) / 2 = 2: four quarters of a 4 x 4 mask and
+  // three bands.
+  drawer.FillRoundRectangle({0, 0, 9, 4}, 10, pen.Color, BlendMode::AlphaBlend);
+  EXPECT_TRUE(gl.Has("TexImage2D(3553,6406,4,4,6406)"));
+  EXPECT_EQ(gl.Count("Begin(7)"), 7);
+  EXPECT_TRUE(gl.Has("Vertex2f(1.5,-0.5)"));  // band (2, 0, 7, 1)
+  EXPECT_TRUE(gl.Has("Vertex2f(-0.5,1.5)"));  // band (0, 2, 9, 2)
+  gl.Clear();
+  drawer.FillRoundRectangle({20, 0, 29, 4}, 2, pen.Color, BlendMode::AlphaBlend);
+  EXPECT_EQ(gl.Count("TexImage2D"), 0);
+  drawer.FillCircle({100, 100}, 64, pen.Color, BlendMode::AlphaBlend);
+  EXPECT_TRUE(gl.Has("TexImage2D(3553,6406,256,256,6406)"));
+  gl.Clear();
+  drawer.FillCircle({100, 100}, 65, pen.Color, BlendMode::AlphaBlend);
+  EXPECT_TRUE(gl.Has("DrawArrays(9,0,264)"));
+  EXPECT_TRUE(gl.Has("DrawArrays(5,0,530)"));
+  gl.Clear();
+  drawer.FillRoundRectangle({0, 0, 199, 199}, 65, pen.Color, BlendMode::AlphaBlend);
+  EXPECT_TRUE(gl.Has("DrawArrays(5,0,264)"));
+}
+
 TEST_F(ShapeTest, TriangleCornersMoveOutAlongTheirBisectors) {
   drawer.FillTriangle({0, 0}, {10, 0}, {0, 10}, pen.Color, BlendMode::AlphaBlend);
   const auto v = Vertices();
