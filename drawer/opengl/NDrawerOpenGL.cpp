@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -27,6 +28,8 @@ struct GlobalContext {
 };
 
 GlobalContext gGlobal;
+// Read by texture destructors on any thread.
+std::atomic<bool> gHasGlobalContext{false};
 
 // The step's message followed by the system's text for the failure.
 [[noreturn]] void RaiseStep(const char* message) {
@@ -47,6 +50,7 @@ void CreateGlobalContext() {
     RaiseStep("Error initializing global device context. ");
   gGlobal.context = gl.CreateContext(gGlobal.dc);
   if (!gGlobal.context) RaiseStep("Error creating global OpenGL context. ");
+  gHasGlobalContext.store(true, std::memory_order_release);
 }
 
 // Sides of the framebuffer's texture: powers of two of at least 64 unless
@@ -67,7 +71,7 @@ NDrawerOpenGL::~NDrawerOpenGL() {
 }
 
 bool NDrawerOpenGL::HasGlobalContext() {
-  return gGlobal.context != nullptr;
+  return gHasGlobalContext.load(std::memory_order_acquire);
 }
 
 bool NDrawerOpenGL::CreateContext(NGlWindow window) {
@@ -330,6 +334,7 @@ void NDrawerOpenGL::ReleaseGlobalContext() {
     gl.MakeCurrent(nullptr, nullptr);
     gl.DeleteContext(gGlobal.context);
     gGlobal.context = nullptr;
+    gHasGlobalContext.store(false, std::memory_order_release);
   }
   if (gGlobal.dc) gl.ReleaseDC(gGlobal.window, gGlobal.dc);
   gGlobal.dc = nullptr;

@@ -34,10 +34,10 @@ public:
 
   bool LoadLibrary() override {
     if (mLibrary) return true;
-    mLibrary = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    mLibrary = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     if (!mLibrary) return Fail(dlerror());
     ResolveEntries();
-    if (void* glu = dlopen("libGLU.so.1", RTLD_NOW)) ResolveGlu(glu);
+    if (void* glu = dlopen("libGLU.so.1", RTLD_NOW | RTLD_NODELETE)) ResolveGlu(glu);
     return true;
   }
 

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,9 @@ class OpenGLSceneTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the OpenGL scenes do not run";
+    // Mesa unloads its driver with the display; kept loaded, the leak checker
+    // can name the driver's own allocations (tests/lsan.supp).
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     mConnection = NX11Connection::Open(mServer.Name());
     ASSERT_NE(mConnection, nullptr);
     SetWindowBackend(mConnection.get());
@@ -139,6 +143,27 @@ TEST_F(OpenGLSceneTest, ImagesShapesAndPolygons) {
   mDrawer.GetScreenShot(shot);
   ASSERT_EQ(shot.Width, kWidth);
   ExpectMatchesReference("opengl-scene", shot);
+}
+
+// A window of the stand-in without a native one has no X11 window to draw
+// into: it gets no context and paints through the software drawer.
+TEST(OpenGLHeadlessTest, AWindowWithoutANativeOneGetsNoContext) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpszClassName = u"OpenGLHeadless";
+  RegisterClassExW(&windowClass);
+  HWND window = CreateWindowExW(0, u"OpenGLHeadless", u"headless", WS_POPUP, 0, 0, 40, 30,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    NDrawerOpenGL drawer;
+    EXPECT_FALSE(drawer.CreateContext(window));
+    EXPECT_FALSE(drawer.HasContext());
+    EXPECT_FALSE(drawer.LastError().IsEmpty());
+  }
+  NDrawerOpenGL::ReleaseGlobalContext();
+  DestroyWindow(window);
 }
 
 } // namespace
