@@ -2,5 +2,6 @@
 
 void InstallOpenGLDrawer() {
   SetOpenGLDrawerCreator(
-      []() -> std::unique_ptr<NWindowDrawerGL> { return std::make_unique<NWindowDrawerOpenGL>(); });
+      []() -> std::unique_ptr<NWindowDrawerGL> { return std::make_unique<NWindowDrawerOpenGL>(); },
+      &NDrawerOpenGL::ReleaseGlobalContext);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL drawer as the window system drives it (windows/NWindowDrawers.h):
 // one per native window. InstallOpenGLDrawer fills the window system's
-// OpenGL creator at start-up. GUI thread.
+// OpenGL creator at start-up, with the release of the global context when
+// the GUI module closes. GUI thread.
 
 #include <memory>
 

@@ -58,4 +58,18 @@ TEST_F(ControlOpenGLTest, WithoutTheFramebufferSettingEveryFramePaintsWhole) {
   EXPECT_EQ(Frames(window, drawer, 2), (std::vector<bool>{true, true}));
 }
 
+TEST_F(ControlOpenGLTest, ClosingTheGuiModuleReleasesTheGlobalContext) {
+  InstallOpenGLDrawer();
+  std::unique_ptr<NWindowDrawerGL> drawer = CreateOpenGLDrawer();
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_TRUE(drawer->SetupWindow(&native));
+  drawer->ReleaseContext();
+  EXPECT_TRUE(NDrawerOpenGL::HasGlobalContext());
+  windows.clear();
+  module.reset();
+  EXPECT_FALSE(NDrawerOpenGL::HasGlobalContext());
+  EXPECT_EQ(gl.calls.back(), "DestroyBackgroundWindow");
+  SetOpenGLDrawerCreator(nullptr);
+}
+
 } // namespace
