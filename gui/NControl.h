@@ -45,6 +45,7 @@ class NFont;
 class NLayout;
 class NManualExporter;
 class NPaintHelper;
+class NDrawerOpenGL;
 class NStyleBase;
 class NValue;
 class NWindowSystem;
@@ -378,6 +379,16 @@ public:
   // The caption buttons' callback: Ctrl+Shift exports the manual,
   // Ctrl+Shift+Alt dumps the structure.
   void OnExportShortcut(NControlEventData& data);
+
+  // -- OpenGL drawing ---------------------------------------------------------
+
+  // The window system made the window's OpenGL context: StartOpenGL.
+  void BeginOpenGL(NWindowDrawerGL& drawer) override;
+  // The window paints through the drawer from now on: InitWindowOpenGL.
+  void StartOpenGL(NDrawerOpenGL& drawer);
+  // Links the drawer to the window, reads the texture limits and makes the
+  // off-screen framebuffer unless the GPU settings forbid it.
+  void InitWindowOpenGL(NDrawerOpenGL& drawer);
 
   // -- Path name and screenshot ---------------------------------------------
 

@@ -4,6 +4,7 @@ namespace {
 
 NSoftwareDrawerCreator gSoftwareCreator = nullptr;
 NOpenGLDrawerCreator gOpenGLCreator = nullptr;
+NOpenGLDrawerRelease gOpenGLRelease = nullptr;
 
 } // namespace
 
@@ -11,8 +12,13 @@ void SetSoftwareDrawerCreator(NSoftwareDrawerCreator creator) {
   gSoftwareCreator = creator;
 }
 
-void SetOpenGLDrawerCreator(NOpenGLDrawerCreator creator) {
+void SetOpenGLDrawerCreator(NOpenGLDrawerCreator creator, NOpenGLDrawerRelease release) {
   gOpenGLCreator = creator;
+  gOpenGLRelease = release;
+}
+
+void ReleaseOpenGLDrawers() {
+  if (gOpenGLRelease) gOpenGLRelease();
 }
 
 std::unique_ptr<NDrawer> CreateSoftwareDrawer(NBitmap& target) {

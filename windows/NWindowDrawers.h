@@ -36,9 +36,15 @@ public:
 using NSoftwareDrawerCreator = std::unique_ptr<NDrawer> (*)(NBitmap& target);
 using NOpenGLDrawerCreator = std::unique_ptr<NWindowDrawerGL> (*)();
 
+// What the OpenGL drawers share across windows (the global context, the
+// textures); released when the GUI module closes.
+using NOpenGLDrawerRelease = void (*)();
+
 // Install the creators; null removes one. Before any window exists.
 void SetSoftwareDrawerCreator(NSoftwareDrawerCreator creator);
-void SetOpenGLDrawerCreator(NOpenGLDrawerCreator creator);
+void SetOpenGLDrawerCreator(NOpenGLDrawerCreator creator, NOpenGLDrawerRelease release = nullptr);
+// Runs the installed release, if any; after the last window went.
+void ReleaseOpenGLDrawers();
 // A new drawer, or null without a creator.
 std::unique_ptr<NDrawer> CreateSoftwareDrawer(NBitmap& target);
 std::unique_ptr<NWindowDrawerGL> CreateOpenGLDrawer();

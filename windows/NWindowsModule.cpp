@@ -10,6 +10,7 @@
 #include "text/NFile.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWindowControl.h"
+#include "windows/NWindowDrawers.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/styles/NStyleBase.h"
@@ -96,6 +97,7 @@ void NWindowsModule::CloseNWindows() {
           CurrentStyle = nullptr;
           mWindows->ReleaseStyle(style);
         }
+        ReleaseOpenGLDrawers();
       },
       [](NException&) {});
 }

@@ -60,6 +60,10 @@ public:
   // top-left takes the source's first pixel), clipped to this mask's clip
   // rectangle and to the source: min(255, d + (((value + 1) x s) >> 8)).
   void AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value);
+  // A rounded rectangle of coverage value with anti-aliased corners of the
+  // radius (held to half the rectangle), written inside the clip rectangle
+  // (graphics/bitmap/NAlphaMaskRound.cpp).
+  void FillRoundRectangle(const NRect& rect, int32_t radius, uint8_t value);
   // target becomes this mask turned by 90 degrees, Height x Width with its
   // clip the whole mask: left is counter-clockwise (what ran left to right
   // runs bottom to top), right clockwise.

@@ -1,7 +1,8 @@
 #pragma once
 // A virtual X server of the test's own, on a display number the server
 // picks, stopped with the test. Tests skip with a message when Xvfb is not
-// installed.
+// installed. Without its GLX extension unless asked for: only the OpenGL
+// drawer's scenes need it.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +16,7 @@
 
 class XvfbServer {
 public:
-  XvfbServer() {
+  explicit XvfbServer(bool withGlx = false) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     mPid = fork();
@@ -28,8 +29,12 @@ public:
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
+      if (withGlx)
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      else
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeEnds[1]);

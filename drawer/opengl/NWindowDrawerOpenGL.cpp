@@ -1,0 +1,7 @@
+#include "drawer/opengl/NWindowDrawerOpenGL.h"
+
+void InstallOpenGLDrawer() {
+  SetOpenGLDrawerCreator(
+      []() -> std::unique_ptr<NWindowDrawerGL> { return std::make_unique<NWindowDrawerOpenGL>(); },
+      &NDrawerOpenGL::ReleaseGlobalContext);
+}
