@@ -234,7 +234,10 @@ void NControl::PreProcessEvent(NInputEvent& event) {
   case NInputEvent::kMiddleDown:
     SetFocus();
     CaptureMouse();
-    (event.type == NInputEvent::kRightDown ? RightPressed : MiddlePressed) = true;
+    if (event.type == NInputEvent::kRightDown)
+      RightPressed = true;
+    else
+      MiddlePressed = true;
     RepaintWhenHighlighted();
     break;
   case NInputEvent::kLeftDoubleClick:
@@ -245,7 +248,10 @@ void NControl::PreProcessEvent(NInputEvent& event) {
   case NInputEvent::kRightDoubleClick:
   case NInputEvent::kMiddleDoubleClick:
     CaptureMouse();
-    (event.type == NInputEvent::kRightDoubleClick ? RightPressed : MiddlePressed) = true;
+    if (event.type == NInputEvent::kRightDoubleClick)
+      RightPressed = true;
+    else
+      MiddlePressed = true;
     RepaintWhenHighlighted();
     break;
   case kMouseEnter: RepaintWhenHighlighted(); break;
