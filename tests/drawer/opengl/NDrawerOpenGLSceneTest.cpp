@@ -10,6 +10,7 @@
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 #include "platform/gl/NGlxApi.h"
 #include "platform/ui/NWin32.h"
@@ -58,32 +59,6 @@ protected:
     NDrawerOpenGL::ReleaseGlobalContext();
     if (mWindow) DestroyWindow(mWindow);
     SetWindowBackend(nullptr);
-  }
-
-  void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-    const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-    const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-    std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-    std::string error;
-    ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-    std::cout << "scene " << name << ": " << output << "\n";
-    NBitmap expected;
-    if (!ReadScenePng(reference, expected, error)) {
-      ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-      return;
-    }
-    ASSERT_EQ(expected.Width, scene.Width);
-    ASSERT_EQ(expected.Height, scene.Height);
-    int64_t differing = 0;
-    for (int32_t y = 0; y < scene.Height; ++y)
-      for (int32_t x = 0; x < scene.Width; ++x)
-        for (int32_t shift = 0; shift < 32; shift += 8)
-          if (std::abs(int32_t(*scene.Pixel(x, y) >> shift & 0xFF) -
-                       int32_t(*expected.Pixel(x, y) >> shift & 0xFF)) > kChannelTolerance) {
-            ++differing;
-            break;
-          }
-    EXPECT_LE(differing, kAllowedDiffering) << output << " against " << reference;
   }
 
   XvfbServer mServer{true};
@@ -142,7 +117,7 @@ TEST_F(OpenGLSceneTest, ImagesShapesAndPolygons) {
   NBitmap shot;
   mDrawer.GetScreenShot(shot);
   ASSERT_EQ(shot.Width, kWidth);
-  ExpectMatchesReference("opengl-scene", shot);
+  ExpectSceneMatchesReference("opengl-scene", shot, kChannelTolerance, kAllowedDiffering);
 }
 
 // A window of the stand-in without a native one has no X11 window to draw

@@ -14,6 +14,7 @@
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
 namespace {
@@ -78,27 +79,6 @@ NRect CellRect(int32_t index) {
   return {left, top, left + kCell - 1, top + kCell - 1};
 }
 
-void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  std::string error;
-  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-  std::cout << "scene " << name << ": " << output << "\n";
-  NBitmap expected;
-  if (!ReadScenePng(reference, expected, error)) {
-    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-    return;
-  }
-  ASSERT_EQ(expected.Width, scene.Width) << reference;
-  ASSERT_EQ(expected.Height, scene.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < scene.Height; ++y)
-    for (int32_t x = 0; x < scene.Width; ++x)
-      differing += *scene.Pixel(x, y) != *expected.Pixel(x, y);
-  EXPECT_EQ(differing, 0) << "pixels differ: " << output << " against " << reference;
-}
-
 TEST(DrawerBlitScene, BitmapsUnderEveryModeWithNegativePointsAndTiles) {
   NBitmap badge, page;
   Badge(badge);
@@ -139,7 +119,7 @@ TEST(DrawerBlitScene, BitmapsUnderEveryModeWithNegativePointsAndTiles) {
   for (int32_t y = right.Top + 7; y <= right.Bottom; ++y)
     for (int32_t x = right.Left + 13; x <= right.Right; ++x)
       ASSERT_EQ(*page.Pixel(x, y), *page.Pixel(x - apart, y)) << "phase at " << x << ", " << y;
-  ExpectMatchesReference("blits", page);
+  ExpectSceneMatchesReference("blits", page);
 }
 
 TEST(DrawerBlitScene, MasksUnderEveryModeWithNegativePoints) {
@@ -165,7 +145,7 @@ TEST(DrawerBlitScene, MasksUnderEveryModeWithNegativePoints) {
   drawer.SetClipRect(NRect{cell.Left + 4, cell.Top + 4, cell.Right - 4, cell.Bottom - 4});
   drawer.AlphaMask({cell.Left, cell.Top, cell.Right, cell.Bottom}, ring, {0, 0},
                    NColor(Bgra(250, 250, 40, 255)), BlendMode::Copy);
-  ExpectMatchesReference("masks", page);
+  ExpectSceneMatchesReference("masks", page);
 }
 
 } // namespace

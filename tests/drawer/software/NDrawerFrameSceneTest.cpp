@@ -15,6 +15,7 @@
 
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
 namespace {
@@ -190,27 +191,6 @@ void Stretches(FrameDrawer& drawer, const NBitmap& skin) {
                              NColor(Bgra(40, 160, 60, 255)), 255, BlendMode::AlphaBlend);
 }
 
-void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  std::string error;
-  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-  std::cout << "scene " << name << ": " << output << "\n";
-  NBitmap expected;
-  if (!ReadScenePng(reference, expected, error)) {
-    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-    return;
-  }
-  ASSERT_EQ(expected.Width, scene.Width) << reference;
-  ASSERT_EQ(expected.Height, scene.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < scene.Height; ++y)
-    for (int32_t x = 0; x < scene.Width; ++x)
-      differing += *scene.Pixel(x, y) != *expected.Pixel(x, y);
-  EXPECT_EQ(differing, 0) << "pixels differ: " << output << " against " << reference;
-}
-
 TEST(DrawerFrameScene, LayoutsBordersGradientsBevelFramesAndStretches) {
   NBitmap page, skin, tile;
   Page(page);
@@ -221,7 +201,7 @@ TEST(DrawerFrameScene, LayoutsBordersGradientsBevelFramesAndStretches) {
   Gradients(drawer);
   BevelFrames(drawer);
   Stretches(drawer, skin);
-  ExpectMatchesReference("frames", page);
+  ExpectSceneMatchesReference("frames", page);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
 namespace {
@@ -53,35 +54,6 @@ NRect CellRect(int32_t index) {
 
 NPoint Corner(const NRect& cell) {
   return {cell.Left, cell.Top};
-}
-
-bool Differs(uint32_t a, uint32_t b) {
-  for (int32_t shift = 0; shift < 32; shift += 8)
-    if (std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)) > kChannelTolerance)
-      return true;
-  return false;
-}
-
-void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  std::string error;
-  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-  std::cout << "scene " << name << ": " << output << "\n";
-  NBitmap expected;
-  if (!ReadScenePng(reference, expected, error)) {
-    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-    return;
-  }
-  ASSERT_EQ(expected.Width, scene.Width) << reference;
-  ASSERT_EQ(expected.Height, scene.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < scene.Height; ++y)
-    for (int32_t x = 0; x < scene.Width; ++x)
-      differing += Differs(*scene.Pixel(x, y), *expected.Pixel(x, y));
-  EXPECT_LE(differing, kAllowedDiffering)
-      << "pixels differ: " << output << " against " << reference;
 }
 
 // The star of the filled-polygon examples, scaled into a cell.
@@ -205,7 +177,7 @@ TEST(DrawerPolygonScene, PolygonsAndPolyLinesByKindClippedAndUnderEveryMode) {
   Clipped(drawer);
   PolyLines(drawer);
   Modes(drawer);
-  ExpectMatchesReference("polygons", page);
+  ExpectSceneMatchesReference("polygons", page, kChannelTolerance, kAllowedDiffering);
 }
 
 // A curve across a cell: count points from x = left to right.
@@ -266,7 +238,7 @@ TEST(DrawerPolygonScene, GraphsByKindAndUnderEveryMode) {
     drawer.PaintHorizontalPolyLine(hill.data(), 62, NDrawPen{Bgra(255, 255, 255, 255)}, m, offset);
   }
   drawer.SetClipRect(NRect{0, 0, kSceneWidth - 1, 10000});
-  ExpectMatchesReference("graphs", page);
+  ExpectSceneMatchesReference("graphs", page, kChannelTolerance, kAllowedDiffering);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
 namespace {
@@ -46,27 +47,6 @@ NRect CellRect(int32_t index) {
 
 NPoint Centre(const NRect& cell) {
   return {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
-}
-
-void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  std::string error;
-  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-  std::cout << "scene " << name << ": " << output << "\n";
-  NBitmap expected;
-  if (!ReadScenePng(reference, expected, error)) {
-    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-    return;
-  }
-  ASSERT_EQ(expected.Width, scene.Width) << reference;
-  ASSERT_EQ(expected.Height, scene.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < scene.Height; ++y)
-    for (int32_t x = 0; x < scene.Width; ++x)
-      differing += *scene.Pixel(x, y) != *expected.Pixel(x, y);
-  EXPECT_EQ(differing, 0) << "pixels differ: " << output << " against " << reference;
 }
 
 // The i-th of 28 points round a square of half side 28, clockwise from the
@@ -206,7 +186,7 @@ TEST(DrawerShapeScene, ShapesByKindClippedAndUnderEveryMode) {
   RoundShapes(drawer);
   Clipped(drawer);
   Modes(drawer);
-  ExpectMatchesReference("shapes", page);
+  ExpectSceneMatchesReference("shapes", page);
 }
 
 } // namespace

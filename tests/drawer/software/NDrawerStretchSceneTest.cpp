@@ -15,6 +15,7 @@
 
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
 namespace {
@@ -92,27 +93,6 @@ NRect CellRect(int32_t column, int32_t row, int32_t inset) {
   return {left + inset, top + inset, left + kCell - 1 - inset, top + kCell - 1 - inset};
 }
 
-void ExpectMatchesReference(const std::string& name, const NBitmap& scene) {
-  const std::string output = std::string(DRAWER_SCENE_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(DRAWER_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(DRAWER_SCENE_OUTPUT);
-  std::string error;
-  ASSERT_TRUE(WriteScenePng(output, scene, error)) << error;
-  std::cout << "scene " << name << ": " << output << "\n";
-  NBitmap expected;
-  if (!ReadScenePng(reference, expected, error)) {
-    ADD_FAILURE() << "no reference " << reference << " (" << error << "); look at " << output;
-    return;
-  }
-  ASSERT_EQ(expected.Width, scene.Width) << reference;
-  ASSERT_EQ(expected.Height, scene.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < scene.Height; ++y)
-    for (int32_t x = 0; x < scene.Width; ++x)
-      differing += *scene.Pixel(x, y) != *expected.Pixel(x, y);
-  EXPECT_EQ(differing, 0) << "pixels differ: " << output << " against " << reference;
-}
-
 TEST(DrawerStretchScene, ASkinStretchedTurnedAndSectorClipped) {
   const NBitmap button = Button(), dial = Dial(), ring = Ring();
   NBitmap page;
@@ -170,7 +150,7 @@ TEST(DrawerStretchScene, ASkinStretchedTurnedAndSectorClipped) {
   const NRect last = CellRect(5, 3, 2);
   drawer.SetClipRect(NRect{last.Left, last.Top + 10, last.Left + 40, last.Bottom});
   drawer.StretchBltArc(last, ring, ringRect, base, base + 0.8 * sweep, 255, BlendMode::AlphaBlend);
-  ExpectMatchesReference("stretches", page);
+  ExpectSceneMatchesReference("stretches", page);
 }
 
 } // namespace
