@@ -16,6 +16,13 @@ namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
+// A key at its default leaves the file: every copy of it goes, as a file
+// edited by hand may hold one twice, and a later copy would otherwise be read
+// back in place of the default.
+void RemoveKey(NXmlElement& element, const NXmlKey& key) {
+  while (element.HasAttribute(key)) element.RemoveAttribute(key);
+}
+
 // One key: a value at its missing-key value is removed, any other written
 // (a bool as an 8-bit integer); a read takes the attribute or the
 // missing-key value.
@@ -23,7 +30,7 @@ void StoreKey(const NStoreContext& context, const NXmlKey& key, int32_t& value, 
   NXmlElement& element = *context.element;
   if (context.IsWriting()) {
     if (value == missing)
-      element.RemoveAttribute(key);
+      RemoveKey(element, key);
     else
       element.SetAttribute(key, NVariant(value));
   } else {
@@ -35,7 +42,7 @@ void StoreKey(const NStoreContext& context, const NXmlKey& key, bool& value, boo
   NXmlElement& element = *context.element;
   if (context.IsWriting()) {
     if (value == missing)
-      element.RemoveAttribute(key);
+      RemoveKey(element, key);
     else
       element.SetAttribute(key, NVariant(value));
   } else {
@@ -82,7 +89,7 @@ void StoreSampleRoot(const NStoreContext& context, NString& root) {
   const NString& fallback = NGpuSettings::GetDefaultSampleRoot();
   if (context.IsWriting()) {
     if (SameTextNoCase(root, fallback))
-      element.RemoveAttribute(key);
+      RemoveKey(element, key);
     else
       element.SetAttribute(key, NVariant(root));
   } else if (element.HasAttribute(key)) {

@@ -96,6 +96,22 @@ TEST_F(GuiSettingsTest, ARewriteKeepsForeignAttributesAndTheRootAndDropsKeysBack
   EXPECT_EQ(TimeToNextTick(windows), 50);
 }
 
+TEST_F(GuiSettingsTest, AKeyBackAtItsDefaultLeavesTheFileWithEveryCopyOfIt) {
+  WriteGpuFile(R"(<Mine TabletMode="1" FPS="30" TabletMode="1" SampleRoot="/a" SampleRoot="/b"/>)");
+  {
+    NWindows windows;
+    ASSERT_TRUE(GpuSettings().TabletMode.load());
+    GpuSettings().TabletMode = false;
+    GpuSettings().SampleRoot = NGpuSettings::GetDefaultSampleRoot();
+    windows.SaveGpuSettings();
+  }
+  EXPECT_EQ(ReadRoot(GpuPath()).attributes, (Attributes{{"FPS", "30"}}));
+  GpuSettings().RestoreStartValues();
+  NWindows reloaded;
+  EXPECT_FALSE(GpuSettings().TabletMode.load());
+  EXPECT_EQ(GpuSettings().SampleRoot, NGpuSettings::GetDefaultSampleRoot());
+}
+
 TEST_F(GuiSettingsTest, KeysReadTheirLeadingDigitsAndTheTimerHoldsFpsToOneToAThousand) {
   struct Case {
     const char* fps;
