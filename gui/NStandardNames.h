@@ -54,9 +54,9 @@ extern const char* const kStdCursors[kStdCursorCount];
 // "Left", "Center", "Right" and "Top", "Center", "Bottom".
 extern const char* const kHorizontalObjectLayouts[3];
 extern const char* const kVerticalObjectLayouts[3];
-// "Default", "C", "Abkhazian" .. "Nynorsk"; nothing reads more than the place.
+// "Default", "C", "Abkhazian" .. "Nynorsk"; a language is its place here.
 extern const char* const kLanguages[kLanguageCount];
-// "Default", "Afghanistan" .. "Zimbabwe"; likewise.
+// "Default", "Afghanistan" .. "Zimbabwe"; likewise a country.
 extern const char* const kCountries[kCountryCount];
 // "none", "small", "normal", "large".
 extern const char* const kCaptionTypes[4];
