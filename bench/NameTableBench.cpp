@@ -23,8 +23,10 @@ std::vector<NString> Queries() {
     if (index++ % 5 == 0) text[0] = static_cast<char>(text[0] - 'a' + 'A');
     queries.push_back(NString::FromAnsi(text.c_str()));
   };
-  for (const char* name : NStandardNames::kStdIcons) add(name);
-  for (const char* name : {"arrows", "rotate", "zoom", "bookmark", "trash"}) add(name);
+  for (const char* name : NStandardNames::kStdIcons)
+    add(name);
+  for (const char* name : {"arrows", "rotate", "zoom", "bookmark", "trash"})
+    add(name);
   return queries;
 }
 
