@@ -81,7 +81,7 @@ NControl& PaintedWindowTest::MakeWindow(NSize size) {
 
 void PaintedWindowTest::Layout(NControl& window) {
   const NSize size = window.Size;
-  window.RelayoutWindow();
+  window.ComputeLayout();
   window.SetSize(size);
   window.RealignTree();
   window.VisibleRect = {0, 0, size.Width - 1, size.Height - 1};
