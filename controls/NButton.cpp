@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include "controls/NWindowPainter.h"
 #include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
-#include "gui/NPaintHelper.h"
 #include "io/NXmlElement.h"
 #include "text/KeywordSwitch.h"
 #include "windows/NWindowSystem.h"
@@ -121,6 +121,10 @@ NButton::NButton(NControl* parent, const NString& name, StandardButtonType kind)
   SetCaption(StandardCaption(kind));
   ModalValue = StandardResult(kind);
   MinClientSize.Height = std::max(MinClientSize.Height, kStandardHeight);
+}
+
+NButton::~NButton() {
+  if (Flags2 & kDialogButton) std::erase(Window->DefaultButtons, this);
 }
 
 void NButton::InitState() {
@@ -258,7 +262,8 @@ int32_t NButton::OnWindowMouseDown(NInputEvent& event) {
     Invalidate();
     return 1;
   }
-  if (event.key == kKeyEnter && event.type == NInputEvent::kKeyUp) {
+  // A key up whose key down a control took is not this button's.
+  if (event.key == kKeyEnter && event.type == NInputEvent::kKeyUp && (Flags & kHeldByKey)) {
     Flags &= ~kHeldByKey;
     Update();
     OnKeyRelease(point);
@@ -285,17 +290,10 @@ void NButton::PrepareCaption(NCaptionHandle* caption) {
 }
 
 NCaptionHandle NButton::GetDisplayCaption() {
-  if (!(Flags & kAlternateAllowed) || !Window || !Window->PaintHelper)
-    return GetDisplayCaption(nullptr, {});
-  NPaintHelper& painter = *Window->PaintHelper;
-  NDrawer* drawer = painter.CreateDrawer(*this);
-  struct Release {
-    NPaintHelper& painter;
-    NDrawer* drawer;
-    ~Release() { painter.ReleaseDrawer(drawer); }
-  } release{painter, drawer};
-  return GetDisplayCaption(drawer, {ClientRect.Right - ClientRect.Left + 1,
-                                   ClientRect.Bottom - ClientRect.Top + 1});
+  if (!(Flags & kAlternateAllowed)) return GetDisplayCaption(nullptr, {});
+  NMeasuringDrawer measuring(*this);
+  return GetDisplayCaption(&measuring.Get(), {ClientRect.Right - ClientRect.Left + 1,
+                                              ClientRect.Bottom - ClientRect.Top + 1});
 }
 
 NCaptionHandle NButton::GetDisplayCaption(NDrawer* drawer, NSize available) {

@@ -66,6 +66,8 @@ public:
   // A standard button: its text (with the "process" icon for Process) on
   // one centred line, the kind's modal result, at least 24 pixels high.
   NButton(NControl* parent, const NString& name, StandardButtonType kind);
+  // A dialog button leaves its window's default buttons.
+  ~NButton() override;
 
   // -- NControl's operations ----------------------------------------------------
 
@@ -77,7 +79,8 @@ public:
   // Colours a switch by its state, or paints the flat highlight of a
   // "nobackground" button.
   bool PaintStyleElement(NDrawer& drawer) override;
-  // Enter offered to a dialog button presses it and, released, clicks it.
+  // An Enter that no control handled, offered to a default button: the
+  // key down presses it, the matching key up releases and clicks it.
   int32_t OnWindowMouseDown(NInputEvent& event) override;
   int32_t OnMouse(NInputEvent& event) override;
   bool SaveWindowState(NXmlElement& element) override;
