@@ -1,7 +1,6 @@
 #include "gui/NCaptionLayout.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
@@ -10,6 +9,7 @@
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
+#include "gui/NStandardNames.h"
 #include "io/NXmlElement.h"
 #include "text/KeywordSwitch.h"
 
@@ -35,17 +35,10 @@ constexpr uint8_t kFitTop = 0x08;
 constexpr uint8_t kFitBottom = 0x10;
 constexpr uint8_t kFitFullHeight = 0x20;
 
-const char* const kStdBitmapNames[] = {"yes", "no", "notice", "question", "exclamation"};
-const char* const kFontNames[] = {"normal", "bold",   "italic", "small",
-                                  "large1", "large2", "large3", "large4"};
 const char* const kAlignmentNames[] = {"center,center", "left,center", "right,center", "yyy",
                                        "center,top",    "left,top",    "right,top",    "xxx",
                                        "center,bottom", "left,bottom", "right,bottom"};
-const KeywordSwitch kStdBitmaps(kStdBitmapNames);
-const KeywordSwitch kFonts(kFontNames);
 const KeywordSwitch kAlignments(kAlignmentNames);
-
-std::atomic<NCaptionLayout::IconLookup> gIconLookup{nullptr};
 
 const NCaptionLayout kLayout;
 [[maybe_unused]] const bool kInstalled = (NCaptionLayout::Install(), true);
@@ -296,10 +289,6 @@ void NCaptionLayout::Install() {
   NSetCaptionLayout(&kLayout);
 }
 
-void NCaptionLayout::SetIconLookup(IconLookup lookup) {
-  gIconLookup.store(lookup);
-}
-
 void NCaptionLayout::GetSize(const NCaption& caption, const NCaptionHandle& handle,
                              NDrawer& drawer, int32_t& width, int32_t& height) const {
   const Context c(caption, handle, drawer);
@@ -464,11 +453,6 @@ int32_t IndexOf(const NString& text, const KeywordSwitch<N>& keywords) {
   return text.IsEmpty() ? 0 : std::max(keywords.Find(text), 0);
 }
 
-int32_t IconOf(const NString& name) {
-  const NCaptionLayout::IconLookup lookup = gIconLookup.load();
-  return lookup && !name.IsEmpty() ? std::max(lookup(name), 0) : 0;
-}
-
 } // namespace
 
 void NCaptionLayout::ReadAttributes(NCaption& caption, NXmlElement& element) const {
@@ -477,12 +461,13 @@ void NCaptionLayout::ReadAttributes(NCaption& caption, NXmlElement& element) con
   } else {
     if (element.HasAttribute("text")) caption.SetText(TextOf(element));
     if (element.HasAttribute("icon")) {
-      caption.SetIcon(IconOf(TextOf(element)));
+      caption.SetIcon(NStandardNames::StdIcons().Read(TextOf(element)));
     } else if (element.HasAttribute("bitmap")) {
-      caption.SetStdBitmap(IndexOf(TextOf(element), kStdBitmaps));
+      caption.SetStdBitmap(NStandardNames::StdBitmaps().Read(TextOf(element)));
     }
   }
-  if (element.HasAttribute("font")) caption.FontIndex = IndexOf(TextOf(element), kFonts);
+  if (element.HasAttribute("font"))
+    caption.FontIndex = NStandardNames::StdFonts().Read(TextOf(element));
   if (element.HasAttribute("alignment"))
     caption.Alignment = static_cast<uint8_t>(IndexOf(TextOf(element), kAlignments));
   if (element.HasAttribute("borderx")) {

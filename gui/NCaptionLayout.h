@@ -37,9 +37,4 @@ public:
                               NDrawer& drawer) const override;
   // The caption keys of a description element; absent keys change nothing.
   void ReadAttributes(NCaption& caption, NXmlElement& element) const override;
-
-  // The style icon of a name (index 0 for an unknown name); the name table
-  // belongs to the style's standard names, which install it.
-  using IconLookup = int32_t (*)(const NString& name);
-  static void SetIconLookup(IconLookup lookup);
 };

@@ -6,31 +6,19 @@
 #include "core/NVariant.h"
 #include "gui/NControl.h"
 #include "gui/NGuiDescription.h"
+#include "gui/NStandardNames.h"
 #include "io/NXmlElement.h"
 #include "text/KeywordSwitch.h"
 #include "text/NColour.h"
 
 namespace {
 
-const char* const kControlTypes[] = {
-    "empty",      "nobackground", "window",    "panel",      "control", "display",  "editor",
-    "static",     "button",       "captionbutton", "checkbox", "tracker", "vtracker", "rotator",
-    "knob",       "hscrollbar",   "vscrollbar", "edit",      "switcher", "value",    "selector",
-    "progressbar", "tabset",      "menu",      "menubar"};
-const char* const kFonts[] = {"normal", "bold",   "italic", "small",
-                              "large1", "large2", "large3", "large4"};
-const char* const kPlacements[] = {"center,center", "left,center",   "right,center", "yyy",
-                                   "center,top",    "left,top",      "right,top",    "xxx",
-                                   "center,bottom", "left,bottom",   "right,bottom"};
-const char* const kCaptionTypes[] = {"none", "small", "normal", "large"};
+const char* const kPlacements[] = {"center,center", "left,center", "right,center", "yyy",
+                                   "center,top",    "left,top",    "right,top",    "xxx",
+                                   "center,bottom", "left,bottom", "right,bottom"};
 
-const KeywordSwitch kControlTypeSwitch(kControlTypes);
-const KeywordSwitch kFontSwitch(kFonts);
 const KeywordSwitch kPlacementSwitch(kPlacements);
-const KeywordSwitch kCaptionTypeSwitch(kCaptionTypes);
 
-// An unknown or empty control type reads as "window".
-constexpr int32_t kControlTypeFallback = 2;
 constexpr int32_t kCaptionNormal = 2;
 
 NString TextOf(const NVariant& value) {
@@ -38,19 +26,10 @@ NString TextOf(const NVariant& value) {
   return value.ToText(text);
 }
 
-// The keyword's index; an empty text and one outside the list give fallback.
-template <int32_t N>
-int32_t KeywordOf(const NVariant& value, const KeywordSwitch<N>& keywords, int32_t fallback) {
+// The placement's index; an empty text and one outside the list give 0.
+int32_t PlacementOf(const NVariant& value) {
   const NString text = TextOf(value);
-  if (text.IsEmpty()) return fallback;
-  const int32_t index = keywords.Find(text);
-  return index < 0 ? fallback : index;
-}
-
-// For the lists whose first keyword and an unknown text mean the same.
-template <int32_t N>
-int32_t KeywordOrZero(const NVariant& value, const KeywordSwitch<N>& keywords) {
-  return std::max(KeywordOf(value, keywords, 0), 0);
+  return text.IsEmpty() ? 0 : std::max(kPlacementSwitch.Find(text), 0);
 }
 
 } // namespace
@@ -62,11 +41,10 @@ void NControl::ReadAttributes(NXmlElement& element) {
 
   Name = element.GetAttributeText("id", Name);
   if (has("visible")) SetVisible(value().ToBool());
-  if (has("controltype"))
-    StyleElement = KeywordOf(value(), kControlTypeSwitch, kControlTypeFallback);
+  if (has("controltype")) StyleElement = NStandardNames::ControlTypes().Read(TextOf(value()));
   if (has("enabled")) Enable(value().ToBool());
   if (has("tabstop")) tabstop = value().ToBool();
-  if (has("font")) Font = KeywordOrZero(value(), kFontSwitch);
+  if (has("font")) Font = NStandardNames::StdFonts().Read(TextOf(value()));
   if (has("colorize")) Colorize = ParseHexColor(TextOf(value()));
   if (has("posx")) Pos.X = value().ToInt();
   if (has("posy")) Pos.Y = value().ToInt();
@@ -91,13 +69,12 @@ void NControl::ReadAttributes(NXmlElement& element) {
     Parent->ClientControl = this;
     InLayout = true;
   }
-  if (has("layoutplacement"))
-    layoutplacement = static_cast<uint8_t>(KeywordOrZero(value(), kPlacementSwitch));
+  if (has("layoutplacement")) layoutplacement = static_cast<uint8_t>(PlacementOf(value()));
   if (has("layoutsaveratiox")) layoutsaveratiox = value().ToBool();
   if (has("layoutsaveratioy")) layoutsaveratioy = value().ToBool();
   if (has("caption")) SetCaption(TextOf(value()), kCaptionNormal);
   if (has("captiontype")) {
-    CaptionType = KeywordOrZero(value(), kCaptionTypeSwitch);
+    CaptionType = NStandardNames::CaptionTypes().Read(TextOf(value()));
     if (Window->LayoutActive) {
       if (IsWindow()) {
         RelayoutWindow();

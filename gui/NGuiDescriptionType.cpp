@@ -4,6 +4,7 @@
 
 #include "core/NException.h"
 #include "gui/NGuiBuiltInCreators.h"
+#include "gui/NValueNamed.h"
 #include "io/NXmlKey.h"
 #include "params/NValue.h"
 #include "text/NFormat.h"
@@ -54,6 +55,8 @@ struct CreatorTable {
       &CreateVerticalLayout, &CreateHorizontalLayout, &CreateOverlayLayout,
       &CreateBorderLayout,   &CreatePlainControl, &CreatePanel, &CreateDisplay, &CreateEditor, &CreateContainer};
   ValueCreator values[NGuiDescriptionNames::kValueCount] = {};
+
+  CreatorTable();
 };
 
 CreatorTable& Table() {
@@ -66,6 +69,13 @@ int32_t IndexOf(const NString& name, const char* const (&names)[N]) {
   for (int32_t i = 0; i < N; ++i)
     if (CompareNamesNoCase(name, NString::FromLiteral(names[i], static_cast<int32_t>(std::strlen(names[i])))) == 0) return i;
   return -1;
+}
+
+// The named value types come with their classes.
+CreatorTable::CreatorTable() {
+  for (const NNamedValueCreator& named : kNamedValueCreators)
+    values[IndexOf(NString::FromAnsi(named.typeName), NGuiDescriptionNames::kValues)] =
+        named.create;
 }
 
 // The two integer names share one creator.

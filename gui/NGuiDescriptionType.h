@@ -57,7 +57,8 @@ extern const char* const kValues[kValueCount];
 } // namespace NGuiDescriptionNames
 
 // The creators of the registered names, by name. The built-in layouts and
-// plain controls are there from the start; later subsystems add theirs.
+// plain controls, and the named value types (gui/NValueNamed.h), are there
+// from the start; later subsystems add theirs.
 namespace NGuiDescriptionCreators {
 
 // Installs (or, with null, removes) the creator of a registered name of that

@@ -53,8 +53,7 @@ NValueKeywordList::NValueKeywordList(const NValueKeywordTable& table,
 }
 
 int32_t NValueKeywordList::FindItem(const NString& text) const {
-  const int32_t found = text.IsEmpty() ? -1 : mTable.find(text);
-  return found < 0 ? mTable.fallback : found;
+  return mTable.Read(text);
 }
 
 void NValueKeywordList::ReadSettings(NXmlElement& element) {

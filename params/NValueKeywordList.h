@@ -14,6 +14,13 @@ struct NValueKeywordTable {
   int32_t fallback;
   // The index of the name equal to a text, or -1.
   int32_t (*find)(const NString& text);
+
+  // The index a reader takes for a text: the fallback for an empty text and
+  // for one that names no item.
+  int32_t Read(const NString& text) const {
+    const int32_t found = text.IsEmpty() ? -1 : find(text);
+    return found < 0 ? fallback : found;
+  }
 };
 
 class NValueKeywordList : public NValueList {

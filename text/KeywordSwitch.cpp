@@ -19,7 +19,8 @@ inline uint16_t UnitValue(char16_t unit) {
 // Folds a unit as CompareNoCase does (accent, then ASCII case), so that every
 // text the comparison calls equal lands in the same bucket.
 inline uint16_t FoldUnit(uint16_t unit) {
-  const uint16_t base = StripAccent(unit);
+  // Below 192 no unit carries an accent.
+  const uint16_t base = unit < 192 ? unit : StripAccent(unit);
   return base >= 'A' && base <= 'Z' ? base + 32 : base;
 }
 
@@ -97,11 +98,16 @@ void Place(const char* const* keywords, int32_t count, int32_t prefixLength, int
   }
 }
 
-// The whole text equals the keyword, case and accents ignored.
+// The whole text equals the keyword, case and accents ignored, unit by unit
+// as CompareNoCase folds them.
 bool Matches(const NString& text, const char* keyword) {
-  if (Length(keyword) != text.Length()) return false;
-  return text.VisitUnits(
-      [&](const auto* units) { return CompareNoCase(units, keyword, text.Length()) == 0; });
+  const int32_t length = text.Length();
+  if (Length(keyword) != length) return false;
+  return text.VisitUnits([&](const auto* units) {
+    for (int32_t i = 0; i < length; ++i)
+      if (FoldUnit(UnitValue(units[i])) != FoldUnit(UnitValue(keyword[i]))) return false;
+    return true;
+  });
 }
 
 } // namespace

@@ -291,13 +291,27 @@ TEST(NCaption, ReadsTheDescriptionKeys) {
     uint16_t flags;
     int32_t kind, index, font, alignment;
   } cases[] = {
-      {{{"text", "Hi"}, {"bitmap", "Question"}}, NCaption::HasText | NCaption::HasImage,
-       NCaption::kImageStdBitmap, 3, -1, 5},
-      {{{"icon", "anything"}, {"bitmap", "no"}}, NCaption::HasImage, NCaption::kImageIcon, 0, -1, 5},
+      {{{"text", "Hi"}, {"bitmap", "Question"}},
+       NCaption::HasText | NCaption::HasImage,
+       NCaption::kImageStdBitmap,
+       3,
+       -1,
+       5},
+      {{{"icon", "anything"}, {"bitmap", "no"}},
+       NCaption::HasImage,
+       NCaption::kImageIcon,
+       0,
+       -1,
+       5},
+      {{{"icon", "EYE"}}, NCaption::HasImage, NCaption::kImageIcon, 17, -1, 5},
       {{{"font", "Large2"}, {"alignment", "right,bottom"}}, 0, 0, 0, 5, 10},
       {{{"font", "huge"}, {"alignment", ""}}, 0, 0, 0, 0, 0},
-      {{{"borderx", "3"}, {"bordery", "-2"}}, NCaption::OwnBorderX | NCaption::OwnBorderY, 0, 0,
-       -1, 5},
+      {{{"borderx", "3"}, {"bordery", "-2"}},
+       NCaption::OwnBorderX | NCaption::OwnBorderY,
+       0,
+       0,
+       -1,
+       5},
   };
   for (const Case& c : cases) {
     NXmlElement element(Text("caption"));

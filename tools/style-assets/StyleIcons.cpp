@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "IconPen.h"
+#include "gui/NStandardNames.h"
 
 namespace {
 
@@ -134,6 +137,7 @@ void Gear(Pen& p) {
 
 using Draw = void (*)(Pen&);
 
+// A design is drawn as the standard icon of its name.
 struct Icon {
   const char* name;
   Draw draw;
@@ -783,15 +787,28 @@ const Icon kIcons[] = {
 
 static_assert(std::size(kIcons) == kStyleIconCount);
 
-} // namespace
-
-const char* StyleIconName(int32_t index) {
-  return kIcons[index].name;
+// The design of each standard icon, in the order of the icon names; every
+// design names a standard icon of its own.
+const Icon& DesignOf(int32_t index) {
+  static const std::vector<const Icon*> designs = [] {
+    std::vector<const Icon*> byIndex(kStyleIconCount, nullptr);
+    for (const Icon& icon : kIcons) {
+      const int32_t standard = StdIconFromName(NString::FromAnsi(icon.name));
+      if (standard < 0 || byIndex[standard])
+        throw std::runtime_error(std::string("the icon design \"") + icon.name +
+                                 "\" names no standard icon of its own");
+      byIndex[standard] = &icon;
+    }
+    return byIndex;
+  }();
+  return *designs[index];
 }
+
+} // namespace
 
 std::vector<uint8_t> DrawStyleIcon(int32_t index, int32_t size) {
   ImageCanvas canvas(size, size);
-  const Icon& icon = kIcons[index];
+  const Icon& icon = DesignOf(index);
   IconPen pen = IconPen(canvas).Turned(icon.turn, icon.mirrored);
   icon.draw(pen);
   std::vector<uint8_t> coverage(size_t(size) * size);

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t kStyleIconCount = 138;
+#include "gui/NStandardNames.h"
 
-// The icon's name, index 0 to kStyleIconCount - 1 in the style's order.
-const char* StyleIconName(int32_t index);
+constexpr int32_t kStyleIconCount = NStandardNames::kStdIconCount;
 
-// size x size coverage bytes (0 to 255), rows from the top.
+// size x size coverage bytes (0 to 255), rows from the top, of the icon
+// index in the order of the standard icon names (gui/NStandardNames.h).
 std::vector<uint8_t> DrawStyleIcon(int32_t index, int32_t size);

@@ -13,13 +13,15 @@
 #include "text/NColour.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/styles/NStyle.h"
+#include "windows/styles/NStyleNames.h"
 
 namespace {
 
 enum MetricScaling : uint8_t { kUnscaled, kScaledX, kScaledY };
 
+// A metric's value when the document leaves it out, and how it scales; the
+// document names metric i by NStyleNames::kMetrics[i].
 struct MetricDefinition {
-  NXmlKey name;
   int32_t fallback;
   MetricScaling scaling;
 };
@@ -29,68 +31,64 @@ constexpr int32_t kNoColor2ForTextAndShapes = 26;
 constexpr int32_t kAutoColorInvertLimit = 27;
 
 const MetricDefinition kMetrics[NStyle::kMetricCount] = {
-    {"XSpaceInNContent", 4, kScaledX},
-    {"YSpaceInNContent", 2, kUnscaled},
-    {"XBorderInNContent", 2, kScaledX},
-    {"YBorderInNContent", 0, kUnscaled},
-    {"DefLayoutSpace", 1, kUnscaled},
-    {"DefGridLayoutSpace", 8, kScaledX},
-    {"ScrollerLayoutSpace", 1, kScaledX},
-    {"LabelSpace", 0, kScaledX},
-    {"DefaultListBoxItemHeight", 14, kUnscaled},
-    {"ListBoxItemCheckBoxSize", 8, kUnscaled},
-    {"DefaultTreeItemHeight", 14, kUnscaled},
-    {"TreeItemCheckBoxSize", 8, kUnscaled},
-    {"TabSetLeftSize", 12, kUnscaled},
-    {"TabSetRightSize", 12, kUnscaled},
-    {"TabSetOverlapSize", 0, kUnscaled},
-    {"MenuBarLeftSize", 4, kUnscaled},
-    {"MenuBarRightSize", 4, kUnscaled},
-    {"MenuBarOverlapSize", 0, kUnscaled},
-    {"MaxStdIconSizeX", 16, kScaledX},
-    {"MaxStdIconSizeY", 16, kScaledY},
-    {"MaxStdBitmapSizeX", 48, kScaledX},
-    {"MaxStdBitmapSizeY", 48, kScaledY},
-    {"HSplitterSize", 6, kScaledY},
-    {"VSplitterSize", 6, kScaledX},
-    {"WindowBorderSizeX", 3, kScaledX},
-    {"WindowBorderSizeY", 3, kScaledX},
-    {"NoColor2ForTextAndShapes", 255, kUnscaled},
-    {"AutoColorInvertLimit", 128, kUnscaled},
-    {"AutoColorInvertPhysical", 255, kUnscaled},
-    {"BarMeterLineSize", 0, kUnscaled},
-    {"BarMeterAlpha", 0, kUnscaled},
-    {"BarMeterBackgroundAlpha", 0, kUnscaled},
-    {"BarMeterColorize", 0, kUnscaled},
-    {"BarMeterMinLightness", 32, kUnscaled},
-    {"SelectorGradient", 40, kUnscaled},
-    {"SelectorAlpha", 200, kUnscaled},
-    {"ValueButtonAlpha", 50, kUnscaled},
-    {"ValueButtonColorize", 0, kUnscaled},
-    {"GraphGridAlpha", 70, kUnscaled},
-    {"GraphGridSmallAlpha", 35, kUnscaled},
-    {"GraphUnitsAlpha", 140, kUnscaled},
-    {"PointGraphAlpha", 230, kUnscaled},
-    {"PointGraphAxisAlpha", 25, kUnscaled},
-    {"UnitAlphaValueButton", 255, kUnscaled},
-    {"UnitAlphaSwitcher", 255, kUnscaled},
-    {"UnitAlphaTracker", 255, kUnscaled},
-    {"UnitAlphaProgressBar", 255, kUnscaled},
-    {"UnitColorizeValueButton", 0, kUnscaled},
-    {"UnitColorizeSwitcher", 0, kUnscaled},
-    {"UnitColorizeTracker", 0, kUnscaled},
+    {4, kScaledX},    // XSpaceInNContent
+    {2, kUnscaled},   // YSpaceInNContent
+    {2, kScaledX},    // XBorderInNContent
+    {0, kUnscaled},   // YBorderInNContent
+    {1, kUnscaled},   // DefLayoutSpace
+    {8, kScaledX},    // DefGridLayoutSpace
+    {1, kScaledX},    // ScrollerLayoutSpace
+    {0, kScaledX},    // LabelSpace
+    {14, kUnscaled},  // DefaultListBoxItemHeight
+    {8, kUnscaled},   // ListBoxItemCheckBoxSize
+    {14, kUnscaled},  // DefaultTreeItemHeight
+    {8, kUnscaled},   // TreeItemCheckBoxSize
+    {12, kUnscaled},  // TabSetLeftSize
+    {12, kUnscaled},  // TabSetRightSize
+    {0, kUnscaled},   // TabSetOverlapSize
+    {4, kUnscaled},   // MenuBarLeftSize
+    {4, kUnscaled},   // MenuBarRightSize
+    {0, kUnscaled},   // MenuBarOverlapSize
+    {16, kScaledX},   // MaxStdIconSizeX
+    {16, kScaledY},   // MaxStdIconSizeY
+    {48, kScaledX},   // MaxStdBitmapSizeX
+    {48, kScaledY},   // MaxStdBitmapSizeY
+    {6, kScaledY},    // HSplitterSize
+    {6, kScaledX},    // VSplitterSize
+    {3, kScaledX},    // WindowBorderSizeX
+    {3, kScaledX},    // WindowBorderSizeY
+    {255, kUnscaled}, // NoColor2ForTextAndShapes
+    {128, kUnscaled}, // AutoColorInvertLimit
+    {255, kUnscaled}, // AutoColorInvertPhysical
+    {0, kUnscaled},   // BarMeterLineSize
+    {0, kUnscaled},   // BarMeterAlpha
+    {0, kUnscaled},   // BarMeterBackgroundAlpha
+    {0, kUnscaled},   // BarMeterColorize
+    {32, kUnscaled},  // BarMeterMinLightness
+    {40, kUnscaled},  // SelectorGradient
+    {200, kUnscaled}, // SelectorAlpha
+    {50, kUnscaled},  // ValueButtonAlpha
+    {0, kUnscaled},   // ValueButtonColorize
+    {70, kUnscaled},  // GraphGridAlpha
+    {35, kUnscaled},  // GraphGridSmallAlpha
+    {140, kUnscaled}, // GraphUnitsAlpha
+    {230, kUnscaled}, // PointGraphAlpha
+    {25, kUnscaled},  // PointGraphAxisAlpha
+    {255, kUnscaled}, // UnitAlphaValueButton
+    {255, kUnscaled}, // UnitAlphaSwitcher
+    {255, kUnscaled}, // UnitAlphaTracker
+    {255, kUnscaled}, // UnitAlphaProgressBar
+    {0, kUnscaled},   // UnitColorizeValueButton
+    {0, kUnscaled},   // UnitColorizeSwitcher
+    {0, kUnscaled},   // UnitColorizeTracker
 };
 
-const char* const kElementNames[NStyle::kElementCount] = {
-    "empty",       "nobackground", "window",        "panel",    "control",  "display",  "editor",
-    "static",      "button",       "captionbutton", "checkbox", "tracker",  "vtracker", "rotator",
-    "knob",        "hscrollbar",   "vscrollbar",    "edit",     "switcher", "value",    "selector",
-    "progressbar", "tabset",       "menu",          "menubar"};
+static_assert(NStyleNames::kElementCount == NStyle::kElementCount);
+static_assert(NStyleNames::kFontCount == NStyle::kFontCount);
+static_assert(NStyleNames::kBitmapCount == NStyle::kBitmapCount);
+static_assert(NStyleNames::kColorCount == NStyle::kColorCount);
+static_assert(NStyleNames::kMetricCount == NStyle::kMetricCount);
 
-const char* const kFontNames[NStyle::kFontCount] = {"normal", "bold",   "italic", "small",
-                                                    "large1", "large2", "large3", "large4"};
-const char* const kBitmapNames[NStyle::kBitmapCount] = {"yes", "no", "notice", "question",
-                                                        "exclamation"};
 // The faces tried, in order, when a style font cannot be set.
 const char* const kFallbackFaces[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
 
@@ -154,15 +152,16 @@ void NStyle::ReadStyle(NWindowsModule* owner) {
   ReadIconSet();
   const bool invertBitmaps = IntAttribute(root, "invertbitmaps", 0) != 0;
   for (int32_t i = 0; i < kBitmapCount; ++i) {
-    ReadStandardBitmap(mBitmaps[i], NString("bitmap").Append(NString::FromAnsi(kBitmapNames[i])),
-                       true);
+    ReadStandardBitmap(mBitmaps[i],
+                       NString("bitmap").Append(NString::FromAnsi(NStyleNames::kBitmaps[i])), true);
     if (invertBitmaps) mBitmaps[i].InvertColors();
   }
   ReadFonts(root.GetRequiredSubItem(NString("fonts")));
   ReadTableColors(root.GetOrAddSubItem(NString("colors")));
   NXmlElement& rendering = root.GetOrAddSubItem(NString("contentrendering"));
   for (int32_t element = 0; element < kElementCount; ++element) {
-    NXmlElement& item = rendering.GetOrAddSubItem(NString::FromAnsi(kElementNames[element]));
+    NXmlElement& item =
+        rendering.GetOrAddSubItem(NString::FromAnsi(NStyleNames::kElements[element]));
     mTextShadowAlphas[element] = static_cast<uint8_t>(IntAttribute(item, "textshadowalpha", 0));
   }
 }
@@ -170,7 +169,8 @@ void NStyle::ReadStyle(NWindowsModule* owner) {
 void NStyle::ReadMetrics(NXmlElement& root) {
   for (int32_t i = 0; i < kMetricCount; ++i) {
     const MetricDefinition& metric = kMetrics[i];
-    const int32_t value = IntAttribute(root, metric.name, metric.fallback);
+    const int32_t value =
+        IntAttribute(root, NXmlKey::FromText(NStyleNames::kMetrics[i]), metric.fallback);
     mMetrics[i] = metric.scaling == kScaledX   ? ScaleX(value)
                   : metric.scaling == kScaledY ? ScaleY(value)
                                                : value;
@@ -234,13 +234,13 @@ void NStyle::ReadFontSize(NXmlElement& element, int32_t factor, NSize& size) con
 
 void NStyle::ReadFonts(NXmlElement& fonts) {
   for (int32_t i = 0; i < kFontCount; ++i) {
-    NXmlElement* element = fonts.FindSubItem(NString::FromAnsi(kFontNames[i]));
+    NXmlElement* element = fonts.FindSubItem(NString::FromAnsi(NStyleNames::kFonts[i]));
     int32_t factor = 1;
     if (!element && i == kLarge4) {
-      element = &fonts.GetRequiredSubItem(NString::FromAnsi(kFontNames[kLarge3]));
+      element = &fonts.GetRequiredSubItem(NString::FromAnsi(NStyleNames::kFonts[kLarge3]));
       factor = 3;
     }
-    if (!element) element = &fonts.GetRequiredSubItem(NString::FromAnsi(kFontNames[i]));
+    if (!element) element = &fonts.GetRequiredSubItem(NString::FromAnsi(NStyleNames::kFonts[i]));
     ReadFont(mFonts[i], *element, factor);
   }
 }
@@ -340,9 +340,9 @@ uint8_t NStyle::ReadTextAndShapeColors() {
 
 void NStyle::ReadTableColors(NXmlElement& colors) {
   const uint8_t value = ReadTextAndShapeColors();
-  static const NXmlKey kKeys[3] = {"red", "green", "blue"};
   for (int32_t i = 0; i < 3; ++i) {
-    const uint32_t parsed = ParseHexColor(colors.GetAttributeText(kKeys[i], NString()));
+    const NXmlKey key = NXmlKey::FromText(NStyleNames::kColors[kRed + i]);
+    const uint32_t parsed = ParseHexColor(colors.GetAttributeText(key, NString()));
     uint8_t h, s, v;
     RgbToHsv(parsed, h, s, v);
     uint32_t& colour = mColors[kRed + i];
