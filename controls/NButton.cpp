@@ -11,8 +11,8 @@
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
+#include "gui/NStandardNames.h"
 #include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
 #include "windows/NWindowSystem.h"
 
 namespace {
@@ -21,13 +21,8 @@ constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 constexpr int32_t kStandardHeight = 24;
 constexpr int32_t kShapeColour = 1;
-// The standard icon beside the "Process" text.
-constexpr int32_t kIconProcess = 113;
 constexpr uint32_t kSwitchedOnColour = 0xFF00FF00u;
 constexpr uint32_t kSwitchedOffColour = 0xFFFF0000u;
-
-const char* const kModalValues[] = {"none", "ok", "cancel", "yes", "no"};
-const KeywordSwitch kModalValueSwitch(kModalValues);
 
 const NString kSwitchedKey("switched");
 
@@ -54,9 +49,7 @@ uint32_t ContrastOf(uint32_t colour) {
 
 int32_t ModalValueOf(const NVariant& value) {
   NString text;
-  value.ToText(text);
-  if (text.IsEmpty()) return 0;
-  return std::max(kModalValueSwitch.Find(text), 0);
+  return NStandardNames::ModalValues().Read(value.ToText(text));
 }
 
 struct StandardKind {
@@ -70,7 +63,7 @@ NCaptionHandle StandardCaption(StandardButtonType kind) {
   const auto index = static_cast<size_t>(kind);
   if (index >= std::size(kStandardKinds)) return NCaptionHandle(NString(), NCaptionHandle::kCentred);
   if (kind == StandardButtonType::Process) {
-    NCaptionHandle caption = MakeTextIconCaption("Process", kIconProcess, NCaption::kImageLeft);
+    NCaptionHandle caption = MakeTextIconCaption("Process", StdIconFromName(NString("process")), NCaption::kImageLeft);
     caption.Edit().TextFlags = NCaptionHandle::kCentred;
     return caption;
   }

@@ -8,6 +8,7 @@
 #include "controls/NMenuHost.h"
 #include "core/NException.h"
 #include "core/NVariant.h"
+#include "gui/NStandardNames.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -16,9 +17,6 @@ constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 constexpr int32_t kHandCursor = 4;
 constexpr uint8_t kCaptionAlpha = 180;
-// The standard icons of the context menu.
-constexpr int32_t kIconHelp = 30;
-constexpr int32_t kIconReset = 116;
 constexpr int32_t kMenuDefault = 1;
 constexpr int32_t kMenuHelp = 2;
 
@@ -125,11 +123,12 @@ bool NCheckBox::ResetToDefault(const NInputEvent* event) {
 bool NCheckBox::ShowContextMenu() {
   NMenuRequest menu;
   menu.items.push_back({NString("Default value"),
-                        NString("Resets the parameter to its default value."), kIconReset,
+                        NString("Resets the parameter to its default value."), StdIconFromName(NString("reset")),
                         kMenuDefault});
   if (!Help.IsEmpty())
     menu.items.push_back(
-        {NString("Help"), NString("Displays information about the parameter."), kIconHelp,
+        {NString("Help"), NString("Displays information about the parameter."),
+         StdIconFromName(NString("help")),
          kMenuHelp});
   switch (NMenuHost::Get().RunModal(*this, menu)) {
   case kMenuDefault: ApplyDefault(); return true;

@@ -109,7 +109,9 @@ TEST_F(NButtonTest, AModalResultRunsTheHandlersAtOnceThenEndsTheWindow) {
     EXPECT_EQ(button.CaptionHandle.Get()->Alignment, 0) << "centred";
     const bool process = c.kind == StandardButtonType::Process;
     EXPECT_EQ((button.CaptionHandle.Get()->Flags & NCaption::HasImage) != 0, process);
-    if (process) EXPECT_EQ(button.CaptionHandle.Get()->ImageIndex, 113);
+    if (process) {
+      EXPECT_EQ(button.CaptionHandle.Get()->ImageIndex, 113);
+    }
 
     struct Logger : NEventTarget {
       std::vector<std::string>* log;
@@ -294,7 +296,9 @@ TEST_F(NButtonTest, TheFlatHighlightFollowsTheStateAndItsAlphas) {
     for (const std::string& call : drawer.calls)
       if (call.rfind("FillRectangle", 0) == 0) fills.push_back(call);
     EXPECT_EQ(fills, c.fills);
-    if (c.highlightAlpha && c.pressedAlpha == 255) EXPECT_EQ(button.OpaqueBackground, c.switched);
+    if (c.highlightAlpha && c.pressedAlpha == 255) {
+      EXPECT_EQ(button.OpaqueBackground, c.switched);
+    }
     windows.clear();
   }
 }

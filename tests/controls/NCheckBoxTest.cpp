@@ -123,7 +123,9 @@ TEST_F(NCheckBoxTest, TheInitialStateFollowsTheBindingRulesAndIsClamped) {
     EXPECT_EQ(box.GetCheckState(), c.state);
     EXPECT_EQ(box.DefaultState, c.state);
     EXPECT_TRUE(box.Check.IsAssigned());
-    if (c.outside) EXPECT_EQ(outside, c.state) << "the owner's byte holds the clamped state";
+    if (c.outside) {
+      EXPECT_EQ(outside, c.state) << "the owner's byte holds the clamped state";
+    }
     EXPECT_EQ(box.StyleElement, 10);
     EXPECT_EQ(box.CaptionAlpha, 180);
     windows.clear();
