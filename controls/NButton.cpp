@@ -61,9 +61,11 @@ constexpr StandardKind kStandardKinds[] = {{"Ok", 1},  {"Cancel", 2}, {"Close", 
 
 NCaptionHandle StandardCaption(StandardButtonType kind) {
   const auto index = static_cast<size_t>(kind);
-  if (index >= std::size(kStandardKinds)) return NCaptionHandle(NString(), NCaptionHandle::kCentred);
+  if (index >= std::size(kStandardKinds))
+    return NCaptionHandle(NString(), NCaptionHandle::kCentred);
   if (kind == StandardButtonType::Process) {
-    NCaptionHandle caption = MakeTextIconCaption("Process", StdIconFromName(NString("process")), NCaption::kImageLeft);
+    NCaptionHandle caption =
+        MakeTextIconCaption("Process", StdIconFromName(NString("process")), NCaption::kImageLeft);
     caption.Edit().TextFlags = NCaptionHandle::kCentred;
     return caption;
   }
@@ -202,9 +204,13 @@ void NButton::OnRelease(NPoint point) {
     Click(point);
 }
 
-void NButton::OnKeyPress(NPoint point) { (void)point; }
+void NButton::OnKeyPress(NPoint point) {
+  (void)point;
+}
 
-void NButton::OnKeyRelease(NPoint point) { Click(point); }
+void NButton::OnKeyRelease(NPoint point) {
+  Click(point);
+}
 
 // -- Input -------------------------------------------------------------------------
 // A relayout forgets the held states, so a hold is marked after the update
@@ -241,7 +247,8 @@ int32_t NButton::OnMouse(NInputEvent& event) {
     }
     OnKeyRelease(point);
     return 1;
-  default: break;
+  default:
+    break;
   }
   return NButtonBase::OnMouse(event);
 }
@@ -398,13 +405,10 @@ void NButton::ReadAttributes(NXmlElement& element) {
     Switched.SetAssigned();
     SetSwitched(element.GetAttribute().ToBool());
   }
-  if (element.HasAttribute("switchedvalue"))
-    SetSwitchedValue(element.GetAttribute().ToInt());
-  if (element.HasAttribute("unswitchedvalue"))
-    SetUnswitchedValue(element.GetAttribute().ToInt());
+  if (element.HasAttribute("switchedvalue")) SetSwitchedValue(element.GetAttribute().ToInt());
+  if (element.HasAttribute("unswitchedvalue")) SetUnswitchedValue(element.GetAttribute().ToInt());
   if (element.HasAttribute("modalvalue")) ModalValue = ModalValueOf(element.GetAttribute());
-  if (element.HasAttribute("showbackground"))
-    SetBackgroundStyle(element.GetAttribute().ToBool());
+  if (element.HasAttribute("showbackground")) SetBackgroundStyle(element.GetAttribute().ToBool());
 }
 
 bool NButton::SaveWindowState(NXmlElement& element) {
@@ -423,7 +427,8 @@ bool NButton::SaveWindowState(NXmlElement& element) {
 void NButton::LoadWindowState(NXmlElement& element) {
   NButtonBase::LoadWindowState(element);
   if (GroupValue) {
-    if (element.HasAttribute(kSwitchedKey) && element.GetAttribute().ToInt() != 0 && !IsSelected()) {
+    if (element.HasAttribute(kSwitchedKey) && element.GetAttribute().ToInt() != 0 &&
+        !IsSelected()) {
       *GroupValue = SwitchedValue;
       Invalidate();
     }
@@ -442,7 +447,9 @@ NRepeatButton::NRepeatButton(NControl* parent, const NString& name, const NCapti
   mTimer.GetTickEvent().Connect(*this, &NRepeatButton::OnRepeat);
 }
 
-NRepeatButton::~NRepeatButton() { mTimer.Stop(); }
+NRepeatButton::~NRepeatButton() {
+  mTimer.Stop();
+}
 
 void NRepeatButton::Realign() {
   NButton::Realign();
@@ -464,7 +471,9 @@ bool NRepeatButton::OnPress(NPoint point) {
   return true;
 }
 
-void NRepeatButton::OnKeyPress(NPoint point) { StartRepeat(point); }
+void NRepeatButton::OnKeyPress(NPoint point) {
+  StartRepeat(point);
+}
 
 void NRepeatButton::OnRelease(NPoint point) {
   (void)point;
@@ -478,12 +487,15 @@ void NRepeatButton::OnKeyRelease(NPoint point) {
 
 void NRepeatButton::OnRepeat(NEventData& data) {
   (void)data;
-  NGuardedCall("NRepeatButton::OnRepeat", [this] {
-    NPoint point;
-    NWindowSystem* system = GetWindowSystem();
-    if (Window->HasNativeWindow && system) point = system->GetCursorPosInWindow(Window);
-    Click(point);
-    Period = std::max(static_cast<int32_t>(Period * 0.9), MinimumPeriod);
-    mTimer.Start(Period);
-  }, [](NException&) {});
+  NGuardedCall(
+      "NRepeatButton::OnRepeat",
+      [this] {
+        NPoint point;
+        NWindowSystem* system = GetWindowSystem();
+        if (Window->HasNativeWindow && system) point = system->GetCursorPosInWindow(Window);
+        Click(point);
+        Period = std::max(static_cast<int32_t>(Period * 0.9), MinimumPeriod);
+        mTimer.Start(Period);
+      },
+      [](NException&) {});
 }

@@ -65,7 +65,9 @@ NCheckBox::NCheckBox(NControl* parent, const NString& name, const NCaptionHandle
   CaptionAlpha = kCaptionAlpha;
 }
 
-int32_t NCheckBox::GetCheckState() const { return Clamped(Check.Get()); }
+int32_t NCheckBox::GetCheckState() const {
+  return Clamped(Check.Get());
+}
 
 bool NCheckBox::WriteState(int32_t state) {
   Check.SetAssigned();
@@ -93,10 +95,14 @@ void NCheckBox::SetCheckBinding(const NBoolBinding& binding) {
 
 const NCaptionHandle* NCheckBox::GetStateImage(int32_t state) const {
   switch (state) {
-  case kOn: return OnImageSet ? &OnImage : nullptr;
-  case kOff: return OffImageSet ? &OffImage : nullptr;
-  case kGrayed: return GrayedImageSet ? &GrayedImage : nullptr;
-  default: NException::Raise(NString("Invalid checkbox state to get image to."));
+  case kOn:
+    return OnImageSet ? &OnImage : nullptr;
+  case kOff:
+    return OffImageSet ? &OffImage : nullptr;
+  case kGrayed:
+    return GrayedImageSet ? &GrayedImage : nullptr;
+  default:
+    NException::Raise(NString("Invalid checkbox state to get image to."));
   }
 }
 
@@ -123,17 +129,20 @@ bool NCheckBox::ResetToDefault(const NInputEvent* event) {
 bool NCheckBox::ShowContextMenu() {
   NMenuRequest menu;
   menu.items.push_back({NString("Default value"),
-                        NString("Resets the parameter to its default value."), StdIconFromName(NString("reset")),
-                        kMenuDefault});
+                        NString("Resets the parameter to its default value."),
+                        StdIconFromName(NString("reset")), kMenuDefault});
   if (!Help.IsEmpty())
-    menu.items.push_back(
-        {NString("Help"), NString("Displays information about the parameter."),
-         StdIconFromName(NString("help")),
-         kMenuHelp});
+    menu.items.push_back({NString("Help"), NString("Displays information about the parameter."),
+                          StdIconFromName(NString("help")), kMenuHelp});
   switch (NMenuHost::Get().RunModal(*this, menu)) {
-  case kMenuDefault: ApplyDefault(); return true;
-  case kMenuHelp: ShowHelp(false, this); return true;
-  default: return false;
+  case kMenuDefault:
+    ApplyDefault();
+    return true;
+  case kMenuHelp:
+    ShowHelp(false, this);
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -153,7 +162,9 @@ int32_t NCheckBox::OnMouse(NInputEvent& event) {
       Toggle();
     return 1;
   }
-  case NInputEvent::kRightUp: ResetToDefault(&event); return 1;
+  case NInputEvent::kRightUp:
+    ResetToDefault(&event);
+    return 1;
   case NInputEvent::kKeyDown:
     if (event.key != kKeyEnter) break;
     Toggle();
@@ -161,7 +172,8 @@ int32_t NCheckBox::OnMouse(NInputEvent& event) {
   case NInputEvent::kKeyUp:
     if (event.key != kKeyEnter) break;
     return 1;
-  default: break;
+  default:
+    break;
   }
   return NStaticText::OnMouse(event);
 }

@@ -16,7 +16,8 @@ constexpr int32_t kBoldFont = 1;
 bool ShowsAnything(const NCaptionHandle& caption) {
   const NCaption* shown = caption.Get();
   if (!shown) return false;
-  if ((shown->Flags & (NCaption::HasImage | NCaption::HasMarkup)) || caption.IsMarkup()) return true;
+  if ((shown->Flags & (NCaption::HasImage | NCaption::HasMarkup)) || caption.IsMarkup())
+    return true;
   NString text;
   caption.GetText(text);
   return !text.IsEmpty();
@@ -69,7 +70,8 @@ void RegisterDialogButton(NButton& button) {
 NButton& AddOkCancelButtons(NControl& content, int32_t defaultIndex, NButton** ok,
                             const NCaptionHandle& okCaption, const NCaptionHandle& cancelCaption) {
   AddButtonRow(content);
-  NButton& okButton = AddRowButton(content, "Ok", NControl::kResultOk, defaultIndex == 0, okCaption);
+  NButton& okButton =
+      AddRowButton(content, "Ok", NControl::kResultOk, defaultIndex == 0, okCaption);
   if (ok) *ok = &okButton;
   NButton& cancel =
       AddRowButton(content, "Cancel", NControl::kResultCancel, defaultIndex == 1, cancelCaption);

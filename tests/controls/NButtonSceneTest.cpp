@@ -60,13 +60,15 @@ public:
     const bool pressed = (control->GetStateFlags() & NControl::kStatePressed) != 0;
     switch (control->StyleElement) {
     case NButton::kElementButton:
-      drawer.FillRectangle(area, NColor(pressed ? 0xFFB8C4D8u : 0xFFE4E8EEu), BlendMode::AlphaBlend);
+      drawer.FillRectangle(area, NColor(pressed ? 0xFFB8C4D8u : 0xFFE4E8EEu),
+                           BlendMode::AlphaBlend);
       Frame(drawer, area, NColor(0xFF707888u));
       break;
     case NCheckBox::kElementCheckBox:
       PaintBox(static_cast<NCheckBox&>(static_cast<NControl&>(*control)), drawer, area);
       break;
-    default: SceneStyle::PaintControl(control, drawer);
+    default:
+      SceneStyle::PaintControl(control, drawer);
     }
   }
 
@@ -86,8 +88,8 @@ private:
     drawer.FillRectangle(outer, NColor(0xFFFFFFFFu), BlendMode::AlphaBlend);
     Frame(drawer, outer, NColor(0xFF707888u));
     if (state != NCheckBox::kOff)
-      drawer.FillRectangle({outer.Left + 3, outer.Top + 3, outer.Right - 3, outer.Bottom - 3},
-                           mark, BlendMode::AlphaBlend);
+      drawer.FillRectangle({outer.Left + 3, outer.Top + 3, outer.Right - 3, outer.Bottom - 3}, mark,
+                           BlendMode::AlphaBlend);
   }
 };
 

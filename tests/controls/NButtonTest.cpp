@@ -9,8 +9,8 @@
 #include "drawer/RecordingDrawer.h"
 #include "gui/CaptionDrawer.h"
 #include "gui/DescriptionText.h"
-#include "gui/NCaptionLayout.h"
 #include "gui/InputFixture.h"
+#include "gui/NCaptionLayout.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -37,7 +37,8 @@ protected:
   // A button of 40 by 20 at (10, 10) in a new input window.
   template <class Button = NButton>
   Button& MakeButton(NControl& window, const char* name = "Button", NPoint pos = {10, 10}) {
-    Button& button = *new Button(&window, NString::FromAnsi(name), NCaptionHandle(NString("Go"), 24));
+    Button& button =
+        *new Button(&window, NString::FromAnsi(name), NCaptionHandle(NString("Go"), 24));
     Place(button, pos, {40, 20});
     return button;
   }
@@ -64,7 +65,10 @@ TEST_F(NButtonTest, AClickPostsTheChangeAndTheClickWhenReleasedOverTheButton) {
       {"released outside", 0, {100, 100}, true, false},
       {"released on the last pixel", 0, {49, 29}, true, true},
       {"Ctrl+Alt does nothing", kModifierControl | kModifierAlt, {20, 15}, false, false},
-      {"Ctrl+Alt+Shift presses", kModifierControl | kModifierAlt | kModifierShift, {20, 15}, true,
+      {"Ctrl+Alt+Shift presses",
+       kModifierControl | kModifierAlt | kModifierShift,
+       {20, 15},
+       true,
        true},
   };
   for (const Case& c : cases) {
@@ -93,9 +97,9 @@ TEST_F(NButtonTest, AModalResultRunsTheHandlersAtOnceThenEndsTheWindow) {
     int32_t result;
   };
   const Case cases[] = {
-      {StandardButtonType::Ok, "Ok", 1},   {StandardButtonType::Cancel, "Cancel", 2},
-      {StandardButtonType::Close, "Close", 2}, {StandardButtonType::Yes, "Yes", 3},
-      {StandardButtonType::No, "No", 4},   {StandardButtonType::Process, "Process", 0},
+      {StandardButtonType::Ok, "Ok", 1},           {StandardButtonType::Cancel, "Cancel", 2},
+      {StandardButtonType::Close, "Close", 2},     {StandardButtonType::Yes, "Yes", 3},
+      {StandardButtonType::No, "No", 4},           {StandardButtonType::Process, "Process", 0},
       {static_cast<StandardButtonType>(9), "", 0},
   };
   for (const Case& c : cases) {
@@ -122,7 +126,8 @@ TEST_F(NButtonTest, AModalResultRunsTheHandlersAtOnceThenEndsTheWindow) {
     log.clear();
     const auto seen = [this] {
       std::vector<std::string> found = Entries("clicked");
-      for (const std::string& end : Entries("Window end")) found.push_back(end);
+      for (const std::string& end : Entries("Window end"))
+        found.push_back(end);
       return found;
     };
     // A result ends the window after its handlers ran; without one the
@@ -251,7 +256,8 @@ TEST_F(RepeatTiming, ClicksAt0_500_950_1355ThenEvery40UntilReleased) {
     ASSERT_GT(at.size(), 30u);
     EXPECT_EQ(std::vector<uint32_t>(at.begin(), at.begin() + 4),
               (std::vector<uint32_t>{0, 500, 950, 1355}));
-    for (size_t i = at.size() - 10; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 40u);
+    for (size_t i = at.size() - 10; i < at.size(); ++i)
+      EXPECT_EQ(at[i] - at[i - 1], 40u);
     EXPECT_LE(at.back(), 6000u) << "releasing stops the repeats and does not click";
   }
 }
@@ -408,7 +414,8 @@ TEST_F(NButtonTest, TheWindowStateKeepsSwitchesAndSelectedGroupMembers) {
   int32_t group = 1;
   NButton& first = MakeButton(window, "First");
   NButton& second = MakeButton(window, "Second");
-  for (NButton* member : {&first, &second}) member->SetSwitchGroup(&group);
+  for (NButton* member : {&first, &second})
+    member->SetSwitchGroup(&group);
   first.SetSwitchedValue(1);
   second.SetSwitchedValue(2);
   NButton& toggle = MakeButton(window, "Toggle");

@@ -108,10 +108,10 @@ TEST_F(NCheckBoxTest, TheInitialStateFollowsTheBindingRulesAndIsClamped) {
     int32_t state;
   };
   const Case cases[] = {
-      {"own 5", 5, false, true, 2},      {"own 200", 200, false, true, 1},
-      {"own 1", 1, false, true, 1},      {"own 2", 2, false, true, 2},
-      {"own 128", 128, false, true, 1},  {"own 3", 3, false, true, 2},
-      {"unassigned", 1, false, false, 0}, {"outside 7", 7, true, false, 2},
+      {"own 5", 5, false, true, 2},         {"own 200", 200, false, true, 1},
+      {"own 1", 1, false, true, 1},         {"own 2", 2, false, true, 2},
+      {"own 128", 128, false, true, 1},     {"own 3", 3, false, true, 2},
+      {"unassigned", 1, false, false, 0},   {"outside 7", 7, true, false, 2},
       {"outside 255", 255, true, false, 1},
   };
   for (const Case& c : cases) {
@@ -140,7 +140,8 @@ TEST_F(NCheckBoxTest, AnOutsideByteOutOfRangeReadsAsAStateAndOnlyABadImageStateR
   EXPECT_EQ(box.GetCheckState(), 2);
   outside = 200;
   EXPECT_EQ(box.GetCheckState(), 1);
-  for (int32_t state : {0, 1, 2}) EXPECT_EQ(box.GetStateImage(state), nullptr);
+  for (int32_t state : {0, 1, 2})
+    EXPECT_EQ(box.GetStateImage(state), nullptr);
   for (int32_t state : {-1, 3, 7}) {
     try {
       box.GetStateImage(state);
@@ -171,8 +172,8 @@ TEST_F(NCheckBoxTest, CtrlRightClickResetsAnyOtherRightClickOpensTheMenu) {
   RightClick(window, {20, 15}, kModifierControl | kModifierShift);
   box.SetHelp(NString("Switches it."));
   RightClick(window, {20, 15}, kModifierAlt);
-  EXPECT_EQ(menu.menus, (std::vector<std::string>{defaultItem, defaultItem,
-                                                  defaultItem + "Help (30, 2);"}));
+  EXPECT_EQ(menu.menus,
+            (std::vector<std::string>{defaultItem, defaultItem, defaultItem + "Help (30, 2);"}));
   // The menu's "Default value" resets without the Ctrl rule.
   LeftClick(window, {20, 15});
   menu.answer = 1;
@@ -187,14 +188,15 @@ TEST_F(NCheckBoxTest, ARadioGroupKeepsOneMemberOn) {
   NRadioGroup group;
   std::vector<NCheckBox*> boxes;
   for (int32_t i = 0; i < 3; ++i) {
-    boxes.push_back(&MakeBox(window, NBoolBinding(uint8_t(i == 0 ? 1 : 0)), "Radio",
-                             {10, 10 + 20 * i}));
+    boxes.push_back(
+        &MakeBox(window, NBoolBinding(uint8_t(i == 0 ? 1 : 0)), "Radio", {10, 10 + 20 * i}));
     boxes.back()->BoxFlags |= NCheckBox::kRadioButton;
     group.Add(*boxes.back());
   }
   const auto states = [&] {
     std::vector<int32_t> found;
-    for (NCheckBox* box : boxes) found.push_back(box->GetCheckState());
+    for (NCheckBox* box : boxes)
+      found.push_back(box->GetCheckState());
     return found;
   };
   EXPECT_EQ(group.Current, boxes[0]);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "controls/NButton.h"
 #include "gui/NLayout.h"
 #include "gui/WindowedControlFixture.h"
 #include "gui/layouts/NSideLayout.h"
-#include "TestText.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST_F(NDialogButtonsTest, AnUnhandledEnterPressesTheDefaultButtonAndEndsWithIts
     // The dialog's first control takes the focus and leaves Enter alone.
     new NControl(&dialog, NString("Content"));
     NButton* ok = nullptr;
-    NButton& cancel = AddOkCancelButtons(dialog, defaultIndex, &ok, NCaptionHandle(), NCaptionHandle());
+    NButton& cancel =
+        AddOkCancelButtons(dialog, defaultIndex, &ok, NCaptionHandle(), NCaptionHandle());
     ASSERT_NE(ok, nullptr);
     NButton& chosen = defaultIndex == 0 ? *ok : cancel;
     NButton& other = defaultIndex == 0 ? cancel : *ok;
@@ -112,7 +113,8 @@ TEST_F(NDialogButtonsTest, ACaptionThatShowsAnythingRenamesTheButton) {
     NButton* ok = nullptr;
     NButton& cancel = AddOkCancelButtons(dialog, 0, &ok, c.caption, c.caption);
     EXPECT_EQ(Utf8Of(ok->CaptionHandle.GetText()), c.text);
-    EXPECT_EQ(Utf8Of(cancel.CaptionHandle.GetText()), std::string(c.text) == "Ok" ? "Cancel" : c.text);
+    EXPECT_EQ(Utf8Of(cancel.CaptionHandle.GetText()),
+              std::string(c.text) == "Ok" ? "Cancel" : c.text);
     EXPECT_EQ((ok->CaptionHandle.Get()->Flags & NCaption::HasImage) != 0, c.image);
     windows.clear();
   }
