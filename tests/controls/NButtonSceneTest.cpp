@@ -77,6 +77,11 @@ private:
     const int32_t top = (area.Bottom + 1 - kBox) / 2;
     const NRect outer = {2, top, 2 + kBox - 1, top + kBox - 1};
     const int32_t state = box.GetCheckState();
+    // The box's own image of the state, where it has one, else the mark.
+    if (const NCaptionHandle* image = box.GetStateImage(state)) {
+      image->Get()->Paint(*image, drawer, outer);
+      return;
+    }
     const NColor mark(state == NCheckBox::kGrayed ? 0xFFA0A0A0u : 0xFF3070C0u);
     if (box.BoxFlags & NCheckBox::kRadioButton) {
       const NPoint centre = {outer.Left + kBox / 2, outer.Top + kBox / 2};

@@ -188,6 +188,23 @@ TEST_F(NButtonTest, ASwitchOutsideAGroupTogglesOnClicksAndKeepsItsByte) {
   EXPECT_EQ(outside, 1);
 }
 
+TEST_F(NButtonTest, TheBaseRunsItsResetAndValueEventsAtOnce) {
+  Probe& window = MakeInputWindow();
+  NButton& button = MakeButton(window);
+  struct Counts : NEventTarget {
+    int resets = 0, values = 0;
+    void Reset(NControlEventData&) { ++resets; }
+    void Value(NControlEventData&) { ++values; }
+  } counts;
+  EXPECT_FALSE(button.RaiseValueEvent()) << "no callback handled it";
+  button.OnReset.Connect(counts, &Counts::Reset);
+  button.OnValue.Connect(counts, &Counts::Value);
+  button.ResetState();
+  EXPECT_TRUE(button.RaiseValueEvent());
+  EXPECT_EQ(counts.resets, 1);
+  EXPECT_EQ(counts.values, 1);
+}
+
 TEST_F(NButtonTest, EnterPressesTheFocusedButtonAndItsKeyUpClicksIt) {
   Probe& window = MakeInputWindow();
   NButton& button = MakeButton(window);
