@@ -16,6 +16,8 @@
 #include "gui/layouts/NSideLayout.h"
 #include "params/NValue.h"
 #include "presets/NPresetDialogs.h"
+#include "windows/NWindows.h"
+#include "windows/NWindowsModule.h"
 
 namespace {
 
@@ -46,6 +48,26 @@ NString MenuWindowName(const NControl& control) {
   name.Append(NString("Menu"));
   return name;
 }
+
+// Shows the normal cursor for its scope where the window manager showed the
+// busy one, and the busy one again afterwards.
+class NormalCursorScope {
+public:
+  explicit NormalCursorScope(NControl& control)
+      : mWindows(control.GuiModule ? &control.GuiModule->GetWindows() : nullptr),
+        mWasBusy(mWindows && mWindows->GetCursorMode() != -1) {
+    if (mWasBusy) mWindows->EndWaitCursor();
+  }
+  ~NormalCursorScope() {
+    if (mWasBusy) mWindows->BeginWaitCursor();
+  }
+  NormalCursorScope(const NormalCursorScope&) = delete;
+  NormalCursorScope& operator=(const NormalCursorScope&) = delete;
+
+private:
+  NWindows* mWindows;
+  bool mWasBusy;
+};
 
 NButton& AddItemButton(NControl& window, NLayout& layout, int64_t number,
                        const NCaptionHandle& caption, int32_t item) {
@@ -101,6 +123,7 @@ bool NValueControl::ShowContextMenu() {
 void NValueControl::EditAsText(bool upper) {
   NValue* value = upper ? UpperValue : Value;
   if (!value) return;
+  const NormalCursorScope cursor(*this);
   const NString name = GetDisplayName();
   NValueEditRequest request;
   request.windowName = NString::FromAnsi(upper ? "EditDialog" : "ValueByText");

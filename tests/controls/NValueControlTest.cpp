@@ -208,7 +208,12 @@ TEST_F(ValueControlOperationsTest, EditAsTextAsksWithTheCompanionsNameAndTakesTh
   NLabel label(&window, NString("GainLabel"), NCaptionHandle(NString("Gain"), 24));
   control.Companion = &label;
 
+  NWindows& manager = module->GetWindows();
+  manager.BeginWaitCursor();
   control.EditAsText(false);
+  EXPECT_EQ(dialogs.cursorModes, std::vector<int32_t>{-1}); // the normal cursor meanwhile
+  EXPECT_EQ(manager.GetCursorMode(), 1);                    // and the busy one again
+  manager.EndWaitCursor();
   ASSERT_EQ(dialogs.requests.size(), 1u);
   const NValueEditRequest& lower = dialogs.requests[0];
   EXPECT_EQ(dialogs.parents[0], &control);

@@ -14,6 +14,8 @@
 #include "gui/InputFixture.h"
 #include "params/NValueList.h"
 #include "presets/NPresetDialogs.h"
+#include "windows/NWindows.h"
+#include "windows/NWindowsModule.h"
 
 // The recording window system with a DPI scale and a pointer that moves
 // only when movable.
@@ -89,12 +91,16 @@ public:
   std::unique_ptr<NShownDialog> EditValue(void* parent, const NValueEditRequest& request,
                                           std::function<void(const NString&)> confirm) override {
     parents.push_back(parent);
+    NControl* control = static_cast<NControl*>(parent);
+    cursorModes.push_back(control->GuiModule->GetWindows().GetCursorMode());
     requests.push_back(request);
     confirmed = std::move(confirm);
     return std::make_unique<Shown>(closed);
   }
 
   std::vector<void*> parents;
+  // The window manager's cursor mode while each dialog was prepared.
+  std::vector<int32_t> cursorModes;
   std::vector<NValueEditRequest> requests;
   std::function<void(const NString&)> confirmed;
   int32_t closed = 0;
