@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "PaintedWindowFixture.h"
@@ -155,6 +156,27 @@ TEST_F(NStaticTextTest, ANewCaptionIsPreparedUnderTheLockAndRepaintsWithoutMovin
   EXPECT_EQ(text.CaptionHandle.Get(), longer.Get());
   EXPECT_EQ(text.PendingDirty, 1);
   EXPECT_EQ(neighbour.Pos, before);
+}
+
+TEST_F(NStaticTextTest, ACaptionReplacedFromAnotherThreadIsMeasuredWholeOrNotAtAll) {
+  NControl& window = MakeWindow();
+  NStaticText& text = *new NStaticText(&window, NString("Text"), TextCaption("short"));
+  const NCaptionHandle captions[] = {TextCaption("short"), TextCaption("a longer caption")};
+  const NSize sizes[] = {style->normal.GetTextSize(NString("short")),
+                         style->normal.GetTextSize(NString("a longer caption"))};
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int32_t i = 0; !done; ++i) text.SetCaption(captions[i % 2]);
+  });
+  int32_t torn = 0;
+  for (int32_t i = 0; i < 500; ++i) {
+    int32_t x = 0, y = 0;
+    text.GetExtraSize(x, y);
+    torn += NSize(x, y) != sizes[0] && NSize(x, y) != sizes[1];
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(torn, 0);
 }
 
 TEST_F(NStaticTextTest, ReadsTheCaptionsAttributesIntoACaptionOfItsOwn) {
