@@ -35,7 +35,6 @@ public:
   void SetAssigned() { mAssigned = 1; }
   bool IsAssigned() const { return mAssigned != 0; }
   bool IsShared() const { return mInUse != &mValue; }
-  const T* GetPointer() const { return mInUse; }
 
   // Rebinds by the rules above; true when the variable in use or its value
   // changed.

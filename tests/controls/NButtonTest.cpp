@@ -207,11 +207,13 @@ TEST_F(NButtonTest, TheBaseRunsItsResetAndValueEventsAtOnce) {
 
 TEST_F(NButtonTest, EnterPressesTheFocusedButtonAndItsKeyUpClicksIt) {
   Probe& window = MakeInputWindow();
-  NButton& button = MakeButton(window);
+  ClickLog clicks;
+  // The click handler given to the constructor.
+  NButton& button = *new NButton(&window, NString("Button"), NCaptionHandle(),
+                                 NEventCallback::Bind(clicks, &ClickLog::Clicked));
+  Place(button, {10, 10}, {40, 20});
   window.BuildTabRingOfWindow();
   button.SetFocus();
-  ClickLog clicks;
-  clicks.Listen(button);
   EXPECT_EQ(Route(window, Key(Types::kKeyDown, 13)), 1);
   EXPECT_TRUE(Pressed(button));
   EXPECT_EQ(Route(window, Key(Types::kKeyUp, 13)), 1);
@@ -219,7 +221,8 @@ TEST_F(NButtonTest, EnterPressesTheFocusedButtonAndItsKeyUpClicksIt) {
   // A key up whose key down went elsewhere clicks too.
   EXPECT_EQ(Route(window, Key(Types::kKeyUp, 13)), 1);
   RunPosted();
-  EXPECT_EQ(clicks.entries.size(), 4u);
+  EXPECT_EQ(clicks.entries,
+            (std::vector<std::string>{"click Button at 0,0", "click Button at 0,0"}));
 }
 
 class RepeatTiming : public NButtonTest {
