@@ -195,6 +195,7 @@ public:
   int32_t GetHeight() const override { return Size.Height; }
   uint32_t GetColor() const override;
   uint8_t GetStateFlags() const override;
+  int32_t GetFontIndex() const override { return Font; }
 
   // -- Tree -----------------------------------------------------------------
 

@@ -79,12 +79,13 @@ public:
   // A length designed at scale 1.0 as the control's style scales it.
   virtual int32_t ScaleX(int32_t length) const { return length; }
   // What the style reads of a control: its size, its own colour (alpha 0:
-  // none) and its state flags (bit 0 enabled, 1 focused, 2 highlighted,
-  // 3 clicked).
+  // none), its state flags (bit 0 enabled, 1 focused, 2 highlighted,
+  // 3 clicked) and its font index, which a caption's font -1 stands for.
   virtual int32_t GetWidth() const { return WindowSize.Width; }
   virtual int32_t GetHeight() const { return WindowSize.Height; }
   virtual uint32_t GetColor() const { return 0; }
   virtual uint8_t GetStateFlags() const { return 1; }
+  virtual int32_t GetFontIndex() const { return 0; }
 
   NDataSlot Slots[kSlotCount];
   // The window's position and client size as the native window reports them.

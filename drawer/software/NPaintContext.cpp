@@ -28,9 +28,8 @@ NBitmap* NPaintContext::GetBitmap(int32_t index) const {
 
 NFont* NPaintContext::GetFont(int32_t index) const {
   if (!Style) return nullptr;
-  // -1 is the control's own font; the window controls carry no font index
-  // of their own, so it is the normal font, as without a control.
-  if (index == -1) index = 0;
+  // -1 is the control's own font, the normal one without a control.
+  if (index == -1) index = Control ? Control->GetFontIndex() : 0;
   return &Style->GetFont(index, Control);
 }
 

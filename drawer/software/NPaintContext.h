@@ -22,7 +22,7 @@ struct NPaintContext {
 
   NAlphaMask* GetIcon(int32_t index) const;
   NBitmap* GetBitmap(int32_t index) const;
-  // Index -1 is the control's own font: font 0 while controls have none.
+  // Index -1 is the control's own font: font 0 without a control.
   NFont* GetFont(int32_t index) const;
   uint32_t GetColor(int32_t index) const;
   uint32_t AdjustColor(uint32_t color) const;

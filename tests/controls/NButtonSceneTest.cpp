@@ -37,13 +37,6 @@ class ButtonSceneStyle : public SceneStyle {
 public:
   using SceneStyle::SceneStyle;
 
-  // The painting drawer asks for font 0 where a caption takes the
-  // control's own; this style answers with the control's font then.
-  NFont& GetFont(int32_t index, const NWindowControl* control) override {
-    const auto* owner = static_cast<const NControl*>(control);
-    return SceneStyle::GetFont(index == 0 && owner ? owner->Font : index, control);
-  }
-
   void GetContentRects(const NWindowControl* control, NRect& frame, NRect& content) override {
     frame = {0, 0, control->GetWidth() - 1, control->GetHeight() - 1};
     content = frame;

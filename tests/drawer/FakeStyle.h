@@ -82,6 +82,8 @@ class StatefulControl : public NWindowControl {
 public:
   NWindowControl* GetWindowControl() override { return window ? window : this; }
   uint8_t GetStateFlags() const override { return state; }
+  int32_t GetFontIndex() const override { return font; }
   NWindowControl* window = nullptr;
   uint8_t state = 3;
+  int32_t font = 0;
 };

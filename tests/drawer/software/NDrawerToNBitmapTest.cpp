@@ -120,7 +120,7 @@ TEST(NDrawerToNBitmapTest, TheModulationColourIsWhiteWithTheGlobalAlpha) {
   EXPECT_EQ(ModulationColor(0x80).Value(), 0x80ffffffu);
 }
 
-TEST(NControlDrawerTest, AnswersTheStyleQueriesFromTheControlsStyleWithItsState) {
+TEST(NControlDrawerTest, AnswersTheStyleQueriesFromTheControlsStyleWithItsStateAndFont) {
   FakeStyle style;
   FakeStyle windowStyle;
   style.forWindow = &windowStyle;
@@ -128,6 +128,7 @@ TEST(NControlDrawerTest, AnswersTheStyleQueriesFromTheControlsStyleWithItsState)
   StatefulControl control;
   control.window = &window;
   control.state = 3;
+  control.font = 1; // a bold control: its captions' font -1
   NBitmap target(10, 10);
   ControlDrawer drawer(&target, &control, &style);
   EXPECT_EQ(style.window_, &window);
@@ -146,7 +147,7 @@ TEST(NControlDrawerTest, AnswersTheStyleQueriesFromTheControlsStyleWithItsState)
   EXPECT_EQ(drawer.ScaleY(4), 12);
   EXPECT_EQ(windowStyle.calls,
             (Calls{"GetColor 4 3", "AdjustColor 2151686160 9", "GetIcon 7", "GetBitmap 2",
-                   "GetFont 0", "GetMetric 5", "ScaleX 4", "ScaleY 4"}));
+                   "GetFont 1", "GetMetric 5", "ScaleX 4", "ScaleY 4"}));
   // A parent, had it one, is never asked.
   RecordingDrawer parent;
   drawer.Parent = &parent;
