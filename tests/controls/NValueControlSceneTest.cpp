@@ -70,4 +70,40 @@ TEST_F(NValueControlSceneTest, ValueControlsPaintAsTheReferenceShows) {
   ExpectSceneMatchesReference("value-controls", scene, 8, 40);
 }
 
+TEST_F(NValueControlSceneTest, TextColouringTakesTheAlphaAndMixesTheShapeTowardsTheBar) {
+  NValueDouble gain(NValueRef<double>(0.5), 0.0, 1.0);
+  NControl& window = MakeWindow();
+  NValueControl& control = Add(window, &gain, {0, 0}, {60, 18});
+  style->metrics[11] = 200;
+  // Shape 0xFF3070C0 towards the bar 0x9030A040 by ((0x90 + 1) * metric) >> 8.
+  const struct {
+    int32_t alphaMetric, mixMetric, mix;
+    uint8_t alpha;
+    int32_t colourIndex;
+    uint32_t colour;
+  } cases[] = {
+      {-1, -1, 0, 255, 0, 0}, // the caption's own colour index
+      {11, -1, 0, 200, 0, 0},
+      {-1, 10, 0, 255, -1, 0xFF3070C0u},   // weight 0: the shape colour
+      {-1, 10, 128, 255, -1, 0xFF2F7D9Bu}, // weight 72
+      {-1, 10, 255, 255, -1, 0xFF2F8A77u}, // weight 144
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.alphaMetric) + " " + std::to_string(c.mix));
+    control.CaptionAlphaMetric = c.alphaMetric;
+    control.ColourMixMetric = c.mixMetric;
+    style->metrics[10] = c.mix;
+    control.UpdateText();
+    const NCaption& caption = *control.GetDisplayCaption().Get();
+    EXPECT_EQ(caption.TextAlpha, c.alpha);
+    EXPECT_EQ(caption.ImageAlpha, c.alpha);
+    EXPECT_EQ(caption.ColorIndex, c.colourIndex);
+    if (c.colourIndex == -1) EXPECT_EQ(caption.Color, c.colour);
+  }
+  control.TextColouring = 0;
+  control.CaptionAlphaMetric = 11;
+  control.UpdateText();
+  EXPECT_EQ(control.GetDisplayCaption().Get()->TextAlpha, 255);
+}
+
 } // namespace
