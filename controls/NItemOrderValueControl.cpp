@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameterBase.h"
@@ -172,6 +173,12 @@ void NItemOrderValueControl::ClearDrag() {
 }
 
 int32_t NItemOrderValueControl::OnMouse(NInputEvent& event) {
+  return NGuardedCall(
+      "NItemOrderValueControl::OnMouse", [&] { return HandleEvent(event); },
+      [](NException&) { return 0; }, 0);
+}
+
+int32_t NItemOrderValueControl::HandleEvent(NInputEvent& event) {
   switch (event.type) {
   case NInputEvent::kLeftDown:
     return OnLeftDown(event);

@@ -106,6 +106,8 @@ public:
   NValue* OrderValue = nullptr; // not owned
 
 private:
+  // Lays the items out and paints them, the selected one last.
+  void PaintItems(NDrawer& drawer);
   // The item rectangles along the main axis of the client rectangle.
   void LayOutItems();
   // The position whose item spans coordinate along the main axis; -1.
@@ -119,6 +121,7 @@ private:
   // The rectangle of the dragged item: at the drag position, kept inside.
   NRect DraggedRect(const NRect& slot) const;
 
+  int32_t HandleEvent(NInputEvent& event);
   int32_t OnLeftDown(NInputEvent& event);
   int32_t OnLeftDoubleClick(NInputEvent& event);
   int32_t OnPointerMove(NInputEvent& event);

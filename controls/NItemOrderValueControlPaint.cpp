@@ -7,6 +7,7 @@
 
 #include "controls/NItemOrderValueControl.h"
 #include "controls/NWindowPainter.h"
+#include "core/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "text/NColour.h"
 #include "windows/styles/NStyleBase.h"
@@ -92,6 +93,11 @@ NRect NItemOrderValueControl::DraggedRect(const NRect& slot) const {
 }
 
 void NItemOrderValueControl::Paint(NDrawer& drawer) {
+  NGuardedCall(
+      "NItemOrderValueControl::Paint", [&] { PaintItems(drawer); }, [](NException&) {});
+}
+
+void NItemOrderValueControl::PaintItems(NDrawer& drawer) {
   if (Items.empty()) return;
   ReadValue();
   LayOutItems();
