@@ -9,6 +9,7 @@
 #include "PaintedWindowFixture.h"
 #include "controls/NXYPad.h"
 #include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/fonts/NFontFace.h"
 #include "params/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
@@ -57,6 +58,36 @@ TEST_F(NXYPadSceneTest, PadsPaintAsTheReferenceShows) {
   NDrawerToNBitmap drawer(&scene);
   Paint(window, drawer);
   ExpectSceneMatchesReference("xy-pads", scene, 8, 40);
+}
+
+// Names outside the pad take the font's height and one pixel beside and
+// below it; the Y name's mask is rendered on first use and again after the
+// style resources were released.
+TEST_F(NXYPadSceneTest, AxisNamesOutsideTakeTheirRoomAndTheMaskFollowsTheStyle) {
+  NControl& window = MakeWindow({150, 100});
+  NXYPad& pad = Pad(window, "Pad", 0.5, 0.5, 4, {0, 0}, {150, 100});
+  Layout(window);
+  const NRect client = pad.ClientRect;
+  const int32_t d = style->normal.face->lineHeight + 1;
+  ASSERT_GT(d, 1);
+  EXPECT_EQ(pad.GetPadRect(), client); // inside by default
+  pad.DisplayFlags |= NXYPad::kAxisNamesOutside;
+  EXPECT_EQ(pad.GetPadRect(),
+            (NRect{client.Left + d, client.Top, client.Right, client.Bottom - d}));
+  pad.YName = NString();
+  EXPECT_EQ(pad.GetPadRect(), (NRect{client.Left, client.Top, client.Right, client.Bottom - d}));
+  pad.YName = NString("Gain");
+
+  NBitmap scene;
+  scene.Create(150, 100);
+  NDrawerToNBitmap drawer(&scene);
+  EXPECT_EQ(pad.YLabelMask.Area(), 0);
+  window.MarkAllDirty();
+  Paint(window, drawer);
+  EXPECT_GT(pad.YLabelMask.Area(), 0);
+  EXPECT_GT(pad.YLabelMask.Height, pad.YLabelMask.Width); // it reads upwards
+  pad.ReleaseStyleResources();
+  EXPECT_EQ(pad.YLabelMask.Area(), 0);
 }
 
 } // namespace
