@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NullDrawer.h"
+#include "ValueControlFixture.h"
 #include "controls/NXYPad.h"
 #include "gui/InputFixture.h"
 #include "io/NXmlElement.h"
@@ -283,6 +284,28 @@ TEST_F(XYPadTest, TheCursorShowsTheDragAndTheTextEntry) {
   pad.ValueFlags |= NValueControl::kTextEntryAllowed;
   Send(pad, Event(NInputEvent::kLeftDown, 50, 50, kModifierLeftButton | kShift));
   EXPECT_FALSE(pad.DisplayFlags & NXYPad::kDragging);
+}
+
+// A double-click, or a Shift click without a drag, types the value of the
+// half: Y in the upper half, whose prompt names Y.
+TEST_F(XYPadTest, TheTextEntryTypesTheHalfsValue) {
+  FakeValueDialogs dialogs;
+  NXYPad& pad = MakePad();
+  Send(pad, Event(NInputEvent::kLeftDoubleClick, upper.X, upper.Y, kModifierLeftButton));
+  Send(pad, Event(NInputEvent::kLeftUp, upper.X, upper.Y));
+  Send(pad, Event(NInputEvent::kLeftDown, lower.X, lower.Y, kModifierLeftButton | kShift));
+  Send(pad, Event(NInputEvent::kLeftUp, lower.X, lower.Y, kShift));
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(Text(dialogs.requests[0].prompt), "Enter new maximum value : Gain");
+  EXPECT_EQ(Text(dialogs.requests[1].prompt), "Enter new value : Cutoff");
+  dialogs.confirmed(NString("0.25"));
+  EXPECT_EQ(x.GetNormalized(), 0.25);
+  EXPECT_EQ(Text(pad.GetDisplayName()), "Cutoff");
+
+  pad.ValueFlags &= ~NValueControl::kTextEntryAllowed;
+  Send(pad, Event(NInputEvent::kLeftDoubleClick, upper.X, upper.Y, kModifierLeftButton));
+  Send(pad, Event(NInputEvent::kLeftUp, upper.X, upper.Y, kShift));
+  EXPECT_EQ(dialogs.requests.size(), 2u);
 }
 
 TEST_F(XYPadTest, HelpListsTheUsageAndTheTextEntryWhenAllowed) {
