@@ -306,6 +306,7 @@ TEST_F(XYPadTest, TheTextEntryTypesTheHalfsValue) {
   Send(pad, Event(NInputEvent::kLeftDoubleClick, upper.X, upper.Y, kModifierLeftButton));
   Send(pad, Event(NInputEvent::kLeftUp, upper.X, upper.Y, kShift));
   EXPECT_EQ(dialogs.requests.size(), 2u);
+  windows.clear(); // the pad closes its dialog while the dialogs are there
 }
 
 TEST_F(XYPadTest, HelpListsTheUsageAndTheTextEntryWhenAllowed) {
