@@ -30,7 +30,7 @@ bool Holds(const NRect& rect, int32_t x, int32_t y) {
 NItemOrderValueControl::NItemOrderValueControl(NControl* parent, const NString& name, NValue* value)
     : NValueControl(parent, name), OrderValue(value) {
   StyleElement = kDisplayElement;
-  Clickable = true; // repainted on a left press
+  HoverFeedback = true; // repainted on presses and releases
   UpperCaseAllowed = false;
 }
 
