@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "NullDrawer.h"
+#include "PaintedWindowFixture.h"
 #include "controls/NItemOrderValueControl.h"
 #include "gui/InputFixture.h"
 #include "multiparams/MultiParameterTestSupport.h"
@@ -311,4 +313,66 @@ TEST_F(ItemOrderTest, AMultiParameterFillsTheOrder) {
     windows.clear();
   }
   NGlobalLock::SetRunning(false);
+}
+
+namespace {
+
+// Notes the colour of every filled rectangle and of every rounded frame.
+struct ColourDrawer : NullDrawer {
+  void FillRectangle(const NRect& rect, NColor colour, BlendMode) override {
+    fills.push_back({rect, colour.Value()});
+  }
+  void RoundRectangle(const NRect&, int32_t, NColor colour, BlendMode) override {
+    outlines.push_back(colour.Value());
+  }
+  struct Fill {
+    NRect rect;
+    uint32_t colour;
+  };
+  std::vector<Fill> fills;
+  std::vector<uint32_t> outlines;
+};
+
+using ItemOrderPaintTest = PaintedWindowTest;
+
+} // namespace
+
+// Items fill in their colour (grey ones in the style's shape colour) at the
+// resting or dragged opacity, switched-off ones faded; the selected item
+// gets a frame of its colour made darker or lighter.
+TEST_F(ItemOrderPaintTest, ItemsFillInTheirColoursAndFadeWhenOff) {
+  NControl& window = MakeWindow({120, 20});
+  NItemOrderValueControl& order = *new NItemOrderValueControl(&window, NString("Order"), nullptr);
+  order.Pos = {0, 0};
+  order.Size = {120, 20};
+  order.SetItemCount(3);
+  order.AddItem(NString("On"), 0xFF204080u);
+  order.AddItem(NString("Grey"), 0xFF808080u);
+  order.AddItem(NString("Off"), 0xFF208040u);
+  NPercentParameter on(0.0, 1.0), off(0.0, 1.0);
+  on.SetNormalized(1);
+  off.SetNormalized(0);
+  order.AddBoundParameter(&on);
+  order.AddBoundParameter(nullptr);
+  order.AddBoundParameter(&off);
+  Layout(window);
+
+  ColourDrawer drawer;
+  order.Paint(drawer);
+  auto fillOf = [&](int32_t item) {
+    for (const auto& fill : drawer.fills)
+      if (fill.rect == order.GetItem(item).Rect) return fill.colour;
+    return 0u;
+  };
+  EXPECT_EQ(fillOf(0), 0xA0204080u); // alpha (256 * 160) >> 8
+  EXPECT_EQ(fillOf(1), (style->colours[1] & 0xFFFFFFu) | 0xA0000000u);
+  EXPECT_EQ(fillOf(2), 0x32208040u); // off: ((((256 * 80) >> 8) + 1) * 160) >> 8 = 50
+  uint32_t frame = 0xFF204080u;
+  uint8_t hue, saturation, value;
+  RgbToHsv(frame, hue, saturation, value);
+  HsvToRgb(frame, hue, saturation, static_cast<uint8_t>(value - 60));
+  EXPECT_NE(std::find(drawer.outlines.begin(), drawer.outlines.end(), frame),
+            drawer.outlines.end());
+  EXPECT_EQ(order.GetItem(2).Caption.Get()->TextAlpha, 80);
+  EXPECT_EQ(order.GetItem(0).Caption.Get()->TextAlpha, 255);
 }
