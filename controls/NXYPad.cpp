@@ -44,7 +44,7 @@ void NXYPad::SetCornerCount(int32_t count) {
   const size_t kept = std::min(CornerCaptions.size(), static_cast<size_t>(count));
   CornerCaptions.resize(kept);
   while (GetCornerCount() < count)
-    CornerCaptions.emplace_back(NString(), 0);
+    CornerCaptions.emplace_back(NString(), NCaptionHandle::kCentred);
   CornerColours.assign(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i < count; ++i) {
     uint32_t colour = 0xFF000000u;

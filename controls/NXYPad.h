@@ -45,8 +45,9 @@ public:
 
   // -- Corners ------------------------------------------------------------------
 
-  // New empty captions and colours of evenly spaced hues; circular exactly
-  // when the count is not 4. The same count changes nothing.
+  // One caption per corner (added ones empty, surplus ones dropped) and
+  // colours of evenly spaced hues; circular exactly when the count is not 4.
+  // The same count changes nothing.
   void SetCornerCount(int32_t count);
   // The same, showing the corner captions in place of the value text, the
   // axis names and the axes.
