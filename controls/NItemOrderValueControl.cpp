@@ -51,13 +51,18 @@ void NItemOrderValueControl::SetOrder(NItemOrder* order) {
 }
 
 void NItemOrderValueControl::SetSelectedPosition(int32_t position, bool notify) {
+  SelectionChanged = true;
+  if (position == *SelectedPosition) return;
   *SelectedPosition = position;
   RefreshForSelection();
   if (notify) PostChange();
 }
 
 void NItemOrderValueControl::BindSelectedPosition(int32_t* variable, bool notify) {
-  SelectedPosition = variable ? variable : &OwnSelectedPosition;
+  int32_t* bound = variable ? variable : &OwnSelectedPosition;
+  SelectionChanged = true;
+  if (bound == SelectedPosition) return;
+  SelectedPosition = bound;
   RefreshForSelection();
   if (notify) PostChange();
 }

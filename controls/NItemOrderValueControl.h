@@ -50,9 +50,11 @@ public:
   // The position of the highlighted item.
   int32_t GetSelectedPosition() const { return *SelectedPosition; }
   // Writes position, clamped to the positions, into the bound variable and
-  // lays the window out again; with notify OnChange is posted.
+  // lays the window out again; with notify OnChange is posted. The position
+  // already there changes nothing.
   void SetSelectedPosition(int32_t position, bool notify);
-  // Binds the selected position to an outside variable; null: the own one.
+  // Binds the selected position to an outside variable (null: the own one),
+  // as SetSelectedPosition; the variable already bound changes nothing.
   void BindSelectedPosition(int32_t* variable, bool notify);
 
   // -- The multiparameter's interface -----------------------------------------

@@ -177,7 +177,8 @@ TEST_F(ItemOrderTest, ADragMovesTheItemThroughTheOrder) {
   Drag(order, 10);
   EXPECT_EQ(order.GetSelectedPosition(), 3);
   RunPosted();
-  EXPECT_EQ(changes.posted, 1); // the press; drag steps select without notice
+  // The press hit the selected item, and drag steps select without notice.
+  EXPECT_EQ(changes.posted, 0);
 }
 
 TEST_F(ItemOrderTest, PaintingShowsTheStoredOrder) {
@@ -213,6 +214,20 @@ TEST_F(ItemOrderTest, ArrowKeysMoveTheSelectionWithinTheItems) {
   EXPECT_EQ(changes.posted, 3); // only the moves that moved
   NInputEvent up = Key(NInputEvent::kKeyUp, 39);
   EXPECT_EQ(order.OnMouse(up), 1);
+
+  // Bound to an outside variable, clamped there; binding it again is no change.
+  int32_t outside = 9;
+  order.BindSelectedPosition(&outside, true);
+  EXPECT_EQ(outside, 2);
+  NInputEvent left = Key(NInputEvent::kKeyDown, 37);
+  order.OnMouse(left);
+  EXPECT_EQ(outside, 1);
+  order.BindSelectedPosition(&outside, true);
+  order.SetSelectedPosition(1, true);
+  RunPosted();
+  EXPECT_EQ(changes.posted, 5);
+  order.BindSelectedPosition(nullptr, false);
+  EXPECT_EQ(order.GetSelectedPosition(), 1); // the own position, as left
 }
 
 TEST_F(ItemOrderTest, PositionsOutsideTheItemsAnswerFalse) {
