@@ -49,7 +49,11 @@ TEST_F(NXYPadSceneTest, PadsPaintAsTheReferenceShows) {
     captions.CornerCaptions[i] =
         NCaptionHandle(NString::FromAnsi(names[i]), NCaptionHandle::kCentred);
 
-  Pad(window, "Circle", 0.8, 0.9, 5, {270, 6}, {124, 128});
+  // Corner captions show only on four corners: these stay unseen.
+  NXYPad& circle = Pad(window, "Circle", 0.8, 0.9, 5, {270, 6}, {124, 128});
+  circle.DisplayFlags |= NXYPad::kCornerCaptions;
+  for (NCaptionHandle& caption : circle.CornerCaptions)
+    caption = NCaptionHandle(NString("corner"), NCaptionHandle::kCentred);
   Layout(window);
 
   NBitmap scene;
