@@ -182,6 +182,7 @@ int32_t NKnobBase::OnLeftDoubleClick(NInputEvent& event) {
   if (Has(event, kModifierAlt)) {
     if (Value) TapTempo(true);
   } else if (DragFlags & kClickOpensItemMenu) {
+    // The release opens the menu.
   } else if (ValueFlags & kTextEntryAllowed) {
     EditOrChooseItem();
   } else {
