@@ -51,7 +51,6 @@ void NItemOrderValueControl::SetOrder(NItemOrder* order) {
 }
 
 void NItemOrderValueControl::SetSelectedPosition(int32_t position, bool notify) {
-  SelectionChanged = true;
   if (position == *SelectedPosition) return;
   *SelectedPosition = position;
   RefreshForSelection();
@@ -60,7 +59,6 @@ void NItemOrderValueControl::SetSelectedPosition(int32_t position, bool notify) 
 
 void NItemOrderValueControl::BindSelectedPosition(int32_t* variable, bool notify) {
   int32_t* bound = variable ? variable : &OwnSelectedPosition;
-  SelectionChanged = true;
   if (bound == SelectedPosition) return;
   SelectedPosition = bound;
   RefreshForSelection();
@@ -69,7 +67,6 @@ void NItemOrderValueControl::BindSelectedPosition(int32_t* variable, bool notify
 
 void NItemOrderValueControl::RefreshForSelection() {
   *SelectedPosition = std::clamp(*SelectedPosition, 0, std::max(PositionCount() - 1, 0));
-  SelectionChanged = true;
   if (!Window->LayoutActive) return;
   if (IsWindow()) {
     RelayoutWindow();

@@ -130,7 +130,6 @@ private:
 
   int32_t OwnSelectedPosition = 0;
   int32_t* SelectedPosition = &OwnSelectedPosition;
-  bool SelectionChanged = true;
   NItemOrder OwnOrder;
   NItemOrder* Order = &OwnOrder;
   // Item start minus pointer coordinate at the press.
