@@ -43,7 +43,9 @@ TEST(NGuiDescription, RegistersFortySevenElementAndThirtyValueTypes) {
     largest = std::max(largest, bucket.Count());
     for (int32_t i = 0; i < bucket.Count(); ++i) {
       EXPECT_EQ(NGuiDescription::HashName(bucket[i]->GetName()) & 31u, static_cast<uint32_t>(b));
-      if (i > 0) EXPECT_LT(CompareNamesNoCase(bucket[i - 1]->GetName(), bucket[i]->GetName()), 0);
+      if (i > 0) {
+        EXPECT_LT(CompareNamesNoCase(bucket[i - 1]->GetName(), bucket[i]->GetName()), 0);
+      }
     }
   }
   EXPECT_EQ(elements, 47);
@@ -74,9 +76,13 @@ TEST(NGuiDescription, FindsNamesWithoutCaseAndKeepsTheTablesApart) {
     const NGuiDescriptionType* value = registry.FindValueType(Text(c.name));
     EXPECT_EQ(element != nullptr, c.element) << c.name;
     EXPECT_EQ(value != nullptr, c.value) << c.name;
-    if (element) EXPECT_EQ(CompareNamesNoCase(element->GetName(), Text(c.name)), 0);
-    if (element) EXPECT_FALSE(element->IsValueType());
-    if (value) EXPECT_TRUE(value->IsValueType());
+    if (element) {
+      EXPECT_EQ(CompareNamesNoCase(element->GetName(), Text(c.name)), 0);
+      EXPECT_FALSE(element->IsValueType());
+    }
+    if (value) {
+      EXPECT_TRUE(value->IsValueType());
+    }
   }
   // Every registered name is found in its own table only.
   for (const char* name : NGuiDescriptionNames::kElements)

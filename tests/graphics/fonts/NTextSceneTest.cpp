@@ -37,7 +37,7 @@ void Ink(NBitmap& page, const NAlphaMask& mask, int32_t left, int32_t top, uint3
       uint32_t mixed = 0xFF000000u;
       for (int shift = 0; shift < 24; shift += 8) {
         const uint32_t from = pixel >> shift & 255, to = colour >> shift & 255;
-        mixed |= (from + ((to - from) * a + 127) / 255 & 255) << shift;
+        mixed |= ((from + ((to - from) * a + 127) / 255) & 255) << shift;
       }
       pixel = mixed;
     }
