@@ -134,7 +134,7 @@ public:
     }
     for (int32_t i = 0; i < NStyleAssets::kCursorCount; ++i)
       mCursors[i] = Block(2 * NStyleAssets::kIconCount + i);
-    mAssets = {mIcons26, mIcons13, mCursors};
+    mAssets = {mIcons26, mIcons13, mCursors, {}};
     NRegisterStyleAssets(&mAssets);
   }
   ~TestAssets() { NRegisterStyleAssets(nullptr); }
