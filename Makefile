@@ -135,7 +135,8 @@ FUZZ_TARGETS = \
   product_aax_chunk_fuzz:productstate \
   product_preset_file_fuzz:productpreset \
   gui_description_fuzz:description \
-  window_state_fuzz:windowstate
+  window_state_fuzz:windowstate \
+  gui_value_fuzz:guivalues
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/NException.h"
+#include "gui/NGuiNumericValues.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "params/NValue.h"
@@ -166,6 +167,8 @@ NGuiDescription& GetGuiDescription() {
     // A creator installed before (a test's) keeps its place.
     const NGuiDescriptionCreator previous = NSetGuiDescriptionCreator(&MakeRegistry);
     if (previous) NSetGuiDescriptionCreator(previous);
+    // The value types built in this folder.
+    InstallNumericValueCreators();
     return true;
   }();
   (void)installed;

@@ -1,5 +1,6 @@
 #include "params/NValueFormat.h"
 
+#include <cmath>
 #include <limits>
 
 #include "core/NException.h"
@@ -47,7 +48,15 @@ bool ScanInteger(const NString& format, const NString& text, int64_t& value) {
   int32_t narrow = 0;
   if (!ScanOne(format, text, [&](NFormatScanner& scanner) { scanner.NextInt(narrow); }))
     return false;
-  return ScanOne(format, text, [&](NFormatScanner& scanner) { scanner.NextInt64(value); });
+  if (!ScanOne(format, text, [&](NFormatScanner& scanner) { scanner.NextInt64(value); }))
+    return false;
+  // That read wraps beyond 64 bits, by a multiple of 2^64, where the same
+  // capture read as a double stays near the number: it then saturates.
+  double number = 0;
+  if (ScanDouble(format, text, number) && std::fabs(number) >= 0x1p63 &&
+      std::fabs(double(value) - number) > 0x1p32)
+    value = number < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  return true;
 }
 
 bool ScanDouble(const NString& format, const NString& text, double& value) {

@@ -10,7 +10,8 @@
 NString FormatInteger(const NString& format, int64_t value);
 NString FormatDouble(const NString& format, double value);
 
-// True when the text, scanned against the format, yields exactly one number.
+// True when the text, scanned against the format, yields exactly one number;
+// an integer beyond 64 bits is limited to the 64-bit range.
 bool ScanInteger(const NString& format, const NString& text, int64_t& value);
 bool ScanDouble(const NString& format, const NString& text, double& value);
 

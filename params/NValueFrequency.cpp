@@ -42,7 +42,9 @@ bool NValueFrequency::SetFromPeriod(double seconds) {
 
 double NValueFrequency::Normalize(double value) const {
   const double span = mLogMax - mLogMin;
-  if (!(span != 0)) return 0; // an empty range, or one without logarithms
+  // An empty range, or one without logarithms (a bound at or below 0: the
+  // span is infinite or NaN).
+  if (span == 0 || !std::isfinite(span)) return 0;
   return (std::log(value > mMin ? value : mMin) - mLogMin) / span; // NaN reads as min
 }
 

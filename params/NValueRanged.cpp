@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/NRounding.h"
 #include "core/NVariant.h"
@@ -13,13 +14,39 @@ namespace {
 
 // One fine step and the derived inc: 1/4000 of the range.
 constexpr double kStepFraction = 0.00025;
-// Beyond this an acceleration cannot make a step of any 32-bit inc larger.
-constexpr int32_t kMaxAcceleration = 62;
+// Beyond this an acceleration cannot make a step of any integer inc larger;
+// a 64-bit inc shifted this far still fits in 128 bits.
+constexpr int32_t kMaxAcceleration = 64;
 
 // NaN counts as below the range.
 double Clamp01(double value) {
   if (!(value > 0)) return 0;
   return value < 1 ? value : 1;
+}
+
+// Integer spans, offsets and steps are exact in 128 bits: an int64 range may
+// span more than int64 holds, and a double holds only 53 bits of a value.
+using WideInt = __int128;
+
+template <class T>
+T SaturateWide(WideInt value) {
+  if (value < WideInt(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
+  if (value > WideInt(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
+}
+
+// A whole double as a wide integer, limited far beyond any 64-bit value so
+// that sums with one cannot overflow; NaN gives the low limit.
+WideInt WholeToWide(double value) {
+  constexpr double kLimit = 0x1p100;
+  if (!(value > -kLimit)) return -(WideInt(1) << 100);
+  if (value >= kLimit) return WideInt(1) << 100;
+  return static_cast<WideInt>(value);
+}
+
+template <class T>
+WideInt WideSpan(T min, T max) {
+  return WideInt(max) - WideInt(min);
 }
 
 // Integers saturate instead of wrapping; a NaN gives T's lowest value.
@@ -149,11 +176,18 @@ void NValueRanged<T>::Validate() {
 template <class T>
 bool NValueRanged<T>::Step(int32_t count, int32_t acceleration) {
   const T before = mVariable.Get();
-  // Integers shift inc left (no further than any 32-bit inc can grow); the
-  // product is held exactly in a double.
-  const int32_t shift = kInteger ? std::clamp(acceleration, 0, kMaxAcceleration) : acceleration;
-  const double step = std::min(std::ldexp(double(mInc), shift), double(mMaxInc)) * count;
-  if (!kInteger || step != 0) mVariable.Set(Limit(double(before) + step));
+  if constexpr (kInteger) {
+    // inc shifted left, at most maxinc; its product with count is exact, the
+    // step being limited to 2^64 first.
+    const int32_t shift = std::clamp(acceleration, 0, kMaxAcceleration);
+    const WideInt limit = WideInt(1) << 64;
+    const WideInt step =
+        std::clamp(std::min(WideInt(mInc) << shift, WideInt(mMaxInc)), -limit, limit) * count;
+    if (step != 0) mVariable.Set(SaturateWide<T>(WideInt(before) + step));
+  } else {
+    const double step = std::min(std::ldexp(double(mInc), acceleration), double(mMaxInc)) * count;
+    mVariable.Set(static_cast<T>(before + step));
+  }
   mVariable.assigned = 1;
   Validate();
   return mVariable.Get() != before;
@@ -162,9 +196,10 @@ bool NValueRanged<T>::Step(int32_t count, int32_t acceleration) {
 template <class T>
 bool NValueRanged<T>::StepFine(int32_t count) {
   const T before = mVariable.Get();
-  const double step =
-      kInteger ? double(FineStepCount(count)) * double(mInc) : double(count) * double(mInc);
-  mVariable.Set(Limit(double(before) + step));
+  if constexpr (kInteger)
+    mVariable.Set(SaturateWide<T>(WideInt(before) + WideInt(FineStepCount(count)) * mInc));
+  else
+    mVariable.Set(static_cast<T>(double(before) + double(count) * double(mInc)));
   Validate();
   return mVariable.Get() != before;
 }
@@ -183,7 +218,14 @@ double NValueRanged<T>::Normalize(double value) const {
 
 template <class T>
 double NValueRanged<T>::GetNormalized() const {
-  return mMax == mMin ? 0 : Normalize(double(GetValue()));
+  if (mMax == mMin) return 0;
+  if constexpr (kInteger) {
+    // The offset from min is exact, also where the value itself is not a double.
+    const double span = double(WideSpan(mMin, mMax));
+    return Shape(Clamp01(double(WideInt(GetValue()) - WideInt(mMin)) / span));
+  } else {
+    return Normalize(double(GetValue()));
+  }
 }
 
 template <class T>
@@ -196,7 +238,7 @@ double NValueRanged<T>::GetQuantizedNormalized() const {
 
 template <class T>
 bool NValueRanged<T>::SetNormalized(double position) {
-  const T value = Limit(Denormalize(position));
+  const T value = ValueAt(position);
   mVariable.assigned = 1;
   const bool differs = !(mVariable.Get() == value);
   if (differs) mVariable.Set(value);
@@ -206,7 +248,7 @@ bool NValueRanged<T>::SetNormalized(double position) {
 
 template <class T>
 NString NValueRanged<T>::GetDisplayText(double position) const {
-  return FormatNumber(Limit(Denormalize(position)));
+  return FormatNumber(ValueAt(position));
 }
 
 template <class T>
@@ -224,7 +266,7 @@ double NValueRanged<T>::GetNormalizedOrigin() const {
 template <class T>
 int32_t NValueRanged<T>::GetItemCount() const {
   if constexpr (kInteger)
-    return SaturateToInt<int32_t>(int64_t(mMax) - int64_t(mMin) + 1);
+    return SaturateWide<int32_t>(WideSpan(mMin, mMax) + 1);
   else
     return 0;
 }
@@ -245,11 +287,21 @@ void NValueRanged<T>::UpdateRange() {
 
 template <class T>
 double NValueRanged<T>::Denormalize(double position) const {
-  const double span = double(mMax) - double(mMin);
   if constexpr (kInteger)
-    return double(Limit(double(mMin) + std::trunc(span * Unshape(position) + 0.5)));
+    return double(ValueAt(position));
   else
-    return static_cast<T>(mMin + span * Unshape(position));
+    return static_cast<T>(mMin + (double(mMax) - double(mMin)) * Unshape(position));
+}
+
+template <class T>
+T NValueRanged<T>::ValueAt(double position) const {
+  if constexpr (kInteger) {
+    // Rounded half up, added to min exactly.
+    const double offset = std::trunc(double(WideSpan(mMin, mMax)) * Unshape(position) + 0.5);
+    return SaturateWide<T>(WideInt(mMin) + WholeToWide(offset));
+  } else {
+    return Limit(Denormalize(position));
+  }
 }
 
 template <class T>
@@ -303,7 +355,9 @@ bool NValueRanged<T>::AssignValue(T value) {
   return !(mVariable.Get() == before);
 }
 
+template class NValueRanged<int64_t>;
 template class NValueRanged<int32_t>;
+template class NValueRanged<int16_t>;
 template class NValueRanged<int8_t>;
 template class NValueRanged<double>;
 template class NValueRanged<float>;

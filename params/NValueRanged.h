@@ -1,9 +1,10 @@
 #pragma once
 // The ranged behaviour shared by the integer values (32-bit NValueInt, 8-bit
 // NValueBool), the double values and NValueFloat: a variable with min, max, steps,
-// default, origin and format. Integer arithmetic (spans, steps, positions)
-// is computed wide and then limited to T, so nothing overflows or wraps; a
-// NaN counts as below the range.
+// default, origin and format, for integers of 8 to 64 bits, floats and
+// doubles. Integer arithmetic (spans, steps, positions) is computed exactly in
+// 128 bits and then limited to T, so nothing overflows or wraps; a NaN counts
+// as below the range.
 //
 // Classes replace two hooks instead of whole operations where only the
 // number's texts differ: FormatNumber (the display text of a value) and
@@ -89,6 +90,9 @@ protected:
   // False when the text names no value (a failed format scan).
   virtual bool ReadNumber(const NString& text, T& value) const;
 
+  // The value at a position as T: Denormalize, for integers without a detour
+  // through a double (which holds only 53 bits of an int64).
+  T ValueAt(double position) const;
   // The variable takes value and validates; true when it changed.
   bool AssignValue(T value);
   // One fine step is 1/4000 of the control's travel (the curved classes).
@@ -107,7 +111,9 @@ protected:
   NString mFormat;
 };
 
+extern template class NValueRanged<int64_t>;
 extern template class NValueRanged<int32_t>;
+extern template class NValueRanged<int16_t>;
 extern template class NValueRanged<int8_t>;
 extern template class NValueRanged<double>;
 extern template class NValueRanged<float>;

@@ -1,6 +1,7 @@
 #include "modulation/groups/NSignalGeneratorReport.h"
 
 #include "core/NScopedLock.h"
+#include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 
 void NSignalGeneratorReport::CommitEdit() {
@@ -26,7 +27,7 @@ void NSignalGeneratorReport::RenderHarmonics() noexcept {
 }
 
 NString NSignalGeneratorReport::GetShapeBlendText(double shapePosition) const {
-  return NSignalGenerator::GetShapeText(shapePosition);
+  return GetShapeMorphText(shapePosition);
 }
 
 NLockable* NSignalGeneratorReport::GetCommitLock() const {

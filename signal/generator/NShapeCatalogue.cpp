@@ -5,6 +5,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "text/NFormat.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -158,4 +160,21 @@ void Build() {
 const NShapeCatalogue& BuildShapeCatalogue() {
   std::call_once(gBuilt, Build);
   return gCatalogue;
+}
+
+NString GetShapeMorphText(double position) {
+  const NShapeCatalogue& catalogue = BuildShapeCatalogue();
+  const double p = position > 0 ? std::min(position, double(kShapeCount - 1)) : 0.0;
+  const int32_t lower = std::min(static_cast<int32_t>(p), kShapeCount - 2);
+  const int32_t upperShare = static_cast<int32_t>(std::lround(100 * (p - lower)));
+  const NString lowerName = NString::FromAnsi(catalogue.ShapeNames[lower]);
+  const NString upperName = NString::FromAnsi(catalogue.ShapeNames[lower + 1]);
+  if (upperShare == 0) return lowerName;
+  if (upperShare == 100) return upperName;
+  return NFormat("{0}% {1}, {2}% {3}")
+      .ArgInt(100 - upperShare)
+      .Arg(lowerName)
+      .ArgInt(upperShare)
+      .Arg(upperName)
+      .GetText();
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "text/NString.h"
+
 inline constexpr int32_t kShapeCount = 16;
 inline constexpr int32_t kShapeLength = 8192;
 inline constexpr int32_t kStepCurveCount = 37;
@@ -28,3 +30,9 @@ struct NShapeCatalogue {
 // The complete catalogue, built on the first call. Raises nothing; after the
 // first call it costs one atomic load.
 const NShapeCatalogue& BuildShapeCatalogue();
+
+// The name of the shape at a position from 0 to 15 (clamped; NaN reads as 0),
+// or the mix of the two shapes around it: "Sine", "Mess", "70% Sine, 30%
+// Harmonics". The share of the upper shape is rounded to whole percents, so
+// 2.004 names shape 2 alone and 5.996 shape 6.
+NString GetShapeMorphText(double position);

@@ -14,7 +14,6 @@
 #include "platform/ipp/NIppVector.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/SignalGeneratorFFT.h"
-#include "text/NFormat.h"
 
 std::atomic<bool> ShowHighlightPosition{true};
 
@@ -305,22 +304,6 @@ void NSignalGenerator::ShapeToHarmonics() {
   Mode = 1;
   CommitEdit();
   Update();
-}
-
-NString NSignalGenerator::GetShapeText(double shape) {
-  const NShapeCatalogue& catalogue = BuildShapeCatalogue();
-  shape = std::clamp(shape, 0.0, 15.0);
-  if (!(shape == shape)) shape = 0;
-  const int32_t a = shape >= 15 ? 14 : static_cast<int32_t>(shape);
-  const int32_t c = shape >= 15 ? 100 : static_cast<int32_t>(std::lround(100 * (shape - a)));
-  if (c == 100) return NString::FromAnsi(catalogue.ShapeNames[a + 1]);
-  if (c == 0) return NString::FromAnsi(catalogue.ShapeNames[a]);
-  return NFormat("{0}% {1}, {2}% {3}")
-      .ArgInt(100 - c)
-      .Arg(NString::FromAnsi(catalogue.ShapeNames[a]))
-      .ArgInt(c)
-      .Arg(NString::FromAnsi(catalogue.ShapeNames[a + 1]))
-      .GetText();
 }
 
 void NSignalGenerator::AssignTable(const NSignalGenerator& other) {

@@ -189,8 +189,6 @@ public:
   // 256 magnitudes and phases of an 8192-point cycle; switches to harmonics
   // mode with 256 harmonics, commits and updates.
   void TableToHarmonics(const float* table, float* magnitudes, float* phases);
-  // "Sine", "Mess", or "70% Sine, 30% Harmonics" for a morph.
-  static NString GetShapeText(double shape);
 
   // Shape mode: S into 8192 points; writes the clamped Shape back into S and
   // 0 into its CustomSampleDepth while no custom sample is loaded.

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/NException.h"
+#include "gui/NGuiNumericValues.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "params/NValue.h"
@@ -148,7 +149,9 @@ TEST(NGuiDescription, AnEntryWithoutACreatorRaisesNamingIt) {
               "No creator is installed for the GUI description type \"knob\".");
   }
   const NGuiDescriptionType* frequency = registry.FindValueType(Text("frequency"));
+  NGuiDescriptionCreators::Install(Text("frequency"), NGuiDescriptionType::ValueCreator{});
   EXPECT_THROW(frequency->Create(value), NException);
+  InstallNumericValueCreators();
 }
 
 // A value class of the test's own, to see which creator ran.
@@ -165,6 +168,7 @@ std::unique_ptr<NValue> MakeInteger(NXmlElement&) {
 }
 
 TEST(NGuiDescription, IntAndInt32ShareOneCreatorAndTypesComeFromTheTypeAttribute) {
+  GetGuiDescription(); // which installs the registry's own creators first
   ASSERT_TRUE(NGuiDescriptionCreators::Install(Text("int32"), &MakeInteger));
   EXPECT_FALSE(NGuiDescriptionCreators::Install(Text("grid"), &MakeInteger)); // an element type
   NXmlElement element(Text("value"));
@@ -178,7 +182,7 @@ TEST(NGuiDescription, IntAndInt32ShareOneCreatorAndTypesComeFromTheTypeAttribute
 
   element.SetAttribute("type", NVariant(Text("button"))); // an element type, not a value
   EXPECT_EQ(CreateValueFromType(element), nullptr);
-  NGuiDescriptionCreators::Install(Text("int"), NGuiDescriptionType::ValueCreator{});
+  InstallNumericValueCreators();
 
   NXmlElement untyped(Text("value"));
   try {

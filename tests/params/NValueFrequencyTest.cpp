@@ -37,6 +37,16 @@ TEST(NValueFrequency, ConstructionAndRange) {
   EXPECT_EQ(bound.GetNormalized(), 0);
 }
 
+// A range that reaches 0 or below has no logarithms: every value sits at
+// position 0 instead of NaN.
+TEST(NValueFrequency, ARangeWithoutLogarithmsHasOnlyPositionZero) {
+  for (double min : {-10.0, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
+    NValueFrequency value(NValueRef<double>(5), min, 10);
+    EXPECT_EQ(value.GetNormalized(), 0) << min;
+    EXPECT_EQ(value.Normalize(7), 0) << min;
+  }
+}
+
 TEST(NValueFrequency, TextsAndPeriods) {
   NValueFrequency value(NValueRef<double>(1000), 20, 20000);
   EXPECT_EQ(Text(value.FormatValue()), "1000 Hz");

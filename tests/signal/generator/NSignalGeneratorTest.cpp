@@ -43,7 +43,7 @@ TEST(SignalGenerator, NewGeneratorHoldsOneSineCycleWithCyclicGuards) {
   EXPECT_EQ(g.Wavetable.IndexScale, 8192.0);
   EXPECT_EQ(g.Wavetable.CycleRatio, 1.0);
   EXPECT_EQ(g.LockReference, &g.OwnLock);
-  EXPECT_EQ(NSignalGenerator::GetShapeText(g.ActiveShape.Shape), NString("Sine"));
+  EXPECT_EQ(GetShapeMorphText(g.ActiveShape.Shape), NString("Sine"));
 }
 
 TEST(SignalGenerator, ValueAtWrapsEveryPhaseIntoTheCycle) {
@@ -172,8 +172,10 @@ TEST(SignalGenerator, ShapeTextNamesAndMorphs) {
   };
   for (const Case c : {Case{5, "Sine"}, Case{15, "Mess"}, Case{5.996, "Harmonics"},
                        Case{5.3, "70% Sine, 30% Harmonics"}, Case{-2, "Exponential"},
-                       Case{99, "Mess"}, Case{14.5, "50% Noise, 50% Mess"}})
-    EXPECT_EQ(NSignalGenerator::GetShapeText(c.shape), NString::FromAnsi(c.text)) << c.shape;
+                       Case{99, "Mess"}, Case{14.5, "50% Noise, 50% Mess"},
+                       Case{2.5, "50% Sine power 8, 50% Sine power 4"}, Case{2.004, "Sine power 8"},
+                       Case{std::numeric_limits<double>::quiet_NaN(), "Exponential"}})
+    EXPECT_EQ(GetShapeMorphText(c.shape), NString::FromAnsi(c.text)) << c.shape;
 }
 
 TEST(SignalGenerator, ShapeToHarmonicsRoundTripsASine) {

@@ -1,0 +1,12 @@
+#pragma once
+// The value types of the GUI description that hold numbers: "int" (also
+// "int32"), "int64", "int16", "float", "double", "stepdouble", "percents",
+// "signalgeneratorshape", "frequency", "frequencylog", "frequencylinear",
+// "volume", "panorama", "pitch" and "timems". Each creator makes the value
+// with its own variable, its type's range and default, lets it read the rest
+// of the element (ReadSettings) and hands it to the caller.
+
+// Installs the creators in the registry's creator table by name (the
+// registry does so on first use). GUI thread, not while descriptions are
+// being read.
+void InstallNumericValueCreators();
