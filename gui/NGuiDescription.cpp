@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/NException.h"
-#include "gui/NGuiNumericValues.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "params/NValue.h"
@@ -167,8 +166,6 @@ NGuiDescription& GetGuiDescription() {
     // A creator installed before (a test's) keeps its place.
     const NGuiDescriptionCreator previous = NSetGuiDescriptionCreator(&MakeRegistry);
     if (previous) NSetGuiDescriptionCreator(previous);
-    // The value types built in this folder.
-    InstallNumericValueCreators();
     return true;
   }();
   (void)installed;

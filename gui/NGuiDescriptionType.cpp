@@ -4,6 +4,7 @@
 
 #include "core/NException.h"
 #include "gui/NGuiBuiltInCreators.h"
+#include "gui/NGuiNumericValues.h"
 #include "gui/NValueNamed.h"
 #include "io/NXmlKey.h"
 #include "params/NValue.h"
@@ -71,16 +72,29 @@ int32_t IndexOf(const NString& name, const char* const (&names)[N]) {
   return -1;
 }
 
-// The named value types come with their classes.
-CreatorTable::CreatorTable() {
-  for (const NNamedValueCreator& named : kNamedValueCreators)
-    values[IndexOf(NString::FromAnsi(named.typeName), NGuiDescriptionNames::kValues)] =
-        named.create;
-}
-
 // The two integer names share one creator.
 constexpr int32_t kInt = 0;
 constexpr int32_t kInt32 = 1;
+
+template <int32_t N>
+void PlaceValueCreators(ValueCreator (&values)[NGuiDescriptionNames::kValueCount],
+                        const NValueTypeCreator (&creators)[N]) {
+  for (const NValueTypeCreator& type : creators) {
+    const int32_t slot = IndexOf(NString::FromAnsi(type.typeName), NGuiDescriptionNames::kValues);
+    values[slot] = type.create;
+    if (slot == kInt) values[kInt32] = type.create;
+  }
+}
+
+void PlaceBuiltInValueCreators(ValueCreator (&values)[NGuiDescriptionNames::kValueCount]) {
+  PlaceValueCreators(values, kNumericValueCreators);
+  PlaceValueCreators(values, kNamedValueCreators);
+}
+
+// The number and named value types come with their classes.
+CreatorTable::CreatorTable() {
+  PlaceBuiltInValueCreators(values);
+}
 
 } // namespace
 
@@ -101,6 +115,10 @@ bool Install(const NString& name, ValueCreator creator) {
   else
     Table().values[slot] = creator;
   return true;
+}
+
+void RestoreBuiltInValueCreators() {
+  PlaceBuiltInValueCreators(Table().values);
 }
 
 ElementCreator GetElementCreator(int32_t slot) {

@@ -47,6 +47,12 @@ private:
   int32_t mSlot;
 };
 
+// A built-in value type's creator under its registered name.
+struct NValueTypeCreator {
+  const char* typeName;
+  NGuiDescriptionType::ValueCreator create;
+};
+
 // The registered names in registration order: 47 element types (the ten
 // layouts first, then the controls) and 30 value types.
 namespace NGuiDescriptionNames {
@@ -66,6 +72,10 @@ namespace NGuiDescriptionCreators {
 // share one creator. Not while descriptions are being read.
 bool Install(const NString& name, NGuiDescriptionType::ElementCreator creator);
 bool Install(const NString& name, NGuiDescriptionType::ValueCreator creator);
+
+// Puts every built-in value creator (the number and named types) back in
+// place of what was installed over it.
+void RestoreBuiltInValueCreators();
 
 NGuiDescriptionType::ElementCreator GetElementCreator(int32_t slot);
 NGuiDescriptionType::ValueCreator GetValueCreator(int32_t slot);

@@ -28,13 +28,10 @@ std::unique_ptr<NValue> Read(NXmlElement& element, Arguments&&... arguments) {
   return value;
 }
 
-struct NumericType {
-  const char* name;
-  NGuiDescriptionType::ValueCreator create;
-};
+} // namespace
 
 // Every variable is the value's own, given its initial value.
-const NumericType kNumericTypes[] = {
+const NValueTypeCreator kNumericValueCreators[kNumericValueTypeCount] = {
     // "int32" shares this creator.
     {"int", [](NXmlElement& e) { return Read<NValueInt>(e, NValueRef<int32_t>(0), 0, 1); }},
     {"int64", [](NXmlElement& e) { return Read<NValueInt64>(e, NValueRef<int64_t>(0), 0, 1); }},
@@ -66,10 +63,3 @@ const NumericType kNumericTypes[] = {
     {"timems",
      [](NXmlElement& e) { return Read<NValueLinearTime>(e, NValueRef<double>(1), 0.0, 1.0); }},
 };
-
-} // namespace
-
-void InstallNumericValueCreators() {
-  for (const NumericType& type : kNumericTypes)
-    NGuiDescriptionCreators::Install(NString::FromAnsi(type.name), type.create);
-}

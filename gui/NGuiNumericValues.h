@@ -6,7 +6,11 @@
 // with its own variable, its type's range and default, lets it read the rest
 // of the element (ReadSettings) and hands it to the caller.
 
-// Installs the creators in the registry's creator table by name (the
-// registry does so on first use). GUI thread, not while descriptions are
-// being read.
-void InstallNumericValueCreators();
+// The creator table holds them from the start.
+
+#include <cstdint>
+
+#include "gui/NGuiDescriptionType.h"
+
+inline constexpr int32_t kNumericValueTypeCount = 15;
+extern const NValueTypeCreator kNumericValueCreators[kNumericValueTypeCount];

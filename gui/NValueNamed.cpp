@@ -23,7 +23,7 @@ std::unique_ptr<NValue> Create(NXmlElement& element) {
 
 } // namespace
 
-const NNamedValueCreator kNamedValueCreators[kNamedValueTypeCount] = {
+const NValueTypeCreator kNamedValueCreators[kNamedValueTypeCount] = {
     {"stdicon", &Create<NValueStdIcon>},
     {"stdbitmap", &Create<NValueStdBitmap>},
     {"stdcursor", &Create<NValueStdCursor>},

@@ -48,9 +48,5 @@ using NValueCheckBoxState = NValueNamedT<&NStandardNames::CheckBoxStates>;
 // The creators of the 14 named value types under their registered names
 // ("stdicon" .. "checkboxstate"), which the GUI description's creator table
 // holds from the start. Each makes the value and reads the element into it.
-struct NNamedValueCreator {
-  const char* typeName;
-  NGuiDescriptionType::ValueCreator create;
-};
 inline constexpr int32_t kNamedValueTypeCount = 14;
-extern const NNamedValueCreator kNamedValueCreators[kNamedValueTypeCount];
+extern const NValueTypeCreator kNamedValueCreators[kNamedValueTypeCount];

@@ -98,7 +98,9 @@ TEST_F(NValueControlSceneTest, TextColouringTakesTheAlphaAndMixesTheShapeTowards
     EXPECT_EQ(caption.TextAlpha, c.alpha);
     EXPECT_EQ(caption.ImageAlpha, c.alpha);
     EXPECT_EQ(caption.ColorIndex, c.colourIndex);
-    if (c.colourIndex == -1) EXPECT_EQ(caption.Color, c.colour);
+    if (c.colourIndex == -1) {
+      EXPECT_EQ(caption.Color, c.colour);
+    }
   }
   control.TextColouring = 0;
   control.CaptionAlphaMetric = 11;

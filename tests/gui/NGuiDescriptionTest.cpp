@@ -151,7 +151,7 @@ TEST(NGuiDescription, AnEntryWithoutACreatorRaisesNamingIt) {
   const NGuiDescriptionType* frequency = registry.FindValueType(Text("frequency"));
   NGuiDescriptionCreators::Install(Text("frequency"), NGuiDescriptionType::ValueCreator{});
   EXPECT_THROW(frequency->Create(value), NException);
-  InstallNumericValueCreators();
+  NGuiDescriptionCreators::RestoreBuiltInValueCreators();
 }
 
 // A value class of the test's own, to see which creator ran.
@@ -182,7 +182,7 @@ TEST(NGuiDescription, IntAndInt32ShareOneCreatorAndTypesComeFromTheTypeAttribute
 
   element.SetAttribute("type", NVariant(Text("button"))); // an element type, not a value
   EXPECT_EQ(CreateValueFromType(element), nullptr);
-  InstallNumericValueCreators();
+  NGuiDescriptionCreators::RestoreBuiltInValueCreators();
 
   NXmlElement untyped(Text("value"));
   try {

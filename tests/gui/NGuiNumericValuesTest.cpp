@@ -28,7 +28,7 @@ protected:
   // Other tests put creators of their own in; these are the registry's.
   void SetUp() override {
     GetGuiDescription();
-    InstallNumericValueCreators();
+    NGuiDescriptionCreators::RestoreBuiltInValueCreators();
   }
 
   static std::unique_ptr<NValue> Create(const std::string& xml) {
@@ -129,7 +129,9 @@ TEST_F(NGuiNumericValues, SetNormalizedOfGetNormalizedKeepsEveryIndex) {
       const NString text = value->GetText();
       const bool changed = value->SetNormalized(value->GetNormalized());
       // A step value reports the unsnapped position's value as a change.
-      if (!steps) EXPECT_FALSE(changed) << i;
+      if (!steps) {
+        EXPECT_FALSE(changed) << i;
+      }
       ASSERT_EQ(value->GetText(), text) << i;
     }
   }
