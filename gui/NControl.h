@@ -571,6 +571,14 @@ public:
   bool StateLoaded : 1 = false;
   bool PositionRestored : 1 = false;
 
+  // -- Painting flags of the standard controls --------------------------------
+
+  // The style's text shadow reaches the control's painting drawer.
+  bool TextEffect : 1 = true;
+  // "empty" and "nobackground" controls fill their area with a contrasting
+  // shape colour.
+  bool OpaqueBackground : 1 = false;
+
   // The product's switch that CancelOnDeactivate starts from.
   static bool& CancelOnDeactivateDefault();
 

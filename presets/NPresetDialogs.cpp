@@ -45,6 +45,11 @@ int32_t NPresetDialogs::SelectFile(void*, NPresetFileSelection&) {
   return 0;
 }
 
+std::unique_ptr<NShownDialog> NPresetDialogs::EditValue(void*, const NValueEditRequest&,
+                                                        std::function<void(const NString&)>) {
+  return nullptr;
+}
+
 NPresetDialogs& NPresetDialogs::Get() {
   NPresetDialogs* installed = gInstalled.load(std::memory_order_acquire);
   return installed != nullptr ? *installed : gHeadless;

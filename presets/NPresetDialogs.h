@@ -5,8 +5,12 @@
 // nothing headless ever waits for a user.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "text/NString.h"
+
+class NValueTypeInfo;
 
 // What the file selection window of an export or an import asks and answers.
 struct NPresetFileSelection {
@@ -27,6 +31,26 @@ struct NPresetFileSelection {
   NString folder;
   NString chosenName;
   NString extraText;
+};
+
+// What a value's text-entry dialog asks: shown without waiting, it answers
+// through its confirmation callback.
+struct NValueEditRequest {
+  NString windowName; // "ValueByText" or "EditDialog"
+  NString prompt;
+  NString text;       // the initial text
+  int32_t option = 0;
+  // The units the entry may hold; null takes any text.
+  const NValueTypeInfo* type = nullptr;
+  // Placed at the pointer beside the parent control.
+  bool atCursor = false;
+};
+
+// A dialog shown without waiting. Destroying it closes the dialog; its
+// confirmation never runs afterwards.
+class NShownDialog {
+public:
+  virtual ~NShownDialog() = default;
 };
 
 class NPresetDialogs {
@@ -54,6 +78,14 @@ public:
                          const NString& second, const NString& third, int32_t defaultIndex);
   // The file selection window, run modally; its result (1 for OK).
   virtual int32_t SelectFile(void* parent, NPresetFileSelection& selection);
+  // -- Value text entry ------------------------------------------------------
+
+  // The one-line value dialog over parent, shown without waiting; confirmed
+  // runs with the entered text when the user confirms. Null when no dialog
+  // was shown (headless: cancelled, confirmed never runs).
+  virtual std::unique_ptr<NShownDialog> EditValue(void* parent, const NValueEditRequest& request,
+                                                  std::function<void(const NString&)> confirmed);
+
   // The busy cursor over a long action; each Begin is followed by one End.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}

@@ -1,0 +1,34 @@
+#include "controls/NMenuHost.h"
+
+#include <atomic>
+
+#include "gui/NControl.h"
+
+namespace {
+
+NMenuHost gHeadless;
+std::atomic<NMenuHost*> gInstalled{nullptr};
+
+} // namespace
+
+int32_t NMenuHost::RunModal(NControl&, const NMenuRequest&) {
+  return -1;
+}
+
+std::unique_ptr<NShownMenu> NMenuHost::ShowPopup(NControl&, const NMenuRequest&,
+                                                 std::function<void(int32_t)>) {
+  return nullptr;
+}
+
+int32_t NMenuHost::RunWindowAtCursor(NControl& window) {
+  return window.ShowModalAtCursor();
+}
+
+NMenuHost& NMenuHost::Get() {
+  NMenuHost* installed = gInstalled.load(std::memory_order_acquire);
+  return installed != nullptr ? *installed : gHeadless;
+}
+
+NMenuHost* NMenuHost::Install(NMenuHost* host) {
+  return gInstalled.exchange(host, std::memory_order_acq_rel);
+}
