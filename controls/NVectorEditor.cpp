@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "controls/NElementCreator.h"
 #include "core/NEventQueue.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "gui/NGuiDescriptionType.h"
-#include "gui/NLayout.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "io/NXmlElement.h"
 #include "text/NFormatScanner.h"
@@ -21,12 +21,9 @@ constexpr int32_t kFrameAlpha = 120;
 constexpr double kSameVector = 1e-10;
 
 void CreateVectorEditor(NControl& parent, NXmlElement& element, bool addToLayout) {
-  auto* editor = new NVectorEditor(&parent, NString(), NValueRef<NVector2D>());
-  editor->ReadAttributes(element);
-  if (!addToLayout || parent.ClientControl == editor || parent.Layouts.empty()) return;
-  NLayout& layout = *parent.Layouts.back();
-  layout.AddChild(*editor);
-  layout.ReadChildAttributes(*editor, element);
+  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NVectorEditor(&owner, NString(), NValueRef<NVector2D>());
+  });
 }
 
 const bool kCreatorInstalled =
