@@ -398,6 +398,11 @@ public:
   // Copies the control's window into bitmap under the busy cursor.
   void TakeWindowScreenshot(NBitmap& bitmap);
 
+  // -- Button backgrounds -----------------------------------------------------
+
+  // Style element 8 "button" when shown, else 1 "nobackground"; no repaint.
+  void SetBackgroundStyle(bool shown) { StyleElement = shown ? 8 : 1; }
+
   // -- Labelled knobs (NDescribedControls.cpp) ------------------------------
 
   // A knob made by CreateKnob under this control, added to its last layout
