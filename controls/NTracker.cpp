@@ -8,6 +8,7 @@
 #include "io/NXmlElement.h"
 #include "params/NValue.h"
 #include "windows/NInputEvent.h"
+#include "windows/NWindowSystem.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {
@@ -91,8 +92,9 @@ double NTracker::GetPositionAt(int32_t x) {
 }
 
 double NTracker::GetWindowScale() {
-  NStyleBase* style = GetStyleInstance();
-  return style && style->GetScale() > 0 ? style->GetScale() : 1.0;
+  NWindowSystem* system = GetWindowSystem();
+  const double scale = system ? system->GetWindowScale(Window) : 1.0;
+  return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
 }
 
 // -- Input -------------------------------------------------------------------------
