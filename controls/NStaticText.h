@@ -78,8 +78,9 @@ public:
   NCriticalSection CaptionLock;
   // Text shown pre-rendered; empty unless SetRotatedText gave one.
   NString MaskText;
-  // MaskText rendered in the control's font; empty until needed. Shared with
-  // the caption that shows it, so copies of that caption stay valid.
+  // MaskText rendered in the control's font; null until needed and after a
+  // new mask text or style. Shared with the caption that shows it, so copies
+  // of that caption stay valid after the control drops or renews it.
   std::shared_ptr<NAlphaMask> TextMask;
   // 1: the mask reads from bottom to top.
   int32_t MaskRotation = 1;

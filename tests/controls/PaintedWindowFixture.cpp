@@ -13,10 +13,10 @@ void OpenFont(NFont& font, const char* file, double height) {
 
 // A one-pixel frame inside rect.
 void Frame(NDrawer& drawer, const NRect& rect, NColor colour) {
-  drawer.FillRectangle({rect.Left, rect.Top, rect.Right, rect.Top}, colour, BlendMode::None);
-  drawer.FillRectangle({rect.Left, rect.Bottom, rect.Right, rect.Bottom}, colour, BlendMode::None);
-  drawer.FillRectangle({rect.Left, rect.Top, rect.Left, rect.Bottom}, colour, BlendMode::None);
-  drawer.FillRectangle({rect.Right, rect.Top, rect.Right, rect.Bottom}, colour, BlendMode::None);
+  drawer.FillRectangle({rect.Left, rect.Top, rect.Right, rect.Top}, colour, BlendMode::AlphaBlend);
+  drawer.FillRectangle({rect.Left, rect.Bottom, rect.Right, rect.Bottom}, colour, BlendMode::AlphaBlend);
+  drawer.FillRectangle({rect.Left, rect.Top, rect.Left, rect.Bottom}, colour, BlendMode::AlphaBlend);
+  drawer.FillRectangle({rect.Right, rect.Top, rect.Right, rect.Bottom}, colour, BlendMode::AlphaBlend);
 }
 
 } // namespace
@@ -31,16 +31,16 @@ void SceneStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {
   const NRect area = {0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1};
   switch (control->StyleElement) {
   case 3: // panel
-    drawer.FillRectangle(area, NColor(0xFFE8ECF0u), BlendMode::None);
+    drawer.FillRectangle(area, NColor(0xFFE8ECF0u), BlendMode::AlphaBlend);
     Frame(drawer, area, NColor(0xFF8890A0u));
     break;
   case 21: { // progress bar
     auto& bar = static_cast<NProgressBar&>(static_cast<NControl&>(*control));
-    drawer.FillRectangle(area, NColor(0xFFFFFFFFu), BlendMode::None);
+    drawer.FillRectangle(area, NColor(0xFFFFFFFFu), BlendMode::AlphaBlend);
     const double filled = std::clamp(bar.GetNormalized(bar.Value), 0.0, 1.0);
     const int32_t right = static_cast<int32_t>((area.Right - 1) * filled);
     if (right > 0) drawer.FillRectangle({1, 1, right, area.Bottom - 1}, NColor(0xFFA0D0A0u),
-                                        BlendMode::None);
+                                        BlendMode::AlphaBlend);
     Frame(drawer, area, NColor(0xFF8890A0u));
     break;
   }
@@ -81,7 +81,7 @@ NControl& PaintedWindowTest::MakeWindow(NSize size) {
 
 void PaintedWindowTest::Layout(NControl& window) {
   const NSize size = window.Size;
-  window.RelayoutWindow();
+  window.ComputeLayout();
   window.SetSize(size);
   window.RealignTree();
   window.VisibleRect = {0, 0, size.Width - 1, size.Height - 1};

@@ -40,6 +40,10 @@ public:
     return index >= 0 && index < 50 ? metrics[index] : 0;
   }
   uint8_t GetTextShadowAlpha(const NWindowControl*) const override { return shadow; }
+  // No frames: the content is the whole control.
+  void GetContentRects(const NWindowControl* control, NRect& frame, NRect& content) override {
+    frame = content = {0, 0, control->GetWidth() - 1, control->GetHeight() - 1};
+  }
   void PaintControl(NWindowControl* control, NDrawer& drawer) override;
 
   // Opens the fonts at the given pixel height; NFont's library must be up.
