@@ -45,6 +45,7 @@ NSwitcher::NSwitcher(NControl* parent, const NString& name, NValue* value, bool 
     : NValueControl(parent, name, value, ownsValue) {
   StyleElement = kElementSwitcher;
   tabstop = true;
+  ValueButtonAlpha = 0; // no value bar: the style draws the value
   CaptionAlphaMetric = kCaptionAlphaMetric;
   ColourMixMetric = kColourMixMetric;
   if (!arrows) return;

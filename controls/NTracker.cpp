@@ -70,6 +70,7 @@ NTracker::NTracker(NControl* parent, const NString& name, NValue* value, bool ow
   StyleElement = kElementTracker;
   HoverFeedback = true;
   LayoutRatio.Height = 0;
+  ValueButtonAlpha = 0; // no value bar: the style draws the value
   CaptionAlphaMetric = kCaptionAlphaMetric;
   ColourMixMetric = kColourMixMetric;
 }

@@ -24,6 +24,7 @@ NVerticalTracker::NVerticalTracker(NControl* parent, const NString& name)
   StyleElement = kElementVerticalTracker;
   HoverFeedback = true;
   LayoutRatio.Width = 0;
+  ValueButtonAlpha = 0; // no value bar: the style draws the value
   MinClientSize.Height = kMinimalClientHeight;
 }
 

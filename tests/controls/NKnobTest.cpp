@@ -51,12 +51,12 @@ TEST_F(KnobTest, DescriptionElementsMakeTheirControls) {
     int32_t font;
   };
   const Case cases[] = {
-      {"tracker", 11, {100, 0}, 45, 49, -2, 255, 0},
+      {"tracker", 11, {100, 0}, 45, 49, 0, 255, 0},
       {"knob", 14, {100, 0}, -1, -1, -2, 255, 0},
       {"rotator", 13, {100, 0}, -1, -1, -2, 255, 4},
       {"valuebutton", 19, {100, 0}, 43, 47, -1, 180, 0},
-      {"vtracker", 12, {0, 100}, -1, -1, -2, 255, 0},
-      {"switcher", 18, {100, 100}, 44, 48, -2, 255, 0},
+      {"vtracker", 12, {0, 100}, -1, -1, 0, 255, 0},
+      {"switcher", 18, {100, 100}, 44, 48, 0, 255, 0},
   };
   // Each class installs its creator when it is linked in.
   EXPECT_NE(dynamic_cast<NTracker*>(&Described("tracker")), nullptr);
