@@ -1,7 +1,5 @@
 #include "controls/NSwitcher.h"
 
-#include <cstdlib>
-
 #include "controls/NButton.h"
 #include "controls/NElementCreator.h"
 #include "core/NVariant.h"
@@ -103,9 +101,10 @@ int32_t NSwitcher::OnMouse(NInputEvent& event) {
 
 int32_t NSwitcher::OnWheel(NInputEvent& event) {
   if (!Value || (event.modifiers & kKeyModifiers)) return NValueControl::OnMouse(event);
-  const int32_t delta = event.value;
-  const int32_t notches = std::abs(delta) >= kWheelNotch ? delta / kWheelNotch
-                                                         : (delta > 0) - (delta < 0);
+  const int64_t delta = event.value;
+  const auto notches = static_cast<int32_t>(
+      delta <= -kWheelNotch || delta >= kWheelNotch ? delta / kWheelNotch
+                                                    : (delta > 0) - (delta < 0));
   if (Value->StepFine(notches)) {
     Actualise();
     ExecuteOnChange();

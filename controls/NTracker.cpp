@@ -1,5 +1,6 @@
 #include "controls/NTracker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/NElementCreator.h"
@@ -42,6 +43,13 @@ bool Held(const NInputEvent& event, uint8_t modifier) { return (event.modifiers 
 bool Alone(const NInputEvent& event, uint8_t modifier) {
   return (event.modifiers & kKeyModifiers) == modifier;
 }
+// Whole notches of a wheel delta; a smaller delta counts as one.
+int32_t WheelNotches(int32_t delta) {
+  const int64_t wide = delta;
+  return static_cast<int32_t>(wide <= -kWheelNotch || wide >= kWheelNotch ? wide / kWheelNotch
+                                                                          : (wide > 0) - (wide < 0));
+}
+
 bool IsEscapeKey(int32_t key) { return key == kKeyBackspace || key == kKeyEscape; }
 bool IsPositionKey(int32_t key) { return key >= kKeyEnd && key <= kKeyDown; }
 
@@ -231,8 +239,9 @@ int32_t NTracker::OnRightUp(NInputEvent& event, NPoint point) {
 
 void NTracker::RelativeDragStep(const NInputEvent& event, NPoint point) {
   const double scale = GetWindowScale();
-  const int32_t steps =
-      static_cast<int32_t>(std::lround(kStepsPerPixel * (DragAnchor.Y - point.Y) / scale));
+  const double distance = static_cast<double>(DragAnchor.Y) - point.Y;
+  const int32_t steps = static_cast<int32_t>(
+      std::lround(std::clamp(kStepsPerPixel * distance / scale, -1e9, 1e9)));
   Step(steps, TargetsUpper(event)); // nothing for 0
   if (point.X == DragAnchor.X && point.Y == DragAnchor.Y) return;
   // The pointer goes back to the anchor, so a long drag never reaches the
@@ -255,10 +264,7 @@ int32_t NTracker::OnMove(NInputEvent& event, NPoint point) {
 
 int32_t NTracker::OnWheel(NInputEvent& event) {
   if (event.modifiers & kKeyModifiers) return NValueControl::OnMouse(event);
-  const int32_t delta = event.value;
-  const int32_t notches = std::abs(delta) >= kWheelNotch ? delta / kWheelNotch
-                                                         : (delta > 0) - (delta < 0);
-  Step(kStepsPerNotch * notches);
+  Step(kStepsPerNotch * WheelNotches(event.value));
   return 1;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "KnobControlsFixture.h"
 #include "controls/NButton.h"
 #include "gui/layouts/NSideLayout.h"
@@ -65,7 +68,8 @@ TEST_F(SwitcherTest, WheelStepsByNotches) {
     int32_t delta;
     int32_t steps;
   };
-  const Case cases[] = {{240, 2}, {60, 1}, {-60, -1}, {-360, -3}, {0, 0}};
+  const Case cases[] = {{240, 2}, {60, 1}, {-60, -1}, {-360, -3}, {0, 0},
+                        {INT32_MAX, INT32_MAX / 120}};
   // A double moves by whole fine steps: 0.00025 of its range each.
   NValueDouble level(NValueRef<double>(0.5), 0, 1);
   MakeSwitcher(false, &level);
@@ -74,7 +78,7 @@ TEST_F(SwitcherTest, WheelStepsByNotches) {
     level.SetNormalized(0.5);
     counter.changes = 0;
     EXPECT_EQ(Send(NInputEvent::kWheel, 40, 10, 0, c.delta), 1);
-    EXPECT_NEAR(level.GetNormalized(), 0.5 + c.steps * 0.00025, 1e-9);
+    EXPECT_NEAR(level.GetNormalized(), std::min(0.5 + c.steps * 0.00025, 1.0), 1e-9);
     EXPECT_EQ(counter.changes, c.steps != 0 ? 1 : 0);
   }
   level.SetNormalized(0.5);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "KnobControlsFixture.h"
 #include "io/NXmlElement.h"
 #include "params/NValueDouble.h"
@@ -144,14 +147,15 @@ TEST_F(TrackerTest, WheelStepsFourFinePerNotch) {
     uint8_t modifiers;
     int32_t steps;
   };
-  const Case cases[] = {{120, 0, 4}, {30, 0, 4}, {240, 0, 8}, {-120, 0, -4},
-                        {0, 0, 0},   {120, kModifierControl, 0}};
+  const Case cases[] = {{120, 0, 4},  {30, 0, 4},  {240, 0, 8}, {-120, 0, -4},
+                        {0, 0, 0},    {120, kModifierControl, 0},
+                        {INT32_MIN, 0, 4 * (INT32_MIN / 120)}};
   MakeTracker();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delta);
     lower.SetNormalized(0.5);
     Send(NInputEvent::kWheel, 50, 5, c.modifiers, c.delta);
-    EXPECT_NEAR(lower.GetNormalized(), 0.5 + c.steps * kFine, 1e-9);
+    EXPECT_NEAR(lower.GetNormalized(), std::clamp(0.5 + c.steps * kFine, 0.0, 1.0), 1e-9);
   }
 }
 
