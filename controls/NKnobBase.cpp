@@ -113,30 +113,44 @@ void NKnobBase::EndDrag() {
 
 int32_t NKnobBase::OnMouse(NInputEvent& event) {
   return NGuardedCall(
-      "NKnobBase::OnMouse", [&] { return HandleEvent(event); }, [](NException&) { return 0; },
-      0);
+      "NKnobBase::OnMouse", [&] { return HandleEvent(event); }, [](NException&) { return 0; }, 0);
 }
 
 int32_t NKnobBase::HandleEvent(NInputEvent& event) {
   switch (event.type) {
-  case NInputEvent::kLeftDown: return OnLeftDown(event);
-  case NInputEvent::kLeftDoubleClick: return OnLeftDoubleClick(event);
-  case NInputEvent::kLeftUp: return OnLeftUp(event);
-  case NInputEvent::kMiddleDown: StartDrag(event); return 1;
-  case NInputEvent::kMiddleUp: EndDrag(); return 1;
+  case NInputEvent::kLeftDown:
+    return OnLeftDown(event);
+  case NInputEvent::kLeftDoubleClick:
+    return OnLeftDoubleClick(event);
+  case NInputEvent::kLeftUp:
+    return OnLeftUp(event);
+  case NInputEvent::kMiddleDown:
+    StartDrag(event);
+    return 1;
+  case NInputEvent::kMiddleUp:
+    EndDrag();
+    return 1;
   case NInputEvent::kRightDown:
-  case NInputEvent::kRightDoubleClick: return OnRightDown(event);
-  case NInputEvent::kRightUp: return OnRightUp(event);
+  case NInputEvent::kRightDoubleClick:
+    return OnRightDown(event);
+  case NInputEvent::kRightUp:
+    return OnRightUp(event);
   case NInputEvent::kMove:
     if (!IsDragging()) return NValueControl::OnMouse(event);
     DragStep(event);
     return 1;
-  case NInputEvent::kWheel: return OnWheel(event);
-  case NInputEvent::kKeyDown: return OnKeyDown(event);
-  case NInputEvent::kKeyUp: return OnKeyUp(event);
+  case NInputEvent::kWheel:
+    return OnWheel(event);
+  case NInputEvent::kKeyDown:
+    return OnKeyDown(event);
+  case NInputEvent::kKeyUp:
+    return OnKeyUp(event);
   case kPointerLeft:
-  case kFocusLost: EndDrag(); return NValueControl::OnMouse(event);
-  default: return NValueControl::OnMouse(event);
+  case kFocusLost:
+    EndDrag();
+    return NValueControl::OnMouse(event);
+  default:
+    return NValueControl::OnMouse(event);
   }
 }
 
@@ -168,6 +182,7 @@ int32_t NKnobBase::OnLeftDoubleClick(NInputEvent& event) {
   if (Has(event, kModifierAlt)) {
     if (Value) TapTempo(true);
   } else if (DragFlags & kClickOpensItemMenu) {
+    // The release opens the menu.
   } else if (ValueFlags & kTextEntryAllowed) {
     EditOrChooseItem();
   } else {
@@ -228,7 +243,8 @@ int32_t NKnobBase::OnWheel(NInputEvent& event) {
   if (Has(event, kKeyModifiers)) return NValueControl::OnMouse(event);
   const int32_t delta = event.value;
   if (delta == 0) return 1;
-  const int32_t notches = std::abs(delta) >= kWheelNotch ? delta / kWheelNotch : (delta > 0 ? 1 : -1);
+  const int32_t notches =
+      std::abs(delta) >= kWheelNotch ? delta / kWheelNotch : (delta > 0 ? 1 : -1);
   if (Value) {
     if (Value->StepFine(kStepsPerNotch * notches)) Actualise();
     ExecuteOnChange();
@@ -246,13 +262,22 @@ int32_t NKnobBase::OnKeyDown(NInputEvent& event) {
     ExecuteOnChange();
     Actualise();
     return 1;
-  case kKeyEnd: SetNormalized(1.0); return 1;
-  case kKeyHome: SetNormalized(0.0); return 1;
+  case kKeyEnd:
+    SetNormalized(1.0);
+    return 1;
+  case kKeyHome:
+    SetNormalized(0.0);
+    return 1;
   case kKeyLeft:
-  case kKeyDown: Step(-steps); return 1;
+  case kKeyDown:
+    Step(-steps);
+    return 1;
   case kKeyUp:
-  case kKeyRight: Step(steps); return 1;
-  default: return NValueControl::OnMouse(event);
+  case kKeyRight:
+    Step(steps);
+    return 1;
+  default:
+    return NValueControl::OnMouse(event);
   }
 }
 

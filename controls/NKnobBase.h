@@ -21,8 +21,7 @@ public:
     kHorizontalDrag = 0x10,
   };
 
-  NKnobBase(NControl* parent, const NString& name, NValue* value = nullptr,
-            bool ownsValue = false);
+  NKnobBase(NControl* parent, const NString& name, NValue* value = nullptr, bool ownsValue = false);
 
   // -- Virtual operations appended to the value control's -------------------
 

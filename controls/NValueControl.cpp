@@ -102,8 +102,7 @@ NString NValueControl::GetDisplayName() {
   NString name;
   if (Companion) {
     auto* text = dynamic_cast<NStaticText*>(Companion);
-    const NCaptionHandle caption =
-        text ? text->GetDisplayCaption() : Companion->GetCaptionHandle();
+    const NCaptionHandle caption = text ? text->GetDisplayCaption() : Companion->GetCaptionHandle();
     if (caption.Get()) caption.GetText(name);
     if (!name.IsEmpty()) return name;
   }
@@ -174,15 +173,17 @@ void NValueControl::UpdateText() {
 
 void NValueControl::ApplyTextColouring(NCaption& caption) {
   NStyleBase* style = GetStyleInstance();
-  const uint8_t alpha = CaptionAlphaMetric != -1 && style
-                            ? static_cast<uint8_t>(std::clamp(style->GetMetric(CaptionAlphaMetric), 0, 255))
-                            : ValueTextAlpha;
+  const uint8_t alpha =
+      CaptionAlphaMetric != -1 && style
+          ? static_cast<uint8_t>(std::clamp(style->GetMetric(CaptionAlphaMetric), 0, 255))
+          : ValueTextAlpha;
   caption.TextAlpha = caption.ImageAlpha = alpha;
   if (ColourMixMetric == -1 || !style) return;
   uint32_t shape = 0, bar = 0;
   style->GetColor(shape, kShapeColour, this, GetStateFlags());
   style->GetValueButtonColor(bar, this);
-  const uint32_t metric = static_cast<uint32_t>(std::clamp(style->GetMetric(ColourMixMetric), 0, 255));
+  const uint32_t metric =
+      static_cast<uint32_t>(std::clamp(style->GetMetric(ColourMixMetric), 0, 255));
   const uint32_t weight = (((bar >> 24) + 1) * metric) >> 8;
   caption.Color = MixTowards(shape, bar, weight);
   caption.ColorIndex = -1;

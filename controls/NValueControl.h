@@ -16,6 +16,7 @@
 #include "controls/NStaticText.h"
 #include "gui/NValueBinding.h"
 
+struct NItemMenuEntries;
 class NShownDialog;
 class NShownMenu;
 class NValue;
@@ -25,13 +26,13 @@ class NValueControl : public NStaticText, public NValueBinding {
 public:
   // ValueFlags bits.
   enum ValueFlag : uint8_t {
-    kHorizontalBar = 0x01,  // the bar fills from the left; clear: from the bottom
+    kHorizontalBar = 0x01, // the bar fills from the left; clear: from the bottom
     kOwnsValue = 0x02,
     kOwnsUpperValue = 0x04,
     kItemMenuAllowed = 0x08, // list values may be chosen from an item menu
     kTextEntryAllowed = 0x10,
-    kTrackerText = 0x20,      // the tracker geometry keeps room for the value text
-    kValuesMayCross = 0x40,   // the two values of an interval may cross
+    kTrackerText = 0x20,       // the tracker geometry keeps room for the value text
+    kValuesMayCross = 0x40,    // the two values of an interval may cross
     kSectionedItemMenu = 0x80, // long item lists open the sectioned item window
   };
   static constexpr uint8_t kDefaultValueFlags = 0xB9;
@@ -157,6 +158,10 @@ protected:
 
 private:
   void DeleteOwnedValues();
+  // The item menu's three forms.
+  void ShowItemGrid();
+  void ShowSectionedItems(const NItemMenuEntries& entries);
+  void ShowPlainItemMenu(const NItemMenuEntries& entries);
   void PaintValueBar(NDrawer& drawer);
   void ApplyTextColouring(NCaption& caption);
 };

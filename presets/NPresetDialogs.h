@@ -38,7 +38,7 @@ struct NPresetFileSelection {
 struct NValueEditRequest {
   NString windowName; // "ValueByText" or "EditDialog"
   NString prompt;
-  NString text;       // the initial text
+  NString text; // the initial text
   int32_t option = 0;
   // The units the entry may hold; null takes any text.
   const NValueTypeInfo* type = nullptr;
