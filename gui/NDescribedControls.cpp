@@ -11,8 +11,8 @@
 #include "gui/NValueBinding.h"
 #include "gui/layouts/NGridLayout.h"
 #include "io/NXmlElement.h"
-#include "params/NValue.h"
 #include "params/NCaptionHandle.h"
+#include "params/NValue.h"
 #include "text/NFormat.h"
 
 namespace {
