@@ -8,6 +8,8 @@
 #include "KnobControlsFixture.h"
 #include "io/NXmlElement.h"
 #include "params/NValueDouble.h"
+#include "params/NValueFrequency.h"
+#include "platform/os/NMillisecondClock.h"
 
 namespace {
 
@@ -175,6 +177,28 @@ TEST_F(TrackerTest, ShiftAsksForTheTextOnTheRelease) {
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.2);
 }
 
+uint32_t gNow = 1000;
+uint32_t Now() { return gNow; }
+
+TEST_F(TrackerTest, AltTapsSetTheLowerAndWithTheRightButtonTheUpperValue) {
+  ReplaceMillisecondClock(&Now);
+  NValueFrequency low(NValueRef<double>(100.0), 0.1, 20000.0);
+  NValueFrequency high(NValueRef<double>(1000.0), 0.1, 20000.0);
+  NTracker& tracker =
+      Placed(new NTracker(window, NString("Band"), &low, false, &high), {101, 20});
+  tracker.ValueFlags |= NValueControl::kValuesMayCross;
+  Send(NInputEvent::kLeftDown, 50, 5, kModifierAlt);
+  gNow += 500;
+  Send(NInputEvent::kLeftUp, 50, 5, kModifierAlt);
+  EXPECT_NEAR(low.GetValue(), 2.0, 1e-9);
+  Send(NInputEvent::kRightDown, 50, 5, kModifierAlt);
+  gNow += 250;
+  Send(NInputEvent::kRightUp, 50, 5, kModifierAlt);
+  EXPECT_NEAR(high.GetValue(), 4.0, 1e-9);
+  EXPECT_NEAR(low.GetValue(), 2.0, 1e-9);
+  ReplaceMillisecondClock(nullptr);
+}
+
 TEST_F(TrackerTest, HelpLinesAsQuoted) {
   NTracker& tracker = MakeTracker();
   tracker.SetHelp(NString("Cutoff"));
@@ -204,6 +228,39 @@ TEST_F(TrackerTest, HelpLinesAsQuoted) {
       "release and applies it as a time/frequency tap. Usable only for certain values of "
       "course."};
   EXPECT_EQ(lines, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrackerTest, IntervalHelpLinesAsQuoted) {
+  NTracker& tracker = MakeTracker(true);
+  NXmlElement help(NString("help"));
+  tracker.ExportHelp(help);
+  const std::vector<std::string> expected = {
+      "<control>Click and drag using the left mouse button</control> to change the bottom limit.",
+      "<control>Shift + left mouse button or double-click</control> lets you edit the bottom "
+      "value as text. You can use the virtual keyboard or type on your computer keyboard.",
+      "<control>Click and drag using the right mouse button</control> to change the top limit.",
+      "<control>Shift + right mouse button or double-click</control> lets you edit the top value "
+      "as text. You can use the virtual keyboard or type on your computer keyboard.",
+      "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
+      "<control>middle mouse button</control> or using <control>left mouse button while holding "
+      "Ctrl</control> modifies the bottom limit more precisely.",
+      "<control>Esc or Backspace keys</control> restore the original value when either one is "
+      "pressed during dragging.",
+      "<control>Home key</control> configures the minimal possible value, conversely "
+      "<control>End key</control> sets the maximal one to the bottom limit. Hold <control>Alt "
+      "key</control> to apply remarked tasks to the top limit.",
+      "<control>Alt + press then release</control> measures the time between the press and the "
+      "release and applies it as time/frequency tap. Usable only for certain values of course."};
+  EXPECT_EQ(HelpLines(help), expected);
+  // Without text entry the two Shift lines go.
+  tracker.ValueFlags &= ~NValueControl::kTextEntryAllowed;
+  NXmlElement plain(NString("help"));
+  tracker.ExportHelp(plain);
+  EXPECT_EQ(HelpLines(plain).size(), 6u);
 }
 
 } // namespace
