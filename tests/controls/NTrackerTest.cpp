@@ -264,3 +264,25 @@ TEST_F(TrackerTest, IntervalHelpLinesAsQuoted) {
 }
 
 } // namespace
+
+namespace {
+
+// The geometry a style without its own answers: the value text centred over
+// the whole track, the track across the client's width.
+TEST_F(TrackerTest, PlainStyleGeometry) {
+  NTracker& tracker = MakeTracker();
+  NStyleBase& style = *tracker.GetStyleInstance();
+  const NRect client = {0, 0, 100, 19};
+  const NRect text = style.GetTrackerTextRect(&tracker, client, {40, 14}, true);
+  EXPECT_EQ(text.Left, 30);
+  EXPECT_EQ(text.Top, 3);
+  EXPECT_EQ(text.Right, 69);
+  EXPECT_EQ(text.Bottom, 16);
+  EXPECT_TRUE(style.GetTrackerTextRect(&tracker, client, {40, 14}, false).IsEmpty());
+  EXPECT_TRUE(style.GetTrackerTextRect(&tracker, client, {0, 0}, true).IsEmpty());
+  EXPECT_DOUBLE_EQ(style.GetTrackerPosition(&tracker, client, true, 25), 0.25);
+  EXPECT_DOUBLE_EQ(style.GetTrackerPosition(&tracker, client, true, -10), -0.1); // not clamped
+  EXPECT_DOUBLE_EQ(style.GetTrackerPosition(&tracker, {5, 0, 5, 19}, true, 7), 0.0);
+}
+
+} // namespace
