@@ -1,4 +1,4 @@
-// The value controls' scene: a tracker, a labelled knob and a value button,
+// The knob controls' scene: a tracker, a labelled knob and a value button,
 // painted by their window's painter through the software drawer over a
 // plain style of the test's own (a track and handle, a knob with its needle,
 // a framed button), written as a PNG under the build folder and compared
@@ -119,7 +119,7 @@ TEST_F(NKnobSceneTest, ValueControlsPaintAsTheReferenceShows) {
   scene.Fill(0xFFF4F4F0u);
   NDrawerToNBitmap drawer(&scene);
   Paint(window, drawer);
-  ExpectSceneMatchesReference("value-controls", scene, 8, 40);
+  ExpectSceneMatchesReference("knob-controls", scene, 8, 40);
   window.WindowStyle = nullptr;
 }
 
