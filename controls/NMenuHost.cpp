@@ -20,8 +20,8 @@ std::unique_ptr<NShownMenu> NMenuHost::ShowPopup(NControl&, const NMenuRequest&,
   return nullptr;
 }
 
-int32_t NMenuHost::RunWindowAtCursor(NControl& window) {
-  return window.ShowModalAtCursor();
+int32_t NMenuHost::RunWindowAtCursor(NControl&) {
+  return NControl::kResultCancel;
 }
 
 NMenuHost& NMenuHost::Get() {

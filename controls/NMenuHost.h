@@ -44,8 +44,9 @@ public:
   // menu was shown (chosen never runs then).
   virtual std::unique_ptr<NShownMenu> ShowPopup(NControl& owner, const NMenuRequest& menu,
                                                 std::function<void(int32_t command)> chosen);
-  // Lays the pop-up window out, runs it modally at the pointer and answers
-  // its result code (2 cancelled).
+  // Lays the pop-up window out, runs it modally at the pointer
+  // (NControl::ShowModalAtCursor) and answers its result code; 2 when it was
+  // cancelled, as the headless host answers without showing it.
   virtual int32_t RunWindowAtCursor(NControl& window);
 
   // The host in force (the headless one unless another was installed).

@@ -175,6 +175,19 @@ TEST_F(KnobBaseTest, EscOrBackspaceDuringADragRestoresItsStart) {
   EXPECT_EQ(Entries("Window cancel").size(), 1u);
 }
 
+TEST_F(KnobBaseTest, LosingThePointerOrTheFocusEndsTheDrag) {
+  auto& knob = MakeControl<NKnobBase>(&gain);
+  for (const int32_t type : {12, 17}) {
+    SCOPED_TRACE(type);
+    Send(knob, NInputEvent::kLeftDown);
+    ASSERT_TRUE(knob.IsDragging());
+    NInputEvent event = Event(type);
+    knob.OnMouse(event);
+    EXPECT_FALSE(knob.IsDragging());
+    Send(knob, NInputEvent::kLeftUp);
+  }
+}
+
 // -- Wheel and keys -------------------------------------------------------------------
 
 TEST_F(KnobBaseTest, WheelNotchesMakeFourFineStepsEach) {

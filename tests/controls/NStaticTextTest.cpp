@@ -166,15 +166,15 @@ TEST_F(NStaticTextTest, ACaptionReplacedFromAnotherThreadIsMeasuredWholeOrNotAtA
                          style->normal.GetTextSize(NString("a longer caption"))};
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    for (int32_t i = 0; i < 2000; ++i) text.SetCaption(captions[i % 2]);
-    done = true;
+    for (int32_t i = 0; !done; ++i) text.SetCaption(captions[i % 2]);
   });
   int32_t torn = 0;
-  while (!done) {
+  for (int32_t i = 0; i < 500; ++i) {
     int32_t x = 0, y = 0;
     text.GetExtraSize(x, y);
     torn += NSize(x, y) != sizes[0] && NSize(x, y) != sizes[1];
   }
+  done = true;
   writer.join();
   EXPECT_EQ(torn, 0);
 }

@@ -448,6 +448,21 @@ TEST_F(ValueControlOperationsTest, TheDescriptionGivesTheControlItsOwnValues) {
   EXPECT_EQ(control.GetValue(), nullptr); // the owned values went
 }
 
+// Without installed menus and dialogs nothing waits for a user.
+TEST_F(ValueControlTest, HeadlessMenusAndDialogsCloseWithoutAChoice) {
+  TextList list(Numbered("Filter ", 20), 3);
+  auto& control = MakeControl<NValueControl>(&list.value);
+  EXPECT_FALSE(control.ShowContextMenu());
+  control.ShowItemMenu(); // the sectioned window
+  control.ValueFlags &= ~NValueControl::kSectionedItemMenu;
+  control.ShowItemMenu(); // the plain menu
+  control.SetItemColumns(4);
+  control.ShowItemMenu(); // the grid
+  control.EditAsText(false);
+  EXPECT_EQ(list.value.GetIndex(), 3);
+  EXPECT_EQ(changes.changes, 0);
+}
+
 // -- Entries ----------------------------------------------------------------------------------
 
 TEST(NItemMenu, EntriesCollectVisibleItemsWithTheirFirstWord) {
