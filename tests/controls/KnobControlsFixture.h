@@ -1,37 +1,13 @@
 #pragma once
-// The trackers, knobs, value buttons and switchers under injected input: a
-// window with a native window on the recording window system, controls
-// placed in it at (10, 10), a menu host that records what the controls ask
-// of it and chooses nothing, and a count of each control's change events.
+// The trackers, knobs, value buttons and switchers under injected input, on
+// the value controls' fixture: one input window, controls placed in it at
+// (10, 10), events sent at control coordinates through the window.
 
 #include <string>
 #include <vector>
 
-#include "controls/NMenuHost.h"
-#include "gui/InputFixture.h"
+#include "ValueControlFixture.h"
 #include "io/NXmlElement.h"
-
-class RecordingMenuHost : public NMenuHost {
-public:
-  int32_t RunModal(NControl&, const NMenuRequest& menu) override {
-    menus.push_back("modal " + std::to_string(menu.items.size()));
-    return -1;
-  }
-  std::unique_ptr<NShownMenu> ShowPopup(NControl&, const NMenuRequest& menu,
-                                        std::function<void(int32_t)>) override {
-    menus.push_back("popup " + std::to_string(menu.items.size()));
-    return nullptr;
-  }
-
-  std::vector<std::string> menus;
-};
-
-// Counts the change events of the controls it listens to.
-struct ChangeCounter : NEventTarget {
-  void Listen(NControl& control) { control.OnChange.Connect(*this, &ChangeCounter::Changed); }
-  void Changed(NControlEventData&) { ++changes; }
-  int32_t changes = 0;
-};
 
 // The values of element's "controlitem" sub-elements, in order.
 inline std::vector<std::string> HelpLines(const NXmlElement& element) {
@@ -41,25 +17,20 @@ inline std::vector<std::string> HelpLines(const NXmlElement& element) {
   return lines;
 }
 
-class KnobControlsTest : public InputTest {
+class KnobControlsTest : public ValueControlTest {
 protected:
   static constexpr NPoint kOrigin = {10, 10};
 
   void SetUp() override {
-    InputTest::SetUp();
-    previousHost = NMenuHost::Install(&menuHost);
+    ValueControlTest::SetUp();
     window = &MakeInputWindow();
-  }
-  void TearDown() override {
-    NMenuHost::Install(previousHost);
-    InputTest::TearDown();
   }
 
   // control placed at kOrigin with that size, its changes counted.
   template <class Control>
   Control& Placed(Control* control, NSize size) {
     Place(*control, kOrigin, size);
-    counter.Listen(*control);
+    changes.Listen(*control);
     return *control;
   }
   // An event at (x, y) of the control placed at kOrigin, routed through
@@ -74,8 +45,6 @@ protected:
     return Route(*window, Key(type, key, modifiers));
   }
 
-  RecordingMenuHost menuHost;
-  NMenuHost* previousHost = nullptr;
-  ChangeCounter counter;
+  FakeMenuHost menus;
   NControl* window = nullptr;
 };

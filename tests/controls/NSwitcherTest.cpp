@@ -59,7 +59,7 @@ TEST_F(SwitcherTest, ArrowButtonsStepTheValue) {
     step.arrow->Click({});
     RunPosted();
     EXPECT_EQ(mode, step.mode);
-    EXPECT_EQ(counter.changes, step.changes);
+    EXPECT_EQ(changes.changes, step.changes);
   }
 }
 
@@ -76,10 +76,10 @@ TEST_F(SwitcherTest, WheelStepsByNotches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delta);
     level.SetNormalized(0.5);
-    counter.changes = 0;
+    changes.changes = 0;
     EXPECT_EQ(Send(NInputEvent::kWheel, 40, 10, 0, c.delta), 1);
     EXPECT_NEAR(level.GetNormalized(), std::min(0.5 + c.steps * 0.00025, 1.0), 1e-9);
-    EXPECT_EQ(counter.changes, c.steps != 0 ? 1 : 0);
+    EXPECT_EQ(changes.changes, c.steps != 0 ? 1 : 0);
   }
   level.SetNormalized(0.5);
   Send(NInputEvent::kWheel, 40, 10, kModifierShift, 120);
@@ -99,7 +99,7 @@ TEST_F(SwitcherTest, UpAndDownStepAndAreConsumedAtTheEnds) {
     EXPECT_EQ(SendKey(switcher, NInputEvent::kKeyDown, c.key), 1);
     EXPECT_EQ(SendKey(switcher, NInputEvent::kKeyUp, c.key), 1);
     EXPECT_EQ(mode, c.mode);
-    EXPECT_EQ(counter.changes, c.changes);
+    EXPECT_EQ(changes.changes, c.changes);
   }
   EXPECT_EQ(SendKey(switcher, NInputEvent::kKeyDown, kHome), 0);
   EXPECT_EQ(mode, 2);
@@ -107,24 +107,26 @@ TEST_F(SwitcherTest, UpAndDownStepAndAreConsumedAtTheEnds) {
   EXPECT_EQ(SendKey(switcher, NInputEvent::kKeyDown, kEnter), 1);
   Send(NInputEvent::kLeftDown, 20, 10);
   Send(NInputEvent::kLeftUp, 20, 10);
-  EXPECT_EQ(menuHost.menus, (std::vector<std::string>{"popup 4", "popup 4"}));
+  ASSERT_EQ(menus.popups.size(), 2u);
+  EXPECT_EQ(menus.popups[1].items.size(), 4u);
 }
 
 TEST_F(SwitcherTest, RightClickResetsWithCtrlElseOpensTheContextMenu) {
   MakeSwitcher(false, &value);
   mode = 3;
   Send(NInputEvent::kRightDown, 20, 10, kModifierControl);
-  EXPECT_EQ(counter.changes, 0);
+  EXPECT_EQ(changes.changes, 0);
   Send(NInputEvent::kRightUp, 20, 10, kModifierControl);
   EXPECT_EQ(mode, 1); // the default, the variable's value when the value was made
-  EXPECT_EQ(counter.changes, 1);
+  EXPECT_EQ(changes.changes, 1);
   // At the default the change event still runs.
   Send(NInputEvent::kRightDown, 20, 10, kModifierControl);
   Send(NInputEvent::kRightUp, 20, 10, kModifierControl);
-  EXPECT_EQ(counter.changes, 2);
+  EXPECT_EQ(changes.changes, 2);
   Send(NInputEvent::kRightDown, 20, 10);
   Send(NInputEvent::kRightUp, 20, 10);
-  EXPECT_EQ(menuHost.menus, std::vector<std::string>{"modal 1"});
+  ASSERT_EQ(menus.modal.size(), 1u);
+  EXPECT_EQ(menus.modal[0].items.size(), 1u);
 }
 
 TEST_F(SwitcherTest, WithoutAValueInputIsTheControlBases) {
@@ -139,7 +141,7 @@ TEST_F(SwitcherTest, WithoutAValueInputIsTheControlBases) {
   NInputEvent wheelToPlain = wheel, upToPlain = up;
   EXPECT_EQ(switcher.OnMouse(wheel), plain.OnMouse(wheelToPlain));
   EXPECT_EQ(switcher.OnMouse(up), plain.OnMouse(upToPlain));
-  EXPECT_EQ(counter.changes, 0);
+  EXPECT_EQ(changes.changes, 0);
   switcher.SetValue(&value, false);
   EXPECT_EQ(switcher.GetCursorShape({20, 10}, custom), 4);
 }

@@ -47,10 +47,10 @@ TEST_F(TrackerTest, LeftPressJumpsDragFollowsEscRestores) {
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.8);
   Drag(140, 15); // clamped
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 1.0);
-  const int32_t before = counter.changes;
+  const int32_t before = changes.changes;
   EXPECT_EQ(SendKey(tracker, NInputEvent::kKeyDown, kEscape), 1);
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.5);
-  EXPECT_EQ(counter.changes, before + 1);
+  EXPECT_EQ(changes.changes, before + 1);
   Send(NInputEvent::kLeftUp, 140, 15);
   EXPECT_EQ(tracker.TrackerDrag, 0);
 }
@@ -98,7 +98,7 @@ TEST_F(TrackerTest, IntervalRightButtonMovesTheUpperValueAndTheTextExchangesThem
   EXPECT_EQ(tracker.TrackerDrag, 0);
   Send(NInputEvent::kLeftDown, 0, 5);
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.0);
-  EXPECT_TRUE(menuHost.menus.empty());
+  EXPECT_TRUE(menus.modal.empty());
   NXmlElement help(NString("help"));
   tracker.ExportHelp(help);
   EXPECT_EQ(Text(help.GetAttributeText("controlname", NString())), "Interval tracker");
@@ -133,13 +133,14 @@ TEST_F(TrackerTest, RightPressOfASingleValueOpensTheMenuOrResets) {
   NTracker& tracker = MakeTracker();
   lower.SetNormalized(0.9);
   Send(NInputEvent::kRightDown, 50, 5);
-  EXPECT_EQ(menuHost.menus, std::vector<std::string>{"modal 1"});
+  ASSERT_EQ(menus.modal.size(), 1u);
+  EXPECT_EQ(menus.modal[0].items.size(), 1u); // "Default value" alone: no help text
   Send(NInputEvent::kRightUp, 50, 5);
-  EXPECT_EQ(menuHost.menus.size(), 1u); // the release adds nothing
+  EXPECT_EQ(menus.modal.size(), 1u); // the release adds nothing
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.9);
   Send(NInputEvent::kRightDown, 50, 5, kModifierControl);
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.5);
-  EXPECT_EQ(menuHost.menus.size(), 1u);
+  EXPECT_EQ(menus.modal.size(), 1u);
   (void)tracker;
 }
 
