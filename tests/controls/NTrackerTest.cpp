@@ -84,6 +84,23 @@ TEST_F(TrackerTest, RelativeDragStepsFourFinePerPixelUp) {
   }
 }
 
+TEST_F(TrackerTest, RelativeDragHalvesAtScaleTwoAndKeepsThePointerAtTheAnchor) {
+  NTracker& tracker = MakeTracker();
+  scaled->scale = 2.0;
+  scaled->movable = true;
+  Send(NInputEvent::kMiddleDown, 50, 10);
+  Drag(50, 0, kModifierMiddleButton);
+  EXPECT_NEAR(lower.GetNormalized(), 0.5 + 20 * kFine, 1e-9);
+  ASSERT_EQ(scaled->pointerMoves.size(), 1u);
+  EXPECT_EQ(scaled->pointerMoves[0].X, kOrigin.X + 50);
+  EXPECT_EQ(scaled->pointerMoves[0].Y, kOrigin.Y + 10);
+  // The anchor stayed where the drag began.
+  Drag(50, 5, kModifierMiddleButton);
+  EXPECT_NEAR(lower.GetNormalized(), 0.5 + 30 * kFine, 1e-9);
+  Send(NInputEvent::kMiddleUp, 50, 5);
+  EXPECT_EQ(tracker.TrackerDrag, 0);
+}
+
 TEST_F(TrackerTest, IntervalRightButtonMovesTheUpperValueAndTheTextExchangesThem) {
   NTracker& tracker = MakeTracker(true);
   lower.SetNormalized(0.2);
