@@ -10,6 +10,8 @@
 #include "gui/layouts/NSideLayout.h"
 #include "params/NValueDouble.h"
 #include "params/NValueInt.h"
+#include "platform/os/NMillisecondClock.h"
+#include "platform/ui/NTimerService.h"
 
 namespace {
 
@@ -61,6 +63,33 @@ TEST_F(SwitcherTest, ArrowButtonsStepTheValue) {
     EXPECT_EQ(mode, step.mode);
     EXPECT_EQ(changes.changes, step.changes);
   }
+}
+
+uint32_t gNow = 5000;
+uint32_t Now() { return gNow; }
+
+TEST_F(SwitcherTest, AHeldArrowStepsAtEachRepeat) {
+  ReplaceMillisecondClock(&Now);
+  int32_t steps = 0;
+  NValueInt many(NValueRef<int32_t>::Bind(steps), 0, 100);
+  NSwitcher& switcher = MakeSwitcher(true, &many);
+  Place(*switcher.RightArrow, {60, 0}, {10, 20});
+  struct Times : NEventTarget {
+    std::vector<uint32_t> at;
+    void Changed(NControlEventData&) { at.push_back(gNow - 5000); }
+  } times;
+  switcher.OnChange.Connect(times, &Times::Changed);
+  Send(NInputEvent::kLeftDown, 65, 10, kModifierLeftButton);
+  for (int32_t t = 0; t < 1400; ++t) {
+    RunPosted();
+    ++gNow;
+    NTimerService::Tick();
+  }
+  RunPosted();
+  Send(NInputEvent::kLeftUp, 65, 10);
+  ReplaceMillisecondClock(nullptr);
+  EXPECT_EQ(times.at, (std::vector<uint32_t>{0, 500, 950, 1355}));
+  EXPECT_EQ(steps, 4);
 }
 
 TEST_F(SwitcherTest, WheelStepsByNotches) {
