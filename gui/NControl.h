@@ -410,6 +410,11 @@ public:
   // (a new one-column grid when it has none).
   NControl& AddLabeledKnob(const NString& text, const NString& name, NValue* value,
                            int32_t flags);
+  // A knob named name on value under this control (with ownsValue the knob
+  // deletes the value), labelled with label, in its last layout (a new
+  // two-column grid when it has none); in a grid it spans two columns.
+  NControl& AddKnob(const NCaptionHandle& label, const NString& name, NValue* value,
+                    bool ownsValue);
 
   // -- Native windows, showing, closing, modal runs -------------------------
   // (NControlWindows.cpp; popups in gui/NPopupWindow.h)

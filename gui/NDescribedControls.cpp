@@ -12,6 +12,7 @@
 #include "gui/layouts/NGridLayout.h"
 #include "io/NXmlElement.h"
 #include "params/NCaptionHandle.h"
+#include "params/NValue.h"
 #include "text/NFormat.h"
 
 namespace {
@@ -69,14 +70,28 @@ void AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl
   layout.AddChild(control);
 }
 
+namespace {
+
+NKnobLabel& KnobLabelOf(NControl& knob) {
+  auto* label = dynamic_cast<NKnobLabel*>(&knob);
+  if (!label) RaiseTypeFault("The GUI description type \"{0}\" made no knob.", "knob");
+  return *label;
+}
+
+} // namespace
+
 NControl& CreateKnob(NControl& parent, const NString& text, const NString& name, NValue* value,
                      int32_t flags) {
   NControl& knob = CreateDescribedControl(parent, "knob", name);
-  auto* label = dynamic_cast<NKnobLabel*>(&knob);
-  if (!label) RaiseTypeFault("The GUI description type \"{0}\" made no knob.", "knob");
+  NKnobLabel& label = KnobLabelOf(knob);
   ValueBindingOf(knob).BindValue(value, flags);
-  label->SetCaption(NCaptionHandle(text, NCaptionHandle::kCentred));
+  label.SetCaption(NCaptionHandle(text, NCaptionHandle::kCentred));
   return knob;
+}
+
+void NValueBinding::AdoptValue(std::unique_ptr<NValue> value) {
+  (void)value;
+  NException::Raise(NString("The control takes no value of its own."));
 }
 
 // -- NControl's labelled knob -------------------------------------------------
@@ -85,5 +100,23 @@ NControl& NControl::AddLabeledKnob(const NString& text, const NString& name, NVa
                                    int32_t flags) {
   NControl& knob = CreateKnob(*this, text, name, value, flags);
   LastLayoutOf(*this).AddChild(knob);
+  return knob;
+}
+
+// -- NControl's knob of a dialog ---------------------------------------------
+
+NControl& NControl::AddKnob(const NCaptionHandle& label, const NString& name, NValue* value,
+                            bool ownsValue) {
+  std::unique_ptr<NValue> owned(ownsValue ? value : nullptr);
+  NControl& knob = CreateDescribedControl(*this, "knob", name);
+  NKnobLabel& knobLabel = KnobLabelOf(knob);
+  if (owned)
+    ValueBindingOf(knob).AdoptValue(std::move(owned));
+  else
+    ValueBindingOf(knob).BindValue(value, 0);
+  knobLabel.SetCaption(label);
+  NLayout& layout = Layouts.empty() ? *new NGridLayout(*this, 2) : *Layouts.back();
+  layout.AddChild(knob);
+  layout.SetChildSpan(knob, 2, true);
   return knob;
 }

@@ -4,6 +4,7 @@
 // control to a value object after it is made. GUI thread.
 
 #include <cstdint>
+#include <memory>
 
 class NValue;
 
@@ -17,4 +18,10 @@ public:
   // Lays the items out in a fixed grid of columns; controls without an item
   // grid ignore it.
   virtual void SetItemColumns(int32_t columns) { (void)columns; }
+
+  // -- Owned values (NControl::AddKnob) -------------------------------------
+
+  // Binds the control to value and takes it over: the control deletes it.
+  // Raises "The control takes no value of its own." where it cannot.
+  virtual void AdoptValue(std::unique_ptr<NValue> value);
 };

@@ -115,6 +115,27 @@ public:
     colour = 0;
   }
 
+  // -- Geometry of the value controls ----------------------------------------
+  // Rectangles in control coordinates; client is the control's client
+  // rectangle, textSize the size of its value text. These answers serve
+  // styles that paint the elements plainly; a textured style has its own.
+
+  // The tracker's value-text rectangle: with textRoom the text centred in
+  // client, else empty.
+  virtual NRect GetTrackerTextRect(const NWindowControl* control, const NRect& client,
+                                   NSize textSize, bool textRoom);
+  // The normalized position under x, not clamped: client's width is the track.
+  virtual double GetTrackerPosition(const NWindowControl* control, const NRect& client,
+                                    bool textRoom, int32_t x);
+  // The vertical slider's value-text rectangle: a strip of the text's height
+  // across the bottom of client.
+  virtual NRect GetVerticalSliderTextRect(const NWindowControl* control, const NRect& client,
+                                          NSize textSize);
+  // The size a knob asks for: its square knob (kKnobSide at the style's
+  // scale, or the label's height when taller) with the label to its right.
+  static constexpr int32_t kKnobSide = 32;
+  virtual NSize GetKnobExtraSize(const NWindowControl* control, NSize labelSize);
+
   // Atomic; the window manager's registry deletes the style at the last release.
   int32_t AddReference() { return ++mReferences; }
   int32_t DropReference() { return --mReferences; }

@@ -1,0 +1,70 @@
+#include "controls/NKnob.h"
+
+#include "controls/NElementCreator.h"
+#include "controls/NWindowPainter.h"
+#include "core/NVariant.h"
+#include "gui/NGuiDescriptionType.h"
+#include "io/NXmlElement.h"
+#include "windows/styles/NStyleBase.h"
+
+namespace {
+
+constexpr int32_t kFontLarge1 = 4;
+
+void CreateKnob(NControl& parent, NXmlElement& element, bool addToLayout) {
+  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NKnob(&owner, NString());
+  });
+}
+
+void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
+  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* knob = new NKnob(&owner, NString());
+    knob->StyleElement = NKnob::kElementRotator;
+    knob->Font = kFontLarge1;
+    return *knob;
+  });
+}
+
+const bool kCreatorsInstalled = NGuiDescriptionCreators::Install(NString("knob"), &CreateKnob) &&
+                                NGuiDescriptionCreators::Install(NString("rotator"), &CreateRotator);
+
+} // namespace
+
+NKnob::NKnob(NControl* parent, const NString& name, NValue* value, bool ownsValue)
+    : NKnobBase(parent, name, value, ownsValue) {
+  StyleElement = kElementKnob;
+  HoverFeedback = true;
+  LayoutRatio = {100, 0};
+  Label.Edit().TextFlags = kEmptyLabelTextFlags;
+}
+
+void NKnob::ReadAttributes(NXmlElement& element) {
+  NKnobBase::ReadAttributes(element);
+  if (element.HasAttribute("label"))
+    SetLabel(NCaptionHandle(element.GetAttribute().ToString(), NCaptionHandle::kCentred));
+}
+
+void NKnob::GetExtraSize(int32_t& x, int32_t& y) {
+  NSize label;
+  if (const NCaption* caption = Label.Get(); caption && !caption->Text.IsEmpty()) {
+    NMeasuringDrawer measuring(*this);
+    caption->GetSize(Label, measuring.Get(), label.Width, label.Height);
+  }
+  NStyleBase* style = GetStyleInstance();
+  const NSize size = style ? style->GetKnobExtraSize(this, label) : label;
+  x = size.Width;
+  y = size.Height;
+}
+
+bool NKnob::IsTextEditPoint(NPoint point) {
+  return point.X > Size.Height && point.X >= ClientRect.Left && point.X <= ClientRect.Right &&
+         point.Y >= ClientRect.Top && point.Y <= ClientRect.Bottom;
+}
+
+void NKnob::ExportHelp(NXmlElement& element) {
+  NKnobBase::ExportHelp(element);
+  element.SetAttribute("control", NVariant(NString(
+                                      "Knob simulates physical knobs used to edit various values.")));
+  element.SetAttribute("controlname", NVariant(NString("Knob")));
+}

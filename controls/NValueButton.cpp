@@ -1,0 +1,45 @@
+#include "controls/NValueButton.h"
+
+#include "controls/NElementCreator.h"
+#include "core/NVariant.h"
+#include "gui/NGuiDescriptionType.h"
+#include "io/NXmlElement.h"
+
+namespace {
+
+constexpr int32_t kCaptionAlphaMetric = 43;
+constexpr int32_t kColourMixMetric = 47;
+constexpr uint8_t kValueTextAlpha = 180;
+
+void CreateValueButton(NControl& parent, NXmlElement& element, bool addToLayout) {
+  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NValueButton(&owner, NString());
+  });
+}
+
+const bool kCreatorInstalled =
+    NGuiDescriptionCreators::Install(NString("valuebutton"), &CreateValueButton);
+
+} // namespace
+
+NValueButton::NValueButton(NControl* parent, const NString& name, NValue* value, bool ownsValue)
+    : NKnobBase(parent, name, value, ownsValue) {
+  StyleElement = kElementValue;
+  HoverFeedback = true;
+  LayoutRatio.Height = 0;
+  ValueButtonAlpha = -1; // the style's bar alpha
+  CaptionAlphaMetric = kCaptionAlphaMetric;
+  ColourMixMetric = kColourMixMetric;
+  ValueTextAlpha = kValueTextAlpha;
+}
+
+void NValueButton::ExportHelp(NXmlElement& element) {
+  NKnobBase::ExportHelp(element);
+  element.SetAttribute(
+      "control",
+      NVariant(NString("Value button is an alternative to the knobs and its main advantage is "
+                       "that it is very small. In some cases the button simply serves as a "
+                       "clickable item and a menu is shown when clicked. However the mouse wheel "
+                       "and other controls still do work.")));
+  element.SetAttribute("controlname", NVariant(NString("Value button")));
+}
