@@ -72,7 +72,9 @@ TEST_F(KnobTest, DescriptionElementsMakeTheirControls) {
     EXPECT_EQ(control.LayoutRatio.Height, c.layoutRatio.Height);
     EXPECT_EQ(control.CaptionAlphaMetric, c.captionAlphaMetric);
     EXPECT_EQ(control.ColourMixMetric, c.colourMixMetric);
-    if (c.barAlpha != -2) EXPECT_EQ(control.ValueButtonAlpha, c.barAlpha);
+    if (c.barAlpha != -2) {
+      EXPECT_EQ(control.ValueButtonAlpha, c.barAlpha);
+    }
     EXPECT_EQ(control.ValueTextAlpha, c.textAlpha);
     EXPECT_EQ(control.Font, c.font);
     EXPECT_EQ(control.GetValue(), nullptr);
