@@ -1,35 +1,9 @@
 #include "controls/NKnob.h"
 
-#include "controls/NElementCreator.h"
 #include "controls/NWindowPainter.h"
 #include "core/NVariant.h"
-#include "gui/NGuiDescriptionType.h"
 #include "io/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
-
-namespace {
-
-constexpr int32_t kFontLarge1 = 4;
-
-void CreateKnob(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NKnob(&owner, NString());
-  });
-}
-
-void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    auto* knob = new NKnob(&owner, NString());
-    knob->StyleElement = NKnob::kElementRotator;
-    knob->Font = kFontLarge1;
-    return *knob;
-  });
-}
-
-const bool kCreatorsInstalled = NGuiDescriptionCreators::Install(NString("knob"), &CreateKnob) &&
-                                NGuiDescriptionCreators::Install(NString("rotator"), &CreateRotator);
-
-} // namespace
 
 NKnob::NKnob(NControl* parent, const NString& name, NValue* value, bool ownsValue)
     : NKnobBase(parent, name, value, ownsValue) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/NStandardControlCreators.h"
 #include "controls/NWindowPainter.h"
 #include "core/NScopedLock.h"
 #include "drawer/NDrawer.h"
@@ -53,6 +54,7 @@ NColor Contrasting(NColor colour) {
 NStaticText::NStaticText(NControl* parent, const NString& name, const NCaptionHandle& caption)
     : NControl(parent, name), CaptionHandle(caption) {
   NCaptionLayout::Install();
+  InstallStandardControlCreators();
 }
 
 NStaticText::~NStaticText() = default;

@@ -1,9 +1,7 @@
 #include "controls/NSwitcher.h"
 
 #include "controls/NButton.h"
-#include "controls/NElementCreator.h"
 #include "core/NVariant.h"
-#include "gui/NGuiDescriptionType.h"
 #include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
 #include "params/NValue.h"
@@ -22,15 +20,6 @@ constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
 constexpr int32_t kWheelNotch = 120;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
-
-void CreateSwitcher(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NSwitcher(&owner, NString());
-  });
-}
-
-const bool kCreatorInstalled =
-    NGuiDescriptionCreators::Install(NString("switcher"), &CreateSwitcher);
 
 void AddHelpLine(NXmlElement& element, const char* line) {
   element.AddSubItem(NString("controlitem")).GetValue() = NVariant(NString::FromAnsi(line));

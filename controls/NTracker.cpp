@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NElementCreator.h"
 #include "core/NVariant.h"
-#include "gui/NGuiDescriptionType.h"
 #include "io/NXmlElement.h"
 #include "params/NValue.h"
 #include "windows/NInputEvent.h"
@@ -57,14 +55,6 @@ bool Holds(const NRect& rect, NPoint point) {
   return point.X >= rect.Left && point.X <= rect.Right && point.Y >= rect.Top &&
          point.Y <= rect.Bottom;
 }
-
-void CreateTracker(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NTracker(&owner, NString());
-  });
-}
-
-const bool kCreatorInstalled = NGuiDescriptionCreators::Install(NString("tracker"), &CreateTracker);
 
 void AddHelpLine(NXmlElement& element, const char* line) {
   element.AddSubItem(NString("controlitem")).GetValue() = NVariant(NString::FromAnsi(line));

@@ -1,8 +1,6 @@
 #include "controls/NValueButton.h"
 
-#include "controls/NElementCreator.h"
 #include "core/NVariant.h"
-#include "gui/NGuiDescriptionType.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -10,15 +8,6 @@ namespace {
 constexpr int32_t kCaptionAlphaMetric = 43;
 constexpr int32_t kColourMixMetric = 47;
 constexpr uint8_t kValueTextAlpha = 180;
-
-void CreateValueButton(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NValueButton(&owner, NString());
-  });
-}
-
-const bool kCreatorInstalled =
-    NGuiDescriptionCreators::Install(NString("valuebutton"), &CreateValueButton);
 
 } // namespace
 

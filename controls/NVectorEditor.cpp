@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "controls/NElementCreator.h"
 #include "core/NEventQueue.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
-#include "gui/NGuiDescriptionType.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "io/NXmlElement.h"
 #include "text/NFormatScanner.h"
@@ -19,15 +17,6 @@ constexpr int32_t kCentreDotRadius = 3;
 // The alpha of the circle and its centre, out of 256 of the shape colour's.
 constexpr int32_t kFrameAlpha = 120;
 constexpr double kSameVector = 1e-10;
-
-void CreateVectorEditor(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NVectorEditor(&owner, NString(), NValueRef<NVector2D>());
-  });
-}
-
-const bool kCreatorInstalled =
-    NGuiDescriptionCreators::Install(NString("vector2deditor"), &CreateVectorEditor);
 
 // "x,y", else "x;y" (whose numbers replace those of the first reading).
 NVector2D ParseVector(const NString& text) {

@@ -1,23 +1,8 @@
 #include "controls/NVerticalTracker.h"
 
-#include "controls/NElementCreator.h"
 #include "core/NVariant.h"
-#include "gui/NGuiDescriptionType.h"
 #include "io/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
-
-namespace {
-
-void CreateVerticalTracker(NControl& parent, NXmlElement& element, bool addToLayout) {
-  BuildDescribedControl(parent, element, addToLayout, [](NControl& owner) -> NControl& {
-    return *new NVerticalTracker(&owner, NString());
-  });
-}
-
-const bool kCreatorInstalled =
-    NGuiDescriptionCreators::Install(NString("vtracker"), &CreateVerticalTracker);
-
-} // namespace
 
 NVerticalTracker::NVerticalTracker(NControl* parent, const NString& name)
     : NKnobBase(parent, name) {

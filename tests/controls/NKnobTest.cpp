@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KnobControlsFixture.h"
+#include "controls/NStandardControlCreators.h"
 #include "controls/NSwitcher.h"
 #include "controls/NTracker.h"
 #include "controls/NValueButton.h"
@@ -29,6 +30,7 @@ class KnobTest : public KnobControlsTest {
 protected:
   // The control the description's creator makes of an element of that name.
   NControl& Described(const char* name, const char* label = nullptr) {
+    InstallStandardControlCreators();
     NXmlElement element(NString::FromAnsi(name));
     if (label) element.SetAttribute("label", NVariant(NString::FromAnsi(label)));
     const NGuiDescriptionType* type = FindDescriptionType(element);
@@ -58,7 +60,6 @@ TEST_F(KnobTest, DescriptionElementsMakeTheirControls) {
       {"vtracker", 12, {0, 100}, -1, -1, 0, 255, 0},
       {"switcher", 18, {100, 100}, 44, 48, 0, 255, 0},
   };
-  // Each class installs its creator when it is linked in.
   EXPECT_NE(dynamic_cast<NTracker*>(&Described("tracker")), nullptr);
   EXPECT_NE(dynamic_cast<NKnob*>(&Described("rotator")), nullptr);
   EXPECT_NE(dynamic_cast<NValueButton*>(&Described("valuebutton")), nullptr);

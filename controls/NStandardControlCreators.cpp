@@ -1,0 +1,157 @@
+// Each standard control element: the control made under its parent with an
+// empty name and the element's settings, its element read, and (inside a
+// layout element) its place in the parent's newest layout.
+
+#include "controls/NStandardControlCreators.h"
+
+#include "controls/NButton.h"
+#include "controls/NCheckBox.h"
+#include "controls/NKnob.h"
+#include "controls/NPanel.h"
+#include "controls/NProgressBar.h"
+#include "controls/NStaticText.h"
+#include "controls/NSwitcher.h"
+#include "controls/NTracker.h"
+#include "controls/NValueButton.h"
+#include "controls/NVectorEditor.h"
+#include "controls/NVerticalTracker.h"
+#include "gui/NGuiDescriptionType.h"
+#include "gui/NLayout.h"
+#include "io/NXmlElement.h"
+
+namespace {
+
+using ElementCreator = NGuiDescriptionType::ElementCreator;
+
+// Caption text flags: one line centred vertically, and several lines.
+constexpr int32_t kSingleLine = NCaptionHandle::kCentred;
+constexpr int32_t kMultiLine = 8;
+constexpr int32_t kFontLarge1 = 4;
+
+// make builds the control under parent, which owns it from then on; the
+// control reads its element and, inside a layout element, joins parent's
+// newest layout with its placement keys, unless it became parent's client.
+template <class Make>
+void Build(NControl& parent, NXmlElement& element, bool addToLayout, Make make) {
+  NControl& control = make(parent);
+  control.ReadAttributes(element);
+  if (!addToLayout || parent.ClientControl == &control || parent.Layouts.empty()) return;
+  NLayout& layout = *parent.Layouts.back();
+  layout.AddChild(control);
+  layout.ReadChildAttributes(control, element);
+}
+
+// The element of a class made from (parent, empty name).
+template <class Control>
+void CreatePlain(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout,
+        [](NControl& owner) -> NControl& { return *new Control(&owner, NString()); });
+}
+
+NCaptionHandle EmptyCaption(int32_t textFlags) {
+  return NCaptionHandle(NString(), textFlags);
+}
+
+void CreateStatic(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NStatic(&owner, NString(), EmptyCaption(kSingleLine), false);
+  });
+}
+
+void CreateLabel(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NLabel(&owner, NString(), EmptyCaption(kSingleLine));
+  });
+}
+
+void CreateMultiLineStatic(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* text = new NStaticText(&owner, NString(), EmptyCaption(kMultiLine));
+    MakeMultiLineStatic(*text);
+    return *text;
+  });
+}
+
+void CreatePanel(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout,
+        [](NControl& owner) -> NControl& { return *new NPanel(&owner, NString(), true); });
+}
+
+// An unframed panel that opens a section of its own in the manual.
+void CreateContainer(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* panel = new NPanel(&owner, NString(), false);
+    panel->HelpRoot = true;
+    return *panel;
+  });
+}
+
+void CreateButton(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NButton(&owner, NString(), EmptyCaption(0));
+  });
+}
+
+void CreateRepeatButton(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NRepeatButton(&owner, NString(), EmptyCaption(kSingleLine));
+  });
+}
+
+// The state in the box's own storage.
+void CreateCheckBox(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NCheckBox(&owner, NString(), EmptyCaption(kSingleLine), NBoolBinding());
+  });
+}
+
+void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* knob = new NKnob(&owner, NString());
+    knob->StyleElement = NKnob::kElementRotator;
+    knob->Font = kFontLarge1;
+    return *knob;
+  });
+}
+
+// The vector in the editor's own storage.
+void CreateVectorEditor(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NVectorEditor(&owner, NString(), NValueRef<NVector2D>());
+  });
+}
+
+struct NamedCreator {
+  const char* name;
+  ElementCreator create;
+};
+
+const NamedCreator kCreators[] = {
+    {"panel", &CreatePanel},
+    {"container", &CreateContainer},
+    {"static", &CreateStatic},
+    {"label", &CreateLabel},
+    {"multilinestatic", &CreateMultiLineStatic},
+    {"button", &CreateButton},
+    {"repeaterbutton", &CreateRepeatButton},
+    {"checkbox", &CreateCheckBox},
+    {"progressbar", &CreatePlain<NProgressBar>},
+    {"tracker", &CreatePlain<NTracker>},
+    {"vtracker", &CreatePlain<NVerticalTracker>},
+    {"rotator", &CreateRotator},
+    {"knob", &CreatePlain<NKnob>},
+    {"valuebutton", &CreatePlain<NValueButton>},
+    {"switcher", &CreatePlain<NSwitcher>},
+    {"vector2deditor", &CreateVectorEditor},
+};
+
+void InstallAll() {
+  for (const NamedCreator& creator : kCreators)
+    NGuiDescriptionCreators::Install(NString::FromAnsi(creator.name), creator.create);
+}
+
+} // namespace
+
+void InstallStandardControlCreators() {
+  [[maybe_unused]] static const bool installed = (InstallAll(), true);
+}
