@@ -1,5 +1,6 @@
 // libFuzzer target of GUI descriptions: the bytes are loaded as a document in
-// any form and built as the children of a window, which is then laid out.
+// any form and built as the children of a window, the standard controls
+// among them, which is then laid out.
 // Nothing may crash; an NException may end the building, and the tree built
 // until then must still lay out, export and be destroyed.
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "FuzzDocument.h"
+#include "controls/NStandardControlCreators.h"
 #include "gui/NControl.h"
 #include "gui/NControlExport.h"
 #include "io/NXmlElement.h"
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NXmlElement description;
   if (!LoadFuzzDocument(data, size, description)) return 0;
   static const std::unique_ptr<NControl> root = NControl::CreateModuleRoot(nullptr);
+  InstallStandardControlCreators();
   NControl window(root.get(), NString("Window"));
   try {
     window.ReadAttributes(description);
