@@ -9,6 +9,7 @@
 #include "controls/NKnob.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
+#include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
 #include "controls/NSwitcher.h"
 #include "controls/NTracker.h"
@@ -27,6 +28,10 @@ using ElementCreator = NGuiDescriptionType::ElementCreator;
 constexpr int32_t kSingleLine = NCaptionHandle::kCentred;
 constexpr int32_t kMultiLine = 8;
 constexpr int32_t kFontLarge1 = 4;
+// The described scroll bar: vertical, a page of 10 over 0 .. 100, at 0.
+constexpr int32_t kVertical = 0;
+constexpr int32_t kScrollMaximum = 100;
+constexpr int32_t kScrollPage = 10;
 
 // make builds the control under parent, which owns it from then on; the
 // control reads its element and, inside a layout element, joins parent's
@@ -105,6 +110,12 @@ void CreateCheckBox(NControl& parent, NXmlElement& element, bool addToLayout) {
   });
 }
 
+void CreateScrollBar(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NScrollBar(&owner, NString(), kVertical, 0, kScrollMaximum, 0, kScrollPage);
+  });
+}
+
 void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
   Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
     auto* knob = new NKnob(&owner, NString());
@@ -136,6 +147,7 @@ const NamedCreator kCreators[] = {
     {"repeaterbutton", &CreateRepeatButton},
     {"checkbox", &CreateCheckBox},
     {"progressbar", &CreatePlain<NProgressBar>},
+    {"scrollbar", &CreateScrollBar},
     {"tracker", &CreatePlain<NTracker>},
     {"vtracker", &CreatePlain<NVerticalTracker>},
     {"rotator", &CreateRotator},

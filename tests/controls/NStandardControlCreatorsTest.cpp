@@ -13,6 +13,7 @@
 #include "controls/NKnob.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
+#include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
 #include "controls/NVectorEditor.h"
 #include "gui/ControlFixture.h"
@@ -82,6 +83,7 @@ TEST_F(StandardControlCreatorsTest, EachElementMakesItsClassWithItsSettings) {
       {"RepeaterButton", Is<NRepeatButton>, 8, true, false, false, {100, 100}, 24, 0},
       {"checkBox", Is<NCheckBox>, 10, true, false, false, {100, 100}, 24, 0},
       {"progressbar", Is<NProgressBar>, 21, false, true, false, {100, 0}, -1, 0},
+      {"scrollBar", Is<NScrollBar>, 16, false, false, false, {0, 100}, -1, 0},
       {"Knob", Is<NKnob>, 14, true, false, false, {100, 0}, 24, 0},
       {"rotator", Is<NKnob>, 13, true, false, false, {100, 0}, 24, 4},
       {"vector2DEditor", Is<NVectorEditor>, 5, true, false, false, {0, 0}, -1, 0},
@@ -121,6 +123,16 @@ TEST_F(StandardControlCreatorsTest, ElementsReadTheirOwnKeysAndKeepTheirStateInT
   EXPECT_EQ(box.GetCheckState(), NCheckBox::kOn);
   EXPECT_EQ(Text(box.CaptionHandle.GetText()), "On");
   EXPECT_FALSE(window->Children[2]->useparenthelp); // the element's key over the creator's
+}
+
+TEST_F(StandardControlCreatorsTest, TheScrollBarElementIsAVerticalPageOfTenOverAHundred) {
+  Build("<window><scrollbar/></window>");
+  auto& bar = dynamic_cast<NScrollBar&>(*window->Children.back());
+  EXPECT_EQ(bar.Minimum, 0);
+  EXPECT_EQ(bar.Maximum, 100);
+  EXPECT_EQ(bar.PageSize, 10);
+  EXPECT_EQ(bar.Position, 0);
+  EXPECT_TRUE(bar.useparenthelp);
 }
 
 TEST_F(StandardControlCreatorsTest, ControlsJoinTheNewestLayoutExceptTheClientAndDirectChildren) {
