@@ -7,6 +7,8 @@
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
 #include "controls/NKnob.h"
+#include "controls/NListBox.h"
+#include "controls/NListModel.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
@@ -33,17 +35,23 @@ constexpr int32_t kVertical = 0;
 constexpr int32_t kScrollMaximum = 100;
 constexpr int32_t kScrollPage = 10;
 
-// make builds the control under parent, which owns it from then on; the
-// control reads its element and, inside a layout element, joins parent's
-// newest layout with its placement keys, unless it became parent's client.
-template <class Make>
-void Build(NControl& parent, NXmlElement& element, bool addToLayout, Make make) {
-  NControl& control = make(parent);
-  control.ReadAttributes(element);
+// control, made under parent and read from its element, joins parent's
+// newest layout with its placement keys when it is built inside a layout
+// element, unless it became parent's client.
+void Place(NControl& parent, NControl& control, NXmlElement& element, bool addToLayout) {
   if (!addToLayout || parent.ClientControl == &control || parent.Layouts.empty()) return;
   NLayout& layout = *parent.Layouts.back();
   layout.AddChild(control);
   layout.ReadChildAttributes(control, element);
+}
+
+// make builds the control under parent, which owns it from then on; the
+// control reads its element and takes its place.
+template <class Make>
+void Build(NControl& parent, NXmlElement& element, bool addToLayout, Make make) {
+  NControl& control = make(parent);
+  control.ReadAttributes(element);
+  Place(parent, control, element, addToLayout);
 }
 
 // The element of a class made from (parent, empty name).
@@ -116,6 +124,14 @@ void CreateScrollBar(NControl& parent, NXmlElement& element, bool addToLayout) {
   });
 }
 
+// An owned, empty item list, which the element's items then fill.
+void CreateListBox(NControl& parent, NXmlElement& element, bool addToLayout) {
+  auto* list = new NListBox(&parent, NString());
+  list->SetModel(new NItemArrayModel(true), true);
+  list->ReadItemList(element);
+  Place(parent, *list, element, addToLayout);
+}
+
 void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
   Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
     auto* knob = new NKnob(&owner, NString());
@@ -146,6 +162,7 @@ const NamedCreator kCreators[] = {
     {"button", &CreateButton},
     {"repeaterbutton", &CreateRepeatButton},
     {"checkbox", &CreateCheckBox},
+    {"listbox", &CreateListBox},
     {"progressbar", &CreatePlain<NProgressBar>},
     {"scrollbar", &CreateScrollBar},
     {"tracker", &CreatePlain<NTracker>},

@@ -11,6 +11,7 @@
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
 #include "controls/NKnob.h"
+#include "controls/NListBox.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
@@ -123,6 +124,17 @@ TEST_F(StandardControlCreatorsTest, ElementsReadTheirOwnKeysAndKeepTheirStateInT
   EXPECT_EQ(box.GetCheckState(), NCheckBox::kOn);
   EXPECT_EQ(Text(box.CaptionHandle.GetText()), "On");
   EXPECT_FALSE(window->Children[2]->useparenthelp); // the element's key over the creator's
+}
+
+TEST_F(StandardControlCreatorsTest, AListBoxOwnsAnItemListFilledFromItsElement) {
+  Build(R"(<window><listbox/><ListBox selected="1"><item text="a"/><item text="b"/></ListBox></window>)");
+  ASSERT_EQ(window->Children.size(), 2u);
+  auto& empty = dynamic_cast<NListBox&>(*window->Children[0]);
+  ASSERT_NE(empty.GetModel(), nullptr);
+  EXPECT_EQ(empty.GetCount(), 0);
+  auto& filled = dynamic_cast<NListBox&>(*window->Children[1]);
+  EXPECT_EQ(filled.GetCount(), 2);
+  EXPECT_EQ(filled.CurrentIndex, 1);
 }
 
 TEST_F(StandardControlCreatorsTest, TheScrollBarElementIsAVerticalPageOfTenOverAHundred) {

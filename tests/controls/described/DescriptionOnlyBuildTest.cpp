@@ -22,7 +22,7 @@ TEST_F(ControlTest, ADescriptionAloneFindsEveryStandardControlCreator) {
       {"static", 7},       {"label", 7},   {"multilinestatic", 7}, {"button", 8},
       {"repeaterbutton", 8}, {"checkbox", 10}, {"progressbar", 21},  {"tracker", 11},
       {"vtracker", 12},    {"rotator", 13}, {"knob", 14},          {"valuebutton", 19},
-      {"switcher", 18},    {"vector2deditor", 5},
+      {"switcher", 18},    {"vector2deditor", 5}, {"scrollbar", 16},      {"listbox", 4},
   };
   std::string xml = "<window>";
   for (const Case& c : cases) xml += std::string("<") + c.element + "/>";
