@@ -18,6 +18,7 @@
 #include "controls/NValueButton.h"
 #include "controls/NVectorEditor.h"
 #include "controls/NVerticalTracker.h"
+#include "controls/NZoomer.h"
 #include "gui/NGuiDescriptionType.h"
 #include "gui/NLayout.h"
 #include "io/NXmlElement.h"
@@ -171,6 +172,7 @@ const NamedCreator kCreators[] = {
     {"knob", &CreatePlain<NKnob>},
     {"valuebutton", &CreatePlain<NValueButton>},
     {"switcher", &CreatePlain<NSwitcher>},
+    {"zoomer", &CreatePlain<NZoomer>},
     {"vector2deditor", &CreateVectorEditor},
 };
 

@@ -17,6 +17,7 @@
 #include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
 #include "controls/NVectorEditor.h"
+#include "controls/NZoomer.h"
 #include "gui/ControlFixture.h"
 #include "gui/DescriptionText.h"
 #include "gui/NLayout.h"
@@ -87,6 +88,7 @@ TEST_F(StandardControlCreatorsTest, EachElementMakesItsClassWithItsSettings) {
       {"scrollBar", Is<NScrollBar>, 16, false, false, false, {0, 100}, -1, 0},
       {"Knob", Is<NKnob>, 14, true, false, false, {100, 0}, 24, 0},
       {"rotator", Is<NKnob>, 13, true, false, false, {100, 0}, 24, 4},
+      {"Zoomer", Is<NZoomer>, 0, false, false, false, {100, 100}, -1, 0},
       {"vector2DEditor", Is<NVectorEditor>, 5, true, false, false, {0, 0}, -1, 0},
   };
   for (const Case& c : cases) {
@@ -135,6 +137,18 @@ TEST_F(StandardControlCreatorsTest, AListBoxOwnsAnItemListFilledFromItsElement) 
   auto& filled = dynamic_cast<NListBox&>(*window->Children[1]);
   EXPECT_EQ(filled.GetCount(), 2);
   EXPECT_EQ(filled.CurrentIndex, 1);
+}
+
+TEST_F(StandardControlCreatorsTest, TheZoomerSpansZeroToOneAndItsElementGivesItsBarAndButtons) {
+  Build(R"(<window><zoomer/><zoomer mmax="4"/></window>)");
+  ASSERT_EQ(window->Children.size(), 2u);
+  auto& plain = dynamic_cast<NZoomer&>(*window->Children[0]);
+  EXPECT_EQ(plain.TotalMinimum, 0.0);
+  EXPECT_EQ(plain.TotalMaximum, 1.0);
+  EXPECT_EQ(plain.MinPageSize, 0.1);
+  ASSERT_NE(plain.ScrollBar, nullptr);
+  EXPECT_EQ(plain.ScrollBar->Parent, &plain);
+  EXPECT_EQ(dynamic_cast<NZoomer&>(*window->Children[1]).TotalMaximum, 4.0);
 }
 
 TEST_F(StandardControlCreatorsTest, TheScrollBarElementIsAVerticalPageOfTenOverAHundred) {
