@@ -109,14 +109,14 @@ NEdit::~NEdit() {
 }
 
 void NEdit::MakeScrollBars() {
-  VerticalBar = new NScrollBar(this, NString("VScrollBar"), true);
+  VerticalBar = new NScrollBar(this, NString("VScrollBar"), 0, 0, 100, 0, 10);
   VerticalBar->LayoutRatio.Height = 100;
   VerticalBar->tabstop = false;
   VerticalBar->SetVisible(false);
   (new NSideLayout(*this, NSideLayout::Right))->AddChild(*VerticalBar);
   VerticalBar->OnChange.Connect(*this, &NEdit::OnScrollBarChanged);
 
-  HorizontalBar = new NScrollBar(this, NString("HScrollBar"), false);
+  HorizontalBar = new NScrollBar(this, NString("HScrollBar"), NScrollBar::kHorizontal, 0, 100, 0, 10);
   HorizontalBar->LayoutRatio.Width = 100;
   HorizontalBar->SetVisible(false);
   (new NSideLayout(*this, NSideLayout::Bottom))->AddChild(*HorizontalBar);

@@ -208,7 +208,7 @@ int32_t NEdit::OnKeyDown(NInputEvent& event) {
       InsertChar(10);
       return 1;
     }
-    if (!OnEnter.HasCallbacks()) return NControl::OnMouse(event);
+    if (!OnEnter.IsConnected()) return NControl::OnMouse(event);
     {
       NControlEventData data;
       data.source = this;
@@ -228,7 +228,7 @@ int32_t NEdit::OnKeyUp(NInputEvent& event) {
   if (IsReadOnly()) return NControl::OnMouse(event);
   switch (event.key) {
   case kKeyEnter:
-    return IsMultiLine() || OnEnter.HasCallbacks() ? 1 : NControl::OnMouse(event);
+    return IsMultiLine() || OnEnter.IsConnected() ? 1 : NControl::OnMouse(event);
   case kKeyEscape: return NControl::OnMouse(event);
   case kKeyUp:
   case kKeyDown: return IsMultiLine() ? 1 : NControl::OnMouse(event);
@@ -385,7 +385,7 @@ void NEdit::ShowContextMenu() {
   const bool copyable = HasSelection() && !IsMasked();
   NMenuRequest menu;
   auto add = [&](const char* text, const char* icon, int32_t command, bool enabled) {
-    menu.items.push_back({NString::FromAnsi(text), NString(), StdIconFromName(NString(icon)),
+    menu.items.push_back({NString::FromAnsi(text), NString(), StdIconFromName(NString::FromAnsi(icon)),
                           command});
     menu.enabled.push_back(enabled ? 1 : 0);
   };
