@@ -8,6 +8,7 @@
 
 #include "EditFixture.h"
 #include "controls/NScrollBar.h"
+#include "gui/layouts/NSideLayout.h"
 #include "core/NVariant.h"
 #include "io/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
@@ -259,6 +260,33 @@ TEST_F(EditTest, AnUnwrappedTextScrollsSidewaysToTheCaret) {
   edit.SetCursorPos(1);
   edit.ScrollToCaret();
   EXPECT_EQ(edit.HorizontalScroll, Width("a"));
+}
+
+TEST_F(EditTest, ChildrenAreTheScrollBarsAndTheKeyboardButton) {
+  auto* edit = new NEdit(window, NString("Edit"), NString(), true);
+  ASSERT_EQ(edit->Children.size(), 3u);
+  const char* names[] = {"VScrollBar", "HScrollBar", "Key"};
+  const int32_t sides[] = {NSideLayout::Right, NSideLayout::Bottom, NSideLayout::Right};
+  const bool tabStops[] = {false, true, false};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(Text(edit->Children[i]->Name), names[i]);
+    EXPECT_EQ(edit->Children[i]->tabstop, tabStops[i]);
+    auto* side = dynamic_cast<NSideLayout*>(edit->Layouts[i]);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->Side, sides[i]);
+    EXPECT_EQ(side->Controls[0], edit->Children[i]);
+  }
+  EXPECT_FALSE(edit->VerticalBar->visible);
+  EXPECT_FALSE(edit->HorizontalBar->visible);
+  EXPECT_TRUE(edit->HorizontalBar->IsHorizontal());
+  EXPECT_FALSE(edit->VerticalBar->IsHorizontal());
+  EXPECT_EQ(edit->KeyboardButton, edit->Children[2]);
+  edit->SetReadOnly(true);
+  EXPECT_FALSE(edit->KeyboardButton->visible);
+  edit->SetReadOnly(false);
+  EXPECT_TRUE(edit->KeyboardButton->visible);
+  EXPECT_EQ(MakeEdit("", false).KeyboardButton, nullptr);
 }
 
 uint32_t gNow = 1000;
