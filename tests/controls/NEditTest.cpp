@@ -267,11 +267,10 @@ TEST_F(EditTest, ChildrenAreTheScrollBarsAndTheKeyboardButton) {
   ASSERT_EQ(edit->Children.size(), 3u);
   const char* names[] = {"VScrollBar", "HScrollBar", "Key"};
   const int32_t sides[] = {NSideLayout::Right, NSideLayout::Bottom, NSideLayout::Right};
-  const bool tabStops[] = {false, true, false};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(Text(edit->Children[i]->Name), names[i]);
-    EXPECT_EQ(edit->Children[i]->tabstop, tabStops[i]);
+    EXPECT_FALSE(edit->Children[i]->tabstop);
     auto* side = dynamic_cast<NSideLayout*>(edit->Layouts[i]);
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->Side, sides[i]);
