@@ -6,6 +6,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
+#include "controls/NEdit.h"
 #include "controls/NKnob.h"
 #include "controls/NListBox.h"
 #include "controls/NListModel.h"
@@ -31,6 +32,8 @@ using ElementCreator = NGuiDescriptionType::ElementCreator;
 constexpr int32_t kSingleLine = NCaptionHandle::kCentred;
 constexpr int32_t kMultiLine = 8;
 constexpr int32_t kFontLarge1 = 4;
+// The text lines a multi-line edit's minimal height holds.
+constexpr int32_t kMultiLineRows = 5;
 // The described scroll bar: vertical, a page of 10 over 0 .. 100, at 0.
 constexpr int32_t kVertical = 0;
 constexpr int32_t kScrollMaximum = 100;
@@ -125,6 +128,23 @@ void CreateScrollBar(NControl& parent, NXmlElement& element, bool addToLayout) {
   });
 }
 
+// Both edit elements carry the on-screen keyboard's button.
+void CreateEdit(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    return *new NEdit(&owner, NString(), NString(), true);
+  });
+}
+
+void CreateMultiLineEdit(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* edit = new NEdit(&owner, NString(), NString(), true);
+    edit->Flags |= NEdit::kMultiLine;
+    edit->LayoutRatio.Height = 100;
+    edit->Rows = kMultiLineRows;
+    return *edit;
+  });
+}
+
 // An owned, empty item list, which the element's items then fill.
 void CreateListBox(NControl& parent, NXmlElement& element, bool addToLayout) {
   auto* list = new NListBox(&parent, NString());
@@ -163,6 +183,8 @@ const NamedCreator kCreators[] = {
     {"button", &CreateButton},
     {"repeaterbutton", &CreateRepeatButton},
     {"checkbox", &CreateCheckBox},
+    {"edit", &CreateEdit},
+    {"multilineedit", &CreateMultiLineEdit},
     {"listbox", &CreateListBox},
     {"progressbar", &CreatePlain<NProgressBar>},
     {"scrollbar", &CreateScrollBar},

@@ -10,6 +10,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
+#include "controls/NEdit.h"
 #include "controls/NKnob.h"
 #include "controls/NListBox.h"
 #include "controls/NPanel.h"
@@ -149,6 +150,24 @@ TEST_F(StandardControlCreatorsTest, TheZoomerSpansZeroToOneAndItsElementGivesIts
   ASSERT_NE(plain.ScrollBar, nullptr);
   EXPECT_EQ(plain.ScrollBar->Parent, &plain);
   EXPECT_EQ(dynamic_cast<NZoomer&>(*window->Children[1]).TotalMaximum, 4.0);
+}
+
+TEST_F(StandardControlCreatorsTest, BothEditsCarryTheKeyboardButtonAndOnlyOneIsMultiLine) {
+  Build(R"(<window><Edit text="one"/><multilineedit/></window>)");
+  ASSERT_EQ(window->Children.size(), 2u);
+  auto& single = dynamic_cast<NEdit&>(*window->Children[0]);
+  auto& multi = dynamic_cast<NEdit&>(*window->Children[1]);
+  for (const NEdit* edit : {&single, &multi}) {
+    EXPECT_NE(edit->KeyboardButton, nullptr);
+    EXPECT_EQ(edit->StyleElement, 17);
+  }
+  EXPECT_FALSE(single.IsMultiLine());
+  EXPECT_EQ(single.Rows, 1);
+  EXPECT_EQ(single.LayoutRatio.Height, 0);
+  EXPECT_EQ(Text(single.Text), "one");
+  EXPECT_TRUE(multi.IsMultiLine());
+  EXPECT_EQ(multi.Rows, 5);
+  EXPECT_EQ(multi.LayoutRatio.Height, 100);
 }
 
 TEST_F(StandardControlCreatorsTest, TheScrollBarElementIsAVerticalPageOfTenOverAHundred) {
