@@ -60,6 +60,7 @@ NTabSet::NTabSet(NControl* parent, const NString& name, bool fitAllTabs)
   LeftButton->OnClicked.Connect(*this, &NTabSet::OnScrollLeft);
   RightButton = MakeButton("Right", kIconRightTriangle, NSideLayout::Right);
   RightButton->OnClicked.Connect(*this, &NTabSet::OnScrollRight);
+  UpdateButtons();
 }
 
 NTabSet::~NTabSet() {
