@@ -7,6 +7,7 @@
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
 #include "controls/NEdit.h"
+#include "controls/NItemGrid.h"
 #include "controls/NKnob.h"
 #include "controls/NListBox.h"
 #include "controls/NListModel.h"
@@ -15,6 +16,7 @@
 #include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
 #include "controls/NSwitcher.h"
+#include "controls/NTabSet.h"
 #include "controls/NTracker.h"
 #include "controls/NValueButton.h"
 #include "controls/NVectorEditor.h"
@@ -145,6 +147,22 @@ void CreateMultiLineEdit(NControl& parent, NXmlElement& element, bool addToLayou
   });
 }
 
+// Every tab fitted into the width until the element says otherwise.
+void CreateTabSet(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout,
+        [](NControl& owner) -> NControl& { return *new NTabSet(&owner, NString(), true); });
+}
+
+// A grid without background that, as a container, opens a manual section
+// of its own.
+void CreateSplitter(NControl& parent, NXmlElement& element, bool addToLayout) {
+  Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
+    auto* grid = new NItemGrid(&owner, NString(), false);
+    grid->HelpRoot = true;
+    return *grid;
+  });
+}
+
 // An owned, empty item list, which the element's items then fill.
 void CreateListBox(NControl& parent, NXmlElement& element, bool addToLayout) {
   auto* list = new NListBox(&parent, NString());
@@ -185,6 +203,7 @@ const NamedCreator kCreators[] = {
     {"checkbox", &CreateCheckBox},
     {"edit", &CreateEdit},
     {"multilineedit", &CreateMultiLineEdit},
+    {"tabset", &CreateTabSet},
     {"listbox", &CreateListBox},
     {"progressbar", &CreatePlain<NProgressBar>},
     {"scrollbar", &CreateScrollBar},
@@ -195,6 +214,7 @@ const NamedCreator kCreators[] = {
     {"valuebutton", &CreatePlain<NValueButton>},
     {"switcher", &CreatePlain<NSwitcher>},
     {"zoomer", &CreatePlain<NZoomer>},
+    {"splitter", &CreateSplitter},
     {"vector2deditor", &CreateVectorEditor},
 };
 

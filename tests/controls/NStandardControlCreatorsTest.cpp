@@ -11,12 +11,14 @@
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
 #include "controls/NEdit.h"
+#include "controls/NItemGrid.h"
 #include "controls/NKnob.h"
 #include "controls/NListBox.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
+#include "controls/NTabSet.h"
 #include "controls/NVectorEditor.h"
 #include "controls/NZoomer.h"
 #include "gui/ControlFixture.h"
@@ -89,6 +91,8 @@ TEST_F(StandardControlCreatorsTest, EachElementMakesItsClassWithItsSettings) {
       {"scrollBar", Is<NScrollBar>, 16, false, false, false, {0, 100}, -1, 0},
       {"Knob", Is<NKnob>, 14, true, false, false, {100, 0}, 24, 0},
       {"rotator", Is<NKnob>, 13, true, false, false, {100, 0}, 24, 4},
+      {"splitter", Is<NItemGrid>, 1, false, false, true, {100, 100}, -1, 0},
+      {"TabSet", Is<NTabSet>, 22, true, false, false, {100, 0}, -1, 0},
       {"Zoomer", Is<NZoomer>, 0, false, false, false, {100, 100}, -1, 0},
       {"vector2DEditor", Is<NVectorEditor>, 5, true, false, false, {0, 0}, -1, 0},
   };
@@ -168,6 +172,13 @@ TEST_F(StandardControlCreatorsTest, BothEditsCarryTheKeyboardButtonAndOnlyOneIsM
   EXPECT_TRUE(multi.IsMultiLine());
   EXPECT_EQ(multi.Rows, 5);
   EXPECT_EQ(multi.LayoutRatio.Height, 100);
+}
+
+TEST_F(StandardControlCreatorsTest, TheTabSetFitsItsTabsUnlessItsElementSaysOtherwise) {
+  Build(R"(<window><tabset/><tabset fitallbuttons="0"/></window>)");
+  ASSERT_EQ(window->Children.size(), 2u);
+  EXPECT_TRUE(dynamic_cast<NTabSet&>(*window->Children[0]).FitAllTabs);
+  EXPECT_FALSE(dynamic_cast<NTabSet&>(*window->Children[1]).FitAllTabs);
 }
 
 TEST_F(StandardControlCreatorsTest, TheScrollBarElementIsAVerticalPageOfTenOverAHundred) {

@@ -24,6 +24,7 @@ TEST_F(ControlTest, ADescriptionAloneFindsEveryStandardControlCreator) {
       {"vtracker", 12},    {"rotator", 13}, {"knob", 14},          {"valuebutton", 19},
       {"switcher", 18},    {"vector2deditor", 5}, {"scrollbar", 16},      {"listbox", 4},
       {"zoomer", 0},       {"edit", 17},   {"multilineedit", 17},
+      {"tabset", 22},      {"splitter", 1},
   };
   std::string xml = "<window>";
   for (const Case& c : cases) xml += std::string("<") + c.element + "/>";
