@@ -1,0 +1,4 @@
+#include "controls/NEdit.h"
+
+void NEdit::OpenKeyboardWindow(NControlEventData&) {}
+void NEdit::LoadKeyboardIcon() {}
