@@ -23,6 +23,7 @@
 #include "text/NCharFilter.h"
 
 class NButton;
+class NOnScreenKeyboard;
 class NScrollBar;
 class NShownMenu;
 
@@ -148,6 +149,12 @@ public:
   void OpenKeyboardWindow(NControlEventData& data);
   // Fills KeyboardIcon with the keyboard button's image.
   void LoadKeyboardIcon();
+  // The keyboard window's closed event: its edit's state comes back, then
+  // the change and enter events are posted.
+  void OnKeyboardWindowClosed(NControlEventData& data);
+  // A keyboard "Keyboard" under parent, typing into this edit with its
+  // filter; the caller places it.
+  NOnScreenKeyboard* CreateEmbeddedKeyboard(NControl* parent);
 
   // -- Fields -------------------------------------------------------------------
 
