@@ -288,6 +288,37 @@ TEST_F(EditTest, ChildrenAreTheScrollBarsAndTheKeyboardButton) {
   EXPECT_EQ(MakeEdit("", false).KeyboardButton, nullptr);
 }
 
+TEST_F(EditTest, CopyStateFromTakesTextLimitsAndLayoutFlags) {
+  NEdit& source = MakeEdit("a b\nc", true);
+  source.Flags &= ~NEdit::kWrapLines;
+  source.Flags |= NEdit::kCenteredText;
+  source.Font = 1;
+  source.SetCursorPos(3);
+  source.SetSelection(1, 3);
+  source.MaxLength = 9;
+  source.Filter = &DecimalCharFilter;
+  source.MaskChar = u'*';
+  source.Rows = 4;
+  source.MinClientSize = {30, 40};
+  NEdit& copy = MakeEdit("other", false);
+  copy.CopyStateFrom(source);
+  EXPECT_EQ(TextOf(copy), "a b\nc");
+  EXPECT_EQ(copy.Font, 1);
+  EXPECT_EQ(copy.Caret, 3);
+  EXPECT_EQ(copy.SelectionAnchor, 1);
+  EXPECT_EQ(copy.SelectionEnd, 3);
+  EXPECT_EQ(copy.MaxLength, 9);
+  EXPECT_EQ(copy.Filter, &DecimalCharFilter);
+  EXPECT_EQ(copy.MaskChar, u'*');
+  EXPECT_EQ(copy.Rows, 4);
+  EXPECT_EQ(copy.Flags & ~NEdit::kReadOnly, source.Flags & ~NEdit::kReadOnly);
+  EXPECT_EQ(copy.MinClientSize, (NSize{30, 40}));
+  int32_t x = 7, y = 0;
+  copy.GetExtraSize(x, y);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 4 * style->bold.face->lineHeight);
+}
+
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
 
