@@ -23,10 +23,11 @@ constexpr int32_t kUnits = 65536;
 
 // Words of a few lengths, a line feed now and then.
 NString MakeText() {
-  const char* words[] = {"edit ", "lines ", "wrap ", "at ", "the ", "blank ", "before ",
-                         "overflow, ", "text\n"};
+  const char* words[] = {"edit ",  "lines ",  "wrap ",      "at ",   "the ",
+                         "blank ", "before ", "overflow, ", "text\n"};
   std::string text;
-  for (int32_t i = 0; static_cast<int32_t>(text.size()) < kUnits; ++i) text += words[i % 9];
+  for (int32_t i = 0; static_cast<int32_t>(text.size()) < kUnits; ++i)
+    text += words[i % 9];
   text.resize(kUnits);
   return NString::FromAnsi(text.c_str());
 }
@@ -86,7 +87,8 @@ void BM_AdvancesOnePass(benchmark::State& state) {
   const NString& text = bench.edit->Text;
   for (auto _ : state) {
     int64_t width = 0;
-    for (int32_t i = 0; i < text.Length(); ++i) width += font.GetUnitAdvance(text.UnitAt(i));
+    for (int32_t i = 0; i < text.Length(); ++i)
+      width += font.GetUnitAdvance(text.UnitAt(i));
     benchmark::DoNotOptimize(width);
   }
 }
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
   RunBenchmarks(argc, argv, reporter);
   const double ratio = reporter.Ratio("BM_EditBuildLines", "BM_AdvancesOnePass");
   if (ratio > 0)
-    std::printf("BuildLines of %d units / one pass over their advances: %.2fx (goal: within 3x) %s\n",
-                kUnits, ratio, GoalVerdict(ratio, 3.0));
+    std::printf(
+        "BuildLines of %d units / one pass over their advances: %.2fx (goal: within 3x) %s\n",
+        kUnits, ratio, GoalVerdict(ratio, 3.0));
   return 0;
 }

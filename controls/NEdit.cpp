@@ -22,12 +22,15 @@ constexpr uint8_t kTextSingleLine = 0x10;
 constexpr uint32_t kInvertColour = 0xFFFFFFFFu;
 constexpr char16_t kLineFeed = 10;
 
-int32_t LineHeightOf(const NFont& font) { return font.face ? font.face->lineHeight : 0; }
+int32_t LineHeightOf(const NFont& font) {
+  return font.face ? font.face->lineHeight : 0;
+}
 
 // Pixels of the units first .. first + count - 1 of text.
 int32_t WidthOf(const NFont& font, const NString& text, int32_t first, int32_t count) {
   int64_t width = 0;
-  for (int32_t i = first; i < first + count; ++i) width += font.GetUnitAdvance(text.UnitAt(i));
+  for (int32_t i = first; i < first + count; ++i)
+    width += font.GetUnitAdvance(text.UnitAt(i));
   return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
@@ -74,7 +77,9 @@ NRect Intersection(const NRect& a, const NRect& b) {
           std::min(a.Bottom, b.Bottom)};
 }
 
-bool IsEmptyRect(const NRect& r) { return r.Right < r.Left || r.Bottom < r.Top; }
+bool IsEmptyRect(const NRect& r) {
+  return r.Right < r.Left || r.Bottom < r.Top;
+}
 
 // The bar's range, page and position, written directly: no change event.
 void ApplyBar(NScrollBar& bar, int32_t maximum, int32_t page, int32_t position, bool enabled) {
@@ -116,7 +121,8 @@ void NEdit::MakeScrollBars() {
   (new NSideLayout(*this, NSideLayout::Right))->AddChild(*VerticalBar);
   VerticalBar->OnChange.Connect(*this, &NEdit::OnScrollBarChanged);
 
-  HorizontalBar = new NScrollBar(this, NString("HScrollBar"), NScrollBar::kHorizontal, 0, 100, 0, 10);
+  HorizontalBar =
+      new NScrollBar(this, NString("HScrollBar"), NScrollBar::kHorizontal, 0, 100, 0, 10);
   HorizontalBar->LayoutRatio.Width = 100;
   HorizontalBar->SetVisible(false);
   (new NSideLayout(*this, NSideLayout::Bottom))->AddChild(*HorizontalBar);
@@ -235,7 +241,9 @@ void NEdit::PostChange() {
   OnChange.Post(NEventQueue::ProcessQueue(), data);
 }
 
-NFont* NEdit::GetLayoutFont() { return GetFont(); }
+NFont* NEdit::GetLayoutFont() {
+  return GetFont();
+}
 
 // -- Line layout -------------------------------------------------------------------
 
@@ -419,16 +427,15 @@ void NEdit::PaintMultiLine(NDrawer& drawer, const NFont& font, const NRect& area
     if (top > area.Bottom) break;
     const NEditLine& line = Lines[i];
     drawer.AlignedTextOut(font, {left, top, area.Right, area.Bottom},
-                          Text.Mid(line.start, line.length), flags, colour,
-                          BlendMode::AlphaBlend);
+                          Text.Mid(line.start, line.length), flags, colour, BlendMode::AlphaBlend);
     if (HasSelection()) {
       const int32_t v = std::max(selection.first - line.start, 0);
       const int32_t w = std::min(selection.last - line.start, line.length - 1);
       if (w >= v) {
         const int32_t x0 = left + WidthOf(font, Text, line.start, v);
-        drawer.FillRectangle(
-            {x0, top, x0 + WidthOf(font, Text, line.start + v, w - v + 1) - 1, top + lineHeight - 1},
-            NColor(kInvertColour), BlendMode::Invert);
+        drawer.FillRectangle({x0, top, x0 + WidthOf(font, Text, line.start + v, w - v + 1) - 1,
+                              top + lineHeight - 1},
+                             NColor(kInvertColour), BlendMode::Invert);
       }
     }
     if (i == caretLine && CaretPhase && !IsReadOnly()) {
@@ -446,7 +453,8 @@ void NEdit::UpdateSingleLineScroll(const NFont& font, const NString& shown, cons
   else if (Caret < first)
     first = std::max(Caret, 0);
   else
-    while (first < shown.Length() && WidthOf(font, shown, first, Caret - first) > room) ++first;
+    while (first < shown.Length() && WidthOf(font, shown, first, Caret - first) > room)
+      ++first;
   if (first == HorizontalScroll) return;
   HorizontalScroll = first;
   UpdateScrollBars();
@@ -546,16 +554,22 @@ void NEdit::GetExtraSize(int32_t& x, int32_t& y) {
   y = font ? Rows * LineHeightOf(*font) : 0;
 }
 
-void NEdit::GetResizableDirections(int32_t& bits) { bits = IsMultiLine() ? 3 : 1; }
+void NEdit::GetResizableDirections(int32_t& bits) {
+  bits = IsMultiLine() ? 3 : 1;
+}
 
 void NEdit::Realign() {
   NControl::Realign();
   BuildLines();
 }
 
-NRect NEdit::GetTextArea(const NRect& clientRect) { return clientRect; }
+NRect NEdit::GetTextArea(const NRect& clientRect) {
+  return clientRect;
+}
 
-int32_t NEdit::GetCursorShape(NPoint, NCursor*&) { return StdCursorFromName(NString("ibeam")); }
+int32_t NEdit::GetCursorShape(NPoint, NCursor*&) {
+  return StdCursorFromName(NString("ibeam"));
+}
 
 bool NEdit::SaveWindowState(NXmlElement& element) {
   NControl::SaveWindowState(element);

@@ -8,8 +8,8 @@
 
 #include "EditFixture.h"
 #include "controls/NScrollBar.h"
-#include "gui/layouts/NSideLayout.h"
 #include "core/NVariant.h"
+#include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
@@ -192,9 +192,9 @@ TEST_F(EditTest, HitTestFindsTheUnitBeforeWhichTheClickFalls) {
       {0, 1, 0},
       {Advance('a') - 1, 1, 0}, // inside "a": before it
       {Advance('a'), 1, 1},
-      {200, 1, 2},       // past the end of the first line
+      {200, 1, 2}, // past the end of the first line
       {1, h + 1, 3},
-      {200, 10 * h, 5},  // below the last line: the last line
+      {200, 10 * h, 5}, // below the last line: the last line
       {-5, -5, 0},
   };
   for (const Case& c : cases) {
@@ -206,8 +206,8 @@ TEST_F(EditTest, HitTestFindsTheUnitBeforeWhichTheClickFalls) {
   NEdit& single = MakeEdit("abcdef", false);
   single.HorizontalScroll = 3;
   EXPECT_EQ(single.HitTest(Advance('d'), 5), 4);
-  EXPECT_EQ(single.HitTest(-1, 5), 2);                  // walks back over "c"
-  EXPECT_EQ(single.HitTest(-Advance('c') - 1, 5), 1);   // and over "b"
+  EXPECT_EQ(single.HitTest(-1, 5), 2);                // walks back over "c"
+  EXPECT_EQ(single.HitTest(-Advance('c') - 1, 5), 1); // and over "b"
   single.Flags |= NEdit::kCenteredText;
   single.SetCursorPos(5);
   EXPECT_EQ(single.HitTest(0, 5), 5); // centred text keeps the caret
@@ -320,7 +320,9 @@ TEST_F(EditTest, CopyStateFromTakesTextLimitsAndLayoutFlags) {
 }
 
 uint32_t gNow = 1000;
-uint32_t Now() { return gNow; }
+uint32_t Now() {
+  return gNow;
+}
 
 TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus) {
   ReplaceMillisecondClock(&Now);
