@@ -26,29 +26,6 @@ int32_t LineHeightOf(const NFont& font) {
   return font.face ? font.face->lineHeight : 0;
 }
 
-// Pixels of the units first .. first + count - 1 of text.
-int32_t WidthOf(const NFont& font, const NString& text, int32_t first, int32_t count) {
-  int64_t width = 0;
-  for (int32_t i = first; i < first + count; ++i)
-    width += font.GetUnitAdvance(text.UnitAt(i));
-  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
-}
-
-// How many leading units of text[first, first + count) have advances that
-// sum to at most width; a line feed ends the count.
-int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
-                     int32_t width) {
-  int64_t sum = 0;
-  int32_t n = 0;
-  for (; n < count; ++n) {
-    const char16_t unit = text.UnitAt(first + n);
-    if (unit == kLineFeed) break;
-    sum += font.GetUnitAdvance(unit);
-    if (sum > width) break;
-  }
-  return n;
-}
-
 // The units of the piece of text that starts at first and wraps at
 // maxWidth: up to and with a line feed, else, when the rest overflows, up
 // to and with the last unit of code 32 or below before the overflow, else
@@ -245,6 +222,26 @@ NFont* NEdit::GetLayoutFont() {
   return GetFont();
 }
 
+int32_t NEdit::WidthOfUnits(const NFont& font, const NString& text, int32_t first, int32_t count) {
+  int64_t width = 0;
+  for (int32_t i = first; i < first + count; ++i)
+    width += font.GetUnitAdvance(text.UnitAt(i));
+  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+}
+
+int32_t NEdit::CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
+                            int32_t width) {
+  int64_t sum = 0;
+  int32_t n = 0;
+  for (; n < count; ++n) {
+    const char16_t unit = text.UnitAt(first + n);
+    if (unit == kLineFeed) break;
+    sum += font.GetUnitAdvance(unit);
+    if (sum > width) break;
+  }
+  return n;
+}
+
 // -- Line layout -------------------------------------------------------------------
 
 void NEdit::BuildLines() {
@@ -289,7 +286,7 @@ void NEdit::BuildUnwrappedLines(const NFont& font) {
   for (int32_t i = 0; i <= length; ++i) {
     if (i < length && Text.UnitAt(i) != kLineFeed) continue;
     Lines.push_back({start, i - start});
-    WidestLine = std::max(WidestLine, WidthOf(font, Text, start, i - start));
+    WidestLine = std::max(WidestLine, WidthOfUnits(font, Text, start, i - start));
     start = i + 1;
   }
 }
@@ -338,7 +335,7 @@ void NEdit::ScrollToCaret() {
   const NFont* font = GetLayoutFont();
   if ((Flags & kWrapLines) || !font) return;
   const int32_t start = Lines[line].start;
-  const int32_t column = WidthOf(*font, Text, start, std::max(Caret - start, 0));
+  const int32_t column = WidthOfUnits(*font, Text, start, std::max(Caret - start, 0));
   const NRect area = GetTextArea(ClientRect);
   const int32_t width = area.Right - area.Left + 1;
   int32_t scroll = HorizontalScroll;
@@ -432,14 +429,14 @@ void NEdit::PaintMultiLine(NDrawer& drawer, const NFont& font, const NRect& area
       const int32_t v = std::max(selection.first - line.start, 0);
       const int32_t w = std::min(selection.last - line.start, line.length - 1);
       if (w >= v) {
-        const int32_t x0 = left + WidthOf(font, Text, line.start, v);
-        drawer.FillRectangle({x0, top, x0 + WidthOf(font, Text, line.start + v, w - v + 1) - 1,
+        const int32_t x0 = left + WidthOfUnits(font, Text, line.start, v);
+        drawer.FillRectangle({x0, top, x0 + WidthOfUnits(font, Text, line.start + v, w - v + 1) - 1,
                               top + lineHeight - 1},
                              NColor(kInvertColour), BlendMode::Invert);
       }
     }
     if (i == caretLine && CaretPhase && !IsReadOnly()) {
-      const int32_t x = left + WidthOf(font, Text, line.start, Caret - line.start);
+      const int32_t x = left + WidthOfUnits(font, Text, line.start, Caret - line.start);
       drawer.Line(NPoint{x, top}, NPoint{x, top + lineHeight - 1}, caretPen);
     }
   }
@@ -448,12 +445,12 @@ void NEdit::PaintMultiLine(NDrawer& drawer, const NFont& font, const NRect& area
 void NEdit::UpdateSingleLineScroll(const NFont& font, const NString& shown, const NRect& area) {
   const int32_t room = area.Right - area.Left;
   int32_t first = HorizontalScroll;
-  if (WidthOf(font, shown, 0, shown.Length()) < room)
+  if (WidthOfUnits(font, shown, 0, shown.Length()) < room)
     first = 0;
   else if (Caret < first)
     first = std::max(Caret, 0);
   else
-    while (first < shown.Length() && WidthOf(font, shown, first, Caret - first) > room)
+    while (first < shown.Length() && WidthOfUnits(font, shown, first, Caret - first) > room)
       ++first;
   if (first == HorizontalScroll) return;
   HorizontalScroll = first;
@@ -461,8 +458,8 @@ void NEdit::UpdateSingleLineScroll(const NFont& font, const NString& shown, cons
 }
 
 void NEdit::PaintSingleLine(NDrawer& drawer, const NFont& font, const NRect& area) {
-  UpdateSingleLineScroll(font, GetDisplayText(), area);
   const NString shown = GetDisplayText();
+  UpdateSingleLineScroll(font, shown, area);
   const int32_t first = std::clamp(HorizontalScroll, 0, shown.Length());
   const NString visible = shown.Mid(first, shown.Length() - first);
   const uint8_t flags =
@@ -473,12 +470,13 @@ void NEdit::PaintSingleLine(NDrawer& drawer, const NFont& font, const NRect& are
   if (HasSelection() && selection.last >= first) {
     const int32_t u = std::max(selection.first - first, 0);
     const int32_t v = selection.last - first;
-    const int32_t x0 = area.Left + WidthOf(font, visible, 0, u);
-    drawer.FillRectangle({x0, area.Top, x0 + WidthOf(font, visible, u, v - u + 1) - 1, area.Bottom},
-                         NColor(kInvertColour), BlendMode::Invert);
+    const int32_t x0 = area.Left + WidthOfUnits(font, visible, 0, u);
+    drawer.FillRectangle(
+        {x0, area.Top, x0 + WidthOfUnits(font, visible, u, v - u + 1) - 1, area.Bottom},
+        NColor(kInvertColour), BlendMode::Invert);
   }
   if (CaretPhase && !IsReadOnly()) {
-    const int32_t x = area.Left + WidthOf(font, visible, 0, std::max(Caret - first, 0));
+    const int32_t x = area.Left + WidthOfUnits(font, visible, 0, std::max(Caret - first, 0));
     drawer.Line(NPoint{x, area.Top}, NPoint{x, area.Bottom},
                 NPen{NColor(kInvertColour), 1, BlendMode::Invert});
   }

@@ -59,28 +59,6 @@ NString OneUnit(char16_t unit) {
   return text;
 }
 
-// Pixels of text[first, first + count).
-int32_t WidthOf(const NFont& font, const NString& text, int32_t first, int32_t count) {
-  int64_t width = 0;
-  for (int32_t i = first; i < first + count; ++i)
-    width += font.GetUnitAdvance(text.UnitAt(i));
-  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-}
-
-// Leading units of text[first, first + count) whose advances sum to at most width.
-int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
-                     int32_t width) {
-  int64_t sum = 0;
-  int32_t n = 0;
-  for (; n < count; ++n) {
-    const char16_t unit = text.UnitAt(first + n);
-    if (unit == 10) break;
-    sum += font.GetUnitAdvance(unit);
-    if (sum > width) break;
-  }
-  return n;
-}
-
 } // namespace
 
 // -- Dispatch -------------------------------------------------------------------
@@ -304,7 +282,7 @@ int32_t NEdit::MoveToLine(int32_t line, bool shift) {
   const NFont* font = GetFont();
   const NEditLine& from = Lines[GetCaretLine()];
   const NEditLine& to = Lines[line];
-  const int32_t column = font ? WidthOf(*font, Text, from.start, Caret - from.start) : 0;
+  const int32_t column = font ? WidthOfUnits(*font, Text, from.start, Caret - from.start) : 0;
   SetCursorPos(to.start + (font ? CountInWidth(*font, Text, to.start, to.length, column) : 0));
   return MoveTail(shift);
 }
