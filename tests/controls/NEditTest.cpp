@@ -9,6 +9,7 @@
 #include "EditFixture.h"
 #include "controls/NScrollBar.h"
 #include "core/NVariant.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
@@ -317,6 +318,29 @@ TEST_F(EditTest, CopyStateFromTakesTextLimitsAndLayoutFlags) {
   copy.GetExtraSize(x, y);
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 4 * style->bold.face->lineHeight);
+}
+
+TEST_F(EditTest, PaintingScrollsASingleLineToTheCaret) {
+  window->LayoutActive = true;
+  const int32_t room = Width("abcd");
+  NEdit& edit = MakeEdit("abcdefghij", false, {room + 1, 20});
+  NBitmap scene;
+  scene.Create(300, 200);
+  NDrawerToNBitmap drawer(&scene);
+  auto paint = [&](int32_t caret) {
+    edit.SetCursorPos(caret);
+    window->MarkAllDirty();
+    Paint(*window, drawer);
+    return edit.HorizontalScroll;
+  };
+  const int32_t first = paint(10);
+  EXPECT_GT(first, 0);
+  EXPECT_LE(Width("abcdefghij") - Width(std::string("abcdefghij", first).c_str()), room);
+  EXPECT_GT(Width("abcdefghij") - Width(std::string("abcdefghij", first - 1).c_str()), room);
+  EXPECT_EQ(paint(7), first); // the caret is still shown
+  EXPECT_EQ(paint(2), 2);
+  edit.SetText(NString("ab"));
+  EXPECT_EQ(paint(2), 0); // the whole text fits
 }
 
 uint32_t gNow = 1000;
