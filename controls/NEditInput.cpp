@@ -243,7 +243,7 @@ int32_t NEdit::OnKeyUp(NInputEvent& event) {
 }
 
 int32_t NEdit::OnCharacter(NInputEvent& event) {
-  const auto unit = static_cast<char16_t>(event.value);
+  const char16_t unit = event.character;
   if (!IsReadOnly() && unit >= 32 && Text.Length() < MaxLength && Filter->IsAllowed(unit))
     InsertChar(unit);
   return 1;

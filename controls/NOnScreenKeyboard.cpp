@@ -191,7 +191,6 @@ void NOnScreenKeyboard::OnKeyClicked(NControlEventData& data) {
   if (!data.control || !Target) return;
   NInputEvent event = MakeEvent(NInputEvent::kCharacter, 0);
   event.character = CharacterFor(KeyCodeOf(*data.control));
-  event.value = event.character; // where NEdit::OnCharacter reads the unit today
   Target->OnMouse(event);
 }
 

@@ -78,7 +78,7 @@ protected:
     for (const char* c = text; *c; ++c) {
       NInputEvent event;
       event.type = NInputEvent::kCharacter;
-      event.value = static_cast<unsigned char>(*c);
+      event.character = static_cast<unsigned char>(*c);
       Route(event);
     }
   }
