@@ -257,6 +257,36 @@ TEST_F(ScrollBarTest, DragOnABarNoLongerThanItsArrowsChangesNothing) {
   }
 }
 
+TEST_F(ScrollBarTest, ArrowsTakeTheStylesLengthScaledAlongTheAxis) {
+  // Twice as wide and three times as high as the plain scale.
+  struct ScaledStyle : FakeStyle {
+    using FakeStyle::FakeStyle;
+    int32_t ScaleX(int32_t length) const override { return 2 * length; }
+    int32_t ScaleY(int32_t length) const override { return 3 * length; }
+  };
+  struct Case {
+    int32_t orientation, offset, position;
+  } cases[] = {
+      {NScrollBar::kHorizontal, 31, 494}, // inside the 32-pixel arrow
+      {NScrollBar::kHorizontal, 33, 400}, // on the track before the thumb
+      {0, 47, 494},                       // inside the 48-pixel arrow
+      {0, 49, 400},
+  };
+  for (const Case& c : cases) {
+    NScrollBar& bar = MakeBar(c.orientation, 0, 999, 500, 100);
+    ScaledStyle style(log);
+    bar.Window->SetStyle(&style);
+    bar.ComputeThumb(style.GetScrollBarArrowLength(&bar), style.GetScrollBarMinThumbLength(&bar));
+    Mouse(bar, NInputEvent::kLeftDown, c.offset);
+    Mouse(bar, NInputEvent::kLeftUp, c.offset);
+    EXPECT_EQ(bar.Position, c.position) << c.orientation << " at " << c.offset;
+    NCursor* custom = nullptr;
+    EXPECT_EQ(bar.GetCursorShape({c.offset, c.offset}, custom),
+              c.position == 494 ? kCursorLink : kCursorArrow);
+    bar.Window->SetStyle(nullptr);
+  }
+}
+
 TEST_F(ScrollBarTest, ResetNotifiesOnceAndLeavesTheBarDisabled) {
   NScrollBar& bar = MakeBar(0, 5, 500, 70, 20);
   bool enabledWhenTold = false;
