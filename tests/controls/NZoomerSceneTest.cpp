@@ -58,7 +58,8 @@ public:
   // A scroll bar is kThickness across and holds its arrows and a thumb along.
   NSize GetOuterSize(const NWindowControl* control, NSize content, int32_t kind) override {
     if (!IsBar(control)) return SceneStyle::GetOuterSize(control, content, kind);
-    const int32_t along = 2 * GetScrollBarArrowLength(control) + GetScrollBarMinThumbLength(control);
+    const int32_t along =
+        2 * GetScrollBarArrowLength(control) + GetScrollBarMinThumbLength(control);
     const bool across = control->StyleElement == NScrollBar::kHorizontalElement;
     return {std::max(content.Width, across ? along : kThickness),
             std::max(content.Height, across ? kThickness : along)};
