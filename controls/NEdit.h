@@ -23,6 +23,7 @@
 #include "text/NCharFilter.h"
 
 class NButton;
+class NOnScreenKeyboard;
 class NScrollBar;
 class NShownMenu;
 
@@ -148,6 +149,12 @@ public:
   void OpenKeyboardWindow(NControlEventData& data);
   // Fills KeyboardIcon with the keyboard button's image.
   void LoadKeyboardIcon();
+  // The keyboard window's closed event: its edit's state comes back, then
+  // the change and enter events are posted.
+  void OnKeyboardWindowClosed(NControlEventData& data);
+  // A keyboard "Keyboard" under parent, typing into this edit with its
+  // filter; the caller places it.
+  NOnScreenKeyboard* CreateEmbeddedKeyboard(NControl* parent);
 
   // -- Fields -------------------------------------------------------------------
 
@@ -194,6 +201,12 @@ protected:
   void PostChange();
   // The control's font in its state; null without a style.
   NFont* GetLayoutFont();
+  // Pixels of text[first, first + count).
+  static int32_t WidthOfUnits(const NFont& font, const NString& text, int32_t first, int32_t count);
+  // How many leading units of text[first, first + count) have advances that
+  // sum to at most width; a line feed ends the count.
+  static int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
+                              int32_t width);
 
 private:
   void MakeScrollBars();

@@ -90,18 +90,17 @@ void NZoomer::CreateScrollBar(int32_t orientation) {
 
 void NZoomer::CreateButtons(int32_t buttons) {
   const bool horizontal = IsHorizontal();
-  if (buttons & kZoomDefault && !DefaultButton)
-    DefaultButton = AddButton(horizontal, NString("ZoomDefault"), StdIconFromName(NString("zoomdefault")),
-                              NEventCallback::Bind(*this, &NZoomer::OnZoomDefault), nullptr);
-  if (buttons & kZoomOut && !ZoomOutButton)
-    ZoomOutButton = AddButton(horizontal, NString("ZoomOut"), StdIconFromName(NString("zoomout")),
-                              NEventCallback::Bind(*this, &NZoomer::OnZoomOut), nullptr);
-  if (buttons & kZoomIn && !ZoomInButton)
-    ZoomInButton = AddButton(horizontal, NString("ZoomIn"), StdIconFromName(NString("zoomin")),
-                             NEventCallback::Bind(*this, &NZoomer::OnZoomIn), nullptr);
-  if (buttons & kZoomLock && !LockButton)
-    LockButton = AddButton(horizontal, NString("ZoomLock"), StdIconFromName(NString("lock")),
-                           NEventCallback::Bind(*this, &NZoomer::OnZoomLock), &Lock);
+  const auto add = [&](int32_t bit, NButton*& button, const char* name, const char* icon,
+                       void (NZoomer::*handler)(NControlEventData&), NBoolBinding* lock) {
+    if (!(buttons & bit) || button) return;
+    const int32_t iconIndex = StdIconFromName(NString::FromAnsi(icon));
+    button = AddButton(horizontal, NString::FromAnsi(name), iconIndex,
+                       NEventCallback::Bind(*this, handler), lock);
+  };
+  add(kZoomDefault, DefaultButton, "ZoomDefault", "zoomdefault", &NZoomer::OnZoomDefault, nullptr);
+  add(kZoomOut, ZoomOutButton, "ZoomOut", "zoomout", &NZoomer::OnZoomOut, nullptr);
+  add(kZoomIn, ZoomInButton, "ZoomIn", "zoomin", &NZoomer::OnZoomIn, nullptr);
+  add(kZoomLock, LockButton, "ZoomLock", "lock", &NZoomer::OnZoomLock, &Lock);
 }
 
 NButton* NZoomer::AddButton(bool horizontal, const NString& name, int32_t icon,
@@ -143,7 +142,8 @@ void NZoomer::ApplyRange(bool notify) {
     const int32_t barPage = static_cast<int32_t>(std::clamp(page, 1.0, double(kWholeBar)));
     const double position = std::trunc((PageStart.Get() - TotalMinimum) * scale);
     ScrollBar->PageSize = barPage;
-    ScrollBar->Position = static_cast<int32_t>(std::clamp(position, 0.0, double(kWholeBar - barPage)));
+    const double lastPosition = double(kWholeBar - barPage);
+    ScrollBar->Position = static_cast<int32_t>(std::clamp(position, 0.0, lastPosition));
     ScrollBar->Minimum = 0;
     ScrollBar->Maximum = kScrollUnits;
     // A page of the whole length is kScrollUnits, one unit short of the

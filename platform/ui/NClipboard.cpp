@@ -59,14 +59,28 @@ void NClipboard::PutData(uint32_t format, NBuffer block) {
   if (!backend.Allocate(block.GetSize(), memory)) RaiseClipboardError(kMemoryError, nullptr);
   std::memcpy(memory.GetData(), block.GetData(), size_t(block.GetSize()));
   if (!backend.Open()) RaiseClipboardError(kOpenError, nullptr);
-  if (!backend.SetData(format, std::move(memory))) RaiseClipboardError(kAccessError, &backend);
+  bool set = false;
+  try {
+    set = backend.SetData(format, std::move(memory));
+  } catch (...) {
+    backend.Close();
+    throw;
+  }
+  if (!set) RaiseClipboardError(kAccessError, &backend);
   backend.Close();
 }
 
 void NClipboard::GetData(uint32_t format, NBuffer& block) {
   NClipboardBackend& backend = NClipboardBackend::Current();
   if (!backend.Open()) RaiseClipboardError(kAccessError, nullptr);
-  switch (backend.GetData(format, block)) {
+  NClipboardBackend::ReadResult read;
+  try {
+    read = backend.GetData(format, block);
+  } catch (...) {
+    backend.Close();
+    throw;
+  }
+  switch (read) {
   case NClipboardBackend::ReadResult::kRead:
     backend.Close();
     return;

@@ -108,5 +108,5 @@ void NMemoryClipboard::Empty() {
 
 void NMemoryClipboard::FailNext(uint32_t failures) {
   const std::lock_guard<std::mutex> hold(State().lock);
-  State().failures |= failures;
+  State().failures = failures;
 }

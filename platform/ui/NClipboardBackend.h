@@ -63,7 +63,8 @@ public:
 
   // The clipboard holds nothing (no format at all).
   void Empty();
-  // The next failures, in any combination of Failure bits.
+  // The next failures, in any combination of Failure bits, in place of
+  // those asked for before (0: none).
   void FailNext(uint32_t failures);
 
 private:

@@ -290,6 +290,8 @@ struct NX11Window::Impl {
 struct NX11Connection::Impl {
   Display* display = nullptr;
   std::vector<NX11Window::Impl*> windows;
+  EventHook otherEvents = nullptr;
+  void* otherContext = nullptr;
 
   ~Impl() { XCloseDisplay(display); }
   NX11Window::Impl* WindowOf(Window id) const {
@@ -351,11 +353,23 @@ int32_t NX11Connection::PumpOnce() {
     XEvent event;
     XNextEvent(mImpl->display, &event);
     // Drag sources and selection owners address the window the event names.
-    if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window)) window->Translate(event);
+    if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
+      window->Translate(event);
+    else if (mImpl->otherEvents)
+      mImpl->otherEvents(mImpl->otherContext, &event);
     ++handled;
   }
   NTimerService::Tick();
   return handled;
+}
+
+void* NX11Connection::GetDisplayHandle() const {
+  return mImpl->display;
+}
+
+void NX11Connection::SetOtherEventHook(EventHook hook, void* context) {
+  mImpl->otherEvents = hook;
+  mImpl->otherContext = context;
 }
 
 double NX11Connection::GetDpi() const {

@@ -46,6 +46,14 @@ public:
   // The resource "Xft.dpi" of the screen, 96 when the server sets none.
   double GetDpi() const;
 
+  // -- Windows of other parts on the connection (the clipboard's) ---------
+  // The connection's Display*.
+  void* GetDisplayHandle() const;
+  // While set, PumpOnce hands every event (an XEvent*) addressed to no
+  // window of this connection to hook; null stops it.
+  using EventHook = void (*)(void* context, void* event);
+  void SetOtherEventHook(EventHook hook, void* context);
+
 private:
   friend class NX11Window;
   NX11Connection() = default;

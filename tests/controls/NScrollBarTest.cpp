@@ -205,7 +205,7 @@ TEST_F(ScrollBarTest, TrackPagesAndCursorsFollowTheZones) {
                  {232 - 16, kCursorArrow},   {232 - 15, kCursorLink},
                  {400, kCursorLink}};
   for (const Case& c : cursors)
-    EXPECT_EQ(bar.GetCursorShape(At(bar, c.offset), custom), c.cursor) << c.offset;
+    EXPECT_EQ(bar.GetCursorShape({c.offset, 5}, custom), c.cursor) << c.offset;
 
   Mouse(bar, NInputEvent::kLeftDown, 20);
   Mouse(bar, NInputEvent::kLeftUp, 20);
@@ -226,7 +226,7 @@ TEST_F(ScrollBarTest, DragKeepsTheThumbUnderThePointer) {
   EXPECT_EQ(bar.Dragging, 1);
   EXPECT_EQ(bar.DragOffset, 4);
   NCursor* custom = nullptr;
-  EXPECT_EQ(bar.GetCursorShape(At(bar, 5), custom), kCursorMove);
+  EXPECT_EQ(bar.GetCursorShape({5, 5}, custom), kCursorMove);
   Mouse(bar, NInputEvent::kMove, 140);
   EXPECT_EQ(bar.Position, 100 + (140 - 16 - 4) * 100 / 200);
   bar.ComputeThumb(kArrow, kArrow);
@@ -254,6 +254,36 @@ TEST_F(ScrollBarTest, DragOnABarNoLongerThanItsArrowsChangesNothing) {
     bar.OnTrackMouse(kArrow, move);
     EXPECT_EQ(bar.Position, 50) << length;
     EXPECT_EQ(changes.changes, before);
+  }
+}
+
+TEST_F(ScrollBarTest, ArrowsTakeTheStylesLengthScaledAlongTheAxis) {
+  // Twice as wide and three times as high as the plain scale.
+  struct ScaledStyle : FakeStyle {
+    using FakeStyle::FakeStyle;
+    int32_t ScaleX(int32_t length) const override { return 2 * length; }
+    int32_t ScaleY(int32_t length) const override { return 3 * length; }
+  };
+  struct Case {
+    int32_t orientation, offset, position;
+  } cases[] = {
+      {NScrollBar::kHorizontal, 31, 494}, // inside the 32-pixel arrow
+      {NScrollBar::kHorizontal, 33, 400}, // on the track before the thumb
+      {0, 47, 494},                       // inside the 48-pixel arrow
+      {0, 49, 400},
+  };
+  for (const Case& c : cases) {
+    NScrollBar& bar = MakeBar(c.orientation, 0, 999, 500, 100);
+    ScaledStyle style(log);
+    bar.Window->SetStyle(&style);
+    bar.ComputeThumb(style.GetScrollBarArrowLength(&bar), style.GetScrollBarMinThumbLength(&bar));
+    Mouse(bar, NInputEvent::kLeftDown, c.offset);
+    Mouse(bar, NInputEvent::kLeftUp, c.offset);
+    EXPECT_EQ(bar.Position, c.position) << c.orientation << " at " << c.offset;
+    NCursor* custom = nullptr;
+    EXPECT_EQ(bar.GetCursorShape({c.offset, c.offset}, custom),
+              c.position == 494 ? kCursorLink : kCursorArrow);
+    bar.Window->SetStyle(nullptr);
   }
 }
 
