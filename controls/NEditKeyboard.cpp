@@ -1,0 +1,3 @@
+#include "controls/NEdit.h"
+
+void NEdit::OpenKeyboardWindow(NControlEventData&) {}
