@@ -1,16 +1,7 @@
 #include "controls/NMenuGeometry.h"
 
 #include <algorithm>
-
-NPoint FitIntoWorkArea(NPoint p, NSize size, const NRect& area) {
-  int64_t x = p.X, y = p.Y;
-  const int64_t right = x + size.Width - 1, bottom = y + size.Height - 1;
-  if (right > area.Right) x -= right - area.Right;
-  if (bottom > area.Bottom) y -= bottom - area.Bottom;
-  x = std::max<int64_t>(x, area.Left);
-  y = std::max<int64_t>(y, area.Top);
-  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
-}
+#include <climits>
 
 NMenuGrid ComputeMenuGrid(int32_t count, int32_t rowHeight, int32_t columnWidth,
                           int32_t currentColumns, int32_t areaWidth, int32_t areaHeight) {

@@ -1,18 +1,9 @@
 #pragma once
-// The arithmetic of drop-down menus: where a menu of a size stands inside a
-// monitor's work area, and how many columns and rows its items take when
-// they do not fit the work area's height. Items run row by row across the
-// columns: item i stands in column i mod columns, row i div columns.
+// How many columns and rows the items of a drop-down menu take when they do
+// not fit the work area's height. Items run row by row across the columns:
+// item i stands in column i mod columns, row i div columns.
 
 #include <cstdint>
-
-#include "drawer/NRect.h"
-#include "graphics/bitmap/NBitmapBase.h"
-
-// p moved so that a window of size starting there ends inside area (the
-// right and bottom edges win over nothing, the left and top edges over the
-// right and bottom ones).
-NPoint FitIntoWorkArea(NPoint p, NSize size, const NRect& area);
 
 struct NMenuGrid {
   int32_t columns = 1;

@@ -6,34 +6,6 @@
 
 namespace {
 
-const NRect kWorkArea = {0, 0, 1919, 1039};
-
-TEST(NMenuGeometryTest, FitIntoWorkAreaKeepsTheMenuOnTheMonitor) {
-  struct Case {
-    NPoint p;
-    NSize size;
-    NRect area;
-    NPoint expected;
-  } cases[] = {
-      {{100, 100}, {200, 300}, kWorkArea, {100, 100}},
-      // Near the right edge: the right edge becomes the work area's.
-      {{1850, 100}, {200, 300}, kWorkArea, {1720, 100}},
-      {{1720, 100}, {200, 300}, kWorkArea, {1720, 100}},
-      {{100, 1000}, {200, 300}, kWorkArea, {100, 740}},
-      // Left of the work area: it starts at the left edge.
-      {{-50, -20}, {200, 300}, kWorkArea, {0, 0}},
-      // Wider than the work area: the left and top edges win.
-      {{500, 10}, {2500, 1200}, kWorkArea, {0, 0}},
-      // A second monitor to the right.
-      {{3900, 500}, {100, 100}, {1920, 0, 3839, 1079}, {3740, 500}},
-  };
-  for (const Case& c : cases) {
-    const NPoint p = FitIntoWorkArea(c.p, c.size, c.area);
-    EXPECT_EQ(p.X, c.expected.X) << c.p.X << "," << c.p.Y;
-    EXPECT_EQ(p.Y, c.expected.Y) << c.p.X << "," << c.p.Y;
-  }
-}
-
 TEST(NMenuGeometryTest, GridTakesColumnsWhenTheRowsDoNotFit) {
   struct Case {
     int32_t count, rowHeight, columnWidth, current, areaWidth, areaHeight;
