@@ -4,6 +4,7 @@
 
 #include "core/NException.h"
 #include "core/NModule.h"
+#include "windows/NWindowControl.h"
 
 NString NStyleBase::GetStyleFolder() const {
   if (!mFolder.IsEmpty()) return mFolder;
@@ -52,4 +53,12 @@ NSize NStyleBase::GetKnobExtraSize(const NWindowControl* control, NSize labelSiz
   (void)control;
   const int32_t side = std::max(ScaleY(kKnobSide), labelSize.Height);
   return {side + std::max(0, labelSize.Width), side};
+}
+
+int32_t NStyleBase::GetScrollBarArrowLength(const NWindowControl* control) const {
+  return control->StyleElement == 15 ? ScaleX(kScrollBarArrow) : ScaleY(kScrollBarArrow);
+}
+
+int32_t NStyleBase::GetScrollBarMinThumbLength(const NWindowControl* control) const {
+  return GetScrollBarArrowLength(control);
 }

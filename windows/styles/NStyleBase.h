@@ -136,6 +136,14 @@ public:
   static constexpr int32_t kKnobSide = 32;
   virtual NSize GetKnobExtraSize(const NWindowControl* control, NSize labelSize);
 
+  // -- Scroll bars ------------------------------------------------------------
+  // Lengths along a scroll bar's axis (style element 15 horizontal, else
+  // vertical): each arrow button, and the shortest thumb. kScrollBarArrow
+  // at the style's scale along the axis, both.
+  static constexpr int32_t kScrollBarArrow = 16;
+  virtual int32_t GetScrollBarArrowLength(const NWindowControl* control) const;
+  virtual int32_t GetScrollBarMinThumbLength(const NWindowControl* control) const;
+
   // Atomic; the window manager's registry deletes the style at the last release.
   int32_t AddReference() { return ++mReferences; }
   int32_t DropReference() { return --mReferences; }
