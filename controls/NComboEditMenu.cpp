@@ -5,6 +5,7 @@
 #include "controls/NButton.h"
 #include "controls/NMenuGeometry.h"
 #include "controls/NMenuItem.h"
+#include "controls/NScrollBar.h"
 #include "controls/NWindowPainter.h"
 #include "drawer/NColor.h"
 #include "drawer/NDrawer.h"
