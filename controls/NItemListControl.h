@@ -35,8 +35,8 @@ public:
   // current item; every realign runs it.
   virtual void Actualise() {}
 
-  // Posts event with a record naming the list.
-  void PostListEvent(NEvent<NListEventData>& event, NListEventData data = {});
+  // Posts event with a record naming the list; true when a callback will run.
+  bool PostListEvent(NEvent<NListEventData>& event, NListEventData data = {});
 
   // -- Fields, in declaration order -------------------------------------------
 

@@ -141,6 +141,11 @@ public:
   int32_t ColumnWidth = 10;
 
 private:
+  // The scroll bar moved: the rows repaint.
+  void OnScrollChanged(NControlEventData& data);
+  // "selected" made current against the model as it is.
+  void ReadSelected(NXmlElement& element);
+  bool AnySelected() const;
   // The Actualise steps.
   void ClampCurrentIndex(int32_t count);
   void ComputeColumns(int32_t count);
