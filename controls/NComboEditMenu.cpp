@@ -65,6 +65,8 @@ NComboEditMenu::NComboEditMenu(NControl* owner, const NString& name)
   if (LayoutActive) RelayoutWindow();
   auto* close = new NButton(this, NString("Close"), StandardButtonType::Close);
   close->StyleElement = NButton::kElementNoBackground;
+  // The keys are the menu's: a focused button would take Enter and Space.
+  close->tabstop = false;
   (new NSideLayout(*this, NSideLayout::Bottom))->AddChild(*close);
   new NRectLayout(*this, 0, 0, 0, kBottomBorder);
 }
