@@ -146,6 +146,8 @@ public:
   // -- The on-screen keyboard (NEditKeyboard.cpp) ----------------------------
 
   void OpenKeyboardWindow(NControlEventData& data);
+  // Fills KeyboardIcon with the keyboard button's image.
+  void LoadKeyboardIcon();
 
   // -- Fields -------------------------------------------------------------------
 

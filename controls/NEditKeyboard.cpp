@@ -1,3 +1,4 @@
 #include "controls/NEdit.h"
 
 void NEdit::OpenKeyboardWindow(NControlEventData&) {}
+void NEdit::LoadKeyboardIcon() {}

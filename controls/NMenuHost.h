@@ -23,6 +23,11 @@ struct NMenuRequest {
   std::vector<NCaptionHandle> captions;
   // Entries are laid out in this many columns.
   int32_t columns = 1;
+
+  // -- Entry states ----------------------------------------------------------
+  // Parallel to the entries where given: 0 shows the entry disabled, and a
+  // disabled entry cannot be chosen. Empty: every entry is enabled.
+  std::vector<uint8_t> enabled;
 };
 
 // A menu shown without waiting. Destroying it closes the menu; its choice

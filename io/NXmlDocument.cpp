@@ -128,10 +128,12 @@ void NXmlElement::Load(NStream& stream) {
   uint8_t first = 0;
   if (stream.Read(&first, 1) != 1) NStream::ThrowReadError();
   if (first != '$') throw *errors[NXmlDocument::ResembledForm(stream, start)];
-  // The rest of the line is base64 of a document in any form, "$" included.
-  const NString line = NStream::ReadLine(stream);
+  // The rest is base64 of a document in any form, "$" included; line breaks
+  // in it are skipped, so a text broken into lines still reads.
+  NString text;
+  NStream::ReadAllText(stream, text, false);
   NMemoryStream decoded;
-  DecodeBase64(decoded, line, false);
+  DecodeBase64(decoded, text, false);
   decoded.Seek(0, NStream::kFromStart);
   Load(decoded);
 }

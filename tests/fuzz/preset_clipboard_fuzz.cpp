@@ -8,7 +8,7 @@
 
 #include "core/NBuffer.h"
 #include "io/NXmlElement.h"
-#include "platform/ui/NClipboardBackend.h"
+#include "platform/ui/NClipboard.h"
 #include "presets/NPresetManager.h"
 #include "presets/NPresetable.h"
 
@@ -29,7 +29,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NBuffer bytes;
   bytes.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size)); // only read
-  NClipboardBackend::SetText(NString::FromUtf8(bytes));
+  NClipboard::PutText(NString::FromUtf8(bytes));
   RecordingTarget target;
   NPresetManager manager;
   manager.SetTarget(&target, NString("fuzz"), nullptr, NString());

@@ -7,6 +7,7 @@
 
 #include "PresetStoreFixture.h"
 #include "core/FakeHomeEnvironment.h"
+#include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 #include "presets/NPresetHostControl.h"
 #include "presets/NPresetManager.h"
@@ -181,7 +182,7 @@ TEST(NClipboardCopyPaste, BothFormsRestoreTheSettings) {
     NPresetManager copier;
     copier.SetTarget(&from, NString("knob"), nullptr, NString());
     ASSERT_TRUE(copier.ClipboardCopy(nullptr));
-    const std::string text = Printable(NClipboardBackend::GetText());
+    const std::string text = Printable(NClipboard::GetText());
     EXPECT_EQ(text.substr(0, alt ? 5 : 1), alt ? "<?xml" : "$") << text;
     EXPECT_EQ(text.find("name="), std::string::npos); // settings only
 
@@ -206,12 +207,17 @@ TEST(NClipboardCopyPaste, EmptyAndUnreadableClipboards) {
   knob.level = 0.5;
   NPresetManager manager;
   manager.SetTarget(&knob, NString("knob"), nullptr, NString());
-  NClipboardBackend::Clear();
+  NClipboard::PutText(NString());
   EXPECT_TRUE(manager.ClipboardPaste(nullptr)); // the target takes the empty element
   EXPECT_TRUE(knob.lastWasEmpty);
   EXPECT_EQ(knob.loads, 1);
+  // A clipboard without text raises "No data present in clipboard. ", which
+  // the paste catches.
+  NMemoryClipboard::Get().Empty();
+  EXPECT_FALSE(manager.ClipboardPaste(nullptr));
+  EXPECT_FALSE(NMemoryClipboard::Get().IsOpen());
   for (const char* text : {"not a document", "$!!!!", "<a><b></a>", "$eJw="}) {
-    NClipboardBackend::SetText(NString::FromAnsi(text));
+    NClipboard::PutText(NString::FromAnsi(text));
     EXPECT_FALSE(manager.ClipboardPaste(nullptr)) << text;
   }
   EXPECT_EQ(knob.loads, 1);
