@@ -1,0 +1,92 @@
+// The scene of an open combo-edit menu with one of its sub-menus open
+// beside it: the current item tinted, the arrows of the items that carry a
+// sub-menu in their strip at the right, painted by the menus' window painter
+// through the software drawer and compared with the committed reference.
+
+#include <gtest/gtest.h>
+
+#include "PaintedWindowFixture.h"
+#include "controls/NComboEditMenu.h"
+#include "controls/NMenuItem.h"
+#include "drawer/NDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/bitmap/NAlphaMask.h"
+
+#define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
+#define DRAWER_TEST_DATA CONTROLS_TEST_DATA
+#include "drawer/SceneReference.h"
+
+namespace {
+
+// The scene style with a framed white menu and a right-pointing triangle
+// as every icon.
+class MenuSceneStyle : public SceneStyle {
+public:
+  explicit MenuSceneStyle(std::vector<std::string>& log) : SceneStyle(log) {
+    arrow.Create(5, 9);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 5; ++x) arrow.Row(y)[x] = x <= std::min(y, 8 - y) ? 255 : 0;
+  }
+  NAlphaMask& GetIcon(int32_t) override { return arrow; }
+  void PaintControl(NWindowControl* control, NDrawer& drawer) override {
+    if (control->StyleElement != NComboEditMenu::kElementMenu)
+      return SceneStyle::PaintControl(control, drawer);
+    const NRect area = {0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1};
+    drawer.FillRectangle(area, NColor(0xFFFFFFFFu), BlendMode::AlphaBlend);
+    drawer.Rectangle(area, NColor(0xFF8890A0u), BlendMode::AlphaBlend);
+  }
+
+  NAlphaMask arrow;
+};
+
+class NComboEditMenuSceneTest : public PaintedWindowTest {
+protected:
+  NComboEditMenu& MakeMenu(NControl& owner, std::initializer_list<const char*> texts) {
+    auto* menu = new NComboEditMenu(&owner, NString("Menu"));
+    windows.emplace_back(menu);
+    menu->SetStyle(&scene);
+    for (const char* text : texts)
+      menu->AddItem(new NMenuItem(NCaptionHandle(NString::FromAnsi(text), NCaptionHandle::kCentred), 0));
+    return *menu;
+  }
+  // Lays menu out at its own size and paints it into bitmap at x.
+  void PaintMenu(NComboEditMenu& menu, NBitmap& bitmap, int32_t x) {
+    menu.visible = menu.LayoutActive = true;
+    menu.ComputeLayout();
+    Layout(menu);
+    NBitmap own;
+    own.Create(menu.Size.Width, menu.Size.Height);
+    own.Fill(0xFFF4F4F0u);
+    NDrawerToNBitmap drawer(&own);
+    Paint(menu, drawer);
+    NDrawerToNBitmap target(&bitmap);
+    target.BitBlt({x, 0, x + own.Width - 1, own.Height - 1}, own, {0, 0}, 255,
+                  BlendMode::AlphaBlend);
+  }
+
+  MenuSceneStyle scene{log};
+};
+
+TEST_F(NComboEditMenuSceneTest, AMenuWithAnOpenSubmenuPaintsAsTheReferenceShows) {
+  scene.OpenFonts(-11);
+  scene.metrics[NListBox::kMetricItemHeight] = 18;
+  NControl& owner = MakeWindow({10, 10});
+  NComboEditMenu& menu = MakeMenu(owner, {"Low cut", "Band", "High shelf", "Off"});
+  NComboEditMenu& submenu = MakeMenu(owner, {"6 dB", "12 dB", "24 dB"});
+  menu.GetMenuItem(1)->SetSubmenu(&submenu, false);
+  menu.GetMenuItem(2)->SetSubmenu(&submenu, false);
+  menu.GetMenuItem(3)->SetEnabled(false);
+  menu.CurrentIndex = 1;
+  submenu.CurrentIndex = 2;
+
+  NBitmap bitmap;
+  bitmap.Create(240, 100);
+  bitmap.Fill(0xFFF4F4F0u);
+  PaintMenu(menu, bitmap, 0);
+  ASSERT_TRUE(menu.HasSubmenuItems);
+  EXPECT_FALSE(submenu.HasSubmenuItems);
+  PaintMenu(submenu, bitmap, menu.Size.Width);
+  ExpectSceneMatchesReference("combo-edit-menu-with-submenu", bitmap, 8, 40);
+}
+
+} // namespace
