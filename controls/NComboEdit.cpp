@@ -69,6 +69,8 @@ int32_t NComboEdit::OnMouse(NInputEvent& event) {
 
 void NComboEdit::SetItems(const std::vector<NString>& texts) {
   auto& model = static_cast<NItemArrayModel&>(*Menu.GetModel());
+  // The chosen entry goes with the others.
+  Menu.ChosenItem = nullptr;
   model.Items.Truncate(0);
   for (const NString& text : texts) Menu.AddItem(new NComboEditMenuItem(text));
 }

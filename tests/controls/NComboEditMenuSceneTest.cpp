@@ -8,6 +8,7 @@
 #include "PaintedWindowFixture.h"
 #include "controls/NComboEditMenu.h"
 #include "controls/NMenuItem.h"
+#include "controls/NWindowPainter.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
@@ -87,6 +88,33 @@ TEST_F(NComboEditMenuSceneTest, AMenuWithAnOpenSubmenuPaintsAsTheReferenceShows)
   EXPECT_FALSE(submenu.HasSubmenuItems);
   PaintMenu(submenu, bitmap, menu.Size.Width);
   ExpectSceneMatchesReference("combo-edit-menu-with-submenu", bitmap, 8, 40);
+}
+
+TEST_F(NComboEditMenuSceneTest, ACaptionWiderThanTheWorkAreaWrapsEveryCaptionToIt) {
+  // The work area is 1920 pixels wide.
+  scene.OpenFonts(-11);
+  NControl& owner = MakeWindow({10, 10});
+  NComboEditMenu& menu = MakeMenu(owner, {"Short"});
+  std::string words;
+  for (int32_t i = 0; i < 60; ++i) words += "wrapping words ";
+  menu.AddItem(new NMenuItem(NCaptionHandle(NString::FromAnsi(words.c_str()), 8), 0));
+  menu.GetMenuItem(0)->SetSubmenu(&MakeMenu(owner, {"Below"}), false);
+  NMeasuringDrawer measuring(menu);
+  const int32_t lineHeight = menu.GetMenuItem(0)->Caption.Get()->GetHeight(
+      menu.GetMenuItem(0)->Caption, measuring.Get());
+  const int32_t natural = menu.GetMenuItem(1)->Caption.Get()->GetWidthForHeight(
+      menu.GetMenuItem(1)->Caption, measuring.Get(), lineHeight);
+  ASSERT_GT(natural, 1920);
+  int32_t x = 0, y = 0;
+  menu.GetExtraSize(x, y);
+  // The column is the wrapped caption, the arrow strip (5 + 12) and 4; the
+  // caption is wrapped to 1920 less the strip.
+  const int32_t used = x - 17 - 4;
+  EXPECT_LE(used, 1920 - 17);
+  EXPECT_GT(used, 1920 / 2);
+  EXPECT_GE(menu.RowHeight, 2 * lineHeight + 2);
+  EXPECT_EQ(menu.ColumnCount, 1);
+  EXPECT_EQ(y, 2 * menu.RowHeight);
 }
 
 } // namespace

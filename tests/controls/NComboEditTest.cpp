@@ -100,6 +100,18 @@ TEST_F(ComboEditTest, ChoosingAnEntryPutsItsTextIntoTheEditAndEscapeChangesNothi
   EXPECT_EQ(Text(combo.GetText()), "three");
 }
 
+TEST_F(ComboEditTest, NewEntriesForgetTheChosenOne) {
+  NComboEdit& combo = MakeCombo();
+  combo.SetItems({NString("one"), NString("two")});
+  OpenAndPress(combo, 1, 13);
+  ASSERT_EQ(Text(combo.GetText()), "two");
+  combo.SetText(NString("typed"));
+  combo.SetItems({NString("three")});
+  NControlEventData closed;
+  combo.ApplyChoice(closed);
+  EXPECT_EQ(Text(combo.GetText()), "typed");
+}
+
 TEST_F(ComboEditTest, UpAndDownOpenTheMenuAtThePointer) {
   NComboEdit& combo = MakeCombo();
   combo.SetItems({NString("one")});
