@@ -196,9 +196,42 @@ TEST_F(ComboEditMenuTest, AMenuOfTheChainIsNotOpenedBelowItself) {
   EXPECT_EQ(&middle->GetRoot(), root);
 }
 
+TEST_F(ComboEditMenuTest, ShowModalAnswersWhetherAnItemWasChosen) {
+  NComboEditMenu& menu = MakeMenu(3);
+  PostKey(menu, 27);
+  EXPECT_EQ(menu.ShowModal(), NControl::kResultCancel);
+  EXPECT_EQ(menu.Result, -1);
+  // The main loop runs between the openings and takes the first run's request.
+  system->ProcessPendingMessages();
+  menu.CurrentIndex = 2;
+  PostKey(menu, 13);
+  EXPECT_EQ(menu.ShowModal(), NControl::kResultOk);
+  EXPECT_EQ(menu.Result, 102);
+  EXPECT_FALSE(Shown(menu));
+}
+
+TEST_F(ComboEditMenuTest, TheCursorIsALinkOverAnItem) {
+  NComboEditMenu& menu = MakeMenu(2);
+  menu.ShowModeless();
+  NCursor* custom = nullptr;
+  EXPECT_EQ(menu.GetCursorShape({10, 25}, custom), 4);
+  EXPECT_EQ(menu.GetCursorShape({10, 45}, custom), 5);
+}
+
 TEST_F(ComboEditMenuTest, KeyReleasesOfTheMenuKeysAreConsumed) {
   NComboEditMenu& menu = MakeMenu(2);
   for (int32_t key : {13, 27, 32, 37, 39}) EXPECT_EQ(Key(menu, key, NInputEvent::kKeyUp), 1) << key;
+}
+
+TEST(NMenuItemTest, RowHoldsTheEscapedTextBesideTheIcon) {
+  const std::string head =
+      "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+      "fillalpha=50 padding=3><center>";
+  EXPECT_EQ(Text(BuildMenuItemRowMarkup(NString("Save"), 17, false)),
+            head + "<img icon=eye align=center valign=center></center></td>"
+                   "<td valign=center><left>Save</td></tr>");
+  EXPECT_EQ(Text(BuildMenuItemRowMarkup(NString("a<b & c"), -1, true)),
+            head + "</center></td><td valign=center><left><b>a&lt;b &amp; c</td></tr>");
 }
 
 TEST(NMenuItemTest, TextItemsShowTheirRowMarkupWithoutBorders) {

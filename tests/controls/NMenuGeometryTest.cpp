@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "controls/NMenuGeometry.h"
-#include "controls/NMenuItem.h"
-#include "gui/ControlFixture.h"
 
 namespace {
 
@@ -31,17 +29,6 @@ TEST(NMenuGeometryTest, GridTakesColumnsWhenTheRowsDoNotFit) {
     EXPECT_EQ(grid.width, c.expected.width) << c.count;
     EXPECT_EQ(grid.height, c.expected.height) << c.count;
   }
-}
-
-TEST(NMenuItemMarkupTest, RowHoldsTheEscapedTextBesideTheIcon) {
-  const std::string head =
-      "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-      "fillalpha=50 padding=3><center>";
-  EXPECT_EQ(Text(BuildMenuItemRowMarkup(NString("Save"), 17, false)),
-            head + "<img icon=eye align=center valign=center></center></td>"
-                   "<td valign=center><left>Save</td></tr>");
-  EXPECT_EQ(Text(BuildMenuItemRowMarkup(NString("a<b & c"), -1, true)),
-            head + "</center></td><td valign=center><left><b>a&lt;b &amp; c</td></tr>");
 }
 
 } // namespace
