@@ -22,28 +22,8 @@ constexpr uint8_t kTextSingleLine = 0x10;
 constexpr uint32_t kInvertColour = 0xFFFFFFFFu;
 constexpr char16_t kLineFeed = 10;
 
-int32_t LineHeightOf(const NFont& font) { return font.face ? font.face->lineHeight : 0; }
-
-// Pixels of the units first .. first + count - 1 of text.
-int32_t WidthOf(const NFont& font, const NString& text, int32_t first, int32_t count) {
-  int64_t width = 0;
-  for (int32_t i = first; i < first + count; ++i) width += font.GetUnitAdvance(text.UnitAt(i));
-  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
-}
-
-// How many leading units of text[first, first + count) have advances that
-// sum to at most width; a line feed ends the count.
-int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
-                     int32_t width) {
-  int64_t sum = 0;
-  int32_t n = 0;
-  for (; n < count; ++n) {
-    const char16_t unit = text.UnitAt(first + n);
-    if (unit == kLineFeed) break;
-    sum += font.GetUnitAdvance(unit);
-    if (sum > width) break;
-  }
-  return n;
+int32_t LineHeightOf(const NFont& font) {
+  return font.face ? font.face->lineHeight : 0;
 }
 
 // The units of the piece of text that starts at first and wraps at
@@ -74,7 +54,9 @@ NRect Intersection(const NRect& a, const NRect& b) {
           std::min(a.Bottom, b.Bottom)};
 }
 
-bool IsEmptyRect(const NRect& r) { return r.Right < r.Left || r.Bottom < r.Top; }
+bool IsEmptyRect(const NRect& r) {
+  return r.Right < r.Left || r.Bottom < r.Top;
+}
 
 // The bar's range, page and position, written directly: no change event.
 void ApplyBar(NScrollBar& bar, int32_t maximum, int32_t page, int32_t position, bool enabled) {
@@ -116,7 +98,8 @@ void NEdit::MakeScrollBars() {
   (new NSideLayout(*this, NSideLayout::Right))->AddChild(*VerticalBar);
   VerticalBar->OnChange.Connect(*this, &NEdit::OnScrollBarChanged);
 
-  HorizontalBar = new NScrollBar(this, NString("HScrollBar"), NScrollBar::kHorizontal, 0, 100, 0, 10);
+  HorizontalBar =
+      new NScrollBar(this, NString("HScrollBar"), NScrollBar::kHorizontal, 0, 100, 0, 10);
   HorizontalBar->LayoutRatio.Width = 100;
   HorizontalBar->SetVisible(false);
   (new NSideLayout(*this, NSideLayout::Bottom))->AddChild(*HorizontalBar);
@@ -235,7 +218,29 @@ void NEdit::PostChange() {
   OnChange.Post(NEventQueue::ProcessQueue(), data);
 }
 
-NFont* NEdit::GetLayoutFont() { return GetFont(); }
+NFont* NEdit::GetLayoutFont() {
+  return GetFont();
+}
+
+int32_t NEdit::WidthOfUnits(const NFont& font, const NString& text, int32_t first, int32_t count) {
+  int64_t width = 0;
+  for (int32_t i = first; i < first + count; ++i)
+    width += font.GetUnitAdvance(text.UnitAt(i));
+  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+}
+
+int32_t NEdit::CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
+                            int32_t width) {
+  int64_t sum = 0;
+  int32_t n = 0;
+  for (; n < count; ++n) {
+    const char16_t unit = text.UnitAt(first + n);
+    if (unit == kLineFeed) break;
+    sum += font.GetUnitAdvance(unit);
+    if (sum > width) break;
+  }
+  return n;
+}
 
 // -- Line layout -------------------------------------------------------------------
 
@@ -281,7 +286,7 @@ void NEdit::BuildUnwrappedLines(const NFont& font) {
   for (int32_t i = 0; i <= length; ++i) {
     if (i < length && Text.UnitAt(i) != kLineFeed) continue;
     Lines.push_back({start, i - start});
-    WidestLine = std::max(WidestLine, WidthOf(font, Text, start, i - start));
+    WidestLine = std::max(WidestLine, WidthOfUnits(font, Text, start, i - start));
     start = i + 1;
   }
 }
@@ -330,7 +335,7 @@ void NEdit::ScrollToCaret() {
   const NFont* font = GetLayoutFont();
   if ((Flags & kWrapLines) || !font) return;
   const int32_t start = Lines[line].start;
-  const int32_t column = WidthOf(*font, Text, start, std::max(Caret - start, 0));
+  const int32_t column = WidthOfUnits(*font, Text, start, std::max(Caret - start, 0));
   const NRect area = GetTextArea(ClientRect);
   const int32_t width = area.Right - area.Left + 1;
   int32_t scroll = HorizontalScroll;
@@ -419,20 +424,19 @@ void NEdit::PaintMultiLine(NDrawer& drawer, const NFont& font, const NRect& area
     if (top > area.Bottom) break;
     const NEditLine& line = Lines[i];
     drawer.AlignedTextOut(font, {left, top, area.Right, area.Bottom},
-                          Text.Mid(line.start, line.length), flags, colour,
-                          BlendMode::AlphaBlend);
+                          Text.Mid(line.start, line.length), flags, colour, BlendMode::AlphaBlend);
     if (HasSelection()) {
       const int32_t v = std::max(selection.first - line.start, 0);
       const int32_t w = std::min(selection.last - line.start, line.length - 1);
       if (w >= v) {
-        const int32_t x0 = left + WidthOf(font, Text, line.start, v);
-        drawer.FillRectangle(
-            {x0, top, x0 + WidthOf(font, Text, line.start + v, w - v + 1) - 1, top + lineHeight - 1},
-            NColor(kInvertColour), BlendMode::Invert);
+        const int32_t x0 = left + WidthOfUnits(font, Text, line.start, v);
+        drawer.FillRectangle({x0, top, x0 + WidthOfUnits(font, Text, line.start + v, w - v + 1) - 1,
+                              top + lineHeight - 1},
+                             NColor(kInvertColour), BlendMode::Invert);
       }
     }
     if (i == caretLine && CaretPhase && !IsReadOnly()) {
-      const int32_t x = left + WidthOf(font, Text, line.start, Caret - line.start);
+      const int32_t x = left + WidthOfUnits(font, Text, line.start, Caret - line.start);
       drawer.Line(NPoint{x, top}, NPoint{x, top + lineHeight - 1}, caretPen);
     }
   }
@@ -441,20 +445,21 @@ void NEdit::PaintMultiLine(NDrawer& drawer, const NFont& font, const NRect& area
 void NEdit::UpdateSingleLineScroll(const NFont& font, const NString& shown, const NRect& area) {
   const int32_t room = area.Right - area.Left;
   int32_t first = HorizontalScroll;
-  if (WidthOf(font, shown, 0, shown.Length()) < room)
+  if (WidthOfUnits(font, shown, 0, shown.Length()) < room)
     first = 0;
   else if (Caret < first)
     first = std::max(Caret, 0);
   else
-    while (first < shown.Length() && WidthOf(font, shown, first, Caret - first) > room) ++first;
+    while (first < shown.Length() && WidthOfUnits(font, shown, first, Caret - first) > room)
+      ++first;
   if (first == HorizontalScroll) return;
   HorizontalScroll = first;
   UpdateScrollBars();
 }
 
 void NEdit::PaintSingleLine(NDrawer& drawer, const NFont& font, const NRect& area) {
-  UpdateSingleLineScroll(font, GetDisplayText(), area);
   const NString shown = GetDisplayText();
+  UpdateSingleLineScroll(font, shown, area);
   const int32_t first = std::clamp(HorizontalScroll, 0, shown.Length());
   const NString visible = shown.Mid(first, shown.Length() - first);
   const uint8_t flags =
@@ -465,12 +470,13 @@ void NEdit::PaintSingleLine(NDrawer& drawer, const NFont& font, const NRect& are
   if (HasSelection() && selection.last >= first) {
     const int32_t u = std::max(selection.first - first, 0);
     const int32_t v = selection.last - first;
-    const int32_t x0 = area.Left + WidthOf(font, visible, 0, u);
-    drawer.FillRectangle({x0, area.Top, x0 + WidthOf(font, visible, u, v - u + 1) - 1, area.Bottom},
-                         NColor(kInvertColour), BlendMode::Invert);
+    const int32_t x0 = area.Left + WidthOfUnits(font, visible, 0, u);
+    drawer.FillRectangle(
+        {x0, area.Top, x0 + WidthOfUnits(font, visible, u, v - u + 1) - 1, area.Bottom},
+        NColor(kInvertColour), BlendMode::Invert);
   }
   if (CaretPhase && !IsReadOnly()) {
-    const int32_t x = area.Left + WidthOf(font, visible, 0, std::max(Caret - first, 0));
+    const int32_t x = area.Left + WidthOfUnits(font, visible, 0, std::max(Caret - first, 0));
     drawer.Line(NPoint{x, area.Top}, NPoint{x, area.Bottom},
                 NPen{NColor(kInvertColour), 1, BlendMode::Invert});
   }
@@ -546,16 +552,22 @@ void NEdit::GetExtraSize(int32_t& x, int32_t& y) {
   y = font ? Rows * LineHeightOf(*font) : 0;
 }
 
-void NEdit::GetResizableDirections(int32_t& bits) { bits = IsMultiLine() ? 3 : 1; }
+void NEdit::GetResizableDirections(int32_t& bits) {
+  bits = IsMultiLine() ? 3 : 1;
+}
 
 void NEdit::Realign() {
   NControl::Realign();
   BuildLines();
 }
 
-NRect NEdit::GetTextArea(const NRect& clientRect) { return clientRect; }
+NRect NEdit::GetTextArea(const NRect& clientRect) {
+  return clientRect;
+}
 
-int32_t NEdit::GetCursorShape(NPoint, NCursor*&) { return StdCursorFromName(NString("ibeam")); }
+int32_t NEdit::GetCursorShape(NPoint, NCursor*&) {
+  return StdCursorFromName(NString("ibeam"));
+}
 
 bool NEdit::SaveWindowState(NXmlElement& element) {
   NControl::SaveWindowState(element);

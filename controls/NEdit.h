@@ -194,6 +194,12 @@ protected:
   void PostChange();
   // The control's font in its state; null without a style.
   NFont* GetLayoutFont();
+  // Pixels of text[first, first + count).
+  static int32_t WidthOfUnits(const NFont& font, const NString& text, int32_t first, int32_t count);
+  // How many leading units of text[first, first + count) have advances that
+  // sum to at most width; a line feed ends the count.
+  static int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
+                              int32_t width);
 
 private:
   void MakeScrollBars();

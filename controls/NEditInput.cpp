@@ -43,7 +43,9 @@ constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShi
 
 enum MenuCommand : int32_t { kMenuCopy, kMenuPaste, kMenuCut, kMenuClear, kMenuSelectAll };
 
-bool IsBlank(char16_t unit) { return unit <= 32; }
+bool IsBlank(char16_t unit) {
+  return unit <= 32;
+}
 
 // After folding to lower case: "0" to "9" or "a" to "z".
 bool IsWordUnit(char16_t unit) {
@@ -57,45 +59,37 @@ NString OneUnit(char16_t unit) {
   return text;
 }
 
-// Pixels of text[first, first + count).
-int32_t WidthOf(const NFont& font, const NString& text, int32_t first, int32_t count) {
-  int64_t width = 0;
-  for (int32_t i = first; i < first + count; ++i) width += font.GetUnitAdvance(text.UnitAt(i));
-  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-}
-
-// Leading units of text[first, first + count) whose advances sum to at most width.
-int32_t CountInWidth(const NFont& font, const NString& text, int32_t first, int32_t count,
-                     int32_t width) {
-  int64_t sum = 0;
-  int32_t n = 0;
-  for (; n < count; ++n) {
-    const char16_t unit = text.UnitAt(first + n);
-    if (unit == 10) break;
-    sum += font.GetUnitAdvance(unit);
-    if (sum > width) break;
-  }
-  return n;
-}
-
 } // namespace
 
 // -- Dispatch -------------------------------------------------------------------
 
 int32_t NEdit::OnMouse(NInputEvent& event) {
   switch (event.type) {
-  case NInputEvent::kLeftDown: return OnLeftDown(event);
-  case NInputEvent::kRightDown: return 1;
-  case NInputEvent::kRightUp: ShowContextMenu(); return 1;
-  case NInputEvent::kLeftDoubleClick: SelectWord(event); return 1;
-  case NInputEvent::kMove: return OnPointerMove(event);
-  case NInputEvent::kWheel: return OnWheel(event);
-  case NInputEvent::kKeyDown: return OnKeyDown(event);
-  case NInputEvent::kKeyUp: return OnKeyUp(event);
-  case NInputEvent::kCharacter: return OnCharacter(event);
+  case NInputEvent::kLeftDown:
+    return OnLeftDown(event);
+  case NInputEvent::kRightDown:
+    return 1;
+  case NInputEvent::kRightUp:
+    ShowContextMenu();
+    return 1;
+  case NInputEvent::kLeftDoubleClick:
+    SelectWord(event);
+    return 1;
+  case NInputEvent::kMove:
+    return OnPointerMove(event);
+  case NInputEvent::kWheel:
+    return OnWheel(event);
+  case NInputEvent::kKeyDown:
+    return OnKeyDown(event);
+  case NInputEvent::kKeyUp:
+    return OnKeyUp(event);
+  case NInputEvent::kCharacter:
+    return OnCharacter(event);
   case kFocusGained:
-  case kFocusLost: return OnFocus(event);
-  default: return NControl::OnMouse(event);
+  case kFocusLost:
+    return OnFocus(event);
+  default:
+    return NControl::OnMouse(event);
   }
 }
 
@@ -133,8 +127,10 @@ int32_t NEdit::OnFocus(NInputEvent& event) {
 void NEdit::SelectWord(NInputEvent& event) {
   SetCursorPos(HitTest(event.x - TotalPos.X, event.y - TotalPos.Y));
   SelectionAnchor = SelectionEnd = Caret;
-  while (SelectionAnchor > 0 && IsWordUnit(Text.UnitAt(SelectionAnchor - 1))) --SelectionAnchor;
-  while (SelectionEnd < Text.Length() && IsWordUnit(Text.UnitAt(SelectionEnd))) ++SelectionEnd;
+  while (SelectionAnchor > 0 && IsWordUnit(Text.UnitAt(SelectionAnchor - 1)))
+    --SelectionAnchor;
+  while (SelectionEnd < Text.Length() && IsWordUnit(Text.UnitAt(SelectionEnd)))
+    ++SelectionEnd;
   ScrollToCaret();
   Invalidate();
 }
@@ -159,9 +155,8 @@ int32_t NEdit::OnKeyDown(NInputEvent& event) {
   case kKeyDown:
     if (!multi) return NControl::OnMouse(event);
     if (noLines || line >= lineCount - 1) return 1;
-    return MoveToLine(event.key == kKeyDown ? line + 1
-                                            : std::min(lineCount - 1, line + VisibleLines),
-                      shift);
+    return MoveToLine(
+        event.key == kKeyDown ? line + 1 : std::min(lineCount - 1, line + VisibleLines), shift);
   case kKeyEnd:
     if (noLines) return 1;
     SetCursorPos(multi ? Lines[line].start + Lines[line].length : Text.Length());
@@ -170,8 +165,10 @@ int32_t NEdit::OnKeyDown(NInputEvent& event) {
     if (noLines) return 1;
     SetCursorPos(multi ? Lines[line].start : 0);
     return MoveTail(shift);
-  case kKeyLeft: return MoveHorizontally(ctrl ? WordLeft() : Caret - 1, shift, true);
-  case kKeyRight: return MoveHorizontally(ctrl ? WordRight() : Caret + 1, shift, false);
+  case kKeyLeft:
+    return MoveHorizontally(ctrl ? WordLeft() : Caret - 1, shift, true);
+  case kKeyRight:
+    return MoveHorizontally(ctrl ? WordRight() : Caret + 1, shift, false);
   case kKeyA:
     if (ctrl) {
       SelectionAnchor = 0;
@@ -183,7 +180,8 @@ int32_t NEdit::OnKeyDown(NInputEvent& event) {
   case kKeyC:
     if (ctrl) CopySelection();
     return 1;
-  default: break;
+  default:
+    break;
   }
   if (IsReadOnly()) return event.key == kKeyV ? 1 : NControl::OnMouse(event);
   switch (event.key) {
@@ -216,11 +214,13 @@ int32_t NEdit::OnKeyDown(NInputEvent& event) {
       OnEnter.Post(NEventQueue::ProcessQueue(), data);
     }
     return 1;
-  case kKeyEscape: return NControl::OnMouse(event);
+  case kKeyEscape:
+    return NControl::OnMouse(event);
   case kKeyV:
     if (ctrl) Paste();
     return 1;
-  default: return 1;
+  default:
+    return 1;
   }
 }
 
@@ -229,13 +229,16 @@ int32_t NEdit::OnKeyUp(NInputEvent& event) {
   switch (event.key) {
   case kKeyEnter:
     return IsMultiLine() || OnEnter.IsConnected() ? 1 : NControl::OnMouse(event);
-  case kKeyEscape: return NControl::OnMouse(event);
+  case kKeyEscape:
+    return NControl::OnMouse(event);
   case kKeyUp:
-  case kKeyDown: return IsMultiLine() ? 1 : NControl::OnMouse(event);
+  case kKeyDown:
+    return IsMultiLine() ? 1 : NControl::OnMouse(event);
   case kKeyF1:
     ShowControlHelp(Window->GuiModule, false, this);
     return 1;
-  default: return 1;
+  default:
+    return 1;
   }
 }
 
@@ -279,7 +282,7 @@ int32_t NEdit::MoveToLine(int32_t line, bool shift) {
   const NFont* font = GetFont();
   const NEditLine& from = Lines[GetCaretLine()];
   const NEditLine& to = Lines[line];
-  const int32_t column = font ? WidthOf(*font, Text, from.start, Caret - from.start) : 0;
+  const int32_t column = font ? WidthOfUnits(*font, Text, from.start, Caret - from.start) : 0;
   SetCursorPos(to.start + (font ? CountInWidth(*font, Text, to.start, to.length, column) : 0));
   return MoveTail(shift);
 }
@@ -385,8 +388,8 @@ void NEdit::ShowContextMenu() {
   const bool copyable = HasSelection() && !IsMasked();
   NMenuRequest menu;
   auto add = [&](const char* text, const char* icon, int32_t command, bool enabled) {
-    menu.items.push_back({NString::FromAnsi(text), NString(), StdIconFromName(NString::FromAnsi(icon)),
-                          command});
+    menu.items.push_back(
+        {NString::FromAnsi(text), NString(), StdIconFromName(NString::FromAnsi(icon)), command});
     menu.enabled.push_back(enabled ? 1 : 0);
   };
   add("Copy", "clipboardcopy", kMenuCopy, copyable);
@@ -405,8 +408,12 @@ void NEdit::OnContextMenuItem(int32_t command) {
       "NEdit::OnContextMenuItem",
       [&] {
         switch (command) {
-        case kMenuCopy: CopySelection(); break;
-        case kMenuPaste: Paste(); break;
+        case kMenuCopy:
+          CopySelection();
+          break;
+        case kMenuPaste:
+          Paste();
+          break;
         case kMenuCut:
           // A failed copy keeps the text: the user still has it.
           if (!CopySelection()) break;
@@ -424,7 +431,8 @@ void NEdit::OnContextMenuItem(int32_t command) {
           SetSelection(0, kUnlimited);
           Invalidate();
           break;
-        default: break;
+        default:
+          break;
         }
       },
       [](NException&) {});

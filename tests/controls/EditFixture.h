@@ -1,8 +1,8 @@
 #pragma once
 // Edits in a painted window whose style measures with the DejaVu test font
 // at 11 pixels: placed at (10, 10), laid out over a client rectangle the test
-// gives (the window holds its updates), input routed through the window, change events counted, menus
-// recorded and the clipboard the in-memory one, emptied for each test.
+// gives (the window holds its updates), input routed through the window, change events counted,
+// menus recorded and the clipboard the in-memory one, emptied for each test.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ protected:
     edit->Pos = kOrigin;
     edit->Size = size;
     edit->ComputeTotalPos();
-    edit->VisibleRect = edit->InnerRect = edit->ClientRect = {0, 0, size.Width - 1,
-                                                              size.Height - 1};
+    edit->VisibleRect = edit->InnerRect =
+        edit->ClientRect = {0, 0, size.Width - 1, size.Height - 1};
     edit->BuildLines();
     changes.Listen(*edit);
     return *edit;
@@ -50,7 +50,8 @@ protected:
   int32_t Advance(char16_t unit) const { return style->normal.GetUnitAdvance(unit); }
   int32_t Width(const char* text) const {
     int32_t width = 0;
-    for (const char* c = text; *c; ++c) width += Advance(static_cast<char16_t>(*c));
+    for (const char* c = text; *c; ++c)
+      width += Advance(static_cast<char16_t>(*c));
     return width;
   }
   int32_t LineHeight() const { return style->normal.face->lineHeight; }

@@ -111,7 +111,7 @@ TEST_F(EditInputTest, WordMovesStopAtBlanks) {
     int32_t from;
     int32_t left, right;
   };
-  const Case cases[] = {{0, 0, 3}, {2, 0, 3}, {3, 0, 7}, {4, 0, 7}, {5, 4, 7},
+  const Case cases[] = {{0, 0, 3},  {2, 0, 3},  {3, 0, 7},   {4, 0, 7},  {5, 4, 7},
                         {8, 4, 14}, {9, 8, 14}, {12, 9, 14}, {14, 9, 14}};
   NEdit& edit = MakeEdit("one two  three", false, {300, 20});
   for (const Case& c : cases) {
@@ -139,7 +139,7 @@ TEST_F(EditInputTest, CaretKeysMoveExtendAndCollapseTheSelection) {
       {kLeft, kShift, 3, 5, 3, "hello"},
       {kRight, 0, 5, 5, -1, "hello"}, // to the selection's right end
       {kHome, kShift, 0, 5, 0, "hello"},
-      {kLeft, 0, 0, 0, -1, "hello"},  // to its left end
+      {kLeft, 0, 0, 0, -1, "hello"}, // to its left end
       {kKeyA, kCtrl, 5, 0, 5, "hello"},
       {kDelete, 0, 0, 0, -1, ""},
   };
@@ -315,14 +315,16 @@ TEST_F(EditInputTest, TheContextMenuOffersWhatTheEditAllows) {
       {true, true, false, {"Copy", "Select all"}, {1, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.readOnly) + std::to_string(c.selection) + std::to_string(c.masked));
+    SCOPED_TRACE(std::to_string(c.readOnly) + std::to_string(c.selection) +
+                 std::to_string(c.masked));
     edit.SetReadOnly(c.readOnly);
     edit.SetSelection(0, c.selection ? 4 : -1);
     edit.MaskChar = c.masked ? u'*' : 0;
     EXPECT_EQ(OpenMenu(), 1);
     ASSERT_FALSE(menus.popups.empty());
     std::vector<std::string> entries;
-    for (const NPopupMenuItem& item : menus.popups.back().items) entries.push_back(Text(item.text));
+    for (const NPopupMenuItem& item : menus.popups.back().items)
+      entries.push_back(Text(item.text));
     EXPECT_EQ(entries, c.entries);
     EXPECT_EQ(menus.popups.back().enabled, c.enabled);
   }

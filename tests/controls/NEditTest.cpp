@@ -8,8 +8,9 @@
 
 #include "EditFixture.h"
 #include "controls/NScrollBar.h"
-#include "gui/layouts/NSideLayout.h"
 #include "core/NVariant.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
@@ -192,9 +193,9 @@ TEST_F(EditTest, HitTestFindsTheUnitBeforeWhichTheClickFalls) {
       {0, 1, 0},
       {Advance('a') - 1, 1, 0}, // inside "a": before it
       {Advance('a'), 1, 1},
-      {200, 1, 2},       // past the end of the first line
+      {200, 1, 2}, // past the end of the first line
       {1, h + 1, 3},
-      {200, 10 * h, 5},  // below the last line: the last line
+      {200, 10 * h, 5}, // below the last line: the last line
       {-5, -5, 0},
   };
   for (const Case& c : cases) {
@@ -206,8 +207,8 @@ TEST_F(EditTest, HitTestFindsTheUnitBeforeWhichTheClickFalls) {
   NEdit& single = MakeEdit("abcdef", false);
   single.HorizontalScroll = 3;
   EXPECT_EQ(single.HitTest(Advance('d'), 5), 4);
-  EXPECT_EQ(single.HitTest(-1, 5), 2);                  // walks back over "c"
-  EXPECT_EQ(single.HitTest(-Advance('c') - 1, 5), 1);   // and over "b"
+  EXPECT_EQ(single.HitTest(-1, 5), 2);                // walks back over "c"
+  EXPECT_EQ(single.HitTest(-Advance('c') - 1, 5), 1); // and over "b"
   single.Flags |= NEdit::kCenteredText;
   single.SetCursorPos(5);
   EXPECT_EQ(single.HitTest(0, 5), 5); // centred text keeps the caret
@@ -267,11 +268,10 @@ TEST_F(EditTest, ChildrenAreTheScrollBarsAndTheKeyboardButton) {
   ASSERT_EQ(edit->Children.size(), 3u);
   const char* names[] = {"VScrollBar", "HScrollBar", "Key"};
   const int32_t sides[] = {NSideLayout::Right, NSideLayout::Bottom, NSideLayout::Right};
-  const bool tabStops[] = {false, true, false};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(Text(edit->Children[i]->Name), names[i]);
-    EXPECT_EQ(edit->Children[i]->tabstop, tabStops[i]);
+    EXPECT_FALSE(edit->Children[i]->tabstop);
     auto* side = dynamic_cast<NSideLayout*>(edit->Layouts[i]);
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->Side, sides[i]);
@@ -289,8 +289,64 @@ TEST_F(EditTest, ChildrenAreTheScrollBarsAndTheKeyboardButton) {
   EXPECT_EQ(MakeEdit("", false).KeyboardButton, nullptr);
 }
 
+TEST_F(EditTest, CopyStateFromTakesTextLimitsAndLayoutFlags) {
+  NEdit& source = MakeEdit("a b\nc", true);
+  source.Flags &= ~NEdit::kWrapLines;
+  source.Flags |= NEdit::kCenteredText;
+  source.Font = 1;
+  source.SetCursorPos(3);
+  source.SetSelection(1, 3);
+  source.MaxLength = 9;
+  source.Filter = &DecimalCharFilter;
+  source.MaskChar = u'*';
+  source.Rows = 4;
+  source.MinClientSize = {30, 40};
+  NEdit& copy = MakeEdit("other", false);
+  copy.CopyStateFrom(source);
+  EXPECT_EQ(TextOf(copy), "a b\nc");
+  EXPECT_EQ(copy.Font, 1);
+  EXPECT_EQ(copy.Caret, 3);
+  EXPECT_EQ(copy.SelectionAnchor, 1);
+  EXPECT_EQ(copy.SelectionEnd, 3);
+  EXPECT_EQ(copy.MaxLength, 9);
+  EXPECT_EQ(copy.Filter, &DecimalCharFilter);
+  EXPECT_EQ(copy.MaskChar, u'*');
+  EXPECT_EQ(copy.Rows, 4);
+  EXPECT_EQ(copy.Flags & ~NEdit::kReadOnly, source.Flags & ~NEdit::kReadOnly);
+  EXPECT_EQ(copy.MinClientSize, (NSize{30, 40}));
+  int32_t x = 7, y = 0;
+  copy.GetExtraSize(x, y);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 4 * style->bold.face->lineHeight);
+}
+
+TEST_F(EditTest, PaintingScrollsASingleLineToTheCaret) {
+  window->LayoutActive = true;
+  const int32_t room = Width("abcd");
+  NEdit& edit = MakeEdit("abcdefghij", false, {room + 1, 20});
+  NBitmap scene;
+  scene.Create(300, 200);
+  NDrawerToNBitmap drawer(&scene);
+  auto paint = [&](int32_t caret) {
+    edit.SetCursorPos(caret);
+    window->MarkAllDirty();
+    Paint(*window, drawer);
+    return edit.HorizontalScroll;
+  };
+  const int32_t first = paint(10);
+  EXPECT_GT(first, 0);
+  EXPECT_LE(Width("abcdefghij") - Width(std::string("abcdefghij", first).c_str()), room);
+  EXPECT_GT(Width("abcdefghij") - Width(std::string("abcdefghij", first - 1).c_str()), room);
+  EXPECT_EQ(paint(7), first); // the caret is still shown
+  EXPECT_EQ(paint(2), 2);
+  edit.SetText(NString("ab"));
+  EXPECT_EQ(paint(2), 0); // the whole text fits
+}
+
 uint32_t gNow = 1000;
-uint32_t Now() { return gNow; }
+uint32_t Now() {
+  return gNow;
+}
 
 TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus) {
   ReplaceMillisecondClock(&Now);
