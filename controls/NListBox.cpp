@@ -237,7 +237,13 @@ void NListBox::ScrollToItem(int32_t index) {
     int32_t wanted = position > top || page < RowHeight ? top : bottom - page;
     if (wanted < ScrollBar->Minimum) wanted = ScrollBar->Minimum;
     if (wanted + page - 1 > ScrollBar->Maximum) wanted = ScrollBar->Maximum - page + 1;
-    ScrollBar->SetPosition(wanted, true);
+    if (wanted != position) {
+      ScrollBar->Position = wanted;
+      ScrollBar->Invalidate();
+      NControlEventData data;
+      data.control = ScrollBar;
+      ScrollBar->OnChange.ExecuteImmediately(data);
+    }
   }
   Invalidate();
 }

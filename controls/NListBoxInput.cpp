@@ -429,8 +429,11 @@ void NListBox::LoadWindowState(NXmlElement& element) {
     NXmlElement& entry = *it.Current();
     const int32_t index = FindItemById(entry.GetAttributeText("id", NString()));
     if (index < 0) continue;
+    // A stored check outside the three states is read as the nearest one.
     if (ShowsCheckBox(index))
-      SetItemCheck(index, entry.HasAttribute("check") ? entry.GetAttribute().ToInt() : 0, true);
+      SetItemCheck(index,
+                   entry.HasAttribute("check") ? std::clamp(entry.GetAttribute().ToInt(), 0, 2) : 0,
+                   true);
     if (IsMultiSelect())
       SetItemSelected(index, entry.HasAttribute("selected") && entry.GetAttribute().ToInt() != 0,
                       true);
