@@ -198,9 +198,8 @@ void NScrollBar::ComputeThumb(int32_t arrowLength, int32_t minThumbLength) {
   ThumbEnd = ToInt32(static_cast<int64_t>(RoundHalfEven(arrowLength + end)));
 }
 
-int32_t NScrollBar::AxisOffset(const NInputEvent& event) const {
-  const int32_t offset = IsHorizontal() ? event.x - TotalPos.X : event.y - TotalPos.Y;
-  return std::clamp(offset, 0, std::max(GetAxisLength() - 1, 0));
+int32_t NScrollBar::AxisOffset(NPoint point) const {
+  return std::clamp(IsHorizontal() ? point.X : point.Y, 0, std::max(GetAxisLength() - 1, 0));
 }
 
 int32_t NScrollBar::ArrowLength() {
@@ -210,10 +209,7 @@ int32_t NScrollBar::ArrowLength() {
 
 int32_t NScrollBar::GetCursorShape(NPoint point, NCursor*& custom) {
   (void)custom;
-  NInputEvent at;
-  at.x = point.X;
-  at.y = point.Y;
-  const int32_t offset = AxisOffset(at);
+  const int32_t offset = AxisOffset(point);
   const int32_t arrow = ArrowLength();
   if (Dragging || (offset >= ThumbStart && offset <= ThumbEnd)) return kCursorMove;
   if (offset < arrow || offset > GetAxisLength() - arrow) return kCursorLink;
@@ -223,7 +219,7 @@ int32_t NScrollBar::GetCursorShape(NPoint point, NCursor*& custom) {
 // -- Mouse, wheel and keys --------------------------------------------------------
 
 void NScrollBar::OnTrackMouse(int32_t arrowLength, NInputEvent& event) {
-  const int32_t offset = AxisOffset(event);
+  const int32_t offset = AxisOffset({event.x - TotalPos.X, event.y - TotalPos.Y});
   const bool press = event.type == NInputEvent::kLeftDown;
   if (!Dragging) {
     if (offset < arrowLength) {

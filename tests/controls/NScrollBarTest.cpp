@@ -205,7 +205,7 @@ TEST_F(ScrollBarTest, TrackPagesAndCursorsFollowTheZones) {
                  {232 - 16, kCursorArrow},   {232 - 15, kCursorLink},
                  {400, kCursorLink}};
   for (const Case& c : cursors)
-    EXPECT_EQ(bar.GetCursorShape(At(bar, c.offset), custom), c.cursor) << c.offset;
+    EXPECT_EQ(bar.GetCursorShape({c.offset, 5}, custom), c.cursor) << c.offset;
 
   Mouse(bar, NInputEvent::kLeftDown, 20);
   Mouse(bar, NInputEvent::kLeftUp, 20);
@@ -226,7 +226,7 @@ TEST_F(ScrollBarTest, DragKeepsTheThumbUnderThePointer) {
   EXPECT_EQ(bar.Dragging, 1);
   EXPECT_EQ(bar.DragOffset, 4);
   NCursor* custom = nullptr;
-  EXPECT_EQ(bar.GetCursorShape(At(bar, 5), custom), kCursorMove);
+  EXPECT_EQ(bar.GetCursorShape({5, 5}, custom), kCursorMove);
   Mouse(bar, NInputEvent::kMove, 140);
   EXPECT_EQ(bar.Position, 100 + (140 - 16 - 4) * 100 / 200);
   bar.ComputeThumb(kArrow, kArrow);

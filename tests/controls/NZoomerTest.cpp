@@ -115,8 +115,8 @@ TEST_F(ZoomerTest, BarRunsOnTheFixedScaleAndItsThumbDragMovesThePage) {
   bar.ComputeThumb(kArrow, kArrow);
   ASSERT_EQ(bar.ThumbStart, 16);
   NCursor* custom = nullptr;
-  EXPECT_EQ(bar.GetCursorShape({12, 15}, custom), kCursorLink);
-  EXPECT_EQ(bar.GetCursorShape({30, 15}, custom), kCursorMove);
+  EXPECT_EQ(bar.GetCursorShape({2, 5}, custom), kCursorLink);
+  EXPECT_EQ(bar.GetCursorShape({20, 5}, custom), kCursorMove);
 
   // Grab the thumb 4 pixels in and put its start 40% along the 200-pixel track.
   Route(*zoomer.Window, Event(NInputEvent::kLeftDown, 10 + 20, 15, kModifierLeftButton));
@@ -126,7 +126,7 @@ TEST_F(ZoomerTest, BarRunsOnTheFixedScaleAndItsThumbDragMovesThePage) {
   EXPECT_DOUBLE_EQ(zoomer.PageSize.Get(), 20.0);
   EXPECT_EQ(changes.changes, 1);
   bar.ComputeThumb(kArrow, kArrow);
-  EXPECT_EQ(bar.GetCursorShape({30, 15}, custom), 0);
+  EXPECT_EQ(bar.GetCursorShape({20, 5}, custom), 0);
 }
 
 TEST_F(ZoomerTest, ScrollMovesBarLinesAndNotifiesEachLine) {
