@@ -220,6 +220,11 @@ bool NComboEditMenu::IsInChain(const NWindowControl* window) const {
   return false;
 }
 
+void NComboEditMenu::OnHide() {
+  CloseOpenChain();
+  NListBox::OnHide();
+}
+
 void NComboEditMenu::HideFromChain() {
   OnHide();
   ShowWithOwner = false;

@@ -38,6 +38,8 @@ public:
   // monitor; the list box's own extra size at least.
   void GetExtraSize(int32_t& x, int32_t& y) override;
   int32_t OnMouse(NInputEvent& event) override;
+  // The open chain below the menu goes with it, however the menu is hidden.
+  void OnHide() override;
   // The link cursor over an item, "no" elsewhere.
   int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
   // Placed at the pointer and run modally; 2 when nothing was chosen, else

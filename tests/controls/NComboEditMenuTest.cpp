@@ -94,6 +94,14 @@ TEST_F(ComboEditMenuTest, LeftClosesOnlyTheSubmenuAndThoseBelowIt) {
   EXPECT_TRUE(Shown(*root));
 }
 
+TEST_F(ComboEditMenuTest, TheCloseButtonClosesTheWholeChain) {
+  OpenThreeLevels();
+  root->EndModal(NControl::kResultCancel);
+  EXPECT_FALSE(Shown(*root) || Shown(*middle) || Shown(*deepest));
+  EXPECT_EQ(root->OpenedSubmenu, nullptr);
+  EXPECT_EQ(root->Result, -1);
+}
+
 TEST_F(ComboEditMenuTest, ChoosingInASubmenuEndsTheRootWithTheItemsValue) {
   OpenThreeLevels();
   struct Listener : NEventTarget {
