@@ -72,7 +72,8 @@ void NComboEdit::SetItems(const std::vector<NString>& texts) {
   // The chosen entry goes with the others.
   Menu.ChosenItem = nullptr;
   model.Items.Truncate(0);
-  for (const NString& text : texts) Menu.AddItem(new NComboEditMenuItem(text));
+  for (const NString& text : texts)
+    Menu.AddItem(new NComboEditMenuItem(text));
 }
 
 void NComboEdit::ApplyChoice(NControlEventData& data) {

@@ -1,6 +1,7 @@
 #include "controls/NComboEditMenu.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/NButton.h"
 #include "controls/NMenuGeometry.h"
@@ -32,15 +33,13 @@ NControl* RootOf(NControl& control) {
   return root ? root : control.Window;
 }
 
-// The rectangle of the work area of the monitor at point, or of the
-// window's monitor without one.
-NRect WorkAreaOf(NControl& window, const NPoint* point) {
+// The work area of the window's monitor (the primary one without a native
+// window); empty without a window system.
+NRect WorkAreaOf(NControl& window) {
   NRect area{0, 0, -1, -1};
   NWindowSystem* system = window.GetWindowSystem();
   if (!system) return area;
-  if (point)
-    system->GetWorkAreaAt(area, point);
-  else if (window.HasNativeWindow)
+  if (window.HasNativeWindow)
     system->GetWorkArea(area, &window);
   else
     system->GetWorkAreaAt(area, nullptr);
@@ -94,11 +93,40 @@ int32_t NComboEditMenu::SubmenuIconWidth(NDrawer& drawer) const {
   return icon ? icon->Width : 0;
 }
 
+void NComboEditMenu::MeasureCaptions(NDrawer& drawer, int32_t extra, int32_t areaWidth,
+                                     int32_t& widest, int32_t& tallest) {
+  const int32_t count = Model->GetCount();
+  std::vector<NCaptionHandle> captions(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t state = 0;
+    GetItemState(state, i);
+    Model->GetItem(i).GetCaption(captions[i], *this, state);
+  }
+  // Each on one row, unless one is wider than the work area: then every
+  // caption wraps to it.
+  for (const NCaptionHandle& caption : captions) {
+    if (!caption.Get()) continue;
+    const int32_t width = caption.Get()->GetWidthForHeight(caption, drawer, RowHeight - 2) + extra;
+    if (width > areaWidth) {
+      widest = 0;
+      break;
+    }
+    widest = std::max(widest, width);
+  }
+  for (const NCaptionHandle& caption : captions) {
+    if (!caption.Get()) continue;
+    int32_t used = 0;
+    tallest = std::max(tallest,
+                       caption.Get()->GetHeightForWidth(caption, drawer, areaWidth - extra, &used));
+    widest = std::max(widest, used + extra);
+  }
+}
+
 void NComboEditMenu::GetExtraSize(int32_t& x, int32_t& y) {
   NListBox::GetExtraSize(x, y);
   if (!Model) return;
   Model->Refresh();
-  const NRect area = WorkAreaOf(*this, nullptr);
+  const NRect area = WorkAreaOf(*this);
   const int32_t areaWidth = area.Right - area.Left + 1, areaHeight = area.Bottom - area.Top + 1;
   NMeasuringDrawer measuring(*this);
   NDrawer& drawer = measuring.Get();
@@ -109,30 +137,8 @@ void NComboEditMenu::GetExtraSize(int32_t& x, int32_t& y) {
   int32_t extra = HasSubmenuItems ? SubmenuIconWidth(drawer) + ArrowSpacing : 0;
   if (ItemCheckBoxes) extra += CheckBoxSize + 2 * CheckBoxSpacing;
 
-  std::vector<NCaptionHandle> captions(static_cast<size_t>(count));
-  int32_t widest = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t state = 0;
-    GetItemState(state, i);
-    Model->GetItem(i).GetCaption(captions[i], *this, state);
-    if (!captions[i].Get()) continue;
-    const int32_t width =
-        captions[i].Get()->GetWidthForHeight(captions[i], drawer, RowHeight - 2) + extra;
-    if (width > areaWidth) {
-      widest = 0; // wrapped: the used widths decide
-      break;
-    }
-    widest = std::max(widest, width);
-  }
-  int32_t tallest = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (!captions[i].Get()) continue;
-    int32_t used = 0;
-    const int32_t height =
-        captions[i].Get()->GetHeightForWidth(captions[i], drawer, areaWidth - extra, &used);
-    widest = std::max(widest, used + extra);
-    tallest = std::max(tallest, height);
-  }
+  int32_t widest = 0, tallest = 0;
+  MeasureCaptions(drawer, extra, areaWidth, widest, tallest);
 
   const NStyleBase* style = GetStyleInstance();
   const int32_t metric = style ? style->ScaleY(style->GetMetric(kMetricItemHeight)) : 0;
@@ -208,7 +214,8 @@ void NComboEditMenu::PlaceAtPointer(NControl* control) {
 
 NComboEditMenu& NComboEditMenu::GetRoot() {
   NComboEditMenu* root = this;
-  while (root->ParentMenu) root = root->ParentMenu;
+  while (root->ParentMenu)
+    root = root->ParentMenu;
   return *root;
 }
 
@@ -315,27 +322,42 @@ void NComboEditMenu::ItemClicked(NInputEvent& event, int32_t index) {
 
 int32_t NComboEditMenu::OnMouse(NInputEvent& event) {
   switch (event.type) {
-  case NInputEvent::kKeyDown: return OnKeyDown(event);
+  case NInputEvent::kKeyDown:
+    return OnKeyDown(event);
   case NInputEvent::kKeyUp:
     switch (event.key) {
-    case kKeyEnter: case kKeyEscape: case kKeySpace: case kKeyLeft: case kKeyRight: return 1;
-    default: return NListBox::OnMouse(event);
+    case kKeyEnter:
+    case kKeyEscape:
+    case kKeySpace:
+    case kKeyLeft:
+    case kKeyRight:
+      return 1;
+    default:
+      return NListBox::OnMouse(event);
     }
   case NInputEvent::kFocus:
     if (!event.focus && ModalResult == 0 && CancelOnDeactivate) return OnDeactivated(event);
     return NListBox::OnMouse(event);
-  default: return NListBox::OnMouse(event);
+  default:
+    return NListBox::OnMouse(event);
   }
 }
 
 int32_t NComboEditMenu::OnKeyDown(NInputEvent& event) {
   switch (event.key) {
   case kKeyEnter:
-  case kKeySpace: Choose(); return 1;
-  case kKeyEscape: CancelChain(); return 1;
-  case kKeyLeft: return OnLeft(event);
-  case kKeyRight: return OnRight(event);
-  default: return NListBox::OnMouse(event);
+  case kKeySpace:
+    Choose();
+    return 1;
+  case kKeyEscape:
+    CancelChain();
+    return 1;
+  case kKeyLeft:
+    return OnLeft(event);
+  case kKeyRight:
+    return OnRight(event);
+  default:
+    return NListBox::OnMouse(event);
   }
 }
 

@@ -88,7 +88,6 @@ public:
   // window.
   NControl* Owner = nullptr;
   int32_t ArrowSpacing = 12;
-  bool UniformRows = false;
 
 private:
   NComboEditMenu* SubmenuOf(int32_t index) const;
@@ -100,4 +99,8 @@ private:
   int32_t OnRight(NInputEvent& event);
   int32_t OnDeactivated(NInputEvent& event);
   int32_t SubmenuIconWidth(NDrawer& drawer) const;
+  // The widest caption (plus extra) and the tallest, laid out for the work
+  // area's width.
+  void MeasureCaptions(NDrawer& drawer, int32_t extra, int32_t areaWidth, int32_t& widest,
+                       int32_t& tallest);
 };

@@ -11,7 +11,8 @@ NMenuGrid ComputeMenuGrid(int32_t count, int32_t rowHeight, int32_t columnWidth,
   columns = std::min<int64_t>(columns, areaWidth / std::max(1, columnWidth));
   grid.columns = static_cast<int32_t>(std::max<int64_t>(1, columns));
   const int64_t rows = (int64_t{count} + grid.columns - 1) / grid.columns;
-  grid.width = static_cast<int32_t>(std::min<int64_t>(int64_t{columnWidth} * grid.columns, INT32_MAX));
+  grid.width =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{columnWidth} * grid.columns, INT32_MAX));
   grid.height = static_cast<int32_t>(std::min<int64_t>(rows * rowHeight, INT32_MAX));
   return grid;
 }

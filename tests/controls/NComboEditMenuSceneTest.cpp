@@ -26,7 +26,8 @@ public:
   explicit MenuSceneStyle(std::vector<std::string>& log) : SceneStyle(log) {
     arrow.Create(5, 9);
     for (int32_t y = 0; y < 9; ++y)
-      for (int32_t x = 0; x < 5; ++x) arrow.Row(y)[x] = x <= std::min(y, 8 - y) ? 255 : 0;
+      for (int32_t x = 0; x < 5; ++x)
+        arrow.Row(y)[x] = x <= std::min(y, 8 - y) ? 255 : 0;
   }
   NAlphaMask& GetIcon(int32_t) override { return arrow; }
   void PaintControl(NWindowControl* control, NDrawer& drawer) override {
@@ -47,7 +48,8 @@ protected:
     windows.emplace_back(menu);
     menu->SetStyle(&scene);
     for (const char* text : texts)
-      menu->AddItem(new NMenuItem(NCaptionHandle(NString::FromAnsi(text), NCaptionHandle::kCentred), 0));
+      menu->AddItem(
+          new NMenuItem(NCaptionHandle(NString::FromAnsi(text), NCaptionHandle::kCentred), 0));
     return *menu;
   }
   // Lays menu out at its own size and paints it into bitmap at x.
@@ -96,12 +98,13 @@ TEST_F(NComboEditMenuSceneTest, ACaptionWiderThanTheWorkAreaWrapsEveryCaptionToI
   NControl& owner = MakeWindow({10, 10});
   NComboEditMenu& menu = MakeMenu(owner, {"Short"});
   std::string words;
-  for (int32_t i = 0; i < 60; ++i) words += "wrapping words ";
+  for (int32_t i = 0; i < 60; ++i)
+    words += "wrapping words ";
   menu.AddItem(new NMenuItem(NCaptionHandle(NString::FromAnsi(words.c_str()), 8), 0));
   menu.GetMenuItem(0)->SetSubmenu(&MakeMenu(owner, {"Below"}), false);
   NMeasuringDrawer measuring(menu);
-  const int32_t lineHeight = menu.GetMenuItem(0)->Caption.Get()->GetHeight(
-      menu.GetMenuItem(0)->Caption, measuring.Get());
+  const int32_t lineHeight =
+      menu.GetMenuItem(0)->Caption.Get()->GetHeight(menu.GetMenuItem(0)->Caption, measuring.Get());
   const int32_t natural = menu.GetMenuItem(1)->Caption.Get()->GetWidthForHeight(
       menu.GetMenuItem(1)->Caption, measuring.Get(), lineHeight);
   ASSERT_GT(natural, 1920);

@@ -59,7 +59,9 @@ TEST_F(ComboEditMenuTest, OpensAtThePointerInsideTheWorkArea) {
     ::SetCursorPos(c.pointer.X, c.pointer.Y);
     menu.ShowModeless();
     const NRect rect = system->GetRect(&menu);
-    EXPECT_EQ(rect.Left, c.atLeft ? 100 : c.atRight ? 1919 - (rect.Right - rect.Left) : c.pointer.X)
+    EXPECT_EQ(rect.Left, c.atLeft    ? 100
+                         : c.atRight ? 1919 - (rect.Right - rect.Left)
+                                     : c.pointer.X)
         << c.pointer.X;
     EXPECT_EQ(rect.Right == 1919, c.atRight) << c.pointer.X;
     EXPECT_EQ(rect.Top, c.atBottom ? 1039 - (rect.Bottom - rect.Top) : c.pointer.Y) << c.pointer.Y;
@@ -228,7 +230,8 @@ TEST_F(ComboEditMenuTest, TheCursorIsALinkOverAnItem) {
 
 TEST_F(ComboEditMenuTest, KeyReleasesOfTheMenuKeysAreConsumed) {
   NComboEditMenu& menu = MakeMenu(2);
-  for (int32_t key : {13, 27, 32, 37, 39}) EXPECT_EQ(Key(menu, key, NInputEvent::kKeyUp), 1) << key;
+  for (int32_t key : {13, 27, 32, 37, 39})
+    EXPECT_EQ(Key(menu, key, NInputEvent::kKeyUp), 1) << key;
 }
 
 TEST(NMenuItemTest, RowHoldsTheEscapedTextBesideTheIcon) {

@@ -145,7 +145,8 @@ TEST_F(ComboEditTest, HelpNamesTheComboEditAndItsKeys) {
             "located on the right-hand side to show a menu containing the predefined values.");
   std::vector<std::string> lines;
   for (NXmlElement* item = element.GetSubItems().First(); item; item = item->Next())
-    if (item->GetName() == NString("controlitem")) lines.push_back(Text(item->GetValue().ToString()));
+    if (item->GetName() == NString("controlitem"))
+      lines.push_back(Text(item->GetValue().ToString()));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(),
             "<control>Up, Down or Space key</control> or a click on the button shows the menu.");

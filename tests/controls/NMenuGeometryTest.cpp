@@ -23,8 +23,8 @@ TEST(NMenuGeometryTest, GridTakesColumnsWhenTheRowsDoNotFit) {
       {0, 20, 120, 1, 1920, 1080, {1, 120, 0}},
   };
   for (const Case& c : cases) {
-    const NMenuGrid grid = ComputeMenuGrid(c.count, c.rowHeight, c.columnWidth, c.current,
-                                           c.areaWidth, c.areaHeight);
+    const NMenuGrid grid =
+        ComputeMenuGrid(c.count, c.rowHeight, c.columnWidth, c.current, c.areaWidth, c.areaHeight);
     EXPECT_EQ(grid.columns, c.expected.columns) << c.count;
     EXPECT_EQ(grid.width, c.expected.width) << c.count;
     EXPECT_EQ(grid.height, c.expected.height) << c.count;
