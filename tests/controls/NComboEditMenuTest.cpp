@@ -228,6 +228,47 @@ TEST_F(ComboEditMenuTest, TheCursorIsALinkOverAnItem) {
   EXPECT_EQ(menu.GetCursorShape({10, 45}, custom), 5);
 }
 
+// A window that notes the input it is given.
+class OwnerWindow : public NControl {
+public:
+  using NControl::NControl;
+  int32_t OnMouse(NInputEvent& event) override {
+    if (event.type == NInputEvent::kKeyDown || event.type == NComboEditMenu::kMenuClosedEvent)
+      seen.push_back(
+          {event.type, event.type == NInputEvent::kKeyDown ? event.key : event.value, event.other});
+    return 1;
+  }
+
+  struct Seen {
+    int32_t type, value;
+    NWindowControl* other;
+  };
+  std::vector<Seen> seen;
+};
+
+TEST_F(ComboEditMenuTest, AnOwnerIsToldOfTheCloseAndGetsTheSideKeys) {
+  OwnerWindow& owner = Make<OwnerWindow>("Owner");
+  Create(owner);
+  root = &MakeMenu(2);
+  middle = &MakeSubmenu(*root, 1, 2);
+  root->ShowModeless();
+  root->Owner = &owner;
+  EXPECT_EQ(Key(*root, 37), 1);
+  root->CurrentIndex = 0;
+  EXPECT_EQ(Key(*root, 39), 1);
+  EXPECT_EQ(Key(*root, 27), 1);
+  ASSERT_EQ(owner.seen.size(), 3u);
+  EXPECT_EQ(owner.seen[0].value, 37);
+  EXPECT_EQ(owner.seen[1].value, 39);
+  EXPECT_EQ(owner.seen[2].type, NComboEditMenu::kMenuClosedEvent);
+  EXPECT_EQ(owner.seen[2].value, NControl::kResultCancel);
+  EXPECT_EQ(owner.seen[2].other, root);
+  // The owner decides: the menu is still shown, and losing activation leaves it so.
+  EXPECT_TRUE(Shown(*root));
+  owner.ShowWindow();
+  EXPECT_TRUE(Shown(*root));
+}
+
 TEST_F(ComboEditMenuTest, KeyReleasesOfTheMenuKeysAreConsumed) {
   NComboEditMenu& menu = MakeMenu(2);
   for (int32_t key : {13, 27, 32, 37, 39})
