@@ -39,7 +39,8 @@ public:
   // A reset leaves the bar alone.
   void ResetState() override {}
   int32_t OnMouse(NInputEvent& event) override;
-  // "move" while dragging or on the thumb, "link" on an arrow, else "arrow".
+  // "move" while dragging or on the thumb, "link" on an arrow, else
+  // "arrow"; point in control coordinates.
   int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
   // The base's state, then "mmin", "mmax", "pos" and "pagesize".
   bool SaveWindowState(NXmlElement& element) override;
@@ -78,8 +79,8 @@ public:
   int32_t GetAxisLength() const;
   // Fills ThumbStart and ThumbEnd for the current size.
   void ComputeThumb(int32_t arrowLength, int32_t minThumbLength);
-  // Presses, releases and drags on the arrows, track and thumb; point in
-  // window coordinates as events carry them.
+  // Presses, releases and drags on the arrows, track and thumb; the event
+  // in window coordinates as routing hands it on.
   void OnTrackMouse(int32_t arrowLength, NInputEvent& event);
 
   // -- Fields ---------------------------------------------------------------
@@ -103,8 +104,9 @@ private:
   // Moves to the clamped position; repaints and notifies when it changed.
   bool MoveTo(int32_t position, bool notify);
   void ExecuteOnChange();
-  // The pointer's offset along the axis, clamped to the bar.
-  int32_t AxisOffset(const NInputEvent& event) const;
+  // The offset along the axis of point (control coordinates), clamped to
+  // the bar.
+  int32_t AxisOffset(NPoint point) const;
   int32_t ArrowLength();
   int32_t OnKeyDown(NInputEvent& event);
   int32_t OnWheel(const NInputEvent& event);

@@ -36,6 +36,11 @@ public:
   bool IsAssigned() const { return mAssigned != 0; }
   bool IsShared() const { return mInUse != &mValue; }
 
+  // -- Sharing the variable in use -------------------------------------------
+  // A record sharing the variable this binding uses: binding to it makes
+  // another binding follow this one.
+  NBindingT<T> Share() const { return NBindingT<T>(mInUse); }
+
   // Rebinds by the rules above; true when the variable in use or its value
   // changed.
   bool Bind(const NBindingT& other) {
