@@ -216,7 +216,7 @@ int32_t NListBox::OnMouse(NInputEvent& event) {
 int32_t NListBox::OnPress(NInputEvent& event) {
   const NPoint point{event.x - TotalPos.X, event.y - TotalPos.Y};
   DoubleClickPress = event.type == NInputEvent::kLeftDoubleClick;
-  if (event.type != NInputEvent::kMove) DragOrigin = DragTarget = -1;
+  DragOrigin = DragTarget = -1;
   if (!IsClientPoint(point)) return 1;
   MousePressed = true;
   const int32_t index = HitTest(point);

@@ -239,6 +239,10 @@ TEST_F(NListBoxInputTest, TheWheelScrollsUnlessAModifierIsHeldOrSelectionFollows
   NInputEvent wheel = Mouse(Types::kWheel, Row(list, 1), kModifierControl);
   wheel.value = -120;
   EXPECT_EQ(Send(list, wheel), 0) << "to the control base";
+  wheel.modifiers = 0;
+  EXPECT_EQ(Send(list, wheel), 1);
+  EXPECT_GT(list.ScrollBar->Position, 0) << "the scroll bar takes it";
+  list.ScrollBar->Position = 0;
   list.Flags |= NListBox::kSelectOnMove;
   wheel.modifiers = 0;
   EXPECT_EQ(Send(list, wheel), 1);

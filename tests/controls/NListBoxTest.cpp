@@ -207,6 +207,28 @@ TEST_F(NListBoxTest, TheListboxElementReadsItsItemsAndSelection) {
   EXPECT_EQ(state, NListItem::kStateEnabled);
 }
 
+TEST_F(NListBoxTest, TheAttributesSetTheRowsAndFlags) {
+  NListBox& list = MakeList(4);
+  NXmlElement element(NString("listbox"));
+  for (const char* key : {"itemchecks", "selectonmove", "itemmovable", "computecolumncount"})
+    element.SetAttribute(NXmlKey::FromText(key), NVariant(true));
+  element.SetAttribute("itemheight", NVariant(int32_t{22}));
+  element.SetAttribute("minvisiblerows", NVariant(int32_t{5}));
+  element.SetAttribute("columncount", NVariant(int32_t{2}));
+  element.SetAttribute("selected", NVariant(int32_t{4}));
+  list.ReadAttributes(element);
+  EXPECT_TRUE(list.ItemCheckBoxes);
+  EXPECT_EQ(list.FixedItemHeight, 22);
+  EXPECT_EQ(list.MinVisibleRows, 5);
+  EXPECT_EQ(list.ColumnCount, 2);
+  EXPECT_EQ(list.Flags, NListBox::kOwnsModel | NListBox::kKeepOneSelected | NListBox::kSelectOnMove |
+                            NListBox::kItemMovable | NListBox::kComputeColumnCount);
+  EXPECT_EQ(list.CurrentIndex, 0) << "index 4 lies outside the four items";
+  EXPECT_EQ(list.ScrollBar->Name, NString("VScrollBar"));
+  EXPECT_EQ(list.StyleElement, NListBox::kElementControl);
+  EXPECT_FALSE(list.TextEffect);
+}
+
 TEST(NItemArrayModelTest, MoveItemClampsAndShiftsTheItemsBetween) {
   struct Case {
     int32_t from, to;
