@@ -1,0 +1,25 @@
+#include "controls/NItemListControl.h"
+
+#include "controls/NScrollBar.h"
+#include "gui/layouts/NSideLayout.h"
+#include "io/NXmlElement.h"
+
+NItemListControl::NItemListControl(NControl* parent, const NString& name)
+    : NControl(parent, name) {
+  ScrollBar = new NScrollBar(this, NString("VScrollBar"), 0, 0, 100, 0, 10);
+  (new NSideLayout(*this, NSideLayout::Right))->AddChild(*ScrollBar);
+}
+
+NItemListControl::~NItemListControl() = default;
+
+void NItemListControl::ReadAttributes(NXmlElement& element) {
+  NControl::ReadAttributes(element);
+  if (element.HasAttribute("itemchecks")) ItemCheckBoxes = element.GetAttribute().ToBool();
+  if (element.HasAttribute("itemheight")) FixedItemHeight = element.GetAttribute().ToInt();
+  if (element.HasAttribute("minvisiblerows")) MinVisibleRows = element.GetAttribute().ToInt();
+}
+
+bool NItemListControl::PostListEvent(NEvent<NListEventData>& event, NListEventData data) {
+  data.control = this;
+  return event.Post(NEventQueue::ProcessQueue(), data);
+}
