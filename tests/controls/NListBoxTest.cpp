@@ -62,11 +62,11 @@ TEST_F(NListBoxTest, TenItemsInThreeColumnsMakeFourRows) {
   EXPECT_EQ(list.HitTest({45, 2 * kRow + 3}), 7);
   EXPECT_EQ(list.HitTest({500, 0}), 2) << "columns clamp";
   EXPECT_EQ(list.HitTest({45, 3 * kRow + 1}), -1) << "row 3 holds only item 9";
-  // Scrolling down brings the row's bottom to one past the page's last pixel.
+  // Scrolling down brings the row's bottom onto the page's last pixel.
   list.ScrollToItem(9);
-  EXPECT_EQ(list.ScrollBar->Position, 4 * kRow - 1 - 32);
+  EXPECT_EQ(list.ScrollBar->Position, 4 * kRow - 32);
   list.GetItemRect(rect, 7);
-  EXPECT_EQ(rect.Top, 1);
+  EXPECT_EQ(rect.Top, 0);
   list.ScrollToItem(1);
   EXPECT_EQ(list.ScrollBar->Position, 0);
 }
@@ -124,7 +124,7 @@ TEST_F(NListBoxTest, AScrollAskedBeforeTheRowHeightIsKnownWaitsForTheRefresh) {
   style->metrics[NListBox::kMetricItemHeight] = kRow;
   list.Actualise();
   EXPECT_EQ(list.PendingScrollIndex, -1);
-  EXPECT_EQ(list.ScrollBar->Position, 16 * kRow - 1 - 64);
+  EXPECT_EQ(list.ScrollBar->Position, 16 * kRow - 64);
 }
 
 TEST_F(NListBoxTest, SkipDisabledMovesTheCurrentItemPastDisabledOnes) {
