@@ -233,8 +233,9 @@ void NListBox::ScrollToItem(int32_t index) {
   const int32_t bottom = top + RowHeight - 1;
   const int32_t position = ScrollBar->Position;
   const int32_t page = ScrollBar->PageSize;
-  if (position > top || position + page < bottom) {
-    int32_t wanted = position > top || page < RowHeight ? top : bottom - page;
+  // The page shows position .. position + page - 1.
+  if (position > top || position + page <= bottom) {
+    int32_t wanted = position > top || page < RowHeight ? top : bottom - page + 1;
     if (wanted < ScrollBar->Minimum) wanted = ScrollBar->Minimum;
     if (wanted + page - 1 > ScrollBar->Maximum) wanted = ScrollBar->Maximum - page + 1;
     if (wanted != position) {

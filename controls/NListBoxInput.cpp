@@ -216,7 +216,7 @@ int32_t NListBox::OnMouse(NInputEvent& event) {
 int32_t NListBox::OnPress(NInputEvent& event) {
   const NPoint point{event.x - TotalPos.X, event.y - TotalPos.Y};
   DoubleClickPress = event.type == NInputEvent::kLeftDoubleClick;
-  if (event.type != NInputEvent::kMove) DragOrigin = DragTarget = -1;
+  DragOrigin = DragTarget = -1;
   if (!IsClientPoint(point)) return 1;
   MousePressed = true;
   const int32_t index = HitTest(point);
@@ -429,8 +429,11 @@ void NListBox::LoadWindowState(NXmlElement& element) {
     NXmlElement& entry = *it.Current();
     const int32_t index = FindItemById(entry.GetAttributeText("id", NString()));
     if (index < 0) continue;
+    // A stored check outside the three states is read as the nearest one.
     if (ShowsCheckBox(index))
-      SetItemCheck(index, entry.HasAttribute("check") ? entry.GetAttribute().ToInt() : 0, true);
+      SetItemCheck(index,
+                   entry.HasAttribute("check") ? std::clamp(entry.GetAttribute().ToInt(), 0, 2) : 0,
+                   true);
     if (IsMultiSelect())
       SetItemSelected(index, entry.HasAttribute("selected") && entry.GetAttribute().ToInt() != 0,
                       true);

@@ -5,6 +5,7 @@
 
 #include "ListBoxFixture.h"
 #include "io/NXmlElement.h"
+#include "windows/NWindows.h"
 
 namespace {
 
@@ -193,11 +194,55 @@ TEST_F(NListBoxInputTest, ADoubleClickFollowedByADragDoesNotReorder) {
   EXPECT_FALSE(list.MousePressed);
 }
 
+TEST_F(NListBoxInputTest, ADragSourceStartsADragOverAnItemAndARefusedDropEndsTheReorder) {
+  NListBox& list = MakeList(5, NListBox::kItemMovable, {120, 120});
+  list.SetDragSource(NString("preset"));
+  NWindows& windows = module->GetWindows();
+  Send(list, Mouse(Types::kMove, Row(list, 1)));
+  EXPECT_EQ(windows.DragSource, nullptr) << "only with the button held";
+  Send(list, Mouse(Types::kLeftDown, Row(list, 1)));
+  Send(list, Mouse(Types::kMove, Row(list, 2)));
+  EXPECT_EQ(windows.DragSource, &list);
+  EXPECT_EQ(Text(windows.DragText), "preset");
+  EXPECT_EQ(list.DragOrigin, 1) << "the reorder runs beside the drag";
+  events.Take();
+  list.DragDropFinished(nullptr, NString("preset"), {}, false);
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"moved 1 2", "selection"}));
+  // An accepted drop ends it silently.
+  windows.DragSource = nullptr;
+  Send(list, Mouse(Types::kLeftDown, Row(list, 2)));
+  Send(list, Mouse(Types::kMove, Row(list, 3)));
+  events.Take();
+  list.DragDropFinished(nullptr, NString("preset"), {}, true);
+  EXPECT_EQ(list.DragOrigin, -1);
+  EXPECT_FALSE(list.MousePressed);
+  EXPECT_TRUE(events.Take().empty());
+  windows.DragSource = nullptr;
+}
+
+TEST_F(NListBoxInputTest, SetCurrentItemMakesTheItemTheOnlySelectedOne) {
+  NListBox& list = MakeList(6, NListBox::kMultiSelect, {120, 120});
+  list.SetAllSelected(true, false);
+  list.SetCurrentItem(4, true);
+  EXPECT_EQ(Selected(list), std::vector<int32_t>{4});
+  EXPECT_EQ(list.AnchorIndex, 4);
+  EXPECT_EQ(events.Take(), std::vector<std::string>{"selection"});
+  // Right presses reach the click rule too; a press outside the rows is consumed.
+  Send(list, Mouse(Types::kRightDown, Row(list, 2)));
+  EXPECT_EQ(Selected(list), std::vector<int32_t>{2});
+  EXPECT_EQ(Send(list, Mouse(Types::kLeftDown, {list.TotalPos.X + 30, list.TotalPos.Y + 119})), 1);
+  EXPECT_EQ(list.CurrentIndex, 2);
+}
+
 TEST_F(NListBoxInputTest, TheWheelScrollsUnlessAModifierIsHeldOrSelectionFollowsTheMouse) {
   NListBox& list = MakeList(40);
   NInputEvent wheel = Mouse(Types::kWheel, Row(list, 1), kModifierControl);
   wheel.value = -120;
   EXPECT_EQ(Send(list, wheel), 0) << "to the control base";
+  wheel.modifiers = 0;
+  EXPECT_EQ(Send(list, wheel), 1);
+  EXPECT_GT(list.ScrollBar->Position, 0) << "the scroll bar takes it";
+  list.ScrollBar->Position = 0;
   list.Flags |= NListBox::kSelectOnMove;
   wheel.modifiers = 0;
   EXPECT_EQ(Send(list, wheel), 1);
@@ -237,6 +282,23 @@ TEST_F(NListBoxInputTest, TheWindowStateFindsItemsByIdWithoutCase) {
   const std::vector<std::string> posted = events.Take();
   EXPECT_EQ(posted.front(), "selection");
   EXPECT_NE(std::find(posted.begin(), posted.end(), "checked item 1"), posted.end());
+}
+
+TEST_F(NListBoxInputTest, AStoredCheckOutsideTheThreeStatesIsClamped) {
+  NListBox& list = MakeList(3);
+  list.ItemCheckBoxes = true;
+  NXmlElement state(NString("List"));
+  for (int32_t check : {-4, 300}) {
+    NXmlElement& item = state.AddSubItem(NString("item"));
+    item.SetAttribute("id", NVariant(ItemText(check < 0 ? 0 : 2)));
+    item.SetAttribute("check", NVariant(check));
+  }
+  list.LoadWindowState(state);
+  EXPECT_EQ(list.GetItem(0)->GetCheck(), 0);
+  EXPECT_EQ(list.GetItem(2)->GetCheck(), 2);
+  uint8_t bits = 0;
+  list.GetItemState(bits, 2);
+  EXPECT_EQ(bits & NListItem::kStateCheckMask, 2);
 }
 
 TEST_F(NListBoxInputTest, ItemsWithoutIdsKeepNoState) {

@@ -62,11 +62,11 @@ TEST_F(NListBoxTest, TenItemsInThreeColumnsMakeFourRows) {
   EXPECT_EQ(list.HitTest({45, 2 * kRow + 3}), 7);
   EXPECT_EQ(list.HitTest({500, 0}), 2) << "columns clamp";
   EXPECT_EQ(list.HitTest({45, 3 * kRow + 1}), -1) << "row 3 holds only item 9";
-  // Scrolling down brings the row's bottom to one past the page's last pixel.
+  // Scrolling down brings the row's bottom onto the page's last pixel.
   list.ScrollToItem(9);
-  EXPECT_EQ(list.ScrollBar->Position, 4 * kRow - 1 - 32);
+  EXPECT_EQ(list.ScrollBar->Position, 4 * kRow - 32);
   list.GetItemRect(rect, 7);
-  EXPECT_EQ(rect.Top, 1);
+  EXPECT_EQ(rect.Top, 0);
   list.ScrollToItem(1);
   EXPECT_EQ(list.ScrollBar->Position, 0);
 }
@@ -124,7 +124,7 @@ TEST_F(NListBoxTest, AScrollAskedBeforeTheRowHeightIsKnownWaitsForTheRefresh) {
   style->metrics[NListBox::kMetricItemHeight] = kRow;
   list.Actualise();
   EXPECT_EQ(list.PendingScrollIndex, -1);
-  EXPECT_EQ(list.ScrollBar->Position, 16 * kRow - 1 - 64);
+  EXPECT_EQ(list.ScrollBar->Position, 16 * kRow - 64);
 }
 
 TEST_F(NListBoxTest, SkipDisabledMovesTheCurrentItemPastDisabledOnes) {
@@ -205,6 +205,28 @@ TEST_F(NListBoxTest, TheListboxElementReadsItsItemsAndSelection) {
   EXPECT_EQ(state, NListItem::kStateEnabled | NListItem::kStateHasCheckBox | 2);
   list.GetItemState(state, 7);
   EXPECT_EQ(state, NListItem::kStateEnabled);
+}
+
+TEST_F(NListBoxTest, TheAttributesSetTheRowsAndFlags) {
+  NListBox& list = MakeList(4);
+  NXmlElement element(NString("listbox"));
+  for (const char* key : {"itemchecks", "selectonmove", "itemmovable", "computecolumncount"})
+    element.SetAttribute(NXmlKey::FromText(key), NVariant(true));
+  element.SetAttribute("itemheight", NVariant(int32_t{22}));
+  element.SetAttribute("minvisiblerows", NVariant(int32_t{5}));
+  element.SetAttribute("columncount", NVariant(int32_t{2}));
+  element.SetAttribute("selected", NVariant(int32_t{4}));
+  list.ReadAttributes(element);
+  EXPECT_TRUE(list.ItemCheckBoxes);
+  EXPECT_EQ(list.FixedItemHeight, 22);
+  EXPECT_EQ(list.MinVisibleRows, 5);
+  EXPECT_EQ(list.ColumnCount, 2);
+  EXPECT_EQ(list.Flags, NListBox::kOwnsModel | NListBox::kKeepOneSelected | NListBox::kSelectOnMove |
+                            NListBox::kItemMovable | NListBox::kComputeColumnCount);
+  EXPECT_EQ(list.CurrentIndex, 0) << "index 4 lies outside the four items";
+  EXPECT_EQ(list.ScrollBar->Name, NString("VScrollBar"));
+  EXPECT_EQ(list.StyleElement, NListBox::kElementControl);
+  EXPECT_FALSE(list.TextEffect);
 }
 
 TEST(NItemArrayModelTest, MoveItemClampsAndShiftsTheItemsBetween) {

@@ -1,0 +1,123 @@
+// The scene of an open combo-edit menu with one of its sub-menus open
+// beside it: the current item tinted, the arrows of the items that carry a
+// sub-menu in their strip at the right, painted by the menus' window painter
+// through the software drawer and compared with the committed reference.
+
+#include <gtest/gtest.h>
+
+#include "PaintedWindowFixture.h"
+#include "controls/NComboEditMenu.h"
+#include "controls/NMenuItem.h"
+#include "controls/NWindowPainter.h"
+#include "drawer/NDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/bitmap/NAlphaMask.h"
+
+#define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
+#define DRAWER_TEST_DATA CONTROLS_TEST_DATA
+#include "drawer/SceneReference.h"
+
+namespace {
+
+// The scene style with a framed white menu and a right-pointing triangle
+// as every icon.
+class MenuSceneStyle : public SceneStyle {
+public:
+  explicit MenuSceneStyle(std::vector<std::string>& log) : SceneStyle(log) {
+    arrow.Create(5, 9);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 5; ++x)
+        arrow.Row(y)[x] = x <= std::min(y, 8 - y) ? 255 : 0;
+  }
+  NAlphaMask& GetIcon(int32_t) override { return arrow; }
+  void PaintControl(NWindowControl* control, NDrawer& drawer) override {
+    if (control->StyleElement != NComboEditMenu::kElementMenu)
+      return SceneStyle::PaintControl(control, drawer);
+    const NRect area = {0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1};
+    drawer.FillRectangle(area, NColor(0xFFFFFFFFu), BlendMode::AlphaBlend);
+    drawer.Rectangle(area, NColor(0xFF8890A0u), BlendMode::AlphaBlend);
+  }
+
+  NAlphaMask arrow;
+};
+
+class NComboEditMenuSceneTest : public PaintedWindowTest {
+protected:
+  NComboEditMenu& MakeMenu(NControl& owner, std::initializer_list<const char*> texts) {
+    auto* menu = new NComboEditMenu(&owner, NString("Menu"));
+    windows.emplace_back(menu);
+    menu->SetStyle(&scene);
+    for (const char* text : texts)
+      menu->AddItem(
+          new NMenuItem(NCaptionHandle(NString::FromAnsi(text), NCaptionHandle::kCentred), 0));
+    return *menu;
+  }
+  // Lays menu out at its own size and paints it into bitmap at x.
+  void PaintMenu(NComboEditMenu& menu, NBitmap& bitmap, int32_t x) {
+    menu.visible = menu.LayoutActive = true;
+    menu.ComputeLayout();
+    Layout(menu);
+    NBitmap own;
+    own.Create(menu.Size.Width, menu.Size.Height);
+    own.Fill(0xFFF4F4F0u);
+    NDrawerToNBitmap drawer(&own);
+    Paint(menu, drawer);
+    NDrawerToNBitmap target(&bitmap);
+    target.BitBlt({x, 0, x + own.Width - 1, own.Height - 1}, own, {0, 0}, 255,
+                  BlendMode::AlphaBlend);
+  }
+
+  MenuSceneStyle scene{log};
+};
+
+TEST_F(NComboEditMenuSceneTest, AMenuWithAnOpenSubmenuPaintsAsTheReferenceShows) {
+  scene.OpenFonts(-11);
+  scene.metrics[NListBox::kMetricItemHeight] = 18;
+  NControl& owner = MakeWindow({10, 10});
+  NComboEditMenu& menu = MakeMenu(owner, {"Low cut", "Band", "High shelf", "Off"});
+  NComboEditMenu& submenu = MakeMenu(owner, {"6 dB", "12 dB", "24 dB"});
+  menu.GetMenuItem(1)->SetSubmenu(&submenu, false);
+  menu.GetMenuItem(2)->SetSubmenu(&submenu, false);
+  menu.GetMenuItem(3)->SetEnabled(false);
+  menu.CurrentIndex = 1;
+  submenu.CurrentIndex = 2;
+
+  NBitmap bitmap;
+  bitmap.Create(240, 100);
+  bitmap.Fill(0xFFF4F4F0u);
+  PaintMenu(menu, bitmap, 0);
+  ASSERT_TRUE(menu.HasSubmenuItems);
+  EXPECT_FALSE(submenu.HasSubmenuItems);
+  PaintMenu(submenu, bitmap, menu.Size.Width);
+  ExpectSceneMatchesReference("combo-edit-menu-with-submenu", bitmap, 8, 40);
+}
+
+TEST_F(NComboEditMenuSceneTest, ACaptionWiderThanTheWorkAreaWrapsEveryCaptionToIt) {
+  // The work area is 1920 pixels wide.
+  scene.OpenFonts(-11);
+  NControl& owner = MakeWindow({10, 10});
+  NComboEditMenu& menu = MakeMenu(owner, {"Short"});
+  std::string words;
+  for (int32_t i = 0; i < 60; ++i)
+    words += "wrapping words ";
+  menu.AddItem(new NMenuItem(NCaptionHandle(NString::FromAnsi(words.c_str()), 8), 0));
+  menu.GetMenuItem(0)->SetSubmenu(&MakeMenu(owner, {"Below"}), false);
+  NMeasuringDrawer measuring(menu);
+  const int32_t lineHeight =
+      menu.GetMenuItem(0)->Caption.Get()->GetHeight(menu.GetMenuItem(0)->Caption, measuring.Get());
+  const int32_t natural = menu.GetMenuItem(1)->Caption.Get()->GetWidthForHeight(
+      menu.GetMenuItem(1)->Caption, measuring.Get(), lineHeight);
+  ASSERT_GT(natural, 1920);
+  int32_t x = 0, y = 0;
+  menu.GetExtraSize(x, y);
+  // The column is the wrapped caption, the arrow strip (5 + 12) and 4; the
+  // caption is wrapped to 1920 less the strip.
+  const int32_t used = x - 17 - 4;
+  EXPECT_LE(used, 1920 - 17);
+  EXPECT_GT(used, 1920 / 2);
+  EXPECT_GE(menu.RowHeight, 2 * lineHeight + 2);
+  EXPECT_EQ(menu.ColumnCount, 1);
+  EXPECT_EQ(y, 2 * menu.RowHeight);
+}
+
+} // namespace
