@@ -6,6 +6,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
+#include "controls/NComboEdit.h"
 #include "controls/NEdit.h"
 #include "controls/NItemGrid.h"
 #include "controls/NKnob.h"
@@ -201,6 +202,7 @@ const NamedCreator kCreators[] = {
     {"button", &CreateButton},
     {"repeaterbutton", &CreateRepeatButton},
     {"checkbox", &CreateCheckBox},
+    {"comboedit", &CreatePlain<NComboEdit>},
     {"edit", &CreateEdit},
     {"multilineedit", &CreateMultiLineEdit},
     {"tabset", &CreateTabSet},

@@ -10,6 +10,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NCheckBox.h"
+#include "controls/NComboEdit.h"
 #include "controls/NEdit.h"
 #include "controls/NItemGrid.h"
 #include "controls/NKnob.h"
@@ -172,6 +173,14 @@ TEST_F(StandardControlCreatorsTest, BothEditsCarryTheKeyboardButtonAndOnlyOneIsM
   EXPECT_TRUE(multi.IsMultiLine());
   EXPECT_EQ(multi.Rows, 5);
   EXPECT_EQ(multi.LayoutRatio.Height, 100);
+}
+
+TEST_F(StandardControlCreatorsTest, AComboEditTakesItsEntriesFromItsElement) {
+  Build(R"(<window><ComboEdit text="b"><items><item text="a"/><item text="b"/></items></ComboEdit></window>)");
+  auto& combo = dynamic_cast<NComboEdit&>(*window->Children.back());
+  EXPECT_EQ(Text(combo.Text), "b");
+  EXPECT_EQ(combo.Menu.GetCount(), 2);
+  EXPECT_NE(combo.KeyboardButton, nullptr);
 }
 
 TEST_F(StandardControlCreatorsTest, TheTabSetFitsItsTabsUnlessItsElementSaysOtherwise) {

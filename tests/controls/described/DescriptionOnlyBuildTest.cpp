@@ -23,7 +23,7 @@ TEST_F(ControlTest, ADescriptionAloneFindsEveryStandardControlCreator) {
       {"repeaterbutton", 8}, {"checkbox", 10}, {"progressbar", 21},  {"tracker", 11},
       {"vtracker", 12},    {"rotator", 13}, {"knob", 14},          {"valuebutton", 19},
       {"switcher", 18},    {"vector2deditor", 5}, {"scrollbar", 16},      {"listbox", 4},
-      {"zoomer", 0},       {"edit", 17},   {"multilineedit", 17},
+      {"zoomer", 0},       {"edit", 17},   {"multilineedit", 17}, {"comboedit", 17},
       {"tabset", 22},      {"splitter", 1},
   };
   std::string xml = "<window>";
