@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ValueControlFixture.h"
+#include "controls/NStandardControlCreators.h"
 #include "io/NXmlElement.h"
 
 // The values of element's "controlitem" sub-elements, in order.
@@ -21,8 +22,11 @@ class KnobControlsTest : public ValueControlTest {
 protected:
   static constexpr NPoint kOrigin = {10, 10};
 
+  // The controls' description creators are there however the test runs,
+  // alone or after others.
   void SetUp() override {
     ValueControlTest::SetUp();
+    InstallStandardControlCreators();
     window = &MakeInputWindow();
   }
 

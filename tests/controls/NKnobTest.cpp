@@ -30,7 +30,6 @@ class KnobTest : public KnobControlsTest {
 protected:
   // The control the description's creator makes of an element of that name.
   NControl& Described(const char* name, const char* label = nullptr) {
-    InstallStandardControlCreators();
     NXmlElement element(NString::FromAnsi(name));
     if (label) element.SetAttribute("label", NVariant(NString::FromAnsi(label)));
     const NGuiDescriptionType* type = FindDescriptionType(element);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "controls/NStandardControlCreators.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/InputFixture.h"
 #include "gui/NGuiDescription.h"
@@ -13,6 +14,10 @@ namespace {
 
 class VectorEditorTest : public InputTest {
 protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    InstallStandardControlCreators();
+  }
   // An editor of 100 by 60 at (10, 20) in an input window, on its own vector.
   NVectorEditor& MakeEditor() {
     NControl& window = MakeInputWindow();
