@@ -1,5 +1,7 @@
 #include "controls/NPopupMenu.h"
 
+#include <algorithm>
+
 #include "controls/NMenuItem.h"
 #include "core/NException.h"
 #include "gui/NStandardNames.h"
@@ -67,7 +69,9 @@ void NContextMenu::ReadItems(NXmlElement& element, int32_t depth) {
   for (it.Begin(element, NString("item")); it.Next();) {
     NXmlElement& row = *it.Current();
     int32_t icon = -1;
-    if (row.HasAttribute("icon")) icon = StdIconFromName(row.GetAttribute().ToString());
+    // A named icon that is not a standard one (or no name) is icon 0.
+    if (row.HasAttribute("icon"))
+      icon = std::max(0, StdIconFromName(row.GetAttribute().ToString()));
     const int64_t value = row.HasAttribute("id") ? row.GetAttribute().ToInt64() : 0;
     NMenuItem& item =
         AddItem(new NMenuItem(row.GetAttributeText("text", NString()), icon, value, false));
