@@ -259,7 +259,8 @@ void NComboEditMenu::OpenSubmenu(NComboEditMenu* submenu, int32_t index) {
   const int32_t columns = std::max(1, ColumnCount);
   const int64_t y = int64_t{Pos.Y} + ClientRect.Top + int64_t{RowHeight} * (index / columns) -
                     GetScrollPosition();
-  submenu->PlaceOnScreen({Pos.X + Size.Width, static_cast<int32_t>(y)});
+  // A collapsed menu is as wide as its collapsed size where that is wider.
+  submenu->PlaceOnScreen({Pos.X + GetEffectiveSize().Width, static_cast<int32_t>(y)});
   submenu->ChosenItem = nullptr;
   submenu->CloseOpenChain();
   submenu->ParentMenu = this;

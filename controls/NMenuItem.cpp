@@ -5,7 +5,11 @@
 #include "gui/NStandardNames.h"
 #include "io/NEntityCoder.h"
 
-NString BuildMenuItemRowMarkup(const NString& text, int32_t icon, bool bold) {
+namespace {
+
+// The start of a row up to its text cell's opening: the icon cell with the
+// standard icon icon centred in it (none outside the table).
+NString IconCellRow(int32_t icon) {
   NString row = NString::FromAnsi(
       "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
       "fillalpha=50 padding=3><center>");
@@ -14,15 +18,38 @@ NString BuildMenuItemRowMarkup(const NString& text, int32_t icon, bool bold) {
     row.Append(NString::FromAnsi(NStandardNames::kStdIcons[icon]));
     row.Append(NString::FromAnsi(" align=center valign=center>"));
   }
+  return row;
+}
+
+} // namespace
+
+NString MakeMenuRowMarkup(const NString& caption, const NString& help, int32_t icon) {
+  NString row = IconCellRow(icon);
+  row.Append(NString::FromAnsi("</center></td><td valign=center autosize=1><left><b>"));
+  row.Append(EncodeEntities(caption));
+  row.Append(NString::FromAnsi("</b><p><alpha value=128>"));
+  row.Append(help);
+  row.Append(NString::FromAnsi("</td></tr>"));
+  return row;
+}
+
+NString BuildMenuItemRowMarkup(const NString& text, int32_t icon, bool bold) {
+  NString row = IconCellRow(icon);
   row.Append(NString::FromAnsi("</center></td><td valign=center><left>"));
   if (bold) row.Append(NString::FromAnsi("<b>"));
   row.Append(EncodeEntities(text));
+  if (bold) row.Append(NString::FromAnsi("</b>"));
   row.Append(NString::FromAnsi("</td></tr>"));
   return row;
 }
 
 NMenuItem::NMenuItem(const NString& text, int32_t icon, int64_t value, bool bold)
     : NMenuItem(NCaptionHandle::Markup(BuildMenuItemRowMarkup(text, icon, bold), 8), value) {
+  Caption.Edit().SetBorder(0, 0);
+}
+
+NMenuItem::NMenuItem(const NString& caption, const NString& help, int32_t icon, int64_t value)
+    : NMenuItem(NCaptionHandle::Markup(MakeMenuRowMarkup(caption, help, icon), 8), value) {
   Caption.Edit().SetBorder(0, 0);
 }
 

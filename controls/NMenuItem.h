@@ -15,6 +15,9 @@ class NListBox;
 // The menu-item row of text (escaped for the markup, bold with bold) beside
 // standard icon icon (-1: an empty icon cell).
 NString BuildMenuItemRowMarkup(const NString& text, int32_t icon, bool bold);
+// The menu row of caption (escaped for the markup, bold) over help (markup as
+// given, dimmed) beside standard icon icon (-1: an empty icon cell).
+NString MakeMenuRowMarkup(const NString& caption, const NString& help, int32_t icon);
 
 class NMenuItem : public NListItem {
 public:
@@ -22,6 +25,8 @@ public:
 
   // A row of text beside standard icon icon (-1 none), bold with bold.
   NMenuItem(const NString& text, int32_t icon, int64_t value, bool bold);
+  // A row of caption over help (markup) beside standard icon icon (-1 none).
+  NMenuItem(const NString& caption, const NString& help, int32_t icon, int64_t value);
   // A row showing caption.
   NMenuItem(const NCaptionHandle& caption, int64_t value);
   // Deletes an owned sub-menu and frees the data slots.

@@ -283,7 +283,7 @@ TEST(NMenuItemTest, RowHoldsTheEscapedTextBesideTheIcon) {
             head + "<img icon=eye align=center valign=center></center></td>"
                    "<td valign=center><left>Save</td></tr>");
   EXPECT_EQ(Text(BuildMenuItemRowMarkup(NString("a<b & c"), -1, true)),
-            head + "</center></td><td valign=center><left><b>a&lt;b &amp; c</td></tr>");
+            head + "</center></td><td valign=center><left><b>a&lt;b &amp; c</b></td></tr>");
 }
 
 TEST(NMenuItemTest, TextItemsShowTheirRowMarkupWithoutBorders) {
