@@ -1,13 +1,15 @@
 #include "controls/NMenuBar.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "controls/NComboEditMenu.h"
+#include "controls/NPopupMenu.h"
 #include "controls/NWindowPainter.h"
 #include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
+#include "io/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {
@@ -95,6 +97,24 @@ NMenuBar::NMenuBar(NControl* parent, const NString& name) : NControl(parent, nam
 }
 
 NMenuBar::~NMenuBar() { Items.DeleteAll(); }
+
+void NMenuBar::ReadAttributes(NXmlElement& element) {
+  NControl::ReadAttributes(element);
+  NXmlSubItemIterator it;
+  for (it.Begin(element, NString("item")); it.Next();) {
+    NXmlElement& title = *it.Current();
+    std::unique_ptr<NContextMenu> menu;
+    NXmlSubItemIterator nested;
+    nested.Begin(title, NString("item"));
+    if (nested.Next()) {
+      menu = std::make_unique<NContextMenu>(this, NString());
+      menu->ReadItems(title);
+    }
+    NCaptionHandle caption;
+    caption.Edit().ReadAttributes(title);
+    AddItem(new NMenuBarItem(caption)).SetMenu(menu.release(), true);
+  }
+}
 
 NMenuBarItem& NMenuBar::AddItem(NMenuBarItem* item) { return *Items.Add(item); }
 

@@ -79,6 +79,11 @@ public:
 
   // -- NControl's operations --------------------------------------------------
 
+  // The base's attributes, then a title per direct "item" element, its
+  // caption read from it; an "item" holding "item" elements gets a context
+  // menu read from it, which the title owns.
+  void ReadAttributes(NXmlElement& element) override;
+
   // The titles side by side, overlapping, and the tallest caption.
   void GetExtraSize(int32_t& x, int32_t& y) override;
   void Realign() override;

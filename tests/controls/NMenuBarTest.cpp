@@ -11,6 +11,10 @@
 
 #include "ComboEditMenuFixture.h"
 #include "controls/NMenuBar.h"
+#include "controls/NPopupMenu.h"
+#include "controls/NStandardControlCreators.h"
+#include "gui/ControlFixture.h"
+#include "gui/DescriptionText.h"
 #include "drawer/RecordingDrawer.h"
 
 namespace {
@@ -245,6 +249,33 @@ TEST_F(NMenuBarTest, ATitleWhoseMenuIsDeletedElsewhereIsLeftWithoutAMenu) {
     item.SetMenu(kept, false);
   }
   delete kept;
+}
+
+TEST_F(NMenuBarTest, TheDescribedBarHasATitlePerItemAndAMenuWhereTheItemHoldsItems) {
+  InstallStandardControlCreators();
+  NXmlElement root;
+  ParseDescription(root, R"(<window><menubar>
+      <item text="File"><item text="Open" id="7"/><item text="More"><item text="Deep"/></item></item>
+      <item text="Help"/>
+    </menubar></window>)");
+  const size_t before = main->Children.size();
+  main->ReadAttributes(root);
+  ASSERT_EQ(main->Children.size(), before + 1);
+  auto* described = dynamic_cast<NMenuBar*>(main->Children.back());
+  ASSERT_NE(described, nullptr);
+  ASSERT_EQ(described->GetCount(), 2);
+  NMenuBarItem& file = *described->GetItem(0);
+  NMenuBarItem& help = *described->GetItem(1);
+  EXPECT_EQ(Text(file.Caption.GetText()), "File");
+  EXPECT_EQ(Text(help.Caption.GetText()), "Help");
+  EXPECT_TRUE(file.Enabled && help.Enabled);
+  EXPECT_EQ(help.GetMenu(), nullptr);
+  auto* menu = dynamic_cast<NContextMenu*>(file.GetMenu());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(file.OwnsMenu());
+  ASSERT_EQ(menu->GetCount(), 2);
+  EXPECT_EQ(menu->GetMenuItem(0)->Value, 7);
+  EXPECT_NE(menu->GetMenuItem(1)->GetSubmenu(), nullptr);
 }
 
 } // namespace
