@@ -65,12 +65,17 @@ void NMenuBarItem::SetMenu(NComboEditMenu* menu, bool owns) {
     Unlink();
     if (ownedOld) delete old;
     Menu = menu;
+    // A menu without a free slot for the link is not taken: the failed store
+    // deleted the link, which cleared Menu.
     if (menu) {
       Link = new MenuLink(*this);
-      if (StoreSlot(menu->Slots, kMenuLinkTag, NDataSlot::kOwned, Link) < 0) Link = nullptr;
+      if (StoreSlot(menu->Slots, kMenuLinkTag, NDataSlot::kOwned, Link) < 0) {
+        Link = nullptr;
+        if (owns) delete menu;
+      }
     }
   }
-  Owns = menu && owns;
+  Owns = Menu && owns;
 }
 
 // Takes the link out of the menu's slots without touching the item.
@@ -95,8 +100,6 @@ void NMenuBarItem::Unlink() {
 NMenuBar::NMenuBar(NControl* parent, const NString& name) : NControl(parent, name) {
   StyleElement = kMenuBarElement;
 }
-
-NMenuBar::~NMenuBar() { Items.DeleteAll(); }
 
 void NMenuBar::ReadAttributes(NXmlElement& element) {
   NControl::ReadAttributes(element);

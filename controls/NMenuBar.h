@@ -75,7 +75,6 @@ public:
   static constexpr int32_t kCursorHand = 4;
 
   NMenuBar(NControl* parent, const NString& name);
-  ~NMenuBar() override;
 
   // -- NControl's operations --------------------------------------------------
 
@@ -95,7 +94,7 @@ public:
 
   // -- Titles -----------------------------------------------------------------
 
-  // Appends item; the bar owns it.
+  // Appends item; the bar owns it and deletes it with itself.
   NMenuBarItem& AddItem(NMenuBarItem* item);
   int32_t GetCount() const { return Items.Count(); }
   NMenuBarItem* GetItem(int32_t index) const;

@@ -251,6 +251,28 @@ TEST_F(NMenuBarTest, ATitleWhoseMenuIsDeletedElsewhereIsLeftWithoutAMenu) {
   delete kept;
 }
 
+// A menu that reports its end.
+struct WatchedMenu : NComboEditMenu {
+  WatchedMenu(NControl* owner, bool& deleted) : NComboEditMenu(owner, NString("Watched")), deleted(deleted) {}
+  ~WatchedMenu() override { deleted = true; }
+  bool& deleted;
+};
+
+TEST_F(NMenuBarTest, AMenuWithoutAFreeDataSlotIsNotTakenAndAnOwnedOneIsDeleted) {
+  NSlotData filler;
+  bool deleted = false;
+  auto* full = new WatchedMenu(main, deleted);
+  for (uint32_t i = 0; i < NWindowControl::kSlotCount; ++i)
+    if (full->Slots[i].tag == NDataSlot::kFree) full->Slots[i] = {i, NDataSlot::kPlain, &filler};
+  NMenuBarItem& item = *bar->GetItem(3);
+  item.SetMenu(full, true);
+  EXPECT_EQ(item.GetMenu(), nullptr);
+  EXPECT_FALSE(item.OwnsMenu());
+  EXPECT_TRUE(deleted);
+  Mouse(NInputEvent::kLeftDown, 150);
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"title 3", "bar 3"}));
+}
+
 TEST_F(NMenuBarTest, TheDescribedBarHasATitlePerItemAndAMenuWhereTheItemHoldsItems) {
   InstallStandardControlCreators();
   NXmlElement root;
