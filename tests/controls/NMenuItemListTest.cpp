@@ -78,7 +78,7 @@ TEST(NMenuItemListTest, AnOwningListDeletesItsItemsAndANonOwningOneLeavesThem) {
   {
     NMenuItemList owning;
     owning.Add(new WatchedItem(deleted));
-    owning.Add(nullptr);
+    owning.Items.Add(nullptr);
     owning.Add(new WatchedItem(deleted));
     NMenuItemList borrowing(false);
     borrowing.Add(&kept);
