@@ -192,7 +192,8 @@ TEST_F(NPopupMenuTest, KeysOverAThreeLevelChain) {
     EXPECT_EQ(Shown(mid), c.middleShown) << c.name;
     EXPECT_EQ(Shown(low), c.deepestShown) << c.name;
     EXPECT_EQ(top.GetChosenValue(), c.chosen) << c.name;
-    windows.clear();
+    // The root, last made, takes its sub-menus with it.
+    windows.pop_back();
   }
 }
 
