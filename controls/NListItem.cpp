@@ -12,6 +12,11 @@ void NListItem::GetState(uint8_t& state) const {
   if (HasCheckBoxByte) state |= kStateHasCheckBox;
 }
 
+int32_t NListItem::Measure(NListBox& list, int32_t width, bool isCurrent) {
+  (void)list, (void)width, (void)isCurrent;
+  return 0;
+}
+
 bool NListItem::GetColors(NListBox& list, uint8_t state, const NRect& rect, uint32_t& fill,
                           uint32_t& frame) {
   (void)list, (void)state, (void)rect, (void)fill, (void)frame;
@@ -28,9 +33,7 @@ bool NListItem::CustomPaint(NListBox& list, NDrawer& drawer, const NRect& rect, 
 
 NListTextItem::NListTextItem() : NListTextItem(NCaptionHandle(NString(), NCaptionHandle::kCentred)) {}
 
-NListTextItem::NListTextItem(const NCaptionHandle& caption) : Caption(caption) {
-  HasCheckBoxByte = 1;
-}
+NListTextItem::NListTextItem(const NCaptionHandle& caption) : Caption(caption) {}
 
 void NListTextItem::ReadAttributes(NXmlElement& element) {
   Caption.Edit().ReadAttributes(element);

@@ -41,8 +41,9 @@ public:
   virtual void SetEnabled(bool enabled) { Enabled = enabled ? 1 : 0; }
   virtual bool IsSelected() const { return Selected != 0; }
   virtual void SetSelected(bool selected) { Selected = selected ? 1 : 0; }
-  // The caption's height laid out in width pixels; below 1 unbounded.
-  virtual int32_t Measure(NListBox& list, int32_t width, bool isCurrent) = 0;
+  // The row height for the caption laid out in width pixels (below 1: its
+  // natural height); 0, the base's answer, leaves the list's own row height.
+  virtual int32_t Measure(NListBox& list, int32_t width, bool isCurrent);
   // The caption to paint for that state.
   virtual void GetCaption(NCaptionHandle& caption, NListBox& list, uint8_t state) = 0;
   // True when the item paints its own background: fill and frame are then
@@ -69,11 +70,10 @@ public:
   uint8_t Enabled = 1;
   uint8_t Selected = 0;
   uint8_t Open = 0;
-  uint8_t HasCheckBoxByte = 0;
+  uint8_t HasCheckBoxByte = 1;
 };
 
-// A caption as a row: check state 0, enabled, not selected, with a check
-// box; its id is the caption's text, its order the texts' without case.
+// A caption as a row; its id is the caption's text, its order the texts' without case.
 class NListTextItem : public NListItem {
 public:
   NListTextItem();

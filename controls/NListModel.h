@@ -2,6 +2,7 @@
 // The source of a list box's items, and the model over an array of item
 // pointers that the "listbox" element and the pop-up menus use. GUI thread.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/NArray.h"
@@ -23,6 +24,23 @@ public:
   virtual bool MoveItem(int32_t from, int32_t to) = 0;
 };
 
+// MoveItem over an array of item pointers: both indices clamped to the
+// array, the pointer at from is taken out and put back at to, the ones
+// between shifting by one. True, also on an empty array.
+template <class T>
+bool MovePointer(NPointerArray<T>& items, int32_t from, int32_t to) {
+  const int32_t last = items.Count() - 1;
+  if (from == to || last < 0) return true;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, 0, last);
+  T** first = items.Items();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else if (to < from)
+    std::rotate(first + to, first + from, first + from + 1);
+  return true;
+}
+
 // Items kept in an array; with OwnsItems the model deletes them.
 class NItemArrayModel : public NListModel {
 public:
@@ -32,7 +50,7 @@ public:
   int32_t GetCount() const override { return Items.Count(); }
   NListItem& GetItem(int32_t index) override { return *Items[index]; }
   int32_t IndexOf(const NListItem& item) const override;
-  bool MoveItem(int32_t from, int32_t to) override;
+  bool MoveItem(int32_t from, int32_t to) override { return MovePointer(Items, from, to); }
 
   // Appends item; the model owns it when OwnsItems is set.
   NListItem& Add(NListItem* item) { return *Items.Add(item); }

@@ -12,6 +12,7 @@
 #include "controls/NKnob.h"
 #include "controls/NListBox.h"
 #include "controls/NListModel.h"
+#include "controls/NMenuBar.h"
 #include "controls/NPanel.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
@@ -207,6 +208,7 @@ const NamedCreator kCreators[] = {
     {"multilineedit", &CreateMultiLineEdit},
     {"tabset", &CreateTabSet},
     {"listbox", &CreateListBox},
+    {"menubar", &CreatePlain<NMenuBar>},
     {"progressbar", &CreatePlain<NProgressBar>},
     {"scrollbar", &CreateScrollBar},
     {"tracker", &CreatePlain<NTracker>},

@@ -4,6 +4,7 @@
 
 #include "core/NException.h"
 #include "core/NModule.h"
+#include "drawer/NDrawer.h"
 #include "windows/NWindowControl.h"
 
 NString NStyleBase::GetStyleFolder() const {
@@ -61,4 +62,14 @@ int32_t NStyleBase::GetScrollBarArrowLength(const NWindowControl* control) const
 
 int32_t NStyleBase::GetScrollBarMinThumbLength(const NWindowControl* control) const {
   return GetScrollBarArrowLength(control);
+}
+
+// -- Menu bar ---------------------------------------------------------------------
+
+void NStyleBase::PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, const NRect& cell,
+                                  bool hot, bool enabled) {
+  if (!hot || !enabled) return;
+  uint32_t shape = 0;
+  GetColor(shape, 1, control, 1);
+  drawer.FillRectangle(cell, NColor(shape), BlendMode::AlphaBlend);
 }

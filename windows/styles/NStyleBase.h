@@ -144,6 +144,13 @@ public:
   virtual int32_t GetScrollBarArrowLength(const NWindowControl* control) const;
   virtual int32_t GetScrollBarMinThumbLength(const NWindowControl* control) const;
 
+  // -- Menu bar ---------------------------------------------------------------
+  // The background of a menu bar title's cell (control coordinates, drawn
+  // under the current clip): a plain style fills a hot enabled title with
+  // the shape colour.
+  virtual void PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, const NRect& cell,
+                                bool hot, bool enabled);
+
   // Atomic; the window manager's registry deletes the style at the last release.
   int32_t AddReference() { return ++mReferences; }
   int32_t DropReference() { return --mReferences; }
