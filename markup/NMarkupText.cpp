@@ -90,6 +90,7 @@ void NMarkupText::ResetParseState() {
   mTagsets.clear();
   mRecording = nullptr;
   mReplaying.clear();
+  mReplayedTags = 0;
   mColourOpenings.clear();
   mIgnoredRows = 0;
 }
@@ -254,16 +255,17 @@ void NMarkupText::Replay(const Tagset& tagset, bool closing) {
   };
   mReplaying.push_back(&tagset);
   const Scope scope{mReplaying};
-  // A tagset defined during its own replay is appended to the list, which the
-  // loop over the recorded tags does not touch.
+  // Nothing is recorded or defined while replaying ("tagset" tags are never
+  // recorded), so the lists stay as they are during the loops.
   const auto& tags = tagset.tags;
   if (!closing) {
-    for (size_t i = 0; i < tags.size(); ++i)
+    for (size_t i = 0; i < tags.size() && ++mReplayedTags <= kMaxReplayedTags; ++i)
       HandleTag(tags[i]->name, tags[i]->attributes, tags[i]->closing);
     return;
   }
   for (size_t i = tags.size(); i-- > 0;)
-    if (!tags[i]->closing) HandleTag(tags[i]->name, tags[i]->attributes, true);
+    if (!tags[i]->closing && ++mReplayedTags <= kMaxReplayedTags)
+      HandleTag(tags[i]->name, tags[i]->attributes, true);
 }
 
 void NMarkupText::PushFont(int32_t font) {

@@ -34,6 +34,9 @@ public:
   static constexpr int32_t kMaxRowDepth = 32;
   // Deeper tagset replays are ignored.
   static constexpr int32_t kMaxReplayDepth = 16;
+  // Tags one SetText replays at most: tagsets using each other several times
+  // over multiply, and the tags beyond this are dropped.
+  static constexpr int64_t kMaxReplayedTags = 1 << 20;
 
   // An entry of the image table; the pictures are borrowed.
   struct Image {
@@ -143,4 +146,5 @@ private:
   bool mEndsInText = false;
   // The tagsets being replayed, outermost first.
   std::vector<const Tagset*> mReplaying;
+  int64_t mReplayedTags = 0;
 };

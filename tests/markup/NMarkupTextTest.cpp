@@ -29,6 +29,16 @@ std::string TagsetChain(int32_t links) {
   return out + "<tagset name=t" + std::to_string(links) + "><b></tagset><t0>x";
 }
 
+// Each of 15 tagsets using the next four times: 4^15 replays unbounded.
+std::string TagsetFan() {
+  std::string out;
+  for (int32_t i = 0; i < 15; ++i) {
+    const std::string next = "<t" + std::to_string(i + 1) + ">";
+    out += "<tagset name=t" + std::to_string(i) + ">" + Repeat(next, 4) + "</tagset>";
+  }
+  return out + "<tagset name=t15><b></tagset><t0>x";
+}
+
 struct TreeCase {
   const char* what;
   std::string markup;
@@ -106,6 +116,7 @@ const TreeCase kTreeCases[] = {
      "{p{'x':f1:c2 'y'}}"},
     {"replays nest 16 deep", TagsetChain(15), "{p{'x':f1}}"},
     {"a seventeenth replay is not made", TagsetChain(16), "{p{'x'}}"},
+    {"replays stop after the budget of tags", TagsetFan(), "{p{'x':f1}}"},
     {"text in a tagset definition is content", "<tagset name=t>seen<b></tagset>", "{p{'seen'}}"},
     {"tags left open without limit", Repeat("<b>", 1500) + "x", "{p{'x':f1}}"},
 };
