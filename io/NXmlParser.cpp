@@ -205,7 +205,7 @@ char16_t NXmlParser::ReadAttributes(NXmlTextReader& reader, NXmlAttributeList& a
 }
 
 bool NXmlParser::Open(NXmlHandler& handler, const NString& name, NXmlAttributeList& attributes) {
-  if (mDepth >= kMaxDepth) NException::Raise("Error parsing a XML file.");
+  if (mLimitDepth && mDepth >= kMaxDepth) NException::Raise("Error parsing a XML file.");
   ++mDepth;
   return handler.OnElement(name, attributes, false);
 }

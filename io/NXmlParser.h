@@ -33,13 +33,17 @@ public:
   static constexpr int32_t kMaxDepth = 1000;
 
   NXmlParser() = default;
+  // limitDepth false: any number of elements may stay open (markup leaves
+  // tags such as "p" and "img" unclosed).
+  explicit NXmlParser(bool limitDepth) : mLimitDepth(limitDepth) {}
   NXmlParser(const NXmlParser&) = delete;
   NXmlParser& operator=(const NXmlParser&) = delete;
 
   // Reads the input and sends its events to handler; true when at least one
   // markup construct (anything starting with '<') was read. Syntax errors
-  // raise "Invalid file contents. ..." (code 256); an element that would be
-  // nested deeper than kMaxDepth raises "Error parsing a XML file.".
+  // raise "Invalid file contents. ..." (code 256); with the depth limited, an
+  // element that would be nested deeper than kMaxDepth raises "Error parsing
+  // a XML file.".
   bool Parse(NXmlHandler& handler, NXmlTextReader& reader);
 
 private:
@@ -71,6 +75,7 @@ private:
 
   NEntityCoder mEntities;
   int32_t mDepth = 0; // elements opened and not yet closed
+  bool mLimitDepth = true;
   NXmlKey mRecentKeys[kRecentKeys];
   const NXmlKey* mStoredKeys[kRecentKeys] = {};
 };

@@ -19,6 +19,7 @@
 
 class NAlphaMask;
 class NBitmap;
+class NXmlTextReader;
 class NMarkupParagraph;
 class NMarkupRow;
 
@@ -83,8 +84,10 @@ private:
   bool OnText(NString& text) override;
 
   void ResetParseState();
-  bool HandleStyleTag(const NString& name, const NXmlAttributeList& attributes, bool closing);
-  bool HandleBlockTag(const NString& name, const NXmlAttributeList& attributes, bool closing);
+  // False when no built-in tag takes the tag.
+  bool HandleBuiltIn(int32_t tag, const NXmlAttributeList& attributes, bool closing);
+  void OpenColour(const NXmlAttributeList& attributes);
+  void CloseColour(const NXmlAttributeList& attributes);
   void ReplayTagsets(const NString& name, bool closing);
   void Replay(const Tagset& tagset, bool closing);
 
@@ -112,9 +115,9 @@ private:
   // container is current or the rows nest too deep.
   NMarkupRow* PushRow();
   void AddInlineImage(const NXmlAttributeList& attributes);
-  void AddBlock(const NString& name, const NXmlAttributeList& attributes);
+  void AddBlock(NMarkupElementPtr block, const NXmlAttributeList& attributes);
 
-  int32_t SlotOf(int32_t key) const;
+  int32_t SlotOf(int32_t key, int32_t wanted) const;
 
   Image mImages[kImageSlots];
   bool mSingleLine = false;
@@ -127,9 +130,17 @@ private:
   NMarkupContainer* mContainer = nullptr;
   NMarkupParagraph* mParagraph = nullptr;
   std::vector<NMarkupRow*> mRows;
+  // Opening "tr" and "li" that were ignored and not yet closed.
+  int32_t mIgnoredRows = 0;
+  // How many colours each open "c" pushed, innermost last.
+  std::vector<int32_t> mColourOpenings;
   int32_t mAlignment = 0;
   std::vector<std::unique_ptr<Tagset>> mTagsets;
   Tagset* mRecording = nullptr;
+  // The reader of the running SetText, and whether its markup ends in a unit
+  // above 32: the reader then ends the last text with a space of its own.
+  const NXmlTextReader* mReader = nullptr;
+  bool mEndsInText = false;
   // The tagsets being replayed, outermost first.
   std::vector<const Tagset*> mReplaying;
 };
