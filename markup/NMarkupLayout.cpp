@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kUnlimitedWidth = 0x7fffffff;
-
 NRect Shrunk(const NRect& r, int32_t by) {
   return {r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
 }
@@ -125,10 +123,9 @@ int32_t NMarkupParagraph::GetMinWidth(const NMarkupContext& context) {
 
 int32_t NMarkupParagraph::GetNaturalHeight(const NMarkupContext& context) {
   int32_t tallest = 0;
-  for (const NMarkupRun& run : runs) {
-    const int32_t index = run.font == -1 ? -1 : run.font;
-    tallest = std::max(tallest, MarkupLineHeight(context.drawer->GetFont(index)));
-  }
+  // Font -1 is the painted control's own font here, not the context's.
+  for (const NMarkupRun& run : runs)
+    tallest = std::max(tallest, MarkupLineHeight(context.drawer->GetFont(run.font)));
   return tallest != 0 ? tallest : FirstRunLineHeight(context, runs);
 }
 

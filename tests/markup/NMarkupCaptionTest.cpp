@@ -78,3 +78,16 @@ TEST_F(MarkupCaptionTest, CaptionsMeasureAndPaintThroughTheMarkup) {
   ASSERT_NE(copy.Get(), handle.Get());
   EXPECT_EQ(Painted(copy), original);
 }
+
+TEST_F(MarkupCaptionTest, AParsedCloneWithImagesAndNestedRowsPaintsAsTheOriginal) {
+  NCaptionHandle handle(NString("x"), 0);
+  handle.Edit().SetMarkup(NString::FromAnsi(
+      "<tr fillalpha=\"80\"><td invert=\"1\"><img icon=\"1\"/> a <rectangle width=\"4\"/></td>"
+      "<td><tr border=\"1\"><td width=\"40%\">b</td><td>c</td></tr></td></tr><hline/>"));
+  const std::vector<std::string> original = Painted(handle);
+  EXPECT_GE(original.size(), 4u); // backgrounds, borders, boxes and the line; no font here
+  NCaptionHandle copy = handle;
+  copy.Edit();
+  ASSERT_NE(copy.Get()->Markup.get(), handle.Get()->Markup.get());
+  EXPECT_EQ(Painted(copy), original);
+}
