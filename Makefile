@@ -137,7 +137,8 @@ FUZZ_TARGETS = \
   product_preset_file_fuzz:productpreset \
   gui_description_fuzz:description \
   window_state_fuzz:windowstate \
-  gui_value_fuzz:guivalues
+  gui_value_fuzz:guivalues \
+  markup_fuzz:markup
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
