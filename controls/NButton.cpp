@@ -21,6 +21,7 @@ constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 constexpr int32_t kStandardHeight = 24;
 constexpr int32_t kShapeColour = 1;
+constexpr int32_t kCursorLink = 4;
 constexpr uint32_t kSwitchedOnColour = 0xFF00FF00u;
 constexpr uint32_t kSwitchedOffColour = 0xFFFF0000u;
 
@@ -360,16 +361,20 @@ bool NButton::PaintStyleElement(NDrawer& drawer) {
 }
 
 uint32_t NButton::FlatHighlightColour(NDrawer& drawer, uint8_t state) {
-  uint32_t colour = drawer.GetColor(ColorIndex == -1 ? kShapeColour : ColorIndex);
+  const bool isExplicit = (ExplicitColor >> 24) != 0;
+  uint32_t colour =
+      isExplicit ? ExplicitColor : drawer.GetColor(ColorIndex == -1 ? kShapeColour : ColorIndex);
   const int32_t a0 = static_cast<int32_t>(colour >> 24);
   int32_t alpha = 0;
   if (state & kStatePressed) {
     if (PressedAlpha == 0) return 0;
     alpha = ((a0 + 1) * PressedAlpha) >> 8;
-    if (ColorIndex == -1) colour = ContrastOf(colour);
+    if (ColorIndex == -1 && !isExplicit) colour = ContrastOf(colour);
     alpha = ((alpha + 1) * 230) >> 8;
   } else if (state & kStateHovered) {
     alpha = ((a0 + 1) * 30) >> 8;
+  } else if (isExplicit && (Flags2 & kSolidColor)) {
+    alpha = a0;
   }
   alpha = ((alpha + 1) * HighlightAlpha) >> 8;
   return (colour & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
@@ -385,6 +390,10 @@ void NButton::PaintFlatHighlight(NDrawer& drawer) {
   const NSize size = GetEffectiveSize();
   drawer.FillRectangle({0, 0, size.Width - 1, size.Height - 1}, NColor(colour),
                        BlendMode::AlphaBlend);
+}
+
+int32_t NButton::GetCursorShape(NPoint, NCursor*&) {
+  return kCursorLink;
 }
 
 // -- Attributes and window state ---------------------------------------------------

@@ -51,7 +51,8 @@ public:
     kAlternateAllowed = 0x80,
   };
   // Flags2 bits.
-  enum : uint8_t { kColoredByState = 0x01, kDialogButton = 0x04 };
+  // kSolidColor: an ExplicitColor shows at full strength while idle.
+  enum : uint8_t { kColoredByState = 0x01, kSolidColor = 0x02, kDialogButton = 0x04 };
   // StyleElement values.
   static constexpr int32_t kElementNoBackground = 1;
   static constexpr int32_t kElementButton = 8;
@@ -83,6 +84,8 @@ public:
   // key down presses it, the matching key up releases and clicks it.
   int32_t OnWindowMouseDown(NInputEvent& event) override;
   int32_t OnMouse(NInputEvent& event) override;
+  // The pointing hand, "link".
+  int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
   bool SaveWindowState(NXmlElement& element) override;
   void LoadWindowState(NXmlElement& element) override;
 
@@ -145,6 +148,8 @@ public:
   int32_t UnswitchedValue = -1;
   // Style colour of the flat highlight; -1: "shape".
   int32_t ColorIndex = -1;
+  // Wins over ColorIndex while its alpha is not 0 (BGRA).
+  uint32_t ExplicitColor = 0x00FFFFFFu;
   NEvent<NControlEventData> OnClicked;
   uint8_t PressedAlpha = 255;
   // 0: no flat highlight.

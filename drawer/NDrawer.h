@@ -190,6 +190,25 @@ public:
   void PaintBitmapFitWidth(const NRect& destination, const NBitmap& bitmap, int32_t bottomRows,
                            NColor fill, uint8_t alpha, BlendMode mode);
 
+  // Alpha-mask fitting: the source region of mask (spans right - left and
+  // bottom - top, or those of sizeOverride's packed pair (width + 1 in the
+  // low 16 bits, height + 1 in the high; a negative low half takes the
+  // region's) scaled down, ratio kept, until it fits target, never up, and
+  // placed by the kFit flags (an axis without its bits centres, the odd
+  // pixel to the left and top). Painted unscaled through AlphaMask when the
+  // size is the region's, else as the mask's coloured bitmap stretched at
+  // alpha 255. Returns the painted rectangle, or {0, 0, -1, -1} for none.
+  enum : uint8_t {
+    kFitLeft = 0x01,
+    kFitRight = 0x02,
+    kFitFullWidth = 0x04,
+    kFitTop = 0x08,
+    kFitBottom = 0x10,
+    kFitFullHeight = 0x20,
+  };
+  NRect AlphaMaskFitToRect(const NRect& target, NAlphaMask& mask, const NRect& source,
+                           uint8_t flags, NColor color, BlendMode mode, int32_t sizeOverride = -1);
+
   // Two-colour gradients drawn one FillRectangle per visible column
   // (direction 1) or row (any other), each in the colour of its place in
   // the whole rectangle; a reversed rectangle draws nothing. A byte equal in

@@ -60,14 +60,18 @@ NLayout& LastLayoutOf(NControl& control) {
   return *control.Layouts.back();
 }
 
-void AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl& control) {
+NControl& AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl& control) {
   NString labelName = control.Name;
   labelName.Append(NString("Label"));
   NControl& label = CreateDescribedControl(parent, "label", labelName);
   label.SetCaptionSource(std::make_unique<FixedCaption>(caption));
-  NLayout& layout = LastLayoutOf(parent);
+  NLayout& layout = parent.Layouts.empty() ? *new NGridLayout(parent, 2) : *parent.Layouts.back();
+  label.LayoutRatio = {0, 0};
   layout.AddChild(label);
+  control.LayoutRatio.Width = 100;
+  control.Companion = &label;
   layout.AddChild(control);
+  return label;
 }
 
 namespace {

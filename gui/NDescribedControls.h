@@ -28,8 +28,12 @@ NValueBinding& ValueBindingOf(NControl& control);
 NLayout& LastLayoutOf(NControl& control);
 
 // A "label" named after control with "Label" appended, showing caption,
-// then control itself, both added to parent's last layout.
-void AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl& control);
+// then control itself, both added to parent's last layout (a new two-column
+// grid when it has none), so each call fills one row of such a grid. The
+// label takes no share of the spare room (ratios 0), the control the whole
+// width (ratio x 100), and the label follows the control as its companion.
+// Returns the label.
+NControl& AddLabeledControl(NControl& parent, const NCaptionHandle& caption, NControl& control);
 
 // A new "knob" named name under parent on value with flags, labelled with
 // text (a caption of text flags 24, which the knob shows centred).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/NException.h"
+#include "text/NFormat.h"
 
 namespace {
 
@@ -234,4 +235,8 @@ NCaptionHandle MakeTextIconCaption(const char* text, int32_t icon, int32_t posit
   caption.SetIcon(icon);
   caption.ImagePosition = position;
   return handle;
+}
+
+NCaptionHandle MakeCaptionFromString(const NFormat& format, uint8_t layoutFlags) {
+  return NCaptionHandle(format.GetText(), layoutFlags);
 }

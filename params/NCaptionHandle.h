@@ -226,3 +226,11 @@ private:
 
 // A caption showing text with a style icon at position.
 NCaptionHandle MakeTextIconCaption(const char* text, int32_t icon, int32_t position);
+
+// -- Captions of formatted messages ------------------------------------------
+
+class NFormat;
+// A new caption of format's completed text with those text-layout flags
+// (buttons, labels and message boxes pass 24: one line, centred
+// vertically). An empty text still gives a caption.
+NCaptionHandle MakeCaptionFromString(const NFormat& format, uint8_t layoutFlags);

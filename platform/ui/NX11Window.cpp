@@ -567,6 +567,33 @@ double NX11Window::GetDpi() const {
   return mConnection->GetDpi();
 }
 
+namespace {
+
+// An absolute path with empty and "." segments dropped and each ".." taking
+// away the segment before it (none above the root).
+std::string NormalisedPath(const std::string& path) {
+  std::vector<std::string> segments;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string segment = path.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty() || segment == ".") continue;
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+      continue;
+    }
+    segments.push_back(segment);
+  }
+  std::string normalised;
+  for (const std::string& segment : segments)
+    normalised += "/" + segment;
+  return normalised.empty() ? "/" : normalised;
+}
+
+} // namespace
+
 std::vector<std::string> PathsOfUriList(const std::string& list) {
   std::vector<std::string> paths;
   size_t start = 0;
@@ -599,7 +626,7 @@ std::vector<std::string> PathsOfUriList(const std::string& list) {
         path.push_back(rest[i]);
       }
     }
-    if (!path.empty() && path[0] == '/') paths.push_back(path);
+    if (!path.empty() && path[0] == '/') paths.push_back(NormalisedPath(path));
   }
   return paths;
 }

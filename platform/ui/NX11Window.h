@@ -106,7 +106,9 @@ private:
 };
 
 // The local paths of a "text/uri-list": "file:" URIs with an empty or
-// "localhost" host, percent escapes decoded; comments and other URIs skipped.
+// "localhost" host, percent escapes decoded, absolute and normalised (no
+// empty, "." or ".." segments); comments, relative paths and other URIs
+// skipped.
 std::vector<std::string> PathsOfUriList(const std::string& list);
 // The Windows virtual-key number of an X11 key symbol; 0 for an unknown one.
 int32_t VirtualKeyOfKeySym(uint64_t keysym);

@@ -329,6 +329,53 @@ TEST_F(NButtonTest, TheFlatHighlightFollowsTheStateAndItsAlphas) {
   }
 }
 
+TEST_F(NButtonTest, AnExplicitColourWinsOverTheStyleColourAndSolidShowsItIdle) {
+  struct ColourDrawer : RecordingDrawer {
+    uint32_t GetColor(int32_t) const override { return 0xC0204060u; }
+  };
+  const struct {
+    const char* name;
+    uint32_t explicitColour;
+    bool solid, switched, hovered;
+    std::vector<std::string> fills;
+  } cases[] = {
+      {"pressed, no contrast", 0x80FF8000u, false, true, false, {"73ff8000 m1"}},
+      {"hovered", 0x80FF8000u, false, false, true, {"fff8000 m1"}},
+      {"idle", 0x80FF8000u, false, false, false, {}},
+      {"idle, solid", 0x80FF8000u, true, false, false, {"80ff8000 m1"}},
+      {"alpha 0 leaves the style colour", 0x00FF8000u, true, false, true, {"16204060 m1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe& window = MakeInputWindow();
+    NButton& button = MakeButton(window);
+    button.SetBackgroundStyle(false);
+    button.ExplicitColor = c.explicitColour;
+    if (c.solid) button.Flags2 |= NButton::kSolidColor;
+    button.Switched.Set(c.switched);
+    button.Hovered = c.hovered;
+    ColourDrawer drawer;
+    button.PaintStyleElement(drawer);
+    std::vector<std::string> fills;
+    for (const std::string& call : drawer.calls)
+      if (call.rfind("FillRectangle", 0) == 0) fills.push_back(call.substr(26));
+    EXPECT_EQ(fills, c.fills);
+    windows.clear();
+  }
+}
+
+TEST_F(NButtonTest, NewButtonsStartAsTheirTableSaysAndPointWithTheHand) {
+  Probe& window = MakeInputWindow();
+  NButton& button = MakeButton(window);
+  EXPECT_EQ(button.ExplicitColor, 0x00FFFFFFu);
+  EXPECT_EQ(button.StyleElement, 8);
+  EXPECT_EQ(button.Flags, NButton::kClickToggles);
+  EXPECT_EQ(button.UnswitchedValue, -1);
+  NCursor* custom = nullptr;
+  EXPECT_EQ(button.GetCursorShape({1, 1}, custom), 4);
+  EXPECT_EQ(custom, nullptr);
+}
+
 TEST_F(NButtonTest, ASwitchColouredByStateIsGreenWhenOnAndRedWhenOff) {
   Probe& window = MakeInputWindow();
   NButton& button = MakeButton(window);

@@ -284,4 +284,10 @@ TEST(X11UriListTest, OnlyLocalFileUrisBecomePaths) {
   EXPECT_TRUE(PathsOfUriList("").empty());
 }
 
+TEST(X11UriListTest, PathsAreAbsoluteAndNormalised) {
+  EXPECT_EQ(PathsOfUriList("file:///a/./b//c/../d\r\nfile:///%2E%2E/x\nfile:rel/y\nfile:///a/b/\n"
+                           "file://localhost/..\n"),
+            (std::vector<std::string>{"/a/b/d", "/x", "/a/b", "/"}));
+}
+
 } // namespace
