@@ -16,8 +16,6 @@
 #include "windows/NWindowSystem.h"
 
 namespace {
-
-constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 constexpr int32_t kStandardHeight = 24;
 constexpr int32_t kShapeColour = 1;

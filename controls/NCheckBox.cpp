@@ -12,8 +12,6 @@
 #include "io/NXmlElement.h"
 
 namespace {
-
-constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 constexpr int32_t kHandCursor = 4;
 constexpr uint8_t kCaptionAlpha = 180;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
-
 NCaptionHandle MenuButtonCaption() {
   NCaptionHandle caption(NString(), 8);
   caption.Edit().SetIcon(StdIconFromName(NString("downtriangle")));

@@ -18,12 +18,6 @@
 #include "windows/styles/NStyleBase.h"
 
 namespace {
-
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 constexpr int32_t kBottomBorder = 8;
 constexpr int32_t kMinClientWidth = 100;
 

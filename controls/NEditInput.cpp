@@ -19,20 +19,8 @@ namespace {
 constexpr int32_t kFocusGained = 16;
 constexpr int32_t kFocusLost = 17;
 
+// The letter and function keys of the edit's shortcuts.
 enum Key : int32_t {
-  kKeyBackspace = 8,
-  kKeyTab = 9,
-  kKeyEnter = 13,
-  kKeyEscape = 27,
-  kKeyPageUp = 33,
-  kKeyPageDown = 34,
-  kKeyEnd = 35,
-  kKeyHome = 36,
-  kKeyLeft = 37,
-  kKeyUp = 38,
-  kKeyRight = 39,
-  kKeyDown = 40,
-  kKeyDelete = 46,
   kKeyA = 65,
   kKeyC = 67,
   kKeyV = 86,

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int32_t kDisplayElement = 5;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 constexpr int32_t kArrowCursor = 0;
 constexpr double kSwitchedOn = 0.5;
 

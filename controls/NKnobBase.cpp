@@ -18,15 +18,6 @@ namespace {
 constexpr int32_t kPointerLeft = 12;
 constexpr int32_t kFocusLost = 17;
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-
 constexpr int32_t kCursorHand = 4;
 constexpr int32_t kCursorUpDown = 11;
 constexpr int32_t kCursorLeftRight = 12;

@@ -13,10 +13,6 @@
 #include "windows/styles/NStyleBase.h"
 
 namespace {
-
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 // The control base's keyboard focus notices and its mouse-leave event.
 constexpr int32_t kFocusGained = 16;
 constexpr int32_t kFocusLost = 17;

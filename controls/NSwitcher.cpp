@@ -14,10 +14,6 @@ constexpr int32_t kColourMixMetric = 48;
 constexpr int32_t kIconRightTriangle = 8;
 constexpr int32_t kIconLeftTriangle = 9;
 constexpr int32_t kCursorHand = 4;
-
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
 constexpr int32_t kWheelNotch = 120;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 

@@ -20,9 +20,6 @@
 #include "windows/styles/NStyleBase.h"
 
 namespace {
-
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyRight = 0x27;
 constexpr int32_t kIconRightTriangle = 8;
 constexpr int32_t kIconLeftTriangle = 9;
 constexpr int32_t kShapeColour = 1;

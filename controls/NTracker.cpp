@@ -16,15 +16,6 @@ constexpr int32_t kElementTracker = 11;
 constexpr int32_t kCaptionAlphaMetric = 45;
 constexpr int32_t kColourMixMetric = 49;
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-
 constexpr int32_t kCursorArrow = 0;
 constexpr int32_t kCursorHand = 4;
 constexpr int32_t kCursorNone = 13;

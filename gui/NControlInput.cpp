@@ -16,13 +16,6 @@ constexpr int32_t kMouseLeave = 12;
 constexpr int32_t kFocusGained = 16;
 constexpr int32_t kFocusLost = 17;
 constexpr int32_t kConsumed = -1;
-
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
 constexpr int32_t kKeyH = 0x48;
 constexpr int32_t kKeyF1 = 0x70;
 constexpr uint8_t kButtonBits = kModifierLeftButton | kModifierMiddleButton | kModifierRightButton;

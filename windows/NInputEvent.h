@@ -16,6 +16,23 @@ enum NModifierKey : uint8_t {
   kModifierShift = 0x40,
 };
 
+// The virtual-key numbers of the keys the controls answer (key events'
+// "key" field).
+constexpr int32_t kKeyBackspace = 8;
+constexpr int32_t kKeyTab = 9;
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyPageUp = 33;
+constexpr int32_t kKeyPageDown = 34;
+constexpr int32_t kKeyEnd = 35;
+constexpr int32_t kKeyHome = 36;
+constexpr int32_t kKeyLeft = 37;
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyRight = 39;
+constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeyDelete = 46;
+
 struct NInputEvent {
   enum Type : int32_t {
     kLeftDown = 0,

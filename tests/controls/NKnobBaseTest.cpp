@@ -14,13 +14,6 @@
 #include "windows/NGpuSettings.h"
 
 namespace {
-
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
 // A point on the knob (placed at 10, 10, 60 by 30), window coordinates.
 constexpr int32_t kX = 30, kY = 25;
 
