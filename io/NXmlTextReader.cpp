@@ -449,7 +449,7 @@ bool NXmlTextReader::CollectExact(char16_t delimiter, NStringBase<Room>& text) {
       mPosition = i + step.length;
       return true;
     }
-    plain = plain && step.count == 1 && !step.lineEnd &&
+    plain = plain && step.length == 1 && step.count == 1 && !step.lineEnd &&
             step.units[0] == (mWide ? mUnits[i] : mBytes[i]);
     i += step.length;
   }

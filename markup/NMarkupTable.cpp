@@ -2,22 +2,33 @@
 // border.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "drawer/NDrawer.h"
 #include "markup/NMarkupBox.h"
+#include "markup/NMarkupMeasure.h"
+#include "markup/NMarkupPaint.h"
 #include "markup/NMarkupParagraph.h"
 #include "markup/NMarkupRow.h"
 #include "markup/NMarkupText.h"
-#include "markup/NMarkupMeasure.h"
-#include "markup/NMarkupPaint.h"
 
 namespace {
 
+// Widths and heights are added in 64 bits and held to the 32-bit range, so
+// that an unlimited width or a negative padding never overflows.
+int32_t Held(int64_t length) {
+  return static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
+}
+
 // value percent of width, in 64 bits, truncated toward zero.
-int32_t PercentOf(int64_t value, int64_t width) { return static_cast<int32_t>(value * width / 100); }
+int32_t PercentOf(int64_t value, int64_t width) {
+  return static_cast<int32_t>(value * width / 100);
+}
 
 // The smallest width whose share of value percent reaches length.
-int64_t NeededFree(int64_t length, int32_t value) { return (length * 100 + value - 1) / value; }
+int64_t NeededFree(int64_t length, int32_t value) {
+  return (length * 100 + value - 1) / value;
+}
 
 bool IsPercentCell(const NMarkupCell& cell) {
   return cell.width.kind == NMarkupSize::kPercent && !cell.autosize;
@@ -37,7 +48,6 @@ int32_t FixedHeight(const NMarkupContext& context, const NMarkupSize& size) {
                                            : context.drawer->ScaleY(size.value);
 }
 
-
 NMarkupCell& CellAt(const NMarkupRow& row, size_t index) {
   return *row.GetCell(static_cast<int32_t>(index));
 }
@@ -46,8 +56,15 @@ int32_t RowInset(const NMarkupContext& context, const NMarkupRow& row) {
   return context.drawer->ScaleX(row.padding) + context.drawer->ScaleX(row.border);
 }
 
-int32_t Gaps(const NMarkupRow& row) {
-  return std::max(0, row.GetChildCount() - 1) * row.cellSpaces;
+int64_t Gaps(const NMarkupRow& row) {
+  return int64_t{std::max(0, row.GetChildCount() - 1)} * row.cellSpaces;
+}
+
+// The width left to the percentage cells of a row laid out width wide; the
+// insets and spaces may be negative, so it is worked in 64 bits and held in range.
+int32_t FreeWidth(const NMarkupContext& context, const NMarkupRow& row, int32_t width,
+                  int32_t fixed) {
+  return Held(int64_t{width} - 2 * int64_t{RowInset(context, row)} - Gaps(row) - fixed);
 }
 
 // Shares rest percent among the cells without a width, in cell order.
@@ -71,7 +88,7 @@ void ResolvePercentWidths(NMarkupRow& row, int32_t freeWidth) {
 // Resolves every width of the row laid out width wide.
 void ResolveWidths(const NMarkupContext& context, NMarkupRow& row, int32_t width) {
   const int32_t fixed = row.ResolveCellWidths(context);
-  ResolvePercentWidths(row, width - 2 * RowInset(context, row) - Gaps(row) - fixed);
+  ResolvePercentWidths(row, FreeWidth(context, row, width, fixed));
 }
 
 } // namespace
@@ -89,20 +106,20 @@ int32_t NMarkupRow::ResolveCellWidths(const NMarkupContext& context) {
     if (cell.autosize) {
       int32_t used = 0;
       cell.GetHeightForWidth(context, kMarkupUnlimitedWidth, used);
-      cell.resolvedWidth = inset + used;
+      cell.resolvedWidth = Held(int64_t{inset} + used);
     } else if (cell.width.kind == NMarkupSize::kPercent) {
       percentTotal += cell.width.value;
       if (cell.width.value == 0) ++unsized;
       continue;
     } else if (cell.width.kind == NMarkupSize::kMetric) {
-      cell.resolvedWidth = drawer.GetMetric(cell.width.metric) + inset;
+      cell.resolvedWidth = Held(int64_t{drawer.GetMetric(cell.width.metric)} + inset);
     } else {
-      cell.resolvedWidth = drawer.ScaleX(cell.width.value) + inset;
+      cell.resolvedWidth = Held(int64_t{drawer.ScaleX(cell.width.value)} + inset);
     }
     fixed += cell.resolvedWidth;
   }
   if (unsized > 0 && percentTotal < 100) ShareRest(*this, 100 - percentTotal, unsized);
-  return static_cast<int32_t>(fixed);
+  return Held(fixed);
 }
 
 int32_t NMarkupRow::Layout(const NMarkupContext& context, int32_t width, int32_t availableHeight) {
@@ -111,9 +128,10 @@ int32_t NMarkupRow::Layout(const NMarkupContext& context, int32_t width, int32_t
   int32_t tallest = 0;
   for (size_t i = 0; i < mChildren.size(); ++i) {
     NMarkupCell& cell = CellAt(*this, i);
-    tallest = std::max(tallest, cell.Layout(context, cell.resolvedWidth, availableHeight - inset));
+    tallest = std::max(
+        tallest, cell.Layout(context, cell.resolvedWidth, Held(int64_t{availableHeight} - inset)));
   }
-  height = inset + tallest;
+  height = Held(int64_t{inset} + tallest);
   if (HasHeight(rowHeight)) {
     int32_t least = 0;
     if (rowHeight.kind == NMarkupSize::kMetric)
@@ -127,13 +145,14 @@ int32_t NMarkupRow::Layout(const NMarkupContext& context, int32_t width, int32_t
   return height;
 }
 
-int32_t NMarkupRow::GetHeightForWidth(const NMarkupContext& context, int32_t width, int32_t& usedWidth) {
+int32_t NMarkupRow::GetHeightForWidth(const NMarkupContext& context, int32_t width,
+                                      int32_t& usedWidth) {
   if (HasHeight(rowHeight) && rowHeight.kind != NMarkupSize::kPercent) {
     usedWidth = GetMinWidth(context);
     return FixedHeight(context, rowHeight);
   }
   const int32_t fixed = ResolveCellWidths(context);
-  ResolvePercentWidths(*this, width - 2 * RowInset(context, *this) - Gaps(*this) - fixed);
+  ResolvePercentWidths(*this, FreeWidth(context, *this, width, fixed));
   int32_t tallest = 0;
   int64_t neededFree = 0;
   for (size_t i = 0; i < mChildren.size(); ++i) {
@@ -146,7 +165,7 @@ int32_t NMarkupRow::GetHeightForWidth(const NMarkupContext& context, int32_t wid
   const int32_t inset = 2 * RowInset(context, *this);
   usedWidth = static_cast<int32_t>(
       std::min<int64_t>(kMarkupUnlimitedWidth, int64_t{inset} + Gaps(*this) + fixed + neededFree));
-  return tallest + inset;
+  return Held(int64_t{tallest} + inset);
 }
 
 int32_t NMarkupRow::GetMinWidth(const NMarkupContext& context) {
@@ -167,7 +186,7 @@ int32_t NMarkupRow::GetNaturalHeight(const NMarkupContext& context) {
   int32_t tallest = 0;
   for (auto& cell : mChildren)
     tallest = std::max(tallest, cell->GetNaturalHeight(context));
-  return tallest + 2 * RowInset(context, *this);
+  return Held(int64_t{tallest} + 2 * RowInset(context, *this));
 }
 
 void NMarkupRow::Paint(const NMarkupContext& context, const NRect& rect, bool inverse) {
@@ -180,12 +199,13 @@ void NMarkupRow::Paint(const NMarkupContext& context, const NRect& rect, bool in
   const int32_t inset = RowInset(context, *this);
   const NRect inner{rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
   const int32_t fixed = ResolveCellWidths(context);
-  ResolvePercentWidths(*this, inner.Right - inner.Left + 1 - fixed - Gaps(*this));
+  ResolvePercentWidths(*this, FreeWidth(context, *this, rect.Right - rect.Left + 1, fixed));
   int32_t x = inner.Left;
   for (size_t i = 0; i < mChildren.size(); ++i) {
     NMarkupCell& cell = CellAt(*this, i);
-    cell.Paint(context, {x, inner.Top, x + cell.resolvedWidth - 1, inner.Bottom}, content);
-    x += cell.resolvedWidth + cellSpaces;
+    cell.Paint(context, {x, inner.Top, Held(int64_t{x} + cell.resolvedWidth - 1), inner.Bottom},
+               content);
+    x = Held(int64_t{x} + cell.resolvedWidth + cellSpaces);
   }
 }
 
@@ -193,15 +213,18 @@ void NMarkupRow::Paint(const NMarkupContext& context, const NRect& rect, bool in
 
 int32_t NMarkupCell::Layout(const NMarkupContext& context, int32_t width, int32_t availableHeight) {
   const int32_t inset = 2 * CellInset(context, *this);
-  NMarkupContainer::Layout(context, width - inset, std::max(0, availableHeight - inset));
-  return height += inset;
+  NMarkupContainer::Layout(context, Held(int64_t{width} - inset),
+                           Held(std::max<int64_t>(0, int64_t{availableHeight} - inset)));
+  return height = Held(int64_t{height} + inset);
 }
 
-int32_t NMarkupCell::GetHeightForWidth(const NMarkupContext& context, int32_t width, int32_t& usedWidth) {
+int32_t NMarkupCell::GetHeightForWidth(const NMarkupContext& context, int32_t width,
+                                       int32_t& usedWidth) {
   const int32_t inset = 2 * CellInset(context, *this);
-  const int32_t content = NMarkupContainer::GetHeightForWidth(context, width - inset, usedWidth);
-  usedWidth += inset;
-  return content + inset;
+  const int32_t content =
+      NMarkupContainer::GetHeightForWidth(context, Held(int64_t{width} - inset), usedWidth);
+  usedWidth = Held(int64_t{usedWidth} + inset);
+  return Held(int64_t{content} + inset);
 }
 
 int32_t NMarkupCell::GetMinWidth(const NMarkupContext& context) {
@@ -210,11 +233,11 @@ int32_t NMarkupCell::GetMinWidth(const NMarkupContext& context) {
     widest = std::max(widest, context.drawer->GetMetric(width.metric));
   else if (width.kind == NMarkupSize::kPixels)
     widest = std::max(widest, context.drawer->ScaleX(width.value));
-  return widest + 2 * CellInset(context, *this);
+  return Held(int64_t{widest} + 2 * CellInset(context, *this));
 }
 
 int32_t NMarkupCell::GetNaturalHeight(const NMarkupContext& context) {
-  return NMarkupContainer::GetNaturalHeight(context) + 2 * CellInset(context, *this);
+  return Held(int64_t{NMarkupContainer::GetNaturalHeight(context)} + 2 * CellInset(context, *this));
 }
 
 void NMarkupCell::Paint(const NMarkupContext& context, const NRect& rect, bool inverse) {
@@ -228,7 +251,7 @@ void NMarkupCell::Paint(const NMarkupContext& context, const NRect& rect, bool i
   const bool content = PaintMarkupBackground(*context.drawer, area, inverse, background);
   const int32_t inset = CellInset(context, *this);
   const NRect inner{rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
-  const int32_t t = height - 2 * inset - 1;
+  const int32_t t = Held(int64_t{height} - 2 * inset - 1);
   int32_t top = inner.Top;
   if (valign == 2)
     top = std::max(inner.Top, inner.Bottom - t);

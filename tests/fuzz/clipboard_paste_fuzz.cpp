@@ -44,21 +44,9 @@ void CheckText(const NString& text) {
   }
 }
 
-// Only ASCII in the written tree.
-bool IsAscii(const NBuffer& tree) {
-  const auto* bytes = static_cast<const uint8_t*>(tree.GetData());
-  for (int64_t i = 0; i < tree.GetSize(); ++i)
-    if (bytes[i] >= 0x80) return false;
-  return true;
-}
-
 void CheckRoundTrip(const NXmlElement& pasted) {
   const NBuffer tree = TreeOf(pasted);
-  // The XML text form does not yet carry every non-ASCII text back
-  // unchanged: some come back decoded twice.
-  const bool textFormKeepsIt = IsAscii(tree);
   for (const bool asXml : {false, true}) {
-    if (asXml && !textFormKeepsIt) continue;
     try {
       NClipboard::CopyXml(pasted, asXml);
     } catch (const NException&) {

@@ -68,6 +68,15 @@ TEST(NXmlTextReader, ATokenAtTheEndOfAStreamNotInMemoryIsRead) {
   EXPECT_TRUE(reader.IsAtEnd());
 }
 
+// The one sequence whose code point equals its lead byte (U+00C3) decodes to one unit, in a quoted value and in a token alike.
+TEST(NXmlTextReader, SequencesDecodingToTheirLeadByteGiveOneUnit) {
+  OneReadStream stream("ll\xc3\x83ll\" \xc3\x83x ");
+  NXmlTextReader reader(stream, NTextCodec::Get("utf-8"), 16);
+  reader.UseXmlCharClasses();
+  EXPECT_EQ(reader.ReadUntilChar('"', false), NString(u"ll\u00C3ll"));
+  EXPECT_EQ(reader.ReadToken(), NString(u"\u00C3x"));
+}
+
 TEST(NXmlTextReader, TheSeparatorEndingATokenIsConsumed) {
   XmlReader reader("a b?>");
   EXPECT_EQ(reader.ReadToken(), NString("a"));

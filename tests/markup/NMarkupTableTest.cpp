@@ -133,3 +133,36 @@ TEST_F(TableFixture, PercentageRowHeightFillsTheHeightOffered) {
   EXPECT_EQ(row.GetHeightForWidth(context, 100, used), 12);
   EXPECT_EQ(row.GetNaturalHeight(context), 12);
 }
+
+// Sizes at the ends of their ranges (huge spaces, a width held at the largest
+// length, negative paddings) are added without wrapping: each row needs at
+// least the width its largest part asks for, at any width offered.
+TEST_F(TableFixture, SizesAtTheEndsOfTheirRangesAddWithoutWrapping) {
+  struct Case {
+    const char* markup;
+    int32_t leastWidth;
+  };
+  const Case cases[] = {
+      {"<tr cellspaces=\"32767\"><td width=\"30%\">a</td><td width=\"70%\">b</td>"
+       "<td>c</td></tr>",
+       2 * 32767},
+      {"<tr cellspaces=\"-32768\"><td width=\"99999999999\">a</td><td>b</td></tr>",
+       kMarkupUnlimitedWidth - 32768},
+      {"<tr padding=\"-32768\"><td padding=\"-32768\" autosize=\"1\">a</td>"
+       "<td width=\"99999999999\" padding=\"-32768\">b</td></tr>",
+       kMarkupUnlimitedWidth - 8 * 32768},
+  };
+  for (const Case& c : cases) {
+    NMarkupText hostile;
+    hostile.SetText(NString::FromAnsi(c.markup));
+    NMarkupContext measured = MakeMarkupContext(hostile, drawer, -1, 0);
+    const int32_t natural = GetMarkupNaturalWidth(measured);
+    EXPECT_GE(natural, c.leastWidth) << c.markup;
+    for (const int32_t width : {1, 640, kMarkupUnlimitedWidth}) {
+      int32_t used = 0;
+      GetMarkupHeightForWidth(measured, width, used);
+      EXPECT_EQ(used, natural) << c.markup << " at " << width;
+    }
+    PaintMarkup(measured, {0, 0, 99, 19});
+  }
+}
