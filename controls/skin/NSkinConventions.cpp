@@ -197,12 +197,9 @@ void LoadSkinImages(NImageSeries& series, NXmlElement& element, const NXmlKey& k
 }
 
 NSize SkinImageSize(const NImageSeries& series) {
-  NSize size;
-  for (int32_t i = 0; i < series.Count(); ++i) {
-    const NBitmap& bitmap = series.Images[i]->Bitmap;
-    if (i == 0 || bitmap.Width > size.Width) size = {bitmap.Width, bitmap.Height};
-  }
-  return size;
+  if (series.Count() == 0) return {};
+  const NBitmap& largest = series.Images[series.Count() - 1]->Bitmap;
+  return {largest.Width, largest.Height};
 }
 
 NBitmap* PickSkinImage(NImageSeries& series, int32_t width, bool allowHalf) {
