@@ -135,6 +135,10 @@ NPoint ReadSkinPair(NXmlElement& element, const NXmlKey& key, NPoint defaultPair
   return ParsePair(element.GetAttribute().ToString());
 }
 
+NPoint ReadRequiredSkinPair(NXmlElement& element, const NXmlKey& key) {
+  return ParsePair(element.GetRequiredAttribute(key).ToString());
+}
+
 uint32_t ReadSkinColor(NXmlElement& element, const NXmlKey& key, uint32_t defaultColour) {
   if (!element.HasAttribute(key)) return defaultColour;
   return ParseHexColor(element.GetAttribute().ToString());
