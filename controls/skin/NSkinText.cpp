@@ -1,5 +1,6 @@
 #include "controls/skin/NSkinText.h"
 
+#include "core/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "io/NXmlElement.h"
 
@@ -23,6 +24,10 @@ void NSkinText::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinText::Paint(NDrawer& drawer) {
+  NGuardedCall("NSkinText::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+}
+
+void NSkinText::PaintSkin(NDrawer& drawer) {
   if (Text.IsEmpty()) return;
   Font.UpdateFont(Scale);
   const int32_t fx = SkinRound(Font.textShift.X * Scale.x);

@@ -16,4 +16,7 @@ public:
   NSkinFontTemplate Font;
   NString Text;
   NSkinScale Scale;
+
+private:
+  void PaintSkin(NDrawer& drawer);
 };
