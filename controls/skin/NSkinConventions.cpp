@@ -38,6 +38,8 @@ NPoint ParsePair(const NString& text) {
 const char* const kLayoutNames[] = {"Left", "Center", "Right"};
 const KeywordSwitch kLayoutSwitch(kLayoutNames);
 
+// Left, Center or Right without case; anything else (the empty text too)
+// centres.
 uint8_t LayoutFromText(const NString& text) {
   switch (kLayoutSwitch.Find(text)) {
   case 0:
@@ -239,7 +241,6 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   textShift = {};
   upperCase = removeUnits = removeDecimals = spaceIsNewline = false;
   spaceChars = NString(" ");
-  NString layoutText;
   colour = 0xFF000000u;
 
   attributes.Text("font", faceName);
@@ -256,9 +257,10 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   attributes.Flag("removedecimals", removeDecimals);
   attributes.Flag("spaceisnewline", spaceIsNewline);
   attributes.Text("spacechars", spaceChars);
+  NString layoutText;
   attributes.Text("fontlayout", layoutText);
+  layout = LayoutFromText(layoutText);
   attributes.Colour("color", colour);
-  layout = layoutText.IsEmpty() ? kLayoutCentre : LayoutFromText(layoutText);
   disabledAlpha = ReadDisabledAlpha(attributes.DisabledAlphaSource());
 }
 
