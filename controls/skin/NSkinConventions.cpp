@@ -185,6 +185,12 @@ int32_t SkinRound(double value) {
   return static_cast<int32_t>(rounded);
 }
 
+NRect SkinControlRect(const NControl& control, NPoint shift) {
+  const NRect rect = {0, 0, AddWrapping(control.GetWidth(), -1),
+                      AddWrapping(control.GetHeight(), -1)};
+  return MovedBy(rect, shift);
+}
+
 uint8_t CombineSkinAlpha(uint8_t alpha, uint8_t opacity) {
   return static_cast<uint8_t>(((alpha + 1) * opacity) >> 8);
 }

@@ -38,7 +38,7 @@ void NSkinImage::PaintSkin(NDrawer& drawer) {
   const NSkinLayer layer = ChooseSkinLayer(*this, Images, &DisabledImages, DisabledAlpha);
   if (layer.series == nullptr) return;
   NBitmap* picked = PickSkinImage(*layer.series, GetWidth(), true);
-  drawer.StretchBlt(NRect{0, 0, GetWidth() - 1, GetHeight() - 1}, *picked,
+  drawer.StretchBlt(SkinControlRect(*this), *picked,
                     NRect{0, 0, picked->Width - 1, picked->Height - 1},
                     CombineSkinAlpha(Alpha, layer.opacity), BlendMode::AlphaBlend);
 }

@@ -14,8 +14,9 @@ constexpr int32_t kDefaultLineWidth = 4;
 // The shortest direction the tip is divided by.
 constexpr double kShortestDirection = 1e-10;
 
+// Wrapping around rather than overflowing for positions far off.
 NPoint RelativeTo(NPoint point, NPoint origin) {
-  return {point.X - origin.X, point.Y - origin.Y};
+  return MovedBy(point, {NegatedWrapping(origin.X), NegatedWrapping(origin.Y)});
 }
 
 } // namespace

@@ -173,3 +173,23 @@ TEST_F(NSkinUnitsTest, AnEmptyValueTextPaintsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Numbers at the ends of the int32 range: every coordinate wraps or holds
+// to the range instead of overflowing (the sanitizer builds report that).
+TEST_F(NSkinUnitsTest, ExtremeSkinNumbersPaintWithoutOverflow) {
+  NSkinUnits& units =
+      Read("image=\"plate\" corner=\"2147483647,-2147483648\" hl=\"1\" hlround=\"2147483647\""
+           " hlborder=\"-2147483648,2147483647\" hloffset=\"2147483647,-2147483648\""
+           " hlcorner=\"2147483647,2147483647\" fontshift=\"2147483647,-2147483648\""
+           " size=\"-2147483648,2147483647\"");
+  for (double zoom : {1.0, 1e300}) {
+    units.Scale = {zoom, zoom};
+    SkinDrawer drawer;
+    units.Paint(drawer);
+    EXPECT_FALSE(drawer.calls.empty());
+  }
+}
+
+} // namespace
