@@ -37,6 +37,9 @@ struct NSkinScale {
 
 // "{0},{1}", else "{0};{1}"; a number that cannot be read is 0.
 NPoint ReadSkinPair(NXmlElement& element, const NXmlKey& key, NPoint defaultPair);
+// ReadSkinPair of an attribute the element must have; without it raises
+// "Could not find required attribute ({0}).".
+NPoint ReadRequiredSkinPair(NXmlElement& element, const NXmlKey& key);
 // Six hexadecimal digits red, green, blue (opaque), or exactly eight with the
 // alpha last; the result is BGRA (0xAARRGGBB).
 uint32_t ReadSkinColor(NXmlElement& element, const NXmlKey& key, uint32_t defaultColour);
@@ -57,6 +60,9 @@ NString FormatSizePair(NPoint pair);
 // The nearest integer, halves away from zero, held to the int32 range; NaN
 // gives 0.
 int32_t SkinRound(double value);
+// The control's rectangle (0, 0) to (width - 1, height - 1) moved by shift;
+// the corners wrap around instead of overflowing, as the drawers' offsets do.
+NRect SkinControlRect(const NControl& control, NPoint shift = {});
 // (alpha + 1) * opacity >> 8: an opacity combined with a bitmap's or a
 // colour's own alpha.
 uint8_t CombineSkinAlpha(uint8_t alpha, uint8_t opacity);
@@ -84,8 +90,8 @@ struct NSkinLayer {
   NImageSeries* series = nullptr;
   uint8_t opacity = 255;
 };
-NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal,
-                           NImageSeries* disabled, uint8_t disabledAlpha);
+NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal, NImageSeries* disabled,
+                           uint8_t disabledAlpha);
 
 // -- Font template ----------------------------------------------------------
 
