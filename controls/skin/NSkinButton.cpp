@@ -24,7 +24,7 @@ int32_t NSkinButton::OnMouse(NInputEvent& event) {
   case NInputEvent::kLeftDown:
     return 1;
   case NInputEvent::kLeftUp:
-    OnClick({event.x, event.y});
+    OnClick({event.x - TotalPos.X, event.y - TotalPos.Y});
     return 1;
   default:
     return NControl::OnMouse(event);
