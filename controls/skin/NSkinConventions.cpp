@@ -38,6 +38,8 @@ NPoint ParsePair(const NString& text) {
 const char* const kLayoutNames[] = {"Left", "Center", "Right"};
 const KeywordSwitch kLayoutSwitch(kLayoutNames);
 
+// Left, Center or Right without case; anything else (the empty text too)
+// centres.
 uint8_t LayoutFromText(const NString& text) {
   switch (kLayoutSwitch.Find(text)) {
   case 0:
@@ -135,6 +137,10 @@ NPoint ReadSkinPair(NXmlElement& element, const NXmlKey& key, NPoint defaultPair
   return ParsePair(element.GetAttribute().ToString());
 }
 
+NPoint ReadRequiredSkinPair(NXmlElement& element, const NXmlKey& key) {
+  return ParsePair(element.GetRequiredAttribute(key).ToString());
+}
+
 uint32_t ReadSkinColor(NXmlElement& element, const NXmlKey& key, uint32_t defaultColour) {
   if (!element.HasAttribute(key)) return defaultColour;
   return ParseHexColor(element.GetAttribute().ToString());
@@ -197,12 +203,9 @@ void LoadSkinImages(NImageSeries& series, NXmlElement& element, const NXmlKey& k
 }
 
 NSize SkinImageSize(const NImageSeries& series) {
-  NSize size;
-  for (int32_t i = 0; i < series.Count(); ++i) {
-    const NBitmap& bitmap = series.Images[i]->Bitmap;
-    if (i == 0 || bitmap.Width > size.Width) size = {bitmap.Width, bitmap.Height};
-  }
-  return size;
+  if (series.Count() == 0) return {};
+  const NBitmap& largest = series.Images[series.Count() - 1]->Bitmap;
+  return {largest.Width, largest.Height};
 }
 
 NBitmap* PickSkinImage(NImageSeries& series, int32_t width, bool allowHalf) {
@@ -238,7 +241,6 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   textShift = {};
   upperCase = removeUnits = removeDecimals = spaceIsNewline = false;
   spaceChars = NString(" ");
-  NString layoutText;
   colour = 0xFF000000u;
 
   attributes.Text("font", faceName);
@@ -255,9 +257,10 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   attributes.Flag("removedecimals", removeDecimals);
   attributes.Flag("spaceisnewline", spaceIsNewline);
   attributes.Text("spacechars", spaceChars);
+  NString layoutText;
   attributes.Text("fontlayout", layoutText);
+  layout = LayoutFromText(layoutText);
   attributes.Colour("color", colour);
-  layout = layoutText.IsEmpty() ? kLayoutCentre : LayoutFromText(layoutText);
   disabledAlpha = ReadDisabledAlpha(attributes.DisabledAlphaSource());
 }
 
