@@ -59,8 +59,7 @@ void NSkinOrderControl::ReadSkin(NXmlElement& element, NSkinImageSource* source)
     LayoutFlags |= kVertical;
   else
     LayoutFlags &= ~kVertical;
-  element.GetRequiredAttribute("size"); // raises the message when it is missing
-  const NPoint size = ReadSkinPair(element, "size", {});
+  const NPoint size = ReadRequiredSkinPair(element, "size");
   Size = {size.X, size.Y};
   DisabledAlpha = ReadDisabledAlpha(element);
   RestingAlpha = ReadSkinByte(element, "bgalpha", kDefaultItemAlpha);

@@ -85,8 +85,7 @@ void NSkinXYPad::ReadSkin(NXmlElement& element, NSkinImageSource* source) {
   BitmapAlpha = ReadSkinByte(element, "bitmapalpha", 255);
   BackgroundBitmapAlpha = ReadSkinByte(element, "bitmapalphabg", 255);
 
-  element.GetRequiredAttribute("size"); // raises the message when it is missing
-  const NPoint size = ReadSkinPair(element, "size", {});
+  const NPoint size = ReadRequiredSkinPair(element, "size");
   Size = {size.X, size.Y};
 }
 
