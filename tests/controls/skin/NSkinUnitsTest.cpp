@@ -52,8 +52,8 @@ TEST_F(NSkinUnitsTest, TheSkinSetsTheSizeAndTheBarColour) {
 }
 
 TEST_F(NSkinUnitsTest, PaintsTheBackgroundTheBarFromTheOriginAndTheText) {
-  NSkinUnits& units =
-      Read("image=\"plate\" hl=\"1\" fontlayout=\"right\" removedecimals=\"1\"", {100, 20});
+  NSkinUnits& units = Read("image=\"plate\" hl=\"1\" fontlayout=\"right\" removedecimals=\"1\"",
+                           {100, 20});
   SkinDrawer drawer;
   units.Paint(drawer);
   ASSERT_EQ(drawer.calls.size(), 3u);
@@ -83,7 +83,8 @@ TEST_F(NSkinUnitsTest, PaintsTheBackgroundTheBarFromTheOriginAndTheText) {
 }
 
 TEST_F(NSkinUnitsTest, TheBarMeetsItsBorderOffsetAndRoundedEnds) {
-  NSkinUnits& units = Read("hl=\"1\" hlround=\"4\" hlborder=\"2,3\" hloffset=\"1,0\"", {100, 20});
+  NSkinUnits& units =
+      Read("hl=\"1\" hlround=\"4\" hlborder=\"2,3\" hloffset=\"1,0\"", {100, 20});
   gain.GetValue().SetOrigin(0.0);
   SkinDrawer drawer;
   drawer.clip = {0, 0, 59, 19};
