@@ -213,8 +213,8 @@ NBitmap* PickSkinImage(NImageSeries& series, int32_t width, bool allowHalf) {
   return &PickImageForSize(series, width, allowHalf);
 }
 
-NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal,
-                           NImageSeries* disabled, uint8_t disabledAlpha) {
+NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal, NImageSeries* disabled,
+                           uint8_t disabledAlpha) {
   NImageSeries* shown = normal.Count() > 0 ? &normal : nullptr;
   if (control.IsEnabledInTree()) return {shown, 255};
   if (disabled != nullptr && disabled->Count() > 0) return {disabled, 255};

@@ -87,8 +87,8 @@ struct NSkinLayer {
   NImageSeries* series = nullptr;
   uint8_t opacity = 255;
 };
-NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal,
-                           NImageSeries* disabled, uint8_t disabledAlpha);
+NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal, NImageSeries* disabled,
+                           uint8_t disabledAlpha);
 
 // -- Font template ----------------------------------------------------------
 

@@ -30,7 +30,8 @@ void NSkinImage::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinImage::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinImage::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinImage::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinImage::PaintSkin(NDrawer& drawer) {

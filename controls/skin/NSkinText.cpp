@@ -24,7 +24,8 @@ void NSkinText::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinText::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinText::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinText::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinText::PaintSkin(NDrawer& drawer) {

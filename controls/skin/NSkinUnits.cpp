@@ -54,7 +54,8 @@ void NSkinUnits::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinUnits::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinUnits::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinUnits::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinUnits::PaintSkin(NDrawer& drawer) {
