@@ -55,8 +55,14 @@ protected:
     ComboEditMenuTest::TearDown();
   }
 
-  // Queues steps to run one by one inside the next modal run.
+  // Queues steps to run one by one inside the next modal run; a menu still
+  // open after them fails the test and is cancelled, so the run ends.
   void Plan(std::vector<std::function<void()>> steps) {
+    steps.push_back([this] {
+      if (ShownMenus().empty()) return;
+      ADD_FAILURE() << "the menu stayed open";
+      Key(*ShownMenus().back(), 27);
+    });
     for (auto& step : steps) {
       script->steps.push_back(std::move(step));
       PostKey(*script, 'S');
@@ -145,20 +151,25 @@ TEST_F(NPopupMenuHostTest, AModalRunAnswersTheChosenCommandOrMinusOne) {
     other.ShowWindow();
   };
   const auto escape = [this] { Key(*ShownMenus().back(), 27); };
+  // The main window, under the menus, takes no input while they show.
+  const auto clickMain = [this] {
+    SendMessageW(Native(*main), WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+  };
   const std::vector<Case> cases = {
       {"first row", {choose(0)}, 7},
       {"in the sub-menu", {openRecent, choose(1)}, 21},
       {"escape in the sub-menu", {openRecent, escape}, -1},
       {"another window in front", {openRecent, outside}, -1},
+      {"a click on the main window", {openRecent, clickMain}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Plan(c.steps);
     EXPECT_EQ(host.RunModal(*main, Request()), c.command);
     EXPECT_TRUE(ShownMenus().empty());
-    EXPECT_TRUE(script->steps.empty());
     system->ProcessPendingMessages();
     Drain();
+    EXPECT_TRUE(script->steps.empty());
   }
   EXPECT_EQ(host.RunModal(*main, NMenuRequest()), -1) << "an empty request shows nothing";
 }
@@ -191,13 +202,22 @@ TEST_F(NPopupMenuHostTest, AShownMenuHandsOnItsChoiceOnceAndGoesWithItsHolder) {
   EXPECT_EQ(chosen, (std::vector<int32_t>{20, -1}));
   EXPECT_EQ(shown, nullptr);
 
+  // A click on the window below closes it.
+  shown = host.ShowPopup(*main, Request(), [&](int32_t command) { chosen.push_back(command); });
+  Hover(ShownRoot(), 2);
+  PostMessageW(Native(*main), WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+  system->ProcessPendingMessages();
+  Drain();
+  EXPECT_EQ(chosen, (std::vector<int32_t>{20, -1, -1}));
+  EXPECT_TRUE(ShownMenus().empty());
+
   // Dropped while shown: it closes and its callback never runs.
   shown = host.ShowPopup(*main, Request(), [&](int32_t command) { chosen.push_back(command); });
   shown.reset();
   system->ProcessPendingMessages();
   Drain();
   EXPECT_TRUE(ShownMenus().empty());
-  EXPECT_EQ(chosen.size(), 2u);
+  EXPECT_EQ(chosen.size(), 3u);
   EXPECT_EQ(host.ShowPopup(*main, NMenuRequest(), [&](int32_t) {}), nullptr);
 }
 
