@@ -63,7 +63,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<NPopupMenu> NPopupMenuHost::BuildMenu(NControl& owner, const NMenuRequest& request) {
+std::unique_ptr<NPopupMenu> NPopupMenuHost::BuildMenu(NControl& owner,
+                                                      const NMenuRequest& request) {
   auto menu = std::make_unique<NPopupMenu>(&owner, NString());
   Fill(*menu, request);
   return menu;

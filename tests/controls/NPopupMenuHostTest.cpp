@@ -36,9 +36,7 @@ public:
   std::vector<NBackendMonitor> GetMonitors() const override {
     return {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96}};
   }
-  std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t, int32_t) override {
-    return nullptr;
-  }
+  std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t, int32_t) override { return nullptr; }
   int GetDescriptor() const override { return -1; }
   int32_t PumpOnce() override { return 0; }
 };
@@ -93,7 +91,8 @@ protected:
     request.captions = {NCaptionHandle(), NCaptionHandle(NString("Save as"), 8)};
     request.enabled = {1, 0, 1};
     request.subMenus.resize(3);
-    request.subMenus[2].items = {{NString("a"), NString(), -1, 20}, {NString("b"), NString(), -1, 21}};
+    request.subMenus[2].items = {{NString("a"), NString(), -1, 20},
+                                 {NString("b"), NString(), -1, 21}};
     request.columns = 2;
     return request;
   }
@@ -114,7 +113,8 @@ TEST_F(NPopupMenuHostTest, TheMenuShowsTheRequestsEntriesCaptionsStatesColumnsAn
   ASSERT_EQ(menu->GetCount(), 3);
   EXPECT_FALSE(Shown(*menu));
   EXPECT_EQ(menu->ColumnCount, 2);
-  EXPECT_EQ(RowText(*menu, 0), Text(MakeMenuRowMarkup(NString("Open"), NString("a <i>file</i>"), 30)));
+  EXPECT_EQ(RowText(*menu, 0),
+            Text(MakeMenuRowMarkup(NString("Open"), NString("a <i>file</i>"), 30)));
   EXPECT_EQ(RowText(*menu, 1), "Save as");
   EXPECT_EQ(RowText(*menu, 2), Text(BuildMenuItemRowMarkup(NString("Recent"), -1, false)));
   const std::vector<int64_t> values = {7, 8, 9};

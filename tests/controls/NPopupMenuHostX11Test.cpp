@@ -27,7 +27,8 @@ namespace {
 class X11PopupMenuHostTest : public WindowedControlTest {
 protected:
   void SetUp() override {
-    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 menu test does not run";
+    if (!mServer.IsRunning())
+      GTEST_SKIP() << "Xvfb is not installed: the X11 menu test does not run";
     mConnection = NX11Connection::Open(mServer.Name());
     ASSERT_NE(mConnection, nullptr);
     WindowedControlTest::SetUp();
@@ -107,7 +108,8 @@ TEST_F(X11PopupMenuHostTest, AMenuAtThePointerOpensASubMenuAndAnOutsideClickClos
   NMenuRequest request;
   request.items = {{NString("Open"), NString(), -1, 1}, {NString("Recent"), NString(), -1, 2}};
   request.subMenus.resize(2);
-  request.subMenus[1].items = {{NString("a"), NString(), -1, 10}, {NString("b"), NString(), -1, 11}};
+  request.subMenus[1].items = {{NString("a"), NString(), -1, 10},
+                               {NString("b"), NString(), -1, 11}};
   std::vector<int32_t> chosen;
   NPopupMenuHost host;
   shown = host.ShowPopup(*main, request, [&](int32_t command) { chosen.push_back(command); });
