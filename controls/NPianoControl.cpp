@@ -156,7 +156,7 @@ void NPianoControl::MakeZoomer(bool buttons) {
 // -- Sizes and layout --------------------------------------------------------------
 
 void NPianoControl::GetExtraSize(int32_t& x, int32_t& y) {
-  const int64_t octave = NLayoutMetrics::ScaleX(*this, Zoom.Get() * kOctaveWidth);
+  const int64_t octave = NLayoutMetrics::ScaleX(*this, GetZoom() * kOctaveWidth);
   x = (Flags & kFreeWidth) ? 1
                            : static_cast<int32_t>(std::clamp<int64_t>(
                                  KeyCount * octave / kKeysPerOctave, 0, INT32_MAX));
@@ -177,7 +177,7 @@ int32_t NPianoControl::GetTotalWidth() {
 
 void NPianoControl::UpdateZoomerRange() {
   Zoomer->SetRange(0.0, GetTotalWidth(), Zoomer->PageStart.Get(),
-                   double(Width(ClientRect)) / Zoom.Get(), false);
+                   double(Width(ClientRect)) / GetZoom(), false);
 }
 
 // -- Scrolling and zoom ------------------------------------------------------------
@@ -195,7 +195,7 @@ void NPianoControl::ScrollTo(int32_t offset) {
   const int32_t total = GetTotalWidth();
   const int32_t width = Width(ClientRect);
   if (Zoomer) {
-    Zoomer->SetRange(0.0, total, offset, double(width) / Zoom.Get(), false);
+    Zoomer->SetRange(0.0, total, offset, double(width) / GetZoom(), false);
   } else {
     if (int64_t(total) - offset < width) offset = total - width;
     ScrollOffset.Set(std::max(offset, 0));
@@ -206,11 +206,11 @@ void NPianoControl::ScrollTo(int32_t offset) {
 void NPianoControl::ScrollToKey(int32_t key) {
   const int32_t width = Width(ClientRect);
   if ((Flags & kFitToWidth) || width <= 0) return;
-  const int64_t offset = int64_t(GetScrollOffset()) * Zoom.Get();
+  const int64_t offset = int64_t(GetScrollOffset()) * GetZoom();
   const int64_t x =
-      int64_t(NLayoutMetrics::ScaleX(*this, Zoom.Get() * kOctaveWidth)) * key / kKeysPerOctave;
+      int64_t(NLayoutMetrics::ScaleX(*this, GetZoom() * kOctaveWidth)) * key / kKeysPerOctave;
   if (x >= offset && x < offset + width) return;
-  ScrollTo(static_cast<int32_t>(std::clamp<int64_t>((x - width / 2) / Zoom.Get(), INT32_MIN,
+  ScrollTo(static_cast<int32_t>(std::clamp<int64_t>((x - width / 2) / GetZoom(), INT32_MIN,
                                                     INT32_MAX)));
 }
 
@@ -221,9 +221,11 @@ void NPianoControl::OnBorderButton(NControlEventData& data) {
 }
 
 void NPianoControl::ChangeZoom(int32_t step) {
-  Zoom.Set(std::clamp(Zoom.Get() + step, 1, kMaximumZoom));
+  Zoom.Set(std::clamp(GetZoom() + step, 1, kMaximumZoom));
   if (Zoomer && !(Flags & kFitToWidth)) UpdateZoomerRange();
 }
+
+int32_t NPianoControl::GetZoom() const { return std::clamp(Zoom.Get(), 1, kMaximumZoom); }
 
 void NPianoControl::OnZoomIn(NControlEventData&) { ChangeZoom(1); }
 
@@ -242,7 +244,7 @@ void NPianoControl::SetHighlightedKey(const NIntBinding& link, bool scrollIntoVi
     HighlightedKey.Bind(link);
     HighlightedKey.SetAssigned();
   } else if (link.IsAssigned()) {
-    if (HighlightedKey.Get() != link.Get()) HighlightedKey.Set(link.Get());
+    HighlightedKey.Set(link.Get());
   } else {
     HighlightedKey.Bind(link);
   }
@@ -312,7 +314,7 @@ void NPianoControl::Paint(NDrawer& drawer) {
   layout.split = layout.keysTop + (layout.keysBottom - layout.keysTop) * 2 / 3;
   layout.labelTop = ClientRect.Bottom - strip + 1;
   layout.fit = (Flags & kFitToWidth) != 0;
-  layout.zoom = layout.fit ? 1 : Zoom.Get();
+  layout.zoom = layout.fit ? 1 : GetZoom();
   const int32_t offset = layout.fit ? 0 : GetScrollOffset();
   layout.origin = ClientRect.Left - offset * layout.zoom;
   if (layout.fit && KeyCount > 0)

@@ -96,6 +96,9 @@ public:
   int32_t GetScrollOffset();
   // Moves the view's left edge to offset, held to the keyboard; repaints.
   void ScrollTo(int32_t offset);
+  // The zoom in use: the zoom binding's value held to 1 .. 16, so that an
+  // outside int the owner bound it to cannot stop the paint or the scroll.
+  int32_t GetZoom() const;
   // Centres key when it lies outside the view.
   void ScrollToKey(int32_t key);
   // The key whose area holds point (control coordinates); -1 for none.

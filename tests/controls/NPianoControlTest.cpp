@@ -185,6 +185,17 @@ TEST_F(PianoTest, ZoomStaysBetweenOneAndSixteenAndSizesTheZoomerPage) {
   EXPECT_EQ(piano.Zoom.Get(), 2);
   Wheel(-1, kModifierControl);
   EXPECT_EQ(piano.Zoom.Get(), 1);
+
+  int32_t outside = 0; // an owner's zoom out of range counts as the nearest limit
+  piano.Zoom.Bind(NIntBinding(&outside));
+  piano.SetHighlightedKey(100, true);
+  EXPECT_EQ(piano.GetZoom(), 1);
+  Painted(piano);
+  EXPECT_EQ(Span(piano.UpperAreas[12]), std::to_string(112 - piano.GetScrollOffset()) + ".." +
+                                            std::to_string(121 - piano.GetScrollOffset()));
+  outside = 40;
+  piano.OnZoomOut(data);
+  EXPECT_EQ(outside, 15);
 }
 
 TEST_F(PianoTest, WheelAndBorderButtonsScrollWithinTheKeyboard) {
