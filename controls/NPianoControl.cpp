@@ -45,16 +45,22 @@ struct NPianoStep : NSlotData {
   int32_t pixels;
 };
 
-int32_t Width(const NRect& rect) { return rect.Right - rect.Left + 1; }
+int32_t Width(const NRect& rect) {
+  return rect.Right - rect.Left + 1;
+}
 
 bool HoldsPoint(const NRect& rect, NPoint point) {
   return point.X >= rect.Left && point.X <= rect.Right && point.Y >= rect.Top &&
          point.Y <= rect.Bottom;
 }
 
-uint8_t Channel(double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); }
+uint8_t Channel(double value) {
+  return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+}
 
-int32_t Largest(NColor colour) { return std::max({colour.Red, colour.Green, colour.Blue}); }
+int32_t Largest(NColor colour) {
+  return std::max({colour.Red, colour.Green, colour.Blue});
+}
 
 // colour with its channels scaled so that the largest becomes target; all
 // of them target when the largest is 0.
@@ -71,9 +77,13 @@ NColor ScaleTo(NColor colour, int32_t target) {
   return colour;
 }
 
-NColor Lighter(NColor colour) { return ScaleTo(colour, std::min(Largest(colour), 235) + 20); }
+NColor Lighter(NColor colour) {
+  return ScaleTo(colour, std::min(Largest(colour), 235) + 20);
+}
 
-NColor Darker(NColor colour) { return ScaleTo(colour, std::max(Largest(colour) - 40, 0)); }
+NColor Darker(NColor colour) {
+  return ScaleTo(colour, std::max(Largest(colour) - 40, 0));
+}
 
 NColor Grey(uint8_t level, uint8_t alpha) {
   NColor colour;
@@ -98,8 +108,8 @@ struct NPianoControl::Layout {
   int32_t labelTop = 0;
   int32_t origin = 0;
   bool fit = false;
-  double factor = 0.0;   // fit to width: pixels per unzoomed pixel
-  int32_t octave = 0;    // otherwise: one octave's width
+  double factor = 0.0; // fit to width: pixels per unzoomed pixel
+  int32_t octave = 0;  // otherwise: one octave's width
   int32_t zoom = 1;
   NControl* control = nullptr;
 
@@ -210,8 +220,8 @@ void NPianoControl::ScrollToKey(int32_t key) {
   const int64_t x =
       int64_t(NLayoutMetrics::ScaleX(*this, GetZoom() * kOctaveWidth)) * key / kKeysPerOctave;
   if (x >= offset && x < offset + width) return;
-  ScrollTo(static_cast<int32_t>(std::clamp<int64_t>((x - width / 2) / GetZoom(), INT32_MIN,
-                                                    INT32_MAX)));
+  ScrollTo(
+      static_cast<int32_t>(std::clamp<int64_t>((x - width / 2) / GetZoom(), INT32_MIN, INT32_MAX)));
 }
 
 void NPianoControl::OnBorderButton(NControlEventData& data) {
@@ -225,13 +235,21 @@ void NPianoControl::ChangeZoom(int32_t step) {
   if (Zoomer && !(Flags & kFitToWidth)) UpdateZoomerRange();
 }
 
-int32_t NPianoControl::GetZoom() const { return std::clamp(Zoom.Get(), 1, kMaximumZoom); }
+int32_t NPianoControl::GetZoom() const {
+  return std::clamp(Zoom.Get(), 1, kMaximumZoom);
+}
 
-void NPianoControl::OnZoomIn(NControlEventData&) { ChangeZoom(1); }
+void NPianoControl::OnZoomIn(NControlEventData&) {
+  ChangeZoom(1);
+}
 
-void NPianoControl::OnZoomOut(NControlEventData&) { ChangeZoom(-1); }
+void NPianoControl::OnZoomOut(NControlEventData&) {
+  ChangeZoom(-1);
+}
 
-void NPianoControl::OnZoomerChanged(NControlEventData&) { Invalidate(); }
+void NPianoControl::OnZoomerChanged(NControlEventData&) {
+  Invalidate();
+}
 
 // -- Keys and marks ----------------------------------------------------------------
 
@@ -288,7 +306,9 @@ bool NPianoControl::IsMarked(int32_t key) const {
   return mMarks.empty() ? key == HighlightedKey.Get() : IsMarkedIn(mMarks, key);
 }
 
-bool NPianoControl::IsSecondMarked(int32_t key) const { return IsMarkedIn(mSecondMarks, key); }
+bool NPianoControl::IsSecondMarked(int32_t key) const {
+  return IsMarkedIn(mSecondMarks, key);
+}
 
 int32_t NPianoControl::KeyAt(NPoint point) const {
   const size_t count = std::min(UpperAreas.size(), LowerAreas.size());
@@ -316,7 +336,8 @@ void NPianoControl::Paint(NDrawer& drawer) {
   layout.fit = (Flags & kFitToWidth) != 0;
   layout.zoom = layout.fit ? 1 : GetZoom();
   const int32_t offset = layout.fit ? 0 : GetScrollOffset();
-  layout.origin = ClientRect.Left - offset * layout.zoom;
+  layout.origin = static_cast<int32_t>(
+      std::clamp<int64_t>(ClientRect.Left - int64_t{offset} * layout.zoom, INT32_MIN, INT32_MAX));
   if (layout.fit && KeyCount > 0)
     layout.factor = Width(ClientRect) / (KeyCount * double(kOctaveWidth) / kKeysPerOctave);
   else
@@ -339,8 +360,8 @@ void NPianoControl::ComputeAreas(const Layout& layout) {
     UpperAreas[key] = {s == 0 ? start : layout.Edge(j, kUpperEdge[s - 1]) + 1, layout.keysTop,
                        layout.Edge(j, kUpperEdge[s]) - (narrowed ? 1 : 0), layout.split};
     if (!kBlack[s])
-      LowerAreas[key] = {s == 0 ? start : layout.Edge(j, kLowerEdge[s - 1]) + 1,
-                         layout.split + 1, layout.Edge(j, kLowerEdge[s]) - 1, layout.keysBottom};
+      LowerAreas[key] = {s == 0 ? start : layout.Edge(j, kLowerEdge[s - 1]) + 1, layout.split + 1,
+                         layout.Edge(j, kLowerEdge[s]) - 1, layout.keysBottom};
   }
 }
 
@@ -399,8 +420,7 @@ void NPianoControl::PaintLabels(NDrawer& drawer, const Layout& layout, uint8_t p
     drawer.FillRectangle(strip, Grey(20, pianoAlpha), BlendMode::AlphaBlend);
     if (!font) continue;
     const bool own = static_cast<size_t>(j) < OctaveLabels.size();
-    const NString label =
-        own ? OctaveLabels[j] : NFormat("C{0}").ArgInt(FirstOctave + j).GetText();
+    const NString label = own ? OctaveLabels[j] : NFormat("C{0}").ArgInt(FirstOctave + j).GetText();
     drawer.AlignedTextOut(*font, strip, label, own ? kTextCentred : kTextLeftCentred,
                           Grey(240, pianoAlpha), BlendMode::AlphaBlend);
   }
@@ -411,11 +431,11 @@ void NPianoControl::PaintLabels(NDrawer& drawer, const Layout& layout, uint8_t p
 void NPianoControl::ExportHelp(NXmlElement& element) {
   NControl::ExportHelp(element);
   element.SetAttribute("controlname", NVariant(NString("Piano")));
-  element.SetAttribute(
-      "control", NVariant(NString("Piano provides an easy way to mark a set of keys for some "
-                                  "purpose.")));
-  element.AddSubItem(NString("controlitem")).GetValue() = NVariant(
-      NString("<control>Left mouse button</control> marks or unmarks a particular key."));
+  element.SetAttribute("control",
+                       NVariant(NString("Piano provides an easy way to mark a set of keys for some "
+                                        "purpose.")));
+  element.AddSubItem(NString("controlitem")).GetValue() =
+      NVariant(NString("<control>Left mouse button</control> marks or unmarks a particular key."));
   element.AddSubItem(NString("controlitem")).GetValue() =
       NVariant(NString("<control>Mouse-wheel</control> or <control>border buttons</control> "
                        "scroll the piano if the display does not fit in the available space."));
@@ -456,8 +476,8 @@ int32_t NPianoControl::OnWheel(NInputEvent& event) {
       Zoomer->ZoomOut(true, false);
     return 1;
   }
-  const int32_t notches = std::abs(delta) >= kWheelNotch ? delta / kWheelNotch
-                                                         : (delta > 0) - (delta < 0);
+  const int32_t notches =
+      std::abs(int64_t{delta}) >= kWheelNotch ? delta / kWheelNotch : (delta > 0) - (delta < 0);
   ScrollTo(static_cast<int32_t>(std::clamp<int64_t>(
       int64_t(GetScrollOffset()) + int64_t(notches) * kWheelStep, INT32_MIN, INT32_MAX)));
   return 1;
@@ -475,11 +495,16 @@ int32_t NPianoControl::OnMouse(NInputEvent& event) {
     OnKeyPressed.Post(NEventQueue::ProcessQueue(), data);
     return NControl::OnMouse(event);
   }
-  case NInputEvent::kMove: SetHovered(KeyAt(point)); return NControl::OnMouse(event);
-  case kMouseLeave: SetHovered(-1); return NControl::OnMouse(event);
+  case NInputEvent::kMove:
+    SetHovered(KeyAt(point));
+    return NControl::OnMouse(event);
+  case kMouseLeave:
+    SetHovered(-1);
+    return NControl::OnMouse(event);
   case NInputEvent::kWheel:
     if (event.modifiers & kModifierAlt) return NControl::OnMouse(event);
     return OnWheel(event);
-  default: return NControl::OnMouse(event);
+  default:
+    return NControl::OnMouse(event);
   }
 }

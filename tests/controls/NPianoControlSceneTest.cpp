@@ -34,8 +34,10 @@ TEST_F(NPianoControlSceneTest, KeysMarksAndLabelsPaintAsTheReferenceShows) {
   marked.KeyCount = 37;
   marked.KeyboardHeight = 60;
   std::vector<uint8_t> marks(37, 0), second(37, 0);
-  for (const int32_t key : {0, 4, 7, 30}) marks[key] = 1;
-  for (const int32_t key : {7, 10, 13, 30}) second[key] = 1;
+  for (const int32_t key : {0, 4, 7, 30})
+    marks[key] = 1;
+  for (const int32_t key : {7, 10, 13, 30})
+    second[key] = 1;
   marked.SetOwnedMarks(marks);
   marked.SetOwnedSecondMarks(second);
   marked.OctaveLabels = {NString("Bass")};

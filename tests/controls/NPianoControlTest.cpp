@@ -10,7 +10,10 @@
 #include "controls/NZoomer.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/fonts/NFont.h"
+#include "gui/EntryPanelFakes.h"
+#include "gui/NEntryPanels.h"
 #include "io/NFileStream.h"
+#include "text/NUnits.h"
 
 namespace {
 
@@ -107,9 +110,9 @@ TEST_F(PianoTest, KeyAreasFollowTheOctaveTableAndTheZoom) {
   const struct {
     NPoint point;
     int32_t key;
-  } hits[] = {{{12, kLowerY}, 0},  {{12, kUpperY}, 1},   {{46, kUpperY}, -1}, {{46, kLowerY}, -1},
-              {{110, kLowerY}, -1}, {{111, kUpperY}, -1}, {{112, kLowerY}, 12}, {{15, kLowerY}, -1},
-              {{20, 60}, -1}};
+  } hits[] = {{{12, kLowerY}, 0},   {{12, kUpperY}, 1},   {{46, kUpperY}, -1},
+              {{46, kLowerY}, -1},  {{110, kLowerY}, -1}, {{111, kUpperY}, -1},
+              {{112, kLowerY}, 12}, {{15, kLowerY}, -1},  {{20, 60}, -1}};
   for (const auto& hit : hits)
     EXPECT_EQ(piano.KeyAt(hit.point), hit.key) << hit.point.X << "," << hit.point.Y;
 
@@ -173,11 +176,13 @@ TEST_F(PianoTest, ZoomStaysBetweenOneAndSixteenAndSizesTheZoomerPage) {
   NPianoControl& piano = MakePiano(NPianoControl::kZoomerWithButtons);
   ASSERT_NE(piano.Zoomer, nullptr);
   NControlEventData data;
-  for (int32_t i = 0; i < 20; ++i) piano.OnZoomIn(data);
+  for (int32_t i = 0; i < 20; ++i)
+    piano.OnZoomIn(data);
   EXPECT_EQ(piano.Zoom.Get(), 16);
   EXPECT_DOUBLE_EQ(piano.Zoomer->PageSize.Get(), 300.0 / 16);
   EXPECT_DOUBLE_EQ(piano.Zoomer->TotalMaximum, 1194.0);
-  for (int32_t i = 0; i < 20; ++i) piano.OnZoomOut(data);
+  for (int32_t i = 0; i < 20; ++i)
+    piano.OnZoomOut(data);
   EXPECT_EQ(piano.Zoom.Get(), 1);
   EXPECT_TRUE(piano.Zoom.IsAssigned());
 
@@ -205,8 +210,8 @@ TEST_F(PianoTest, WheelAndBorderButtonsScrollWithinTheKeyboard) {
     int32_t delta;
     uint8_t modifiers;
     int32_t offset;
-  } wheel[] = {{120, 0, 20}, {360, 0, 80}, {30, 0, 100}, {-30, 0, 80}, {-240, 0, 40},
-               {-240, 0, 0}, {120, kModifierAlt, 0}};
+  } wheel[] = {{120, 0, 20},  {360, 0, 80}, {30, 0, 100},           {-30, 0, 80},
+               {-240, 0, 40}, {-240, 0, 0}, {120, kModifierAlt, 0}, {INT32_MIN, 0, 0}};
   for (const auto& step : wheel) {
     Wheel(step.delta, step.modifiers);
     EXPECT_EQ(piano.GetScrollOffset(), step.offset) << step.delta;
@@ -332,6 +337,31 @@ TEST_F(PianoTest, SizesHelpAndTheInstalledCreator) {
   EXPECT_EQ(made->Flags & NPianoControl::kFreeWidth, NPianoControl::kFreeWidth);
   made->GetExtraSize(width, height);
   EXPECT_EQ(width, 1);
+}
+
+TEST_F(PianoTest, TheNotePickerShowsAndTakesKeysOfTheInstalledPiano) {
+  windows.push_back(std::make_unique<FakeDialog>(root));
+  auto& dialog = static_cast<FakeDialog&>(*windows.back());
+  dialog.editText = NString("64");
+  auto& panel = *new NNotePickerPanel(dialog);
+  auto* piano = dynamic_cast<NPianoControl*>(panel.ClientControl);
+  ASSERT_NE(piano, nullptr);
+  EXPECT_EQ(piano->GetHighlightedKey(), 64);
+  EXPECT_NE(piano->Flags & NPianoControl::kFollowHighlighted, 0);
+  ASSERT_NE(piano->Zoomer, nullptr);
+
+  Place(*piano, {0, 0}, kSize);
+  piano->Realign(); // follows the highlighted key into view
+  const int32_t offset = piano->GetScrollOffset();
+  EXPECT_EQ(offset, 597 - 150);
+  Painted(*piano);
+  const int32_t key = piano->KeyAt({24, kLowerY});
+  EXPECT_EQ(key, 50);
+  NInputEvent down =
+      Event(NInputEvent::kLeftDown, piano->TotalPos.X + 24, piano->TotalPos.Y + kLowerY);
+  piano->OnMouse(down);
+  RunPosted();
+  EXPECT_EQ(Text(dialog.editText), "50 (" + Text(FormatNoteName(50)) + ")");
 }
 
 } // namespace
