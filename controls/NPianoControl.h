@@ -12,7 +12,6 @@
 // highlighted key, OnKeyPressed after every left-button press. GUI thread.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
