@@ -30,17 +30,21 @@ int32_t LevelOf(int64_t value, int32_t majorStep, int32_t step1, int32_t step2) 
   return value % step2 == 0 ? 2 : 3;
 }
 
-NString Decimal(int64_t value) { return NString::FromInt(value, 10, 0, u' '); }
+NString Decimal(int64_t value) {
+  return NString::FromInt(value, 10, 0, u' ');
+}
 
-bool IsWholeNumber(double value) { return std::fabs(value - std::nearbyint(value)) < kTolerance; }
+bool IsWholeNumber(double value) {
+  return std::fabs(value - std::nearbyint(value)) < kTolerance;
+}
 
 // Below 1000 Hz the number without trailing zeros, from 1000 Hz kilohertz
 // and "k": "1.5", "150", "1.5k", "20k".
 NString FrequencyCaption(double hertz) {
   const bool kilo = hertz >= 1000;
   const double value = kilo ? hertz / 1000 : hertz;
-  NString text = IsWholeNumber(value) ? Decimal(std::llround(value))
-                                      : NString::FromDouble(value, 1);
+  NString text =
+      IsWholeNumber(value) ? Decimal(std::llround(value)) : NString::FromDouble(value, 1);
   return kilo ? text.Append(NString("k")) : text;
 }
 
@@ -59,13 +63,14 @@ std::vector<FrequencyRow> FrequencyTable() {
       const bool major = halves % 2 == 0 && (multiple == 1 || multiple == 2 || multiple == 5);
       rows.push_back({decade * halves / 2, halves % 2 != 0 ? 2 : major ? 0 : 1});
     }
-  for (FrequencyRow row : {FrequencyRow{10000, 0}, {12000, 2}, {15000, 2}, {18000, 2},
-                           {20000, 0}})
+  for (FrequencyRow row : {FrequencyRow{10000, 0}, {12000, 2}, {15000, 2}, {18000, 2}, {20000, 0}})
     rows.push_back(row);
   return rows;
 }
 
-NString Silence() { return NString("silence"); }
+NString Silence() {
+  return NString("silence");
+}
 
 NString DecibelCaption(int32_t decibels) {
   return NFormat(NString("{0} dB")).ArgInt(decibels).GetText();
@@ -84,8 +89,8 @@ void NGraphScale::GetSubdivisions(int32_t majorStep, int32_t& step1, int32_t& st
   struct Fixed {
     int32_t major, step1, step2, markStep;
   };
-  static constexpr Fixed kFixed[] = {{10, 2, 1, 1},  {12, 2, 1, 1},   {20, 5, 1, 1},
-                                     {25, 5, 1, 1},  {50, 10, 2, 1},  {60, 20, 5, 1},
+  static constexpr Fixed kFixed[] = {{10, 2, 1, 1},   {12, 2, 1, 1},   {20, 5, 1, 1},
+                                     {25, 5, 1, 1},   {50, 10, 2, 1},  {60, 20, 5, 1},
                                      {100, 20, 5, 1}, {180, 60, 10, 2}};
   if (majorStep < 10) {
     step1 = step2 = markStep = 1;
@@ -175,7 +180,7 @@ void NGraphScale::SetTimeRange(double minimum, double maximum, double step, doub
   for (int64_t i = 0;; ++i) {
     const double x = minimum + i * step;
     if (x > maximum) break;
-    AddMark(FormatMilliseconds(int32_t(std::llround(x * 1000)), true),
+    AddMark(FormatMilliseconds(int32_t(std::nearbyint(x * 1000)), true),
             (x - minimum) / (maximum - minimum), 0);
   }
 }

@@ -67,12 +67,12 @@ public:
 
   struct Mark {
     NCaptionHandle caption;
-    double pixel = 0;        // the tick's pixel, written by the last layout
-    double position = 0;     // normalized
-    double viewPosition = 0; // inside the zoom window, written by the last layout
-    int32_t size = 0;        // caption extent along the axis, by the last measuring layout
+    double pixel = 0;         // the tick's pixel, written by the last layout
+    double position = 0;      // normalized
+    double viewPosition = 0;  // inside the zoom window, written by the last layout
+    int32_t size = 0;         // caption extent along the axis, by the last measuring layout
     NRect rect{0, 0, -1, -1}; // caption rectangle of the last layout that placed it
-    int8_t level = 0;        // 0 major, higher finer
+    int8_t level = 0;         // 0 major, higher finer
   };
 
   // An empty scale.
@@ -85,8 +85,7 @@ public:
 
   // The finer steps of a major step (at least 1): the steps of levels 1 and
   // 2 and the step between neighbouring marks. 100 gives 20, 5, 1.
-  static void GetSubdivisions(int32_t majorStep, int32_t& step1, int32_t& step2,
-                              int32_t& markStep);
+  static void GetSubdivisions(int32_t majorStep, int32_t& step1, int32_t& step2, int32_t& markStep);
 
   // Integer marks from minimum to maximum, captioned with the number and
   // "%". Empty unless minimum < maximum and majorStep >= 1.

@@ -38,7 +38,8 @@ struct Placed {
 // within the tolerance of a placed one lies before it.
 size_t InsertionIndex(const std::vector<Placed>& placed, double pixel) {
   size_t index = 0;
-  while (index < placed.size() && pixel >= placed[index].pixel + kTolerance) ++index;
+  while (index < placed.size() && pixel >= placed[index].pixel + kTolerance)
+    ++index;
   return index;
 }
 
@@ -69,8 +70,8 @@ public:
   void Place(NGraphScale::Mark& mark, int32_t start, int32_t end, size_t index) {
     mPlaced.insert(mPlaced.begin() + index, {mark.pixel, start, end});
     mark.rect = CaptionRect(start, end);
-    NGraphScaleCaption copy{mark.caption, mark.pixel, mark.position, mark.viewPosition,
-                            mark.size, mark.rect};
+    NGraphScaleCaption copy{mark.caption,      mark.pixel, mark.position,
+                            mark.viewPosition, mark.size,  mark.rect};
     if (!mHorizontal) copy.pixel = mRect.Bottom - mark.pixel;
     mResult.captions.insert(mResult.captions.begin() + ptrdiff_t(mBase + index), copy);
   }
@@ -92,8 +93,7 @@ public:
   // In a zoomed view only marks inside the window become ticks.
   void AddTick(const NGraphScale::Mark& mark) {
     if (mZoomed && !(mark.viewPosition >= 0 && mark.viewPosition < 1)) return;
-    mResult.ticks.push_back({mHorizontal ? mark.pixel : mRect.Bottom - mark.pixel,
-                             mark.position});
+    mResult.ticks.push_back({mHorizontal ? mark.pixel : mRect.Bottom - mark.pixel, mark.position});
   }
 
   // Every caption of the result spans the rect across the axis.

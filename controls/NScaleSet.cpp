@@ -1,7 +1,8 @@
 #include "controls/NScaleSet.h"
 
 NScaleSet::~NScaleSet() {
-  for (size_t slot = mScales.size(); slot-- > 0;) mScales[slot].reset();
+  for (size_t slot = mScales.size(); slot-- > 0;)
+    mScales[slot].reset();
 }
 
 bool NScaleSet::Layout(NDrawer& drawer, const NRect& rect, int32_t orientation,
@@ -10,8 +11,7 @@ bool NScaleSet::Layout(NDrawer& drawer, const NRect& rect, int32_t orientation,
   if (Mode < 1 || Mode > kModeCount) return false;
   std::unique_ptr<NGraphScale>& scale = mScales[size_t(Mode - 1)];
   if (!scale) scale = MakeScale(Mode);
-  return scale->Layout(drawer, rect, orientation, result, options, viewStart, viewEnd,
-                       captionFont);
+  return scale->Layout(drawer, rect, orientation, result, options, viewStart, viewEnd, captionFont);
 }
 
 const NGraphScale* NScaleSet::GetScale(int32_t mode) const {
@@ -25,8 +25,8 @@ std::unique_ptr<NGraphScale> NScaleSet::MakeScale(int32_t mode) {
     const char* unit;
   };
   // Modes 4 to 9.
-  static constexpr Linear kLinear[] = {{-48, 48, 6, "dB"},  {-80, 0, 10, "dB"}, {-40, 0, 10, "dB"},
-                                       {-18, 9, 3, "LU"},   {-36, 18, 6, "LU"}, {-54, 27, 9, "LU"}};
+  static constexpr Linear kLinear[] = {{-48, 48, 6, "dB"}, {-80, 0, 10, "dB"}, {-40, 0, 10, "dB"},
+                                       {-18, 9, 3, "LU"},  {-36, 18, 6, "LU"}, {-54, 27, 9, "LU"}};
   if (mode == 3) return std::make_unique<NRootLevelScale>(0);
   if (mode <= 2) {
     auto scale = std::make_unique<NGraphScale>();

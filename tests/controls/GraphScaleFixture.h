@@ -24,7 +24,8 @@ inline std::vector<std::string> CaptionsOf(const NGraphScale& scale) {
 
 inline std::vector<int32_t> LevelsOf(const NGraphScale& scale) {
   std::vector<int32_t> levels;
-  for (int32_t i = 0; i < scale.GetMarkCount(); ++i) levels.push_back(scale.GetMark(i).level);
+  for (int32_t i = 0; i < scale.GetMarkCount(); ++i)
+    levels.push_back(scale.GetMark(i).level);
   return levels;
 }
 

@@ -32,7 +32,8 @@ Strings Placed(const NGraphScaleLayout& result, bool horizontal = true) {
 
 std::vector<double> TickPixels(const NGraphScaleLayout& result) {
   std::vector<double> pixels;
-  for (const NGraphScaleTick& tick : result.ticks) pixels.push_back(tick.pixel);
+  for (const NGraphScaleTick& tick : result.ticks)
+    pixels.push_back(tick.pixel);
   return pixels;
 }
 
@@ -41,7 +42,8 @@ protected:
   void SetUp() override {
     CaptionTest::SetUp();
     NCaptionLayout::Install();
-    for (int32_t& metric : drawer.metrics) metric = 0;
+    for (int32_t& metric : drawer.metrics)
+      metric = 0;
   }
 
   bool Lay(NGraphScale& scale, NRect rect, NGraphScaleLayout& result, double start = 0,
@@ -76,14 +78,14 @@ TEST_F(NGraphScaleLayoutTest, ASingleMarkStartsItsCaptionAtItsTick) {
 
 TEST_F(NGraphScaleLayoutTest, MiddleCaptionsNeedTheSpacingToBothNeighbours) {
   // Axis 0..128, so pixel n is position n / 128.
-  MarkedScale scale{{"aaaa", 0, 0},           // [0, 31]
-                    {"bb", 43 / 128.0, 0},    // [35, 50]: just clear of aaaa
-                    {"h", 50 / 128.0, 1},     // finer: a tick
-                    {"i", 52 / 128.0, 2},     // finer still: nothing
-                    {"cc", 62 / 128.0, 0},    // [54, 69]: just clear of bb
-                    {"dd", 80 / 128.0, 0},    // [72, 87]: one pixel short after cc
-                    {"ff", 105 / 128.0, 0},   // [97, 112]: one pixel short before ee
-                    {"ee", 1, 0}};            // [113, 128]
+  MarkedScale scale{{"aaaa", 0, 0},         // [0, 31]
+                    {"bb", 43 / 128.0, 0},  // [35, 50]: just clear of aaaa
+                    {"h", 50 / 128.0, 1},   // finer: a tick
+                    {"i", 52 / 128.0, 2},   // finer still: nothing
+                    {"cc", 62 / 128.0, 0},  // [54, 69]: just clear of bb
+                    {"dd", 80 / 128.0, 0},  // [72, 87]: one pixel short after cc
+                    {"ff", 105 / 128.0, 0}, // [97, 112]: one pixel short before ee
+                    {"ee", 1, 0}};          // [113, 128]
   NGraphScaleLayout result;
   EXPECT_TRUE(Lay(scale, {0, 0, 128, 9}, result));
   EXPECT_EQ(Placed(result), (Strings{"aaaa 0..31", "bb 35..50", "cc 54..69", "ee 113..128"}));
@@ -108,14 +110,14 @@ TEST_F(NGraphScaleLayoutTest, FirstAndLastCaptionsShowEvenWhenTheyOverlap) {
 
 TEST_F(NGraphScaleLayoutTest, AZoomedViewShowsFinerLevelsAndOnlyMarksInsideTheWindow) {
   // View 0.25..0.75 on 0..128: pixel = (position - 0.25) * 256; levels up to 1.
-  MarkedScale scale{{"a", 0, 0},      // first, far left: placed all the same
-                    {"b", 0.1, 0},    // outside: neither caption nor tick
-                    {"c", 0.375, 1},  // [28, 35]: loses to d, placed first as level 0
-                    {"d", 0.4, 0},    // pixel 38.4: [34, 41]
-                    {"e", 0.5, 2},    // one level finer: a tick
-                    {"g", 0.75, 2},   // at the window's end: no tick
-                    {"f", 0.8, 2},    // past it: no tick
-                    {"z", 1, 0}};     // last, far right
+  MarkedScale scale{{"a", 0, 0},     // first, far left: placed all the same
+                    {"b", 0.1, 0},   // outside: neither caption nor tick
+                    {"c", 0.375, 1}, // [28, 35]: loses to d, placed first as level 0
+                    {"d", 0.4, 0},   // pixel 38.4: [34, 41]
+                    {"e", 0.5, 2},   // one level finer: a tick
+                    {"g", 0.75, 2},  // at the window's end: no tick
+                    {"f", 0.8, 2},   // past it: no tick
+                    {"z", 1, 0}};    // last, far right
   NGraphScaleLayout result;
   EXPECT_TRUE(Lay(scale, {0, 0, 128, 9}, result, 0.25, 0.75));
   EXPECT_EQ(Placed(result), (Strings{"a -64..-57", "d 34..41", "z 185..192"}));
@@ -127,8 +129,10 @@ TEST_F(NGraphScaleLayoutTest, ANarrowViewNeedsFourVisibleCaptions) {
   // View 0.5..0.59375 on 0..1024: pixel = (position - 0.5) / 0.09375 * 1024.
   // Levels up to 3 are captioned, level 4 ticks, level 5 never shows.
   for (const bool withFourth : {false, true}) {
-    std::vector<MarkedScale::Entry> entries = {{"a", 0, 0},           {"p", 0.51171875, 3},
-                                               {"t", 0.5234375, 5},   {"q", 0.53515625, 3},
+    std::vector<MarkedScale::Entry> entries = {{"a", 0, 0},
+                                               {"p", 0.51171875, 3},
+                                               {"t", 0.5234375, 5},
+                                               {"q", 0.53515625, 3},
                                                {"s", 0.55859375, 4}};
     if (withFourth) entries.push_back({"u", 0.5703125, 0});
     entries.push_back({"r", 0.58203125, 3});
@@ -172,7 +176,8 @@ TEST_F(NGraphScaleLayoutTest, ACaptionFontReachesTheMarksButNotEarlierResults) {
   ASSERT_EQ(result.captions.size(), 4u);
   EXPECT_EQ(result.captions[0].caption.Get()->FontIndex, -1);
   EXPECT_EQ(result.captions[2].caption.Get()->FontIndex, 1);
-  for (const NGraphScaleCaption& c : result.captions) EXPECT_EQ(c.rect.Top, 30);
+  for (const NGraphScaleCaption& c : result.captions)
+    EXPECT_EQ(c.rect.Top, 30);
 }
 
 TEST_F(NGraphScaleLayoutTest, ARebuildOnAnotherThreadNeverTearsALayout) {

@@ -59,8 +59,8 @@ TEST(NGraphScaleScene, LogFrequencyAxisShowsItsMajorCaptions) {
 
     NLogFrequencyScale scale(20, 20000);
     NGraphScaleLayout layout;
-    EXPECT_TRUE(scale.Layout(drawer, {10, 40, 509, 55}, NGraphScale::kHorizontal, layout,
-                             {4, true}));
+    EXPECT_TRUE(
+        scale.Layout(drawer, {10, 40, 509, 55}, NGraphScale::kHorizontal, layout, {4, true}));
     ASSERT_GE(layout.captions.size(), 5u);
     PaintAxis(drawer, layout, 6, 38);
     ExpectSceneMatchesReference("graph-scale-log-frequency", scene, 8, 40);

@@ -33,12 +33,11 @@ TEST(NGraphScaleSubdivisions, FollowTheFixedAnswersAndTheDivisorOrder) {
     int32_t major, step1, step2, markStep;
   };
   const Case cases[] = {
-      {1, 1, 1, 1},       {9, 1, 1, 1},        {10, 2, 1, 1},      {12, 2, 1, 1},
-      {20, 5, 1, 1},      {25, 5, 1, 1},       {50, 10, 2, 1},     {60, 20, 5, 1},
-      {100, 20, 5, 1},    {180, 60, 10, 2},    {15, 3, 1, 1},      {24, 4, 1, 1},
-      {30, 6, 1, 1},      {40, 8, 1, 1},       {72, 12, 2, 1},     {90, 18, 3, 1},
-      {120, 24, 4, 1},    {250, 50, 10, 2},    {500, 100, 20, 4},  {1000, 200, 40, 8},
-      {96, 16, 2, 1},     {14, 7, 7, 7},       {11, 11, 11, 11},   {49, 49, 49, 49},
+      {1, 1, 1, 1},   {9, 1, 1, 1},    {10, 2, 1, 1},    {12, 2, 1, 1},     {20, 5, 1, 1},
+      {25, 5, 1, 1},  {50, 10, 2, 1},  {60, 20, 5, 1},   {100, 20, 5, 1},   {180, 60, 10, 2},
+      {15, 3, 1, 1},  {24, 4, 1, 1},   {30, 6, 1, 1},    {40, 8, 1, 1},     {72, 12, 2, 1},
+      {90, 18, 3, 1}, {120, 24, 4, 1}, {250, 50, 10, 2}, {500, 100, 20, 4}, {1000, 200, 40, 8},
+      {96, 16, 2, 1}, {14, 7, 7, 7},   {11, 11, 11, 11}, {49, 49, 49, 49},
   };
   for (const Case& c : cases) {
     int32_t step1 = 0, step2 = 0, markStep = 0;
@@ -58,18 +57,16 @@ TEST(NGraphScaleBuilders, IntegerScalesStepByTheMarkStepWithLevelsByDivisibility
   EXPECT_EQ(CaptionsOf(percent).back(), "100%");
   EXPECT_DOUBLE_EQ(percent.GetMark(150).position, 0.75);
   // 20 divides -100, -80; 5 divides -95; the rest are level 2.
-  EXPECT_EQ(First(LevelsOf(percent), 6),
-            (Levels{0, 2, 2, 2, 2, 1}));
+  EXPECT_EQ(First(LevelsOf(percent), 6), (Levels{0, 2, 2, 2, 2, 1}));
   EXPECT_EQ(percent.GetMark(20).level, 0);
 
   NGraphScale integers;
   integers.SetIntegerRange(0, 500, 250); // subdivisions 50, 10, 2
   ASSERT_EQ(integers.GetMarkCount(), 251);
-  EXPECT_EQ(First(CaptionsOf(integers), 3),
-            (Strings{"0", "2", "4"}));
-  EXPECT_EQ(integers.GetMark(5).level, 2);  // 10
-  EXPECT_EQ(integers.GetMark(25).level, 1); // 50
-  EXPECT_EQ(integers.GetMark(1).level, 3);  // 2
+  EXPECT_EQ(First(CaptionsOf(integers), 3), (Strings{"0", "2", "4"}));
+  EXPECT_EQ(integers.GetMark(5).level, 2);   // 10
+  EXPECT_EQ(integers.GetMark(25).level, 1);  // 50
+  EXPECT_EQ(integers.GetMark(1).level, 3);   // 2
   EXPECT_EQ(integers.GetMark(125).level, 0); // 250
 
   NGraphScale steps;
@@ -176,8 +173,7 @@ TEST(NGraphScaleFixed, LogFrequencyScaleSpansItsRangeFromTheTable) {
   EXPECT_EQ(First(LevelsOf(scale), 4), (Levels{0, 2, 1, 2}));
   EXPECT_EQ(captions[17], "150");
   EXPECT_EQ(captions[35], "1.5k");
-  EXPECT_EQ(Last(captions, 6),
-            (Strings{"9.5k", "10k", "12k", "15k", "18k", "20k"}));
+  EXPECT_EQ(Last(captions, 6), (Strings{"9.5k", "10k", "12k", "15k", "18k", "20k"}));
   EXPECT_EQ(Last(LevelsOf(scale), 5), (Levels{0, 2, 2, 2, 0}));
   EXPECT_NEAR(scale.GetMark(16).position, std::log(5.0) / std::log(1000.0), 1e-12); // 100
 }
@@ -202,8 +198,7 @@ TEST(NGraphScaleFixed, LevelScalesStartWithSilenceAndSpaceDecibelsByTheirAxis) {
   EXPECT_DOUBLE_EQ(root.GetMark(121).position, 1);
   EXPECT_NEAR(root.GetMark(81).position, 0.1, 1e-12); // -40 dB
   // |v| mod 6: 0 major, 3 midway, the rest finer.
-  EXPECT_EQ(Last(LevelsOf(root), 7),
-            (Levels{0, 2, 2, 1, 2, 2, 0}));
+  EXPECT_EQ(Last(LevelsOf(root), 7), (Levels{0, 2, 2, 1, 2, 2, 0}));
 
   const NAmplitudeLevelScale amplitude(0);
   ASSERT_EQ(amplitude.GetMarkCount(), 92);
