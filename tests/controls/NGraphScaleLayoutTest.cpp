@@ -185,7 +185,7 @@ TEST_F(NGraphScaleLayoutTest, ARebuildOnAnotherThreadNeverTearsALayout) {
   options.measureCaptions = false;
   std::atomic<bool> done{false};
   std::thread rebuilder([&] {
-    for (int32_t i = 0; i < 500; ++i)
+    for (int32_t i = 0; i < 2000; ++i)
       if (i % 2)
         scale.SetLinearRange(-25, 25, 10, NString("dB"));
       else
