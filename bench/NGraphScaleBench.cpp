@@ -1,8 +1,9 @@
 // The layout of the 20 Hz to 20 kHz logarithmic frequency scale on a
-// 1,000-pixel axis, beside a plain loop over the same marks doing the work
-// every layout needs per mark (its pixel and its caption's width). The
-// layout's own cost is the placement on top. Goal: at most 20 times the loop.
-// The same pair without caption measuring shows the placement alone.
+// 1,000-pixel axis, beside a plain loop over the same marks that computes
+// every mark's pixel and measures the captions an unzoomed layout measures
+// (the major ones). What the layout adds is the placement and its result.
+// Goal: at most 20 times the loop. The same pair without measuring shows the
+// placement against the bare pixel loop.
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,7 @@ void PlainLoop(benchmark::State& state, bool measure) {
     double sum = 0;
     for (const NGraphScale::Mark& mark : marks) {
       sum += mark.position * (kAxis.Right - kAxis.Left) + kAxis.Left;
-      if (measure) {
+      if (measure && mark.level == 0) {
         int32_t width = 0, height = 0;
         mark.caption.Get()->GetSize(mark.caption, Drawer(), width, height);
         sum += width;

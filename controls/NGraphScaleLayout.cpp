@@ -27,11 +27,13 @@ int32_t TruncatedPixel(double pixel) {
   return int32_t(std::clamp(pixel, -kPixelLimit, kPixelLimit));
 }
 
-// A placed caption: its tick pixel and its inclusive extent along the axis.
+// A placed caption: its tick pixel, its inclusive extent along the axis and
+// its mark.
 struct Placed {
   double pixel;
   int32_t start;
   int32_t end;
+  const NGraphScale::Mark* mark;
 };
 
 // Where a mark at pixel joins the placed list (sorted by pixel); a pixel
@@ -58,8 +60,13 @@ class ScaleLayout {
 public:
   ScaleLayout(const NRect& rect, bool horizontal, NGraphScaleLayout& result, bool zoomed)
       : mRect(rect), mHorizontal(horizontal), mResult(result), mZoomed(zoomed),
-        mFrom(horizontal ? rect.Left : 0), mTo(horizontal ? rect.Right : rect.Bottom - rect.Top),
-        mBase(result.captions.size()) {}
+        mFrom(horizontal ? rect.Left : 0), mTo(horizontal ? rect.Right : rect.Bottom - rect.Top) {}
+
+  // Room for every mark, so placing allocates nothing more.
+  void Reserve(size_t marks) {
+    mPlaced.reserve(marks);
+    mResult.ticks.reserve(mResult.ticks.size() + marks);
+  }
 
   double From() const { return mFrom; }
   double To() const { return mTo; }
@@ -68,12 +75,8 @@ public:
 
   // Places mark with that extent at index of the placed list.
   void Place(NGraphScale::Mark& mark, int32_t start, int32_t end, size_t index) {
-    mPlaced.insert(mPlaced.begin() + index, {mark.pixel, start, end});
+    mPlaced.insert(mPlaced.begin() + ptrdiff_t(index), {mark.pixel, start, end, &mark});
     mark.rect = CaptionRect(start, end);
-    NGraphScaleCaption copy{mark.caption,      mark.pixel, mark.position,
-                            mark.viewPosition, mark.size,  mark.rect};
-    if (!mHorizontal) copy.pixel = mRect.Bottom - mark.pixel;
-    mResult.captions.insert(mResult.captions.begin() + ptrdiff_t(mBase + index), copy);
   }
 
   // Places a middle mark centred on its tick when it fits; else makes it a
@@ -96,8 +99,16 @@ public:
     mResult.ticks.push_back({mHorizontal ? mark.pixel : mRect.Bottom - mark.pixel, mark.position});
   }
 
-  // Every caption of the result spans the rect across the axis.
-  void SpanCrossAxis() {
+  // Appends a copy of every placed mark in pixel order, then makes every
+  // caption of the result span the rect across the axis.
+  void Finish() {
+    mResult.captions.reserve(mResult.captions.size() + mPlaced.size());
+    for (const Placed& placed : mPlaced) {
+      const NGraphScale::Mark& mark = *placed.mark;
+      mResult.captions.push_back({mark.caption,
+                                  mHorizontal ? mark.pixel : mRect.Bottom - mark.pixel,
+                                  mark.position, mark.viewPosition, mark.size, mark.rect});
+    }
     for (NGraphScaleCaption& caption : mResult.captions)
       if (mHorizontal) {
         caption.rect.Top = mRect.Top;
@@ -121,7 +132,6 @@ private:
   const bool mZoomed;
   const double mFrom;
   const double mTo;
-  const size_t mBase; // the captions before this layout's
   std::vector<Placed> mPlaced;
 };
 
@@ -158,6 +168,7 @@ bool NGraphScale::Layout(NDrawer& drawer, const NRect& rect, int32_t orientation
   const int32_t limit = zoomed ? LevelLimit(span) : 0;
   const bool horizontal = orientation == kHorizontal;
   ScaleLayout layout(rect, horizontal, result, zoomed);
+  layout.Reserve(mMarks.size());
 
   for (Mark& mark : mMarks) {
     mark.viewPosition = zoomed ? (mark.position - viewStart) / span : mark.position;
@@ -184,6 +195,6 @@ bool NGraphScale::Layout(NDrawer& drawer, const NRect& rect, int32_t orientation
   for (size_t i = 1; i < lastMiddle; ++i)
     if (mMarks[i].level == limit + 1) layout.AddTick(mMarks[i]);
 
-  layout.SpanCrossAxis();
+  layout.Finish();
   return span >= 0.2 || visible >= 4;
 }
