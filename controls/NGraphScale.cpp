@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/NScopedLock.h"
+#include "dsp/equalizer/NAxisRange.h"
 #include "text/NFormat.h"
 #include "text/NUnits.h"
 
@@ -205,11 +206,26 @@ void NGraphScale::AddMark(const NString& text, double position, int32_t level) {
   Mark mark;
   mark.caption = NCaptionHandle(text, kCaptionFlags);
   mark.position = position;
-  mark.level = int8_t(level);
+  mark.level = int8_t(std::clamp(level, 0, 127));
   mMarks.push_back(std::move(mark));
 }
 
-NLogFrequencyScale::NLogFrequencyScale(int32_t minimumHz, int32_t maximumHz) {
+void NGraphScale::SetAxisRange(const NAxisRange& range) {
+  NScopedLock lock(mLock, true, true);
+  ClearMarks();
+  if (!range.marks.empty()) {
+    for (const NAxisRangeMark& mark : range.marks)
+      AddMark(mark.text, mark.position, mark.level);
+  } else if (range.logarithmic) {
+    if (std::isfinite(range.min) && std::isfinite(range.max))
+      AddFrequencyMarks(int32_t(std::clamp(std::nearbyint(range.min), 0.0, 1e9)),
+                        int32_t(std::clamp(std::nearbyint(range.max), 0.0, 1e9)));
+  } else {
+    SetLinearRange(range.min, range.max, range.markCount, range.unit);
+  }
+}
+
+void NGraphScale::AddFrequencyMarks(int32_t minimumHz, int32_t maximumHz) {
   if (minimumHz < 1 || maximumHz <= minimumHz) return;
   const double lnMinimum = std::log(double(minimumHz));
   const double lnRange = std::log(double(maximumHz)) - lnMinimum;
@@ -219,6 +235,10 @@ NLogFrequencyScale::NLogFrequencyScale(int32_t minimumHz, int32_t maximumHz) {
     if (rounded > maximumHz) break;
     AddMark(FrequencyCaption(row.hertz), (std::log(row.hertz) - lnMinimum) / lnRange, row.level);
   }
+}
+
+NLogFrequencyScale::NLogFrequencyScale(int32_t minimumHz, int32_t maximumHz) {
+  AddFrequencyMarks(minimumHz, maximumHz);
 }
 
 NRootLevelScale::NRootLevelScale(int32_t topDecibels) {

@@ -19,6 +19,7 @@
 #include "params/NCaptionHandle.h"
 #include "text/NString.h"
 
+class NAxisRange;
 class NDrawer;
 
 // One mark as a layout placed it: the caption shared with the mark, its tick
@@ -105,6 +106,11 @@ public:
   // when one is given; captioned as time texts. Empty unless the range is
   // finite, minimum < maximum and step > 0.
   void SetTimeRange(double minimum, double maximum, double step, double end = kNoEnd);
+  // The marks of a model's axis: its own marks when it lists any, else the
+  // frequency table over its range when it is logarithmic, else linear
+  // marks with its mark count as the major step and its unit (none for a
+  // mark count of 0, which leaves the labels to the graph).
+  void SetAxisRange(const NAxisRange& range);
   // Forgets every mark; freeStorage also releases the list's storage.
   void ClearMarks(bool freeStorage = true);
 
@@ -126,6 +132,10 @@ protected:
   // Appends a mark; builders call it under the lock, constructors before the
   // scale is shared.
   void AddMark(const NString& text, double position, int32_t level);
+  // Appends the rows of the frequency table whose rounded frequency lies in
+  // minimumHz..maximumHz, placed logarithmically; none unless
+  // 1 <= minimumHz < maximumHz.
+  void AddFrequencyMarks(int32_t minimumHz, int32_t maximumHz);
 
 private:
   enum class IntegerCaption { kNumber, kPercent };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GraphScaleFixture.h"
+#include "dsp/equalizer/NSideChainEqualizer.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -220,6 +221,31 @@ TEST(NGraphScaleFixed, BarScaleMarksSixteenthsOfFourBeats) {
   EXPECT_EQ(First(LevelsOf(bar), 5), (Levels{0, 1, 1, 1, 0}));
   EXPECT_DOUBLE_EQ(bar.GetMark(7).position, 0.25 + 0.1875);
   EXPECT_DOUBLE_EQ(bar.GetMark(16).position, 1);
+}
+
+TEST(NGraphScaleFromAxisRange, BuildsTheModelsAxes) {
+  NSideChainEqualizer eq;
+  NGraphScale frequency;
+  frequency.SetAxisRange(eq.frequencyScale);
+  EXPECT_EQ(CaptionsOf(frequency), CaptionsOf(NLogFrequencyScale(20, 20000)));
+  EXPECT_EQ(LevelsOf(frequency), LevelsOf(NLogFrequencyScale(20, 20000)));
+
+  NGraphScale gain;
+  gain.SetAxisRange(eq.levelScale); // -24..24, a major mark every 6 dB
+  ASSERT_EQ(gain.GetMarkCount(), 49);
+  EXPECT_EQ(CaptionsOf(gain).front(), "-24 dB");
+  EXPECT_EQ(First(LevelsOf(gain), 7), (Levels{0, 1, 1, 1, 1, 1, 0}));
+
+  // Listed marks are taken as they stand, a mark count of 0 leaves none.
+  NAxisRange listed(false, 0, 1);
+  listed.marks = {{0, NString("silence"), 0}, {0.5, NString("-6 dB"), 1}, {1, NString("0 dB"), 0}};
+  NGraphScale fromList;
+  fromList.SetAxisRange(listed);
+  EXPECT_EQ(CaptionsOf(fromList), (Strings{"silence", "-6 dB", "0 dB"}));
+  EXPECT_EQ(LevelsOf(fromList), (Levels{0, 1, 0}));
+  EXPECT_DOUBLE_EQ(fromList.GetMark(1).position, 0.5);
+  fromList.SetAxisRange(NAxisRange(false, 0, 1));
+  EXPECT_EQ(fromList.GetMarkCount(), 0);
 }
 
 } // namespace
