@@ -13,7 +13,8 @@
 namespace {
 
 constexpr double kTolerance = 1e-10;
-// Pixels stay far inside int32_t, whatever the zoom window.
+// Pixels stay far inside int32_t, whatever the zoom window; a mark without
+// a position (NaN) sits at 0.
 constexpr double kPixelLimit = 1e9;
 
 // The finest level whose captions a view of span may show.
@@ -24,7 +25,7 @@ int32_t LevelLimit(double span) {
 }
 
 int32_t TruncatedPixel(double pixel) {
-  return int32_t(std::clamp(pixel, -kPixelLimit, kPixelLimit));
+  return std::isnan(pixel) ? 0 : int32_t(std::clamp(pixel, -kPixelLimit, kPixelLimit));
 }
 
 // A placed caption: its tick pixel, its inclusive extent along the axis and
