@@ -236,6 +236,8 @@ private:
   bool ListRows(Item* item);
   void UpdateScrollRange();
   void OpenAncestors(Item* item);
+  // Whether ancestor lies above item.
+  static bool IsBelow(const Item* item, const Item* ancestor);
   void InvalidateRow(int32_t index);
   void PostItemEvent(NEvent<EventData>& event, Item* item);
   // Input steps (NTreeControlInput.h).

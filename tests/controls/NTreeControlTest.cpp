@@ -233,6 +233,55 @@ TEST_F(NTreeControlTest, SettingARootReplacesAndDeletesTheOwnedTree) {
   EXPECT_EQ(tree.Root, &root);
 }
 
+// An item whose two children are made when it is listed and dropped when
+// it closes; listings counts the listings of every item.
+struct LazyItem {
+  NCaptionHandle GetCaption(uint8_t) const { return NCaptionHandle(NString(), 0); }
+  NString GetId() const { return NString(); }
+  bool CanOpen() const { return Depth < 2; }
+  void EnsureListed() {
+    if (Listed || !CanOpen()) return;
+    Listed = true;
+    ++*listings;
+    for (int32_t i = 0; i < 2; ++i) Children.Append(new LazyItem{.listings = listings}, this);
+  }
+  void ForgetChildren() {
+    Children.Clear(false, true);
+    Listed = false;
+  }
+
+  LazyItem* Parent = nullptr;
+  LazyItem* Next = nullptr;
+  LazyItem* Previous = nullptr;
+  int32_t Depth = 0;
+  NTreeItemListT<LazyItem> Children;
+  uint8_t Flags = NTreeItemFlags::kEnabled;
+  bool Listed = false;
+  int32_t* listings = nullptr;
+};
+
+TEST_F(NTreeControlTest, ClosingALazyItemLeavesNothingPointingAtTheChildrenItDrops) {
+  NControl& window = MakeWindow({120, 60});
+  NTreeControlT<LazyItem> tree(&window, NString("Lazy"));
+  tree.Size = {100, 48};
+  tree.ClientRect = {0, 0, 99, 47};
+  int32_t listings = 0;
+  auto* root = new LazyItem{.listings = &listings};
+  tree.SetRoot(root);
+  tree.ToggleOpen(root);
+  tree.ToggleOpen(root->Children[0]);
+  EXPECT_EQ(tree.GetRowCount(), 5);
+  EXPECT_EQ(listings, 2);
+  tree.SelectRow(2, false);
+  tree.PendingScrollItem = tree.GetRow(4);
+  tree.ToggleOpen(root);
+  EXPECT_EQ(tree.Selected, root);
+  EXPECT_EQ(tree.PendingScrollItem, nullptr);
+  EXPECT_EQ(root->Children.Count(), 0);
+  EXPECT_EQ(tree.GetRowCount(), 1);
+  NEventQueue::ProcessQueue().ExecutePending();
+}
+
 TEST_F(NTreeControlTest, HelpNamesTheTreeAndItsKeys) {
   NTreeControl& tree = MakeTree(kTwoBranches);
   NXmlElement help;
