@@ -28,6 +28,16 @@ TEST_F(NTreeControlTest, ANewTreeHasNoRootAndTheDefaultsOfTheStyle) {
   EXPECT_FALSE(tree.TextEffect);
   EXPECT_TRUE(tree.OwnsRoot && tree.ShowRoot && !tree.OpenOnClick && tree.CloseOthersOnClick);
   EXPECT_EQ(Text(tree.ScrollBar->Name), "VScrollBar");
+  // Rows as high as the largest of the font, "itemheight" and the metric.
+  for (const auto& [itemHeight, row] : {std::pair{0, kRow}, {10, kRow}, {30, 30}}) {
+    tree.FixedItemHeight = itemHeight;
+    int32_t x = -1, y = -1;
+    tree.GetExtraSize(x, y);
+    EXPECT_EQ(tree.RowHeight, row) << itemHeight;
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 2 * row) << "two rows at least";
+  }
+  EXPECT_EQ(tree.CheckBoxSize, kCheckBox);
   NTreeItem& root = tree.NewRoot();
   EXPECT_EQ(root.Flags, NTreeItemFlags::kNew);
   EXPECT_EQ(root.Depth, 0);
