@@ -140,11 +140,12 @@ void NTreeControlT<Item>::RebuildRows() {
     }
     if (!metSelected) Selected = Rows.empty() ? nullptr : Rows.front();
   }
+  // The deferred scroll runs against the new range.
+  UpdateScrollRange();
   if (Item* pending = PendingScrollItem) {
     PendingScrollItem = nullptr;
     ScrollToItem(pending);
   }
-  UpdateScrollRange();
   if (!metSelected || !Aligned) ScrollToItem(Selected);
 }
 
