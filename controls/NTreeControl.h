@@ -251,8 +251,8 @@ private:
   // items named by their ids (NTreeControlState.h).
 public:
   // The base's attributes, "selected" with the path to the selection, and
-  // the root's "open", "check" and "item" elements. True when anything that
-  // needs keeping was written.
+  // the root's "open", "check" and "item" elements. True when the base or
+  // the path wrote anything.
   bool SaveWindowState(NXmlElement& element) override;
   // The base's attributes, then open states, checks and the selection.
   void LoadWindowState(NXmlElement& element) override;

@@ -36,9 +36,6 @@ inline NVariant StoredOne() { return NVariant(static_cast<int8_t>(1)); }
 
 // -- Saving -------------------------------------------------------------------------
 
-// The state of the items is kept whenever it was written: a shown root that
-// is selected gives an empty path, yet open or checked items below it must
-// not be lost with an element the base would discard.
 template <class Item>
 bool NTreeControlT<Item>::SaveWindowState(NXmlElement& element) {
   element.Clear();
@@ -46,7 +43,7 @@ bool NTreeControlT<Item>::SaveWindowState(NXmlElement& element) {
   if (StoreSelectedPath(Selected, element, NTreeControlDetail::SelectedElementName())) wrote = true;
   if (Root) {
     if (!ShowRoot) Root->Flags |= NTreeItemFlags::kOpen;
-    if (StoreItem(*Root, element)) wrote = true;
+    StoreItem(*Root, element);
   }
   return wrote;
 }
