@@ -5,6 +5,7 @@
 
 #include "TreeControlFixture.h"
 #include "controls/NStandardControlCreators.h"
+#include "controls/NTreeControlState.h"
 #include "core/NException.h"
 
 namespace {
