@@ -19,7 +19,9 @@
 // Where the operations live: the plain item, the help, the painting helpers
 // and the "treecontrol" reader in NTreeControl.cpp; the template's rows,
 // opening and checks in NTreeControlRows.h, its input in
-// NTreeControlInput.h, its painting in NTreeControlPaint.h.
+// NTreeControlInput.h, its painting in NTreeControlPaint.h; its stored
+// state in NTreeControlState.h, which a file instantiating the template for
+// another item type includes.
 
 #include <cstdint>
 #include <vector>
