@@ -44,7 +44,8 @@ NScrollerContainer::NScrollerContainer(NControl* parent, const NString& name,
   WheelWithoutModifier = true;
   NCaptionHandle wrapping = caption;
   if (wrapping.Get()) wrapping.Edit().TextFlags &= static_cast<uint8_t>(~NCaption::kSingleLine);
-  new NRectLayout(*Content, kMargin, kMargin, kMargin, kMargin);
+  // Inside the bars, around the content panel.
+  new NRectLayout(*this, kMargin, kMargin, kMargin, kMargin);
   Text = new NStaticText(Content, NString("static"), wrapping);
   MakeMultiLineStatic(*Text);
   Text->LayoutRatio = {100, 100};
