@@ -5,6 +5,7 @@
 
 #include "controls/NPanel.h"
 #include "controls/NScrollBar.h"
+#include "core/NEntryGuard.h"
 #include "core/NVariant.h"
 #include "gui/layouts/NCornerLayout.h"
 #include "io/NXmlElement.h"
@@ -131,6 +132,12 @@ void NScrollerContainer::InvalidateAll() {
 }
 
 int32_t NScrollerContainer::OnMouse(NInputEvent& event) {
+  return NGuardedCall(
+      "NScrollerContainer::OnMouse", [&] { return HandleInput(event); },
+      [](NException&) { return 1; }, 1);
+}
+
+int32_t NScrollerContainer::HandleInput(NInputEvent& event) {
   const bool wheel = event.type == NInputEvent::kWheel &&
                      (WheelWithoutModifier || (event.modifiers & kKeyModifiers) != 0);
   if (!wheel) return NControl::OnMouse(event);

@@ -65,6 +65,7 @@ public:
 
 private:
   void ComputeContentLayout();
+  int32_t HandleInput(NInputEvent& event);
   // One axis of Realign: room is the content area's length, minimal the
   // panel's; answers the panel's length and sets its offset.
   int32_t PlaceAlong(NScrollBar& bar, int32_t room, int32_t minimal, int32_t& offset);

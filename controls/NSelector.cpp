@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/NWindowPainter.h"
+#include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
@@ -208,6 +209,10 @@ void NSelector::GetResizableDirections(int32_t& bits) {
 // -- Painting ---------------------------------------------------------------------------
 
 void NSelector::Paint(NDrawer& drawer) {
+  NGuardedCall("NSelector::Paint", [&] { PaintCells(drawer); }, [](NException&) {});
+}
+
+void NSelector::PaintCells(NDrawer& drawer) {
   NStyleBase* style = GetStyleInstance();
   uint32_t selection = 0;
   if (style) style->GetSelectorColor(selection, this);
@@ -241,6 +246,12 @@ void NSelector::SetHover(int32_t index) {
 }
 
 int32_t NSelector::OnMouse(NInputEvent& event) {
+  return NGuardedCall(
+      "NSelector::OnMouse", [&] { return HandleInput(event); }, [](NException&) { return 1; },
+      1);
+}
+
+int32_t NSelector::HandleInput(NInputEvent& event) {
   const NPoint point{event.x - TotalPos.X, event.y - TotalPos.Y};
   switch (event.type) {
   case NInputEvent::kLeftDown: {

@@ -78,6 +78,8 @@ private:
   void ApplyIndex(int32_t index);
   void PostChange();
   void LayoutCells();
+  void PaintCells(NDrawer& drawer);
+  int32_t HandleInput(NInputEvent& event);
   void SetHover(int32_t index);
   int32_t OnKeyDown(NInputEvent& event);
 };
