@@ -10,8 +10,10 @@
 #include "controls/NButton.h"
 #include "controls/NInformationWindow.h"
 #include "controls/NPanel.h"
+#include "controls/NScrollBar.h"
 #include "controls/NScrollerContainer.h"
 #include "controls/NStaticText.h"
+#include "PaintedWindowFixture.h"
 #include "gui/ControlFixture.h"
 
 namespace {
@@ -41,6 +43,10 @@ private:
   int32_t mLineWidth;
 };
 
+std::string Size(NSize size) {
+  return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
+
 class ScaledStyle : public FakeStyle {
 public:
   using FakeStyle::FakeStyle;
@@ -54,9 +60,6 @@ protected:
   }
   NScrollerContainer& MakeViewer(int32_t lineWidth, NControl& window) {
     return *new NScrollerContainer(&window, NString("viewer"), Line(lineWidth), true);
-  }
-  static std::string Size(NSize size) {
-    return std::to_string(size.Width) + "x" + std::to_string(size.Height);
   }
 };
 
@@ -78,6 +81,31 @@ TEST_F(TextViewerTest, TheTextTakesTheHalfWorkAreasProportions) {
     EXPECT_EQ(Size(viewer.MinClientSize), c.size);
     EXPECT_EQ(Size(viewer.Text->MinClientSize), c.size);
   }
+}
+
+// The scene style's controls have no frames: the laid-out sizes are the
+// viewer's own.
+class LaidOutViewerTest : public PaintedWindowTest {};
+
+TEST_F(LaidOutViewerTest, ATextTooLongForHalfTheWorkAreaScrollsTheRest) {
+  NControl& window = MakeWindow({1000, 560});
+  auto& viewer = *new NScrollerContainer(
+      &window, NString("viewer"), NCaptionHandle::FromMarkup(std::make_unique<LineMarkup>(30000)),
+      true);
+  window.SetClientControl(&viewer);
+  Layout(window);
+  const NScrollBar& bar = *viewer.VerticalBar;
+  const int32_t area = viewer.ClientRect.Bottom - viewer.ClientRect.Top + 1;
+  // The viewer asks for D by E (960 by 540 inside its margins of 10), but
+  // 30000 pixels of text in lines of 960 are 32 lines of 20: the bar scrolls
+  // the 100 pixels left over.
+  EXPECT_EQ(Size(viewer.MinSize), "980x540");
+  EXPECT_EQ(area, 540);
+  EXPECT_EQ(viewer.Content->MinSize.Height, 640);
+  EXPECT_EQ(viewer.Content->Size.Height, 640);
+  EXPECT_EQ(bar.Maximum, 640);
+  EXPECT_EQ(bar.PageSize, 540);
+  EXPECT_TRUE(bar.enabled);
 }
 
 TEST_F(TextViewerTest, TheViewerScrollsOneWrappingTextVertically) {
