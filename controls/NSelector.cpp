@@ -87,9 +87,13 @@ void NSelector::AddItemsFromValue(NValue& value) {
 void NSelector::SetValueObject(NValue* value, bool owns) {
   Items.clear();
   HoverIndex = -1;
-  SetValue(value, owns);
+  NValueControl::SetValue(value, owns);
   if (value) AddItemsFromValue(*value);
   Update();
+}
+
+void NSelector::SetValue(NValue* value, bool owned) {
+  SetValueObject(value, owned);
 }
 
 int32_t NSelector::IndexFromValue(const NValue& value) {

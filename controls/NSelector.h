@@ -47,6 +47,9 @@ public:
 
   // -- Overrides of the bases -------------------------------------------------
 
+  // As SetValueObject: a value bound by the description's builder gives
+  // the cells too.
+  void SetValue(NValue* value, bool owned) override;
   void ReadAttributes(NXmlElement& element) override;
   void InvalidateAll() override;
   void Realign() override;

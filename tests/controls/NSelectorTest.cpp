@@ -138,6 +138,16 @@ TEST_F(SelectorTest, TheValueGivesTheCellsAndTheIndexHalvesToEven) {
   selector.InvalidateAll();
   EXPECT_EQ(selector.GetCurrentIndex(), 1);
   EXPECT_EQ(Posted(), 1);
+
+  // A value bound as the description's builders bind one replaces the cells.
+  TextList other({"x", "y"}, 1);
+  selector.BindValue(&other.value, 0);
+  ASSERT_EQ(selector.GetItemCount(), 2);
+  EXPECT_EQ(CaptionText(selector, 0), "x");
+  EXPECT_EQ(selector.GetCurrentIndex(), 1);
+  selector.BindValue(nullptr, 0);
+  EXPECT_EQ(selector.GetItemCount(), 0);
+  EXPECT_EQ(Posted(), 1);
 }
 
 TEST_F(SelectorTest, ClicksAndArrowsChooseCellsAndPostOnce) {
