@@ -17,6 +17,7 @@
 #include "controls/NPianoControl.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
+#include "controls/NSelector.h"
 #include "controls/NStaticText.h"
 #include "controls/NSwitcher.h"
 #include "controls/NTabSet.h"
@@ -228,6 +229,7 @@ const NamedCreator kCreators[] = {
     {"knob", &CreatePlain<NKnob>},
     {"valuebutton", &CreatePlain<NValueButton>},
     {"switcher", &CreatePlain<NSwitcher>},
+    {"selector", &CreatePlain<NSelector>},
     {"zoomer", &CreatePlain<NZoomer>},
     {"splitter", &CreateSplitter},
     {"vector2deditor", &CreateVectorEditor},
