@@ -147,8 +147,9 @@ NString MakeCaptionButtonPicture(NControl& owner, NCaptionButton& button, NManua
   int32_t width = 0, height = 0;
   caption->GetSize(button.Caption, measurer, width, height);
   if (width <= 0 || height <= 0) return NString();
+  // On opaque white, as the cut pictures' parts outside the screenshot.
   NBitmap picture;
-  picture.Create(width, height);
+  picture.SetSize(width, height);
   NControlDrawer drawer(&picture, owner.Window, style);
   caption->Paint(button.Caption, drawer, {0, 0, width - 1, height - 1}, -1, 255);
 

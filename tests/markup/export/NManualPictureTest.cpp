@@ -5,7 +5,9 @@
 #include "ManualFixture.h"
 #include "core/NException.h"
 #include "graphics/images/NPngCodec.h"
+#include "graphics/fonts/NFont.h"
 #include "gui/NCaptionButton.h"
+#include "gui/NCaptionLayout.h"
 #include "io/NFileStream.h"
 #include "markup/export/NManualPicture.h"
 
@@ -141,6 +143,50 @@ TEST_F(ManualPictureTest, ACaptionButtonShownByABarButtonIsThatButtonsPicture) {
   Photograph(window);
   EXPECT_EQ(Text(MakeCaptionButtonPicture(window, button, *exporter, NString("CONTROLS_"))),
             " src=\"images/Window_Bar.png\" width=\"9\" ");
+}
+
+// A style whose fonts are DejaVu Sans at 12 pixels.
+class FontStyle : public FakeStyle {
+public:
+  explicit FontStyle(std::vector<std::string>& log) : FakeStyle(log) {
+    const std::string path = std::string(FONT_SOURCE_FOLDER) + "/DejaVuSans.ttf";
+    NFileStream stream(ToText(path), NFileStream::kRead);
+    font.SetFromStream(stream, false, false, 12, 0);
+  }
+  NFont& GetFont(int32_t, const NWindowControl*) override { return font; }
+  void GetColor(uint32_t& colour, int32_t, const NWindowControl*, uint8_t) override {
+    colour = 0xFF000000u;
+  }
+  NFont font;
+};
+
+TEST_F(ManualPictureTest, ACaptionButtonWithoutBarButtonIsItsCaptionPainted) {
+  NFont::InitializeLibrary();
+  NCaptionLayout::Install();
+  {
+    FontStyle style(log);
+    NControl& window = MakeWindow("Window");
+    Photograph(window);
+    window.SetStyle(&style); // (empties the window's size, not the screenshot)
+    NCaptionButton button(NString("Pre/sets"), NCaptionHandle(NString("Presets"), 24), false,
+                          NSwitchState());
+    EXPECT_EQ(Text(MakeCaptionButtonPicture(window, button, *exporter, NString("CONTROLS_"))),
+              " src=\"images/CONTROLS_Window_Presets.png\" ");
+    NBitmap saved;
+    ReadPicture("CONTROLS_Window_Presets.png", saved);
+    EXPECT_GT(saved.Width, 20);
+    EXPECT_GT(saved.Height, 5);
+    int64_t inked = 0;
+    for (int64_t i = 0; i < saved.Area(); ++i) {
+      const uint32_t pixel = saved.Pixels.Items()[i];
+      ASSERT_EQ(pixel >> 24, 0xFFu);
+      inked += pixel != 0xFFFFFFFFu;
+    }
+    EXPECT_GT(inked, 20);
+    window.SetStyle(nullptr);
+    windows.clear();
+  }
+  NFont::ShutdownLibrary();
 }
 
 } // namespace
