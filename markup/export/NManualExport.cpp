@@ -83,16 +83,12 @@ bool ReplaceTitleIcons(NString& title, Picture picture) {
   return replaced;
 }
 
-NModule* ModuleOf(const NControl& control) {
-  return control.GuiModule;
-}
-
 // The first rule that gives a title: a given one that starts with a
 // capital, the module's name, the help's name tag, the caption, the name.
 NString FindTitle(const NControl& control, const NString& given, const NString& help) {
   if (StartsWithCapital(given)) return EncodeEntities(given);
   if (control.TitleFromModule)
-    if (NModule* module = ModuleOf(control)) return EncodeEntities(module->GetModuleName());
+    if (NModule* module = control.GuiModule) return EncodeEntities(module->GetModuleName());
   NString title = TextInNameTag(help);
   if (!title.IsEmpty()) return title;
   if (!control.Caption.IsEmpty()) return EncodeEntities(control.Caption);
@@ -308,11 +304,6 @@ NString NManualExport::FindControlType(const NString& name) const {
 }
 
 void NManualExport::AddControlType(const NString& name, const NString& html) {
-  for (auto& [type, entry] : ControlTypes)
-    if (EqualNoCase(type, name)) {
-      entry = html;
-      return;
-    }
   ControlTypes.emplace_back(name, html);
 }
 

@@ -42,6 +42,7 @@ public:
   // The entry stored under a control type's name (compared without case);
   // empty when there is none.
   NString FindControlType(const NString& name) const;
+  // Appends the entry of a type not stored yet.
   void AddControlType(const NString& name, const NString& html);
 
   NStream& Output;

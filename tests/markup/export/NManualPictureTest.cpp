@@ -40,6 +40,7 @@ TEST_F(ManualPictureTest, WidthsAreThreeQuartersHalvesToEvenAtMost800) {
       {2, " src=\"images/Window_W1.png\" width=\"2\" "},
       {1, " src=\"images/Window_W2.png\" width=\"1\" "},
       {5, " src=\"images/Window_W3.png\" width=\"4\" "},
+      {6, " src=\"images/Window_W4.png\" width=\"4\" "}, // 4.5 to the even 4
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.width);
