@@ -14,6 +14,7 @@
 #include "controls/NListModel.h"
 #include "controls/NMenuBar.h"
 #include "controls/NPanel.h"
+#include "controls/NPianoControl.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
 #include "controls/NStaticText.h"
@@ -26,6 +27,7 @@
 #include "controls/NZoomer.h"
 #include "gui/NGuiDescriptionType.h"
 #include "gui/NLayout.h"
+#include "gui/NPianoKeys.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -222,9 +224,14 @@ const NamedCreator kCreators[] = {
     {"vector2deditor", &CreateVectorEditor},
 };
 
+NPianoKeys& CreatePiano(NControl& parent, const NString& name, int32_t kind) {
+  return *new NPianoControl(&parent, name, kind);
+}
+
 void InstallAll() {
   for (const NamedCreator& creator : kCreators)
     NGuiDescriptionCreators::Install(NString::FromAnsi(creator.name), creator.create);
+  InstallPianoKeysCreator(&CreatePiano);
 }
 
 } // namespace
