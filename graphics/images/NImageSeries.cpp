@@ -74,7 +74,7 @@ bool NImageSeries::AddNamed(const NString& name, NImageCache* cache,
   }
   if (cache != nullptr && adjustment.ChangesImage())
     source = AdjustedCopy(*cache, source, name, adjustment);
-  Insert(0, source, false);
+  Insert(Count(), source, false);
   return true;
 }
 

@@ -24,7 +24,7 @@ public:
   // Deletes the half-size copies; the other sources belong to the caches.
   ~NImageSeries();
 
-  // Puts the image of the name in front: from the cache, else the global
+  // Appends the image of the name: from the cache, else the global
   // cache, else (with a cache and a folder) from the folder's file, entered
   // into the cache. An adjustment that changes images uses one adjusted copy
   // per cache and adjustment. False when the image cannot be found or read.
@@ -38,7 +38,8 @@ public:
 
   int32_t Count() const { return Images.Count(); }
 
-  // In order: the last added first.
+  // In the order added, so a loaded series runs from its smallest variant
+  // to its largest; half-size copies stand in front.
   List Images;
   // The half-size copies this series made.
   List OwnedCopies;

@@ -25,7 +25,7 @@ std::vector<int32_t> Widths(const NImageSeries& series) {
   return widths;
 }
 
-TEST(NImageSeriesTest, NumberedVariantsAreGatheredHighestFirst) {
+TEST(NImageSeriesTest, NumberedVariantsAreGatheredSmallestFirstAndPickedBySize) {
   TestFolder folder;
   // The width tells the variant.
   const std::pair<const char*, int32_t> files[] = {
@@ -39,8 +39,8 @@ TEST(NImageSeriesTest, NumberedVariantsAreGatheredHighestFirst) {
     std::vector<int32_t> widths;
   };
   const Case cases[] = {
-      {"knob", {30, 20, 10}}, {"knob12", {130, 120}}, {"knob63", {630}},
-      {"7", {720, 70}},       {"broken", {}},         {"", {}},
+      {"knob", {10, 20, 30}}, {"knob12", {120, 130}}, {"knob63", {630}},
+      {"7", {70, 720}},       {"broken", {}},         {"", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,6 +49,12 @@ TEST(NImageSeriesTest, NumberedVariantsAreGatheredHighestFirst) {
     LoadImageSeries(series, Text(c.name), &cache, NColorAdjustment(), Text(folder / ""));
     EXPECT_EQ(Widths(series), c.widths);
   }
+  NImageCache cache;
+  NImageSeries loaded;
+  LoadImageSeries(loaded, Text("knob"), &cache, NColorAdjustment(), Text(folder / ""));
+  EXPECT_EQ(PickImageForSize(loaded, 20, false).Width, 20);
+  EXPECT_EQ(PickImageForSize(loaded, 12, false).Width, 10);
+  EXPECT_EQ(PickImageForSize(loaded, 90, false).Width, 30) << "the largest";
   NImageSeries withoutCache;
   LoadImageSeries(withoutCache, Text("knob"), nullptr, NColorAdjustment(), Text(folder / ""));
   EXPECT_EQ(withoutCache.Count(), 0) << "not in the global cache";
