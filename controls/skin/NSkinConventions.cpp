@@ -38,6 +38,8 @@ NPoint ParsePair(const NString& text) {
 const char* const kLayoutNames[] = {"Left", "Center", "Right"};
 const KeywordSwitch kLayoutSwitch(kLayoutNames);
 
+// Left, Center or Right without case; anything else (the empty text too)
+// centres.
 uint8_t LayoutFromText(const NString& text) {
   switch (kLayoutSwitch.Find(text)) {
   case 0:
@@ -133,6 +135,10 @@ void ReplaceEach(NString& text, const NString& pattern, const NString& replaceme
 NPoint ReadSkinPair(NXmlElement& element, const NXmlKey& key, NPoint defaultPair) {
   if (!element.HasAttribute(key)) return defaultPair;
   return ParsePair(element.GetAttribute().ToString());
+}
+
+NPoint ReadRequiredSkinPair(NXmlElement& element, const NXmlKey& key) {
+  return ParsePair(element.GetRequiredAttribute(key).ToString());
 }
 
 uint32_t ReadSkinColor(NXmlElement& element, const NXmlKey& key, uint32_t defaultColour) {
@@ -235,7 +241,6 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   textShift = {};
   upperCase = removeUnits = removeDecimals = spaceIsNewline = false;
   spaceChars = NString(" ");
-  NString layoutText;
   colour = 0xFF000000u;
 
   attributes.Text("font", faceName);
@@ -252,9 +257,10 @@ void NSkinFontTemplate::Read(NXmlElement& element) {
   attributes.Flag("removedecimals", removeDecimals);
   attributes.Flag("spaceisnewline", spaceIsNewline);
   attributes.Text("spacechars", spaceChars);
+  NString layoutText;
   attributes.Text("fontlayout", layoutText);
+  layout = LayoutFromText(layoutText);
   attributes.Colour("color", colour);
-  layout = layoutText.IsEmpty() ? kLayoutCentre : LayoutFromText(layoutText);
   disabledAlpha = ReadDisabledAlpha(attributes.DisabledAlphaSource());
 }
 

@@ -37,6 +37,9 @@ struct NSkinScale {
 
 // "{0},{1}", else "{0};{1}"; a number that cannot be read is 0.
 NPoint ReadSkinPair(NXmlElement& element, const NXmlKey& key, NPoint defaultPair);
+// ReadSkinPair of an attribute the element must have; without it raises
+// "Could not find required attribute ({0}).".
+NPoint ReadRequiredSkinPair(NXmlElement& element, const NXmlKey& key);
 // Six hexadecimal digits red, green, blue (opaque), or exactly eight with the
 // alpha last; the result is BGRA (0xAARRGGBB).
 uint32_t ReadSkinColor(NXmlElement& element, const NXmlKey& key, uint32_t defaultColour);

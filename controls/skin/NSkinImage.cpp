@@ -1,5 +1,6 @@
 #include "controls/skin/NSkinImage.h"
 
+#include "core/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
@@ -29,6 +30,10 @@ void NSkinImage::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinImage::Paint(NDrawer& drawer) {
+  NGuardedCall("NSkinImage::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+}
+
+void NSkinImage::PaintSkin(NDrawer& drawer) {
   const NSkinLayer layer = ChooseSkinLayer(*this, Images, &DisabledImages, DisabledAlpha);
   if (layer.series == nullptr) return;
   NBitmap* picked = PickSkinImage(*layer.series, GetWidth(), true);

@@ -19,4 +19,7 @@ public:
   NImageSeries DisabledImages;
   uint8_t Alpha = 255;
   uint8_t DisabledAlpha = 30;
+
+private:
+  void PaintSkin(NDrawer& drawer);
 };

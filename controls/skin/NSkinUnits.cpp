@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
@@ -53,6 +54,10 @@ void NSkinUnits::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinUnits::Paint(NDrawer& drawer) {
+  NGuardedCall("NSkinUnits::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+}
+
+void NSkinUnits::PaintSkin(NDrawer& drawer) {
   if (Target == nullptr) return;
   const NString text = Target->GetValueText();
   if (text.IsEmpty()) return;

@@ -37,6 +37,7 @@ public:
   int32_t BarRadius = 0;
 
 private:
+  void PaintSkin(NDrawer& drawer);
   // The background; returns the corner factor for the bar.
   double PaintBackground(NDrawer& drawer, double factor);
   void PaintBar(NDrawer& drawer, double factor);

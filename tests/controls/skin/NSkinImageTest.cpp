@@ -87,6 +87,29 @@ TEST_F(NSkinImageTest, TheVariantDrawnIsTheFirstAboutAsWideAsTheControl) {
   EXPECT_EQ(drawer.calls.at(0).source->Width, 8) << "half of the smallest";
 }
 
+TEST_F(NSkinImageTest, ADisabledAncestorDimsItAndABrokenImageFileDrawsNothing) {
+  NBitmap& meter = images.Add("meter", 30, 60);
+  NSkinImage& image = Read("image=\"meter\"");
+  window->enabled = false;
+  SkinDrawer drawer;
+  image.Paint(drawer);
+  ASSERT_EQ(drawer.calls.size(), 1u);
+  EXPECT_EQ(drawer.calls[0].source, &meter);
+  EXPECT_EQ(drawer.calls[0].alpha, 30);
+
+  // A source whose file is gone raises when it is first decoded.
+  auto broken = std::make_unique<NImageSource>();
+  broken->Path = NString("/nonexistent/broken.nimg");
+  broken->Bitmap.Width = 30;
+  broken->Bitmap.Height = 60;
+  images.cache.Add(NString("broken"), broken.release());
+  NSkinImage& unreadable = Read("image=\"broken\"");
+  EXPECT_EQ(unreadable.Size, (NSize{30, 60}));
+  drawer.calls.clear();
+  EXPECT_NO_THROW(unreadable.Paint(drawer));
+  EXPECT_TRUE(drawer.calls.empty());
+}
+
 TEST_F(NSkinImageTest, ClicksReachTheControlBeneath) {
   images.Add("glass", 50, 50);
   NSkinImage& image = Read("image=\"glass\"");

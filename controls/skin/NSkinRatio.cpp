@@ -1,0 +1,42 @@
+#include "controls/skin/NSkinRatio.h"
+
+#include "core/NEntryGuard.h"
+#include "io/NXmlElement.h"
+#include "params/NParameter.h"
+#include "windows/NInputEvent.h"
+
+namespace {
+
+constexpr int32_t kHandCursor = 4;
+
+} // namespace
+
+NSkinRatio::NSkinRatio(NControl* parent, const NString& name, NParameter* target)
+    : NControl(parent, name), Target(target) {}
+
+int32_t NSkinRatio::OnMouse(NInputEvent& event) {
+  if (event.type != NInputEvent::kLeftDown) return NControl::OnMouse(event);
+  NGuardedCall("NSkinRatio::OnMouse", [this] { SetTarget(); }, [](NException&) {});
+  return 1;
+}
+
+int32_t NSkinRatio::GetCursorShape(NPoint point, NCursor*& custom) {
+  (void)point;
+  custom = nullptr;
+  return kHandCursor;
+}
+
+void NSkinRatio::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
+  (void)images;
+  ValueText = element.GetRequiredAttribute("value").ToString();
+  Ratio = ReadSkinDouble(element, "ratio", Ratio);
+  const NPoint size = ReadRequiredSkinPair(element, "size");
+  Size = {size.X, size.Y};
+}
+
+void NSkinRatio::SetTarget() {
+  if (Target == nullptr) return;
+  const double position = Ratio >= 0 ? Ratio : Target->ParseDisplayText(ValueText);
+  Target->SetNormalized(position);
+  Target->SignalChange(true, false, true);
+}
