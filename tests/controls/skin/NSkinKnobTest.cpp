@@ -14,6 +14,7 @@
 
 #include "SkinFixture.h"
 #include "core/NException.h"
+#include "params/NParameter.h"
 #include "params/NValueDouble.h"
 
 namespace {
@@ -21,6 +22,11 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kBase = 40.0 * kPi / 180.0;
 constexpr double kSweep = 2.0 * kPi - 2.0 * kBase;
+
+// A parameter whose display text differs from its value object's.
+struct TextParameter : NParameter {
+  NString GetValueText() const override { return NString("-3.0 dB"); }
+};
 
 class SkinKnobTest : public SkinControlTest {
 protected:
@@ -197,6 +203,17 @@ TEST_F(SkinKnobTest, TheRotatedImageTurnsWithTheValueAlone) {
                   static_cast<float>((2.0 * kBase - 2.0 * kPi) * 0.25));
 }
 
+TEST_F(SkinKnobTest, InThePressedStateModeTheFrameFollowsThePressNotTheValue) {
+  value.SetNormalized(0.25);
+  NSkinKnob& knob = Read("image='strip8'", &value);
+  knob.PressedStateMode = true;
+  EXPECT_EQ(Painted(knob).Of("BitBlt").at(0).sourcePos.Y, 0);
+  knob.LeftPressed = true;
+  EXPECT_EQ(Painted(knob).Of("BitBlt").at(0).sourcePos.Y, 280) << "the last frame";
+  knob.PressedStateMode = false;
+  EXPECT_EQ(Painted(knob).Of("BitBlt").at(0).sourcePos.Y, 80) << "frame 2 of 8 by the value";
+}
+
 TEST_F(SkinKnobTest, AStripShowsTheNearestFrameOrBlendsTheTwoAroundTheValue) {
   struct Case {
     const char* attributes;
@@ -342,6 +359,11 @@ TEST_F(SkinKnobTest, TheValueTextShowsInsideItsBorderAtItsDepthOrOnlyWhileDragge
     knob.Enable(false);
     EXPECT_EQ(Painted(knob).calls[1].colour, 0x0BFFFFFFu) << "(100 + 1) * 30 >> 8";
   }
+
+  TextParameter parameter;
+  NSkinKnob& withSource = Read(units, &value);
+  withSource.TextSource = &parameter;
+  EXPECT_EQ(Painted(withSource).Of("Text").at(0).text, "-3.0 dB");
 
   NSkinKnob& leader = Read("image='bg'", &value);
   NSkinKnob& knob = Read(units + "unitsinsidewhendragging='1'", &value);
