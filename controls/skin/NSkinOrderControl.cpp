@@ -59,7 +59,7 @@ void NSkinOrderControl::ReadSkin(NXmlElement& element, NSkinImageSource* source)
     LayoutFlags |= kVertical;
   else
     LayoutFlags &= ~kVertical;
-  element.GetRequiredAttribute("size");
+  element.GetRequiredAttribute("size"); // raises the message when it is missing
   const NPoint size = ReadSkinPair(element, "size", {});
   Size = {size.X, size.Y};
   DisabledAlpha = ReadDisabledAlpha(element);

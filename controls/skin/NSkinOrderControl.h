@@ -26,7 +26,7 @@ public:
   // (or "count" in image mode).
   virtual void ReadSkin(NXmlElement& element, NSkinImageSource* source);
 
-  bool IsImageMode() { return Images.Count() > 0; }
+  bool IsImageMode() const { return Images.Count() > 0; }
 
   // -- Overrides ----------------------------------------------------------------
 

@@ -85,7 +85,7 @@ void NSkinXYPad::ReadSkin(NXmlElement& element, NSkinImageSource* source) {
   BitmapAlpha = ReadSkinByte(element, "bitmapalpha", 255);
   BackgroundBitmapAlpha = ReadSkinByte(element, "bitmapalphabg", 255);
 
-  element.GetRequiredAttribute("size");
+  element.GetRequiredAttribute("size"); // raises the message when it is missing
   const NPoint size = ReadSkinPair(element, "size", {});
   Size = {size.X, size.Y};
 }
