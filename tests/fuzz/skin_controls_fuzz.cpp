@@ -38,8 +38,8 @@ namespace {
 
 // More control elements than this in one input are left unread.
 constexpr int32_t kMaxControls = 64;
-// A control whose own size exceeds this is not painted: the layout would
-// never give it such a size.
+// A control whose own size lies outside 0 .. this is not painted: the
+// layout would never give it such a size.
 constexpr int32_t kMaxPaintedSize = 4096;
 
 // The images the elements may name: frames, strips, handles, extremes.
@@ -93,7 +93,8 @@ void ReadAndPaint(Control& control, NXmlElement& element) {
     return;
   }
   const NSize design = control.Size;
-  if (design.Width > kMaxPaintedSize || design.Height > kMaxPaintedSize) return;
+  const auto paintable = [](int32_t length) { return length >= 0 && length <= kMaxPaintedSize; };
+  if (!paintable(design.Width) || !paintable(design.Height)) return;
   for (const double zoom : {1.0, 1.5}) {
     if constexpr (requires { control.Scale; }) control.Scale = {zoom, zoom};
     control.Size = {static_cast<int32_t>(design.Width * zoom),
