@@ -185,6 +185,12 @@ int32_t SkinRound(double value) {
   return static_cast<int32_t>(rounded);
 }
 
+NRect SkinControlRect(const NControl& control, NPoint shift) {
+  const NRect rect = {0, 0, AddWrapping(control.GetWidth(), -1),
+                      AddWrapping(control.GetHeight(), -1)};
+  return MovedBy(rect, shift);
+}
+
 uint8_t CombineSkinAlpha(uint8_t alpha, uint8_t opacity) {
   return static_cast<uint8_t>(((alpha + 1) * opacity) >> 8);
 }
@@ -213,8 +219,8 @@ NBitmap* PickSkinImage(NImageSeries& series, int32_t width, bool allowHalf) {
   return &PickImageForSize(series, width, allowHalf);
 }
 
-NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal,
-                           NImageSeries* disabled, uint8_t disabledAlpha) {
+NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal, NImageSeries* disabled,
+                           uint8_t disabledAlpha) {
   NImageSeries* shown = normal.Count() > 0 ? &normal : nullptr;
   if (control.IsEnabledInTree()) return {shown, 255};
   if (disabled != nullptr && disabled->Count() > 0) return {disabled, 255};

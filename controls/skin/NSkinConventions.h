@@ -60,6 +60,9 @@ NString FormatSizePair(NPoint pair);
 // The nearest integer, halves away from zero, held to the int32 range; NaN
 // gives 0.
 int32_t SkinRound(double value);
+// The control's rectangle (0, 0) to (width - 1, height - 1) moved by shift;
+// the corners wrap around instead of overflowing, as the drawers' offsets do.
+NRect SkinControlRect(const NControl& control, NPoint shift = {});
 // (alpha + 1) * opacity >> 8: an opacity combined with a bitmap's or a
 // colour's own alpha.
 uint8_t CombineSkinAlpha(uint8_t alpha, uint8_t opacity);
@@ -87,8 +90,8 @@ struct NSkinLayer {
   NImageSeries* series = nullptr;
   uint8_t opacity = 255;
 };
-NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal,
-                           NImageSeries* disabled, uint8_t disabledAlpha);
+NSkinLayer ChooseSkinLayer(const NControl& control, NImageSeries& normal, NImageSeries* disabled,
+                           uint8_t disabledAlpha);
 
 // -- Font template ----------------------------------------------------------
 

@@ -30,14 +30,15 @@ void NSkinImage::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinImage::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinImage::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinImage::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinImage::PaintSkin(NDrawer& drawer) {
   const NSkinLayer layer = ChooseSkinLayer(*this, Images, &DisabledImages, DisabledAlpha);
   if (layer.series == nullptr) return;
   NBitmap* picked = PickSkinImage(*layer.series, GetWidth(), true);
-  drawer.StretchBlt(NRect{0, 0, GetWidth() - 1, GetHeight() - 1}, *picked,
+  drawer.StretchBlt(SkinControlRect(*this), *picked,
                     NRect{0, 0, picked->Width - 1, picked->Height - 1},
                     CombineSkinAlpha(Alpha, layer.opacity), BlendMode::AlphaBlend);
 }

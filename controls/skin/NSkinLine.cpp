@@ -14,8 +14,9 @@ constexpr int32_t kDefaultLineWidth = 4;
 // The shortest direction the tip is divided by.
 constexpr double kShortestDirection = 1e-10;
 
+// Wrapping around rather than overflowing for positions far off.
 NPoint RelativeTo(NPoint point, NPoint origin) {
-  return {point.X - origin.X, point.Y - origin.Y};
+  return MovedBy(point, {NegatedWrapping(origin.X), NegatedWrapping(origin.Y)});
 }
 
 } // namespace
@@ -44,8 +45,8 @@ void NSkinLine::Paint(NDrawer& drawer) {
   const NPointD low = {MinimumTip.X * Scale.x - centre.x, MinimumTip.Y * Scale.y - centre.y};
   const NPointD high = {MaximumTip.X * Scale.x - centre.x, MaximumTip.Y * Scale.y - centre.y};
   const NPointD direction = {v * high.x + (1 - v) * low.x, v * high.y + (1 - v) * low.y};
-  const double reach = std::hypot(low.x, low.y) /
-                       std::max(std::hypot(direction.x, direction.y), kShortestDirection);
+  const double reach =
+      std::hypot(low.x, low.y) / std::max(std::hypot(direction.x, direction.y), kShortestDirection);
   const NPointD tip = {centre.x + direction.x * reach, centre.y + direction.y * reach};
   NPen pen;
   pen.Width = std::max(1, SkinRound(LineWidth * Scale.x));

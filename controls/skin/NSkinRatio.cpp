@@ -16,7 +16,8 @@ NSkinRatio::NSkinRatio(NControl* parent, const NString& name, NParameter* target
 
 int32_t NSkinRatio::OnMouse(NInputEvent& event) {
   if (event.type != NInputEvent::kLeftDown) return NControl::OnMouse(event);
-  NGuardedCall("NSkinRatio::OnMouse", [this] { SetTarget(); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinRatio::OnMouse", [this] { SetTarget(); }, [](NException&) {});
   return 1;
 }
 

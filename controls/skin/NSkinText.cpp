@@ -24,7 +24,8 @@ void NSkinText::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinText::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinText::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinText::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinText::PaintSkin(NDrawer& drawer) {
@@ -32,8 +33,7 @@ void NSkinText::PaintSkin(NDrawer& drawer) {
   Font.UpdateFont(Scale);
   const int32_t fx = SkinRound(Font.textShift.X * Scale.x);
   const int32_t fy = SkinRound(Font.textShift.Y * Scale.y);
-  const NRect rect = {fx, fy, GetWidth() - 1 + fx, GetHeight() - 1 + fy};
-  drawer.AlignedTextOut(Font.font, rect, Text, Font.layout,
+  drawer.AlignedTextOut(Font.font, SkinControlRect(*this, {fx, fy}), Text, Font.layout,
                         NColor(SkinColorForState(*this, Font.colour, Font.disabledAlpha)),
                         BlendMode::AlphaBlend);
 }

@@ -16,8 +16,16 @@ namespace {
 constexpr int32_t kNoBackground = 1;
 constexpr uint8_t kDefaultBarAlpha = 52;
 
-int32_t Clamped(int32_t value, int32_t low, int32_t high) {
-  return std::max(low, std::min(value, high));
+// A coordinate formed in 64 bits, held to the int32 range.
+int32_t Narrowed(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The point at position (0 to 1) of the track's width, within the track.
+int32_t TrackPoint(const NRect& track, double position) {
+  const int64_t span = int64_t{track.Right} - track.Left;
+  const int64_t point = track.Left + int64_t{SkinRound(position * static_cast<double>(span))};
+  return Narrowed(std::max<int64_t>(track.Left, std::min<int64_t>(point, track.Right)));
 }
 
 } // namespace
@@ -54,7 +62,8 @@ void NSkinUnits::ReadSkin(NXmlElement& element, NSkinImageSource* images) {
 }
 
 void NSkinUnits::Paint(NDrawer& drawer) {
-  NGuardedCall("NSkinUnits::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
+  NGuardedCall(
+      "NSkinUnits::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 void NSkinUnits::PaintSkin(NDrawer& drawer) {
@@ -81,8 +90,8 @@ double NSkinUnits::PaintBackground(NDrawer& drawer, double factor) {
       static_cast<int32_t>(int64_t{Corner.X} * pickedWidth / std::max(1, largest.Width)),
       static_cast<int32_t>(int64_t{Corner.Y} * pickedHeight / std::max(1, largest.Height))};
   const double reported = drawer.PaintBitmapBorder(
-      {0, 0, GetWidth() - 1, GetHeight() - 1}, *picked, {0, 0, pickedWidth - 1, pickedHeight - 1},
-      corner, BitmapLayout::Stretch, BitmapLayout::Stretch, BitmapLayout::Stretch,
+      SkinControlRect(*this), *picked, {0, 0, pickedWidth - 1, pickedHeight - 1}, corner,
+      BitmapLayout::Stretch, BitmapLayout::Stretch, BitmapLayout::Stretch,
       CombineSkinAlpha(BitmapAlpha, layer.opacity), BlendMode::AlphaBlend, factor * ratio);
   return reported / ratio;
 }
@@ -93,12 +102,11 @@ void NSkinUnits::PaintBar(NDrawer& drawer, double factor) {
   const int32_t cx = SkinRound(BarCorner.X * factor), cy = SkinRound(BarCorner.Y * factor);
   const int32_t ox = SkinRound(BarOffset.X * Scale.x), bx = SkinRound(BarBorder.X * Scale.x);
   const int32_t oy = SkinRound(BarOffset.Y * Scale.y), by = SkinRound(BarBorder.Y * Scale.y);
-  const NRect track = {ox + bx + cx, oy + by + cy, w + ox - cx - bx - 1, h + oy - cy - by - 1};
-  const int32_t span = track.Right - track.Left;
-  const int32_t origin = Clamped(track.Left + SkinRound(GetValue()->GetNormalizedOrigin() * span),
-                                 track.Left, track.Right);
-  const int32_t position = Clamped(
-      track.Left + SkinRound(GetValue()->GetQuantizedNormalized() * span), track.Left, track.Right);
+  const NRect track = {Narrowed(int64_t{ox} + bx + cx), Narrowed(int64_t{oy} + by + cy),
+                       Narrowed(int64_t{w} + ox - cx - bx - 1),
+                       Narrowed(int64_t{h} + oy - cy - by - 1)};
+  const int32_t origin = TrackPoint(track, GetValue()->GetNormalizedOrigin());
+  const int32_t position = TrackPoint(track, GetValue()->GetQuantizedNormalized());
   const NRect bar = {std::min(origin, position), track.Top, std::max(origin, position),
                      track.Bottom};
   const NColor colour(SkinColorForState(*this, BarColour, Font.disabledAlpha));
@@ -119,8 +127,7 @@ void NSkinUnits::PaintBar(NDrawer& drawer, double factor) {
 void NSkinUnits::PaintText(NDrawer& drawer, const NString& text) {
   const int32_t fx = SkinRound(Font.textShift.X * Scale.x);
   const int32_t fy = SkinRound(Font.textShift.Y * Scale.y);
-  const NRect rect = {fx, fy, GetWidth() - 1 + fx, GetHeight() - 1 + fy};
   const NColor colour(SkinColorForState(*this, Font.colour, Font.disabledAlpha));
-  drawer.AlignedTextOut(Font.font, rect, Font.TransformText(text), Font.layout, colour,
-                        BlendMode::AlphaBlend);
+  drawer.AlignedTextOut(Font.font, SkinControlRect(*this, {fx, fy}), Font.TransformText(text),
+                        Font.layout, colour, BlendMode::AlphaBlend);
 }

@@ -13,8 +13,8 @@ TEST(NSkinConventionsTest, PairsReadInEitherFormAndAbsentOnesKeepTheDefault) {
     NPoint expected;
   };
   const Case cases[] = {
-      {"size=\"120,40\"", {120, 40}}, {"size=\"-4;7\"", {-4, 7}},  {"size=\"12\"", {12, 0}},
-      {"size=\"a,b\"", {0, 0}},       {"size=\"\"", {0, 0}},       {"", {3, 5}},
+      {"size=\"120,40\"", {120, 40}}, {"size=\"-4;7\"", {-4, 7}}, {"size=\"12\"", {12, 0}},
+      {"size=\"a,b\"", {0, 0}},       {"size=\"\"", {0, 0}},      {"", {3, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attribute);

@@ -65,7 +65,8 @@ TEST_F(NSkinImageTest, TheVariantDrawnIsTheFirstAboutAsWideAsTheControl) {
   images.Add("bg", 16, 16);
   NBitmap& bg2 = images.Add("bg2", 32, 32);
   NBitmap& bg3 = images.Add("bg3", 64, 64);
-  NSkinImage& image = Read("image=\"bg\"");
+  NSkinImage& image = Read("image=\"bg\" ColorizeEnable=\"1\" AdjustBrightness=\"0.2\"");
+  EXPECT_EQ(image.Images.Images[0]->CopyOf, nullptr) << "images take no colour adjustment";
   EXPECT_EQ(image.Size, (NSize{64, 64})) << "the largest variant's size";
   struct Case {
     int32_t width;

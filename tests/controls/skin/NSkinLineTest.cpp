@@ -96,3 +96,15 @@ TEST_F(NSkinLineTest, TheSizeAndThePositionsAreRequired) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NSkinLineTest, PositionsFarOffWrapInsteadOfOverflowing) {
+  NSkinLine& needle = Read("size=\"-2147483648,2147483647\" center=\"-2147483648,-2147483648\""
+                           " min=\"2147483647,0\" max=\"0,2147483647\" linewidth=\"2147483647\"");
+  EXPECT_EQ(needle.Pivot, (NPoint{2147483548, 2147483448})) << "wrapped past the low end";
+  needle.Scale = {1e300, 1e300};
+  EXPECT_EQ(PaintedAt(needle, 0.5).op, "Line");
+}
+
+} // namespace

@@ -41,6 +41,10 @@ TEST_F(NSkinUnitsTest, TheSkinSetsTheSizeAndTheBarColour) {
   EXPECT_EQ(sized.BarColour >> 24, 0u) << "no hl: no bar";
 
   EXPECT_EQ(Read("image=\"plate\"").Size, (NSize{40, 20}));
+  NSkinUnits& adjusted = Read("image=\"plate\" ColorizeEnable=\"1\" AdjustBrightness=\"0.2\"");
+  ASSERT_EQ(adjusted.Images.Count(), 1);
+  EXPECT_EQ(adjusted.Images.Images[0]->CopyOf, images.cache.Find(NString("plate")))
+      << "an adjusted copy of the plate";
   EXPECT_EQ(Read("image=\"none\"").Size, (NSize{0, 0}));
 
   NSkinUnits& bar = Read("hl=\"1\" color=\"204060\" hlround=\"3\" hlcorner=\"1,1\" corner=\"5,5\"");
@@ -52,8 +56,8 @@ TEST_F(NSkinUnitsTest, TheSkinSetsTheSizeAndTheBarColour) {
 }
 
 TEST_F(NSkinUnitsTest, PaintsTheBackgroundTheBarFromTheOriginAndTheText) {
-  NSkinUnits& units = Read("image=\"plate\" hl=\"1\" fontlayout=\"right\" removedecimals=\"1\"",
-                           {100, 20});
+  NSkinUnits& units =
+      Read("image=\"plate\" hl=\"1\" fontlayout=\"right\" removedecimals=\"1\"", {100, 20});
   SkinDrawer drawer;
   units.Paint(drawer);
   ASSERT_EQ(drawer.calls.size(), 3u);
@@ -83,8 +87,7 @@ TEST_F(NSkinUnitsTest, PaintsTheBackgroundTheBarFromTheOriginAndTheText) {
 }
 
 TEST_F(NSkinUnitsTest, TheBarMeetsItsBorderOffsetAndRoundedEnds) {
-  NSkinUnits& units =
-      Read("hl=\"1\" hlround=\"4\" hlborder=\"2,3\" hloffset=\"1,0\"", {100, 20});
+  NSkinUnits& units = Read("hl=\"1\" hlround=\"4\" hlborder=\"2,3\" hloffset=\"1,0\"", {100, 20});
   gain.GetValue().SetOrigin(0.0);
   SkinDrawer drawer;
   drawer.clip = {0, 0, 59, 19};
@@ -167,6 +170,26 @@ TEST_F(NSkinUnitsTest, AnEmptyValueTextPaintsNothing) {
   SkinDrawer drawer;
   units.Paint(drawer);
   EXPECT_TRUE(drawer.calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Numbers at the ends of the int32 range: every coordinate wraps or holds
+// to the range instead of overflowing (the sanitizer builds report that).
+TEST_F(NSkinUnitsTest, ExtremeSkinNumbersPaintWithoutOverflow) {
+  NSkinUnits& units =
+      Read("image=\"plate\" corner=\"2147483647,-2147483648\" hl=\"1\" hlround=\"2147483647\""
+           " hlborder=\"-2147483648,2147483647\" hloffset=\"2147483647,-2147483648\""
+           " hlcorner=\"2147483647,2147483647\" fontshift=\"2147483647,-2147483648\""
+           " size=\"-2147483648,2147483647\"");
+  for (double zoom : {1.0, 1e300}) {
+    units.Scale = {zoom, zoom};
+    SkinDrawer drawer;
+    units.Paint(drawer);
+    EXPECT_FALSE(drawer.calls.empty());
+  }
 }
 
 } // namespace

@@ -64,24 +64,24 @@ inline NXmlElement& SkinControlElement(NXmlElement& root, int32_t index = 0) {
 
 // One drawer call. Fields a call does not have keep their defaults.
 struct SkinCall {
-  std::string op;            // "BitBlt", "StretchBlt", "RotatedBlt", "Arc", "Text", "Fill", ...
-  NRect rect;                // destination (integer forms)
-  NRectD rectD;              // destination of the double StretchBlt
+  std::string op; // "BitBlt", "StretchBlt", "RotatedBlt", "Arc", "Text", "Fill", ...
+  NRect rect;     // destination (integer forms)
+  NRectD rectD;   // destination of the double StretchBlt
   const NBitmap* source = nullptr;
-  NRect sourceRect;          // source region
-  NPoint sourcePos;          // BitBlt's source position
-  uint32_t colour = 0;       // fills, lines and texts
-  int32_t alpha = -1;        // bitmap opacity
-  double angle0 = 0;         // RotatedBlt's angle; the arc's first angle
-  double angle1 = 0;         // the arc's second angle
+  NRect sourceRect;    // source region
+  NPoint sourcePos;    // BitBlt's source position
+  uint32_t colour = 0; // fills, lines and texts
+  int32_t alpha = -1;  // bitmap opacity
+  double angle0 = 0;   // RotatedBlt's angle; the arc's first angle
+  double angle1 = 0;   // the arc's second angle
   BlendMode mode = BlendMode::AlphaBlend;
-  int32_t radius = 0;        // round rectangles
-  std::string text;          // texts, UTF-8
-  int32_t flags = 0;         // text layout flags
+  int32_t radius = 0; // round rectangles
+  std::string text;   // texts, UTF-8
+  int32_t flags = 0;  // text layout flags
   const NFont* font = nullptr;
-  int32_t penWidth = 0;      // lines
-  NPointD from, to;          // lines
-  NRect clip;                // the clip rectangle in force
+  int32_t penWidth = 0; // lines
+  NPointD from, to;     // lines
+  NRect clip;           // the clip rectangle in force
 };
 
 class SkinDrawer : public NullDrawer {
