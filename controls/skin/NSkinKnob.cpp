@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/NEntryGuard.h"
 #include "core/NException.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -233,7 +234,8 @@ double NSkinKnob::GetPaintOrigin() const {
 }
 
 void NSkinKnob::Paint(NDrawer& drawer) {
-  PaintSkin(drawer);
+  NGuardedCall(
+      "NSkinKnob::Paint", [&] { PaintSkin(drawer); }, [](NException&) {});
 }
 
 bool NSkinKnob::PaintSkin(NDrawer& drawer) {
@@ -247,20 +249,29 @@ bool NSkinKnob::PaintSkin(NDrawer& drawer) {
   const double o = GetPaintOrigin();
   const NRect whole = {0, 0, w - 1, h - 1};
 
-  NRect savedClip;
-  drawer.GetClipRect(savedClip);
+  // The filler's clip, given back however the layers end.
+  struct ClipScope {
+    NDrawer& drawer;
+    NRect saved;
+    bool set = false;
+    ~ClipScope() {
+      if (set) drawer.SetClipRect(saved);
+    }
+  } scope{drawer, {}};
+  drawer.GetClipRect(scope.saved);
   NRect clip;
-  const FillerClip filler = GetFillerClip(v, savedClip, clip);
+  const FillerClip filler = GetFillerClip(v, scope.saved, clip);
   if (filler == FillerClip::Nothing) return false;
-  if (filler == FillerClip::Clipped) drawer.SetClipRect(clip);
+  if (filler == FillerClip::Clipped) {
+    drawer.SetClipRect(clip);
+    scope.set = true;
+  }
 
   PaintFrame(drawer, whole, v);
   PaintArc(drawer, whole, v, o);
   PaintRotated(drawer, whole, v);
   PaintHighlight(drawer, whole, v, o);
   PaintUnitsInside(drawer, whole);
-
-  if (filler == FillerClip::Clipped) drawer.SetClipRect(savedClip);
   return false;
 }
 

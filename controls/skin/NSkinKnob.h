@@ -43,7 +43,8 @@ public:
 
   // -- Overrides of the bases -------------------------------------------------
 
-  // PaintSkin, its answer dropped.
+  // PaintSkin, its answer dropped; a failure (an image that does not
+  // decode, a font that cannot be set) ends this knob's paint only.
   void Paint(NDrawer& drawer) override;
   // A drag that ends repaints the whole window, then the flag is cleared.
   void EndDrag() override;

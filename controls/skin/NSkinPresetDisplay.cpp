@@ -1,5 +1,6 @@
 #include "controls/skin/NSkinPresetDisplay.h"
 
+#include "core/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 
 NSkinPresetDisplay::NSkinPresetDisplay(NControl* parent, const NString& name,
@@ -16,6 +17,11 @@ void NSkinPresetDisplay::ReadSkin(NXmlElement& element, NSkinImageSource* images
 
 void NSkinPresetDisplay::Paint(NDrawer& drawer) {
   NSkinButton::Paint(drawer);
+  NGuardedCall(
+      "NSkinPresetDisplay::Paint", [&] { PaintName(drawer); }, [](NException&) {});
+}
+
+void NSkinPresetDisplay::PaintName(NDrawer& drawer) {
   const NString text = Rules.GetText(FontTemplate.upperCase);
   if (text.IsEmpty()) return;
   FontTemplate.UpdateFont(Scale);

@@ -24,7 +24,8 @@ public:
 
   // The button's reader, the font template, then "presetid".
   void ReadSkin(NXmlElement& element, NSkinImageSource* images) override;
-  // The button, then the preset's name.
+  // The button, then the preset's name; a failure of either leaves the
+  // rest of the window painted.
   void Paint(NDrawer& drawer) override;
   // The button's click, then the rules' with the held modifier keys.
   void OnClick(NPoint position) override;
@@ -32,5 +33,9 @@ public:
   NPresetDisplay& GetRules() { return Rules; }
 
 private:
+  // The current preset's name centred over the button; an unknown system
+  // raises.
+  void PaintName(NDrawer& drawer);
+
   NPresetDisplay Rules;
 };

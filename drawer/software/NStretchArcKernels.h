@@ -37,6 +37,17 @@ inline int32_t TruncatedIndex(float position, int32_t size) {
   return std::clamp(SaturateToInt<int32_t>(double(position)), 0, size - 1);
 }
 
+// A fully transparent sample changes nothing in the modes that weigh the
+// source by its alpha (all but Copy, and Overlay and Average, which colour
+// transparent pixels), so its angle need not be worked out.
+template <BlendMode Mode>
+inline bool LeavesPixel(uint32_t sample) {
+  if constexpr (Mode == BlendMode::Copy || Mode == BlendMode::Overlay || Mode == BlendMode::Average)
+    return false;
+  else
+    return NBlendDetail::Alpha(sample) == 0;
+}
+
 } // namespace NStretchArcDetail
 
 // The source rectangle sx0..sx1, sy0..sy1 of source stretched over rect
@@ -62,9 +73,11 @@ void StretchBltArcKernel(NBitmap& target, NRect& rect, const NBitmap& source, fl
         source.Pixel(0, NStretchArcDetail::TruncatedIndex(map.SourceY(y), source.Height));
     uint32_t* out = target.Pixel(0, y);
     for (int32_t x = rect.Left; x <= rect.Right; ++x) {
+      const uint32_t sample = row[NStretchArcDetail::TruncatedIndex(map.SourceX(x), source.Width)];
+      if (NStretchArcDetail::LeavesPixel<Mode>(sample)) continue;
       const double angle = NStretchArcDetail::PixelAngle(x - cx, y - cy);
       if (angle < lo || angle > hi) continue;
-      PutSample<Mode>(out[x], row[NStretchArcDetail::TruncatedIndex(map.SourceX(x), source.Width)], alpha);
+      PutSample<Mode>(out[x], sample, alpha);
     }
   }
 }

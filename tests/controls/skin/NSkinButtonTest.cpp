@@ -162,6 +162,13 @@ TEST_F(SkinPresetDisplayTest, TheNameShowsOverTheButtonInTheTemplatesColourAndCa
   SkinDrawer empty;
   display.Paint(empty);
   EXPECT_EQ(empty.Of("Text").size(), 0u);
+
+  // A system the definition does not declare shows the button alone.
+  NSkinPresetDisplay& unknown = Display("presetid='Other'");
+  SkinDrawer button;
+  EXPECT_NO_THROW(unknown.Paint(button));
+  ASSERT_EQ(button.calls.size(), 1u);
+  EXPECT_EQ(button.calls[0].source, pair);
 }
 
 TEST_F(SkinPresetDisplayTest, AClickIsTheButtonsAndThenOpensOrRandomisesItsSystem) {

@@ -387,6 +387,21 @@ TEST_F(SkinKnobTest, OnlyAKnobWithNothingOfItsOwnLeavesThePaintToOthers) {
   EXPECT_TRUE(drawer.calls.empty());
 }
 
+TEST_F(SkinKnobTest, AnImageThatFailsToDecodeEndsThePaintWithTheClipGivenBack) {
+  // A source whose file is gone raises when it is first decoded.
+  auto broken = std::make_unique<NImageSource>();
+  broken->Path = NString("/nonexistent/broken.nimg");
+  broken->Bitmap.Width = 20;
+  broken->Bitmap.Height = 200;
+  images.cache.Add(NString("broken"), broken.release());
+  value.SetNormalized(0.3);
+  NSkinKnob& knob = Read("image='broken' count='10' autofillery='1'", &value);
+  SkinDrawer drawer;
+  EXPECT_NO_THROW(knob.Paint(drawer));
+  EXPECT_TRUE(drawer.calls.empty());
+  EXPECT_EQ(drawer.clip, (NRect{0, 0, 999, 999}));
+}
+
 TEST_F(SkinKnobTest, AClosingDragRepaintsTheWholeWindowAndARepaintReachesTheFollower) {
   MakePainted(*window);
   window->LayoutActive = true;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "drawer/software/NDrawerToNBitmap.h"
 #include "StretchPictures.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string Drawn(double first, double second) {
   const NBitmap source = NumberedBitmap(5, 5);
   NBitmap target(5, 5);
   NDrawerToNBitmap(&target).StretchBltArc({0, 0, 4, 4}, source, {0, 0, 4, 4}, first, second, 255,
-                                    BlendMode::AlphaBlend);
+                                          BlendMode::AlphaBlend);
   std::string rows;
   for (int32_t y = 0; y < 5; ++y) {
     for (int32_t x = 0; x < 5; ++x)
@@ -57,15 +57,40 @@ TEST(NDrawerToNBitmapArc, SamplesByTruncationAndCopyWritesTheSampleWhole) {
   NBitmap target(4, 4), copied(4, 4);
   target.Fill(0x80101010u);
   NDrawerToNBitmap(&target).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
-                                    BlendMode::AlphaBlend);
+                                          BlendMode::AlphaBlend);
   // Positions 0, 1/3, 2/3 and 1 truncate to columns 0, 0, 0, 1.
   for (int32_t x = 0; x < 3; ++x)
     EXPECT_EQ(*target.Pixel(x, 3), (Numbered(0, 1) & 0x00FFFFFFu) | 0x80000000u) << x;
   EXPECT_EQ(*target.Pixel(3, 3), (Numbered(1, 1) & 0x00FFFFFFu) | 0x80000000u);
   NDrawerToNBitmap(&copied).StretchBltArc({0, 0, 3, 3}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
-                                    BlendMode::Copy);
+                                          BlendMode::Copy);
   EXPECT_EQ(*copied.Pixel(3, 0), 0x40A0B0C0u);
   EXPECT_EQ(*copied.Pixel(0, 0), Numbered(0, 0));
+}
+
+TEST(NDrawerToNBitmapArc, ATransparentSampleChangesOnlyWhatItsModeWritesIntoTransparency) {
+  struct Case {
+    BlendMode mode;
+    uint32_t target;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {BlendMode::AlphaBlend, 0xFF101010u, 0xFF101010u},
+      {BlendMode::Modulate, 0xFF101010u, 0xFF101010u},
+      {BlendMode::Copy, 0xFF101010u, 0x00FF0000u},
+      // Overlay and Average colour a transparent pixel whatever the weight.
+      {BlendMode::Overlay, 0x00000000u, 0x00FF0000u},
+      {BlendMode::Average, 0x00000000u, 0x00FF0000u},
+  };
+  for (const Case& c : cases) {
+    NBitmap source(2, 2);
+    *source.Pixel(0, 0) = 0x00FF0000u;
+    NBitmap target(2, 2);
+    target.Fill(c.target);
+    NDrawerToNBitmap(&target).StretchBltArc({0, 0, 1, 1}, source, {0, 0, 1, 1}, 0, kFullTurn, 255,
+                                            c.mode);
+    EXPECT_EQ(*target.Pixel(0, 0), c.expected) << static_cast<int>(c.mode);
+  }
 }
 
 } // namespace
