@@ -2,6 +2,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
+#include "core/NRounding.h"
 #include "core/NStringArray.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
@@ -25,6 +26,11 @@ constexpr uint8_t kDefaultValue = 128;
 void CheckItemCount(int64_t count) {
   if (count < kLeastItems || count > NItemOrder::kMaxItems)
     NException::Raise("Unusable number of items for order control.");
+}
+
+// An edge moved by a hostile text shift stays in the int32 range.
+int32_t Moved(int32_t edge, int32_t by) {
+  return SaturateToInt<int32_t>(int64_t{edge} + by);
 }
 
 uint8_t OffAlpha(uint8_t alpha) {
@@ -59,8 +65,7 @@ void NSkinOrderControl::ReadSkin(NXmlElement& element, NSkinImageSource* source)
     LayoutFlags |= kVertical;
   else
     LayoutFlags &= ~kVertical;
-  element.GetRequiredAttribute("size"); // raises the message when it is missing
-  const NPoint size = ReadSkinPair(element, "size", {});
+  const NPoint size = ReadRequiredSkinPair(element, "size");
   Size = {size.X, size.Y};
   DisabledAlpha = ReadDisabledAlpha(element);
   RestingAlpha = ReadSkinByte(element, "bgalpha", kDefaultItemAlpha);
@@ -138,7 +143,8 @@ void NSkinOrderControl::PaintTextItem(NDrawer& drawer, int32_t position, int32_t
   const int32_t dy = SkinRound(Font.textShift.Y * Scale.y);
   const uint8_t textAlpha = static_cast<uint8_t>(Font.colour >> 24);
   drawer.AlignedTextOut(
-      Font.font, {rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy},
+      Font.font,
+      {Moved(rect.Left, dx), Moved(rect.Top, dy), Moved(rect.Right, dx), Moved(rect.Bottom, dy)},
       Font.TransformText(shown.Caption.GetText()), Font.layout,
       WithAlpha(Font.colour, on ? textAlpha : OffAlpha(textAlpha)), BlendMode::AlphaBlend);
 }

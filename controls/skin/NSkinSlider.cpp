@@ -6,6 +6,7 @@
 #include "controls/skin/NSkinNinePart.h"
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
+#include "core/NRounding.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
@@ -30,6 +31,11 @@ NColorAdjustment ReadAdjustment(NXmlElement* element) {
 NPointD ReadPoint(NXmlElement& element, const NXmlKey& key) {
   const NPoint pair = ReadSkinPair(element, key, {});
   return {static_cast<double>(pair.X), static_cast<double>(pair.Y)};
+}
+
+// Sums of hostile measures stay in the int32 range.
+int32_t Clamped(int64_t value) {
+  return SaturateToInt<int32_t>(value);
 }
 
 NColor WithAlpha(uint32_t colour, uint8_t alpha) {
@@ -168,19 +174,20 @@ NRect NSkinSlider::BackgroundRect() const {
   const int32_t iy = SkinRound(BackgroundInset.Y * Scale.y);
   const int32_t hx = SkinRound(BackgroundShift.X * Scale.x);
   const int32_t hy = SkinRound(BackgroundShift.Y * Scale.y);
-  return {ix + hx, iy + hy, GetWidth() - 1 - ix + hx, GetHeight() - 1 - iy + hy};
+  return {Clamped(int64_t{ix} + hx), Clamped(int64_t{iy} + hy),
+          Clamped(int64_t{GetWidth()} - 1 - ix + hx), Clamped(int64_t{GetHeight()} - 1 - iy + hy)};
 }
 
 NRect NSkinSlider::SpanRect(const NRect& background, int32_t s, double lo, double hi) const {
   const NRect& b = background;
   if (Vertical) {
     const double length = b.Bottom - 2.0 * s - b.Top;
-    return {b.Left, b.Bottom - s - SkinRound(hi * length), b.Right,
-            b.Bottom - s - SkinRound(lo * length)};
+    return {b.Left, Clamped(int64_t{b.Bottom} - s - SkinRound(hi * length)), b.Right,
+            Clamped(int64_t{b.Bottom} - s - SkinRound(lo * length))};
   }
   const double length = b.Right - 2.0 * s - b.Left;
-  return {b.Left + s + SkinRound(lo * length), b.Top, b.Left + s + SkinRound(hi * length),
-          b.Bottom};
+  return {Clamped(int64_t{b.Left} + s + SkinRound(lo * length)), b.Top,
+          Clamped(int64_t{b.Left} + s + SkinRound(hi * length)), b.Bottom};
 }
 
 void NSkinSlider::PaintSkin(NDrawer& drawer) {

@@ -5,6 +5,7 @@
 #include "controls/skin/NSkinNinePart.h"
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
+#include "core/NRounding.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -18,7 +19,15 @@ constexpr int32_t kNoBackground = 1;
 constexpr int32_t kStandardPointCount = 4;
 
 int32_t Clamped(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt<int32_t>(value);
+}
+
+// No skin insets its pad this far either way; held to it, the area's spans
+// stay within int32 for the standard pad's arithmetic.
+constexpr int64_t kLargestInset = 1 << 24;
+
+int32_t HeldInset(int64_t inset) {
+  return static_cast<int32_t>(std::clamp(inset, -kLargestInset, kLargestInset));
 }
 
 // A length of design pixels at scale, times factor: both roundings as drawn.
@@ -85,8 +94,7 @@ void NSkinXYPad::ReadSkin(NXmlElement& element, NSkinImageSource* source) {
   BitmapAlpha = ReadSkinByte(element, "bitmapalpha", 255);
   BackgroundBitmapAlpha = ReadSkinByte(element, "bitmapalphabg", 255);
 
-  element.GetRequiredAttribute("size"); // raises the message when it is missing
-  const NPoint size = ReadSkinPair(element, "size", {});
+  const NPoint size = ReadRequiredSkinPair(element, "size");
   Size = {size.X, size.Y};
 }
 
@@ -143,8 +151,8 @@ void NSkinXYPad::UpdateAreaInset() {
   // Half the handle, rounded up, beside the border.
   const int64_t halfX = (int64_t{Drawn(HandleSize.X, Scale.x, Resize)} + 1) / 2;
   const int64_t halfY = (int64_t{Drawn(HandleSize.Y, Scale.y, Resize)} + 1) / 2;
-  AreaInset = {Clamped(SkinRound(Border.X * Scale.x) + halfX),
-               Clamped(SkinRound(Border.Y * Scale.y) + halfY)};
+  AreaInset = {HeldInset(SkinRound(Border.X * Scale.x) + halfX),
+               HeldInset(SkinRound(Border.Y * Scale.y) + halfY)};
 }
 
 NRect NSkinXYPad::GetPadRect() {

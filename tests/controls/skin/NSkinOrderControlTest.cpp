@@ -225,4 +225,18 @@ TEST_F(NSkinOrderControlTest, ImageItemsShowTheirOwnFrameWhereverTheyStand) {
   EXPECT_EQ(dimmed.sourceRect, (NRect{0, 40, 39, 79}));
 }
 
+// A hostile text shift paints without overflowing (the sanitizer build
+// checks the arithmetic): the caption's rectangle is held in range.
+TEST_F(NSkinOrderControlTest, AHostileTextShiftStaysInRange) {
+  NSkinOrderControl& order =
+      MakeOrder("<control size=\"100,20\" items=\"A;B\" fontshift=\"2147483647,-2147483647\"/>");
+  order.Scale = {1.5, 1.5};
+  SkinDrawer drawer;
+  PaintOrder(order, drawer);
+  const auto texts = drawer.Of("Text");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back().rect.Right, INT32_MAX);
+  EXPECT_EQ(texts.back().rect.Top, INT32_MIN);
+}
+
 } // namespace

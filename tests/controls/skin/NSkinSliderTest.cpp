@@ -278,4 +278,31 @@ TEST_F(NSkinSliderTest, DisabledEachLayerFollowsItsOwnDisabledSeries) {
   }
 }
 
+// Measures from a hostile definition paint without overflowing (the
+// sanitizer build checks the arithmetic): the span and the background stay
+// in the int32 range.
+TEST_F(NSkinSliderTest, HostileMeasuresStayInRange) {
+  images.Add("back", 200, 20);
+  const char* const cases[] = {
+      "start=\"2147483647\" bgsmaller=\"-2147483647,2147483647\" "
+      "bgshift=\"2147483647,-2147483647\"",
+      "start=\"-2147483647\" border=\"2147483647\" bgcorner=\"2147483647,-2147483647\"",
+      "vertical=\"1\" start=\"2147483647\" bgshift=\"-2147483647,2147483647\"",
+  };
+  for (const char* attributes : cases) {
+    SCOPED_TRACE(attributes);
+    NSkinSlider& slider =
+        MakeSlider(std::string("<control size=\"200,20\" image=\"handle\" imagebg=\"back\" "
+                               "imagehighlight=\"back\" color=\"FF0000\" ") +
+                       attributes + "/>",
+                   0.7);
+    for (double zoom : {1.0, 1.5}) {
+      slider.Scale = {zoom, zoom};
+      SkinDrawer drawer;
+      slider.Paint(drawer);
+      EXPECT_EQ(drawer.Of("Fill").size(), 1u);
+    }
+  }
+}
+
 } // namespace

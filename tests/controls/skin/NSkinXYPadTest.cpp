@@ -235,4 +235,26 @@ TEST_F(NSkinXYPadTest, BackgroundAndHandleFollowTheDisabledRule) {
   }
 }
 
+// Hostile measures paint without overflowing (the sanitizer build checks
+// the arithmetic), and the area stays a rectangle the pad can map.
+TEST_F(NSkinXYPadTest, HostileMeasuresStayInRange) {
+  images.Add("handle", 20, 20);
+  const char* const cases[] = {
+      "handlesize=\"-2147483647\" border=\"-2147483647,2147483647\"",
+      "handlesize=\"2147483647\" resize=\"1e300\"",
+      "resize=\"nan\" border=\"2147483647,-2147483647\"",
+  };
+  for (const char* attributes : cases) {
+    SCOPED_TRACE(attributes);
+    NSkinXYPad& pad = MakePad(
+        std::string("<control size=\"100,100\" image=\"handle\" ") + attributes + "/>", 0.3, 0.6);
+    for (double zoom : {1.0, 1.5}) {
+      pad.Scale = {zoom, zoom};
+      SkinDrawer drawer;
+      pad.Paint(drawer);
+      pad.GetPoint();
+    }
+  }
+}
+
 } // namespace
