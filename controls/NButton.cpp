@@ -89,8 +89,10 @@ void NButtonBase::ResetState() {
   OnReset.ExecuteImmediately(data);
 }
 
-bool NButtonBase::RaiseValueEvent() {
-  NControlEventData data = EventRecord(*this);
+bool NButtonBase::RaiseValueEvent(int64_t payload) {
+  NButtonValueEventData data;
+  data.source = data.control = this;
+  data.payload = payload;
   return OnValue.ExecuteImmediately(data);
 }
 

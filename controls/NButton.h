@@ -21,6 +21,11 @@
 #include "params/NBinding.h"
 #include "platform/ui/NGuiTimer.h"
 
+// What OnValue hands its callbacks: the button and the raiser's 64-bit value.
+struct NButtonValueEventData : NControlEventData {
+  int64_t payload = 0;
+};
+
 class NButtonBase : public NStaticText {
 public:
   // An empty caption.
@@ -28,11 +33,11 @@ public:
 
   // The control base's reset, then OnReset.
   void ResetState() override;
-  // Runs OnValue at once; true when a callback handled it.
-  virtual bool RaiseValueEvent();
+  // Runs OnValue at once with payload; true when a callback handled it.
+  virtual bool RaiseValueEvent(int64_t payload = 0);
 
   NEvent<NControlEventData> OnReset;
-  NEvent<NControlEventData> OnValue;
+  NEvent<NButtonValueEventData> OnValue;
 };
 
 // The kinds of the standard-button constructor.

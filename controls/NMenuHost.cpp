@@ -2,11 +2,14 @@
 
 #include <atomic>
 
+#include "controls/NPopupMenuHost.h"
 #include "gui/NControl.h"
+#include "platform/ui/NWindowBackend.h"
 
 namespace {
 
 NMenuHost gHeadless;
+NPopupMenuHost gPopupMenus;
 std::atomic<NMenuHost*> gInstalled{nullptr};
 
 } // namespace
@@ -26,7 +29,8 @@ int32_t NMenuHost::RunWindowAtCursor(NControl&) {
 
 NMenuHost& NMenuHost::Get() {
   NMenuHost* installed = gInstalled.load(std::memory_order_acquire);
-  return installed != nullptr ? *installed : gHeadless;
+  if (installed != nullptr) return *installed;
+  return GetWindowBackend() != nullptr ? gPopupMenus : gHeadless;
 }
 
 NMenuHost* NMenuHost::Install(NMenuHost* host) {

@@ -2,8 +2,10 @@
 // What the controls ask of the GUI's menus: a context menu run modally, a
 // menu shown without waiting that reports its choice later, and a pop-up
 // window of item buttons run modally at the pointer. One host serves the
-// process; the menu controls install theirs, and until then every menu
-// closes without a choice, so nothing headless ever waits for a user.
+// process. Until one is installed, the pop-up menu host
+// (controls/NPopupMenuHost.h) serves while a window backend shows the
+// windows on a screen; without a backend every menu closes without a
+// choice, so nothing headless ever waits for a user.
 // GUI thread.
 
 #include <cstdint>
@@ -28,6 +30,11 @@ struct NMenuRequest {
   // Parallel to the entries where given: 0 shows the entry disabled, and a
   // disabled entry cannot be chosen. Empty: every entry is enabled.
   std::vector<uint8_t> enabled;
+
+  // -- Sub-menus -------------------------------------------------------------
+  // Parallel to the entries where given: an entry whose sub-request has
+  // entries opens that menu beside it instead of being chosen.
+  std::vector<NMenuRequest> subMenus;
 };
 
 // A menu shown without waiting. Destroying it closes the menu; its choice
@@ -54,7 +61,8 @@ public:
   // cancelled, as the headless host answers without showing it.
   virtual int32_t RunWindowAtCursor(NControl& window);
 
-  // The host in force (the headless one unless another was installed).
+  // The host in force: the installed one; else the pop-up menu host while a
+  // window backend is set, the headless one without.
   static NMenuHost& Get();
   // Installs a host (null restores the headless one); returns the previous.
   static NMenuHost* Install(NMenuHost* host);

@@ -347,6 +347,9 @@ public:
   bool IsInputAllowed() const;
   bool CanReceiveInput() const override { return IsInputAllowed(); }
   NControl* FindShownModalWindow() const;
+  // -- Clicks past shown menus --------------------------------------------
+  // (window) Blocked only by shown windows that cancel on deactivation.
+  bool ActivatesWhileBlocked() const override;
   void UpdateHover(NPoint point, NControl* child);
   void EnterHover();
   void OnCaptureLost() override;

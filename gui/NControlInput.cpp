@@ -498,6 +498,20 @@ bool NControl::IsInputAllowed() const {
   return !innermost || innermost == this;
 }
 
+bool NControl::ActivatesWhileBlocked() const {
+  const NWindowControl* current = GuiModule ? GuiModule->CurrentModalWindow : nullptr;
+  if (current && current != this) return false;
+  const NControl* start = this;
+  while (!start->Modal && start->OwnerWindow) start = start->OwnerWindow;
+  bool blocked = false;
+  for (const NControl* found = start->FindShownModalWindow(); found && found != this;
+       found = found->FindShownModalWindow()) {
+    if (!found->CancelOnDeactivate) return false;
+    blocked = true;
+  }
+  return blocked;
+}
+
 // -- Hover and capture -----------------------------------------------------------
 
 void NControl::UpdateHover(NPoint point, NControl* child) {

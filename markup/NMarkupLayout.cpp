@@ -259,14 +259,11 @@ void DrawBitmap(const NMarkupContext& context, const NRect& box, const NBitmap& 
                              BlendMode::AlphaBlend);
 }
 
-void DrawMask(const NMarkupContext& context, const NRect& box, const NAlphaMask& mask, bool inverse) {
+void DrawMask(const NMarkupContext& context, const NRect& box, NAlphaMask& mask, bool inverse) {
   const uint32_t color = inverse ? MarkupContrastColor(context.colour.Value()) : context.colour.Value();
-  // Centred in the box; masks larger than the box are cut by it.
-  const int32_t left = Place(box.Left, box.Right, mask.Width, 1);
-  const int32_t top = Place(box.Top, box.Bottom, mask.Height, 1);
-  const NRect destination{left, top, std::min(box.Right, left + mask.Width - 1),
-                          std::min(box.Bottom, top + mask.Height - 1)};
-  context.drawer->AlphaMask(destination, mask, {0, 0}, NColor(color), BlendMode::AlphaBlend);
+  // Centred in the box, scaled down with its aspect kept where it is larger.
+  context.drawer->AlphaMaskFitToRect(box, mask, {0, 0, mask.Width - 1, mask.Height - 1}, 0,
+                                     NColor(color), BlendMode::AlphaBlend);
 }
 
 } // namespace
@@ -278,7 +275,7 @@ void NMarkupImage::PaintContent(const NMarkupContext& context, const NRect& box,
     if (const NBitmap* bitmap = drawer.GetBitmap(value)) DrawBitmap(context, box, *bitmap);
     return;
   case kIcon:
-    if (const NAlphaMask* mask = drawer.GetIcon(value)) DrawMask(context, box, *mask, inverse);
+    if (NAlphaMask* mask = drawer.GetIcon(value)) DrawMask(context, box, *mask, inverse);
     return;
   case kNumber: {
     const NMarkupText::Image* entry = context.text ? context.text->FindImage(value) : nullptr;
@@ -286,7 +283,9 @@ void NMarkupImage::PaintContent(const NMarkupContext& context, const NRect& box,
     if (entry->bitmap)
       DrawBitmap(context, box, *entry->bitmap);
     else if (entry->mask)
-      DrawMask(context, box, *entry->mask, inverse);
+      // The table lends its masks for painting; a scaled fit keeps its
+      // coloured copy in the mask, the only change painting makes to it.
+      DrawMask(context, box, const_cast<NAlphaMask&>(*entry->mask), inverse);
     return;
   }
   default:

@@ -188,7 +188,16 @@ NCaptionHandle::NCaptionHandle(const NString& text, int32_t textFlags)
 
 NCaptionHandle NCaptionHandle::Markup(const NString& text, int32_t textFlags) {
   NCaptionHandle handle(text, textFlags);
-  handle.mCaption->MarkupText = true;
+  NCaption& caption = *handle.mCaption;
+  caption.MarkupText = true;
+  const NCaptionMarkupCreator create = gMarkupCreator.load();
+  if (!create) return handle;
+  try {
+    caption.Markup = create(text, (caption.TextFlags & NCaption::kSingleLine) != 0);
+    caption.Flags |= NCaption::HasMarkup;
+  } catch (const NException&) {
+    // Text that is no well-formed markup shows as text.
+  }
   return handle;
 }
 

@@ -173,7 +173,7 @@ public:
   // An image the caption keeps alive, shared with its copies (the one it
   // shows is still Image).
   std::shared_ptr<const NBitmapBase> OwnedImage;
-  // The text is markup that a later layout reads; until then it shows as text.
+  // The text is markup (see NCaptionHandle::Markup).
   bool MarkupText = false;
 
 private:
@@ -191,7 +191,9 @@ public:
   // A new caption showing text with those text flags.
   NCaptionHandle(const NString& text, int32_t textFlags);
   virtual ~NCaptionHandle() = default;
-  // A caption whose text is markup.
+  // A caption whose text is markup: shown as that markup where a markup
+  // creator is installed (the text stays its source), else as the text, as
+  // it is when the text is no well-formed markup.
   static NCaptionHandle Markup(const NString& text, int32_t textFlags);
   // A caption that shows the markup given (taken over).
   static NCaptionHandle FromMarkup(std::unique_ptr<NCaptionMarkup> markup);

@@ -40,6 +40,9 @@ public:
   virtual void BringToFront() {}
   // False while a modal window of the control's tree blocks it.
   virtual bool CanReceiveInput() const { return true; }
+  // True while every window that blocks it closes as it loses activation (a
+  // menu): a click on the window still activates it then, and they close.
+  virtual bool ActivatesWhileBlocked() const { return false; }
   // Routes an event to the deepest control under the point or the focused
   // one; non-zero when handled.
   virtual int32_t RouteEvent(NInputEvent& event) { return (void)event, 0; }

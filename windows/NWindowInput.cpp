@@ -154,6 +154,10 @@ LRESULT WndProcMouse(NWin32WindowSystem& system, WPARAM wParam, LPARAM lParam,
       "WndProcMouse",
       [&]() -> LRESULT {
         if (!system.IsMouseInputEnabled() || !control.CanReceiveInput()) {
+          // As a screen activates the window clicked: the menus over it
+          // lose activation and close; the click itself goes nowhere.
+          if (buttonDown && system.IsMouseInputEnabled() && control.ActivatesWhileBlocked())
+            system.Activate(&control);
           control.UpdateCursor();
           return 0;
         }

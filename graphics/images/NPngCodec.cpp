@@ -98,6 +98,7 @@ public:
 
   void Read(NBitmap& bitmap) {
     const int64_t payload = BytesLeft(*mLink.stream);
+    SkipUnusedChunks();
     // Nothing with a destructor may live from here on: an error jumps back.
     if (setjmp(png_jmpbuf(mPng)) != 0) RaiseLibpngError(mLink);
     png_read_info(mPng, mInfo);
@@ -123,6 +124,15 @@ public:
   }
 
 private:
+  // Only the picture's own chunks are read (header, palette, transparency,
+  // data, end). libpng would take memory of the declared length for some
+  // others (suggested palettes, texts, profiles), and a length no input can
+  // hold would take gigabytes; those chunks are skipped unread instead.
+  void SkipUnusedChunks() {
+    // A negative count: every chunk but those five, known to libpng or not.
+    png_set_keep_unknown_chunks(mPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  }
+
   void CheckSize(int64_t payload, int32_t bytesPerPixel) {
     const int64_t width = png_get_image_width(mPng, mInfo);
     const int64_t height = png_get_image_height(mPng, mInfo);

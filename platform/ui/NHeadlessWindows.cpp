@@ -1,5 +1,7 @@
 // The stand-in's windows, painting, message queue and timers.
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "platform/os/NMillisecondClock.h"
@@ -39,6 +41,14 @@ POINT ScreenOrigin(const Window& window) {
 namespace {
 
 using namespace headless;
+
+// A top-level window's native window goes where the stand-in window is on
+// the screen; one inside a host's window stays where the host put it.
+void PlacePeer(Window& window) {
+  if (!window.peer || window.nativeParent || (window.style & WS_CHILD)) return;
+  const POINT origin = ScreenOrigin(window);
+  window.peer->Move(origin.x, origin.y);
+}
 
 void FreeSurface(Window& window) {
   if (window.surfaceDC) DeleteObject(window.surfaceDC);
@@ -170,6 +180,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     if (state.backend && !isStatic) {
       window->peer = state.backend->CreateBackendWindow(window->width, window->height);
       if (window->peer) window->peer->SetReceiver(&ForwardBackendMessage, handle);
+      PlacePeer(*window);
       if (window->peer && window->visible) window->peer->Show();
     }
     state.windows[key] = std::move(window);
@@ -304,6 +315,7 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
     if (!window) return Fail<BOOL>(ERROR_INVALID_HANDLE, 0);
     if (!(flags & SWP_NOMOVE) && (window->x != x || window->y != y)) {
       window->x = x, window->y = y;
+      PlacePeer(*window);
       moved = true;
     }
     if (!(flags & SWP_NOSIZE)) {
@@ -505,6 +517,24 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   return 1;
 }
 
+namespace {
+
+NWindowBackend* CurrentBackend(State& state) {
+  const Lock lock(state.mutex);
+  return state.backend;
+}
+
+// A loop waiting for messages runs the native windows' events (and the
+// timers) itself: a modal run inside a host's callback holds up the host's
+// own loop, which would otherwise pump them.
+void WaitForBackend(NWindowBackend& backend) {
+  pollfd events = {backend.GetDescriptor(), POLLIN, 0};
+  poll(&events, 1, 1);
+  backend.PumpOnce();
+}
+
+} // namespace
+
 BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
   State& state = Get();
   for (;;) {
@@ -517,6 +547,10 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
     }
     if (PeekMessageW(message, window, first, last, PM_REMOVE))
       return message->message == WM_QUIT ? 0 : 1;
+    if (NWindowBackend* backend = CurrentBackend(state)) {
+      WaitForBackend(*backend);
+      continue;
+    }
     NTimerService::Tick();
     Lock lock(state.mutex);
     if (state.queue.empty()) state.posted.wait_for(lock, std::chrono::milliseconds(1));

@@ -49,6 +49,12 @@ public:
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void Resize(int32_t width, int32_t height) = 0;
+  // A top-level window's top-left corner to that screen position; a backend
+  // that cannot place its windows leaves them where they are.
+  virtual void Move(int32_t x, int32_t y) {
+    (void)x;
+    (void)y;
+  }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

@@ -458,6 +458,11 @@ void NX11Window::Resize(int32_t width, int32_t height) {
   XSync(mImpl->display, False);
 }
 
+void NX11Window::Move(int32_t x, int32_t y) {
+  XMoveWindow(mImpl->display, mImpl->window, x, y);
+  XSync(mImpl->display, False);
+}
+
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {
   Impl& impl = *mImpl;
   if (!pixels || width <= 0 || height <= 0) return;

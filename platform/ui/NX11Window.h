@@ -81,6 +81,8 @@ public:
   void Show() override;
   void Hide() override;
   void Resize(int32_t width, int32_t height) override;
+  // On the root window; a window manager may place it otherwise.
+  void Move(int32_t x, int32_t y) override;
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;

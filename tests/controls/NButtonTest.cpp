@@ -188,21 +188,30 @@ TEST_F(NButtonTest, ASwitchOutsideAGroupTogglesOnClicksAndKeepsItsByte) {
   EXPECT_EQ(outside, 1);
 }
 
-TEST_F(NButtonTest, TheBaseRunsItsResetAndValueEventsAtOnce) {
+TEST_F(NButtonTest, TheBaseRunsItsResetAndValueEventsAtOnceTheValueWithAll64Bits) {
   Probe& window = MakeInputWindow();
   NButton& button = MakeButton(window);
   struct Counts : NEventTarget {
-    int resets = 0, values = 0;
+    int resets = 0;
+    std::vector<int64_t> payloads;
+    std::vector<NControl*> senders;
     void Reset(NControlEventData&) { ++resets; }
-    void Value(NControlEventData&) { ++values; }
+    void Value(NButtonValueEventData& data) {
+      payloads.push_back(data.payload);
+      senders.push_back(data.control);
+    }
   } counts;
-  EXPECT_FALSE(button.RaiseValueEvent()) << "no callback handled it";
+  EXPECT_FALSE(button.RaiseValueEvent(1)) << "no callback handled it";
   button.OnReset.Connect(counts, &Counts::Reset);
   button.OnValue.Connect(counts, &Counts::Value);
   button.ResetState();
+  const int64_t wide = 0x7123456789ABCDEFLL;
+  EXPECT_TRUE(button.RaiseValueEvent(wide));
+  EXPECT_TRUE(button.RaiseValueEvent(-2));
   EXPECT_TRUE(button.RaiseValueEvent());
   EXPECT_EQ(counts.resets, 1);
-  EXPECT_EQ(counts.values, 1);
+  EXPECT_EQ(counts.payloads, (std::vector<int64_t>{wide, -2, 0}));
+  EXPECT_EQ(counts.senders, (std::vector<NControl*>(3, &button)));
 }
 
 TEST_F(NButtonTest, EnterPressesTheFocusedButtonAndItsKeyUpClicksIt) {

@@ -1,17 +1,21 @@
-// The scene of an open combo-edit menu with one of its sub-menus open
-// beside it: the current item tinted, the arrows of the items that carry a
-// sub-menu in their strip at the right, painted by the menus' window painter
-// through the software drawer and compared with the committed reference.
+// The scenes of open menus with one of their sub-menus open beside them:
+// the current item tinted, the arrows of the items that carry a sub-menu in
+// their strip at the right, and pop-up menu rows with icons and help lines,
+// painted by the menus' window painter through the software drawer and
+// compared with the committed references.
 
 #include <gtest/gtest.h>
 
 #include "PaintedWindowFixture.h"
 #include "controls/NComboEditMenu.h"
 #include "controls/NMenuItem.h"
+#include "controls/NPopupMenu.h"
+#include "gui/NStandardNames.h"
 #include "controls/NWindowPainter.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
+#include "markup/NMarkupCaption.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA
@@ -19,8 +23,8 @@
 
 namespace {
 
-// The scene style with a framed white menu and a right-pointing triangle
-// as every icon.
+// The scene style with a framed white menu, a right-pointing triangle as
+// the sub-menu icon and a ring as every other icon.
 class MenuSceneStyle : public SceneStyle {
 public:
   explicit MenuSceneStyle(std::vector<std::string>& log) : SceneStyle(log) {
@@ -28,8 +32,16 @@ public:
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < 5; ++x)
         arrow.Row(y)[x] = x <= std::min(y, 8 - y) ? 255 : 0;
+    ring.Create(13, 13);
+    for (int32_t y = 0; y < 13; ++y)
+      for (int32_t x = 0; x < 13; ++x) {
+        const int32_t distance = (2 * x - 12) * (2 * x - 12) + (2 * y - 12) * (2 * y - 12);
+        ring.Row(y)[x] = distance <= 144 && distance >= 49 ? 255 : 0;
+      }
   }
-  NAlphaMask& GetIcon(int32_t) override { return arrow; }
+  NAlphaMask& GetIcon(int32_t index) override {
+    return index == NComboEditMenu::kIconSubmenu ? arrow : ring;
+  }
   void PaintControl(NWindowControl* control, NDrawer& drawer) override {
     if (control->StyleElement != NComboEditMenu::kElementMenu)
       return SceneStyle::PaintControl(control, drawer);
@@ -39,6 +51,7 @@ public:
   }
 
   NAlphaMask arrow;
+  NAlphaMask ring;
 };
 
 class NComboEditMenuSceneTest : public PaintedWindowTest {
@@ -90,6 +103,43 @@ TEST_F(NComboEditMenuSceneTest, AMenuWithAnOpenSubmenuPaintsAsTheReferenceShows)
   EXPECT_FALSE(submenu.HasSubmenuItems);
   PaintMenu(submenu, bitmap, menu.Size.Width);
   ExpectSceneMatchesReference("combo-edit-menu-with-submenu", bitmap, 8, 40);
+}
+
+TEST_F(NComboEditMenuSceneTest, APopupMenuWithIconsAndASubMenuPaintsAsTheReferenceShows) {
+  // The rows are markup, for this test alone.
+  struct MarkupCaptions {
+    NCaptionMarkupCreator previous = NSetCaptionMarkupCreator(&NMarkupCaption::Create);
+    ~MarkupCaptions() { NSetCaptionMarkupCreator(previous); }
+  } markupCaptions;
+  scene.OpenFonts(-11);
+  scene.metrics[NListBox::kMetricItemHeight] = 18;
+  scene.metrics[18] = 16; // MaxStdIconSizeX: the icon cell
+  NControl& owner = MakeWindow({10, 10});
+  const auto icon = [](const char* name) { return StdIconFromName(NString::FromAnsi(name)); };
+  auto* menu = new NPopupMenu(&owner, NString("Menu"));
+  windows.emplace_back(menu);
+  menu->SetStyle(&scene);
+  menu->AddItem(new NMenuItem(NString("Load"), NString("Reads a <b>stored</b> preset"),
+                              icon("load"), 1));
+  menu->AddItem(new NMenuItem(NString("Recent"), icon("list"), 2, false));
+  menu->AddSeparator();
+  menu->AddItem(new NMenuItem(NString("No icon"), -1, 3, false));
+  menu->AddItem(new NMenuItem(NString("Delete"), icon("delete"), 4, false)).SetEnabled(false);
+  auto* recent = new NPopupMenu(menu, NString("Recent"));
+  recent->SetStyle(&scene);
+  recent->AddItem(new NMenuItem(NString("Warm pad"), icon("starfull"), 10, false));
+  recent->AddItem(new NMenuItem(NString("Bass & drums"), icon("starempty"), 11, true));
+  menu->GetMenuItem(1)->SetSubmenu(recent, true);
+  menu->CurrentIndex = 1;
+  recent->CurrentIndex = 0;
+
+  NBitmap bitmap;
+  bitmap.Create(320, 240);
+  bitmap.Fill(0xFFF4F4F0u);
+  PaintMenu(*menu, bitmap, 0);
+  ASSERT_TRUE(menu->HasSubmenuItems);
+  PaintMenu(*recent, bitmap, menu->Size.Width);
+  ExpectSceneMatchesReference("popup-menu-icons-submenu", bitmap, 8, 40);
 }
 
 TEST_F(NComboEditMenuSceneTest, ACaptionWiderThanTheWorkAreaWrapsEveryCaptionToIt) {

@@ -60,6 +60,21 @@ TEST_F(MarkupCaptionTest, StmlCaptionsAreMadeByTheMarkup) {
   EXPECT_NE(dynamic_cast<const NMarkupCaption*>(caption.Markup.get()), nullptr);
 }
 
+TEST_F(MarkupCaptionTest, MarkupTextCaptionsShowTheirMarkupAndKeepTheTextAsSource) {
+  struct Case {
+    const char* text;
+    bool parsed;
+  } cases[] = {{"<tr><td><b>Row</b></td></tr>", true}, {"<b>broken</i", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const NCaptionHandle caption = NCaptionHandle::Markup(NString::FromAnsi(c.text), 8);
+    EXPECT_TRUE(caption.IsMarkup());
+    EXPECT_EQ(dynamic_cast<const NMarkupCaption*>(caption.Get()->Markup.get()) != nullptr,
+              c.parsed);
+    EXPECT_EQ(Printable(caption.GetText()), c.text);
+  }
+}
+
 TEST_F(MarkupCaptionTest, CaptionsMeasureAndPaintThroughTheMarkup) {
   const NCaptionHandle handle = NCaptionHandle::FromMarkup(TwoBlocks());
   int32_t width = 0;

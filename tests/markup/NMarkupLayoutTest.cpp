@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MarkupDrawer.h"
+#include "graphics/bitmap/NAlphaMask.h"
 #include "markup/NMarkupBox.h"
 #include "markup/NMarkupParagraph.h"
 #include "markup/NMarkupMeasure.h"
@@ -143,6 +144,50 @@ TEST_F(MarkupFixture, BoxPlacementAndClipping) {
   rectangle.align = 2;
   PaintMarkup(context, {10, 0, 59, 19});
   EXPECT_EQ(drawer.Drawn(), std::vector<std::string>{"FillRectangle (10,0,59,7) ffff0000 m1"});
+}
+
+// Icons and table masks are fitted into their box: centred (an odd spare
+// pixel to the left and top), scaled down with their aspect kept, never up.
+TEST(NMarkupImageTest, MasksAreFittedIntoTheirBox) {
+  // Standard icon 5 is a 16 x 16 mask.
+  struct IconDrawer : MarkupDrawer {
+    IconDrawer() { icon.Create(16, 16), icon.Fill(255); }
+    NAlphaMask* GetIcon(int32_t i) const override { return i == 5 ? &icon : nullptr; }
+    mutable NAlphaMask icon;
+  };
+  // Table image 1: 32 x 32 pixels drawn at half size.
+  NAlphaMask doubled;
+  doubled.Create(32, 32);
+  doubled.Fill(255);
+  doubled.PixelScale = 2;
+  struct Case {
+    const char* name;
+    bool icon; // false: table image 1
+    int32_t width;    // 0: natural
+    NRect rect;
+    const char* painted;
+  } cases[] = {
+      {"fits", true, 0, {0, 0, 99, 15}, "AlphaMask (0,0,15,15)"},
+      {"odd spare width", true, 21, {0, 0, 99, 15}, "AlphaMask (3,0,18,15)"},
+      {"narrower row", true, 0, {0, 0, 9, 15}, "StretchBlt (0,3,9,12)"},
+      {"display-scaled table mask", false, 0, {0, 0, 99, 15}, "StretchBlt (0,0,15,15)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IconDrawer drawer;
+    NMarkupText text;
+    ASSERT_TRUE(text.AddImage(1, nullptr, &doubled));
+    auto& image = static_cast<NMarkupImage&>(*text.Append(std::make_unique<NMarkupImage>()));
+    image.kind = c.icon ? NMarkupImage::kIcon : NMarkupImage::kNumber;
+    image.value = c.icon ? 5 : 1;
+    if (c.width) image.width = {NMarkupSize::kPixels, c.width, 0};
+    const NMarkupContext context = MakeMarkupContext(text, drawer, -1, 0);
+    PaintMarkup(context, c.rect);
+    const std::vector<std::string> drawn = drawer.Drawn();
+    ASSERT_EQ(drawn.size(), 1u);
+    // The call and its rectangle; the mask's address and the rest follow.
+    EXPECT_EQ(drawn[0].substr(0, drawn[0].find(')') + 1), c.painted);
+  }
 }
 
 TEST_F(MarkupFixture, HorizontalLineTakesItsHeightWhenInvisible) {

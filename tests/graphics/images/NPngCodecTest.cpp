@@ -182,4 +182,42 @@ TEST(NPngCodecTest, FailuresOfReadingAndWriting) {
   EXPECT_EQ(MessageOf([&] { WritePNG(picture, full); }), kError);
 }
 
+// good with a chunk of the given type, declared length and data put in
+// after its header chunk; the CRC covers the data given.
+Bytes WithChunk(const Bytes& good, const char* type, uint32_t length, const Bytes& data) {
+  Bytes chunk;
+  for (int32_t b = 0; b < 4; ++b)
+    chunk.push_back(uint8_t(length >> (24 - 8 * b)));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int32_t b = 0; b < 4; ++b)
+    chunk.push_back(uint8_t(crc >> (24 - 8 * b)));
+  Bytes png = good;
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end()); // signature 8, header chunk 25
+  return png;
+}
+
+// Chunks beside the picture's own are skipped unread: a picture reads the
+// same with them, and one declaring more bytes than any input holds is
+// refused without taking memory of that length.
+TEST(NPngCodecTest, ChunksBesideThePictureAreSkipped) {
+  const Bytes good = EncodePng(Png(4, 2, 2, 8, false, std::vector<Bytes>(2, Bytes(12, 0x33))));
+  NBitmap plain;
+  Decoded(plain, good);
+  const Bytes text = {'k', 0, 'v'};
+  const Bytes palette = {'p', 0, 8, 1, 2, 3, 4, 0, 9};
+  for (const Bytes& png : {WithChunk(good, "tEXt", 3, text), WithChunk(good, "sPLT", 9, palette),
+                           WithChunk(good, "gAMA", 4, {0, 0, 0xB1, 0x8F})}) {
+    NBitmap bitmap;
+    Decoded(bitmap, png);
+    ASSERT_EQ(bitmap.Area(), 8);
+    EXPECT_EQ(std::vector<uint32_t>(bitmap.Pixels.Items(), bitmap.Pixels.Items() + 8),
+              std::vector<uint32_t>(plain.Pixels.Items(), plain.Pixels.Items() + 8));
+  }
+  NBitmap bitmap;
+  BytesStream huge(WithChunk(good, "sPLT", 0x73737373u, palette));
+  EXPECT_EQ(MessageOf([&] { ReadPNG(bitmap, huge); }), "Error loading a PNG file.");
+}
+
 } // namespace
