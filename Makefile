@@ -140,7 +140,8 @@ FUZZ_TARGETS = \
   selector_state_fuzz:selectorstate \
   gui_value_fuzz:guivalues \
   markup_fuzz:markup \
-  help_html_fuzz:helphtml
+  help_html_fuzz:helphtml \
+  skin_controls_fuzz:skincontrols
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

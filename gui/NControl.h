@@ -30,6 +30,7 @@
 #include "core/NKeyEvent.h"
 #include "drawer/NRect.h"
 #include "graphics/bitmap/NBitmapBase.h"
+#include "gui/NControlBinding.h"
 #include "params/NCaptionHandle.h"
 #include "presets/NPresetable.h"
 #include "text/NString.h"
@@ -45,6 +46,7 @@ class NFont;
 class NLayout;
 class NManualExporter;
 class NPaintHelper;
+class NParameterBase;
 class NDrawerOpenGL;
 class NStyleBase;
 class NValue;
@@ -707,6 +709,16 @@ public:
     uint8_t mode = 0;
     int32_t values[4] = {0, 0, 0, 0};
   } WindowSizing;
+
+  // -- Parameter binding (NControlBinding.cpp) --------------------------------
+
+  // What NParameter::AttachControl binds the parameter to.
+  NControlBinding Binding{*this};
+  // The parameter the control shows: its "PARA" slot, searched from slot 2
+  // upward and then 0 and 1; null without one.
+  NParameterBase* FindBoundParameter() const { return Binding.FindParameter(); }
+  // Runs when a bound parameter's posted change arrives; repaints.
+  virtual void Refresh() { Invalidate(); }
 
 private:
   struct RootTag {};

@@ -67,6 +67,15 @@ NString NParameter::GetName(bool alternative) const {
   return mName;
 }
 
+void NParameter::AttachControl(NBoundControl* control) {
+  mControl = control;
+  if (!control) return;
+  if ((GetBindingFlags() & kTakeControlEdits) != 0) control->ConnectEdits(*this);
+  if ((GetBindingFlags() & kForwardControlInput) != 0) control->ConnectInput(*this);
+  control->ConnectRefresh(*this);
+  control->RecordParameter(*this);
+}
+
 int NParameter::UpdateControl() {
   if (!mControl) return 0;
   mControl->Enable((GetFlags(1) & kEnabled) != 0);

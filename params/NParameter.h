@@ -51,7 +51,12 @@ public:
 
   // GUI thread.
   void DetachControl() { mControl = nullptr; }
-  void AttachControl(NBoundControl* control) { mControl = control; }
+  // Makes control the one UpdateControl drives and binds the two: with
+  // kTakeControlEdits the control's edits reach SignalChange, with
+  // kForwardControlInput its input events run the input event, and every
+  // posted value change refreshes it; then the control records the
+  // parameter. Attaching twice connects twice. Null only detaches.
+  void AttachControl(NBoundControl* control);
   NBoundControl* GetControl() const { return mControl; }
   // Passes the enabled and visible flags to the bound control; its answer to
   // SetVisible, or 0 without a control.

@@ -72,6 +72,14 @@ void NParameterBase::SignalChange(bool edit, bool force, bool post) {
   if (post) PostValueChanged();
 }
 
+void NParameterBase::SignalInput(NInputEvent* input) {
+  NParameterInputData data;
+  data.source = this;
+  data.parameter = this;
+  data.input = input;
+  mInput.ExecuteImmediately(data);
+}
+
 bool NParameterBase::SkipsStore(const NStoreContext& context) const {
   if (!StoresItself()) return true;
   if ((mFlags[2] & kStoreInMarkedDocuments) != 0) return false;

@@ -19,6 +19,7 @@
 
 class NParameterBase;
 class NParameterModulation;
+struct NInputEvent;
 class NParameterOwner;
 class NValue;
 
@@ -26,6 +27,13 @@ class NValue;
 // automation events.
 struct NParameterEventData : NEventData {
   NParameterBase* parameter = nullptr;
+};
+
+// The record of the input event: a routed input event of a control bound to
+// the parameter; a callback that sets its type to -1 consumes it.
+struct NParameterInputData : NEventData {
+  NParameterBase* parameter = nullptr;
+  NInputEvent* input = nullptr;
 };
 
 // The record of the gesture event.
@@ -57,6 +65,9 @@ public:
   static constexpr uint8_t kStripKeepsLast = 0x80;
   // Fourth flag byte.
   static constexpr uint8_t kStripKeepsSecondToLast = 0x01;
+  // Binding flags: what the controls attached to the parameter hand it.
+  static constexpr uint8_t kTakeControlEdits = 0x04;
+  static constexpr uint8_t kForwardControlInput = 0x02;
 
   NParameterBase() = default;
   ~NParameterBase() override = default;
@@ -141,6 +152,19 @@ public:
   NEvent<NParameterEventData>& AutomationEvent() { return mAutomation; }
   NEvent<NParameterGestureData>& GestureEvent() { return mGesture; }
 
+  // -- Binding to controls (NParameter::AttachControl) ------------------------
+
+  uint8_t GetBindingFlags() const { return mBindingFlags; }
+  void SetBindingFlag(uint8_t bits, bool on) {
+    mBindingFlags = on ? static_cast<uint8_t>(mBindingFlags | bits)
+                       : static_cast<uint8_t>(mBindingFlags & ~bits);
+  }
+  // Run at once with each input event of a bound control that forwards them.
+  NEvent<NParameterInputData>& InputEvent() { return mInput; }
+  // Runs the input event with input (the control's copy of the event). GUI
+  // thread.
+  void SignalInput(NInputEvent* input);
+
 protected:
   // Marks the owner's editor for a refresh when shown there, then runs the
   // notify event at once. The position is not used. Audio thread.
@@ -169,6 +193,8 @@ private:
   NEvent<NParameterEventData> mDeferredChange;
   NEvent<NParameterEventData> mAutomation;
   NEvent<NParameterGestureData> mGesture;
+  NEvent<NParameterInputData> mInput;
+  uint8_t mBindingFlags = 0;
   NParameterOwner* mOwner = nullptr;
   int32_t mRegistryIndex = 0;
   int32_t mVersionTag = 0;

@@ -8,6 +8,7 @@
 
 #include "text/NString.h"
 
+class NControl;
 class NNativeWindow;
 class NParameterBase;
 
@@ -144,11 +145,11 @@ public:
   virtual NPluginSize ConstrainSize(NPluginSize proposed) const { return proposed; }
 
   // Input. The parameter bound to the deepest control at the point (its data
-  // slot "PARA"); null over no control or one without a parameter.
-  virtual NParameterBase* GetBoundParameterAt(NPluginPoint point) const {
-    (void)point;
-    return nullptr;
-  }
+  // slot "PARA"); null over no control or one without a parameter. Base: the
+  // control base's answer for the editor's control.
+  virtual NParameterBase* GetBoundParameterAt(NPluginPoint point) const;
+  // The control tree that shows the window; null for none.
+  virtual NControl* GetEditorControl() const { return nullptr; }
   // Routes the event to the controls; true when one handled it.
   virtual bool RouteEventHere(const NWindowKeyEvent& event) {
     (void)event;
@@ -157,6 +158,17 @@ public:
   // The mouse position relative to the window; 0, 0 without a native window.
   virtual NPluginPoint GetCursorPosInWindow() const { return {}; }
 };
+
+// What the editor window asks of the control base, which stands above the
+// plug-in core and installs these at start-up. GUI thread.
+struct NEditorControlHooks {
+  // The parameter bound to the deepest control of window's tree at point
+  // (window coordinates); null when that control has none.
+  NParameterBase* (*boundParameterAt)(NControl& window, NPluginPoint point) = nullptr;
+};
+
+// The process's hooks.
+NEditorControlHooks& EditorControlHooks();
 
 // The editor of a plug-in with a product definition: a window whose controls
 // the definition's GUI description makes. GUI thread.

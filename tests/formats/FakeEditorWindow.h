@@ -75,7 +75,11 @@ public:
       return {proposed.height * background.width / background.height, proposed.height};
     return {proposed.width, proposed.width * background.height / background.width};
   }
+  NControl* GetEditorControl() const override { return editorControl; }
+  // With a control tree the window answers as the base does, else by the
+  // scripted controls.
   NParameterBase* GetBoundParameterAt(NPluginPoint point) const override {
+    if (editorControl) return NPluginEditorWindow::GetBoundParameterAt(point);
     for (const Control& control : controls)
       if (point.x >= control.rect.left && point.x <= control.rect.right &&
           point.y >= control.rect.top && point.y <= control.rect.bottom)
@@ -92,6 +96,7 @@ public:
   NPluginSize minimal;
   NPluginSize background; // none
   std::vector<Control> controls;
+  NControl* editorControl = nullptr;
   uint8_t modifiers = 0;
   NPluginPoint cursor;
   bool routeAnswer = true;

@@ -16,6 +16,7 @@
 #include "formats/FakeEditorWindow.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
+#include "gui/NControl.h"
 
 namespace vst3test {
 namespace {
@@ -302,6 +303,41 @@ TEST_F(Vst3EditorTest, FindParameterAnswersTheHostIndexUnderThePoint) {
   EXPECT_EQ(id, 2u);
   EXPECT_EQ(finder->findParameter(120, 120, nullptr), kInvalidArgument);
   finder->release();
+}
+
+// The window's answer comes from its control tree: the deepest control at
+// the point and the parameter attached to it.
+TEST_F(Vst3EditorTest, FindParameterReachesTheParameterAttachedToTheControlUnderThePoint) {
+  Make();
+  ASSERT_NE(MakeView(), nullptr);
+  ViewRect rect{};
+  view->getSize(&rect); // makes the window
+  ASSERT_NE(Window(), nullptr);
+  const std::unique_ptr<NControl> root = NControl::CreateModuleRoot(nullptr);
+  NControl editor(root.get(), NString("Editor"));
+  editor.VisibleRect = {0, 0, 799, 599};
+  NControl& panel = *new NControl(&editor, NString("Panel"));
+  NControl& knob = *new NControl(&panel, NString("Knob"));
+  panel.TotalPos = {100, 100};
+  panel.VisibleRect = {0, 0, 99, 99};
+  knob.TotalPos = {120, 120};
+  knob.VisibleRect = {0, 0, 19, 19};
+  auto* parameter = dynamic_cast<NParameter*>(HostParameter(2));
+  ASSERT_NE(parameter, nullptr);
+  parameter->AttachControl(&knob.Binding);
+  Window()->editorControl = &editor;
+
+  auto* finder = QueryInterface<IParameterFinder>(view);
+  ParamID id = 99;
+  EXPECT_EQ(finder->findParameter(125, 125, &id), kResultOk);
+  EXPECT_EQ(id, 2u);
+  id = 99;
+  EXPECT_EQ(finder->findParameter(105, 105, &id), kResultFalse) << "the panel shows none";
+  EXPECT_EQ(finder->findParameter(10, 10, &id), kResultFalse);
+  EXPECT_EQ(id, 99u);
+  finder->release();
+  Window()->editorControl = nullptr;
+  parameter->DetachControl();
 }
 
 TEST_F(Vst3EditorTest, ContentScaleAsksTheFrameForTheWindowSize) {
