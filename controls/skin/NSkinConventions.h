@@ -16,7 +16,7 @@
 #include "text/NString.h"
 
 class NBitmap;
-class NColorAdjustment;
+struct NColorAdjustment;
 class NControl;
 class NImageCache;
 class NXmlElement;

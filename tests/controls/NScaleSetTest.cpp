@@ -77,8 +77,11 @@ TEST_F(NScaleSetTest, LayingAModeOutAgainReusesItsScale) {
   Lay(set, second);
   EXPECT_EQ(set.GetScale(4), built);
   EXPECT_EQ(second.captions.size(), first.captions.size());
-  for (int32_t mode = 1; mode <= NScaleSet::kModeCount; ++mode)
-    if (mode != 4) EXPECT_EQ(set.GetScale(mode), nullptr) << mode;
+  for (int32_t mode = 1; mode <= NScaleSet::kModeCount; ++mode) {
+    if (mode != 4) {
+      EXPECT_EQ(set.GetScale(mode), nullptr) << mode;
+    }
+  }
 }
 
 TEST_F(NScaleSetTest, ModesOutsideOneToNineLayNothingOut) {

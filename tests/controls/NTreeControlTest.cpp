@@ -265,7 +265,7 @@ struct LazyItem {
   LazyItem* Next = nullptr;
   LazyItem* Previous = nullptr;
   int32_t Depth = 0;
-  NTreeItemListT<LazyItem> Children;
+  NTreeItemListT<LazyItem> Children{};
   uint8_t Flags = NTreeItemFlags::kEnabled;
   bool Listed = false;
   int32_t* listings = nullptr;
