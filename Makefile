@@ -138,7 +138,8 @@ FUZZ_TARGETS = \
   gui_description_fuzz:description \
   window_state_fuzz:windowstate \
   gui_value_fuzz:guivalues \
-  markup_fuzz:markup
+  markup_fuzz:markup \
+  tree_state_fuzz:treestate
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
