@@ -19,7 +19,9 @@
 // Where the operations live: the plain item, the help, the painting helpers
 // and the "treecontrol" reader in NTreeControl.cpp; the template's rows,
 // opening and checks in NTreeControlRows.h, its input in
-// NTreeControlInput.h, its painting in NTreeControlPaint.h.
+// NTreeControlInput.h, its painting in NTreeControlPaint.h; its stored
+// state in NTreeControlState.h, which a file instantiating the template for
+// another item type includes.
 
 #include <cstdint>
 #include <vector>
@@ -236,6 +238,8 @@ private:
   bool ListRows(Item* item);
   void UpdateScrollRange();
   void OpenAncestors(Item* item);
+  // Whether ancestor lies above item.
+  static bool IsBelow(const Item* item, const Item* ancestor);
   void InvalidateRow(int32_t index);
   void PostItemEvent(NEvent<EventData>& event, Item* item);
   // Input steps (NTreeControlInput.h).
