@@ -141,7 +141,8 @@ FUZZ_TARGETS = \
   gui_value_fuzz:guivalues \
   markup_fuzz:markup \
   help_html_fuzz:helphtml \
-  skin_controls_fuzz:skincontrols
+  skin_controls_fuzz:skincontrols \
+  tree_state_fuzz:treestate
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -105,7 +105,7 @@ void NTreeControlT<Item>::LoadWindowState(NXmlElement& element) {
   ClearOpenAndChecks(*Root);
   LoadItem(*Root, element);
   Item* found = FindItemByPath(element, NTreeControlDetail::SelectedElementName());
-  if (found) OpenAncestors(found);
+  if (found && found != Root) OpenAncestors(found);
   Selected = found;
   RebuildRows();
   ScrollToItem(Selected);

@@ -205,6 +205,24 @@ TEST_F(NLazyTreeControlTest, OpenOnClickReopensOnlyThePathToTheSelection) {
   EXPECT_FALSE(Row(tree, "b").Listed);
 }
 
+// A root taken from inside another folder: its ancestors close but keep
+// their children, the root among them.
+TEST_F(NLazyTreeControlTest, OpenOnClickClosesTheRootsAncestorsWithoutReleasingTheRoot) {
+  FakeFolder outer(disk, "", "top");
+  outer.Flags |= NTreeItemFlags::kOpen;
+  outer.EnsureListed();
+  NControl& window = MakeWindow();
+  NLazyTreeControl tree(&window, NString("Tree"));
+  tree.OwnsRoot = false;
+  tree.OpenOnClick = true;
+  tree.SetRoot(outer.Children[0]);
+  Load(tree, R"(<Tree open="1"><item id="a1" open="1"/></Tree>)");
+  EXPECT_EQ(outer.Children.Count(), 3);
+  EXPECT_EQ(tree.Root, outer.Children[0]);
+  EXPECT_FALSE(outer.Flags & NTreeItemFlags::kOpen);
+  EXPECT_FALSE(tree.Root->Children[0]->Flags & NTreeItemFlags::kOpen);
+}
+
 TEST_F(NLazyTreeControlTest, TheTreeDeletesItsItemsWithIt) {
   {
     NControl& window = MakeWindow();
