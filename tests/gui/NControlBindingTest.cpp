@@ -177,7 +177,9 @@ TEST_F(ControlBindingTest, EditsReachSignalChangeOnlyWhenTheParameterTakesThem) 
     EXPECT_EQ(log.edits, 0) << "the edit waits for the queue";
     RunPosted();
     EXPECT_EQ(log.edits, test.edits);
-    if (test.edits) EXPECT_EQ(log.edited, &parameter);
+    if (test.edits) {
+      EXPECT_EQ(log.edited, &parameter);
+    }
     RunPosted();
     EXPECT_EQ(control.refreshes, test.edits) << "an applied edit posts the change";
     // A change made elsewhere repaints the control, whatever the flags.
