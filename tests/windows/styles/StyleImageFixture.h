@@ -5,12 +5,14 @@
 // pictures loaded into it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "StyleFixture.h"
 #include "io/NMemoryStream.h"
+#include "core/NException.h"
 #include "io/NXmlElement.h"
 
 // element becomes the root of the XML text.
@@ -47,3 +49,16 @@ public:
     library.LoadInto(*this);
   }
 };
+
+// The message of the framework exception call raises; empty for none.
+inline std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const NException& error) {
+    std::string out;
+    for (int32_t i = 0; i < error.GetMessage().Length(); ++i)
+      out.push_back(static_cast<char>(error.GetMessage().UnitAt(i)));
+    return out;
+  }
+  return {};
+}
