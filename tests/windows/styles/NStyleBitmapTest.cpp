@@ -145,6 +145,8 @@ TEST_F(StyleBitmapTest, ContrastAndBrightnessTruncateAndClamp) {
       {R"(changecontrast="0" changebrightness="-1")", 0},
       // trunc(-27 x 510 / 255) + 127 = 73
       {R"(changecontrast="2")", 73},
+      // C = trunc(254.745): trunc(-27 x 254 / 255) = -26
+      {R"(changecontrast="0.999")", 101},
   };
   for (const Case& c : cases) {
     mStyle.Load({{"pic", TgaPixels(2, 1, {Bgra(100, 100, 100, 40), Bgra(100, 100, 100, 200)})}});
