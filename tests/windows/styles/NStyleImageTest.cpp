@@ -333,3 +333,40 @@ TEST(NStyleImagePaintTest, ColorizedCopiesAreCachedPerControlColour) {
   EXPECT_EQ(bitmap.Copies.size(), NStyleBitmap::kKeptCopies + 1);
   EXPECT_EQ(bitmap.Copies[0]->ControlColor, 0xFF000000u | 39);
 }
+
+TEST(NStyleImagePaintTest, FittingShrinksOnlyLargerBitmapsAndRotationTurnsTheWholeBitmap) {
+  struct Case {
+    int32_t width, height;
+    const char* target;
+  };
+  const Case cases[] = {
+      {20, 10, "(0,2,9,6)"}, // halved, centred
+      {4, 6, "(3,2,6,7)"},   // never enlarged
+  };
+  for (const Case& c : cases) {
+    NStyleImage image;
+    const NBitmap& bitmap = AddBitmap(image, c.width, c.height).Bitmap;
+    image.Alpha = 127; // ((127 + 1) x 255) >> 8
+    RecordingDrawer drawer;
+    image.Paint(nullptr, drawer, {0, 0, 9, 9}, 255, false);
+    ASSERT_EQ(drawer.calls.size(), 1u);
+    std::ostringstream expected;
+    expected << "StretchBlt " << c.target << ' ' << &bitmap << " (0,0," << c.width - 1 << ','
+             << c.height - 1 << ") 127 m1";
+    EXPECT_EQ(drawer.calls[0], expected.str());
+  }
+
+  NStyleImage image;
+  const NBitmap& bitmap = AddBitmap(image, 8, 8).Bitmap;
+  const double value = 0.25;
+  image.Value = &value;
+  image.Rotate = true;
+  image.BaseAngle = 0.5;
+  RecordingDrawer drawer;
+  image.Paint(nullptr, drawer, {0, 0, 9, 9}, 255, true);
+  ASSERT_EQ(drawer.calls.size(), 1u);
+  std::ostringstream expected;
+  expected << "RotatedBlt (0,0,9,9) " << &bitmap << " (0,0,7,7) "
+           << static_cast<float>((1 - 2 * M_PI) * 0.25) << " 255 m1";
+  EXPECT_EQ(drawer.calls[0], expected.str());
+}
