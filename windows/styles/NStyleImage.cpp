@@ -44,8 +44,8 @@ uint32_t GradientEnd(uint32_t fill, int32_t gradient) {
 // aspect kept.
 void FitBitmap(NDrawer& drawer, const NRect& rect, const NBitmap& bitmap, uint8_t alpha,
                BlendMode mode) {
-  if (bitmap.Width <= 0 || bitmap.Height <= 0) return;
   const int32_t w = rect.Right - rect.Left + 1, h = rect.Bottom - rect.Top + 1;
+  if (bitmap.Width <= 0 || bitmap.Height <= 0 || w <= 0 || h <= 0) return;
   const double scale = std::min({1.0, double(w) / bitmap.Width, double(h) / bitmap.Height});
   const int32_t fw = std::max(1, static_cast<int32_t>(bitmap.Width * scale));
   const int32_t fh = std::max(1, static_cast<int32_t>(bitmap.Height * scale));
