@@ -46,7 +46,8 @@ void ChangeContrastBrightness(NBitmap& bitmap, double contrast, double brightnes
     for (int32_t x = clip.Left; x <= clip.Right; ++x) {
       uint32_t& pixel = *bitmap.Pixel(x, y);
       pixel = (pixel & 0xFF000000u) | uint32_t{table[pixel & 0xFF]} |
-              uint32_t{table[(pixel >> 8) & 0xFF]} << 8 | uint32_t{table[(pixel >> 16) & 0xFF]} << 16;
+              uint32_t{table[(pixel >> 8) & 0xFF]} << 8 |
+              uint32_t{table[(pixel >> 16) & 0xFF]} << 16;
     }
 }
 

@@ -107,7 +107,8 @@ void NStyleImage::Finish(const NStyle& style) {
   }
   Present = true;
   Color = ColorizeByStyle(Colorization, Color, style, NStyleColorization::kMainAmounts);
-  RectColor = ColorizeByStyle(Colorization, RectColor, style, NStyleColorization::kRectangleAmounts);
+  RectColor =
+      ColorizeByStyle(Colorization, RectColor, style, NStyleColorization::kRectangleAmounts);
   if (!Bitmaps.empty() && MinimalSizeByCorners) {
     Width = 0;
     Height = 0;
@@ -205,7 +206,8 @@ void NStyleImage::PaintFrame(const NWindowControl* control, NDrawer& drawer, con
 void NStyleImage::GetFrameColors(const NWindowControl* control, uint32_t& colour,
                                  uint32_t& rectColour) const {
   const uint32_t controlColour = control ? control->GetColor() : 0;
-  colour = Colorization.ColorizeTowardControl(Color, controlColour, NStyleColorization::kMainAmounts);
+  colour =
+      Colorization.ColorizeTowardControl(Color, controlColour, NStyleColorization::kMainAmounts);
   rectColour = Colorization.ColorizeTowardControl(RectColor, controlColour,
                                                   NStyleColorization::kRectangleAmounts);
 }

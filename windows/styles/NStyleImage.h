@@ -70,8 +70,8 @@ struct NStyleImage : NStyleImageHead {
   // angle, and the value at which an arc starts; null for none.
   const double* Value = nullptr;
   const double* StartValue = nullptr;
-  bool Arc = false;    // the frame drawn as an arc from start value to value
-  bool Rotate = false; // the whole bitmap turned by the value
+  bool Arc = false;     // the frame drawn as an arc from start value to value
+  bool Rotate = false;  // the whole bitmap turned by the value
   double BaseAngle = 0; // radians left free at each end of the value range
 
   // Reads a state over defaults: the frame and layout attributes, then every
@@ -108,10 +108,9 @@ struct NStyleImage : NStyleImageHead {
 private:
   // The first bitmap that fits w x h (the only one when there is one), or null.
   NStyleBitmap* ChooseBitmap(int32_t w, int32_t h) const;
-  void PaintBitmap(const NWindowControl* control, NDrawer& drawer, const NRect& rect,
-                   uint8_t alpha, bool stretch);
-  void PaintFrame(const NWindowControl* control, NDrawer& drawer, const NRect& rect,
-                  uint8_t alpha);
+  void PaintBitmap(const NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t alpha,
+                   bool stretch);
+  void PaintFrame(const NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t alpha);
 };
 
 // Keyword attributes: absent gives defaultValue; present, its text's index

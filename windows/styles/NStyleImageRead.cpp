@@ -67,8 +67,8 @@ int32_t ReadKeyword(NXmlElement& element, const NXmlKey& key, int32_t defaultVal
 
 int32_t ReadGradientType(NXmlElement& element, const NXmlKey& key, int32_t defaultValue) {
   return ReadKeyword(
-      element, key, defaultValue, [](const NString& text) { return kGradientTypeSwitch.Find(text); },
-      kGradientTypeFallback);
+      element, key, defaultValue,
+      [](const NString& text) { return kGradientTypeSwitch.Find(text); }, kGradientTypeFallback);
 }
 
 int32_t ReadCornerType(NXmlElement& element, const NXmlKey& key, int32_t defaultValue) {

@@ -13,7 +13,7 @@ namespace {
 const char* const kStateNames[NStyleStateImages::kStateCount] = {
     "normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled"};
 const char* const kAlphaNames[NStyleStateImages::kStateCount] = {
-    "normalalpha",   "Focusedalpha",   "HLalpha",      "FocusedHLalpha",
+    "normalalpha",  "Focusedalpha",   "HLalpha",      "FocusedHLalpha",
     "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
 
 int32_t IntAttribute(NXmlElement& element, const char* key, int32_t fallback) {

@@ -152,7 +152,8 @@ TEST_F(StyleBitmapTest, ContrastAndBrightnessTruncateAndClamp) {
     mStyle.Load({{"pic", TgaPixels(2, 1, {Bgra(100, 100, 100, 40), Bgra(100, 100, 100, 200)})}});
     Read(c.attributes);
     const uint32_t grey = c.channel * 0x010101u;
-    EXPECT_EQ(PixelsOf(mRecord->Bitmap), (std::vector<uint32_t>{grey | 40u << 24, grey | 200u << 24}))
+    EXPECT_EQ(PixelsOf(mRecord->Bitmap),
+              (std::vector<uint32_t>{grey | 40u << 24, grey | 200u << 24}))
         << c.attributes;
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,8 +94,8 @@ TEST(NStyleImageReadTest, FrameAttributesAndTheirFallbacks) {
   };
   const Case cases[] = {
       {R"(op="Screen" cornertype="" gradienttype="3" inversion="bY tHe PaRent")", 4, 1, 2, 2},
-      {R"(op="Glitter" cornertype="round EXTERIOR" gradienttype="Horizontal" inversion="?")", 1,
-       2, 4, 3},
+      {R"(op="Glitter" cornertype="round EXTERIOR" gradienttype="Horizontal" inversion="?")", 1, 2,
+       4, 3},
       {R"(op="" cornertype="Twisted" gradienttype="" inversion="")", 7, 1, 2, 3},
   };
   for (const Case& c : cases) {
@@ -121,13 +122,10 @@ TEST(NStyleImageReadTest, ColoursParseAsHexAndInvertWithTheStyle) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {"FF0000", false, Bgra(0, 0, 255, 255)},
-      {"FF000080", false, Bgra(0, 0, 255, 0x80)},
+      {"FF0000", false, Bgra(0, 0, 255, 255)},    {"FF000080", false, Bgra(0, 0, 255, 0x80)},
       {"FF00008", false, Bgra(8, 0, 0xF0, 255)}, // seven digits: RRGGBB
-      {"zz", false, Bgra(0, 0, 0, 255)},
-      {"FF8000", true, Bgra(0, 0, 0, 255)},
-      {"40200077", true, Bgra(0, 95, 191, 0x77)},
-      {"000000", true, Bgra(255, 255, 255, 255)},
+      {"zz", false, Bgra(0, 0, 0, 255)},          {"FF8000", true, Bgra(0, 0, 0, 255)},
+      {"40200077", true, Bgra(0, 95, 191, 0x77)}, {"000000", true, Bgra(255, 255, 255, 255)},
   };
   for (const Case& c : cases) {
     const std::string text = c.text;
@@ -201,9 +199,12 @@ TEST(NStyleImagePaintTest, AValuePicksAFrameOfTheStripTiesToEven) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
       {320, 0.5, "(0,128,31,159)"}, // 4.5 -> 4
-      {320, 1.0, "(0,288,31,319)"},  {320, 0.0, "(0,0,31,31)"},
-      {320, 7.0, "(0,288,31,319)"},  {320, -1.0, "(0,0,31,31)"},
-      {320, nan, "(0,0,31,31)"},     {100, 0.5, "(0,32,31,63)"}, // 3 whole frames
+      {320, 1.0, "(0,288,31,319)"},
+      {320, 0.0, "(0,0,31,31)"},
+      {320, 7.0, "(0,288,31,319)"},
+      {320, -1.0, "(0,0,31,31)"},
+      {320, nan, "(0,0,31,31)"},
+      {100, 0.5, "(0,32,31,63)"}, // 3 whole frames
       {20, 0.5, ""},
   };
   for (const Case& c : cases) {
@@ -220,10 +221,9 @@ TEST(NStyleImagePaintTest, AValuePicksAFrameOfTheStripTiesToEven) {
       continue;
     }
     ASSERT_EQ(drawer.calls.size(), 1u) << c.value;
-    EXPECT_EQ(drawer.calls[0].rfind("StretchBltArc (0,0,63,63) " + AddressOf(strip) + " " +
-                                        c.source,
-                                    0),
-              0u)
+    EXPECT_EQ(
+        drawer.calls[0].rfind("StretchBltArc (0,0,63,63) " + AddressOf(strip) + " " + c.source, 0),
+        0u)
         << c.value << ": " << drawer.calls[0];
   }
 }
@@ -246,7 +246,7 @@ TEST(NStyleImagePaintTest, AFullArcIsAPlainStretchAndOthersSpanTheValueRange) {
   image.Paint(nullptr, drawer, {0, 0, 9, 9}, 255, true);
   ASSERT_EQ(drawer.calls.size(), 1u);
   std::ostringstream expected;
-  const double sweep = 2 * M_PI - 1;
+  const double sweep = 2 * std::numbers::pi - 1;
   expected << "StretchBltArc (0,0,9,9) " << &strip << " (0,10,9,19) " << 0.5 << ' '
            << 0.5 * sweep + 0.5 << " 255 m1";
   EXPECT_EQ(drawer.calls[0], expected.str());
@@ -367,6 +367,6 @@ TEST(NStyleImagePaintTest, FittingShrinksOnlyLargerBitmapsAndRotationTurnsTheWho
   ASSERT_EQ(drawer.calls.size(), 1u);
   std::ostringstream expected;
   expected << "RotatedBlt (0,0,9,9) " << &bitmap << " (0,0,7,7) "
-           << static_cast<float>((1 - 2 * M_PI) * 0.25) << " 255 m1";
+           << static_cast<float>((1 - 2 * std::numbers::pi) * 0.25) << " 255 m1";
   EXPECT_EQ(drawer.calls[0], expected.str());
 }

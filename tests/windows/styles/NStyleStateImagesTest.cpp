@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -83,7 +84,7 @@ TEST(NStyleStateImagesTest, ReadingScalesByModeAndDividesBordersByTheOversamplin
   };
   const Case cases[] = {
       {-1, 40, 4, 4, 6, 3, 15}, // knobs rescale their own bitmaps; lengths scale
-      {0, 30, 3, 3, 4, 2, 10}, // ScaleX(4) / 2, ScaleY(6) / 2, nearbyint(4.5) / 2
+      {0, 30, 3, 3, 4, 2, 10},  // ScaleX(4) / 2, ScaleY(6) / 2, nearbyint(4.5) / 2
       {1, 30, 3, 3, 4, 2, 15},
   };
   for (const Case& c : cases) {
@@ -183,7 +184,8 @@ TEST(NStyleStateImagesTest, ACopySharesTheBitmapsAndClearingItKeepsTheSourceWhol
   source.BorderX = 5;
   source.InvertClicked = true;
   source.Images[Set::kDisabled].Color = 0x80112233u;
-  auto shared = source.Images[Set::kDisabled].Bitmaps.emplace_back(std::make_shared<NStyleBitmap>());
+  auto shared =
+      source.Images[Set::kDisabled].Bitmaps.emplace_back(std::make_shared<NStyleBitmap>());
   shared->Bitmap.Create(6, 6);
 
   Set copy;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "StyleFixture.h"
-#include "io/NMemoryStream.h"
 #include "core/NException.h"
+#include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 
 // element becomes the root of the XML text.
