@@ -88,10 +88,12 @@ void NColorSelectButton::Click(NPoint point) {
   editor->RelayoutWindow();
   editor->SetColor(before, true, true);
   editor->OnChange.Connect(*this, &NColorSelectButton::OnEditorChanged);
-  const int32_t result = editor->ShowModal();
+  const int32_t result = RunEditor(*editor);
   SetColour(result == kResultOk ? editor->GetColor() : before);
   PostChange();
 }
+
+int32_t NColorSelectButton::RunEditor(NColorEditor& editor) { return editor.ShowModal(); }
 
 void NColorSelectButton::OnEditorChanged(NControlEventData& data) {
   if (auto* editor = dynamic_cast<NColorEditor*>(data.control)) SetColour(editor->GetColor());

@@ -11,6 +11,8 @@
 #include "controls/NButton.h"
 #include "windows/colors/NColorReference.h"
 
+class NColorEditor;
+
 class NColorButton : public NButton {
 public:
   // An empty centred caption; the reference is taken over as the colour
@@ -43,6 +45,10 @@ public:
   // A live step of the editor: takes its colour when the data names it,
   // then posts OnChange.
   void OnEditorChanged(NControlEventData& data);
+
+protected:
+  // Runs the shown editor's window modally; answers its result.
+  virtual int32_t RunEditor(NColorEditor& editor);
 
 private:
   void PostChange();
