@@ -16,6 +16,7 @@
 #include "gui/NLayout.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLayoutMetrics.h"
+#include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
@@ -176,7 +177,8 @@ void NColorEditor::BuildTrackers() {
 
 void NColorEditor::BuildBoxes() {
   new NRectLayout(*this, 10, 10, 10, 10);
-  NLayout& boxes = *new NLayout(*this);
+  // The two boxes share the rest of the panel side by side.
+  NLayout& boxes = *new NLineLayout(*this, NLineLayout::Horizontal);
   CurrentBox = new NColorBox(this, NString("ColorBox"));
   PreviousBox = new NColorBox(this, NString("ColorBoxPrevious"));
   CurrentBox->ExplicitColor = PreviousBox->ExplicitColor = Colour.Get();
