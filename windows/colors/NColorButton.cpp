@@ -12,6 +12,7 @@
 #include "io/NXmlElement.h"
 #include "text/NColour.h"
 #include "windows/NWindowsModule.h"
+#include "windows/colors/NColorControlCreators.h"
 #include "windows/colors/NColorEditor.h"
 
 namespace {
@@ -34,6 +35,7 @@ NControl* RootOf(NControl& control) {
 
 NColorButton::NColorButton(NControl* parent, const NString& name, const NColorReference& colour)
     : NButton(parent, name, NCaptionHandle(NString(), NCaptionHandle::kCentred)) {
+  InstallColorControlCreators();
   Colour.TakeOver(colour);
 }
 

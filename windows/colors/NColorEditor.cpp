@@ -22,6 +22,7 @@
 #include "io/NXmlElement.h"
 #include "text/NColour.h"
 #include "windows/colors/NColorButton.h"
+#include "windows/colors/NColorControlCreators.h"
 #include "windows/colors/NColorField.h"
 
 namespace {
@@ -67,6 +68,7 @@ NCaptionHandle Text(const char* text) {
 
 NColorEditor::NColorEditor(NControl* parent, const NString& name, const NColorReference& colour)
     : NPanel(parent, name, true) {
+  InstallColorControlCreators();
   savesubcontrolstate = false;
   for (int32_t i = 0; i < kComponents; ++i) {
     Values[i] = std::make_unique<NValueInt>(NValueRef<int32_t>::Bind(Variables[i]), 0, 255);
