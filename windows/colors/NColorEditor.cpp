@@ -28,6 +28,7 @@
 namespace {
 
 const NString kColorKey("color");
+const NString kValueKey("value");
 constexpr int32_t kTextFlags = 24;
 constexpr int32_t kSideTop = 2;
 constexpr int32_t kSideLeft = 0;
@@ -76,6 +77,8 @@ NColorEditor::NColorEditor(NControl* parent, const NString& name, const NColorRe
   }
   Colour.TakeOver(colour);
   BuildCaptionButtons();
+  Presets.SetTarget(this, NString("ncolor"), nullptr, NString());
+  Presets.PresetLoaded.Connect(*this, &NColorEditor::OnPresetApplied);
   BuildSwatches();
   BuildPalette();
   new NRectLayout(*this, 0, 10, 0, 0);
@@ -219,6 +222,18 @@ void NColorEditor::LoadWindowState(NXmlElement& element) {
   RenderField();
 }
 
+bool NColorEditor::EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
+                                     NString& name) {
+  if (!NPresetable::EditNewPresetInfo(element, index, window, flag, name)) return false;
+  element.SetAttribute(kValueKey, NVariant(FormatHexColor(GetColor())));
+  return true;
+}
+
+bool NColorEditor::LoadPresetInfo(NXmlElement& element) {
+  SetColor(ParseHexColor(element.GetAttributeText(kValueKey, NString())), true, false);
+  return true;
+}
+
 // -- Setting the colour -----------------------------------------------------------
 
 void NColorEditor::SetColor(const NColorReference& reference, bool updateField,
@@ -323,6 +338,8 @@ void NColorEditor::OnHsvChanged(NControlEventData&) {
 void NColorEditor::OnHexChanged(NControlEventData&) { Apply(ParseHexColor(Hex->GetText()), true); }
 
 void NColorEditor::OnPreviousClicked(NControlEventData&) { Apply(GetPreviousColor(), true); }
+
+void NColorEditor::OnPresetApplied(NEventData&) { PostChange(); }
 
 void NColorEditor::OnModeChanged(NControlEventData& data) {
   for (int32_t mode = 0; mode < 3; ++mode)

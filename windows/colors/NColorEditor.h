@@ -4,7 +4,7 @@
 // saturation and value trackers with radio boxes choosing the field's strip,
 // a hexadecimal text, nine grey swatches, an 80-colour palette, two random
 // buttons in the caption row and the boxes of the current and the previous
-// colour. Every change is written at once into the bound colour variable
+// colour. Its presets (store "ncolor") are colours: "value" holds the text. Every change is written at once into the bound colour variable
 // and announced by a posted OnChange with the editor as source; SetColor
 // itself posts nothing. GUI thread.
 
@@ -15,6 +15,7 @@
 #include "controls/NCheckBox.h"
 #include "controls/NPanel.h"
 #include "params/NValueInt.h"
+#include "presets/NPresetManager.h"
 #include "windows/colors/NColorReference.h"
 
 class NColorBox;
@@ -37,6 +38,11 @@ public:
   // ScaleX(32) x ScaleY(32).
   void GetExtraSize(int32_t& x, int32_t& y) override;
   bool SaveWindowState(NXmlElement& element) override;
+  // A colour preset: "value" = the current colour's text.
+  bool EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
+                         NString& name) override;
+  // "value" (absent: black) becomes the colour; the previous box stays.
+  bool LoadPresetInfo(NXmlElement& element) override;
   // With savesubcontrolstate: "color" and the field's mode from the radio boxes.
   void LoadWindowState(NXmlElement& element) override;
 
@@ -64,6 +70,8 @@ public:
   void OnPreviousClicked(NControlEventData& data);
   // The field's strip follows the chosen radio box; posts nothing.
   void OnModeChanged(NControlEventData& data);
+  // A preset or pasted colour was applied: OnChange.
+  void OnPresetApplied(NEventData& data);
 
   int32_t Variables[kComponents] = {255, 255, 255, 255, 255, 255, 255};
   std::unique_ptr<NValueInt> Values[kComponents];
@@ -76,6 +84,7 @@ public:
   NEdit* Hex = nullptr;
   NColorBox* CurrentBox = nullptr;
   NColorBox* PreviousBox = nullptr;
+  NPresetManager Presets;
 
 private:
   void BuildCaptionButtons();

@@ -213,3 +213,28 @@ TEST_F(ColorEditorTest, TheColorAttributeShowsInBothBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColorEditorTest, AColourPresetSetsTheColourAndPostsOneChange) {
+  NColorEditor& editor = MakeEditor();
+  editor.SetColor(0xFF336699u, true, true);
+  NXmlElement saved;
+  NString name;
+  ASSERT_TRUE(editor.EditNewPresetInfo(saved, 0, nullptr, true, name));
+  EXPECT_EQ(saved.GetAttributeText(NString("value"), NString()), NString("336699FF"));
+
+  NXmlElement preset;
+  preset.SetAttribute(NString("value"), NVariant(NString("10203040")));
+  ASSERT_TRUE(editor.Presets.LoadPresetElement(preset, nullptr));
+  EXPECT_EQ(editor.GetColor(), 0x40102030u);
+  EXPECT_EQ(editor.GetPreviousColor(), 0xFF336699u);
+  RunPosted();
+  EXPECT_EQ(changes.runs, 1);
+
+  NXmlElement empty;
+  ASSERT_TRUE(editor.Presets.LoadPresetElement(empty, nullptr));
+  EXPECT_EQ(editor.GetColor(), 0xFF000000u) << "no value: opaque black";
+}
+
+} // namespace
