@@ -212,10 +212,6 @@ TEST_F(ColorEditorTest, TheColorAttributeShowsInBothBoxes) {
   EXPECT_EQ(state.GetAttributeText(NString("color"), NString()), NString("00FF00FF"));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ColorEditorTest, AColourPresetSetsTheColourAndPostsOneChange) {
   NColorEditor& editor = MakeEditor();
   editor.SetColor(0xFF336699u, true, true);
@@ -235,6 +231,30 @@ TEST_F(ColorEditorTest, AColourPresetSetsTheColourAndPostsOneChange) {
   NXmlElement empty;
   ASSERT_TRUE(editor.Presets.LoadPresetElement(empty, nullptr));
   EXPECT_EQ(editor.GetColor(), 0xFF000000u) << "no value: opaque black";
+}
+
+// Only with savesubcontrolstate does the window state carry the colour and
+// the strip's mode, which the selected radio box gives.
+TEST_F(ColorEditorTest, TheWindowStateCarriesColourAndModeOnlyWithSubControlState) {
+  NColorEditor& editor = MakeEditor();
+  editor.SetColor(0xFF336699u, true, true);
+  EXPECT_FALSE(editor.savesubcontrolstate);
+  NXmlElement state;
+  state.SetAttribute(NString("color"), NVariant(NString("11223344")));
+  editor.LoadWindowState(state);
+  EXPECT_EQ(editor.GetColor(), 0xFF336699u);
+
+  editor.savesubcontrolstate = true;
+  editor.Modes.Select(*editor.ModeBoxes[1]);
+  editor.LoadWindowState(state);
+  EXPECT_EQ(editor.GetColor(), 0x44112233u);
+  EXPECT_EQ(editor.GetPreviousColor(), 0x44112233u);
+  EXPECT_EQ(editor.Field->Mode, NColorField::kSaturationStrip);
+  uint32_t top = 0xFF000000u;
+  HsvToRgb(top, editor.Field->Hue, 255, editor.Field->Value);
+  EXPECT_EQ(*editor.Field->Strip.Pixel(0, 0), top) << "the strip re-rendered for the mode";
+  RunPosted();
+  EXPECT_EQ(changes.runs, 0);
 }
 
 } // namespace
