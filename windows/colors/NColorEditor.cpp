@@ -86,7 +86,9 @@ NColorEditor::NColorEditor(NControl* parent, const NString& name, const NColorRe
   BuildTrackers();
   Hex = new NEdit(this, NString("hex"));
   Hex->OnChange.Connect(*this, &NColorEditor::OnHexChanged);
-  AddLabeledControl(*this, Text("Hex"), *Hex);
+  // The label shows its caption as a static text, not only as its source.
+  if (auto* label = dynamic_cast<NStaticText*>(&AddLabeledControl(*this, Text("Hex"), *Hex)))
+    label->SetCaption(Text("Hex"));
   BuildBoxes();
 }
 
