@@ -20,6 +20,7 @@
 #include "controls/NSwitcher.h"
 #include "controls/NTabSet.h"
 #include "controls/NTracker.h"
+#include "controls/NTreeControl.h"
 #include "controls/NValueButton.h"
 #include "controls/NVectorEditor.h"
 #include "controls/NVerticalTracker.h"
@@ -173,6 +174,13 @@ void CreateListBox(NControl& parent, NXmlElement& element, bool addToLayout) {
   Place(parent, *list, element, addToLayout);
 }
 
+// The tree owns the items it reads from the element.
+void CreateTreeControl(NControl& parent, NXmlElement& element, bool addToLayout) {
+  auto* tree = new NTreeControl(&parent, NString());
+  tree->ReadItemTree(element);
+  Place(parent, *tree, element, addToLayout);
+}
+
 void CreateRotator(NControl& parent, NXmlElement& element, bool addToLayout) {
   Build(parent, element, addToLayout, [](NControl& owner) -> NControl& {
     auto* knob = new NKnob(&owner, NString());
@@ -208,6 +216,7 @@ const NamedCreator kCreators[] = {
     {"multilineedit", &CreateMultiLineEdit},
     {"tabset", &CreateTabSet},
     {"listbox", &CreateListBox},
+    {"treecontrol", &CreateTreeControl},
     {"menubar", &CreatePlain<NMenuBar>},
     {"progressbar", &CreatePlain<NProgressBar>},
     {"scrollbar", &CreateScrollBar},
