@@ -1,0 +1,257 @@
+// The presets windows built as controls from their records: every record
+// gets its control, clicks and selections reach the windows, the windows'
+// changes reach the controls, and the folder tree paints its rows through
+// the tree control.
+
+#include "controls/NPresetWindowControls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PaintedWindowFixture.h"
+#include "TestText.h"
+#include "controls/NButton.h"
+#include "controls/NEdit.h"
+#include "controls/NPresetListView.h"
+#include "controls/NPresetTreeControl.h"
+#include "core/NEventQueue.h"
+#include "drawer/RecordingDrawer.h"
+#include "gui/NCaptionButton.h"
+#include "presets/NPresetManager.h"
+#include "presets/NPresetsWindow.h"
+
+namespace {
+
+using Id = NPresetsWindowControlId;
+
+// Loads record the preset's "v".
+class Target : public NPresetable {
+public:
+  bool LoadPresetInfo(NXmlElement& element) override {
+    loaded.push_back(Printable(element.GetAttributeText(NXmlKey("v"), NString())));
+    return true;
+  }
+  std::vector<std::string> loaded;
+};
+
+NControl* FindNamed(NControl& control, const std::string& name) {
+  if (Printable(control.Name) == name) return &control;
+  for (NControl* child : control.Children)
+    if (NControl* found = FindNamed(*child, name)) return found;
+  return nullptr;
+}
+
+NCaptionButton* FindCaptionButton(NControl& control, const std::string& name) {
+  for (NControlLayer* layer : control.Layers)
+    if (auto* button = dynamic_cast<NCaptionButton*>(layer))
+      if (Printable(button->Name) == name) return button;
+  for (NControl* child : control.Children)
+    if (NCaptionButton* found = FindCaptionButton(*child, name)) return found;
+  return nullptr;
+}
+
+class NPresetWindowControlsTest : public PaintedWindowTest {
+protected:
+  void SetUp() override {
+    PaintedWindowTest::SetUp();
+    mPrevious = NPresetsWindowViewFactory::Install(&factory);
+  }
+  void TearDown() override {
+    NEventQueue::ProcessQueue().ExecutePending();
+    presets.reset();
+    NPresetsWindowViewFactory::Install(mPrevious);
+    PaintedWindowTest::TearDown();
+  }
+
+  // Single quotes in xml stand for double ones.
+  void Open(std::string xml) {
+    for (char& c : xml)
+      if (c == '\'') c = '"';
+    const std::string file = FakeHomeEnvironment::gUser + "/controls_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".presets";
+    std::filesystem::create_directories(FakeHomeEnvironment::gUser);
+    std::ofstream(file, std::ios::binary) << xml;
+    manager.SetTarget(&target, NString(), nullptr, NString::FromAnsi(file.c_str()));
+    NControl& parent = MakeWindow();
+    presets = std::make_unique<NPresetsWindow>(manager, &parent);
+  }
+  NPresetTreeControl& Tree() {
+    return dynamic_cast<NPresetTreeControl&>(presets->GetView().GetTreeView());
+  }
+  NControl& Window() { return *Tree().Window; }
+  // Lays the window out at a size that shows its rows.
+  void Show() {
+    presets->GetView().Show(false);
+    Window().Size = {480, 420};
+    Window().LayoutActive = true;
+    Layout(Window());
+  }
+  static void Run() { NEventQueue::ProcessQueue().ExecutePending(); }
+  void Click(const char* name) {
+    NCaptionButton* button = FindCaptionButton(Window(), name);
+    ASSERT_NE(button, nullptr) << name;
+    NControlEventData data;
+    data.control = &Window();
+    button->OnClick.ExecuteImmediately(data);
+  }
+
+  NPresetsWindowControls factory;
+  Target target;
+  NPresetManager manager;
+  std::unique_ptr<NPresetsWindow> presets;
+
+private:
+  NPresetsWindowViewFactory* mPrevious = nullptr;
+};
+
+constexpr const char* kStore =
+    "<presets><Directory Name='Bass'><preset name='B1' v='b1'/></Directory>"
+    "<Directory Name='Keys'><preset name='K1' v='k1'/></Directory>"
+    "<preset name='A' v='1' info='first'/><preset name='B' v='2'/></presets>";
+
+TEST_F(NPresetWindowControlsTest, EveryRecordGetsItsControl) {
+  Open(kStore);
+  ASSERT_TRUE(presets->HasNamedPresets());
+  for (const NPresetsWindowControl& record : presets->GetControls()) {
+    const std::string name = Printable(record.name);
+    if (name.empty()) continue;
+    const bool caption = record.kind == NPresetsWindowControlKind::kCaptionButton;
+    EXPECT_TRUE(caption ? FindCaptionButton(Window(), name) != nullptr
+                        : FindNamed(Window(), name) != nullptr)
+        << name;
+  }
+  EXPECT_EQ(Printable(Window().Name), "Presets_");
+  EXPECT_EQ(Tree().GetFolderTree(), &presets->GetTree());
+  EXPECT_NE(dynamic_cast<NPresetListView*>(FindNamed(Window(), "listbox")), nullptr);
+  EXPECT_NE(FindCaptionButton(Tree(), "AutoOpen"), nullptr) << "the tree's caption row";
+  auto* info = dynamic_cast<NEdit*>(FindNamed(Window(), "info"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->IsMultiLine());
+  EXPECT_TRUE(info->IsReadOnly());
+}
+
+TEST_F(NPresetWindowControlsTest, ClicksReachTheWindowsPress) {
+  Open(kStore);
+  Show();
+  presets->GetTree().SelectItem(presets->GetRootItem());
+  presets->Refresh();
+  Click("Next");
+  ASSERT_EQ(target.loaded, std::vector<std::string>{"1"});
+  Click("Next");
+  EXPECT_EQ(target.loaded.back(), "2");
+
+  // A switch shows the flag it sets.
+  NCaptionButton* show = FindCaptionButton(Window(), "ShowFavourite");
+  Click("ShowFavourite");
+  EXPECT_TRUE(presets->IsShowingFavourites());
+  EXPECT_TRUE(show->State.IsOn());
+
+  // A push button clicked with the mouse.
+  auto* load = dynamic_cast<NButton*>(FindNamed(Window(), "load"));
+  ASSERT_NE(load, nullptr);
+  Click("ShowFavourite");
+  presets->GetList().SelectItem(0, false);
+  target.loaded.clear();
+  const NPoint at{load->TotalPos.X + load->Size.Width / 2, load->TotalPos.Y + load->Size.Height / 2};
+  for (int32_t type : {NInputEvent::kLeftDown, NInputEvent::kLeftUp}) {
+    NInputEvent event;
+    event.type = type;
+    event.x = at.X, event.y = at.Y;
+    event.modifiers = type == NInputEvent::kLeftDown ? kModifierLeftButton : 0;
+    EXPECT_EQ(Window().RouteEvent(event), 1);
+  }
+  Run();
+  EXPECT_EQ(target.loaded, std::vector<std::string>{"1"});
+}
+
+TEST_F(NPresetWindowControlsTest, TheWindowsChangesReachTheControls) {
+  Open(kStore);
+  Show();
+  NControl* rename = FindNamed(*Tree().Parent, "rename");
+  ASSERT_NE(rename, nullptr);
+  presets->GetTree().SelectItem(presets->GetRootItem());
+  presets->Refresh();
+  EXPECT_FALSE(rename->enabled) << "the root cannot be renamed";
+  presets->GetTree().SelectItem(presets->GetRootItem()->children[0].get());
+  presets->Refresh();
+  EXPECT_TRUE(rename->enabled);
+
+  presets->GetTree().SelectItem(presets->GetRootItem());
+  presets->Refresh();
+  presets->GetList().SelectItem(0, true);
+  auto* info = dynamic_cast<NEdit*>(FindNamed(Window(), "info"));
+  EXPECT_EQ(Printable(info->GetText()), "first");
+  auto* search = dynamic_cast<NEdit*>(FindNamed(Window(), "Search"));
+  search->SetText(NString("zzz"));
+  search->OnChange.ExecuteImmediately(*std::make_unique<NControlEventData>());
+  EXPECT_EQ(Printable(presets->GetSearchText()), "zzz");
+  EXPECT_EQ(presets->GetList().GetCount(), 0) << "the typed search filters the list";
+}
+
+TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
+  Open(kStore);
+  Show();
+  NPresetTreeControl& tree = Tree();
+  const int32_t row = tree.GetRowHeight();
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(presets->GetTree().GetRows().size(), 3u) << "the root, Bass and Keys";
+  presets->GetTree().SelectItem(presets->GetRootItem()->children[1].get());
+  RecordingDrawer drawer;
+  drawer.SetClipRect(tree.ClientRect);
+  tree.Paint(drawer);
+  const NRect& client = tree.ClientRect;
+  const auto drawn = [&](const std::string& prefix) {
+    int32_t count = 0;
+    for (const std::string& call : drawer.calls)
+      count += call.rfind(prefix, 0) == 0;
+    return count;
+  };
+  // The current row (Keys, the third) is tinted across the client area.
+  std::ostringstream current;
+  current << "FillRectangle " << NRect{client.Left, client.Top + 2 * row, client.Right,
+                                         client.Top + 3 * row - 1};
+  EXPECT_EQ(drawn(current.str()), 1) << ::testing::PrintToString(drawer.calls);
+  // Bass has a sibling below: its line runs to its row's bottom, one
+  // indent in from the root's line.
+  const int32_t x = client.Left + NPresetFolderTree::kLeftMargin + NPresetFolderTree::kIndent +
+                    NPresetFolderTree::kLineOffset;
+  std::ostringstream line;
+  line << "Line " << NPoint{x, client.Top + row} << ' ' << NPoint{x, client.Top + 2 * row - 1};
+  EXPECT_EQ(drawn(line.str()), 1) << ::testing::PrintToString(drawer.calls);
+  // Each row's caption is clipped to the rest of its row, from its level on:
+  // the root at level 1, Bass and Keys at level 2.
+  const auto captionsAt = [&](int32_t level) {
+    std::ostringstream clip;
+    clip << "SetClipRect ("
+         << client.Left + NPresetFolderTree::kLeftMargin + level * NPresetFolderTree::kIndent << ",";
+    return drawn(clip.str());
+  };
+  EXPECT_EQ(captionsAt(1), 1);
+  EXPECT_EQ(captionsAt(2), 2);
+}
+
+TEST_F(NPresetWindowControlsTest, TreeInputReachesTheFolderTree) {
+  Open(kStore);
+  Show();
+  NPresetTreeControl& tree = Tree();
+  const int32_t row = tree.GetRowHeight();
+  NPresetFolderItem* keys = presets->GetRootItem()->children[1].get();
+  NInputEvent press;
+  press.type = NInputEvent::kLeftDown;
+  press.x = tree.TotalPos.X + tree.ClientRect.Left + 60;
+  press.y = tree.TotalPos.Y + tree.ClientRect.Top + 2 * row + row / 2;
+  EXPECT_EQ(tree.OnMouse(press), 1);
+  EXPECT_EQ(presets->GetTree().GetCurrent(), keys);
+  Run();
+  EXPECT_EQ(presets->GetList().GetCount(), 1) << "the list shows the clicked folder";
+  NInputEvent up;
+  up.type = NInputEvent::kKeyDown;
+  up.key = kKeyUp;
+  EXPECT_EQ(tree.OnMouse(up), 1);
+  EXPECT_EQ(presets->GetTree().GetCurrent(), presets->GetRootItem()->children[0].get());
+}
+
+} // namespace
