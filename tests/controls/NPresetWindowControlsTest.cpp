@@ -19,6 +19,7 @@
 #include "core/NEventQueue.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/NCaptionButton.h"
+#include "modular/product/PresetFilesFixture.h"
 #include "presets/NPresetManager.h"
 #include "presets/NPresetsWindow.h"
 
@@ -252,6 +253,89 @@ TEST_F(NPresetWindowControlsTest, TreeInputReachesTheFolderTree) {
   up.key = kKeyUp;
   EXPECT_EQ(tree.OnMouse(up), 1);
   EXPECT_EQ(presets->GetTree().GetCurrent(), presets->GetRootItem()->children[0].get());
+}
+
+// -- The product plug-in's presets window ------------------------------------------------
+
+class NPluginPresetWindowControlsTest : public PaintedWindowTest {
+protected:
+  void SetUp() override {
+    PaintedWindowTest::SetUp();
+    mPrevious = NPluginPresetsWindowViewFactory::Install(&factory);
+    using presetfiles::PresetAt;
+    presetfiles::WritePreset(plugin->SystemFolder(), "b.preset", PresetAt(0.2));
+    presetfiles::WritePreset(plugin->SystemFolder(), "a.preset", PresetAt(0.1));
+    presetfiles::WritePreset(plugin->SystemFolder(), "Bass/low.preset", PresetAt(0.3));
+    std::filesystem::create_directories(plugin->DriveFolder());
+  }
+  void TearDown() override {
+    NEventQueue::ProcessQueue().ExecutePending();
+    plugin.reset();
+    NPluginPresetsWindowViewFactory::Install(mPrevious);
+    PaintedWindowTest::TearDown();
+  }
+  static std::string Rows(NListBox& list) {
+    std::string text;
+    NString id;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      list.GetItem(i)->GetId(id);
+      text += (i == list.CurrentIndex ? "*" : "") + Printable(id) + ";";
+    }
+    return text;
+  }
+
+  NPluginPresetsWindowControls factory;
+  TestFolder folder;
+  std::unique_ptr<presetfiles::PresetPlugin> plugin =
+      std::make_unique<presetfiles::PresetPlugin>(folder / "docs");
+
+private:
+  NPluginPresetsWindowViewFactory* mPrevious = nullptr;
+};
+
+TEST_F(NPluginPresetWindowControlsTest, ListsFollowTheWindowAndButtonsPressIt) {
+  NControl& parent = MakeWindow();
+  plugin->TogglePresetsWindow(&parent, NString());
+  NPluginPresetsWindow& window = *plugin->GetPresetsWindow();
+  ASSERT_EQ(parent.OwnedWindows.size(), 1u) << "a window owned by the parent's";
+  NControl& shown = *parent.OwnedWindows[0];
+  auto* folders = dynamic_cast<NListBox*>(FindNamed(shown, "Folders"));
+  ASSERT_NE(folders, nullptr);
+  EXPECT_EQ(Printable(shown.Caption), "Presets");
+  NListBox* presets = nullptr;
+  for (NControl* child : shown.Children)
+    if (!presets) presets = dynamic_cast<NListBox*>(FindNamed(*child, "Presets"));
+  ASSERT_NE(presets, nullptr);
+  EXPECT_EQ(Rows(*folders), "*Root;Bass;");
+  EXPECT_EQ(Rows(*presets), "*a;b;");
+
+  // A folder chosen in the list refills the presets.
+  folders->SelectItem(1, true);
+  NEventQueue::ProcessQueue().ExecutePending();
+  EXPECT_EQ(Printable(window.GetSelectedFolder()), "Bass");
+  EXPECT_EQ(Rows(*presets), "*low;");
+
+  // A double click loads; the Load button loads the selected preset.
+  folders->SelectItem(0, true);
+  NEventQueue::ProcessQueue().ExecutePending();
+  presets->OnItemDoubleClick(1);
+  EXPECT_EQ(Printable(plugin->Name()), "b");
+  EXPECT_NEAR(plugin->Value(0), 0.2, 1e-9);
+  presets->SelectItem(0, true);
+  NEventQueue::ProcessQueue().ExecutePending();
+  auto* load = dynamic_cast<NButton*>(FindNamed(shown, "Load"));
+  ASSERT_NE(load, nullptr);
+  NControlEventData click;
+  load->OnClicked.ExecuteImmediately(click);
+  EXPECT_EQ(Printable(plugin->Name()), "a");
+  EXPECT_NEAR(plugin->Value(0), 0.1, 1e-9);
+
+  // Shown, a second toggle closes the window.
+  shown.Size = {300, 300};
+  plugin->GetPresetsWindow()->GetView().Show();
+  ASSERT_TRUE(plugin->GetPresetsWindow()->GetView().IsShown());
+  plugin->TogglePresetsWindow(&parent, NString());
+  EXPECT_EQ(plugin->GetPresetsWindow(), nullptr);
 }
 
 } // namespace
