@@ -56,7 +56,8 @@ bool StartsRow(Id id) {
 }
 
 // The window control: after its layout the presets window places and
-// refills; its state carries the preset to show again.
+// refills; its state holds the folder tree's and shows the preset current at
+// opening again.
 class WindowControl : public NControl {
 public:
   WindowControl(NControl& root, NPresetsWindow& model)
@@ -65,6 +66,15 @@ public:
   void Realign() override {
     NControl::Realign();
     if (mReady) mModel.Realign();
+  }
+  // The folder tree's state is the "tree" element of the window's.
+  bool SaveWindowState(NXmlElement& element) override {
+    const bool wrote = NControl::SaveWindowState(element);
+    if (!mReady) return wrote;
+    NXmlElement& tree = element.GetOrAddSubItem(NString("tree"));
+    if (mModel.GetTree().SaveWindowState(tree)) return true;
+    tree.Delete();
+    return wrote;
   }
   void LoadWindowState(NXmlElement& element) override {
     NControl::LoadWindowState(element);

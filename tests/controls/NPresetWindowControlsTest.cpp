@@ -255,6 +255,24 @@ TEST_F(NPresetWindowControlsTest, TreeInputReachesTheFolderTree) {
   EXPECT_EQ(presets->GetTree().GetCurrent(), presets->GetRootItem()->children[0].get());
 }
 
+TEST_F(NPresetWindowControlsTest, TheWindowsStateKeepsTheFolderTree) {
+  Open(kStore);
+  Show();
+  NPresetFolderItem* keys = presets->GetRootItem()->children[1].get();
+  presets->GetTree().SelectItem(keys);
+  presets->GetRootItem()->children[0]->SetOpen(false);
+  NXmlElement state;
+  ASSERT_TRUE(Window().SaveWindowState(state));
+  ASSERT_NE(state.FindSubItem(NString("tree")), nullptr);
+
+  NControl& parent = MakeWindow();
+  presets = std::make_unique<NPresetsWindow>(manager, &parent);
+  Window().LoadWindowState(state);
+  ASSERT_NE(presets->GetTree().GetCurrent(), nullptr);
+  EXPECT_EQ(Printable(presets->GetTree().GetCurrent()->name), "Keys");
+  EXPECT_FALSE(presets->GetRootItem()->children[0]->IsOpen());
+}
+
 // -- The product plug-in's presets window ------------------------------------------------
 
 class NPluginPresetWindowControlsTest : public PaintedWindowTest {
