@@ -9,6 +9,7 @@
 #include "controls/NDialogButtons.h"
 #include "controls/NEdit.h"
 #include "controls/NItemGrid.h"
+#include "controls/NPresetControlHost.h"
 #include "controls/NPresetListView.h"
 #include "controls/NPresetTreeControl.h"
 #include "controls/NStaticText.h"
@@ -347,7 +348,9 @@ std::unique_ptr<NPresetsWindowView> NPresetsWindowControls::Create(NPresetsWindo
 void InstallPresetWindowControls() {
   static NPresetsWindowControls presets;
   static NPluginPresetsWindowControls plugin;
+  static NPresetControlHost host;
   [[maybe_unused]] static const bool installed =
       (NPresetsWindowViewFactory::Install(&presets),
-       NPluginPresetsWindowViewFactory::Install(&plugin), true);
+       NPluginPresetsWindowViewFactory::Install(&plugin), NPresetHostControl::Install(&host),
+       true);
 }

@@ -27,7 +27,9 @@ public:
                                                    void* parent) override;
 };
 
-// Installs both factories for the process, once; later calls change nothing.
+// Installs both factories and the answers about the controls handed to the
+// preset system (NPresetControlHost) for the process, once; later calls
+// change nothing. The editor's start-up calls it before its first preset bar.
 void InstallPresetWindowControls();
 
 // What the two windows' views share.

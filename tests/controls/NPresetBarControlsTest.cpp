@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TestText.h"
+#include "controls/NPresetControlHost.h"
 #include "gui/ControlFixture.h"
 #include "presets/NPresetManager.h"
 #include "presets/NStorePresetable.h"
@@ -128,6 +129,23 @@ TEST_F(NPresetBarControlsTest, TheBarGoesWithItsOwner) {
   windows.clear();
   EXPECT_EQ(manager.GetPresetButton(), nullptr);
   manager.UpdatePresetButton(); // finds no bar and does nothing
+}
+
+TEST_F(NPresetBarControlsTest, CtrlOnPresetsLoadsARandomPresetElseTheWindowOpens) {
+  UseStore("guictrl", "<r><preset name=\"Only\" Level=\"0.25\"/></r>");
+  NPresetControlHost host;
+  NPresetHostControl* previous = NPresetHostControl::Install(&host);
+  NControl& owner = MakeWindow();
+  owner.HasNativeWindow = true;
+  manager.CreatePresetBar(NPresetBarControls::For(owner), 1, true, true);
+  system->modifiers = kModifierControl;
+  Click(Shown(owner, "Presets"), &owner);
+  EXPECT_EQ(knob.level, 0.25);
+  EXPECT_EQ(manager.GetPresetsWindow(), nullptr);
+  system->modifiers = 0;
+  Click(Shown(owner, "Presets"), &owner);
+  EXPECT_NE(manager.GetPresetsWindow(), nullptr);
+  NPresetHostControl::Install(previous);
 }
 
 } // namespace
