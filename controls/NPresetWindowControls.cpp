@@ -18,6 +18,7 @@
 #include "gui/layouts/NSideLayout.h"
 #include "presets/NPresetsWindow.h"
 #include "windows/NWindowsModule.h"
+#include "windows/styles/NStyleBase.h"
 
 // -- Shared pieces ---------------------------------------------------------------------
 
@@ -148,6 +149,8 @@ private:
   void AddEdit(const Record& record);
   void AddSearchRow(const Record& label);
   void Connect(NEvent<NControlEventData>& click, const Record& record, NCaptionButton* button);
+  // A size given before the style's scaling, scaled.
+  NSize Scaled(NSize size);
 
   NPresetsWindow& mModel;
   std::unique_ptr<WindowControl> mWindow;
@@ -187,6 +190,11 @@ PresetsWindowView::PresetsWindowView(NPresetsWindow& model, NControl& parent)
   FillCell(*mTreeCell, *mTree);
 }
 
+NSize PresetsWindowView::Scaled(NSize size) {
+  NStyleBase* style = mWindow->GetStyleInstance();
+  return style != nullptr ? NSize{style->ScaleX(size.Width), style->ScaleY(size.Height)} : size;
+}
+
 NControl& PresetsWindowView::CellOf(Id owner) {
   return owner == Id::kTree ? *mTreeCell : owner == Id::kList ? *mListCell : *mWindow;
 }
@@ -224,7 +232,7 @@ void PresetsWindowView::ControlsCreated(NPresetsWindow&) {
       mList = new NPresetListView(mListCell, record.name, mModel.GetList());
       mList->SetCaption(record.caption, mList->CaptionType);
       mList->SetHelp(record.help);
-      mList->MinSize = {record.minWidth, record.minHeight};
+      mList->MinSize = Scaled({record.minWidth, record.minHeight});
       FillCell(*mListCell, *mList);
       mControls[static_cast<int32_t>(record.id)] = mList;
       break;
@@ -291,7 +299,7 @@ void PresetsWindowView::AddEdit(const Record& record) {
   if (record.multiLine) edit->Flags |= NEdit::kMultiLine;
   edit->SetReadOnly(record.readOnly);
   edit->SetHelp(record.help);
-  edit->MinSize.Height = record.minHeight;
+  edit->MinSize.Height = Scaled({0, record.minHeight}).Height;
   if (!record.caption.IsEmpty()) edit->SetCaption(record.caption, edit->CaptionType);
   if (record.id == Id::kSearch && mSearchRow != nullptr) {
     mSearchRow->AddChild(*edit);
