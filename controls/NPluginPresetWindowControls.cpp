@@ -110,8 +110,12 @@ void PluginPresetsWindowView::ControlsCreated(NPluginPresetsWindow&) {
                        style ? style->ScaleY(record.height) : record.height};
       break;
     }
-    case Kind::kList: AddList(record); break;
-    case Kind::kButton: AddButton(record); break;
+    case Kind::kList:
+      AddList(record);
+      break;
+    case Kind::kButton:
+      AddButton(record);
+      break;
     case Kind::kCloseButton:
       AddCloseButton(*mWindow, NCaptionHandle(record.caption, NCaptionHandle::kCentred)).Name =
           record.name;

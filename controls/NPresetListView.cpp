@@ -57,7 +57,9 @@ void NPresetListModel::Rebuild() {
   mList.CurrentIndex = mList.AnchorIndex = std::max(mPresets.GetSelected(), 0);
 }
 
-NListItem& NPresetListModel::GetItem(int32_t index) { return *mRows[index]; }
+NListItem& NPresetListModel::GetItem(int32_t index) {
+  return *mRows[index];
+}
 
 int32_t NPresetListModel::IndexOf(const NListItem& item) const {
   for (size_t i = 0; i < mRows.size(); ++i)

@@ -57,13 +57,24 @@ bool ToInput(const NInputEvent& event, NPoint point, Input& input) {
   input.modifiers = event.modifiers & kKeyModifiers;
   input.wheel = event.value;
   switch (event.type) {
-  case NInputEvent::kLeftDown: input.type = Input::Type::kLeftDown; return true;
-  case NInputEvent::kLeftDoubleClick: input.type = Input::Type::kLeftDoubleClick; return true;
-  case NInputEvent::kWheel: input.type = Input::Type::kWheel; return true;
-  case NInputEvent::kKeyDown: input.type = Input::Type::kKeyDown; return true;
+  case NInputEvent::kLeftDown:
+    input.type = Input::Type::kLeftDown;
+    return true;
+  case NInputEvent::kLeftDoubleClick:
+    input.type = Input::Type::kLeftDoubleClick;
+    return true;
+  case NInputEvent::kWheel:
+    input.type = Input::Type::kWheel;
+    return true;
+  case NInputEvent::kKeyDown:
+    input.type = Input::Type::kKeyDown;
+    return true;
   // The releases of the tree's keys are taken, as their characters are.
-  case NInputEvent::kKeyUp: input.type = Input::Type::kCharacter; return true;
-  default: return false;
+  case NInputEvent::kKeyUp:
+    input.type = Input::Type::kCharacter;
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -124,7 +135,8 @@ int32_t NPresetTreeControl::OnMouse(NInputEvent& event) {
 }
 
 int32_t NPresetTreeControl::GetCursorShape(NPoint point, NCursor*& custom) {
-  const int32_t shape = mTree != nullptr ? mTree->GetCursorShape(point.X - ClientRect.Left, point.Y) : 0;
+  const int32_t shape =
+      mTree != nullptr ? mTree->GetCursorShape(point.X - ClientRect.Left, point.Y) : 0;
   return shape != 0 ? shape : NItemListControl::GetCursorShape(point, custom);
 }
 
@@ -134,7 +146,8 @@ int32_t NPresetTreeControl::DragOver(NControl* source, const NString& text, NPoi
 }
 
 int32_t NPresetTreeControl::DragDrop(NControl* source, const NString& text, NPoint point) {
-  if (mTree != nullptr && EqualsNoCase(text, NString("preset"))) return mTree->DropPreset(point.Y) ? 1 : 0;
+  if (mTree != nullptr && EqualsNoCase(text, NString("preset")))
+    return mTree->DropPreset(point.Y) ? 1 : 0;
   return NItemListControl::DragDrop(source, text, point);
 }
 

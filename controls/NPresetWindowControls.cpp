@@ -90,8 +90,6 @@ private:
   bool mReady = false;
 };
 
-class PresetsWindowView;
-
 // Presses one record when its control is clicked.
 class Press : public NEventTarget {
 public:
@@ -236,10 +234,18 @@ void PresetsWindowView::ControlsCreated(NPresetsWindow&) {
       FillCell(*mListCell, *mList);
       mControls[static_cast<int32_t>(record.id)] = mList;
       break;
-    case Kind::kCaptionButton: AddCaptionButton(record); break;
-    case Kind::kButton: AddButton(record); break;
-    case Kind::kEdit: AddEdit(record); break;
-    case Kind::kLabel: AddSearchRow(record); break;
+    case Kind::kCaptionButton:
+      AddCaptionButton(record);
+      break;
+    case Kind::kButton:
+      AddButton(record);
+      break;
+    case Kind::kEdit:
+      AddEdit(record);
+      break;
+    case Kind::kLabel:
+      AddSearchRow(record);
+      break;
     }
   }
   mTree->SetFolderTree(&mModel.GetTree());
@@ -251,8 +257,8 @@ void PresetsWindowView::AddCaptionButton(const Record& record) {
   NCaptionHandle caption(record.caption, NCaptionHandle::kCentred);
   if (record.icon != 0) caption.Edit().SetIcon(record.icon);
   const bool isSwitch = record.bound != nullptr;
-  auto* button = new NCaptionButton(record.name, caption, isSwitch,
-                                    NSwitchState(isSwitch && *record.bound));
+  auto* button =
+      new NCaptionButton(record.name, caption, isSwitch, NSwitchState(isSwitch && *record.bound));
   button->Help = record.help;
   button->Order = static_cast<int8_t>(mCaptionButtons.size());
   if (!record.enabled) button->ButtonFlags &= ~NCaptionButton::kEnabled;
@@ -348,7 +354,7 @@ int32_t PresetsWindowView::MeasureCaption(const NPresetCaption& caption) {
 } // namespace
 
 std::unique_ptr<NPresetsWindowView> NPresetsWindowControls::Create(NPresetsWindow& window,
-                                                                    void* parent) {
+                                                                   void* parent) {
   if (parent == nullptr) return NPresetsWindowViewFactory::Create(window, parent);
   return std::make_unique<PresetsWindowView>(window, *static_cast<NControl*>(parent));
 }
@@ -359,6 +365,5 @@ void InstallPresetWindowControls() {
   static NPresetControlHost host;
   [[maybe_unused]] static const bool installed =
       (NPresetsWindowViewFactory::Install(&presets),
-       NPluginPresetsWindowViewFactory::Install(&plugin), NPresetHostControl::Install(&host),
-       true);
+       NPluginPresetsWindowViewFactory::Install(&plugin), NPresetHostControl::Install(&host), true);
 }

@@ -67,9 +67,9 @@ TEST_F(NPresetBarControlsTest, BarButtonsBecomeCaptionButtonsOfTheOwner) {
     EXPECT_EQ(button->Help, button->GetRecord().help);
   }
   // The orders keep their sequence past the byte.
-  EXPECT_EQ(rows, (std::vector<std::string>{"Presets:111:Presets:-100", "Previous:9::-99",
-                                            "Next:8::-98", "Random:112::-97:end",
-                                            "Copy:63::-91", "Paste:64::-91:end"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"Presets:111:Presets:-100", "Previous:9::-99", "Next:8::-98",
+                                      "Random:112::-97:end", "Copy:63::-91", "Paste:64::-91:end"}));
   EXPECT_EQ(Shown(owner, "Presets").MaxWidth, 320);
 }
 
@@ -81,7 +81,7 @@ TEST_F(NPresetBarControlsTest, ClicksReachTheManagerWithTheClickedControl) {
   manager.CreatePresetBar(NPresetBarControls::For(owner), 1, true, true);
   void* parent = nullptr;
   struct Listener : NEventTarget {
-    void* *into = nullptr;
+    void** into = nullptr;
     void On(NPresetBarClick& click) { *into = click.parent; }
   } listener;
   listener.into = &parent;

@@ -156,7 +156,8 @@ TEST_F(NPresetWindowControlsTest, ClicksReachTheWindowsPress) {
   Click("ShowFavourite");
   presets->GetList().SelectItem(0, false);
   target.loaded.clear();
-  const NPoint at{load->TotalPos.X + load->Size.Width / 2, load->TotalPos.Y + load->Size.Height / 2};
+  const NPoint at{load->TotalPos.X + load->Size.Width / 2,
+                  load->TotalPos.Y + load->Size.Height / 2};
   for (int32_t type : {NInputEvent::kLeftDown, NInputEvent::kLeftUp}) {
     NInputEvent event;
     event.type = type;
@@ -212,8 +213,8 @@ TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
   };
   // The current row (Keys, the third) is tinted across the client area.
   std::ostringstream current;
-  current << "FillRectangle " << NRect{client.Left, client.Top + 2 * row, client.Right,
-                                         client.Top + 3 * row - 1};
+  current << "FillRectangle "
+          << NRect{client.Left, client.Top + 2 * row, client.Right, client.Top + 3 * row - 1};
   EXPECT_EQ(drawn(current.str()), 1) << ::testing::PrintToString(drawer.calls);
   // Bass has a sibling below: its line runs to its row's bottom, one
   // indent in from the root's line.
@@ -227,7 +228,8 @@ TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
   const auto captionsAt = [&](int32_t level) {
     std::ostringstream clip;
     clip << "SetClipRect ("
-         << client.Left + NPresetFolderTree::kLeftMargin + level * NPresetFolderTree::kIndent << ",";
+         << client.Left + NPresetFolderTree::kLeftMargin + level * NPresetFolderTree::kIndent
+         << ",";
     return drawn(clip.str());
   };
   EXPECT_EQ(captionsAt(1), 1);
