@@ -137,8 +137,10 @@ FUZZ_TARGETS = \
   product_preset_file_fuzz:productpreset \
   gui_description_fuzz:description \
   window_state_fuzz:windowstate \
+  selector_state_fuzz:selectorstate \
   gui_value_fuzz:guivalues \
-  markup_fuzz:markup
+  markup_fuzz:markup \
+  help_html_fuzz:helphtml
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -14,8 +14,10 @@
 #include "controls/NListModel.h"
 #include "controls/NMenuBar.h"
 #include "controls/NPanel.h"
+#include "controls/NPianoControl.h"
 #include "controls/NProgressBar.h"
 #include "controls/NScrollBar.h"
+#include "controls/NSelector.h"
 #include "controls/NStaticText.h"
 #include "controls/NSwitcher.h"
 #include "controls/NTabSet.h"
@@ -27,6 +29,7 @@
 #include "controls/NZoomer.h"
 #include "gui/NGuiDescriptionType.h"
 #include "gui/NLayout.h"
+#include "gui/NPianoKeys.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -226,14 +229,20 @@ const NamedCreator kCreators[] = {
     {"knob", &CreatePlain<NKnob>},
     {"valuebutton", &CreatePlain<NValueButton>},
     {"switcher", &CreatePlain<NSwitcher>},
+    {"selector", &CreatePlain<NSelector>},
     {"zoomer", &CreatePlain<NZoomer>},
     {"splitter", &CreateSplitter},
     {"vector2deditor", &CreateVectorEditor},
 };
 
+NPianoKeys& CreatePiano(NControl& parent, const NString& name, int32_t kind) {
+  return *new NPianoControl(&parent, name, kind);
+}
+
 void InstallAll() {
   for (const NamedCreator& creator : kCreators)
     NGuiDescriptionCreators::Install(NString::FromAnsi(creator.name), creator.create);
+  InstallPianoKeysCreator(&CreatePiano);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ void ReadFlag(NXmlElement& element, const NXmlKey& key, uint8_t& flags, uint8_t 
 
 // -- The plain item -------------------------------------------------------------------
 
-NTreeItem::NTreeItem() : Caption(NString(), 0) {}
+// Rows show one line, centred vertically.
+NTreeItem::NTreeItem() : Caption(NString(), NCaptionHandle::kCentred) {}
 
 NTreeItem::~NTreeItem() {
   if (DataOwnership == kDataOwned) delete Data;

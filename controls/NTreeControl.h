@@ -19,7 +19,9 @@
 // Where the operations live: the plain item, the help, the painting helpers
 // and the "treecontrol" reader in NTreeControl.cpp; the template's rows,
 // opening and checks in NTreeControlRows.h, its input in
-// NTreeControlInput.h, its painting in NTreeControlPaint.h.
+// NTreeControlInput.h, its painting in NTreeControlPaint.h; its stored
+// state in NTreeControlState.h, which a file instantiating the template for
+// another item type includes.
 
 #include <cstdint>
 #include <vector>
@@ -236,6 +238,8 @@ private:
   bool ListRows(Item* item);
   void UpdateScrollRange();
   void OpenAncestors(Item* item);
+  // Whether ancestor lies above item.
+  static bool IsBelow(const Item* item, const Item* ancestor);
   void InvalidateRow(int32_t index);
   void PostItemEvent(NEvent<EventData>& event, Item* item);
   // Input steps (NTreeControlInput.h).
@@ -245,6 +249,36 @@ private:
   int32_t OnWheel(NInputEvent& event);
   // Paint steps (NTreeControlPaint.h).
   void PaintLines(NDrawer& drawer, Item& item, const NRect& row, int32_t x0, int32_t x);
+
+  // -- Stored state ---------------------------------------------------------------
+  // Open items, check states and the selection in the window-state element,
+  // items named by their ids (NTreeControlState.h).
+public:
+  // The base's attributes, "selected" with the path to the selection, and
+  // the root's "open", "check" and "item" elements. True when the base or
+  // the path wrote anything.
+  bool SaveWindowState(NXmlElement& element) override;
+  // The base's attributes, then open states, checks and the selection.
+  void LoadWindowState(NXmlElement& element) override;
+  // Writes item's state and its descendants' into element; true when
+  // anything was written.
+  virtual bool StoreItem(Item& item, NXmlElement& element);
+  // Reads item's state and its descendants' from element. The call on the
+  // root ends, with OpenOnClick, by closing the root's children.
+  virtual void LoadItem(Item& item, NXmlElement& element);
+  // "check" = 1 when checks are shown and item is checked in any state.
+  bool StoreCheck(Item& item, NXmlElement& element);
+  // A sub-element name holding one "item" per named item from below the
+  // root down to item; true when it holds any.
+  bool StoreSelectedPath(Item* item, NXmlElement& element, const NString& name);
+  // The deepest item the "item" steps of sub-element name lead to from the
+  // root; the root when there is no such sub-element (an empty one is added).
+  Item* FindItemByPath(NXmlElement& element, const NString& name);
+  // The first child whose id equals id ignoring case; -1 for none or an
+  // empty id.
+  int32_t FindChildById(Item& item, const NString& id) const;
+  // item and its descendants closed and unchecked.
+  void ClearOpenAndChecks(Item& item);
 };
 
 // The tree over plain items, the control behind the "treecontrol" element.

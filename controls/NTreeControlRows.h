@@ -229,11 +229,9 @@ void NTreeControlT<Item>::ToggleOpen(Item* item) {
   if (!item || !item->CanOpen()) return;
   if (item->Flags & NTreeItemFlags::kOpen) {
     item->Flags &= static_cast<uint8_t>(~NTreeItemFlags::kOpen);
-    for (Item* up = Selected ? Selected->Parent : nullptr; up; up = up->Parent)
-      if (up == item) {
-        Selected = item;
-        break;
-      }
+    // Children made lazily go with the closing: nothing may point at them.
+    if (IsBelow(Selected, item)) Selected = item;
+    if (IsBelow(PendingScrollItem, item)) PendingScrollItem = nullptr;
     item->ForgetChildren();
   } else {
     item->Flags |= NTreeItemFlags::kOpen;
@@ -244,6 +242,13 @@ void NTreeControlT<Item>::ToggleOpen(Item* item) {
   Refresh();
   PostItemEvent(OnItemOpen, item);
   PostListEvent(OnSelectionChanged);
+}
+
+template <class Item>
+bool NTreeControlT<Item>::IsBelow(const Item* item, const Item* ancestor) {
+  for (const Item* up = item ? item->Parent : nullptr; up; up = up->Parent)
+    if (up == ancestor) return true;
+  return false;
 }
 
 template <class Item>

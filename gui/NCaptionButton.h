@@ -14,6 +14,15 @@
 #include "text/NString.h"
 #include "windows/NDataSlots.h"
 
+class NManualExporter;
+
+// What a caption button's manual notification carries: the control that
+// shows the button and the export being written.
+struct NManualNotifyData : NEventData {
+  NControl* control = nullptr;
+  NManualExporter* exporter = nullptr;
+};
+
 // An on/off state: its own byte, or bound to an outside byte.
 struct NSwitchState {
   uint8_t Value = 0;
@@ -92,6 +101,13 @@ public:
   int8_t Order = 0;
   // The horizontal layout ratio in the bar; 0 keeps its size.
   int32_t LayoutRatioX = 0;
+
+  // -- Manual export --
+  // Run at once, while the documentation mode is on, after the owner's
+  // manual has written this button's section; its handlers export the
+  // windows the button opens. kVisible and kListedInHelp decide whether the
+  // button is documented at all.
+  NEvent<NManualNotifyData> NotifyEvent;
 };
 
 // A new empty caption of its own, for the captions a button shows only on

@@ -502,6 +502,29 @@ public:
   // answers fallback: with keepPointer, in tablet mode, or when refused.
   NPoint SetCursorPos(NPoint point, NPoint fallback, bool keepPointer);
 
+  // -- Manual export and screenshot shortcuts ---------------------------------
+  // (markup/export writes the manual; these are what it reads of a control.)
+
+  // The documentation hook, run while the documentation mode is on: exports
+  // the windows the control can open (NControl::DocumentAsSubWindow). The
+  // base opens none.
+  virtual void Notify(NManualExporter& exporter) { (void)exporter; }
+  // The caption panel filler's callback: Ctrl+Shift saves the window's
+  // screenshot, Ctrl+Shift+Alt dumps the structure.
+  void OnScreenshotShortcut(NControlEventData& data);
+
+  // A large section (container division, heading, main picture) even when
+  // the style element is no container's.
+  bool ManualSection : 1 = false;
+  // The caption buttons and children are exported after the control.
+  bool ManualChildren : 1 = true;
+  // The parent's export recurses into the control; else only its Notify runs.
+  bool ManualInParent : 1 = true;
+  // The manual title is the module's name.
+  bool TitleFromModule : 1 = false;
+  // Left out of the manual (the caption panel's filler).
+  bool Auxiliary : 1 = false;
+
   // -- Flags, in declaration order (defaults as after InitDefaults) ---------
 
   bool IsModuleRoot : 1 = false;

@@ -146,3 +146,17 @@ void NControl::OnExportShortcut(NControlEventData& data) {
     services.exportManual(*this);
   }
 }
+
+void NControl::OnScreenshotShortcut(NControlEventData& data) {
+  (void)data;
+  NWindowSystem* system = GetWindowSystem();
+  if (!Window->HasNativeWindow || !system) return;
+  const uint8_t keys = system->GetModifierKeys();
+  constexpr uint8_t kCtrlShift = kModifierControl | kModifierShift;
+  if ((keys & kCtrlShift) != kCtrlShift) return;
+  if (keys & kModifierAlt) {
+    DumpControlStructure(Window);
+  } else if (NControlServices& services = ControlServices(); services.saveScreenshot) {
+    services.saveScreenshot(*Window);
+  }
+}

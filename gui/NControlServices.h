@@ -25,6 +25,11 @@ struct NControlServices {
   std::function<void(NControl& control, const NString& message)> error;
   // The HTML manual export of control's window. Empty: nothing.
   std::function<void(NControl& control)> exportManual;
+
+  // -- Window screenshots --
+  // Saves a picture of control's window into the screenshot folder. Empty:
+  // nothing.
+  std::function<void(NControl& control)> saveScreenshot;
 };
 
 NControlServices& ControlServices();

@@ -218,7 +218,7 @@ void NSpectrumAnalyzer::ApplyDisplaySettings() {
     mLayers[i].SetStyle(i % kGraphs == 0 ? style.color0 : style.color1, Alpha);
   }
   mComparisonLayer.SetStyle(ComparisonStyle.color0, Alpha);
-  mLevelScale = NGraphScale(false, ResolutiondB, 0, 10, NString::FromAnsi("dB"));
+  mLevelScale = NAxisRange(false, ResolutiondB, 0, 10, NString::FromAnsi("dB"));
 }
 
 void NSpectrumAnalyzer::ApplyDisplaySettings(NAnalyzerGraph& graph) {

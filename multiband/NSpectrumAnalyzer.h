@@ -18,7 +18,7 @@
 
 #include "core/NCriticalSection.h"
 #include "core/NRebuildSlot.h"
-#include "dsp/equalizer/NGraphScale.h"
+#include "dsp/equalizer/NAxisRange.h"
 #include "multiband/NSmoothingBank.h"
 #include "multiband/NSpectrumAnalysisSet.h"
 #include "multiband/NSpectrumAnalyzerSettings.h"
@@ -111,7 +111,7 @@ public:
   CurveLayer& GetCurveLayer(int32_t index) { return mLayers[index]; }
   NComparisonCurveLayer& GetComparisonLayer() { return mComparisonLayer; }
   const NSmoothingBank& GetSmoothingBank() const { return mSmoothing; }
-  const NGraphScale& GetLevelScale() const { return mLevelScale; }
+  const NAxisRange& GetLevelScale() const { return mLevelScale; }
   // "EnableWhenHidden" as the feed last read it. Any thread.
   bool RunsWhenHidden() const noexcept { return !mNeedsDisplay.load(std::memory_order_relaxed); }
   // The display's switch: off hides the analyzer whatever "Enabled" says.
@@ -162,8 +162,8 @@ private:
   float mPrefilterCurve[kAnalyzerDisplayPoints] = {};
 
   NSmoothingBank mSmoothing;
-  NGraphScale mFrequencyScale;
-  NGraphScale mLevelScale;
+  NAxisRange mFrequencyScale;
+  NAxisRange mLevelScale;
   float mBottomLevel = kBottomLevel;
 
   // The graphs outlive the layers that listen to them.

@@ -27,7 +27,7 @@
 #include "dsp/equalizer/EqFilterSection.h"
 #include "dsp/equalizer/NEqualizerGraph.h"
 #include "dsp/equalizer/NEqualizerSetting.h"
-#include "dsp/equalizer/NGraphScale.h"
+#include "dsp/equalizer/NAxisRange.h"
 #include "dsp/kernels/NBiquadFilter.h"
 
 class NBitmap;
@@ -115,8 +115,8 @@ public:
   bool SoloApplies() const { return (soloMode || momentarySolo) && soloBand >= 0; }
 
   NEqualizerGraph* graph = nullptr; // attached by the graph control
-  NGraphScale frequencyScale{true, 20, 20000};
-  NGraphScale levelScale{false, kGainMin, kGainMax, 6, NString("dB")};
+  NAxisRange frequencyScale{true, 20, 20000};
+  NAxisRange levelScale{false, kGainMin, kGainMax, 6, NString("dB")};
   bool soloMode = false;
   bool momentarySolo = false;
   int32_t soloBand = -1;

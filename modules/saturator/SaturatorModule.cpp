@@ -28,8 +28,8 @@ const char* const* const kModeList = kModeItems;
 
 // "silence" at 0, then every whole decibel from -90 to 0 at its level, the
 // mark level one higher for every full 24 dB below 0 dB.
-NGraphScale DecibelScale() {
-  NGraphScale scale(false, 0, 1);
+NAxisRange DecibelScale() {
+  NAxisRange scale(false, 0, 1);
   scale.marks.push_back({0, NString("silence"), 0});
   for (int32_t db = -90; db <= 0; ++db)
     scale.marks.push_back(

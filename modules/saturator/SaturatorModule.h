@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "dsp/dynamics/NDynamicsProcessor.h"
-#include "dsp/equalizer/NGraphScale.h"
+#include "dsp/equalizer/NAxisRange.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NMovingAverageArray.h"
 #include "modules/frame/NValueMarkerLayer.h"
@@ -74,7 +74,7 @@ public:
   const SaturatorState& GetState() const { return mState; }
   NValueMarkerLayer& GetLevelMarker() { return mLevelMarker; }
   SaturatorCurveLayer& GetCurveLayer() { return mCurveLayer; }
-  const NGraphScale& GetDecibelScale() const { return mDecibelScale; }
+  const NAxisRange& GetDecibelScale() const { return mDecibelScale; }
   // An editor display of the level marker that ProcessUpdate repaints
   // (none in this product). GUI thread.
   void AttachMarkerDisplay(NGraphControl* display) { mMarkerDisplay = display; }
@@ -143,7 +143,7 @@ private:
   SaturatorState mState;
   SaturatorCurveLayer mCurveLayer;
   NGraphControl* mMarkerDisplay = nullptr;
-  NGraphScale mDecibelScale;
+  NAxisRange mDecibelScale;
   // Four block buffers per channel: gains, input and output levels, and the
   // direct path's gained input; grown at set-up, or once by a longer block.
   NAlignedArray<float> mScratch;

@@ -5,6 +5,7 @@
 
 #include "TreeControlFixture.h"
 #include "controls/NStandardControlCreators.h"
+#include "controls/NTreeControlState.h"
 #include "core/NException.h"
 
 namespace {
@@ -28,6 +29,16 @@ TEST_F(NTreeControlTest, ANewTreeHasNoRootAndTheDefaultsOfTheStyle) {
   EXPECT_FALSE(tree.TextEffect);
   EXPECT_TRUE(tree.OwnsRoot && tree.ShowRoot && !tree.OpenOnClick && tree.CloseOthersOnClick);
   EXPECT_EQ(Text(tree.ScrollBar->Name), "VScrollBar");
+  // Rows as high as the largest of the font, "itemheight" and the metric.
+  for (const auto& [itemHeight, row] : {std::pair{0, kRow}, {10, kRow}, {30, 30}}) {
+    tree.FixedItemHeight = itemHeight;
+    int32_t x = -1, y = -1;
+    tree.GetExtraSize(x, y);
+    EXPECT_EQ(tree.RowHeight, row) << itemHeight;
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 2 * row) << "two rows at least";
+  }
+  EXPECT_EQ(tree.CheckBoxSize, kCheckBox);
   NTreeItem& root = tree.NewRoot();
   EXPECT_EQ(root.Flags, NTreeItemFlags::kNew);
   EXPECT_EQ(root.Depth, 0);
@@ -231,6 +242,55 @@ TEST_F(NTreeControlTest, SettingARootReplacesAndDeletesTheOwnedTree) {
   EXPECT_EQ(RowIds(tree), (Ids{"", "x"}));
   tree.SetRoot(tree.Root);
   EXPECT_EQ(tree.Root, &root);
+}
+
+// An item whose two children are made when it is listed and dropped when
+// it closes; listings counts the listings of every item.
+struct LazyItem {
+  NCaptionHandle GetCaption(uint8_t) const { return NCaptionHandle(NString(), 0); }
+  NString GetId() const { return NString(); }
+  bool CanOpen() const { return Depth < 2; }
+  void EnsureListed() {
+    if (Listed || !CanOpen()) return;
+    Listed = true;
+    ++*listings;
+    for (int32_t i = 0; i < 2; ++i) Children.Append(new LazyItem{.listings = listings}, this);
+  }
+  void ForgetChildren() {
+    Children.Clear(false, true);
+    Listed = false;
+  }
+
+  LazyItem* Parent = nullptr;
+  LazyItem* Next = nullptr;
+  LazyItem* Previous = nullptr;
+  int32_t Depth = 0;
+  NTreeItemListT<LazyItem> Children;
+  uint8_t Flags = NTreeItemFlags::kEnabled;
+  bool Listed = false;
+  int32_t* listings = nullptr;
+};
+
+TEST_F(NTreeControlTest, ClosingALazyItemLeavesNothingPointingAtTheChildrenItDrops) {
+  NControl& window = MakeWindow({120, 60});
+  NTreeControlT<LazyItem> tree(&window, NString("Lazy"));
+  tree.Size = {100, 48};
+  tree.ClientRect = {0, 0, 99, 47};
+  int32_t listings = 0;
+  auto* root = new LazyItem{.listings = &listings};
+  tree.SetRoot(root);
+  tree.ToggleOpen(root);
+  tree.ToggleOpen(root->Children[0]);
+  EXPECT_EQ(tree.GetRowCount(), 5);
+  EXPECT_EQ(listings, 2);
+  tree.SelectRow(2, false);
+  tree.PendingScrollItem = tree.GetRow(4);
+  tree.ToggleOpen(root);
+  EXPECT_EQ(tree.Selected, root);
+  EXPECT_EQ(tree.PendingScrollItem, nullptr);
+  EXPECT_EQ(root->Children.Count(), 0);
+  EXPECT_EQ(tree.GetRowCount(), 1);
+  NEventQueue::ProcessQueue().ExecutePending();
 }
 
 TEST_F(NTreeControlTest, HelpNamesTheTreeAndItsKeys) {

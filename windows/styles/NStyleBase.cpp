@@ -73,3 +73,9 @@ void NStyleBase::PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, cons
   GetColor(shape, 1, control, 1);
   drawer.FillRectangle(cell, NColor(shape), BlendMode::AlphaBlend);
 }
+
+// -- Selector ------------------------------------------------------------------
+
+void NStyleBase::GetSelectorColor(uint32_t& colour, const NWindowControl* control) {
+  GetColor(colour, 1, control, control ? control->GetStateFlags() : 0);
+}

@@ -115,6 +115,12 @@ public:
     colour = 0;
   }
 
+  // -- Selector ----------------------------------------------------------------
+  // The colour of a selector's current cell (its hovered cell takes it at a
+  // low alpha); the base answers the shape colour (index 1) in the control's
+  // state.
+  virtual void GetSelectorColor(uint32_t& colour, const NWindowControl* control);
+
   // -- Geometry of the value controls ----------------------------------------
   // Rectangles in control coordinates; client is the control's client
   // rectangle, textSize the size of its value text. These answers serve

@@ -11,15 +11,15 @@
 
 // A mark placed by its owner: the position on the axis, its text and its
 // level (0 the most important; higher levels show only when there is room).
-struct NGraphScaleMark {
+struct NAxisRangeMark {
   double position;
   NString text;
   int32_t level;
 };
 
-class NGraphScale {
+class NAxisRange {
 public:
-  NGraphScale(bool isLogarithmic, double minimum, double maximum, int32_t marks = 0,
+  NAxisRange(bool isLogarithmic, double minimum, double maximum, int32_t marks = 0,
               const NString& unitText = NString())
       : logarithmic(isLogarithmic), min(minimum), max(maximum), markCount(marks), unit(unitText) {}
 
@@ -28,5 +28,5 @@ public:
   double max;
   int32_t markCount; // 0: the control chooses
   NString unit;
-  std::vector<NGraphScaleMark> marks; // none: the marks follow markCount
+  std::vector<NAxisRangeMark> marks; // none: the marks follow markCount
 };
