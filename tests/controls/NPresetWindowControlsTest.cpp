@@ -257,6 +257,31 @@ TEST_F(NPresetWindowControlsTest, TreeInputReachesTheFolderTree) {
   EXPECT_EQ(presets->GetTree().GetCurrent(), presets->GetRootItem()->children[0].get());
 }
 
+TEST_F(NPresetWindowControlsTest, APresetDroppedOnAFolderRowMovesThere) {
+  Open(kStore);
+  Show();
+  NPresetTreeControl& tree = Tree();
+  const int32_t row = tree.GetRowHeight();
+  presets->GetTree().SelectItem(presets->GetRootItem());
+  presets->Refresh();
+  presets->GetList().SelectItem(0, false); // "A"
+  const NPoint bass{20, tree.ClientRect.Top + row + row / 2};
+  EXPECT_EQ(tree.DragOver(nullptr, NString("Preset"), bass), 1);
+  EXPECT_EQ(Printable(presets->GetTree().GetCurrent()->name), "Bass") << "the row under the pointer";
+  EXPECT_EQ(tree.DragOver(nullptr, NString("file"), bass), 0);
+  presets->GetTree().SelectItem(presets->GetRootItem());
+  presets->Refresh();
+  presets->GetList().SelectItem(0, false);
+  EXPECT_EQ(tree.DragDrop(nullptr, NString("preset"), {20, tree.ClientRect.Top + 10 * row}), 0)
+      << "below the last row nothing moves";
+  EXPECT_EQ(tree.DragDrop(nullptr, NString("preset"), bass), 1);
+  NXmlElement stored;
+  stored.LoadFromFile(manager.GetStorePath(false));
+  const NXmlElement* folder = stored.FindSubItem(NString("Directory"));
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->CountSubItems(NString("preset")), 2) << "B1 and A";
+}
+
 TEST_F(NPresetWindowControlsTest, TheWindowsStateKeepsTheFolderTree) {
   Open(kStore);
   Show();
