@@ -1,7 +1,7 @@
 // The store's presets window as controls, the shared pieces and the install.
 #include "controls/NPresetWindowControls.h"
 
-#include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -32,13 +32,6 @@ NControl& RootOf(NControl& control) {
 
 NControl* OwnerWindowOf(NControl& control) {
   return control.Window->IsModuleRoot ? nullptr : control.Window;
-}
-
-NLayout& AddBottomRow(NControl& content) {
-  auto* row = new NSideLayout(content, NSideLayout::Bottom);
-  std::vector<NLayout*>& layouts = content.Layouts;
-  std::rotate(layouts.begin(), layouts.end() - 1, layouts.end());
-  return *row;
 }
 
 } // namespace NPresetWindowParts
@@ -293,7 +286,7 @@ void PresetsWindowView::AddButton(const Record& record) {
 }
 
 void PresetsWindowView::AddSearchRow(const Record& label) {
-  mSearchRow = &AddBottomRow(*mWindow);
+  mSearchRow = new NSideLayout(*mWindow, NSideLayout::Bottom);
   auto* text = new NStaticText(mWindow.get(), NString(),
                                NCaptionHandle(label.caption, NCaptionHandle::kCentred));
   mSearchRow->AddChild(*text);
@@ -313,7 +306,7 @@ void PresetsWindowView::AddEdit(const Record& record) {
     edit->OnChange.Connect(*relay, &SearchRelay::OnChange);
     mRelays.push_back(std::move(relay));
   } else {
-    AddBottomRow(*mWindow).AddChild(*edit);
+    (new NSideLayout(*mWindow, NSideLayout::Bottom))->AddChild(*edit);
   }
   mControls[static_cast<int32_t>(record.id)] = edit;
 }

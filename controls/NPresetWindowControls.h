@@ -38,6 +38,4 @@ namespace NPresetWindowParts {
 NControl& RootOf(NControl& control);
 // control's window as the owner of a new window; null for the module root.
 NControl* OwnerWindowOf(NControl& control);
-// A new bottom strip of content that takes its part before content's other layouts.
-NLayout& AddBottomRow(NControl& content);
 } // namespace NPresetWindowParts
