@@ -1,5 +1,9 @@
 #include "controls/NPresetTreeControl.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "controls/NPresetListView.h"
 #include "controls/NScrollBar.h"
 #include "drawer/NDrawer.h"
@@ -13,19 +17,25 @@ NRect ToRect(const NPresetRect& rect) {
   return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-// The folder tree's row painting on a drawer, with the tree control's pieces.
+// The folder tree's row painting on a drawer, with the tree control's
+// pieces. A row's lines wait for its caption, so that none runs through the
+// row's open/close box: an open branch's line would cross the box's minus
+// and show a closed one.
 class DrawerSink : public NPresetTreePaintSink {
 public:
   explicit DrawerSink(NDrawer& drawer) : mDrawer(drawer) {}
+  ~DrawerSink() override { FlushLines(); }
 
   void Background(const NPresetRect& row, uint8_t flags) override {
+    FlushLines();
     mFlags = flags;
     NTreeControlDetail::PaintRowBackground(mDrawer, ToRect(row), flags);
   }
   void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
-    NTreeControlDetail::PaintLine(mDrawer, x1, y1, x2, y2);
+    mLines.push_back({x1, y1, x2, y2});
   }
   void OpenBox(const NPresetRect& box, bool open) override {
+    mBox = box;
     NTreeControlDetail::PaintExpander(mDrawer, ToRect(box), open);
   }
   void CheckBox(const NPresetRect& box, int32_t state) override {
@@ -34,6 +44,7 @@ public:
     NTreeControlDetail::PaintCheckBox(mDrawer, ToRect(box), flags);
   }
   void Caption(const NPresetRect& rect, const NPresetCaption* caption, bool disabled) override {
+    FlushLines();
     if (caption == nullptr) return;
     const NCaptionHandle shown = MakeCaptionOf(*caption);
     const uint8_t state = mDrawer.GetState();
@@ -43,8 +54,45 @@ public:
   }
 
 private:
+  struct Segment {
+    int32_t x1, y1, x2, y2;
+  };
+
+  // The lines of the row, each without the part inside the box.
+  void FlushLines() {
+    for (const Segment& line : mLines) {
+      const bool vertical = line.x1 == line.x2 && line.x1 >= mBox.left && line.x1 <= mBox.right;
+      const bool horizontal = line.y1 == line.y2 && line.y1 >= mBox.top && line.y1 <= mBox.bottom;
+      if (vertical) {
+        DrawOutside(line.y1, line.y2, mBox.top, mBox.bottom, [&](int32_t a, int32_t b) {
+          Draw({line.x1, a, line.x1, b});
+        });
+      } else if (horizontal) {
+        DrawOutside(line.x1, line.x2, mBox.left, mBox.right, [&](int32_t a, int32_t b) {
+          Draw({a, line.y1, b, line.y1});
+        });
+      } else {
+        Draw(line);
+      }
+    }
+    mLines.clear();
+    mBox = NPresetRect{};
+  }
+  // Draws the parts of from..to that lie before first and after last.
+  template <class DrawPart>
+  static void DrawOutside(int32_t from, int32_t to, int32_t first, int32_t last, DrawPart draw) {
+    if (from > to) std::swap(from, to);
+    if (from < first) draw(from, std::min(to, first - 1));
+    if (to > last) draw(std::max(from, last + 1), to);
+  }
+  void Draw(const Segment& line) {
+    NTreeControlDetail::PaintLine(mDrawer, line.x1, line.y1, line.x2, line.y2);
+  }
+
   NDrawer& mDrawer;
   uint8_t mFlags = 0;
+  std::vector<Segment> mLines;
+  NPresetRect mBox; // empty: the row has no box
 };
 
 // The base's modifier bits the folder tree looks at.

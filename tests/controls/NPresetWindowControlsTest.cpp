@@ -194,12 +194,13 @@ TEST_F(NPresetWindowControlsTest, TheWindowsChangesReachTheControls) {
 }
 
 TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
-  Open(kStore);
+  Open("<presets><Directory Name='Bass'><Directory Name='Deep'/><preset name='B1'/></Directory>"
+       "<Directory Name='Keys'/><preset name='A'/></presets>");
   Show();
   NPresetTreeControl& tree = Tree();
   const int32_t row = tree.GetRowHeight();
   ASSERT_GT(row, 0);
-  ASSERT_EQ(presets->GetTree().GetRows().size(), 3u) << "the root, Bass and Keys";
+  ASSERT_EQ(presets->GetTree().GetRows().size(), 4u) << "the root, Bass, Deep and Keys";
   presets->GetTree().SelectItem(presets->GetRootItem()->children[1].get());
   RecordingDrawer drawer;
   drawer.SetClipRect(tree.ClientRect);
@@ -211,20 +212,29 @@ TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
       count += call.rfind(prefix, 0) == 0;
     return count;
   };
-  // The current row (Keys, the third) is tinted across the client area.
+  const auto line = [](NPoint a, NPoint b) {
+    std::ostringstream text;
+    text << "Line " << a << ' ' << b;
+    return text.str();
+  };
+  // The current row (Keys, the fourth) is tinted across the client area.
   std::ostringstream current;
   current << "FillRectangle "
-          << NRect{client.Left, client.Top + 2 * row, client.Right, client.Top + 3 * row - 1};
+          << NRect{client.Left, client.Top + 3 * row, client.Right, client.Top + 4 * row - 1};
   EXPECT_EQ(drawn(current.str()), 1) << ::testing::PrintToString(drawer.calls);
-  // Bass has a sibling below: its line runs to its row's bottom, one
-  // indent in from the root's line.
+  // Bass, open, with a sibling below: its line runs from its row's top to
+  // its bottom, one indent in from the root's, and leaves its box out, so
+  // the box shows the open branch's minus alone.
   const int32_t x = client.Left + NPresetFolderTree::kLeftMargin + NPresetFolderTree::kIndent +
                     NPresetFolderTree::kLineOffset;
-  std::ostringstream line;
-  line << "Line " << NPoint{x, client.Top + row} << ' ' << NPoint{x, client.Top + 2 * row - 1};
-  EXPECT_EQ(drawn(line.str()), 1) << ::testing::PrintToString(drawer.calls);
+  const int32_t top = client.Top + row, middle = top + row / 2;
+  const int32_t boxTop = middle - NPresetFolderTree::kBoxSize / 2;
+  const int32_t boxBottom = boxTop + NPresetFolderTree::kBoxSize - 1;
+  EXPECT_EQ(drawn(line({x, top}, {x, boxTop - 1})), 1) << ::testing::PrintToString(drawer.calls);
+  EXPECT_EQ(drawn(line({x, boxBottom + 1}, {x, top + row - 1})), 1);
+  EXPECT_EQ(drawn(line({x, top}, {x, top + row - 1})), 0) << "no line through the box";
   // Each row's caption is clipped to the rest of its row, from its level on:
-  // the root at level 1, Bass and Keys at level 2.
+  // the root at level 1, Bass and Keys at level 2, Deep at 3.
   const auto captionsAt = [&](int32_t level) {
     std::ostringstream clip;
     clip << "SetClipRect ("
@@ -234,6 +244,7 @@ TEST_F(NPresetWindowControlsTest, TreeRowsArePaintedThroughTheTreeControl) {
   };
   EXPECT_EQ(captionsAt(1), 1);
   EXPECT_EQ(captionsAt(2), 2);
+  EXPECT_EQ(captionsAt(3), 1);
 }
 
 TEST_F(NPresetWindowControlsTest, TreeInputReachesTheFolderTree) {
