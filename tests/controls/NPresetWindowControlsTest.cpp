@@ -278,7 +278,8 @@ TEST_F(NPresetWindowControlsTest, APresetDroppedOnAFolderRowMovesThere) {
   presets->GetList().SelectItem(0, false); // "A"
   const NPoint bass{20, tree.ClientRect.Top + row + row / 2};
   EXPECT_EQ(tree.DragOver(nullptr, NString("Preset"), bass), 1);
-  EXPECT_EQ(Printable(presets->GetTree().GetCurrent()->name), "Bass") << "the row under the pointer";
+  EXPECT_EQ(Printable(presets->GetTree().GetCurrent()->name), "Bass")
+      << "the row under the pointer";
   EXPECT_EQ(tree.DragOver(nullptr, NString("file"), bass), 0);
   presets->GetTree().SelectItem(presets->GetRootItem());
   presets->Refresh();
@@ -392,6 +393,22 @@ TEST_F(NPluginPresetWindowControlsTest, ListsFollowTheWindowAndButtonsPressIt) {
   ASSERT_TRUE(plugin->GetPresetsWindow()->GetView().IsShown());
   plugin->TogglePresetsWindow(&parent, NString());
   EXPECT_EQ(plugin->GetPresetsWindow(), nullptr);
+}
+
+TEST_F(NPluginPresetWindowControlsTest, WithoutFoldersOnlyTheUncaptionedPresetsListShows) {
+  plugin->Definition().GetRoot().SetAttribute("presetfolders", NVariant(0));
+  NControl& parent = MakeWindow();
+  plugin->TogglePresetsWindow(&parent, NString());
+  ASSERT_EQ(parent.OwnedWindows.size(), 1u);
+  NControl& shown = *parent.OwnedWindows[0];
+  EXPECT_EQ(FindNamed(shown, "Folders"), nullptr);
+  NListBox* presets = nullptr;
+  for (NControl* child : shown.Children)
+    if (!presets) presets = dynamic_cast<NListBox*>(FindNamed(*child, "Presets"));
+  ASSERT_NE(presets, nullptr);
+  EXPECT_TRUE(presets->Caption.IsEmpty());
+  EXPECT_EQ(Rows(*presets), "*a;b;");
+  EXPECT_EQ(shown.ClientControl, presets->Parent) << "the presets fill the window";
 }
 
 } // namespace
