@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
+NCaptionHandle MakeCaptionOf(const NPresetCaption& caption) {
+  NCaptionHandle shown = caption.markup
+                             ? NCaptionHandle::Markup(caption.text, NCaptionHandle::kCentred)
+                             : NCaptionHandle(caption.text, NCaptionHandle::kCentred);
+  if (caption.icon != 0) {
+    NCaption& edited = shown.Edit();
+    edited.ImageKind = NCaption::kImageIcon;
+    edited.ImageIndex = caption.icon;
+    edited.Flags |= NCaption::HasImage;
+  }
+  return shown;
+}
+
 // A row: the entry's caption as a text item (markup or text, with its icon).
 struct NPresetListModel::Row : NListTextItem {
   Row(const NPresetListEntry& shown, int32_t index) : entry(index) {
-    const NPresetCaption empty;
-    const NPresetCaption& caption = shown.caption ? *shown.caption : empty;
-    Caption = caption.markup ? NCaptionHandle::Markup(caption.text, NCaptionHandle::kCentred)
-                             : NCaptionHandle(caption.text, NCaptionHandle::kCentred);
-    if (caption.icon != 0) {
-      NCaption& edited = Caption.Edit();
-      edited.ImageKind = NCaption::kImageIcon;
-      edited.ImageIndex = caption.icon;
-      edited.Flags |= NCaption::HasImage;
-    }
+    Caption = MakeCaptionOf(shown.caption ? *shown.caption : NPresetCaption());
     HasCheckBoxByte = 0;
   }
 
@@ -53,7 +57,9 @@ void NPresetListModel::Rebuild() {
   mList.CurrentIndex = mList.AnchorIndex = std::max(mPresets.GetSelected(), 0);
 }
 
-NListItem& NPresetListModel::GetItem(int32_t index) { return *mRows[index]; }
+NListItem& NPresetListModel::GetItem(int32_t index) {
+  return *mRows[index];
+}
 
 int32_t NPresetListModel::IndexOf(const NListItem& item) const {
   for (size_t i = 0; i < mRows.size(); ++i)

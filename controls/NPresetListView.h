@@ -14,6 +14,10 @@
 #include "controls/NListBox.h"
 #include "presets/NPresetListBox.h"
 
+// What a preset caption shows, as a caption of the controls: its text or
+// markup on one centred line, with its standard icon.
+NCaptionHandle MakeCaptionOf(const NPresetCaption& caption);
+
 // The rows of the preset entries, in entry order after each rebuild; a drag
 // moves the rows, not the entries.
 class NPresetListModel : public NListModel {
