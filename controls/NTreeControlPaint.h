@@ -63,12 +63,19 @@ void NTreeControlT<Item>::PaintLines(NDrawer& drawer, Item& item, const NRect& r
                                      int32_t x0, int32_t x) {
   int32_t lx = x0 + (GetLevel(item) - 1) * Indent + LineOffset;
   const int32_t my = (row.Top + row.Bottom) / 2;
-  NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, item.Next ? row.Bottom : my);
-  NTreeControlDetail::PaintLine(drawer, lx, my, x - LineGap, my);
+  const int32_t bottom = item.Next ? row.Bottom : my;
   if (item.CanOpen()) {
+    // The lines stop at the expander's box: one through it would turn its
+    // minus into a plus.
     const int32_t left = lx - ExpanderSize / 2, top = my - ExpanderSize / 2;
-    NTreeControlDetail::PaintExpander(drawer, {left, top, left + ExpanderSize, top + ExpanderSize},
-                                      (item.Flags & NTreeItemFlags::kOpen) != 0);
+    const NRect box{left, top, left + ExpanderSize, top + ExpanderSize};
+    NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, box.Top - 1);
+    if (item.Next) NTreeControlDetail::PaintLine(drawer, lx, box.Bottom + 1, lx, bottom);
+    NTreeControlDetail::PaintLine(drawer, box.Right + 1, my, x - LineGap, my);
+    NTreeControlDetail::PaintExpander(drawer, box, (item.Flags & NTreeItemFlags::kOpen) != 0);
+  } else {
+    NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, bottom);
+    NTreeControlDetail::PaintLine(drawer, lx, my, x - LineGap, my);
   }
   for (const Item* up = item.Parent; up && (ShowRoot || up != Root); up = up->Parent) {
     lx -= Indent;

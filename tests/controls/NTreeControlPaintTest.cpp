@@ -34,17 +34,19 @@ Calls PaintTree(NTreeControl& tree, MarkupDrawer& drawer, const NRect& clip = {0
 constexpr char kBranches[] = R"(<treecontrol><item text="root">
   <item text="a"><item text="a1"/></item><item text="b"/></item></treecontrol>)";
 
-TEST_F(NTreeControlPaintTest, LinesJoinSiblingsAndExpandersSitOnTheLines) {
+TEST_F(NTreeControlPaintTest, LinesJoinSiblingsAndStopAtTheExpanders) {
   NTreeControl& tree = MakeTree(kBranches);
   ASSERT_EQ(tree.ClientRect.Left, 0);
   ASSERT_EQ(tree.ClientRect.Top, 0);
   MarkupDrawer drawer;
   PaintTree(tree, drawer);
   EXPECT_EQ(Geometry(drawer, "Line"), (Calls{
-      // root: the end of its branch, its expander (open: a minus only).
-      "Line (7,0) (7,7)", "Line (7,7) (14,7)", "Line (5,7) (10,7)",
-      // a, followed by b: its line runs on; its expander.
-      "Line (21,16) (21,31)", "Line (21,23) (28,23)", "Line (19,23) (24,23)",
+      // root: the end of its branch down to its box, the line on from the
+      // box, its expander (open: a minus only).
+      "Line (7,0) (7,2)", "Line (13,7) (14,7)", "Line (5,7) (10,7)",
+      // a, followed by b: its line runs on beneath the box; its expander.
+      "Line (21,16) (21,18)", "Line (21,29) (21,31)", "Line (27,23) (28,23)",
+      "Line (19,23) (24,23)",
       // a1, the last child of a, under a branch that runs on to b.
       "Line (35,32) (35,39)", "Line (35,39) (42,39)", "Line (21,32) (21,47)",
       // b, the last child.
@@ -61,8 +63,9 @@ TEST_F(NTreeControlPaintTest, AHiddenRootDrawsNoBranchAndAClosedItemAPlus) {
   MarkupDrawer drawer;
   PaintTree(tree, drawer);
   EXPECT_EQ(Geometry(drawer, "Line"),
-            (Calls{"Line (7,0) (7,15)", "Line (7,7) (14,7)", "Line (5,7) (10,7)", "Line (7,5) (7,10)",
-                   "Line (7,16) (7,23)", "Line (7,23) (14,23)"}));
+            (Calls{"Line (7,0) (7,2)", "Line (7,13) (7,15)", "Line (13,7) (14,7)",
+                   "Line (5,7) (10,7)", "Line (7,5) (7,10)", "Line (7,16) (7,23)",
+                   "Line (7,23) (14,23)"}));
 }
 
 TEST_F(NTreeControlPaintTest, CheckBoxesShiftTheCaptionAndLinesCanBeOff) {
