@@ -34,7 +34,7 @@ public:
                                  int32_t& used) const override {
     if (width <= 0) return used = 0, kLine * mLineWidth;
     used = std::min(width, mLineWidth);
-    return kLine * ((mLineWidth + width - 1) / width);
+    return kLine * static_cast<int32_t>((int64_t{mLineWidth} + width - 1) / width);
   }
   void Paint(NDrawer&, const NRect&, int32_t, uint32_t) const override {}
 

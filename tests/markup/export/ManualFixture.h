@@ -82,7 +82,8 @@ protected:
   void TearDown() override {
     DocumentationMode() = 0;
     exporter.reset();
-    windows.clear();
+    // Newest first: a sub-window names its owner until it goes.
+    while (!windows.empty()) windows.pop_back();
     module.reset();
     GuiSettingsTest::TearDown();
   }

@@ -1,8 +1,9 @@
 // Bitmaps drawn into rectangles of any size through the drawer's own blits:
 // by layout, as a nine-part border, centred, and fitted to a width. These
-// are NDrawer's operations; they live here because they read the bitmap's
-// size. Coordinates are formed in 64 bits and narrowed with wrapping, as
-// MovedBy does, so no sum of hostile numbers overflows.
+// are NDrawer's operations; they live beside the bitmap because they read
+// its size, below every folder that draws with them. Coordinates are formed
+// in 64 bits and narrowed with wrapping, as MovedBy does, so no sum of
+// hostile numbers overflows.
 
 #include <algorithm>
 #include <cmath>
