@@ -38,6 +38,21 @@ NString ExportedHelp(NControl& control) {
   return element.GetAttributeText(kInfo, NString());
 }
 
+// Ctrl+Shift over a shown window runs service on target; with Alt too it
+// writes target's structure dump instead.
+void RunDocumentationShortcut(NControl& target,
+                              const std::function<void(NControl& control)>& service) {
+  NWindowSystem* system = target.GetWindowSystem();
+  if (!target.Window->HasNativeWindow || !system) return;
+  const uint8_t keys = system->GetModifierKeys();
+  constexpr uint8_t kCtrlShift = kModifierControl | kModifierShift;
+  if ((keys & kCtrlShift) != kCtrlShift) return;
+  if (keys & kModifierAlt)
+    NControl::DumpControlStructure(&target);
+  else if (service)
+    service(target);
+}
+
 void AppendEntry(NString& list, const NString& text) {
   list.Append(NString("<p><s/><left>")).Append(text);
 }
@@ -135,28 +150,10 @@ void NControl::DumpControlStructure(NControl* control) {
 
 void NControl::OnExportShortcut(NControlEventData& data) {
   (void)data;
-  NWindowSystem* system = GetWindowSystem();
-  if (!Window->HasNativeWindow || !system) return;
-  const uint8_t keys = system->GetModifierKeys();
-  constexpr uint8_t kCtrlShift = kModifierControl | kModifierShift;
-  if ((keys & kCtrlShift) != kCtrlShift) return;
-  if (keys & kModifierAlt) {
-    DumpControlStructure(this);
-  } else if (NControlServices& services = ControlServices(); services.exportManual) {
-    services.exportManual(*this);
-  }
+  RunDocumentationShortcut(*this, ControlServices().exportManual);
 }
 
 void NControl::OnScreenshotShortcut(NControlEventData& data) {
   (void)data;
-  NWindowSystem* system = GetWindowSystem();
-  if (!Window->HasNativeWindow || !system) return;
-  const uint8_t keys = system->GetModifierKeys();
-  constexpr uint8_t kCtrlShift = kModifierControl | kModifierShift;
-  if ((keys & kCtrlShift) != kCtrlShift) return;
-  if (keys & kModifierAlt) {
-    DumpControlStructure(Window);
-  } else if (NControlServices& services = ControlServices(); services.saveScreenshot) {
-    services.saveScreenshot(*Window);
-  }
+  RunDocumentationShortcut(*Window, ControlServices().saveScreenshot);
 }
