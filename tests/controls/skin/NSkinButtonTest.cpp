@@ -14,6 +14,7 @@
 #include "controls/skin/NSkinPresetDisplay.h"
 #include "modular/product/NPluginPresetsWindow.h"
 #include "modular/product/PresetFilesFixture.h"
+#include "modular/product/ShownPresetsWindows.h"
 #include "windows/NInputEvent.h"
 
 namespace {
@@ -103,28 +104,6 @@ TEST_F(SkinButtonTest, TheReleaseClicksAtItsPositionAndARightClickGoesToTheContr
 }
 
 // -- The preset display ---------------------------------------------------------
-
-class ShownView : public NPluginPresetsWindowView {
-public:
-  void Show() override { shown = true; }
-  void Hide() override { shown = false; }
-  bool IsShown() override { return shown; }
-  bool shown = false;
-};
-
-class ShownViews : public NPluginPresetsWindowViewFactory {
-public:
-  ShownViews() { mPrevious = Install(this); }
-  ~ShownViews() override { Install(mPrevious); }
-  std::unique_ptr<NPluginPresetsWindowView> Create(NPluginPresetsWindow&, void*) override {
-    ++created;
-    return std::make_unique<ShownView>();
-  }
-  int created = 0;
-
-private:
-  NPluginPresetsWindowViewFactory* mPrevious = nullptr;
-};
 
 class SkinPresetDisplayTest : public SkinButtonTest {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PresetFilesFixture.h"
+#include "ShownPresetsWindows.h"
 #include "modular/product/NPluginPresetsWindow.h"
 #include "modular/product/NPresetDisplay.h"
 
@@ -12,29 +13,6 @@ namespace {
 
 using namespace presetfiles;
 using Target = NPresetControlTarget;
-
-// Windows that are on the screen from Show to Hide.
-class ShownView : public NPluginPresetsWindowView {
-public:
-  void Show() override { shown = true; }
-  void Hide() override { shown = false; }
-  bool IsShown() override { return shown; }
-  bool shown = false;
-};
-
-class ShownViews : public NPluginPresetsWindowViewFactory {
-public:
-  ShownViews() { mPrevious = Install(this); }
-  ~ShownViews() override { Install(mPrevious); }
-  std::unique_ptr<NPluginPresetsWindowView> Create(NPluginPresetsWindow&, void*) override {
-    ++created;
-    return std::make_unique<ShownView>();
-  }
-  int created = 0;
-
-private:
-  NPluginPresetsWindowViewFactory* mPrevious = nullptr;
-};
 
 class PresetControlsTest : public ::testing::Test {
 protected:
