@@ -2,10 +2,7 @@
 // sub-menu opened by moving over its row, the chain closed by a click
 // outside it. Skipped with a message without Xvfb.
 
-#include <poll.h>
-
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -14,55 +11,32 @@
 #include "ComboEditMenuFixture.h"
 #include "controls/NPopupMenu.h"
 #include "controls/NPopupMenuHost.h"
-#include "platform/ui/NX11Window.h"
-#include "platform/ui/XvfbServer.h"
 
 // The X headers last: their macros would rename names of the others.
-#include <X11/Xlib.h>
+#include "gui/X11WindowedFixture.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-class X11PopupMenuHostTest : public WindowedControlTest {
+class X11PopupMenuHostTest : public X11WindowedTest {
 protected:
+  X11PopupMenuHostTest() : X11WindowedTest("the X11 menu test does not run") {}
   void SetUp() override {
-    if (!mServer.IsRunning())
-      GTEST_SKIP() << "Xvfb is not installed: the X11 menu test does not run";
-    mConnection = NX11Connection::Open(mServer.Name());
-    ASSERT_NE(mConnection, nullptr);
-    WindowedControlTest::SetUp();
-    SetWindowBackend(mConnection.get());
-    mDriver = XOpenDisplay(mServer.Name());
-    ASSERT_NE(mDriver, nullptr);
+    X11WindowedTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     main = &Make("Main");
     main->SetStyle(&style);
     Create(*main);
     main->ShowWindow();
   }
   void TearDown() override {
-    if (!mServer.IsRunning()) return;
     shown.reset();
-    WindowedControlTest::TearDown();
-    SetWindowBackend(nullptr);
-    mConnection.reset();
-    if (mDriver) XCloseDisplay(mDriver);
+    X11WindowedTest::TearDown();
   }
 
-  // The host's loop: the descriptor watched, the native events, the
-  // window messages and the posted events run, until done holds.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
-      poll(&descriptor, 1, 20);
-      mConnection->PumpOnce();
-      system->ProcessPendingMessages();
-      NEventQueue::ProcessQueue().ExecutePending();
-    }
-    return true;
-  }
+  // The host's loop with the posted events run too, until done holds.
+  bool RunUntil(const std::function<bool()>& done) { return X11WindowedTest::RunUntil(done, true); }
   XWindowAttributes Attributes(NControl& window) {
     XWindowAttributes attributes = {};
     NBackendWindow* native = GetBackendWindow(Native(window));
@@ -89,9 +63,6 @@ protected:
     return {menu.Pos.X + (row.Left + row.Right) / 2, menu.Pos.Y + (row.Top + row.Bottom) / 2};
   }
 
-  XvfbServer mServer;
-  std::unique_ptr<NX11Connection> mConnection;
-  Display* mDriver = nullptr;
   FramelessStyle style{log};
   NControl* main = nullptr;
   std::unique_ptr<NShownMenu> shown;

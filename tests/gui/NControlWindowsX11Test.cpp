@@ -1,51 +1,20 @@
-#include <poll.h>
-
-#include <chrono>
-#include <functional>
-
-#include "WindowedControlFixture.h"
-#include "platform/ui/NX11Window.h"
-#include "platform/ui/XvfbServer.h"
-
 // The X headers last: their macros would rename names of the others.
-#include <X11/Xlib.h>
+#include "X11WindowedFixture.h"
 #include <X11/extensions/XTest.h>
 
 namespace {
 
 // Editors of a module whose windows show on a virtual X server, inside a
 // host's X11 window made by the test.
-class X11ControlWindowTest : public WindowedControlTest {
+class X11ControlWindowTest : public X11WindowedTest {
 protected:
+  X11ControlWindowTest() : X11WindowedTest("the X11 tests do not run") {}
   void SetUp() override {
-    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
-    mConnection = NX11Connection::Open(mServer.Name());
-    ASSERT_NE(mConnection, nullptr);
-    WindowedControlTest::SetUp();
-    SetWindowBackend(mConnection.get());
-    mDriver = XOpenDisplay(mServer.Name());
-    ASSERT_NE(mDriver, nullptr);
+    X11WindowedTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     mHost = XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 100, 100, 640, 480, 0, 0, 0);
     XMapWindow(mDriver, mHost);
     XSync(mDriver, False);
-  }
-  void TearDown() override {
-    if (!mServer.IsRunning()) return;
-    WindowedControlTest::TearDown();
-    SetWindowBackend(nullptr);
-    mConnection.reset();
-    if (mDriver) XCloseDisplay(mDriver);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
-      poll(&descriptor, 1, 20);
-      mConnection->PumpOnce();
-      system->ProcessPendingMessages();
-    }
-    return true;
   }
   XWindowAttributes Attributes(uint64_t window) {
     XSync(mDriver, False);
@@ -64,9 +33,6 @@ protected:
     return GetBackendWindow(Native(editor));
   }
 
-  XvfbServer mServer;
-  std::unique_ptr<NX11Connection> mConnection;
-  Display* mDriver = nullptr;
   ::Window mHost = 0;
 };
 

@@ -1,48 +1,27 @@
-#include <poll.h>
-
 #include <filesystem>
 #include <string>
 
 #include "graphics/images/NPngCodec.h"
-#include "gui/WindowedControlFixture.h"
 #include "io/NFileStream.h"
 #include "io/TestFolder.h"
 #include "markup/export/NWindowScreenshot.h"
 #include "platform/ui/NWindowBackend.h"
-#include "platform/ui/NX11Window.h"
-#include "platform/ui/XvfbServer.h"
+
+// Xlib last: its macros would rename names of the others.
+#include "gui/X11WindowedFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A window of the module shown on a virtual X server of the test's own.
-class X11ScreenshotTest : public WindowedControlTest {
+class X11ScreenshotTest : public X11WindowedTest {
 protected:
-  void SetUp() override {
-    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 screenshot does not run";
-    mConnection = NX11Connection::Open(mServer.Name());
-    ASSERT_NE(mConnection, nullptr);
-    WindowedControlTest::SetUp();
-    SetWindowBackend(mConnection.get());
-  }
-  void TearDown() override {
-    if (!mServer.IsRunning()) return;
-    WindowedControlTest::TearDown();
-    SetWindowBackend(nullptr);
-    mConnection.reset();
-  }
+  X11ScreenshotTest() : X11WindowedTest("the X11 screenshot does not run") {}
   void Pump(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
-      poll(&descriptor, 1, 10);
-      mConnection->PumpOnce();
-      system->ProcessPendingMessages();
-    }
+    for (int i = 0; i < rounds; ++i)
+      PumpOnce(10);
   }
-
-  XvfbServer mServer;
-  std::unique_ptr<NX11Connection> mConnection;
 };
 
 TEST_F(X11ScreenshotTest, ARealWindowsPictureIsSavedAtItsSize) {
