@@ -21,6 +21,11 @@ struct NListEventData : NControlEventData {
 
 class NItemListControl : public NControl {
 public:
+  // The style element behind the rows.
+  static constexpr int32_t kElementControl = 4;
+  // The hand cursor over a check box (and a tree's expander).
+  static constexpr int32_t kCursorHand = 4;
+
   NItemListControl(NControl* parent, const NString& name);
   ~NItemListControl() override;
 

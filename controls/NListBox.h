@@ -28,10 +28,7 @@ public:
     kComputeColumnCount = 1 << 6,
     kSkipDisabled = 1 << 7,
   };
-  // The style element behind the list.
-  static constexpr int32_t kElementControl = 4;
-  // Cursor shapes over a check box.
-  static constexpr int32_t kCursorHand = 4;
+  // The cursor over the check box of a disabled item.
   static constexpr int32_t kCursorForbidden = 5;
   // Style metrics of the rows.
   static constexpr int32_t kMetricItemHeight = 8;

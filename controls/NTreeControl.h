@@ -128,10 +128,6 @@ class NTreeControlT : public NItemListControl {
 public:
   using EventData = NTreeEventData<Item>;
 
-  // The style element behind the rows.
-  static constexpr int32_t kElementControl = 4;
-  // The hand cursor over a check box or an expander.
-  static constexpr int32_t kCursorHand = 4;
   // Style metrics: the tree row height and the check box side.
   static constexpr int32_t kMetricItemHeight = 10;
   static constexpr int32_t kMetricCheckBoxSize = 11;
