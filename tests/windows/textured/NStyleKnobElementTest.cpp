@@ -355,3 +355,22 @@ TEST_F(KnobPaintTest, MeasuringLeavesTheLabelFontSetAndFitsBothTexts) {
   EXPECT_EQ(wide, 500); // never narrowed
   EXPECT_EQ(high, height);
 }
+
+TEST_F(KnobPaintTest, EachTextTakesItsOwnColorization) {
+  Read(R"(<knob labelchangecolortomain0="255" labelchangecolorbycolorize="0"><selector/></knob>)");
+  knobStyle->SetMainColor(0, 0xFF2040C0u);
+  NKnob& knob = MakeKnob(&gain);
+  const auto texts = Paint(knob, "Text");
+  ASSERT_EQ(texts.size(), 2u);
+  // The label is pulled toward main colour 0; the value text keeps the
+  // text colour at its alpha.
+  EXPECT_EQ(texts[0].find("ffffffff"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find(" b4ffffff "), std::string::npos) << texts[1];
+
+  Read(R"(<knob unitschangecolortomain0="255" unitschangecolorbycolorize="0"><selector/></knob>)");
+  knobStyle->SetMainColor(0, 0xFF2040C0u);
+  const auto units = Paint(knob, "Text");
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_NE(units[0].find(" ffffffff "), std::string::npos) << units[0];
+  EXPECT_EQ(units[1].find(" b4ffffff "), std::string::npos) << units[1];
+}

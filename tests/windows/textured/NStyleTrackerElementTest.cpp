@@ -224,3 +224,25 @@ TEST_F(NStyleTrackerElementPaintTest, PointersFollowTheControlsContentExceptOnPr
             2u);
   EXPECT_TRUE(noPointer);
 }
+
+TEST(NStyleTrackerElementTest, AHorizontalTrackerTurnedAQuarterServesAsTheVerticalOne) {
+  ImageStyle style;
+  style.Load({{"thumb", TgaImage(10, 20, ~0u)}, {"track", TgaImage(30, 6, ~0u)}});
+  NXmlElement element;
+  ParseElement(element, R"(<tracker enablepointer="1" bordersize="2">
+                             <image><normal><image id="track"/></normal></image>
+                             <pointer><normal><image id="thumb"/></normal></pointer></tracker>)");
+  Tracker vertical;
+  vertical.Vertical = true;
+  vertical.Read(element, style);
+  vertical.Image.MakeVertical();
+  vertical.Selector.MakeVertical();
+  vertical.Pointer.MakeVertical();
+  // The pointer, now 20 x 10, across a 30-wide track: 30 x 16, as the
+  // horizontal one is 16 x 30 in a 30-high track.
+  const Tracker::Geometry g = vertical.ComputeGeometry(nullptr, {0, 0, 29, 199}, false);
+  EXPECT_EQ(g.Pointer, (NSize{30, 16}));
+  EXPECT_EQ(g.P, 197 - 8);
+  EXPECT_EQ(g.Q, 2 + 8);
+  EXPECT_EQ(Normal(vertical.Image).Bitmaps.at(0)->Bitmap.Width, 6);
+}
