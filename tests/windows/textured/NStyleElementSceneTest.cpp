@@ -53,9 +53,8 @@ Bytes Ring() {
 }
 
 Bytes Dot() {
-  return Picture(6, 6, [](double x, double y) -> uint32_t {
-    return std::hypot(x, y) <= 3 ? 0xFF2060E0u : 0;
-  });
+  return Picture(
+      6, 6, [](double x, double y) -> uint32_t { return std::hypot(x, y) <= 3 ? 0xFF2060E0u : 0; });
 }
 
 Bytes Solid(int32_t w, int32_t h, uint32_t colour) {
@@ -76,10 +75,6 @@ private:
   SceneStyle& mFonts;
 };
 
-void ReadXml(NXmlElement& element, const char* xml) {
-  ParseElement(element, xml);
-}
-
 using NStyleElementSceneTest = PaintedWindowTest;
 
 TEST_F(NStyleElementSceneTest, KnobsAndTrackersPaintAsTheReferenceShows) {
@@ -92,7 +87,7 @@ TEST_F(NStyleElementSceneTest, KnobsAndTrackersPaintAsTheReferenceShows) {
                      {"fill", Solid(40, 6, 0xFF3070C0u)},
                      {"thumb", Solid(10, 20, 0xFF404850u)}});
   NXmlElement knobXml;
-  ReadXml(knobXml, R"(<knob enablerotation="1" enablepointer="1" selectorratio="1.3" hasarc="1"
+  ParseElement(knobXml, R"(<knob enablerotation="1" enablepointer="1" selectorratio="1.3" hasarc="1"
                             enablevaluebutton="1" valuebuttonoffsetx="4" centertext="0">
                         <image><normal><image id="body"/></normal></image>
                         <imagearc><normal><image id="ring"/></normal></imagearc>
@@ -103,7 +98,7 @@ TEST_F(NStyleElementSceneTest, KnobsAndTrackersPaintAsTheReferenceShows) {
   knob.Read(knobXml, elementStyle, NStyleKnobElement::kKnob);
 
   NXmlElement trackerXml;
-  ReadXml(trackerXml, R"(<tracker enablepointer="1" bordersize="2">
+  ParseElement(trackerXml, R"(<tracker enablepointer="1" bordersize="2">
                            <image><normal><image id="track"/></normal></image>
                            <selector><normal><image id="fill"/></normal></selector>
                            <pointer><normal><image id="thumb"/></normal></pointer>

@@ -6,10 +6,10 @@
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
 #include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
 #include "io/NXmlKey.h"
-#include "windows/styles/StyleImageFixture.h"
+#include "params/NValueDouble.h"
 #include "windows/styles/NStyleBitmap.h"
+#include "windows/styles/StyleImageFixture.h"
 #include "windows/textured/elements/NStyleKnobElement.h"
 
 namespace {
@@ -26,11 +26,11 @@ TEST(NStyleKnobElementTest, FontIndexKeywordsFallBackToNormal) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"<k/>", 4},                      // absent: the default
-      {"<k font=\"\"/>", 0},            // empty: normal
-      {"<k font=\"heavy\"/>", 0},       // unknown: normal
+      {"<k/>", 4},                // absent: the default
+      {"<k font=\"\"/>", 0},      // empty: normal
+      {"<k font=\"heavy\"/>", 0}, // unknown: normal
       {"<k font=\"bold\"/>", 1},
-      {"<k font=\"Large3\"/>", 6},      // case ignored
+      {"<k font=\"Large3\"/>", 6}, // case ignored
       {"<k font=\"large4\"/>", 7},
   };
   for (const Case& c : cases)
@@ -68,19 +68,20 @@ TEST(NStyleKnobElementTest, OversampledBodiesKeepTheirPixelsOnlyOnDenseDisplays)
     int32_t width, height, oversampling, firstWidth, minw;
   };
   const Case cases[] = {
-      {true, 2.0, 40, 80, 2, 40, 8}, // full resolution kept
-      {true, 1.0, 20, 40, 1, 20, 4}, // shrunk to 1x
+      {true, 2.0, 40, 80, 2, 40, 8},  // full resolution kept
+      {true, 1.0, 20, 40, 1, 20, 4},  // shrunk to 1x
       {false, 1.5, 30, 60, 2, 40, 8}, // design size at the style's scale
       {false, 1.0, 40, 80, 2, 40, 8}, // at 1.0 nothing changes
   };
   for (const Case& c : cases) {
     const std::string multi = c.multi ? "1" : "0";
-    ReadKnob read("<knob enablemultiimage=\"" + multi +
-                      "\" hascenterimage=\"1\"><image><normal><image id=\"strip\" "
-                      "Oversampling=\"2\" minw=\"8\"/></normal></image>"
-                      "<imagecenter><normal><image id=\"strip\" Oversampling=\"2\" minw=\"8\"/></normal>"
-                      "</imagecenter></knob>",
-                  c.scale);
+    ReadKnob read(
+        "<knob enablemultiimage=\"" + multi +
+            "\" hascenterimage=\"1\"><image><normal><image id=\"strip\" "
+            "Oversampling=\"2\" minw=\"8\"/></normal></image>"
+            "<imagecenter><normal><image id=\"strip\" Oversampling=\"2\" minw=\"8\"/></normal>"
+            "</imagecenter></knob>",
+        c.scale);
     ASSERT_TRUE(read.knob.HasCentre);
     for (const NStyleStateImages* set : {&read.knob.Image, &read.knob.Centre}) {
       const NStyleImage& normal = read.Normal(*set);
@@ -191,7 +192,8 @@ protected:
   // and "dot" (6 x 6).
   void Read(const std::string& xml) {
     knobStyle = std::make_unique<KnobStyle>(*style);
-    knobStyle->Load({{"strip", TgaImage(4, 404, ~0u)}, {"dot", TgaImage(6, 6, ~0u)},
+    knobStyle->Load({{"strip", TgaImage(4, 404, ~0u)},
+                     {"dot", TgaImage(6, 6, ~0u)},
                      {"body", TgaImage(40, 40, ~0u)}});
     NXmlElement element;
     ParseElement(element, xml);

@@ -72,6 +72,7 @@ TEST(NStyleTrackerElementTest, GeometryPlacesTheValueRangeInsideBordersPointerAn
     NRect button;
   };
   const NRect none;
+  // clang-format off
   const Case cases[] = {
       {"border only", false, {0, 0, 199, 15}, 4, 0, {}, 0, 0, false,
        {4, 0, 195, 15}, 4, 195, {}, none},
@@ -94,6 +95,7 @@ TEST(NStyleTrackerElementTest, GeometryPlacesTheValueRangeInsideBordersPointerAn
       {"pointer of no height", false, {0, 0, 99, 29}, 0, 0, {10, 0}, 0, 0, false,
        {0, 0, 99, 29}, 5, 94, {10, 0}, none},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Tracker tracker;
     tracker.Vertical = c.vertical;
@@ -119,8 +121,10 @@ namespace {
 // A tracker whose four sets each hold one named bitmap in their normal state.
 struct PaintedTracker {
   PaintedTracker() {
-    for (auto [set, name] : {std::pair{&tracker.Image, "image"}, {&tracker.Selector, "selector"},
-                             {&tracker.ValueButton, "button"}, {&tracker.Pointer, "pointer"}}) {
+    for (auto [set, name] : {std::pair{&tracker.Image, "image"},
+                             {&tracker.Selector, "selector"},
+                             {&tracker.ValueButton, "button"},
+                             {&tracker.Pointer, "pointer"}}) {
       auto& bitmap = *Normal(*set).Bitmaps.emplace_back(std::make_shared<NStyleBitmap>());
       bitmap.Bitmap.Create(2, 2);
       Normal(*set).Present = true;
@@ -129,8 +133,8 @@ struct PaintedTracker {
     drawer.clip = {0, 0, 999, 999};
   }
   // Each blit as "name clip destination", in order; content paints as "content".
-  std::vector<std::string> Paint(NWindowControl* control, double value, double second,
-                                 NRect rect, bool* noPointer = nullptr) {
+  std::vector<std::string> Paint(NWindowControl* control, double value, double second, NRect rect,
+                                 bool* noPointer = nullptr) {
     drawer.calls.clear();
     const bool result = tracker.Paint(control, drawer, style, value, second, rect, 1, true);
     if (noPointer) *noPointer = result;
@@ -215,13 +219,12 @@ TEST_F(NStyleTrackerElementPaintTest, PointersFollowTheControlsContentExceptOnPr
   EXPECT_EQ(interval[4], "pointer (0,0,999,999) (88,5,97,24)");
   EXPECT_EQ(interval[5], "pointer (0,0,999,999) (0,5,9,24)");
   // No value: no fill and no pointer.
-  EXPECT_EQ(painted.Paint(&control, Tracker::kNoValue, Tracker::kNoValue, {0, 0, 99, 29},
-                          &noPointer),
-            (Calls{"image (0,12,99,17) (0,12,99,17)"}));
+  EXPECT_EQ(
+      painted.Paint(&control, Tracker::kNoValue, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer),
+      (Calls{"image (0,12,99,17) (0,12,99,17)"}));
   EXPECT_TRUE(noPointer);
   control.StyleElement = 21; // a progress bar
-  EXPECT_EQ(painted.Paint(&control, 0.5, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer).size(),
-            2u);
+  EXPECT_EQ(painted.Paint(&control, 0.5, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer).size(), 2u);
   EXPECT_TRUE(noPointer);
 }
 

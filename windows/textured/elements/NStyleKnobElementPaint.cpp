@@ -83,8 +83,8 @@ private:
 struct NStyleKnobElement::Layout {
   int32_t K = 0, E = 0; // the knob image's width and height
   int32_t Top = 0, Jc = 0;
-  NRect Square;         // the knob square
-  NRect Knob;           // the knob image, fitted into the square
+  NRect Square; // the knob square
+  NRect Knob;   // the knob image, fitted into the square
 };
 
 NStyleKnobElement::Layout NStyleKnobElement::Place(NStyle& style, NSize size) const {
@@ -191,8 +191,8 @@ void NStyleKnobElement::PaintTexts(NStyle& style, NDrawer& drawer, NValueControl
   const NRect valueRect = {x0, middle, x1, area.Bottom};
   const NColor valueColour(Colorize(UnitsColorization, ValueTextColor(text), controlColour, style));
   const auto paintValue = [&] {
-    drawer.AlignedTextOut(style.GetFont(FontUnits, &knob), valueRect, shown, alignment,
-                          valueColour, BlendMode::AlphaBlend);
+    drawer.AlignedTextOut(style.GetFont(FontUnits, &knob), valueRect, shown, alignment, valueColour,
+                          BlendMode::AlphaBlend);
   };
   if (ShowsWholeValueText(knob)) return paintValue();
   NDrawerClipScope clip(drawer, valueRect, true);

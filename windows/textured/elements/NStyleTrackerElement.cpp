@@ -213,9 +213,8 @@ void NStyleTrackerElement::PaintTrack(NWindowControl* control, NDrawer& drawer, 
   paintClipped(Selector, filled);
 }
 
-void NStyleTrackerElement::PaintPointer(NWindowControl* control, NDrawer& drawer,
-                                        const Geometry& g, const NRect& track, int32_t pixel,
-                                        uint8_t flags) {
+void NStyleTrackerElement::PaintPointer(NWindowControl* control, NDrawer& drawer, const Geometry& g,
+                                        const NRect& track, int32_t pixel, uint8_t flags) {
   const int32_t w = g.Pointer.Width, h = g.Pointer.Height;
   NRect at;
   if (Vertical) {
