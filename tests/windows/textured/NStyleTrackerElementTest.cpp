@@ -192,6 +192,12 @@ TEST(NStyleTrackerElementTest, TheTrackShowsAroundTheSelectorWhichFillsUpToTheVa
   painted.tracker.SelectorOverlay = 1;
   EXPECT_EQ(painted.Paint(nullptr, 0.5, Tracker::kNoValue, {0, 0, 199, 15}),
             (Calls{"image (4,0,195,15) (4,0,195,15)", "selector (4,0,99,15) (4,0,195,15)"}));
+  // A value button first, at the track's end; the track ends before it.
+  painted.tracker.EnableValueButton = true;
+  Normal(painted.tracker.ValueButton).Width = 40;
+  EXPECT_EQ(painted.Paint(nullptr, 1.0, Tracker::kNoValue, {0, 0, 199, 15}),
+            (Calls{"button (0,0,999,999) (160,0,199,15)", "image (4,0,155,15) (4,0,155,15)",
+                   "selector (4,0,154,15) (4,0,155,15)"}));
 }
 
 using NStyleTrackerElementPaintTest = PaintedWindowTest;

@@ -151,7 +151,7 @@ void NStyleKnobElement::PaintSelector(NWindowControl* control, NDrawer& drawer, 
   const int32_t cx = at.Square.Left + at.Square.Right;
   const auto offset = [&](double unit, int32_t length) {
     const double along = std::trunc(unit * length / 2);
-    return static_cast<int32_t>(std::nearbyint(along * SelectorRatio));
+    return NStyle::TruncatedLength(std::nearbyint(along * SelectorRatio));
   };
   const int32_t x = cx / 2 + offset(-std::cos(a), at.K) - sw / 2;
   const int32_t y = at.Jc + offset(-std::sin(a), at.E) - sh / 2;

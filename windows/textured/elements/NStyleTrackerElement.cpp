@@ -42,6 +42,11 @@ int32_t ScaleYForWindow(const NWindowControl* control, int32_t length) {
   return style ? style->ScaleY(length) : length;
 }
 
+// (a x b - 1) / divisor without overflowing on the way, held to int32.
+int32_t Proportional(int64_t a, int64_t b, int32_t divisor) {
+  return NStyle::TruncatedLength(static_cast<double>((a * b - 1) / divisor));
+}
+
 } // namespace
 
 void NStyleTrackerElement::Clear() {
@@ -116,7 +121,7 @@ void NStyleTrackerElement::PlacePointer(Geometry& out) const {
   if (Vertical) {
     const int32_t across = r.Right - r.Left + 1;
     if (ResizePointerX != 0 && w < across && w != 0) {
-      if (ResizePointerY != 0) h = (across * (h + 1) - 1) / w;
+      if (ResizePointerY != 0) h = Proportional(across, h + int64_t{1}, w);
       w = across;
     }
     out.P -= h / 2;
@@ -124,7 +129,7 @@ void NStyleTrackerElement::PlacePointer(Geometry& out) const {
   } else {
     const int32_t across = r.Bottom - r.Top + 1;
     if (ResizePointerY != 0 && h < across && h != 0) {
-      if (ResizePointerX != 0) w = ((w + 1) * across - 1) / h;
+      if (ResizePointerX != 0) w = Proportional(w + int64_t{1}, across, h);
       h = across;
     }
     out.P += w / 2;
