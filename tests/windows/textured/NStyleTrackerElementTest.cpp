@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -224,11 +225,12 @@ TEST_F(NStyleTrackerElementPaintTest, PointersFollowTheControlsContentExceptOnPr
   EXPECT_EQ(interval[2], "selector (5,12,93,17) (0,12,99,17)");
   EXPECT_EQ(interval[4], "pointer (0,0,999,999) (88,5,97,24)");
   EXPECT_EQ(interval[5], "pointer (0,0,999,999) (0,5,9,24)");
-  // No value: no fill and no pointer.
-  EXPECT_EQ(
-      painted.Paint(&control, Tracker::kNoValue, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer),
-      (Calls{"image (0,12,99,17) (0,12,99,17)"}));
-  EXPECT_TRUE(noPointer);
+  // No value, or one that is not a number: no fill and no pointer.
+  for (double missing : {Tracker::kNoValue, std::nan("")}) {
+    EXPECT_EQ(painted.Paint(&control, missing, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer),
+              (Calls{"image (0,12,99,17) (0,12,99,17)"}));
+    EXPECT_TRUE(noPointer);
+  }
   control.StyleElement = 21; // a progress bar
   EXPECT_EQ(painted.Paint(&control, 0.5, Tracker::kNoValue, {0, 0, 99, 29}, &noPointer).size(), 2u);
   EXPECT_TRUE(noPointer);
