@@ -23,8 +23,8 @@ void ReadSet(NStyleStateImages& set, NXmlElement& element, const char* name, NSt
 }
 
 // The named set when the definition has it, else a copy of plain.
-void ReadSetOrCopy(NStyleStateImages& set, NXmlElement& element, const char* name,
-                   NStyle& style, const NStyleStateImages& plain) {
+void ReadSetOrCopy(NStyleStateImages& set, NXmlElement& element, const char* name, NStyle& style,
+                   const NStyleStateImages& plain) {
   if (NXmlElement* item = element.FindSubItem(NString::FromAnsi(name)))
     set.Read(*item, style, 1);
   else

@@ -84,8 +84,7 @@ void NStyleCaption::ScaleBeyondFrame(NXmlElement& element, const NStyle& style) 
   const int32_t contentHeight = ContentTopBorder + ContentBottomBorder;
   const int32_t d = CaptionImageHeight - contentHeight;
   if (d >= 0) CaptionImageHeight = contentHeight + style.ScaleY(d);
-  CaptionHeight =
-      CaptionImageHeight + style.ScaleY(std::max(CaptionHeight - readImageHeight, 0));
+  CaptionHeight = CaptionImageHeight + style.ScaleY(std::max(CaptionHeight - readImageHeight, 0));
   if (ReadInt(element, "resizetopborder", 0) != 0) {
     const int32_t top = ContentTopBorder - (oy + by);
     if (top >= 0) ContentTopBorder = oy + by + style.ScaleY(top);
@@ -118,10 +117,14 @@ void NStyleFrameElement::Read(NXmlElement& element, NStyle& style) {
 
 NStyleCaption* NStyleFrameElement::GetCaption(int32_t captionType) {
   switch (captionType) {
-  case 1: return &Small;
-  case 2: return &Normal;
-  case 3: return &Large;
-  default: return nullptr;
+  case 1:
+    return &Small;
+  case 2:
+    return &Normal;
+  case 3:
+    return &Large;
+  default:
+    return nullptr;
   }
 }
 
@@ -129,8 +132,8 @@ const NStyleCaption* NStyleFrameElement::GetCaption(int32_t captionType) const {
   return const_cast<NStyleFrameElement*>(this)->GetCaption(captionType);
 }
 
-void NStyleFrameElement::Paint(NWindowControl* control, NDrawer& drawer, NStyle&,
-                               const NRect& rect, uint8_t flags) {
+void NStyleFrameElement::Paint(NWindowControl* control, NDrawer& drawer, NStyle&, const NRect& rect,
+                               uint8_t flags) {
   NStyleCaption* caption = GetCaption(control->CaptionType);
   if (caption == nullptr) return Body.Paint(control, drawer, rect, flags, true);
   const int32_t height = caption->CaptionImageHeight;
