@@ -195,20 +195,22 @@ ImageCanvas Knob() {
   });
 }
 
-// The rotator: a flatter dial with a ring of ticks and an accent dot at the
-// value.
+// The rotator: a flatter dial with a ring of ticks, a nub on its rim and an
+// accent dot toward the value.
 ImageCanvas Rotator() {
   return KnobStrip([](ImageCanvas& canvas, int32_t frame, float cy) {
     const float cx = kKnobCentre, a = KnobAngle(frame);
+    const float s = std::sin(a), c = std::cos(a);
     canvas.Draw(Circle(cx, cy + 1.5f, 28), Hex(0x000000, 0.12f));
+    canvas.Draw(Circle(cx + 28 * s, cy - 28 * c, 3.5f), kLineStrong);
     canvas.Draw(Circle(cx, cy, 28), kLineStrong);
     canvas.Draw(Circle(cx, cy, 26), kWhite);
     for (int32_t tick = 0; tick < 11; ++tick) {
       const float t = -0.75f * kPi + 0.15f * kPi * tick;
-      const float s = std::sin(t), c = std::cos(t);
-      canvas.Draw(Capsule(cx + 20 * s, cy - 20 * c, cx + 23 * s, cy - 23 * c, 1.2f), kLineStrong);
+      const float ts = std::sin(t), tc = std::cos(t);
+      canvas.Draw(Capsule(cx + 20 * ts, cy - 20 * tc, cx + 23 * ts, cy - 23 * tc, 1.2f),
+                  kLineStrong);
     }
-    const float s = std::sin(a), c = std::cos(a);
     canvas.Draw(Circle(cx + 13 * s, cy - 13 * c, 4.5f), kAccent);
   });
 }

@@ -1,13 +1,14 @@
 // The built-in style "Zeza" as the asset tool packs it: its definition names
 // every element the textured style reads, every picture it names is in its
 // library (and nothing else is), and every state set of every element reads
-// through the state set and bitmap readers at scale 1.0 and 2.0, with the
+// through the state set and bitmap readers at scale 1.0, 1.5 and 2.0, with the
 // double-density pictures brought to the scale and the knob strips
 // decoded. A contact sheet paints every set in its states at both scales.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <set>
 #include <string>
@@ -271,10 +272,10 @@ TEST_F(BuiltInZeza, TheSetsCoverEveryPictureOfTheDefinition) {
 }
 
 // Double-density pictures come out at the style's scale (half their stored
-// width at 1.0, all of it at 2.0); knob bodies keep theirs for the knob to
-// bring down.
-TEST_F(BuiltInZeza, EveryStateSetReadsAtBothScalesWithItsPicturesAtTheScale) {
-  for (const double scale : {1.0, 2.0}) {
+// width at 1.0, three quarters at 1.5, all of it at 2.0); knob bodies keep
+// theirs for the knob to bring down.
+TEST_F(BuiltInZeza, EveryStateSetReadsAtEachScaleWithItsPicturesAtTheScale) {
+  for (const double scale : {1.0, 1.5, 2.0}) {
     mStyle.SetScale(scale);
     for (const SetCase& set : kSets) {
       SCOPED_TRACE(testing::Message() << set.path << " at " << scale);
@@ -302,8 +303,33 @@ TEST_F(BuiltInZeza, EveryStateSetReadsAtBothScalesWithItsPicturesAtTheScale) {
   }
 }
 
+// What one frame of a strip shows, to compare frames: its opaque pixels,
+// and the pixels of its mark (those far from the colour of the frame's
+// middle).
+struct FrameCounts {
+  int32_t opaque = 0, marked = 0;
+};
+
+FrameCounts CountFrame(const NBitmap& strip, int32_t frame) {
+  const int32_t side = strip.Width;
+  const uint32_t middle = *strip.Pixel(side / 2, frame * side + side / 2);
+  FrameCounts counts;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const uint32_t pixel = *strip.Pixel(x, frame * side + y);
+      counts.opaque += pixel >> 24 >= 128;
+      bool far = false;
+      for (int shift = 0; shift < 24; shift += 8)
+        far |= std::abs(int32_t(pixel >> shift & 255) - int32_t(middle >> shift & 255)) > 80;
+      counts.marked += far && pixel >> 24 >= 200;
+    }
+  return counts;
+}
+
 // Both knob strips decode to 49 square frames: transparent corners, an
-// opaque middle of one colour, and a mark that moves with the value.
+// opaque middle of one colour, and the same picture turned by the value, so
+// every frame has as many opaque and marked pixels as the first (a frame
+// decoded against the wrong one keeps ghosts of the marks before it).
 TEST_F(BuiltInZeza, TheKnobStripsOfBothCompressionsDecodeFrameByFrame) {
   for (const char* path : {"knob/image", "rotator/image"}) {
     SCOPED_TRACE(path);
@@ -318,11 +344,16 @@ TEST_F(BuiltInZeza, TheKnobStripsOfBothCompressionsDecodeFrameByFrame) {
     };
     const uint32_t middle = pixel(0, side / 2, side / 2);
     EXPECT_EQ(middle >> 24, 255u);
+    const FrameCounts first = CountFrame(strip, 0);
+    EXPECT_GT(first.marked, side / 2);
     for (int32_t frame = 0; frame < 49; ++frame) {
       SCOPED_TRACE(frame);
       EXPECT_EQ(pixel(frame, 0, 0) >> 24, 0u);
       EXPECT_EQ(pixel(frame, side - 1, side - 1) >> 24, 0u);
       EXPECT_EQ(pixel(frame, side / 2, side / 2), middle);
+      const FrameCounts counts = CountFrame(strip, frame);
+      EXPECT_NEAR(counts.opaque, first.opaque, 8); // the edges round a little
+      EXPECT_NEAR(counts.marked, first.marked, first.marked / 4);
     }
     int32_t moved = 0;
     for (int32_t y = 0; y < side; ++y)
