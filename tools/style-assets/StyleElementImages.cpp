@@ -130,9 +130,10 @@ ImageCanvas ScrollThumb(Rgba fill) {
 
 // --- Tabs ------------------------------------------------------------------
 
-// The tab row's ground: a line along its bottom.
-ImageCanvas TabBar() {
+// A row's ground: a fill with a line along its bottom.
+ImageCanvas TabBar(Rgba fill) {
   ImageCanvas canvas(16, 16);
+  canvas.Fill(Solid(fill));
   canvas.Draw(RoundRect(0, 14, 16, 16, 0), kLine);
   return canvas;
 }
@@ -230,6 +231,16 @@ std::vector<StyleElementImage> DrawStyleElementImages() {
   add("buttonfocused", Box(32, 32, 8, kSurface, kAccent, 3));
   add("captionbuttonhl", Filled(32, 32, 8, Hex(0x000000, 0.08f)));
   add("captionbuttonclicked", Filled(32, 32, 8, Hex(0x000000, 0.16f)));
+  // Edit fields and value boxes, and the items of selectors: nine-part boxes
+  // with corners of 6, so their borders grow with the scale.
+  add("editnormal", Box(24, 24, 5, kWhite, kLine, 2));
+  add("edithl", Box(24, 24, 5, kWhite, Hex(0x8FB0E3), 2));
+  add("editfocused", Box(24, 24, 5, kWhite, kAccent, 2.5f));
+  add("valueclicked", Box(24, 24, 5, Hex(0xEEF3FB), kAccent, 2.5f));
+  add("selectornormal", Box(24, 24, 6, Hex(0xF3F4F6), kTrack, 2));
+  add("selectorhl", Box(24, 24, 6, kWhite, Hex(0x8FB0E3), 2));
+  add("selectorclicked", Box(24, 24, 6, kAccent, kAccentDeep, 2));
+  add("selectorclickedhl", Box(24, 24, 6, kAccentLight, kAccentDeep, 2));
   // Check and radio boxes.
   add("checkoff", CheckBox(kWhite, kLineStrong));
   add("checkoffhl", CheckBox(kWhite, kAccent));
@@ -263,8 +274,11 @@ std::vector<StyleElementImage> DrawStyleElementImages() {
   add("scrollthumbclicked", ScrollThumb(kAccent));
   add("scrollthumbdark", ScrollThumb(Hex(0x5A616B)));
   add("scrollthumbdarkhl", ScrollThumb(Hex(0x737B86)));
+  // The menu bar: a ground with a line under it, the open menu's item.
+  add("menubarground", TabBar(Hex(0xECEEF1)));
+  add("menuselected", Filled(32, 32, 6, kAccent));
   // Tabs.
-  add("tabbar", TabBar());
+  add("tabbar", TabBar(Hex(0x000000, 0)));
   add("tabhl", Tab(Hex(0x000000, 0.05f), kLine, false));
   add("tabselected", Tab(kWhite, kLine, true));
   return images;

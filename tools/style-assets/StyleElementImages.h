@@ -1,9 +1,10 @@
 #pragma once
-// The built-in style's element pictures: buttons, check and radio boxes,
-// slider and scroll bar parts, tabs and the knob film strips, all drawn at
-// double density (the definition gives them an Oversampling of 2) in a calm,
-// flat look. Frames, panels, edits and list rows are drawn by the
-// definition's frame attributes and need no picture.
+// The built-in style's element pictures: buttons, edit fields, selector
+// items, check and radio boxes, slider and scroll bar parts, tabs, the menu
+// bar and the knob film strips, all drawn at double density (the definition
+// gives them an Oversampling of 2) in a calm, flat look. Frames, panels and
+// list rows are drawn by the definition's frame attributes and need no
+// picture.
 
 #include <string>
 #include <vector>
