@@ -8,10 +8,11 @@
 // alpha-mask streams, the 16 cursors as zlib-compressed TGA pictures, and
 // the built-in resource library whose one resource "nstyle" is the style
 // library: the definition as its index, the five standard bitmaps, the
-// element pictures, the list rows' check marks and the two font files. It defines
-// kBuiltInStyleAssets and registers it, and its library as the framework's built-in resource
-// library, from a static initialiser. An unchanged output is not rewritten, so relinking the tool
-// recompiles nothing.
+// element pictures, the list rows' check marks and the two font files. It
+// defines kBuiltInStyleAssets and registers it, and its library as the
+// framework's built-in resource library, from a static initialiser. An
+// unchanged output is not rewritten, so relinking the tool recompiles
+// nothing.
 
 #include <cstdio>
 #include <fstream>

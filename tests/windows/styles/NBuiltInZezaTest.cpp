@@ -133,38 +133,16 @@ const SetCase kSets[] = {
 };
 
 // The elements the textured style reads, as their names in the definition.
-const char* const kElements[] = {"window",
-                                 "panel",
-                                 "control",
-                                 "display",
-                                 "editor",
-                                 "edit",
-                                 "value",
-                                 "selector",
-                                 "menu",
-                                 "button",
-                                 "captionbutton",
-                                 "radiobutton",
-                                 "checkbox",
-                                 "tracker",
-                                 "vtracker",
-                                 "progressbar",
-                                 "knob",
-                                 "knobincontrol",
-                                 "knobindisplay",
-                                 "knobineditor",
-                                 "rotator",
-                                 "rotatorincontrol",
-                                 "rotatorindisplay",
-                                 "rotatorineditor",
-                                 "hscrollbar",
-                                 "vscrollbar",
-                                 "tabset",
-                                 "menubar",
-                                 "controlcheckbox",
-                                 "listcontrol",
-                                 "treecontrol",
-                                 "splitter"};
+const char* const kElements[] = {
+    // Frames and the sets that fall back to them.
+    "window", "panel", "control", "display", "editor", "edit", "value", "selector", "menu",
+    // Buttons, boxes, sliders and knobs.
+    "button", "captionbutton", "radiobutton", "checkbox", "tracker", "vtracker", "progressbar",
+    "knob", "knobincontrol", "knobindisplay", "knobineditor", "rotator", "rotatorincontrol",
+    "rotatorindisplay", "rotatorineditor",
+    // Bars, rows and the rest.
+    "hscrollbar", "vscrollbar", "tabset", "menubar", "controlcheckbox", "listcontrol",
+    "treecontrol", "splitter"};
 
 const char* const kCheckIcons[] = {"iconon", "iconoff", "icongrayed"};
 
