@@ -3,6 +3,8 @@
 #include "windows/textured/NTexturedStyle.h"
 
 #include "io/NResourceLibrary.h"
+#include "windows/NGuiCreators.h"
+#include "windows/NWindowsModule.h"
 
 NTexturedStyle::NTexturedStyle() = default;
 
@@ -56,4 +58,21 @@ int32_t NTexturedStyle::GetCaptionHeight(int32_t element, int32_t captionType, b
   const NStyleCaption* strip = GetCaptionStrip(element, captionType);
   if (!strip) return 0;
   return strip->CaptionHeight + (nativeWindow ? 0 : strip->TopBorder);
+}
+
+namespace {
+
+std::unique_ptr<NStyleBase> CreateTexturedStyle() {
+  return std::make_unique<NTexturedStyle>();
+}
+
+void LoadModuleStyle(NWindowsModule& module, NXmlElement* settings) {
+  module.CreateStyle(settings);
+}
+
+} // namespace
+
+void InstallTexturedStyle() {
+  GuiCreators().style = &CreateTexturedStyle;
+  GuiCreators().loadStyle = &LoadModuleStyle;
 }

@@ -11,7 +11,6 @@
 #include "drawer/NDrawer.h"
 #include "gui/NControl.h"
 #include "params/NValue.h"
-#include "windows/textured/NCaptionPaint.h"
 #include "windows/textured/NTexturedStyle.h"
 
 namespace {
@@ -133,7 +132,6 @@ void NTexturedStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {
 void NTexturedStyle::PaintFrame(NWindowControl* control, NDrawer& drawer, const NRect& rect,
                                 uint8_t flags) {
   GetFrameElement(control->StyleElement)->Paint(control, drawer, *this, rect, flags);
-  PaintCaption(*this, control, drawer);
 }
 
 // A black triangle in the bottom right corner of a window the user may resize.
