@@ -231,10 +231,12 @@ public:
   // The rotator or knob definition for a control of element 13 or 14 at its
   // place (its nearest container: control, display or editor).
   NStyleKnobElement& GetKnobFor(const NWindowControl* control);
+  // Whether a tracker control asks for a value button: a value control
+  // keeping room for its value text.
+  static bool WantsValueButton(const NWindowControl* control);
 
 private:
   // Reading steps (NTexturedStyleRead.cpp).
-  void ClearDefinitions();
   void ReadFrames(NXmlElement& root);
   void ReadControls(NXmlElement& root);
   void ReadKnobs(NXmlElement& root);
@@ -267,6 +269,8 @@ private:
   ElementEntry mElements[kElementCount];
   NString mStyleName;
   double mWindowScale = 1.0;
+  // A per-window copy's resource library belongs to the style it was made from.
+  bool mBorrowedResources = false;
   NXmlElement mSettings;
   std::vector<std::unique_ptr<NTexturedStyle>> mCopies;
 };
