@@ -9,6 +9,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NWindowPainter.h"
+#include "core/NEventQueue.h"
 #include "gui/NCaptionButton.h"
 #include "gui/NCaptionSource.h"
 #include "gui/layouts/NLineLayout.h"
@@ -220,7 +221,7 @@ NCaptionPanel::NCaptionPanel(NControl& owner, const NStyleCaption* caption)
   AutoSize = false; // BuildCaptionButtons sizes it
   visible = false;
   TextArea = new NCaptionTextArea(*this);
-  OnLeftDoubleClick.Connect(*this, &NCaptionPanel::OnDoubleClick);
+  DoubleClicked.Connect(*this, &NCaptionPanel::OnDoubleClicked);
 }
 
 NCaptionPanel::~NCaptionPanel() {
@@ -236,11 +237,17 @@ void NCaptionPanel::AdjustMinimalSize(NSize& size) {
 }
 
 int32_t NCaptionPanel::OnMouse(NInputEvent& event) {
-  if (event.type == NInputEvent::kLeftDoubleClick) return 1;
-  return NPanel::OnMouse(event);
+  if (event.type != NInputEvent::kLeftDoubleClick) return NPanel::OnMouse(event);
+  // Posted as the control base posts clicks: the window may change under it.
+  NControlEventData data;
+  data.source = this;
+  data.control = this;
+  data.pos = {event.x, event.y};
+  DoubleClicked.Post(NEventQueue::ProcessQueue(), data);
+  return 1;
 }
 
-void NCaptionPanel::OnDoubleClick(NControlEventData& data) {
+void NCaptionPanel::OnDoubleClicked(NControlEventData& data) {
   (void)data;
   OnCaptionDoubleClick(Owner);
 }

@@ -86,12 +86,11 @@ public:
   // The content borders of the strip around the panel: the owner needs them
   // beside the panel's own minimal width (AddBorderWidth).
   void AdjustMinimalSize(NSize& size) override;
-  // A left double-click is the panel's; the control base then posts the
-  // double-click event.
+  // A left double-click is the panel's: it posts DoubleClicked.
   int32_t OnMouse(NInputEvent& event) override;
 
   // Event handlers.
-  void OnDoubleClick(NControlEventData& data);
+  void OnDoubleClicked(NControlEventData& data);
   void OnCollapseClick(NControlEventData& data);
   // A custom caption button's click: its item's state, then its click event.
   void OnItemClick(NControlEventData& data);
@@ -102,6 +101,9 @@ public:
   // BuildCaptionButtons.
   const NStyleCaption* Caption;
   NCaptionTextArea* TextArea;
+  // A left double-click on the panel or its text area; runs
+  // OnCaptionDoubleClick on the owner.
+  NEvent<NControlEventData> DoubleClicked;
 };
 
 // Fills and places the holder's panel for control's caption strip caption
