@@ -137,8 +137,7 @@ void PaintCaption(NTexturedStyle& style, NWindowControl* windowControl, NDrawer&
       [&] {
         auto* control = dynamic_cast<NControl*>(windowControl);
         if (!control) return;
-        NStyleCaption* caption =
-            style.GetCaptionStrip(control->StyleElement, control->CaptionType);
+        NStyleCaption* caption = style.GetCaptionStrip(control->StyleElement, control->CaptionType);
         const NCaptionHolder* holder = NCaptionHolder::Find(*control);
         if (!caption || !holder || !holder->Panel || !holder->Panel->visible) return;
         CaptionPaintScope scope(drawer, *control);
@@ -150,8 +149,12 @@ void PaintCaption(NTexturedStyle& style, NWindowControl* windowControl, NDrawer&
 void NStyleImage::ApplyInversion(NWindowControl* control, const NStyle& style) const {
   if (!control) return;
   switch (Inversion) {
-  case 0: control->Inverted = false; break;
-  case 1: control->Inverted = true; break;
+  case 0:
+    control->Inverted = false;
+    break;
+  case 1:
+    control->Inverted = true;
+    break;
   case 2: {
     const auto* owned = dynamic_cast<const NControl*>(control);
     control->Inverted = owned && owned->Parent && owned->Parent->Inverted;
@@ -166,6 +169,7 @@ void NStyleImage::ApplyInversion(NWindowControl* control, const NStyle& style) c
         static_cast<int64_t>(brightness) >= style.GetMetric(kMetricAutoColorInvertLimit);
     break;
   }
-  default: break;
+  default:
+    break;
   }
 }

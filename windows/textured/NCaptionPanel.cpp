@@ -56,8 +56,9 @@ std::vector<NCaptionButton*> SortedItems(const NControl& control) {
   std::vector<NCaptionButton*> items;
   for (NControlLayer* layer : control.Layers)
     if (auto* item = dynamic_cast<NCaptionButton*>(layer)) items.push_back(item);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const NCaptionButton* a, const NCaptionButton* b) { return a->Order < b->Order; });
+  std::stable_sort(
+      items.begin(), items.end(),
+      [](const NCaptionButton* a, const NCaptionButton* b) { return a->Order < b->Order; });
   return items;
 }
 
@@ -135,8 +136,8 @@ int32_t BuildStandardButtons(NCaptionHolder& holder, NCaptionPanel& panel, NCont
   }
   if (NButton* maximize = holder.Maximize) {
     // It shows the window's state; its clicks only ask for a change.
-    maximize->Flags = static_cast<uint8_t>((maximize->Flags | NButton::kSwitchable) &
-                                           ~NButton::kClickToggles);
+    maximize->Flags =
+        static_cast<uint8_t>((maximize->Flags | NButton::kSwitchable) & ~NButton::kClickToggles);
     maximize->SetSwitched(control.IsMaximized());
   }
   return made;
@@ -341,10 +342,9 @@ int32_t BuildCaptionButtons(NCaptionHolder& holder, const NStyleCaption* caption
   }
   const NSize size = control.GetEffectiveSize();
   panel.Pos = {caption->ContentLeftBorder, caption->ContentTopBorder};
-  panel.Size = {
-      std::max(0, size.Width - caption->ContentLeftBorder - caption->ContentRightBorder),
-      std::max(0, caption->CaptionImageHeight - caption->ContentTopBorder -
-                      caption->ContentBottomBorder)};
+  panel.Size = {std::max(0, size.Width - caption->ContentLeftBorder - caption->ContentRightBorder),
+                std::max(0, caption->CaptionImageHeight - caption->ContentTopBorder -
+                                caption->ContentBottomBorder)};
 
   // One new row, placed from the right, the text area taking what is left.
   panel.DeleteLayouts();
@@ -388,8 +388,8 @@ void OnCaptionDoubleClick(NControl& window) {
     return;
   }
   if (!window.IsWindow()) return;
-  const bool maximizable = (window.HelpFlags & kSetMaximize) != 0 && window.ResizableX &&
-                           window.ResizableY;
+  const bool maximizable =
+      (window.HelpFlags & kSetMaximize) != 0 && window.ResizableX && window.ResizableY;
   if (maximizable && !ControlHeld(window)) {
     window.ToggleMaximize(data);
     return;

@@ -31,7 +31,8 @@ protected:
   void SetUp() override {
     CaptionTest::SetUp();
     gLogged.clear();
-    mPrevious = SetSystemExceptionObserver([](const NString& text) { gLogged.push_back(Text(text)); });
+    mPrevious =
+        SetSystemExceptionObserver([](const NString& text) { gLogged.push_back(Text(text)); });
     drawer.width = 300;
     drawer.height = 200;
     drawer.clip = {0, 0, 299, 199};
@@ -88,8 +89,8 @@ TEST_F(CaptionPaintTest, TheTextIsCentredOnlyWhenNarrowerThanItsArea) {
     const std::vector<std::string> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 3u) << c.width;
     EXPECT_EQ(drawn[0], "SetClipRect (14,6," + std::to_string(14 + c.width - 1) + ",21)");
-    EXPECT_EQ(drawn[1].rfind("Text (" + std::to_string(c.left) + ",6," +
-                                 std::to_string(c.right) + ",21) Caption 24 ",
+    EXPECT_EQ(drawn[1].rfind("Text (" + std::to_string(c.left) + ",6," + std::to_string(c.right) +
+                                 ",21) Caption 24 ",
                              0),
               0u)
         << drawn[1];
@@ -170,8 +171,8 @@ TEST_F(CaptionPaintTest, AFailureIsLoggedAndTheFlagsAndClipComeBack) {
   window.fails = true;
   PaintCaption(*style, &window, drawer);
   EXPECT_EQ(gLogged, std::vector<std::string>{"SYSTEM EXCEPTION! PaintCaption"});
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"SetClipRect (14,6,113,21)",
-                                               "SetClipRect (0,0,299,199)"}));
+  EXPECT_EQ(Drawn(),
+            (std::vector<std::string>{"SetClipRect (14,6,113,21)", "SetClipRect (0,0,299,199)"}));
   EXPECT_TRUE(window.Hovered);
 }
 

@@ -22,8 +22,8 @@ std::vector<std::string> Row(const NCaptionPanel& panel) {
 }
 
 NCaptionButton& AddItem(NControl& window, const char* name, int8_t order = 0) {
-  auto* item = new NCaptionButton(NString::FromAnsi(name), NCaptionHandle(NString("I"), 24),
-                                  false, NSwitchState());
+  auto* item = new NCaptionButton(NString::FromAnsi(name), NCaptionHandle(NString("I"), 24), false,
+                                  NSwitchState());
   item->Order = order;
   window.AddLayer(item);
   return *item;
@@ -46,9 +46,11 @@ TEST_F(CaptionTest, TheStandardButtonsFollowTheWindowAndItsOwners) {
     std::vector<std::string> row;
   };
   const Case cases[] = {
-      {"a plain window", [](CaptionWindow&, CaptionWindow&) {},
+      {"a plain window",
+       [](CaptionWindow&, CaptionWindow&) {},
        {"Dummy", "Minimize", "Maximize", "Close"}},
-      {"in a host", [](CaptionWindow& w, CaptionWindow&) { w.HasHostParent = true; },
+      {"in a host",
+       [](CaptionWindow& w, CaptionWindow&) { w.HasHostParent = true; },
        {"Dummy", "Maximize", "Close"}},
       {"a modal window of a window in a host",
        [](CaptionWindow& w, CaptionWindow& owner) {
@@ -63,17 +65,21 @@ TEST_F(CaptionTest, TheStandardButtonsFollowTheWindowAndItsOwners) {
          w.OwnerWindow = &owner;
        },
        {"Dummy", "Minimize", "Maximize", "Close"}},
-      {"sizable only horizontally", [](CaptionWindow& w, CaptionWindow&) { w.ResizableY = false; },
+      {"sizable only horizontally",
+       [](CaptionWindow& w, CaptionWindow&) { w.ResizableY = false; },
        {"Dummy", "Minimize", "Close"}},
-      {"collapsible", [](CaptionWindow& w, CaptionWindow&) { w.collapsable = true; },
+      {"collapsible",
+       [](CaptionWindow& w, CaptionWindow&) { w.collapsable = true; },
        {"Dummy", "Collapse", "Minimize", "Maximize", "Close"}},
-      {"collapsed", [](CaptionWindow& w, CaptionWindow&) {
+      {"collapsed",
+       [](CaptionWindow& w, CaptionWindow&) {
          w.collapsable = true;
          w.SetCollapsed(true);
        },
        {"Dummy", "Collapse", "Minimize", "Close"}},
       {"a set without Close and Minimize",
-       [](CaptionWindow& w, CaptionWindow&) { w.HelpFlags = 0x02; }, {"Dummy", "Maximize"}},
+       [](CaptionWindow& w, CaptionWindow&) { w.HelpFlags = 0x02; },
+       {"Dummy", "Maximize"}},
   };
   for (const Case& c : cases) {
     CaptionWindow& owner = MakeWindow("Owner");
