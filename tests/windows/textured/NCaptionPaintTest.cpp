@@ -2,6 +2,8 @@
 // the clip and flags it changes only for its own duration, and the
 // inversion a style image gives a control.
 
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "CaptionFixture.h"
 #include "core/NEntryGuard.h"
 #include "drawer/RecordingDrawer.h"
+#include "gui/NCaptionSource.h"
 #include "windows/textured/NCaptionPaint.h"
 
 namespace {
@@ -24,6 +27,47 @@ public:
     NControl::GetState(bits);
   }
   bool fails = false;
+};
+
+// One block of markup, 40 x 30 wide at any width; notes where it paints.
+class BoxMarkup : public NCaptionMarkup {
+public:
+  explicit BoxMarkup(std::vector<std::string>& log) : mLog(log) {}
+  std::unique_ptr<NCaptionMarkup> Clone() const override {
+    return std::make_unique<BoxMarkup>(mLog);
+  }
+  bool CanWrap() const override { return false; }
+  int32_t GetBlockCount() const override { return 1; }
+  int32_t GetBlockWidth(int32_t, NDrawer&, int32_t) const override { return 40; }
+  int32_t GetBlockHeight(int32_t, NDrawer&, int32_t) const override { return 30; }
+  int32_t GetBlockHeightForWidth(int32_t, NDrawer&, int32_t, int32_t,
+                                 int32_t& used) const override {
+    used = 40;
+    return 30;
+  }
+  void Paint(NDrawer&, const NRect& rect, int32_t font, uint32_t colour) const override {
+    char line[96];
+    std::snprintf(line, sizeof line, "markup (%d,%d,%d,%d) font %d %08x", rect.Left, rect.Top,
+                  rect.Right, rect.Bottom, font, colour);
+    mLog.push_back(line);
+  }
+
+private:
+  std::vector<std::string>& mLog;
+};
+
+class MarkupSource : public NCaptionSource {
+public:
+  // Without borders of its own, so that its size is the markup's.
+  explicit MarkupSource(std::vector<std::string>& log)
+      : mHandle(NCaptionHandle::FromMarkup(std::make_unique<BoxMarkup>(log))) {
+    NCaption& caption = mHandle.Edit();
+    caption.SetBorder(0, 0);
+  }
+  NCaptionHandle GetCaptionHandle() const override { return mHandle; }
+
+private:
+  NCaptionHandle mHandle;
 };
 
 class CaptionPaintTest : public CaptionTest {
@@ -102,6 +146,23 @@ TEST_F(CaptionPaintTest, TheTextIsCentredOnlyWhenNarrowerThanItsArea) {
   PlaceTextArea(window, text + 11);
   PaintCaption(*style, &window, drawer);
   EXPECT_EQ(Drawn()[1].rfind("Text (14,9,", 0), 0u) << "lowered by the text offset, not centred";
+}
+
+// A markup caption taller than its area: the area grows to its 30 pixels
+// around the middle, and the copy painted takes the caption font and colour.
+TEST_F(CaptionPaintTest, AMarkupCaptionIsACopyInTheCaptionFontAndColour) {
+  CaptionWindow& window = MakeWindow();
+  std::vector<std::string> painted;
+  auto source = std::make_unique<MarkupSource>(painted);
+  const NCaptionHandle shown = source->GetCaptionHandle();
+  window.SetCaptionSource(std::move(source));
+  style->WindowFrame.Normal.CaptionFont = 2;
+  PlaceTextArea(window, 51);
+  PaintCaption(*style, &window, drawer);
+  // 11 pixels to spare: 5 on each side; 14 more in height: 7 above and below.
+  EXPECT_EQ(painted, std::vector<std::string>{"markup (19,-1,59,28) font 2 ffffffff"});
+  EXPECT_EQ(shown.Get()->FontIndex, -1) << "the window's own caption is left as it was";
+  EXPECT_EQ(window.Font, 0);
 }
 
 TEST_F(CaptionPaintTest, NothingIsPaintedOutsideTheClipOrWithoutAPanel) {
