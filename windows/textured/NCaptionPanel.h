@@ -57,8 +57,10 @@ public:
   NControl* Spacer = nullptr;
 };
 
-// The caption's text area ("Dummy"): as wide as the caption text needs, and
-// a Ctrl+Shift press on it runs the documentation tools.
+// The caption's text area ("Dummy"): as wide as the caption text needs.
+// With Ctrl+Shift held a left press on it exports the window's manual (with
+// Alt too, its structure dump); the style connects its right click to the
+// window's screenshot shortcut.
 class NCaptionTextArea : public NPanel {
 public:
   explicit NCaptionTextArea(NCaptionPanel& panel);
