@@ -31,8 +31,8 @@ struct NStyleStateImages {
   static constexpr uint8_t kClickedFlag = 8;
 
   NStyleImage Images[kStateCount];
-  // 0 until read: a set that was never read paints nothing. The images
-  // start at NStyleImage's built-in defaults, each with no bitmap.
+  // 0 until read, so a set that was never read draws transparent. The
+  // images start at NStyleImage's built-in defaults, each without bitmaps.
   uint8_t Alphas[kStateCount] = {};
   int32_t BorderX = 0;
   int32_t BorderY = 0;
