@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "core/NEntryGuard.h"
+#include "core/NFrameworkState.h"
 #include "core/NSystemMessageBox.h"
 #include "io/NFileStream.h"
+#include "io/NResourceLibrary.h"
 #include "io/NXmlElement.h"
 #include "text/NFile.h"
 #include "windows/NGuiCreators.h"
@@ -86,6 +88,59 @@ void NWindowsModule::LoadStyle(NXmlElement* settings) {
   const auto load = GuiCreators().loadStyle;
   if (load) load(*this, settings);
   if (!CurrentStyle) NException::Raise(NString(kNoStyle));
+}
+
+void NWindowsModule::CreateStyle(NXmlElement* product) {
+  if (CurrentStyle)
+    CurrentStyle = mWindows->MakeStyleUnique(CurrentStyle);
+  else if (CreateBuiltInStyle(product))
+    return;
+  NXmlElement settings;
+  try {
+    const bool sharedForOwn = LoadStyleSettings(settings);
+    if (product && sharedForOwn) settings.Merge(*product);
+    ApplyStyleFor(settings);
+    SettingsFileMissing = false;
+  } catch (const NException&) {
+    SettingsOrigin = -1;
+    ApplyStyleFor(product ? *product : settings);
+  }
+  if (!CurrentStyle) NException::Raise(NString(kNoStyle));
+}
+
+bool NWindowsModule::CreateBuiltInStyle(NXmlElement* product) {
+  const auto create = GuiCreators().style;
+  if (!create) return false;
+  try {
+    auto* builtIn = dynamic_cast<NResourceLibrary*>(GetFrameworkState().GetResourceLibrary());
+    if (!builtIn) NException::Raise(NString("Cannot find requested resource (nstyle)."), 0);
+    auto library = std::make_unique<NResourceLibrary>();
+    library->Load(builtIn->FindResource(NString("nstyle")).GetStream());
+    if (product) library->Merge(*product);
+    NStyleBase* style = create().release();
+    style->SetOwner(this);
+    CurrentStyle = style;
+    mWindows->RegisterStyle(style);
+    style->SetResources(std::move(library));
+    style->ReadStyle(this);
+    return true;
+  } catch (const NException&) {
+    if (NStyleBase* failed = CurrentStyle) {
+      CurrentStyle = nullptr;
+      mWindows->ReleaseStyle(failed);
+    }
+    return false;
+  }
+}
+
+void NWindowsModule::ApplyStyleFor(NXmlElement& settings) {
+  if (!CurrentStyle) {
+    CurrentStyle = mWindows->GetStyle(this, settings);
+    return;
+  }
+  CurrentStyle->SetOwner(this);
+  CurrentStyle->LoadSettings(settings);
+  CurrentStyle->ReadStyle(this);
 }
 
 void NWindowsModule::CloseNWindows() {

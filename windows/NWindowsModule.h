@@ -64,6 +64,15 @@ public:
   // false also when anything raises (the style keeps what was changed).
   bool EnsureWindowFitsTheScreen(NWindowControl* window, bool save, int32_t dx, int32_t dy);
 
+  // -- The module's style from its settings ----------------------------------
+  // Makes or remakes the current style: the built-in "nstyle" library with
+  // product's settings (null: none) set on its definition, else the style
+  // settings file (product's settings added when the shared file stood in
+  // for the product's own), else product's settings alone. Raises "No style
+  // couldn't be created. ..." when no style results. The module's current
+  // style is made its own first.
+  void CreateStyle(NXmlElement* product);
+
   NWindowControl* GetRootControl() const { return mRootControl.get(); }
   NWindows& GetWindows() const { return *mWindows; }
 
@@ -81,6 +90,10 @@ private:
   // The style loader's current style for settings; raises when none results.
   void LoadStyle(NXmlElement* settings);
   bool FitWindow(NWindowControl& window, bool save, int32_t dx, int32_t dy);
+  // CreateStyle's steps: the built-in style (false when there is none), and
+  // settings applied to the current style or a style for them.
+  bool CreateBuiltInStyle(NXmlElement* product);
+  void ApplyStyleFor(NXmlElement& settings);
   // Applies document to the current style and re-styles every window.
   void ApplyStyleSettings(NXmlElement& document, NWindowControl& window);
 

@@ -56,4 +56,10 @@ struct NStyleStateImages {
   void CopyFrom(const NStyleStateImages& other);
   // Bitmaps dropped, states absent, borders and offsets 0; alphas stay.
   void Clear();
+
+  // -- Oversampled bitmaps (NStyleStateImagesOversampling.cpp) --
+  // Every oversampled bitmap of the normal state shrunk to 1x: its pixels,
+  // minimal size and corners divided by its Oversampling, which becomes 1;
+  // the first one's size is the normal image's first bitmap size.
+  void ReduceOversampling();
 };

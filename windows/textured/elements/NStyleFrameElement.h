@@ -33,7 +33,14 @@ struct NStyleCaption {
   // Reads the caption from element (its states are its sub-elements);
   // frameOversampling is the Oversampling of the frame body's first bitmap.
   void Read(NXmlElement& element, NStyle& style, int32_t frameOversampling);
+  // Empties the images; the numbers stay until the next Read.
   void Clear();
+
+private:
+  // Over an oversampled frame the lengths are scaled and divided by f.
+  void ScaleOversampled(const NStyle& style, int32_t f);
+  // Otherwise what lies beyond the normal image's frame rectangle grows.
+  void ScaleBeyondFrame(NXmlElement& element, const NStyle& style);
 };
 
 struct NStyleFrameElement {
@@ -50,7 +57,8 @@ struct NStyleFrameElement {
   const NStyleCaption* GetCaption(int32_t captionType) const;
   // Body and caption strip for the control's caption type in the inclusive
   // rectangle; the caption's texts and buttons are the caller's
-  // (PaintCaption).
+  // (PaintCaption). A collapsed control whose strip lies over the background
+  // shows the strip alone.
   void Paint(NWindowControl* control, NDrawer& drawer, NStyle& style, const NRect& rect,
              uint8_t flags);
 };

@@ -17,9 +17,9 @@ class NWindowControl;
 class NXmlElement;
 class NXmlKey;
 
-struct NStyleKnobElement {
-  enum Kind : int32_t { kKnob = 0, kRotator = 1 };
-
+// The knob element's fields; NStyleKnobElement adds the operations and keeps
+// its style images pointing at its own value fields through copies.
+struct NStyleKnobElementFields {
   int32_t Enabled = 0;
   NStyleStateImages Image;
   NStyleStateImages Centre;
@@ -49,12 +49,28 @@ struct NStyleKnobElement {
   NStyleColorization UnitsColorization;
   int32_t ValueAlpha = 255;
   int32_t ValueLightness = 0;
+};
+
+struct NStyleKnobElement : NStyleKnobElementFields {
+  enum Kind : int32_t { kKnob = 0, kRotator = 1 };
+
+  NStyleKnobElement() = default;
+  // A copy's body, centre and arc images follow the copy's own value fields.
+  NStyleKnobElement(const NStyleKnobElement& other);
+  NStyleKnobElement& operator=(const NStyleKnobElement& other);
 
   void Clear();
   void Read(NXmlElement& element, NStyle& style, Kind kind);
   void Paint(NStyle& style, NDrawer& drawer, NWindowControl* control, uint8_t flags);
   // Widens (width, height) to fit the knob's texts.
   void MeasureText(NWindowControl* control, int32_t& width, int32_t& height);
+
+private:
+  // The body's and centre's style images, and the arc's, read Value and
+  // StartValue.
+  void BindValues();
+  void ReadImageSets(NXmlElement& element, NStyle& style);
+  void ScaleBodyBitmaps(NStyle& style);
 };
 
 // A style font keyword ("normal" ... "large4"): absent gives defaultIndex,

@@ -50,4 +50,8 @@ struct NStyleTrackerElement {
   // 0..1. True when no pointer was drawn.
   bool Paint(NWindowControl* control, NDrawer& drawer, NStyle& style, double value, double second,
              const NRect& rect, uint8_t flags, bool valueButtonWanted);
+
+private:
+  void PlaceValueButton(const NWindowControl* control, Geometry& out) const;
+  void PlacePointer(Geometry& out) const;
 };
