@@ -25,6 +25,12 @@
 #include "windows/styles/StyleFixture.h"
 #include "windows/textured/NTexturedStyle.h"
 
+inline std::string TextOf(const NString& text) {
+  const NBuffer bytes = text.ToUtf8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetSize()));
+}
+
 inline Bytes FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), {});
