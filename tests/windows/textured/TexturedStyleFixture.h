@@ -110,7 +110,9 @@ protected:
   TestFolder folder;
 };
 
-// The first bitmap of a set's normal image.
+// The first bitmap of a set's normal image; an empty one without any.
 inline const NBitmap& NormalBitmap(const NStyleStateImages& set) {
-  return set.Images[NStyleStateImages::kNormal].Bitmaps.front()->Bitmap;
+  static const NBitmap kNone;
+  const NStyleBitmapList& bitmaps = set.Images[NStyleStateImages::kNormal].Bitmaps;
+  return bitmaps.empty() ? kNone : bitmaps.front()->Bitmap;
 }
