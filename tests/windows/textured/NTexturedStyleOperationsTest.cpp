@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "TexturedStyleFixture.h"
+#include "controls/NItemGrid.h"
+#include "controls/NScrollBar.h"
 #include "controls/NTracker.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/bitmap/MaskStream.h"
@@ -54,6 +56,7 @@ std::string OperationsDefinition() {
          "<hscrollbar arrowsize=\"16\" scrollbarsize=\"12\">" +
          ImageSet("bar", "width=\"8\" height=\"20\"") +
          "</hscrollbar>"
+         "<vscrollbar arrowsize=\"20\"/>"
          "<progressbar>" +
          ImageSet("progress", "borderx=\"3\" bordery=\"2\" width=\"40\" height=\"30\"") +
          "</progressbar>"
@@ -359,6 +362,35 @@ TEST_F(TexturedOperationsTest, SplittersPaintTheirDirectionsSetClickedWhileDragg
     if (!c.dragging)
       EXPECT_FALSE(Drew(drawer.calls, style.VSplitter, NStyleStateImages::kClicked));
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TexturedOperationsTest, ControlsReachThePartsThroughTheStyleTheyHold) {
+  NControl& window = MakeWindow({300, 200});
+  window.SetStyle(&style);
+
+  // The vertical bar's arrows are 20 long.
+  auto* bar = new NScrollBar(&window, NString("Bar"), 0, 0, 100, 0, 10);
+  bar->Size = {12, 200};
+  bar->ThumbStart = 50;
+  bar->ThumbEnd = 80;
+  NCursor* custom = nullptr;
+  EXPECT_EQ(bar->GetCursorShape({5, 18}, custom), 4);
+  EXPECT_EQ(bar->GetCursorShape({5, 100}, custom), 0);
+  EXPECT_EQ(bar->GetCursorShape({5, 60}, custom), 9);
+
+  auto* grid = new NItemGrid(&window, NString("Grid"), false);
+  grid->Size = {200, 100};
+  grid->ClientRect = {0, 0, 199, 99};
+  grid->SetGridSize(2, 1);
+  grid->Realign();
+  drawer.calls.clear();
+  grid->Paint(drawer);
+  EXPECT_TRUE(Drew(drawer.calls, style.VSplitter));
+  EXPECT_FALSE(Drew(drawer.calls, style.HSplitter));
 }
 
 } // namespace
