@@ -172,9 +172,9 @@ void NStyleBase::PaintTabItem(NWindowControl* control, NDrawer& drawer, const NR
   uint32_t shape = 0;
   GetColor(shape, kShapeColour, control, control->GetStateFlags());
   if (control->StyleElement == kTabSetElement)
-    drawer.FillRectangle(
-        rect, NColor(ReplacedAlpha(shape, selected ? kSelectedTabAlpha : kTabAlpha)),
-        BlendMode::AlphaBlend);
+    drawer.FillRectangle(rect,
+                         NColor(ReplacedAlpha(shape, selected ? kSelectedTabAlpha : kTabAlpha)),
+                         BlendMode::AlphaBlend);
   else if (selected)
     drawer.FillRectangle(rect, NColor(shape), BlendMode::AlphaBlend);
 }

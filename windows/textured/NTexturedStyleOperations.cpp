@@ -18,8 +18,7 @@ constexpr int32_t kCursorMove = 9;
 // The control's size as its element is laid out: while collapsed the
 // larger width and the collapsed height.
 NSize LaidOutSize(const NWindowControl* control) {
-  if (const auto* own = dynamic_cast<const NControl*>(control))
-    return own->GetEffectiveSize();
+  if (const auto* own = dynamic_cast<const NControl*>(control)) return own->GetEffectiveSize();
   return {control->GetWidth(), control->GetHeight()};
 }
 
@@ -56,8 +55,7 @@ int32_t KnobFrameSize(const NStyleKnobElement& knob) {
 
 // -- Content rectangles and outer sizes ---------------------------------------------
 
-void NTexturedStyle::GetContentRects(const NWindowControl* control, NRect& frame,
-                                     NRect& content) {
+void NTexturedStyle::GetContentRects(const NWindowControl* control, NRect& frame, NRect& content) {
   const int32_t element = control->StyleElement;
   bool placed = false;
   if ((element == kTracker || element == kVTracker) && WantsValueButton(control) &&
@@ -151,8 +149,7 @@ double NTexturedStyle::TrackerPositionToValue(const NWindowControl* control,
 }
 
 NRect NTexturedStyle::GetTrackerValueButtonRect(const NWindowControl* control) const {
-  return Tracker.ComputeGeometry(control, FullRect(control), WantsValueButton(control))
-      .ValueButton;
+  return Tracker.ComputeGeometry(control, FullRect(control), WantsValueButton(control)).ValueButton;
 }
 
 NRect NTexturedStyle::GetVTrackerValueButtonRect(const NWindowControl* control) const {
@@ -173,8 +170,8 @@ NRect NTexturedStyle::GetTrackerTextRect(const NWindowControl* control, const NR
                           : button;
 }
 
-NRect NTexturedStyle::GetVerticalSliderTextRect(const NWindowControl* control,
-                                                const NRect& client, NSize textSize) {
+NRect NTexturedStyle::GetVerticalSliderTextRect(const NWindowControl* control, const NRect& client,
+                                                NSize textSize) {
   const NRect button = GetVTrackerValueButtonRect(control);
   return button.IsEmpty() ? NStyle::GetVerticalSliderTextRect(control, client, textSize) : button;
 }

@@ -85,9 +85,8 @@ void NTexturedStyle::PaintListItem(NWindowControl* control, NDrawer& drawer, con
 
 // -- Trees ---------------------------------------------------------------------------
 
-void NTexturedStyle::PaintTreeExpander(NWindowControl* control, NDrawer& drawer,
-                                       const NRect& rect, int32_t centreX, int32_t centreY,
-                                       bool expanded) {
+void NTexturedStyle::PaintTreeExpander(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                                       int32_t centreX, int32_t centreY, bool expanded) {
   uint32_t line = 0;
   GetColor(line, kShapeColour, control, control->GetStateFlags());
   if (TreeInvertLineColor) line = ContrastOf(line);
@@ -103,8 +102,8 @@ void NTexturedStyle::PaintTreeExpander(NWindowControl* control, NDrawer& drawer,
   drawer.Line(NPoint{centreX, rect.Top + offset}, NPoint{centreX, rect.Bottom - offset}, pen);
 }
 
-void NTexturedStyle::PaintTreeLine(NWindowControl* control, NDrawer& drawer, int32_t x0,
-                                   int32_t y0, int32_t x1, int32_t y1) {
+void NTexturedStyle::PaintTreeLine(NWindowControl* control, NDrawer& drawer, int32_t x0, int32_t y0,
+                                   int32_t x1, int32_t y1) {
   uint32_t line = 0;
   GetColor(line, kShapeColour, control, control->GetStateFlags());
   if (TreeInvertLineColor) line = ContrastOf(line);
@@ -120,8 +119,8 @@ void NTexturedStyle::PaintTabItem(NWindowControl* control, NDrawer& drawer, cons
   ApplyItemShade(control, set, *this);
 }
 
-void NTexturedStyle::PaintMenuBarItem(NWindowControl* control, NDrawer& drawer,
-                                      const NRect& cell, bool hot, bool enabled) {
+void NTexturedStyle::PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, const NRect& cell,
+                                      bool hot, bool enabled) {
   NStyleStateImages& set = hot ? MenuBar.SelectedItem : MenuBar.Item;
   const uint8_t state = drawer.GetState();
   set.Paint(control, drawer, cell, enabled ? state : WithoutEnabled(state), true);

@@ -48,9 +48,11 @@ std::string OperationsDefinition() {
          ImageSet("knob", "borderx=\"2\" bordery=\"2\"") +
          "</rotator>"
          "<button contentmovex=\"1\" contentmovey=\"1\">" +
-         ImageSet("button", "borderx=\"3\" bordery=\"3\" contentoffsetx=\"2\" contentoffsety=\"1\"") +
+         ImageSet("button",
+                  "borderx=\"3\" bordery=\"3\" contentoffsetx=\"2\" contentoffsety=\"1\"") +
          "</button>"
-         "<tracker bordersize=\"4\" enablevaluebutton=\"1\"><valuebutton width=\"60\" height=\"12\"/>" +
+         "<tracker bordersize=\"4\" enablevaluebutton=\"1\"><valuebutton width=\"60\" "
+         "height=\"12\"/>" +
          ImageSet("track") +
          "</tracker>"
          "<hscrollbar arrowsize=\"16\" scrollbarsize=\"12\">" +
@@ -141,7 +143,7 @@ TEST_F(TexturedOperationsTest, KnobContentIsABandOfTheFrameHeightRightOfAValueBu
     int32_t element;
     NRect content;
   } const cases[] = {
-      {Style::kKnob, {2, 12, 97, 47}},    // 40 high, centred in 60, border (2, 2)
+      {Style::kKnob, {2, 12, 97, 47}},     // 40 high, centred in 60, border (2, 2)
       {Style::kRotator, {41, 12, 97, 47}}, // with a value button: right of the knob
   };
   for (const Case& c : cases) {
@@ -211,8 +213,7 @@ TEST_F(TexturedOperationsTest, ScrollBarCursorFollowsArrowsLocatorAndDrag) {
     int32_t cursor;
   } const cases[] = {
       {10, false, 4}, {190, false, 4}, {184, false, 0}, // arrows end at 16 and 200 - 16
-      {60, false, 9}, {50, false, 9},  {100, false, 0},
-      {100, true, 9}, {10, true, 9},
+      {60, false, 9}, {50, false, 9},  {100, false, 0}, {100, true, 9}, {10, true, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -359,8 +360,7 @@ TEST_F(TexturedOperationsTest, SplittersPaintTheirDirectionsSetClickedWhileDragg
     drawer.state = NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag;
     style.PaintSplitter(&grid, drawer, {0, 0, 5, 99}, c.direction, c.dragging);
     EXPECT_TRUE(Drew(drawer.calls, *c.set, c.state));
-    if (!c.dragging)
-      EXPECT_FALSE(Drew(drawer.calls, style.VSplitter, NStyleStateImages::kClicked));
+    if (!c.dragging) EXPECT_FALSE(Drew(drawer.calls, style.VSplitter, NStyleStateImages::kClicked));
   }
 }
 
