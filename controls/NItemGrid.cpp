@@ -18,10 +18,6 @@
 namespace {
 
 constexpr double kUnsized = 1e-10;
-constexpr int32_t kShapeColour = 1;
-// Alpha of a resting bar and of the dragged one.
-constexpr uint32_t kBarAlpha = 0x60;
-constexpr uint32_t kDraggedBarAlpha = 0xC0;
 
 int32_t Truncated(double value) {
   if (!(value == value)) return 0;
@@ -258,21 +254,22 @@ void NItemGrid::Paint(NDrawer& drawer) {
   NGuardedCall(
       "NItemGrid::Paint",
       [&] {
-        const uint32_t shape = GetStyleColor(kShapeColour) & 0xFFFFFFu;
-        const auto bar = [&](const NRect& rect, bool dragged) {
-          const uint32_t alpha = dragged ? kDraggedBarAlpha : kBarAlpha;
-          drawer.FillRectangle(rect, NColor(shape | alpha << 24), BlendMode::AlphaBlend);
-        };
+        NStyleBase* style = GetStyleInstance();
+        if (!style) return;
         const int32_t columnGap = GetColumnGap(), rowGap = GetRowGap();
         for (size_t i = 0; i + 1 < ColumnEntries.size(); ++i) {
           const int32_t end = ClientRect.Left + EndOf(ColumnEntries, i, columnGap);
-          bar({end + BarMargin, ClientRect.Top, end + columnGap - BarMargin - 1, ClientRect.Bottom},
-              static_cast<int32_t>(i) == DraggedColumnBar);
+          style->PaintSplitter(
+              this, drawer,
+              {end + BarMargin, ClientRect.Top, end + columnGap - BarMargin - 1, ClientRect.Bottom},
+              NStyleBase::kSplitterBetweenColumns, static_cast<int32_t>(i) == DraggedColumnBar);
         }
         for (size_t i = 0; i + 1 < RowEntries.size(); ++i) {
           const int32_t end = ClientRect.Top + EndOf(RowEntries, i, rowGap);
-          bar({ClientRect.Left, end + BarMargin, ClientRect.Right, end + rowGap - BarMargin - 1},
-              static_cast<int32_t>(i) == DraggedRowBar);
+          style->PaintSplitter(
+              this, drawer,
+              {ClientRect.Left, end + BarMargin, ClientRect.Right, end + rowGap - BarMargin - 1},
+              NStyleBase::kSplitterBetweenRows, static_cast<int32_t>(i) == DraggedRowBar);
         }
       },
       [](NException&) {});

@@ -1,8 +1,10 @@
 #include "controls/NItemListControl.h"
 
+#include "controls/NListItem.h"
 #include "controls/NScrollBar.h"
 #include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
+#include "windows/styles/NStyleBase.h"
 
 NItemListControl::NItemListControl(NControl* parent, const NString& name)
     : NControl(parent, name) {
@@ -22,4 +24,15 @@ void NItemListControl::ReadAttributes(NXmlElement& element) {
 bool NItemListControl::PostListEvent(NEvent<NListEventData>& event, NListEventData data) {
   data.control = this;
   return event.Post(NEventQueue::ProcessQueue(), data);
+}
+
+void NItemListControl::PaintRowBackground(NDrawer& drawer, const NRect& rect, uint8_t itemState,
+                                          bool highlighted) {
+  if (NStyleBase* style = GetStyleInstance())
+    style->PaintListItem(this, drawer, rect, itemState, highlighted);
+}
+
+void NItemListControl::PaintRowCheckBox(NDrawer& drawer, const NRect& box, uint8_t itemState) {
+  if (NStyleBase* style = GetStyleInstance())
+    style->PaintCheckIcon(drawer, itemState & NListItem::kStateCheckMask, box);
 }

@@ -43,6 +43,11 @@ public:
   // Posts event with a record naming the list; true when a callback will run.
   bool PostListEvent(NEvent<NListEventData>& event, NListEventData data = {});
 
+  // The style's row parts in the drawer's state. itemState is the list item
+  // state byte (check state in bits 0-1, bit 2 enabled, bit 3 selected).
+  void PaintRowBackground(NDrawer& drawer, const NRect& rect, uint8_t itemState, bool highlighted);
+  void PaintRowCheckBox(NDrawer& drawer, const NRect& box, uint8_t itemState);
+
   // -- Fields, in declaration order -------------------------------------------
 
   int32_t RowHeight = 0;

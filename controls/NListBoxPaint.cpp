@@ -1,5 +1,5 @@
 // The list box's painting: the visible rows, each clipped to its rectangle,
-// with the plain item background and check box of this control set.
+// with the style's row background and check box.
 
 #include <algorithm>
 
@@ -9,41 +9,9 @@
 
 namespace {
 
-// Style colours the rows are painted in.
-constexpr int32_t kTextColour = 0;
-constexpr int32_t kShapeColour = 1;
-
 NRect Intersect(const NRect& a, const NRect& b) {
   return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
           std::min(a.Bottom, b.Bottom)};
-}
-
-NColor WithAlpha(uint32_t value, uint8_t alpha) {
-  NColor colour(value);
-  colour.Alpha = static_cast<uint8_t>((colour.Alpha + 1) * alpha >> 8);
-  return colour;
-}
-
-// A selected row is tinted in the shape colour; the current row of a
-// multiple selection is framed.
-void PaintRowBackground(NDrawer& drawer, const NRect& rect, uint8_t state, bool isCurrent,
-                        bool framed) {
-  if (state & NListItem::kStateSelected)
-    drawer.FillRectangle(rect, WithAlpha(drawer.GetColor(kShapeColour), 112), BlendMode::AlphaBlend);
-  if (isCurrent && framed)
-    drawer.Rectangle(rect, WithAlpha(drawer.GetColor(kShapeColour), 255), BlendMode::AlphaBlend);
-}
-
-// A frame; checked fills its inside, the third state half of it.
-void PaintCheckBox(NDrawer& drawer, const NRect& box, uint8_t state) {
-  const bool enabled = (state & NListItem::kStateEnabled) != 0;
-  drawer.Rectangle(box, WithAlpha(drawer.GetColor(kTextColour), enabled ? 255 : 112),
-                   BlendMode::AlphaBlend);
-  const int32_t check = state & NListItem::kStateCheckMask;
-  if (check == 0) return;
-  const NRect mark{box.Left + 3, box.Top + 3, box.Right - 3, box.Bottom - 3};
-  drawer.FillRectangle(mark, WithAlpha(drawer.GetColor(kShapeColour), check == 1 ? 255 : 112),
-                       BlendMode::AlphaBlend);
 }
 
 } // namespace
@@ -86,12 +54,12 @@ void NListBox::PaintItem(NDrawer& drawer, const NRect& rect, int32_t index) {
     if (NColor(fill).Alpha) drawer.FillRectangle(rect, NColor(fill), BlendMode::AlphaBlend);
     if (NColor(frame).Alpha) drawer.Rectangle(rect, NColor(frame), BlendMode::AlphaBlend);
   } else {
-    PaintRowBackground(drawer, rect, state, isCurrent, IsMultiSelect());
+    PaintRowBackground(drawer, rect, state, isCurrent && IsMultiSelect());
   }
   int32_t captionLeft = rect.Left;
   if (ItemCheckBoxes && item->HasCheckBox()) {
     const NRect box = GetCheckBoxRect(rect);
-    PaintCheckBox(drawer, box, state);
+    PaintRowCheckBox(drawer, box, state);
     captionLeft = box.Right + CheckBoxSpacing;
   }
   NCaptionHandle caption;

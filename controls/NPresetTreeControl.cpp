@@ -8,6 +8,7 @@
 #include "controls/NScrollBar.h"
 #include "drawer/NDrawer.h"
 #include "windows/NInputEvent.h"
+#include "windows/styles/NStyleBase.h"
 
 namespace {
 
@@ -23,25 +24,29 @@ NRect ToRect(const NPresetRect& rect) {
 // and show a closed one.
 class DrawerSink : public NPresetTreePaintSink {
 public:
-  explicit DrawerSink(NDrawer& drawer) : mDrawer(drawer) {}
+  DrawerSink(NDrawer& drawer, NTreeControl& tree)
+      : mDrawer(drawer), mTree(tree), mStyle(tree.GetStyleInstance()) {}
   ~DrawerSink() override { FlushLines(); }
 
   void Background(const NPresetRect& row, uint8_t flags) override {
     FlushLines();
     mFlags = flags;
-    NTreeControlDetail::PaintRowBackground(mDrawer, ToRect(row), flags);
+    mTree.PaintRowBackground(mDrawer, ToRect(row), flags, false);
   }
   void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
     mLines.push_back({x1, y1, x2, y2});
   }
   void OpenBox(const NPresetRect& box, bool open) override {
     mBox = box;
-    NTreeControlDetail::PaintExpander(mDrawer, ToRect(box), open);
+    const NRect rect = ToRect(box);
+    if (mStyle)
+      mStyle->PaintTreeExpander(&mTree, mDrawer, rect, (rect.Left + rect.Right) / 2,
+                                (rect.Top + rect.Bottom) / 2, open);
   }
   void CheckBox(const NPresetRect& box, int32_t state) override {
     const auto flags = static_cast<uint8_t>((mFlags & ~NTreeItemFlags::kCheckMask) |
                                             (state & NTreeItemFlags::kCheckMask));
-    NTreeControlDetail::PaintCheckBox(mDrawer, ToRect(box), flags);
+    mTree.PaintRowCheckBox(mDrawer, ToRect(box), flags);
   }
   void Caption(const NPresetRect& rect, const NPresetCaption* caption, bool disabled) override {
     FlushLines();
@@ -86,10 +91,12 @@ private:
     if (to > last) draw(std::max(from, last + 1), to);
   }
   void Draw(const Segment& line) {
-    NTreeControlDetail::PaintLine(mDrawer, line.x1, line.y1, line.x2, line.y2);
+    if (mStyle) mStyle->PaintTreeLine(&mTree, mDrawer, line.x1, line.y1, line.x2, line.y2);
   }
 
   NDrawer& mDrawer;
+  NTreeControl& mTree;
+  NStyleBase* mStyle;
   uint8_t mFlags = 0;
   std::vector<Segment> mLines;
   NPresetRect mBox; // empty: the row has no box
@@ -155,7 +162,7 @@ void NPresetTreeControl::Paint(NDrawer& drawer) {
   drawer.GetClipRect(saved);
   const NRect area = NTreeControlDetail::Intersect(ClientRect, saved);
   const auto rows = static_cast<int32_t>(mTree->GetRows().size());
-  DrawerSink sink(drawer);
+  DrawerSink sink(drawer, *this);
   for (int32_t row = ScrollBar->Position / height; !area.IsEmpty() && row < rows; ++row) {
     const int32_t top = ClientRect.Top + row * height - ScrollBar->Position;
     if (top > area.Bottom) break;

@@ -16,10 +16,6 @@ namespace {
 constexpr int32_t kLinesPerPage = 16;
 constexpr int32_t kWheelNotch = 120;
 
-constexpr int32_t kCursorArrow = 0;
-constexpr int32_t kCursorLink = 4;
-constexpr int32_t kCursorMove = 9;
-
 constexpr uint8_t kCentreBoth = 0;
 
 bool IsScrollKey(int32_t key) { return key >= kKeyPageUp && key <= kKeyDown; }
@@ -201,10 +197,9 @@ int32_t NScrollBar::ArrowLength() {
 int32_t NScrollBar::GetCursorShape(NPoint point, NCursor*& custom) {
   (void)custom;
   const int32_t offset = AxisOffset(point);
-  const int32_t arrow = ArrowLength();
-  if (Dragging || (offset >= ThumbStart && offset <= ThumbEnd)) return kCursorMove;
-  if (offset < arrow || offset > GetAxisLength() - arrow) return kCursorLink;
-  return kCursorArrow;
+  const NStyleBase::NScrollBarSpan span{GetAxisLength(), ThumbStart, ThumbEnd, Dragging != 0};
+  if (NStyleBase* style = GetStyleInstance()) return style->GetScrollBarCursor(this, offset, span);
+  return NStyleBase::ScrollBarCursorAt(NStyleBase::kScrollBarArrow, offset, span);
 }
 
 // -- Mouse, wheel and keys --------------------------------------------------------

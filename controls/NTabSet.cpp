@@ -23,9 +23,6 @@ namespace {
 constexpr int32_t kIconRightTriangle = 8;
 constexpr int32_t kIconLeftTriangle = 9;
 constexpr int32_t kShapeColour = 1;
-// Alphas of the tab shapes this control paints under the "tabset" element.
-constexpr uint32_t kTabAlpha = 0x38;
-constexpr uint32_t kSelectedTabAlpha = 0x90;
 
 bool Holds(const NRect& rect, NPoint p) {
   return p.X >= rect.Left && p.X <= rect.Right && p.Y >= rect.Top && p.Y <= rect.Bottom;
@@ -312,12 +309,7 @@ void NTabSet::PaintTab(NDrawer& drawer, int32_t index, bool selected, uint8_t st
   if (clip.Right < clip.Left || clip.Bottom < clip.Top) return;
   NDrawerClipScope scope(drawer, clip, true);
   if (scope.IsEmpty()) return;
-  const uint32_t shape = GetStyleColor(kShapeColour);
-  if (StyleElement == kTabSetElement)
-    drawer.FillRectangle(rect, NColor(WithAlpha(shape, selected ? kSelectedTabAlpha : kTabAlpha)),
-                         BlendMode::AlphaBlend);
-  else if (selected)
-    drawer.FillRectangle(rect, NColor(shape), BlendMode::AlphaBlend);
+  if (NStyleBase* style = GetStyleInstance()) style->PaintTabItem(this, drawer, rect, selected);
   const Metrics m = GetMetrics();
   const uint8_t tabState = index == Hover ? static_cast<uint8_t>(state | kStateHovered) : state;
   PaintTabCaption(drawer, index, {tab.Left + m.left, tab.Top, tab.Right - m.right, tab.Bottom},

@@ -8,16 +8,6 @@
 
 namespace {
 
-// Style colours the rows are painted in.
-constexpr int32_t kTextColour = 0;
-constexpr int32_t kShapeColour = 1;
-
-NColor WithAlpha(uint32_t value, uint8_t alpha) {
-  NColor colour(value);
-  colour.Alpha = static_cast<uint8_t>((colour.Alpha + 1) * alpha >> 8);
-  return colour;
-}
-
 void AddHelpLine(NXmlElement& element, const char* line) {
   element.AddSubItem(NString("controlitem")).GetValue() = NVariant(NString::FromAnsi(line));
 }
@@ -118,41 +108,6 @@ void ExportTreeHelp(NXmlElement& element) {
 NRect Intersect(const NRect& a, const NRect& b) {
   return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
           std::min(a.Bottom, b.Bottom)};
-}
-
-// The selection is tinted in the shape colour.
-void PaintRowBackground(NDrawer& drawer, const NRect& rect, uint8_t paintFlags) {
-  if (paintFlags & NTreeItemFlags::kSelected)
-    drawer.FillRectangle(rect, WithAlpha(drawer.GetColor(kShapeColour), 112), BlendMode::AlphaBlend);
-}
-
-void PaintLine(NDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  NPen pen;
-  pen.Color = WithAlpha(drawer.GetColor(kTextColour), 96);
-  drawer.Line(NPoint{x1, y1}, NPoint{x2, y2}, pen);
-}
-
-// A framed box with a minus, and a plus while closed.
-void PaintExpander(NDrawer& drawer, const NRect& box, bool open) {
-  const NColor frame = WithAlpha(drawer.GetColor(kTextColour), 160);
-  drawer.Rectangle(box, frame, BlendMode::AlphaBlend);
-  const int32_t cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
-  NPen pen;
-  pen.Color = WithAlpha(drawer.GetColor(kTextColour), 255);
-  drawer.Line(NPoint{box.Left + 2, cy}, NPoint{box.Right - 2, cy}, pen);
-  if (!open) drawer.Line(NPoint{cx, box.Top + 2}, NPoint{cx, box.Bottom - 2}, pen);
-}
-
-// A frame; checked fills its inside, the third state half of it.
-void PaintCheckBox(NDrawer& drawer, const NRect& box, uint8_t paintFlags) {
-  const bool enabled = (paintFlags & NTreeItemFlags::kEnabled) != 0;
-  drawer.Rectangle(box, WithAlpha(drawer.GetColor(kTextColour), enabled ? 255 : 112),
-                   BlendMode::AlphaBlend);
-  const int32_t check = paintFlags & NTreeItemFlags::kCheckMask;
-  if (check == 0) return;
-  const NRect mark{box.Left + 3, box.Top + 3, box.Right - 3, box.Bottom - 3};
-  drawer.FillRectangle(mark, WithAlpha(drawer.GetColor(kShapeColour), check == 2 ? 112 : 255),
-                       BlendMode::AlphaBlend);
 }
 
 } // namespace NTreeControlDetail

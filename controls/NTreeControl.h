@@ -293,11 +293,6 @@ public:
 namespace NTreeControlDetail {
 // The five help lines of every tree.
 void ExportTreeHelp(NXmlElement& element);
-// The plain style pieces of the rows.
-void PaintRowBackground(NDrawer& drawer, const NRect& rect, uint8_t paintFlags);
-void PaintLine(NDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-void PaintExpander(NDrawer& drawer, const NRect& box, bool open);
-void PaintCheckBox(NDrawer& drawer, const NRect& box, uint8_t paintFlags);
 NRect Intersect(const NRect& a, const NRect& b);
 } // namespace NTreeControlDetail
 

@@ -6,6 +6,7 @@
 #include "controls/NScrollBar.h"
 #include "controls/NTreeControl.h"
 #include "drawer/NDrawer.h"
+#include "windows/styles/NStyleBase.h"
 
 template <class Item>
 void NTreeControlT<Item>::Paint(NDrawer& drawer) {
@@ -39,7 +40,7 @@ void NTreeControlT<Item>::PaintItem(NDrawer& drawer, const NRect& rowRect, const
   drawer.SetState(enabled ? GetStateFlags() : GetStateFlags() & ~uint8_t{kStateEnabled});
   uint8_t paintFlags = item->Flags;
   if (item == Selected && enabled) paintFlags |= NTreeItemFlags::kSelected;
-  NTreeControlDetail::PaintRowBackground(drawer, rowRect, paintFlags);
+  PaintRowBackground(drawer, rowRect, paintFlags, false);
 
   const int32_t x0 = clientRect.Left + LeftMargin;
   const int32_t x = x0 + GetLevel(*item) * Indent;
@@ -51,8 +52,7 @@ void NTreeControlT<Item>::PaintItem(NDrawer& drawer, const NRect& rowRect, const
     shown->Paint(caption, drawer, {content, rowRect.Top, rowRect.Right, rowRect.Bottom}, 1, 255);
   if (checkBox) {
     const int32_t top = rowRect.Top + RowHeight / 2 - CheckBoxSize / 2;
-    NTreeControlDetail::PaintCheckBox(drawer, {x, top, x + CheckBoxSize - 1, top + CheckBoxSize - 1},
-                                      paintFlags);
+    PaintRowCheckBox(drawer, {x, top, x + CheckBoxSize - 1, top + CheckBoxSize - 1}, paintFlags);
   }
   drawer.SetState(drawerState);
 }
@@ -61,6 +61,11 @@ void NTreeControlT<Item>::PaintItem(NDrawer& drawer, const NRect& rowRect, const
 template <class Item>
 void NTreeControlT<Item>::PaintLines(NDrawer& drawer, Item& item, const NRect& row,
                                      int32_t x0, int32_t x) {
+  NStyleBase* style = GetStyleInstance();
+  if (!style) return;
+  const auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    style->PaintTreeLine(this, drawer, x1, y1, x2, y2);
+  };
   int32_t lx = x0 + (GetLevel(item) - 1) * Indent + LineOffset;
   const int32_t my = (row.Top + row.Bottom) / 2;
   const int32_t bottom = item.Next ? row.Bottom : my;
@@ -69,16 +74,17 @@ void NTreeControlT<Item>::PaintLines(NDrawer& drawer, Item& item, const NRect& r
     // minus into a plus.
     const int32_t left = lx - ExpanderSize / 2, top = my - ExpanderSize / 2;
     const NRect box{left, top, left + ExpanderSize, top + ExpanderSize};
-    NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, box.Top - 1);
-    if (item.Next) NTreeControlDetail::PaintLine(drawer, lx, box.Bottom + 1, lx, bottom);
-    NTreeControlDetail::PaintLine(drawer, box.Right + 1, my, x - LineGap, my);
-    NTreeControlDetail::PaintExpander(drawer, box, (item.Flags & NTreeItemFlags::kOpen) != 0);
+    line(lx, row.Top, lx, box.Top - 1);
+    if (item.Next) line(lx, box.Bottom + 1, lx, bottom);
+    line(box.Right + 1, my, x - LineGap, my);
+    style->PaintTreeExpander(this, drawer, box, (box.Left + box.Right) / 2,
+                             (box.Top + box.Bottom) / 2, (item.Flags & NTreeItemFlags::kOpen) != 0);
   } else {
-    NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, bottom);
-    NTreeControlDetail::PaintLine(drawer, lx, my, x - LineGap, my);
+    line(lx, row.Top, lx, bottom);
+    line(lx, my, x - LineGap, my);
   }
   for (const Item* up = item.Parent; up && (ShowRoot || up != Root); up = up->Parent) {
     lx -= Indent;
-    if (up->Next) NTreeControlDetail::PaintLine(drawer, lx, row.Top, lx, row.Bottom);
+    if (up->Next) line(lx, row.Top, lx, row.Bottom);
   }
 }

@@ -130,4 +130,10 @@ public:
   int16_t SecondValueAlpha = -1;
   // Where the control stands among a caption's items, lowest first.
   int8_t CaptionOrder = 0;
+
+  // -- Item text shade ----------------------------------------------------------
+  // The inversion of the control's own element. A style that paints rows,
+  // tabs or menu bar titles sets Inverted for each item's text and returns
+  // it to this one where an item takes its parent's shade.
+  bool ElementInversion = false;
 };

@@ -79,3 +79,112 @@ void NStyleBase::PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, cons
 void NStyleBase::GetSelectorColor(uint32_t& colour, const NWindowControl* control) {
   GetColor(colour, 1, control, control ? control->GetStateFlags() : 0);
 }
+
+// -- Element parts ---------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kTextColour = 0;
+constexpr int32_t kShapeColour = 1;
+constexpr int32_t kCursorArrow = 0;
+constexpr int32_t kCursorLink = 4;
+constexpr int32_t kCursorMove = 9;
+constexpr int32_t kTabSetElement = 22;
+constexpr uint8_t kRowTintAlpha = 112;
+constexpr uint8_t kUncheckedAlpha = 112;
+constexpr uint8_t kTreeLineAlpha = 96;
+constexpr uint8_t kExpanderFrameAlpha = 160;
+constexpr uint32_t kTabAlpha = 0x38;
+constexpr uint32_t kSelectedTabAlpha = 0x90;
+constexpr uint32_t kSplitterAlpha = 0x60;
+constexpr uint32_t kDraggedSplitterAlpha = 0xC0;
+
+NColor WithAlpha(uint32_t value, uint8_t alpha) {
+  NColor colour(value);
+  colour.Alpha = static_cast<uint8_t>((colour.Alpha + 1) * alpha >> 8);
+  return colour;
+}
+
+uint32_t ReplacedAlpha(uint32_t colour, uint32_t alpha) {
+  return (colour & 0xFFFFFFu) | (alpha & 0xFFu) << 24;
+}
+
+NPen PenIn(NColor colour) {
+  NPen pen;
+  pen.Color = colour;
+  return pen;
+}
+
+} // namespace
+
+int32_t NStyleBase::GetScrollBarCursor(const NWindowControl* bar, int32_t offset,
+                                       const NScrollBarSpan& span) {
+  return ScrollBarCursorAt(GetScrollBarArrowLength(bar), offset, span);
+}
+
+int32_t NStyleBase::ScrollBarCursorAt(int32_t arrow, int32_t offset, const NScrollBarSpan& span) {
+  if (span.Dragging || (offset >= span.LocatorStart && offset <= span.LocatorEnd))
+    return kCursorMove;
+  if (offset < arrow || offset > span.Length - arrow) return kCursorLink;
+  return kCursorArrow;
+}
+
+void NStyleBase::PaintCheckIcon(NDrawer& drawer, int32_t check, const NRect& rect) {
+  const bool enabled = (drawer.GetState() & 1) != 0;
+  drawer.Rectangle(rect, WithAlpha(drawer.GetColor(kTextColour), enabled ? 255 : kUncheckedAlpha),
+                   BlendMode::AlphaBlend);
+  if (check == 0) return;
+  const NRect mark{rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3};
+  drawer.FillRectangle(mark,
+                       WithAlpha(drawer.GetColor(kShapeColour), check == 2 ? kUncheckedAlpha : 255),
+                       BlendMode::AlphaBlend);
+}
+
+void NStyleBase::PaintListItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                               uint8_t itemFlags, bool highlighted) {
+  (void)control;
+  if (itemFlags & kItemSelected)
+    drawer.FillRectangle(rect, WithAlpha(drawer.GetColor(kShapeColour), kRowTintAlpha),
+                         BlendMode::AlphaBlend);
+  if (highlighted)
+    drawer.Rectangle(rect, WithAlpha(drawer.GetColor(kShapeColour), 255), BlendMode::AlphaBlend);
+}
+
+void NStyleBase::PaintTreeExpander(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                                   int32_t centreX, int32_t centreY, bool expanded) {
+  (void)control;
+  drawer.Rectangle(rect, WithAlpha(drawer.GetColor(kTextColour), kExpanderFrameAlpha),
+                   BlendMode::AlphaBlend);
+  const NPen pen = PenIn(WithAlpha(drawer.GetColor(kTextColour), 255));
+  drawer.Line(NPoint{rect.Left + 2, centreY}, NPoint{rect.Right - 2, centreY}, pen);
+  if (!expanded) drawer.Line(NPoint{centreX, rect.Top + 2}, NPoint{centreX, rect.Bottom - 2}, pen);
+}
+
+void NStyleBase::PaintTreeLine(NWindowControl* control, NDrawer& drawer, int32_t x0, int32_t y0,
+                               int32_t x1, int32_t y1) {
+  (void)control;
+  drawer.Line(NPoint{x0, y0}, NPoint{x1, y1},
+              PenIn(WithAlpha(drawer.GetColor(kTextColour), kTreeLineAlpha)));
+}
+
+void NStyleBase::PaintTabItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                              bool selected) {
+  uint32_t shape = 0;
+  GetColor(shape, kShapeColour, control, control->GetStateFlags());
+  if (control->StyleElement == kTabSetElement)
+    drawer.FillRectangle(rect,
+                         NColor(ReplacedAlpha(shape, selected ? kSelectedTabAlpha : kTabAlpha)),
+                         BlendMode::AlphaBlend);
+  else if (selected)
+    drawer.FillRectangle(rect, NColor(shape), BlendMode::AlphaBlend);
+}
+
+void NStyleBase::PaintSplitter(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                               int32_t direction, bool dragging) {
+  (void)direction;
+  uint32_t shape = 0;
+  GetColor(shape, kShapeColour, control, control->GetStateFlags());
+  drawer.FillRectangle(
+      rect, NColor(ReplacedAlpha(shape, dragging ? kDraggedSplitterAlpha : kSplitterAlpha)),
+      BlendMode::AlphaBlend);
+}

@@ -169,6 +169,55 @@ public:
   virtual void PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, const NRect& cell,
                                 bool hot, bool enabled);
 
+  // -- Element parts ------------------------------------------------------------
+  // The small parts of list, tree, tab set, splitter and scroll bar controls,
+  // which the controls ask the style for. The plain answers below are what
+  // these controls drew before a textured style had its own; rectangles in
+  // control coordinates, the drawer's state (bit 0 enabled, 1 focused,
+  // 2 highlighted, 3 clicked) already set for the part.
+
+  // Where a scroll bar stands along its axis: its length, its thumb's first
+  // and last offsets and whether the thumb is being dragged.
+  struct NScrollBarSpan {
+    int32_t Length = 0;
+    int32_t LocatorStart = 0;
+    int32_t LocatorEnd = -1;
+    bool Dragging = false;
+  };
+  // The cursor over offset along the bar: 9 "move" while dragging or on
+  // the thumb, 4 "link" on an arrow, else 0 "arrow".
+  virtual int32_t GetScrollBarCursor(const NWindowControl* bar, int32_t offset,
+                                     const NScrollBarSpan& span);
+  // That rule for arrows arrow long.
+  static int32_t ScrollBarCursorAt(int32_t arrow, int32_t offset, const NScrollBarSpan& span);
+  // A row's check box for check state 0 off, 1 or 3 on, 2 undetermined: a
+  // frame in the text colour, filled in the shape colour when checked.
+  virtual void PaintCheckIcon(NDrawer& drawer, int32_t check, const NRect& rect);
+  // A list or tree row's background; itemFlags bit 2 enabled, bit 3
+  // selected. Selected rows are tinted in the shape colour, highlighted ones
+  // (the current row of a multiple selection) framed in it.
+  static constexpr uint8_t kItemEnabled = 0x04;
+  static constexpr uint8_t kItemSelected = 0x08;
+  virtual void PaintListItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                             uint8_t itemFlags, bool highlighted);
+  // A tree item's open/close box around (centreX, centreY) in rect: framed,
+  // a minus, and a plus while closed.
+  virtual void PaintTreeExpander(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                                 int32_t centreX, int32_t centreY, bool expanded);
+  // One of the lines joining a tree's items.
+  virtual void PaintTreeLine(NWindowControl* control, NDrawer& drawer, int32_t x0, int32_t y0,
+                             int32_t x1, int32_t y1);
+  // A tab's background across the tab set's height: shape-tinted tabs on a
+  // "tabset" element, else only the selected tab filled.
+  virtual void PaintTabItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                            bool selected);
+  // A splitter bar between two cells: direction 2 a bar between columns,
+  // else between rows; a plain style tints it, darker while dragged.
+  static constexpr int32_t kSplitterBetweenColumns = 2;
+  static constexpr int32_t kSplitterBetweenRows = 1;
+  virtual void PaintSplitter(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                             int32_t direction, bool dragging);
+
   // Atomic; the window manager's registry deletes the style at the last release.
   int32_t AddReference() { return ++mReferences; }
   int32_t DropReference() { return --mReferences; }

@@ -160,6 +160,68 @@ public:
   const NXmlElement& GetSettings() const { return mSettings; }
 
   // -- Element operations (NTexturedStyleOperations.cpp) --
+  // What the controls ask of their element: content rectangles, outer
+  // sizes, the scroll bar's arrows and cursor, the tracker's value
+  // geometry, the knob's text size, and the small parts of rows, tabs, menu
+  // bars and splitters painted from the element definitions.
+
+  // Knobs and rotators: a content band of the knob's frame height across
+  // the control (right of the knob with a value button); trackers asking
+  // for a value button: its rectangle; others NStyle's. Then moved by the
+  // element's content offset, and a pressed button's by its content move.
+  void GetContentRects(const NWindowControl* control, NRect& frame, NRect& content) override;
+  // Knobs and rotators hold their knob, scroll bars their image and bar
+  // size, progress bars their normal image; others NStyle's.
+  NSize GetOuterSize(const NWindowControl* control, NSize content, int32_t kind) override;
+  // The element's arrow size and locator minimal size along the bar: the
+  // lengths the scroll bar's clicks, drags and locator go by.
+  int32_t GetScrollBarArrowLength(const NWindowControl* control) const override;
+  int32_t GetScrollBarMinThumbLength(const NWindowControl* control) const override;
+  // 9 "move" while dragging, 4 "link" on an arrow, else 9 on the locator,
+  // 0 off it.
+  int32_t GetScrollBarCursor(const NWindowControl* bar, int32_t offset,
+                             const NScrollBarSpan& span) override;
+  // The "controlcheckbox" icon of the state, fitted and centred, in the
+  // shape colour at the icon alpha times the drawer state's alphas.
+  void PaintCheckIcon(NDrawer& drawer, int32_t check, const NRect& rect) override;
+  // The list's (a menu's, for element 23) selected item and selector sets.
+  void PaintListItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                     uint8_t itemFlags, bool highlighted) override;
+  // A circle in the line colour, a plus in its contrast while closed.
+  void PaintTreeExpander(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                         int32_t centreX, int32_t centreY, bool expanded) override;
+  void PaintTreeLine(NWindowControl* control, NDrawer& drawer, int32_t x0, int32_t y0, int32_t x1,
+                     int32_t y1) override;
+  // The item or selected item set of the tab set and the menu bar.
+  void PaintTabItem(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                    bool selected) override;
+  void PaintMenuBarItem(NWindowControl* control, NDrawer& drawer, const NRect& cell, bool hot,
+                        bool enabled) override;
+  // "vimage" between columns, "himage" between rows; dragging is clicked.
+  void PaintSplitter(NWindowControl* control, NDrawer& drawer, const NRect& rect,
+                     int32_t direction, bool dragging) override;
+
+  // (position - p) / (q - p) of the horizontal tracker over the control's
+  // rectangle, not limited to 0..1; 0 when q = p.
+  double TrackerPositionToValue(const NWindowControl* control, int32_t position) const;
+  // The value button of the horizontal or vertical tracker over the
+  // control's rectangle; empty without one.
+  NRect GetTrackerValueButtonRect(const NWindowControl* control) const;
+  NRect GetVTrackerValueButtonRect(const NWindowControl* control) const;
+  // Widens (width, height) to the knob's or the rotator's texts; sets the
+  // control's font as it measures.
+  void MeasureKnobText(NWindowControl* control, int32_t& width, int32_t& height);
+  // The hooks the value controls call them through: the tracker's position
+  // and value rectangles, and the knob's text as its extra size.
+  double GetTrackerPosition(const NWindowControl* control, const NRect& client, bool textRoom,
+                            int32_t x) override;
+  NRect GetTrackerTextRect(const NWindowControl* control, const NRect& client, NSize textSize,
+                           bool textRoom) override;
+  NRect GetVerticalSliderTextRect(const NWindowControl* control, const NRect& client,
+                                  NSize textSize) override;
+  NSize MeasureText(const NWindowControl* control) override;
+  NSize GetKnobExtraSize(const NWindowControl* control, NSize labelSize) override;
+
   // -- Caption panel (NTexturedStyleCaption.cpp) --
   // The room a control's caption takes: the strip's height, with the
   // element's vertical border unless its background runs under the caption,
