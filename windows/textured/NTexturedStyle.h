@@ -1,0 +1,259 @@
+#pragma once
+// The style read from an XML style definition: on top of NStyle's fonts,
+// colours and metrics it holds one element definition per kind of control
+// (frames, buttons, check boxes, trackers, knobs, scroll bars, item rows and
+// the list, tree and splitter parts), the per-element table of borders and
+// inversion sets built from them, and paints every control's element. A
+// window whose display scale differs from the one the style was read for is
+// served by a copy read at that scale; the copies live with the style.
+//
+// Where the operations live: construction, description, Clone and
+// destruction in NTexturedStyle.cpp; reading the definition and the element
+// table in NTexturedStyleRead.cpp; the per-window copies in
+// NTexturedStyleCopies.cpp; painting and the inversion update in
+// NTexturedStylePaint.cpp; Load, StoreSettings and IsSameSettings in
+// NTexturedStyleSettings.cpp. GUI thread; nothing here locks.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap/NAlphaMask.h"
+#include "io/NXmlElement.h"
+#include "text/NString.h"
+#include "windows/styles/NStyle.h"
+#include "windows/styles/NStyleStateImages.h"
+#include "windows/textured/elements/NStyleControlElements.h"
+#include "windows/textured/elements/NStyleFrameElement.h"
+#include "windows/textured/elements/NStyleKnobElement.h"
+#include "windows/textured/elements/NStyleTrackerElement.h"
+
+class NDrawer;
+class NWindowControl;
+class NWindowsModule;
+
+class NTexturedStyle : public NStyle {
+public:
+  // The style elements by index (NStyleNames::kElements).
+  enum Element : int32_t {
+    kEmpty,
+    kNoBackground,
+    kWindow,
+    kPanel,
+    kControl,
+    kDisplay,
+    kEditor,
+    kStatic,
+    kButton,
+    kCaptionButton,
+    kCheckBox,
+    kTracker,
+    kVTracker,
+    kRotator,
+    kKnob,
+    kHScrollBar,
+    kVScrollBar,
+    kEdit,
+    kSwitcher,
+    kValue,
+    kSelector,
+    kProgressBar,
+    kTabSet,
+    kMenu,
+    kMenuBar,
+  };
+
+  // What the style answers of an element: its borders and content offsets,
+  // whether a click toggles its inversion, and the state image set whose
+  // chosen image decides a control's inversion (null: the parent's).
+  struct ElementEntry {
+    int32_t BorderX = 0;
+    int32_t BorderY = 0;
+    int32_t ContentOffsetX = 0;
+    int32_t ContentOffsetY = 0;
+    bool InvertClicked = false;
+    NStyleStateImages* Inversion = nullptr;
+  };
+
+  // The control check box icons of list and tree rows.
+  struct CheckIcons {
+    NAlphaMask On;
+    NAlphaMask Off;
+    NAlphaMask Grayed;
+    uint8_t Alpha = 255;
+  };
+
+  // Empty: every definition cleared, no settings, window scale 1.0, no copies.
+  NTexturedStyle();
+  // The copies first (a shared resource library stays with the style that
+  // owns it), then the definitions and the NStyle part.
+  ~NTexturedStyle() override;
+  NTexturedStyle(const NTexturedStyle&) = delete;
+  NTexturedStyle& operator=(const NTexturedStyle&) = delete;
+
+  // Kind 1, "NTexturedStyle", "Universal textured style using XML definition".
+  void GetDescription(NStyleDescription& description) const override;
+  // A new, empty textured style.
+  std::unique_ptr<NStyleBase> Clone() const override;
+
+  // -- Settings (NTexturedStyleSettings.cpp) ----------------------------------
+
+  // Loads the style file settings name (falling back to "Zeza", then to the
+  // first style or resource library file of the style folder) and applies
+  // settings; nothing when the resources are fixed. Raises "No styles are
+  // available. Please reinstall the software." when the folder has none.
+  void Load(NXmlElement& settings);
+  // The textured style's settings loading: Load.
+  void LoadSettings(NXmlElement& settings) override;
+  // NStyle's settings and "Style", the style name.
+  void StoreSettings(NXmlElement& settings) const override;
+  // Same "Style" (case ignored), then NStyle's comparison.
+  bool IsSameSettings(NXmlElement& settings) override;
+  // Whether name may be joined to the style folder: not empty, no path
+  // separator, no "..", no drive, no NUL.
+  static bool IsSafeStyleName(const NString& name);
+
+  // -- Reading (NTexturedStyleRead.cpp) ---------------------------------------
+
+  // Drops the copies, reads NStyle's part, every element definition and
+  // builds the element table. The element readers' NExceptions pass on; a
+  // missing "controlcheckbox" icon attribute raises "Could not find required
+  // attribute ({0}).".
+  void ReadStyle(NWindowsModule* owner) override;
+
+  // -- Per-window copies (NTexturedStyleCopies.cpp) ---------------------------
+
+  // The style itself when window's display scale is this style's, else the
+  // copy read at that scale (made on first use; the style itself when making
+  // it fails).
+  NStyleBase* GetForWindow(NWindowControl* window) override;
+  // The display scale this instance was read for.
+  double GetWindowScale() const { return mWindowScale; }
+  int32_t GetCopyCount() const { return static_cast<int32_t>(mCopies.size()); }
+
+  // -- Painting (NTexturedStylePaint.cpp) -------------------------------------
+
+  // Sets the control's inverted flag from the state image its element's
+  // inversion set chooses for the control's state (the parent's without one).
+  void UpdateControlInversion(NWindowControl* control) override;
+  // Paints the control's element over {0, 0, width - 1, height - 1}.
+  void PaintControl(NWindowControl* control, NDrawer& drawer) override;
+  // NStyle's answer, toggled by the element's invertclicked while clicked.
+  bool IsInverted(const NWindowControl* control, uint8_t flags) const override;
+
+  // -- Element table and caption strips ---------------------------------------
+
+  // (border x, border y) of the element's entry; kind is not used.
+  NSize GetElementBorder(int32_t element, int32_t kind) override;
+  // The caption strip's height of a frame element, with its top border
+  // unless nativeWindow; 0 for other elements and caption types.
+  int32_t GetCaptionHeight(int32_t element, int32_t captionType, bool nativeWindow) override;
+  // The caption strip (types 1 small, 2 normal, 3 large) of a frame element
+  // (window, panel, control, display, editor, edit, menu); null otherwise.
+  NStyleCaption* GetCaptionStrip(int32_t element, int32_t captionType);
+  // The frame definition a frame element paints with (display and editor
+  // through their fallbacks); null for other elements.
+  NStyleFrameElement* GetFrameElement(int32_t element);
+  // The entry of an element index 0 to 24; an empty entry for others.
+  const ElementEntry& GetElementEntry(int32_t element) const;
+  const NString& GetStyleName() const { return mStyleName; }
+  const NXmlElement& GetSettings() const { return mSettings; }
+
+  // -- Element operations (NTexturedStyleOperations.cpp) --
+  // -- Caption panel (NTexturedStyleCaption.cpp) --
+
+  // -- Element definitions, as read -------------------------------------------
+
+  NStyleFrameElement WindowFrame;
+  NStyleFrameElement PanelFrame;
+  NStyleFrameElement ControlFrame;
+  NStyleFrameElement MenuFrame;
+  NStyleFrameElement EditFrame;
+  NStyleFrameElement OwnDisplayFrame;
+  NStyleFrameElement OwnEditorFrame;
+  NStyleStateImages OwnValue;
+  NStyleStateImages OwnSelector;
+  // Each names its own definition or the one it falls back to.
+  NStyleFrameElement* Display = &ControlFrame;
+  NStyleFrameElement* Editor = &ControlFrame;
+  NStyleStateImages* Value = &EditFrame.Body;
+  NStyleStateImages* Selector = &EditFrame.Body;
+
+  NStyleButtonElement Button;
+  NStyleButtonElement CaptionButton;
+  NStyleCheckElement CheckBox;
+  NStyleCheckElement RadioButton;
+  NStyleTrackerElement Tracker;
+  NStyleTrackerElement VTracker;
+  NStyleTrackerElement ProgressBar;
+  NStyleKnobElement Rotator;
+  NStyleKnobElement Knob;
+  // The variants by the control's place (control, display, editor); each
+  // names its own definition when enabled, else the plain rotator or knob.
+  enum Place : int32_t { kInControl, kInDisplay, kInEditor, kPlaceCount };
+  NStyleKnobElement RotatorVariants[kPlaceCount];
+  NStyleKnobElement KnobVariants[kPlaceCount];
+  NStyleKnobElement* RotatorIn[kPlaceCount] = {&Rotator, &Rotator, &Rotator};
+  NStyleKnobElement* KnobIn[kPlaceCount] = {&Knob, &Knob, &Knob};
+
+  NStyleScrollBarElement HScrollBar;
+  NStyleScrollBarElement VScrollBar;
+  NStyleItemElement TabSet;
+  NStyleItemElement MenuBar;
+
+  CheckIcons ControlCheckIcons;
+  NStyleStateImages ListSelector;
+  NStyleStateImages ListSelectedItem;
+  NStyleStateImages MenuSelector;
+  NStyleStateImages MenuSelectedItem;
+  int32_t TreeParentCrossOffset = 3;
+  bool TreeInvertLineColor = false;
+  NStyleStateImages VSplitter;
+  NStyleStateImages HSplitter;
+
+  // The rotator or knob definition for a control of element 13 or 14 at its
+  // place (its nearest container: control, display or editor).
+  NStyleKnobElement& GetKnobFor(const NWindowControl* control);
+
+private:
+  // Reading steps (NTexturedStyleRead.cpp).
+  void ClearDefinitions();
+  void ReadFrames(NXmlElement& root);
+  void ReadControls(NXmlElement& root);
+  void ReadKnobs(NXmlElement& root);
+  void ReadParts(NXmlElement& root);
+  void ReadCheckIcons(NXmlElement& root);
+  void BuildElementTable();
+  void SetEntry(int32_t element, const NStyleStateImages& source, NStyleStateImages* inversion,
+                bool layoutBorder);
+  void GrowFrameBorder(int32_t element, const NStyleFrameElement& frame);
+
+  // Copies (NTexturedStyleCopies.cpp).
+  NTexturedStyle* FindCopy(double scale) const;
+  NTexturedStyle* MakeCopy(double scale);
+  void DeleteCopies();
+
+  // Painting steps (NTexturedStylePaint.cpp).
+  void PaintFrame(NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t flags);
+  void PaintResizeGrip(NWindowControl* control, NDrawer& drawer, const NRect& rect);
+  void PaintCheckBox(NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t flags);
+  void PaintTracker(NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t flags);
+  void PaintScrollBar(NWindowControl* control, NDrawer& drawer, const NRect& rect, uint8_t flags);
+  // The state set in use for an element's inversion update.
+  NStyleStateImages* GetInversionSet(const NWindowControl* control);
+
+  // Loading steps (NTexturedStyleSettings.cpp).
+  bool LoadNamedStyle(const NString& folder, NXmlElement& settings);
+  void LoadStyleFile(const NString& path);
+  void LoadFirstStyleFile(const NString& folder);
+
+  ElementEntry mElements[kElementCount];
+  NString mStyleName;
+  double mWindowScale = 1.0;
+  NXmlElement mSettings;
+  std::vector<std::unique_ptr<NTexturedStyle>> mCopies;
+};
+
+// Makes the textured style the window manager's style kind and the GUI
+// modules' style loader (NWindowsModule::CreateStyle).
+void InstallTexturedStyle();
