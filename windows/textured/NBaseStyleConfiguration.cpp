@@ -1,5 +1,7 @@
 #include "windows/textured/NBaseStyleConfiguration.h"
 
+#include <algorithm>
+
 #include "core/NEventQueue.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
@@ -48,12 +50,28 @@ void NBaseStyleConfiguration::MakeStyleUnique() {
 
 void NBaseStyleConfiguration::Refresh(bool makeUnique) {
   if (makeUnique) MakeStyleUnique();
+  int32_t width = 0, height = 0;
+  const bool keepPresets = ShownPresetsSize(width, height);
   NStyle& style = *mStyle;
   style.ReadStyle(style.GetOwner());
   mChanged = true;
   if (NWindows* manager = NWindows::GetManager()) manager->UpdateStyle(&style);
+  // The re-styled presets window keeps at least its size and stays in front.
+  int32_t newWidth = 0, newHeight = 0;
+  if (keepPresets && ShownPresetsSize(newWidth, newHeight)) {
+    NPresetManagerWindow& presets = *mSchemes.GetPresetsWindow();
+    presets.SetSize(std::max(newWidth, width), std::max(newHeight, height));
+    presets.BringToFront();
+    return;
+  }
+  BringToFront();
+}
+
+bool NBaseStyleConfiguration::ShownPresetsSize(int32_t& width, int32_t& height) {
   NPresetManagerWindow* presets = mSchemes.GetPresetsWindow();
-  if (presets == nullptr || !presets->IsShown()) BringToFront();
+  if (presets == nullptr) return false;
+  presets->GetSize(width, height);
+  return width > 0 && height > 0 && presets->IsShown();
 }
 
 void NBaseStyleConfiguration::OnCancel(NControlEventData&) {

@@ -31,7 +31,9 @@ public:
   // written then).
   virtual void Apply(bool styleChanged, bool schemeLoaded) = 0;
   // Reads the style again and re-styles every window; makeUnique first gives
-  // the module a style of its own when it shares one.
+  // the module a style of its own when it shares one. A shown scheme presets
+  // window then keeps at least its size and comes to the front, else this
+  // window does.
   void Refresh(bool makeUnique);
   // The Cancel button: the settings at opening again, in every window, and
   // the modal run ends with 2.
@@ -50,6 +52,8 @@ protected:
   void MakeStyleUnique();
 
 private:
+  // The scheme presets window's size, when it is open with a size and shown.
+  bool ShownPresetsSize(int32_t& width, int32_t& height);
   // The scheme manager loaded a scheme into the style: applied once the
   // posted event runs.
   void OnSchemeLoaded(NEventData& data);

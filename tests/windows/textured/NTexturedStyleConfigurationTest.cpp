@@ -6,6 +6,7 @@
 #include "controls/NButton.h"
 #include "controls/NSelector.h"
 #include "gui/NCaptionButton.h"
+#include "presets/NPresetManagerWindow.h"
 #include "windows/colors/NColorButton.h"
 
 namespace {
@@ -187,6 +188,44 @@ TEST_F(TexturedStyleConfigurationTest, CancelRestoresStyleSizeAndColoursInEveryW
   EXPECT_EQ(first.restyles, 4);
   EXPECT_EQ(second.restyles, 4);
   EXPECT_EQ(Utf8(configuration.GetSettingsAtOpening().GetAttributeText("Style", NString())), "Zeza");
+}
+
+} // namespace
+
+namespace {
+
+// A scheme presets window that the re-styling made smaller.
+class ShrinkingPresetsWindow : public NPresetManagerWindow {
+public:
+  bool IsShown() override { return shown; }
+  void GetSize(int32_t& width, int32_t& height) override {
+    width = size[0];
+    height = size[1];
+    size[0] = 250; // what the next look finds
+  }
+  void SetSize(int32_t width, int32_t height) override { set = {width, height}; }
+  void BringToFront() override { ++raised; }
+
+  bool shown = true;
+  int32_t size[2] = {300, 200};
+  std::pair<int32_t, int32_t> set{0, 0};
+  int32_t raised = 0;
+};
+
+TEST_F(TexturedStyleConfigurationTest, AShownSchemesWindowKeepsItsSizeAndComesToTheFront) {
+  WriteStyleFiles({"Zeza"});
+  LoadStyle("<s Style=\"Zeza\"/>");
+  NTexturedStyleConfiguration& configuration = Open();
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    auto presets = std::make_unique<ShrinkingPresetsWindow>();
+    ShrinkingPresetsWindow& fake = *presets;
+    fake.shown = shown;
+    configuration.GetSchemes().SetPresetsWindow(std::move(presets));
+    configuration.Refresh(false);
+    EXPECT_EQ(fake.set, shown ? std::make_pair(300, 200) : std::make_pair(0, 0));
+    EXPECT_EQ(fake.raised, shown ? 1 : 0);
+  }
 }
 
 } // namespace
