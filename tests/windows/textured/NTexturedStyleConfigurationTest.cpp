@@ -7,6 +7,7 @@
 #include "controls/NSelector.h"
 #include "gui/NCaptionButton.h"
 #include "presets/NPresetManagerWindow.h"
+#include "windows/textured/NTexturedStyle.h"
 #include "windows/colors/NColorButton.h"
 
 namespace {
@@ -226,6 +227,22 @@ TEST_F(TexturedStyleConfigurationTest, AShownSchemesWindowKeepsItsSizeAndComesTo
     EXPECT_EQ(fake.set, shown ? std::make_pair(300, 200) : std::make_pair(0, 0));
     EXPECT_EQ(fake.raised, shown ? 1 : 0);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TexturedStyleConfigurationTest, TheTexturedStyleMakesTheStylesWindowForItself) {
+  NTexturedStyle style;
+  style.SetFolder(NString::FromAnsi((folder / "").c_str()));
+  NControl& parent = MakeWindow();
+  std::unique_ptr<NWindowControl> made(style.CreateSettingsPanel(&parent));
+  auto* configuration = dynamic_cast<NTexturedStyleConfiguration*>(made.get());
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_EQ(&configuration->GetConfiguredStyle(), &style);
+  EXPECT_EQ(configuration->Caption, NString("Style configuration"));
+  EXPECT_EQ(style.CreateSettingsPanel(nullptr), nullptr);
 }
 
 } // namespace
