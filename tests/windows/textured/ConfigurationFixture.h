@@ -44,6 +44,12 @@ public:
     LoadResources(stream);
     NStyle::LoadSettings(settings);
   }
+  // A new style of the same folder, without settings.
+  std::unique_ptr<NStyleBase> Clone() const override {
+    auto clone = std::make_unique<ConfigStyle>();
+    clone->SetFolder(GetFolder());
+    return clone;
+  }
   void StoreSettings(NXmlElement& settings) const override {
     NStyle::StoreSettings(settings);
     settings.SetAttribute("Style", NVariant(Name));

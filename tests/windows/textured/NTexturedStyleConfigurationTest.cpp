@@ -246,3 +246,31 @@ TEST_F(TexturedStyleConfigurationTest, TheTexturedStyleMakesTheStylesWindowForIt
 }
 
 } // namespace
+
+namespace {
+
+// The module shares its style: a change goes to a copy of the module's own,
+// which the window then shows and edits; the shared style stays as it was.
+TEST_F(TexturedStyleConfigurationTest, AChangeOfASharedStyleGoesToTheModulesOwnCopy) {
+  WriteStyleFiles({"Zeza"});
+  LoadStyle("<s Style=\"Zeza\" MainColor1=\"FFFFFF\"/>");
+  configStyle.AddReference();
+  configStyle.AddReference(); // the module's and another module's
+  NTexturedStyleConfiguration& configuration = Open();
+  configuration.Colours[1] = 0xFF0000FFu;
+  configuration.Apply(false, false);
+  auto* copy = dynamic_cast<ConfigStyle*>(module->CurrentStyle);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, &configStyle);
+  EXPECT_EQ(&configuration.GetConfiguredStyle(), copy);
+  EXPECT_EQ(configuration.GetStyle(), copy);
+  EXPECT_EQ(copy->GetMainColorAsSet(1), 0xFF0000FFu);
+  EXPECT_EQ(configStyle.GetMainColorAsSet(1), 0xFFFFFFFFu) << "the shared style is untouched";
+  EXPECT_EQ(configStyle.GetReferenceCount(), 1);
+  EXPECT_EQ(configuration.GetSchemes().GetSchemeStyle(), copy);
+  window.reset();
+  module->CurrentStyle = &configStyle;
+  NWindows::GetManager()->ReleaseStyle(copy);
+}
+
+} // namespace
