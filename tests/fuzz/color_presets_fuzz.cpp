@@ -13,8 +13,8 @@
 
 #include "FuzzDocument.h"
 #include "FuzzStyle.h"
-#include "core/NException.h"
 #include "controls/NEdit.h"
+#include "core/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "gui/NControl.h"
 #include "io/NXmlElement.h"

@@ -10,9 +10,8 @@
 namespace {
 
 NControl* RootOf(NControl* parent) {
-  NControl* root = parent->GuiModule
-                       ? dynamic_cast<NControl*>(parent->GuiModule->GetRootControl())
-                       : nullptr;
+  NControl* root =
+      parent->GuiModule ? dynamic_cast<NControl*>(parent->GuiModule->GetRootControl()) : nullptr;
   return root ? root : parent->Window;
 }
 
@@ -88,4 +87,6 @@ void NBaseStyleConfiguration::OnSchemeLoaded(NEventData& data) {
   mSchemeLoaded.Post(NEventQueue::ProcessQueue(), data);
 }
 
-void NBaseStyleConfiguration::OnSchemeLoadedPosted(NEventData&) { Apply(false, true); }
+void NBaseStyleConfiguration::OnSchemeLoadedPosted(NEventData&) {
+  Apply(false, true);
+}

@@ -38,8 +38,7 @@ bool NColorSchemeManager::GetPresetCaption(NXmlElement& element, NCaptionHandle&
   return true;
 }
 
-bool NColorSchemeManager::EditNewPresetInfo(NXmlElement& element, int32_t, void*, bool,
-                                            NString&) {
+bool NColorSchemeManager::EditNewPresetInfo(NXmlElement& element, int32_t, void*, bool, NString&) {
   if (mStyle == nullptr) return true;
   for (int32_t i = 0; i < NStyle::kMainColorCount; ++i)
     element.SetAttribute(kMainColorKeys[i], NVariant(FormatHexColor(mStyle->GetMainColorAsSet(i))));

@@ -62,8 +62,12 @@ constexpr const char* kOkHelp =
 constexpr const char* kCancelHelp =
     "<name><img icon=cancel> Cancel</name> button cancels any changes.";
 
-NString Ansi(const char* text) { return NString::FromAnsi(text); }
-NCaptionHandle Text(const char* text) { return NCaptionHandle(Ansi(text), kTextFlags); }
+NString Ansi(const char* text) {
+  return NString::FromAnsi(text);
+}
+NCaptionHandle Text(const char* text) {
+  return NCaptionHandle(Ansi(text), kTextFlags);
+}
 
 const NXmlKey kMainColorKeys[NStyle::kMainColorCount] = {"MainColor0", "MainColor1", "MainColor2",
                                                          "MainColor3", "MainColor4"};
@@ -219,6 +223,10 @@ void NTexturedStyleConfiguration::Apply(bool styleChanged, bool schemeLoaded) {
   GetSchemes().SetStyleName(GetSelectedStyleName());
 }
 
-void NTexturedStyleConfiguration::OnStylePicked(NControlEventData&) { Apply(true, false); }
+void NTexturedStyleConfiguration::OnStylePicked(NControlEventData&) {
+  Apply(true, false);
+}
 
-void NTexturedStyleConfiguration::OnValueChanged(NControlEventData&) { Apply(false, false); }
+void NTexturedStyleConfiguration::OnValueChanged(NControlEventData&) {
+  Apply(false, false);
+}

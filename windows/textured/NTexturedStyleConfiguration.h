@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NValueList.h"
 #include "core/NStringArray.h"
+#include "params/NValueList.h"
 #include "windows/styles/NStyle.h"
 #include "windows/textured/NBaseStyleConfiguration.h"
 
@@ -45,8 +45,8 @@ public:
   uint8_t InvertColors = 0;
   uint8_t EnableUpperCase = 0;
   // The style's main colours as set; the colour buttons edit them.
-  uint32_t Colours[NStyle::kMainColorCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                               0xFFFFFFFFu, 0xFFFFFFFFu};
+  uint32_t Colours[NStyle::kMainColorCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                               0xFFFFFFFFu};
 
 private:
   void BuildStylesSelector(NControl& content);

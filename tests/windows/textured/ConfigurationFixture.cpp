@@ -22,9 +22,10 @@ std::vector<uint8_t> ConfigStyle::Library() {
   std::string fonts;
   for (const char* name : {"normal", "bold", "italic", "small", "large1", "large2", "large3"})
     fonts += std::string("<") + name + " id=\"font\" height=\"11\"/>";
-  const std::string index = "<style><fonts>" + fonts + "</fonts><resources><resource id=\"font\" "
-                            "offset=\"0\" size=\"" + std::to_string(font.size()) +
-                            "\"/></resources></style>";
+  const std::string index = "<style><fonts>" + fonts +
+                            "</fonts><resources><resource id=\"font\" "
+                            "offset=\"0\" size=\"" +
+                            std::to_string(font.size()) + "\"/></resources></style>";
   std::vector<uint8_t> out;
   AppendWord(out, 0);
   AppendWord(out, static_cast<uint32_t>(index.size()));

@@ -19,8 +19,8 @@
 #include "core/FakeHomeEnvironment.h"
 #include "core/NEventQueue.h"
 #include "io/NMemoryStream.h"
-#include "io/TestFolder.h"
 #include "io/NXmlElement.h"
+#include "io/TestFolder.h"
 #include "windows/styles/NStyle.h"
 
 class ConfigStyle : public NStyle {

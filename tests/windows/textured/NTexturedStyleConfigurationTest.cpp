@@ -7,8 +7,8 @@
 #include "controls/NSelector.h"
 #include "gui/NCaptionButton.h"
 #include "presets/NPresetManagerWindow.h"
-#include "windows/textured/NTexturedStyle.h"
 #include "windows/colors/NColorButton.h"
+#include "windows/textured/NTexturedStyle.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(TexturedStyleConfiguration, TheSizeItemOfAFactorIsTheFirstItStaysUnder) {
   const struct {
     double resize;
     int32_t item;
-  } cases[] = {{0.5, 0}, {0.6, 0},  {0.61, 1}, {1.0, 3},  {1.005, 3}, {1.25, 5},
+  } cases[] = {{0.5, 0}, {0.6, 0},   {0.61, 1}, {1.0, 3},  {1.005, 3}, {1.25, 5},
                {1.4, 5}, {2.55, 10}, {3.0, 10}, {3.01, 2}, {3.5, 2}};
   for (const auto& test : cases)
     EXPECT_EQ(NTexturedStyleConfiguration::SizeIndexOf(test.resize), test.item) << test.resize;
@@ -188,7 +188,8 @@ TEST_F(TexturedStyleConfigurationTest, CancelRestoresStyleSizeAndColoursInEveryW
   EXPECT_EQ(configuration.ModalResult, 2);
   EXPECT_EQ(first.restyles, 4);
   EXPECT_EQ(second.restyles, 4);
-  EXPECT_EQ(Utf8(configuration.GetSettingsAtOpening().GetAttributeText("Style", NString())), "Zeza");
+  EXPECT_EQ(Utf8(configuration.GetSettingsAtOpening().GetAttributeText("Style", NString())),
+            "Zeza");
 }
 
 } // namespace
