@@ -297,8 +297,8 @@ TEST_F(NCheckBoxTest, ADescribedBoxShowsABoldTitleAndAParagraphAndKeepsItsCase) 
   EXPECT_TRUE(style.GetFont(NStyle::kNormal, &plain).upperCase);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    NCheckBox box(&window, NString("Described"), NString("Snap"),
-                  NString::FromAnsi(c.description), NBoolBinding(uint8_t{1}));
+    NCheckBox box(&window, NString("Described"), NString("Snap"), NString::FromAnsi(c.description),
+                  NBoolBinding(uint8_t{1}));
     EXPECT_EQ(Text(box.CaptionHandle.GetText()), c.text);
     EXPECT_TRUE(box.CaptionHandle.IsMarkup());
     EXPECT_EQ(box.CaptionHandle.UseCount(), 1) << "the caption is the box's own";
