@@ -112,6 +112,7 @@ FUZZ_TARGETS = \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
   preset_clipboard_fuzz:clipboard \
+  color_presets_fuzz:colorpresets \
   clipboard_paste_fuzz:clipboardpaste \
   preset_import_fuzz:presetimport \
   preset_tree_state_fuzz:presettree \

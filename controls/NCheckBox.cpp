@@ -10,6 +10,7 @@
 #include "core/NVariant.h"
 #include "gui/NStandardNames.h"
 #include "io/NXmlElement.h"
+#include "text/NFormat.h"
 
 namespace {
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
@@ -61,6 +62,16 @@ NCheckBox::NCheckBox(NControl* parent, const NString& name, const NCaptionHandle
   StyleElement = kElementCheckBox;
   HoverFeedback = true;
   CaptionAlpha = kCaptionAlpha;
+}
+
+NCheckBox::NCheckBox(NControl* parent, const NString& name, const NString& title,
+                     const NString& description, const NBoolBinding& initial)
+    : NCheckBox(parent, name, NCaptionHandle(NString(), NCaptionHandle::kCentred), initial) {
+  const NString text = NFormat(NString("<b>{0}</b><p>{1}")).Arg(title).Arg(description).GetText();
+  SetCaption(NCaptionHandle::Markup(text, NCaptionHandle::kCentred));
+  // The caption is this box's alone, marked as markup.
+  CaptionHandle.Edit().MarkupText = true;
+  UpperCaseAllowed = false;
 }
 
 int32_t NCheckBox::GetCheckState() const {

@@ -41,6 +41,13 @@ public:
   NCheckBox(NControl* parent, const NString& name, const NCaptionHandle& caption,
             const NBoolBinding& initial);
 
+  // -- Described check box --
+  // A bold title with a paragraph of description below it, as markup
+  // ("<b>{0}</b><p>{1}"), in a caption of the box's own; the style's
+  // upper case never applies to it.
+  NCheckBox(NControl* parent, const NString& name, const NString& title, const NString& description,
+            const NBoolBinding& initial);
+
   // -- NControl's operations ----------------------------------------------------
 
   void ReadAttributes(NXmlElement& element) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 NCaptionHandle MakeCaptionOf(const NPresetCaption& caption) {
+  if (caption.own.Get() != nullptr) return caption.own;
   NCaptionHandle shown = caption.markup
                              ? NCaptionHandle::Markup(caption.text, NCaptionHandle::kCentred)
                              : NCaptionHandle(caption.text, NCaptionHandle::kCentred);

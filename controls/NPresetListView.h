@@ -14,8 +14,9 @@
 #include "controls/NListBox.h"
 #include "presets/NPresetListBox.h"
 
-// What a preset caption shows, as a caption of the controls: its text or
-// markup on one centred line, with its standard icon.
+// What a preset caption shows, as a caption of the controls: the target's
+// own caption when it gave one, else its text or markup on one centred
+// line, with its standard icon.
 NCaptionHandle MakeCaptionOf(const NPresetCaption& caption);
 
 // The rows of the preset entries, in entry order after each rebuild; a drag

@@ -130,6 +130,12 @@ public:
   void EndModal(int32_t result) override { mWindow->EndModal(result); }
   void Show(bool) override { mWindow->ShowWindow(); }
   bool IsShown() override { return mWindow->visible && mWindow->IsSeen(); }
+  void GetSize(int32_t& width, int32_t& height) override {
+    width = mWindow->Size.Width;
+    height = mWindow->Size.Height;
+  }
+  void SetSize(int32_t width, int32_t height) override { mWindow->SetSize({width, height}); }
+  void BringToFront() override { mWindow->BringToFront(); }
 
 private:
   // The cell of the splitter that holds a column's control and its button rows.

@@ -1,21 +1,26 @@
 #pragma once
 // What a folder row or a list entry shows: a text, or a markup text that the
-// caption control parses, with an optional standard icon. Shared by
+// caption control parses, with an optional standard icon, or a caption of the
+// preset target's own. Shared by
 // reference between the item that holds it and the painter that shows it.
 
 #include <cstdint>
 #include <memory>
 
+#include "params/NCaptionHandle.h"
 #include "text/NString.h"
 
 struct NPresetCaption {
   NString text;
   bool markup = false;
   int32_t icon = 0; // standard icon number; 0 for none
+  // The target's own caption, shown instead of text and icon when set.
+  NCaptionHandle own;
 };
 
 using NPresetCaptionHandle = std::shared_ptr<const NPresetCaption>;
 
-inline NPresetCaptionHandle MakePresetCaption(const NString& text, bool markup, int32_t icon = 0) {
-  return std::make_shared<const NPresetCaption>(NPresetCaption{text, markup, icon});
+inline NPresetCaptionHandle MakePresetCaption(const NString& text, bool markup, int32_t icon = 0,
+                                              const NCaptionHandle& own = NCaptionHandle()) {
+  return std::make_shared<const NPresetCaption>(NPresetCaption{text, markup, icon, own});
 }

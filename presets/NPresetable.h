@@ -3,6 +3,7 @@
 // plug-ins, modules, envelopes, generators and editors. Derived classes add
 // their Store. The defaults make any object a valid preset manager target.
 
+#include "params/NCaptionHandle.h"
 #include "text/NString.h"
 
 class NXmlElement;
@@ -17,6 +18,12 @@ public:
   // Without a "name" attribute: false, name untouched. Otherwise the name,
   // or "Unnamed preset" for an empty one, and true.
   virtual bool GetPresetName(NXmlElement& element, NString& name);
+  // A caption the preset lists show in place of the name (a picture of the
+  // preset, say), asked after GetPresetName answered true. Base: false, the
+  // name is shown.
+  virtual bool GetPresetCaption(NXmlElement& element, NCaptionHandle& caption) {
+    return (void)element, (void)caption, false;
+  }
   // Asks for the name and information of a new preset (index: the count of
   // presets so far; name: the proposal, empty for "Preset <index + 1>") and
   // writes "name" and "info". flag (quiet) asks nothing and writes nothing.

@@ -61,6 +61,9 @@ public:
   // After a layout: the controls' rectangles, then a refill.
   void Realign();
   bool IsShown() override;
+  void GetSize(int32_t& width, int32_t& height) override { mView->GetSize(width, height); }
+  void SetSize(int32_t width, int32_t height) override { mView->SetSize(width, height); }
+  void BringToFront() override { mView->BringToFront(); }
 
   // -- Controls -------------------------------------------------------------
 

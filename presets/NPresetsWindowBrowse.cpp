@@ -70,13 +70,18 @@ NString SearchText(const NXmlElement& preset) {
   return text;
 }
 
-// The target names the preset, from its decoded content when it asks for that.
-bool NamePreset(NPresetable& target, NXmlElement& preset, NString& shown) {
-  if (!target.NeedsPresetContentForName() || !IsPackedPreset(preset))
-    return target.GetPresetName(preset, shown);
+// The target names the preset, from its decoded content when it asks for
+// that, and may give a caption of its own.
+bool NamePreset(NPresetable& target, NXmlElement& preset, NString& shown, NCaptionHandle& own) {
   NXmlElement content;
-  NPresetManager::GetPresetContent(preset, content);
-  return target.GetPresetName(content, shown);
+  NXmlElement* named = &preset;
+  if (target.NeedsPresetContentForName() && IsPackedPreset(preset)) {
+    NPresetManager::GetPresetContent(preset, content);
+    named = &content;
+  }
+  if (!target.GetPresetName(*named, shown)) return false;
+  if (!target.GetPresetCaption(*named, own)) own = NCaptionHandle();
+  return true;
 }
 
 } // namespace
@@ -240,9 +245,10 @@ int32_t NPresetsWindow::FillPresetList(const std::vector<NXmlElement*>& sources,
       }
     }
     NString shown;
-    if (target == nullptr || !NamePreset(*target, *element, shown)) continue;
+    NCaptionHandle own;
+    if (target == nullptr || !NamePreset(*target, *element, shown, own)) continue;
     const bool favourite = mNamedPresets && element->HasAttribute(kFavourite);
-    NPresetCaptionHandle caption = MakePresetCaption(shown, false, favourite ? kHeartFull : 0);
+    NPresetCaptionHandle caption = MakePresetCaption(shown, false, favourite ? kHeartFull : 0, own);
     widest = std::max(widest, mView->MeasureCaption(*caption));
     mList.Add(NPresetListEntry{std::move(caption), element});
   }

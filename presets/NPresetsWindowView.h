@@ -107,6 +107,11 @@ public:
   // Whether the window is shown (its visible rectangle not empty, it and its
   // ancestors shown).
   virtual bool IsShown() { return false; }
+  // The window's size in pixels (0 x 0 without one), a new size, and
+  // raising it above the other windows.
+  virtual void GetSize(int32_t& width, int32_t& height) { width = height = 0; }
+  virtual void SetSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  virtual void BringToFront() {}
 };
 
 // Makes the view of each new presets window. One serves the process.

@@ -10,6 +10,7 @@
 #include "gui/DescriptionText.h"
 #include "gui/InputFixture.h"
 #include "io/NXmlElement.h"
+#include "windows/styles/NStyle.h"
 
 namespace {
 
@@ -273,3 +274,35 @@ TEST_F(NCheckBoxTest, TheWindowStateKeepsTheStateClampedAndFallsBackToTheDefault
 }
 
 } // namespace
+
+// A style whose only settings are EnableUpperCase; fonts are its own.
+class UpperCaseStyle : public NStyle {
+public:
+  UpperCaseStyle() { SetSchemeFlags(false, true); }
+  void GetDescription(NStyleDescription&) const override {}
+  void PaintControl(NWindowControl*, NDrawer&) override {}
+  int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
+  NSize GetElementBorder(int32_t, int32_t) override { return {}; }
+};
+
+TEST_F(NCheckBoxTest, ADescribedBoxShowsABoldTitleAndAParagraphAndKeepsItsCase) {
+  struct Case {
+    const char* description;
+    const char* text;
+  };
+  const Case cases[] = {{"Shows the grid", "<b>Snap</b><p>Shows the grid"}, {"", "<b>Snap</b><p>"}};
+  Probe& window = MakeInputWindow();
+  UpperCaseStyle style;
+  NCheckBox plain(&window, NString("Plain"), NCaptionHandle(NString("Check"), 24), NBoolBinding());
+  EXPECT_TRUE(style.GetFont(NStyle::kNormal, &plain).upperCase);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NCheckBox box(&window, NString("Described"), NString("Snap"), NString::FromAnsi(c.description),
+                  NBoolBinding(uint8_t{1}));
+    EXPECT_EQ(Text(box.CaptionHandle.GetText()), c.text);
+    EXPECT_TRUE(box.CaptionHandle.IsMarkup());
+    EXPECT_EQ(box.CaptionHandle.UseCount(), 1) << "the caption is the box's own";
+    EXPECT_EQ(box.GetCheckState(), 1);
+    EXPECT_FALSE(style.GetFont(NStyle::kNormal, &box).upperCase);
+  }
+}

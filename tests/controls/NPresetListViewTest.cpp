@@ -96,3 +96,17 @@ TEST_F(NPresetListViewTest, AReorderingDragIsStoredByTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NPresetListCaption, ATargetsOwnCaptionIsShownAsItIs) {
+  const NCaptionHandle own(NString("swatch"), 24);
+  NPresetCaption caption{NString("name"), false, 5, own};
+  EXPECT_EQ(MakeCaptionOf(caption).Get(), own.Get());
+  caption.own = NCaptionHandle();
+  const NCaptionHandle text = MakeCaptionOf(caption);
+  EXPECT_EQ(text.GetText(), NString("name"));
+  EXPECT_EQ(text.Get()->ImageIndex, 5);
+}
+
+} // namespace

@@ -196,4 +196,25 @@ TEST_F(PresetsWindowTest, ATargetThatNamesFromContentSeesThePackedPresetDecoded)
   EXPECT_EQ(ListNames(), "inside;");
 }
 
+// A target's own caption (a picture of the preset, say) reaches the entry,
+// made from the decoded content; without one the entry has none.
+TEST_F(PresetsWindowTest, ATargetsOwnCaptionReachesTheListEntry) {
+  struct Captioner : WindowTarget {
+    bool NeedsPresetContentForName() override { return true; }
+    bool GetPresetCaption(NXmlElement& element, NCaptionHandle& caption) override {
+      if (!element.HasAttribute(NXmlKey("v"))) return false;
+      caption = NCaptionHandle(NString::FromAnsi(Attribute(element, "v").c_str()), 24);
+      return true;
+    }
+  } captioner;
+  Open("<presets><preset name='a' v='picture'/><preset name='b'/></presets>");
+  manager.SetTarget(&captioner, NString(), nullptr, NString::FromAnsi(StoreFile().c_str()));
+  window->Refresh();
+  ASSERT_EQ(window->GetList().GetCount(), 2);
+  const NCaptionHandle& own = window->GetList().GetEntry(0).caption->own;
+  ASSERT_NE(own.Get(), nullptr);
+  EXPECT_EQ(Printable(own.GetText()), "picture");
+  EXPECT_EQ(window->GetList().GetEntry(1).caption->own.Get(), nullptr);
+}
+
 } // namespace

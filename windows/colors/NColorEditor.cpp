@@ -7,10 +7,12 @@
 
 #include "controls/NColorBox.h"
 #include "controls/NEdit.h"
+#include "controls/NPresetBarControls.h"
 #include "controls/NStaticText.h"
 #include "controls/NTracker.h"
 #include "core/NEventQueue.h"
 #include "core/NRandomState.h"
+#include "graphics/bitmap/NBitmap.h"
 #include "gui/NCaptionButton.h"
 #include "gui/NDescribedControls.h"
 #include "gui/NLayout.h"
@@ -77,8 +79,7 @@ NColorEditor::NColorEditor(NControl* parent, const NString& name, const NColorRe
   }
   Colour.TakeOver(colour);
   BuildCaptionButtons();
-  Presets.SetTarget(this, NString("ncolor"), nullptr, NString());
-  Presets.PresetLoaded.Connect(*this, &NColorEditor::OnPresetApplied);
+  BuildPresetBar();
   BuildSwatches();
   BuildPalette();
   new NRectLayout(*this, 0, 10, 0, 0);
@@ -107,6 +108,14 @@ void NColorEditor::BuildCaptionButtons() {
   withAlpha->Help = NString::FromAnsi(kRandomWithAlphaHelp);
   withAlpha->OnClick.Connect(*this, &NColorEditor::OnRandomWithAlpha);
   AddLayer(withAlpha);
+}
+
+void NColorEditor::BuildPresetBar() {
+  Presets.SetTarget(this, NString("ncolor"), nullptr, NString());
+  NPresetBarControls& bar = NPresetBarControls::For(*this);
+  Presets.CreatePresetBar(bar, 0, true, true);
+  Presets.CreateClipboardButtons(bar);
+  Presets.PresetLoaded.Connect(*this, &NColorEditor::OnPresetApplied);
 }
 
 NColorButton& NColorEditor::AddSwatch(NLayout& layout, uint32_t colour) {
@@ -233,6 +242,22 @@ bool NColorEditor::EditNewPresetInfo(NXmlElement& element, int32_t index, void* 
 
 bool NColorEditor::LoadPresetInfo(NXmlElement& element) {
   SetColor(ParseHexColor(element.GetAttributeText(kValueKey, NString())), true, false);
+  return true;
+}
+
+bool NColorEditor::GetPresetName(NXmlElement& element, NString& name) {
+  NPresetable::GetPresetName(element, name);
+  return true;
+}
+
+bool NColorEditor::GetPresetCaption(NXmlElement& element, NCaptionHandle& caption) {
+  auto swatch = std::make_shared<NBitmap>(NLayoutMetrics::ScaleX(*this, 48),
+                                          NLayoutMetrics::ScaleY(*this, 24));
+  swatch->Fill(ParseHexColor(element.GetAttributeText(kValueKey, NString())));
+  if (caption.Get() == nullptr) caption = NCaptionHandle(NString(), kTextFlags);
+  NCaption& shown = caption.Edit();
+  shown.OwnedImage = swatch;
+  shown.SetBitmap(swatch.get());
   return true;
 }
 

@@ -4,7 +4,9 @@
 // saturation and value trackers with radio boxes choosing the field's strip,
 // a hexadecimal text, nine grey swatches, an 80-colour palette, two random
 // buttons in the caption row and the boxes of the current and the previous
-// colour. Its presets (store "ncolor") are colours: "value" holds the text. Every change is written at once into the bound colour variable
+// colour, with the preset bar (Copy and Paste among it) of its presets, store
+// "ncolor", whose "value" holds a colour's text. Every change is written at
+// once into the bound colour variable
 // and announced by a posted OnChange with the editor as source; SetColor
 // itself posts nothing. GUI thread.
 
@@ -43,6 +45,11 @@ public:
                          NString& name) override;
   // "value" (absent: black) becomes the colour; the previous box stays.
   bool LoadPresetInfo(NXmlElement& element) override;
+  // The preset lists show each colour preset as a swatch: its "value"
+  // (absent: black) filling ScaleX(48) x ScaleY(24), alpha included.
+  bool NeedsPresetContentForName() override { return true; }
+  bool GetPresetName(NXmlElement& element, NString& name) override;
+  bool GetPresetCaption(NXmlElement& element, NCaptionHandle& caption) override;
   // With savesubcontrolstate: "color" and the field's mode from the radio boxes.
   void LoadWindowState(NXmlElement& element) override;
 
@@ -88,6 +95,7 @@ public:
 
 private:
   void BuildCaptionButtons();
+  void BuildPresetBar();
   void BuildSwatches();
   void BuildPalette();
   void BuildField();

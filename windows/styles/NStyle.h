@@ -114,6 +114,17 @@ public:
   double GetResize() const { return mResize; }
   int32_t GetColorScheme() const { return mColorScheme; }
 
+  // -- Colour schemes (the style configuration window) --
+  // A scheme loaded into the style: main colour index both as used and as
+  // set, and the two flags; the style is read again afterwards.
+  void SetSchemeColor(int32_t index, uint32_t colour) {
+    mMainColors[index] = mMainColorsSet[index] = colour;
+  }
+  void SetSchemeFlags(bool invertColors, bool enableUpperCase) {
+    mInvertColors = invertColors;
+    mEnableUpperCase = enableUpperCase;
+  }
+
   // A main colour with InvertColors: its brightness becomes 255 minus its
   // largest channel, hue and proportions kept; black becomes white.
   static uint32_t InvertMainColor(uint32_t colour);

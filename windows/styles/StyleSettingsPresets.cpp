@@ -1,7 +1,10 @@
 #include "windows/styles/StyleSettingsPresets.h"
 
-StyleSettingsPresets::StyleSettingsPresets() {
-  SetTarget(&mTarget, NString("StyleSettings"), nullptr, NString());
+StyleSettingsPresets::StyleSettingsPresets() : StyleSettingsPresets(nullptr) {}
+
+StyleSettingsPresets::StyleSettingsPresets(NPresetable* target)
+    : mTarget(target != nullptr ? target : &mOwnTarget) {
+  SetTarget(mTarget, NString("StyleSettings"), nullptr, NString());
 }
 
 StyleSettingsPresets::~StyleSettingsPresets() = default;
@@ -18,5 +21,5 @@ NString StyleSettingsPresets::StoreNameFor(const NString& styleName) {
 }
 
 void StyleSettingsPresets::SetStyle(const NString& name) {
-  SetTarget(&mTarget, StoreNameFor(name), nullptr, NString());
+  SetTarget(mTarget, StoreNameFor(name), nullptr, NString());
 }

@@ -2,8 +2,9 @@
 // The colour schemes of a style: a preset manager over the store
 // "StyleSettings_" + the style's name reduced to ASCII letters and digits,
 // each preset an element with the five main colours and InvertColors. The
-// style configuration window edits them; the style reads one when its
-// settings ask for their scheme's colours. GUI thread.
+// style configuration window edits them through a target of its own (the
+// colour scheme manager); the style reads one when its settings ask for
+// their scheme's colours. GUI thread.
 
 #include "presets/NPresetManager.h"
 #include "presets/NPresetable.h"
@@ -20,8 +21,13 @@ public:
   // The store name for a style name.
   static NString StoreNameFor(const NString& styleName);
 
+protected:
+  // Bound to the store "StyleSettings" with target (not owned) as the
+  // schemes' preset target.
+  explicit StyleSettingsPresets(NPresetable* target);
+
 private:
-  // The target the schemes are presets of; its preset name and settings
-  // belong to the style configuration window.
-  NPresetable mTarget;
+  // The target while none is given: a plain one, for reading a scheme.
+  NPresetable mOwnTarget;
+  NPresetable* mTarget;
 };

@@ -113,6 +113,11 @@ public:
   // separator, no "..", no drive, no NUL.
   static bool IsSafeStyleName(const NString& name);
 
+  // -- Settings panel (NTexturedStyleSettingsPanel.cpp) --
+  // The styles window for this style under parent (an NControl; null for
+  // any other window), made but not shown.
+  NWindowControl* CreateSettingsPanel(NWindowControl* parent) override;
+
   // -- Reading (NTexturedStyleRead.cpp) ---------------------------------------
 
   // Drops the copies, reads NStyle's part, every element definition and

@@ -5,8 +5,10 @@
 #include "TestText.h"
 #include "controls/NColorBox.h"
 #include "controls/NEdit.h"
+#include "controls/NPresetBarControls.h"
 #include "controls/NValueControl.h"
 #include "core/NRandomState.h"
+#include "graphics/bitmap/NBitmap.h"
 #include "gui/NCaptionButton.h"
 #include "gui/WindowedControlFixture.h"
 #include "io/NXmlElement.h"
@@ -139,8 +141,10 @@ TEST_F(ColorEditorTest, RandomColoursTakeFourDrawsAndOnlyOneOfThemChangesAlpha) 
     const uint8_t d1 = byteAfter(x), d2 = byteAfter(x), d3 = byteAfter(x), d4 = byteAfter(x);
     const uint8_t alpha = withAlpha ? d1 : 0x33;
     NCaptionButton* button = nullptr;
+    // The editor's own buttons; the preset bar has a "Random" of its own.
     for (NControlLayer* layer : editor.Layers)
-      if (auto* caption = dynamic_cast<NCaptionButton*>(layer))
+      if (auto* caption = dynamic_cast<NCaptionButton*>(layer);
+          caption != nullptr && dynamic_cast<NPresetCaptionButton*>(layer) == nullptr)
         if (caption->Name == NString::FromAnsi(withAlpha ? "RandomizeWithAlpha" : "Random")) button = caption;
     ASSERT_NE(button, nullptr);
     Raise(button->OnClick);
@@ -255,6 +259,45 @@ TEST_F(ColorEditorTest, TheWindowStateCarriesColourAndModeOnlyWithSubControlStat
   EXPECT_EQ(*editor.Field->Strip.Pixel(0, 0), top) << "the strip re-rendered for the mode";
   RunPosted();
   EXPECT_EQ(changes.runs, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The bar offers the presets with their steps and random pick, and Copy and
+// Paste; the lists show each colour preset as a swatch of its colour.
+TEST_F(ColorEditorTest, ThePresetBarHasCopyAndPasteAndPresetsShowAsSwatches) {
+  NColorEditor& editor = MakeEditor();
+  NPresetBarControls* bar = NPresetBarControls::Find(editor);
+  ASSERT_NE(bar, nullptr);
+  std::vector<NPresetBarAction> actions;
+  for (NControlLayer* layer : editor.Layers)
+    if (auto* button = dynamic_cast<NPresetCaptionButton*>(layer))
+      actions.push_back(button->GetRecord().action);
+  using Action = NPresetBarAction;
+  EXPECT_EQ(actions, (std::vector<Action>{Action::kPresets, Action::kPrevious, Action::kNext,
+                                          Action::kRandom, Action::kCopy, Action::kPaste}));
+
+  EXPECT_TRUE(editor.NeedsPresetContentForName());
+  NXmlElement preset;
+  preset.SetAttribute(NString("value"), NVariant(NString("10203040")));
+  NString name;
+  EXPECT_TRUE(editor.GetPresetName(preset, name)) << "listed without a name";
+  NCaptionHandle caption;
+  ASSERT_TRUE(editor.GetPresetCaption(preset, caption));
+  ASSERT_NE(caption.Get(), nullptr);
+  ASSERT_NE(caption.Get()->OwnedImage, nullptr);
+  EXPECT_EQ(caption.Get()->Image, caption.Get()->OwnedImage.get());
+  const auto& swatch = static_cast<const NBitmap&>(*caption.Get()->OwnedImage);
+  EXPECT_EQ(swatch.Width, 48);
+  EXPECT_EQ(swatch.Height, 24);
+  for (int32_t y = 0; y < swatch.Height; ++y)
+    for (int32_t x = 0; x < swatch.Width; ++x)
+      ASSERT_EQ(*swatch.Pixel(x, y), 0x40102030u) << x << ", " << y;
+  NXmlElement empty;
+  ASSERT_TRUE(editor.GetPresetCaption(empty, caption));
+  EXPECT_EQ(*static_cast<const NBitmap&>(*caption.Get()->OwnedImage).Pixel(0, 0), 0xFF000000u);
 }
 
 } // namespace
