@@ -360,7 +360,9 @@ TEST_F(TexturedOperationsTest, SplittersPaintTheirDirectionsSetClickedWhileDragg
     drawer.state = NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag;
     style.PaintSplitter(&grid, drawer, {0, 0, 5, 99}, c.direction, c.dragging);
     EXPECT_TRUE(Drew(drawer.calls, *c.set, c.state));
-    if (!c.dragging) EXPECT_FALSE(Drew(drawer.calls, style.VSplitter, NStyleStateImages::kClicked));
+    if (!c.dragging) {
+      EXPECT_FALSE(Drew(drawer.calls, style.VSplitter, NStyleStateImages::kClicked));
+    }
   }
 }
 
