@@ -90,7 +90,6 @@ protected:
     return found;
   }
 
-  TestAssets assets;
   Style style;
   RecordingDrawer drawer;
 };

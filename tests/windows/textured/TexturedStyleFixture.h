@@ -105,7 +105,6 @@ protected:
     return ToText(std::filesystem::path(folder / "x").parent_path().string());
   }
 
-  TestAssets assets;
   std::unique_ptr<DisplayScale> display = std::make_unique<DisplayScale>(96);
   TestFolder folder;
 };
