@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "drawer/NRect.h"
+#include "graphics/bitmap/NBitmapBase.h"
 #include "windows/styles/NStyleColorization.h"
 #include "windows/styles/NStyleStateImages.h"
 
 class NDrawer;
 class NStyle;
+class NValueControl;
 class NWindowControl;
 class NXmlElement;
 class NXmlKey;
@@ -66,6 +68,11 @@ struct NStyleKnobElement : NStyleKnobElementFields {
   void MeasureText(NWindowControl* control, int32_t& width, int32_t& height);
 
 private:
+  struct Layout;
+  Layout Place(NStyle& style, NSize size) const;
+  void PaintSelector(NWindowControl* control, NDrawer& drawer, const Layout& at, uint8_t flags);
+  void PaintTexts(NStyle& style, NDrawer& drawer, NValueControl& knob, uint8_t flags);
+  uint32_t ValueTextColor(uint32_t text) const;
   // The body's and centre's style images, and the arc's, read Value and
   // StartValue.
   void BindValues();

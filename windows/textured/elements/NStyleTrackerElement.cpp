@@ -42,6 +42,11 @@ int32_t ScaleYForWindow(const NWindowControl* control, int32_t length) {
   return style ? style->ScaleY(length) : length;
 }
 
+// (a x b - 1) / divisor without overflowing on the way, held to int32.
+int32_t Proportional(int64_t a, int64_t b, int32_t divisor) {
+  return NStyle::TruncatedLength(static_cast<double>((a * b - 1) / divisor));
+}
+
 } // namespace
 
 void NStyleTrackerElement::Clear() {
@@ -116,7 +121,7 @@ void NStyleTrackerElement::PlacePointer(Geometry& out) const {
   if (Vertical) {
     const int32_t across = r.Right - r.Left + 1;
     if (ResizePointerX != 0 && w < across && w != 0) {
-      if (ResizePointerY != 0) h = (across * (h + 1) - 1) / w;
+      if (ResizePointerY != 0) h = Proportional(across, h + int64_t{1}, w);
       w = across;
     }
     out.P -= h / 2;
@@ -124,11 +129,107 @@ void NStyleTrackerElement::PlacePointer(Geometry& out) const {
   } else {
     const int32_t across = r.Bottom - r.Top + 1;
     if (ResizePointerY != 0 && h < across && h != 0) {
-      if (ResizePointerX != 0) w = ((w + 1) * across - 1) / h;
+      if (ResizePointerX != 0) w = Proportional(w + int64_t{1}, across, h);
       h = across;
     }
     out.P += w / 2;
     out.Q -= w / 2;
   }
   out.Pointer = {w, h};
+}
+
+namespace {
+
+// A track position p + trunc((q - p - 1) x value) of a normalized value.
+int32_t PixelOf(const NStyleTrackerElement::Geometry& g, double value) {
+  return g.P + NStyle::TruncatedLength((g.Q - g.P - 1) * value);
+}
+
+bool HasValue(double value) {
+  return value != NStyleTrackerElement::kNoValue && std::isfinite(value);
+}
+
+// The inclusive span from..to (in either order) of the track as a rectangle.
+NRect SpanOf(const NRect& track, bool vertical, int32_t from, int32_t to) {
+  const int32_t low = std::min(from, to), high = std::max(from, to);
+  if (vertical) return {track.Left, low, track.Right, high};
+  return {low, track.Top, high, track.Bottom};
+}
+
+} // namespace
+
+bool NStyleTrackerElement::Paint(NWindowControl* control, NDrawer& drawer, NStyle& /*style*/,
+                                 double value, double second, const NRect& rect, uint8_t flags,
+                                 bool valueButtonWanted) {
+  const Geometry g = ComputeGeometry(control, rect, valueButtonWanted);
+  if (!g.ValueButton.IsEmpty()) ValueButton.Paint(control, drawer, g.ValueButton, flags, true);
+  const bool interval = HasValue(second);
+  NRect track = g.Track;
+  if (EnablePointer && ResizePointerY == 0) NarrowToImage(track);
+  PaintTrack(control, drawer, track, FilledRange(g, track, value, second), flags);
+
+  const bool progressBar = control && control->StyleElement == kProgressBarElement;
+  if (!EnablePointer || progressBar || !HasValue(value)) return true;
+  if (auto* owner = dynamic_cast<NControl*>(control)) owner->Paint(drawer);
+  PaintPointer(control, drawer, g, track, PixelOf(g, interval ? second : value), flags);
+  if (interval) PaintPointer(control, drawer, g, track, PixelOf(g, value), flags);
+  return false;
+}
+
+// The span of track the selector fills; empty without a value.
+NRect NStyleTrackerElement::FilledRange(const Geometry& g, const NRect& track, double value,
+                                        double second) const {
+  if (!HasValue(value)) return {};
+  const int32_t v = PixelOf(g, value);
+  if (HasValue(second)) return SpanOf(track, Vertical, v, PixelOf(g, second));
+  return SpanOf(track, Vertical, Vertical ? track.Bottom : track.Left, v);
+}
+
+// Across the track's direction, centred to the track image's thickness.
+void NStyleTrackerElement::NarrowToImage(NRect& track) const {
+  const NStyleImage& image = NormalOf(Image);
+  int32_t& start = Vertical ? track.Left : track.Top;
+  int32_t& end = Vertical ? track.Right : track.Bottom;
+  const int32_t size = Vertical || image.Value ? image.Width : image.Height;
+  start = (start + end - size + 1) / 2;
+  end = start + size - 1;
+}
+
+// The track image where the selector does not cover it (or everywhere as
+// an overlay), then the selector over the filled span; each painted over
+// the whole track through a clip.
+void NStyleTrackerElement::PaintTrack(NWindowControl* control, NDrawer& drawer, const NRect& track,
+                                      const NRect& filled, uint8_t flags) {
+  const auto paintClipped = [&](NStyleStateImages& set, const NRect& part) {
+    if (part.IsEmpty()) return;
+    NDrawerClipScope clip(drawer, part, true);
+    if (!clip.IsEmpty()) set.Paint(control, drawer, track, flags, true);
+    clip.Restore();
+  };
+  if (SelectorOverlay != 0 || filled.IsEmpty()) {
+    paintClipped(Image, track);
+  } else if (Vertical) {
+    paintClipped(Image, {track.Left, track.Top, track.Right, filled.Top - 1});
+    paintClipped(Image, {track.Left, filled.Bottom + 1, track.Right, track.Bottom});
+  } else {
+    paintClipped(Image, {track.Left, track.Top, filled.Left - 1, track.Bottom});
+    paintClipped(Image, {filled.Right + 1, track.Top, track.Right, track.Bottom});
+  }
+  paintClipped(Selector, filled);
+}
+
+void NStyleTrackerElement::PaintPointer(NWindowControl* control, NDrawer& drawer, const Geometry& g,
+                                        const NRect& track, int32_t pixel, uint8_t flags) {
+  const int32_t w = g.Pointer.Width, h = g.Pointer.Height;
+  NRect at;
+  if (Vertical) {
+    at.Left = (track.Left + track.Right - w + 1) / 2;
+    at.Top = pixel - h / 2;
+  } else {
+    at.Left = pixel - w / 2;
+    at.Top = (track.Top + track.Bottom - h + 1) / 2;
+  }
+  at.Right = at.Left + w - 1;
+  at.Bottom = at.Top + h - 1;
+  Pointer.Paint(control, drawer, at, flags, true);
 }

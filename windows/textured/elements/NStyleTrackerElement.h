@@ -54,4 +54,10 @@ struct NStyleTrackerElement {
 private:
   void PlaceValueButton(const NWindowControl* control, Geometry& out) const;
   void PlacePointer(Geometry& out) const;
+  NRect FilledRange(const Geometry& g, const NRect& track, double value, double second) const;
+  void NarrowToImage(NRect& track) const;
+  void PaintTrack(NWindowControl* control, NDrawer& drawer, const NRect& track, const NRect& filled,
+                  uint8_t flags);
+  void PaintPointer(NWindowControl* control, NDrawer& drawer, const Geometry& g, const NRect& track,
+                    int32_t pixel, uint8_t flags);
 };
