@@ -503,6 +503,8 @@ void NControl::AdoptStyleOf(NControl* other) {
 void NControl::ReleaseStyleResources() {
   if (!StyleResources) return;
   StyleResources = false;
+  // The caption panel is the style's; a new style makes its own.
+  if (NStyleBase* style = GetStyleInstance()) style->DetachCaptionPanel(this);
   if (Window->PaintHelper) Window->PaintHelper->OnStyleResourcesReleased(*this);
   for (NControl* child : Children) child->ReleaseStyleResources();
 }

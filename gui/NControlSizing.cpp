@@ -111,7 +111,11 @@ void NControl::GetResizableDirections(int32_t& bits) {
 NSize NControl::ComputeLayout() {
   UpdateLayoutBorder();
   NStyleBase* style = GetStyleInstance();
-  if (style) style->ResetExtraSize(this);
+  if (style) {
+    style->ResetExtraSize(this);
+    // Before the children: a caption panel made here is measured with them.
+    style->AttachCaptionPanel(this);
+  }
   for (size_t i = 0; i < Children.size(); ++i)
     Children[i]->ComputeLayout();
 
@@ -301,6 +305,8 @@ void NControl::Realign() {
   UpdateLayoutBorder();
   for (NControlLayer* layer : Layers)
     layer->Update();
+  // The caption panel follows the size the control has now.
+  if (NStyleBase* style = GetStyleInstance()) style->AttachCaptionPanel(this);
   if (Window && Window->PaintHelper) Window->PaintHelper->OnControlRealigned(*this);
   StyleResources = true;
   ArrangeClientArea();

@@ -91,6 +91,18 @@ public:
   // The image of a window's caption buttons; null.
   virtual NBitmap* GetCaptionButtonImage(NWindowControl* window) = 0;
 
+  // -- Caption panel ------------------------------------------------------------
+  // The panel of caption buttons a style may place in a control's caption
+  // strip. The control base asks for it as it measures and places a control,
+  // and lets it go with the control's other style resources. The base style
+  // gives none.
+
+  // Makes or refreshes the control's panel; answers how many buttons this
+  // call created.
+  virtual int32_t AttachCaptionPanel(NWindowControl* control) { return (void)control, 0; }
+  // Removes the control's panel and its buttons, when it has them.
+  virtual void DetachCaptionPanel(NWindowControl* control) { (void)control; }
+
   virtual int32_t ScaleX(int32_t length) const { return length; }
   virtual int32_t ScaleY(int32_t length) const { return length; }
   virtual double GetScale() const { return 1.0; }

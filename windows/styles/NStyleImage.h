@@ -89,6 +89,14 @@ struct NStyleImage : NStyleImageHead {
   // The frame's colour and rectangle colour tinted toward the control's own.
   void GetFrameColors(const NWindowControl* control, uint32_t& colour, uint32_t& rectColour) const;
 
+  // -- Inversion ---------------------------------------------------------------
+  // Sets or clears control's inverted flag by Inversion: 0 clears it, 1 sets
+  // it, 2 copies the parent's (clears it without a parent), 3 sets it when
+  // Color's brightness reaches style metric 27 "AutoColorInvertLimit" (the
+  // weighted brightness with metric 28 "AutoColorInvertPhysical", else the
+  // largest channel). Other modes leave it.
+  void ApplyInversion(NWindowControl* control, const NStyle& style) const;
+
   // The layout block ("minw" ... "fill"), then the colorization, over defaults
   // (which may be head itself). "Oversampling" is never taken from defaults:
   // absent, 0 or less reads as 1.

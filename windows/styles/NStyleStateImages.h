@@ -31,7 +31,9 @@ struct NStyleStateImages {
   static constexpr uint8_t kClickedFlag = 8;
 
   NStyleImage Images[kStateCount];
-  uint8_t Alphas[kStateCount] = {255, 255, 255, 255, 255, 255, 255};
+  // 0 until read: a set that was never read paints nothing. The images
+  // start at NStyleImage's built-in defaults, each with no bitmap.
+  uint8_t Alphas[kStateCount] = {};
   int32_t BorderX = 0;
   int32_t BorderY = 0;
   int32_t ContentOffsetX = 0;

@@ -161,6 +161,23 @@ public:
 
   // -- Element operations (NTexturedStyleOperations.cpp) --
   // -- Caption panel (NTexturedStyleCaption.cpp) --
+  // The room a control's caption takes: the strip's height, with the
+  // element's vertical border unless its background runs under the caption,
+  // and the caption panel's minimal width (0 without a panel); (0, 2 x the
+  // vertical border) without a strip.
+  NSize GetCaptionSize(const NWindowControl* control);
+  NSize GetCaptionExtent(const NWindowControl* control) override { return GetCaptionSize(control); }
+  // Gives a control with a caption strip its caption panel (made once, in
+  // its "CCDE" slot) and fills it; answers how many buttons were made.
+  int32_t AttachCaptionPanel(NWindowControl* control) override;
+  // Deletes the control's caption panel with its buttons and frees the slots.
+  void DetachCaptionPanel(NWindowControl* control) override;
+  // The button the caption panel made for a caption button item; null.
+  NWindowControl* GetCaptionButton(const class NCaptionButton& item) const;
+  // colour with its alpha times the state alphas of flags (PaintCaption).
+  uint32_t WithStateAlphas(uint32_t colour, uint8_t flags) const {
+    return ApplyStateAlphas(colour, flags);
+  }
 
   // -- Element definitions, as read -------------------------------------------
 
