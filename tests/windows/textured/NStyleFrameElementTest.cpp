@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ TEST_F(FrameElementTest, CaptionBordersGrowOnlyBeyondTheFrameRectangle) {
           contentleftborder="6" contentrightborder="10" resizeleftborder="0"
           resizebottomborder="0")",
        45, 45, 3, 1, 3, 4, 7, 15},
+      {"numbers at the int32 ends are held", 1.5, 1,
+       R"(contentleftborder="2147483647" contentrightborder="-2147483648"
+          contenttopborder="2147483647" contentbottomborder="2147483647"
+          captionheight="-2147483648" captionimageheight="2147483647" resizetopborder="1")",
+       INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, 10},
   };
   for (const Case& c : cases) {
     const std::string caption = std::string("<normalcaption rectangleborderx=\"3\" "
@@ -222,6 +228,13 @@ TEST_F(FrameElementTest, TheBodyAndStripPaintByCaptionType) {
     drawer.clip = c.clip;
     EXPECT_EQ(Paint(c.flags), c.drawn) << c.note;
   }
+}
+
+TEST_F(FrameElementTest, ANegativeImageHeightPaintsNoStrip) {
+  Read(FrameXml(1, R"(<normalcaption captionimageheight="-2147483648">
+                        <normal><image id="cap"/></normal></normalcaption>)"));
+  control.CaptionType = 2;
+  EXPECT_EQ(Paint(), std::vector<std::string>{"StretchBlt (0,0,99,49) (0,0,7,7) 255 m1"});
 }
 
 TEST_F(FrameElementTest, ClearEmptiesTheBodyAndEveryStrip) {

@@ -27,6 +27,19 @@ bool ReadFlag(NXmlElement& element, const char* key, bool fallback) {
   return static_cast<uint8_t>(ReadInt(element, key, fallback ? 1 : 0)) != 0;
 }
 
+int32_t Held(int64_t value) {
+  return NStyle::TruncatedLength(static_cast<double>(value));
+}
+
+// length with what lies beyond its covered part scaled; a length within that
+// part stays as it is.
+int32_t GrownBeyond(int32_t length, int64_t covered, const NStyle& style, bool vertical) {
+  const int64_t beyond = length - covered;
+  if (beyond < 0) return length;
+  const int32_t rest = Held(beyond);
+  return Held(covered + (vertical ? style.ScaleY(rest) : style.ScaleX(rest)));
+}
+
 NRect Intersection(const NRect& a, const NRect& b) {
   return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
           std::min(a.Bottom, b.Bottom)};
@@ -68,27 +81,23 @@ void NStyleCaption::ScaleOversampled(const NStyle& style, int32_t f) {
 
 void NStyleCaption::ScaleBeyondFrame(NXmlElement& element, const NStyle& style) {
   // What the frame rectangle covers of a border keeps its pixels; only the
-  // rest grows with the style.
+  // rest grows with the style. Sums of the definition's numbers are formed
+  // in 64 bits and held to the int32 range.
   const NStyleImage& normal = Images.Images[NStyleStateImages::kNormal];
-  const int32_t bx = normal.RectBorderX, by = normal.RectBorderY;
-  const int32_t ox = normal.RectOffsetX, oy = normal.RectOffsetY;
-  if (ReadInt(element, "resizeleftborder", 1) != 0) {
-    const int32_t d = ContentLeftBorder - (ox + bx);
-    if (d >= 0) ContentLeftBorder = ox + bx + style.ScaleX(d);
-  }
-  if (ReadInt(element, "resizerightborder", 1) != 0) {
-    const int32_t d = ContentRightBorder - (bx - ox);
-    if (d >= 0) ContentRightBorder = bx - ox + style.ScaleX(d);
-  }
+  const int64_t frameLeft = int64_t{normal.RectOffsetX} + normal.RectBorderX;
+  const int64_t frameRight = int64_t{normal.RectBorderX} - normal.RectOffsetX;
+  const int64_t frameTop = int64_t{normal.RectOffsetY} + normal.RectBorderY;
+  if (ReadInt(element, "resizeleftborder", 1) != 0)
+    ContentLeftBorder = GrownBeyond(ContentLeftBorder, frameLeft, style, false);
+  if (ReadInt(element, "resizerightborder", 1) != 0)
+    ContentRightBorder = GrownBeyond(ContentRightBorder, frameRight, style, false);
   const int32_t readImageHeight = CaptionImageHeight;
-  const int32_t contentHeight = ContentTopBorder + ContentBottomBorder;
-  const int32_t d = CaptionImageHeight - contentHeight;
-  if (d >= 0) CaptionImageHeight = contentHeight + style.ScaleY(d);
-  CaptionHeight = CaptionImageHeight + style.ScaleY(std::max(CaptionHeight - readImageHeight, 0));
-  if (ReadInt(element, "resizetopborder", 0) != 0) {
-    const int32_t top = ContentTopBorder - (oy + by);
-    if (top >= 0) ContentTopBorder = oy + by + style.ScaleY(top);
-  }
+  CaptionImageHeight =
+      GrownBeyond(CaptionImageHeight, int64_t{ContentTopBorder} + ContentBottomBorder, style, true);
+  const int64_t extra = std::max<int64_t>(int64_t{CaptionHeight} - readImageHeight, 0);
+  CaptionHeight = Held(int64_t{CaptionImageHeight} + style.ScaleY(Held(extra)));
+  if (ReadInt(element, "resizetopborder", 0) != 0)
+    ContentTopBorder = GrownBeyond(ContentTopBorder, frameTop, style, true);
   if (ReadInt(element, "resizebottomborder", 0) != 0)
     ContentBottomBorder = style.ScaleY(ContentBottomBorder);
   TopBorder = style.ScaleY(TopBorder);
@@ -137,11 +146,12 @@ void NStyleFrameElement::Paint(NWindowControl* control, NDrawer& drawer, NStyle&
   NStyleCaption* caption = GetCaption(control->CaptionType);
   if (caption == nullptr) return Body.Paint(control, drawer, rect, flags, true);
   const int32_t height = caption->CaptionImageHeight;
-  const NRect strip = {rect.Left, rect.Top, rect.Right, rect.Top + height - 1};
+  const NRect strip = {rect.Left, rect.Top, rect.Right, Held(int64_t{rect.Top} + height - 1)};
   if (caption->BackgroundUnderCaption) {
     caption->Images.Paint(control, drawer, strip, flags, true);
     if (!control->Collapsed)
-      Body.Paint(control, drawer, {rect.Left, strip.Bottom + 1, rect.Right, rect.Bottom}, flags,
+      Body.Paint(control, drawer,
+                 {rect.Left, Held(int64_t{strip.Bottom} + 1), rect.Right, rect.Bottom}, flags,
                  true);
     return;
   }
@@ -152,7 +162,7 @@ void NStyleFrameElement::Paint(NWindowControl* control, NDrawer& drawer, NStyle&
   if (inside.IsEmpty()) return;
   drawer.SetClipRect(inside);
   // A tall rendering cut to the strip: a long gradient shows only its top.
-  const NRect high = {rect.Left, rect.Top, rect.Right, rect.Top + 256};
+  const NRect high = {rect.Left, rect.Top, rect.Right, Held(int64_t{rect.Top} + 256)};
   caption->Images.Paint(control, drawer, caption->PaintHighCaption ? high : strip, flags, true);
   drawer.SetClipRect(clip);
 }
