@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr size_t kTgaHeaderSize = 18;
+
 void AppendWord(Bytes& out, uint32_t word) {
   for (int shift = 0; shift < 32; shift += 8)
     out.push_back(static_cast<uint8_t>(word >> shift));
@@ -56,6 +58,35 @@ Bytes Tga(const ImageCanvas& canvas) {
       out.push_back(canvas.Alpha(x, y));
     }
   return out;
+}
+
+Bytes FrameDeltaTga(const ImageCanvas& strip) {
+  Bytes out = Tga(strip);
+  const size_t pixels = out.size() - kTgaHeaderSize;
+  const size_t frame = size_t(strip.Width()) * size_t(strip.Width()) * 4;
+  // From the end, so that each frame is taken against the one above as drawn.
+  for (size_t i = pixels; i-- > frame;)
+    out[kTgaHeaderSize + i] =
+        uint8_t(out[kTgaHeaderSize + i] - out[kTgaHeaderSize + i - frame] + 128);
+  return out;
+}
+
+Bytes OpaqueTga(const ImageCanvas& strip) {
+  Bytes out = Tga(strip);
+  for (size_t i = kTgaHeaderSize + 3; i < out.size(); i += 4)
+    out[i] = 255;
+  return out;
+}
+
+Bytes FrameAlphaPlane(const ImageCanvas& strip) {
+  const size_t frame = size_t(strip.Width()) * size_t(strip.Width());
+  Bytes alphas;
+  for (int32_t y = 0; y < strip.Height(); ++y)
+    for (int32_t x = 0; x < strip.Width(); ++x)
+      alphas.push_back(strip.Alpha(x, y));
+  for (size_t i = alphas.size(); i-- > frame;)
+    alphas[i] = uint8_t(alphas[i] - alphas[i % frame] + 128);
+  return Deflate(alphas);
 }
 
 void ResourceLibraryWriter::Add(const std::string& name, const Bytes& bytes, bool compressed) {

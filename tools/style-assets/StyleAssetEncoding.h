@@ -22,6 +22,16 @@ Bytes MaskStream(int32_t width, int32_t height, const std::vector<uint8_t>& cove
 // red and straight alpha.
 Bytes Tga(const ImageCanvas& canvas);
 
+// A strip of square frames (side = its width) as a TGA whose every frame
+// after the first holds, per byte, the difference to the frame above plus
+// 128 (modulo 256).
+Bytes FrameDeltaTga(const ImageCanvas& strip);
+// The strip's colours as an opaque TGA, and the zlib stream of its alpha
+// bytes in row order, every frame after the first as the difference to the
+// first frame plus 128 (modulo 256).
+Bytes OpaqueTga(const ImageCanvas& strip);
+Bytes FrameAlphaPlane(const ImageCanvas& strip);
+
 // Collects named blocks and writes them as a resource library: the index
 // document (zlib-compressed NBX) with a "resources" list, then the blocks.
 class ResourceLibraryWriter {

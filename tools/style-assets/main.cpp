@@ -7,11 +7,12 @@
 // The output holds the 138 icons at 26 and at 13 pixels as zlib-compressed
 // alpha-mask streams, the 16 cursors as zlib-compressed TGA pictures, and
 // the built-in resource library whose one resource "nstyle" is the style
-// library: the definition as its index, the five standard bitmaps and the
-// two font files. It defines kBuiltInStyleAssets and registers it, and its
-// library as the framework's built-in resource library, from a static
-// initialiser. An unchanged output is not rewritten, so relinking
-// the tool recompiles nothing.
+// library: the definition as its index, the five standard bitmaps, the
+// element pictures, the list rows' check marks and the two font files. It
+// defines kBuiltInStyleAssets and registers it, and its library as the
+// framework's built-in resource library, from a static initialiser. An
+// unchanged output is not rewritten, so relinking the tool recompiles
+// nothing.
 
 #include <cstdio>
 #include <fstream>
@@ -23,8 +24,10 @@
 #include "StyleAssetEncoding.h"
 #include "StyleBitmaps.h"
 #include "StyleCursors.h"
+#include "StyleElementImages.h"
 #include "StyleIcons.h"
 #include "core/NException.h"
+#include "gui/NStandardNames.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 
@@ -32,6 +35,12 @@ namespace {
 
 constexpr int32_t kLargeIconSize = 26;
 constexpr int32_t kSmallIconSize = 13;
+// The list rows' check marks, alpha masks the definition's "controlcheckbox"
+// names, drawn like the standard check box icons.
+constexpr int32_t kCheckIconSize = 16;
+const char* const kCheckIcons[][2] = {{"checkiconon", "checkboxon"},
+                                      {"checkiconoff", "checkboxoff"},
+                                      {"checkicongrayed", "checkboxgrayed"}};
 // Resource names of the fonts, as the definition's font elements give them.
 const char* const kRegularFontName = "DejaVuSans.ttf";
 const char* const kBoldFontName = "DejaVuSans-Bold.ttf";
@@ -54,6 +63,25 @@ void TrimValues(NXmlElement& element) {
     TrimValues(*item);
 }
 
+// Each element picture as the definition's "knobcompression" for it reads it.
+void AddElementImages(ResourceLibraryWriter& library) {
+  for (const StyleElementImage& image : DrawStyleElementImages()) {
+    switch (image.storage) {
+    case KnobStorage::Plain:
+      library.Add(image.resourceName, Tga(image.picture), true);
+      break;
+    case KnobStorage::FrameDeltas:
+      library.Add(image.resourceName, FrameDeltaTga(image.picture), true);
+      break;
+    case KnobStorage::AlphaPlane:
+      library.Add(image.resourceName, OpaqueTga(image.picture), true);
+      // Already a zlib stream, which the style inflates itself.
+      library.Add(image.resourceName + "alpha", FrameAlphaPlane(image.picture), false);
+      break;
+    }
+  }
+}
+
 Bytes StyleLibrary(const char* definitionPath, const Bytes& regularFont, const Bytes& boldFont) {
   Bytes text = ReadFile(definitionPath, "the style definition");
   NMemoryStream source;
@@ -64,6 +92,13 @@ Bytes StyleLibrary(const char* definitionPath, const Bytes& regularFont, const B
   ResourceLibraryWriter library;
   for (const StandardBitmap& bitmap : DrawStandardBitmaps())
     library.Add(bitmap.resourceName, Tga(bitmap.picture), true);
+  AddElementImages(library);
+  for (const auto& [resource, icon] : kCheckIcons) {
+    const int32_t index = StdIconFromName(NString::FromAnsi(icon));
+    library.Add(resource,
+                MaskStream(kCheckIconSize, kCheckIconSize, DrawStyleIcon(index, kCheckIconSize)),
+                true);
+  }
   // Fonts are read through a resource's memory stream, so they stay plain.
   library.Add(kRegularFontName, regularFont, false);
   library.Add(kBoldFontName, boldFont, false);

@@ -10,23 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "StyleSheet.h"
 #include "core/NException.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "graphics/images/NImageFile.h"
 #include "graphics/images/NTgaReader.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceLibrary.h"
 #include "io/NZlibStream.h"
-#include "io/TestFolder.h"
 
 namespace {
 
@@ -212,18 +208,7 @@ TEST_F(BuiltInStyleLibrary, TheFiveStandardBitmapsDecodeAtTheirDesignedSize) {
 
 // --- Contact sheets ------------------------------------------------------
 
-// A channel may differ by this much, and this share of the pixels by more.
-constexpr int32_t kTolerance = 8;
-constexpr double kDifferingShare = 0.01;
 constexpr uint32_t kPage = 0xFFF4F1EAu, kInk = 0xFF202020u;
-
-NBitmap Page(int32_t width, int32_t height, uint32_t colour) {
-  NBitmap page(width, height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x)
-      *page.Pixel(x, y) = colour;
-  return page;
-}
 
 uint32_t Over(uint32_t below, uint32_t colour, uint32_t alpha) {
   uint32_t mixed = 0xFF000000u;
@@ -289,34 +274,6 @@ NBitmap BitmapSheet(NResourceLibrary& style) {
       }
   }
   return page;
-}
-
-void ExpectMatchesReference(const std::string& name, NBitmap& sheet) {
-  const std::string output = std::string(STYLE_ASSET_OUTPUT) + "/" + name + ".png";
-  const std::string reference = std::string(STYLE_ASSET_TEST_DATA) + "/" + name + ".png";
-  std::filesystem::create_directories(STYLE_ASSET_OUTPUT);
-  SavePNG(sheet, ToText(output));
-  std::cout << "sheet " << name << ": " << output << "\n";
-  if (!std::filesystem::exists(reference)) {
-    ADD_FAILURE() << "no reference " << reference << "; look at " << output;
-    return;
-  }
-  NBitmap expected;
-  LoadPNGFile(expected, ToText(reference));
-  ASSERT_EQ(expected.Width, sheet.Width) << reference;
-  ASSERT_EQ(expected.Height, sheet.Height) << reference;
-  int64_t differing = 0;
-  for (int32_t y = 0; y < sheet.Height; ++y)
-    for (int32_t x = 0; x < sheet.Width; ++x) {
-      const uint32_t a = *sheet.Pixel(x, y), b = *expected.Pixel(x, y);
-      for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int32_t(a >> shift & 255) - int32_t(b >> shift & 255)) > kTolerance) {
-          ++differing;
-          break;
-        }
-    }
-  EXPECT_LE(double(differing), kDifferingShare * double(sheet.Area()))
-      << differing << " pixels differ: " << output << " against " << reference;
 }
 
 TEST(StyleAssetSheets, LargeIcons) {
