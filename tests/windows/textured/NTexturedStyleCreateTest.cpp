@@ -63,6 +63,23 @@ TEST_F(TexturedStyleCreateTest, BuiltInLibraryTakesTheProductsSettings) {
   EXPECT_EQ(style->GetOwner(), module.get());
 }
 
+TEST_F(TexturedStyleCreateTest, BuiltInStyleReadsEveryElementAndCopiesForOtherScales) {
+  module->CreateStyle(nullptr);
+  auto* style = dynamic_cast<NTexturedStyle*>(module->CurrentStyle);
+  ASSERT_NE(style, nullptr);
+  for (const NStyleStateImages* set :
+       {&style->EditFrame.Body, &style->Button.Image, &style->CheckBox.On, &style->Tracker.Image, &style->Knob.Image,
+        &style->HScrollBar.Locator, &style->TabSet.Image})
+    EXPECT_GT(NormalBitmap(*set).Width, 0);
+  EXPECT_GT(style->ControlCheckIcons.On.Width, 0);
+  ScaledControl dense(1.5);
+  auto* copy = dynamic_cast<NTexturedStyle*>(style->GetForWindow(&dense));
+  ASSERT_NE(copy, style);
+  EXPECT_DOUBLE_EQ(copy->GetScale(), 1.5);
+  EXPECT_GT(copy->GetElementBorder(NTexturedStyle::kButton, 0).Width,
+            style->GetElementBorder(NTexturedStyle::kButton, 0).Width);
+}
+
 TEST_F(TexturedStyleCreateTest, WithoutBuiltInStyleOrStyleFilesNoStyleResults) {
   SetBuiltIn("other", Bytes{1, 2, 3});
   EXPECT_EQ(ErrorOf([&] { module->CreateStyle(nullptr); }),
