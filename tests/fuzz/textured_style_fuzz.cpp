@@ -2,8 +2,9 @@
 // document of a style resource library whose data block holds a 4 x 4 TGA
 // picture (at offset 0, 82 bytes) and a DejaVu font (from offset 82), so
 // element images and fonts may name them; the textured style reads its
-// element definitions and table from it, and the table, caption strips and
-// per-window copy are asked for. Nothing may come out but NException.
+// element definitions and table from it, the table, caption strips and
+// per-window copy are asked for, and every element kind is painted into a
+// small bitmap. Nothing may come out but NException.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 #include "FuzzStyle.h"
 #include "core/NException.h"
+#include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/bitmap/NBitmap.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceLibrary.h"
 #include "windows/NWindowControl.h"
@@ -55,6 +58,21 @@ void Use(NTexturedStyle& style) {
   (void)style.GetForWindow(&control);
 }
 
+// Paints every element kind in two states into a small picture.
+void Paint(NTexturedStyle& style) {
+  NBitmap picture;
+  picture.Create(48, 32);
+  NDrawerToNBitmap drawer(&picture);
+  NWindowControl control;
+  control.WindowSize = {48, 32};
+  for (int32_t element = 0; element < 26; ++element) {
+    control.StyleElement = element;
+    control.CaptionType = element % 4;
+    style.PaintControl(&control, drawer);
+    style.UpdateControlInversion(&control);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Use(style);
+  Paint(style);
   return 0;
 }
