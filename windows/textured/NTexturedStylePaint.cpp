@@ -47,10 +47,14 @@ NStyleKnobElement& NTexturedStyle::GetKnobFor(const NWindowControl* control) {
   const auto* own = dynamic_cast<const NControl*>(control);
   if (!own) return plain;
   switch (own->GetContainerType()) {
-  case kControl: return *(rotator ? RotatorIn : KnobIn)[kInControl];
-  case kDisplay: return *(rotator ? RotatorIn : KnobIn)[kInDisplay];
-  case kEditor: return *(rotator ? RotatorIn : KnobIn)[kInEditor];
-  default: return plain;
+  case kControl:
+    return *(rotator ? RotatorIn : KnobIn)[kInControl];
+  case kDisplay:
+    return *(rotator ? RotatorIn : KnobIn)[kInDisplay];
+  case kEditor:
+    return *(rotator ? RotatorIn : KnobIn)[kInEditor];
+  default:
+    return plain;
   }
 }
 
@@ -90,23 +94,46 @@ void NTexturedStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {
   case kDisplay:
   case kEditor:
   case kEdit:
-  case kMenu: PaintFrame(control, drawer, rect, flags); return;
-  case kButton: Button.Image.Paint(control, drawer, rect, flags, true); return;
-  case kCaptionButton: CaptionButton.Image.Paint(control, drawer, rect, flags, true); return;
-  case kTabSet: TabSet.Image.Paint(control, drawer, rect, flags, true); return;
-  case kMenuBar: MenuBar.Image.Paint(control, drawer, rect, flags, true); return;
-  case kCheckBox: PaintCheckBox(control, drawer, rect, flags); return;
+  case kMenu:
+    PaintFrame(control, drawer, rect, flags);
+    return;
+  case kButton:
+    Button.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kCaptionButton:
+    CaptionButton.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kTabSet:
+    TabSet.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kMenuBar:
+    MenuBar.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kCheckBox:
+    PaintCheckBox(control, drawer, rect, flags);
+    return;
   case kTracker:
   case kVTracker:
-  case kProgressBar: PaintTracker(control, drawer, rect, flags); return;
+  case kProgressBar:
+    PaintTracker(control, drawer, rect, flags);
+    return;
   case kRotator:
-  case kKnob: GetKnobFor(control).Paint(*this, drawer, control, flags); return;
+  case kKnob:
+    GetKnobFor(control).Paint(*this, drawer, control, flags);
+    return;
   case kHScrollBar:
-  case kVScrollBar: PaintScrollBar(control, drawer, rect, flags); return;
+  case kVScrollBar:
+    PaintScrollBar(control, drawer, rect, flags);
+    return;
   case kSwitcher:
-  case kValue: Value->Paint(control, drawer, rect, flags, true); return;
-  case kSelector: Selector->Paint(control, drawer, rect, flags, true); return;
-  default: return; // "empty", "nobackground", "static" and unknown elements
+  case kValue:
+    Value->Paint(control, drawer, rect, flags, true);
+    return;
+  case kSelector:
+    Selector->Paint(control, drawer, rect, flags, true);
+    return;
+  default:
+    return; // "empty", "nobackground", "static" and unknown elements
   }
 }
 

@@ -68,8 +68,8 @@ TEST_F(TexturedStyleCreateTest, BuiltInStyleReadsEveryElementAndCopiesForOtherSc
   auto* style = dynamic_cast<NTexturedStyle*>(module->CurrentStyle);
   ASSERT_NE(style, nullptr);
   for (const NStyleStateImages* set :
-       {&style->EditFrame.Body, &style->Button.Image, &style->CheckBox.On, &style->Tracker.Image, &style->Knob.Image,
-        &style->HScrollBar.Locator, &style->TabSet.Image})
+       {&style->EditFrame.Body, &style->Button.Image, &style->CheckBox.On, &style->Tracker.Image,
+        &style->Knob.Image, &style->HScrollBar.Locator, &style->TabSet.Image})
     EXPECT_GT(NormalBitmap(*set).Width, 0);
   EXPECT_GT(style->ControlCheckIcons.On.Width, 0);
   ScaledControl dense(1.5);

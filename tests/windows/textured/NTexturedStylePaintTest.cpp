@@ -30,9 +30,9 @@ std::string Address(const void* pointer) {
 // sizes the placement tests use.
 std::string PaintDefinition() {
   std::string items;
-  for (const char* element : {"window", "panel", "control", "edit", "menu", "button",
-                              "captionbutton", "tabset", "menubar", "vscrollbar", "tracker",
-                              "progressbar", "knob", "rotator"})
+  for (const char* element :
+       {"window", "panel", "control", "edit", "menu", "button", "captionbutton", "tabset",
+        "menubar", "vscrollbar", "tracker", "progressbar", "knob", "rotator"})
     items += std::string("<") + element + ">" + ImageSet(element) + "</" + element + ">";
   items += "<value><normal><image id=\"value\"/></normal></value>"
            "<selector><normal><image id=\"selector\"/></normal></selector>"
@@ -44,8 +44,7 @@ std::string PaintDefinition() {
            "<on><normal><image id=\"on\"/></normal></on>"
            "<off><normal><image id=\"off\"/></normal></off></checkbox>"
            "<vtracker>" +
-           ImageSet("vtracker") +
-           "</vtracker><knobindisplay enabled=\"1\">" + ImageSet("knob") +
+           ImageSet("vtracker") + "</vtracker><knobindisplay enabled=\"1\">" + ImageSet("knob") +
            "</knobindisplay>"
            "<radiobutton>" +
            ImageSet("radio", "borderx=\"4\"") +
@@ -61,10 +60,10 @@ protected:
   void SetUp() override {
     ControlTest::SetUp();
     std::vector<std::pair<std::string, Bytes>> pictures;
-    for (const char* name : {"window", "panel", "control", "edit", "menu", "button",
-                             "captionbutton", "tabset", "menubar", "hscrollbar", "vscrollbar",
-                             "value", "selector", "locator", "checkbox", "radio", "tracker",
-                             "progressbar", "knob", "rotator", "vtracker"})
+    for (const char* name :
+         {"window",   "panel",   "control",    "edit",        "menu",  "button",   "captionbutton",
+          "tabset",   "menubar", "hscrollbar", "vscrollbar",  "value", "selector", "locator",
+          "checkbox", "radio",   "tracker",    "progressbar", "knob",  "rotator",  "vtracker"})
       pictures.emplace_back(name, TgaImage(8, 8, 0xFF808080u));
     pictures.emplace_back("on", TgaImage(12, 12, ~0u));
     pictures.emplace_back("off", TgaImage(10, 10, ~0u));

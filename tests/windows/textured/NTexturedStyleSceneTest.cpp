@@ -33,14 +33,12 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {Style::kButton, {84, 24}},      {Style::kCaptionButton, {24, 20}},
-    {Style::kCheckBox, {84, 20}},    {Style::kEdit, {84, 22}},
-    {Style::kValue, {84, 20}},       {Style::kSelector, {84, 20}},
-    {Style::kTabSet, {84, 24}},      {Style::kMenuBar, {84, 20}},
-    {Style::kPanel, {84, 30}},       {Style::kControl, {84, 30}},
-    {Style::kMenu, {84, 30}},        {Style::kHScrollBar, {84, 12}},
-    {Style::kTracker, {84, 20}},     {Style::kProgressBar, {84, 14}},
-    {Style::kKnob, {40, 40}},        {Style::kRotator, {40, 40}},
+    {Style::kButton, {84, 24}},  {Style::kCaptionButton, {24, 20}}, {Style::kCheckBox, {84, 20}},
+    {Style::kEdit, {84, 22}},    {Style::kValue, {84, 20}},         {Style::kSelector, {84, 20}},
+    {Style::kTabSet, {84, 24}},  {Style::kMenuBar, {84, 20}},       {Style::kPanel, {84, 30}},
+    {Style::kControl, {84, 30}}, {Style::kMenu, {84, 30}},          {Style::kHScrollBar, {84, 12}},
+    {Style::kTracker, {84, 20}}, {Style::kProgressBar, {84, 14}},   {Style::kKnob, {40, 40}},
+    {Style::kRotator, {40, 40}},
 };
 const uint8_t kStates[] = {1, 3, 5, 9, 0};
 
