@@ -101,6 +101,7 @@ FUZZ_TARGETS = \
   font_cache_fuzz:fontcache \
   style_settings_fuzz:stylesettings \
   style_definition_fuzz:styledefinition \
+  textured_style_fuzz:texturedstyle \
   gpu_settings_fuzz:gpu \
   jpeg_reader_fuzz:jpeg \
   tga_reader_fuzz:tga \

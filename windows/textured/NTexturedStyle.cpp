@@ -38,14 +38,22 @@ NSize NTexturedStyle::GetElementBorder(int32_t element, int32_t kind) {
 
 NStyleFrameElement* NTexturedStyle::GetFrameElement(int32_t element) {
   switch (element) {
-  case kWindow: return &WindowFrame;
-  case kPanel: return &PanelFrame;
-  case kControl: return &ControlFrame;
-  case kDisplay: return Display;
-  case kEditor: return Editor;
-  case kEdit: return &EditFrame;
-  case kMenu: return &MenuFrame;
-  default: return nullptr;
+  case kWindow:
+    return &WindowFrame;
+  case kPanel:
+    return &PanelFrame;
+  case kControl:
+    return &ControlFrame;
+  case kDisplay:
+    return Display;
+  case kEditor:
+    return Editor;
+  case kEdit:
+    return &EditFrame;
+  case kMenu:
+    return &MenuFrame;
+  default:
+    return nullptr;
   }
 }
 

@@ -11,12 +11,10 @@
 #include "drawer/NDrawer.h"
 #include "gui/NControl.h"
 #include "params/NValue.h"
+#include "windows/textured/NCaptionPaint.h"
 #include "windows/textured/NTexturedStyle.h"
 
 namespace {
-
-constexpr int32_t kAutoColorInvertLimit = 27;
-constexpr int32_t kAutoColorInvertPhysical = 28;
 
 NControl* AsControl(NWindowControl* control) {
   return dynamic_cast<NControl*>(control);
@@ -30,23 +28,6 @@ uint8_t LargestChannel(uint32_t colour) {
 void CopyParentInversion(NWindowControl* control) {
   const NControl* own = dynamic_cast<const NControl*>(control);
   control->Inverted = own && own->Parent && own->Parent->Inverted;
-}
-
-// Sets or clears the control's inverted flag by the image's inversion mode:
-// 0 clears, 1 sets, 2 takes the parent's, 3 sets it for a bright colour.
-void ApplyImageInversion(const NStyleImage& image, NWindowControl* control, const NStyle& style) {
-  switch (image.Inversion) {
-  case 0: control->Inverted = false; return;
-  case 1: control->Inverted = true; return;
-  case 2: CopyParentInversion(control); return;
-  default: break;
-  }
-  const uint32_t colour = image.Color;
-  const uint32_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-  const uint32_t brightness = style.GetMetric(kAutoColorInvertPhysical) != 0
-                                  ? (19595 * red + 38469 * green + 7471 * blue) >> 16
-                                  : LargestChannel(colour);
-  control->Inverted = brightness >= static_cast<uint32_t>(style.GetMetric(kAutoColorInvertLimit));
 }
 
 double Normalized(const NValue* value) {
@@ -66,10 +47,14 @@ NStyleKnobElement& NTexturedStyle::GetKnobFor(const NWindowControl* control) {
   const auto* own = dynamic_cast<const NControl*>(control);
   if (!own) return plain;
   switch (own->GetContainerType()) {
-  case kControl: return *(rotator ? RotatorIn : KnobIn)[kInControl];
-  case kDisplay: return *(rotator ? RotatorIn : KnobIn)[kInDisplay];
-  case kEditor: return *(rotator ? RotatorIn : KnobIn)[kInEditor];
-  default: return plain;
+  case kControl:
+    return *(rotator ? RotatorIn : KnobIn)[kInControl];
+  case kDisplay:
+    return *(rotator ? RotatorIn : KnobIn)[kInDisplay];
+  case kEditor:
+    return *(rotator ? RotatorIn : KnobIn)[kInEditor];
+  default:
+    return plain;
   }
 }
 
@@ -93,7 +78,7 @@ void NTexturedStyle::UpdateControlInversion(NWindowControl* control) {
     return;
   }
   uint8_t alpha = 0;
-  ApplyImageInversion(set->Choose(control->GetStateFlags(), alpha), control, *this);
+  set->Choose(control->GetStateFlags(), alpha).ApplyInversion(control, *this);
 }
 
 void NTexturedStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {
@@ -109,29 +94,53 @@ void NTexturedStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {
   case kDisplay:
   case kEditor:
   case kEdit:
-  case kMenu: PaintFrame(control, drawer, rect, flags); return;
-  case kButton: Button.Image.Paint(control, drawer, rect, flags, true); return;
-  case kCaptionButton: CaptionButton.Image.Paint(control, drawer, rect, flags, true); return;
-  case kTabSet: TabSet.Image.Paint(control, drawer, rect, flags, true); return;
-  case kMenuBar: MenuBar.Image.Paint(control, drawer, rect, flags, true); return;
-  case kCheckBox: PaintCheckBox(control, drawer, rect, flags); return;
+  case kMenu:
+    PaintFrame(control, drawer, rect, flags);
+    return;
+  case kButton:
+    Button.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kCaptionButton:
+    CaptionButton.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kTabSet:
+    TabSet.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kMenuBar:
+    MenuBar.Image.Paint(control, drawer, rect, flags, true);
+    return;
+  case kCheckBox:
+    PaintCheckBox(control, drawer, rect, flags);
+    return;
   case kTracker:
   case kVTracker:
-  case kProgressBar: PaintTracker(control, drawer, rect, flags); return;
+  case kProgressBar:
+    PaintTracker(control, drawer, rect, flags);
+    return;
   case kRotator:
-  case kKnob: GetKnobFor(control).Paint(*this, drawer, control, flags); return;
+  case kKnob:
+    GetKnobFor(control).Paint(*this, drawer, control, flags);
+    return;
   case kHScrollBar:
-  case kVScrollBar: PaintScrollBar(control, drawer, rect, flags); return;
+  case kVScrollBar:
+    PaintScrollBar(control, drawer, rect, flags);
+    return;
   case kSwitcher:
-  case kValue: Value->Paint(control, drawer, rect, flags, true); return;
-  case kSelector: Selector->Paint(control, drawer, rect, flags, true); return;
-  default: return; // "empty", "nobackground", "static" and unknown elements
+  case kValue:
+    Value->Paint(control, drawer, rect, flags, true);
+    return;
+  case kSelector:
+    Selector->Paint(control, drawer, rect, flags, true);
+    return;
+  default:
+    return; // "empty", "nobackground", "static" and unknown elements
   }
 }
 
 void NTexturedStyle::PaintFrame(NWindowControl* control, NDrawer& drawer, const NRect& rect,
                                 uint8_t flags) {
   GetFrameElement(control->StyleElement)->Paint(control, drawer, *this, rect, flags);
+  PaintCaption(*this, control, drawer);
 }
 
 // A black triangle in the bottom right corner of a window the user may resize.

@@ -182,7 +182,8 @@ void NTexturedStyle::SetEntry(int32_t element, const NStyleStateImages& source,
   entry.ContentOffsetY = source.ContentOffsetY;
   entry.InvertClicked = source.InvertClicked;
   entry.Inversion = inversion;
-  if (layoutBorder) mDefaultLayoutBorders[element] = {source.DefLayoutBorderX, source.DefLayoutBorderY};
+  if (layoutBorder)
+    mDefaultLayoutBorders[element] = {source.DefLayoutBorderX, source.DefLayoutBorderY};
 }
 
 // A frame drawn from single-resolution images gets a thicker border at a

@@ -30,8 +30,9 @@ std::string Address(const void* pointer) {
 // sizes the placement tests use.
 std::string PaintDefinition() {
   std::string items;
-  for (const char* element : {"window", "panel", "control", "edit", "menu", "button",
-                              "captionbutton", "tabset", "menubar", "vscrollbar"})
+  for (const char* element :
+       {"window", "panel", "control", "edit", "menu", "button", "captionbutton", "tabset",
+        "menubar", "vscrollbar", "tracker", "progressbar", "knob", "rotator"})
     items += std::string("<") + element + ">" + ImageSet(element) + "</" + element + ">";
   items += "<value><normal><image id=\"value\"/></normal></value>"
            "<selector><normal><image id=\"selector\"/></normal></selector>"
@@ -42,6 +43,9 @@ std::string PaintDefinition() {
            ImageSet("checkbox", "borderx=\"2\"") +
            "<on><normal><image id=\"on\"/></normal></on>"
            "<off><normal><image id=\"off\"/></normal></off></checkbox>"
+           "<vtracker>" +
+           ImageSet("vtracker") + "</vtracker><knobindisplay enabled=\"1\">" + ImageSet("knob") +
+           "</knobindisplay>"
            "<radiobutton>" +
            ImageSet("radio", "borderx=\"4\"") +
            "<off><normal><image id=\"radiooff\"/></normal></off></radiobutton>";
@@ -56,9 +60,10 @@ protected:
   void SetUp() override {
     ControlTest::SetUp();
     std::vector<std::pair<std::string, Bytes>> pictures;
-    for (const char* name : {"window", "panel", "control", "edit", "menu", "button",
-                             "captionbutton", "tabset", "menubar", "hscrollbar", "vscrollbar",
-                             "value", "selector", "locator", "checkbox", "radio"})
+    for (const char* name :
+         {"window",   "panel",   "control",    "edit",        "menu",  "button",   "captionbutton",
+          "tabset",   "menubar", "hscrollbar", "vscrollbar",  "value", "selector", "locator",
+          "checkbox", "radio",   "tracker",    "progressbar", "knob",  "rotator",  "vtracker"})
       pictures.emplace_back(name, TgaImage(8, 8, 0xFF808080u));
     pictures.emplace_back("on", TgaImage(12, 12, ~0u));
     pictures.emplace_back("off", TgaImage(10, 10, ~0u));
@@ -90,7 +95,6 @@ protected:
     return found;
   }
 
-  TestAssets assets;
   Style style;
   RecordingDrawer drawer;
 };
@@ -120,6 +124,11 @@ TEST_F(TexturedPaintTest, EachElementPaintsWithItsDefinition) {
       {Style::kSelector, &style.OwnSelector},
       {Style::kHScrollBar, &style.HScrollBar.Image},
       {Style::kCheckBox, &style.CheckBox.Image},
+      {Style::kTracker, &style.Tracker.Image},
+      {Style::kVTracker, &style.VTracker.Image},
+      {Style::kProgressBar, &style.ProgressBar.Image},
+      {Style::kKnob, &style.Knob.Image},
+      {Style::kRotator, &style.Rotator.Image},
       {25, nullptr},
   };
   for (const Case& c : cases) {
@@ -134,6 +143,21 @@ TEST_F(TexturedPaintTest, EachElementPaintsWithItsDefinition) {
     EXPECT_TRUE(Drew(calls, *c.set)) << c.element;
     EXPECT_TRUE(Named(calls, "FillTriangle").empty()) << c.element; // no window of its own
   }
+}
+
+TEST_F(TexturedPaintTest, KnobsInADisplayPaintWithTheDisplayVariant) {
+  NControl& window = MakeWindow();
+  NControl& display = MakeChild(window, "display", {}, {100, 100});
+  display.StyleElement = Style::kDisplay;
+  NControl& inside = MakeChild(display, "knob", {}, {40, 40});
+  NControl& outside = MakeChild(window, "knob", {}, {40, 40});
+  for (NControl* knob : {&inside, &outside})
+    knob->StyleElement = Style::kKnob;
+  EXPECT_EQ(&style.GetKnobFor(&inside), &style.KnobVariants[Style::kInDisplay]);
+  EXPECT_EQ(&style.GetKnobFor(&outside), &style.Knob);
+  EXPECT_TRUE(Drew(Paint(inside), style.KnobVariants[Style::kInDisplay].Image));
+  inside.StyleElement = Style::kRotator; // no rotator variant: the plain rotator
+  EXPECT_EQ(&style.GetKnobFor(&inside), &style.Rotator);
 }
 
 TEST_F(TexturedPaintTest, ResizableWindowsGetTheGripTriangle) {

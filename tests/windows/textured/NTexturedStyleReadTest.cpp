@@ -29,8 +29,9 @@ TEST_F(TexturedStyleTest, DisplayEditorValueAndSelectorFallBackWhenAbsent) {
       EXPECT_EQ(style.GetElementBorder(element, 0).Width, 6) << element;
   }
   Style style;
-  Read(style, TexturedLibrary(shared + "<display>" + ImageSet("", "borderx=\"7\"") +
-                              "</display><editor/><value borderx=\"8\"/><selector borderx=\"9\"/>"));
+  Read(style,
+       TexturedLibrary(shared + "<display>" + ImageSet("", "borderx=\"7\"") +
+                       "</display><editor/><value borderx=\"8\"/><selector borderx=\"9\"/>"));
   EXPECT_EQ(style.Display, &style.OwnDisplayFrame);
   EXPECT_EQ(style.Editor, &style.OwnEditorFrame);
   EXPECT_EQ(style.Value, &style.OwnValue);
@@ -78,14 +79,13 @@ TEST_F(TexturedStyleTest, SingleResolutionFramesGetThickerBordersAtHighScales) {
   // Borders 2 and 3; at scale 2 an oversampled bitmap's borders are
   // scaled and divided back, a single-resolution frame grows by 8. The edit
   // frame never grows.
-  const Case cases[] = {{96, 1, {2, 3}, {2, 3}},
-                        {192, 1, {10, 11}, {2, 3}},
-                        {192, 2, {2, 3}, {2, 3}}};
+  const Case cases[] = {
+      {96, 1, {2, 3}, {2, 3}}, {192, 1, {10, 11}, {2, 3}}, {192, 2, {2, 3}, {2, 3}}};
   for (const Case& c : cases) {
     UseDisplay(c.dpi);
     const std::string set = "<image borderx=\"2\" bordery=\"3\"><normal><image id=\"body\" "
-                            "Oversampling=\"" + std::to_string(c.oversampling) +
-                            "\"/></normal></image>";
+                            "Oversampling=\"" +
+                            std::to_string(c.oversampling) + "\"/></normal></image>";
     Style style;
     Read(style, TexturedLibrary("<window>" + set + "</window><edit>" + set + "</edit>",
                                 {{"body", TgaImage(16, 16, ~0u)}}));
@@ -118,9 +118,8 @@ TEST_F(TexturedStyleTest, CheckBoxBorderAndOffsetMakeRoomForHalfTheBox) {
 
 TEST_F(TexturedStyleTest, ElementTableNamesTheSetThatDecidesInversion) {
   Style style;
-  Read(style, TexturedLibrary(
-                  "<tracker enablevaluebutton=\"1\"/><knob/><tabset/>"
-                  "<button><image invertclicked=\"1\"/></button>"));
+  Read(style, TexturedLibrary("<tracker enablevaluebutton=\"1\"/><knob/><tabset/>"
+                              "<button><image invertclicked=\"1\"/></button>"));
   EXPECT_EQ(style.GetElementEntry(Style::kTracker).Inversion, &style.Tracker.ValueButton);
   EXPECT_EQ(style.GetElementEntry(Style::kProgressBar).Inversion, &style.ProgressBar.Image);
   EXPECT_EQ(style.GetElementEntry(Style::kKnob).Inversion, &style.Knob.Image);
@@ -132,22 +131,25 @@ TEST_F(TexturedStyleTest, ElementTableNamesTheSetThatDecidesInversion) {
   StyledControl button;
   button.StyleElement = Style::kButton;
   EXPECT_FALSE(style.IsInverted(&button, NStyleStateImages::kEnabled));
-  EXPECT_TRUE(style.IsInverted(&button, NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag));
+  EXPECT_TRUE(
+      style.IsInverted(&button, NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag));
   button.StyleElement = Style::kPanel;
-  EXPECT_FALSE(style.IsInverted(&button, NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag));
+  EXPECT_FALSE(
+      style.IsInverted(&button, NStyleStateImages::kEnabled | NStyleStateImages::kClickedFlag));
 }
 
 TEST_F(TexturedStyleTest, CaptionHeightIsTheStripWithItsTopBorderUnlessNative) {
   Style style;
-  Read(style, TexturedLibrary(
-                  "<control><normalcaption captionheight=\"20\" topborder=\"3\"/></control>"
-                  "<menu><largecaption captionheight=\"30\" topborder=\"4\"/></menu>"));
+  Read(style,
+       TexturedLibrary("<control><normalcaption captionheight=\"20\" topborder=\"3\"/></control>"
+                       "<menu><largecaption captionheight=\"30\" topborder=\"4\"/></menu>"));
   const NStyleCaption& strip = style.ControlFrame.Normal;
   const int32_t height = strip.CaptionHeight, top = strip.TopBorder;
   ASSERT_GT(height, 0);
   EXPECT_EQ(style.GetCaptionHeight(Style::kControl, 2, false), height + top);
   EXPECT_EQ(style.GetCaptionHeight(Style::kControl, 2, true), height);
-  EXPECT_EQ(style.GetCaptionHeight(Style::kDisplay, 2, false), height + top); // through the fallback
+  EXPECT_EQ(style.GetCaptionHeight(Style::kDisplay, 2, false),
+            height + top); // through the fallback
   EXPECT_EQ(style.GetCaptionStrip(Style::kDisplay, 2), &strip);
   EXPECT_EQ(style.GetCaptionHeight(Style::kMenu, 3, false),
             style.MenuFrame.Large.CaptionHeight + style.MenuFrame.Large.TopBorder);

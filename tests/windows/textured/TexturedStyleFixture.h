@@ -44,14 +44,14 @@ inline StyleLibrary TexturedLibrary(const std::string& elements,
   StyleLibrary library;
   library.attributes = attributes;
   library.items = "<fonts>";
-  for (const char* font : {"normal", "bold", "italic", "small", "large1", "large2", "large3",
-                           "large4"})
+  for (const char* font :
+       {"normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"})
     library.items += std::string("<") + font + " id=\"face\"/>";
   library.items += "</fonts><controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"grayed\"/>";
   library.items += elements;
   library.resources = std::move(pictures);
-  library.resources.emplace_back(
-      "face", FileBytes(std::string(FONT_SOURCE_FOLDER) + "/DejaVuSans.ttf"));
+  library.resources.emplace_back("face",
+                                 FileBytes(std::string(FONT_SOURCE_FOLDER) + "/DejaVuSans.ttf"));
   return library;
 }
 
@@ -74,8 +74,7 @@ inline std::string ImageSet(const std::string& picture, const std::string& attri
 class ScaledControl : public StyledControl {
 public:
   explicit ScaledControl(double scale) {
-    StoreSlot(Slots, NWin32WindowData::kTag, NDataSlot::kOwned,
-              new NWin32WindowData(scale, false));
+    StoreSlot(Slots, NWin32WindowData::kTag, NDataSlot::kOwned, new NWin32WindowData(scale, false));
   }
 };
 
@@ -99,13 +98,13 @@ protected:
   void WriteStyleFile(const std::string& fileName, const StyleLibrary& library) {
     const Bytes bytes = library.Build();
     std::ofstream(folder / fileName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   NString FolderPath() const {
     return ToText(std::filesystem::path(folder / "x").parent_path().string());
   }
 
-  TestAssets assets;
   std::unique_ptr<DisplayScale> display = std::make_unique<DisplayScale>(96);
   TestFolder folder;
 };
