@@ -173,7 +173,11 @@ void NControl::PaintTree() {
 }
 
 bool NControl::PaintStyleElement(NDrawer& drawer) {
-  if (NStyleBase* style = GetStyleInstance()) style->PaintControl(this, drawer);
+  if (NStyleBase* style = GetStyleInstance()) {
+    // The element's look decides whether its texts are drawn inverted.
+    style->UpdateControlInversion(this);
+    style->PaintControl(this, drawer);
+  }
   return true;
 }
 

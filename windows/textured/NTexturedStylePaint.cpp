@@ -75,10 +75,13 @@ void NTexturedStyle::UpdateControlInversion(NWindowControl* control) {
   NStyleStateImages* set = GetInversionSet(control);
   if (!set) {
     CopyParentInversion(control);
-    return;
+  } else {
+    uint8_t alpha = 0;
+    set->Choose(control->GetStateFlags(), alpha).ApplyInversion(control, *this);
   }
-  uint8_t alpha = 0;
-  set->Choose(control->GetStateFlags(), alpha).ApplyInversion(control, *this);
+  // The shade the control's rows and items return to when one of them takes
+  // its parent's.
+  control->ElementInversion = control->Inverted;
 }
 
 void NTexturedStyle::PaintControl(NWindowControl* control, NDrawer& drawer) {

@@ -268,4 +268,20 @@ TEST_F(TexturedPaintTest, InversionFollowsThePaintedStateImage) {
   EXPECT_TRUE(label.Inverted);
 }
 
+TEST_F(TexturedPaintTest, TheControlBasesPaintTakesTheInversionOfTheElementsLook) {
+  Style own;
+  TexturedLibrary(R"(<button><image><normal inversion="Inverted"/></image></button>)").LoadInto(own);
+  own.ReadStyle(nullptr);
+  NControl& window = MakeWindow();
+  window.SetStyle(&own);
+  NControl& button = MakeChild(window, "button");
+  button.StyleElement = Style::kButton;
+  ASSERT_FALSE(button.Inverted);
+  button.PaintStyleElement(drawer);
+  EXPECT_TRUE(button.Inverted);
+  // Rows and items that take their parent's shade return to it.
+  EXPECT_TRUE(button.ElementInversion);
+  window.SetStyle(nullptr);
+}
+
 } // namespace
