@@ -91,14 +91,14 @@ void NColorSelectButton::Click(NPoint point) {
   editor->SetColor(before, true, true);
   editor->OnChange.Connect(*this, &NColorSelectButton::OnEditorChanged);
   const int32_t result = RunEditor(*editor);
-  SetColour(result == kResultOk ? editor->GetColor() : before);
+  SetColour(result == kResultOk ? editor->GetEditedColor() : before);
   PostChange();
 }
 
 int32_t NColorSelectButton::RunEditor(NColorEditor& editor) { return editor.ShowModal(); }
 
 void NColorSelectButton::OnEditorChanged(NControlEventData& data) {
-  if (auto* editor = dynamic_cast<NColorEditor*>(data.control)) SetColour(editor->GetColor());
+  if (auto* editor = dynamic_cast<NColorEditor*>(data.control)) SetColour(editor->GetEditedColor());
   PostChange();
 }
 

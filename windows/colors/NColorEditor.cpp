@@ -219,14 +219,14 @@ void NColorEditor::GetExtraSize(int32_t& x, int32_t& y) {
 
 bool NColorEditor::SaveWindowState(NXmlElement& element) {
   NPanel::SaveWindowState(element);
-  element.SetAttribute(kColorKey, NVariant(FormatHexColor(GetColor())));
+  element.SetAttribute(kColorKey, NVariant(FormatHexColor(GetEditedColor())));
   return true;
 }
 
 void NColorEditor::LoadWindowState(NXmlElement& element) {
   NPanel::LoadWindowState(element);
   if (!savesubcontrolstate) return;
-  SetColor(ParseHexColor(element.GetAttributeText(kColorKey, FormatHexColor(GetColor()))), true,
+  SetColor(ParseHexColor(element.GetAttributeText(kColorKey, FormatHexColor(GetEditedColor()))), true,
            true);
   for (int32_t mode = 0; mode < 3; ++mode)
     if (Modes.Current == ModeBoxes[mode]) Field->Mode = mode;
@@ -236,7 +236,7 @@ void NColorEditor::LoadWindowState(NXmlElement& element) {
 bool NColorEditor::EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
                                      NString& name) {
   if (!NPresetable::EditNewPresetInfo(element, index, window, flag, name)) return false;
-  element.SetAttribute(kValueKey, NVariant(FormatHexColor(GetColor())));
+  element.SetAttribute(kValueKey, NVariant(FormatHexColor(GetEditedColor())));
   return true;
 }
 
@@ -303,7 +303,7 @@ void NColorEditor::SetColor(uint32_t colour, bool updateField, bool setPrevious)
   SetColor(reference, updateField, setPrevious);
 }
 
-uint32_t NColorEditor::GetColor() const {
+uint32_t NColorEditor::GetEditedColor() const {
   return Compose(static_cast<uint8_t>(Variables[kAlpha]), static_cast<uint8_t>(Variables[kRed]),
                  static_cast<uint8_t>(Variables[kGreen]), static_cast<uint8_t>(Variables[kBlue]));
 }
@@ -353,7 +353,7 @@ void NColorEditor::OnFieldChanged(NControlEventData&) {
   Apply(WithAlpha(Opaque(Field->Hue, Field->Saturation, Field->Value), Variables[kAlpha]), false);
 }
 
-void NColorEditor::OnRgbaChanged(NControlEventData&) { Apply(GetColor(), true); }
+void NColorEditor::OnRgbaChanged(NControlEventData&) { Apply(GetEditedColor(), true); }
 
 void NColorEditor::OnHsvChanged(NControlEventData&) {
   const uint32_t colour =

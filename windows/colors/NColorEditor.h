@@ -61,7 +61,7 @@ public:
   // The same for a plain colour.
   void SetColor(uint32_t colour, bool updateField, bool setPrevious);
   // The colour of the red, green, blue and alpha values.
-  uint32_t GetColor() const;
+  uint32_t GetEditedColor() const;
   uint32_t GetPreviousColor() const;
   int32_t GetComponent(Component component) const { return Variables[component]; }
 

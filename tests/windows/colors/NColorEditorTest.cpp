@@ -72,7 +72,11 @@ TEST_F(ColorEditorTest, BlackKeepsHueAndSaturationAndGreyKeepsHue) {
   editor.SetColor(0xFF808080u, true, false);
   ExpectHsv(editor, h, 0, 128);
   EXPECT_EQ(editor.Field->Hue, h);
-  EXPECT_EQ(editor.GetColor(), 0xFF808080u);
+  EXPECT_EQ(editor.GetEditedColor(), 0xFF808080u);
+  // The style tints the editor's frame by the control's own colour, never by
+  // the colour being edited.
+  const NWindowControl& control = editor;
+  EXPECT_EQ(control.GetColor() & 0xFFFFFFu, editor.Colorize & 0xFFFFFFu);
   EXPECT_EQ(changes.runs, 0) << "SetColor posts nothing";
   RunPosted();
   EXPECT_EQ(changes.runs, 0);
@@ -84,7 +88,7 @@ TEST_F(ColorEditorTest, HexTextOfSixDigitsIsOpaqueAndOfEightCarriesAlpha) {
   NColorEditor& editor = MakeEditor(NColorReference(variable));
   editor.SetColor(variable, true, true);
   EXPECT_EQ(editor.GetComponent(NColorEditor::kAlpha), 0x40);
-  EXPECT_EQ(Hex(editor.GetColor()), NString("10203040"));
+  EXPECT_EQ(Hex(editor.GetEditedColor()), NString("10203040"));
   struct Case {
     const char* text;
     uint32_t colour;
@@ -95,7 +99,7 @@ TEST_F(ColorEditorTest, HexTextOfSixDigitsIsOpaqueAndOfEightCarriesAlpha) {
     changes.runs = 0;
     editor.Hex->SetText(NString::FromAnsi(c.text));
     Raise(editor.Hex->OnChange, editor.Hex);
-    EXPECT_EQ(editor.GetColor(), c.colour);
+    EXPECT_EQ(editor.GetEditedColor(), c.colour);
     EXPECT_EQ(variable, c.colour) << "written live into the bound variable";
     EXPECT_EQ(editor.CurrentBox->ExplicitColor, c.colour);
     EXPECT_EQ(editor.GetPreviousColor(), 0x40102030u);
@@ -116,9 +120,9 @@ TEST_F(ColorEditorTest, ThePreviousBoxRestoresTheColourItWasOpenedWith) {
   NColorButton* swatch = dynamic_cast<NColorButton*>(editor.Children.front());
   ASSERT_NE(swatch, nullptr);
   Raise(swatch->OnClicked, swatch);
-  EXPECT_EQ(editor.GetColor(), 0xFF000000u) << "the first grey swatch";
+  EXPECT_EQ(editor.GetEditedColor(), 0xFF000000u) << "the first grey swatch";
   Raise(editor.PreviousBox->OnLeftPress, editor.PreviousBox);
-  EXPECT_EQ(editor.GetColor(), 0x80336699u);
+  EXPECT_EQ(editor.GetEditedColor(), 0x80336699u);
   EXPECT_EQ(editor.Hex->GetText(), FormatHexColor(0x80336699u));
   RunPosted();
   EXPECT_EQ(changes.runs, 4);
@@ -148,7 +152,7 @@ TEST_F(ColorEditorTest, RandomColoursTakeFourDrawsAndOnlyOneOfThemChangesAlpha) 
         if (caption->Name == NString::FromAnsi(withAlpha ? "RandomizeWithAlpha" : "Random")) button = caption;
     ASSERT_NE(button, nullptr);
     Raise(button->OnClick);
-    EXPECT_EQ(editor.GetColor(), uint32_t{alpha} << 24 | uint32_t{d4} << 16 | uint32_t{d3} << 8 | d2);
+    EXPECT_EQ(editor.GetEditedColor(), uint32_t{alpha} << 24 | uint32_t{d4} << 16 | uint32_t{d3} << 8 | d2);
     EXPECT_EQ(NRandomState::Draw(), NRandomState::Next(x)) << "four draws taken";
   }
   RunPosted();
@@ -158,7 +162,7 @@ TEST_F(ColorEditorTest, RandomColoursTakeFourDrawsAndOnlyOneOfThemChangesAlpha) 
 TEST_F(ColorEditorTest, TheValueRadioBoxTurnsTheStripIntoAValueRampAndPostsNothing) {
   NColorEditor& editor = MakeEditor();
   editor.SetColor(0xFF2080C0u, true, true);
-  const uint32_t before = editor.GetColor();
+  const uint32_t before = editor.GetEditedColor();
   ASSERT_NE(editor.ModeBoxes[2], nullptr);
   editor.ModeBoxes[2]->Toggle();
   EXPECT_EQ(editor.Field->Mode, NColorField::kValueStrip);
@@ -169,7 +173,7 @@ TEST_F(ColorEditorTest, TheValueRadioBoxTurnsTheStripIntoAValueRampAndPostsNothi
   HsvToRgb(bottom, editor.Field->Hue, editor.Field->Saturation, 0);
   EXPECT_EQ(*editor.Field->Strip.Pixel(0, 0), top);
   EXPECT_EQ(*editor.Field->Strip.Pixel(0, 255), bottom);
-  EXPECT_EQ(editor.GetColor(), before);
+  EXPECT_EQ(editor.GetEditedColor(), before);
   RunPosted();
   EXPECT_EQ(changes.runs, 0);
 }
@@ -181,7 +185,7 @@ TEST_F(ColorEditorTest, AFieldPickKeepsAlphaAndLeavesTheFieldAsPicked) {
   Raise(editor.Field->OnChange, editor.Field);
   uint32_t expected = 0x70000000u;
   HsvToRgb(expected, 85, 255, 255);
-  EXPECT_EQ(editor.GetColor(), expected);
+  EXPECT_EQ(editor.GetEditedColor(), expected);
   EXPECT_EQ(editor.Field->Hue, 85);
   RunPosted();
   EXPECT_EQ(changes.runs, 1);
@@ -227,14 +231,14 @@ TEST_F(ColorEditorTest, AColourPresetSetsTheColourAndPostsOneChange) {
   NXmlElement preset;
   preset.SetAttribute(NString("value"), NVariant(NString("10203040")));
   ASSERT_TRUE(editor.Presets.LoadPresetElement(preset, nullptr));
-  EXPECT_EQ(editor.GetColor(), 0x40102030u);
+  EXPECT_EQ(editor.GetEditedColor(), 0x40102030u);
   EXPECT_EQ(editor.GetPreviousColor(), 0xFF336699u);
   RunPosted();
   EXPECT_EQ(changes.runs, 1);
 
   NXmlElement empty;
   ASSERT_TRUE(editor.Presets.LoadPresetElement(empty, nullptr));
-  EXPECT_EQ(editor.GetColor(), 0xFF000000u) << "no value: opaque black";
+  EXPECT_EQ(editor.GetEditedColor(), 0xFF000000u) << "no value: opaque black";
 }
 
 // Only with savesubcontrolstate does the window state carry the colour and
@@ -246,12 +250,12 @@ TEST_F(ColorEditorTest, TheWindowStateCarriesColourAndModeOnlyWithSubControlStat
   NXmlElement state;
   state.SetAttribute(NString("color"), NVariant(NString("11223344")));
   editor.LoadWindowState(state);
-  EXPECT_EQ(editor.GetColor(), 0xFF336699u);
+  EXPECT_EQ(editor.GetEditedColor(), 0xFF336699u);
 
   editor.savesubcontrolstate = true;
   editor.Modes.Select(*editor.ModeBoxes[1]);
   editor.LoadWindowState(state);
-  EXPECT_EQ(editor.GetColor(), 0x44112233u);
+  EXPECT_EQ(editor.GetEditedColor(), 0x44112233u);
   EXPECT_EQ(editor.GetPreviousColor(), 0x44112233u);
   EXPECT_EQ(editor.Field->Mode, NColorField::kSaturationStrip);
   uint32_t top = 0xFF000000u;
