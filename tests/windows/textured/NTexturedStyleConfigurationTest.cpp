@@ -14,6 +14,11 @@ namespace {
 
 class TexturedStyleConfigurationTest : public ConfigurationTest {
 protected:
+  // The window goes before the fixture's module and root.
+  void TearDown() override {
+    window.reset();
+    ConfigurationTest::TearDown();
+  }
   NTexturedStyleConfiguration& Open() {
     window = std::make_unique<NTexturedStyleConfiguration>(root, configStyle);
     return *window;
