@@ -213,7 +213,7 @@ void NMarkupRow::Paint(const NMarkupContext& context, const NRect& rect, bool in
 
 int32_t NMarkupCell::Layout(const NMarkupContext& context, int32_t width, int32_t availableHeight) {
   const int32_t inset = 2 * CellInset(context, *this);
-  NMarkupContainer::Layout(context, Held(int64_t{width} - inset),
+  NMarkupContainer::Layout(context, Held(std::max<int64_t>(0, int64_t{width} - inset)),
                            Held(std::max<int64_t>(0, int64_t{availableHeight} - inset)));
   return height = Held(int64_t{height} + inset);
 }
@@ -222,7 +222,8 @@ int32_t NMarkupCell::GetHeightForWidth(const NMarkupContext& context, int32_t wi
                                        int32_t& usedWidth) {
   const int32_t inset = 2 * CellInset(context, *this);
   const int32_t content =
-      NMarkupContainer::GetHeightForWidth(context, Held(int64_t{width} - inset), usedWidth);
+      NMarkupContainer::GetHeightForWidth(context, Held(std::max<int64_t>(0, int64_t{width} - inset)),
+                                          usedWidth);
   usedWidth = Held(int64_t{usedWidth} + inset);
   return Held(int64_t{content} + inset);
 }

@@ -48,14 +48,14 @@ bool LoadGiven(NPresetManager& manager, NXmlElement& preset) {
 void CheckEditor(NControl& window, NXmlElement& preset) {
   NColorEditor editor(&window, NString("Editor"), NColorReference());
   if (!LoadGiven(editor.Presets, preset)) return;
-  const uint32_t colour = editor.GetColor();
+  const uint32_t colour = editor.GetEditedColor();
   Check(ParseHexColor(editor.Hex->GetText()) == colour);
   NXmlElement saved;
   NString name;
   Check(editor.EditNewPresetInfo(saved, 0, nullptr, true, name));
   editor.SetColor(~colour, true, true);
   Check(editor.Presets.LoadPresetElement(saved, nullptr));
-  Check(editor.GetColor() == colour);
+  Check(editor.GetEditedColor() == colour);
   NCaptionHandle caption;
   const NBitmap& swatch = PictureOf(editor, saved, caption);
   Check(swatch.Width == 48 && swatch.Height == 24 && *swatch.Pixel(47, 23) == colour);

@@ -134,6 +134,21 @@ TEST_F(TableFixture, PercentageRowHeightFillsTheHeightOffered) {
   EXPECT_EQ(row.GetNaturalHeight(context), 12);
 }
 
+// A free cell beside one far wider than any length is left no room, not a
+// negative width: it measures and paints as an empty column at any width.
+TEST_F(TableFixture, AFreeCellBesideAHugeOneGetsNoRoomRatherThanANegativeWidth) {
+  NMarkupText hostile;
+  hostile.SetText(NString::FromAnsi("<tr cellspaces=\"10\"><td>a b</td>"
+                                    "<td width=\"22222222222222222222222222222222\">c</td></tr>"));
+  NMarkupContext measured = MakeMarkupContext(hostile, drawer, -1, 0);
+  for (const int32_t width : {1, 640, kMarkupUnlimitedWidth}) {
+    int32_t used = 0;
+    EXPECT_GE(GetMarkupHeightForWidth(measured, width, used), 0) << width;
+    EXPECT_GE(used, 0) << width;
+  }
+  PaintMarkup(measured, {0, 0, 99, 19});
+}
+
 // Sizes at the ends of their ranges (huge spaces, a width held at the largest
 // length, negative paddings) are added without wrapping: each row needs at
 // least the width its largest part asks for, at any width offered.

@@ -65,8 +65,12 @@ bool NTexturedStyle::IsInverted(const NWindowControl* control, uint8_t flags) co
 }
 
 NStyleStateImages* NTexturedStyle::GetInversionSet(const NWindowControl* control) {
-  if (control->StyleElement == kRotator || control->StyleElement == kKnob)
-    return &GetKnobFor(control).ValueButton;
+  if (control->StyleElement == kRotator || control->StyleElement == kKnob) {
+    // A knob without a value button has no look of its own behind its texts:
+    // they sit on its parent.
+    NStyleKnobElement& knob = GetKnobFor(control);
+    return knob.EnableValueButton ? &knob.ValueButton : nullptr;
+  }
   return GetElementEntry(control->StyleElement).Inversion;
 }
 

@@ -284,4 +284,23 @@ TEST_F(TexturedPaintTest, TheControlBasesPaintTakesTheInversionOfTheElementsLook
   window.SetStyle(nullptr);
 }
 
+TEST_F(TexturedPaintTest, KnobTextsTakeTheValueButtonsShadeElseTheirParents) {
+  Style own;
+  TexturedLibrary(R"(<knob/><rotator enablevaluebutton="1">)"
+                  R"(<valuebutton><normal inversion="Inverted"/></valuebutton></rotator>)")
+      .LoadInto(own);
+  own.ReadStyle(nullptr);
+  NControl& window = MakeWindow();
+  window.Inverted = true;
+  NControl& knob = MakeChild(window, "knob");
+  knob.StyleElement = Style::kKnob;
+  own.UpdateControlInversion(&knob);
+  EXPECT_TRUE(knob.Inverted) << "without a value button the texts sit on the parent";
+  window.Inverted = false;
+  NControl& rotator = MakeChild(window, "rotator");
+  rotator.StyleElement = Style::kRotator;
+  own.UpdateControlInversion(&rotator);
+  EXPECT_TRUE(rotator.Inverted) << "the value button's look";
+}
+
 } // namespace
