@@ -15,12 +15,15 @@
 
 #include "TestText.h"
 #include "controls/NButton.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/fonts/NFont.h"
 #include "gui/NControl.h"
 #include "io/NResourceLibrary.h"
+#include "markup/NMarkupCaption.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NWin32.h"
 #include "windows/NGpuSettings.h"
+#include "windows/NWindowDrawers.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/GuiSettingsFixture.h"
@@ -28,7 +31,9 @@
 #include "windows/styles/NStyleAssets.h"
 #include "windows/textured/NTexturedStyle.h"
 
-// Runs its steps one per key posted to it.
+// Runs its steps one per key posted to it; each step posts the key of the
+// next, so what a step caused (a shown window's sizing and paint messages)
+// is dispatched before the next step runs.
 class ScriptWindow : public NControl {
 public:
   using NControl::NControl;
@@ -37,10 +42,17 @@ public:
     const std::function<void()> step = steps.front();
     steps.erase(steps.begin());
     step();
+    if (!steps.empty()) PostNext();
     return 1;
   }
+  void PostNext();
   std::vector<std::function<void()>> steps;
+  HWND native = nullptr;
 };
+
+inline void ScriptWindow::PostNext() {
+  PostMessageW(native, WM_KEYDOWN, 'S', 0);
+}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -50,12 +62,24 @@ protected:
   void SetUp() override {
     GpuSettings().RestoreStartValues();
     GpuSettings().Enable = 0;
+    // Unhandled keys would go on to the tallest window of the process as to
+    // a host's: here that is the parent, a window of this module.
+    GpuSettings().ForwardPluginKeyboardInput = false;
     NHeadlessDisplay::Reset();
+    // Windows paint into their back buffers through the software drawer.
+    SetSoftwareDrawerCreator([](NBitmap& target) -> std::unique_ptr<NDrawer> {
+      return std::make_unique<NDrawerToNBitmap>(&target);
+    });
+    // Message texts may be markup.
+    mMarkup = NSetCaptionMarkupCreator(nullptr);
+    InstallMarkupCaptions();
     SetUpModule();
   }
   void TearDown() override {
+    NSetCaptionMarkupCreator(mMarkup);
     windows.clear();
     module.reset();
+    SetSoftwareDrawerCreator(nullptr);
     NHeadlessDisplay::Reset();
     GpuSettings().RestoreStartValues();
   }
@@ -68,6 +92,7 @@ protected:
     system = static_cast<NWin32WindowSystem*>(module->GetWindows().GetWindowSystem());
     parent = &MakeWindow<NControl>("Parent");
     script = &MakeWindow<ScriptWindow>("Script");
+    script->native = Native(*script);
   }
 
   static NTexturedStyle* BuiltInStyle() {
@@ -91,17 +116,19 @@ protected:
     window.movetoscreencenter = window.autosavestate = false;
     window.Size = {400, 300};
     window.CreateWindow(nullptr, NString::FromAnsi(name), true, {100, 100}, {}, false);
-    window.ShowWindow();
+    window.NControl::ShowWindow();
     return window;
   }
 
   // Queues steps to run one by one inside the next modal run, in place of
-  // what an earlier run left. A dialog still shown after them fails the test
-  // and is cancelled, so the run ends.
+  // what an earlier run left; the first waits for the dialog to show. A
+  // dialog still shown after them fails the test and is cancelled, so the
+  // run ends (a close posts its end, so the check waits one round first).
   void Plan(std::vector<std::function<void()>> steps) {
     script->steps.clear();
-    // A close posts its end, so the check waits for one more round first.
-    steps.push_back([this] {
+    script->steps.push_back([] {});
+    for (auto& step : steps) script->steps.push_back(std::move(step));
+    script->steps.push_back([this] {
       if (!ShownDialog()) return;
       script->steps.push_back([this] {
         if (NControl* shown = ShownDialog()) {
@@ -109,12 +136,8 @@ protected:
           shown->EndModal(NControl::kResultCancel);
         }
       });
-      PostMessageW(Native(*script), WM_KEYDOWN, 'S', 0);
     });
-    for (auto& step : steps) {
-      script->steps.push_back(std::move(step));
-      PostMessageW(Native(*script), WM_KEYDOWN, 'S', 0);
-    }
+    script->PostNext();
   }
 
   // The modal window shown now (the last one made), or null.
@@ -122,6 +145,15 @@ protected:
     const std::vector<NWindowControl*>& shown = module->GetWindows().TopLevelWindows;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
       if (auto* control = dynamic_cast<NControl*>(*it); control && control->Modal && control->visible)
+        return control;
+    return nullptr;
+  }
+  // A window shown without a modal loop (the last one made), or null.
+  NControl* ShownModeless() const {
+    const std::vector<NWindowControl*>& shown = module->GetWindows().TopLevelWindows;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+      if (auto* control = dynamic_cast<NControl*>(*it);
+          control && control->ModelessModal && system->IsVisible(control))
         return control;
     return nullptr;
   }
@@ -180,4 +212,7 @@ protected:
   NControl* parent = nullptr;
   ScriptWindow* script = nullptr;
   std::vector<std::unique_ptr<NControl>> windows;
+
+private:
+  NCaptionMarkupCreator mMarkup = nullptr;
 };
