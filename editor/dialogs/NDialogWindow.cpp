@@ -5,9 +5,8 @@
 #include "windows/NWindowsModule.h"
 
 NControl& DialogRootOf(NControl& control) {
-  NControl* root = control.GuiModule
-                       ? dynamic_cast<NControl*>(control.GuiModule->GetRootControl())
-                       : nullptr;
+  NControl* root =
+      control.GuiModule ? dynamic_cast<NControl*>(control.GuiModule->GetRootControl()) : nullptr;
   if (!root) NException::Raise(NString("The control belongs to no GUI module."));
   return *root;
 }

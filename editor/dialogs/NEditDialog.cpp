@@ -53,8 +53,7 @@ template <class Prepare, class Read>
 bool RunDialog(NControl& parent, const NString& windowName, const NString& title,
                const NString& text, bool withCancel, const NCharFilter& filter, bool masked,
                NEditDialog::Layout layout, bool readOnly, Prepare prepare, Read read) {
-  NEditDialog dialog(parent, windowName, title, text, withCancel, filter, masked, layout,
-                     readOnly);
+  NEditDialog dialog(parent, windowName, title, text, withCancel, filter, masked, layout, readOnly);
   prepare(dialog);
   const NNormalCursorScope cursor(dialog);
   if (dialog.ShowModal() != NControl::kResultOk) return false;
@@ -189,9 +188,9 @@ void NEditDialog::ShowText(NControl& parent, const NString& title, const NString
 }
 
 std::unique_ptr<NEditDialog> NEditDialog::Open(NControl& parent, const NString& title,
-                                               const NString& text,
-                                               const NEventCallback& callback, bool withCancel,
-                                               const NCharFilter& filter, bool masked) {
+                                               const NString& text, const NEventCallback& callback,
+                                               bool withCancel, const NCharFilter& filter,
+                                               bool masked) {
   auto dialog = std::make_unique<NEditDialog>(parent, NString("EditDialog"), title, text,
                                               withCancel, filter, masked, Layout::OneLine, false);
   dialog->OnTextAccepted.Connect({NNoFilter(), callback});

@@ -97,11 +97,9 @@ public:
   // The one-line "EditDialog" shown without waiting, with callback connected
   // to OnTextAccepted; the caller keeps and deletes it. Closing it only ends
   // its window; Ok fires the callback during the close notification.
-  static std::unique_ptr<NEditDialog> Open(NControl& parent, const NString& title,
-                                           const NString& text, const NEventCallback& callback,
-                                           bool withCancel = true,
-                                           const NCharFilter& filter = AnyCharFilter,
-                                           bool masked = false);
+  static std::unique_ptr<NEditDialog>
+  Open(NControl& parent, const NString& title, const NString& text, const NEventCallback& callback,
+       bool withCancel = true, const NCharFilter& filter = AnyCharFilter, bool masked = false);
 
   // The accepted text of a modeless dialog, with the dialog as source.
   NEvent<NTextAcceptedData> OnTextAccepted;

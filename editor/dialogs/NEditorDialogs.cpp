@@ -116,8 +116,8 @@ public:
     if (!control) return NPresetDialogs::ShowInformation(parent, message);
     NMessageBox::Information(*control, PlainText(message));
   }
-  int32_t Choose(void* parent, const NString& question, const NString& first,
-                 const NString& second, const NString& third, int32_t defaultIndex) override {
+  int32_t Choose(void* parent, const NString& question, const NString& first, const NString& second,
+                 const NString& third, int32_t defaultIndex) override {
     NControl* control = FindDialogParent(parent);
     if (!control)
       return NPresetDialogs::Choose(parent, question, first, second, third, defaultIndex);
@@ -127,9 +127,9 @@ public:
                                           std::function<void(const NString&)> confirmed) override {
     NControl* control = FindDialogParent(parent);
     if (!control) return NPresetDialogs::EditValue(parent, request, std::move(confirmed));
-    auto dialog = std::make_unique<NEditDialog>(
-        *control, request.windowName, request.prompt, request.text, true,
-        FilterFor(request.type), false, NEditDialog::Layout::OneLine, false);
+    auto dialog = std::make_unique<NEditDialog>(*control, request.windowName, request.prompt,
+                                                request.text, true, FilterFor(request.type), false,
+                                                NEditDialog::Layout::OneLine, false);
     auto shown = std::make_unique<NShownEditDialog>(std::move(confirmed));
     shown->Show(std::move(dialog));
     return shown;

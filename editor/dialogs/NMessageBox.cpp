@@ -70,8 +70,8 @@ NCaptionHandle ShownMessage(const NCaptionHandle& message) {
 // The message's natural width, at most the widest message the style allows.
 int32_t MessageWidth(NControl& window, const NCaptionHandle& message) {
   NStyleBase* style = window.GetStyleInstance();
-  const int32_t widest = style ? style->ScaleX(NMessageBox::kMaxTextWidth)
-                               : NMessageBox::kMaxTextWidth;
+  const int32_t widest =
+      style ? style->ScaleX(NMessageBox::kMaxTextWidth) : NMessageBox::kMaxTextWidth;
   const NCaption* caption = message.Get();
   if (!caption) return 0;
   NMeasuringDrawer measuring(window);
@@ -85,8 +85,7 @@ int32_t MessageWidth(NControl& window, const NCaptionHandle& message) {
 template <class Setup>
 int32_t RunBox(NControl& parent, const NString& title, const NCaptionHandle& message,
                int32_t bitmap, int32_t buttonCount, int32_t defaultIndex, Setup setup) {
-  NMessageBox box(parent, title, message, MakeBitmapCaption(bitmap, 0), buttonCount,
-                  defaultIndex);
+  NMessageBox box(parent, title, message, MakeBitmapCaption(bitmap, 0), buttonCount, defaultIndex);
   const NNormalCursorScope cursor(box);
   setup(box);
   return box.ShowModal();
@@ -134,10 +133,9 @@ NMessageBox::NMessageBox(NControl& parent, const NString& title, const NCaptionH
 NMessageBox::~NMessageBox() = default;
 
 void NMessageBox::Error(NControl& parent, const NCaptionHandle& message, const NString& title) {
-  RunBox(parent, TitleOr(title, "Error"), message, kExclamationBitmap, 1, 0,
-         [](NMessageBox& box) {
-           box.GetButton(0).SetCaption(MakeTextIconCaption("Close", kCloseIcon, NCaption::kImageLeft));
-         });
+  RunBox(parent, TitleOr(title, "Error"), message, kExclamationBitmap, 1, 0, [](NMessageBox& box) {
+    box.GetButton(0).SetCaption(MakeTextIconCaption("Close", kCloseIcon, NCaption::kImageLeft));
+  });
 }
 
 void NMessageBox::Information(NControl& parent, const NCaptionHandle& message,
@@ -148,15 +146,14 @@ void NMessageBox::Information(NControl& parent, const NCaptionHandle& message,
 
 bool NMessageBox::Question(NControl& parent, const NCaptionHandle& message, bool yesIsDefault,
                            const NString& title) {
-  const int32_t result = RunBox(
-      parent, TitleOr(title, "Question"), message, kQuestionBitmap, 2, yesIsDefault ? 0 : 1,
-      [](NMessageBox& box) {
-        box.closeonescape = false;
-        box.GetButton(0).SetCaption(ButtonText("Yes"));
-        box.GetButton(0).ModalValue = kResultYes;
-        box.GetButton(1).SetCaption(ButtonText("No"));
-        box.GetButton(1).ModalValue = kResultNo;
-      });
+  const int32_t result = RunBox(parent, TitleOr(title, "Question"), message, kQuestionBitmap, 2,
+                                yesIsDefault ? 0 : 1, [](NMessageBox& box) {
+                                  box.closeonescape = false;
+                                  box.GetButton(0).SetCaption(ButtonText("Yes"));
+                                  box.GetButton(0).ModalValue = kResultYes;
+                                  box.GetButton(1).SetCaption(ButtonText("No"));
+                                  box.GetButton(1).ModalValue = kResultNo;
+                                });
   return result == kResultYes;
 }
 

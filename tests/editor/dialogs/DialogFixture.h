@@ -1,10 +1,9 @@
 #pragma once
 // The dialogs on the headless window system under the built-in textured
 // style (its DejaVu fonts measure the texts): a GUI module over the fake
-// home (the real clock: the GUI timer runs), a parent window, and a script window that drives a modal run from
-// inside it. Each key posted to the script window runs one step once the
-// modal loop dispatches it, so a step finds the dialog that the function
-// under test built on its own stack.
+// home (the real clock: the GUI timer runs), a parent window, and a script window that drives a
+// modal run from inside it. Each key posted to the script window runs one step once the modal loop
+// dispatches it, so a step finds the dialog that the function under test built on its own stack.
 
 #include <gtest/gtest.h>
 
@@ -22,11 +21,11 @@
 #include "markup/NMarkupCaption.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NWin32.h"
-#include "windows/NGpuSettings.h"
-#include "windows/NWindowDrawers.h"
-#include "windows/NWin32WindowSystem.h"
-#include "windows/NWindows.h"
 #include "windows/GuiSettingsFixture.h"
+#include "windows/NGpuSettings.h"
+#include "windows/NWin32WindowSystem.h"
+#include "windows/NWindowDrawers.h"
+#include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 #include "windows/styles/NStyleAssets.h"
 #include "windows/textured/NTexturedStyle.h"
@@ -127,7 +126,8 @@ protected:
   void Plan(std::vector<std::function<void()>> steps) {
     script->steps.clear();
     script->steps.push_back([] {});
-    for (auto& step : steps) script->steps.push_back(std::move(step));
+    for (auto& step : steps)
+      script->steps.push_back(std::move(step));
     script->steps.push_back([this] {
       if (!ShownDialog()) return;
       script->steps.push_back([this] {
@@ -144,7 +144,8 @@ protected:
   NControl* ShownDialog() const {
     const std::vector<NWindowControl*>& shown = module->GetWindows().TopLevelWindows;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-      if (auto* control = dynamic_cast<NControl*>(*it); control && control->Modal && control->visible)
+      if (auto* control = dynamic_cast<NControl*>(*it);
+          control && control->Modal && control->visible)
         return control;
     return nullptr;
   }

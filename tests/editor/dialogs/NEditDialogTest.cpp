@@ -87,9 +87,8 @@ TEST_F(EditDialogTest, EachLayoutReturnsItsTexts) {
 TEST_F(EditDialogTest, AMaskedEditShowsHashesButReturnsWhatWasTyped) {
   NString text;
   std::string shown;
-  Plan({Type("s3cret"), Look([&](NControl& dialog) {
-          shown = Utf8Of(MainEdit(dialog).GetDisplayText());
-        }),
+  Plan({Type("s3cret"),
+        Look([&](NControl& dialog) { shown = Utf8Of(MainEdit(dialog).GetDisplayText()); }),
         Press("Ok")});
   EXPECT_TRUE(NEditDialog::Run(*parent, NString("Password"), text, true, AnyCharFilter, true));
   EXPECT_EQ(shown, "######");

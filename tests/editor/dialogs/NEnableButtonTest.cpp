@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_F(EnableButtonTest, TheTargetFollowsTheBoundValue) {
-  for (const auto mode : {NEnableButton::Mode::EnableControl, NEnableButton::Mode::EnableChildren}) {
+  for (const auto mode :
+       {NEnableButton::Mode::EnableControl, NEnableButton::Mode::EnableChildren}) {
     const bool children = mode == NEnableButton::Mode::EnableChildren;
     SCOPED_TRACE(children);
     NControl& target = *new NControl(parent, NString("Settings"));

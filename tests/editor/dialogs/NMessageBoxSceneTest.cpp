@@ -19,7 +19,8 @@ using MessageBoxSceneTest = DialogTest;
 
 TEST_F(MessageBoxSceneTest, AQuestionOverAFileName) {
   const NString question =
-      NFormat(NString("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>"))
+      NFormat(
+          NString("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>"))
           .Arg(NString("Bass &amp; Drums.preset"))
           .GetText();
   NBitmap scene;

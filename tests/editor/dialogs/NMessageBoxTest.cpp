@@ -35,7 +35,8 @@ protected:
           seen.buttons.push_back(Utf8Of(button->Name));
           seen.captions.push_back(Utf8Of(button->CaptionHandle.GetText()));
         }
-      for (NControl* button : box.DefaultButtons) seen.defaults.push_back(Utf8Of(button->Name));
+      for (NControl* button : box.DefaultButtons)
+        seen.defaults.push_back(Utf8Of(button->Name));
       if (box.FocusedControl) seen.focused = Utf8Of(box.FocusedControl->Name);
       seen.closesOnEscape = box.closeonescape;
     });
@@ -90,7 +91,8 @@ TEST_F(MessageBoxTest, EachKindShowsItsDefaultTitleButtonsAndAnswer) {
     EXPECT_EQ(c.show(NString::FromAnsi(c.title)), c.answer);
     EXPECT_EQ(seen.title, c.shownTitle);
     std::vector<std::string> names;
-    for (size_t i = 0; i < c.captions.size(); ++i) names.push_back("Button" + std::to_string(i));
+    for (size_t i = 0; i < c.captions.size(); ++i)
+      names.push_back("Button" + std::to_string(i));
     EXPECT_EQ(seen.buttons, names);
     EXPECT_EQ(seen.captions, c.captions);
     EXPECT_EQ(seen.defaults, std::vector<std::string>{c.defaultButton});
@@ -130,7 +132,8 @@ TEST_F(MessageBoxTest, AChoiceClosedWithoutAButtonIsCancelled) {
 // pixels, a short one keeps its width but the text control is at least 150.
 TEST_F(MessageBoxTest, TheTextIsAtMostEightHundredScaledPixelsWide) {
   std::string words;
-  for (int32_t i = 0; i < 80; ++i) words += "wrapping ";
+  for (int32_t i = 0; i < 80; ++i)
+    words += "wrapping ";
   for (const UINT dpi : {96u, 144u}) {
     SCOPED_TRACE(dpi);
     windows.clear();
@@ -181,7 +184,8 @@ TEST_F(MessageBoxTest, TheConstructorLeavesAnOutOfRangeDefaultUnset) {
   ASSERT_EQ(box.GetButtonCount(), 2);
   EXPECT_EQ(Utf8Of(box.GetButton(0).Name), "Button0");
   EXPECT_EQ(Utf8Of(box.GetButton(1).Name), "Button1");
-  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(box.GetButton(i).ModalValue, 1);
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(box.GetButton(i).ModalValue, 1);
   EXPECT_EQ(Utf8Of(box.GetTextControl().Name), "Info");
   EXPECT_FALSE(box.autosavestate);
   EXPECT_FALSE(box.ResizableX || box.ResizableY);
