@@ -16,7 +16,8 @@ class NControl;
 // registration installs them; later ones only add the module).
 void InstallEditorDialogs(NControl& root);
 // Forgets root's module; the last one restores the answerers found at the
-// first installation.
+// first installation. Called before the module's root goes: the registry
+// keeps the root's address until then.
 void UninstallEditorDialogs(NControl& root);
 
 // The control that an untyped parent of the preset system stands for, or
