@@ -268,6 +268,10 @@ TEST_F(NDirectoryTreeTest, ChoosingADriveMakesItTheNamedRoot) {
   tree.OnDriveChosen(0);
   EXPECT_EQ(Text(tree.GetItemPath()), "/");
   EXPECT_EQ(Text(tree.RootCaption.GetText()), "/");
+  // Below the drive, an absolute path is found from the drive down.
+  FolderTree disk({"deep/er"});
+  tree.SelectAbsolutePath(disk.Text("deep/er"), false);
+  EXPECT_EQ(SelectedPath(tree), disk.Path("deep/er"));
 }
 
 } // namespace
