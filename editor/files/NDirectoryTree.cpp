@@ -246,11 +246,17 @@ void NDirectoryTree::OnQuickRoot(NControlEventData& data) {
 
 // -- Drives -------------------------------------------------------------------------
 
+// The menu is a window under the module root, which may destroy it first.
 NPopupMenu& NDirectoryTree::NewPopupMenu() {
   auto* menu = new NPopupMenu(this, NString());
   delete PopupMenu;
   PopupMenu = menu;
+  menu->OnDestroy.Connect(*this, &NDirectoryTree::OnPopupMenuDestroyed);
   return *menu;
+}
+
+void NDirectoryTree::OnPopupMenuDestroyed(NControlEventData& data) {
+  if (data.control == PopupMenu) PopupMenu = nullptr;
 }
 
 void NDirectoryTree::OnDrives(NControlEventData& data) {

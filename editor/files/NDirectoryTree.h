@@ -134,6 +134,7 @@ private:
   void SetRootCaption(const NString& text);
   // Replaces PopupMenu by a new empty menu.
   NPopupMenu& NewPopupMenu();
+  void OnPopupMenuDestroyed(NControlEventData& data);
   void OnDrivesMenuClosed(NControlEventData& data);
   void OnFavouritesMenuClosed(NControlEventData& data);
   void AddFavourite(const NString& path);

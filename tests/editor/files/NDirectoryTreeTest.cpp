@@ -6,6 +6,7 @@
 
 #include "DirectoryTreeFixture.h"
 #include "controls/NButton.h"
+#include "controls/NPopupMenu.h"
 #include "core/NSpecialFolder.h"
 #include "io/NXmlElement.h"
 
@@ -263,6 +264,13 @@ TEST_F(NDirectoryTreeTest, ChoosingADriveMakesItTheNamedRoot) {
   tree.OnDrives(click);
   ASSERT_EQ(tree.MenuPaths.Count(), 1);
   ASSERT_NE(tree.PopupMenu, nullptr);
+  // A new menu replaces the old one; a menu destroyed elsewhere is forgotten.
+  NPopupMenu* first = tree.PopupMenu;
+  tree.OnDrives(click);
+  EXPECT_NE(tree.PopupMenu, first);
+  delete tree.PopupMenu;
+  EXPECT_EQ(tree.PopupMenu, nullptr);
+  tree.OnDrives(click);
   tree.OnDriveChosen(-1);
   EXPECT_EQ(Text(tree.GetItemPath()), "");
   tree.OnDriveChosen(0);
