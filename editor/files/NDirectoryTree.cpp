@@ -1,5 +1,7 @@
 #include "editor/files/NDirectoryTree.h"
 
+#include <utility>
+
 #include "controls/NButton.h"
 #include "controls/NMenuItem.h"
 #include "controls/NPopupMenu.h"
@@ -51,7 +53,7 @@ NDirectoryTree::NDirectoryTree(NControl* parent, const NString& name, const NStr
 }
 
 NDirectoryTree::~NDirectoryTree() {
-  delete PopupMenu;
+  delete std::exchange(PopupMenu, nullptr);
 }
 
 NDirectoryTreeItem* NDirectoryTree::NewRootItem(const NString& path, bool rich) {
@@ -249,7 +251,8 @@ void NDirectoryTree::OnQuickRoot(NControlEventData& data) {
 // The menu is a window under the module root, which may destroy it first.
 NPopupMenu& NDirectoryTree::NewPopupMenu() {
   auto* menu = new NPopupMenu(this, NString());
-  delete PopupMenu;
+  // Its closing must not reach the handlers as a choice.
+  delete std::exchange(PopupMenu, nullptr);
   PopupMenu = menu;
   menu->OnDestroy.Connect(*this, &NDirectoryTree::OnPopupMenuDestroyed);
   return *menu;
