@@ -107,7 +107,7 @@ public:
   static NString GetFavouritesPath();
   // The "Path" values of a favourites document in document order (names
   // without case), then sorted without case.
-  static void ReadFavourites(NXmlElement& root, NStringArray& paths);
+  static void ReadFavourites(const NXmlElement& root, NStringArray& paths);
 
   // -- Fields ---------------------------------------------------------------------------
 

@@ -41,10 +41,10 @@ NString NDirectoryTree::GetFavouritesPath() {
   return NModule::GetDataPath_File_User_NoModule(NString("FavouritePaths.xml"), true);
 }
 
-void NDirectoryTree::ReadFavourites(NXmlElement& root, NStringArray& paths) {
-  NXmlSubItemIterator it;
-  for (it.Begin(root, PathName()); it.Next();)
-    paths.Add(it.Current()->GetValue().ToString());
+void NDirectoryTree::ReadFavourites(const NXmlElement& root, NStringArray& paths) {
+  const NString name = PathName();
+  for (const NXmlElement* item = root.GetSubItems().First(); item; item = item->Next())
+    if (EqualsNoCase(item->GetName(), name)) paths.Add(item->GetValue().ToString());
   paths.Sort();
 }
 
