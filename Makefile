@@ -144,7 +144,9 @@ FUZZ_TARGETS = \
   markup_fuzz:markup \
   help_html_fuzz:helphtml \
   skin_controls_fuzz:skincontrols \
-  tree_state_fuzz:treestate
+  tree_state_fuzz:treestate \
+  dirsettings_fuzz:dirsettings \
+  favourites_fuzz:favourites
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
