@@ -33,9 +33,7 @@ public:
   ~NDirectoryTree() override;
 
   NDirectoryTreeItem* GetRootItem() const { return static_cast<NDirectoryTreeItem*>(Root); }
-  NDirectoryTreeItem* GetSelectedItem() const {
-    return static_cast<NDirectoryTreeItem*>(Selected);
-  }
+  NDirectoryTreeItem* GetSelectedItem() const { return static_cast<NDirectoryTreeItem*>(Selected); }
 
   // -- Root and selection ---------------------------------------------------------
 
@@ -78,14 +76,23 @@ public:
 
   // -- Commands -----------------------------------------------------------------------
 
-  // Asks for a name and creates the folder in the selected one (else the
-  // root), then selects it.
+  // Asks for a name, then CreateSubdirectory.
   void OnCreate(NControlEventData& data);
-  // Asks for the selected folder's new name; nothing without a selection.
-  void OnRename(NControlEventData& data);
-  // Asks, then deletes the selected folder with everything in it; nothing
+  // Asks for the selected folder's new name, then RenameSelected; nothing
   // without a selection.
+  void OnRename(NControlEventData& data);
+  // Asks, then DeleteSelected; nothing without a selection.
   void OnDelete(NControlEventData& data);
+  // Creates name (trimmed, kept inside) in the selected folder, else the
+  // root, lists that folder again and selects the new folder, or its
+  // deepest existing level when the creation failed. Errors are shown.
+  void CreateSubdirectory(const NString& name);
+  // Renames the selected folder to name (trimmed) on the disk and in the
+  // tree; an error is shown and the item keeps its name.
+  void RenameSelected(const NString& name);
+  // Deletes the selected folder with everything in it and removes its item;
+  // an error is shown and the item stays.
+  void DeleteSelected();
   // The root becomes the quick-root folder of the clicked button's value.
   void OnQuickRoot(NControlEventData& data);
   // A menu of the drives; choosing one makes it the root.
@@ -100,7 +107,7 @@ public:
   static NString GetFavouritesPath();
   // The "Path" values of a favourites document in document order (names
   // without case), then sorted without case.
-  static void ReadFavourites(const NXmlElement& root, NStringArray& paths);
+  static void ReadFavourites(NXmlElement& root, NStringArray& paths);
 
   // -- Fields ---------------------------------------------------------------------------
 
@@ -114,6 +121,15 @@ public:
   NStringArray MenuPaths;
 
 private:
+  struct QuickRoot {
+    const char* caption;
+    int32_t kind; // of GetSpecialFolder; -1 for the computer's root
+  };
+  static constexpr int32_t kQuickRootCount = 5;
+  static const QuickRoot kQuickRoots[kQuickRootCount];
+  // The quick-root index of a button by its name; -1 for none.
+  static int32_t QuickRootIndexOf(const NControl* button);
+
   NDirectoryTreeItem* NewRootItem(const NString& path, bool rich);
   void SetRootCaption(const NString& text);
   // Replaces PopupMenu by a new empty menu.
@@ -122,10 +138,18 @@ private:
   void OnFavouritesMenuClosed(NControlEventData& data);
   void AddFavourite(const NString& path);
   void RemoveFavourite(const NString& path);
+  // A favourite that is no folder any more: asks, then removes it.
   void OfferToRemoveFavourite(const NString& path);
+  // Deletes the first "Path" of path (without case) and writes the file;
+  // false when there is none.
+  static bool DeleteFavourite(NXmlElement& document, const NString& path);
+  static void LoadFavourites(NXmlElement& document);
+  // As XML text, replacing the file only once it is complete.
+  static void SaveFavourites(const NXmlElement& document);
   void PostSelectionChanged();
-  NButton& AddButton(NSideLayout& layout, const NString& name, const NString& caption,
-                     bool alternateBackground);
+  NButton& AddButton(NSideLayout& layout, const NString& name, const NCaptionHandle& caption,
+                     const NEventCallback& onClick, bool alternateBackground);
+  NLazyTreeItem* FindSavedSelection(NXmlElement& element);
 
   bool mRich = false;
 };

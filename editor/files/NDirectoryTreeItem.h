@@ -106,6 +106,8 @@ public:
 private:
   // Adds every listed entry of path that is not hidden as a child.
   void ListInto(const NString& path);
+  // Sorts Children and links them again in the new order.
   void SortChildren();
-  void RelinkChildren();
+  // Names starting with '.' and empty names, except in the computer's root.
+  static bool IsHiddenEntry(const NString& folder, const NString& name);
 };
