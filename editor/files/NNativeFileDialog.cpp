@@ -11,7 +11,8 @@
 namespace {
 
 void AppendWithNul(std::u16string& out, const NString& text) {
-  out.append(text.Units(), static_cast<size_t>(text.Length()));
+  for (int32_t i = 0; i < text.Length(); ++i)
+    out.push_back(text.UnitAt(i));
   out.push_back(u'\0');
 }
 

@@ -3,11 +3,23 @@
 #include <fstream>
 
 #include "controls/NStaticText.h"
+#include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
 
 namespace {
 
 ModalAnswers* gAnswers = nullptr;
+FakeClock* gClock = nullptr;
+
+// The test's clock, moved on by a millisecond at every reading, so that the
+// answering timer comes due inside a modal loop.
+uint32_t AdvancingClock() {
+  gClock->Advance(1);
+  return FakeClock::Now();
+}
+uint32_t StillClock() {
+  return FakeClock::Now();
+}
 constexpr uintptr_t kTimerId = 1;
 constexpr uint32_t kPeriod = 2;
 
@@ -49,6 +61,7 @@ ModalAnswers::ModalAnswers(NControl& owner, std::vector<std::string> captions,
                            std::vector<std::string> typed)
     : mOwner(owner), mCaptions(std::move(captions)), mTyped(std::move(typed)) {
   gAnswers = this;
+  ReplaceMillisecondClock(&AdvancingClock);
   mTimerWindow = NTimerService::CreateTimerWindow();
   NTimerService::SetTimer(mTimerWindow, kTimerId, kPeriod, &ModalAnswers::OnTimer);
 }
@@ -57,6 +70,7 @@ ModalAnswers::~ModalAnswers() {
   NTimerService::KillTimer(mTimerWindow, kTimerId);
   NTimerService::DestroyTimerWindow(mTimerWindow);
   gAnswers = nullptr;
+  ReplaceMillisecondClock(&StillClock);
 }
 
 void ModalAnswers::OnTimer(uintptr_t) noexcept {
@@ -77,6 +91,7 @@ void ModalAnswers::Answer(NControl& window) {
 
 void FileTest::SetUp() {
   WindowedControlTest::SetUp();
+  gClock = &clock;
   std::filesystem::create_directories(folder / "root");
 }
 
