@@ -86,7 +86,12 @@ void ModalAnswers::Answer(NControl& window) {
   if (mNext < mTyped.size() && !mTyped[mNext].empty())
     if (NEdit* edit = FindEdit(window)) edit->SetText(Text(mTyped[mNext]));
   NButton* button = FindButton(window, mCaptions[mNext++]);
-  window.EndModal(button ? button->ModalValue : NControl::kResultCancel);
+  if (!button) return window.EndModal(NControl::kResultCancel);
+  if (button->ModalValue != 0) return window.EndModal(button->ModalValue);
+  NControlEventData data;
+  data.source = button;
+  data.control = button;
+  button->OnClicked.ExecuteImmediately(data);
 }
 
 void FileTest::SetUp() {

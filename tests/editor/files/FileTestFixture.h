@@ -22,7 +22,9 @@ inline NString Text(const std::string& text) {
 }
 
 // Ends modal windows shown over owner while it lives, one answer each, in
-// the order given; a window with no button of the caption is cancelled.
+// the order given: a button that ends its window ends it with its result,
+// any other runs its click; a window with no button of the caption is
+// cancelled.
 class ModalAnswers {
 public:
   ModalAnswers(NControl& owner, std::vector<std::string> captions,

@@ -58,7 +58,7 @@ TEST_F(NNativeFileDialogTest, TheStandInAnswersThePathOrNothingWhenCancelled) {
     ModalAnswers answers(host, {"Cancel"});
     EXPECT_EQ(Utf8Of(ShowNativeFileDialog(host, true, NString("Save settings"), nullptr)), "");
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].substr(0, 13), "Save settings");
+    EXPECT_EQ(answers.shown[0].find("Save settings"), 0u);
   }
 }
 
