@@ -13,7 +13,6 @@
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
-#include "gui/NDescribedControls.h"
 #include "gui/layouts/NSideLayout.h"
 #include "io/NEntityCoder.h"
 #include "text/NFile.h"
@@ -94,8 +93,12 @@ NFileSelectionWindow::~NFileSelectionWindow() {
 
 void NFileSelectionWindow::MakePathRow(uint16_t selectorOptions) {
   auto* row = new NSideLayout(*this, NSideLayout::Top);
+  auto* label = new NStatic(this, NString("pathLabel"), TextCaption("Path"), false);
+  label->LayoutRatio.Width = 0;
   PathBox = new NEdit(this, NString("path"), NString(), true);
-  AddLabeledControl(*this, TextCaption("Path"), *PathBox);
+  row->AddChild(*label);
+  row->AddChild(*PathBox);
+  PathBox->Companion = label;
   LayoutBorder.Height = 4;
   PathBox->OnEnter.Connect(*this, &NFileSelectionWindow::OnPathEntered);
   PathBox->SetHelp(NString("<name>Path</name> contains the current path. Write a different one "
