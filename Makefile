@@ -144,7 +144,8 @@ FUZZ_TARGETS = \
   markup_fuzz:markup \
   help_html_fuzz:helphtml \
   skin_controls_fuzz:skincontrols \
-  tree_state_fuzz:treestate
+  tree_state_fuzz:treestate \
+  file_window_state_fuzz:filewindow
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

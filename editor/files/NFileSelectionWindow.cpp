@@ -31,6 +31,7 @@ NCaptionHandle TextCaption(const char* text) {
 }
 
 NControl& ModuleRootOf(NControl& control) {
+  if (control.IsModuleRoot) return control;
   if (!control.GuiModule) NException::Raise(NString("The control belongs to no GUI module."));
   return *static_cast<NControl*>(control.GuiModule->GetRootControl());
 }
@@ -188,7 +189,8 @@ NString NFileSelectionWindow::SingleExtension() const {
 NString NFileSelectionWindow::StripSingleExtension(const NString& name) const {
   const NString extension = SingleExtension();
   if (extension.IsEmpty() || !EqualNoCase(NFile::GetExtension(name), extension)) return name;
-  return NFile::GetFileNameWithoutExtension(name);
+  // Everything before the last '.', a folder part of a typed name included.
+  return name.Mid(0, name.Length() - extension.Length() - 1);
 }
 
 NString NFileSelectionWindow::GetFileName() const {

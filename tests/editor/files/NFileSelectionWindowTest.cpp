@@ -58,6 +58,8 @@ TEST_F(NFileSelectionWindowTest, TheNameBoxHidesTheSingleExtensionAndTheFileName
   EXPECT_EQ(Utf8Of(window.GetFileName()), "beat.wav");
   SelectFile(window, "loop.WAV");
   EXPECT_EQ(Utf8Of(window.FileNameBox->GetText()), "loop");
+  window.SetFileName(NString("sub/take.wav"), false);
+  EXPECT_EQ(Utf8Of(window.FileNameBox->GetText()), "sub/take") << "a folder part stays";
   struct Case {
     const char* typed;
     const char* name;
