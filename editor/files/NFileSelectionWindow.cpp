@@ -132,8 +132,8 @@ void NFileSelectionWindow::MakeSelector(const NString& rootPath, const NFileFilt
 }
 
 void NFileSelectionWindow::MakeFileNameRow() {
-  auto* label = new NStatic(this, NString("filenamelabel"), TextCaption("Filename"), false);
-  label->LayoutRatio.Width = 0;
+  FileNameLabel = new NStatic(this, NString("filenamelabel"), TextCaption("Filename"), false);
+  FileNameLabel->LayoutRatio.Width = 0;
   FileNameBox = new NEdit(this, NString("filename"), NString(), true);
   FileNameBox->LayoutBorder = {4, 4};
   FileNameBox->SetHelp(NString(
@@ -166,8 +166,7 @@ void NFileSelectionWindow::MakeButtons() {
   if (FilterButton) (new NSideLayout(*this, NSideLayout::Bottom))->AddChild(*FilterButton);
   if (FileNameBox) {
     auto* row = new NSideLayout(*this, NSideLayout::Bottom);
-    for (NControl* child : Children)
-      if (child->Name == NString("filenamelabel")) row->AddChild(*child);
+    row->AddChild(*FileNameLabel);
     row->AddChild(*FileNameBox);
     FileNameBox->SetFocus();
   }
@@ -273,12 +272,18 @@ void NFileSelectionWindow::ApplyFilter() {
 void NFileSelectionWindow::OnFilterButton(NControlEventData& data) {
   (void)data;
   delete FilterMenu;
+  // The menu is a window under the module root, which may destroy it first.
   FilterMenu = new NPopupMenu(this, NString("FilterMenu"));
+  FilterMenu->OnDestroy.Connect(*this, &NFileSelectionWindow::OnFilterMenuDestroyed);
   for (int32_t i = 0; i < FilterCount(); ++i)
     FilterMenu->AddItem(
         new NMenuItem(NCaptionHandle(GetFilterCaption(i), NCaptionHandle::kCentred), int64_t{i}));
   FilterMenu->OnClosed.Connect(*this, &NFileSelectionWindow::OnFilterChosen);
   FilterMenu->ShowPopup();
+}
+
+void NFileSelectionWindow::OnFilterMenuDestroyed(NControlEventData& data) {
+  if (data.control == FilterMenu) FilterMenu = nullptr;
 }
 
 void NFileSelectionWindow::OnFilterChosen(NControlEventData& data) {

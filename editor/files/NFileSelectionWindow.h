@@ -23,6 +23,7 @@ class NEdit;
 class NFileSelector;
 class NPanel;
 class NPopupMenu;
+class NStatic;
 
 class NFileSelectionWindow : public NControl {
 public:
@@ -94,6 +95,7 @@ public:
   NEdit* PathBox = nullptr;
   NFileSelector* Selector = nullptr;
   // Save mode only.
+  NStatic* FileNameLabel = nullptr;
   NEdit* FileNameBox = nullptr;
   // Only with more than one filter.
   NButton* FilterButton = nullptr;
@@ -136,5 +138,6 @@ private:
   void OnFileActivatedInList(NControlEventData& data);
   void OnFilterButton(NControlEventData& data);
   void OnFilterChosen(NControlEventData& data);
+  void OnFilterMenuDestroyed(NControlEventData& data);
   void OnOkClicked(NControlEventData& data);
 };

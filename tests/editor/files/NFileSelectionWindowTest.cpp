@@ -163,6 +163,10 @@ TEST_F(NFileSelectionWindowTest, TheFilterButtonShowsTheFilterAndItsMenuSwitches
   EXPECT_EQ(window.FilterIndex, 1);
   EXPECT_EQ(Utf8Of(window.FilterButton->GetCaptionHandle()->GetText()), "Audio (wav)");
   EXPECT_EQ(window.Selector->GetList().GetCount(), 2);
+
+  // The module may destroy the menu window first; the window then forgets it.
+  delete window.FilterMenu;
+  EXPECT_EQ(window.FilterMenu, nullptr);
 }
 
 TEST_F(NFileSelectionWindowTest, FilterCaptionsNameTheirExtensions) {
