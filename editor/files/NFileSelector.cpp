@@ -169,7 +169,7 @@ void NFileSelector::SelectRelative(const NString& relativeDirectory, const NStri
     SelectListItemNamed(fileName);
     return;
   }
-  if (Tree->Find(relativeDirectory, true)) Tree->SelectPath(relativeDirectory, false);
+  Tree->SelectPath(relativeDirectory, false);
   UpdateFileList(fileName);
 }
 
