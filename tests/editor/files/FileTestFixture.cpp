@@ -47,10 +47,12 @@ NButton* FindButton(NControl& control, const std::string& caption) {
   return nullptr;
 }
 
-NEdit* FindEdit(NControl& control) {
+// The first edit below control, or the first named name when name is given.
+NEdit* FindEdit(NControl& control, const std::string& name) {
   for (NControl* child : control.Children) {
-    if (auto* edit = dynamic_cast<NEdit*>(child)) return edit;
-    if (NEdit* found = FindEdit(*child)) return found;
+    if (auto* edit = dynamic_cast<NEdit*>(child))
+      if (name.empty() || Utf8Of(edit->Name) == name) return edit;
+    if (NEdit* found = FindEdit(*child, name)) return found;
   }
   return nullptr;
 }
@@ -83,8 +85,13 @@ void ModalAnswers::Answer(NControl& window) {
   std::string text = Utf8Of(window.Caption);
   CollectStatics(window, text);
   shown.push_back(text);
-  if (mNext < mTyped.size() && !mTyped[mNext].empty())
-    if (NEdit* edit = FindEdit(window)) edit->SetText(Text(mTyped[mNext]));
+  if (mNext < mTyped.size() && !mTyped[mNext].empty()) {
+    const std::string& typed = mTyped[mNext];
+    const size_t equals = typed.find('=');
+    const std::string name = equals == std::string::npos ? "" : typed.substr(0, equals);
+    if (NEdit* edit = FindEdit(window, name))
+      edit->SetText(Text(equals == std::string::npos ? typed : typed.substr(equals + 1)));
+  }
   NButton* button = FindButton(window, mCaptions[mNext++]);
   if (!button) return window.EndModal(NControl::kResultCancel);
   if (button->ModalValue != 0) return window.EndModal(button->ModalValue);

@@ -27,6 +27,8 @@ inline NString Text(const std::string& text) {
 // cancelled.
 class ModalAnswers {
 public:
+  // typed[i] goes into the i-th window's first edit before its button is
+  // pressed; "name=text" puts text into the edit named name.
   ModalAnswers(NControl& owner, std::vector<std::string> captions,
                std::vector<std::string> typed = {});
   ~ModalAnswers();
