@@ -146,7 +146,8 @@ FUZZ_TARGETS = \
   skin_controls_fuzz:skincontrols \
   tree_state_fuzz:treestate \
   dirsettings_fuzz:dirsettings \
-  favourites_fuzz:favourites
+  favourites_fuzz:favourites \
+  file_window_state_fuzz:filewindow
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

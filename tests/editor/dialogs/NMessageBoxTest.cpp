@@ -166,7 +166,9 @@ TEST_F(MessageBoxTest, TheTextIsAtMostEightHundredScaledPixelsWide) {
             }),
             Key(13)});
       NMessageBox::Information(*parent, c.message);
-      if (c.wraps) EXPECT_EQ(boxSize.Width, int32_t(800 * scale));
+      if (c.wraps) {
+        EXPECT_EQ(boxSize.Width, int32_t(800 * scale));
+      }
       EXPECT_GE(textSize.Width, c.lowest);
       EXPECT_LE(textSize.Width, c.highest);
       const int32_t lineHeight = int32_t(30 * scale);
