@@ -13,6 +13,7 @@
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
 #include "io/TestFolder.h"
+#include "modular/product/ProductImages.h"
 #include "text/NFileFilter.h"
 #include "windows/NGuiCreators.h"
 #include "windows/textured/NTexturedStyle.h"
@@ -29,6 +30,8 @@ protected:
     GuiSettingsTest::SetUp();
     mSavedCreators = GuiCreators();
     InstallTexturedStyle();
+    // The product's pictures, folder icons among them.
+    RegisterProductImages();
     auto given = std::make_unique<DrawingWindowSystem>();
     system = given.get();
     module = std::make_unique<NWindowsModule>();
