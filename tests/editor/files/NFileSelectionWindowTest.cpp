@@ -22,6 +22,11 @@ protected:
     twoFilters.Add(NString("Text"), NString("txt"));
     twoFilters.Add(NString("Audio"), NString("wav"));
   }
+  // The window goes before the fixture's module and root.
+  void TearDown() override {
+    made.reset();
+    FileTest::TearDown();
+  }
   NFileSelectionWindow& Open(int32_t mode, const NFileFilterList* filters,
                              uint16_t options = NFileSelector::kWindowOptions,
                              const char* key = "Test") {
