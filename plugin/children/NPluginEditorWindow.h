@@ -172,7 +172,7 @@ NEditorControlHooks& EditorControlHooks();
 
 // The editor of a plug-in with a product definition: a window whose controls
 // the definition's GUI description makes. GUI thread.
-class NPluginEditor : public NPluginEditorWindow {
+class NPluginEditor : public virtual NPluginEditorWindow {
 public:
   // One control per "control" element of the plug-in's product definition.
   // Raises NException for a control that cannot be made; the controls made

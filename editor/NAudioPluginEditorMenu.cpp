@@ -1,0 +1,7 @@
+// The editor's main menu.
+
+#include "editor/NAudioPluginEditor.h"
+
+void NAudioPluginEditor::OnMainMenu(NControlEventData& data) {
+  (void)data;
+}
