@@ -35,6 +35,8 @@
 
 class NAudioPlugin;
 class NDrawer;
+class NPluginMultiParameter;
+struct NParameterEventData;
 class NXmlElement;
 
 // The base of the plug-in's editor windows. Its style element is "window";
@@ -214,7 +216,103 @@ public:
   int8_t ResizingBorderSize = 0;
 
   // -- GUI builder (NAudioPluginEditorBuild.cpp) --
+  // The build from description, else from the definition's root: the
+  // alternative GUI the stored index names, its background and keys, one
+  // control per "control" element (NGuiBuilder). Returns at once while
+  // another build of the same plug-in runs. Raises NException on a broken
+  // description; what was made so far stays.
+  void BuildGUI(NXmlElement* description);
+  // Every multiparameter's title cleared, then each "Title enable button"
+  // (GUI editor mode 17) becomes the title of its neighbours with the same
+  // group caption, walking both ways (multiparameters without a name join
+  // whatever their caption).
+  static void LinkTitleEnableButtons(
+      std::vector<std::unique_ptr<NPluginMultiParameter>>& multiParameters);
+  // The builder's handlers. A trigger switch's press: the multiparameter in
+  // its tag 0 slot steps its trigger.
+  void OnTriggerSwitch(NControlEventData& data);
+  // A menu's choice: its bound multiparameter takes the chosen item.
+  void OnMenuChoice(NControlEventData& data);
+  // An order control's drag: its bound parameter signals the edit.
+  void OnOrderChanged(NControlEventData& data);
+  // A title multiparameter changed: every multiparameter's controls follow,
+  // and the open editor lays out again.
+  void OnTitleChanged(NParameterEventData& data);
   // -- Menu and actions (NAudioPluginEditorMenu.cpp, NAudioPluginEditorActions.cpp) --
+
+  // The main menu's item identifiers.
+  static constexpr int32_t kMenuZoomFirst = 0; // 0 to 4: 50, 75, 100, 150, 200 %
+  static constexpr int32_t kMenuZoomCount = 5;
+  static constexpr int32_t kMenuWebSite = 200;
+  static constexpr int32_t kMenuDocumentation = 201;
+  static constexpr int32_t kMenuSupport = 202;
+  static constexpr int32_t kMenuPresetsFolder = 203;
+  static constexpr int32_t kMenuVersion = 204;
+  static constexpr int32_t kMenuScreenshot = 210;
+  static constexpr int32_t kMenuCopySettings = 220;
+  static constexpr int32_t kMenuPasteSettings = 221;
+  static constexpr int32_t kMenuGPU = 300;
+  static constexpr int32_t kMenuSleepOnSilence = 301;
+  static constexpr int32_t kMenuSleepStatus = 302;
+  static constexpr int32_t kMenuTabletMode = 303;
+  static constexpr int32_t kMenuSwitchFirst = 1000; // + k: the k-th "menu" switch
+  static constexpr int32_t kMenuOversamplingOff = 2000; // + i: factor 2 to the power i
+
+  // The vendor's web address the menu's links start from, and the support
+  // mail address when the definition names none.
+  static const char* const kVendorWebAddress;
+  static const char* const kSupportMailAddress;
+
+  // The main menu, built from the current state, shown modally and its
+  // choice carried out; a failure is shown in an error box. OnMainMenu (the
+  // window's right click, a "menu" control's click) runs it.
+  void RunMainMenu();
+
+  // The named targets' actions, connected by the builder; "presets",
+  // "presetprev", "presetnext" and "random" run through RunPresetButton
+  // (modular/product/NPresetControls.h). Each lets its NException go back
+  // to the event, except OnCopyAB, which shows it.
+  // "copyab": with Ctrl SaveSettingsFile, else with Alt LoadSettingsFile,
+  // else the current A/B slot copied into the other one.
+  void OnCopyAB();
+  void OnCopyABClick(NControlEventData& data);
+  // "a", "b": the other slot becomes the current one.
+  void OnSwitchABClick(NControlEventData& data);
+  void OnUndoClick(NControlEventData& data);
+  void OnRedoClick(NControlEventData& data);
+  void OnWebSiteClick(NControlEventData& data);
+  void OnHelpClick(NControlEventData& data);
+  void OnEmailClick(NControlEventData& data);
+  // "panic": set-up again and the latency reported.
+  void OnPanicClick(NControlEventData& data);
+  // "bypass" changed: the plug-in's bypass flag to the host.
+  void OnBypassChange(NControlEventData& data);
+  // "oversampling" changed: the definition's choice applied.
+  void OnOversamplingChange(NControlEventData& data);
+  // "gui": posts SwitchGUIEvent; the rebuild runs later from the queue.
+  void OnSwitchGUIClick(NControlEventData& data);
+  void PostSwitchGUI();
+
+  // The definition's "www", "wwwhelp" (else "www") in the web browser; a
+  // mail to "email" (else the support address) about the product.
+  void OpenWebSite();
+  void OpenWebHelp();
+  void SendEmail();
+
+  // The main preset system's settings into a settings file, or read from
+  // one, through the file selection window "SaveSettings".
+  void SaveSettingsFile();
+  void LoadSettingsFile();
+
+  // Asks the user for a file: save or open, title, one filter (name and
+  // extension); the chosen path, empty when cancelled. The settings files
+  // use the file selection window, the screenshot the system's dialog.
+  // Tests replace these.
+  using FileQuestion = NString (*)(NControl& parent, bool save, const NString& windowId,
+                                   const NString& title, const NString& filterName,
+                                   const NString& extension);
+  static FileQuestion AskSettingsFile;
+  static FileQuestion AskScreenshotFile;
 
 protected:
   std::vector<NEditorPlacement> Placements;

@@ -2,6 +2,11 @@
 
 #include "editor/NAudioPluginEditor.h"
 
+const char* const NAudioPluginEditor::kVendorWebAddress = "https://www.vantorix.example";
+
 void NAudioPluginEditor::OnMainMenu(NControlEventData& data) {
   (void)data;
+  RunMainMenu();
 }
+
+void NAudioPluginEditor::RunMainMenu() {}

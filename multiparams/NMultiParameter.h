@@ -229,6 +229,13 @@ public:
   std::vector<NString>& BankNames() { return mBankNames; }
   std::vector<NString>& BankCheckNames() { return mBankCheckNames; }
 
+  // -- The editor's builder --
+  // The lock flag a "lock" switch shows; the multiparameters it locks point
+  // LockFlag here.
+  uint8_t& LockState() { return mLockState; }
+  // The plug-in's bypass changed: the controls hidden on bypass follow.
+  void OnBypassChanged(NParameterEventData&) { UpdateControls(); }
+
   int32_t GetIndex() const { return mIndex; }
   void SetIndex(int32_t index) { mIndex = index; }
   double GetSmoothedValue() const { return mSmoothedValue; }

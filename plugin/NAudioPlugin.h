@@ -859,6 +859,11 @@ public:
     mDefinition.reset();
     mDefinition = std::move(definition);
   }
+  // -- The editor's GUI build --
+  // 0 idle, 1 while the editor builds its controls; changed only by
+  // compare-and-swap, so an overlapping build returns at once. Any thread.
+  std::atomic<int32_t>& GetGUIBuildFlag() { return mGUIBuildFlag; }
+
   // Bit 0 refresh, bit 1 rebuild.
   static constexpr uint8_t kEditorRefresh = 0x01;
   static constexpr uint8_t kEditorRebuild = 0x02;
@@ -910,6 +915,7 @@ private:
   NCriticalSection mMeterLock;
   std::unique_ptr<NPluginEditorSupport> mEditorSupport;
   std::unique_ptr<NPluginDefinitionBase> mDefinition;
+  std::atomic<int32_t> mGUIBuildFlag{0};
   int32_t mSubBlockOffset = 0;
   bool mBandInstance = false;
   std::atomic<uint8_t> mEditorRefreshFlags{0};

@@ -1,0 +1,7 @@
+#include "editor/dialogs/NNormalCursorScope.h"
+
+NNormalCursorScope::NNormalCursorScope(NControl& control) {
+  (void)control;
+}
+
+NNormalCursorScope::~NNormalCursorScope() = default;
