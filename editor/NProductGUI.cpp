@@ -3,14 +3,18 @@
 #include "editor/NProductGUI.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "controls/NPresetWindowControls.h"
 #include "core/NModule.h"
+#include "drawer/opengl/NWindowDrawerOpenGL.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "editor/NAudioPluginEditor.h"
 #include "markup/NMarkupCaption.h"
 #include "markup/export/NHtmlManual.h"
 #include "platform/ui/NX11Window.h"
+#include "windows/NWindowDrawers.h"
 #include "windows/NWindowsModule.h"
 #include "windows/colors/NColorControlCreators.h"
 #include "windows/textured/NTexturedStyle.h"
@@ -23,11 +27,17 @@ NModule* MakeWindowsModule() {
   return new NWindowsModule();
 }
 
+std::unique_ptr<NDrawer> MakeSoftwareDrawer(NBitmap& target) {
+  return std::make_unique<NDrawerToNBitmap>(&target);
+}
+
 } // namespace
 
 void InstallProductGUI() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    SetSoftwareDrawerCreator(&MakeSoftwareDrawer);
+    InstallOpenGLDrawer();
     InstallTexturedStyle();
     InstallMarkupCaptions();
     InstallManualExport();

@@ -2,7 +2,8 @@
 // The product's GUI start-up: what the product's editor and windows need
 // installed before the first plug-in opens its editor, in one place.
 
-// Installs, once per process: the textured style (the module's style from
+// Installs, once per process: the window drawers (software and OpenGL, as
+// the GPU settings choose), the textured style (the module's style from
 // its settings), markup captions, the manual export, the preset window's
 // controls, the colour controls, the editor creators of the plug-in core and
 // GUI modules as the framework's modules. Later calls change nothing. Before
