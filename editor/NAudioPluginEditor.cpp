@@ -39,8 +39,7 @@ NControl& ModuleRootOf(NAudioPlugin& plugin) {
 
 // -- The window base ----------------------------------------------------------------
 
-NAudioPluginWindow::NAudioPluginWindow(NControl* parent, const NString& name,
-                                       NAudioPlugin& plugin)
+NAudioPluginWindow::NAudioPluginWindow(NControl* parent, const NString& name, NAudioPlugin& plugin)
     : NControl(parent, name), Plugin(&plugin) {
   TitleFromModule = true;
   StyleElement = kWindowElement;
@@ -250,8 +249,7 @@ void NAudioPluginWindow::PrepareForHost(bool fitToScreen) {
 
 // -- The product's editor ---------------------------------------------------------------
 
-NAudioPluginEditor::NAudioPluginEditor(NControl* parent, const NString& name,
-                                       NAudioPlugin& plugin)
+NAudioPluginEditor::NAudioPluginEditor(NControl* parent, const NString& name, NAudioPlugin& plugin)
     : NAudioPluginWindow(parent, name, plugin) {
   SetCaptionType(0);
   OnRightClick.Connect(*this, &NAudioPluginEditor::OnMainMenu);
@@ -264,17 +262,15 @@ NAudioPluginEditor::~NAudioPluginEditor() {
   Placements.clear();
 }
 
-std::unique_ptr<NPluginEditorWindow> NAudioPluginEditor::MakePluginWindow(NAudioPlugin& plugin,
-                                                                          NControl* parent,
-                                                                          const NString& name) {
+std::unique_ptr<NPluginEditorWindow>
+NAudioPluginEditor::MakePluginWindow(NAudioPlugin& plugin, NControl* parent, const NString& name) {
   PrepareEditorScreen();
   return std::make_unique<NAudioPluginWindow>(parent ? parent : &ModuleRootOf(plugin), name,
                                               plugin);
 }
 
-std::unique_ptr<NPluginEditor> NAudioPluginEditor::MakeEditor(NAudioPlugin& plugin,
-                                                              NControl* parent,
-                                                              const NString& name) {
+std::unique_ptr<NPluginEditor>
+NAudioPluginEditor::MakeEditor(NAudioPlugin& plugin, NControl* parent, const NString& name) {
   PrepareEditorScreen();
   return std::make_unique<NAudioPluginEditor>(parent ? parent : &ModuleRootOf(plugin), name,
                                               plugin);

@@ -226,8 +226,8 @@ public:
   // (GUI editor mode 17) becomes the title of its neighbours with the same
   // group caption, walking both ways (multiparameters without a name join
   // whatever their caption).
-  static void LinkTitleEnableButtons(
-      std::vector<std::unique_ptr<NPluginMultiParameter>>& multiParameters);
+  static void
+  LinkTitleEnableButtons(std::vector<std::unique_ptr<NPluginMultiParameter>>& multiParameters);
   // The builder's handlers. A trigger switch's press: the multiparameter in
   // its tag 0 slot steps its trigger.
   void OnTriggerSwitch(NControlEventData& data);
@@ -255,7 +255,7 @@ public:
   static constexpr int32_t kMenuSleepOnSilence = 301;
   static constexpr int32_t kMenuSleepStatus = 302;
   static constexpr int32_t kMenuTabletMode = 303;
-  static constexpr int32_t kMenuSwitchFirst = 1000; // + k: the k-th "menu" switch
+  static constexpr int32_t kMenuSwitchFirst = 1000;     // + k: the k-th "menu" switch
   static constexpr int32_t kMenuOversamplingOff = 2000; // + i: factor 2 to the power i
 
   // The vendor's web address the menu's links start from, and the support

@@ -109,7 +109,8 @@ void NAudioPluginEditor::OnTriggerSwitch(NControlEventData& data) {
   if (!data.control) return;
   const int32_t slot = FindSlot(data.control->Slots, 0);
   if (slot < 0) return;
-  const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(data.control->Slots[slot].data));
+  const auto index =
+      static_cast<int32_t>(reinterpret_cast<intptr_t>(data.control->Slots[slot].data));
   auto& list = GetPlugin().GetMultiParameters();
   if (index < 0 || index >= static_cast<int32_t>(list.size())) return;
   if (NMultiParameter* multi = AsMulti(list[static_cast<size_t>(index)])) multi->OnButtonClick();

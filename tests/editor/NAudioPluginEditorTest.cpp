@@ -124,9 +124,8 @@ TEST(NAudioPluginWindow, OnlyTheWholeHostNameTakesTheKeyboardAway) {
     const char* host;
     bool disables;
   } cases[] = {
-      {"Reason", true},    {"REASON 12", true}, {"reasonable", true},
-      {"Reaper", false},   {"Rea", false},      {"", false},
-      {"Reaso", false},    {"Bitwig", false},
+      {"Reason", true}, {"REASON 12", true}, {"reasonable", true}, {"Reaper", false},
+      {"Rea", false},   {"", false},         {"Reaso", false},     {"Bitwig", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NAudioPluginWindow::HostDisablesKeyboardInput(NString::FromAnsi(c.host)), c.disables)
