@@ -804,8 +804,15 @@ public:
     (void)channels, (void)samples;
   }
   // Copies the block into the input meter buffers (up to the meter channel
-  // limit; a null channel gives silence), then the parent's. Audio thread.
+  // limit; a null channel gives silence), then the parent's. A block longer
+  // than the buffers set up for, or a negative count, is metered nowhere.
+  // Audio thread; allocates nothing.
   void UpdateInputMeter(float** channels, int32_t samples) noexcept;
+  // A sub-plug-in hands its detector's block (count channels) to its
+  // parent's UpdateOutputMeterFrom, while its GUI lock is free (tried, never
+  // waited for: a busy lock skips the block); a negative count forwards
+  // nothing. Audio thread; allocates nothing.
+  void UpdateOutputMeter(float** channels, int32_t count, int32_t samples) noexcept;
   // A child's curves (count of them) handed up as the parent's step of its
   // input meter. Audio thread.
   void UpdateInputMeterFrom(NAudioPlugin& source, float** channels, int32_t count,
