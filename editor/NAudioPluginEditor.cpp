@@ -6,6 +6,7 @@
 #include "controls/NMenuHost.h"
 #include "core/NException.h"
 #include "editor/NProductGUI.h"
+#include "editor/dialogs/NMessageBox.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -118,11 +119,7 @@ std::optional<int32_t> NAudioPluginWindow::ShowPopupMenu(const std::vector<NPopu
 }
 
 void NAudioPluginWindow::ShowInformation(const NString& content, const NString& title) {
-  NPluginEditorWindow::ShowInformation(content, title);
-}
-
-void NAudioPluginWindow::RunMultiLineDialog(const NString& title, const NString& text) {
-  NPluginEditorWindow::RunMultiLineDialog(title, text);
+  NMessageBox::Information(*this, content, title);
 }
 
 double NAudioPluginWindow::GetDisplayScale() const {
@@ -169,7 +166,9 @@ void NAudioPluginWindow::ClearSizedMark() {
 
 bool NAudioPluginWindow::ShowMessageWindow(const NString& title, const NPluginCaption& text,
                                            const NPluginCaption& button) {
-  return NPluginEditorWindow::ShowMessageWindow(title, text, button);
+  // The caller's button answers 1, the window's own Close 2.
+  return ShowTextWindow(*this, MakeMessageCaption(text.text), title, true,
+                        NCaptionHandle(button.text, 0), NCaptionHandle(NString("Close"), 0));
 }
 
 void NAudioPluginWindow::HoldRepaints(bool hold) {
@@ -200,10 +199,6 @@ void NAudioPluginWindow::SetHostParent(void* parent, bool flag) {
 
 void NAudioPluginWindow::ShowWindow() {
   NControl::ShowWindow();
-}
-
-NNativeWindow* NAudioPluginWindow::GetNativeWindow() const {
-  return NPluginEditorWindow::GetNativeWindow();
 }
 
 NControlSize NAudioPluginWindow::GetControlSize() const {

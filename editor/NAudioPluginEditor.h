@@ -84,7 +84,6 @@ public:
   void Relayout() override;
   std::optional<int32_t> ShowPopupMenu(const std::vector<NPopupMenuItem>& items) override;
   void ShowInformation(const NString& content, const NString& title) override;
-  void RunMultiLineDialog(const NString& title, const NString& text) override;
   double GetDisplayScale() const override;
   void RefreshScale() override;
   int32_t GetMinimalWidth() const override;
@@ -101,7 +100,6 @@ public:
   void DestroyNativeWindow() override;
   void SetHostParent(void* parent, bool flag) override;
   void ShowWindow() override;
-  NNativeWindow* GetNativeWindow() const override;
   NControlSize GetControlSize() const override;
   NParameterBase* GetBoundParameterAt(NPluginPoint point) const override;
   NControl* GetEditorControl() const override;

@@ -57,6 +57,13 @@ TEST_F(EditorLifeTest, AReopenKeepsTheWindowItsControlsAndTheirEngines) {
   ASSERT_TRUE(plugin->CreateEditor());
   NAudioPluginEditor& editor = Editor();
   EXPECT_FALSE(editor.HasNativeWindow());
+  // Set up for a host's window: no centring, saved state or Escape close,
+  // no maximised state coming back, and the keyboard focus.
+  EXPECT_FALSE(editor.movetoscreencenter);
+  EXPECT_FALSE(editor.autosavestate);
+  EXPECT_FALSE(editor.closeonescape);
+  EXPECT_EQ(editor.HelpFlags, NControl::kHelpShow);
+  EXPECT_EQ(editor.FocusedControl, &editor);
   const std::vector<NControl*> controls = editor.Children;
   ASSERT_FALSE(controls.empty());
   const std::vector<void*> engines = EnginesOf(DefinitionOf(*plugin));
