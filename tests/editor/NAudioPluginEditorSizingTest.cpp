@@ -132,8 +132,7 @@ TEST_F(SizingTest, TheBorderDragKeepsTheDesignsAspect) {
       {{1000, 1000}, {640, 480}, {640, 640}},
   };
   for (const auto& c : cases) {
-    editor->Background.Images.Clear();
-    editor->Background.OwnedCopies.Clear();
+    editor->Background.Clear();
     SetDesign(c.design.Width, c.design.Height);
     const NPluginSize size = editor->ConstrainSize({c.proposed.Width, c.proposed.Height});
     EXPECT_EQ(size.width, c.result.Width) << c.design.Width << "x" << c.design.Height;
