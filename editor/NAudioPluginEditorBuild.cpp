@@ -2,13 +2,17 @@
 // description (the run itself is NGuiBuilder's), the title links of the
 // multiparameters and the handlers the built controls run. GUI thread.
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
+#include "core/NScopedLock.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NGuiBuilder.h"
 #include "io/NXmlElement.h"
+#include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
+#include "modular/product/NPresetControls.h"
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/NAudioPlugin.h"
@@ -105,11 +109,20 @@ void NAudioPluginEditor::LinkTitleEnableButtons(
   }
 }
 
+namespace {
+
+// The index the builder put in the control's tag 0 slot; -1 without one.
+int32_t TaggedIndex(const NControl& control) {
+  const int32_t slot = FindSlot(control.Slots, 0);
+  if (slot < 0) return -1;
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(control.Slots[slot].data));
+}
+
+} // namespace
+
 void NAudioPluginEditor::OnTriggerSwitch(NControlEventData& data) {
   if (!data.control) return;
-  const int32_t slot = FindSlot(data.control->Slots, 0);
-  if (slot < 0) return;
-  const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(data.control->Slots[slot].data));
+  const int32_t index = TaggedIndex(*data.control);
   auto& list = GetPlugin().GetMultiParameters();
   if (index < 0 || index >= static_cast<int32_t>(list.size())) return;
   if (NMultiParameter* multi = AsMulti(list[static_cast<size_t>(index)])) multi->OnButtonClick();
@@ -130,4 +143,24 @@ void NAudioPluginEditor::OnTitleChanged(NParameterEventData&) {
   for (auto& entry : GetPlugin().GetMultiParameters())
     if (NMultiParameter* multi = AsMulti(entry)) multi->UpdateControls();
   GetPlugin().RebuildEditor();
+}
+
+void NAudioPluginEditor::OnPresetButtonClick(NControlEventData& data) {
+  auto* plugin = dynamic_cast<NModularTemplatePlugin*>(&GetPlugin());
+  if (!data.control || !plugin) return;
+  const NString& target = data.control->Name;
+  const int32_t index = std::max(TaggedIndex(*data.control), 0);
+  RunPresetButton(*plugin, FindPresetControlTarget(target), index, GetModifierKeys());
+}
+
+void NAudioPluginEditor::OnTunerDisplayDestroyed(NControlEventData& data) {
+  auto* definition = dynamic_cast<NPluginDefinition*>(GetPlugin().GetDefinition());
+  if (!data.control || !definition) return;
+  const int32_t tag = FindSlot(data.control->Slots, kTunerFeedTag);
+  if (tag < 0) return;
+  const NSlotData* feed = data.control->Slots[tag].data;
+  const NScopedLock lock(definition->GetEngineLock(), true, true);
+  NPluginDefinition::TunerTable& tuners = definition->GetTuners();
+  for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
+    if (reinterpret_cast<const NSlotData*>(tuners.Get(slot)) == feed) tuners.Release(slot);
 }

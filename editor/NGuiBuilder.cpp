@@ -13,6 +13,7 @@
 #include "core/NScopedLock.h"
 #include "core/NStringArray.h"
 #include "editor/NEditorDisplayCreators.h"
+#include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "io/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
@@ -39,6 +40,14 @@ int32_t FarEdge(int32_t start, int32_t length) {
 
 int32_t RoundToInt(double value) {
   return SkinRound(value);
+}
+
+// The first free slot of the control's tag table; the last one when all
+// are taken.
+int32_t FreeTunerTagSlot(const NControl& control) {
+  for (int32_t i = 0; i < NWindowControl::kSlotCount; ++i)
+    if (control.Slots[i].tag == NDataSlot::kFree) return i;
+  return NWindowControl::kSlotCount - 1;
 }
 
 NException ElementError(const NString& target, const NString& type, const NString& message) {
@@ -135,8 +144,8 @@ void NGuiBuilder::LoadBackground(NXmlElement& gui) {
   mEditor.Background.Clear();
   const NString name = ReadSkinText(gui, "Background", NString::FromAnsi(kDefaultBackground));
   LoadImageSeries(mEditor.Background, name, mImages, NColorAdjustment(), NString());
-  if (mEditor.Background.Count() == 0 || mEditor.GetDesignSize().Width <= 0 ||
-      mEditor.GetDesignSize().Height <= 0)
+  const NSize design = SkinImageSize(mEditor.Background);
+  if (design.Width <= 0 || design.Height <= 0)
     NException::Raise(NString("Main image is not available."));
 }
 
@@ -248,7 +257,7 @@ void NGuiBuilder::PlaceControl(NXmlElement& element, const Made& made, NMultiPar
 }
 
 void NGuiBuilder::SizeFirstBuild() {
-  const NSize design = mEditor.GetDesignSize();
+  const NSize design = SkinImageSize(mEditor.Background);
   const int32_t w = RoundToInt(design.Width * mEditor.ScaleX);
   const int32_t h = RoundToInt(design.Height * mEditor.ScaleY);
   NSize size{w, h};
@@ -318,6 +327,11 @@ NGuiBuilder::Made NGuiBuilder::MakeTuner(NXmlElement& element) {
     mDefinition.GetTuners().Replace(source - 1, display.feed);
   }
   slotControl = display.control;
+  // Deleted with the editor's children, the display leaves its slot first.
+  display.control->Slots[FreeTunerTagSlot(*display.control)] = {
+      NAudioPluginEditor::kTunerFeedTag, NDataSlot::kPlain,
+      reinterpret_cast<NSlotData*>(display.feed)};
+  display.control->OnDestroy.Connect(mEditor, &NAudioPluginEditor::OnTunerDisplayDestroyed);
   ++mEnginesMade;
   return {display.control, nullptr, nullptr};
 }

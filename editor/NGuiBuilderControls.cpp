@@ -191,9 +191,9 @@ NGuiBuilder::Made NGuiBuilder::MakeXYPad(NXmlElement& element, NMultiParameter& 
       const NString name = i < static_cast<int32_t>(multi.BankNames().size())
                                ? multi.BankNames()[static_cast<size_t>(i)]
                                : NString();
-      const char16_t letter[2] = {static_cast<char16_t>(u'A' + i), 0};
+      const char16_t letter = static_cast<char16_t>(u'A' + i);
       pad->CornerCaptions[static_cast<size_t>(i)] =
-          NCaptionHandle(name.IsEmpty() ? NString(letter) : name, 0);
+          NCaptionHandle(name.IsEmpty() ? NString::FromUnits(&letter, 1) : name, 0);
     }
   }
   pad->ReadSkin(element, mImages);
