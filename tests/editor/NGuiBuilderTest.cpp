@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -465,6 +466,42 @@ TEST_F(GuiBuilderTest, ABuildReEnteredFromInsideReturnsAtOnce) {
   // Once it has ended, the next build runs.
   editor->BuildGUI(&inner);
   EXPECT_EQ(editor->Children.size(), 3u);
+}
+
+TEST_F(GuiBuilderTest, TheProductBuildsFromItsOwnDefinition) {
+  int32_t analyzers = 0;
+  EditorDisplayCreators().analyzer = [&analyzers](NControl& parent, NXmlElement&, NImageCache*) {
+    ++analyzers;
+    NAnalyzerDisplayParts parts;
+    parts.engine = std::make_unique<NSpectrumAnalyzer>();
+    parts.graph = new NControl(&parent, NString("Graph"));
+    return parts;
+  };
+  editor->BuildGUI(nullptr);
+  EXPECT_EQ(analyzers, 6);
+  // One control per element (the analyzers' graphs included).
+  int32_t elements = 0;
+  for (NXmlElement* item = Definition().GetRoot().GetSubItems().First(); item; item = item->Next())
+    if (EqualsNoCase(item->GetName(), NString("control"))) ++elements;
+  EXPECT_EQ(static_cast<int32_t>(editor->Children.size()), elements);
+  for (int32_t slot = 0; slot < 6; ++slot) EXPECT_NE(Definition().GetAnalyzers().Get(slot), nullptr);
+  EXPECT_TRUE(Definition().AreEnginesPresent());
+  EXPECT_GT(editor->Background.Count(), 0);
+  EXPECT_EQ(editor->ScaleX, editor->GetDisplayScale() / 2);
+  // Every control bound to a multiparameter is in its list; "bypass" shows
+  // the plug-in's own switch.
+  int32_t bound = 0;
+  for (NControl* child : editor->Children) {
+    NParameterBase* parameter = child->FindBoundParameter();
+    if (parameter == &product->GetBypassParameter()) continue;
+    if (!parameter) continue;
+    ++bound;
+    auto& multi = Multi(std::stoi(Utf8Of(child->Name)));
+    ASSERT_EQ(&multi.Value(), parameter) << Utf8Of(child->Name);
+    const auto& list = multi.BoundControls();
+    EXPECT_NE(std::find(list.begin(), list.end(), &child->Binding), list.end());
+  }
+  EXPECT_GT(bound, 50);
 }
 
 TEST(GuiBuilderTargets, NumbersAndPairsReadAsTheDescriptionMeansThem) {
