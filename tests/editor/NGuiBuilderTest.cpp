@@ -14,6 +14,7 @@
 
 #include "TestText.h"
 #include "controls/NItemOrderValueControl.h"
+#include "controls/skin/NSkinConventions.h"
 #include "controls/skin/NSkinKnob.h"
 #include "controls/skin/NSkinPresetDisplay.h"
 #include "controls/skin/NSkinSelector.h"
@@ -502,6 +503,32 @@ TEST_F(GuiBuilderTest, TheProductBuildsFromItsOwnDefinition) {
     EXPECT_NE(std::find(list.begin(), list.end(), &child->Binding), list.end());
   }
   EXPECT_GT(bound, 50);
+}
+
+TEST_F(GuiBuilderTest, AResizablePluginsFirstBuildSizesTheEditor) {
+  product->Config().resizableEditor = true;
+  Build("");
+  const NSize design = SkinImageSize(editor->Background);
+  const double half = editor->GetDisplayScale() / 2;
+  const NSize halfSize{SkinRound(design.Width * half), SkinRound(design.Height * half)};
+  EXPECT_EQ(editor->Size, halfSize);
+  EXPECT_EQ(editor->MinSize, (NSize{halfSize.Width / 2, halfSize.Height / 2}));
+  EXPECT_TRUE(editor->ResizableX && editor->ResizableY);
+  // A later build keeps the scales and the size.
+  editor->SetSize(NSize{300, 200});
+  Build("");
+  EXPECT_EQ(editor->Size, (NSize{300, 200}));
+
+  // A stored size, constrained, goes back into the plug-in.
+  ClearEditor();
+  editor->ScaleX = editor->ScaleY = 0;
+  product->SetGUISize(700, 300);
+  const NPluginSize constrained = editor->ConstrainSize({700, 300});
+  Build("");
+  EXPECT_EQ(product->GetGUIWidth(), constrained.width);
+  EXPECT_EQ(product->GetGUIHeight(), constrained.height);
+  EXPECT_EQ(editor->Size, (NSize{constrained.width, constrained.height}));
+  EXPECT_EQ(editor->MinSize, (NSize{halfSize.Width / 2, halfSize.Height / 2}));
 }
 
 TEST(GuiBuilderTargets, NumbersAndPairsReadAsTheDescriptionMeansThem) {
