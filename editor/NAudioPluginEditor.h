@@ -113,7 +113,7 @@ public:
   // close, window options the help flag alone, the keyboard focus; with
   // fitToScreen the GUI module's style is shrunk until the window fits the
   // screen; then the tab ring and an update.
-  void PrepareForHost(bool fitToScreen);
+  void PrepareForHost(bool fitToScreen) override;
 
 protected:
   // Not owned.

@@ -175,7 +175,7 @@ public:
   // Shows, hides and enables the bound controls and selects the item.
   void UpdateControls();
   // Drops every binding; the controls stay, the item objects go.
-  void DetachControls();
+  void DetachControls() override;
   // A bound button: toggles (triggers) the value, or runs a randomizer click.
   void OnButtonClick();
   // The item control's choice becomes the value.
