@@ -21,6 +21,7 @@
 #include "controls/skin/NSkinSlider.h"
 #include "controls/skin/NSkinSwitch.h"
 #include "controls/skin/NSkinText.h"
+#include "controls/skin/NSkinUnits.h"
 #include "controls/skin/NSkinXYPad.h"
 #include "core/FakeHomeEnvironment.h"
 #include "core/NException.h"
@@ -282,12 +283,15 @@ TEST_F(GuiBuilderTest, HelpStaticAndSortIndexFinishEachControl) {
   Build(R"(<control target="2" image="knobBG" sortindex="5"/>
            <control target="2" image="knobBG" ShowHelp="0" static="1"/>
            <control target="3" image="knobBG" static="0"/>
-           <control target="2" type="image" image="knobBG" sortindex="-3"/>)");
-  ASSERT_EQ(editor->Children.size(), 4u);
-  // Sorted by index, stable: the image (-3), the two of index 0, then 5.
+           <control target="2" type="image" image="knobBG" sortindex="-3"/>
+           <control target="7" type="units" size="9,9" hideonbypass="1"/>)");
+  ASSERT_EQ(editor->Children.size(), 5u);
+  EXPECT_TRUE(Multi(7).HideOnBypass());
+  EXPECT_FALSE(Multi(2).HideOnBypass());
+  // Sorted by index, stable: the image (-3), the three of index 0, then 5.
   EXPECT_EQ(editor->Children[0]->ZOrder, -3);
-  EXPECT_EQ(editor->Children[3]->ZOrder, 5);
-  NControl& helped = *editor->Children[3];
+  EXPECT_EQ(editor->Children[4]->ZOrder, 5);
+  NControl& helped = *editor->Children[4];
   NControl& quiet = *editor->Children[1];
   EXPECT_FALSE(Utf8Of(helped.Help).empty());
   EXPECT_TRUE(Utf8Of(quiet.Help).empty());
@@ -411,6 +415,8 @@ TEST_F(GuiBuilderTest, ARefilledAnalyzerSlotKeepsOnlyTheLastDisplay) {
            <control type="analyzer" source="16"/>)");
   EXPECT_EQ(made, 3);
   ASSERT_EQ(editor->Children.size(), 2u); // the first graph went with its engine
+  ASSERT_EQ(editor->GetPlacements().size(), 2u);
+  EXPECT_EQ(editor->GetPlacements()[0].control, editor->Children[0]);
   EXPECT_TRUE(editor->Children[0]->MouseTransparent);
   EXPECT_NE(Definition().GetAnalyzers().Get(1), nullptr);
   EXPECT_NE(Definition().GetAnalyzers().Get(15), nullptr);
@@ -503,6 +509,52 @@ TEST_F(GuiBuilderTest, TheProductBuildsFromItsOwnDefinition) {
     EXPECT_NE(std::find(list.begin(), list.end(), &child->Binding), list.end());
   }
   EXPECT_GT(bound, 50);
+}
+
+TEST_F(GuiBuilderTest, PlacementsRecordDesignRectanglesAndZoomTargets) {
+  int32_t deletions = 0;
+  EditorDisplayCreators().tuner = [&](NControl& parent, NXmlElement&, NImageCache*,
+                                      const NTunerDisplayRequest&) {
+    auto* display = new FakeTunerDisplay(&parent, &deletions);
+    return NTunerDisplayParts{display, display};
+  };
+  Build(R"(<control target="2" type="units" pos="10;20" size="30,40"/>
+           <control target="2" type="units" pos="10,20" size="30;40"/>
+           <control target="2" type="units" size="5"/>
+           <control type="tuner" source="1" pos="1,1"/>
+           <control type="tuner" source="1" pos="2,2"/>
+           <control target="3" type="units" pos="2147483600,-2147483600"
+                    size="2147483647,-2147483647"/>
+           <control target="4" type="image" image="knobBG" pos="7,8"/>)");
+  const auto& placements = editor->GetPlacements();
+  ASSERT_EQ(placements.size(), 6u);
+  struct Expected {
+    int32_t x1, y1, x2, y2;
+  };
+  const Expected expected[] = {
+      {10, 20, 39, 59},
+      {10, 20, 39, 59},
+      {0, 0, 4, -1}, // one number: the height is 0
+      {2, 2, 41, 21}, // the refilled slot's first display left
+      {2147483600, -2147483600, INT32_MAX, INT32_MIN},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(placements[i].x1, expected[i].x1);
+    EXPECT_EQ(placements[i].y1, expected[i].y1);
+    EXPECT_EQ(placements[i].x2, expected[i].x2);
+    EXPECT_EQ(placements[i].y2, expected[i].y2);
+  }
+  auto* units = dynamic_cast<NSkinUnits*>(placements[0].control);
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(placements[0].zoom, &units->Scale.x);
+  EXPECT_EQ(placements[3].zoom, nullptr); // displays and images draw unscaled
+  EXPECT_EQ(placements[5].zoom, nullptr);
+  // Without "size" the control's own size.
+  EXPECT_EQ(placements[5].x1, 7);
+  EXPECT_EQ(placements[5].x2 - placements[5].x1 + 1, placements[5].control->Size.Width);
+  EXPECT_GT(placements[5].control->Size.Width, 0);
+  EXPECT_EQ(deletions, 1);
 }
 
 TEST_F(GuiBuilderTest, AResizablePluginsFirstBuildSizesTheEditor) {
