@@ -241,11 +241,6 @@ public:
   // "presetprev", "presetnext", "random": the preset button's action, the
   // preset system read from the control's tag 0 slot.
   void OnPresetButtonClick(NControlEventData& data);
-  // A tuner display's tag: the feed its slot owns.
-  static constexpr uint32_t kTunerFeedTag = MakeSlotTag("TUNR");
-  // A tuner display deleted with the editor's children gives up the slot
-  // that still holds it, so the slot does not delete it again.
-  void OnTunerDisplayDestroyed(NControlEventData& data);
   // -- Menu and actions (NAudioPluginEditorMenu.cpp, NAudioPluginEditorActions.cpp) --
 
   // The main menu's item identifiers.

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 
-#include "core/NScopedLock.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NGuiBuilder.h"
 #include "io/NXmlElement.h"
@@ -151,16 +150,4 @@ void NAudioPluginEditor::OnPresetButtonClick(NControlEventData& data) {
   const NString& target = data.control->Name;
   const int32_t index = std::max(TaggedIndex(*data.control), 0);
   RunPresetButton(*plugin, FindPresetControlTarget(target), index, GetModifierKeys());
-}
-
-void NAudioPluginEditor::OnTunerDisplayDestroyed(NControlEventData& data) {
-  auto* definition = dynamic_cast<NPluginDefinition*>(GetPlugin().GetDefinition());
-  if (!data.control || !definition) return;
-  const int32_t tag = FindSlot(data.control->Slots, kTunerFeedTag);
-  if (tag < 0) return;
-  const NSlotData* feed = data.control->Slots[tag].data;
-  const NScopedLock lock(definition->GetEngineLock(), true, true);
-  NPluginDefinition::TunerTable& tuners = definition->GetTuners();
-  for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
-    if (reinterpret_cast<const NSlotData*>(tuners.Get(slot)) == feed) tuners.Release(slot);
 }

@@ -42,13 +42,35 @@ int32_t RoundToInt(double value) {
   return SkinRound(value);
 }
 
-// The first free slot of the control's tag table; the last one when all
-// are taken.
-int32_t FreeTunerTagSlot(const NControl& control) {
-  for (int32_t i = 0; i < NWindowControl::kSlotCount; ++i)
-    if (control.Slots[i].tag == NDataSlot::kFree) return i;
-  return NWindowControl::kSlotCount - 1;
-}
+// Lets a tuner display that is deleted with the editor's children give up
+// the slot that still holds it, so that the slot does not delete it again.
+// The display's tag table keeps its feed and its definition. Made once and
+// never destroyed, so it outlives every display.
+class TunerSlotKeeper : public NEventTarget {
+public:
+  static constexpr uint32_t kFeedTag = MakeSlotTag("TUNF");
+  static constexpr uint32_t kDefinitionTag = MakeSlotTag("TUND");
+
+  static void Keep(NControl& display, NTunerFeed& feed, NPluginDefinition& definition) {
+    StoreSlot(display.Slots, kFeedTag, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(&feed));
+    StoreSlot(display.Slots, kDefinitionTag, NDataSlot::kPlain,
+              reinterpret_cast<NSlotData*>(&definition));
+    static TunerSlotKeeper* const keeper = new TunerSlotKeeper;
+    display.OnDestroy.Connect(*keeper, &TunerSlotKeeper::OnDisplayDestroyed);
+  }
+
+private:
+  void OnDisplayDestroyed(NControlEventData& data) {
+    NSlotData* const feed = FindSlotData(data.control->Slots, kFeedTag);
+    auto* definition =
+        reinterpret_cast<NPluginDefinition*>(FindSlotData(data.control->Slots, kDefinitionTag));
+    if (!feed || !definition) return;
+    const NScopedLock lock(definition->GetEngineLock(), true, true);
+    NPluginDefinition::TunerTable& tuners = definition->GetTuners();
+    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
+      if (reinterpret_cast<NSlotData*>(tuners.Get(slot)) == feed) tuners.Release(slot);
+  }
+};
 
 NException ElementError(const NString& target, const NString& type, const NString& message) {
   return NException::NExceptionFormatted(
@@ -327,11 +349,7 @@ NGuiBuilder::Made NGuiBuilder::MakeTuner(NXmlElement& element) {
     mDefinition.GetTuners().Replace(source - 1, display.feed);
   }
   slotControl = display.control;
-  // Deleted with the editor's children, the display leaves its slot first.
-  display.control->Slots[FreeTunerTagSlot(*display.control)] = {
-      NAudioPluginEditor::kTunerFeedTag, NDataSlot::kPlain,
-      reinterpret_cast<NSlotData*>(display.feed)};
-  display.control->OnDestroy.Connect(mEditor, &NAudioPluginEditor::OnTunerDisplayDestroyed);
+  TunerSlotKeeper::Keep(*display.control, *display.feed, mDefinition);
   ++mEnginesMade;
   return {display.control, nullptr, nullptr};
 }

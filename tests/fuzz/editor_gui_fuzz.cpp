@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "FuzzDocument.h"
+#include "FuzzProductHost.h"
 #include "core/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "gui/NControl.h"
 #include "io/NXmlElement.h"
-#include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/ProductImages.h"
 #include "multiband/NSpectrumAnalyzer.h"
@@ -45,14 +45,14 @@ void InstallStandInDisplays() {
   };
 }
 
+// The product as a host attaches it; it lives for the process.
 CustomPlugin& Product() {
   static CustomPlugin* product = [] {
     NMultiParameter::InstallCreator();
     RegisterProductImages();
     InstallStandInDisplays();
-    auto made = CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()});
-    made->Initialize();
-    return static_cast<CustomPlugin*>(made.release()); // lives for the process
+    auto* host = new fuzzstate::ProductHost();
+    return static_cast<CustomPlugin*>(host->GetPlugin());
   }();
   return *product;
 }
