@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kTitleEnableMode = 17;
-
 // Sets the plug-in's build flag back on every way out of a build.
 class BuildFlagScope {
 public:
@@ -101,27 +99,17 @@ void NAudioPluginEditor::LinkTitleEnableButtons(
     if (NMultiParameter* multi = AsMulti(entry)) multi->EnablingMultiParameter() = nullptr;
   for (int32_t i = 0; i < static_cast<int32_t>(multiParameters.size()); ++i) {
     NMultiParameter* title = AsMulti(multiParameters[static_cast<size_t>(i)]);
-    if (!title || title->EditorMode() != kTitleEnableMode) continue;
+    if (!title || title->EditorMode() != NGuiBuilder::kTitleEnableMode) continue;
     const NString label = title->GetGroupCaption();
     LinkTitleWalk(multiParameters, i - 1, -1, *title, label);
     LinkTitleWalk(multiParameters, i + 1, 1, *title, label);
   }
 }
 
-namespace {
-
-// The index the builder put in the control's tag 0 slot; -1 without one.
-int32_t TaggedIndex(const NControl& control) {
-  const int32_t slot = FindSlot(control.Slots, 0);
-  if (slot < 0) return -1;
-  return static_cast<int32_t>(reinterpret_cast<intptr_t>(control.Slots[slot].data));
-}
-
-} // namespace
 
 void NAudioPluginEditor::OnTriggerSwitch(NControlEventData& data) {
   if (!data.control) return;
-  const int32_t index = TaggedIndex(*data.control);
+  const int32_t index = NGuiBuilder::ReadIndexTag(*data.control);
   auto& list = GetPlugin().GetMultiParameters();
   if (index < 0 || index >= static_cast<int32_t>(list.size())) return;
   if (NMultiParameter* multi = AsMulti(list[static_cast<size_t>(index)])) multi->OnButtonClick();
@@ -148,6 +136,6 @@ void NAudioPluginEditor::OnPresetButtonClick(NControlEventData& data) {
   auto* plugin = dynamic_cast<NModularTemplatePlugin*>(&GetPlugin());
   if (!data.control || !plugin) return;
   const NString& target = data.control->Name;
-  const int32_t index = std::max(TaggedIndex(*data.control), 0);
+  const int32_t index = std::max(NGuiBuilder::ReadIndexTag(*data.control), 0);
   RunPresetButton(*plugin, FindPresetControlTarget(target), index, GetModifierKeys());
 }

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTitleEnableMode = 17;
 // The style element of a control that paints no background of the style's.
 constexpr int32_t kStyleNoBackground = 1;
 constexpr const char* kDefaultBackground = "plugin";
@@ -127,6 +126,20 @@ int32_t NGuiBuilder::ParseTargetNumber(const NString& text) {
   value = negative ? -value : value;
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+void NGuiBuilder::RecordIndexTag(NControl& control, int32_t index) {
+  for (NDataSlot& slot : control.Slots) {
+    if (slot.tag != NDataSlot::kFree) continue;
+    slot = {0, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index))};
+    return;
+  }
+}
+
+int32_t NGuiBuilder::ReadIndexTag(const NControl& control) {
+  const int32_t slot = FindSlot(control.Slots, 0);
+  if (slot < 0) return -1;
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(control.Slots[slot].data));
 }
 
 NMultiParameter* NGuiBuilder::MultiParameterAt(int32_t number) const {

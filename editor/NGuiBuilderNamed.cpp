@@ -15,15 +15,6 @@
 
 namespace {
 
-// {tag 0, plain, index} in the first free slot of the control's tag table.
-void RecordIndexTag(NControl& control, int32_t index) {
-  for (NDataSlot& slot : control.Slots) {
-    if (slot.tag != NDataSlot::kFree) continue;
-    slot = {0, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index))};
-    return;
-  }
-}
-
 bool Is(const NString& target, const char* name) {
   return EqualsNoCase(target, NString::FromAnsi(name));
 }

@@ -369,6 +369,45 @@ TEST_F(GuiBuilderTest, XYPadMenuAndTriggerBindings) {
   EXPECT_EQ(reinterpret_cast<intptr_t>(trigger->Slots[slot].data), 3);
 }
 
+TEST_F(GuiBuilderTest, BuiltControlsRunTheirMultiParametersSteps) {
+  for (const int32_t number : {2, 5}) Multi(number).Group() = NString("Other");
+  for (const int32_t number : {3, 4}) {
+    Multi(number).Group() = NString("G");
+    Multi(number).Name() = NString("Named");
+  }
+  Multi(4).EditorMode() = NGuiBuilder::kTitleEnableMode;
+  Multi(5).ModeField() = NMultiParameter::kBanks;
+  Multi(5).BankCount() = 3;
+  Multi(5).ResizeBankNames();
+  Multi(6).ModeField() = NMultiParameter::kTrigger;
+  Build(R"(<control target="3" image="knobBG"/><control target="4" image="knobBG"/>
+           <control type="menu" target="5" size="80,20"/>
+           <control type="switch" target="6" image="muteA" count="2"/>)");
+  ASSERT_EQ(editor->Children.size(), 4u);
+  // A change of the title refreshes its group's controls.
+  EXPECT_EQ(Multi(3).EnablingMultiParameter(), &Multi(4));
+  NParameterEventData changed;
+  changed.parameter = &Multi(4).Value();
+  for (const double title : {0.0, 1.0}) {
+    Multi(4).Value().SetNormalized(title);
+    Multi(4).Value().ValueChangedEvent().ExecuteImmediately(changed);
+    EXPECT_EQ(editor->Children[0]->enabled, title >= 0.5);
+  }
+  // A menu's choice becomes its multiparameter's value.
+  auto* menu = Child<NSkinSelector>(2);
+  ASSERT_NE(menu, nullptr);
+  menu->SetItem(1);
+  NControlEventData event;
+  event.control = menu;
+  editor->OnMenuChoice(event);
+  EXPECT_DOUBLE_EQ(Multi(5).Value().GetValue().GetValue(), 0.5);
+  // A trigger's switch steps its multiparameter's trigger.
+  EXPECT_FALSE(Multi(6).IsSwitchMoving());
+  event.control = editor->Children[3];
+  editor->OnTriggerSwitch(event);
+  EXPECT_TRUE(Multi(6).IsSwitchMoving());
+}
+
 TEST_F(GuiBuilderTest, NamedTargetsMakeSwitchesAndThePresetDisplay) {
   Build(R"(<control target="a" image="A"/><control target="presets" size="280,24"/>
            <control target="oversampling" image="oversampling" count="5"/>
