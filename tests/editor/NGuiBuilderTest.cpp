@@ -296,6 +296,15 @@ TEST_F(GuiBuilderTest, HelpStaticAndSortIndexFinishEachControl) {
   EXPECT_FALSE(Utf8Of(helped.Help).empty());
   EXPECT_TRUE(Utf8Of(quiet.Help).empty());
   EXPECT_TRUE(quiet.MouseTransparent);
+  // The bypass hides the controls of "hideonbypass" only.
+  NControl& hidden = *editor->Children[3];
+  ASSERT_EQ(Utf8Of(hidden.Name), "7");
+  product->SetBypass(true);
+  NParameterEventData bypass;
+  bypass.parameter = &product->GetBypassParameter();
+  product->GetBypassParameter().ValueChangedEvent().ExecuteImmediately(bypass);
+  EXPECT_FALSE(hidden.visible);
+  EXPECT_TRUE(helped.visible);
   // A meter's knob never takes the mouse, whatever "static" says.
   EXPECT_TRUE(editor->Children[2]->MouseTransparent);
   EXPECT_FALSE(helped.MouseTransparent);
