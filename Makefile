@@ -147,6 +147,7 @@ FUZZ_TARGETS = \
   markup_fuzz:markup \
   help_html_fuzz:helphtml \
   skin_controls_fuzz:skincontrols \
+  editor_gui_fuzz:editorgui \
   tree_state_fuzz:treestate
 
 fuzz: deps

@@ -236,6 +236,9 @@ public:
   // A title multiparameter changed: every multiparameter's controls follow,
   // and the open editor lays out again.
   void OnTitleChanged(NParameterEventData& data);
+  // "presetprev", "presetnext", "random": the preset button's action, the
+  // preset system read from the control's tag 0 slot.
+  void OnPresetButtonClick(NControlEventData& data);
   // -- Menu and actions (NAudioPluginEditorMenu.cpp, NAudioPluginEditorActions.cpp) --
 
   // The main menu's item identifiers.

@@ -2,20 +2,21 @@
 // description (the run itself is NGuiBuilder's), the title links of the
 // multiparameters and the handlers the built controls run. GUI thread.
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NGuiBuilder.h"
 #include "io/NXmlElement.h"
+#include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
+#include "modular/product/NPresetControls.h"
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
-
-constexpr int32_t kTitleEnableMode = 17;
 
 // Sets the plug-in's build flag back on every way out of a build.
 class BuildFlagScope {
@@ -98,19 +99,17 @@ void NAudioPluginEditor::LinkTitleEnableButtons(
     if (NMultiParameter* multi = AsMulti(entry)) multi->EnablingMultiParameter() = nullptr;
   for (int32_t i = 0; i < static_cast<int32_t>(multiParameters.size()); ++i) {
     NMultiParameter* title = AsMulti(multiParameters[static_cast<size_t>(i)]);
-    if (!title || title->EditorMode() != kTitleEnableMode) continue;
+    if (!title || title->EditorMode() != NGuiBuilder::kTitleEnableMode) continue;
     const NString label = title->GetGroupCaption();
     LinkTitleWalk(multiParameters, i - 1, -1, *title, label);
     LinkTitleWalk(multiParameters, i + 1, 1, *title, label);
   }
 }
 
+
 void NAudioPluginEditor::OnTriggerSwitch(NControlEventData& data) {
   if (!data.control) return;
-  const int32_t slot = FindSlot(data.control->Slots, 0);
-  if (slot < 0) return;
-  const auto index =
-      static_cast<int32_t>(reinterpret_cast<intptr_t>(data.control->Slots[slot].data));
+  const int32_t index = NGuiBuilder::ReadIndexTag(*data.control);
   auto& list = GetPlugin().GetMultiParameters();
   if (index < 0 || index >= static_cast<int32_t>(list.size())) return;
   if (NMultiParameter* multi = AsMulti(list[static_cast<size_t>(index)])) multi->OnButtonClick();
@@ -131,4 +130,12 @@ void NAudioPluginEditor::OnTitleChanged(NParameterEventData&) {
   for (auto& entry : GetPlugin().GetMultiParameters())
     if (NMultiParameter* multi = AsMulti(entry)) multi->UpdateControls();
   GetPlugin().RebuildEditor();
+}
+
+void NAudioPluginEditor::OnPresetButtonClick(NControlEventData& data) {
+  auto* plugin = dynamic_cast<NModularTemplatePlugin*>(&GetPlugin());
+  if (!data.control || !plugin) return;
+  const NString& target = data.control->Name;
+  const int32_t index = std::max(NGuiBuilder::ReadIndexTag(*data.control), 0);
+  RunPresetButton(*plugin, FindPresetControlTarget(target), index, GetModifierKeys());
 }

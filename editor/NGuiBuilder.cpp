@@ -13,6 +13,7 @@
 #include "core/NScopedLock.h"
 #include "core/NStringArray.h"
 #include "editor/NEditorDisplayCreators.h"
+#include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "io/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTitleEnableMode = 17;
 // The style element of a control that paints no background of the style's.
 constexpr int32_t kStyleNoBackground = 1;
 constexpr const char* kDefaultBackground = "plugin";
@@ -40,6 +40,36 @@ int32_t FarEdge(int32_t start, int32_t length) {
 int32_t RoundToInt(double value) {
   return SkinRound(value);
 }
+
+// Lets a tuner display that is deleted with the editor's children give up
+// the slot that still holds it, so that the slot does not delete it again.
+// The display's tag table keeps its feed and its definition. Made once and
+// never destroyed, so it outlives every display.
+class TunerSlotKeeper : public NEventTarget {
+public:
+  static constexpr uint32_t kFeedTag = MakeSlotTag("TUNF");
+  static constexpr uint32_t kDefinitionTag = MakeSlotTag("TUND");
+
+  static void Keep(NControl& display, NTunerFeed& feed, NPluginDefinition& definition) {
+    StoreSlot(display.Slots, kFeedTag, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(&feed));
+    StoreSlot(display.Slots, kDefinitionTag, NDataSlot::kPlain,
+              reinterpret_cast<NSlotData*>(&definition));
+    static TunerSlotKeeper* const keeper = new TunerSlotKeeper;
+    display.OnDestroy.Connect(*keeper, &TunerSlotKeeper::OnDisplayDestroyed);
+  }
+
+private:
+  void OnDisplayDestroyed(NControlEventData& data) {
+    NSlotData* const feed = FindSlotData(data.control->Slots, kFeedTag);
+    auto* definition =
+        reinterpret_cast<NPluginDefinition*>(FindSlotData(data.control->Slots, kDefinitionTag));
+    if (!feed || !definition) return;
+    const NScopedLock lock(definition->GetEngineLock(), true, true);
+    NPluginDefinition::TunerTable& tuners = definition->GetTuners();
+    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
+      if (reinterpret_cast<NSlotData*>(tuners.Get(slot)) == feed) tuners.Release(slot);
+  }
+};
 
 NException ElementError(const NString& target, const NString& type, const NString& message) {
   return NException::NExceptionFormatted(
@@ -98,6 +128,20 @@ int32_t NGuiBuilder::ParseTargetNumber(const NString& text) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+void NGuiBuilder::RecordIndexTag(NControl& control, int32_t index) {
+  for (NDataSlot& slot : control.Slots) {
+    if (slot.tag != NDataSlot::kFree) continue;
+    slot = {0, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index))};
+    return;
+  }
+}
+
+int32_t NGuiBuilder::ReadIndexTag(const NControl& control) {
+  const int32_t slot = FindSlot(control.Slots, 0);
+  if (slot < 0) return -1;
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(control.Slots[slot].data));
+}
+
 NMultiParameter* NGuiBuilder::MultiParameterAt(int32_t number) const {
   if (number < 1 || number > MultiParameterCount()) return nullptr;
   return mMultis[static_cast<size_t>(number - 1)];
@@ -135,8 +179,8 @@ void NGuiBuilder::LoadBackground(NXmlElement& gui) {
   mEditor.Background.Clear();
   const NString name = ReadSkinText(gui, "Background", NString::FromAnsi(kDefaultBackground));
   LoadImageSeries(mEditor.Background, name, mImages, NColorAdjustment(), NString());
-  if (mEditor.Background.Count() == 0 || mEditor.GetDesignSize().Width <= 0 ||
-      mEditor.GetDesignSize().Height <= 0)
+  const NSize design = SkinImageSize(mEditor.Background);
+  if (design.Width <= 0 || design.Height <= 0)
     NException::Raise(NString("Main image is not available."));
 }
 
@@ -248,7 +292,7 @@ void NGuiBuilder::PlaceControl(NXmlElement& element, const Made& made, NMultiPar
 }
 
 void NGuiBuilder::SizeFirstBuild() {
-  const NSize design = mEditor.GetDesignSize();
+  const NSize design = SkinImageSize(mEditor.Background);
   const int32_t w = RoundToInt(design.Width * mEditor.ScaleX);
   const int32_t h = RoundToInt(design.Height * mEditor.ScaleY);
   NSize size{w, h};
@@ -318,6 +362,7 @@ NGuiBuilder::Made NGuiBuilder::MakeTuner(NXmlElement& element) {
     mDefinition.GetTuners().Replace(source - 1, display.feed);
   }
   slotControl = display.control;
+  TunerSlotKeeper::Keep(*display.control, *display.feed, mDefinition);
   ++mEnginesMade;
   return {display.control, nullptr, nullptr};
 }

@@ -25,6 +25,8 @@ class NGuiBuilder {
 public:
   // Text after "GUI" names an alternative GUI element by its index.
   static constexpr const char* kGuiElementPrefix = "GUI";
+  // The GUI editor mode of a multiparameter that enables its group.
+  static constexpr int32_t kTitleEnableMode = 17;
 
   NGuiBuilder(NAudioPluginEditor& editor, NAudioPlugin& plugin, NPluginDefinition& definition);
   NGuiBuilder(const NGuiBuilder&) = delete;
@@ -47,6 +49,11 @@ public:
   // An optional leading "-" and the digits up to the first other
   // character; 0 without digits.
   static int32_t ParseTargetNumber(const NString& text);
+  // {tag 0, plain, index} in the first free slot of the control's tag
+  // table, and the index read back (-1 without one): the editor's handlers
+  // find a trigger's multiparameter and a preset button's system there.
+  static void RecordIndexTag(NControl& control, int32_t index);
+  static int32_t ReadIndexTag(const NControl& control);
 
   // What processing one element made: the control placed, the pair its zoom
   // is written to, and the control the finishing steps work on.
@@ -59,8 +66,6 @@ public:
   };
 
 private:
-  friend class NGuiBuilderTest;
-
   void ReadRootKeys(NXmlElement& root, NXmlElement& gui);
   void LoadBackground(NXmlElement& gui);
   void BuildControls(NXmlElement& gui);

@@ -29,8 +29,7 @@
 
 namespace {
 
-// GUI editor modes the builder looks at.
-constexpr int32_t kTitleEnableMode = 17;
+// GUI editor modes of the downward meters.
 constexpr int32_t kMeterDownHorizontalMode = 25;
 constexpr int32_t kMeterDownMode = 27;
 // The value-control option that allows typing a value in.
@@ -48,16 +47,6 @@ void AttachTo(NControl& control, NParameter& parameter) {
 
 NValue* ValueOf(NMultiParameter& multi) {
   return &multi.Value().GetValue();
-}
-
-// {tag 0, plain, index} in the first free slot of the control's tag table;
-// the handlers of the editor's actions read the index back from it.
-void RecordIndexTag(NControl& control, int32_t index) {
-  for (NDataSlot& slot : control.Slots) {
-    if (slot.tag != NDataSlot::kFree) continue;
-    slot = {0, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index))};
-    return;
-  }
 }
 
 // The pieces of text split at separator, each read as a target number.
@@ -191,9 +180,9 @@ NGuiBuilder::Made NGuiBuilder::MakeXYPad(NXmlElement& element, NMultiParameter& 
       const NString name = i < static_cast<int32_t>(multi.BankNames().size())
                                ? multi.BankNames()[static_cast<size_t>(i)]
                                : NString();
-      const char16_t letter[2] = {static_cast<char16_t>(u'A' + i), 0};
+      const char16_t letter = static_cast<char16_t>(u'A' + i);
       pad->CornerCaptions[static_cast<size_t>(i)] =
-          NCaptionHandle(name.IsEmpty() ? NString(letter) : name, 0);
+          NCaptionHandle(name.IsEmpty() ? NString::FromUnits(&letter, 1) : name, 0);
     }
   }
   pad->ReadSkin(element, mImages);

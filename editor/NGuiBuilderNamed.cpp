@@ -9,22 +9,51 @@
 #include "io/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
+#include "modular/product/NPresetControls.h"
 #include "params/NValueBool.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
 
-// {tag 0, plain, index} in the first free slot of the control's tag table.
-void RecordIndexTag(NControl& control, int32_t index) {
-  for (NDataSlot& slot : control.Slots) {
-    if (slot.tag != NDataSlot::kFree) continue;
-    slot = {0, NDataSlot::kPlain, reinterpret_cast<NSlotData*>(static_cast<intptr_t>(index))};
-    return;
-  }
-}
-
 bool Is(const NString& target, const char* name) {
   return EqualsNoCase(target, NString::FromAnsi(name));
+}
+
+using Handler = void (NAudioPluginEditor::*)(NControlEventData&);
+
+// The action of each name: run by the switch's click, or by its value's
+// change.
+struct NamedAction {
+  const char* name;
+  Handler handler;
+  bool onChange;
+};
+
+constexpr NamedAction kNamedActions[] = {
+    {"a", &NAudioPluginEditor::OnSwitchABClick, false},
+    {"b", &NAudioPluginEditor::OnSwitchABClick, false},
+    {"copyab", &NAudioPluginEditor::OnCopyABClick, false},
+    {"undo", &NAudioPluginEditor::OnUndoClick, false},
+    {"redo", &NAudioPluginEditor::OnRedoClick, false},
+    {"www", &NAudioPluginEditor::OnWebSiteClick, false},
+    {"help", &NAudioPluginEditor::OnHelpClick, false},
+    {"email", &NAudioPluginEditor::OnEmailClick, false},
+    {"random", &NAudioPluginEditor::OnPresetButtonClick, false},
+    {"presetprev", &NAudioPluginEditor::OnPresetButtonClick, false},
+    {"presetnext", &NAudioPluginEditor::OnPresetButtonClick, false},
+    {"panic", &NAudioPluginEditor::OnPanicClick, false},
+    {"menu", &NAudioPluginEditor::OnMainMenu, false},
+    {"bypass", &NAudioPluginEditor::OnBypassChange, true},
+    {"oversampling", &NAudioPluginEditor::OnOversamplingChange, true},
+    {"gui", &NAudioPluginEditor::OnSwitchGUIClick, false},
+};
+
+void ConnectAction(NAudioPluginEditor& editor, NControl& control, const NString& target) {
+  for (const NamedAction& action : kNamedActions) {
+    if (!Is(target, action.name)) continue;
+    (action.onChange ? control.OnChange : control.OnLeftClick).Connect(editor, action.handler);
+    return;
+  }
 }
 
 } // namespace
@@ -50,11 +79,11 @@ NGuiBuilder::Made NGuiBuilder::MakeNamedControl(NXmlElement& element, const NStr
   auto* control = new NSkinSwitch(&mEditor, target, value, owned);
   control->ReadSkin(element, mImages);
   if (Is(target, "presetprev") || Is(target, "presetnext"))
-    RecordIndexTag(*control,
-                   mDefinition.FindPresetSystem(ReadSkinText(element, "presetid", NString())));
+    RecordIndexTag(*control, ReadPresetSystemIndex(element, mDefinition));
   if (Is(target, "bypass")) {
     mPlugin.GetBypassParameter().AttachControl(&control->Binding);
     mPlugin.GetBypassParameter().UpdateControl();
   }
+  ConnectAction(mEditor, *control, target);
   return {control, &control->Scale, control, false};
 }
