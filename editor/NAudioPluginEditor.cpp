@@ -51,10 +51,7 @@ NAudioPluginWindow::NAudioPluginWindow(NControl* parent, const NString& name, NA
 }
 
 NAudioPluginWindow::~NAudioPluginWindow() {
-  if (NWindows* windows = NWindows::GetManager()) {
-    windows->GetTickEvent().Disconnect(*this);
-    RemoveEvent(windows->GetTickEvent());
-  }
+  if (NWindows* windows = NWindows::GetManager()) windows->GetTickEvent().Disconnect(*this);
 }
 
 bool NAudioPluginWindow::HostDisablesKeyboardInput(const NString& hostName) {
