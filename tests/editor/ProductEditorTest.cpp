@@ -41,7 +41,9 @@ std::set<std::pair<int32_t, int32_t>> StaticPictures(NXmlElement& definition) {
   return positions;
 }
 
-TEST_F(ProductEditorTest, HeadlessPng) {
+using ProductEditor = ProductEditorTest;
+
+TEST_F(ProductEditor, HeadlessPng) {
   NAudioPluginEditor& editor = OpenEditor();
   // The design (2200 x 1750) at the default scales, half the display scale.
   EXPECT_EQ(editor.GetDesignSize(), (NSize{2200, 1750}));
