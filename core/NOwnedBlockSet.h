@@ -24,6 +24,12 @@ public:
     }
   }
   T* Get(int32_t slot) const { return mSlots[slot]; }
+  // Gives the slot's object up without deleting it; the slot is empty.
+  T* Release(int32_t slot) {
+    T* object = mSlots[slot];
+    mSlots[slot] = nullptr;
+    return object;
+  }
   // Takes object over, deleting what the slot held.
   void Replace(int32_t slot, T* object) {
     T* old = mSlots[slot];

@@ -213,12 +213,24 @@ void NAudioPlugin::UpdateInputMeter(float** channels, int32_t samples) noexcept 
   CopyInputMeter(nullptr, channels, std::min(mConfig.meterValues[3], mProcessingChannels), samples);
 }
 
+void NAudioPlugin::UpdateOutputMeter(float** channels, int32_t count, int32_t samples) noexcept {
+  if (!mParent || count < 0 || samples < 0) return;
+  NLockable& lock = GetGUILock();
+  if (!lock.Acquire(false, true, false)) return;
+  mParent->UpdateOutputMeterFrom(*this, channels, count, samples);
+  lock.Release(true);
+}
+
 // channels holds count entries; the meter's further channels get silence.
 void NAudioPlugin::CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
                                   int32_t samples) noexcept {
   (void)source;
+  if (count < 0 || samples < 0) return;
   const int32_t meterChannels = std::max(std::min(mConfig.meterValues[3], mProcessingChannels), 0);
-  if (samples > 0 && mInputMeter.Fit(meterChannels, samples)) {
+  // The buffers are sized at set-up; a longer block stops here, before the
+  // parent's too.
+  if (meterChannels > 0 && !mInputMeter.Use(meterChannels, samples)) return;
+  if (samples > 0) {
     for (int32_t c = 0; c < meterChannels; ++c) {
       float* meter = mInputMeter.Pointers()[c];
       const float* source = channels && c < count ? channels[c] : nullptr;

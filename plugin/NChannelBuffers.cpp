@@ -39,3 +39,12 @@ bool NChannelBuffers::Fit(int32_t channels, int32_t samples) noexcept {
   mLength = samples;
   return true;
 }
+
+bool NChannelBuffers::Use(int32_t channels, int32_t samples) noexcept {
+  if (channels < 0 || samples < 0 || static_cast<size_t>(channels) > mPointers.size() ||
+      samples > mCapacity)
+    return false;
+  mCount = channels;
+  mLength = samples;
+  return true;
+}

@@ -18,6 +18,9 @@ public:
   // channels buffers of length samples; false when growing fails, and then
   // nothing changed. Audio thread.
   bool Fit(int32_t channels, int32_t samples) noexcept;
+  // channels buffers of length samples from the storage there is; false,
+  // and nothing changed, when it holds fewer. Audio thread; never allocates.
+  bool Use(int32_t channels, int32_t samples) noexcept;
 
   float** Pointers() { return mPointers.data(); }
   int32_t ChannelCount() const { return mCount; }

@@ -106,6 +106,12 @@ public:
   bool GetPresetFoldersShow();
   bool UsesPresetFolders();
 
+  // -- The editor's alternative GUIs --
+  // The index of the GUI the editor shows: a switch adds 1, the builder
+  // reduces it by the description's "GUICount".
+  int32_t GetGUIIndex() const { return mGUIIndex; }
+  void SetGUIIndex(int32_t index) { mGUIIndex = index; }
+
   AnalyzerTable& GetAnalyzers() { return mAnalyzers; }
   TunerTable& GetTuners() { return mTuners; }
 
@@ -113,6 +119,7 @@ public:
   // tuner the first channel.
   bool FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
                        int32_t channelCount) noexcept override;
+  void DeleteDisplayEngines() override;
 
 private:
   NXmlElement mRoot{NString("plugin")};
@@ -131,6 +138,7 @@ private:
   NStringArray mPresetNames[2];
   AnalyzerTable mAnalyzers;
   TunerTable mTuners;
+  int32_t mGUIIndex = 0;
 };
 
 // The definition's public multiparameter count ("publicmulti"), 0 when absent.

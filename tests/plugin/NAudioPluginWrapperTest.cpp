@@ -374,4 +374,72 @@ TEST_F(NAudioPluginWrapperTest, TheInputMeterCopiesTheBlockAndPassesItToTheParen
   plugin.SetParent(nullptr);
 }
 
+TEST_F(NAudioPluginWrapperTest, TheMetersForwardNoBlockTheyCouldOnlyTakeByAllocating) {
+  WrappedPlugin parent;
+  parent.Config().optionA |= 0x20;
+  parent.InitializePlugin();
+  parent.SetSampleRate(48000);
+  parent.Setup();
+  plugin.Config().optionA |= 0x20;
+  plugin.SetHostMaxBlockLength(64);
+  plugin.Setup();
+  plugin.SetParent(&parent);
+  NChannelBuffers& own = plugin.GetInputMeter();
+  const int32_t capacity = own.Capacity();
+  std::vector<float> block(static_cast<size_t>(capacity) + 1, 3.0f);
+  float* channels[2] = {block.data(), block.data()};
+  parent.GetInputMeter().Pointers()[0][0] = 9.0f;
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    // Longer than set up for, then counts below 0.
+    plugin.UpdateInputMeter(channels, capacity + 1);
+    plugin.UpdateInputMeter(channels, -1);
+    plugin.UpdateInputMeterFrom(plugin, channels, -2, 4);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(own.Capacity(), capacity);
+  EXPECT_EQ(own.Pointers()[0][0], 0.0f);
+  // Not forwarded either.
+  EXPECT_EQ(parent.GetInputMeter().Pointers()[0][0], 9.0f);
+  plugin.UpdateInputMeter(channels, capacity);
+  EXPECT_EQ(parent.GetInputMeter().Pointers()[0][0], 3.0f);
+  plugin.SetParent(nullptr);
+}
+
+// A parent that counts the detector blocks its children hand up.
+class CountingParent : public WrappedPlugin {
+public:
+  void UpdateOutputMeterFrom(NAudioPlugin& source, float**, int32_t, int32_t) noexcept override {
+    ++forwarded;
+    lastSource = &source;
+  }
+  int forwarded = 0;
+  NAudioPlugin* lastSource = nullptr;
+};
+
+TEST_F(NAudioPluginWrapperTest, TheOutputMeterSkipsABlockWhileTheLockIsBusy) {
+  CountingParent parent;
+  plugin.SetParent(&parent);
+  float detector[4] = {1, 2, 3, 4};
+  float* channels[1] = {detector};
+  int64_t allocations = 0;
+  {
+    LockHolder holder(plugin.GetGUILock(), true);
+    allocations +=
+        allocationtest::AllocationsDuring([&] { plugin.UpdateOutputMeter(channels, 1, 4); });
+  }
+  EXPECT_EQ(parent.forwarded, 0);
+  allocations += allocationtest::AllocationsDuring([&] {
+    plugin.UpdateOutputMeter(channels, -1, 4);
+    plugin.UpdateOutputMeter(channels, 1, -4);
+    plugin.UpdateOutputMeter(channels, 1, 4);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(parent.forwarded, 1);
+  EXPECT_EQ(parent.lastSource, &plugin);
+  // The lock was given back.
+  EXPECT_TRUE(plugin.GetGUILock().Acquire(false, true, false));
+  plugin.GetGUILock().Release(true);
+  plugin.SetParent(nullptr);
+}
+
 } // namespace

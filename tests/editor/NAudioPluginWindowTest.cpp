@@ -1,0 +1,57 @@
+// The window base's hook into the GUI timer: the plug-in's per-tick update
+// runs while the window lives, and not after.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/NAudioPluginEditor.h"
+#include "platform/ui/NHeadlessDisplay.h"
+#include "plugin/NAudioPlugin.h"
+#include "windows/FakeStyles.h"
+#include "windows/GuiSettingsFixture.h"
+#include "windows/NWindowSystem.h"
+#include "windows/NWindowsModule.h"
+
+namespace {
+
+class UpdatedPlugin : public NAudioPlugin {
+public:
+  UpdatedPlugin() : NAudioPlugin(NString("Updated")) {}
+  void ProcessUpdateWithEditor() override { ++updates; }
+  int updates = 0;
+};
+
+class WindowTickTest : public GuiSettingsTest {
+protected:
+  void SetUp() override {
+    GuiSettingsTest::SetUp();
+    NHeadlessDisplay::Reset();
+    module = std::make_unique<NWindowsModule>();
+    module->InitializeGui(nullptr, new FakeStyle(log), nullptr);
+  }
+  void TearDown() override {
+    module.reset();
+    NHeadlessDisplay::Reset();
+    GuiSettingsTest::TearDown();
+  }
+
+  std::vector<std::string> log;
+  std::unique_ptr<NWindowsModule> module;
+  UpdatedPlugin plugin;
+};
+
+TEST_F(WindowTickTest, ThePluginsUpdateRunsOnEveryTickWhileTheWindowLives) {
+  auto window = std::make_unique<NAudioPluginWindow>(
+      static_cast<NControl*>(module->GetRootControl()), NString("Window"), plugin);
+  module->GetWindows().Fire();
+  module->GetWindows().Fire();
+  EXPECT_EQ(plugin.updates, 2);
+  window.reset();
+  module->GetWindows().Fire();
+  EXPECT_EQ(plugin.updates, 2);
+}
+
+} // namespace
