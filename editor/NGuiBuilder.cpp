@@ -230,9 +230,10 @@ void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& typ
   NMultiParameter* multi = nullptr;
   if (EqualsNoCase(type, NString("lock"))) {
     made = MakeLock(element, target);
-  } else if (IsNumberTarget(target) || isText) {
+  } else if (target.IsEmpty() || IsNumberTarget(target)) {
+    // Only a text comes here without a target: it stays unbound.
     const int32_t number = ParseTargetNumber(target);
-    multi = IsNumberTarget(target) ? MultiParameterAt(number) : nullptr;
+    multi = MultiParameterAt(number);
     if (!multi && !isText)
       throw NException::NExceptionFormatted(
           NString(),
