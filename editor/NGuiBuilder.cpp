@@ -148,7 +148,6 @@ NMultiParameter* NGuiBuilder::MultiParameterAt(int32_t number) const {
 }
 
 void NGuiBuilder::Run(NXmlElement* description) {
-  mImages = nullptr;
   NXmlElement& root = description ? *description : mDefinition.GetRoot();
   const int32_t count = ReadSkinInt(root, "GUICount", 1);
   mDefinition.SetGUIIndex(ReduceGuiIndex(mDefinition.GetGUIIndex(), count));
