@@ -148,7 +148,6 @@ NMultiParameter* NGuiBuilder::MultiParameterAt(int32_t number) const {
 }
 
 void NGuiBuilder::Run(NXmlElement* description) {
-  mImages = nullptr;
   NXmlElement& root = description ? *description : mDefinition.GetRoot();
   const int32_t count = ReadSkinInt(root, "GUICount", 1);
   mDefinition.SetGUIIndex(ReduceGuiIndex(mDefinition.GetGUIIndex(), count));
@@ -230,9 +229,10 @@ void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& typ
   NMultiParameter* multi = nullptr;
   if (EqualsNoCase(type, NString("lock"))) {
     made = MakeLock(element, target);
-  } else if (IsNumberTarget(target) || isText) {
+  } else if (target.IsEmpty() || IsNumberTarget(target)) {
+    // Only a text comes here without a target: it stays unbound.
     const int32_t number = ParseTargetNumber(target);
-    multi = IsNumberTarget(target) ? MultiParameterAt(number) : nullptr;
+    multi = MultiParameterAt(number);
     if (!multi && !isText)
       throw NException::NExceptionFormatted(
           NString(),

@@ -256,8 +256,9 @@ TEST_F(GuiBuilderTest, EachTypeMakesItsControlBoundToItsMultiParameter) {
            <control type="text" text="Hi" size="30,10"/>
            <control type="text" target="99999" text="Hi" size="30,10"/>
            <control target="6" type="slidr" image="hp"/>
-           <control target="wwww" image="logo"/>)");
-  ASSERT_EQ(editor->Children.size(), 7u);
+           <control target="wwww" image="logo"/>
+           <control type="text" target="undo" image="undo"/>)");
+  ASSERT_EQ(editor->Children.size(), 8u);
   EXPECT_NE(Child<NSkinKnob>(0), nullptr);
   EXPECT_EQ(editor->Children[0]->FindBoundParameter(), &Multi(2).Value());
   EXPECT_NE(Child<NSkinSwitch>(1), nullptr);
@@ -272,6 +273,8 @@ TEST_F(GuiBuilderTest, EachTypeMakesItsControlBoundToItsMultiParameter) {
   EXPECT_NE(Child<NSkinSwitch>(6), nullptr);
   EXPECT_EQ(Utf8Of(editor->Children[6]->Name), "wwww");
   EXPECT_EQ(editor->Children[6]->FindBoundParameter(), nullptr);
+  // A named target ignores the type.
+  EXPECT_NE(Child<NSkinSwitch>(7), nullptr);
   // Bound controls hand their edits to the parameter and follow it.
   EXPECT_NE(Multi(2).Value().GetBindingFlags() & NParameterBase::kTakeControlEdits, 0);
   EXPECT_EQ(Multi(2).BoundControls().size(), 1u);
