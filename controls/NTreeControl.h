@@ -64,6 +64,15 @@ public:
   // reference, its children); with freeArray the storage goes too.
   void Clear(bool forgetOnly, bool freeArray);
 
+  // -- Lookup by name ---------------------------------------------------------
+  // The index of the first item whose id compares equal to name in natural
+  // order without case (so "Take1" finds "Take01"); -1 for none.
+  int32_t FindByName(const NString& name) const {
+    for (size_t i = 0; i < mItems.size(); ++i)
+      if (CompareNaturalNoCase(mItems[i]->GetId(), name) == 0) return static_cast<int32_t>(i);
+    return -1;
+  }
+
 private:
   std::vector<Item*> mItems;
 };

@@ -16,6 +16,7 @@
 #include "core/NEvent.h"
 #include "core/NRelocatable.h"
 #include "gui/NControl.h"
+#include "gui/NEntryPanelDialog.h"
 #include "text/NCharFilter.h"
 #include "text/NString.h"
 
@@ -31,7 +32,9 @@ struct NTextAcceptedData : NEventData {
 template <>
 struct NIsRelocatable<NTextAcceptedData> : std::true_type {};
 
-class NEditDialog : public NControl {
+// Also the value-by-text dialog the entry panels are built into: their
+// content goes into the empty panel below the edits.
+class NEditDialog : public NControl, public NEntryPanelDialog {
 public:
   enum class Layout : int32_t { OneLine = 0, MultiLine = 1, WithInformation = 2 };
 
@@ -62,6 +65,13 @@ public:
   NButton* GetCancelButton() const { return mCancel; }
   // The empty panel below the edits, for callers that add to the dialog.
   NPanel& GetPanel() const { return *mPanel; }
+
+  // -- The entry panels' dialog --
+  NString GetEditText() const override;
+  void SetEditText(const NString& text) override;
+  NControl& GetContentControl() override;
+  NControl& GetDialogControl() override { return *this; }
+  void CloseWithResult(int32_t result) override { EndModal(result); }
 
   // -- Modal runs (each true when closed with Ok; the texts are then
   //    replaced by the edits') --
