@@ -296,8 +296,8 @@ public:
 
   // Asks the user for a file: save or open, title, one filter (name and
   // extension); the chosen path, empty when cancelled. The settings files
-  // use the file selection window, the screenshot the system's dialog.
-  // Tests replace these.
+  // ask in the file selection window windowId (option set 62), the
+  // screenshot in the system's dialog. Tests replace these.
   using FileQuestion = NString (*)(NControl& parent, bool save, const NString& windowId,
                                    const NString& title, const NString& filterName,
                                    const NString& extension);

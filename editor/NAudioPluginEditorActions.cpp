@@ -2,6 +2,7 @@
 // description do, the switch between the alternative GUIs, the links to the
 // product's pages and the settings files.
 
+#include <memory>
 #include <vector>
 
 #include "core/NEventQueue.h"
@@ -10,18 +11,20 @@
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NSettingsFile.h"
 #include "editor/dialogs/NMessageBox.h"
+#include "editor/files/NFileSelectionWindow.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "text/NFile.h"
+#include "text/NFileFilter.h"
 
 const char* const NAudioPluginEditor::kSupportMailAddress = "support@vantorix.example";
-NAudioPluginEditor::FileQuestion NAudioPluginEditor::AskSettingsFile = nullptr;
-NAudioPluginEditor::FileQuestion NAudioPluginEditor::AskScreenshotFile = nullptr;
-
 namespace {
+
+// The file selector's options of the settings window.
+constexpr uint16_t kSettingsSelectorOptions = 62;
 
 constexpr uint8_t kCtrlHeld = 0x10;
 constexpr uint8_t kAltHeld = 0x20;
@@ -46,13 +49,28 @@ NString DefinitionText(NAudioPlugin* plugin, const NXmlKey& key, const NString& 
 // A settings file the user names in the file selection window; empty when
 // cancelled.
 NString AskForSettingsFile(NControl& parent, bool save) {
-  if (!NAudioPluginEditor::AskSettingsFile) return NString();
   return NAudioPluginEditor::AskSettingsFile(
       parent, save, Ansi(NSettingsFile::kWindowId), Ansi(save ? "Save settings" : "Load settings"),
       Ansi(NSettingsFile::kFilterName), Ansi(NSettingsFile::kExtension));
 }
 
+// The framework's file selection window, modal; the chosen path, empty when
+// cancelled.
+NString AskInSelectionWindow(NControl& parent, bool save, const NString& windowId,
+                             const NString& title, const NString& filterName,
+                             const NString& extension) {
+  NFileFilterList filters;
+  filters.Add(filterName, extension);
+  const std::unique_ptr<NFileSelectionWindow> window = NFileSelectionWindow::Create(
+      parent, windowId, save ? NFileSelectionWindow::kSave : NFileSelectionWindow::kOpen, title,
+      &filters, NString(), kSettingsSelectorOptions);
+  if (window->ShowModal() != NControl::kResultOk) return NString();
+  return window->GetChosenPath();
+}
+
 } // namespace
+
+NAudioPluginEditor::FileQuestion NAudioPluginEditor::AskSettingsFile = &AskInSelectionWindow;
 
 // -- The named targets -----------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "core/NException.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/dialogs/NMessageBox.h"
+#include "editor/files/NNativeFileDialog.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NImageFile.h"
 #include "gui/NStandardNames.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/NClipboard.h"
 #include "plugin/NPluginProcessState.h"
 #include "text/NFile.h"
+#include "text/NFileFilter.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWindows.h"
 
@@ -180,6 +182,14 @@ NString ProductAddress(NAudioPlugin& plugin) {
               Ansi("/")});
 }
 
+// The system's file dialog with one filter.
+NString AskInSystemDialog(NControl& parent, bool save, const NString&, const NString& title,
+                          const NString& filterName, const NString& extension) {
+  NFileFilterList filters;
+  filters.Add(filterName, extension);
+  return ShowNativeFileDialog(parent, save, title, &filters);
+}
+
 void SaveGlobalGuiSettings() {
   if (NWindows* windows = NWindows::GetManager())
     windows->SaveGpuSettings();
@@ -188,6 +198,8 @@ void SaveGlobalGuiSettings() {
 }
 
 } // namespace
+
+NAudioPluginEditor::FileQuestion NAudioPluginEditor::AskScreenshotFile = &AskInSystemDialog;
 
 void NAudioPluginEditor::OnMainMenu(NControlEventData& data) {
   (void)data;
@@ -287,7 +299,6 @@ void NAudioPluginEditor::ZoomTo(int32_t percent) {
 void NAudioPluginEditor::SaveScreenshot() {
   NBitmap bitmap;
   TakeWindowScreenshot(bitmap);
-  if (!AskScreenshotFile) return;
   NString path = AskScreenshotFile(*this, true, Ansi("SaveScreenshot"), Ansi("Save screenshot"),
                                    Ansi("PNG files"), Ansi("png"));
   if (path.IsEmpty()) return;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/NMenuHost.h"
@@ -76,12 +77,12 @@ protected:
       editor->SwitchGUIEvent.Connect(*editor, &NAudioPluginEditor::OnSwitchGUI);
     questions.clear();
     answer.clear();
-    NAudioPluginEditor::AskSettingsFile = &Ask;
-    NAudioPluginEditor::AskScreenshotFile = &Ask;
+    askedSettings = std::exchange(NAudioPluginEditor::AskSettingsFile, &Ask);
+    askedScreenshot = std::exchange(NAudioPluginEditor::AskScreenshotFile, &Ask);
   }
   void TearDown() override {
-    NAudioPluginEditor::AskSettingsFile = nullptr;
-    NAudioPluginEditor::AskScreenshotFile = nullptr;
+    NAudioPluginEditor::AskSettingsFile = askedSettings;
+    NAudioPluginEditor::AskScreenshotFile = askedScreenshot;
     editor.reset();
     owner.reset();
     module.reset();
@@ -100,6 +101,8 @@ protected:
     return ToText(answer);
   }
 
+  NAudioPluginEditor::FileQuestion askedSettings = nullptr;
+  NAudioPluginEditor::FileQuestion askedScreenshot = nullptr;
   static inline std::vector<FileQuestion> questions;
   static inline std::string answer; // empty: cancelled
   std::vector<std::string> log;
