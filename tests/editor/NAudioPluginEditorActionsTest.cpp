@@ -11,6 +11,7 @@
 #include "core/NEventQueue.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
+#include "plugin/NAudioPluginInterface.h"
 
 namespace editoractions {
 namespace {
@@ -152,6 +153,39 @@ TEST_F(EditorLinksTest, HelpFallsBackToTheWebSite) {
     EXPECT_EQ(Text(editor->GetWebHelpAddress()), entry.manual);
     EXPECT_EQ(Text(editor->GetSupportMailAddress()), entry.mail);
   }
+}
+
+// Records the bypass automation it is asked to send.
+class BypassRecorder : public NAudioPluginInterface {
+public:
+  void BeginEdit(int32_t) override {}
+  void PerformEdit(int32_t, double) override {}
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t[4]) override {}
+  void SendBypassAutomation(bool bypassed) override { sent.push_back(bypassed); }
+  std::vector<bool> sent;
+};
+
+using EditorChangeTest = EditorActionsTestCase;
+
+TEST_F(EditorChangeTest, BypassGoesToTheHostAndOversamplingIsApplied) {
+  NControlEventData change;
+  editor->OnBypassChange(change); // no host attached: nothing to tell
+  BypassRecorder host;
+  product->SetInterface(&host);
+  product->SetBypass(true);
+  editor->OnBypassChange(change);
+  product->SetBypass(false);
+  editor->OnBypassChange(change);
+  product->SetInterface(nullptr);
+  EXPECT_EQ(host.sent, (std::vector<bool>{true, false}));
+
+  Definition().GetOversamplingChoice().SetValue(2);
+  editor->OnOversamplingChange(change);
+  EXPECT_EQ(NAudioPlugin::kOversamplingFactors[product->GetOversamplingNormal()
+                                                   .GetValue()
+                                                   .GetIndex()],
+            4);
 }
 
 using EditorZoomTest = EditorActionsTestCase;
