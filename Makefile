@@ -30,15 +30,18 @@ deps:
 # both. The input and each format's output go to $(BUILD)/demo/; the status
 # is non-zero when a format does not load or render or the outputs differ.
 # INPUT=file.wav renders that file in place of the generated 10 s signal.
+# Then the product's editor is rendered headless at its default size, no
+# window shown, into $(BUILD)/demo/editor.png.
 INPUT ?=
 DEMO_BUNDLE = $(BUILD)/Orvela.vst3
 
 demo: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target orvela-host orvela_bundle
+	cmake --build $(BUILD) -j $(JOBS) --target orvela-host orvela_bundle orvela-editor-snapshot
 	$(BUILD)/tools/orvela-host --vst3 $(DEMO_BUNDLE) \
 	  --vst2 $(DEMO_BUNDLE)/Contents/x86_64-linux/Orvela.so \
 	  $(if $(INPUT),--input "$(INPUT)") --out $(BUILD)/demo
+	$(BUILD)/tools/orvela-editor-snapshot $(BUILD)/demo/editor.png
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,101 +1,282 @@
-// The plug-in's editor windows: the window base and the editor's life.
+// The plug-in's editor windows: the window base the plug-in core drives, and
+// the product editor's construction, destruction and creators.
 
 #include "editor/NAudioPluginEditor.h"
 
+#include "controls/NMenuHost.h"
+#include "core/NException.h"
+#include "editor/NProductGUI.h"
+#include "plugin/NAudioPlugin.h"
+#include "plugin/NAudioPluginInterface.h"
+#include "plugin/children/NPluginChildCreators.h"
+#include "windows/NGpuSettings.h"
+#include "windows/NInputEvent.h"
+#include "windows/NWindowSystem.h"
+#include "windows/NWindows.h"
+#include "windows/NWindowsModule.h"
+#include "windows/styles/NStyleBase.h"
+
+namespace {
+
+// The style element of plug-in windows.
+constexpr int32_t kWindowElement = 2;
+
+// The host's name as the outermost plug-in knows it; empty without one.
+NString HostNameOf(NAudioPlugin& plugin) {
+  NAudioPlugin& root = plugin.GetRoot();
+  const NString* texts = root.GetInterfaceTexts();
+  return texts ? texts[NAudioPluginInterface::kHostName] : NString();
+}
+
+NControl& ModuleRootOf(NAudioPlugin& plugin) {
+  auto* module = dynamic_cast<NWindowsModule*>(plugin.GetModule());
+  NWindowControl* root = module ? module->GetRootControl() : nullptr;
+  if (!root) NException::Raise("The GUI of the plugin is not initialized.");
+  return static_cast<NControl&>(*root);
+}
+
+} // namespace
+
+// -- The window base ----------------------------------------------------------------
+
 NAudioPluginWindow::NAudioPluginWindow(NControl* parent, const NString& name, NAudioPlugin& plugin)
-    : NControl(parent, name), Plugin(&plugin) {}
-NAudioPluginWindow::~NAudioPluginWindow() = default;
+    : NControl(parent, name), Plugin(&plugin) {
+  TitleFromModule = true;
+  StyleElement = kWindowElement;
+  if (plugin.GetRoot().GetInterface() && HostDisablesKeyboardInput(HostNameOf(plugin)))
+    GpuSettings().EnablePluginKeyboardInput = false;
+  if (NWindows* windows = NWindows::GetManager())
+    windows->GetTickEvent().Connect(*this, &NAudioPluginWindow::OnPluginUpdate);
+}
+
+NAudioPluginWindow::~NAudioPluginWindow() {
+  if (NWindows* windows = NWindows::GetManager()) {
+    windows->GetTickEvent().Disconnect(*this);
+    RemoveEvent(windows->GetTickEvent());
+  }
+}
+
+bool NAudioPluginWindow::HostDisablesKeyboardInput(const NString& hostName) {
+  static const NString kHost("Reason");
+  return hostName.Length() >= kHost.Length() &&
+         hostName.CompareSubNoCase(0, kHost, 0, kHost.Length()) == 0;
+}
+
 void NAudioPluginWindow::OnPluginUpdate(NEventData& data) {
   (void)data;
+  Plugin->ProcessUpdateWithEditor();
 }
+
 void NAudioPluginWindow::OnSizeChanged(NSize size) {
-  (void)size;
+  const NPluginSize reported{size.Width, size.Height};
+  const bool changed =
+      reported.width != LastReportedSize.width || reported.height != LastReportedSize.height;
+  LastReportedSize = reported;
+  NAudioPluginInterface* host = Plugin->GetInterface();
+  if (changed && host) host->ChangeEditorSize(reported.width, reported.height);
 }
-bool NAudioPluginWindow::HostDisablesKeyboardInput(const NString& hostName) {
-  (void)hostName;
-  return false;
-}
+
 void NAudioPluginWindow::OnResize(NSize oldSize, NSize newSize) {
-  (void)oldSize, (void)newSize;
+  NControl::OnResize(oldSize, newSize);
+  if (IsWindow()) OnSizeChanged(newSize);
 }
+
 void NAudioPluginWindow::OnNativeResize(int32_t width, int32_t height) {
-  (void)width, (void)height;
+  NControl::OnNativeResize(width, height);
 }
+
 void NAudioPluginWindow::OnHide() {
   NControl::OnHide();
 }
+
 void NAudioPluginWindow::Invalidate() {
   NControl::Invalidate();
 }
+
 void NAudioPluginWindow::SetSize(int32_t width, int32_t height) {
   NControl::SetSize(NSize{width, height});
 }
+
 bool NAudioPluginWindow::IsShown() const {
-  return false;
+  return NControl::HasNativeWindow && visible;
 }
-void NAudioPluginWindow::Repaint() {}
-void NAudioPluginWindow::Relayout() {}
-std::optional<int32_t> NAudioPluginWindow::ShowPopupMenu(const std::vector<NPopupMenuItem>&) {
-  return std::nullopt;
+
+void NAudioPluginWindow::Repaint() {
+  InvalidateAll();
 }
-void NAudioPluginWindow::ShowInformation(const NString&, const NString&) {}
-void NAudioPluginWindow::RunMultiLineDialog(const NString&, const NString&) {}
+
+void NAudioPluginWindow::Relayout() {
+  Update();
+}
+
+std::optional<int32_t> NAudioPluginWindow::ShowPopupMenu(const std::vector<NPopupMenuItem>& items) {
+  NMenuRequest request;
+  request.items = items;
+  const int32_t command = NMenuHost::Get().RunModal(*this, request);
+  if (command < 0) return std::nullopt;
+  return command;
+}
+
+void NAudioPluginWindow::ShowInformation(const NString& content, const NString& title) {
+  NPluginEditorWindow::ShowInformation(content, title);
+}
+
+void NAudioPluginWindow::RunMultiLineDialog(const NString& title, const NString& text) {
+  NPluginEditorWindow::RunMultiLineDialog(title, text);
+}
+
 double NAudioPluginWindow::GetDisplayScale() const {
-  return 1.0;
+  NStyleBase* style = const_cast<NAudioPluginWindow*>(this)->GetStyleInstance();
+  const double scale = style ? style->GetScale() : 1.0;
+  return scale > 0 ? scale : 1.0;
 }
-void NAudioPluginWindow::RefreshScale() {}
+
+void NAudioPluginWindow::RefreshScale() {
+  NWindowSystem* system = NControl::HasNativeWindow ? GetWindowSystem() : nullptr;
+  if (system) system->RefreshWindowScale(this);
+}
+
 int32_t NAudioPluginWindow::GetMinimalWidth() const {
-  return 0;
+  return MinSize.Width;
 }
+
 int32_t NAudioPluginWindow::GetMinimalHeight() const {
-  return 0;
+  return MinSize.Height;
 }
+
 NPluginRect NAudioPluginWindow::GetWorkArea() const {
-  return NPluginEditorWindow::GetWorkArea();
+  NWindowSystem* system = GetWindowSystem();
+  if (!system) return NPluginEditorWindow::GetWorkArea();
+  NRect area;
+  if (NControl::HasNativeWindow)
+    system->GetWorkArea(area, const_cast<NAudioPluginWindow*>(this));
+  else
+    system->GetWorkAreaAt(area, nullptr);
+  if (area.IsEmpty()) return NPluginEditorWindow::GetWorkArea();
+  return {area.Left, area.Top, area.Right, area.Bottom};
 }
-void NAudioPluginWindow::SetRequestedSize(int32_t, int32_t) {}
-void NAudioPluginWindow::ClearSizedMark() {}
-bool NAudioPluginWindow::ShowMessageWindow(const NString&, const NPluginCaption&,
-                                           const NPluginCaption&) {
-  return false;
+
+void NAudioPluginWindow::SetRequestedSize(int32_t width, int32_t height) {
+  RequestedSize = {width, height};
 }
-void NAudioPluginWindow::HoldRepaints(bool) {}
+
+void NAudioPluginWindow::ClearSizedMark() {
+  if (RequestedSize.Width < 1 || RequestedSize.Height < 1) return;
+  const NSize size = RequestedSize;
+  RequestedSize = {};
+  NControl::SetSize(size);
+}
+
+bool NAudioPluginWindow::ShowMessageWindow(const NString& title, const NPluginCaption& text,
+                                           const NPluginCaption& button) {
+  return NPluginEditorWindow::ShowMessageWindow(title, text, button);
+}
+
+void NAudioPluginWindow::HoldRepaints(bool hold) {
+  if (hold) {
+    if (HoldDepth++ == 0) HeldLayoutActive = LayoutActive;
+    LayoutActive = false;
+    return;
+  }
+  if (HoldDepth == 0 || --HoldDepth > 0) return;
+  LayoutActive = HeldLayoutActive;
+}
+
 uint8_t NAudioPluginWindow::GetModifierKeys() const {
-  return 0;
+  return NControl::GetModifierKeys();
 }
-void NAudioPluginWindow::CreateNativeWindow(bool, bool) {}
-void NAudioPluginWindow::DestroyNativeWindow() {}
-void NAudioPluginWindow::SetHostParent(void*, bool) {}
-void NAudioPluginWindow::ShowWindow() {}
+
+void NAudioPluginWindow::CreateNativeWindow(bool show, bool hidden) {
+  CreateEmbeddedWindow(show, hidden);
+}
+
+void NAudioPluginWindow::DestroyNativeWindow() {
+  NControl::DestroyNativeWindow();
+}
+
+void NAudioPluginWindow::SetHostParent(void* parent, bool flag) {
+  NControl::SetHostParent(parent, flag ? 1 : 0);
+}
+
+void NAudioPluginWindow::ShowWindow() {
+  NControl::ShowWindow();
+}
+
 NNativeWindow* NAudioPluginWindow::GetNativeWindow() const {
-  return nullptr;
+  return NPluginEditorWindow::GetNativeWindow();
 }
+
 NControlSize NAudioPluginWindow::GetControlSize() const {
-  return {};
+  return {Size.Width, Size.Height, CollapsedSize.Width, CollapsedSize.Height, IsCollapsed()};
 }
-NParameterBase* NAudioPluginWindow::GetBoundParameterAt(NPluginPoint) const {
-  return nullptr;
+
+NParameterBase* NAudioPluginWindow::GetBoundParameterAt(NPluginPoint point) const {
+  return NPluginEditorWindow::GetBoundParameterAt(point);
 }
+
 NControl* NAudioPluginWindow::GetEditorControl() const {
-  return nullptr;
+  return const_cast<NAudioPluginWindow*>(this);
 }
-bool NAudioPluginWindow::RouteEventHere(const NWindowKeyEvent&) {
-  return false;
+
+bool NAudioPluginWindow::RouteEventHere(const NWindowKeyEvent& event) {
+  NInputEvent input;
+  input.source = this;
+  input.type = event.type;
+  input.x = event.position.x;
+  input.y = event.position.y;
+  input.modifiers = event.modifiers;
+  input.key = event.keyCode;
+  input.character = event.character;
+  return RouteEvent(input) != 0;
 }
+
 NPluginPoint NAudioPluginWindow::GetCursorPosInWindow() const {
-  return {};
+  const NPoint point = const_cast<NAudioPluginWindow*>(this)->NControl::GetCursorPosInWindow();
+  return {point.X, point.Y};
 }
-void NAudioPluginWindow::PrepareForHost(bool) {}
+
+void NAudioPluginWindow::PrepareForHost(bool fitToScreen) {
+  movetoscreencenter = autosavestate = closeonescape = false;
+  // The help flag alone: no maximised state comes back for a host's window.
+  HelpFlags = kHelpShow;
+  SetFocus();
+  auto* module = dynamic_cast<NWindowsModule*>(Plugin->GetModule());
+  if (fitToScreen && module && module->PerProductSettings)
+    module->EnsureWindowFitsTheScreen(this, true, 0, 50);
+  BuildTabRingOfWindow();
+  Update();
+}
+
+// -- The product's editor ---------------------------------------------------------------
 
 NAudioPluginEditor::NAudioPluginEditor(NControl* parent, const NString& name, NAudioPlugin& plugin)
-    : NAudioPluginWindow(parent, name, plugin) {}
-NAudioPluginEditor::~NAudioPluginEditor() = default;
-std::unique_ptr<NPluginEditorWindow> NAudioPluginEditor::MakePluginWindow(NAudioPlugin&, NControl*,
-                                                                          const NString&) {
-  return nullptr;
+    : NAudioPluginWindow(parent, name, plugin) {
+  SetCaptionType(0);
+  OnRightClick.Connect(*this, &NAudioPluginEditor::OnMainMenu);
+  SwitchGUIEvent.Connect(*this, &NAudioPluginEditor::OnSwitchGUI);
 }
-std::unique_ptr<NPluginEditor> NAudioPluginEditor::MakeEditor(NAudioPlugin&, NControl*,
-                                                              const NString&) {
-  return nullptr;
+
+NAudioPluginEditor::~NAudioPluginEditor() {
+  for (auto& multiParameter : Plugin->GetMultiParameters())
+    multiParameter->DetachControls();
+  Placements.clear();
 }
-void NAudioPluginEditor::InstallCreators() {}
+
+std::unique_ptr<NPluginEditorWindow>
+NAudioPluginEditor::MakePluginWindow(NAudioPlugin& plugin, NControl* parent, const NString& name) {
+  PrepareEditorScreen();
+  return std::make_unique<NAudioPluginWindow>(parent ? parent : &ModuleRootOf(plugin), name,
+                                              plugin);
+}
+
+std::unique_ptr<NPluginEditor>
+NAudioPluginEditor::MakeEditor(NAudioPlugin& plugin, NControl* parent, const NString& name) {
+  PrepareEditorScreen();
+  return std::make_unique<NAudioPluginEditor>(parent ? parent : &ModuleRootOf(plugin), name,
+                                              plugin);
+}
+
+void NAudioPluginEditor::InstallCreators() {
+  PluginChildCreators().editorWindow = &MakePluginWindow;
+  PluginChildCreators().editor = &MakeEditor;
+}

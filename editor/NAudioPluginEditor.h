@@ -36,6 +36,8 @@
 class NAudioPlugin;
 class NDrawer;
 class NMultiParameter;
+class NPluginMultiParameter;
+struct NParameterEventData;
 class NXmlElement;
 
 // The base of the plug-in's editor windows. Its style element is "window";
@@ -112,7 +114,7 @@ public:
   // close, window options the help flag alone, the keyboard focus; with
   // fitToScreen the GUI module's style is shrunk until the window fits the
   // screen; then the tab ring and an update.
-  void PrepareForHost(bool fitToScreen);
+  void PrepareForHost(bool fitToScreen) override;
 
 protected:
   // Not owned.
@@ -215,6 +217,28 @@ public:
   int8_t ResizingBorderSize = 0;
 
   // -- GUI builder (NAudioPluginEditorBuild.cpp) --
+  // The build from description, else from the definition's root: the
+  // alternative GUI the stored index names, its background and keys, one
+  // control per "control" element (NGuiBuilder). Returns at once while
+  // another build of the same plug-in runs. Raises NException on a broken
+  // description; what was made so far stays.
+  void BuildGUI(NXmlElement* description);
+  // Every multiparameter's title cleared, then each "Title enable button"
+  // (GUI editor mode 17) becomes the title of its neighbours with the same
+  // group caption, walking both ways (multiparameters without a name join
+  // whatever their caption).
+  static void
+  LinkTitleEnableButtons(std::vector<std::unique_ptr<NPluginMultiParameter>>& multiParameters);
+  // The builder's handlers. A trigger switch's press: the multiparameter in
+  // its tag 0 slot steps its trigger.
+  void OnTriggerSwitch(NControlEventData& data);
+  // A menu's choice: its bound multiparameter takes the chosen item.
+  void OnMenuChoice(NControlEventData& data);
+  // An order control's drag: its bound parameter signals the edit.
+  void OnOrderChanged(NControlEventData& data);
+  // A title multiparameter changed: every multiparameter's controls follow,
+  // and the open editor lays out again.
+  void OnTitleChanged(NParameterEventData& data);
   // -- Menu and actions (NAudioPluginEditorMenu.cpp, NAudioPluginEditorActions.cpp) --
 
   // The main menu's item identifiers.
@@ -232,7 +256,7 @@ public:
   static constexpr int32_t kMenuSleepOnSilence = 301;
   static constexpr int32_t kMenuSleepStatus = 302;
   static constexpr int32_t kMenuTabletMode = 303;
-  static constexpr int32_t kMenuSwitchFirst = 1000; // + k: the k-th "menu" switch
+  static constexpr int32_t kMenuSwitchFirst = 1000;     // + k: the k-th "menu" switch
   static constexpr int32_t kMenuOversamplingOff = 2000; // + i: factor 2 to the power i
 
   // The vendor's web address the menu's links start from, the product's

@@ -305,6 +305,10 @@ public:
   void ComputeTotalPos();
   // Sizes the native window to the control.
   void FitNativeWindow();
+  // -- The native window's size ---------------------------------------------
+  // (window) The native window's client size changed: kept as WindowSize;
+  // the window takes it, not below its minimal size, and is laid out again.
+  void OnNativeResize(int32_t width, int32_t height) override;
 
   // -- Painting and invalidation --------------------------------------------
 

@@ -451,3 +451,16 @@ void NControl::SetClientControl(NControl* child) {
   ClientControl = child;
   if (child) child->InLayout = true;
 }
+
+void NControl::OnNativeResize(int32_t width, int32_t height) {
+  WindowSize = {width, height};
+  if (!IsWindow() || IsModuleRoot) return;
+  const NSize size{std::max(width, MinSize.Width), std::max(height, MinSize.Height)};
+  if (size == Size) return;
+  const NSize old = Size;
+  Size = size;
+  OnResize(old, size);
+  if (!LayoutActive) return;
+  RealignTree();
+  Invalidate();
+}

@@ -175,7 +175,7 @@ public:
   // Shows, hides and enables the bound controls and selects the item.
   void UpdateControls();
   // Drops every binding; the controls stay, the item objects go.
-  void DetachControls();
+  void DetachControls() override;
   // A bound button: toggles (triggers) the value, or runs a randomizer click.
   void OnButtonClick();
   // The item control's choice becomes the value.
@@ -228,6 +228,13 @@ public:
   const uint8_t*& LockFlag() { return mLockFlag; }
   std::vector<NString>& BankNames() { return mBankNames; }
   std::vector<NString>& BankCheckNames() { return mBankCheckNames; }
+
+  // -- The editor's builder --
+  // The lock flag a "lock" switch shows; the multiparameters it locks point
+  // LockFlag here.
+  uint8_t& LockState() { return mLockState; }
+  // The plug-in's bypass changed: the controls hidden on bypass follow.
+  void OnBypassChanged(NParameterEventData&) { UpdateControls(); }
 
   int32_t GetIndex() const { return mIndex; }
   void SetIndex(int32_t index) { mIndex = index; }

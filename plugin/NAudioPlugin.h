@@ -91,7 +91,10 @@ public:
   // The maximum block length from the requested one, capped for wide
   // channel counts.
   virtual void UpdateMaxBlockSize();
-  virtual void DestroyEditorContents() {}
+  // Releases what the editor's controls are bound to: the definition's
+  // display engines, the presets window and every multiparameter's bound
+  // controls, under the GUI lock; swallows failures. GUI thread.
+  virtual void DestroyEditorContents();
 
   // Set-up under both locks (processing, then parameter); nothing before a
   // sample rate or before Initialize. Lets no exception out.
@@ -197,6 +200,14 @@ public:
   // editor, hides the window, detaches it from the host's window and takes
   // its native window down; the window and its controls stay.
   void SetEditorOpen(bool open);
+  // -- The editor's set-up and contents (NAudioPluginEditorHost.cpp) --------
+  // The set-up of a newly made editor window, under the GUI lock: the
+  // window's host options, and the screen fit for a top-level plug-in when
+  // the configuration allows the style to change for it.
+  void PrepareEditorWindow();
+  // Deletes the presets window of a plug-in that keeps one; the editor's
+  // contents go with it.
+  virtual void ClosePresetsWindow() {}
 
   // The parent's path, " - ", then the own name.
   NString GetModulePath() const override {
@@ -848,6 +859,11 @@ public:
     mDefinition.reset();
     mDefinition = std::move(definition);
   }
+  // -- The editor's GUI build --
+  // 0 idle, 1 while the editor builds its controls; changed only by
+  // compare-and-swap, so an overlapping build returns at once. Any thread.
+  std::atomic<int32_t>& GetGUIBuildFlag() { return mGUIBuildFlag; }
+
   // Bit 0 refresh, bit 1 rebuild.
   static constexpr uint8_t kEditorRefresh = 0x01;
   static constexpr uint8_t kEditorRebuild = 0x02;
@@ -899,6 +915,7 @@ private:
   NCriticalSection mMeterLock;
   std::unique_ptr<NPluginEditorSupport> mEditorSupport;
   std::unique_ptr<NPluginDefinitionBase> mDefinition;
+  std::atomic<int32_t> mGUIBuildFlag{0};
   int32_t mSubBlockOffset = 0;
   bool mBandInstance = false;
   std::atomic<uint8_t> mEditorRefreshFlags{0};

@@ -4,6 +4,8 @@
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
 #include "plugin/NAudioPlugin.h"
+#include "plugin/NPluginDefinitionBase.h"
+#include "plugin/NPluginProcessState.h"
 
 bool NAudioPlugin::CreateEditor() noexcept {
   return NGuardedCall(
@@ -18,10 +20,39 @@ bool NAudioPlugin::CreateEditor() noexcept {
           NScopedLock lock(GetGUILock(), true, true);
           mEditorWindow = std::move(window);
         }
+        PrepareEditorWindow();
         ResizeEditorWindow(true);
         return true;
       },
       [](NException&) { return false; }, false);
+}
+
+void NAudioPlugin::PrepareEditorWindow() {
+  NScopedLock lock(GetGUILock(), true, true);
+  NPluginEditorWindow* window = mEditorWindow.get();
+  if (!window) return;
+  const bool fitToScreen =
+      !mParent && PluginProcessState().IsConfigurationOn(NPluginProcessState::kAllowStyleChangeToFit);
+  window->PrepareForHost(fitToScreen);
+}
+
+void NAudioPlugin::DestroyEditorContents() {
+  NGuardedCall(
+      "NAudioPlugin::DestroyEditorContents",
+      [&] {
+        NScopedLock lock(GetGUILock(), true, true);
+        OnEditorClosing(false);
+        if (NPluginDefinitionBase* definition = GetDefinition()) {
+          // Lock order: the plug-in's, then the definition's.
+          NScopedLock engines(definition->GetEngineLock(), true, true);
+          definition->SetEnginesPresent(false);
+          definition->DeleteDisplayEngines();
+        }
+        ClosePresetsWindow();
+        for (auto& multiParameter : mMultiParameters)
+          multiParameter->DetachControls();
+      },
+      [](NException&) {});
 }
 
 void NAudioPlugin::ShowEditor(bool show) {

@@ -36,6 +36,10 @@ public:
     return false;
   }
 
+  // Deletes the display engines of every slot (each slot's analyzer, then
+  // its tuner) and empties the slots. GUI thread, under the engine lock.
+  virtual void DeleteDisplayEngines() {}
+
 private:
   std::atomic<bool> mEnginesPresent{false};
   NCriticalSection mEngineLock;

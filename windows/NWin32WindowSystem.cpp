@@ -189,6 +189,11 @@ void NWin32WindowSystem::CreateNativeWindow(NWindowControl* control, const NStri
     return;
   }
   SetWindowLongPtrW(data->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  // The size message of the creation came before the window knew its
+  // control: the control learns its client size here.
+  RECT client = {};
+  if (GetClientRect(data->Window, &client))
+    control->OnNativeResize(client.right - client.left, client.bottom - client.top);
   if (embedded && mProcessDpiAwareness != 0) ::SetTimer(data->Window, 0, 200, nullptr);
   if (GpuSettings().Enable.load(std::memory_order_relaxed) == 0) return;
   const NString error = data->OpenGLDrawer ? NString() : NString("No OpenGL drawer installed.");

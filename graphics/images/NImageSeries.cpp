@@ -85,6 +85,13 @@ void NImageSeries::Insert(int32_t index, NImageSource* source, bool owned) {
   Images.Insert(index, source);
 }
 
+void NImageSeries::Clear() {
+  for (int32_t i = 0; i < OwnedCopies.Count(); ++i)
+    delete OwnedCopies[i];
+  OwnedCopies.Clear();
+  Images.Clear();
+}
+
 void NImageSeries::Reserve(List& list, int32_t capacity) {
   list.SetCapacity(capacity);
 }

@@ -37,6 +37,8 @@ public:
   static void Reserve(List& list, int32_t capacity);
 
   int32_t Count() const { return Images.Count(); }
+  // Empties the series: its half-size copies are deleted, the lists freed.
+  void Clear();
 
   // In the order added, so a loaded series runs from its smallest variant
   // to its largest; half-size copies stand in front.

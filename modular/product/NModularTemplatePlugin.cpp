@@ -46,3 +46,7 @@ void NModularTemplatePlugin::TogglePresetsWindow(void* parent, const NString& id
     NPresetDialogs::Get().ShowError(parent, error.GetMessage());
   }
 }
+
+void NModularTemplatePlugin::ClosePresetsWindow() {
+  mPresetsWindow.reset();
+}

@@ -66,6 +66,8 @@ public:
   void TogglePresetsWindow(void* parent, const NString& id);
   // Null while closed.
   NPluginPresetsWindow* GetPresetsWindow() const { return mPresetsWindow.get(); }
+  // Deletes the presets window with the editor's contents.
+  void ClosePresetsWindow() override;
 
 protected:
   // The user's (shared false) or all users' documents folder.

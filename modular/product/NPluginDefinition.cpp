@@ -181,3 +181,10 @@ bool NPluginDefinition::FeedDisplaySlot(int32_t slot, float** channels, int32_t 
   if (tuner) tuner->Feed(channels[0], count);
   return true;
 }
+
+void NPluginDefinition::DeleteDisplayEngines() {
+  for (int32_t slot = 0; slot < kEngineSlots; ++slot) {
+    mAnalyzers.Replace(slot, nullptr);
+    mTuners.Replace(slot, nullptr);
+  }
+}

@@ -119,6 +119,7 @@ public:
   // tuner the first channel.
   bool FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
                        int32_t channelCount) noexcept override;
+  void DeleteDisplayEngines() override;
 
 private:
   NXmlElement mRoot{NString("plugin")};

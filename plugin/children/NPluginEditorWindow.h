@@ -133,6 +133,12 @@ public:
   // The native window, for the adapters that resize the host's windows.
   virtual NNativeWindow* GetNativeWindow() const { return nullptr; }
 
+  // -- The host's editor ------------------------------------------------------
+  // The set-up of a newly made editor window for a host's window, under the
+  // plug-in's lock; with fitToScreen the window's style may shrink until it
+  // fits the screen. GUI thread.
+  virtual void PrepareForHost(bool fitToScreen) { (void)fitToScreen; }
+
   // The size as the control base keeps it; GetSize applies its rule.
   virtual NControlSize GetControlSize() const { return {}; }
   NPluginSize GetSize() const { return GetControlSize().Reported(); }

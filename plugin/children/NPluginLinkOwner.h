@@ -67,4 +67,6 @@ public:
   virtual void RefreshStepCount() = 0;
   // Recomputes and drives the links.
   virtual void Update(bool first, bool second) = 0;
+  // Drops the list of the editor's controls bound to it. GUI thread.
+  virtual void DetachControls() {}
 };

@@ -1,0 +1,6 @@
+#include "editor/NEditorDisplayCreators.h"
+
+NEditorDisplayCreators& EditorDisplayCreators() {
+  static NEditorDisplayCreators creators;
+  return creators;
+}

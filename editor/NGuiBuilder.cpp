@@ -1,0 +1,337 @@
+// The GUI builder's run: the GUI element, the background and editor-wide
+// keys, each "control" element made, finished and placed, the children's
+// paint order and the first build's size. GUI thread.
+
+#include "editor/NGuiBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "controls/skin/NSkinConventions.h"
+#include "core/NException.h"
+#include "core/NScopedLock.h"
+#include "core/NStringArray.h"
+#include "editor/NEditorDisplayCreators.h"
+#include "editor/NAudioPluginEditor.h"
+#include "io/NXmlElement.h"
+#include "modular/product/NPluginDefinition.h"
+#include "multiband/NSpectrumAnalyzer.h"
+#include "multiparams/NMultiParameter.h"
+#include "plugin/NAudioPlugin.h"
+#include "text/NFormat.h"
+#include "windows/styles/NStyleBase.h"
+
+namespace {
+
+constexpr int32_t kTitleEnableMode = 17;
+// The style element of a control that paints no background of the style's.
+constexpr int32_t kStyleNoBackground = 1;
+constexpr const char* kDefaultBackground = "plugin";
+
+// a + b - 1 held to the int32 range: a huge size must not wrap a
+// placement's far edge below its near one.
+int32_t FarEdge(int32_t start, int32_t length) {
+  const int64_t edge = static_cast<int64_t>(start) + length - 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(edge, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int32_t RoundToInt(double value) {
+  return SkinRound(value);
+}
+
+NException ElementError(const NString& target, const NString& type, const NString& message) {
+  return NException::NExceptionFormatted(
+      NString(),
+      NFormat("Error loading control {0} of type {1}.\n\nError: {2}")
+          .Arg(target)
+          .Arg(type)
+          .Arg(message),
+      kNExceptionGeneral);
+}
+
+} // namespace
+
+NGuiBuilder::NGuiBuilder(NAudioPluginEditor& editor, NAudioPlugin& plugin,
+                         NPluginDefinition& definition)
+    : mEditor(editor), mPlugin(plugin), mDefinition(definition) {
+  for (auto& multi : plugin.GetMultiParameters())
+    mMultis.push_back(dynamic_cast<NMultiParameter*>(multi.get()));
+  // A list with a foreign object counts only up to it.
+  const auto foreign = std::find(mMultis.begin(), mMultis.end(), nullptr);
+  mMultis.erase(foreign, mMultis.end());
+}
+
+int32_t NGuiBuilder::ReduceGuiIndex(int32_t index, int32_t count) {
+  return count < 1 ? 0 : index % count;
+}
+
+NXmlElement& NGuiBuilder::ChooseGuiElement(NXmlElement& root, int32_t index) {
+  const NString name = NFormat("{0}{1}").Arg(NString::FromAnsi(kGuiElementPrefix)).ArgInt(index).GetText();
+  NXmlElement* gui = root.FindSubItem(name);
+  return gui ? *gui : root;
+}
+
+bool NGuiBuilder::IsNumberTarget(const NString& target) {
+  if (target.IsEmpty()) return false;
+  for (int32_t i = 0; i < target.Length(); ++i) {
+    const char16_t unit = target.UnitAt(i);
+    if (unit != u'-' && (unit < u'0' || unit > u'9')) return false;
+  }
+  return true;
+}
+
+int32_t NGuiBuilder::ParseTargetNumber(const NString& text) {
+  int32_t i = 0;
+  const bool negative = i < text.Length() && text.UnitAt(i) == u'-';
+  if (negative) ++i;
+  int64_t value = 0;
+  for (; i < text.Length(); ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (unit < u'0' || unit > u'9') break;
+    // Held past the int32 range, so a long number stays out of range.
+    value = std::min<int64_t>(value * 10 + (unit - u'0'), int64_t{1} << 32);
+  }
+  value = negative ? -value : value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+NMultiParameter* NGuiBuilder::MultiParameterAt(int32_t number) const {
+  if (number < 1 || number > MultiParameterCount()) return nullptr;
+  return mMultis[static_cast<size_t>(number - 1)];
+}
+
+void NGuiBuilder::Run(NXmlElement* description) {
+  mImages = nullptr;
+  NXmlElement& root = description ? *description : mDefinition.GetRoot();
+  const int32_t count = ReadSkinInt(root, "GUICount", 1);
+  mDefinition.SetGUIIndex(ReduceGuiIndex(mDefinition.GetGUIIndex(), count));
+  NXmlElement& gui = ChooseGuiElement(root, mDefinition.GetGUIIndex());
+  LoadBackground(gui);
+  ReadRootKeys(root, gui);
+  mEditor.StyleElement = kStyleNoBackground;
+  mEditor.autosavestate = false;
+  mScaleBefore = mEditor.ScaleX;
+  if (mEditor.ScaleX == 0) {
+    const double half = mEditor.GetDisplayScale() / 2;
+    mEditor.ScaleX = half;
+    mEditor.ScaleY = half;
+  }
+  NAudioPluginEditor::LinkTitleEnableButtons(mPlugin.GetMultiParameters());
+  BuildControls(gui);
+  mEditor.SortChildren();
+  if (mScaleBefore == 0 && mPlugin.Config().resizableEditor) SizeFirstBuild();
+  if (mEnginesMade > 0) {
+    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
+      if (NSpectrumAnalyzer* engine = mDefinition.GetAnalyzers().Get(slot))
+        engine->Setup(mPlugin.GetSampleRate(), true, mPlugin.GetMaxBlockLength());
+    mDefinition.SetEnginesPresent(true);
+  }
+}
+
+void NGuiBuilder::LoadBackground(NXmlElement& gui) {
+  mEditor.Background.Clear();
+  const NString name = ReadSkinText(gui, "Background", NString::FromAnsi(kDefaultBackground));
+  LoadImageSeries(mEditor.Background, name, mImages, NColorAdjustment(), NString());
+  if (mEditor.Background.Count() == 0 || mEditor.GetDesignSize().Width <= 0 ||
+      mEditor.GetDesignSize().Height <= 0)
+    NException::Raise(NString("Main image is not available."));
+}
+
+void NGuiBuilder::ReadRootKeys(NXmlElement& root, NXmlElement& gui) {
+  mEditor.BottomStretch = ReadSkinInt(gui, "BottomStretch", 0);
+  mEditor.Height = ReadSkinInt(gui, "Height", 0);
+  mEditor.BottomColor = ReadSkinColor(gui, "BottomColor", 0);
+  mEditor.AllowEnlarging = ReadSkinByte(gui, "AllowEnlarging", 1);
+  mEditor.AllowCentering = ReadSkinByte(gui, "AllowCentering", 0);
+  if (root.HasAttribute("ResizingBorderSize"))
+    mEditor.ResizingBorderSize = static_cast<int8_t>(root.GetAttribute().ToInt());
+}
+
+void NGuiBuilder::BuildControls(NXmlElement& gui) {
+  for (NXmlElement* item = gui.GetSubItems().First(); item; item = item->Next())
+    if (EqualsNoCase(item->GetName(), NString("control"))) BuildElement(*item);
+}
+
+void NGuiBuilder::BuildElement(NXmlElement& element) {
+  const NString type = ReadSkinText(element, "type", NString());
+  const NString target = ReadSkinText(element, "target", NString());
+  try {
+    BuildElementUnwrapped(element, type, target);
+  } catch (NException& error) {
+    throw ElementError(target, type, error.GetMessage());
+  }
+}
+
+void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& type,
+                                        const NString& target) {
+  const NPoint pos = ReadSkinPair(element, "pos", {});
+  if (EqualsNoCase(type, NString("analyzer"))) {
+    PlaceControl(element, MakeAnalyzer(element), nullptr, pos);
+    return;
+  }
+  if (EqualsNoCase(type, NString("tuner"))) {
+    PlaceControl(element, MakeTuner(element), nullptr, pos);
+    return;
+  }
+  const bool isText = EqualsNoCase(type, NString("text"));
+  if (!isText && target.IsEmpty())
+    throw NException::NExceptionFormatted(
+        NString(),
+        NFormat("Control at position {0} has no target.").Arg(FormatSizePair(pos)),
+        kNExceptionGeneral);
+  Made made;
+  NMultiParameter* multi = nullptr;
+  if (EqualsNoCase(type, NString("lock"))) {
+    made = MakeLock(element, target);
+  } else if (IsNumberTarget(target) || isText) {
+    const int32_t number = ParseTargetNumber(target);
+    multi = IsNumberTarget(target) ? MultiParameterAt(number) : nullptr;
+    if (!multi && !isText)
+      throw NException::NExceptionFormatted(
+          NString(),
+          NFormat("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
+              .ArgInt(static_cast<int64_t>(number) - 1)
+              .ArgInt(MultiParameterCount())
+              .Arg(target),
+          kNExceptionGeneral);
+    if (multi) {
+      made = MakeTypedControl(type, element, *multi, target);
+    } else {
+      made = MakeText(element, nullptr, target);
+    }
+    if (made.control && multi) ApplyHelpAndBypass(element, made, *multi);
+  } else {
+    made = MakeNamedControl(element, target);
+  }
+  FinishControl(element, made, multi);
+  PlaceControl(element, made, multi, pos);
+}
+
+void NGuiBuilder::ApplyHelpAndBypass(NXmlElement& element, const Made& made,
+                                     NMultiParameter& multi) {
+  if (made.help && ReadSkinInt(element, "ShowHelp", 1) != 0)
+    made.control->SetHelp(multi.GetHelpMarkup());
+  if (ReadSkinInt(element, "hideonbypass", 0) != 0) {
+    multi.HideOnBypass() = true;
+    mPlugin.GetBypassParameter().ValueChangedEvent().ConnectUnique(
+        multi, &NMultiParameter::OnBypassChanged);
+  }
+}
+
+void NGuiBuilder::FinishControl(NXmlElement& element, const Made& made, NMultiParameter* multi) {
+  if (!made.control) return;
+  if (ReadSkinInt(element, "static", 0) != 0) made.control->MouseTransparent = true;
+  if (element.HasAttribute("sortindex"))
+    made.control->ZOrder = static_cast<int8_t>(element.GetAttribute().ToInt());
+  if (multi && multi->EditorMode() == kTitleEnableMode)
+    multi->Value().ValueChangedEvent().ConnectUnique(mEditor, &NAudioPluginEditor::OnTitleChanged);
+}
+
+void NGuiBuilder::PlaceControl(NXmlElement& element, const Made& made, NMultiParameter* multi,
+                               NPoint pos) {
+  if (!made.placed) return;
+  mPrevious = made.placed;
+  NSize size = made.placed->GetEffectiveSize();
+  if (element.HasAttribute("size")) {
+    const NPoint pair = ReadSkinPair(element, "size", {});
+    size = {pair.X, pair.Y};
+  }
+  if (multi) {
+    multi->BoundControls().push_back(&made.placed->Binding);
+    multi->UpdateControls();
+  }
+  const NRect design{pos.X, pos.Y, FarEdge(pos.X, size.Width), FarEdge(pos.Y, size.Height)};
+  mEditor.AddPlacement(*made.placed, design, made.scale ? &made.scale->x : nullptr);
+}
+
+void NGuiBuilder::SizeFirstBuild() {
+  const NSize design = mEditor.GetDesignSize();
+  const int32_t w = RoundToInt(design.Width * mEditor.ScaleX);
+  const int32_t h = RoundToInt(design.Height * mEditor.ScaleY);
+  NSize size{w, h};
+  if (mPlugin.GetGUIWidth() > 0) {
+    const double scale = mEditor.GetDisplayScale();
+    const NPluginRect area = mEditor.GetWorkArea();
+    const int32_t areaWidth = RoundToInt((static_cast<double>(area.right) - area.left + 1) / scale);
+    const int32_t areaHeight =
+        RoundToInt((static_cast<double>(area.bottom) - area.top + 1) / scale);
+    NPluginSize stored{std::min(mPlugin.GetGUIWidth(), areaWidth),
+                       std::min(mPlugin.GetGUIHeight(), areaHeight)};
+    stored = mEditor.ConstrainSize(stored);
+    mPlugin.SetGUISize(stored.width, stored.height);
+    const double styleScale = mEditor.GetStyleInstance() ? mEditor.GetStyleInstance()->GetScale()
+                                                         : 1.0;
+    size = {RoundToInt(stored.width * styleScale), RoundToInt(stored.height * styleScale)};
+  }
+  mEditor.SetFixedSize(size);
+  mEditor.ResizableX = true;
+  mEditor.ResizableY = true;
+  mEditor.MinSize = {w / 2, h / 2};
+}
+
+NGuiBuilder::Made NGuiBuilder::MakeAnalyzer(NXmlElement& element) {
+  const int32_t source = ReadDisplaySource(element, "Analyzer has invalid source.");
+  const auto& create = EditorDisplayCreators().analyzer;
+  if (!create) return {};
+  NAnalyzerDisplayParts display = create(mEditor, element, mImages);
+  if (!display.engine || !display.graph) return {};
+  display.graph->MouseTransparent = true;
+  NControl*& slotControl = mAnalyzerControls[source - 1];
+  {
+    const NScopedLock lock(mDefinition.GetEngineLock(), true, true);
+    // The graph draws the engine it replaces, so it goes first.
+    RemoveEarlierDisplay(slotControl);
+    mDefinition.GetAnalyzers().Replace(source - 1, display.engine.release());
+  }
+  slotControl = display.graph;
+  ++mEnginesMade;
+  return {display.graph, nullptr, nullptr};
+}
+
+NGuiBuilder::Made NGuiBuilder::MakeTuner(NXmlElement& element) {
+  const int32_t source = ReadDisplaySource(element, "Tuner has invalid source.");
+  NTunerDisplayRequest request;
+  const NString notes = ReadSkinText(element, "notes", NString());
+  if (element.HasAttribute("notes")) {
+    NStringArray pieces;
+    notes.Split(u',', pieces, NString());
+    request.noteCount = std::min(pieces.Count(), NTunerDisplayRequest::kMaxNotes);
+    for (int32_t i = 0; i < request.noteCount; ++i)
+      request.notes[i] = ParseTargetNumber(pieces[i]);
+  }
+  if (element.HasAttribute("polytuner") && element.GetAttribute().ToInt() == 0)
+    request.polyTuner = false;
+  const auto& create = EditorDisplayCreators().tuner;
+  if (!create) return {};
+  const NTunerDisplayParts display = create(mEditor, element, mImages, request);
+  if (!display.feed || !display.control) return {};
+  display.control->StyleElement = kStyleNoBackground;
+  NControl*& slotControl = mTunerControls[source - 1];
+  {
+    const NScopedLock lock(mDefinition.GetEngineLock(), true, true);
+    // The slot owns the earlier display: deleting it takes its control away.
+    if (slotControl) mEditor.RemovePlacement(*slotControl);
+    slotControl = nullptr;
+    mDefinition.GetTuners().Replace(source - 1, display.feed);
+  }
+  slotControl = display.control;
+  ++mEnginesMade;
+  return {display.control, nullptr, nullptr};
+}
+
+int32_t NGuiBuilder::ReadDisplaySource(NXmlElement& element, const char* message) {
+  const int32_t source = element.GetRequiredAttribute("source").ToInt();
+  if (source < 1 || source > NPluginDefinition::kEngineSlots) NException::Raise(NString::FromAnsi(message));
+  return source;
+}
+
+void NGuiBuilder::RemoveEarlierDisplay(NControl*& slotControl) {
+  if (!slotControl) return;
+  mEditor.RemovePlacement(*slotControl);
+  if (mPrevious == slotControl) mPrevious = nullptr;
+  delete slotControl;
+  slotControl = nullptr;
+}
