@@ -115,7 +115,8 @@ void AddDefinitionItems(MainMenu& menu, NAudioPlugin& plugin, NPluginDefinition&
     NMultiParameter* multi = MultiParameterNumbered(plugin, ParseTargetNumber(target));
     if (!multi) continue;
     menu.AddCheck(multi->Name(), multi->GetValue() >= 0.5,
-                  NAudioPluginEditor::kMenuSwitchFirst + static_cast<int32_t>(menu.switches.size()));
+                  NAudioPluginEditor::kMenuSwitchFirst +
+                      static_cast<int32_t>(menu.switches.size()));
     menu.switches.push_back(multi);
   }
   if (any) menu.AddSeparator();
@@ -178,8 +179,8 @@ void ChooseOversampling(NModularTemplatePlugin& product, int32_t exponent) {
 }
 
 NString ProductAddress(NAudioPlugin& plugin) {
-  return Cat({Ansi(NAudioPluginEditor::kVendorWebAddress), Ansi("/"), plugin.GetProductName(),
-              Ansi("/")});
+  return Cat(
+      {Ansi(NAudioPluginEditor::kVendorWebAddress), Ansi("/"), plugin.GetProductName(), Ansi("/")});
 }
 
 // The system's file dialog with one filter.

@@ -71,10 +71,6 @@ protected:
     owner = producttest::MakeProduct(48000, 512);
     product = static_cast<CustomPlugin*>(owner.get());
     editor = std::make_unique<NAudioPluginEditor>(root, NString("Editor"), *product);
-    // The editor's construction connects its switch event; connected here
-    // while it does not yet.
-    if (!editor->SwitchGUIEvent.IsConnected())
-      editor->SwitchGUIEvent.Connect(*editor, &NAudioPluginEditor::OnSwitchGUI);
     questions.clear();
     answer.clear();
     askedSettings = std::exchange(NAudioPluginEditor::AskSettingsFile, &Ask);

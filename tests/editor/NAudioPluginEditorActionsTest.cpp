@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EditorActionsFixture.h"
 #include "core/NEventQueue.h"
+#include "graphics/images/NImageSource.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -103,27 +105,38 @@ TEST_F(EditorABTest, CopyWithModifiersUsesSettingsFiles) {
 
 using EditorGuiSwitchTest = EditorActionsTestCase;
 
-// The click only posts the switch; two posts run twice once the queue
-// drains, and the stored index is the unreduced count.
+// The click only posts the switch, and the rebuild deletes the clicked
+// control; with two GUIs two posts come back to the first, and the stored
+// index is the count before the builder reduced it.
 TEST_F(EditorGuiSwitchTest, TwoPostedSwitchesStoreGuiTwo) {
+  Definition().GetRoot().SetAttribute("GUICount", NVariant(2));
   NXmlElement before{NString("Configuration")};
   before.SetAttribute("Other", NVariant(7));
   product->SaveGlobalConfiguration(before);
-  auto* button = new NControl(editor.get(), NString("gui"));
-  (void)button;
+  const NControl* button = new NControl(editor.get(), NString("gui"));
+  const auto holdsButton = [&] {
+    return std::find(editor->Children.begin(), editor->Children.end(), button) !=
+           editor->Children.end();
+  };
   NControlEventData click;
   editor->OnSwitchGUIClick(click);
   editor->OnSwitchGUIClick(click);
   EXPECT_EQ(Definition().GetGUIIndex(), 0);
-  EXPECT_EQ(editor->Children.size(), 1u);
+  EXPECT_TRUE(holdsButton());
 
   NEventQueue::ProcessQueue().ExecutePending();
-  EXPECT_EQ(Definition().GetGUIIndex(), 2);
-  EXPECT_EQ(editor->Children.size(), 0u);
+  EXPECT_EQ(Definition().GetGUIIndex(), 0);
+  EXPECT_FALSE(holdsButton());
   NXmlElement stored;
   product->LoadGlobalConfiguration(stored);
   EXPECT_EQ(stored.GetRequiredAttribute("GUI").ToInt(), 2);
   EXPECT_EQ(stored.GetRequiredAttribute("Other").ToInt(), 7);
+
+  editor->OnSwitchGUIClick(click); // a third: the second GUI, stored as 1
+  NEventQueue::ProcessQueue().ExecutePending();
+  EXPECT_EQ(Definition().GetGUIIndex(), 1);
+  product->LoadGlobalConfiguration(stored);
+  EXPECT_EQ(stored.GetRequiredAttribute("GUI").ToInt(), 1);
 }
 
 using EditorLinksTest = EditorActionsTestCase;
@@ -182,10 +195,9 @@ TEST_F(EditorChangeTest, BypassGoesToTheHostAndOversamplingIsApplied) {
 
   Definition().GetOversamplingChoice().SetValue(2);
   editor->OnOversamplingChange(change);
-  EXPECT_EQ(NAudioPlugin::kOversamplingFactors[product->GetOversamplingNormal()
-                                                   .GetValue()
-                                                   .GetIndex()],
-            4);
+  EXPECT_EQ(
+      NAudioPlugin::kOversamplingFactors[product->GetOversamplingNormal().GetValue().GetIndex()],
+      4);
 }
 
 using EditorZoomTest = EditorActionsTestCase;
@@ -195,6 +207,25 @@ TEST_F(EditorZoomTest, ZoomWithoutBackgroundIsEmpty) {
   menus.command = NAudioPluginEditor::kMenuZoomFirst + 2;
   editor->RunMainMenu();
   EXPECT_EQ(editor->Size, (NSize{0, 0}));
+}
+
+// The design is drawn at twice its nominal size: 100 % shows half of it.
+TEST_F(EditorZoomTest, ZoomScalesTheNominalDesignSize) {
+  auto* picture = new NImageSource;
+  picture->Bitmap.SetSize(2000, 1000);
+  picture->Loaded = true;
+  editor->Background.Insert(0, picture, true);
+  ASSERT_EQ(editor->GetDisplayScale(), 1.0);
+  const struct {
+    int32_t item;
+    NSize size;
+  } cases[] = {
+      {0, {500, 250}}, {1, {750, 375}}, {2, {1000, 500}}, {3, {1500, 750}}, {4, {2000, 1000}}};
+  for (const auto& entry : cases) {
+    menus.command = NAudioPluginEditor::kMenuZoomFirst + entry.item;
+    editor->RunMainMenu();
+    EXPECT_EQ(editor->Size, entry.size) << entry.item;
+  }
 }
 
 } // namespace

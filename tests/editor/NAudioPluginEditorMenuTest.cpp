@@ -53,16 +53,16 @@ protected:
     if (target) element.SetAttribute("target", NVariant(NString::FromAnsi(target)));
   }
   int32_t OversamplingFactor() {
-    return NAudioPlugin::kOversamplingFactors[product->GetOversamplingNormal()
-                                                  .GetValue()
-                                                  .GetIndex()];
+    return NAudioPlugin::kOversamplingFactors
+        [product->GetOversamplingNormal().GetValue().GetIndex()];
   }
 };
 
 // The product's definition has no "menu" elements.
 TEST_F(EditorMenuTest, ProductMenuStartsWithZoomItems) {
   const NMenuRequest& menu = Run(-1);
-  std::vector<int32_t> expected = {0, 1, 2, 3, 4, 220, 221, 210, -1, 200, 201, 202, 203, 204, -1, 300};
+  std::vector<int32_t> expected = {0,  1,   2,   3,   4,   220, 221, 210,
+                                   -1, 200, 201, 202, 203, 204, -1,  300};
   if (product->CanSleep() && product->GetSleepPermissions().allowed)
     expected.insert(expected.end(), {301, 302});
   expected.push_back(303);
