@@ -312,6 +312,10 @@ public:
   NString GetWebSiteAddress() const;
   NString GetWebHelpAddress() const;
   NString GetSupportMailAddress() const;
+  // The menu's "WWW", the product's page at the vendor's address, and its
+  // version check, a page that does the check; no request of our own.
+  NString GetProductPageAddress() const;
+  NString GetVersionCheckAddress() const;
 
   // The main preset system's settings into a settings file, or read from
   // one, through the file selection window "SaveSettings".

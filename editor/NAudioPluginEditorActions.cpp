@@ -21,6 +21,7 @@
 #include "text/NFileFilter.h"
 
 const char* const NAudioPluginEditor::kSupportMailAddress = "support@vantorix.example";
+
 namespace {
 
 // The file selector's options of the settings window.
@@ -39,7 +40,7 @@ NModularTemplatePlugin* ProductOf(NAudioPlugin* plugin) {
   return dynamic_cast<NModularTemplatePlugin*>(plugin);
 }
 
-// A root attribute of the product definition; empty without one.
+// A root attribute of the product definition; fallback without one.
 NString DefinitionText(NAudioPlugin* plugin, const NXmlKey& key, const NString& fallback) {
   NModularTemplatePlugin* product = ProductOf(plugin);
   if (!product) return fallback;

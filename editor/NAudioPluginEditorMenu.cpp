@@ -178,11 +178,6 @@ void ChooseOversampling(NModularTemplatePlugin& product, int32_t exponent) {
   product.ApplyProductOversampling(true);
 }
 
-NString ProductAddress(NAudioPlugin& plugin) {
-  return Cat(
-      {Ansi(NAudioPluginEditor::kVendorWebAddress), Ansi("/"), plugin.GetProductName(), Ansi("/")});
-}
-
 // The system's file dialog with one filter.
 NString AskInSystemDialog(NControl& parent, bool save, const NString&, const NString& title,
                           const NString& filterName, const NString& extension) {
@@ -240,7 +235,7 @@ void NAudioPluginEditor::RunMenuCommand(int32_t command,
   }
   switch (command) {
   case kMenuWebSite:
-    NFile::ExecuteWWW(ProductAddress(*Plugin));
+    NFile::ExecuteWWW(GetProductPageAddress());
     break;
   case kMenuDocumentation:
     OpenWebHelp();
@@ -254,7 +249,7 @@ void NAudioPluginEditor::RunMenuCommand(int32_t command,
     }
     break;
   case kMenuVersion:
-    NFile::ExecuteWWW(Cat({ProductAddress(*Plugin), Ansi("version-check?v="), Ansi(kVersionText)}));
+    NFile::ExecuteWWW(GetVersionCheckAddress());
     break;
   case kMenuScreenshot:
     SaveScreenshot();
@@ -288,6 +283,14 @@ void NAudioPluginEditor::RunMenuCommand(int32_t command,
   default: // the status line and anything else
     break;
   }
+}
+
+NString NAudioPluginEditor::GetProductPageAddress() const {
+  return Cat({Ansi(kVendorWebAddress), Ansi("/"), Plugin->GetProductName(), Ansi("/")});
+}
+
+NString NAudioPluginEditor::GetVersionCheckAddress() const {
+  return Cat({GetProductPageAddress(), Ansi("version-check?v="), Ansi(kVersionText)});
 }
 
 void NAudioPluginEditor::ZoomTo(int32_t percent) {

@@ -166,6 +166,10 @@ TEST_F(EditorLinksTest, HelpFallsBackToTheWebSite) {
     EXPECT_EQ(Text(editor->GetWebHelpAddress()), entry.manual);
     EXPECT_EQ(Text(editor->GetSupportMailAddress()), entry.mail);
   }
+  const std::string page = std::string(NAudioPluginEditor::kVendorWebAddress) + "/" +
+                           Text(product->GetProductName()) + "/";
+  EXPECT_EQ(Text(editor->GetProductPageAddress()), page);
+  EXPECT_EQ(Text(editor->GetVersionCheckAddress()), page + "version-check?v=1.2");
 }
 
 // Records the bypass automation it is asked to send.
