@@ -15,7 +15,6 @@
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "modular/product/NModularTemplatePlugin.h"
-#include "multiparams/NMultiParameter.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "text/NFile.h"
 #include "text/NFileFilter.h"
@@ -156,12 +155,11 @@ void NAudioPluginEditor::OnSwitchGUI(NEventData&) {
 
   std::vector<NEditorPlacement>().swap(Placements);
   for (const auto& multi : Plugin->GetMultiParameters())
-    static_cast<NMultiParameter&>(*multi).DetachControls();
+    multi->DetachControls();
   {
     NScopedLock engines(definition.GetEngineLock(), true, true);
     definition.SetEnginesPresent(false);
-    definition.GetAnalyzers().Clear();
-    definition.GetTuners().Clear();
+    definition.DeleteDisplayEngines();
   }
   DestroyChildren(0);
   BuildGUI();
