@@ -140,6 +140,7 @@ FUZZ_TARGETS = \
   product_vst2_chunk_fuzz:productstate \
   product_aax_chunk_fuzz:productstate \
   product_preset_file_fuzz:productpreset \
+  settings_file_fuzz:settings \
   gui_description_fuzz:description \
   window_state_fuzz:windowstate \
   selector_state_fuzz:selectorstate \

@@ -35,6 +35,7 @@
 
 class NAudioPlugin;
 class NDrawer;
+class NMultiParameter;
 class NPluginMultiParameter;
 struct NParameterEventData;
 class NXmlElement;
@@ -259,15 +260,25 @@ public:
   static constexpr int32_t kMenuSwitchFirst = 1000;     // + k: the k-th "menu" switch
   static constexpr int32_t kMenuOversamplingOff = 2000; // + i: factor 2 to the power i
 
-  // The vendor's web address the menu's links start from, and the support
-  // mail address when the definition names none.
+  // The vendor's web address the menu's links start from, the product's
+  // version text, and the support mail address when the definition names
+  // none.
   static const char* const kVendorWebAddress;
+  static const char* const kVersionText;
   static const char* const kSupportMailAddress;
 
   // The main menu, built from the current state, shown modally and its
   // choice carried out; a failure is shown in an error box. OnMainMenu (the
   // window's right click, a "menu" control's click) runs it.
   void RunMainMenu();
+  // The menu's chosen command; switches holds the multiparameter of each
+  // switch item, in item order.
+  void RunMenuCommand(int32_t command, const std::vector<NMultiParameter*>& switches);
+  // The editor at percent of the design's nominal size (half the design
+  // pixels at 100 %), times the display scale.
+  void ZoomTo(int32_t percent);
+  // The window captured and saved as a PNG file the user names.
+  void SaveScreenshot();
 
   // The named targets' actions, connected by the builder; "presets",
   // "presetprev", "presetnext" and "random" run through RunPresetButton
@@ -299,6 +310,13 @@ public:
   void OpenWebSite();
   void OpenWebHelp();
   void SendEmail();
+  NString GetWebSiteAddress() const;
+  NString GetWebHelpAddress() const;
+  NString GetSupportMailAddress() const;
+  // The menu's "WWW", the product's page at the vendor's address, and its
+  // version check, a page that does the check; no request of our own.
+  NString GetProductPageAddress() const;
+  NString GetVersionCheckAddress() const;
 
   // The main preset system's settings into a settings file, or read from
   // one, through the file selection window "SaveSettings".
@@ -307,8 +325,8 @@ public:
 
   // Asks the user for a file: save or open, title, one filter (name and
   // extension); the chosen path, empty when cancelled. The settings files
-  // use the file selection window, the screenshot the system's dialog.
-  // Tests replace these.
+  // ask in the file selection window windowId (option set 62), the
+  // screenshot in the system's dialog. Tests replace these.
   using FileQuestion = NString (*)(NControl& parent, bool save, const NString& windowId,
                                    const NString& title, const NString& filterName,
                                    const NString& extension);
