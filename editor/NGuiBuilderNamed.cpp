@@ -10,7 +10,8 @@
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/NPresetControls.h"
-#include "params/NValueBool.h"
+#include "params/NBoolParameter.h"
+#include "params/NValue.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -18,6 +19,41 @@ namespace {
 bool Is(const NString& target, const char* name) {
   return EqualsNoCase(target, NString::FromAnsi(name));
 }
+
+// The "bypass" switch's value: the plug-in's bypass flag itself, so that the
+// switch shows the plug-in's state and its clicks switch the plug-in. The
+// flag is the bool of the bypass parameter, which an 8-bit NValueBool cannot
+// bind to; writes run no event, the bound parameter signals the edit.
+class BypassFlagValue final : public NValue {
+public:
+  explicit BypassFlagValue(NSwitchParameterBase& flag) : mFlag(flag) {}
+
+  bool ResetToDefault() override { return Take(mFlag.GetDefault()); }
+  bool IsDefault() const override { return mFlag.GetState() == mFlag.GetDefault(); }
+  const NValueTypeInfo& GetTypeInfo() const override { return NValueTypeInfo::Integer(); }
+  NString GetText() const override { return NString(mFlag.GetState() ? "1" : "0"); }
+  void SetText(const NString& text) override { Take(mFlag.ParseDisplayText(text) >= 0.5); }
+  NString FormatValue() const override { return mFlag.GetValueText(); }
+  bool Step(int32_t count, int32_t) override { return count != 0 && Take(count > 0); }
+  double GetNormalized() const override { return mFlag.GetNormalized(); }
+  bool SetNormalized(double position) override { return Take(position >= 0.5); }
+  NString GetDisplayText(double position) const override { return mFlag.GetDisplayText(position); }
+  double ParseDisplayText(const NString& text) const override {
+    return mFlag.ParseDisplayText(text);
+  }
+  int32_t GetItemCount() const override { return 2; }
+  double Denormalize(double position) const override { return position >= 0.5 ? 1 : 0; }
+
+private:
+  // True when the flag changed.
+  bool Take(bool state) {
+    if (state == mFlag.GetState()) return false;
+    mFlag.SetState(state);
+    return true;
+  }
+
+  NSwitchParameterBase& mFlag;
+};
 
 using Handler = void (NAudioPluginEditor::*)(NControlEventData&);
 
@@ -73,7 +109,7 @@ NGuiBuilder::Made NGuiBuilder::MakeNamedControl(NXmlElement& element, const NStr
   } else if (Is(target, "oversampling")) {
     value = &mDefinition.GetOversamplingChoice();
   } else if (Is(target, "bypass")) {
-    value = new NValueBool(NValueRef<int8_t>(mPlugin.IsBypassed() ? 1 : 0));
+    value = new BypassFlagValue(mPlugin.GetBypassParameter());
     owned = true;
   }
   auto* control = new NSkinSwitch(&mEditor, target, value, owned);
@@ -81,8 +117,10 @@ NGuiBuilder::Made NGuiBuilder::MakeNamedControl(NXmlElement& element, const NStr
   if (Is(target, "presetprev") || Is(target, "presetnext"))
     RecordIndexTag(*control, ReadPresetSystemIndex(element, mDefinition));
   if (Is(target, "bypass")) {
-    mPlugin.GetBypassParameter().AttachControl(&control->Binding);
-    mPlugin.GetBypassParameter().UpdateControl();
+    NBoolParameter& bypass = mPlugin.GetBypassParameter();
+    bypass.SetBindingFlag(NParameterBase::kTakeControlEdits, true);
+    bypass.AttachControl(&control->Binding);
+    bypass.UpdateControl();
   }
   ConnectAction(mEditor, *control, target);
   return {control, &control->Scale, control, false};

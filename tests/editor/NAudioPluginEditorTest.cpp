@@ -1,11 +1,15 @@
 // The product editor's life in a host: made once, reopened without a
 // rebuild, its size told to the host once per change, its contents released
-// at uninitialisation, and the hosts that take the keyboard away.
+// at uninitialisation, the hosts that take the keyboard away, and the bypass
+// switch clicked in it.
 
 #include "ProductEditorFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "controls/skin/NSkinSwitch.h"
 
 #include "editor/NEditorDisplayCreators.h"
 #include "modular/product/NPluginDefinition.h"
@@ -123,6 +127,40 @@ TEST_F(ProductEditorTest, EachNewSizeReachesTheHostOnce) {
   EXPECT_EQ(editor.Size, (NSize{1320, 1050}));
   EXPECT_EQ(host.Count(FakeHostInterface::Kind::ChangeEditorSize), 2);
   EXPECT_EQ(editor.GetLastReportedSize().width, 1320);
+  plugin->SetInterface(nullptr);
+}
+
+// A left click at the middle of control, routed through the editor window.
+void ClickAtMiddle(NAudioPluginEditor& editor, const NControl& control) {
+  for (const int32_t type : {NInputEvent::kLeftDown, NInputEvent::kLeftUp}) {
+    NInputEvent event;
+    event.source = &editor;
+    event.type = type;
+    event.x = control.TotalPos.X + control.Size.Width / 2;
+    event.y = control.TotalPos.Y + control.Size.Height / 2;
+    editor.RouteEvent(event);
+  }
+}
+
+TEST_F(ProductEditorTest, TheBypassSwitchBypassesThePluginAndTellsTheHost) {
+  FakeHostInterface host;
+  plugin->SetInterface(&host);
+  NAudioPluginEditor& editor = OpenEditor();
+  const auto found = std::find_if(editor.Children.begin(), editor.Children.end(),
+                                  [](NControl* child) { return Utf8Of(child->Name) == "bypass"; });
+  ASSERT_NE(found, editor.Children.end());
+  auto& bypass = dynamic_cast<NSkinSwitch&>(**found);
+  host.Clear();
+  for (const bool expected : {true, false}) {
+    ClickAtMiddle(editor, bypass);
+    EXPECT_EQ(plugin->IsBypassed(), expected);
+    EXPECT_EQ(bypass.GetValue()->GetNormalized(), expected ? 1.0 : 0.0);
+  }
+  EXPECT_EQ(host.Values(FakeHostInterface::Kind::SendBypassAutomation),
+            (std::vector<double>{1, 0}));
+  // The switch shows a bypass that came from elsewhere.
+  plugin->SetBypass(true);
+  EXPECT_EQ(bypass.GetValue()->GetNormalized(), 1.0);
   plugin->SetInterface(nullptr);
 }
 
