@@ -221,7 +221,8 @@ void NAudioPlugin::UpdateOutputMeter(float** channels, int32_t count, int32_t sa
   lock.Release(true);
 }
 
-// channels holds count entries; the meter's further channels get silence.
+// channels holds count entries; a channel it lacks reads as 1.0 throughout
+// (no reduction on a gain meter).
 void NAudioPlugin::CopyInputMeter(NAudioPlugin* source, float** channels, int32_t count,
                                   int32_t samples) noexcept {
   (void)source;
@@ -235,7 +236,7 @@ void NAudioPlugin::CopyInputMeter(NAudioPlugin* source, float** channels, int32_
       float* meter = mInputMeter.Pointers()[c];
       const float* source = channels && c < count ? channels[c] : nullptr;
       if (!source)
-        ippsZero_32f(meter, samples);
+        ippsSet_32f(1.0f, meter, samples);
       else if (source != meter)
         ippsCopy_32f(source, meter, samples);
     }

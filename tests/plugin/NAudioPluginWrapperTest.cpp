@@ -369,8 +369,13 @@ TEST_F(NAudioPluginWrapperTest, TheInputMeterCopiesTheBlockAndPassesItToTheParen
     ASSERT_EQ(buffers.ChannelCount(), 2);
     EXPECT_EQ(buffers.Length(), 4);
     EXPECT_EQ(buffers.Pointers()[0][3], 4.0f);
-    EXPECT_EQ(buffers.Pointers()[1][0], 0.0f);
+    // A missing channel reads as 1.0 (a gain meter's "no reduction").
+    EXPECT_EQ(buffers.Pointers()[1][0], 1.0f);
+    EXPECT_EQ(buffers.Pointers()[1][3], 1.0f);
   }
+  // So does every channel of a missing array.
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] { plugin.UpdateInputMeter(nullptr, 4); }), 0);
+  EXPECT_EQ(parent.GetInputMeter().Pointers()[0][3], 1.0f);
   plugin.SetParent(nullptr);
 }
 
