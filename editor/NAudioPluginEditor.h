@@ -211,8 +211,9 @@ public:
   // The sizes a plug-in that is not resizable takes: design size times these.
   double ScaleX = 0;
   double ScaleY = 0;
-  // Border width in design pixels.
-  int8_t ResizingBorderSize = 0;
+  // Border width in design pixels; the control base's 24 until the GUI
+  // description gives one.
+  int8_t ResizingBorderSize = 24;
 
   // -- GUI builder (NAudioPluginEditorBuild.cpp) --
   // The build from description, else from the definition's root: the

@@ -12,9 +12,9 @@
 #include "core/NException.h"
 #include "core/NScopedLock.h"
 #include "core/NStringArray.h"
-#include "editor/NEditorDisplayCreators.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
+#include "editor/NEditorDisplayCreators.h"
 #include "io/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
 #include "multiband/NSpectrumAnalyzer.h"
@@ -98,7 +98,8 @@ int32_t NGuiBuilder::ReduceGuiIndex(int32_t index, int32_t count) {
 }
 
 NXmlElement& NGuiBuilder::ChooseGuiElement(NXmlElement& root, int32_t index) {
-  const NString name = NFormat("{0}{1}").Arg(NString::FromAnsi(kGuiElementPrefix)).ArgInt(index).GetText();
+  const NString name =
+      NFormat("{0}{1}").Arg(NString::FromAnsi(kGuiElementPrefix)).ArgInt(index).GetText();
   NXmlElement* gui = root.FindSubItem(name);
   return gui ? *gui : root;
 }
@@ -222,8 +223,7 @@ void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& typ
   const bool isText = EqualsNoCase(type, NString("text"));
   if (!isText && target.IsEmpty())
     throw NException::NExceptionFormatted(
-        NString(),
-        NFormat("Control at position {0} has no target.").Arg(FormatSizePair(pos)),
+        NString(), NFormat("Control at position {0} has no target.").Arg(FormatSizePair(pos)),
         kNExceptionGeneral);
   Made made;
   NMultiParameter* multi = nullptr;
@@ -233,6 +233,8 @@ void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& typ
     // Only a text comes here without a target: it stays unbound.
     const int32_t number = ParseTargetNumber(target);
     multi = MultiParameterAt(number);
+    // An XY pad made below links it again.
+    if (multi) multi->XYPartner() = nullptr;
     if (!multi && !isText)
       throw NException::NExceptionFormatted(
           NString(),
@@ -256,8 +258,11 @@ void NGuiBuilder::BuildElementUnwrapped(NXmlElement& element, const NString& typ
 
 void NGuiBuilder::ApplyHelpAndBypass(NXmlElement& element, const Made& made,
                                      NMultiParameter& multi) {
-  if (made.help && ReadSkinInt(element, "ShowHelp", 1) != 0)
+  if (made.help && ReadSkinInt(element, "ShowHelp", 1) != 0) {
     made.control->SetHelp(multi.GetHelpMarkup());
+    // The manual leaves out what the multiparameter keeps out of it.
+    made.control->Auxiliary = !multi.GenerateDoc();
+  }
   if (ReadSkinInt(element, "hideonbypass", 0) != 0) {
     multi.HideOnBypass() = true;
     mPlugin.GetBypassParameter().ValueChangedEvent().ConnectUnique(
@@ -306,8 +311,8 @@ void NGuiBuilder::SizeFirstBuild() {
                        std::min(mPlugin.GetGUIHeight(), areaHeight)};
     stored = mEditor.ConstrainSize(stored);
     mPlugin.SetGUISize(stored.width, stored.height);
-    const double styleScale = mEditor.GetStyleInstance() ? mEditor.GetStyleInstance()->GetScale()
-                                                         : 1.0;
+    const double styleScale =
+        mEditor.GetStyleInstance() ? mEditor.GetStyleInstance()->GetScale() : 1.0;
     size = {RoundToInt(stored.width * styleScale), RoundToInt(stored.height * styleScale)};
   }
   mEditor.SetFixedSize(size);
@@ -369,7 +374,8 @@ NGuiBuilder::Made NGuiBuilder::MakeTuner(NXmlElement& element) {
 
 int32_t NGuiBuilder::ReadDisplaySource(NXmlElement& element, const char* message) {
   const int32_t source = element.GetRequiredAttribute("source").ToInt();
-  if (source < 1 || source > NPluginDefinition::kEngineSlots) NException::Raise(NString::FromAnsi(message));
+  if (source < 1 || source > NPluginDefinition::kEngineSlots)
+    NException::Raise(NString::FromAnsi(message));
   return source;
 }
 

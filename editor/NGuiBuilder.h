@@ -18,6 +18,7 @@ class NControl;
 class NImageCache;
 class NMultiParameter;
 class NPluginDefinition;
+class NSkinKnob;
 class NXmlElement;
 struct NSkinScale;
 
@@ -106,9 +107,9 @@ private:
   // A named target (NGuiBuilderNamed.cpp).
   Made MakeNamedControl(NXmlElement& element, const NString& target);
 
-  // The knob or slider the knob follows; none when the element made before
-  // was neither.
-  void FollowPrevious(NControl& knob);
+  // The knob follows the knob or slider the element before made, which
+  // takes it as its follower; false (nothing changed) when that was neither.
+  bool FollowPrevious(NSkinKnob& knob);
   // Multiparameter number (1-based) n, or null outside 1..count.
   NMultiParameter* MultiParameterAt(int32_t number) const;
   int32_t MultiParameterCount() const { return static_cast<int32_t>(mMultis.size()); }

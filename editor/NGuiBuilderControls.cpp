@@ -2,8 +2,8 @@
 // what it is bound to, and the checks of its own keys. GUI thread.
 
 #include <algorithm>
-#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "controls/skin/NSkinImage.h"
 #include "controls/skin/NSkinKnob.h"
@@ -76,15 +76,16 @@ NGuiBuilder::Made NGuiBuilder::MakeTypedControl(const NString& type, NXmlElement
     const char* name;
     Maker make;
   } kTypes[] = {
-      {"", &NGuiBuilder::MakeKnob},         {"switch", &NGuiBuilder::MakeSwitch},
-      {"menu", &NGuiBuilder::MakeMenu},     {"slider", &NGuiBuilder::MakeSlider},
-      {"xypad", &NGuiBuilder::MakeXYPad},   {"order", &NGuiBuilder::MakeOrder},
-      {"image", &NGuiBuilder::MakeImage},   {"needle", &NGuiBuilder::MakeNeedle},
-      {"meter", &NGuiBuilder::MakeMeter},   {"units", &NGuiBuilder::MakeUnits},
+      {"", &NGuiBuilder::MakeKnob},       {"switch", &NGuiBuilder::MakeSwitch},
+      {"menu", &NGuiBuilder::MakeMenu},   {"slider", &NGuiBuilder::MakeSlider},
+      {"xypad", &NGuiBuilder::MakeXYPad}, {"order", &NGuiBuilder::MakeOrder},
+      {"image", &NGuiBuilder::MakeImage}, {"needle", &NGuiBuilder::MakeNeedle},
+      {"meter", &NGuiBuilder::MakeMeter}, {"units", &NGuiBuilder::MakeUnits},
       {"set", &NGuiBuilder::MakeRatio},
   };
   for (const auto& entry : kTypes)
-    if (EqualsNoCase(type, NString::FromAnsi(entry.name))) return (this->*entry.make)(element, multi, target);
+    if (EqualsNoCase(type, NString::FromAnsi(entry.name)))
+      return (this->*entry.make)(element, multi, target);
   if (EqualsNoCase(type, NString("text"))) return MakeText(element, &multi, target);
   return {};
 }
@@ -99,21 +100,28 @@ NGuiBuilder::Made NGuiBuilder::MakeKnob(NXmlElement& element, NMultiParameter& m
   if (multi.ModeField() == NMultiParameter::kMeter || ReadSkinInt(element, "static", 0) != 0)
     knob->MouseTransparent = true;
   Made made{knob, &knob->Scale, knob};
-  if (ReadSkinInt(element, "followprevctrl", 0) != 0 && mPrevious) {
-    FollowPrevious(*knob);
-    made.help = false;
-  }
+  // A knob that follows takes no help text.
+  if (ReadSkinInt(element, "followprevctrl", 0) != 0 && FollowPrevious(*knob)) made.help = false;
   return made;
 }
 
-void NGuiBuilder::FollowPrevious(NControl& control) {
-  auto& knob = static_cast<NSkinKnob&>(control);
-  if (auto* leader = dynamic_cast<NSkinKnob*>(mPrevious)) {
-    knob.Leader = leader;
-    leader->Follower = &knob;
-  } else if (auto* slider = dynamic_cast<NSkinSlider*>(mPrevious)) {
-    knob.Leader = slider;
+bool NGuiBuilder::FollowPrevious(NSkinKnob& knob) {
+  // Only what a knob or a slider element made leads: not a switch or the
+  // other types built on the knob.
+  if (!mPrevious) return false;
+  if (typeid(*mPrevious) == typeid(NSkinKnob)) {
+    auto& leader = static_cast<NSkinKnob&>(*mPrevious);
+    knob.Leader = &leader;
+    leader.Follower = &knob;
+    return true;
   }
+  if (typeid(*mPrevious) == typeid(NSkinSlider)) {
+    auto& leader = static_cast<NSkinSlider&>(*mPrevious);
+    knob.Leader = &leader;
+    leader.Follower = &knob;
+    return true;
+  }
+  return false;
 }
 
 NGuiBuilder::Made NGuiBuilder::MakeSwitch(NXmlElement& element, NMultiParameter& multi,
@@ -132,14 +140,9 @@ NGuiBuilder::Made NGuiBuilder::MakeSwitch(NXmlElement& element, NMultiParameter&
 
 NGuiBuilder::Made NGuiBuilder::MakeMenu(NXmlElement& element, NMultiParameter& multi,
                                         const NString& target) {
-  std::vector<NCaptionHandle> captions;
-  std::unique_ptr<NCaptionListValue> value;
-  multi.BuildItemCaptions(captions, value);
-  // The item objects give the choice its divisor outside the bank mode.
-  multi.ItemObjects().clear();
-  for (size_t i = 0; i < captions.size(); ++i)
-    multi.ItemObjects().push_back(std::make_unique<NMultiParameterItem>());
-  auto* control = new NSkinSelector(&mEditor, target, value.release(), true);
+  bool made = false;
+  NCaptionListValue* value = multi.GetMenuValue(made);
+  auto* control = new NSkinSelector(&mEditor, target, value, made);
   control->ReadSkin(element, mImages);
   AttachTo(*control, multi.Value());
   multi.ItemControl() = control;
@@ -171,9 +174,8 @@ NGuiBuilder::Made NGuiBuilder::MakeXYPad(NXmlElement& element, NMultiParameter& 
             .Arg(yText),
         kNExceptionGeneral);
   auto* pad = new NSkinXYPad(&mEditor, target, ValueOf(multi), ValueOf(*vertical));
-  const bool bankPoints = multi.ModeField() == NMultiParameter::kBanks &&
-                          multi.BankCount() >= 3 && multi.XYPad4Banks() &&
-                          multi.GetIndex() + 1 < MultiParameterCount();
+  const bool bankPoints = multi.ModeField() == NMultiParameter::kBanks && multi.BankCount() >= 3 &&
+                          multi.XYPad4Banks() && multi.GetIndex() + 1 < MultiParameterCount();
   if (bankPoints) {
     pad->SetPointCount(multi.BankCount());
     for (int32_t i = 0; i < multi.BankCount(); ++i) {
@@ -188,6 +190,8 @@ NGuiBuilder::Made NGuiBuilder::MakeXYPad(NXmlElement& element, NMultiParameter& 
   pad->ReadSkin(element, mImages);
   AttachTo(*pad, multi.Value());
   AttachTo(*pad, vertical->Value());
+  multi.XYPartner() = &vertical->Value();
+  vertical->XYPartner() = &multi.Value();
   return {pad, &pad->Scale, pad};
 }
 

@@ -174,7 +174,8 @@ public:
   // The editor's controls (NMultiParameterControls.cpp). GUI thread.
   // Shows, hides and enables the bound controls and selects the item.
   void UpdateControls();
-  // Drops every binding; the controls stay, the item objects go.
+  // Drops every binding; the controls stay, the item objects and the menu
+  // value go.
   void DetachControls() override;
   // A bound button: toggles (triggers) the value, or runs a randomizer click.
   void OnButtonClick();
@@ -187,10 +188,18 @@ public:
   // some; slot's value is returned.
   NCaptionListValue* BuildItemCaptions(std::vector<NCaptionHandle>& captions,
                                        std::unique_ptr<NCaptionListValue>& slot);
+  // The menu's value, made on first use from the banks or steps, with one
+  // item object per entry (the choice's divisor). made tells that this call
+  // made it: the caller owns it then, and later callers share it until
+  // DetachControls forgets it.
+  NCaptionListValue* GetMenuValue(bool& made);
   std::vector<NBoundControl*>& BoundControls() { return mBoundControls; }
   std::vector<std::unique_ptr<NMultiParameterItem>>& ItemObjects() { return mItemObjects; }
   NMultiParameterItemControl*& ItemControl() { return mItemControl; }
   NMultiParameter*& EnablingMultiParameter() { return mEnablingMultiParameter; }
+  // The parameter record of the multiparameter that an XY pad shows with
+  // this one; set and cleared by the editor's builder, not owned.
+  NParameterBase*& XYPartner() { return mXYPartner; }
   NMultiParameterPanel*& ControlPanel() { return mControlPanel; }
   bool& HideOnBypass() { return mHideOnBypass; }
   bool& GUIAdvanced() { return mGUIAdvanced; }
@@ -204,6 +213,8 @@ public:
   int32_t& ModeField() { return mMode; }
   bool& RandomizerField() { return mRandomizer; }
   bool& XYPad4Banks() { return mXYPad4Banks; }
+  // Whether the controls of the multiparameter go into the exported manual.
+  bool& GenerateDoc() { return mGenerateDoc; }
   double& XYRatioPower() { return mXYRatioPower; }
   double& BankValuePower() { return mBankValuePower; }
   bool& CyclicMode() { return mCyclicMode; }
@@ -377,7 +388,10 @@ private:
   std::vector<NBoundControl*> mBoundControls;
   std::vector<std::unique_ptr<NMultiParameterItem>> mItemObjects;
   NMultiParameterItemControl* mItemControl = nullptr;
+  // Owned by the control that asked for it first.
+  NCaptionListValue* mMenuValue = nullptr;
   NMultiParameter* mEnablingMultiParameter = nullptr;
+  NParameterBase* mXYPartner = nullptr;
   NMultiParameterPanel* mControlPanel = nullptr;
 };
 

@@ -65,6 +65,7 @@ void NMultiParameter::DetachControls() {
   mBoundControls.clear();
   mBoundControls.shrink_to_fit();
   mItemControl = nullptr;
+  mMenuValue = nullptr;
   mEnablingMultiParameter = nullptr;
   mItemObjects.clear();
   mItemObjects.shrink_to_fit();
@@ -211,4 +212,17 @@ NCaptionListValue* NMultiParameter::BuildItemCaptions(std::vector<NCaptionHandle
   slot->SetId(NShortString(NString("value")));
   slot->SetDefaultIndex(defaultIndex);
   return slot.get();
+}
+
+NCaptionListValue* NMultiParameter::GetMenuValue(bool& made) {
+  made = mMenuValue == nullptr;
+  if (!made) return mMenuValue;
+  std::vector<NCaptionHandle> captions;
+  std::unique_ptr<NCaptionListValue> value;
+  BuildItemCaptions(captions, value);
+  mItemObjects.clear();
+  for (size_t i = 0; i < captions.size(); ++i)
+    mItemObjects.push_back(std::make_unique<NMultiParameterItem>());
+  mMenuValue = value.release();
+  return mMenuValue;
 }

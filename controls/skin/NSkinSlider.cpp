@@ -61,6 +61,11 @@ NSkinSlider::NSkinSlider(NControl* parent, const NString& name, NValue* value)
 
 NSkinSlider::~NSkinSlider() = default;
 
+void NSkinSlider::Invalidate() {
+  NControl::Invalidate();
+  if (Follower) Follower->Invalidate();
+}
+
 void NSkinSlider::ReadSkin(NXmlElement& element, NSkinImageSource* source) {
   NColorAdjustment imageAdjustment, backgroundAdjustment;
   NXmlElement* colorize = element.FindSubItem("colorize");

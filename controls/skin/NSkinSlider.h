@@ -29,9 +29,14 @@ public:
   NRectD GetHandleRect();
 
   void Paint(NDrawer& drawer) override;
+  // The slider, then its follower.
+  void Invalidate() override;
 
   // -- Fields -------------------------------------------------------------------
 
+  // The control repainted with this slider (a knob that shows its drag);
+  // not owned.
+  NControl* Follower = nullptr;
   NImageSeries Images;
   NImageSeries ImagesDisabled;
   NImageSeries Shadow;

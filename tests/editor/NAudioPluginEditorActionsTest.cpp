@@ -10,7 +10,9 @@
 
 #include "EditorActionsFixture.h"
 #include "core/NEventQueue.h"
+#include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
+#include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
 #include "plugin/NAudioPluginInterface.h"
@@ -230,6 +232,40 @@ TEST_F(EditorZoomTest, ZoomScalesTheNominalDesignSize) {
     editor->RunMainMenu();
     EXPECT_EQ(editor->Size, entry.size) << entry.item;
   }
+}
+
+// From the description to the placed control: 100 % of a 2000 x 1000 design
+// at display scale 1 is half of it.
+TEST_F(EditorZoomTest, AtOneHundredPercentAControlSitsAtHalfItsDesignRectangle) {
+  const NString name("ZoomTestDesign2000");
+  if (!GlobalImageCache().Find(name)) {
+    auto* picture = new NImageSource;
+    picture->Bitmap.SetSize(2000, 1000);
+    picture->Loaded = true;
+    GlobalImageCache().Add(name, picture);
+  }
+  const std::string text = R"(<plugin Background="ZoomTestDesign2000">
+      <control type="set" target="2" value="0.5" pos="100,50" size="100,50"/></plugin>)";
+  NMemoryStream stream;
+  stream.Write(text.data(), static_cast<int64_t>(text.size()));
+  stream.Seek(0, 0);
+  NXmlElement description;
+  description.ParseXML(stream);
+  editor->BuildGUI(&description);
+  ASSERT_EQ(editor->GetPlacements().size(), 1u);
+  editor->LayoutActive = true; // as once shown
+  // From another zoom, as the first build already gave it 100 %.
+  for (const int32_t item : {0, 2}) {
+    menus.command = NAudioPluginEditor::kMenuZoomFirst + item;
+    editor->RunMainMenu();
+  }
+  EXPECT_EQ(editor->Size, (NSize{1000, 500}));
+  EXPECT_EQ(editor->GetZoom(), 0.5);
+  const NControl& control = *editor->GetPlacements()[0].control;
+  EXPECT_EQ(control.Pos, (NPoint{50, 25}));
+  EXPECT_EQ(control.Size, (NSize{50, 25}));
+  for (auto& multi : product->GetMultiParameters())
+    multi->DetachControls();
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include "editor/NEditorDisplayCreators.h"
 #include "editor/NGuiBuilder.h"
 #include "graphics/fonts/NFont.h"
+#include "graphics/images/NImageCache.h"
+#include "graphics/images/NImageSource.h"
 #include "gui/ControlFixture.h"
 #include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
@@ -152,20 +154,24 @@ TEST_F(GuiBuilderTest, BrokenElementsNameTheirTargetTypeAndCause) {
   };
   const Case cases[] = {
       {R"(<control target="0" image="knobBG"/>)",
-       ElementMessage("0", "", "Control attached to multiparameter -1 by specifying '0' (mp "
-                               "count is " + count + ").")},
+       ElementMessage("0", "",
+                      "Control attached to multiparameter -1 by specifying '0' (mp "
+                      "count is " +
+                          count + ").")},
       {R"(<control pos="12;34" image="knobBG"/>)",
        ElementMessage("", "", "Control at position 12,34 has no target.")},
       {R"(<control type="xypad" target="1" image="knobBG"/>)",
-       ElementMessage("1", "xypad", "XY pad attached to multiparameter -1 by specifying '' (mp "
-                                    "count is " + count + ").")},
+       ElementMessage("1", "xypad",
+                      "XY pad attached to multiparameter -1 by specifying '' (mp "
+                      "count is " +
+                          count + ").")},
       {R"(<control type="lock" target="3,,5" image="muteA"/>)",
        ElementMessage("3,,5", "lock", "Invalid lock multiparameter number 0.")},
       {R"(<control type="order" target="1" enableparams="2;3" size="90,20"/>)",
        ElementMessage("1", "order", "Order has incorrect number of enableparams.")},
       {R"(<control type="order" target="1" enableparams="2;3,99999" size="90,20"/>)",
-       ElementMessage("1", "order", "Control attached to multiparameter 99998 (mp count is " +
-                                        count + ").")},
+       ElementMessage("1", "order",
+                      "Control attached to multiparameter 99998 (mp count is " + count + ").")},
       {R"(<control type="analyzer" source="17"/>)",
        ElementMessage("", "analyzer", "Analyzer has invalid source.")},
       {R"(<control type="tuner" source="0"/>)",
@@ -194,11 +200,29 @@ TEST_F(GuiBuilderTest, AFailedBuildKeepsTheControlsMadeBefore) {
   EXPECT_EQ(Utf8Of(editor->Children[0]->Name), "2");
 }
 
+// A design image of width or height 0 counts as none.
 TEST_F(GuiBuilderTest, WithoutABackgroundImageNothingIsMade) {
-  EXPECT_EQ(BuildError(R"(<control target="2" image="knobBG"/>)", R"(Background="nothing")"),
-            "Main image is not available.");
-  EXPECT_TRUE(editor->Children.empty());
-  EXPECT_EQ(product->GetGUIBuildFlag().load(), 0);
+  const struct {
+    const char* name;
+    NSize size;
+  } empties[] = {{"BuilderTestNoWidth", {0, 40}}, {"BuilderTestNoHeight", {40, 0}}};
+  for (const auto& empty : empties) {
+    const NString name = NString::FromAnsi(empty.name);
+    if (GlobalImageCache().Find(name)) continue;
+    auto* picture = new NImageSource;
+    picture->Bitmap.Width = empty.size.Width;
+    picture->Bitmap.Height = empty.size.Height;
+    picture->Loaded = true;
+    GlobalImageCache().Add(name, picture);
+  }
+  for (const char* background : {"nothing", "BuilderTestNoWidth", "BuilderTestNoHeight"}) {
+    SCOPED_TRACE(background);
+    EXPECT_EQ(BuildError(R"(<control target="2" image="knobBG"/>)",
+                         std::string("Background=\"") + background + "\""),
+              "Main image is not available.");
+    EXPECT_TRUE(editor->Children.empty());
+    EXPECT_EQ(product->GetGUIBuildFlag().load(), 0);
+  }
 }
 
 TEST_F(GuiBuilderTest, TheStoredIndexChoosesTheAlternativeGui) {
@@ -228,6 +252,9 @@ TEST_F(GuiBuilderTest, TheStoredIndexChoosesTheAlternativeGui) {
 }
 
 TEST_F(GuiBuilderTest, EditorKeysComeFromTheGuiElementAndTheBorderFromTheRoot) {
+  // Without the key the border is the control base's.
+  Build("");
+  EXPECT_EQ(editor->ResizingBorderSize, 24);
   Build(R"(<GUI1 BottomStretch="12" Height="40" BottomColor="10203080" AllowEnlarging="0"
                  AllowCentering="257"/>)",
         R"(GUICount="2" ResizingBorderSize="200")");
@@ -283,6 +310,7 @@ TEST_F(GuiBuilderTest, EachTypeMakesItsControlBoundToItsMultiParameter) {
 TEST_F(GuiBuilderTest, HelpStaticAndSortIndexFinishEachControl) {
   Multi(2).Info() = NString("Turns it.");
   Multi(3).ModeField() = NMultiParameter::kMeter;
+  Multi(3).GenerateDoc() = false;
   Build(R"(<control target="2" image="knobBG" sortindex="5"/>
            <control target="2" image="knobBG" ShowHelp="0" static="1"/>
            <control target="3" image="knobBG" static="0"/>
@@ -311,25 +339,42 @@ TEST_F(GuiBuilderTest, HelpStaticAndSortIndexFinishEachControl) {
   // A meter's knob never takes the mouse, whatever "static" says.
   EXPECT_TRUE(editor->Children[2]->MouseTransparent);
   EXPECT_FALSE(helped.MouseTransparent);
+  // The manual takes a control in as its multiparameter says.
+  EXPECT_TRUE(editor->Children[2]->Auxiliary);
+  EXPECT_FALSE(helped.Auxiliary);
 }
 
 TEST_F(GuiBuilderTest, AKnobFollowsTheKnobOrSliderBeforeIt) {
+  for (const int32_t number : {2, 3, 5, 7})
+    Multi(number).Info() = NString("Turns it.");
   Build(R"(<control target="2" image="knobBG" followprevctrl="1"/>
            <control target="3" image="knobBG" followprevctrl="1"/>
            <control target="4" type="slidr" image="hp"/>
            <control target="4" type="slider" image="hp" width="100" vertical="0"/>
-           <control target="5" image="knobBG" followprevctrl="1"/>)");
-  ASSERT_EQ(editor->Children.size(), 4u);
+           <control target="5" image="knobBG" followprevctrl="1"/>
+           <control target="6" type="switch" image="muteA" count="2"/>
+           <control target="7" image="knobBG" followprevctrl="1"/>)");
+  ASSERT_EQ(editor->Children.size(), 6u);
   auto* first = Child<NSkinKnob>(0);
   auto* second = Child<NSkinKnob>(1);
   auto* slider = Child<NSkinSlider>(2);
   auto* third = Child<NSkinKnob>(3);
-  ASSERT_TRUE(first && second && slider && third);
-  EXPECT_EQ(first->Leader, nullptr); // nothing before it
+  auto* afterSwitch = Child<NSkinKnob>(5);
+  ASSERT_TRUE(first && second && slider && third && afterSwitch);
   EXPECT_EQ(second->Leader, first);
   EXPECT_EQ(first->Follower, second);
-  EXPECT_EQ(third->Leader, slider); // the misspelt element passed over
+  EXPECT_TRUE(Utf8Of(second->Help).empty());
+  // The misspelt element passed over; the slider leads too.
+  EXPECT_EQ(third->Leader, slider);
+  EXPECT_EQ(slider->Follower, third);
   EXPECT_TRUE(Utf8Of(third->Help).empty());
+  // Nothing, or a switch, before it: the knob follows nothing and keeps its
+  // help.
+  for (NSkinKnob* alone : {first, afterSwitch}) {
+    EXPECT_EQ(alone->Leader, nullptr);
+    EXPECT_FALSE(Utf8Of(alone->Help).empty());
+  }
+  EXPECT_EQ(Child<NSkinSwitch>(4)->Follower, nullptr);
 }
 
 TEST_F(GuiBuilderTest, ALockSharesTheFirstMultiParametersFlag) {
@@ -338,7 +383,8 @@ TEST_F(GuiBuilderTest, ALockSharesTheFirstMultiParametersFlag) {
   auto* lock = Child<NSkinSwitch>(0);
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(lock->FrameCount, 2); // "count" is always 2
-  for (const int32_t number : {3, 4, 5}) EXPECT_EQ(Multi(number).LockFlag(), &Multi(3).LockState());
+  for (const int32_t number : {3, 4, 5})
+    EXPECT_EQ(Multi(number).LockFlag(), &Multi(3).LockState());
   EXPECT_EQ(Multi(3).LockState(), 1);
   EXPECT_EQ(Multi(6).LockFlag(), nullptr);
 }
@@ -361,17 +407,29 @@ TEST_F(GuiBuilderTest, XYPadMenuAndTriggerBindings) {
   Multi(4).ModeField() = NMultiParameter::kTrigger;
   Build(R"(<control type="xypad" target="2" target2="3" image="knobBG" size="100,100"/>
            <control type="menu" target="5" size="80,20"/>
-           <control type="switch" target="4" image="muteA" count="2"/>)");
+           <control type="switch" target="4" image="muteA" count="2"/>
+           <control type="menu" target="5" size="80,20"/>)");
   auto* pad = Child<NSkinXYPad>(0);
   ASSERT_NE(pad, nullptr);
   ASSERT_EQ(pad->GetCornerCount(), 3);
   EXPECT_EQ(Utf8Of(pad->CornerCaptions[0].GetText()), "A");
   EXPECT_EQ(Utf8Of(pad->CornerCaptions[1].GetText()), "Mid");
   EXPECT_EQ(Utf8Of(pad->CornerCaptions[2].GetText()), "C");
+  // X and Y record each other; a later binding of X clears its link.
+  EXPECT_EQ(Multi(2).XYPartner(), &Multi(3).Value());
+  EXPECT_EQ(Multi(3).XYPartner(), &Multi(2).Value());
   auto* menu = Child<NSkinSelector>(1);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Multi(5).ItemControl(), menu);
   EXPECT_EQ(menu->FindBoundParameter(), &Multi(5).Value());
+  // A second menu over the same multiparameter shows the first one's value,
+  // which the first owns.
+  auto* second = Child<NSkinSelector>(3);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetValue(), menu->GetValue());
+  EXPECT_NE(menu->ValueFlags & NValueControl::kOwnsValue, 0);
+  EXPECT_EQ(second->ValueFlags & NValueControl::kOwnsValue, 0);
+  EXPECT_EQ(Multi(5).ItemControl(), second);
+  EXPECT_EQ(static_cast<int32_t>(Multi(5).ItemObjects().size()), menu->GetValue()->GetItemCount());
   // A trigger's switch is not bound: its tag 0 slot names the multiparameter.
   auto* trigger = Child<NSkinSwitch>(2);
   ASSERT_NE(trigger, nullptr);
@@ -379,10 +437,14 @@ TEST_F(GuiBuilderTest, XYPadMenuAndTriggerBindings) {
   const int32_t slot = FindSlot(trigger->Slots, 0);
   ASSERT_GE(slot, 0);
   EXPECT_EQ(reinterpret_cast<intptr_t>(trigger->Slots[slot].data), 3);
+  ClearEditor();
+  Build(R"(<control target="2" image="knobBG"/>)");
+  EXPECT_EQ(Multi(2).XYPartner(), nullptr);
 }
 
 TEST_F(GuiBuilderTest, BuiltControlsRunTheirMultiParametersSteps) {
-  for (const int32_t number : {2, 5}) Multi(number).Group() = NString("Other");
+  for (const int32_t number : {2, 5})
+    Multi(number).Group() = NString("Other");
   for (const int32_t number : {3, 4}) {
     Multi(number).Group() = NString("G");
     Multi(number).Name() = NString("Named");
@@ -431,7 +493,8 @@ TEST_F(GuiBuilderTest, NamedTargetsMakeSwitchesAndThePresetDisplay) {
   const int32_t slot = FindSlot(editor->Children[3]->Slots, 0);
   ASSERT_GE(slot, 0);
   EXPECT_EQ(reinterpret_cast<intptr_t>(editor->Children[3]->Slots[slot].data), 0);
-  for (NControl* child : editor->Children) EXPECT_TRUE(Utf8Of(child->Help).empty());
+  for (NControl* child : editor->Children)
+    EXPECT_TRUE(Utf8Of(child->Help).empty());
 }
 
 TEST_F(GuiBuilderTest, TitleButtonsEnableTheirGroup) {
@@ -542,7 +605,8 @@ TEST_F(GuiBuilderTest, TheProductBuildsFromItsOwnDefinition) {
   for (NXmlElement* item = Definition().GetRoot().GetSubItems().First(); item; item = item->Next())
     if (EqualsNoCase(item->GetName(), NString("control"))) ++elements;
   EXPECT_EQ(static_cast<int32_t>(editor->Children.size()), elements);
-  for (int32_t slot = 0; slot < 6; ++slot) EXPECT_NE(Definition().GetAnalyzers().Get(slot), nullptr);
+  for (int32_t slot = 0; slot < 6; ++slot)
+    EXPECT_NE(Definition().GetAnalyzers().Get(slot), nullptr);
   EXPECT_TRUE(Definition().AreEnginesPresent());
   EXPECT_GT(editor->Background.Count(), 0);
   EXPECT_EQ(editor->ScaleX, editor->GetDisplayScale() / 2);
@@ -585,7 +649,7 @@ TEST_F(GuiBuilderTest, PlacementsRecordDesignRectanglesAndZoomTargets) {
   const Expected expected[] = {
       {10, 20, 39, 59},
       {10, 20, 39, 59},
-      {0, 0, 4, -1}, // one number: the height is 0
+      {0, 0, 4, -1},  // one number: the height is 0
       {2, 2, 41, 21}, // the refilled slot's first display left
       {2147483600, -2147483600, INT32_MAX, INT32_MIN},
   };

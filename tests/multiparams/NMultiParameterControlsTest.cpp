@@ -279,3 +279,22 @@ TEST_F(MultiParameterControlsTest, ItemCaptionsForStepsAndBanks) {
   EXPECT_EQ(Printable(captions[3].GetText()), "4");
   EXPECT_EQ(binding->GetIndex(), 0); // cyclic: 1 is the first bank again
 }
+
+// The menu value is made once, with an item object per entry, and shared
+// until the controls are detached.
+TEST_F(MultiParameterControlsTest, TheMenuValueIsMadeOnceUntilTheControlsGo) {
+  multi.StepCount().GetValue().SetValue(5);
+  bool made = false;
+  std::unique_ptr<NCaptionListValue> owned(multi.GetMenuValue(made));
+  ASSERT_NE(owned, nullptr);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(owned->GetItemCount(), 5);
+  EXPECT_EQ(multi.ItemObjects().size(), 5u);
+  EXPECT_EQ(multi.GetMenuValue(made), owned.get());
+  EXPECT_FALSE(made);
+  multi.DetachControls();
+  std::unique_ptr<NCaptionListValue> again(multi.GetMenuValue(made));
+  EXPECT_TRUE(made);
+  EXPECT_NE(again.get(), owned.get());
+  multi.DetachControls();
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SkinFixture.h"
+#include "controls/skin/NSkinKnob.h"
 #include "controls/skin/NSkinSlider.h"
 #include "params/NValueDouble.h"
 
@@ -303,6 +304,18 @@ TEST_F(NSkinSliderTest, HostileMeasuresStayInRange) {
       EXPECT_EQ(drawer.Of("Fill").size(), 1u);
     }
   }
+}
+
+// A knob that follows the slider shows the slider's drag: it repaints with it.
+TEST_F(NSkinSliderTest, ARepaintReachesTheFollower) {
+  MakePainted(*window);
+  window->LayoutActive = true;
+  NSkinSlider& slider = MakeSlider("<control size=\"60,20\" image=\"handle\"/>");
+  NSkinKnob& follower = *new NSkinKnob(window, NString("Follower"));
+  Place(follower, {100, 0}, {40, 30});
+  slider.Follower = &follower;
+  slider.Invalidate();
+  EXPECT_EQ(window->NativeDirtyRect, (NRect{0, 0, 140, 30}));
 }
 
 } // namespace
