@@ -26,7 +26,7 @@ public:
   void Paint(NGraphControl& control, NDrawer& drawer) override {
     (void)control;
     Note("paint");
-    if (fill) drawer.FillRectangle({20, 30, 40, 50}, NColor(0xFF102030u), BlendMode::AlphaBlend);
+    if (fill) drawer.FillRectangle(fillRect, NColor(fillColor), BlendMode::AlphaBlend);
   }
   int32_t OnMouse(NGraphControl& control, NInputEvent& event) override {
     (void)control;
@@ -53,6 +53,8 @@ public:
   int32_t mouseResult = 0;
   int32_t cursorResult = -1;
   bool fill = false;
+  NRect fillRect{20, 30, 40, 50}; // editor coordinates
+  uint32_t fillColor = 0xFF102030u;
   int32_t updates = 0;
   NInputEvent lastEvent;
   NPoint lastPoint;

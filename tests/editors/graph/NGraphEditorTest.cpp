@@ -5,7 +5,9 @@
 #include "GraphEditorFixture.h"
 #include "controls/NZoomer.h"
 #include "drawer/RecordingDrawer.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphLayerHost.h"
+#include "graphics/bitmap/NBitmap.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ TEST_F(GraphEditorTest, ANewEditorShowsTheWholeRangeWithZoomersLabelsGridsAndPer
   editor.GetExtraSize(x, y);
   EXPECT_EQ(x, 41 + 5 + 60);
   EXPECT_EQ(y, 5 + 17 + 30);
+
+  // A zoom switched off hides its zoomer at the next layout.
+  editor.Flags &= ~NGraphEditor::kYZoom;
+  Relayout(editor);
+  EXPECT_FALSE(editor.ZoomerY->visible);
+  EXPECT_TRUE(editor.ZoomerX->visible);
 
   // Plain: the plot fills the control.
   editor.SetPlain();
@@ -125,6 +133,17 @@ TEST_F(GraphEditorTest, PaintsFromTheLastLayerToTheFirstAndLateVisibleOnesAfterw
   notes.clear();
   editor.Paint(drawer);
   EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(GraphEditorTest, AnEditorNarrowerThanItsMarginsPaintsNothing) {
+  NGraphEditor& editor = MakeEditor({40, 100});
+  auto layer = MakeLayer("layer");
+  editor.AddLayer(*layer, false);
+  EXPECT_TRUE(editor.PlotRect.IsEmpty());
+  RecordingDrawer drawer;
+  editor.Paint(drawer);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_TRUE(drawer.calls.empty());
 }
 
 TEST_F(GraphEditorTest, MouseAndCursorGoFirstToLastToLayersThatAreInteractiveAndVisible) {
@@ -313,6 +332,49 @@ TEST_F(GraphEditorTest, WithGpuDrawingNoLayerGetsAChildControl) {
   RecordingDrawer drawer;
   editor.Paint(drawer);
   EXPECT_EQ(notes, (Notes{"paint own"}));
+}
+
+// Through the window's painter into a bitmap: both layers show, and the
+// repaint of a layer with its own control covers only that control.
+TEST_F(GraphEditorTest, TheWindowPaintsALayerInItsOwnControlAndRepaintsItAlone) {
+  for (const int32_t enable : {0, 1}) {
+    SCOPED_TRACE(enable);
+    UseGpu(enable);
+    NGraphEditor& editor = MakeEditor({300, 200});
+    auto own = MakeLayer("own", 0x73 | NGraphLayer::kOwnControl), plain = MakeLayer("plain");
+    own->fill = plain->fill = true;
+    own->fillRect = {60, 20, 80, 40};
+    own->fillColor = 0xFFC03020u;
+    plain->fillRect = {100, 20, 120, 40};
+    plain->fillColor = 0xFF30A040u;
+    editor.AddLayer(*own, false);
+    editor.AddLayer(*plain, false);
+    EXPECT_EQ(own->host != nullptr, enable == 0);
+    NControl& window = *editor.Window;
+    Layout(window);
+
+    NBitmap scene;
+    scene.Create(300, 200);
+    scene.Fill(0xFFF4F4F0u);
+    NDrawerToNBitmap drawer(&scene);
+    Paint(window, drawer);
+    EXPECT_EQ(*scene.Pixel(70, 30), 0xFFC03020u);
+    EXPECT_EQ(*scene.Pixel(110, 30), 0xFF30A040u);
+    EXPECT_EQ(*scene.Pixel(90, 30), 0xFFF4F4F0u);
+
+    window.PendingDirtyRect = {};
+    window.PendingDirty = 0;
+    editor.RepaintLayer(*own);
+    const NRect& area = editor.LayerRect;
+    const NRect expected =
+        enable == 0 ? NRect{area.Left + editor.TotalPos.X, area.Top + editor.TotalPos.Y,
+                            area.Right + editor.TotalPos.X, area.Bottom + editor.TotalPos.Y}
+                    : NRect{0, 0, 299, 199};
+    EXPECT_EQ(window.PendingDirtyRect, expected);
+    editor.RemoveLayer(*own);
+    editor.RemoveLayer(*plain);
+    windows.clear();
+  }
 }
 
 // -- Who goes first -----------------------------------------------------------------------
