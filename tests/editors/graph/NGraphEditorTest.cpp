@@ -8,6 +8,7 @@
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphLayerHost.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "io/NXmlElement.h"
 
 namespace {
 
@@ -272,6 +273,47 @@ TEST_F(GraphEditorTest, ResetRunsTheResetEventThenEveryLayer) {
   editor.ResetState();
   EXPECT_EQ(notes, (Notes{"event", "reset a", "reset b"}));
   EXPECT_EQ(listener.source, &editor);
+}
+
+TEST_F(GraphEditorTest, HelpListsTheZoomGesturesAndEveryVisibleLayerUnderItsName) {
+  NGraphEditor& editor = MakeEditor();
+  struct Helpful : NotingLayer {
+    Helpful(Notes& log, const char* name, const char* shown)
+        : NotingLayer(log, name), shown(shown) {}
+    void GetHelp(NXmlElement& element) override {
+      if (*shown) element.SetAttribute("controlname", NVariant(NString::FromAnsi(shown)));
+      element.SetAttribute("control", NVariant(NString("Drag it.")));
+      element.AddSubItem(NString("controlitem")).GetValue() = NVariant(NString("Ctrl: fine."));
+    }
+    const char* shown;
+  };
+  Helpful marker(notes, "marker", "Marker"), hidden(notes, "hidden", "Hidden"),
+      nameless(notes, "nameless", "");
+  hidden.flags &= ~NGraphLayer::kVisible;
+  for (NGraphLayer* layer : {static_cast<NGraphLayer*>(&marker), static_cast<NGraphLayer*>(&hidden),
+                             static_cast<NGraphLayer*>(&nameless)})
+    editor.AddLayer(*layer, false);
+  editor.Help = NString("Own.");
+
+  NXmlElement help;
+  editor.ExportHelp(help);
+  EXPECT_EQ(Text(help.GetAttributeText("controlname", NString())), "Graph editor");
+  EXPECT_EQ(Text(help.GetAttributeText("control", NString())),
+            "Graph editor will show and edit one or more graphs.");
+  EXPECT_EQ(help.CountSubItems(NString("controlitem")), 4);
+  EXPECT_EQ(Text(help.GetAttributeText("info", NString())),
+            "Own.<header1>Marker</header1>Drag it.<li>Ctrl: fine.</li>");
+
+  // One zoomer: only the zoomers' line; none: no line.
+  editor.Flags &= ~NGraphEditor::kYZoom;
+  editor.ZoomerY->SetVisible(false);
+  NXmlElement one;
+  editor.ExportHelp(one);
+  EXPECT_EQ(one.CountSubItems(NString("controlitem")), 1);
+  editor.SetPlain();
+  NXmlElement plain;
+  editor.ExportHelp(plain);
+  EXPECT_EQ(plain.CountSubItems(NString("controlitem")), 0);
 }
 
 // -- Child controls of layers ---------------------------------------------------------
