@@ -194,6 +194,45 @@ TEST_F(GraphEditorTest, MouseAndCursorGoFirstToLastToLayersThatAreInteractiveAnd
   EXPECT_TRUE(notes.empty());
 }
 
+TEST_F(GraphEditorTest, WithoutALayersCursorAltAndCtrlShowTheZoomGesturesCursors) {
+  NGraphEditor& editor = MakeEditor();
+  auto layer = MakeLayer("layer"); // no opinion
+  editor.AddLayer(*layer, false);
+  ASSERT_TRUE(editor.Window->HasNativeWindow);
+  constexpr uint8_t alt = kModifierAlt, ctrl = kModifierControl, shift = kModifierShift;
+  constexpr uint8_t both = NGraphEditor::kXZoom | NGraphEditor::kYZoom;
+  struct Case {
+    uint8_t zooms, modifiers;
+    int32_t cursor; // -1: the control base's
+  };
+  const Case cases[] = {
+      {both, alt, 2},
+      {both, alt | ctrl, 9},
+      {both, alt | shift, -1},
+      {both, ctrl, -1},
+      {NGraphEditor::kXZoom, alt, -1},
+      {NGraphEditor::kXZoom, alt | ctrl, 9},
+      {NGraphEditor::kYZoom, alt | ctrl, 9},
+      {NGraphEditor::kYZoom, alt, -1},
+      {0, alt | ctrl, -1},
+  };
+  const NPoint inside{editor.PlotRect.Left + 5, editor.PlotRect.Top + 5};
+  NCursor* custom = nullptr;
+  const uint8_t flags = editor.Flags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.zooms) << " " << int(c.modifiers));
+    editor.Flags = static_cast<uint8_t>((flags & ~both) | c.zooms);
+    system->modifiers = c.modifiers;
+    const int32_t base = editor.NControl::GetCursorShape(inside, custom);
+    EXPECT_EQ(editor.GetCursorShape(inside, custom), c.cursor == -1 ? base : c.cursor);
+  }
+  // Beside the plot the axis cursors, whatever the keys.
+  system->modifiers = 0;
+  editor.Flags = flags;
+  EXPECT_EQ(editor.GetCursorShape({editor.PlotRect.Left - 1, inside.Y}, custom), 11);
+  EXPECT_EQ(editor.GetCursorShape({inside.X, editor.PlotRect.Bottom + 1}, custom), 12);
+}
+
 TEST_F(GraphEditorTest, ALayerThatLeavesWhileHandlingTheMouseEndsNothingElse) {
   NGraphEditor& editor = MakeEditor();
   struct Leaving : NotingLayer {
