@@ -4,6 +4,7 @@
 
 #include "GraphEditorFixture.h"
 #include "controls/NZoomer.h"
+#include "core/NLockable.h"
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphLayerHost.h"
@@ -134,6 +135,39 @@ TEST_F(GraphEditorTest, PaintsFromTheLastLayerToTheFirstAndLateVisibleOnesAfterw
   notes.clear();
   editor.Paint(drawer);
   EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(GraphEditorTest, APaintFiresThePaintEventThenPaintsTheLayersUnderThePaintLock) {
+  NGraphEditor& editor = MakeEditor();
+  struct Lock : NLockable {
+    bool Acquire(bool wait, bool exclusive, bool) override {
+      log->push_back(std::string("lock ") + (wait ? "wait " : "try ") +
+                     (exclusive ? "exclusive" : "shared"));
+      return true;
+    }
+    void Release(bool) override { log->push_back("unlock"); }
+    Notes* log = nullptr;
+  } lock;
+  lock.log = &notes;
+  struct Listener : NEventTarget {
+    void OnPaint(NControlEventData& data) {
+      log->push_back("event");
+      source = data.control;
+    }
+    Notes* log = nullptr;
+    NControl* source = nullptr;
+  } listener;
+  listener.log = &notes;
+  editor.OnPaint.Connect(listener, &Listener::OnPaint);
+  editor.GraphPaintLock = &lock;
+  auto layer = MakeLayer("layer");
+  editor.AddLayer(*layer, false);
+  editor.HoverText = NString("stale");
+  RecordingDrawer drawer;
+  editor.Paint(drawer);
+  EXPECT_EQ(notes, (Notes{"event", "lock wait exclusive", "paint layer", "unlock"}));
+  EXPECT_EQ(listener.source, &editor);
+  EXPECT_TRUE(editor.HoverText.IsEmpty());
 }
 
 TEST_F(GraphEditorTest, AnEditorNarrowerThanItsMarginsPaintsNothing) {
