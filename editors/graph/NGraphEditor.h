@@ -226,6 +226,7 @@ private:
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
   Margins ComputeMargins();
+  void ShowZoomers();
   void PlaceZoomers();
   void PlaceHosts();
   void PaintLayers(NDrawer& drawer);
