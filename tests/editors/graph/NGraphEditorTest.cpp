@@ -4,10 +4,12 @@
 
 #include "GraphEditorFixture.h"
 #include "controls/NZoomer.h"
+#include "core/NLockable.h"
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphLayerHost.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "io/NXmlElement.h"
 
 namespace {
 
@@ -135,6 +137,39 @@ TEST_F(GraphEditorTest, PaintsFromTheLastLayerToTheFirstAndLateVisibleOnesAfterw
   EXPECT_TRUE(notes.empty());
 }
 
+TEST_F(GraphEditorTest, APaintFiresThePaintEventThenPaintsTheLayersUnderThePaintLock) {
+  NGraphEditor& editor = MakeEditor();
+  struct Lock : NLockable {
+    bool Acquire(bool wait, bool exclusive, bool) override {
+      log->push_back(std::string("lock ") + (wait ? "wait " : "try ") +
+                     (exclusive ? "exclusive" : "shared"));
+      return true;
+    }
+    void Release(bool) override { log->push_back("unlock"); }
+    Notes* log = nullptr;
+  } lock;
+  lock.log = &notes;
+  struct Listener : NEventTarget {
+    void OnPaint(NControlEventData& data) {
+      log->push_back("event");
+      source = data.control;
+    }
+    Notes* log = nullptr;
+    NControl* source = nullptr;
+  } listener;
+  listener.log = &notes;
+  editor.OnPaint.Connect(listener, &Listener::OnPaint);
+  editor.GraphPaintLock = &lock;
+  auto layer = MakeLayer("layer");
+  editor.AddLayer(*layer, false);
+  editor.HoverText = NString("stale");
+  RecordingDrawer drawer;
+  editor.Paint(drawer);
+  EXPECT_EQ(notes, (Notes{"event", "lock wait exclusive", "paint layer", "unlock"}));
+  EXPECT_EQ(listener.source, &editor);
+  EXPECT_TRUE(editor.HoverText.IsEmpty());
+}
+
 TEST_F(GraphEditorTest, AnEditorNarrowerThanItsMarginsPaintsNothing) {
   NGraphEditor& editor = MakeEditor({40, 100});
   auto layer = MakeLayer("layer");
@@ -191,6 +226,45 @@ TEST_F(GraphEditorTest, MouseAndCursorGoFirstToLastToLayersThatAreInteractiveAnd
   notes.clear();
   editor.OnMouse(event);
   EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(GraphEditorTest, WithoutALayersCursorAltAndCtrlShowTheZoomGesturesCursors) {
+  NGraphEditor& editor = MakeEditor();
+  auto layer = MakeLayer("layer"); // no opinion
+  editor.AddLayer(*layer, false);
+  ASSERT_TRUE(editor.Window->HasNativeWindow);
+  constexpr uint8_t alt = kModifierAlt, ctrl = kModifierControl, shift = kModifierShift;
+  constexpr uint8_t both = NGraphEditor::kXZoom | NGraphEditor::kYZoom;
+  struct Case {
+    uint8_t zooms, modifiers;
+    int32_t cursor; // -1: the control base's
+  };
+  const Case cases[] = {
+      {both, alt, 2},
+      {both, alt | ctrl, 9},
+      {both, alt | shift, -1},
+      {both, ctrl, -1},
+      {NGraphEditor::kXZoom, alt, -1},
+      {NGraphEditor::kXZoom, alt | ctrl, 9},
+      {NGraphEditor::kYZoom, alt | ctrl, 9},
+      {NGraphEditor::kYZoom, alt, -1},
+      {0, alt | ctrl, -1},
+  };
+  const NPoint inside{editor.PlotRect.Left + 5, editor.PlotRect.Top + 5};
+  NCursor* custom = nullptr;
+  const uint8_t flags = editor.Flags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.zooms) << " " << int(c.modifiers));
+    editor.Flags = static_cast<uint8_t>((flags & ~both) | c.zooms);
+    system->modifiers = c.modifiers;
+    const int32_t base = editor.NControl::GetCursorShape(inside, custom);
+    EXPECT_EQ(editor.GetCursorShape(inside, custom), c.cursor == -1 ? base : c.cursor);
+  }
+  // Beside the plot the axis cursors, whatever the keys.
+  system->modifiers = 0;
+  editor.Flags = flags;
+  EXPECT_EQ(editor.GetCursorShape({editor.PlotRect.Left - 1, inside.Y}, custom), 11);
+  EXPECT_EQ(editor.GetCursorShape({inside.X, editor.PlotRect.Bottom + 1}, custom), 12);
 }
 
 TEST_F(GraphEditorTest, ALayerThatLeavesWhileHandlingTheMouseEndsNothingElse) {
@@ -272,6 +346,47 @@ TEST_F(GraphEditorTest, ResetRunsTheResetEventThenEveryLayer) {
   editor.ResetState();
   EXPECT_EQ(notes, (Notes{"event", "reset a", "reset b"}));
   EXPECT_EQ(listener.source, &editor);
+}
+
+TEST_F(GraphEditorTest, HelpListsTheZoomGesturesAndEveryVisibleLayerUnderItsName) {
+  NGraphEditor& editor = MakeEditor();
+  struct Helpful : NotingLayer {
+    Helpful(Notes& log, const char* name, const char* shown)
+        : NotingLayer(log, name), shown(shown) {}
+    void GetHelp(NXmlElement& element) override {
+      if (*shown) element.SetAttribute("controlname", NVariant(NString::FromAnsi(shown)));
+      element.SetAttribute("control", NVariant(NString("Drag it.")));
+      element.AddSubItem(NString("controlitem")).GetValue() = NVariant(NString("Ctrl: fine."));
+    }
+    const char* shown;
+  };
+  Helpful marker(notes, "marker", "Marker"), hidden(notes, "hidden", "Hidden"),
+      nameless(notes, "nameless", "");
+  hidden.flags &= ~NGraphLayer::kVisible;
+  for (NGraphLayer* layer : {static_cast<NGraphLayer*>(&marker), static_cast<NGraphLayer*>(&hidden),
+                             static_cast<NGraphLayer*>(&nameless)})
+    editor.AddLayer(*layer, false);
+  editor.Help = NString("Own.");
+
+  NXmlElement help;
+  editor.ExportHelp(help);
+  EXPECT_EQ(Text(help.GetAttributeText("controlname", NString())), "Graph editor");
+  EXPECT_EQ(Text(help.GetAttributeText("control", NString())),
+            "Graph editor will show and edit one or more graphs.");
+  EXPECT_EQ(help.CountSubItems(NString("controlitem")), 4);
+  EXPECT_EQ(Text(help.GetAttributeText("info", NString())),
+            "Own.<header1>Marker</header1>Drag it.<li>Ctrl: fine.</li>");
+
+  // One zoomer: only the zoomers' line; none: no line.
+  editor.Flags &= ~NGraphEditor::kYZoom;
+  editor.ZoomerY->SetVisible(false);
+  NXmlElement one;
+  editor.ExportHelp(one);
+  EXPECT_EQ(one.CountSubItems(NString("controlitem")), 1);
+  editor.SetPlain();
+  NXmlElement plain;
+  editor.ExportHelp(plain);
+  EXPECT_EQ(plain.CountSubItems(NString("controlitem")), 0);
 }
 
 // -- Child controls of layers ---------------------------------------------------------
