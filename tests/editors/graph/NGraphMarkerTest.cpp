@@ -299,7 +299,13 @@ TEST_F(GraphMarkerTest, ASpanPressCollapsesItAndTheDragMovesItsEnd) {
   editor.AddLayer(span, false);
   const auto pixel = [&](double v) { return static_cast<int32_t>(std::lrint(span.ToPixelX(v))); };
 
-  EXPECT_EQ(Mouse(span, editor, Event::kLeftDown, pixel(3), 50), 0) << "not enabled";
+  // Not enabled, the span lets the press through to the layer under it.
+  auto under = MakeLayer("under");
+  editor.AddLayer(*under, false);
+  NInputEvent press = EventAt(editor, Event::kLeftDown, pixel(3), 50);
+  editor.OnMouse(press);
+  EXPECT_EQ(notes, (std::vector<std::string>{"mouse under"}));
+  EXPECT_EQ(changes.count, 0);
   span.enabled = true;
   span.endWritten = false;
   ASSERT_EQ(Mouse(span, editor, Event::kLeftDown, pixel(3), 50), 1);
