@@ -87,13 +87,6 @@ bool NCheckBox::WriteState(int32_t state) {
   return true;
 }
 
-void NCheckBox::RunOnChange() {
-  NControlEventData data;
-  data.source = this;
-  data.control = this;
-  OnChange.ExecuteImmediately(data);
-}
-
 void NCheckBox::SetCheckBinding(const NBoolBinding& binding) {
   if (!Check.Bind(binding)) return;
   const uint8_t clamped = Clamped(Check.Get());
@@ -119,13 +112,13 @@ void NCheckBox::Toggle() {
   const int32_t state = GetCheckState();
   const int32_t next = (BoxFlags & kThreeState) ? (state + 1) % 3 : (state == kOff ? kOn : kOff);
   WriteState(next);
-  RunOnChange();
+  ExecuteOnChange();
 }
 
 bool NCheckBox::ApplyDefault() {
   if (DefaultState == GetCheckState()) return false;
   WriteState(DefaultState);
-  RunOnChange();
+  ExecuteOnChange();
   Invalidate();
   return true;
 }

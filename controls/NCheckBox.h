@@ -93,6 +93,5 @@ private:
   // Writes state (assigned); a change repaints and updates a radio group.
   // True when the state changed.
   bool WriteState(int32_t state);
-  void RunOnChange();
   bool ApplyDefault();
 };

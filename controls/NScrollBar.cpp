@@ -150,12 +150,6 @@ bool NScrollBar::MoveLines(int32_t lines, bool notify) {
   return MoveTo(ToInt32(int64_t{Position} + int64_t{lines} * GetLineSize()), notify);
 }
 
-void NScrollBar::ExecuteOnChange() {
-  NControlEventData data;
-  data.control = this;
-  OnChange.ExecuteImmediately(data);
-}
-
 // -- Thumb and zones ------------------------------------------------------------
 
 int32_t NScrollBar::GetAxisLength() const {

@@ -103,7 +103,6 @@ private:
   void ApplyRange(int32_t minimum, int32_t maximum, int32_t position, int32_t pageSize);
   // Moves to the clamped position; repaints and notifies when it changed.
   bool MoveTo(int32_t position, bool notify);
-  void ExecuteOnChange();
   // The offset along the axis of point (control coordinates), clamped to
   // the bar.
   int32_t AxisOffset(NPoint point) const;

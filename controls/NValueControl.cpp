@@ -194,12 +194,6 @@ void NValueControl::Actualise() {
   UpdateText();
 }
 
-void NValueControl::ExecuteOnChange() {
-  NControlEventData data;
-  data.control = this;
-  OnChange.ExecuteImmediately(data);
-}
-
 void NValueControl::Realign() {
   NStaticText::Realign();
   Actualise();

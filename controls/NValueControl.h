@@ -79,8 +79,6 @@ public:
   void UpdateText();
   // Invalidate, then UpdateText.
   void Actualise();
-  // Runs OnChange at once with the control as source.
-  void ExecuteOnChange();
 
   // -- Value operations ---------------------------------------------------------
   // Each acts on the upper value when upper is true and there is one, and

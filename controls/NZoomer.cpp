@@ -164,12 +164,6 @@ void NZoomer::UpdateButtons() {
   if (DefaultButton) DefaultButton->Enable(widens);
 }
 
-void NZoomer::ExecuteOnChange() {
-  NControlEventData data;
-  data.control = this;
-  OnChange.ExecuteImmediately(data);
-}
-
 // -- Zoom -----------------------------------------------------------------------
 
 void NZoomer::FireRequest(bool in) {

@@ -112,7 +112,6 @@ private:
   void ZoomAboutCentre(bool in, bool notify, bool force);
   void ZoomAbout(double x, bool in, bool notify, bool force);
   void FireRequest(bool in);
-  void ExecuteOnChange();
   void UpdateButtons();
 
   int32_t mOrientation = 0;

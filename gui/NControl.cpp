@@ -1,6 +1,7 @@
 #include "gui/NControl.h"
 
 #include "core/NArraySort.h"
+#include "core/NEntryGuard.h"
 #include "core/NException.h"
 #include "gui/NCaptionSource.h"
 #include "gui/NControlLayer.h"
@@ -76,6 +77,18 @@ void NControl::InitDefaults() {
 bool& NControl::CancelOnDeactivateDefault() {
   static bool value = false;
   return value;
+}
+
+void NControl::ExecuteOnChange() {
+  NGuardedCall(
+      "ExecuteOnChange",
+      [this] {
+        NControlEventData data;
+        data.source = this;
+        data.control = this;
+        OnChange.ExecuteImmediately(data);
+      },
+      [](NException&) {});
 }
 
 NControl::~NControl() {

@@ -289,6 +289,14 @@ public:
   void AddLayer(NControlLayer* layer);
   void DeleteLayouts();
 
+  // -- Change notification --------------------------------------------------
+
+  // Runs OnChange at once, on the calling thread, with the control as
+  // source: every listener in connection order, each in its own guard, and
+  // nothing escapes to the caller. Controls call it after changing their
+  // bound data. Takes no lock of its own.
+  void ExecuteOnChange();
+
   // -- Sizing and placement -------------------------------------------------
 
   void ArrangeClientArea();

@@ -246,6 +246,15 @@ NCaptionHandle MakeTextIconCaption(const char* text, int32_t icon, int32_t posit
   return handle;
 }
 
+NCaptionHandle MakeMaskCaption(const char* text, const NBitmapBase& mask, int32_t colorIndex,
+                               int32_t position) {
+  NCaptionHandle handle(NString::FromAnsi(text), 8);
+  NCaption& caption = handle.Edit();
+  caption.SetAlphaMask(&mask, colorIndex);
+  caption.ImagePosition = position;
+  return handle;
+}
+
 NCaptionHandle MakeCaptionFromString(const NFormat& format, uint8_t layoutFlags) {
   return NCaptionHandle(format.GetText(), layoutFlags);
 }

@@ -228,6 +228,10 @@ private:
 
 // A caption showing text with a style icon at position.
 NCaptionHandle MakeTextIconCaption(const char* text, int32_t icon, int32_t position);
+// A caption showing text with mask (borrowed: it must outlive the caption)
+// in the style colour of colorIndex, the mask at position (ImagePosition).
+NCaptionHandle MakeMaskCaption(const char* text, const NBitmapBase& mask, int32_t colorIndex,
+                               int32_t position);
 
 // -- Captions of formatted messages ------------------------------------------
 

@@ -64,6 +64,15 @@ public:
   // radius (held to half the rectangle), written inside the clip rectangle
   // (graphics/bitmap/NAlphaMaskRound.cpp).
   void FillRoundRectangle(const NRect& rect, int32_t radius, uint8_t value);
+  // Adds an anti-aliased line of the intensity (0 to 255) from first to
+  // second, in pixels: coverage samples one pixel apart, each spread over
+  // the four pixels around it, saturating at 255. Written only inside the
+  // clip rectangle and the mask (graphics/bitmap/NAlphaMaskStrokes.cpp).
+  void DrawLine(NPointD first, NPointD second, uint8_t intensity);
+  // Adds a disc of the radius around centre at the intensity, its rim
+  // anti-aliased, saturating at 255; inside the clip rectangle and the mask
+  // only. A negative radius draws nothing.
+  void FillCircle(NPoint centre, int32_t radius, uint8_t intensity);
   // target becomes this mask turned by 90 degrees, Height x Width with its
   // clip the whole mask: left is counter-clockwise (what ran left to right
   // runs bottom to top), right clockwise.
