@@ -181,6 +181,7 @@ TEST(MeterAudioThread, FeederAgainstGuiRefreshes) {
     if (round % 7 == 0) {
       rig.graph.mode = (round / 7) % 2 == 0;
       rig.graph.timeGraphStatic = (round / 14) % 2 == 0;
+      rig.graph.processHiddenGraphs = false; // graph mode then re-phases the rings
       rig.graph.UpdateViews();
     }
     if (round % 11 == 0) {
