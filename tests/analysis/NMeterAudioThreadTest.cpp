@@ -171,10 +171,9 @@ TEST(MeterAudioThread, FeederAgainstGuiRefreshes) {
       s->SetHistoryLength(length); // busy: the next round tries again
       for (int32_t which = 0; which < 2; ++which) {
         s->GetHistory(which, floats, position);
-        ASSERT_GE(position, 0);
-        ASSERT_LE(position, std::max(floats.Count(), 1));
+        EXPECT_TRUE(position == 0 || (position > 0 && position < floats.Count()));
         for (int32_t i = 0; i < floats.Count(); ++i)
-          ASSERT_TRUE(std::isfinite(floats[i]));
+          EXPECT_TRUE(std::isfinite(floats[i]));
       }
     }
     rig.graph.RefreshViews();

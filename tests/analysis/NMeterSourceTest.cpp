@@ -280,6 +280,10 @@ TEST(MeterSource, WritePositionTable) {
     EXPECT_EQ(s.Ring(), row.ring);
     EXPECT_EQ(s.source->GetCombined().GetHistoryLength(), row.length);
     EXPECT_EQ(s.source->GetCombined().GetWritePosition(), row.position < 0 ? 2 : row.position);
+    NAlignedFloatArray floats;
+    int32_t copied = -1;
+    s.source->CopyHistory(floats, copied); // inside the copy, 0 without points
+    EXPECT_EQ(copied, row.length == 0 ? 0 : row.position < 0 ? 2 : row.position);
   }
 
   HostedSource<NMeterSourceMulti> gathering(1, 10);
