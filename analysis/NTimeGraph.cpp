@@ -95,7 +95,7 @@ void NTimeGraph::SetSampleRate(double sampleRate) {
       mGraphs[i]->SetChannelCount(mChannelCount, sampleRate);
   }
   SetupPeriodDetector();
-  if (mPanel) mPanel->Repaint();
+  RequestRefresh(); // the GUI timer repaints
 }
 
 int32_t NTimeGraph::ComputeSamplesPerPoint() const {
@@ -122,7 +122,7 @@ void NTimeGraph::Reset() {
     for (int32_t i = 0; i < mMeters.Count(); ++i)
       mMeters[i]->Reset();
   }
-  if (mPanel) mPanel->Repaint();
+  RequestRefresh(); // the GUI timer repaints
 }
 
 void NTimeGraph::ApplySettings() {
@@ -159,10 +159,8 @@ void NTimeGraph::UpdateViews() {
     for (int32_t i = 0; i < mSources.Count(); ++i)
       mSources[i]->SetWritePosition(position);
   }
-  if (mPanel) {
-    mPanel->LayoutMeterPanel();
-    mPanel->Repaint();
-  }
+  if (mPanel) mPanel->LayoutMeterPanel();
+  RequestRefresh();
 }
 
 bool NTimeGraph::IsMeasuring() const noexcept {
@@ -204,7 +202,7 @@ void NTimeGraph::Process() noexcept {
     for (int32_t i = 0; i < mMeters.Count(); ++i)
       mMeters[i]->UpdateDisplay();
   }
-  mRefreshPending.store(true, std::memory_order_release);
+  RequestRefresh();
 }
 
 void NTimeGraph::RefreshViews() {

@@ -96,9 +96,12 @@ public:
   void UpdateViews();
   // Once per processed block, after the owner fed its sources. Audio thread.
   void Process() noexcept;
-  // After processed blocks: meters show their numbers, the refresh views
-  // repaint, and whether the graph view is on screen is taken. GUI timer.
+  // After processed blocks or changes: meters and graphs show what was
+  // published, the refresh views repaint, and whether the graph view is on
+  // screen is taken. GUI timer.
   void RefreshViews();
+  // The next RefreshViews repaints. Any thread.
+  void RequestRefresh() noexcept { mRefreshPending.store(true, std::memory_order_release); }
 
   // Activity, read by the owners before they feed. Audio thread.
   bool IsMeasuring() const noexcept;
