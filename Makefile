@@ -152,7 +152,8 @@ FUZZ_TARGETS = \
   tree_state_fuzz:treestate \
   dirsettings_fuzz:dirsettings \
   favourites_fuzz:favourites \
-  file_window_state_fuzz:filewindow
+  file_window_state_fuzz:filewindow \
+  time_graph_settings_fuzz:timegraph
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
