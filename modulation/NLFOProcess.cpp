@@ -229,8 +229,8 @@ void NAudioPlugin::NLFO::ProcessUpdate() {
       "NAudioPlugin::NLFO::ProcessUpdate",
       [&] {
         if (HasAudioInput()) {
-          follower.graph.Process(0);
-          envelope.graph.Process(0);
+          follower.graph.Process();
+          envelope.graph.Process();
         }
         NEventData record;
         record.source = &shape;
