@@ -3,7 +3,9 @@
 #include "editors/meters/NMeterDisplays.h"
 
 #include "editor/NEditorDisplayCreators.h"
+#include "editors/meters/NGainReductionMeters.h"
 #include "editors/meters/NMeterControl.h"
+#include "modules/frame/NMeters.h"
 #include "multiparams/NMultiParameter.h"
 
 namespace {
@@ -46,4 +48,5 @@ void InstallMeterDisplays() {
                                      const NMeterRequest& request) {
     return CreateParameterMeter(editor, multi, request);
   };
+  SetMetersCreator(&CreateGainReductionMeters);
 }
