@@ -103,5 +103,7 @@ int32_t NMeterChannel::CopyHistory(NAlignedFloatArray& floats) const {
   floats.SetCount(length);
   for (int32_t i = 0; i < length; ++i)
     floats[i] = PointAt(i);
-  return GetWritePosition();
+  // An emptied ring may keep a position beyond its points.
+  const int32_t position = GetWritePosition();
+  return position >= 0 && position < length ? position : 0;
 }

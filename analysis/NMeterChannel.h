@@ -59,7 +59,7 @@ public:
   // old buffer, to be freed after the lock. GUI thread, under the lock.
   void SwapRing(NAlignedArray<float>& ring, int32_t writePosition) noexcept;
   // floats takes the ring's length and its points; returns the write
-  // position. Needs no lock. GUI thread.
+  // position inside them (0 without points). Needs no lock. GUI thread.
   int32_t CopyHistory(NAlignedFloatArray& floats) const;
 
   double level = 0;             // squared magnitude

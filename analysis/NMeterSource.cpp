@@ -379,6 +379,13 @@ namespace {
 constexpr double kDecibelsPerNeper = 8.685889638065037; // 20 / ln 10
 constexpr double kLog10PerNeper = 0.43429448190325187;  // 1 / ln 10
 
+// The reduction factor of a gain: gains within 1e-5 of 1 are no reduction,
+// and at most 100 dB of it.
+double ReductionOf(double gain) {
+  gain = gain > 0.99999 ? 1.0 : gain;
+  return 1.0 / std::max(std::min(gain, 1.0), 1e-5);
+}
+
 // A reduction factor back as a gain.
 double GainOf(double reduction) {
   return 1.0 / std::clamp(reduction, 1.0, 1e10);
@@ -430,7 +437,7 @@ double NGainReductionSource::GetChannelMaximum(int32_t channel) const noexcept {
 
 void NGainReductionSource::SetCombined(double value, int32_t count) noexcept {
   (void)count;
-  const double reduction = 1.0 / std::max(std::min(value, 1.0), 1e-5);
+  const double reduction = ReductionOf(value);
   mCombined.level = reduction * reduction;
   mCombined.maximum = std::max(mCombined.maximum, reduction);
 }
@@ -446,10 +453,7 @@ float NGainReductionSource::ChannelBlockValue(int32_t channel, const float* samp
 
 void NGainReductionSource::UpdateChannel(int32_t channel, double value, int32_t count) noexcept {
   if (!HasRecord(channel)) return;
-  // Gains within 1e-5 of 1 are no reduction; at most 100 dB of it.
-  double gain = value > 0.99999 ? 1.0 : value;
-  gain = std::max(std::min(gain, 1.0), 1e-5);
-  const double reduction = 1.0 / gain;
+  const double reduction = ReductionOf(value);
   // The level shows at most 40 dB, the peak and maximum all of it.
   Channel(channel).Accumulate(std::min(reduction, 100.0), reduction, count);
 }

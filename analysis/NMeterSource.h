@@ -133,9 +133,8 @@ private:
   // ProcessBlock under the host's own lock when the owner has none.
   void FeedUnderOwnLock(const float* const* channels, int32_t count, int32_t channelCount) noexcept;
 
-  int32_t mBlockCapacity = 0;   // floats per channel of the copy buffers
-  int32_t mSamplesPerPoint = 1; // S; the gathering buffers hold S per channel
-  int32_t mGatherCapacity = 0;
+  int32_t mBlockCapacity = 0;          // floats per channel of the copy buffers
+  int32_t mSamplesPerPoint = 1;        // S; the gathering buffers hold S per channel
   int32_t mFillPosition = 0;           // samples gathered toward the next point
   NArray<const float*> mBlockPointers; // per channel, into the copy buffers
   NAlignedArray<float> mCopyBuffers;   // channels × block capacity

@@ -121,6 +121,9 @@ public:
   const NString& GetName() const { return mName; }
   int32_t GetChannelCount() const { return mChannelCount; }
   int32_t GetFirstChannel() const { return mFirstChannel; }
+  // The first channel shown when the owner has more than the maximum;
+  // bounded by the next Setup.
+  void SetFirstChannel(int32_t channel) { mFirstChannel = channel; }
   double GetSampleRate() const { return mSampleRate; }
   int32_t GetSamplesPerPoint() const noexcept {
     return mSamplesPerPoint.load(std::memory_order_relaxed);

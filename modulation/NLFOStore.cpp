@@ -46,6 +46,14 @@ void StoreCustomShape(const NStoreContext& advanced, const char* name, int32_t l
   shape.Store(advanced.ForElement(element), true);
 }
 
+// A time graph's settings in the sub-element "Meters2", removed again while
+// it stays empty.
+void StoreGraph(NTimeGraph& graph, const NStoreContext& c) {
+  NXmlElement& meters = c.element->GetOrAddSubItem(NString("Meters2"));
+  graph.Store(c.ForElement(meters));
+  meters.DeleteIfEmpty();
+}
+
 } // namespace
 
 void NAudioPlugin::NLFO::StoreSettings(const NStoreContext& context) {
@@ -119,6 +127,7 @@ void NAudioPlugin::NLFO::StoreFollower(const NStoreContext& context) {
   Double(c, "LevelMin", f.LevelMin, -50);
   Double(c, "LevelMax", f.LevelMax, 0);
   Double(c, "Threshold", f.Threshold, 0.025);
+  StoreGraph(f.graph, c);
   Double(c, "BandPassMin", f.BandpassMin);
   Double(c, "BandPassMax", f.BandpassMax);
   Double(c, "BandPassQ", f.BandpassQ, kDefaultQ);
@@ -227,6 +236,7 @@ void NAudioPlugin::NLFO::StoreEnvelope(const NStoreContext& context) {
   audio.StoreBool(NXmlKey("Project"), e.Project, true);
   Double(audio, "PhaseShift", e.Phase, 0.75);
   Double(audio, "IntervalSize", e.IntervalSize, 0.5);
+  StoreGraph(e.graph, audio);
   if (!context.IsWriting()) {
     e.MIDINoteMin = std::clamp(e.MIDINoteMin, 0, 127);
     e.MIDINoteMax = std::clamp(e.MIDINoteMax, 0, 127);

@@ -194,6 +194,34 @@ TEST(LFOSettings, FeedbackChannelWithTheOffer) {
       Text(*Write(plain.Mod(0))->FindSubItem(NString("Envelope")), "FeedbackChannel").IsEmpty());
 }
 
+// The follower's and the envelope's time-graph settings ("Meters2") come
+// back as stored; a graph that stores nothing leaves no element.
+TEST(LFOSettings, TimeGraphSettingsKept) {
+  for (const int32_t mode : {kLFOEnvelope, kLFOMIDIEnvelope}) {
+    SCOPED_TRACE(mode);
+    const char* parent = mode == kLFOEnvelope ? "Envelope" : "AudioEnvelope";
+    LFOPlugin plugin(1);
+    NLFO& m = plugin.Mod(0);
+    m.Mode = mode;
+    EXPECT_EQ(Write(m)->FindSubItem(NString::FromAnsi(parent))->FindSubItem(NString("Meters2")),
+              nullptr);
+    NXmlElement element(NString("LFO"));
+    element.SetAttribute(
+        NXmlKey("Mode"),
+        NVariant(NString::FromAnsi(mode == kLFOEnvelope ? "Envelope" : "MIDI Envelope")));
+    NXmlElement& meters =
+        element.AddSubItem(NString::FromAnsi(parent)).AddSubItem(NString("Meters2"));
+    meters.SetAttribute(NXmlKey("SecondsPerPixel"), NVariant(0.01));
+    meters.AddSubItem(NString("LevelT")).SetAttribute(NXmlKey("Visible"), NVariant(false));
+    Read(m, element);
+    const auto stored = Write(m);
+    const NXmlElement* written =
+        stored->FindSubItem(NString::FromAnsi(parent))->FindSubItem(NString("Meters2"));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->SaveToText(), meters.SaveToText());
+  }
+}
+
 // A drawn attack or release shape is kept under "Advanced" while its law
 // reads it, and comes back with the settings.
 TEST(LFOSettings, CustomDetectorShapes) {
