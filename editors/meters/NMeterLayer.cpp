@@ -14,12 +14,6 @@ bool NMeterGraph::UpdateHistory(int32_t points) {
   return source ? source->SetHistoryLength(points) : false;
 }
 
-NMeterLayer::NMeterLayer(const NString& viewName) : NMeterGraph(viewName) {}
-
-NMeterLayer::~NMeterLayer() {
-  curve.Detach();
-}
-
 uint32_t NMeterLayer::AdaptColor(uint32_t colour, uint32_t reference) {
   NColor c(colour);
   const NColor r(reference);

@@ -35,8 +35,7 @@ public:
 
 class NMeterLayer : public NMeterGraph {
 public:
-  explicit NMeterLayer(const NString& viewName);
-  ~NMeterLayer() override;
+  explicit NMeterLayer(const NString& viewName) : NMeterGraph(viewName) {}
 
   // Hidden while the host is disabled; else the look handed to the curve.
   void UpdateLayout() override;

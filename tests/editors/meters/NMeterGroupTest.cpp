@@ -9,13 +9,17 @@
 
 #include "AllocationCounter.h"
 #include "analysis/NMeterSource.h"
+#include "controls/NMenuItem.h"
 #include "core/NSRWLock.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "editors/meters/MeterFixture.h"
 #include "editors/meters/NGainReductionMeters.h"
 #include "editors/meters/NMeterDisplays.h"
 #include "editors/meters/NMeterLayer.h"
+#include "modules/FakeModularParent.h"
 #include "modules/frame/NMeters.h"
+#include "modules/frame/NModulePlugin.h"
+#include "modules/limiter/NDynamicsPlugin.h"
 
 namespace {
 
@@ -96,6 +100,24 @@ TEST_F(NMeterGroupTest, RegisteredPartsTakeTheSettersAndTheHostOwnsThem) {
   group.Detach();
   EXPECT_EQ(group.meter, nullptr);
   EXPECT_EQ(host.GetMeterCount(), 1); // still the host's
+}
+
+TEST_F(NMeterGroupTest, ARightClickOnTheMeterOpensItsMenuWhoseChoiceReachesTheMeter) {
+  group.Create(NString("Reduction"), NString("Curve"));
+  group.Register(host);
+  host.SetPanel(panel.get());
+  NMeterControl& bar = *group.meter->channelControls[0];
+  NControlEventData click;
+  click.control = &bar;
+  bar.OnRightClick.ExecuteImmediately(click);
+  ASSERT_NE(group.Menu, nullptr);
+  EXPECT_EQ(group.OwnerControl, &bar);
+  ASSERT_NE(group.Menu->GetMenuItem(0), nullptr);
+  EXPECT_EQ(group.Menu->GetMenuItem(0)->Value, NMeterView::kMaximumCommand);
+  group.OnContextMenuChoice(*group.Menu, NMeterView::kMaximumCommand, &bar);
+  EXPECT_TRUE(group.meter->displayMaximum);
+  group.OnContextMenuChoice(*group.Menu, -1, &bar); // closed without a choice
+  EXPECT_TRUE(group.meter->displayMaximum);
 }
 
 TEST_F(NMeterGroupTest, ConstantsGoInPiecesAndBlocksAtMostTheHostsChannels) {
@@ -198,6 +220,37 @@ TEST_F(NMeterGroupTest, AFeederRunsBesideTheTimersRefreshes) {
   meters.Process();
   EXPECT_DOUBLE_EQ(meters.group.meter->levelBars[0].fromStorage, 0.5);
   meters.host.SetPanel(nullptr);
+}
+
+// The limiter with its fine curve, under a modular parent.
+struct Limiter {
+  Limiter() { parent.Adopt(module, 2, 48000); }
+  FakeModularParent parent{6, NModulePlugin::kFineCurve};
+  NDynamicsPlugin module{NPluginDescription{}};
+};
+
+TEST_F(NMeterGroupTest, ALimiterModuleShowsItsGainReductionThroughTheInstalledCreator) {
+  InstallMeterDisplays();
+  Limiter l;
+  SetMetersCreator(nullptr);
+  EditorDisplayCreators().meter = nullptr;
+  auto* meters = dynamic_cast<NGainReductionMeters*>(l.module.GetMeters());
+  ASSERT_NE(meters, nullptr);
+  EXPECT_EQ(meters->GetGraphChannelCount(), 2);
+  meters->host.SetPanel(panel.get());
+  SetValue(l.module.limitThreshold, 0.5);
+  RequestPluginReset(l.module);
+  ModuleBlock in = SineBlock(2, 1024, 48000, 500), out(2, 1024);
+  for (float& x : in[0])
+    x *= 4;
+  for (int32_t block = 0; block < 8; ++block)
+    l.module.ProcessBlock(in.Channels(), out.Channels(), in.samples, nullptr);
+  meters->Process();
+  NMeter& meter = *meters->group.meter;
+  // The left channel is reduced: its bar hangs from the top down below 1.
+  EXPECT_LT(meter.levelBars[0].fromStorage, 1.0);
+  EXPECT_DOUBLE_EQ(meter.levelBars[0].toStorage, 1.01);
+  meters->host.SetPanel(nullptr);
 }
 
 } // namespace
