@@ -118,6 +118,9 @@ TEST_F(NMeterGroupTest, ARightClickOnTheMeterOpensItsMenuWhoseChoiceReachesTheMe
   EXPECT_TRUE(group.meter->displayMaximum);
   group.OnContextMenuChoice(*group.Menu, -1, &bar); // closed without a choice
   EXPECT_TRUE(group.meter->displayMaximum);
+  // The menu is a window of the GUI module, which the fixture ends first.
+  delete group.Menu;
+  group.Menu = nullptr;
 }
 
 TEST_F(NMeterGroupTest, ConstantsGoInPiecesAndBlocksAtMostTheHostsChannels) {
