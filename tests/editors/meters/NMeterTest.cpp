@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestText.h"
 #include "analysis/NGraphSources.h"
 #include "analysis/NMeterSource.h"
@@ -93,6 +95,19 @@ TEST_F(NMeterTest, TheTimerShowsWhatTheAudioThreadPublished) {
   Feed(*meter.source, 0.25f, 256, 2);
   host.RefreshViews();
   EXPECT_EQ(Text(Caption(meter.valueText)), "-12.0 dB");
+}
+
+TEST_F(NMeterTest, ChannelTextsShowEachChannelsPeakWithoutAUnitByDefault) {
+  host.displayFlags = NTimeGraph::kMeterValueText | NTimeGraph::kChannelValueTexts;
+  auto& meter = Make<NMeter, NLevelGraphSource>("Level");
+  std::vector<float> loud(256, 0.5f), quiet(256, 0.1f);
+  const float* channels[2] = {loud.data(), quiet.data()};
+  meter.source->ProcessBlock(channels, 256, 2);
+  host.Process();
+  host.RefreshViews();
+  EXPECT_EQ(Text(Caption(meter.channelControls[0]->Label)), "-6.02");
+  EXPECT_EQ(Text(Caption(meter.channelControls[1]->Label)), "-20.0");
+  EXPECT_DOUBLE_EQ(meter.levelBars[1].toStorage, 0.1f);
 }
 
 TEST_F(NMeterTest, TheMaximumEntryCarriesTheCheckMarkOfItsState) {
