@@ -110,7 +110,7 @@ TEST(SpectrumCurveLayer, RenderSlots) {
   std::vector<float> out(kDisplayPoints);
   layer.Render(out.data());
   double amount = 0.75;
-  layer.deharmonize = &amount;
+  layer.processor.deharmonize = &amount;
   layer.Render(out.data());
   ASSERT_EQ(renderer.calls.size(), 2u);
   EXPECT_EQ(renderer.calls[0].graph, &graph);
@@ -153,9 +153,9 @@ TEST(SpectrumCurveLayer, NormalizesByPeakOrMaximum) {
     SCOPED_TRACE(c.name);
     NSpectrumCurveLayer layer;
     bool above = c.normalizeAbove0 == 1, peakMax = c.usePeakMax == 1;
-    if (c.normalizeAbove0 >= 0) layer.normalizeAbove0 = &above;
-    if (c.usePeakMax >= 0) layer.usePeakMax = &peakMax;
-    if (c.peakBound) layer.peakLevel = &c.peak;
+    if (c.normalizeAbove0 >= 0) layer.processor.normalizeAbove0 = &above;
+    if (c.usePeakMax >= 0) layer.processor.usePeakMax = &peakMax;
+    if (c.peakBound) layer.processor.commonMaximum = &c.peak;
     layer.GetCurve().fill(1.0f);
     layer.GetCurve()[0] = 4.0f;
     layer.NormalizeCurve(c.isNew);
@@ -331,7 +331,7 @@ TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
 
   drawer.texts.clear();
   int32_t viewType = 1;
-  layer.viewType = &viewType;
+  layer.processor.viewType = &viewType;
   Paint(drawer);
   EXPECT_TRUE(drawer.texts.empty());
   EXPECT_FALSE(drawer.calls.empty());
