@@ -254,7 +254,8 @@ void NSpectrumAnalyzer::ApplyDisplaySettings() {
   }
   mComparisonLayer.SetStyle(ComparisonStyle.color0, Alpha);
   if (mSonogram) mSonogram->alphaFactor = Alpha * SonogramAlpha;
-  mLevelScale = NAxisRange(false, ResolutiondB, 0, 10, NString::FromAnsi("dB"));
+  // "ResolutiondB" is kept as stored; the scale needs a floor below 0 dB.
+  mLevelScale = NAxisRange(false, std::min(ResolutiondB, -1), 0, 10, NString::FromAnsi("dB"));
 }
 
 void NSpectrumAnalyzer::ApplyDisplaySettings(NAnalyzerGraph& graph) {

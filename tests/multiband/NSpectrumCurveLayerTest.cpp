@@ -58,6 +58,19 @@ public:
   bool isNew = true;
 };
 
+// Renders a flat curve of level; its prefilter halves the upper half.
+class LevelRenderer : public NSpectrumRenderer {
+public:
+  void RenderSpectrum(NSpectrumGraph&, float* output, int32_t, double) override {
+    std::fill(output, output + kDisplayPoints, level);
+  }
+  void ApplyPrefilter(float* curve) override {
+    for (int32_t i = kDisplayPoints / 2; i < kDisplayPoints; ++i)
+      curve[i] *= 0.5f;
+  }
+  float level = 1;
+};
+
 } // namespace
 
 TEST(SpectrumGraph, UnitsByKindAndLevel) {
@@ -342,4 +355,40 @@ TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
   static_cast<NGraphLayer&>(layer).Paint(control, plain);
   EXPECT_EQ(plain.calls.size(), 1u);
   EXPECT_TRUE(layer.GetLabels().empty());
+}
+
+// The curve the common maximum comes from: rendered, prefiltered, decayed
+// when "Decay" is bound (the kept curve falls by its square root per update
+// and rises to each new one), then processed.
+TEST(SpectrumCurveLayer, ComputeCurveWithAndWithoutDecay) {
+  NSpectrumGraph graph;
+  LevelRenderer renderer;
+  NSpectrumCurveLayer layer;
+  layer.SetGraph(&graph);
+  layer.renderer = &renderer;
+  const double gain = 20 * std::log10(2.0);
+  layer.processor.gain = &gain;
+
+  renderer.level = 4;
+  EXPECT_FLOAT_EQ(layer.ComputeCurve(), 8.0f);
+  EXPECT_FLOAT_EQ(layer.GetCurve()[kDisplayPoints - 1], 4.0f);
+  renderer.level = 1;
+  EXPECT_FLOAT_EQ(layer.ComputeCurve(), 2.0f); // no decay: the new curve alone
+
+  const double decay = 0.25;
+  layer.decay = &decay;
+  const float expected[][2] = {
+      // the maximum and the upper half after each update, levels 4, 1, 1, 8
+      {8.0f, 4.0f}, // rises to the new curve at once
+      {4.0f, 2.0f}, // 4 x 0.5 over the new 1
+      {2.0f, 1.0f}, // 2 x 0.5 = 1 ties the new one
+      {16.0f, 8.0f},
+  };
+  const float levels[] = {4, 1, 1, 8};
+  for (int32_t k = 0; k < 4; ++k) {
+    renderer.level = levels[k];
+    EXPECT_FLOAT_EQ(layer.ComputeCurve(), expected[k][0]) << k;
+    EXPECT_FLOAT_EQ(layer.GetCurve()[kDisplayPoints - 1], expected[k][1]) << k;
+    EXPECT_FLOAT_EQ(layer.GetCurveMaximum(), expected[k][0]) << k;
+  }
 }
