@@ -148,6 +148,12 @@ Sonogram::View Sonogram::TakeView(NGraphControl& control, NDrawer& drawer) const
 
 void Sonogram::Paint(NGraphControl& control, NDrawer& drawer) {
   mDeharmonize.store(processor.GetDeharmonize(), std::memory_order_relaxed);
+  if (!mAnalyzer.SonogramEnabled) {
+    // Off: the feed stops rendering frames for it, and nothing shows.
+    mAcceptRows.store(0, std::memory_order_relaxed);
+    TakePending();
+    return;
+  }
   const NDrawRect area = control.GetRect();
   const int32_t height = std::max(area.bottom - area.top, 0);
   const int32_t moved = TakePending();
@@ -163,6 +169,7 @@ void Sonogram::Paint(NGraphControl& control, NDrawer& drawer) {
       CreateBitmap(control, (mWriteIndex - k + mRows) % mRows);
   }
   mRenderIndex = mWriteIndex;
+  mAcceptRows.store(mRows, std::memory_order_relaxed);
   BlitRows(control, drawer);
 }
 

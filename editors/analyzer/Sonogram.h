@@ -44,7 +44,9 @@ public:
   void Refresh() override;
 
   // Takes the pending rows, renders what is new (everything when the view,
-  // the colours or the size changed) and blits the picture.
+  // the colours or the size changed) and blits the picture; with
+  // "SonogramEnabled" off, only drops the pending rows and stops taking
+  // frames until the next paint with it on.
   void Paint(NGraphControl& control, NDrawer& drawer) override;
   // Renders ring row into its strip for control's area.
   void CreateBitmap(NGraphControl& control, int32_t row);

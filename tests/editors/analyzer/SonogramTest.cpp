@@ -110,6 +110,18 @@ TEST_F(SonogramTest, FramesWaitForAHeight) {
   EXPECT_EQ(sonogram->GetRowCount(), 50);
   Feed(Tone(8192, 1000));
   EXPECT_GT(sonogram->GetPendingCount(), 0);
+
+  analyzer.SonogramEnabled = false; // off: no frames taken, nothing drawn
+  BlitCounter drawer;
+  sonogram->Paint(control, drawer);
+  EXPECT_TRUE(drawer.blits.empty());
+  Feed(Tone(8192, 1000));
+  EXPECT_EQ(sonogram->GetPendingCount(), 0);
+  analyzer.SonogramEnabled = true;
+  sonogram->Paint(control, drawer);
+  EXPECT_FALSE(drawer.blits.empty());
+  Feed(Tone(8192, 1000));
+  EXPECT_GT(sonogram->GetPendingCount(), 0);
 }
 
 // 256 wait between two paints; the other 44 of 300 are dropped. The ring
