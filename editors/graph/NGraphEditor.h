@@ -1,0 +1,238 @@
+#pragma once
+// The control that shows and edits one or more graphs: everything drawn in
+// it is a graph layer (curves, envelopes, markers, analyzer traces, meters).
+// It owns the coordinate model its layers share: a full value range on each
+// axis, a zoomed view into them held as fractions (0 the range minimum, 1
+// its maximum) and driven by two zoomers, the value-to-text functions of
+// the axes and the hover text. It links its layers and never owns them: a
+// layer destroyed first leaves the list, an editor destroyed first leaves
+// its layers without an owner.
+//
+// Layers are painted from the last to the first (late ones in a second
+// pass, above the others) and offered the mouse and cursor queries from the
+// first to the last, so the first layer lies on top. It is also an analyzer
+// graph: an analyzer attaches its curve layers to it. GUI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/NEvent.h"
+#include "drawer/NGraphLayer.h"
+#include "gui/NControl.h"
+#include "params/NBinding.h"
+#include "plugin/NAnalyzerAttachment.h"
+
+class NGraphScale;
+class NLockable;
+class NPopupMenu;
+class NZoomer;
+
+class NGraphEditor;
+
+// Value-to-text of an axis: writes the text of value into output and
+// answers output.
+using NGraphTextFunction = NString& (*)(NString& output, const NGraphEditor& editor, double value);
+// The text of a point (x, y) of the graph.
+using NGraphPointTextFunction = NString& (*)(NString& output, const NGraphEditor& editor, double x,
+                                             double y);
+
+// The default axis text: the value as a percentage.
+NString& GraphTextPercent(NString& output, const NGraphEditor& editor, double value);
+// The value, in seconds, as a duration.
+NString& GraphTextTime(NString& output, const NGraphEditor& editor, double value);
+
+// The context-menu event's record: the editor and the menu being built.
+struct NGraphMenuEventData : NControlEventData {
+  NPopupMenu* menu = nullptr;
+};
+
+class NGraphEditor : public NControl, public NGraphControl, public NAnalyzerGraph {
+public:
+  // Flags bits.
+  enum : uint8_t {
+    kRectangleDrag = 0x01,
+    kScrollDrag = 0x02,
+    kXZoom = 0x04, // the X zoomer is shown and follows the view
+    kYZoom = 0x08,
+    kXLabels = 0x10,         // below the plot
+    kYLabels = 0x20,         // left of the plot
+    kSecondaryLabels = 0x40, // right of the plot
+    kYLabelsFollowView = 0x80,
+  };
+  // GridFlags bits.
+  enum : uint8_t {
+    kSecondaryFollowsView = 0x01,
+    kVerticalGrid = 0x02,
+    kHorizontalGrid = 0x04,
+    kFramedPlot = 0x08, // margins even without labels
+    kValueReadout = 0x40,
+    kVerticalCrosshair = 0x80,
+  };
+  // CrosshairFlags bits.
+  enum : uint8_t { kHorizontalCrosshair = 0x01 };
+
+  // Standard cursor numbers the editor answers.
+  static constexpr int32_t kCursorCross = 2;
+  static constexpr int32_t kCursorMove = 9;
+  static constexpr int32_t kCursorArrowUpDown = 11;
+  static constexpr int32_t kCursorArrowLeftRight = 12;
+
+  // Every field at its default, a corner layout with the X zoomer
+  // ("ZoomerX") below the plot and the Y zoomer ("ZoomerY") on its right,
+  // both over 0 .. 1 with all four buttons.
+  NGraphEditor(NControl* parent, const NString& name);
+  // Leaves every layer it owns without owner and child control; deletes no
+  // layer.
+  ~NGraphEditor() override;
+
+  // -- Layers -----------------------------------------------------------------
+
+  using NControl::AddLayer;
+  // Appends layer and becomes its owner. With takeRange, a sole layer's
+  // GetRange sets the full X and Y ranges. While the software drawer paints
+  // ("GPU.xml" "Enable" 0), a layer with kOwnControl gets its own child
+  // control. Then the layer's Update, and a repaint.
+  void AddLayer(NGraphLayer& layer, bool takeRange);
+  const std::vector<NGraphLayer*>& GetLayers() const { return mLayers; }
+  // Update of every layer, in list order.
+  void UpdateLayers();
+
+  // -- Text functions -----------------------------------------------------------
+
+  // Null restores GraphTextPercent.
+  void SetXTextFunction(NGraphTextFunction function);
+  void SetYTextFunction(NGraphTextFunction function);
+  void SetSecondaryTextFunction(NGraphTextFunction function);
+  // Null restores DefaultPointText.
+  void SetPointTextFunction(NGraphPointTextFunction function);
+  NString FormatX(double value) const;
+  NString FormatY(double value) const;
+  NString FormatSecondary(double value) const;
+  NString FormatPoint(double x, double y) const;
+  // The X text, a line feed, the Y text.
+  static NString& DefaultPointText(NString& output, const NGraphEditor& editor, double x, double y);
+
+  // -- Layout and view ------------------------------------------------------------
+
+  // The margins, the plot, frame and layer rectangles, the zoomers' pages,
+  // every layer's Update and the child controls' places.
+  void Layout();
+  // The view from the zoomers' pages (the Y zoomer runs top to bottom),
+  // then a relayout and every layer's Update.
+  void OnZoomerChanged(NControlEventData& data);
+  // No zoomers, no frame, no labels: the plot fills the control.
+  void SetPlain();
+  NGraphView GetViewFractions() const;
+
+  // -- NGraphControl ------------------------------------------------------------
+
+  // The plot rectangle, exclusive on the right and bottom.
+  NDrawRect GetRect() const override;
+  NRect GetGraphArea() const override { return PlotRect; }
+  NGraphView GetView() const override { return GetViewFractions(); }
+  // The visible parts of the full ranges.
+  NGraphValueRange GetHorizontalRange() const override;
+  NGraphValueRange GetVerticalRange() const override;
+  void RepaintLayer(NGraphLayer& layer) override;
+  void RemoveLayer(NGraphLayer& layer) override;
+
+  // -- NAnalyzerGraph -----------------------------------------------------------
+
+  // The source's layer, when it is one; the range stays.
+  void AddLayer(NAnalyzerSource& source) override;
+  void EnableValueReadout(ReadoutFormatter formatter) override;
+  void SetLogFrequencyAxis(double min, double max) override;
+  NString FormatValue(double value) const override { return FormatY(value); }
+  // Relayout and repaint.
+  void Refresh() override;
+
+  // -- Replaced operations of the control -----------------------------------------
+
+  // The axis margins with the larger of the X label spacing and the widest
+  // layer, and of 30 and the tallest layer.
+  void GetExtraSize(int32_t& x, int32_t& y) override;
+  void GetResizableDirections(int32_t& bits) override { bits = 3; }
+  void Realign() override;
+  void Paint(NDrawer& drawer) override;
+  // The base's reset, the reset event, every layer's ResetState.
+  void ResetState() override;
+  int32_t OnMouse(NInputEvent& event) override;
+  int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
+
+  // -- Fields ---------------------------------------------------------------------
+
+  NEvent<NControlEventData> OnReset;
+  NEvent<NGraphMenuEventData> OnContextMenu;
+  // At the start of every paint of a non-empty plot.
+  NEvent<NControlEventData> OnPaint;
+
+  // Inclusive; empty until the first layout.
+  NRect PlotRect;
+  NRect FrameRect;
+  NRect LayerRect;
+  // Fractions of the full ranges; an owner may bind them to its own.
+  NDoubleBinding ViewXStart{0.0};
+  NDoubleBinding ViewXEnd{1.0};
+  NDoubleBinding ViewYStart{0.0};
+  NDoubleBinding ViewYEnd{1.0};
+  NZoomer* ZoomerX = nullptr;
+  NZoomer* ZoomerY = nullptr;
+  // The grid positions of the last paint (range fractions) and whether
+  // they are sorted for snapping.
+  std::vector<double> XSnapPositions;
+  std::vector<double> YSnapPositions;
+  bool XSnapPrepared = false;
+  bool YSnapPrepared = false;
+  // The dragged zoom rectangle (view fractions).
+  NRectD ZoomRect{0, 0, 0, 0};
+
+  uint8_t Flags = kXZoom | kYZoom | kXLabels | kYLabels | kYLabelsFollowView;
+  uint8_t GridFlags = kSecondaryFollowsView | kVerticalGrid | kHorizontalGrid | kFramedPlot;
+  uint8_t CrosshairFlags = 0;
+
+  NGraphValueRange XRange;
+  NGraphValueRange YRange;
+  NGraphValueRange SecondaryRange;
+  // The pointer at the last paint, control coordinates.
+  NPoint MousePos;
+  // Null: evenly spaced labels; an override takes precedence.
+  NGraphScale* XScale = nullptr;
+  NGraphScale* YScale = nullptr;
+  NGraphScale* SecondaryScale = nullptr;
+  NGraphScale* XScaleOverride = nullptr;
+  NGraphScale* YScaleOverride = nullptr;
+  NGraphScale* SecondaryScaleOverride = nullptr;
+  // Held while painting, when set: the owner's data stays still.
+  NLockable* GraphPaintLock = nullptr;
+  // Unscaled pixels between labels.
+  int32_t LabelSpacingX = 60;
+  int32_t LabelSpacingY = 30;
+  int32_t SubdivisionsX = 4;
+  int32_t SubdivisionsY = 4;
+  // Used when their alpha is not 0; else from the style.
+  uint32_t MinorGridColor = 0;
+  uint32_t MajorGridColor = 0;
+  // Set by a layer while it paints, shown after all layers; cleared first.
+  NString HoverText;
+  NPoint HoverPos{-1, 0};
+  // The analyzer's value readout, when one was enabled.
+  ReadoutFormatter Readout;
+
+private:
+  struct Margins {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  Margins ComputeMargins();
+  void PlaceZoomers();
+  void PlaceHosts();
+  void PaintLayers(NDrawer& drawer);
+  int32_t DispatchToLayers(NInputEvent& event);
+  int32_t KeyboardCursor(uint8_t modifiers) const;
+  bool IsSoftwareDrawing() const;
+
+  std::vector<NGraphLayer*> mLayers;
+  NGraphTextFunction mXText = &GraphTextPercent;
+  NGraphTextFunction mYText = &GraphTextPercent;
+  NGraphTextFunction mSecondaryText = &GraphTextPercent;
+  NGraphPointTextFunction mPointText = &DefaultPointText;
+};
