@@ -61,6 +61,13 @@ void NSpectrumCurveLayer::OnGraphDestroyed(NSpectrumGraph& graph) {
   if (&graph == mGraph) mGraph = nullptr;
 }
 
+void NSpectrumCurveLayer::Update(NGraphControl& control) {
+  xMin = yMin = 0;
+  xMax = yMax = 1;
+  flags |= kHorizontalRangeFromControl | kVerticalRangeFromControl;
+  NScaledGraphLayer::Update(control);
+}
+
 void NSpectrumCurveLayer::Render(float* output) {
   if (!renderer || !mGraph) {
     ippsZero_32f(output, kDisplayPoints);

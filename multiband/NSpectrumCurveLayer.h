@@ -58,7 +58,7 @@ struct NPeakLabel {
   NString noteText;
 };
 
-class NSpectrumCurveLayer : public NGraphLayer, public NSpectrumGraphListener {
+class NSpectrumCurveLayer : public NScaledGraphLayer, public NSpectrumGraphListener {
 public:
   using Curve = std::array<float, kDisplayPoints>;
 
@@ -77,6 +77,10 @@ public:
   void SetGraph(NSpectrumGraph* graph);
   NSpectrumGraph* GetGraph() const { return mGraph; }
   void OnGraphDestroyed(NSpectrumGraph& graph) override;
+
+  // Both ranges 0..1, following the control's zoom, mapped onto its graph
+  // area: x is the display point over 1023, y the normalised level.
+  void Update(NGraphControl& control) override;
 
   // The render slot: the layer's kind of its graph through the renderer into
   // output (kDisplayPoints values); a cleared curve without either.

@@ -125,16 +125,15 @@ void Sonogram::Resize(int32_t rows) {
 Sonogram::View Sonogram::TakeView(NGraphControl& control, NDrawer& drawer) const {
   View view;
   const NDrawRect area = control.GetRect();
-  const NGraphValueRange range = control.GetHorizontalRange();
-  const double span = NSpectrumCurveLayer::kLogMaxFrequency - NSpectrumCurveLayer::kLogMinFrequency;
+  const NGraphView zoom = control.GetView();
   view.slope = processor.GetSlope();
   view.gain = processor.GetGain();
   if (processor.smoothing) {
     view.narrow = processor.smoothing->GetMinimumWidth();
     view.wide = processor.smoothing->GetMaximumWidth();
   }
-  view.xStart = (range.min - NSpectrumCurveLayer::kLogMinFrequency) / span;
-  view.xEnd = (range.max - NSpectrumCurveLayer::kLogMinFrequency) / span;
+  view.xStart = zoom.xStart;
+  view.xEnd = zoom.xEnd;
   view.floor = mAnalyzer.ResolutiondB;
   view.columns = std::max(area.Width(), 0);
   if (singleColor) {

@@ -392,3 +392,41 @@ TEST(SpectrumCurveLayer, ComputeCurveWithAndWithoutDecay) {
     EXPECT_FLOAT_EQ(layer.GetCurveMaximum(), expected[k][0]) << k;
   }
 }
+
+// The curve's ranges are 0..1 whatever they were, follow the zoom and map
+// onto the graph area (y upwards).
+TEST(SpectrumCurveLayer, UpdateMapsUnitRangesUnderTheZoom) {
+  class ZoomedControl : public FakeGraphControl {
+  public:
+    NRect GetGraphArea() const override { return {10, 20, 110, 70}; }
+    NGraphView GetView() const override { return view; }
+    NGraphView view;
+  };
+  struct Case {
+    NGraphView view;
+    double xAtLeft, xAtRight, yAtBottom, yAtTop;
+  };
+  const Case cases[] = {{{0, 1, 0, 1}, 0, 1, 0, 1},
+                        {{0.25, 0.75, 0, 0.5}, 0.25, 0.75, 0, 0.5},
+                        {{0, 0.5, 0.5, 1}, 0, 0.5, 0.5, 1}};
+  for (const Case& c : cases) {
+    ZoomedControl control;
+    control.view = c.view;
+    NSpectrumCurveLayer layer;
+    layer.xMax = 5;
+    layer.yMin = -3;
+    layer.flags = NGraphLayer::kVisible;
+    layer.Update(control);
+    EXPECT_EQ(layer.xMin, 0);
+    EXPECT_EQ(layer.xMax, 1);
+    EXPECT_EQ(layer.yMin, 0);
+    EXPECT_EQ(layer.yMax, 1);
+    EXPECT_NE(layer.flags & NGraphLayer::kHorizontalRangeFromControl, 0u);
+    EXPECT_NE(layer.flags & NGraphLayer::kVerticalRangeFromControl, 0u);
+    EXPECT_NEAR(layer.ToPixelX(c.xAtLeft), 10, 1e-9);
+    EXPECT_NEAR(layer.ToPixelX(c.xAtRight), 110, 1e-9);
+    EXPECT_NEAR(layer.ToPixelY(c.yAtBottom), 70, 1e-9);
+    EXPECT_NEAR(layer.ToPixelY(c.yAtTop), 20, 1e-9);
+    EXPECT_NEAR(layer.FromPixelX(60), (c.xAtLeft + c.xAtRight) / 2, 1e-9);
+  }
+}

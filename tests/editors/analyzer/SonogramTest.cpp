@@ -29,10 +29,12 @@ public:
     return {NSpectrumCurveLayer::kLogMinFrequency, NSpectrumCurveLayer::kLogMaxFrequency};
   }
   NGraphValueRange GetVerticalRange() const override { return {0, 1}; }
+  NGraphView GetView() const override { return view; }
   void RepaintLayer(NGraphLayer&) override { ++repaints; }
   void RemoveLayer(NGraphLayer&) override {}
 
   NDrawRect rect{0, 0, 200, 100};
+  NGraphView view;
   int32_t repaints = 0;
 };
 
@@ -233,6 +235,8 @@ TEST_F(SonogramTest, ReRendersWhatTheViewChanges) {
   expectRendered(100, "single colour");
   sonogram->color = 0xFF00FF00u;
   expectRendered(100, "the own colour");
+  control.view.xStart = 0.5;
+  expectRendered(100, "the zoom");
   control.rect.right = 150;
   expectRendered(100, "the width");
   control.rect.bottom = 130;
