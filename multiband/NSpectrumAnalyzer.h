@@ -136,7 +136,6 @@ public:
   CurveLayer& GetCurveLayer(int32_t index) { return mLayers[index]; }
   NComparisonCurveLayer& GetComparisonLayer() { return mComparisonLayer; }
   const NSmoothingBank& GetSmoothingBank() const { return mSmoothing; }
-  NSmoothingBank& GetSmoothingBank() { return mSmoothing; }
   const NAxisRange& GetLevelScale() const { return mLevelScale; }
   // "EnableWhenHidden" as the feed last read it. Any thread.
   bool RunsWhenHidden() const noexcept { return !mNeedsDisplay.load(std::memory_order_relaxed); }

@@ -35,8 +35,8 @@ public:
   ~Sonogram() override;
 
   // The frame sink: appends the analyzer's current curve to the pending
-  // ones. Feeding thread, or any thread; ignored while the graph area has
-  // no height.
+  // ones. Feeding thread (inside the graph's frame notification); ignored
+  // while the graph area has no height or the sonogram is off.
   void PushLine() noexcept;
   void OnGraphUpdated(NSpectrumGraph& graph) noexcept override;
   void OnGraphDestroyed(NSpectrumGraph& graph) override;
@@ -68,7 +68,6 @@ public:
   // Rows rendered since the start.
   int64_t GetRenderCount() const { return mRendered; }
   const float* GetRow(int32_t row) const { return mRing.Items() + int64_t{row} * kPoints; }
-  const NBitmap* GetStrip(int32_t index) const { return mStrips[index].get(); }
 
   NAnalyzerCurveProcessor processor;
   bool singleColor = false;
