@@ -35,8 +35,6 @@ NString& GraphTextTime(NString& output, const NGraphEditor& editor, double value
 
 NGraphEditor::NGraphEditor(NControl* parent, const NString& name) : NControl(parent, name) {
   StyleElement = kStyleDisplay;
-  Help = NString("Graph editor will show and edit one or more graphs. <control>Zoomers</control> "
-                 "below and on the right control the zoom amount and position of the view.");
   auto* corners = new NCornerLayout(*this);
   ZoomerX = new NZoomer(this, NString("ZoomerX"), NZoomer::kHorizontal, 0, 1, kAllZoomButtons,
                         kMinimumPage);

@@ -154,6 +154,9 @@ public:
   void GetResizableDirections(int32_t& bits) override { bits = 3; }
   void Realign() override;
   void Paint(NDrawer& drawer) override;
+  // The base's help, the editor's own with its zoom gestures when zoomers
+  // are shown, then that of every visible layer under its name.
+  void ExportHelp(NXmlElement& element) override;
   // The base's reset, the reset event, every layer's ResetState.
   void ResetState() override;
   int32_t OnMouse(NInputEvent& event) override;
@@ -223,6 +226,7 @@ private:
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
   Margins ComputeMargins();
+  void ShowZoomers();
   void PlaceZoomers();
   void PlaceHosts();
   void PaintLayers(NDrawer& drawer);

@@ -49,13 +49,18 @@ void NGraphEditor::Layout() {
   PlaceHosts();
 }
 
-void NGraphEditor::PlaceZoomers() {
+void NGraphEditor::ShowZoomers() {
   const bool xShown = (Flags & kXZoom) != 0, yShown = (Flags & kYZoom) != 0;
   if (ZoomerX->visible != xShown) ZoomerX->SetVisible(xShown);
   if (ZoomerY->visible != yShown) ZoomerY->SetVisible(yShown);
+}
+
+void NGraphEditor::PlaceZoomers() {
+  ShowZoomers();
+  // The Y zoomer runs top to bottom, the Y axis bottom to top.
   const NGraphView view = GetViewFractions();
-  if (xShown) ZoomerX->SetRange(0, 1, view.xStart, view.xEnd - view.xStart, false);
-  if (yShown) ZoomerY->SetRange(0, 1, 1 - view.yEnd, view.yEnd - view.yStart, false);
+  if (Flags & kXZoom) ZoomerX->SetRange(0, 1, view.xStart, view.xEnd - view.xStart, false);
+  if (Flags & kYZoom) ZoomerY->SetRange(0, 1, 1 - view.yEnd, view.yEnd - view.yStart, false);
 }
 
 void NGraphEditor::PlaceHosts() {
@@ -68,6 +73,8 @@ void NGraphEditor::PlaceHosts() {
 }
 
 void NGraphEditor::Realign() {
+  // Before the base places the zoomers: a hidden one leaves its room.
+  ShowZoomers();
   NControl::Realign();
   Layout();
 }

@@ -23,9 +23,8 @@ NGraphLayerHost::NGraphLayerHost(NGraphEditor& editor, NGraphLayer& layer)
 
 void NGraphLayerHost::Paint(NDrawer& drawer) {
   // The host stands at the layer rectangle's corner; the layer paints in the
-  // editor's coordinates.
+  // editor's coordinates, over a drawer of the editor's size.
   const NRect& area = mEditor.LayerRect;
-  NDrawerOffset offset(&drawer, {-area.Left, -area.Top}, area.Left + area.Right + 1,
-                       area.Top + area.Bottom + 1);
+  NDrawerOffset offset(&drawer, {-area.Left, -area.Top}, mEditor.Size.Width, mEditor.Size.Height);
   if (mLayer.IsVisible()) mLayer.Paint(mEditor, offset);
 }
