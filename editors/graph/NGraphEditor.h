@@ -24,7 +24,6 @@
 
 class NGraphScale;
 class NLockable;
-class NPopupMenu;
 class NZoomer;
 
 class NGraphEditor;
@@ -40,11 +39,6 @@ using NGraphPointTextFunction = NString& (*)(NString& output, const NGraphEditor
 NString& GraphTextPercent(NString& output, const NGraphEditor& editor, double value);
 // The value, in seconds, as a duration.
 NString& GraphTextTime(NString& output, const NGraphEditor& editor, double value);
-
-// The context-menu event's record: the editor and the menu being built.
-struct NGraphMenuEventData : NControlEventData {
-  NPopupMenu* menu = nullptr;
-};
 
 class NGraphEditor : public NControl, public NGraphControl, public NAnalyzerGraph {
 public:
@@ -165,7 +159,6 @@ public:
   // -- Fields ---------------------------------------------------------------------
 
   NEvent<NControlEventData> OnReset;
-  NEvent<NGraphMenuEventData> OnContextMenu;
   // At the start of every paint of a non-empty plot.
   NEvent<NControlEventData> OnPaint;
 
