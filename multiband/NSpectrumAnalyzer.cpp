@@ -69,22 +69,52 @@ NSpectrumAnalyzer::NSpectrumAnalyzer()
     CurveLayer& layer = mLayers[i];
     layer.kind = i / 2;
     layer.renderer = this;
-    layer.deharmonize = &Deharmonize;
-    layer.normalizeAbove0 = &NormalizeAbove0;
-    layer.usePeakMax = &UsePeakMax;
-    layer.peakLevel = &peakLevel;
+    BindProcessor(layer.processor);
     layer.bottomLevel = &mBottomLevel;
-    layer.viewType = &ViewType;
+    layer.decay = &Decay;
     layer.SetGraph(&mGraphs[i % kGraphs]);
     extraSources.push_back({&layer, true});
   }
   mComparisonLayer.bottomLevel = &mBottomLevel;
+  mComparisonLayer.processor.normalize = &Normalize;
+  mComparisonLayer.processor.normalizeAbove0 = &NormalizeAbove0;
+  mComparisonLayer.processor.commonMaximum = &commonMaximum;
+  mComparisonLayer.processor.usePeakMax = &UsePeakMax;
+  mSmoothing.SetEnvelope(&SmoothnessEnvelope);
   SetSmoothing();
   ShowLayers();
   ApplyDisplaySettings();
 }
 
 NSpectrumAnalyzer::~NSpectrumAnalyzer() = default;
+
+void NSpectrumAnalyzer::BindProcessor(NAnalyzerCurveProcessor& processor) {
+  processor.slope = &Slope;
+  processor.gain = &Gain;
+  processor.deharmonize = &Deharmonize;
+  processor.smoothing = &mSmoothing;
+  processor.viewType = &ViewType;
+  processor.maximizedSmoothing = &MaximizedSmoothing;
+  processor.normalize = &Normalize;
+  processor.normalizeAbove0 = &NormalizeAbove0;
+  processor.commonMaximum = &commonMaximum;
+  processor.usePeakMax = &UsePeakMax;
+}
+
+float NSpectrumAnalyzer::UpdateCurves() {
+  NScopedLock hold(mCurveLock, true, true);
+  float maximum = 0;
+  for (CurveLayer& layer : mLayers)
+    if (layer.IsActive()) maximum = std::max(maximum, layer.ComputeCurve());
+  if (ComparisonEnable) maximum = std::max(maximum, mComparisonLayer.ComputeCurve());
+  commonMaximum = maximum;
+  return maximum;
+}
+
+void NSpectrumAnalyzer::SetSonogram(std::unique_ptr<DisplayLayer> layer) {
+  mSonogram = std::move(layer);
+  ApplyDisplaySettings();
+}
 
 NAnalysisSetup NSpectrumAnalyzer::MakeSetup() const {
   NAnalysisSetup setup;
@@ -179,6 +209,11 @@ void NSpectrumAnalyzer::UpdatePrefilter() {
   if (on) ippsCopy_32f(curve, mPrefilterCurve, kAnalyzerDisplayPoints);
 }
 
+void NSpectrumAnalyzer::ApplyPrefilter(float* curve) {
+  NScopedLock hold(mPrefilterLock, true, true);
+  if (mPrefilterOn) ippsMul_32f_I(mPrefilterCurve, curve, kAnalyzerDisplayPoints);
+}
+
 bool NSpectrumAnalyzer::GetPrefilterCurve(float* output) {
   NScopedLock hold(mPrefilterLock, true, true);
   const bool shown = IsShown() || SonogramEnabled;
@@ -218,7 +253,9 @@ void NSpectrumAnalyzer::ApplyDisplaySettings() {
     mLayers[i].SetStyle(i % kGraphs == 0 ? style.color0 : style.color1, Alpha);
   }
   mComparisonLayer.SetStyle(ComparisonStyle.color0, Alpha);
-  mLevelScale = NAxisRange(false, ResolutiondB, 0, 10, NString::FromAnsi("dB"));
+  if (mSonogram) mSonogram->alphaFactor = Alpha * SonogramAlpha;
+  // "ResolutiondB" is kept as stored; the scale needs a floor below 0 dB.
+  mLevelScale = NAxisRange(false, std::min(ResolutiondB, -1), 0, 10, NString::FromAnsi("dB"));
 }
 
 void NSpectrumAnalyzer::ApplyDisplaySettings(NAnalyzerGraph& graph) {
@@ -238,8 +275,26 @@ void NSpectrumAnalyzer::SetSmoothing() {
   }
 }
 
+int32_t NSpectrumAnalyzer::GetLayerCount() const {
+  return kCurveLayers + (mSonogram ? 1 : 0);
+}
+
 NAnalyzerLayer& NSpectrumAnalyzer::GetLayer(int32_t index) {
+  if (index == kCurveLayers && mSonogram) return *mSonogram;
   return mLayers[std::clamp(index, 0, kCurveLayers - 1)];
+}
+
+bool NSpectrumAnalyzer::TryRenderSpectrum(int32_t graph, float* output, int32_t kind,
+                                          double deharmonize) noexcept {
+  NSpectrumAnalysisSet* set = mSets.Current();
+  if (!set || graph < 0 || graph >= kGraphs) return false;
+  const NTriedLock render(mRenderLock);
+  if (!render.Held()) return false;
+  const NSpectrumGraph& data = set->graphs[graph];
+  const NSpectrumAverager* units[NSpectrumGraph::kLevels];
+  data.GetUnitsOfKind(kind, units);
+  set->core.RenderSpectrum(units, data.levels, data.logValues, output, deharmonize);
+  return true;
 }
 
 bool NSpectrumAnalyzer::IsFeeding() const noexcept {

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/NCriticalSection.h"
 #include "core/NRebuildSlot.h"
@@ -54,6 +55,11 @@ public:
     std::atomic<bool> mUpdated{false};
   };
 
+  // A layer of the analyzer's display beside its curve layers (the
+  // sonogram): placed in graph controls, refreshed by the plug-in with the
+  // curve layers and hearing of the frames of a graph.
+  class DisplayLayer : public NGraphLayer, public NAnalyzerLayer, public NSpectrumGraphListener {};
+
   NSpectrumAnalyzer();
   ~NSpectrumAnalyzer() override;
 
@@ -91,6 +97,25 @@ public:
   // shown or its sonogram on and the prefilter is on; answers whether the
   // analyzer is shown or its sonogram on.
   bool GetPrefilterCurve(float* output);
+  // The curves of the active curve layers (and the comparison layer when
+  // on) computed again, their largest maximum kept as the common maximum
+  // and returned. GUI thread.
+  float UpdateCurves();
+  // Multiplies curve by the prefilter's gains when the prefilter is on.
+  // GUI thread.
+  void ApplyPrefilter(float* curve) override;
+  // On the feeding thread, inside a frame's notification (under the graph's
+  // lock): renders graph's (0 or 1) averaging kind from the set the feed
+  // uses. False when the display is rendering (the lock is only tried) or
+  // there is no set. Allocates and waits for nothing.
+  bool TryRenderSpectrum(int32_t graph, float* output, int32_t kind, double deharmonize) noexcept;
+  // Binds a curve processor to the analyzer's display settings.
+  void BindProcessor(NAnalyzerCurveProcessor& processor);
+  // Takes over the display layer (null removes it); it goes with the
+  // analyzer, before the graphs. GUI thread.
+  void SetSonogram(std::unique_ptr<DisplayLayer> layer);
+  DisplayLayer* GetSonogram() const { return mSonogram.get(); }
+
   // Rebuilds the smoothing bank for the widths "MinSmoothness" x x to x,
   // x = min("Smoothness" x 1024, 1024).
   void SetSmoothing() override;
@@ -101,7 +126,7 @@ public:
   void Feed(float** channels, int32_t samples, int32_t channelCount) override;
   bool IsEnabled() const override { return Enabled; }
   bool IsVisible() const override { return IsShown(); }
-  int32_t GetLayerCount() const override { return kCurveLayers; }
+  int32_t GetLayerCount() const override;
   NAnalyzerLayer& GetLayer(int32_t index) override;
 
   // The FFT length the feed analyses with now (0 before the first set).
@@ -117,8 +142,9 @@ public:
   // The display's switch: off hides the analyzer whatever "Enabled" says.
   void SetDisplaySwitch(bool on) { mDisplaySwitch = on; }
 
-  // The analyzer's peak level, linear, that curve layers normalise to.
-  float peakLevel = 1.0f;
+  // The largest maximum of the shown curves at the last UpdateCurves,
+  // linear, that curve layers normalise to.
+  float commonMaximum = 1.0f;
 
 protected:
   void ApplyDisplaySettings(NAnalyzerGraph& graph) override;
@@ -170,4 +196,6 @@ private:
   NSpectrumGraph mGraphs[kGraphs];
   std::array<CurveLayer, kCurveLayers> mLayers;
   NComparisonCurveLayer mComparisonLayer;
+  NCriticalSection mCurveLock; // UpdateCurves
+  std::unique_ptr<DisplayLayer> mSonogram;
 };

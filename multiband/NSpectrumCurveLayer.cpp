@@ -61,12 +61,19 @@ void NSpectrumCurveLayer::OnGraphDestroyed(NSpectrumGraph& graph) {
   if (&graph == mGraph) mGraph = nullptr;
 }
 
+void NSpectrumCurveLayer::Update(NGraphControl& control) {
+  xMin = yMin = 0;
+  xMax = yMax = 1;
+  flags |= kHorizontalRangeFromControl | kVerticalRangeFromControl;
+  NScaledGraphLayer::Update(control);
+}
+
 void NSpectrumCurveLayer::Render(float* output) {
   if (!renderer || !mGraph) {
     ippsZero_32f(output, kDisplayPoints);
     return;
   }
-  renderer->RenderSpectrum(*mGraph, output, kind, deharmonize ? *deharmonize : 0.0);
+  renderer->RenderSpectrum(*mGraph, output, kind, processor.GetDeharmonize());
 }
 
 void NComparisonCurveLayer::Render(float* output) {
@@ -78,15 +85,30 @@ void NSpectrumCurveLayer::UpdateMaximum() {
 }
 
 void NSpectrumCurveLayer::NormalizeCurve(bool isNew) {
+  processor.Normalize(mCurve.data(), isNew);
   UpdateMaximum();
-  const bool aboveZero = !normalizeAbove0 || *normalizeAbove0;
-  if (!aboveZero && !isNew) return;
-  const bool byPeak = peakLevel && (!usePeakMax || *usePeakMax);
-  const float reference = byPeak ? *peakLevel : mCurveMaximum;
-  if (isNew || (aboveZero && reference > 1)) {
-    ippsMulC_32f_I(1.0f / std::max(reference, 0.0001f), mCurve.data(), kDisplayPoints);
-    UpdateMaximum();
+}
+
+float NSpectrumCurveLayer::ComputeCurve() {
+  if (!decay) {
+    Render(mCurve.data());
+    if (renderer) renderer->ApplyPrefilter(mCurve.data());
+  } else {
+    Curve fresh;
+    Render(fresh.data());
+    if (renderer) renderer->ApplyPrefilter(fresh.data());
+    const double fall = *decay > 0 ? std::sqrt(*decay) : 0.0;
+    ippsMulC_32f_I(static_cast<float>(fall), mDecayed.data(), kDisplayPoints);
+    ippsMaxEvery_32f_I(fresh.data(), mDecayed.data(), kDisplayPoints);
+    mCurve = mDecayed;
   }
+  ApplyDisplayProcessing();
+  UpdateMaximum();
+  return mCurveMaximum;
+}
+
+void NSpectrumCurveLayer::ApplyDisplayProcessing() {
+  processor.Process(mCurve.data());
 }
 
 void NSpectrumCurveLayer::MapToUnitRange(const float* converted, float* display) const {

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawer/NGraphLayer.h"
 #include "core/NCriticalSection.h"
+#include "drawer/NGraphLayer.h"
+#include "multiband/NAnalyzerCurveProcessor.h"
 #include "multiband/NSpectrumGraph.h"
 #include "text/NString.h"
 
@@ -26,6 +27,9 @@ public:
   // output: kDisplayPoints values, linear power. Takes the graph's lock.
   virtual void RenderSpectrum(NSpectrumGraph& graph, float* output, int32_t kind,
                               double deharmonize) = 0;
+  // Multiplies curve (kDisplayPoints values) by the prefilter's gains when
+  // the prefilter is on.
+  virtual void ApplyPrefilter(float* curve) { (void)curve; }
 
 protected:
   ~NSpectrumRenderer() = default;
@@ -54,7 +58,7 @@ struct NPeakLabel {
   NString noteText;
 };
 
-class NSpectrumCurveLayer : public NGraphLayer, public NSpectrumGraphListener {
+class NSpectrumCurveLayer : public NScaledGraphLayer, public NSpectrumGraphListener {
 public:
   using Curve = std::array<float, kDisplayPoints>;
 
@@ -74,11 +78,24 @@ public:
   NSpectrumGraph* GetGraph() const { return mGraph; }
   void OnGraphDestroyed(NSpectrumGraph& graph) override;
 
+  // Both ranges 0..1, following the control's zoom, mapped onto its graph
+  // area: x is the display point over 1023, y the normalised level.
+  void Update(NGraphControl& control) override;
+
   // The render slot: the layer's kind of its graph through the renderer into
   // output (kDisplayPoints values); a cleared curve without either.
   virtual void Render(float* output);
 
-  // Step 1: normalises the curve by the peak level or its own maximum.
+  // The curve the analyzer keeps the common maximum from: rendered, through
+  // the prefilter, the decay (with a decay bound: the kept curve falls by
+  // sqrt("Decay") per update and rises to each new one) and the display
+  // processing. Returns its maximum.
+  float ComputeCurve();
+  // The processor's steps on the curve.
+  virtual void ApplyDisplayProcessing();
+
+  // Step 1: normalises the curve by the common maximum or its own maximum
+  // (the processor's rule), always when isNew.
   void NormalizeCurve(bool isNew);
   // Step 2: display (kDisplayPoints) from the converted curve, the bottom
   // level mapping to 0 and 0 dB to 1.
@@ -98,7 +115,9 @@ public:
   // while the GUI thread may paint: Paint reads both under the same lock.
   void SetStyle(uint32_t newColor, float newAlphaFactor);
   // 0 draws the curve itself; other selections skip the peak labels.
-  int32_t GetCurveSelection() const { return viewType ? *viewType : curveSelection; }
+  int32_t GetCurveSelection() const {
+    return processor.viewType ? *processor.viewType : curveSelection;
+  }
 
   // The paint slot: runs the painting steps with data keeping the curve and
   // draws through drawer (step 6); peak labels need a drawer that writes
@@ -113,15 +132,13 @@ public:
   const std::vector<float>& GetPixels() const { return mPixels; }
   const std::vector<NPeakLabel>& GetLabels() const { return mLabels; }
 
-  // Bindings; null means unbound.
+  // Bindings; null means unbound. The processor's hold the deharmonize
+  // value, the normalisation switches, the common maximum and "ViewType".
+  NAnalyzerCurveProcessor processor;
   NSpectrumRenderer* renderer = nullptr;
   NSpectrumCurveData* data = nullptr;
-  const double* deharmonize = nullptr;   // "Deharmonize"
-  const bool* normalizeAbove0 = nullptr; // "NormalizeAbove0"
-  const bool* usePeakMax = nullptr;      // "UsePeakMax"
-  const float* peakLevel = nullptr;      // the analyzer's peak level, linear
-  const float* bottomLevel = nullptr;    // the analyzer's bottom level, dB
-  const int32_t* viewType = nullptr;     // "ViewType"
+  const float* bottomLevel = nullptr; // the analyzer's bottom level, dB
+  const double* decay = nullptr;      // "Decay"
 
   int32_t kind = 0; // averaging kind 0 to 3
   int32_t curveSelection = 0;
@@ -140,6 +157,7 @@ private:
   NSpectrumGraph* mGraph = nullptr;
   Curve mCurve{};
   float mCurveMaximum = 0;
+  Curve mDecayed{};
   Curve mDisplay{};
   std::vector<float> mPixels;
   std::vector<NPeakLabel> mLabels;

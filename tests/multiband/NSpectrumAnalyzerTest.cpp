@@ -451,6 +451,10 @@ TEST(SpectrumAnalyzer, LayersAndDisplaySettings) {
   EXPECT_EQ(f.analyzer->GetLevelScale().min, -90);
   EXPECT_EQ(f.analyzer->GetLevelScale().max, 0);
   EXPECT_EQ(f.analyzer->GetLevelScale().markCount, 10);
+  f.analyzer->ResolutiondB = 0; // bounded at -1 where it is used, kept as stored
+  f.analyzer->Rebuild(false);
+  EXPECT_EQ(f.analyzer->GetLevelScale().min, -1);
+  EXPECT_EQ(f.analyzer->ResolutiondB, 0);
 
   f.FeedGraph(Sine(1000, 4096), 4096);
   EXPECT_TRUE(f.analyzer->GetCurveLayer(0).TakeUpdate());
@@ -620,4 +624,30 @@ TEST(SpectrumAnalyzer, FeedSourcesByTheTables) {
           EXPECT_NEAR(std::log(heard), std::log(kFrequency[expected]), 0.05) << "graph " << g;
       }
     }
+}
+
+// The common maximum is the largest of the active curve layers' computed
+// curves; the curve layers normalise by it.
+TEST(SpectrumAnalyzer, UpdateCurvesKeepsTheCommonMaximum) {
+  AnalyzerFixture f(10, kRate, 512);
+  f.FeedGraph(Sine(1000, 16384, 0.5), 512, 0);
+  f.FeedGraph(Sine(3000, 16384, 0.05), 512, 1);
+  NSpectrumAnalyzer& analyzer = *f.analyzer;
+  analyzer.Source = 3; // two graphs: both halves of each pair are shown
+  ASSERT_TRUE(analyzer.Rebuild(false));
+  const float maximum = analyzer.UpdateCurves();
+  EXPECT_GT(maximum, 0.0f);
+  EXPECT_EQ(analyzer.commonMaximum, maximum);
+  EXPECT_EQ(analyzer.GetCurveLayer(0).GetCurveMaximum(), maximum);
+  EXPECT_LT(analyzer.GetCurveLayer(1).GetCurveMaximum(), maximum);
+
+  NSpectrumCurveLayer& second = analyzer.GetCurveLayer(1);
+  second.NormalizeCurve(true);
+  EXPECT_LT(second.GetCurveMaximum(), 1.0f); // by the common maximum, not its own
+
+  for (bool& on : analyzer.APEnabled)
+    on = false;
+  ASSERT_TRUE(analyzer.Rebuild(false));
+  EXPECT_EQ(analyzer.UpdateCurves(), 0.0f);
+  EXPECT_EQ(analyzer.commonMaximum, 0.0f);
 }

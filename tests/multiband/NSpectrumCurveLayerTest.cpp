@@ -58,6 +58,19 @@ public:
   bool isNew = true;
 };
 
+// Renders a flat curve of level; its prefilter halves the upper half.
+class LevelRenderer : public NSpectrumRenderer {
+public:
+  void RenderSpectrum(NSpectrumGraph&, float* output, int32_t, double) override {
+    std::fill(output, output + kDisplayPoints, level);
+  }
+  void ApplyPrefilter(float* curve) override {
+    for (int32_t i = kDisplayPoints / 2; i < kDisplayPoints; ++i)
+      curve[i] *= 0.5f;
+  }
+  float level = 1;
+};
+
 } // namespace
 
 TEST(SpectrumGraph, UnitsByKindAndLevel) {
@@ -110,7 +123,7 @@ TEST(SpectrumCurveLayer, RenderSlots) {
   std::vector<float> out(kDisplayPoints);
   layer.Render(out.data());
   double amount = 0.75;
-  layer.deharmonize = &amount;
+  layer.processor.deharmonize = &amount;
   layer.Render(out.data());
   ASSERT_EQ(renderer.calls.size(), 2u);
   EXPECT_EQ(renderer.calls[0].graph, &graph);
@@ -153,9 +166,9 @@ TEST(SpectrumCurveLayer, NormalizesByPeakOrMaximum) {
     SCOPED_TRACE(c.name);
     NSpectrumCurveLayer layer;
     bool above = c.normalizeAbove0 == 1, peakMax = c.usePeakMax == 1;
-    if (c.normalizeAbove0 >= 0) layer.normalizeAbove0 = &above;
-    if (c.usePeakMax >= 0) layer.usePeakMax = &peakMax;
-    if (c.peakBound) layer.peakLevel = &c.peak;
+    if (c.normalizeAbove0 >= 0) layer.processor.normalizeAbove0 = &above;
+    if (c.usePeakMax >= 0) layer.processor.usePeakMax = &peakMax;
+    if (c.peakBound) layer.processor.commonMaximum = &c.peak;
     layer.GetCurve().fill(1.0f);
     layer.GetCurve()[0] = 4.0f;
     layer.NormalizeCurve(c.isNew);
@@ -331,7 +344,7 @@ TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
 
   drawer.texts.clear();
   int32_t viewType = 1;
-  layer.viewType = &viewType;
+  layer.processor.viewType = &viewType;
   Paint(drawer);
   EXPECT_TRUE(drawer.texts.empty());
   EXPECT_FALSE(drawer.calls.empty());
@@ -342,4 +355,78 @@ TEST_F(CurvePaint, PeakLabelsOnlyForTheCurveItself) {
   static_cast<NGraphLayer&>(layer).Paint(control, plain);
   EXPECT_EQ(plain.calls.size(), 1u);
   EXPECT_TRUE(layer.GetLabels().empty());
+}
+
+// The curve the common maximum comes from: rendered, prefiltered, decayed
+// when "Decay" is bound (the kept curve falls by its square root per update
+// and rises to each new one), then processed.
+TEST(SpectrumCurveLayer, ComputeCurveWithAndWithoutDecay) {
+  NSpectrumGraph graph;
+  LevelRenderer renderer;
+  NSpectrumCurveLayer layer;
+  layer.SetGraph(&graph);
+  layer.renderer = &renderer;
+  const double gain = 20 * std::log10(2.0);
+  layer.processor.gain = &gain;
+
+  renderer.level = 4;
+  EXPECT_FLOAT_EQ(layer.ComputeCurve(), 8.0f);
+  EXPECT_FLOAT_EQ(layer.GetCurve()[kDisplayPoints - 1], 4.0f);
+  renderer.level = 1;
+  EXPECT_FLOAT_EQ(layer.ComputeCurve(), 2.0f); // no decay: the new curve alone
+
+  const double decay = 0.25;
+  layer.decay = &decay;
+  const float expected[][2] = {
+      // the maximum and the upper half after each update, levels 4, 1, 1, 8
+      {8.0f, 4.0f}, // rises to the new curve at once
+      {4.0f, 2.0f}, // 4 x 0.5 over the new 1
+      {2.0f, 1.0f}, // 2 x 0.5 = 1 ties the new one
+      {16.0f, 8.0f},
+  };
+  const float levels[] = {4, 1, 1, 8};
+  for (int32_t k = 0; k < 4; ++k) {
+    renderer.level = levels[k];
+    EXPECT_FLOAT_EQ(layer.ComputeCurve(), expected[k][0]) << k;
+    EXPECT_FLOAT_EQ(layer.GetCurve()[kDisplayPoints - 1], expected[k][1]) << k;
+    EXPECT_FLOAT_EQ(layer.GetCurveMaximum(), expected[k][0]) << k;
+  }
+}
+
+// The curve's ranges are 0..1 whatever they were, follow the zoom and map
+// onto the graph area (y upwards).
+TEST(SpectrumCurveLayer, UpdateMapsUnitRangesUnderTheZoom) {
+  class ZoomedControl : public FakeGraphControl {
+  public:
+    NRect GetGraphArea() const override { return {10, 20, 110, 70}; }
+    NGraphView GetView() const override { return view; }
+    NGraphView view;
+  };
+  struct Case {
+    NGraphView view;
+    double xAtLeft, xAtRight, yAtBottom, yAtTop;
+  };
+  const Case cases[] = {{{0, 1, 0, 1}, 0, 1, 0, 1},
+                        {{0.25, 0.75, 0, 0.5}, 0.25, 0.75, 0, 0.5},
+                        {{0, 0.5, 0.5, 1}, 0, 0.5, 0.5, 1}};
+  for (const Case& c : cases) {
+    ZoomedControl control;
+    control.view = c.view;
+    NSpectrumCurveLayer layer;
+    layer.xMax = 5;
+    layer.yMin = -3;
+    layer.flags = NGraphLayer::kVisible;
+    layer.Update(control);
+    EXPECT_EQ(layer.xMin, 0);
+    EXPECT_EQ(layer.xMax, 1);
+    EXPECT_EQ(layer.yMin, 0);
+    EXPECT_EQ(layer.yMax, 1);
+    EXPECT_NE(layer.flags & NGraphLayer::kHorizontalRangeFromControl, 0u);
+    EXPECT_NE(layer.flags & NGraphLayer::kVerticalRangeFromControl, 0u);
+    EXPECT_NEAR(layer.ToPixelX(c.xAtLeft), 10, 1e-9);
+    EXPECT_NEAR(layer.ToPixelX(c.xAtRight), 110, 1e-9);
+    EXPECT_NEAR(layer.ToPixelY(c.yAtBottom), 70, 1e-9);
+    EXPECT_NEAR(layer.ToPixelY(c.yAtTop), 20, 1e-9);
+    EXPECT_NEAR(layer.FromPixelX(60), (c.xAtLeft + c.xAtRight) / 2, 1e-9);
+  }
 }

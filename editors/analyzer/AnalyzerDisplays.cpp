@@ -1,0 +1,52 @@
+#include "editors/analyzer/AnalyzerDisplays.h"
+
+#include <utility>
+
+#include "editors/analyzer/Sonogram.h"
+#include "editors/graph/NGraphEditor.h"
+#include "io/NMemoryStream.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
+#include "multiband/NSpectrumAnalyzer.h"
+
+std::unique_ptr<NSpectrumAnalyzer> MakeAnalyzerEngine(NXmlElement& element) {
+  auto engine = std::make_unique<NSpectrumAnalyzer>();
+  engine->Source = 2;
+  engine->Alpha = engine->AlphaDefault = 0.75f;
+  engine->AnalyzerFlags = static_cast<uint8_t>(
+      (engine->AnalyzerFlags | kAnalyzerInputOutputChoice) & ~kAnalyzerSideChainChoice);
+  NMemoryStream value;
+  element.WriteValueToStream(value, true);
+  if (value.GetSize() > 0) {
+    NXmlElement document;
+    document.Load(value);
+    engine->Store(NStoreContext(0, &document));
+  }
+  engine->Rebuild(false);
+  return engine;
+}
+
+// The curve layers lie above the sonogram: the graph paints its last layer
+// first. The graph shows the engine's frequency axis without zoomers or
+// labels (the builder makes it transparent to the mouse).
+NAnalyzerDisplayParts MakeAnalyzerDisplay(NControl& editor, NXmlElement& element,
+                                          NImageCache* images) {
+  (void)images;
+  NAnalyzerDisplayParts parts;
+  parts.engine = MakeAnalyzerEngine(element);
+  NSpectrumAnalyzer& engine = *parts.engine;
+  auto owned = std::make_unique<Sonogram>(engine);
+  Sonogram& sonogram = *owned;
+  engine.SetSonogram(std::move(owned));
+  auto graph = std::make_unique<NGraphEditor>(&editor, NString::FromAnsi("analyzer"));
+  graph->SetPlain();
+  engine.flags |= NAnalyzerAttachment::kLogFrequencyAxis;
+  engine.Attach(*graph);
+  graph->AddLayer(sonogram, false);
+  parts.graph = graph.release();
+  return parts;
+}
+
+void InstallAnalyzerDisplays() {
+  EditorDisplayCreators().analyzer = MakeAnalyzerDisplay;
+}
