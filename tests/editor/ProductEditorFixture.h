@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "editor/NAudioPluginEditor.h"
-#include "editor/NProductGUI.h"
+#include "editor/NEditorDisplayCreators.h"
+#include "editors/NProductEditor.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/ProductCreators.h"
+#include "modules/frame/NMeters.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -26,7 +28,8 @@ protected:
     NHeadlessDisplay::Reset();
     GpuSettings().Enable = 0;
     InstallProductCreators();
-    InstallProductGUI();
+    mSavedMakers = EditorDisplayCreators();
+    InstallProductEditor();
     NAudioPluginEditor::InstallCreators();
     module = std::make_unique<NWindowsModule>();
     auto made = CreatePlugin(NPluginDescription{module.get(), NString("Orvela"), NString()});
@@ -39,6 +42,8 @@ protected:
     plugin.reset();
     module.reset();
     NHeadlessDisplay::Reset();
+    EditorDisplayCreators() = mSavedMakers;
+    SetMetersCreator(nullptr);
     SetMessageBoxHandler(mPreviousBoxes);
     GuiSettingsTest::TearDown();
   }
@@ -68,5 +73,6 @@ protected:
   std::unique_ptr<CustomPlugin> plugin;
 
 private:
+  NEditorDisplayCreators mSavedMakers;
   NMessageBoxHandler mPreviousBoxes = nullptr;
 };

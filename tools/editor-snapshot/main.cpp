@@ -7,7 +7,7 @@
 
 #include "core/NException.h"
 #include "editor/NAudioPluginEditor.h"
-#include "editor/NProductGUI.h"
+#include "editors/NProductEditor.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NPngCodec.h"
 #include "io/NFileStream.h"
@@ -21,7 +21,7 @@ namespace {
 
 bool Snapshot(const char* path) {
   InstallProductCreators();
-  InstallProductGUI();
+  InstallProductEditor();
   NWindowsModule module;
   // The software drawer paints the headless surface.
   GpuSettings().Enable = 0;

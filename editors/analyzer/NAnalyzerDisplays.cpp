@@ -1,4 +1,4 @@
-#include "editors/analyzer/AnalyzerDisplays.h"
+#include "editors/analyzer/NAnalyzerDisplays.h"
 
 #include <utility>
 
@@ -28,7 +28,8 @@ std::unique_ptr<NSpectrumAnalyzer> MakeAnalyzerEngine(NXmlElement& element) {
 
 // The curve layers lie above the sonogram: the graph paints its last layer
 // first. The graph shows the engine's frequency axis without zoomers or
-// labels (the builder makes it transparent to the mouse).
+// labels and over the editor's own picture, with no background of its own
+// (the builder makes it transparent to the mouse).
 NAnalyzerDisplayParts MakeAnalyzerDisplay(NControl& editor, NXmlElement& element,
                                           NImageCache* images) {
   (void)images;
@@ -38,8 +39,9 @@ NAnalyzerDisplayParts MakeAnalyzerDisplay(NControl& editor, NXmlElement& element
   auto owned = std::make_unique<Sonogram>(engine);
   Sonogram& sonogram = *owned;
   engine.SetSonogram(std::move(owned));
-  auto graph = std::make_unique<NGraphEditor>(&editor, NString::FromAnsi("analyzer"));
+  auto graph = std::make_unique<NGraphEditor>(&editor, NString::FromAnsi("Graph"));
   graph->SetPlain();
+  graph->SetBackgroundStyle(false);
   engine.flags |= NAnalyzerAttachment::kLogFrequencyAxis;
   engine.Attach(*graph);
   graph->AddLayer(sonogram, false);

@@ -1,4 +1,4 @@
-#include "editors/analyzer/AnalyzerDisplays.h"
+#include "editors/analyzer/NAnalyzerDisplays.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +76,9 @@ TEST_F(AnalyzerDisplaysTest, TheDisplayAndItsMaker) {
     auto* graph = dynamic_cast<NGraphEditor*>(parts.graph);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->Parent, &editor);
+    // Named "Graph", it draws no background over the editor's picture.
+    EXPECT_EQ(graph->Name, NString::FromAnsi("Graph"));
+    EXPECT_EQ(graph->StyleElement, 1);
     NSpectrumAnalyzer& engine = *parts.engine;
     ASSERT_NE(engine.GetSonogram(), nullptr);
     EXPECT_NE(dynamic_cast<Sonogram*>(engine.GetSonogram()), nullptr);

@@ -2,11 +2,12 @@
 // host can reach any entry point; its editors show on the host's screen.
 
 #include "editor/NProductGUI.h"
+#include "editors/NProductEditor.h"
 
 namespace {
 
 bool InstallAtLoad() {
-  InstallProductGUI();
+  InstallProductEditor();
   UseScreenForEditors();
   return true;
 }

@@ -1,0 +1,11 @@
+#include "editors/NProductEditor.h"
+
+#include "editor/NProductGUI.h"
+#include "editors/analyzer/NAnalyzerDisplays.h"
+#include "editors/meters/NMeterDisplays.h"
+
+void InstallProductEditor() {
+  InstallProductGUI();
+  InstallAnalyzerDisplays();
+  InstallMeterDisplays();
+}
