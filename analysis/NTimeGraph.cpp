@@ -50,7 +50,9 @@ int32_t NearestPowerOfTwo(int32_t n) {
 
 NTimeGraph::NTimeGraph(const NString& name) : mName(name) {}
 
-NTimeGraph::~NTimeGraph() = default;
+NTimeGraph::~NTimeGraph() {
+  if (mPanel) mPanel->ForgetHost();
+}
 
 void NTimeGraph::AddSource(NMeterSource* source) {
   source->SetHost(this);
@@ -67,6 +69,7 @@ void NTimeGraph::AddMeter(NTimeGraphView* meter) {
 void NTimeGraph::AddGraph(NTimeGraphView* graph) {
   graph->host = this;
   mGraphs.Add(graph);
+  if (mPanel) mPanel->AddGraphLayer(*graph);
 }
 
 void NTimeGraph::SetPanel(NTimeGraphPanel* panel) {
@@ -74,6 +77,8 @@ void NTimeGraph::SetPanel(NTimeGraphPanel* panel) {
   if (!panel) return;
   for (int32_t i = 0; i < mMeters.Count(); ++i)
     panel->AddMeterControls(*mMeters[i]);
+  for (int32_t i = 0; i < mGraphs.Count(); ++i)
+    panel->AddGraphLayer(*mGraphs[i]);
 }
 
 void NTimeGraph::Setup(int32_t ownerChannels, double sampleRate) {

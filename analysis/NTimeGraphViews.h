@@ -70,7 +70,11 @@ public:
   virtual void SetAxis(int32_t side, const NTimeGraphScale& scale) = 0;
   // A meter's controls appended to the meter panel (or the other host's).
   virtual void AddMeterControls(NTimeGraphView& meter) = 0;
+  // A graph's layer placed in the time-graph view.
+  virtual void AddGraphLayer(NTimeGraphView& graph) { (void)graph; }
   virtual void LayoutMeterPanel() = 0;
   // Repaints the refresh views.
   virtual void Repaint() = 0;
+  // The host is going: the panel lets go of it and of its guide values.
+  virtual void ForgetHost() {}
 };

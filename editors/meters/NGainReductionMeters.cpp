@@ -7,6 +7,8 @@
 #include "editors/meters/NMeterLayer.h"
 
 NGainReductionMeters::NGainReductionMeters() : host(NString("Meters")) {
+  // The module's editor offers the time graph beside the meter.
+  host.graphView.store(true, std::memory_order_relaxed);
   group.Create(NString("Gain reduction"), NString("Gain reduction"));
   group.Register(host);
   host.attached.store(true, std::memory_order_relaxed);
