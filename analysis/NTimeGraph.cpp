@@ -73,6 +73,8 @@ void NTimeGraph::AddGraph(NTimeGraphView* graph) {
 }
 
 void NTimeGraph::SetPanel(NTimeGraphPanel* panel) {
+  // A replaced panel no longer hears of the host's end: it lets go now.
+  if (mPanel && mPanel != panel) mPanel->ForgetHost();
   mPanel = panel;
   if (!panel) return;
   for (int32_t i = 0; i < mMeters.Count(); ++i)

@@ -82,10 +82,12 @@ NTimeGraphPanelControl::NTimeGraphPanelControl(NControl* parent, const NString& 
 }
 
 NTimeGraphPanelControl::~NTimeGraphPanelControl() {
-  if (mHost && mHost->GetPanel() == this) mHost->SetPanel(nullptr);
+  if (mHost) mHost->SetPanel(nullptr);
 }
 
 void NTimeGraphPanelControl::ForgetHost() {
+  if (!mHost) return;
+  ReleaseColorReferences();
   mHost = nullptr;
   for (NGraphMarkerHorizontal& guide : guideLayers)
     guide.value = nullptr;
@@ -132,10 +134,22 @@ void NTimeGraphPanelControl::AddMeterControls(NTimeGraphView& view) {
 }
 
 void NTimeGraphPanelControl::AddGraphLayer(NTimeGraphView& view) {
-  if (auto* graph = dynamic_cast<NMeterGraph*>(&view)) graph->AttachToGraph(*graphView);
+  auto* graph = dynamic_cast<NMeterGraph*>(&view);
+  if (!graph) return;
+  graph->AttachToGraph(*graphView);
+  if (auto* layer = dynamic_cast<NMeterLayer*>(graph))
+    if (!layer->colorReference) layer->colorReference = graphView;
+}
+
+void NTimeGraphPanelControl::ReleaseColorReferences() {
+  for (int32_t i = 0; i < mHost->GetGraphCount(); ++i)
+    if (auto* layer = dynamic_cast<NMeterLayer*>(mHost->GetGraphAt(i)))
+      if (layer->colorReference == graphView) layer->colorReference = nullptr;
 }
 
 void NTimeGraphPanelControl::LayoutMeterPanel() {
+  // The meters' controls may live in the other host panel's.
+  if (mOtherHostPanel) mOtherHostPanel->LayoutMeterPanel();
   if (!meterPanel->visible) return;
   meterPanel->Invalidate();
   meterPanel->RealignTree();

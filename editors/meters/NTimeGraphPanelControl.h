@@ -57,7 +57,8 @@ public:
   void SetAxis(int32_t side, const NTimeGraphScale& scale) override;
   // A meter's panel built into the meter panel's line, then a spacer.
   void AddMeterControls(NTimeGraphView& meter) override;
-  // A meter layer's curve added to the time-graph view.
+  // A meter layer's curve added to the time-graph view, whose style the
+  // layer's colour adapts to unless it has a reference of its own.
   void AddGraphLayer(NTimeGraphView& graph) override;
   void LayoutMeterPanel() override;
   // The sweep cursor moved to the static write position; the shown pane
@@ -85,6 +86,8 @@ public:
 
 private:
   void OnOtherPanelDestroyed(NControlEventData& data);
+  // The host's layers no longer adapt to the time-graph view's style.
+  void ReleaseColorReferences();
   NControl& PaneControl(Pane pane) const;
 
   NTimeGraph* mHost;

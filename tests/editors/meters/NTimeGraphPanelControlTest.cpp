@@ -259,9 +259,11 @@ TEST_F(NTimeGraphPanelTest, EitherSideMayGoFirst) {
     ShowGraph();
     auto& layer = static_cast<NMeterLayer&>(*group.layer);
     EXPECT_EQ(layer.curve.owner, panel->graphView);
+    EXPECT_EQ(layer.colorReference, panel->graphView);
     delete panel;
     EXPECT_EQ(host->GetPanel(), nullptr);
     EXPECT_EQ(layer.curve.owner, nullptr);
+    EXPECT_EQ(layer.colorReference, nullptr);
     EXPECT_EQ(group.meter->panel, nullptr);
     host->ApplySettings();
     host->Process();
@@ -275,14 +277,20 @@ TEST_F(NTimeGraphPanelTest, EitherSideMayGoFirst) {
     host->attached = true;
     NGainReductionMeterGroup group;
     AddGroup(*host, group);
+    NTimeGraphPanelControl& first = MakePanel(*host);
+    // A panel that replaces another has the other let go at once; the
+    // meter's controls stay where they were built.
     NTimeGraphPanelControl& panel = MakePanel(*host);
+    EXPECT_EQ(first.GetHost(), nullptr);
+    EXPECT_EQ(first.guideLayers[0].value, nullptr);
     ShowGraph();
     NTimeGraphEditor& view = *panel.graphView;
     EXPECT_EQ(view.GetLayers().size(), 6u); // four guides, the cursor, the curve
+    EXPECT_EQ(first.graphView->GetLayers().size(), 5u);
     host.reset();
     EXPECT_EQ(panel.GetHost(), nullptr);
     EXPECT_EQ(view.GetLayers().size(), 5u);
-    EXPECT_EQ(panel.meterPanel->Layouts.back()->Controls.size(), 1u); // the spacer
+    EXPECT_EQ(first.meterPanel->Layouts.back()->Controls.size(), 1u); // the spacer
     // Guides without a value take no press; painting and repaint still work.
     const int32_t x = (view.PlotRect.Left + view.PlotRect.Right) / 2;
     EXPECT_EQ(Mouse(view, NInputEvent::kLeftDown, x, view.PlotRect.Top), 0);
