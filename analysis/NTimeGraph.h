@@ -73,7 +73,8 @@ public:
   int32_t GetGraphCount() const { return mGraphs.Count(); }
   NTimeGraphView* GetGraphAt(int32_t index) const { return mGraphs[index]; }
 
-  // The owner's editor side while it lives (null unregisters). GUI thread.
+  // The owner's editor side while it lives (null unregisters); a panel
+  // replaced by another is told to forget the host. GUI thread.
   void SetPanel(NTimeGraphPanel* panel);
   NTimeGraphPanel* GetPanel() const { return mPanel; }
 

@@ -55,7 +55,8 @@ public:
   bool IsGraphViewShown() const override;
   void ShowPane(Pane pane, bool enabled, bool mode) override;
   void SetAxis(int32_t side, const NTimeGraphScale& scale) override;
-  // A meter's panel built into the meter panel's line, then a spacer.
+  // A meter's panel built into the meter panel's line (the other host
+  // panel's when given), then a spacer; a meter that has a panel keeps it.
   void AddMeterControls(NTimeGraphView& meter) override;
   // A meter layer's curve added to the time-graph view, whose style the
   // layer's colour adapts to unless it has a reference of its own.
