@@ -120,7 +120,9 @@ TEST(NAlphaMaskStrokesTest, LinesAreCutToTheClipRectangle) {
     for (int32_t y = 0; y < 10; ++y)
       for (int32_t x = 0; x < 10; ++x) {
         const bool inside = x >= clip.Left && x <= clip.Right && y >= clip.Top && y <= clip.Bottom;
-        if (!inside) EXPECT_EQ(mask.Row(y)[x], 0) << x << "," << y;
+        if (!inside) {
+          EXPECT_EQ(mask.Row(y)[x], 0) << x << "," << y;
+        }
         covered += mask.Row(y)[x] != 0;
       }
     EXPECT_GT(covered, 4);
