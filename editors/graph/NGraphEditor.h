@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/NPopupMenu.h"
 #include "core/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "gui/NControl.h"
@@ -27,6 +28,13 @@ class NLockable;
 class NZoomer;
 
 class NGraphEditor;
+
+// The editor's context menu: while it is built (value -1) and once a choice
+// was made (value the chosen item's, -1 without one).
+struct NGraphMenuEventData : NControlEventData {
+  NPopupMenu* menu = nullptr;
+  int32_t value = -1;
+};
 
 // Value-to-text of an axis: writes the text of value into output and
 // answers output.
@@ -153,12 +161,27 @@ public:
   void ExportHelp(NXmlElement& element) override;
   // The base's reset, the reset event, every layer's ResetState.
   void ResetState() override;
+  // Unclaimed by the layers, a right release opens the context menu; the
+  // rest goes to the control base.
   int32_t OnMouse(NInputEvent& event) override;
   int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
+
+  // -- Context menu -------------------------------------------------------------
+
+  // Every layer's entries from the first to the last, then OnContextMenu.
+  void FillContextMenu(NPopupMenu& menu);
+  // A new menu filled by FillContextMenu, shown when it has rows; the choice
+  // comes back through OnContextMenuChoice. True when it is shown.
+  bool ShowContextMenu();
+  NPopupMenu* GetContextMenu() const { return mMenuHost.Menu; }
 
   // -- Fields ---------------------------------------------------------------------
 
   NEvent<NControlEventData> OnReset;
+  // After the layers filled the menu: the owner adds its own entries.
+  NEvent<NGraphMenuEventData> OnContextMenu;
+  // The menu closed, with or without a choice.
+  NEvent<NGraphMenuEventData> OnContextMenuChoice;
   // At the start of every paint of a non-empty plot.
   NEvent<NControlEventData> OnPaint;
 
@@ -227,7 +250,19 @@ private:
   int32_t KeyboardCursor(uint8_t modifiers) const;
   bool IsSoftwareDrawing() const;
 
+  // Runs the menu over the editor and hands its choice back.
+  class MenuHost : public NContextMenuHost {
+  public:
+    explicit MenuHost(NGraphEditor& editor) : mEditor(editor) {}
+    void FillContextMenu(NPopupMenu& menu) override { mEditor.FillContextMenu(menu); }
+    void OnContextMenuChoice(NPopupMenu& menu, int32_t value, NControl* owner) override;
+
+  private:
+    NGraphEditor& mEditor;
+  };
+
   std::vector<NGraphLayer*> mLayers;
+  MenuHost mMenuHost{*this};
   NGraphTextFunction mXText = &GraphTextPercent;
   NGraphTextFunction mYText = &GraphTextPercent;
   NGraphTextFunction mSecondaryText = &GraphTextPercent;

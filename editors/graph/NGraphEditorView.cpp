@@ -193,7 +193,36 @@ int32_t NGraphEditor::DispatchToLayers(NInputEvent& event) {
 
 int32_t NGraphEditor::OnMouse(NInputEvent& event) {
   if (const int32_t result = DispatchToLayers(event)) return result;
+  if (event.type == NInputEvent::kRightUp && ShowContextMenu()) return 1;
   return NControl::OnMouse(event);
+}
+
+// -- Context menu -----------------------------------------------------------------------
+
+void NGraphEditor::FillContextMenu(NPopupMenu& menu) {
+  // A layer may leave the list while it adds its entries: walk a copy.
+  const std::vector<NGraphLayer*> layers = mLayers;
+  for (NGraphLayer* layer : layers)
+    if (std::find(mLayers.begin(), mLayers.end(), layer) != mLayers.end())
+      layer->OnContextMenu(*this, menu);
+  NGraphMenuEventData data;
+  data.control = this;
+  data.menu = &menu;
+  OnContextMenu.ExecuteImmediately(data);
+}
+
+bool NGraphEditor::ShowContextMenu() {
+  mMenuHost.RunContextMenu(*this);
+  return mMenuHost.Menu && mMenuHost.Menu->GetCount() > 0;
+}
+
+void NGraphEditor::MenuHost::OnContextMenuChoice(NPopupMenu& menu, int32_t value, NControl* owner) {
+  (void)owner;
+  NGraphMenuEventData data;
+  data.control = &mEditor;
+  data.menu = &menu;
+  data.value = value;
+  mEditor.OnContextMenuChoice.ExecuteImmediately(data);
 }
 
 int32_t NGraphEditor::KeyboardCursor(uint8_t modifiers) const {

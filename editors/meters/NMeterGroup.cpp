@@ -77,6 +77,12 @@ void NStandardMeterGroup::SetCaption(const NString& text) {
   if (layer) layer->caption = text;
 }
 
+void NStandardMeterGroup::SetName(const NString& text) {
+  if (!registered) return;
+  if (meter) meter->name = text;
+  if (layer) layer->name = text;
+}
+
 void NStandardMeterGroup::SetSecondText(const NString& text) {
   if (!registered) return;
   if (meter) meter->secondText = text;

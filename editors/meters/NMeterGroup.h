@@ -41,6 +41,8 @@ public:
   virtual void SetColor(uint32_t colour) { (void)colour; }
   virtual void SetColorStored(bool stored) { (void)stored; }
   virtual void SetCaption(const NString& text) = 0;
+  // The view name the parts store their settings under.
+  virtual void SetName(const NString& text) { (void)text; }
   virtual void SetSecondText(const NString& text) = 0;
   // One channel of a block, channels in increasing order. Audio thread.
   virtual void FeedChannel(int32_t channel, const float* samples, int32_t count) noexcept = 0;
@@ -92,6 +94,7 @@ public:
   void SetColor(uint32_t colour) override;
   void SetColorStored(bool stored) override;
   void SetCaption(const NString& text) override;
+  void SetName(const NString& text) override;
   void SetSecondText(const NString& text) override;
   void FeedChannel(int32_t channel, const float* samples, int32_t count) noexcept override;
   void FeedConstant(int32_t channel, float value, int32_t count) noexcept override;

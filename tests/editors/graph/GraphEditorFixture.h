@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/NMenuItem.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/NGraphLayer.h"
 #include "editors/graph/NGraphEditor.h"
@@ -48,10 +49,17 @@ public:
     (void)control;
     Note("reset");
   }
+  // Adds an entry of value menuValue when it is not negative.
+  void OnContextMenu(NGraphControl& control, NPopupMenu& menu) override {
+    (void)control;
+    Note("menu");
+    if (menuValue >= 0) menu.AddItem(new NMenuItem(NString("Entry"), -1, menuValue, false));
+  }
 
   double range[4] = {0, 1, 0, 1};
   int32_t mouseResult = 0;
   int32_t cursorResult = -1;
+  int32_t menuValue = -1;
   bool fill = false;
   NRect fillRect{20, 30, 40, 50}; // editor coordinates
   uint32_t fillColor = 0xFF102030u;

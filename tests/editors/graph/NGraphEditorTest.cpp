@@ -4,6 +4,7 @@
 
 #include "GraphEditorFixture.h"
 #include "controls/NZoomer.h"
+#include "core/NEventQueue.h"
 #include "core/NLockable.h"
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
@@ -346,6 +347,72 @@ TEST_F(GraphEditorTest, ResetRunsTheResetEventThenEveryLayer) {
   editor.ResetState();
   EXPECT_EQ(notes, (Notes{"event", "reset a", "reset b"}));
   EXPECT_EQ(listener.source, &editor);
+}
+
+TEST_F(GraphEditorTest, AnUnclaimedRightReleaseOpensTheMenuOfEveryLayerThenTheOwnersEntries) {
+  NGraphEditor& editor = MakeEditor();
+  auto a = MakeLayer("a"), b = MakeLayer("b", 0), c = MakeLayer("c");
+  a->menuValue = 3;
+  c->menuValue = 5;
+  for (NotingLayer* layer : {a.get(), b.get(), c.get()})
+    editor.AddLayer(*layer, false);
+  struct Listener : NEventTarget {
+    void OnMenu(NGraphMenuEventData& data) {
+      log->push_back("event " + std::to_string(data.menu->GetCount()));
+      data.menu->AddItem(new NMenuItem(NString("Owner"), -1, 9, false));
+    }
+    void OnChoice(NGraphMenuEventData& data) {
+      choices.push_back(data.value);
+      sources.push_back(data.control);
+    }
+    Notes* log = nullptr;
+    std::vector<int32_t> choices;
+    std::vector<NControl*> sources;
+  } listener;
+  listener.log = &notes;
+  editor.OnContextMenu.Connect(listener, &Listener::OnMenu);
+  editor.OnContextMenuChoice.Connect(listener, &Listener::OnChoice);
+
+  const NRect& plot = editor.PlotRect;
+  NInputEvent event = EventAt(editor, NInputEvent::kRightUp, plot.Left + 10, plot.Top + 20);
+  EXPECT_EQ(editor.OnMouse(event), 1);
+  // The layers hear the release first, then fill the menu in list order
+  // (showing the menu may send the editor further pointer events).
+  ASSERT_GE(notes.size(), 6u);
+  EXPECT_EQ(Notes(notes.begin(), notes.begin() + 6),
+            (Notes{"mouse a", "mouse c", "menu a", "menu b", "menu c", "event 2"}));
+  NPopupMenu* menu = editor.GetContextMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetCount(), 3);
+
+  menu->SetCurrentItem(1, false);
+  NInputEvent enter;
+  enter.source = menu;
+  enter.type = NInputEvent::kKeyDown;
+  enter.key = 13;
+  menu->RouteEvent(enter);
+  NEventQueue::ProcessQueue().ExecutePending();
+  EXPECT_EQ(listener.choices, (std::vector<int32_t>{5}));
+  EXPECT_EQ(listener.sources, (std::vector<NControl*>{&editor}));
+  EXPECT_EQ(editor.GetContextMenu(), nullptr);
+}
+
+TEST_F(GraphEditorTest, ARightReleaseWithoutEntriesOrClaimedByALayerOpensNoMenu) {
+  NGraphEditor& editor = MakeEditor();
+  auto a = MakeLayer("a");
+  editor.AddLayer(*a, false);
+  const NRect& plot = editor.PlotRect;
+  NInputEvent event = EventAt(editor, NInputEvent::kRightUp, plot.Left + 10, plot.Top + 20);
+  EXPECT_EQ(editor.OnMouse(event), 0);
+  EXPECT_EQ(notes, (Notes{"mouse a", "menu a"}));
+  ASSERT_NE(editor.GetContextMenu(), nullptr);
+  EXPECT_EQ(editor.GetContextMenu()->GetCount(), 0);
+
+  notes.clear();
+  a->menuValue = 3;
+  a->mouseResult = 4;
+  EXPECT_EQ(editor.OnMouse(event), 4);
+  EXPECT_EQ(notes, (Notes{"mouse a"}));
 }
 
 TEST_F(GraphEditorTest, HelpListsTheZoomGesturesAndEveryVisibleLayerUnderItsName) {

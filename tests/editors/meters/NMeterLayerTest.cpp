@@ -123,6 +123,29 @@ TEST_F(NMeterLayerTest, FeedsAttachTheirSourceUnderTheirKind) {
   EXPECT_EQ(host.GetGraphCount(), 3);
 }
 
+TEST_F(NMeterLayerTest, AFeedsNameReachesItsMeterAndLayerOnlyOnceRegistered) {
+  NLevelGraphFeed level;
+  NLinearGraphFeed linear;
+  NSignalGraphFeed signal;
+  for (NStandardMeterGroup* feed :
+       {static_cast<NStandardMeterGroup*>(&level), static_cast<NStandardMeterGroup*>(&linear),
+        static_cast<NStandardMeterGroup*>(&signal)}) {
+    SCOPED_TRACE(feed->kind);
+    feed->Create(NString("Meter"), NString("Layer"));
+    feed->SetName(NString("Early"));
+    if (feed->meter) EXPECT_EQ(feed->meter->name, NString("Meter"));
+    EXPECT_EQ(feed->layer->name, NString("Layer"));
+    feed->Register(host);
+    feed->SetName(NString("Named"));
+    if (feed->meter) EXPECT_EQ(feed->meter->GetViewName(), NString("Named"));
+    EXPECT_EQ(feed->layer->GetViewName(), NString("Named"));
+    feed->Detach();
+    feed->SetName(NString("Late")); // the host's parts stay as they are
+  }
+  EXPECT_EQ(host.GetGraphAt(2)->GetViewName(), NString("Named"));
+  EXPECT_EQ(signal.meter, nullptr);
+}
+
 TEST_F(NMeterLayerTest, AConstantFeedsInPiecesOfSixtyFour) {
   struct Counting : NLevelGraphSource {
     void FeedChannel(int32_t, const float*, int32_t count) noexcept override {
