@@ -133,11 +133,15 @@ TEST_F(NMeterLayerTest, AFeedsNameReachesItsMeterAndLayerOnlyOnceRegistered) {
     SCOPED_TRACE(feed->kind);
     feed->Create(NString("Meter"), NString("Layer"));
     feed->SetName(NString("Early"));
-    if (feed->meter) EXPECT_EQ(feed->meter->name, NString("Meter"));
+    if (feed->meter) {
+      EXPECT_EQ(feed->meter->name, NString("Meter"));
+    }
     EXPECT_EQ(feed->layer->name, NString("Layer"));
     feed->Register(host);
     feed->SetName(NString("Named"));
-    if (feed->meter) EXPECT_EQ(feed->meter->GetViewName(), NString("Named"));
+    if (feed->meter) {
+      EXPECT_EQ(feed->meter->GetViewName(), NString("Named"));
+    }
     EXPECT_EQ(feed->layer->GetViewName(), NString("Named"));
     feed->Detach();
     feed->SetName(NString("Late")); // the host's parts stay as they are
