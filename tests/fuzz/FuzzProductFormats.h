@@ -6,12 +6,15 @@
 // known bytes, and an accepted one must save bytes that load back and save
 // the same bytes again.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "core/NBuffer.h"
 #include "formats/NFormatPluginCreator.h"
+#include "io/NMemoryStream.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/ProductCreators.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -27,6 +30,23 @@ inline void InstallProduct() {
       [](const NString&, const NString&, uint32_t) { return int32_t{kNMessageBoxAnswerOk}; });
   InstallProductCreators();
   SetFormatPluginCreator(&CreatePlugin);
+}
+
+// The plug-in's state loaded from bytes as a host hands them, and saved
+// into bytes; a failed save ends the run.
+template <class Host>
+bool LoadStateBytes(Host& host, const Bytes& bytes) {
+  NBuffer buffer;
+  buffer.Resize(static_cast<int64_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), buffer.GetData());
+  return host.LoadState(buffer);
+}
+template <class Host>
+Bytes SaveStateBytes(Host& host) {
+  NMemoryStream stream;
+  if (!host.SaveState(stream)) std::abort();
+  const uint8_t* data = stream.GetData();
+  return Bytes(data, data + stream.GetSize());
 }
 
 // The state the product saves after loading what it saved first: the state

@@ -53,18 +53,8 @@ struct Product {
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
   }
-  bool LoadState(const Bytes& bytes) {
-    NBuffer buffer;
-    buffer.Resize(static_cast<int64_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), buffer.GetData());
-    return host->LoadState(buffer);
-  }
-  Bytes SaveState() {
-    NMemoryStream stream;
-    if (!host->SaveState(stream)) std::abort();
-    const uint8_t* data = stream.GetData();
-    return Bytes(data, data + stream.GetSize());
-  }
+  bool LoadState(const Bytes& bytes) { return fuzzproduct::LoadStateBytes(*host, bytes); }
+  Bytes SaveState() { return fuzzproduct::SaveStateBytes(*host); }
   // The current preset file of the default system, false when it raised.
   bool LoadPreset() {
     try {
