@@ -13,6 +13,7 @@
 #include "core/NSRWLock.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "editors/meters/MeterFixture.h"
+#include "editors/meters/MeteredLimiter.h"
 #include "editors/meters/NGainReductionMeters.h"
 #include "editors/meters/NMeterDisplays.h"
 #include "editors/meters/NMeterLayer.h"
@@ -225,19 +226,9 @@ TEST_F(NMeterGroupTest, AFeederRunsBesideTheTimersRefreshes) {
   meters.host.SetPanel(nullptr);
 }
 
-// The limiter with its fine curve, under a modular parent.
-struct Limiter {
-  Limiter() { parent.Adopt(module, 2, 48000); }
-  FakeModularParent parent{6, NModulePlugin::kFineCurve};
-  NDynamicsPlugin module{NPluginDescription{}};
-};
-
 TEST_F(NMeterGroupTest, ALimiterModuleShowsItsGainReductionThroughTheInstalledCreator) {
-  InstallMeterDisplays();
-  Limiter l;
-  SetMetersCreator(nullptr);
-  EditorDisplayCreators().meter = nullptr;
-  auto* meters = dynamic_cast<NGainReductionMeters*>(l.module.GetMeters());
+  MeteredLimiter l;
+  auto* meters = l.Meters();
   ASSERT_NE(meters, nullptr);
   EXPECT_EQ(meters->GetGraphChannelCount(), 2);
   meters->host.SetPanel(panel.get());

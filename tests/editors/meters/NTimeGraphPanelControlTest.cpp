@@ -17,6 +17,7 @@
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editor/NEditorDisplayCreators.h"
+#include "editors/meters/MeteredLimiter.h"
 #include "editors/meters/NGainReductionMeters.h"
 #include "editors/meters/NMeter.h"
 #include "editors/meters/NMeterDisplays.h"
@@ -340,19 +341,9 @@ TEST_F(NTimeGraphPanelTest, TheGraphPanePaintsAsTheReferenceShows) {
   ExpectSceneMatchesReference("time-graph-panel", bitmap, 8, 40);
 }
 
-// The limiter with its fine curve, under a modular parent.
-struct Limiter {
-  Limiter() { parent.Adopt(module, 2, 48000); }
-  FakeModularParent parent{6, NModulePlugin::kFineCurve};
-  NDynamicsPlugin module{NPluginDescription{}};
-};
-
 TEST_F(NTimeGraphPanelTest, ALimitersGainReductionShowsInTheTimeGraph) {
-  InstallMeterDisplays();
-  Limiter l;
-  SetMetersCreator(nullptr);
-  EditorDisplayCreators().meter = nullptr;
-  auto* meters = dynamic_cast<NGainReductionMeters*>(l.module.GetMeters());
+  MeteredLimiter l;
+  auto* meters = l.Meters();
   ASSERT_NE(meters, nullptr);
   NTimeGraphPanelControl& panel = MakePanel(meters->host);
   meters->host.mode = true;
