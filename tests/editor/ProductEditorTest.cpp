@@ -11,6 +11,8 @@
 
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "modular/product/NPluginDefinition.h"
+#include "multiband/NSpectrumAnalyzer.h"
 
 // The scenes of the editor's tests and their references.
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
@@ -79,3 +81,20 @@ TEST_F(ProductEditor, HeadlessPng) {
 }
 
 } // namespace
+
+// The product's start-up installs the analyzer maker: each of the
+// description's six "analyzer" elements fills its slot with an engine that
+// holds a sonogram and is shown by one graph under the editor.
+TEST_F(ProductEditor, EachAnalyzerElementMakesAnEngineShownByItsGraph) {
+  OpenEditor();
+  NPluginDefinition& definition = plugin->Definition();
+  int32_t engines = 0;
+  for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot) {
+    NSpectrumAnalyzer* engine = definition.GetAnalyzers().Get(slot);
+    if (!engine) continue;
+    ++engines;
+    EXPECT_NE(engine->GetSonogram(), nullptr) << slot;
+    EXPECT_EQ(engine->GetGraphs().size(), 1u) << slot;
+  }
+  EXPECT_EQ(engines, 6);
+}
