@@ -46,6 +46,12 @@ void EqListenLayer::Paint(NGraphControl& control, NDrawer& drawer) {
 int32_t EqListenLayer::OnMouse(NGraphControl& control, NInputEvent& event) {
   NGraphEditor* editor = NGraphLayerInput::EditorOf(control);
   if (!editor) return 0;
+  // Without the focus no release comes: listening ends as with one, and
+  // the other layers see the event too.
+  if (NGraphLayerInput::IsFocusLoss(event)) {
+    Stop(*editor);
+    return 0;
+  }
   switch (event.type) {
   case NInputEvent::kLeftDown:
     if (!InsideEditor(*editor, NGraphLayerInput::LocalPoint(*editor, event))) return 0;
@@ -54,14 +60,18 @@ int32_t EqListenLayer::OnMouse(NGraphControl& control, NInputEvent& event) {
   case NInputEvent::kMove:
     return mEqualizer.audition ? Listen(control, event) : 0;
   case NInputEvent::kLeftUp:
-    if (!mEqualizer.audition) return 0;
-    mEqualizer.audition = false;
-    mEqualizer.Update();
-    editor->Invalidate();
-    return 1;
+    return Stop(*editor);
   default:
     return 0;
   }
+}
+
+int32_t EqListenLayer::Stop(NGraphEditor& editor) {
+  if (!mEqualizer.audition) return 0;
+  mEqualizer.audition = false;
+  mEqualizer.Update();
+  editor.Invalidate();
+  return 1;
 }
 
 int32_t EqListenLayer::Listen(NGraphControl& control, const NInputEvent& event) {

@@ -13,6 +13,7 @@
 #include "drawer/NGraphLayer.h"
 
 class NEqualizer;
+class NGraphEditor;
 
 class EqListenLayer : public NGraphLayer {
 public:
@@ -26,7 +27,8 @@ public:
   // while listening shows the frequency and its note as the hover text.
   void Paint(NGraphControl& control, NDrawer& drawer) override;
   // Left press (Shift, or solo mode) starts listening, moves follow it,
-  // the release stops it and runs the equaliser's update. 1 when used.
+  // the release (or a loss of the focus) stops it and runs the
+  // equaliser's update. 1 when used.
   int32_t OnMouse(NGraphControl& control, NInputEvent& event) override;
 
   // The frequency in Hz at the view fraction x: 20 Hz at 0, 20 kHz at 1.
@@ -38,6 +40,8 @@ public:
 private:
   // Takes the pointer's frequency and width into the equaliser.
   int32_t Listen(NGraphControl& control, const NInputEvent& event);
+  // Ends listening and runs the equaliser's update; 0 when not listening.
+  int32_t Stop(NGraphEditor& editor);
 
   NEqualizer& mEqualizer;
 };

@@ -99,6 +99,17 @@ TEST_F(EqListenLayerTest, ThePointerGivesTwentyTimesAThousandToTheXAndTheWidthFr
   EXPECT_EQ(Mouse(editor, Event::kMove, plot.Right, plot.Top), 0);
   EXPECT_EQ(Mouse(editor, Event::kLeftUp, plot.Right, plot.Top), 0);
   EXPECT_EQ(equalizer.updates, 1);
+
+  // Losing the focus ends listening too, and leaves the event to others.
+  ASSERT_EQ(Mouse(editor, Event::kLeftDown, plot.Left, plot.Bottom, kModifierShift), 1);
+  NInputEvent focus;
+  focus.type = Event::kFocus;
+  focus.focus = 0;
+  EXPECT_EQ(listen.OnMouse(editor, focus), 0);
+  EXPECT_FALSE(equalizer.audition);
+  EXPECT_EQ(equalizer.updates, 2);
+  EXPECT_EQ(listen.OnMouse(editor, focus), 0);
+  EXPECT_EQ(equalizer.updates, 2);
 }
 
 TEST_F(EqListenLayerTest, AZoomedViewListensOverItsPart) {
