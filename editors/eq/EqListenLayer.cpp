@@ -40,7 +40,7 @@ void EqListenLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   const double frequency = mEqualizer.auditionFrequency;
   NString text = FormatFrequency(frequency);
   text.Append(NString("\n")).Append(FormatNoteWithCents(frequency));
-  editor->HoverText = text;
+  editor->SetValueHint(text, 0);
 }
 
 int32_t EqListenLayer::OnMouse(NGraphControl& control, NInputEvent& event) {
