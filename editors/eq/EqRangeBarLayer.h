@@ -26,6 +26,7 @@ public:
   // view) and its rows.
   void Paint(NGraphControl& control, NDrawer& drawer) override;
 
+private:
   // The row layout of one paint: a bar over rows row .. row + span lies
   // between base - row * pitch and base - (row + span) * pitch, after its
   // row was mirrored and moved by the areas' settings.
@@ -41,8 +42,6 @@ public:
   };
   // The layout for the shown areas within plot; false when none is shown.
   bool LayOutRows(const NDrawer& drawer, const NRect& plot, Rows& rows) const;
-
-private:
   void PaintBar(NGraphControl& control, NDrawer& drawer, const NGraphArea& area,
                 const Rows& rows) const;
   void PaintCaption(NDrawer& drawer, const NRect& bar, const NString& caption, NColor colour) const;
