@@ -11,6 +11,7 @@
 
 #include "OverlayFixture.h"
 #include "TestText.h"
+#include "controls/NZoomer.h"
 #include "editors/graph/GraphEditorFixture.h"
 #include "signal/samples/NAudioSamples.h"
 
@@ -176,6 +177,22 @@ TEST_F(WaveformLayerTest, RendersOnlyWhenDirtyOrResized) {
   Paint();
   EXPECT_EQ(layer.bitmap.Width, 0);
   EXPECT_TRUE(drawer.Calls("StretchBlt").empty());
+}
+
+TEST_F(WaveformLayerTest, AZoomOfTheEditorRendersAgain) {
+  NGraphEditor& editor = MakeEditor({300, 200});
+  editor.AddLayer(layer, false);
+  layer.Paint(editor, drawer);
+  ASSERT_GT(layer.bitmap.Width, 0);
+  layer.bitmap.ClearChanged();
+  layer.Paint(editor, drawer);
+  EXPECT_FALSE(layer.bitmap.IsChanged());
+  editor.ZoomerX->PageStart.Set(0.25);
+  editor.ZoomerX->PageSize.Set(0.5);
+  NControlEventData data;
+  editor.OnZoomerChanged(data);
+  layer.Paint(editor, drawer);
+  EXPECT_TRUE(layer.bitmap.IsChanged());
 }
 
 TEST_F(WaveformLayerTest, TheSpectrogramJobTakesTheViewsFramesAndAmplitudeRange) {
