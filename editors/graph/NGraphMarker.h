@@ -121,6 +121,9 @@ public:
   NString& GetValueText(NString& text, NGraphEditor& editor, double v) const override;
 };
 
+// The equaliser's frequency markers (its cut frequencies) are these lines.
+using NFrequencyMarkerLayer = NGraphMarkerFrequency;
+
 // A horizontal line at a level from -80 dB to 0 dB over the axis 0 to 1.
 class NGraphMarkerDecibel : public NGraphMarkerHorizontal {
 public:
