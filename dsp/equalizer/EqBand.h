@@ -59,6 +59,7 @@ public:
   // refreshes the applied copy. A harmonic item given as an inner element
   // without "value" raises the document's missing-attribute error.
   void Store(const NStoreContext& context);
+  void Reset(); // a newly added band's settings; position, switch and dynamic part stay
   // The applied copy takes x, y and width.
   void RefreshAppliedCopy() {
     processX = x;
