@@ -288,5 +288,5 @@ void EqPointsLayer::PaintValueHint(NGraphEditor& editor) {
   } else {
     return;
   }
-  editor.HoverText = text;
+  editor.SetValueHint(text, 0);
 }

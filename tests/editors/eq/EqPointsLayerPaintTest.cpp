@@ -321,7 +321,9 @@ TEST_F(EqPointsPaintTest, LoadingReplacesTheBandsAndEverythingThatPointedAtThemI
   for (int32_t i = 0; i < sideChain.cascade.Count(); ++i) {
     const EqBand* owner = sideChain.cascade[i].band;
     EXPECT_NE(owner, old);
-    if (owner) EXPECT_TRUE(owner == &bands[0] || owner == &bands[1] || owner == &bands[2]);
+    if (owner) {
+      EXPECT_TRUE(owner == &bands[0] || owner == &bands[1] || owner == &bands[2]);
+    }
   }
 
   // Saved again, the points come back in order.
