@@ -57,7 +57,7 @@ void EqPointsLayer::AttachEqualizer(NEqualizer& equalizer) {
   editFlags = kEqualizerEditFlags;
   editIndexOutput = &equalizer.soloBand;
   momentaryOutput = &equalizer.momentarySolo;
-  SyncCurves();
+  RefreshBandCurves();
   if (owner) Update(*owner);
 }
 
@@ -70,17 +70,26 @@ int32_t EqPointsLayer::GetBandCount() const {
 }
 
 EqShapeCurve* EqPointsLayer::GetBandCurve(int32_t index) const {
-  return index >= 0 && size_t(index) < mCurves.size() ? mCurves[size_t(index)].get() : nullptr;
+  return index >= 0 && index < GetBandCount() ? mCurves[size_t(index)].get() : nullptr;
 }
 
-void EqPointsLayer::SyncCurves() {
-  const int32_t count = GetBandCount();
-  mCurves.resize(size_t(count));
-  for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<EqShapeCurve>& curve = mCurves[size_t(i)];
+void EqPointsLayer::RefreshBandCurves() {
+  const size_t count = size_t(GetBandCount());
+  if (mCurves.size() < count) mCurves.resize(count);
+  for (size_t i = 0; i < mCurves.size(); ++i) {
+    std::unique_ptr<EqShapeCurve>& curve = mCurves[i];
+    if (i >= count) {
+      // Parked, not deleted: the editor may be walking its layer list. It
+      // reads no band and paints nothing until a band takes it again.
+      curve->equalizer = nullptr;
+      curve->soloBand = nullptr;
+      curve->flags &= ~kVisible;
+      continue;
+    }
     if (!curve) curve = std::make_unique<EqShapeCurve>();
+    if (!curve->equalizer) curve->flags |= kVisible;
     curve->equalizer = mEqualizer;
-    curve->ShowBand((*GetBands())[i]);
+    curve->ShowBand((*GetBands())[int32_t(i)]);
   }
 }
 
@@ -120,7 +129,7 @@ void EqPointsLayer::LoadState(NXmlElement& element) {
     mEqualizer->SetBandCount(bands->Count());
     mEqualizer->RefreshAppliedCopies();
     if (NEqualizerBandBinding* binding = mEqualizer->GetBandBinding()) binding->BindBands();
-    SyncCurves();
+    RefreshBandCurves();
     // A rebuild may not run (no sample rate yet): no section keeps its band.
     EqFilterSectionList& sections = mEqualizer->cascade;
     for (int32_t i = 0; i < sections.Count(); ++i)

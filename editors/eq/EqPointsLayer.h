@@ -115,6 +115,11 @@ public:
   // The response curve of band index alone, made by AttachEqualizer and
   // LoadState for each band (the owner adds them to its editor).
   EqShapeCurve* GetBandCurve(int32_t index) const;
+  // One curve per band again, each showing its band alone; the owner calls
+  // it after it changed the equaliser's band list (UpdateBands), before the
+  // next paint. Curves beyond the bands are hidden and show nothing until a
+  // band takes them again; they go with the layer.
+  void RefreshBandCurves();
 
   // -- Layer operations ---------------------------------------------------------
 
@@ -237,8 +242,6 @@ private:
   // Marks band and every other selected band whose change went along.
   void MarkWithSelection(int32_t slot, int32_t band, const std::vector<int32_t>& others);
   void SelectOnly(int32_t index);
-  // One curve per band, each showing its band alone.
-  void SyncCurves();
 
   NEqualizer* mEqualizer = nullptr;
   int32_t mEditIndex = -1;

@@ -53,7 +53,12 @@ TEST_F(EqPointsInputTest, APressTakesTheFirstEnabledBandElseTheLastOneThere) {
   EXPECT_EQ(layer.HitPoint(At(0).X + 13, At(0).Y), -1);
   Band(2).enabled = true;
 
-  ASSERT_EQ(Mouse(Event::kLeftDown, At(2)), 1);
+  // Through the editor, which hands its layers editor coordinates.
+  NInputEvent press;
+  press.type = Event::kLeftDown;
+  press.x = At(2).X + editor->TotalPos.X;
+  press.y = At(2).Y + editor->TotalPos.Y;
+  ASSERT_EQ(editor->OnMouse(press), 1);
   EXPECT_TRUE(Band(2).selected);
   EXPECT_EQ(eq.soloBand, 2); // the owner's edit index
   EXPECT_EQ(Fired(), (Notes{"changed 2", "pressed 2", "selected 2", "clicked 2"}));

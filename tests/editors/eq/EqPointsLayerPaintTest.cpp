@@ -334,6 +334,16 @@ TEST_F(EqPointsPaintTest, LoadingReplacesTheBandsAndEverythingThatPointedAtThemI
   for (items.Begin(saved, NString("point")); items.Next();)
     ++count;
   EXPECT_EQ(count, 3);
+
+  // One point: the surplus curves let go of the bands they showed.
+  NXmlElement one(NString("graph0"));
+  EqBand single;
+  single.Store(NStoreContext(NStoreContext::kWrite, &one.AddSubItem(NString("point"))));
+  points.LoadState(one);
+  ASSERT_EQ(bands.Count(), 1);
+  EXPECT_EQ(points.GetBandCurve(0)->soloBand, &bands[0]);
+  EXPECT_EQ(points.GetBandCurve(1), nullptr);
+  EXPECT_EQ(binding.binds, 2);
   sideChain.SetBandBinding(nullptr);
 }
 
