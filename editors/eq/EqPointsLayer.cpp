@@ -127,7 +127,7 @@ void EqPointsLayer::LoadState(NXmlElement& element) {
     bands->bands = std::move(loaded);
     ClampPoints();
     mEqualizer->SetBandCount(bands->Count());
-    mEqualizer->RefreshAppliedCopies();
+    mEqualizer->RefreshAppliedCopies(); // the clamp may have moved some
     if (NEqualizerBandBinding* binding = mEqualizer->GetBandBinding()) binding->BindBands();
     RefreshBandCurves();
     // A rebuild may not run (no sample rate yet): no section keeps its band.
@@ -137,7 +137,6 @@ void EqPointsLayer::LoadState(NXmlElement& element) {
     mEqualizer->cascadeCount = 0;
     mEqualizer->Update();
   }
-  SetEditIndex(-1);
 }
 
 void EqPointsLayer::ClampPoints() {

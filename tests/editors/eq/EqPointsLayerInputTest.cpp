@@ -419,6 +419,25 @@ TEST_F(EqPointsInputTest, TouchPointersDragInTheirOwnSlotsAndOnlySlotsUpTo15Coun
   EXPECT_EQ(layer.Slot(0).point, -1);
 }
 
+TEST_F(EqPointsInputTest, ATouchHandleDragKeepsThePointerWhereItIs) {
+  Make(1);
+  Place(0, 3, 0).width = 0.5;
+  const NPoint press = Offset(At(0), 30, 0);
+  ASSERT_EQ(Mouse(Event::kLeftDown, press, 0, 2), 1);
+  ASSERT_EQ(Mouse(Event::kMove, Offset(press, 10, 0), 0, 2), 1);
+  EXPECT_NEAR(Band(0).width, 0.55, 1e-12);
+  // A touch point is not moved: the next move is measured from here.
+  EXPECT_TRUE(pointer->warps.empty());
+  EXPECT_EQ(layer.Slot(2).start, Offset(press, 10, 0));
+  Mouse(Event::kMove, Offset(press, 20, 0), 0, 2);
+  EXPECT_NEAR(Band(0).width, 0.6, 1e-12);
+  // A refused warp of the mouse leaves it where it went, too.
+  pointer->accept = false;
+  ASSERT_EQ(Mouse(Event::kLeftDown, press), 1);
+  Mouse(Event::kMove, Offset(press, 10, 0));
+  EXPECT_EQ(layer.Slot(0).start, Offset(press, 10, 0));
+}
+
 TEST_F(EqPointsInputTest, TheHelpListsTheGesturesAndTheBandLayerItsMenu) {
   Make(0);
   NXmlElement help(NString("help"));
