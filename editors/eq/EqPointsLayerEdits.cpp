@@ -4,6 +4,7 @@
 // handle drags and the fine (Ctrl) point drag are relative: the pointer is
 // sent back to where the last move was measured from.
 
+#include <algorithm>
 #include <vector>
 
 #include "core/NScopedLock.h"

@@ -15,19 +15,21 @@ namespace {
 
 constexpr int32_t kCursorHidden = 13;
 
-const char* const kHelpItems[] = {
+const char kDragHelp[] =
     "<control>Left mouse button</control> can be used to drag a <i>point</i> or <i>point "
     "width</i>. Hold <control>Ctrl</control> for more precision. Hold <control>Shift</control> "
     "to keep the X coordinate fixed and move just with Y. Hold <control>Alt</control> to keep "
     "the Y coordinate fixed and move just with X. Hold <control>Alt + Shift</control> to control "
-    "the X coordinate and point width.",
-    "<control>Left mouse button double-click</control> enables or disables the point.",
+    "the X coordinate and point width.";
+const char kDoubleClickHelp[] =
+    "<control>Left mouse button double-click</control> enables or disables the point.";
+const char kSelectionHelp[] =
     "<control>Shift and left mouse button click</control> on a point adds the point to the "
     "selection, which is highlighted by a circle around the point. It then lets you drag and "
-    "change the parameters of all points in the selection at once.",
-    "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
-    "<control>Ctrl</control> for more accuracy.",
-};
+    "change the parameters of all points in the selection at once.";
+const char kWheelHelp[] = "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold "
+                          "<control>Ctrl</control> for more accuracy.";
+const char* const kHelpItems[] = {kDragHelp, kDoubleClickHelp, kSelectionHelp, kWheelHelp};
 const char kFilterTypeHelp[] =
     "<control>Right mouse button</control> can be used to change filter type of a band.";
 

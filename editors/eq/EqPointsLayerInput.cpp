@@ -4,7 +4,9 @@
 // changes under the equaliser's lock held exclusively; the events fire once
 // it is released.
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/NScopedLock.h"
 #include "dsp/equalizer/NEqualizer.h"
