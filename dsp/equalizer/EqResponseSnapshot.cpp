@@ -54,6 +54,24 @@ double CascadeMagnitude(const EqSectionCopy* sections, int32_t count, const Unit
   return product.Magnitude();
 }
 
+// The sections in series (|H| of the enabled ones multiplied), or in
+// parallel: |sum H| with 1 for a section off on this side, averaged in
+// mode 1.
+double SectionsMagnitude(const EqSectionCopy* sections, int32_t used, int32_t parallelMode,
+                         int32_t side, const UnitDelays& z) {
+  double m = 1;
+  if (parallelMode == 0) {
+    for (int32_t i = 0; i < used; ++i)
+      if (sections[i].enabled[side]) m *= Response(sections[i], z).Magnitude();
+    return m;
+  }
+  NComplex sum;
+  for (int32_t i = 0; i < used; ++i)
+    sum += sections[i].enabled[side] ? Response(sections[i], z) : NComplex(1, 0);
+  m = sum.Magnitude();
+  return parallelMode == 2 ? m : m / used;
+}
+
 } // namespace
 
 void EqResponseSnapshot::Take(NEqualizer& equalizer, const EqBand* solo) {
@@ -111,20 +129,11 @@ double EqResponseSnapshot::GetResponseDb(double x, int32_t channel) const {
   const NComplex z(std::cos(w), std::sin(w));
   const NComplex one(1, 0);
   const UnitDelays delays{one / z, one / (z * z)};
-  const int32_t side = channel & 1;
-  double m;
-  if (parallelMode != 0) {
-    NComplex sum;
-    for (int32_t i = 0; i < used; ++i)
-      sum += sections[i].enabled[side] ? Response(sections[i], delays) : one;
-    m = sum.Magnitude();
-    if (parallelMode != 2) m /= used;
-  } else {
-    m = 1;
-    for (int32_t i = 0; i < used; ++i)
-      if (sections[i].enabled[side]) m *= Response(sections[i], delays).Magnitude();
-  }
+  // Without sections only the cuts count (a parallel average of none would
+  // be 0 / 0).
+  double m =
+      used > 0 ? SectionsMagnitude(sections.Items(), used, parallelMode, channel & 1, delays) : 1;
   if (highPassOn) m *= CascadeMagnitude(highPass, highPassCount, delays);
   if (lowPassOn) m *= CascadeMagnitude(lowPass, lowPassCount, delays);
-  return std::log(std::max(m, kMagnitudeFloor)) * kLinearToDb;
+  return std::log(m > kMagnitudeFloor ? m : kMagnitudeFloor) * kLinearToDb; // NaN too
 }
