@@ -13,6 +13,7 @@
 #include "drawer/RecordingDrawer.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
 #include "editors/eq/EqShapeGraph.h"
+#include "graphics/bitmap/NBitmap.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -36,7 +37,8 @@ public:
     std::vector<std::string> shapes;
     for (const std::string& call : calls)
       if (call.rfind("Fill", 0) == 0 || call.rfind("AlphaMask", 0) == 0 ||
-          call.rfind("Rectangle", 0) == 0 || call.rfind("BitBlt", 0) == 0)
+          call.rfind("Rectangle", 0) == 0 || call.rfind("BitBlt", 0) == 0 ||
+          call.rfind("StretchBlt", 0) == 0)
         shapes.push_back(call);
     return shapes;
   }
@@ -245,6 +247,39 @@ TEST_F(EqPointsPaintTest, TheValueHintShowsTheDraggedBandWithTheLinesItsTypeCarr
   graph.HoverText = NString();
   PaintShapes();
   EXPECT_TRUE(graph.HoverText.IsEmpty());
+}
+
+TEST_F(EqPointsPaintTest, ABandsBitmapTakesThePlaceOfTheDiscAndSetsTheRadius) {
+  Make(1);
+  layer.editFlags = 0;
+  layer.displayFlags = EqPointsLayer::kShowPoints;
+  NBitmap icon;
+  icon.Create(20, 12);
+  EqBand& band = Place(0, 3, 0);
+  band.bitmap = &icon;
+  const NPoint p{int32_t(std::round(layer.ToPixelX(3))), int32_t(std::round(layer.ToPixelY(0)))};
+  std::vector<std::string> shapes = PaintShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  std::ostringstream blit;
+  blit << "BitBlt " << NRect{p.X - 10, p.Y - 6, p.X + 9, p.Y + 5};
+  EXPECT_EQ(shapes[0].rfind(blit.str(), 0), 0u) << shapes[0];
+  EXPECT_EQ(layer.scaledRadius, 10);           // half the width, for the hit tests too
+  EXPECT_EQ(layer.HitPoint(p.X + 14, p.Y), 0); // within 3/2 of it
+  // A double-density picture is stretched to half its pixels; a disabled
+  // band's at a fifth of the alpha.
+  icon.PixelScale = 2;
+  band.enabled = false;
+  shapes = PaintShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].rfind("StretchBlt", 0), 0u) << shapes[0];
+  EXPECT_NE(shapes[0].find(" 50 "), std::string::npos) << shapes[0];
+  EXPECT_EQ(layer.scaledRadius, 5);
+  // A picture without pixels leaves the disc.
+  NBitmap empty;
+  band.bitmap = &empty;
+  shapes = PaintShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].rfind("FillCircle", 0), 0u) << shapes[0];
 }
 
 TEST_F(EqPointsPaintTest, TextsOfWidthAndDynamicGain) {
