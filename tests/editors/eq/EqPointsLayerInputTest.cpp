@@ -311,6 +311,10 @@ TEST_F(EqPointsInputTest, ADoubleClickOnEmptySpaceAddsTheNearestDisabledBand) {
     band.mute = true;
     band.L = false;
     band.harmonics[4] = false;
+    band.harmonicsDepth = 0.5;
+    band.harmonicsMaxCount = 3;
+    band.harmonicsSemitones = 7;
+    band.harmonicsLinear = true;
     band.dynamicOn = true;
     band.dynamicGain = 5;
   }
@@ -331,6 +335,10 @@ TEST_F(EqPointsInputTest, ADoubleClickOnEmptySpaceAddsTheNearestDisabledBand) {
   EXPECT_DOUBLE_EQ(added.processWidth, kDefaultWidth);
   EXPECT_FALSE(added.mute);
   EXPECT_TRUE(added.L && added.R && added.harmonics[4]);
+  EXPECT_EQ(added.harmonicsDepth, 0);
+  EXPECT_EQ(added.harmonicsMaxCount, 16);
+  EXPECT_EQ(added.harmonicsSemitones, 12);
+  EXPECT_FALSE(added.harmonicsLinear);
   EXPECT_TRUE(added.dynamicOn); // the dynamic part stays
   EXPECT_DOUBLE_EQ(added.dynamicGain, 5);
   EXPECT_FALSE(Band(1).enabled || Band(3).enabled);
