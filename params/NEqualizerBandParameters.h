@@ -4,6 +4,7 @@
 // of a parameter is an edit of the band; each parameter reports to the
 // equaliser's parameter set, which marks the equaliser and posts its update.
 
+#include <array>
 #include <cstdint>
 
 #include "params/NEqualizerParameter.h"
@@ -38,6 +39,10 @@ public:
   // Points the parameters at the band's fields: the value (marked changed,
   // Enable only when it moves) and the processing copy (marked when it moves).
   void Bind(EqBand& band);
+  // The seven parameters a registry takes, in their order.
+  std::array<NParameterBase*, 7> Registered() {
+    return {&enable, &frequency, &gain, &q, &type, &harmonics, &harmonicsSemitones};
+  }
 
   NEqualizerBoolParameter enable;
   NEqualizerLogFrequencyParameter frequency;

@@ -7,8 +7,8 @@
 #include "params/NBoolParameter.h"
 #include "params/NParameterDouble.h"
 #include "params/NParameterList.h"
+#include "params/NParameterQ.h"
 #include "params/NParameterReportOwner.h"
-#include "params/NValueQuarticScale.h"
 
 template <class Base>
 class NEqualizerParameter : public NCommittingParameter<Base, NEqualizerReportOwner> {
@@ -28,17 +28,11 @@ public:
   }
 };
 
-// A band parameter on the reversed fourth-root scale (20 at 0, 0.05 at 1).
-class NQuarticScaleParameter : public NParameterDoubleT<NValueQuarticScale> {
-public:
-  NQuarticScaleParameter() = default;
-};
-
 using NEqualizerBoolParameter = NEqualizerParameter<NBoolParameter>;
 using NEqualizerDecibelParameter = NEqualizerParameter<NDecibelParameter>;
 using NEqualizerDecibelGainParameter = NEqualizerParameter<NDecibelGainParameter>;
 using NEqualizerTimeParameter = NEqualizerParameter<NTimeParameter>;
 using NEqualizerVolumeGainParameter = NEqualizerParameter<NVolumeGainParameter>;
-using NEqualizerQuarticScaleParameter = NEqualizerParameter<NQuarticScaleParameter>;
+using NEqualizerQuarticScaleParameter = NEqualizerParameter<NParameterQ>;
 using NEqualizerListParameter = NEqualizerParameter<NParameterList>;
 using NEqualizerTimeMinTextParameter = NEqualizerParameter<NParameterTimeMinText>;

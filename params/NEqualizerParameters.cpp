@@ -19,6 +19,11 @@ void NEqualizerParameters::CreateBandParameters(NEqualizer& equalizer, const NSt
   equalizer.SetBandBinding(this);
 }
 
+NString NEqualizerParameters::GetModuleName(int32_t number) const {
+  NString module("EQ ");
+  return JoinWithDash(mPrefix, module.Append(NString::FromInt(number, 10, 0, u' ')));
+}
+
 void NEqualizerParameters::BindBands() {
   if (!mEqualizer) return;
   NEqBandList& bands = mEqualizer->GetBands();

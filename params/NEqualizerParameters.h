@@ -28,6 +28,17 @@ public:
   // per band of the equaliser and becomes the binding its UpdateBands
   // rebinds.
   void CreateBandParameters(NEqualizer& equalizer, const NString& prefix);
+  // Marks the equaliser's parameters registered, then hands each band's
+  // seven parameters (Enable, Frequency, Gain, Q, Type, Harmonics,
+  // Harmonics semitones), band by band, to the registry's
+  // RegisterParameter(parameter, module name) (the plug-in's). Registration
+  // path.
+  template <class Registry>
+  void RegisterParameters(Registry& registry);
+  // The module name of band number (from 1): the prefix and "EQ 3" joined
+  // with a dash, "EQ 3" alone without a prefix, "Bass - EQ 3" with "Bass".
+  NString GetModuleName(int32_t number) const;
+
   // Record i takes band i's fields; records beyond the bands take a spare
   // band's, so that none points at a deleted band.
   void BindBands() override;
@@ -51,3 +62,14 @@ private:
   NPointerArray<NEqualizerBandParameters> mBands;
   EqBand mSpare; // bound by the records without a band
 };
+
+template <class Registry>
+void NEqualizerParameters::RegisterParameters(Registry& registry) {
+  if (mEqualizer) mEqualizer->parametersRegistered = true;
+  for (int32_t i = 0; i < mBands.Count(); ++i) {
+    NEqualizerBandParameters& band = *mBands[i];
+    const NString module = GetModuleName(i + 1);
+    for (NParameterBase* parameter : band.Registered())
+      registry.RegisterParameter(*parameter, module);
+  }
+}

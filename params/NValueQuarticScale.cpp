@@ -1,5 +1,6 @@
 #include "params/NValueQuarticScale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "params/NValueCurves.h"
@@ -9,6 +10,8 @@ namespace {
 
 constexpr double kOneOver19_95 = 0.050125313283208024;
 constexpr double kTwentyOver19_95 = 1.0025062656641606;
+constexpr double kLowestShown = 0.05;
+constexpr double kHighestShown = 20;
 
 NString ScaleText(double x) {
   return FormatDouble("{0;.2}", 20 - 19.95 * FourthRootShape(x));
@@ -31,7 +34,9 @@ NString NValueQuarticScale::GetDisplayText(double position) const {
 }
 
 double NValueQuarticScale::ParseDisplayText(const NString& text) const {
-  const double base = text.ToDouble() * kOneOver19_95 - kTwentyOver19_95;
+  // A NaN passes both limits and ends at 0 below.
+  const double shown = std::min(std::max(text.ToDouble(), kLowestShown), kHighestShown);
+  const double base = shown * kOneOver19_95 - kTwentyOver19_95;
   const double value = FourthPowerUnshape(base);
   if (!(value > 0)) return 0; // NaN too
   return value < 1 ? value : 1;

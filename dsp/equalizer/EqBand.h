@@ -5,7 +5,10 @@
 // copy is what the filter builder reads; the owners refresh it when they
 // commit an edit.
 //
-// Store writes or reads one band under a "point" element.
+// Store writes or reads one band under a "point" element. The band's own
+// response curve is a graph layer, kept beside the band list by the layer
+// that shows the bands (editors/eq), since the band model stands below the
+// editors.
 
 #include <cmath>
 #include <cstdint>
@@ -59,11 +62,13 @@ public:
   // refreshes the applied copy. A harmonic item given as an inner element
   // without "value" raises the document's missing-attribute error.
   void Store(const NStoreContext& context);
-  // The applied copy takes x, y and width.
+  void Reset(); // a newly added band's settings; position, switch and dynamic part stay
+  // The applied copy takes x, y, width and the dynamic gain.
   void RefreshAppliedCopy() {
     processX = x;
     processY = y;
     processWidth = width;
+    processDynamicGain = dynamicGain;
   }
 
   bool selected = false;        // part of the graph's selection; never stored
@@ -79,11 +84,18 @@ public:
   double processX = 0;          // the applied copy the filter builder reads
   double processY = 0;
   double processWidth = kDefaultWidth;
+  double processDynamicGain = 0;
   double harmonicsDepth = 0;      // gain factor per further harmonic section, -1..1
   int32_t harmonicsMaxCount = 16; // at most 16 are built
   double harmonicsSemitones = 12; // interval of the series, 1..48
   bool harmonics[kHarmonicItems]; // item i switches the (i+1)-th further section
   bool harmonicsLinear = false;   // the linear series instead of the geometric one
-  NBitmap* bitmap = nullptr;      // the band's cache bitmap, owned by the owner
-  void* owner = nullptr;          // the equaliser that holds the band
+  // The dynamic part (never stored): the points layer's dynamic-gain
+  // handles show and edit the gain of a bell or shelf band while it is on.
+  static constexpr double kDynamicGainMin = -24;
+  static constexpr double kDynamicGainMax = 24;
+  bool dynamicOn = false;
+  double dynamicGain = 0;    // dB, -24..24
+  NBitmap* bitmap = nullptr; // the icon drawn at the band's point; owned by the owner
+  void* owner = nullptr;     // the equaliser that holds the band
 };

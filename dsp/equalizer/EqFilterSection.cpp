@@ -1,14 +1,19 @@
 #include "dsp/equalizer/EqFilterSection.h"
 
-#include <algorithm>
 #include <memory>
 
-void EqFilterSectionList::SetCount(int32_t n) {
-  n = std::max(n, 0);
-  mSections.Truncate(n);
-  while (mSections.Count() < n) {
+void EqFilterSectionList::SetCount(int32_t n, bool allowShrink) {
+  if (n < Count()) {
+    if (allowShrink) Truncate(n, false);
+    return;
+  }
+  while (Count() < n) {
     auto section = std::make_unique<EqFilterSection>();
     mSections.Add(section.get());
     section.release();
   }
+}
+
+void EqFilterSectionList::Truncate(int32_t n, bool detachOnly) {
+  mSections.Truncate(n, detachOnly);
 }

@@ -10,6 +10,8 @@
 
 class EqBand;
 
+// The biquad owns its merged fourth-order block, which goes with the
+// section.
 struct EqFilterSection {
   NBiquadFilter filter;
   bool enabled[2] = {false, false}; // left, right: a channel's side is its index mod 2
@@ -19,11 +21,17 @@ struct EqFilterSection {
 class EqFilterSectionList {
 public:
   int32_t Count() const { return mSections.Count(); }
+  int32_t Capacity() const { return mSections.Capacity(); }
   EqFilterSection& operator[](int32_t index) { return *mSections[index]; }
   const EqFilterSection& operator[](int32_t index) const { return *mSections[index]; }
-  // Exactly n sections: new ones zeroed at the end, surplus ones deleted and
-  // the storage shrunk to fit. Set-up path.
-  void SetCount(int32_t n);
+  // Above the count, appends zeroed sections (both channels off, no band)
+  // until there are n; below it, truncates only with allowShrink. The
+  // capacity grows to the next power of two. Set-up path.
+  void SetCount(int32_t n, bool allowShrink);
+  // Deletes the sections from max(n, 0) on, or with detachOnly only forgets
+  // them (their owner deletes them); the capacity becomes n up to 2, else
+  // the next power of two, and 0 frees the storage. Nothing above the count.
+  void Truncate(int32_t n, bool detachOnly);
 
 private:
   NPointerArray<EqFilterSection> mSections;

@@ -1,5 +1,7 @@
 #include "dsp/equalizer/NEqBandList.h"
 
+#include <memory>
+
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 
@@ -43,4 +45,27 @@ void NEqBandList::Store(const NStoreContext& context) {
   for (int32_t i = read; i < Count(); ++i)
     (*this)[i].enabled = false;
   ClampBands();
+}
+
+void StoreBandList(const NStoreContext& context, NPointerArray<EqBand>& bands,
+                   const NString& itemName, bool clearFirst) {
+  NXmlElement& element = *context.element;
+  if (context.IsWriting()) {
+    for (int32_t i = 0; i < bands.Count(); ++i)
+      bands[i]->Store(context.ForElement(element.AddSubItem(itemName)));
+    return;
+  }
+  // Read into a list of its own, so a failing document loses no band.
+  NPointerArray<EqBand> loaded;
+  NXmlSubItemIterator items;
+  for (items.Begin(element, itemName); items.Next();) {
+    auto band = std::make_unique<EqBand>();
+    band->Store(context.ForElement(*items.Current()));
+    loaded.Add(band.get());
+    band.release();
+  }
+  if (clearFirst) bands.DeleteAll();
+  for (int32_t i = 0; i < loaded.Count(); ++i)
+    bands.Add(loaded[i]);
+  loaded.Clear(true, true); // the bands now belong to the list
 }

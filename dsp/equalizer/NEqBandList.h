@@ -40,3 +40,12 @@ public:
 // the bands in order until either runs out. The number of bands written or
 // read.
 int32_t StoreBandPoints(const NStoreContext& context, NEqBandList& list, const NString& key);
+
+// Writes each band into a new element named itemName appended to the
+// context's element; or reads a new band from every sub-item named itemName
+// (ignoring case), in document order, and appends them, after deleting the
+// previous bands when clearFirst is set. A document that fails part-way
+// (an item without its required "value") raises the XML error and leaves
+// the list as it was.
+void StoreBandList(const NStoreContext& context, NPointerArray<EqBand>& bands,
+                   const NString& itemName, bool clearFirst);

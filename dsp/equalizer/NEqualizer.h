@@ -25,9 +25,9 @@
 #include "core/NArray.h"
 #include "core/NLockable.h"
 #include "dsp/equalizer/EqFilterSection.h"
+#include "dsp/equalizer/NAxisRange.h"
 #include "dsp/equalizer/NEqualizerGraph.h"
 #include "dsp/equalizer/NEqualizerSetting.h"
-#include "dsp/equalizer/NAxisRange.h"
 #include "dsp/kernels/NBiquadFilter.h"
 
 class NBitmap;
@@ -148,6 +148,7 @@ public:
   int32_t combinationMode = 0; // parallel: 1 averages the sections, 2 sums them
   double frequencyFactor = 1;
   float gainCurve = 0;
+  bool parametersRegistered = false; // set by the band parameters' registration
 
 private:
   void ResizeBands();

@@ -68,7 +68,7 @@ public:
 
   // The section at the running count, the list set to end with it.
   NBiquadFilter& Next() {
-    mSections.SetCount(mCount + 1);
+    mSections.SetCount(mCount + 1, true);
     return Take();
   }
   // The next section of a list already long enough.
@@ -83,7 +83,7 @@ public:
     Next().Setup(type, gain, frequency, mRate, q);
   }
   // Room for n sections from the running count on.
-  void Reserve(int32_t n) { mSections.SetCount(mCount + n); }
+  void Reserve(int32_t n) { mSections.SetCount(mCount + n, true); }
   double Rate() const { return mRate; }
 
 private:

@@ -74,7 +74,7 @@ void NSideChainEqualizer::Update() {
   NEqualizer::Update();
   cascadeCount = 0;
   if (audition) {
-    cascade.SetCount(1);
+    cascade.SetCount(1, true);
     EqFilterSection& section = cascade[0];
     const double width = std::clamp(auditionWidth, 0.0, 1.0);
     section.filter.Setup(static_cast<int32_t>(BiquadType::BandPass), 0,

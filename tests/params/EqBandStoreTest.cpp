@@ -208,3 +208,59 @@ TEST(NEqBandListStore, ExtraPointsAreIgnored) {
   EXPECT_EQ(StoreBandPoints(Reading(graph), eq.GetBands(), "point"), 2);
   EXPECT_EQ(eq.GetBands()[1].x, 3);
 }
+
+TEST(StoreBandList, WritesAPointPerBandAfterWhatIsThere) {
+  NPointerArray<EqBand> bands;
+  bands.Add(new EqBand);
+  bands.Add(new EqBand)->y = -6;
+  NXmlElement graph("Graph");
+  graph.AddSubItem("Other");
+  StoreBandList(Writing(graph), bands, "point", true);
+  EXPECT_EQ(SubItemNames(graph), "Other point point");
+  const NXmlElement* second = graph.GetSubItems().First()->Next()->Next();
+  EXPECT_EQ(Printable(second->GetAttributeText("Y", NString())), "-6");
+  EXPECT_EQ(bands.Count(), 2) << "storing keeps the bands";
+}
+
+TEST(StoreBandList, LoadReplacesOrAppendsNewBands) {
+  NXmlElement graph;
+  ParseElement(graph, "<Graph><point X=\"2\"/><Other X=\"9\"/><POINT X=\"3\" Mute=\"1\"/></Graph>");
+  NPointerArray<EqBand> bands;
+  EqBand* kept = bands.Add(new EqBand);
+  kept->x = 1.5;
+  StoreBandList(Reading(graph), bands, "point", false);
+  ASSERT_EQ(bands.Count(), 3);
+  EXPECT_EQ(bands[0], kept) << "without clear first the loaded bands are appended";
+  EXPECT_EQ(bands[1]->x, 2);
+  EXPECT_EQ(bands[1]->processX, 2) << "a loaded band's applied copy follows";
+  EXPECT_EQ(bands[2]->x, 3);
+  EXPECT_TRUE(bands[2]->mute);
+
+  StoreBandList(Reading(graph), bands, "point", true);
+  ASSERT_EQ(bands.Count(), 2);
+  EXPECT_EQ(bands[0]->x, 2);
+  EXPECT_EQ(bands[1]->x, 3);
+}
+
+TEST(StoreBandList, AFailingDocumentKeepsTheBands) {
+  NXmlElement graph;
+  ParseElement(graph,
+               "<Graph><point X=\"2\"/><point><Harmonics><Item1/></Harmonics></point></Graph>");
+  NPointerArray<EqBand> bands;
+  bands.Add(new EqBand)->x = 3.5;
+  EXPECT_THROW(StoreBandList(Reading(graph), bands, "point", true), NException);
+  ASSERT_EQ(bands.Count(), 1);
+  EXPECT_EQ(bands[0]->x, 3.5);
+}
+
+TEST(EqBandStore, TheDynamicPartIsNotStoredButApplied) {
+  EqBand band;
+  band.dynamicOn = true;
+  band.dynamicGain = 6;
+  NXmlElement point("point");
+  band.Store(Writing(point));
+  EXPECT_TRUE(point.GetAttributes().IsEmpty());
+  band.Store(Reading(point));
+  EXPECT_TRUE(band.dynamicOn);
+  EXPECT_EQ(band.processDynamicGain, 6) << "a load refreshes the applied copy";
+}

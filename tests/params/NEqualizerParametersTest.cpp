@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "ParameterTestSupport.h"
@@ -242,4 +243,48 @@ TEST(NEqualizerParameters, LeavesTheEqualizerWhenDestroyed) {
   EXPECT_EQ(eq.GetBandBinding(), nullptr);
   eq.UpdateBands(true);
   EXPECT_EQ(eq.GetBands().Count(), 2);
+}
+
+namespace {
+
+// The plug-in's registry as the bank sees it: the names it is handed.
+struct RecordingRegistry {
+  void RegisterParameter(NParameterBase& parameter, const NString& module) {
+    entries.push_back(Printable(module) + " / " + Printable(parameter.GetName(false)));
+  }
+  std::vector<std::string> entries;
+};
+
+} // namespace
+
+TEST(NEqualizerParameters, RegistersSevenParametersPerBandUnderItsModuleName) {
+  const struct {
+    const char* prefix;
+    const char* third;
+  } cases[] = {{"", "EQ 3"}, {"Bass", "Bass - EQ 3"}, {"Bass - ", "Bass - EQ 3"}};
+  for (const auto& c : cases) {
+    NEqualizer eq;
+    eq.SetBandCount(3);
+    NEqualizerParameters parameters;
+    parameters.CreateBandParameters(eq, NString::FromAnsi(c.prefix));
+    eq.UpdateBands(false);
+    RecordingRegistry registry;
+    parameters.RegisterParameters(registry);
+    EXPECT_TRUE(eq.parametersRegistered);
+    ASSERT_EQ(registry.entries.size(), 21u) << c.prefix;
+    EXPECT_EQ(Printable(parameters.GetModuleName(3)), c.third);
+    const std::string module = c.third;
+    const char* const names[] = {"Enable 3",    "Frequency 3",          "Gain 3", "Q 3", "Type 3",
+                                 "Harmonics 3", "Harmonics semitones 3"};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(registry.entries[14 + i], module + " / " + names[i]) << c.prefix;
+  }
+  NEqualizer eq;
+  eq.SetBandCount(3);
+  NEqualizerParameters parameters;
+  parameters.CreateBandParameters(eq, NString());
+  RecordingRegistry registry;
+  parameters.RegisterParameters(registry);
+  EXPECT_EQ(registry.entries[0], "EQ 1 / Enable 1");
+  EXPECT_EQ(registry.entries[7], "EQ 2 / Enable 2");
 }

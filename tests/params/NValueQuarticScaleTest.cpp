@@ -15,7 +15,8 @@ TEST(NValueQuarticScale, ReversedFourthRootScale) {
   EXPECT_EQ(Text(value.GetDisplayText(0.0625)), "10.03"); // 20 - 19.95 / 2
   EXPECT_NEAR(value.ParseDisplayText("20"), 0, 1e-15);
   EXPECT_NEAR(value.ParseDisplayText("0.05"), 1, 1e-12);
-  EXPECT_NEAR(value.ParseDisplayText("30"), std::pow(10 / 19.95, 4), 1e-12); // about 0.0631
+  EXPECT_EQ(value.ParseDisplayText("30"), 0) << "a Q above 20 reads as 20, not folded back";
+  EXPECT_EQ(value.ParseDisplayText("0.01"), 1) << "one below 0.05 as 0.05";
   EXPECT_EQ(value.ParseDisplayText("-100"), 1);
   EXPECT_EQ(value.ParseDisplayText("nan"), 0);
 }
