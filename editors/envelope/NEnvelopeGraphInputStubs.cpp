@@ -1,6 +1,6 @@
 // Temporary bodies of the envelope graph's input and menu operations, so
-// that the graph links until its input file replaces this one: they handle
-// nothing and change nothing.
+// that the graph links until its input file (NEnvelopeGraphInput.cpp, with
+// the menu's) replaces this one: they handle nothing and change nothing.
 
 #include "editors/envelope/NEnvelopeGraph.h"
 
