@@ -68,24 +68,6 @@ NScopedLock SharedHold(const NEnvelope& envelope) {
   return NScopedLock::NScopedLockOptional(envelope.Lock, true, false);
 }
 
-// The nearest of a sorted grid's positions to t; t itself without a grid.
-double NearestOf(const std::vector<double>& grid, double t) {
-  if (grid.empty()) return t;
-  const auto above = std::lower_bound(grid.begin(), grid.end(), t);
-  if (above == grid.begin()) return *above;
-  if (above == grid.end()) return grid.back();
-  return t - *(above - 1) <= *above - t ? *(above - 1) : *above;
-}
-
-// The editor's grid positions with both ends, sorted.
-double SnapFraction(const std::vector<double>& positions, double t) {
-  std::vector<double> grid = positions;
-  grid.push_back(0);
-  grid.push_back(1);
-  std::sort(grid.begin(), grid.end());
-  return NearestOf(grid, t);
-}
-
 } // namespace
 
 // -- Construction ---------------------------------------------------------------------
@@ -164,7 +146,7 @@ double NEnvelopeGraph::PixelToX(NGraphEditor& editor, double pixel, bool snap) c
   const double x = (pixel - xOrigin) * xInverseScale;
   if (!snap) return x - xOffset;
   const double span = envelope->MaxX - envelope->MinX;
-  const double t = SnapFraction(editor.XSnapPositions, (x - (xOffset + envelope->MinX)) / span);
+  const double t = editor.SnapX((x - (xOffset + envelope->MinX)) / span);
   return envelope->MinX + t * span;
 }
 
@@ -172,7 +154,7 @@ double NEnvelopeGraph::PixelToY(NGraphEditor& editor, double pixel, bool snap) c
   const double y = (pixel - yOrigin) * yInverseScale;
   if (!snap) return y - yOffset;
   const double span = envelope->MaxY - envelope->MinY;
-  const double t = SnapFraction(editor.YSnapPositions, (y - (yOffset + envelope->MinY)) / span);
+  const double t = editor.SnapY((y - (yOffset + envelope->MinY)) / span);
   return envelope->MinY + t * span;
 }
 

@@ -207,8 +207,6 @@ public:
   // run of columns in one call; the curve's cursor stays at the last x.
   static void RenderSamples(NEnvelopeCurve& curve, float* out, double start, double step,
                             int32_t count);
-  // The handle fill colour derived from the line colour (0xAARRGGBB).
-  static uint32_t HandleFillColor(uint32_t line);
 
   // -- The layer's operations ------------------------------------------------------
 
