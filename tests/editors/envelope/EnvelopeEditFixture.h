@@ -29,6 +29,8 @@ public:
   void RunMessageLoop(NWindowControl* window) override {
     if (modal) modal(*static_cast<NControl*>(window));
   }
+  // A modal window's end request ends its loop with the code.
+  void PostRequest(NWindowControl* window, int32_t code) override { window->ResultCode = code; }
 
   std::vector<NPoint> cursorMoves;
   std::function<void(NControl&)> modal;
