@@ -123,8 +123,8 @@ NButton* NZoomer::AddButton(bool horizontal, const NString& name, int32_t icon,
 
 // -- Range ----------------------------------------------------------------------
 
-void NZoomer::SetRange(double totalMinimum, double totalMaximum, double pageStart,
-                       double pageSize, bool notify) {
+void NZoomer::SetRange(double totalMinimum, double totalMaximum, double pageStart, double pageSize,
+                       bool notify) {
   TotalMinimum = totalMinimum;
   TotalMaximum = totalMaximum;
   PageStart.Set(pageStart);
@@ -200,18 +200,46 @@ void NZoomer::ZoomAbout(double x, bool in, bool notify, bool force) {
   ApplyRange(notify);
 }
 
-void NZoomer::ZoomIn(bool notify, bool force) { ZoomAboutCentre(true, notify, force); }
+void NZoomer::ZoomIn(bool notify, bool force) {
+  ZoomAboutCentre(true, notify, force);
+}
 
-void NZoomer::ZoomOut(bool notify, bool force) { ZoomAboutCentre(false, notify, force); }
+void NZoomer::ZoomOut(bool notify, bool force) {
+  ZoomAboutCentre(false, notify, force);
+}
 
-void NZoomer::ZoomInAt(double x, bool notify, bool force) { ZoomAbout(x, true, notify, force); }
+void NZoomer::ZoomInAt(double x, bool notify, bool force) {
+  ZoomAbout(x, true, notify, force);
+}
 
-void NZoomer::ZoomOutAt(double x, bool notify, bool force) { ZoomAbout(x, false, notify, force); }
+void NZoomer::ZoomOutAt(double x, bool notify, bool force) {
+  ZoomAbout(x, false, notify, force);
+}
 
 void NZoomer::Scroll(int32_t lines, bool notify) {
   if (!ScrollBar) return;
   const int32_t step = lines > 0 ? -1 : 1;
-  for (int32_t i = 0; i < std::abs(lines); ++i) ScrollBar->MoveLines(step, notify);
+  for (int32_t i = 0; i < std::abs(lines); ++i)
+    ScrollBar->MoveLines(step, notify);
+}
+
+void NZoomer::SetPageStart(const NDoubleBinding& value, bool notify) {
+  SetPage(PageStart, value, notify);
+}
+
+void NZoomer::SetPageSize(const NDoubleBinding& value, bool notify) {
+  SetPage(PageSize, value, notify);
+}
+
+void NZoomer::SetPage(NDoubleBinding& page, const NDoubleBinding& value, bool notify) {
+  page.SetAssigned();
+  if (!value.IsShared() && value.IsAssigned()) {
+    if (value.Get() == page.Get()) return;
+    page.Set(value.Get());
+    ApplyRange(notify);
+  } else if (page.Bind(value)) {
+    ApplyRange(notify);
+  }
 }
 
 void NZoomer::BindLock(const NBoolBinding& binding, bool notify) {
@@ -231,15 +259,20 @@ void NZoomer::OnZoomDefault(NControlEventData&) {
   ApplyRange(true);
 }
 
-void NZoomer::OnZoomOut(NControlEventData&) { ZoomOut(true, false); }
+void NZoomer::OnZoomOut(NControlEventData&) {
+  ZoomOut(true, false);
+}
 
-void NZoomer::OnZoomIn(NControlEventData&) { ZoomIn(true, false); }
+void NZoomer::OnZoomIn(NControlEventData&) {
+  ZoomIn(true, false);
+}
 
-void NZoomer::OnZoomLock(NControlEventData&) { ApplyRange(false); }
+void NZoomer::OnZoomLock(NControlEventData&) {
+  ApplyRange(false);
+}
 
 void NZoomer::OnScrollBarChanged(NControlEventData&) {
-  PageStart.Set(ScrollBar->Position / kUnits * (TotalMaximum - TotalMinimum) +
-                TotalMinimum);
+  PageStart.Set(ScrollBar->Position / kUnits * (TotalMaximum - TotalMinimum) + TotalMinimum);
   ApplyRange(true);
 }
 

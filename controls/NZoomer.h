@@ -67,6 +67,12 @@ public:
   void ZoomOutAt(double x, bool notify, bool force);
   // Moves the bar lines of its own: positive toward the start.
   void Scroll(int32_t lines, bool notify);
+  // Page start or size from a record: an own assigned value is written
+  // (and the range reapplied) only when it differs; an outside variable
+  // rebinds the page to it, an own unassigned one back to the zoomer's own
+  // storage, the range reapplied when the variable in use changed.
+  void SetPageStart(const NDoubleBinding& value, bool notify);
+  void SetPageSize(const NDoubleBinding& value, bool notify);
   // Rebinds the lock by the binding rules; the lock button follows it.
   void BindLock(const NBoolBinding& binding, bool notify);
   bool IsLocked() const { return Lock.Get() != 0; }
@@ -113,6 +119,7 @@ private:
   void ZoomAbout(double x, bool in, bool notify, bool force);
   void FireRequest(bool in);
   void UpdateButtons();
+  void SetPage(NDoubleBinding& page, const NDoubleBinding& value, bool notify);
 
   int32_t mOrientation = 0;
 };

@@ -480,7 +480,6 @@ bool NEnvelopeGraph::LoadPresetInfo(NXmlElement& element) {
 }
 
 bool NEnvelopeGraph::GetPresetName(NXmlElement& element, NString& name) {
-  (void)element;
-  name = NString();
+  NPresetable::GetPresetName(element, name);
   return true;
 }

@@ -19,13 +19,16 @@
 #include "controls/NPopupMenu.h"
 #include "core/NEvent.h"
 #include "drawer/NGraphLayer.h"
+#include "drawer/NRect.h"
 #include "gui/NControl.h"
 #include "params/NBinding.h"
 #include "plugin/NAnalyzerAttachment.h"
 
+class NFont;
 class NGraphScale;
 class NLockable;
 class NZoomer;
+struct NGraphRange;
 
 class NGraphEditor;
 
@@ -78,6 +81,11 @@ public:
   static constexpr int32_t kCursorMove = 9;
   static constexpr int32_t kCursorArrowUpDown = 11;
   static constexpr int32_t kCursorArrowLeftRight = 12;
+  // A hint anchor x of this value places the hint at the mouse pointer.
+  static constexpr int32_t kHintAtPointer = 0x7FFFFFFF;
+  // Axes masks of the zoom operations.
+  static constexpr int32_t kZoomX = 1;
+  static constexpr int32_t kZoomY = 2;
 
   // Every field at its default, a corner layout with the X zoomer
   // ("ZoomerX") below the plot and the Y zoomer ("ZoomerY") on its right,
@@ -125,6 +133,44 @@ public:
   // No zoomers, no frame, no labels: the plot fills the control.
   void SetPlain();
   NGraphView GetViewFractions() const;
+  // Binds the view bounds and the zoom locks to an owner's range (the X
+  // ones only with an X zoomer, the Y ones only with a Y zoomer), then
+  // realigns: zooming writes straight into it from then on.
+  void BindRange(NGraphRange& range);
+  // Whether point (control coordinates) lies in the plot, edges included.
+  bool IsInPlot(NPoint point) const {
+    return point.X >= PlotRect.Left && point.X <= PlotRect.Right && point.Y >= PlotRect.Top &&
+           point.Y <= PlotRect.Bottom;
+  }
+  // The view fractions at pixel (control coordinates); y grows upwards.
+  NPointD ToView(NPoint pixel) const;
+  // Zoom about pixel point: left of the plot only Y, below it only X (both
+  // ignoring the locks), else the axes of the mask with shown zoomers.
+  void ZoomInAt(NPoint point, int32_t axes);
+  void ZoomOutAt(NPoint point, int32_t axes);
+
+  // -- Snapping ---------------------------------------------------------------------
+
+  // The nearest grid line the last paint drew from a scale (0 and 1
+  // included; the upper one at equal distance); value itself without one.
+  double SnapX(double value);
+  double SnapY(double value);
+
+  // -- Hints --------------------------------------------------------------------------
+
+  // The hint of the coming paint: text in colour at the mouse pointer. For
+  // layers to call from their Paint.
+  void SetValueHint(const NString& text, uint32_t color);
+  // Repaints the layer's own child control, or the editor without one.
+  void InvalidateLayer(NGraphLayer& layer) { RepaintLayer(layer); }
+  // A hint box with text near the pointer (anchor.X == kHintAtPointer) or
+  // at anchor, kept inside the plot; colour alpha 0 derives one from the
+  // style.
+  void PaintHint(NDrawer& drawer, const NString& text, uint32_t color, NPoint anchor);
+  // The box of size placed at point inside the plot, set off by the scaled
+  // 20 pixels on the axes asked for and flipped to the other side of point
+  // near the right or bottom edge.
+  void PlaceHintBox(NRect& box, NPoint point, NSize size, bool offsetX, bool offsetY);
 
   // -- NGraphControl ------------------------------------------------------------
 
@@ -165,6 +211,12 @@ public:
   // rest goes to the control base.
   int32_t OnMouse(NInputEvent& event) override;
   int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
+  // The base's state, then each layer's under "graph0", "graph1", ...;
+  // true when anything was stored.
+  bool SaveWindowState(NXmlElement& element) override;
+  // Each layer whose sub-element exists loads it; then the view from the
+  // zoomers.
+  void LoadWindowState(NXmlElement& element) override;
 
   // -- Context menu -------------------------------------------------------------
 
@@ -202,7 +254,8 @@ public:
   std::vector<double> YSnapPositions;
   bool XSnapPrepared = false;
   bool YSnapPrepared = false;
-  // The dragged zoom rectangle (view fractions).
+  // The drag's start corner (Left, Top) and current corner (Right, Bottom),
+  // view fractions: the zoom rectangle, or the scroll anchor.
   NRectD ZoomRect{0, 0, 0, 0};
 
   uint8_t Flags = kXZoom | kYZoom | kXLabels | kYLabels | kYLabelsFollowView;
@@ -221,19 +274,23 @@ public:
   NGraphScale* XScaleOverride = nullptr;
   NGraphScale* YScaleOverride = nullptr;
   NGraphScale* SecondaryScaleOverride = nullptr;
-  // Held while painting, when set: the owner's data stays still.
+  // Held exclusively while the axes are painted, when set: a layer that
+  // rebuilds the override scales under the same lock never races them.
   NLockable* GraphPaintLock = nullptr;
   // Unscaled pixels between labels.
   int32_t LabelSpacingX = 60;
   int32_t LabelSpacingY = 30;
   int32_t SubdivisionsX = 4;
   int32_t SubdivisionsY = 4;
-  // Used when their alpha is not 0; else from the style.
-  uint32_t MinorGridColor = 0;
-  uint32_t MajorGridColor = 0;
-  // Set by a layer while it paints, shown after all layers; cleared first.
+  // Labels and axis lines, and the grid (minor lines at half its alpha);
+  // used when their alpha is not 0, else derived from the style.
+  uint32_t LabelColor = 0;
+  uint32_t GridColor = 0;
+  // The hint: set by a layer while it paints (SetValueHint), shown after all
+  // layers; emptied at the start of every paint.
   NString HoverText;
-  NPoint HoverPos{-1, 0};
+  uint32_t HoverColor = 0xFFFFFFFFu;
+  NPoint HoverPos{kHintAtPointer, kHintAtPointer};
   // The analyzer's value readout, when one was enabled.
   ReadoutFormatter Readout;
 
@@ -245,10 +302,29 @@ private:
   void ShowZoomers();
   void PlaceZoomers();
   void PlaceHosts();
+  // The colours of labels and axis lines, and of major and minor grid lines.
+  struct AxisColors {
+    uint32_t label = 0, major = 0, minor = 0;
+  };
+  AxisColors ComputeAxisColors();
+  // Axis lines, labels and grid under the scale lock; an exception ends it.
+  void PaintAxes(NDrawer& drawer, const AxisColors& colors);
+  void PaintAxesLocked(NDrawer& drawer, const AxisColors& colors);
   void PaintLayers(NDrawer& drawer);
+  void PaintCrosshair(NDrawer& drawer);
+  void PaintPointerHint(NDrawer& drawer);
+  void PaintZoomRectangle(NDrawer& drawer);
   int32_t DispatchToLayers(NInputEvent& event);
   int32_t KeyboardCursor(uint8_t modifiers) const;
   bool IsSoftwareDrawing() const;
+  void ZoomAt(NPoint point, int32_t axes, bool in);
+  void ViewFromZoomers();
+  double Snap(std::vector<double>& positions, bool& prepared, double value);
+  int32_t OnDrag(NInputEvent& event, NPoint point);
+  void FinishRectangleZoom();
+  void ScrollDragTo(NPoint point);
+  int32_t OnWheel(const NInputEvent& event, NPoint point);
+  int32_t OnArrowKey(const NInputEvent& event);
 
   // Runs the menu over the editor and hands its choice back.
   class MenuHost : public NContextMenuHost {

@@ -131,40 +131,7 @@ NGraphValueRange NGraphEditor::GetVerticalRange() const {
   return {YRange.min + span * ViewYStart.Get(), YRange.min + span * ViewYEnd.Get()};
 }
 
-// -- Painting -------------------------------------------------------------------------
-
-void NGraphEditor::Paint(NDrawer& drawer) {
-  if (PlotRect.IsEmpty()) return;
-  NControlEventData data;
-  data.control = this;
-  OnPaint.ExecuteImmediately(data);
-  const NScopedLock lock = NScopedLock::NScopedLockOptional(GraphPaintLock, true, true);
-  HoverText = NString();
-  MousePos = GetCursorPos();
-  PaintLayers(drawer);
-}
-
-void NGraphEditor::PaintLayers(NDrawer& drawer) {
-  // From the last to the first, so the first lies on top; late layers in a
-  // second pass above all others; a layer with its own control paints there.
-  bool late = false;
-  for (size_t i = mLayers.size(); i-- > 0;) {
-    NGraphLayer& layer = *mLayers[i];
-    if (layer.host) continue;
-    if (layer.IsLate()) {
-      late = true;
-      continue;
-    }
-    if (layer.IsVisible()) layer.Paint(*this, drawer);
-  }
-  if (!late) return;
-  for (size_t i = mLayers.size(); i-- > 0;) {
-    NGraphLayer& layer = *mLayers[i];
-    if (!layer.host && layer.IsLate() && layer.IsVisible()) layer.Paint(*this, drawer);
-  }
-}
-
-// -- Reset, input and cursor ----------------------------------------------------------
+// -- Reset, layer input and cursor ----------------------------------------------------------
 
 void NGraphEditor::ResetState() {
   NControl::ResetState();
@@ -189,12 +156,6 @@ int32_t NGraphEditor::DispatchToLayers(NInputEvent& event) {
     if (const int32_t result = layer->OnMouse(*this, local)) return result;
   }
   return 0;
-}
-
-int32_t NGraphEditor::OnMouse(NInputEvent& event) {
-  if (const int32_t result = DispatchToLayers(event)) return result;
-  if (event.type == NInputEvent::kRightUp && ShowContextMenu()) return 1;
-  return NControl::OnMouse(event);
 }
 
 // -- Context menu -----------------------------------------------------------------------

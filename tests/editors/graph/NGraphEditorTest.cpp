@@ -138,7 +138,7 @@ TEST_F(GraphEditorTest, PaintsFromTheLastLayerToTheFirstAndLateVisibleOnesAfterw
   EXPECT_TRUE(notes.empty());
 }
 
-TEST_F(GraphEditorTest, APaintFiresThePaintEventThenPaintsTheLayersUnderThePaintLock) {
+TEST_F(GraphEditorTest, APaintFiresThePaintEventThenPaintsTheAxesUnderTheScaleLockThenTheLayers) {
   NGraphEditor& editor = MakeEditor();
   struct Lock : NLockable {
     bool Acquire(bool wait, bool exclusive, bool) override {
@@ -166,7 +166,7 @@ TEST_F(GraphEditorTest, APaintFiresThePaintEventThenPaintsTheLayersUnderThePaint
   editor.HoverText = NString("stale");
   RecordingDrawer drawer;
   editor.Paint(drawer);
-  EXPECT_EQ(notes, (Notes{"event", "lock wait exclusive", "paint layer", "unlock"}));
+  EXPECT_EQ(notes, (Notes{"event", "lock wait exclusive", "unlock", "paint layer"}));
   EXPECT_EQ(listener.source, &editor);
   EXPECT_TRUE(editor.HoverText.IsEmpty());
 }
