@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/NLockable.h"
 
 #include "EnvelopeEditFixture.h"
 #include "editors/envelope/NEnvelopeGraph.h"
@@ -12,6 +16,23 @@
 namespace {
 
 using Graph = NEnvelopeGraph;
+
+// Notes every hold of the envelope's lock ("X" exclusive, "S" shared, lower
+// case the release) and how deep it is held.
+class NotingLock : public NLockable {
+public:
+  bool Acquire(bool, bool exclusive, bool) override {
+    log.push_back(exclusive ? "X" : "S");
+    ++depth;
+    return true;
+  }
+  void Release(bool exclusive) override {
+    log.push_back(exclusive ? "x" : "s");
+    --depth;
+  }
+  std::vector<std::string> log;
+  int32_t depth = 0;
+};
 
 class EnvelopeInputTest : public EnvelopeEditTest {
 protected:
@@ -340,6 +361,40 @@ TEST_F(EnvelopeInputTest, CtrlASelectsAllAndDeleteKeepsFixedPoints) {
   EXPECT_EQ(Key(kKeyDelete), 1);
   EXPECT_EQ(Xs(), (std::vector<double>{0.0, 1.0}));
   EXPECT_EQ(changeLog.changes, (std::vector<EnvelopeChange>{Change(-1)}));
+}
+
+TEST_F(EnvelopeInputTest, EditsHoldTheLockExclusivelyAndAnnounceAfterTheRelease) {
+  SetPoints({{0.0, 0.5}, {0.5, 0.5}, {1.0, 0.5}});
+  NotingLock noting;
+  Envelope().Lock = &noting;
+  std::vector<int32_t> depths;
+  struct DepthProbe : NEventTarget {
+    NotingLock* lock;
+    std::vector<int32_t>* depths;
+    void On(NEventData&) { depths->push_back(lock->depth); }
+  } probe;
+  probe.lock = &noting;
+  probe.depths = &depths;
+  Envelope().ChangedEvent.Connect(probe, &DepthProbe::On);
+
+  // The press clears the selection under the exclusive hold; its hit tests
+  // nest inside it.
+  Envelope().Point(1).PointFlags |= kPointSelected;
+  Send(NInputEvent::kLeftDown, At(0.5, 0.5));
+  ASSERT_FALSE(noting.log.empty());
+  EXPECT_EQ(noting.log.front(), "X");
+  EXPECT_EQ(noting.log.back(), "x");
+  EXPECT_EQ(noting.depth, 0);
+  Send(NInputEvent::kMove, At(0.6, 0.6));
+  Send(NInputEvent::kLeftUp, At(0.6, 0.6));
+  Send(NInputEvent::kWheel, At(0.6, 0.6), 0, 120);
+  Send(NInputEvent::kLeftDoubleClick, At(0.3, 0.9));
+  Key('A', kModifierControl);
+  Key(kKeyDelete);
+  EXPECT_EQ(depths.size(), changeLog.changes.size());
+  EXPECT_GE(depths.size(), 4u);
+  EXPECT_EQ(depths, std::vector<int32_t>(depths.size(), 0)) << "no event under the lock";
+  Envelope().Lock = &lock;
 }
 
 } // namespace
