@@ -26,6 +26,7 @@
 class NControl;
 class NGraphEditor;
 class NEnvelopeGraph;
+class NManualExporter;
 struct NStoreContext;
 
 // The record of an envelope's ChangedEvent sent by the graph: the graph is
@@ -181,8 +182,9 @@ public:
   // Runs the envelope graph menu at position for targets.
   void ShowMenu(NGraphEditor& editor, NPoint position, std::vector<NEnvelopePoint*>& targets,
                 bool general);
-  // The menu of every point into the manual (nothing in the export's mode 2).
-  void DocumentMenu(NGraphEditor& editor, NControl* parent);
+  // The menu of every point into the manual being exported (nothing in the
+  // export's mode 2).
+  void DocumentMenu(NGraphEditor& editor, NManualExporter& exporter);
 
   // -- Editing -------------------------------------------------------------------
 
