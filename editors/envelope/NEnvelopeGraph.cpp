@@ -20,6 +20,8 @@ constexpr int32_t kLineRadius = 2;
 constexpr int32_t kRodVerticalRadius = 6;
 constexpr int32_t kRodHorizontalRadius = 8;
 constexpr double kNoNeighbour = 1.7e308;
+// A range narrower than this snaps to its start: no division by it.
+constexpr double kLeastSpan = 1e-10;
 
 // Cursor numbers of the window system.
 constexpr int32_t kCursorArrow = 0;
@@ -146,6 +148,7 @@ double NEnvelopeGraph::PixelToX(NGraphEditor& editor, double pixel, bool snap) c
   const double x = (pixel - xOrigin) * xInverseScale;
   if (!snap) return x - xOffset;
   const double span = envelope->MaxX - envelope->MinX;
+  if (!(std::abs(span) >= kLeastSpan)) return envelope->MinX;
   const double t = editor.SnapX((x - (xOffset + envelope->MinX)) / span);
   return envelope->MinX + t * span;
 }
@@ -154,6 +157,7 @@ double NEnvelopeGraph::PixelToY(NGraphEditor& editor, double pixel, bool snap) c
   const double y = (pixel - yOrigin) * yInverseScale;
   if (!snap) return y - yOffset;
   const double span = envelope->MaxY - envelope->MinY;
+  if (!(std::abs(span) >= kLeastSpan)) return envelope->MinY;
   const double t = editor.SnapY((y - (yOffset + envelope->MinY)) / span);
   return envelope->MinY + t * span;
 }

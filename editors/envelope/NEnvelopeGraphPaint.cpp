@@ -75,9 +75,9 @@ struct NEnvelopeGraph::PaintContext {
 void NEnvelopeGraph::RenderSamples(NEnvelopeCurve& curve, float* out, double start, double step,
                                    int32_t count) {
   if (count <= 0) return;
-  const int32_t segment = curve.RenderRamp(out, start, step, count);
-  curve.SegmentIndex = std::clamp(segment, 0, std::max(curve.Segments.Count() - 1, 0));
-  curve.LastX = start + (count - 1) * step;
+  curve.RenderRamp(out, start, step, count);
+  // The search cursor goes back to the segment of the last sample.
+  curve.ValueAt(start + (count - 1) * step);
 }
 
 void NEnvelopeGraph::Paint(NGraphControl& control, NDrawer& drawer) {

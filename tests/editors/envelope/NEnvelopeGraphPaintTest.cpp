@@ -247,3 +247,26 @@ TEST_F(EnvelopeGraphTest, AnEnvelopeWithRodsHandlesAndASelectionPaintsAsTheRefer
 }
 
 } // namespace
+
+namespace {
+
+TEST(EnvelopeSamples, RunsMatchTheCurveAndLeaveItsCursorAtTheLastSample) {
+  NEnvelope envelope;
+  const double xs[] = {0, 0.25, 0.5, 1};
+  for (int32_t i = 0; i < 4; ++i)
+    envelope.AddNewPoint(xs[i], (i % 2) * 0.8 + 0.1, 0)->Type = i == 1 ? kPointSines : kPointMode1;
+  envelope.Point(1).Curvature = 0.4;
+  NEnvelopeCurve curve;
+  curve.Build(envelope, false, true);
+  // Ten samples ending right before the second segment's end at 0.5.
+  float out[10];
+  const double step = 0.049;
+  NEnvelopeGraph::RenderSamples(curve, out, 0.0099, step, 10);
+  for (int32_t i = 0; i < 10; ++i)
+    EXPECT_NEAR(out[i], curve.ValueAtWithoutCache(0.0099 + i * step), 1e-5) << i;
+  EXPECT_DOUBLE_EQ(curve.LastX, 0.0099 + 9 * step);
+  for (const double x : {0.45, 0.5, 0.7, 0.3})
+    EXPECT_DOUBLE_EQ(curve.ValueAt(x), curve.ValueAtWithoutCache(x)) << x;
+}
+
+} // namespace

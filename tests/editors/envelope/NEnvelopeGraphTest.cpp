@@ -424,3 +424,15 @@ TEST_F(EnvelopeGraphTest, AGraphGoingAwayTakesItsScalesAndLockFromTheEditor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvelopeGraphTest, SnappingInAnEmptyRangeGivesItsStart) {
+  graph.envelope->MinX = graph.envelope->MaxX = 0.5;
+  graph.envelope->MinY = graph.envelope->MaxY = -2;
+  graph.Update(*editor);
+  EXPECT_DOUBLE_EQ(graph.PixelToX(*editor, 100, true), 0.5);
+  EXPECT_DOUBLE_EQ(graph.PixelToY(*editor, 100, true), -2);
+}
+
+} // namespace
