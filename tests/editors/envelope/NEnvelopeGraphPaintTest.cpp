@@ -75,7 +75,9 @@ TEST_F(EnvelopePaintTest, TheCurveAreaAndPointsTakeTheirColours) {
   graph.Paint(*editor, drawer);
   EXPECT_GT(drawer.CountOf(std::string("LineToF")), 300);
   for (const std::string& call : drawer.calls)
-    if (call.rfind("LineToF", 0) == 0) ASSERT_NE(call.find(kLinePen), std::string::npos) << call;
+    if (call.rfind("LineToF", 0) == 0) {
+      ASSERT_NE(call.find(kLinePen), std::string::npos) << call;
+    }
   ASSERT_EQ(drawer.CountOf("PaintHorizontalGraph"), 1);
   const std::string& area =
       *std::find_if(drawer.calls.begin(), drawer.calls.end(),
