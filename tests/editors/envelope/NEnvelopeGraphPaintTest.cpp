@@ -272,3 +272,29 @@ TEST(EnvelopeSamples, RunsMatchTheCurveAndLeaveItsCursorAtTheLastSample) {
 }
 
 } // namespace
+
+namespace {
+
+// The graph inside the editor's own paint: unit scales on the axes under
+// the lent scale lock, and the hovered point's text as the editor's hint.
+TEST_F(EnvelopeGraphTest, InTheEditorsPaintAHoveredPointGivesTheHint) {
+  editor->Flags |= NGraphEditor::kXLabels | NGraphEditor::kYLabels;
+  editor->GridFlags |= NGraphEditor::kFramedPlot;
+  Relayout(*editor);
+  Add(0.0, 0.2);
+  Add(0.5, 0.6);
+  Add(1.0, 0.4);
+  graph.envelope->OverrideUnitsX = 4;
+  Refresh();
+  system->cursor = {editor->TotalPos.X + PixelX(0.5), editor->TotalPos.Y + PixelY(0.6)};
+  NBitmap target;
+  target.Create(editor->Window->Size.Width, editor->Window->Size.Height);
+  NDrawerToNBitmap drawer(&target);
+  Layout(*editor->Window);
+  Paint(*editor->Window, drawer);
+  EXPECT_EQ(editor->XScaleOverride, &graph.xUnits);
+  EXPECT_EQ(editor->HoverText, graph.FormatPoint(*editor, graph.envelope->Point(1)));
+  EXPECT_FALSE(editor->HoverText.IsEmpty());
+}
+
+} // namespace
