@@ -24,7 +24,7 @@ struct EnvelopeChanges : NEventTarget {
 
 // A lock that never blocks and notes every hold: "S" shared, "X" exclusive,
 // "s" and "x" their releases.
-class NotingLock : public NLockable {
+class EnvelopeNotingLock : public NLockable {
 public:
   bool Acquire(bool wait, bool exclusive, bool busyWait) override {
     (void)wait, (void)busyWait;

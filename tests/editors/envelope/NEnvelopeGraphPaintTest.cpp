@@ -157,7 +157,7 @@ TEST_F(EnvelopePaintTest, TheHintTellsWhatIsDragged) {
 }
 
 TEST_F(EnvelopePaintTest, PaintCopiesTheEnvelopeUnderTheSharedLockOnly) {
-  NotingLock lock;
+  EnvelopeNotingLock lock;
   graph.envelope->Lock = &lock;
   graph.Paint(*editor, drawer);
   graph.envelope->Lock = nullptr;

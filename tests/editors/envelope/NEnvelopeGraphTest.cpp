@@ -136,7 +136,7 @@ TEST_F(EnvelopeHitTest, HandlesLinesAndRodsHaveTheirOwnRadii) {
 }
 
 TEST_F(EnvelopeGraphTest, HitTestsReadTheEnvelopeUnderItsSharedLock) {
-  NotingLock lock;
+  EnvelopeNotingLock lock;
   graph.envelope->Lock = &lock;
   Add(0.5, 0.5);
   Add(0.9, 0.5);
@@ -367,7 +367,7 @@ TEST_F(EnvelopeGraphTest, PresetsStoreTheRangesAndLoadUnderTheExclusiveLock) {
   EXPECT_EQ(preset.GetAttributeText("MaxX", NString()), NString("1"));
   EXPECT_TRUE(graph.NeedsPresetContentForName());
 
-  NotingLock lock;
+  EnvelopeNotingLock lock;
   NEnvelopeGraph target;
   target.envelope->Lock = &lock;
   EnvelopeChanges heard;

@@ -29,7 +29,7 @@ public:
 };
 
 // Always free; counts its holds by mode and how deep it is held now.
-class NotingLock : public NLockable {
+class EqNotingLock : public NLockable {
 public:
   bool Acquire(bool wait, bool exclusive, bool busyWait) override {
     (void)busyWait;
@@ -72,7 +72,7 @@ public:
   void OnGainPressed(EqPointInputEventData& data) { NoteInput("gain", data); }
 
   std::vector<std::string> notes;
-  NotingLock* lock = nullptr;
+  EqNotingLock* lock = nullptr;
   bool firedUnderLock = false;
 
 private:
@@ -148,7 +148,7 @@ protected:
   static NPoint Offset(NPoint p, int32_t dx, int32_t dy) { return {p.X + dx, p.Y + dy}; }
 
   NEqualizer eq;
-  NotingLock lock;
+  EqNotingLock lock;
   EqBandPointsLayer layer;
   EqEventLog events;
   NGraphEditor* editor = nullptr;

@@ -303,7 +303,7 @@ public:
     lockedAtBind = lock && lock->depth > 0;
   }
   NEqualizer* equalizer = nullptr;
-  NotingLock* lock = nullptr;
+  EqNotingLock* lock = nullptr;
   bool lockedAtBind = false;
   int32_t binds = 0;
   int32_t bandsAtBind = -1;
