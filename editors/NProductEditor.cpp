@@ -2,10 +2,12 @@
 
 #include "editor/NProductGUI.h"
 #include "editors/analyzer/NAnalyzerDisplays.h"
+#include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/meters/NMeterDisplays.h"
 
 void InstallProductEditor() {
   InstallProductGUI();
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
+  InstallEnvelopeEditorCreators();
 }
