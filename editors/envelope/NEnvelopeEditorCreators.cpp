@@ -7,8 +7,9 @@
 
 namespace {
 
+// No caption of its own: an element without "caption" shows none.
 void CreateGraphEditor(NControl& parent, NXmlElement& element, bool addToLayout) {
-  auto& panel = *new NEnvelopeEditorGraph(&parent, NString(), nullptr, NString("0"), 0, 0);
+  auto& panel = *new NEnvelopeEditorGraph(&parent, NString(), nullptr, NString(), 0, 0);
   panel.Enable(true);
   panel.GetGraph().envelope->Reset(0, 1);
   panel.ReadAttributes(element);

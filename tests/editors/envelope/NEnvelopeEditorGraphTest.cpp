@@ -153,6 +153,7 @@ TEST_F(EnvelopePanelTest, TheGraphEditorElementMakesAnEnabledPanelWithALine) {
   auto* panel = dynamic_cast<NEnvelopeEditorGraph*>(window.Children[0]);
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->Name.IsEmpty());
+  EXPECT_TRUE(panel->GetCaption().IsEmpty());
   EXPECT_TRUE(panel->enabled);
   EXPECT_EQ(panel->MinClientSize.Height, 90);
   ASSERT_FALSE(window.Layouts.empty());
