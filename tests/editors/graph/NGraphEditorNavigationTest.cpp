@@ -381,6 +381,18 @@ TEST_F(GraphNavigationTest, EachLayerStoresUnderItsIndexAndLoadsOnlyWhereItsElem
   EXPECT_EQ(Text(layers[1]->loaded), "x");
   EXPECT_TRUE(layers[2]->loaded.IsEmpty());
   EXPECT_DOUBLE_EQ(editor.GetViewFractions().xStart, editor.ZoomerX->PageStart.Get());
+
+  // A zoomer state of another total range keeps the view inside 0 .. 1.
+  NXmlElement hostile;
+  NXmlElement& zoomer = hostile.AddSubItem(NString("ZoomerX"));
+  zoomer.SetAttribute("mmin", NVariant(5.0));
+  zoomer.SetAttribute("mmax", NVariant(9.0));
+  zoomer.SetAttribute("pos", NVariant(6.0));
+  zoomer.SetAttribute("pagesize", NVariant(2.0));
+  editor.LoadWindowState(hostile);
+  EXPECT_EQ(editor.ZoomerX->TotalMinimum, 0);
+  EXPECT_EQ(editor.ZoomerX->TotalMaximum, 1);
+  ExpectView(editor, {0, 1, 0, 1}, 0);
 }
 
 TEST_F(GraphNavigationTest, ABoundRangeReceivesEveryZoomAndItsLocksDriveTheZoomers) {
