@@ -31,6 +31,12 @@ class NZoomer;
 struct NGraphRange;
 
 class NGraphEditor;
+class NManualExporter;
+
+// The manual being exported while the editor documents its windows.
+struct NGraphDocumentEventData : NControlEventData {
+  NManualExporter* exporter = nullptr;
+};
 
 // The editor's context menu: while it is built (value -1) and once a choice
 // was made (value the chosen item's, -1 without one).
@@ -207,6 +213,10 @@ public:
   void ExportHelp(NXmlElement& element) override;
   // The base's reset, the reset event, every layer's ResetState.
   void ResetState() override;
+  // Unless the documentation mode leaves out opened windows, every layer
+  // documents its windows one nesting level deeper; then
+  // OnDocumentSubWindows.
+  void Notify(NManualExporter& exporter) override;
   // Unclaimed by the layers, a right release opens the context menu; the
   // rest goes to the control base.
   int32_t OnMouse(NInputEvent& event) override;
@@ -236,6 +246,8 @@ public:
   NEvent<NGraphMenuEventData> OnContextMenuChoice;
   // At the start of every paint of a non-empty plot.
   NEvent<NControlEventData> OnPaint;
+  // After the layers documented their windows: the owner documents its own.
+  NEvent<NGraphDocumentEventData> OnDocumentSubWindows;
 
   // Inclusive; empty until the first layout.
   NRect PlotRect;

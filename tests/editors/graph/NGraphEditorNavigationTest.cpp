@@ -9,7 +9,9 @@
 #include "GraphEditorFixture.h"
 #include "controls/NScrollBar.h"
 #include "controls/NZoomer.h"
+#include "gui/NManualExporter.h"
 #include "io/NXmlElement.h"
+#include "markup/export/NManualExport.h"
 #include "params/NGraphRange.h"
 
 namespace {
@@ -39,6 +41,23 @@ public:
   }
   int32_t value = 0;
   NString loaded;
+};
+
+// Notes the nesting level each layer documents its windows at.
+class DocumentingLayer : public NotingLayer {
+public:
+  using NotingLayer::NotingLayer;
+  void DocumentSubWindows(NGraphControl&, NManualExporter& exporter) override {
+    levels.push_back(exporter.NestingLevel);
+  }
+  std::vector<int32_t> levels;
+};
+
+class ListExporter : public NManualExporter {
+public:
+  int32_t GetPageLevel() const override { return 1; }
+  void Write(const NString&) override {}
+  void WriteControlPage(NControl&, const NString&, bool) override {}
 };
 
 class GraphNavigationTest : public GraphEditorTest {
@@ -420,6 +439,33 @@ TEST_F(GraphNavigationTest, ABoundRangeReceivesEveryZoomAndItsLocksDriveTheZoome
   EXPECT_DOUBLE_EQ(range.MaxY, 0.75);
   editor.ZoomerX->Lock.Set(1);
   EXPECT_EQ(range.LX, 1);
+}
+
+TEST_F(GraphNavigationTest, LayersDocumentTheirWindowsOneLevelDeeperUnlessTheModeLeavesThemOut) {
+  NGraphEditor& editor = Editor();
+  DocumentingLayer first(notes, "first"), second(notes, "second");
+  editor.AddLayer(first, false);
+  editor.AddLayer(second, false);
+  struct Listener : NEventTarget {
+    void OnDocument(NGraphDocumentEventData& data) {
+      levels.push_back(data.exporter->NestingLevel);
+    }
+    std::vector<int32_t> levels;
+  } listener;
+  editor.OnDocumentSubWindows.Connect(listener, &Listener::OnDocument);
+  ListExporter exporter;
+  exporter.NestingLevel = 2;
+  const int32_t mode = DocumentationMode();
+  DocumentationMode() = 1;
+  editor.Notify(exporter);
+  EXPECT_EQ(first.levels, std::vector<int32_t>{3});
+  EXPECT_EQ(second.levels, std::vector<int32_t>{3});
+  EXPECT_EQ(listener.levels, std::vector<int32_t>{2});
+  DocumentationMode() = 2;
+  editor.Notify(exporter);
+  DocumentationMode() = mode;
+  EXPECT_EQ(first.levels.size(), 1u);
+  EXPECT_EQ(listener.levels, (std::vector<int32_t>{2, 2}));
 }
 
 } // namespace
