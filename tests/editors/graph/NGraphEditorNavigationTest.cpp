@@ -215,6 +215,15 @@ TEST_F(GraphNavigationTest, AnAltRectangleZoomsIntoItAndOneDraggedBackChangesNot
   EXPECT_EQ(editor.Flags & NGraphEditor::kRectangleDrag, 0);
   ExpectView(editor, before, 0);
 
+  // A plot one pixel wide zooms nothing and keeps the view finite.
+  editor.PlotRect.Right = editor.PlotRect.Left;
+  const NPoint line{editor.PlotRect.Left, plot.Top + 20};
+  EXPECT_EQ(Send(editor, NInputEvent::kLeftDown, line, kAlt), 1);
+  Send(editor, NInputEvent::kMove, {line.X, line.Y + 30}, kAlt);
+  EXPECT_EQ(Send(editor, NInputEvent::kLeftUp, {line.X, line.Y + 30}), 1);
+  ExpectView(editor, before, 0);
+  editor.PlotRect = plot;
+
   // Outside the plot, or with Shift, the press is not the editor's.
   EXPECT_EQ(Send(editor, NInputEvent::kLeftDown, {plot.Left - 3, plot.Top + 10}, kAlt), 0);
   EXPECT_EQ(Send(editor, NInputEvent::kLeftDown, start, kAlt | kShift), 0);
