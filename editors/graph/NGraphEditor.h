@@ -75,7 +75,8 @@ public:
     kSecondaryFollowsView = 0x01,
     kVerticalGrid = 0x02,
     kHorizontalGrid = 0x04,
-    kFramedPlot = 0x08, // margins even without labels
+    kFramedPlot = 0x08, // axis lines, margins even without labels, no grid over a
+                        // scale's outer marks
     kValueReadout = 0x40,
     kVerticalCrosshair = 0x80,
   };
@@ -303,7 +304,8 @@ public:
   NString HoverText;
   uint32_t HoverColor = 0xFFFFFFFFu;
   NPoint HoverPos{kHintAtPointer, kHintAtPointer};
-  // The analyzer's value readout, when one was enabled.
+  // The analyzer's value readout, when one was enabled: the pointer's hint
+  // text in place of the point text.
   ReadoutFormatter Readout;
 
 private:

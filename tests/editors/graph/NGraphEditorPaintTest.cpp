@@ -367,6 +367,16 @@ TEST_F(GraphPaintTest, ALayersHintReplacesThePointersValueHintInTheSamePaint) {
     pointText = pointText || call.find("50.1%\\u000A50.3% 0 117fbfff") != std::string::npos;
   EXPECT_TRUE(pointText);
 
+  // An analyzer's readout words the point instead.
+  editor.Readout = [](double x, double y) {
+    return NString::FromAnsi(("at " + std::to_string(x) + " " + std::to_string(y)).c_str());
+  };
+  FontDrawer readout(style->normal);
+  editor.Paint(readout);
+  EXPECT_NE(readout.Only("Text").back().find("at 0.500835 0.502825"), std::string::npos)
+      << readout.Only("Text").back();
+  editor.Readout = nullptr;
+
   HintingLayer layer(notes, "hinting");
   editor.AddLayer(layer, false);
   FontDrawer second(style->normal);
