@@ -14,10 +14,13 @@
 
 #include "TestText.h"
 #include "controls/NButton.h"
+#include "controls/NKnob.h"
 #include "controls/PaintedWindowFixture.h"
 #include "core/NException.h"
 #include "core/NRandomState.h"
 #include "editors/graph/NGraphEditor.h"
+#include "gui/NCaptionButton.h"
+#include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 
 namespace {
@@ -384,6 +387,70 @@ TEST_F(StepEditorTest, EditsInTheGraphReachTheWindowAndTheGenerator) {
   EXPECT_EQ(changes.count, 1);
   EXPECT_EQ(changes.source, editor.get());
   EXPECT_EQ(generatorEvents.steps, (std::vector<int32_t>{3}));
+}
+
+TEST_F(StepEditorTest, TheCountKnobAndTheBaseSwitchRedoTheMarksAndRegenerate) {
+  NSignalGenerator generator;
+  generator.StepBaseLowest = 0;
+  auto editor = Open(&generator);
+  NCaptionButton* base = nullptr;
+  for (NControlLayer* layer : editor->Layers)
+    if (auto* button = dynamic_cast<NCaptionButton*>(layer))
+      if (Text(button->Name) == "StepBaseLowest") base = button;
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Text(base->Caption.GetText()), "Base on 0%");
+
+  changes.count = 0;
+  editor->CountValue->SetValue(12);
+  editor->CountKnob->ExecuteOnChange();
+  EXPECT_EQ(editor->StepScale.GetMarkCount(), 13);
+  EXPECT_GE(changes.count, 1) << "Regenerate reported it";
+
+  generator.StepBaseLowest = 1;
+  NControlEventData click;
+  base->OnClick.ExecuteImmediately(click);
+  EXPECT_EQ(editor->Graph->YRange.min, 0);
+  EXPECT_EQ(MajorCaptions(editor->PercentScale).front(), "0%");
+}
+
+TEST(NStoreContextArraysTest, NumberedItemsAreWrittenAndReadInBothForms) {
+  NXmlElement element(NString("e"));
+  double doubles[32] = {};
+  doubles[0] = 0.5, doubles[31] = -2;
+  int32_t ints[4] = {3, 7, 3, -1};
+  const NStoreContext writing(NStoreContext::kWrite, &element);
+  writing.StoreDoubleArray(doubles, NString("D"), 1);
+  writing.StoreIntArray(ints, 4, NString("I"), 10, 3);
+  // Every double, from the first index; only the ints off their default.
+  EXPECT_TRUE(element.HasAttribute(NXmlKey("D1")));
+  EXPECT_TRUE(element.HasAttribute(NXmlKey("D32")));
+  EXPECT_FALSE(element.HasAttribute(NXmlKey("D0")));
+  EXPECT_FALSE(element.HasAttribute(NXmlKey("I10")));
+  EXPECT_EQ(element.GetAttributeText(NXmlKey("I11"), NString()), NString("7"));
+  EXPECT_EQ(element.GetAttributeText(NXmlKey("I13"), NString()), NString("-1"));
+
+  // Texts read as numbers, a sub-element wins, an absent item reads as 0 or
+  // the default.
+  element.SetAttribute(NXmlKey("D2"), NVariant(NString("0.25")));
+  element.GetOrAddSubItem(NString("D1")).SetAttribute(NXmlKey("value"), NVariant(NString("9")));
+  element.SetAttribute(NXmlKey("I12"), NVariant(NString("-4")));
+  double readDoubles[32];
+  std::fill(std::begin(readDoubles), std::end(readDoubles), 5.0);
+  int32_t readInts[5] = {0, 0, 0, 0, 0};
+  const NStoreContext reading(0, &element);
+  reading.StoreDoubleArray(readDoubles, NString("D"), 1);
+  reading.StoreIntArray(readInts, 5, NString("I"), 10, 3);
+  EXPECT_EQ(readDoubles[0], 9);
+  EXPECT_EQ(readDoubles[1], 0.25);
+  EXPECT_EQ(readDoubles[2], 0);
+  EXPECT_EQ(readDoubles[31], -2);
+  reading.StoreDoubleArray(readDoubles, NString("X"), 0);
+  EXPECT_EQ(readDoubles[0], 0) << "absent";
+  EXPECT_EQ(readInts[0], 3);
+  EXPECT_EQ(readInts[1], 7);
+  EXPECT_EQ(readInts[2], -4);
+  EXPECT_EQ(readInts[3], -1);
+  EXPECT_EQ(readInts[4], 3) << "I14 is absent";
 }
 
 } // namespace
