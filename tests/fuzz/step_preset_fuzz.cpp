@@ -12,14 +12,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../NullDrawer.h"
+#include "../windows/FakeStyles.h"
 #include "FuzzDocument.h"
-#include "FuzzStyle.h"
 #include "core/NException.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/steps/NStepSequencerEditor.h"
 #include "io/NXmlElement.h"
+#include "windows/NWindowSystem.h"
 #include "windows/NWindowsModule.h"
 
 namespace {
@@ -94,12 +97,14 @@ void CheckLoad(NControl& caller, NXmlElement& preset, bool withGenerator) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzzstyle::Home home;
   NXmlElement preset;
   if (!LoadFuzzDocument(data, size, preset)) return 0;
+  // A style that answers from fixed tables: the windows need one, not its
+  // resources.
+  static std::vector<std::string> styleLog;
   static NWindowsModule* const module = [] {
     auto* made = new NWindowsModule();
-    made->InitializeGui(nullptr, new fuzzstyle::Style(), nullptr);
+    made->InitializeGui(nullptr, new FakeStyle(styleLog), nullptr);
     return made;
   }();
   static NControl* const caller =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../graph/GraphEditorFixture.h"
+#include "AllocationCounter.h"
 #include "NullDrawer.h"
 #include "controls/NMenuHost.h"
 #include "signal/generator/NShapeCatalogue.h"
@@ -152,6 +153,25 @@ TEST(NStepSequenceBarsTest, NarrowStepsTouchAndTooNarrowOnesPaintNothing) {
   EXPECT_TRUE(drawer.rects.empty());
 }
 
+TEST(NStepSequenceBarsTest, FarValuesAndDeepZoomsStayInsideTheArea) {
+  double values[32] = {std::nan(""), 1e300, -1e300, 0.5};
+  int32_t count = 4;
+  NStepSequenceGraphLayer layer;
+  layer.values = values, layer.count = &count;
+  StepAreaControl control;
+  for (const NGraphView view : {NGraphView{0, 1, 0, 1}, NGraphView{0.5, 0.5 + 1e-12, 0, 1e-12}}) {
+    control.view = view;
+    StepDrawer drawer;
+    layer.Paint(control, drawer);
+    for (const NRect& r : drawer.rects) {
+      EXPECT_GE(r.Left, 0);
+      EXPECT_LE(r.Right, 401);
+      EXPECT_GE(r.Top, 0);
+      EXPECT_LE(r.Bottom, 202);
+    }
+  }
+}
+
 TEST(NStepSequenceCycleTest, TheGeneratorsCycleIsOnePointPerColumnAroundTheZeroLevel) {
   NSignalGenerator generator;
   generator.StepCount = 2;
@@ -183,6 +203,18 @@ TEST(NStepSequenceCycleTest, TheGeneratorsCycleIsOnePointPerColumnAroundTheZeroL
   EXPECT_NEAR(drawer.outline[99].y, 50 + 50 * curve[983], 1e-4);
   EXPECT_EQ(drawer.fill >> 24, (0xFFu + 1) * 100 >> 8);
   EXPECT_EQ(drawer.line, 0xFF3070C0u);
+}
+
+TEST(NStepSequenceCycleTest, APaintAfterTheFirstAllocatesNothing) {
+  NSignalGenerator generator;
+  double values[32] = {0.5, -1, 0.25};
+  NStepSequenceGraphLayer layer;
+  layer.values = values, layer.count = &generator.StepCount, layer.generator = &generator;
+  StepAreaControl control;
+  StepDrawer drawer;
+  layer.Paint(control, drawer);
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] { layer.Paint(control, drawer); }), 0);
 }
 
 class StepLayerTest : public GraphEditorTest {
