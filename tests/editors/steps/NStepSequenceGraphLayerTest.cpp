@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../graph/GraphEditorFixture.h"
 #include "AllocationCounter.h"
 #include "NullDrawer.h"
+#include "TestText.h"
 #include "controls/NMenuHost.h"
+#include "gui/NControlServices.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 namespace {
@@ -364,6 +367,19 @@ TEST_F(StepLayerTest, HelpIsOfferedOnlyWithTheGraphsHelpText) {
   EXPECT_EQ(menus.menus[0].items[1].text, NString("Help"));
   EXPECT_EQ(menus.menus[0].items[1].help, NString("Displays information about the parameter."));
   EXPECT_EQ(menus.menus[0].items[1].command, 2);
+  // Choosing "Help" shows the graph's help and leaves the step alone.
+  std::string shown;
+  ControlServices().information = [&](NControl&, const NString& title, const NString& markup) {
+    shown = Text(title) + ": " + Text(markup);
+  };
+  values[1] = 0.5;
+  menus.command = NStepSequenceGraphLayer::kMenuHelp;
+  EXPECT_EQ(Mouse(Event::kRightDown, StepX(1), ValueY(0)), 1);
+  ControlServices().information = nullptr;
+  EXPECT_EQ(values[1], 0.5);
+  EXPECT_NE(shown.find("Help: "), std::string::npos);
+  EXPECT_NE(shown.find("The steps."), std::string::npos);
+  menus.menus.resize(1);
   // A right press outside the steps is taken but does nothing.
   EXPECT_EQ(Mouse(Event::kRightDown, editor->PlotRect.Right + 30, ValueY(0)), 1);
   EXPECT_EQ(menus.menus.size(), 1u);
