@@ -354,5 +354,6 @@ void NEnvelopeGraph::DocumentMenu(NGraphEditor& editor, NManualExporter& exporte
   std::vector<NEnvelopePoint*> targets;
   CollectTargets(targets);
   NEnvelopeGraphMenu menu(editor, *this, NPoint{0, 0}, targets, true);
+  menu.ComputeLayout();
   menu.DocumentAsSubWindow(exporter, NString(), exporter.GetPageLevel());
 }
