@@ -363,6 +363,24 @@ TEST_F(EnvelopeInputTest, CtrlASelectsAllAndDeleteKeepsFixedPoints) {
   EXPECT_EQ(changeLog.changes, (std::vector<EnvelopeChange>{Change(-1)}));
 }
 
+TEST_F(EnvelopeInputTest, TheEditorHandsItsInputToTheGraph) {
+  SetPoints({{0.2, 0.2}, {0.8, 0.8}});
+  NInputEvent event;
+  event.type = NInputEvent::kKeyUp;
+  event.key = 'A';
+  event.modifiers = kModifierControl;
+  EXPECT_EQ(editor->OnMouse(event), 1);
+  EXPECT_EQ(Envelope().CountSelectedPoints(), 2);
+  event.type = NInputEvent::kLeftDoubleClick;
+  event.key = 0;
+  event.modifiers = 0;
+  const NPoint p = At(0.5, 0.3);
+  event.x = p.X + editor->TotalPos.X;
+  event.y = p.Y + editor->TotalPos.Y;
+  EXPECT_EQ(editor->OnMouse(event), 1);
+  EXPECT_EQ(Envelope().PointCount(), 3);
+}
+
 TEST_F(EnvelopeInputTest, EditsHoldTheLockExclusivelyAndAnnounceAfterTheRelease) {
   SetPoints({{0.0, 0.5}, {0.5, 0.5}, {1.0, 0.5}});
   NotingLock noting;
