@@ -12,11 +12,21 @@ namespace {
 
 constexpr double kHighestStart = 0.9999999999;
 
+// The attribute's value when it is there and finite: a stored NaN or
+// infinity loads as absent, so no view bound becomes one.
+bool ReadFinite(NXmlElement& element, const NXmlKey& key, double& value) {
+  if (!element.HasAttribute(key)) return false;
+  const double read = element.GetAttribute().ToDouble();
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
 void StoreStart(NXmlElement& element, bool writing, const NXmlKey& key, double& start) {
   if (writing) {
     if (std::fabs(start) >= 1e-10) element.SetAttribute(key, NVariant(start));
   } else {
-    start = element.HasAttribute(key) ? element.GetAttribute().ToDouble() : 0.0;
+    if (!ReadFinite(element, key, start)) start = 0.0;
   }
   start = std::min(start, kHighestStart);
 }
@@ -24,8 +34,8 @@ void StoreStart(NXmlElement& element, bool writing, const NXmlKey& key, double& 
 void StoreEnd(NXmlElement& element, bool writing, const NXmlKey& key, double start, double& end) {
   if (writing) {
     if (std::fabs(end - 1) >= 1e-10) element.SetAttribute(key, NVariant(end));
-  } else if (element.HasAttribute(key)) {
-    end = std::max(std::min(element.GetAttribute().ToDouble(), 1.0), start + 1e-10);
+  } else if (double read = 0; ReadFinite(element, key, read)) {
+    end = std::max(std::min(read, 1.0), start + 1e-10);
   } else {
     end = 1;
   }

@@ -20,6 +20,8 @@ constexpr int32_t kLineRadius = 2;
 constexpr int32_t kRodVerticalRadius = 6;
 constexpr int32_t kRodHorizontalRadius = 8;
 constexpr double kNoNeighbour = 1.7e308;
+// A range narrower than this snaps to its start: no division by it.
+constexpr double kLeastSpan = 1e-10;
 
 // Cursor numbers of the window system.
 constexpr int32_t kCursorArrow = 0;
@@ -66,24 +68,6 @@ bool Within(int32_t a, int32_t b, int32_t radius) {
 
 NScopedLock SharedHold(const NEnvelope& envelope) {
   return NScopedLock::NScopedLockOptional(envelope.Lock, true, false);
-}
-
-// The nearest of a sorted grid's positions to t; t itself without a grid.
-double NearestOf(const std::vector<double>& grid, double t) {
-  if (grid.empty()) return t;
-  const auto above = std::lower_bound(grid.begin(), grid.end(), t);
-  if (above == grid.begin()) return *above;
-  if (above == grid.end()) return grid.back();
-  return t - *(above - 1) <= *above - t ? *(above - 1) : *above;
-}
-
-// The editor's grid positions with both ends, sorted.
-double SnapFraction(const std::vector<double>& positions, double t) {
-  std::vector<double> grid = positions;
-  grid.push_back(0);
-  grid.push_back(1);
-  std::sort(grid.begin(), grid.end());
-  return NearestOf(grid, t);
 }
 
 } // namespace
@@ -164,7 +148,8 @@ double NEnvelopeGraph::PixelToX(NGraphEditor& editor, double pixel, bool snap) c
   const double x = (pixel - xOrigin) * xInverseScale;
   if (!snap) return x - xOffset;
   const double span = envelope->MaxX - envelope->MinX;
-  const double t = SnapFraction(editor.XSnapPositions, (x - (xOffset + envelope->MinX)) / span);
+  if (!(std::abs(span) >= kLeastSpan)) return envelope->MinX;
+  const double t = editor.SnapX((x - (xOffset + envelope->MinX)) / span);
   return envelope->MinX + t * span;
 }
 
@@ -172,7 +157,8 @@ double NEnvelopeGraph::PixelToY(NGraphEditor& editor, double pixel, bool snap) c
   const double y = (pixel - yOrigin) * yInverseScale;
   if (!snap) return y - yOffset;
   const double span = envelope->MaxY - envelope->MinY;
-  const double t = SnapFraction(editor.YSnapPositions, (y - (yOffset + envelope->MinY)) / span);
+  if (!(std::abs(span) >= kLeastSpan)) return envelope->MinY;
+  const double t = editor.SnapY((y - (yOffset + envelope->MinY)) / span);
   return envelope->MinY + t * span;
 }
 

@@ -23,7 +23,6 @@
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "text/NString.h"
 
-class NControl;
 class NGraphEditor;
 class NEnvelopeGraph;
 class NManualExporter;
@@ -209,8 +208,6 @@ public:
   // run of columns in one call; the curve's cursor stays at the last x.
   static void RenderSamples(NEnvelopeCurve& curve, float* out, double start, double step,
                             int32_t count);
-  // The handle fill colour derived from the line colour (0xAARRGGBB).
-  static uint32_t HandleFillColor(uint32_t line);
 
   // -- The layer's operations ------------------------------------------------------
 
@@ -236,8 +233,8 @@ public:
   bool GetPresetName(NXmlElement& element, NString& name) override;
   // A picture of the stored envelope for the preset lists.
   bool GetPresetCaption(NXmlElement& element, NCaptionHandle& caption) override;
-  // Stores the envelope and its ranges into the preset (quiet, asking
-  // nothing, with flag).
+  // Asks for the new preset's name and information (nothing with flag),
+  // then stores the envelope and its four range ends into the preset.
   bool EditNewPresetInfo(NXmlElement& element, int32_t index, void* window, bool flag,
                          NString& name) override;
   // Loads the envelope under its lock (exclusive), then NotifyEnvelopeChanged.

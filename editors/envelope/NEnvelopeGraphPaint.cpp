@@ -10,6 +10,7 @@
 #include "drawer/software/NControlDrawer.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/graph/NGraphEditor.h"
+#include "editors/graph/NGraphEditorHint.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "io/NStoreContext.h"
@@ -74,22 +75,9 @@ struct NEnvelopeGraph::PaintContext {
 void NEnvelopeGraph::RenderSamples(NEnvelopeCurve& curve, float* out, double start, double step,
                                    int32_t count) {
   if (count <= 0) return;
-  const int32_t segment = curve.RenderRamp(out, start, step, count);
-  curve.SegmentIndex = std::clamp(segment, 0, std::max(curve.Segments.Count() - 1, 0));
-  curve.LastX = start + (count - 1) * step;
-}
-
-uint32_t NEnvelopeGraph::HandleFillColor(uint32_t line) {
-  const uint32_t r = (line >> 16) & 0xff, g = (line >> 8) & 0xff, b = line & 0xff;
-  const uint32_t m = std::max({r, g, b});
-  uint32_t rgb;
-  if (m >= 128)
-    rgb = 0;
-  else if (m == 0)
-    rgb = 0xffffff;
-  else
-    rgb = ((r * 255 / m) << 16) | ((g * 255 / m) << 8) | (b * 255 / m);
-  return (line & 0xff000000u) | rgb;
+  curve.RenderRamp(out, start, step, count);
+  // The search cursor goes back to the segment of the last sample.
+  curve.ValueAt(start + (count - 1) * step);
 }
 
 void NEnvelopeGraph::Paint(NGraphControl& control, NDrawer& drawer) {
@@ -113,7 +101,7 @@ void NEnvelopeGraph::Paint(NGraphControl& control, NDrawer& drawer) {
   const uint32_t c = GetColor(drawer);
   context.line = WithAlphaShare(c, 200);
   context.area = WithAlphaShare(c, 100);
-  context.handle = HandleFillColor(context.line);
+  context.handle = GraphContrastColor(context.line);
   context.interactive = (flags & kInteractive) != 0;
   {
     const NScopedLock hold = NScopedLock::NScopedLockOptional(envelope->Lock, true, false);
@@ -294,7 +282,7 @@ void NEnvelopeGraph::PaintValueHint(PaintContext& context) {
     if (const NEnvelopePoint* p = pointAt(HitTestPoint(editor, false, at.X, at.Y)))
       text = FormatPoint(editor, *p);
   }
-  if (!text.IsEmpty()) editor.HoverText = text;
+  if (!text.IsEmpty()) editor.SetValueHint(text, 0);
 }
 
 // -- Preset pictures ---------------------------------------------------------------------

@@ -50,6 +50,10 @@ bool NGraphEditor::SaveWindowState(NXmlElement& element) {
 
 void NGraphEditor::LoadWindowState(NXmlElement& element) {
   NControl::LoadWindowState(element);
+  // The zoomers' state may carry another total range: the view is a
+  // fraction of 0 .. 1, so their pages are kept inside it.
+  for (NZoomer* zoomer : {ZoomerX, ZoomerY})
+    zoomer->SetRange(0, 1, zoomer->PageStart.Get(), zoomer->PageSize.Get(), false);
   for (size_t i = 0; i < mLayers.size(); ++i)
     if (NXmlElement* sub = element.FindSubItem(LayerElementName(i))) mLayers[i]->LoadState(*sub);
   ViewFromZoomers();

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "EnvelopeGraphFixture.h"
 #include "core/NVariant.h"
@@ -396,6 +397,42 @@ TEST_F(EnvelopeGraphTest, APresetIsNamedByAPictureOfItsEnvelope) {
   EXPECT_EQ(picture->Width, 48);
   EXPECT_EQ(picture->Height, 48);
   EXPECT_EQ(caption.Get()->OwnedImage.get(), caption.Get()->Image);
+  // The style's colour 4: clear inside, a faint border, the line across.
+  const uint32_t q = editor->GetStyleColor(4);
+  const uint32_t border = ((((q >> 24) + 1) * 32) >> 8) << 24 | (q & 0xFFFFFFu);
+  EXPECT_EQ(*picture->Pixel(0, 0), border);
+  EXPECT_EQ(*picture->Pixel(47, 20), border);
+  EXPECT_EQ(*picture->Pixel(3, 5), q & 0xFFFFFFu);
+  int32_t drawn = 0;
+  for (int32_t x = 1; x < 47; ++x)
+    for (int32_t y = 1; y < 47; ++y)
+      drawn += *picture->Pixel(x, y) != (q & 0xFFFFFFu);
+  EXPECT_GE(drawn, 46) << "a pixel of the line in every inner column";
+}
+
+TEST_F(EnvelopeGraphTest, AGraphGoingAwayTakesItsScalesAndLockFromTheEditor) {
+  auto other = std::make_unique<NEnvelopeGraph>();
+  other->envelope->OverrideUnitsX = other->envelope->OverrideUnitsY = 4;
+  editor->GraphPaintLock = nullptr;
+  editor->AddLayer(*other, false);
+  ASSERT_EQ(editor->XScaleOverride, &other->xUnits);
+  ASSERT_EQ(editor->GraphPaintLock, &other->scaleLock);
+  other.reset();
+  EXPECT_EQ(editor->XScaleOverride, nullptr);
+  EXPECT_EQ(editor->YScaleOverride, nullptr);
+  EXPECT_EQ(editor->GraphPaintLock, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EnvelopeGraphTest, SnappingInAnEmptyRangeGivesItsStart) {
+  graph.envelope->MinX = graph.envelope->MaxX = 0.5;
+  graph.envelope->MinY = graph.envelope->MaxY = -2;
+  graph.Update(*editor);
+  EXPECT_DOUBLE_EQ(graph.PixelToX(*editor, 100, true), 0.5);
+  EXPECT_DOUBLE_EQ(graph.PixelToY(*editor, 100, true), -2);
 }
 
 } // namespace
