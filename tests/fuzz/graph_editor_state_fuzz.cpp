@@ -7,6 +7,7 @@
 // The layers are made in one place (Layers below): a new kind of layer is
 // one more member there.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
