@@ -362,10 +362,10 @@ TEST_F(EnvelopeMenuTest, TheManualShowsTheMenuOfEveryPointUnlessSubWindowsAreLef
   NotingExporter exporter;
   const int32_t mode = DocumentationMode();
   DocumentationMode() = 2;
-  graph->DocumentMenu(*editor, exporter);
+  editor->Notify(exporter);
   EXPECT_TRUE(exporter.pages.empty());
   DocumentationMode() = 1;
-  graph->DocumentMenu(*editor, exporter);
+  editor->Notify(exporter);
   DocumentationMode() = mode;
   EXPECT_EQ(exporter.pages,
             (std::vector<std::string>{"EnvelopeMenu sub-window Properties of all points"}));
