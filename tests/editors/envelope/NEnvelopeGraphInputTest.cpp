@@ -257,6 +257,11 @@ TEST_F(EnvelopeInputTest, AStrokeReplacesThePointsItCrossesButKeepsProtectedOnes
   EXPECT_EQ(Envelope().PointCount(), 3);
   EXPECT_NEAR(Envelope().Point(1).Y, graph->PixelToY(*editor, At(0.3, 0.7).Y, false), 1e-12);
   Send(NInputEvent::kLeftUp, At(0.3, 0.7));
+  // Where no point stands, the stroke puts one on the grid.
+  Send(NInputEvent::kLeftDown, At(0.62, 0.7));
+  Send(NInputEvent::kLeftUp, At(0.62, 0.7));
+  ASSERT_EQ(Envelope().PointCount(), 4);
+  EXPECT_NEAR(Envelope().Point(2).X, 0.6, 1e-12);
 }
 
 TEST_F(EnvelopeInputTest, ARightCtrlStrokeErasesDeletablePoints) {
