@@ -3,9 +3,11 @@
 #include "editor/NProductGUI.h"
 #include "editors/analyzer/NAnalyzerDisplays.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/tuner/NTunerDisplays.h"
 
 void InstallProductEditor() {
   InstallProductGUI();
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
+  InstallTunerDisplays();
 }

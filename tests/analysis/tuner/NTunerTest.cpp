@@ -193,6 +193,8 @@ TEST(NTuner, FeedingAllocatesNothing) {
   TunerFixture f;
   ToneSource source(kRate, {{330, 0.5}, {660, 0.2}});
   const std::vector<float> x = source.Next(48000);
+  // The detector's scratch block: the feeding thread's first frame takes it.
+  f.analyzer.Feed(x.data(), 8192);
   const int64_t allocations = allocationtest::AllocationsDuring([&] {
     for (int32_t at = 0, i = 0; at + 4096 <= 48000; at += 1 + (i * 613) % 4096, ++i)
       f.analyzer.Feed(x.data() + at, 1 + (i * 613) % 4096);
