@@ -153,7 +153,8 @@ FUZZ_TARGETS = \
   dirsettings_fuzz:dirsettings \
   favourites_fuzz:favourites \
   file_window_state_fuzz:filewindow \
-  time_graph_settings_fuzz:timegraph
+  time_graph_settings_fuzz:timegraph \
+  tuner_settings_fuzz:tunersettings
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -138,7 +138,8 @@ bool NPolyTuner::MatchSlot(double target, int32_t anchor, int32_t h, bool usedAn
       const double expected = m * c.frequency / anchor;
       const int32_t k = Nearest(expected);
       const double distance = std::fabs(mCandidates[k].frequency - expected);
-      failed = !(distance < maxDeviation * expected);
+      // A harmonic is a positive frequency, however wide the allowed deviation.
+      failed = !(distance < maxDeviation * expected) || !(mCandidates[k].frequency > 0);
       harmonics[m] = k;
       deviation += distance / expected;
       level += mCandidates[k].level;

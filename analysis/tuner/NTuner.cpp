@@ -1,5 +1,6 @@
 #include "analysis/tuner/NTuner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -18,6 +19,13 @@ bool AssignChanged(double& target, double value) {
   if (std::fabs(target - value) < 1e-10) return false;
   target = value;
   return true;
+}
+
+constexpr double kHighestFrequency = 1e6; // Hz
+constexpr double kLongestHold = 3600;     // seconds
+
+double Held(double value, double low, double high, double otherwise) {
+  return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
 }
 
 } // namespace
@@ -92,10 +100,14 @@ bool NTuner::UpdatePitchSettings() {
 
 void NTuner::WritePitchSettings() {
   NPitchSettings& s = mDetector.settings;
-  s.minFrequency = mSettings->MinFrequency;
-  s.maxFrequency = mSettings->MaxFrequency;
+  // Stored settings come from outside: what is no number keeps the
+  // detector's value, and the rest is held to what its bin and frame
+  // arithmetic can count.
+  s.minFrequency = Held(mSettings->MinFrequency, 0, kHighestFrequency, s.minFrequency);
+  s.maxFrequency = Held(mSettings->MaxFrequency, 0, kHighestFrequency, s.maxFrequency);
   s.UpdateBinRange();
-  if (AssignChanged(s.holdTime, mSettings->Stabilization)) s.UpdateFrameRate();
+  if (AssignChanged(s.holdTime, Held(mSettings->Stabilization, 0, kLongestHold, s.holdTime)))
+    s.UpdateFrameRate();
   s.mode = mSettings->PitchDetectionMode;
 }
 
