@@ -231,7 +231,9 @@ TEST(NPolyTuner, FeedingAllocatesNothing) {
       at += count;
     }
   });
-  if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_EQ(f.FoundCount(), 6);
 }
 

@@ -199,7 +199,9 @@ TEST(NTuner, FeedingAllocatesNothing) {
     for (int32_t at = 0, i = 0; at + 4096 <= 48000; at += 1 + (i * 613) % 4096, ++i)
       f.analyzer.Feed(x.data() + at, 1 + (i * 613) % 4096);
   });
-  if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   double frequency = 0, deviation = 0;
   NString note;
   EXPECT_TRUE(f.tuner.GetNote(frequency, deviation, note));

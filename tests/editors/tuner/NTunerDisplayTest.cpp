@@ -37,7 +37,9 @@ TEST(NTunerReading, TextsAndColoursFollowTheDeviation) {
     EXPECT_EQ(Ascii(r.cents), c.cents);
     EXPECT_EQ(r.backdrop, c.backdrop);
     EXPECT_EQ(r.barColour, c.bar);
-    if (c.note) EXPECT_EQ(r.noteColour, c.note);
+    if (c.note) {
+      EXPECT_EQ(r.noteColour, c.note);
+    }
   }
   EXPECT_EQ(Ascii(NTunerReading::For(0, 82.4069).frequency), "82.4 Hz");
 }
@@ -234,7 +236,9 @@ TEST_F(NTunerDisplayTest, TheControlsFeedAllocatesNothing) {
   // The detector's scratch block: the feeding thread's first frame takes it.
   Feed(x);
   const int64_t allocations = allocationtest::AllocationsDuring([&] { Feed(x); });
-  if (allocationtest::CountsEveryBlock()) EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
 }
 
 } // namespace

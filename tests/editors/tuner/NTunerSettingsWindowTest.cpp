@@ -44,7 +44,9 @@ TEST_F(NTunerSettingsWindowTest, ControlsCarryTheirNames) {
   EXPECT_EQ(CountNamed(w, "Note1Label"), 1);
   EXPECT_EQ(w.GetPresets().GetStoreName(), NString("TunerSettings"));
   for (NControl* child : w.Children)
-    if (child->Name == NString("Tuner")) EXPECT_TRUE(child->enabled);
+    if (child->Name == NString("Tuner")) {
+      EXPECT_TRUE(child->enabled);
+    }
 }
 
 // A display without a multi-string engine gets the group, disabled; the
