@@ -185,6 +185,13 @@ TEST_F(NTunerDisplayTest, MultiStringViewListsTheStrings) {
     EXPECT_EQ(drawn.texts[i].colour, i < 5 ? hue : (((0xC0u * 30 + 30) >> 8) << 24 | 0x204060u));
   }
   EXPECT_GT(drawn.texts[0].rect.Top, drawn.texts[1].rect.Top); // rows from the bottom
+  EXPECT_TRUE(drawn.fills.empty()); // in tune within 0.01 semitone: no bars
+  control->DisplayFlags |= NTunerDisplay::kColumns;
+  RecordingDrawer& columns = PaintControl();
+  ASSERT_EQ(columns.texts.size(), 6u);
+  EXPECT_LT(columns.texts[0].rect.Right, columns.texts[1].rect.Left); // side by side
+  EXPECT_EQ(columns.texts[0].rect.Top, 0);
+  EXPECT_EQ(columns.texts[5].rect.Right, 400 - 2); // the last step ends past x2
   for (int32_t& note : control->GetSettings().Note)
     note = -1;
   EXPECT_TRUE(PaintControl().texts.empty());
