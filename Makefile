@@ -115,6 +115,7 @@ FUZZ_TARGETS = \
   sync_panel_fuzz:sync \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
+  random_preset_fuzz:randompreset \
   preset_clipboard_fuzz:clipboard \
   color_presets_fuzz:colorpresets \
   clipboard_paste_fuzz:clipboardpaste \

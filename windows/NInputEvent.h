@@ -16,6 +16,11 @@ enum NModifierKey : uint8_t {
   kModifierShift = 0x40,
 };
 
+// Set: value controls and graph layers reset a value on a right press
+// without exactly Ctrl and open their parameter menu on Ctrl + right press;
+// clear (at start): the other way round. Process-wide, GUI thread.
+inline bool ResetGestureSwapped = false;
+
 // The virtual-key numbers of the keys the controls answer (key events'
 // "key" field).
 constexpr int32_t kKeyBackspace = 8;
