@@ -19,11 +19,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/NButton.h"
 #include "controls/NGraphScale.h"
 #include "editors/signal/NHarmonicsGraphs.h"
 #include "editors/signal/NSignalGeneratorTools.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
+#include "gui/NCaptionButton.h"
 #include "gui/NControl.h"
 #include "gui/NGuiStepValue.h"
 #include "params/NValueInt.h"
@@ -31,12 +33,22 @@
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 
-class NButton;
+class NLayout;
 class NGraphEditor;
 class NKnob;
 class NPopupMenu;
 class NSignalGeneratorViewer;
-struct NManualNotifyData;
+
+// A button that opens a tool window: besides its click, it raises
+// NotifyEvent from the manual export (with the control and the exporter), so
+// that its handler writes the window's page.
+class NSignalGeneratorToolButton : public NButton {
+public:
+  using NButton::NButton;
+  void Notify(NManualExporter& exporter) override;
+
+  NEvent<NManualNotifyData> NotifyEvent;
+};
 
 class NSignalGeneratorEditor : public NControl {
 public:
@@ -83,8 +95,15 @@ public:
   void OnHarmonicsGraph(NGeneratorItemData& data);
   void OnPresetApplied(NEventData& data);
   // A knob, the viewer or a tool window changed the generator.
-  void OnToolWindowChange(NEventData& data);
+  void OnToolWindowChange(NControlEventData& data);
+  // A knob or the viewer moved: the generator's event of that setting, then
+  // OnToolWindowChange.
+  void OnSettingControl(NControlEventData& data);
   void OnRefreshEvent(NEventData& data);
+  void OnParameterRefresh(NParameterEventData& data);
+  void OnPresetsButton(NControlEventData& data);
+  void OnRandomizeButton(NControlEventData& data);
+  void OnShapeMenuDestroyed(NControlEventData& data);
   // The tool window buttons and their manual notifications.
   void OnAdvancedClicked(NControlEventData& data);
   void OnGeneratorClicked(NControlEventData& data);
@@ -100,7 +119,7 @@ public:
 
   // With Ctrl held: the phase goes to 0 and is applied. Otherwise a menu of
   // the sixteen shapes, each a picture above its name.
-  void ShowSignalTypeMenu(NEventData& data);
+  void ShowSignalTypeMenu(NControlEventData& data);
   // The chosen shape becomes the generator's; no choice changes nothing.
   void OnSignalTypeSelected(NControlEventData& data);
 
@@ -117,7 +136,9 @@ public:
   NHarmonicsGraphs& GetHarmonicsGraphs() { return mHarmonics; }
   NGuiShapeValue& GetShapeValue() { return mShapeValue; }
   NSignalGeneratorViewer* GetViewer() { return mViewer; }
-  NPopupMenu* GetShapeMenu() { return mShapeMenu.get(); }
+  NPopupMenu* GetShapeMenu() { return mShapeMenu; }
+  NGraphEditor* GetMagnitudesGraph() { return mMagnitudesGraph; }
+  NGraphEditor* GetPhasesGraph() { return mPhasesGraph; }
   // The cached picture of shape index, null until the menu first showed.
   const NBitmap* GetShapeBitmap(int32_t index) const { return mShapeBitmaps[index].get(); }
 
@@ -129,17 +150,18 @@ private:
   void BuildNormalPage(NControl& pages);
   void BuildShapePanel(NControl& trackers);
   void BuildDepthPanels(NControl& trackers);
-  NButton& BuildToolButton(NControl& panel, const char* name, NCaptionHandle caption,
+  NSignalGeneratorToolButton& BuildToolButton(NControl& panel, const char* name, NCaptionHandle caption,
                            const char* help,
                            void (NSignalGeneratorEditor::*onClick)(NControlEventData&),
                            void (NSignalGeneratorEditor::*onNotify)(NManualNotifyData&));
-  void BuildPresetButtons(NControl& panel, NLayout& layout);
+  void BuildPresetButtons(NControl& panel);
   void BuildHarmonicsPage(NControl& pages);
-  NGraphEditor& BuildHarmonicsGraph(NControl& page, const char* name, const char* title,
-                                    NHarmonicsGraphLayer& layer, float* values,
+  NGraphEditor& BuildHarmonicsGraph(NControl& page, NLayout& layout, const char* name,
+                                    const char* title, NHarmonicsGraphLayer& layer, float* values,
                                     NEvent<NGeneratorItemData>& forward, const char* help);
   NKnob& AddKnob(NControl& panel, const char* name, const char* caption, NValue& value,
                  NGeneratorSetting setting, const char* help);
+  void SetUpKnob(NKnob& knob, const char* caption, const char* help);
   void ConnectRefreshEvents();
   // CommitEdit and Update.
   void Apply();
@@ -147,7 +169,7 @@ private:
   void Changed();
   NBitmap& ShapeBitmap(int32_t index, NControl& menu);
   bool SavesGeneratorState() const;
-  void FireSettingChanged(NGeneratorSetting setting, NControl* source);
+  void FireSettingChanged(NGeneratorSetting setting, void* source);
 
   NControl* mNormalPage = nullptr;
   NControl* mHarmonicsPage = nullptr;
@@ -175,5 +197,6 @@ private:
   NGraphEditor* mMagnitudesGraph = nullptr;
   NGraphEditor* mPhasesGraph = nullptr;
   NSignalGeneratorToolWindows mToolWindows;
-  std::unique_ptr<NPopupMenu> mShapeMenu;
+  // A window under the module root, which may destroy it first.
+  NPopupMenu* mShapeMenu = nullptr;
 };
