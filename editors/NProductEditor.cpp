@@ -4,10 +4,12 @@
 #include "editors/analyzer/NAnalyzerDisplays.h"
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/signal/NSignalGeneratorEditorCreators.h"
 
 void InstallProductEditor() {
   InstallProductGUI();
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
   InstallEnvelopeEditorCreators();
+  InstallSignalGeneratorEditorCreators();
 }
