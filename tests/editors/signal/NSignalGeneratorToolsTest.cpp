@@ -6,10 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SignalToolWindowFixture.h"
+#include "TestText.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
+#include "gui/NManualExporter.h"
 
 namespace {
+
+// Notes each page written: its name and whether it is a sub-window's.
+class ToolPageRecorder : public NManualExporter {
+public:
+  int32_t GetPageLevel() const override { return 1; }
+  void Write(const NString& html) override { (void)html; }
+  void WriteControlPage(NControl& control, const NString& name, bool subWindow) override {
+    (void)control;
+    pages.push_back(Printable(name) + (subWindow ? " sub" : ""));
+  }
+  std::vector<std::string> pages;
+};
 
 class SignalToolsTest : public SignalToolWindowTest {
 protected:
@@ -74,6 +91,24 @@ TEST_F(SignalToolsTest, AnEditInTheCustomShapeEditorReachesTheGenerator) {
   window->ExecuteOnChange();
   EXPECT_EQ(shape->GetGenerator().ActiveShape.EnvelopeDepth, 0.5);
   EXPECT_EQ(changes.runs, 1);
+}
+
+TEST_F(SignalToolsTest, TheManualHandlersWriteAWindowOfTheirOwnAndKeepNone) {
+  SignalToolChangeCounter changes;
+  shape->OnChange.Connect(changes, &SignalToolChangeCounter::OnControl);
+  ToolPageRecorder exporter;
+  RunAdvancedSettings(*shape, exporter);
+  RunHarmonicsGenerator(*shape, exporter);
+  RunStepSequencer(*shape, exporter);
+  RunCustomShapeEditor(*shape, exporter);
+  EXPECT_EQ(exporter.pages, (std::vector<std::string>{"SignalGenerator_AdvancedSettings sub",
+                                                      "SignalGenerator_Harmonics_Generator sub",
+                                                      "SignalGenerator_StepSequencer sub",
+                                                      "SignalGenerator_EnvelopeEditor sub"}));
+  const NSignalGeneratorToolWindows& windows = shape->GetToolWindows();
+  EXPECT_FALSE(windows.advancedSettings || windows.harmonicsGenerator || windows.stepSequencer ||
+               windows.customShapeEditor);
+  EXPECT_EQ(changes.runs, 0);
 }
 
 } // namespace
