@@ -51,6 +51,25 @@ TEST_F(HarmonicsWindowViewTest, TheAnalyzerControlsFollowTheSampleAndItsStoredHa
   }
 }
 
+TEST_F(HarmonicsWindowViewTest, LoadingAFileShowsTheAnalyzerAndKeepsItsPath) {
+  SignalToolWavFile file(48000);
+  SignalToolFileDialog dialog;
+  NHarmonicsGeneratorWindowView window(*editor, generator);
+  window.GetSampleControls().FileDialog = &dialog;
+  auto* button = static_cast<NButton*>(Find(window, "File"));
+  ASSERT_NE(button, nullptr);
+  NControlEventData click;
+  button->OnClicked.ExecuteImmediately(click); // cancelled
+  EXPECT_TRUE(generator.SampleFilePath.IsEmpty());
+  EXPECT_FALSE(window.GetSampleControls().Controls[View::kSampleGraph]->visible);
+
+  dialog.path = file.Path();
+  button->OnClicked.ExecuteImmediately(click);
+  EXPECT_EQ(dialog.lastTitle, NString("Analyse audio file"));
+  EXPECT_EQ(generator.SampleFilePath, file.Path());
+  EXPECT_EQ(Visible(window), std::vector<bool>(6, true));
+}
+
 TEST_F(HarmonicsWindowViewTest, AStoredSampleFileIsReadOnlyWhenItIsARegularFile) {
   SignalToolWavFile file(4800);
   const std::string fifo = file.Folder() + "/pipe.wav";
