@@ -228,6 +228,9 @@ NKnob& NSignalGeneratorEditor::AddKnob(NControl& panel, const char* name, const 
 }
 
 void NSignalGeneratorEditor::SetUpKnob(NKnob& knob, const char* caption, const char* help) {
+  // The generator's settings travel whole in the editor's "value"; a knob's
+  // own state would reset its setting where the state lacks it.
+  knob.enablesavestate = false;
   knob.SetLabel(Text(caption));
   knob.SetHelp(HelpText(help));
   knob.OnChange.Connect(*this, &NSignalGeneratorEditor::OnSettingControl);
@@ -357,6 +360,7 @@ void NSignalGeneratorEditor::BuildHarmonicsPage(NControl& pages) {
   mHarmonicCountValue->SetSteps(1, 10);
   auto* count = new NValueButton(page, NString("Harmonics"), mHarmonicCountValue.get());
   count->LayoutBorder.Width = kCountBorder;
+  count->enablesavestate = false;
   count->OnChange.Connect(*this, &NSignalGeneratorEditor::OnHarmonicCount);
   NCaptionHandle label(NString("Harmonics"), NCaptionHandle::kCentred | NCaption::kSingleLine);
   NControl& labelControl = AddLabeledControl(*page, label, *count);

@@ -136,6 +136,10 @@ public:
   NHarmonicsGraphs& GetHarmonicsGraphs() { return mHarmonics; }
   NGuiShapeValue& GetShapeValue() { return mShapeValue; }
   NSignalGeneratorViewer* GetViewer() { return mViewer; }
+  // The pages "ModeNormal" and "ModeHarmonics" (the mode buttons share
+  // their names).
+  NControl* GetNormalPage() { return mNormalPage; }
+  NControl* GetHarmonicsPage() { return mHarmonicsPage; }
   NPopupMenu* GetShapeMenu() { return mShapeMenu; }
   NGraphEditor* GetMagnitudesGraph() { return mMagnitudesGraph; }
   NGraphEditor* GetPhasesGraph() { return mPhasesGraph; }
