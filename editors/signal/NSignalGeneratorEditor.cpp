@@ -220,8 +220,7 @@ void NSignalGeneratorEditor::BuildModeColumn() {
 }
 
 NKnob& NSignalGeneratorEditor::AddKnob(NControl& panel, const char* name, const char* caption,
-                                       NValue& value, NGeneratorSetting setting, const char* help) {
-  (void)setting;
+                                       NValue& value, const char* help) {
   auto* knob = new NKnob(&panel, NString::FromAnsi(name), &value);
   SetUpKnob(*knob, caption, help);
   return *knob;
@@ -261,10 +260,11 @@ void NSignalGeneratorEditor::BuildNormalPage(NControl& pages) {
 void NSignalGeneratorEditor::BuildShapePanel(NControl& trackers) {
   auto* panel = new NPanel(&trackers, NString("Shape"), false);
   mShapeValue.BindVariable(mGenerator->EditShape.Shape);
-  mShapeKnob =
-      &AddKnob(*panel, "Shape", "Shape", mShapeValue, NGeneratorSetting::Shape, kShapeHelp);
+  mShapeKnob = new ShapeKnob(panel, NString("Shape"), &mShapeValue);
+  SetUpKnob(*mShapeKnob, "Shape", kShapeHelp);
   mShapeKnob->layoutplacement = kPlacementCentreTop;
-  static_cast<NControl*>(mShapeKnob)->OnLeftDoubleClick.Connect(*this, &NSignalGeneratorEditor::ShowSignalTypeMenu);
+  static_cast<NControl*>(mShapeKnob)
+      ->OnLeftDoubleClick.Connect(*this, &NSignalGeneratorEditor::ShowSignalTypeMenu);
   panel->SetClientControl(mShapeKnob);
 
   NLayout& buttons = *new NSideLayout(*panel, NSideLayout::Bottom);
@@ -303,8 +303,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
   auto* custom = new NPanel(&depths, NString("Custom"), false);
   row.AddChild(*custom);
   mCustomDepthValue.BindVariable(mGenerator->EditShape.EnvelopeDepth);
-  mCustomKnob = &AddKnob(*custom, "CustomShapeDepth", "Custom", mCustomDepthValue,
-                         NGeneratorSetting::EnvelopeDepth, kCustomHelp);
+  mCustomKnob = &AddKnob(*custom, "CustomShapeDepth", "Custom", mCustomDepthValue, kCustomHelp);
   custom->SetClientControl(mCustomKnob);
   (new NSideLayout(*custom, NSideLayout::Bottom))
       ->AddChild(BuildToolButton(*custom, "edit", MakeTextIconCaption("Edit", kIconGraph, 1),
@@ -314,8 +313,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
   auto* step = new NPanel(&depths, NString("Step"), false);
   row.AddChild(*step);
   mStepDepthValue.BindVariable(mGenerator->EditShape.StepDepth);
-  mStepKnob = &AddKnob(*step, "StepDepth", "Step", mStepDepthValue, NGeneratorSetting::StepDepth,
-                       kStepHelp);
+  mStepKnob = &AddKnob(*step, "StepDepth", "Step", mStepDepthValue, kStepHelp);
   step->SetClientControl(mStepKnob);
   (new NSideLayout(*step, NSideLayout::Bottom))
       ->AddChild(BuildToolButton(*step, "edit", MakeTextIconCaption("Edit", kIconStepSequencer, 1),
@@ -323,8 +321,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
                                  &NSignalGeneratorEditor::OnStepNotify));
 
   mSmoothValue.BindVariable(mGenerator->EditShape.Smoothness);
-  mSmoothKnob = &AddKnob(depths, "Smooth", "Smooth", mSmoothValue, NGeneratorSetting::Smoothness,
-                         kSmoothHelp);
+  mSmoothKnob = &AddKnob(depths, "Smooth", "Smooth", mSmoothValue, kSmoothHelp);
   mSmoothKnob->layoutplacement = kPlacementCentreTop;
   row.AddChild(*mSmoothKnob);
 
