@@ -12,6 +12,7 @@
 #include "controls/NButton.h"
 #include "controls/NKnob.h"
 #include "editors/graph/NGraphEditor.h"
+#include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "markup/export/NManualExport.h"
@@ -181,6 +182,23 @@ TEST_F(SignalGeneratorEditorTest, TheIconsAreLoadedFromTheImageTable) {
     EXPECT_EQ(caption->Image->Width, 20);
     EXPECT_EQ(caption->Image->Height, 14);
   }
+}
+
+TEST_F(SignalGeneratorEditorTest, TheElementMakesAnEditorInTheParentsLayout) {
+  InstallSignalGeneratorEditorCreators();
+  NControl& window = MakeWindow({520, 420});
+  NXmlElement description;
+  NXmlElement& layout = description.AddSubItem(NString("vertical"));
+  layout.AddSubItem(NString("SignalGeneratorEditor"))
+      .SetAttribute("minclientsizey", NVariant(int32_t(300)));
+  window.ReadAttributes(description);
+  ASSERT_EQ(window.Children.size(), 1u);
+  auto* editor = dynamic_cast<NSignalGeneratorEditor*>(window.Children[0]);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->Name.IsEmpty());
+  EXPECT_EQ(editor->MinClientSize.Height, 300);
+  ASSERT_FALSE(window.Layouts.empty());
+  EXPECT_EQ(editor->OwnerLayout, window.Layouts.back());
 }
 
 // -- Window state ---------------------------------------------------------------------
