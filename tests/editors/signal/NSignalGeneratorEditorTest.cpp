@@ -284,6 +284,33 @@ TEST_F(SignalGeneratorEditorTest, DocumentationModeTwoConnectsNoManualHandlers) 
   }
 }
 
+// Notes the pages written.
+class PageNotingExporter : public NManualExporter {
+public:
+  int32_t GetPageLevel() const override { return 1; }
+  void Write(const NString& html) override { (void)html; }
+  void WriteControlPage(NControl& control, const NString& name, bool subWindow) override {
+    pages.push_back(Printable(control.Name) + " " + Printable(name) + (subWindow ? " sub" : ""));
+  }
+  std::vector<std::string> pages;
+};
+
+TEST_F(SignalGeneratorEditorTest, TheManualPageConvertsAndShowsTheNormalPageAgain) {
+  NSignalGeneratorEditor& editor = MakeEditor();
+  PageNotingExporter exporter;
+  // The page is not on screen here, so it cannot be written; the editor
+  // still returns to its normal page.
+  EXPECT_THROW(editor.Notify(exporter), NException);
+  EXPECT_TRUE(exporter.pages.empty());
+  NSignalGenerator& generator = editor.GetGenerator();
+  EXPECT_EQ(generator.Mode, 0);
+  EXPECT_EQ(generator.HarmonicCount, 256);
+  EXPECT_GT(generator.EditHarmonics.Magnitudes[0], 0.5f);
+  EXPECT_TRUE(editor.GetNormalPage()->visible);
+  EXPECT_FALSE(editor.GetHarmonicsPage()->visible);
+  EXPECT_EQ(editor.GetHarmonicsGraphs().scale.GetMarkCount(), 257);
+}
+
 TEST_F(SignalGeneratorEditorTest, ResetGivesTheDocumentedDepths) {
   NSignalGeneratorEditor& editor = MakeEditor();
   editor.GetGenerator().EditShape.Shape = 12;
