@@ -155,7 +155,8 @@ FUZZ_TARGETS = \
   favourites_fuzz:favourites \
   file_window_state_fuzz:filewindow \
   time_graph_settings_fuzz:timegraph \
-  graph_editor_state_fuzz:graphstate
+  graph_editor_state_fuzz:graphstate \
+  signal_editor_state_fuzz:signaleditor
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

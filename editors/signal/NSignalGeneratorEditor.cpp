@@ -169,8 +169,8 @@ void NSignalGeneratorEditor::Build() {
   LoadIcons();
   BuildPresetControls();
   BuildModeColumn();
-  auto* pages = new NOverlayLayout(*this);
-  (void)pages;
+  // Both pages take the same area; the mode shows one of them.
+  new NOverlayLayout(*this);
   BuildNormalPage(*this);
   BuildHarmonicsPage(*this);
   UpdateHarmonicScale();
