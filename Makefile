@@ -156,7 +156,8 @@ FUZZ_TARGETS = \
   file_window_state_fuzz:filewindow \
   time_graph_settings_fuzz:timegraph \
   graph_editor_state_fuzz:graphstate \
-  step_preset_fuzz:steppreset
+  step_preset_fuzz:steppreset \
+  signal_editor_state_fuzz:signaleditor
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

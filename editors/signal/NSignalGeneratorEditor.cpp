@@ -169,8 +169,8 @@ void NSignalGeneratorEditor::Build() {
   LoadIcons();
   BuildPresetControls();
   BuildModeColumn();
-  auto* pages = new NOverlayLayout(*this);
-  (void)pages;
+  // Both pages take the same area; the mode shows one of them.
+  new NOverlayLayout(*this);
   BuildNormalPage(*this);
   BuildHarmonicsPage(*this);
   UpdateHarmonicScale();
@@ -220,14 +220,16 @@ void NSignalGeneratorEditor::BuildModeColumn() {
 }
 
 NKnob& NSignalGeneratorEditor::AddKnob(NControl& panel, const char* name, const char* caption,
-                                       NValue& value, NGeneratorSetting setting, const char* help) {
-  (void)setting;
+                                       NValue& value, const char* help) {
   auto* knob = new NKnob(&panel, NString::FromAnsi(name), &value);
   SetUpKnob(*knob, caption, help);
   return *knob;
 }
 
 void NSignalGeneratorEditor::SetUpKnob(NKnob& knob, const char* caption, const char* help) {
+  // The generator's settings travel whole in the editor's "value"; a knob's
+  // own state would reset its setting where the state lacks it.
+  knob.enablesavestate = false;
   knob.SetLabel(Text(caption));
   knob.SetHelp(HelpText(help));
   knob.OnChange.Connect(*this, &NSignalGeneratorEditor::OnSettingControl);
@@ -258,10 +260,11 @@ void NSignalGeneratorEditor::BuildNormalPage(NControl& pages) {
 void NSignalGeneratorEditor::BuildShapePanel(NControl& trackers) {
   auto* panel = new NPanel(&trackers, NString("Shape"), false);
   mShapeValue.BindVariable(mGenerator->EditShape.Shape);
-  mShapeKnob =
-      &AddKnob(*panel, "Shape", "Shape", mShapeValue, NGeneratorSetting::Shape, kShapeHelp);
+  mShapeKnob = new ShapeKnob(panel, NString("Shape"), &mShapeValue);
+  SetUpKnob(*mShapeKnob, "Shape", kShapeHelp);
   mShapeKnob->layoutplacement = kPlacementCentreTop;
-  static_cast<NControl*>(mShapeKnob)->OnLeftDoubleClick.Connect(*this, &NSignalGeneratorEditor::ShowSignalTypeMenu);
+  static_cast<NControl*>(mShapeKnob)
+      ->OnLeftDoubleClick.Connect(*this, &NSignalGeneratorEditor::ShowSignalTypeMenu);
   panel->SetClientControl(mShapeKnob);
 
   NLayout& buttons = *new NSideLayout(*panel, NSideLayout::Bottom);
@@ -300,8 +303,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
   auto* custom = new NPanel(&depths, NString("Custom"), false);
   row.AddChild(*custom);
   mCustomDepthValue.BindVariable(mGenerator->EditShape.EnvelopeDepth);
-  mCustomKnob = &AddKnob(*custom, "CustomShapeDepth", "Custom", mCustomDepthValue,
-                         NGeneratorSetting::EnvelopeDepth, kCustomHelp);
+  mCustomKnob = &AddKnob(*custom, "CustomShapeDepth", "Custom", mCustomDepthValue, kCustomHelp);
   custom->SetClientControl(mCustomKnob);
   (new NSideLayout(*custom, NSideLayout::Bottom))
       ->AddChild(BuildToolButton(*custom, "edit", MakeTextIconCaption("Edit", kIconGraph, 1),
@@ -311,8 +313,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
   auto* step = new NPanel(&depths, NString("Step"), false);
   row.AddChild(*step);
   mStepDepthValue.BindVariable(mGenerator->EditShape.StepDepth);
-  mStepKnob = &AddKnob(*step, "StepDepth", "Step", mStepDepthValue, NGeneratorSetting::StepDepth,
-                       kStepHelp);
+  mStepKnob = &AddKnob(*step, "StepDepth", "Step", mStepDepthValue, kStepHelp);
   step->SetClientControl(mStepKnob);
   (new NSideLayout(*step, NSideLayout::Bottom))
       ->AddChild(BuildToolButton(*step, "edit", MakeTextIconCaption("Edit", kIconStepSequencer, 1),
@@ -320,8 +321,7 @@ void NSignalGeneratorEditor::BuildDepthPanels(NControl& depths) {
                                  &NSignalGeneratorEditor::OnStepNotify));
 
   mSmoothValue.BindVariable(mGenerator->EditShape.Smoothness);
-  mSmoothKnob = &AddKnob(depths, "Smooth", "Smooth", mSmoothValue, NGeneratorSetting::Smoothness,
-                         kSmoothHelp);
+  mSmoothKnob = &AddKnob(depths, "Smooth", "Smooth", mSmoothValue, kSmoothHelp);
   mSmoothKnob->layoutplacement = kPlacementCentreTop;
   row.AddChild(*mSmoothKnob);
 
@@ -357,6 +357,7 @@ void NSignalGeneratorEditor::BuildHarmonicsPage(NControl& pages) {
   mHarmonicCountValue->SetSteps(1, 10);
   auto* count = new NValueButton(page, NString("Harmonics"), mHarmonicCountValue.get());
   count->LayoutBorder.Width = kCountBorder;
+  count->enablesavestate = false;
   count->OnChange.Connect(*this, &NSignalGeneratorEditor::OnHarmonicCount);
   NCaptionHandle label(NString("Harmonics"), NCaptionHandle::kCentred | NCaption::kSingleLine);
   NControl& labelControl = AddLabeledControl(*page, label, *count);

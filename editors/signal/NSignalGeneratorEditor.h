@@ -136,6 +136,10 @@ public:
   NHarmonicsGraphs& GetHarmonicsGraphs() { return mHarmonics; }
   NGuiShapeValue& GetShapeValue() { return mShapeValue; }
   NSignalGeneratorViewer* GetViewer() { return mViewer; }
+  // The pages "ModeNormal" and "ModeHarmonics" (the mode buttons share
+  // their names).
+  NControl* GetNormalPage() { return mNormalPage; }
+  NControl* GetHarmonicsPage() { return mHarmonicsPage; }
   NPopupMenu* GetShapeMenu() { return mShapeMenu; }
   NGraphEditor* GetMagnitudesGraph() { return mMagnitudesGraph; }
   NGraphEditor* GetPhasesGraph() { return mPhasesGraph; }
@@ -150,17 +154,17 @@ private:
   void BuildNormalPage(NControl& pages);
   void BuildShapePanel(NControl& trackers);
   void BuildDepthPanels(NControl& trackers);
-  NSignalGeneratorToolButton& BuildToolButton(NControl& panel, const char* name, NCaptionHandle caption,
-                           const char* help,
-                           void (NSignalGeneratorEditor::*onClick)(NControlEventData&),
-                           void (NSignalGeneratorEditor::*onNotify)(NManualNotifyData&));
+  NSignalGeneratorToolButton&
+  BuildToolButton(NControl& panel, const char* name, NCaptionHandle caption, const char* help,
+                  void (NSignalGeneratorEditor::*onClick)(NControlEventData&),
+                  void (NSignalGeneratorEditor::*onNotify)(NManualNotifyData&));
   void BuildPresetButtons(NControl& panel);
   void BuildHarmonicsPage(NControl& pages);
   NGraphEditor& BuildHarmonicsGraph(NControl& page, NLayout& layout, const char* name,
                                     const char* title, NHarmonicsGraphLayer& layer, float* values,
                                     NEvent<NGeneratorItemData>& forward, const char* help);
   NKnob& AddKnob(NControl& panel, const char* name, const char* caption, NValue& value,
-                 NGeneratorSetting setting, const char* help);
+                 const char* help);
   void SetUpKnob(NKnob& knob, const char* caption, const char* help);
   void ConnectRefreshEvents();
   // CommitEdit and Update.

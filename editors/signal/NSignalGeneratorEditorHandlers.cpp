@@ -237,10 +237,18 @@ void NSignalGeneratorEditor::Notify(NManualExporter& exporter) {
   mGenerator->ShapeToHarmonics();
   UpdateHarmonicScale();
   Refresh();
+  // The normal page comes back on every way out, also when the page could
+  // not be written; the converted harmonics stay.
+  struct BackToNormal {
+    explicit BackToNormal(NSignalGeneratorEditor& editor) : editor(editor) {}
+    ~BackToNormal() {
+      editor.mGenerator->Mode = kModeNormal;
+      editor.Apply();
+      editor.Refresh();
+    }
+    NSignalGeneratorEditor& editor;
+  } back(*this);
   mHarmonicsPage->DocumentAsSubWindow(exporter, NString("."), 1);
-  mGenerator->Mode = kModeNormal;
-  Apply();
-  Refresh();
 }
 
 bool NSignalGeneratorEditor::SavesGeneratorState() const {
