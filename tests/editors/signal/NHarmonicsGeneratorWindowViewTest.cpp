@@ -13,6 +13,7 @@
 #include "controls/NButton.h"
 #include "controls/NEdit.h"
 #include "core/NRandomState.h"
+#include "editors/graph/NGraphEditor.h"
 
 namespace {
 
@@ -127,10 +128,25 @@ TEST_F(HarmonicsWindowViewTest, MovingThePositionMarkerAnalysesAgain) {
   editor->OnChange.Connect(editorChanges, &SignalToolChangeCounter::OnControl);
   generator.AnalysisMessage = NString();
 
-  generator.SamplePosition = 0.5;
-  NGraphLayerEventData moved;
-  moved.source = &window.GetPositionMarker();
-  window.GetPositionMarker().OnChanged.ExecuteImmediately(moved);
+  style->metrics[8] = 6; // the pick distance
+  window.ShowWindow();
+  auto& graph =
+      static_cast<NGraphEditor&>(*window.GetSampleControls().Controls[View::kSampleGraph]);
+  NGraphMarkerVertical& marker = window.GetPositionMarker();
+  ASSERT_GT(graph.PlotRect.Right - graph.PlotRect.Left, 100);
+  const int32_t x = static_cast<int32_t>(marker.ToPixelX(generator.SamplePosition));
+  const int32_t y = (graph.PlotRect.Top + graph.PlotRect.Bottom) / 2;
+  auto mouse = [&](int32_t type, int32_t at) {
+    NInputEvent event;
+    event.type = type;
+    event.x = at + graph.TotalPos.X;
+    event.y = y + graph.TotalPos.Y;
+    return marker.OnMouse(graph, event);
+  };
+  ASSERT_EQ(mouse(NInputEvent::kLeftDown, x), 1);
+  EXPECT_EQ(mouse(NInputEvent::kMove, x + 40), 1);
+  EXPECT_GT(generator.SamplePosition, 0.2);
+  mouse(NInputEvent::kLeftUp, x + 40);
   EXPECT_FALSE(generator.AnalysisMessage.IsEmpty());
   EXPECT_GT(generator.CycleSample.GetFrameCount(), 0);
   EXPECT_EQ(window.GetSampleControls().Log->GetText(), generator.AnalysisMessage);
