@@ -13,6 +13,7 @@
 // GUI thread. The generator must outlive the window.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "controls/NGraphScale.h"

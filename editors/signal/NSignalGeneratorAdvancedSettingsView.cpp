@@ -304,10 +304,6 @@ void NSignalGeneratorAdvancedSettingsView::BuildTransformations() {
 
 // -- Handlers --------------------------------------------------------------------------
 
-void NSignalGeneratorAdvancedSettingsView::ForwardChange() {
-  ExecuteOnChange();
-}
-
 void NSignalGeneratorAdvancedSettingsView::OnCommitChange(NControlEventData& data) {
   mHandlers.OnSettingChanged();
   OnSettingKnob(data);
@@ -321,13 +317,13 @@ void NSignalGeneratorAdvancedSettingsView::OnSettingKnob(NControlEventData& data
     record.setting = setting;
     mGenerator.SettingChanged.ExecuteImmediately(record);
   }
-  ForwardChange();
+  ExecuteOnChange();
 }
 
 void NSignalGeneratorAdvancedSettingsView::OnHarmonicButton(NControlEventData& data) {
   for (const auto& [control, tag] : mHarmonicButtons)
     if (control == data.control) mHandlers.OnHarmonicKnob(tag);
-  ForwardChange();
+  ExecuteOnChange();
 }
 
 void NSignalGeneratorAdvancedSettingsView::OnShowPosition(NControlEventData& data) {
@@ -336,9 +332,9 @@ void NSignalGeneratorAdvancedSettingsView::OnShowPosition(NControlEventData& dat
 }
 
 void NSignalGeneratorAdvancedSettingsView::OnEnableSwitched(NControlEventData& data) {
-  mHandlers.OnSettingChanged();
   (void)data;
-  ForwardChange();
+  mHandlers.OnSettingChanged();
+  ExecuteOnChange();
 }
 
 void NSignalGeneratorAdvancedSettingsView::OnLoadClicked(NControlEventData& data) {
@@ -354,7 +350,7 @@ void NSignalGeneratorAdvancedSettingsView::OnClearClicked(NControlEventData& dat
 void NSignalGeneratorAdvancedSettingsView::OnSampleChanged(NEventData& data) {
   (void)data;
   mSampleControls.ComputeLayout();
-  ForwardChange();
+  ExecuteOnChange();
 }
 
 void NSignalGeneratorAdvancedSettingsView::OnGeneratorEdited(NParameterEventData& data) {

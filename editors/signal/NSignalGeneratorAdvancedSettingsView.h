@@ -12,7 +12,7 @@
 // GUI thread. The generator must outlive the window.
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "editors/signal/NSampleWindowControls.h"
@@ -22,7 +22,6 @@
 #include "signal/samples/windows/NSignalGeneratorAdvancedSettings.h"
 
 class NEnvelopeEditorGraph;
-class NLayout;
 class NPanel;
 class NValue;
 
@@ -73,7 +72,6 @@ private:
   void OnClearClicked(NControlEventData& data);
   void OnSampleChanged(NEventData& data);
   void OnGeneratorEdited(NParameterEventData& data);
-  void ForwardChange();
 
   NSignalGenerator& mGenerator;
   NControl& mEditor;
