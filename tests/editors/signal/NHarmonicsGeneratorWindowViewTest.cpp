@@ -71,6 +71,16 @@ TEST_F(HarmonicsWindowViewTest, LoadingAFileShowsTheAnalyzerAndKeepsItsPath) {
   EXPECT_EQ(Visible(window), std::vector<bool>(6, true));
 }
 
+TEST_F(HarmonicsWindowViewTest, ARandomPresetDropsTheSampleAndHidesTheAnalyzer) {
+  SignalToolWavFile file(4800);
+  generator.SampleFilePath = file.Path();
+  NHarmonicsGeneratorWindowView window(*editor, generator);
+  ASSERT_TRUE(window.GetSampleControls().Controls[View::kSampleGraph]->visible);
+  window.GetHandlers().RandomizePreset();
+  EXPECT_EQ(generator.SourceSample.GetFrameCount(), 0);
+  EXPECT_FALSE(window.GetSampleControls().Controls[View::kSampleGraph]->visible);
+}
+
 TEST_F(HarmonicsWindowViewTest, AStoredSampleFileIsReadOnlyWhenItIsARegularFile) {
   SignalToolWavFile file(4800);
   const std::string fifo = file.Folder() + "/pipe.wav";

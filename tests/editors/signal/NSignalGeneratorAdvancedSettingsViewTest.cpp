@@ -135,6 +135,33 @@ TEST_F(AdvancedSettingsViewTest, AKnobReportsItsSettingAndTheWindowsChange) {
   EXPECT_EQ(settings.seen[0], NGeneratorSetting::Skew);
 }
 
+TEST_F(AdvancedSettingsViewTest, AHarmonicButtonReportsItsHarmonicAndWhetherAmountOrPhase) {
+  NSignalGeneratorAdvancedSettingsView window(*editor, generator);
+  struct Harmonics : NEventTarget {
+    void OnAmount(NHarmonicKnobData& data) { seen.push_back(data.harmonic); }
+    void OnPhase(NHarmonicKnobData& data) { seen.push_back(100 + data.harmonic); }
+    std::vector<int32_t> seen;
+  } harmonics;
+  generator.HarmonicAmountChanged.Connect(harmonics, &Harmonics::OnAmount);
+  generator.HarmonicPhaseChanged.Connect(harmonics, &Harmonics::OnPhase);
+  SignalToolChangeCounter changes;
+  window.OnChange.Connect(changes, &SignalToolChangeCounter::OnControl);
+  for (const char* name : {"2", "5phase", "8"})
+    Find(window, name)->ExecuteOnChange();
+  EXPECT_EQ(harmonics.seen, (std::vector<int32_t>{0, 103, 6}));
+  EXPECT_EQ(changes.runs, 3);
+}
+
+TEST_F(AdvancedSettingsViewTest, ASwitchCommitsAtOnceAndReportsTheWindowsChange) {
+  NSignalGeneratorAdvancedSettingsView window(*editor, generator);
+  SignalToolChangeCounter changes;
+  window.OnChange.Connect(changes, &SignalToolChangeCounter::OnControl);
+  generator.EditShape.Skew = 0.25;
+  Find(window, "Interpolate10")->ExecuteOnChange();
+  EXPECT_EQ(generator.ActiveShape.Skew, 0.25);
+  EXPECT_EQ(changes.runs, 1);
+}
+
 TEST_F(AdvancedSettingsViewTest, PresetsLiveInTheirOwnStore) {
   NSignalGeneratorAdvancedSettingsView window(*editor, generator);
   EXPECT_EQ(window.GetPresets().GetStoreName(), NString("Tessaline_AdvancedSettings"));
