@@ -11,6 +11,7 @@
 
 #include "SignalToolWindowFixture.h"
 #include "TestText.h"
+#include "core/NRandomState.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
 #include "gui/NManualExporter.h"
 
@@ -109,6 +110,31 @@ TEST_F(SignalToolsTest, TheManualHandlersWriteAWindowOfTheirOwnAndKeepNone) {
   EXPECT_FALSE(windows.advancedSettings || windows.harmonicsGenerator || windows.stepSequencer ||
                windows.customShapeEditor);
   EXPECT_EQ(changes.runs, 0);
+}
+
+TEST_F(SignalToolsTest, RandomisingTheHarmonicsWithCtrlMovesThemByATenth) {
+  NSignalGenerator& generator = shape->GetGenerator();
+  NSignalGenerator twin;
+  twin.Assign(generator);
+  SignalToolChangeCounter changes;
+  shape->OnChange.Connect(changes, &SignalToolChangeCounter::OnControl);
+  struct Case {
+    uint8_t modifiers;
+    double amount;
+  };
+  for (const Case& c : {Case{kModifierControl, 0.1}, Case{0, 1.0}}) {
+    system->modifiers = c.modifiers;
+    NRandomState::Seed(0xC7A1);
+    NControlEventData click;
+    shape->OnRandomHarmonicsClicked(click);
+    NRandomState::Seed(0xC7A1);
+    twin.Randomize(c.amount);
+    EXPECT_EQ(generator.EditHarmonics.Harmonicity, twin.EditHarmonics.Harmonicity) << c.amount;
+    EXPECT_EQ(generator.EditHarmonics.Fullness, twin.EditHarmonics.Fullness) << c.amount;
+    EXPECT_EQ(generator.Seed, twin.Seed) << c.amount;
+  }
+  system->modifiers = 0;
+  EXPECT_EQ(changes.runs, 2);
 }
 
 } // namespace
