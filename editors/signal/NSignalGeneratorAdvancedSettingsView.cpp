@@ -67,7 +67,7 @@ const char* const kWindowHelp =
 NSignalGeneratorAdvancedSettingsView::NSignalGeneratorAdvancedSettingsView(
     NControl& editor, NSignalGenerator& generator)
     : NControl(&DialogRootOf(editor), NString("SignalGenerator_AdvancedSettings")),
-      mGenerator(generator), mEditor(editor), mSampleControls(*this, editor),
+      mGenerator(generator), mSampleControls(*this, editor),
       mHandlers(generator, mSampleControls, mSampleControls) {
   CreateWindow(DialogOwnerOf(editor), NString("Advanced settings"), true, {}, {}, false);
   SetCaptionType(kCaptionSmall);

@@ -74,7 +74,6 @@ private:
   void OnGeneratorEdited(NParameterEventData& data);
 
   NSignalGenerator& mGenerator;
-  NControl& mEditor;
   NSampleWindowControls mSampleControls;
   NSignalGeneratorAdvancedSettings mHandlers;
   NPresetManager mPresets;
