@@ -84,11 +84,10 @@ NHarmonicsGeneratorWindowView::NHarmonicsGeneratorWindowView(NControl& editor,
   NLayout& top = *new NSideLayout(*this, NSideLayout::Top);
   auto* row = new NPanel(this, NString("Top"), false);
   top.AddChild(*row);
-  NLayout& sides = *new NSideLayout(*row, NSideLayout::Left);
-  BuildGenerator(AddPanel(*row, sides, "Generator", "Generator",
+  BuildGenerator(AddPanel(*row, "Generator", "Generator",
                           "Generates a random series of harmonics from the seed.", 4));
   BuildPostProcessor(AddPanel(
-      *row, sides, "PostProcessor", "Post-processor",
+      *row, "PostProcessor", "Post-processor",
       "Transforms the harmonics mixed from the generator and the analyzer by the sample ratio.",
       4));
   BuildAnalyzer();
@@ -126,13 +125,14 @@ void NHarmonicsGeneratorWindowView::LoadStoredSample() {
 
 // -- Building --------------------------------------------------------------------------
 
-NPanel& NHarmonicsGeneratorWindowView::AddPanel(NControl& parent, NLayout& layout, const char* name,
+NPanel& NHarmonicsGeneratorWindowView::AddPanel(NControl& parent, const char* name,
                                                 const char* caption, const char* help,
                                                 int32_t columns) {
   auto* panel = new NPanel(&parent, Ansi(name), true);
   panel->SetCaption(Ansi(caption), kCaptionSmall);
   panel->SetHelp(Ansi(help));
-  layout.AddChild(*panel);
+  // Side by side, left to right.
+  (new NSideLayout(parent, NSideLayout::Left))->AddChild(*panel);
   new NGridLayout(*panel, columns);
   return *panel;
 }
@@ -251,7 +251,6 @@ void NHarmonicsGeneratorWindowView::BuildAnalyzer() {
   grid.AddChild(*mode);
   mSampleControls.Controls[View::kDetectionModeSelector] = mode;
 
-  NLayout& graphs = *new NSideLayout(*panel, NSideLayout::Left);
   NGraphEditor& sample = AddGraph(*panel, "Sample", "Sample");
   sample.SetHelp(Ansi("The vertical line marks the analysed position; drag it."));
   sample.AddLayer(mPositionMarker, true);
@@ -261,7 +260,7 @@ void NHarmonicsGeneratorWindowView::BuildAnalyzer() {
   period.AddLayer(mPeriodLayer, true);
   for (NGraphEditor* graph : {&sample, &period}) {
     graph->YRange = {-1, 1};
-    graphs.AddChild(*graph);
+    (new NSideLayout(*panel, NSideLayout::Left))->AddChild(*graph);
   }
   mSampleControls.Controls[View::kSampleGraph] = &sample;
   mSampleControls.Controls[View::kPeriodGraph] = &period;

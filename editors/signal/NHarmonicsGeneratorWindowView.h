@@ -43,8 +43,8 @@ public:
   NGraphMarkerVertical& GetPositionMarker() { return mPositionMarker; }
 
 private:
-  NPanel& AddPanel(NControl& parent, NLayout& layout, const char* name, const char* caption,
-                   const char* help, int32_t columns);
+  NPanel& AddPanel(NControl& parent, const char* name, const char* caption, const char* help,
+                   int32_t columns);
   // A knob on value (owned by the knob) with one of the handlers below.
   NControl& AddKnob(NControl& panel, const char* name, const char* caption, NValue* value,
                     NGeneratorSetting setting, const char* help);

@@ -13,7 +13,13 @@
 #include "controls/NButton.h"
 #include "controls/NEdit.h"
 #include "core/NRandomState.h"
+#include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphEditor.h"
+#include "graphics/bitmap/NBitmap.h"
+
+#define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
+#define DRAWER_TEST_DATA EDITORS_TEST_DATA
+#include "drawer/SceneReference.h"
 
 namespace {
 
@@ -168,6 +174,29 @@ TEST_F(HarmonicsWindowViewTest, TheWindowKeepsItsNamesAndStore) {
   EXPECT_EQ(window.Name, NString("SignalGenerator_Harmonics_Generator"));
   EXPECT_EQ(window.GetPresets().GetStoreName(), NString("Tessaline_HarmonicGenerator"));
   EXPECT_EQ(window.GetPositionMarker().value, &generator.SamplePosition);
+}
+
+TEST_F(HarmonicsWindowViewTest, TheWindowWithASamplePaintsAsTheReferenceShows) {
+  style->metrics[38] = 110;
+  style->metrics[39] = 45;
+  style->metrics[40] = 230;
+  SignalToolWavFile file(48000);
+  generator.SampleFilePath = file.Path();
+  generator.SamplePosition = 0.4;
+  NHarmonicsGeneratorWindowView window(*editor, generator);
+  window.GetHandlers().OnAnalysisChanged();
+  window.ResizableFromContent = false;
+  window.movetoscreencenter = window.autosavestate = false;
+  window.Size = window.WindowSize = {620, 480};
+  window.visible = window.LayoutActive = true;
+  Layout(window);
+
+  NBitmap scene;
+  scene.Create(620, 480);
+  scene.Fill(0xFFF4F4F0u);
+  NDrawerToNBitmap drawer(&scene);
+  Paint(window, drawer);
+  ExpectSceneMatchesReference("harmonics-generator", scene, 8, 60);
 }
 
 } // namespace
