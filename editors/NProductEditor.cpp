@@ -4,6 +4,7 @@
 #include "editors/analyzer/NAnalyzerDisplays.h"
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "editors/tuner/NTunerDisplays.h"
 
 void InstallProductEditor() {
@@ -12,4 +13,5 @@ void InstallProductEditor() {
   InstallMeterDisplays();
   InstallEnvelopeEditorCreators();
   InstallTunerDisplays();
+  InstallSignalGeneratorEditorCreators();
 }
