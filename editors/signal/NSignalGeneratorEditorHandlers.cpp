@@ -269,6 +269,12 @@ void NSignalGeneratorEditor::LoadWindowState(NXmlElement& element) {
   NXmlElement& value = element.GetOrAddSubItem(NString(kStateValue));
   // The generator takes the settings whole or, raising, not at all.
   mGenerator->Store(NStoreContext(0, &value));
+  // What the knobs edit is held to their ranges (a stored infinity or NaN
+  // included) before it is applied.
+  for (NValue* bound :
+       {static_cast<NValue*>(&mShapeValue), static_cast<NValue*>(&mCustomDepthValue),
+        static_cast<NValue*>(&mStepDepthValue), static_cast<NValue*>(&mSmoothValue)})
+    bound->Validate();
   Apply();
   Refresh();
 }

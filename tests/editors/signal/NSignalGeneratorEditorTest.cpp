@@ -252,6 +252,19 @@ TEST_F(SignalGeneratorEditorTest, AValueThatDoesNotLoadLeavesTheGeneratorAsItWas
   EXPECT_EQ(editor.GetGenerator().EditShape.Shape, 2);
 }
 
+TEST_F(SignalGeneratorEditorTest, ALoadedStateIsHeldToTheKnobsRanges) {
+  NSignalGeneratorEditor& editor = MakeEditor();
+  NXmlElement state;
+  NXmlElement& value = state.AddSubItem(NString("value"));
+  value.SetAttribute(NString("value"), NVariant(NString("2e308")));
+  value.SetAttribute(NString("EnvelopeDepth"), NVariant(-3.0));
+  editor.LoadWindowState(state);
+  const NSignalGenerator::ShapeSettings& active = editor.GetGenerator().ActiveShape;
+  EXPECT_EQ(active.Shape, 15);
+  EXPECT_EQ(active.EnvelopeDepth, 0);
+  EXPECT_EQ(editor.GetGenerator().EditShape.Shape, 15);
+}
+
 // -- Help and documentation -----------------------------------------------------------
 
 TEST_F(SignalGeneratorEditorTest, TheHelpTextIsFollowedByTheGeneratorsMacro) {
