@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,19 @@ TEST_F(HarmonicsLayerTest, NothingIsPaintedWithoutHarmonicsOrBelowAPixelABar) {
   layer.values = nullptr;
   harmonics = 16;
   EXPECT_TRUE(Paint().empty());
+}
+
+TEST_F(HarmonicsLayerTest, ValuesThatAreNoNumbersOrHugeStayInsideTheGraph) {
+  const float hostile[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f};
+  for (int32_t i = 0; i < 16; ++i)
+    magnitudes[i] = hostile[i % 5];
+  for (const std::string& fill : Paint()) {
+    int32_t left, top, right, bottom;
+    ASSERT_EQ(
+        std::sscanf(fill.c_str(), "FillRectangle (%d,%d,%d,%d)", &left, &top, &right, &bottom), 4);
+    EXPECT_GE(top, 21) << fill;
+    EXPECT_LE(bottom, 68) << fill;
+  }
 }
 
 // -- Input in an editor -----------------------------------------------------------
