@@ -155,7 +155,9 @@ FUZZ_TARGETS = \
   favourites_fuzz:favourites \
   file_window_state_fuzz:filewindow \
   time_graph_settings_fuzz:timegraph \
-  graph_editor_state_fuzz:graphstate
+  graph_editor_state_fuzz:graphstate \
+  step_preset_fuzz:steppreset \
+  tuner_settings_fuzz:tunersettings
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -232,7 +232,7 @@ void NZoomer::SetPageSize(const NDoubleBinding& value, bool notify) {
 }
 
 void NZoomer::SetPage(NDoubleBinding& page, const NDoubleBinding& value, bool notify) {
-  page.SetAssigned();
+  if (value.IsShared() || value.IsAssigned()) page.SetAssigned();
   if (!value.IsShared() && value.IsAssigned()) {
     if (value.Get() == page.Get()) return;
     page.Set(value.Get());

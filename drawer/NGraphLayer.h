@@ -18,6 +18,7 @@
 
 class NGraphLayer;
 class NGraphLayerHost;
+class NManualExporter;
 class NPopupMenu;
 class NXmlElement;
 struct NInputEvent;
@@ -108,6 +109,11 @@ public:
   virtual void ResetState(NGraphControl& control) { (void)control; }
   // Adds the layer's entries to the control's context menu.
   virtual void OnContextMenu(NGraphControl& control, NPopupMenu& menu);
+  // Writes the windows the layer opens (its menus' windows) into the manual
+  // being exported.
+  virtual void DocumentSubWindows(NGraphControl& control, NManualExporter& exporter) {
+    (void)control, (void)exporter;
+  }
   // Takes the control's graph area, ranges and zoom; after every layout
   // and zoom change and before the first paint.
   virtual void Update(NGraphControl& control) { (void)control; }

@@ -171,6 +171,9 @@ void NGuiBuilder::Run(NXmlElement* description) {
     for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
       if (NSpectrumAnalyzer* engine = mDefinition.GetAnalyzers().Get(slot))
         engine->Setup(mPlugin.GetSampleRate(), true, mPlugin.GetMaxBlockLength());
+    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
+      if (NTunerFeed* tuner = mDefinition.GetTuners().Get(slot))
+        tuner->SetSampleRate(mPlugin.GetSampleRate());
     mDefinition.SetEnginesPresent(true);
   }
 }

@@ -2,10 +2,14 @@
 
 #include "editor/NProductGUI.h"
 #include "editors/analyzer/NAnalyzerDisplays.h"
+#include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/tuner/NTunerDisplays.h"
 
 void InstallProductEditor() {
   InstallProductGUI();
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
+  InstallEnvelopeEditorCreators();
+  InstallTunerDisplays();
 }

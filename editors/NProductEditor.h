@@ -3,6 +3,6 @@
 // dialogs, creators) and the measuring displays its GUI description places.
 
 // Installs the product's GUI (once per process, InstallProductGUI) and the
-// analyzer and meter makers with the modules' meter sets. Before any
-// plug-in is made.
+// analyzer and meter makers with the modules' meter sets and the envelope
+// editor element "grapheditor". Before any plug-in is made.
 void InstallProductEditor();

@@ -55,6 +55,17 @@ struct NStoreContext {
   // A colour written as its eight hexadecimal digits.
   void StoreColor(const NXmlKey& key, uint32_t& colour, uint32_t defaultColour) const;
 
+  // Numbered items: item i under prefix followed by the decimal first + i.
+  // A read takes an item's text from a sub-element of its name (its
+  // required "value": "Could not find required attribute (value)."
+  // without), else from the attribute, and converts it as a decimal number.
+  // Exactly 32 doubles, every one written; an absent item reads as 0.
+  void StoreDoubleArray(double* values, const NString& prefix, int32_t first) const;
+  // count items, written where they differ from defaultValue; an absent
+  // item reads as defaultValue.
+  void StoreIntArray(int32_t* values, int32_t count, const NString& prefix, int32_t first,
+                     int32_t defaultValue) const;
+
 private:
   // The root a document context made; null for one over an outside element.
   std::shared_ptr<NXmlElement> mOwnedRoot;

@@ -192,6 +192,13 @@ void HsvToRgb(uint32_t& colour, uint8_t hue, uint8_t saturation, uint8_t value) 
   StoreRgb(colour, SectorRgb(sector, value, p, q, t));
 }
 
+void IndexColor(uint32_t& colour, int32_t index, uint8_t saturation, uint8_t value) {
+  const int64_t spread = static_cast<int64_t>(std::max(index, 0)) * 47;
+  colour = 0;
+  HsvToRgb(colour, static_cast<uint8_t>((spread ^ 255) & 0xFF), saturation, value);
+  colour |= 0xFF000000u;
+}
+
 void HsvToRgbFloat(uint32_t& colour, float hue, float saturation, float value) {
   saturation = UnitPart(saturation);
   const float v = UnitPart(value) * 255.0f;

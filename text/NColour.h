@@ -23,6 +23,11 @@ uint32_t ParseHexColor(const NString& text);
 void RgbToHsv(uint32_t colour, uint8_t& hue, uint8_t& saturation, uint8_t& value);
 // Writes blue, green and red; alpha is left as it was.
 void HsvToRgb(uint32_t& colour, uint8_t hue, uint8_t saturation, uint8_t value);
+// The opaque colour of item index (a negative one counts as 0): the hue
+// (47 x index) XOR 255 taken as a byte, that is (255 - 47 x index) mod 256,
+// at the saturation and value. Items without a colour of their own (the
+// tuner's string slots, list items) take it.
+void IndexColor(uint32_t& colour, int32_t index, uint8_t saturation, uint8_t value);
 // The same from parts of 0 to 1; writes blue, green and red, alpha is left as
 // it was. The hue wraps (1.25 is 0.25, -0.25 is 0.75); saturation and value
 // are held to 0 to 1, and a part that is not a number counts as 0.

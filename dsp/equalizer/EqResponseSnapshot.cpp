@@ -39,19 +39,36 @@ struct UnitDelays {
   NComplex z2;
 };
 
+// The numerator and denominator of H(z) at one frequency.
+struct SectionTerms {
+  NComplex numerator;
+  NComplex denominator;
+};
+
+SectionTerms Terms(const EqSectionCopy& s, const UnitDelays& z) {
+  SectionTerms t{z.z1 * s.b1 + z.z2 * s.b2, z.z1 * -s.a1 + z.z2 * -s.a2};
+  t.numerator.re += s.b0;
+  t.denominator.re += 1;
+  return t;
+}
+
 NComplex Response(const EqSectionCopy& s, const UnitDelays& z) {
-  NComplex numerator = z.z1 * s.b1 + z.z2 * s.b2;
-  numerator.re += s.b0;
-  NComplex denominator = z.z1 * -s.a1 + z.z2 * -s.a2;
-  denominator.re += 1;
-  return numerator /= denominator;
+  SectionTerms t = Terms(s, z);
+  return t.numerator /= t.denominator;
+}
+
+// |H|^2 of a section: |N|^2 / |D|^2, so a series needs no complex division
+// and one square root at its end.
+double SquaredMagnitude(const EqSectionCopy& s, const UnitDelays& z) {
+  const SectionTerms t = Terms(s, z);
+  return NComplex::NormRatio(t.numerator, t.denominator);
 }
 
 double CascadeMagnitude(const EqSectionCopy* sections, int32_t count, const UnitDelays& z) {
-  NComplex product(1, 0);
+  double squared = 1;
   for (int32_t i = 0; i < count; ++i)
-    product *= Response(sections[i], z);
-  return product.Magnitude();
+    squared *= SquaredMagnitude(sections[i], z);
+  return std::sqrt(squared);
 }
 
 // The sections in series (|H| of the enabled ones multiplied), or in
@@ -59,16 +76,16 @@ double CascadeMagnitude(const EqSectionCopy* sections, int32_t count, const Unit
 // mode 1.
 double SectionsMagnitude(const EqSectionCopy* sections, int32_t used, int32_t parallelMode,
                          int32_t side, const UnitDelays& z) {
-  double m = 1;
   if (parallelMode == 0) {
+    double squared = 1;
     for (int32_t i = 0; i < used; ++i)
-      if (sections[i].enabled[side]) m *= Response(sections[i], z).Magnitude();
-    return m;
+      if (sections[i].enabled[side]) squared *= SquaredMagnitude(sections[i], z);
+    return std::sqrt(squared);
   }
   NComplex sum;
   for (int32_t i = 0; i < used; ++i)
     sum += sections[i].enabled[side] ? Response(sections[i], z) : NComplex(1, 0);
-  m = sum.Magnitude();
+  const double m = sum.Magnitude();
   return parallelMode == 2 ? m : m / used;
 }
 

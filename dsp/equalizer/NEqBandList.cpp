@@ -1,6 +1,7 @@
 #include "dsp/equalizer/NEqBandList.h"
 
 #include <memory>
+#include <utility>
 
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -64,8 +65,13 @@ void StoreBandList(const NStoreContext& context, NPointerArray<EqBand>& bands,
     loaded.Add(band.get());
     band.release();
   }
-  if (clearFirst) bands.DeleteAll();
-  for (int32_t i = 0; i < loaded.Count(); ++i)
+  if (clearFirst) {
+    bands = std::move(loaded); // deletes the previous bands
+    return;
+  }
+  // A band handed over leaves its slot, so a failing Add deletes each once.
+  for (int32_t i = 0; i < loaded.Count(); ++i) {
     bands.Add(loaded[i]);
-  loaded.Clear(true, true); // the bands now belong to the list
+    loaded[i] = nullptr;
+  }
 }

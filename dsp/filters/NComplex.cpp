@@ -36,3 +36,9 @@ NComplex& NComplex::operator/=(const NComplex& b) {
 double NComplex::Magnitude() const {
   return std::hypot(re, im);
 }
+
+double NComplex::NormRatio(const NComplex& a, const NComplex& b) {
+  const double d = b.Norm();
+  if (d == 0) RaiseDivisionByZero();
+  return a.Norm() / d;
+}

@@ -29,6 +29,12 @@ public:
   NComplex operator/(const NComplex& b) const { return NComplex(*this) /= b; }
   // |z|, without overflow for large parts.
   double Magnitude() const;
+  // |z|^2.
+  double Norm() const { return re * re + im * im; }
+  // |a / b|^2 without the division: what a magnitude response needs per
+  // section. Raises "Complex division by zero." for a zero b, as the
+  // division does.
+  static double NormRatio(const NComplex& a, const NComplex& b);
 
   double re = 0;
   double im = 0;

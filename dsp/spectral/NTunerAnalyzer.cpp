@@ -15,3 +15,11 @@ bool NTunerAnalyzer::Feed(const float* samples, int32_t count) noexcept {
       "NTunerAnalyzer::Feed", [&] { Process(samples, count); }, [](NException&) {});
   return true;
 }
+
+void NTunerAnalyzer::OnFrame(int32_t n, float* frame) {
+  if (mEngine) mEngine->OnTunerFrame(n, frame);
+}
+
+void NTunerAnalyzer::OnSpectrum(int32_t n, float* spectrum) {
+  if (mEngine) mEngine->OnTunerSpectrum(n, spectrum);
+}

@@ -5,13 +5,26 @@
 // feed.
 //
 // Threads: Feed on the audio thread, which only tries the lock; the GUI
-// thread holds the lock while it reads the results.
+// thread holds the lock while it resizes the analysis or changes what the
+// engine reads on the feeding thread.
 
 #include <cstdint>
 
 #include "core/NCriticalSection.h"
 #include "core/NEvent.h"
 #include "dsp/spectral/NFFTAnalyzer.h"
+
+// What a tuner engine takes of its analyser: each raw frame and each packed
+// spectrum of n samples. Called where the analyser is fed, under its lock;
+// allocates nothing and raises nothing.
+class NTunerEngine {
+public:
+  virtual void OnTunerFrame(int32_t n, const float* frame) { (void)n, (void)frame; }
+  virtual void OnTunerSpectrum(int32_t n, const float* spectrum) = 0;
+
+protected:
+  ~NTunerEngine() = default;
+};
 
 class NTunerAnalyzer : public NFFTAnalyzer, public NEventTarget {
 public:
@@ -24,6 +37,15 @@ public:
   // skipped. Allocates nothing; an exception of a hook ends the call.
   bool Feed(const float* samples, int32_t count) noexcept;
 
+  // The engine the hooks go to; null for none. Set before the analyser is
+  // fed, or under its lock.
+  void SetEngine(NTunerEngine* engine) { mEngine = engine; }
+  NTunerEngine* GetEngine() const { return mEngine; }
+
+  void OnFrame(int32_t n, float* frame) override;
+  void OnSpectrum(int32_t n, float* spectrum) override;
+
 private:
   NCriticalSection mLock;
+  NTunerEngine* mEngine = nullptr;
 };

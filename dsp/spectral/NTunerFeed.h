@@ -30,6 +30,10 @@ public:
   // The display's own switch that feeds the second analyser as well.
   void SetSecondAnalyzerFed(bool on) { mSecondFed.store(on, std::memory_order_relaxed); }
 
+  // Sizes the analysis for the plug-in's rate (Hz) once the editor is built.
+  // GUI thread. Base: nothing.
+  virtual void SetSampleRate(double rate) { (void)rate; }
+
   // One block of the display's first channel. Allocates nothing.
   void Feed(const float* samples, int32_t count) noexcept;
 

@@ -27,9 +27,9 @@ std::unique_ptr<NSpectrumAnalyzer> MakeAnalyzerEngine(NXmlElement& element) {
 }
 
 // The curve layers lie above the sonogram: the graph paints its last layer
-// first. The graph shows the engine's frequency axis without zoomers or
-// labels and over the editor's own picture, with no background of its own
-// (the builder makes it transparent to the mouse).
+// first. The graph shows the engine's frequency axis without zoomers,
+// labels or grid and over the editor's own picture, with no background of
+// its own (the builder makes it transparent to the mouse).
 NAnalyzerDisplayParts MakeAnalyzerDisplay(NControl& editor, NXmlElement& element,
                                           NImageCache* images) {
   (void)images;
@@ -41,6 +41,9 @@ NAnalyzerDisplayParts MakeAnalyzerDisplay(NControl& editor, NXmlElement& element
   engine.SetSonogram(std::move(owned));
   auto graph = std::make_unique<NGraphEditor>(&editor, NString::FromAnsi("Graph"));
   graph->SetPlain();
+  // The editor's picture carries the analyzer's grid.
+  graph->GridFlags &=
+      static_cast<uint8_t>(~(NGraphEditor::kVerticalGrid | NGraphEditor::kHorizontalGrid));
   graph->SetBackgroundStyle(false);
   engine.flags |= NAnalyzerAttachment::kLogFrequencyAxis;
   engine.Attach(*graph);

@@ -446,12 +446,16 @@ bool NEnvelopeGraph::EditNewPresetInfo(NXmlElement& element, int32_t index, void
                                        NString& name) {
   if (!NPresetable::EditNewPresetInfo(element, index, window, flag, name)) return false;
   if (!envelope) return true;
-  StoreEnvelope(NStoreContext{NStoreContext::kWrite, &element});
+  // One shared hold over the store and the range ends (the lock is
+  // re-entrant), taken only after the questions were answered.
   const NScopedLock hold = SharedHold(*envelope);
-  element.SetAttribute("MinX", NVariant(envelope->MinX));
-  element.SetAttribute("MaxX", NVariant(envelope->MaxX));
-  element.SetAttribute("MinY", NVariant(envelope->MinY));
-  element.SetAttribute("MaxY", NVariant(envelope->MaxY));
+  StoreEnvelope(NStoreContext{NStoreContext::kWrite, &element});
+  // Always written, also at their defaults: a preset records the ranges it
+  // was drawn in. Loading never reads them back.
+  element.SetAttribute("minx", NVariant(envelope->MinX));
+  element.SetAttribute("maxx", NVariant(envelope->MaxX));
+  element.SetAttribute("miny", NVariant(envelope->MinY));
+  element.SetAttribute("maxy", NVariant(envelope->MaxY));
   return true;
 }
 

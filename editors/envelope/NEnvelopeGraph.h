@@ -181,9 +181,9 @@ public:
   // Runs the envelope graph menu at position for targets.
   void ShowMenu(NGraphEditor& editor, NPoint position, std::vector<NEnvelopePoint*>& targets,
                 bool general);
-  // The menu of every point into the manual being exported (nothing in the
-  // export's mode 2).
-  void DocumentMenu(NGraphEditor& editor, NManualExporter& exporter);
+  // The menu of every point into the manual being exported, as a window
+  // the graph opens (nothing in the export's mode 2).
+  void DocumentSubWindows(NGraphControl& control, NManualExporter& exporter) override;
 
   // -- Editing -------------------------------------------------------------------
 

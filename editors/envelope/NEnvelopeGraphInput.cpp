@@ -349,10 +349,12 @@ void NEnvelopeGraph::ShowMenu(NGraphEditor& editor, NPoint position,
   menu.ExecuteMenu();
 }
 
-void NEnvelopeGraph::DocumentMenu(NGraphEditor& editor, NManualExporter& exporter) {
-  if (DocumentationMode() == 2) return;
+void NEnvelopeGraph::DocumentSubWindows(NGraphControl& control, NManualExporter& exporter) {
+  NGraphEditor* editor = NGraphLayerInput::EditorOf(control);
+  if (!editor || !envelope || DocumentationMode() == 2) return;
   std::vector<NEnvelopePoint*> targets;
   CollectTargets(targets);
-  NEnvelopeGraphMenu menu(editor, *this, NPoint{0, 0}, targets, true);
-  menu.DocumentAsSubWindow(exporter, NString(), exporter.GetPageLevel());
+  NEnvelopeGraphMenu menu(*editor, *this, NPoint{0, 0}, targets, true);
+  menu.ComputeLayout();
+  menu.DocumentAsSubWindow(exporter, NString(), exporter.NestingLevel);
 }

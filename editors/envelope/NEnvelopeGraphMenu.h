@@ -83,7 +83,6 @@ public:
   // The results of the two buttons that close the menu.
   static constexpr int32_t kResultInsert = 10;
   static constexpr int32_t kResultClear = 12;
-  static constexpr int32_t kIconSize = 48;
 
   // The window "EnvelopeMenu" over editor (the control that shows graph)
   // for the click at position (editor pixels) on targets (points of the
@@ -153,7 +152,7 @@ public:
   uint8_t Proportional = 0;
   uint8_t FasterSmoothing = 0;
 
-  // One per curve type, drawn when points are concerned.
+  // One 48 x 48 picture per curve type, drawn when points are concerned.
   NAlphaMask Icons[kEnvelopePointTypeCount];
   // Whole envelopes, store "nenvelope".
   NPresetManager Presets;

@@ -31,6 +31,12 @@ class NZoomer;
 struct NGraphRange;
 
 class NGraphEditor;
+class NManualExporter;
+
+// The manual being exported while the editor documents its windows.
+struct NGraphDocumentEventData : NControlEventData {
+  NManualExporter* exporter = nullptr;
+};
 
 // The editor's context menu: while it is built (value -1) and once a choice
 // was made (value the chosen item's, -1 without one).
@@ -69,7 +75,8 @@ public:
     kSecondaryFollowsView = 0x01,
     kVerticalGrid = 0x02,
     kHorizontalGrid = 0x04,
-    kFramedPlot = 0x08, // margins even without labels
+    kFramedPlot = 0x08, // axis lines, margins even without labels, no grid over a
+                        // scale's outer marks
     kValueReadout = 0x40,
     kVerticalCrosshair = 0x80,
   };
@@ -207,6 +214,10 @@ public:
   void ExportHelp(NXmlElement& element) override;
   // The base's reset, the reset event, every layer's ResetState.
   void ResetState() override;
+  // Unless the documentation mode leaves out opened windows, every layer
+  // documents its windows one nesting level deeper; then
+  // OnDocumentSubWindows.
+  void Notify(NManualExporter& exporter) override;
   // Unclaimed by the layers, a right release opens the context menu; the
   // rest goes to the control base.
   int32_t OnMouse(NInputEvent& event) override;
@@ -236,6 +247,8 @@ public:
   NEvent<NGraphMenuEventData> OnContextMenuChoice;
   // At the start of every paint of a non-empty plot.
   NEvent<NControlEventData> OnPaint;
+  // After the layers documented their windows: the owner documents its own.
+  NEvent<NGraphDocumentEventData> OnDocumentSubWindows;
 
   // Inclusive; empty until the first layout.
   NRect PlotRect;
@@ -291,7 +304,8 @@ public:
   NString HoverText;
   uint32_t HoverColor = 0xFFFFFFFFu;
   NPoint HoverPos{kHintAtPointer, kHintAtPointer};
-  // The analyzer's value readout, when one was enabled.
+  // The analyzer's value readout, when one was enabled: the pointer's hint
+  // text in place of the point text.
   ReadoutFormatter Readout;
 
 private:

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kLabelFont = 3;
+constexpr int32_t kVerticalLayout = 2;
 constexpr int32_t kCaptionGap = 4;
 constexpr int32_t kLabelStripGap = 4;
 constexpr int32_t kLabelHalfHeight = 10;
@@ -71,7 +72,7 @@ public:
     NGraphScaleLayoutOptions options;
     options.spacing = kCaptionGap;
     options.measureCaptions = axis.labels;
-    const int32_t orientation = axis.horizontal ? NGraphScale::kHorizontal : 2;
+    const int32_t orientation = axis.horizontal ? NGraphScale::kHorizontal : kVerticalLayout;
     if (!scale.Layout(mDrawer, axis.strip, orientation, layout, options, axis.viewStart,
                       axis.viewEnd, kLabelFont))
       return false;

@@ -1,9 +1,15 @@
-// The graph editor's help: its own text and gestures, then its layers'.
+// The graph editor's help: its own text and gestures, then its layers';
+// and the windows it and its layers document in the manual.
+
+#include <algorithm>
+#include <vector>
 
 #include "controls/NZoomer.h"
 #include "core/NVariant.h"
 #include "editors/graph/NGraphEditor.h"
+#include "gui/NManualExporter.h"
 #include "io/NXmlElement.h"
+#include "markup/export/NManualExport.h"
 
 namespace {
 
@@ -66,4 +72,25 @@ void NGraphEditor::ExportHelp(NXmlElement& element) {
   NString info = element.GetAttributeText("info", NString());
   info.Append(layers);
   element.SetAttribute("info", NVariant(info));
+}
+
+void NGraphEditor::Notify(NManualExporter& exporter) {
+  constexpr int32_t kWithoutOpenedWindows = 2;
+  if (DocumentationMode() != kWithoutOpenedWindows) {
+    // One level deeper while the layers write, back on every way out.
+    struct Deeper {
+      explicit Deeper(int32_t& level) : level(level), saved(level) { ++level; }
+      ~Deeper() { level = saved; }
+      int32_t& level;
+      const int32_t saved;
+    } deeper(exporter.NestingLevel);
+    // A layer may leave the list while it writes: walk a copy.
+    for (NGraphLayer* layer : std::vector<NGraphLayer*>(mLayers))
+      if (std::find(mLayers.begin(), mLayers.end(), layer) != mLayers.end())
+        layer->DocumentSubWindows(*this, exporter);
+  }
+  NGraphDocumentEventData data;
+  data.control = this;
+  data.exporter = &exporter;
+  OnDocumentSubWindows.ExecuteImmediately(data);
 }

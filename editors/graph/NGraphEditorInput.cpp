@@ -41,8 +41,9 @@ void MovePage(NZoomer& zoomer, double start) {
 
 NPointD NGraphEditor::ToView(NPoint pixel) const {
   const NGraphView view = GetViewFractions();
-  const double width = PlotRect.Right - PlotRect.Left;
-  const double height = PlotRect.Bottom - PlotRect.Top;
+  // A plot one pixel wide or high maps that pixel to the view's start.
+  const double width = std::max(1, PlotRect.Right - PlotRect.Left);
+  const double height = std::max(1, PlotRect.Bottom - PlotRect.Top);
   return {view.xStart + (view.xEnd - view.xStart) * (pixel.X - PlotRect.Left) / width,
           view.yStart + (view.yEnd - view.yStart) * (PlotRect.Bottom - pixel.Y) / height};
 }
@@ -173,7 +174,7 @@ void NGraphEditor::FinishRectangleZoom() {
   ZoomRect = {std::min(ZoomRect.Left, ZoomRect.Right), std::min(ZoomRect.Top, ZoomRect.Bottom),
               std::max(ZoomRect.Left, ZoomRect.Right), std::max(ZoomRect.Top, ZoomRect.Bottom)};
   const double width = ZoomRect.Right - ZoomRect.Left, height = ZoomRect.Bottom - ZoomRect.Top;
-  if (width < kSmallestZoomExtent || height < kSmallestZoomExtent) return;
+  if (!(width >= kSmallestZoomExtent && height >= kSmallestZoomExtent)) return;
   ZoomerX->SetPageSize(NDoubleBinding(width), false);
   ZoomerX->SetPageStart(NDoubleBinding(ZoomRect.Left), false);
   ZoomerY->SetPageSize(NDoubleBinding(height), false);

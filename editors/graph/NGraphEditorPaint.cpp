@@ -101,7 +101,9 @@ void NGraphEditor::PaintPointerHint(NDrawer& drawer) {
   const NPointD at = ToView(MousePos);
   const double x = XRange.min + (XRange.max - XRange.min) * at.x;
   const double y = YRange.min + (YRange.max - YRange.min) * at.y;
-  PaintHint(drawer, FormatPoint(x, y), 0, {kHintAtPointer, kHintAtPointer});
+  // An analyzer's readout, when one was enabled, words the point.
+  PaintHint(drawer, Readout ? Readout(x, y) : FormatPoint(x, y), 0,
+            {kHintAtPointer, kHintAtPointer});
 }
 
 void NGraphEditor::PaintZoomRectangle(NDrawer& drawer) {

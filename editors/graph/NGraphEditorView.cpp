@@ -199,8 +199,8 @@ int32_t NGraphEditor::KeyboardCursor(uint8_t modifiers) const {
 }
 
 int32_t NGraphEditor::GetCursorShape(NPoint point, NCursor*& custom) {
-  if (Flags & kRectangleDrag) return kCursorCross;
   if (Flags & kScrollDrag) return kCursorMove;
+  if (Flags & kRectangleDrag) return kCursorCross;
   const std::vector<NGraphLayer*> layers = mLayers;
   for (NGraphLayer* layer : layers) {
     if (!layer->TakesInput()) continue;

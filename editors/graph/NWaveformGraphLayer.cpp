@@ -36,6 +36,14 @@ NWaveformGraphLayer::NWaveformGraphLayer() {
 
 NWaveformGraphLayer::~NWaveformGraphLayer() = default;
 
+void NWaveformGraphLayer::SetSource(NAudioSamples* source) {
+  samples = source;
+  shownBitmap = &bitmap;
+  bitmap.Free();
+  renderFlags |= kDirty;
+  if (owner) owner->RepaintLayer(*this);
+}
+
 void NWaveformGraphLayer::Update(NGraphControl& control) {
   (void)control;
   renderFlags |= kDirty;
@@ -64,12 +72,13 @@ void NWaveformGraphLayer::VisibleFrames(double start, double end, int32_t count,
 void NWaveformGraphLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   if (!HasFrames(samples)) return;
   Render(control, drawer);
-  if (bitmap.Width <= 0) return;
+  const NBitmap& shown = *shownBitmap;
+  if (shown.Width <= 0 || shown.Height <= 0) return;
   const NRect plot = control.GetGraphArea();
   const uint8_t alpha = static_cast<uint8_t>(GetColor(drawer) >> 24);
-  drawer.StretchBlt(plot, bitmap, NRect{0, 0, bitmap.Width - 1, bitmap.Height - 1}, alpha,
+  drawer.StretchBlt(plot, shown, NRect{0, 0, shown.Width - 1, shown.Height - 1}, alpha,
                     BlendMode::AlphaBlend);
-  if (renderFlags & kLengthLabel) PaintLengthLabel(plot, drawer);
+  if (IsLate()) PaintLengthLabel(plot, drawer);
 }
 
 void NWaveformGraphLayer::PaintLengthLabel(const NRect& plot, NDrawer& drawer) const {

@@ -5,16 +5,16 @@
 // paint. The bitmap is rendered again only when the layer is dirty (every
 // zoom, scroll or resize of the editor makes it so through Update) or the
 // plot's size changed, so a paint without changes is one blit. It can print
-// the audio's length in seconds in the plot's top right corner.
+// the audio's length in seconds in the plot's top right corner: a late
+// layer (kLate, painted above the others) does.
 //
 //   NWaveformGraphLayer waveform;
-//   waveform.samples = &loaded;          // kept alive by the owner
-//   waveform.renderFlags |= NWaveformGraphLayer::kLengthLabel;
+//   waveform.SetSource(&loaded);         // kept alive by the owner
+//   waveform.flags |= NGraphLayer::kLate;  // with the length
 //   editor.AddLayer(waveform, false);
 //
-// An owner that replaces the samples or changes the flags, the modes or the
-// channel sets kDirty (or refreshes the editor) so that the next paint
-// renders again. GUI thread.
+// An owner that changes the flags, the modes or the channel sets kDirty (or
+// refreshes the editor) so that the next paint renders again. GUI thread.
 
 #include <cstdint>
 
@@ -30,16 +30,20 @@ public:
   // renderFlags bits.
   static constexpr uint8_t kVertical = 0x01;    // time runs along Y, amplitude along X
   static constexpr uint8_t kDirty = 0x02;       // render again at the next paint
-  static constexpr uint8_t kSpectrogram = 0x04; // through the threaded renderer
-  static constexpr uint8_t kLengthLabel = 0x08; // the length in seconds, top right
+  static constexpr uint8_t kSpectrogram = 0x04; // through the threaded level renderer
 
   // Dirty, no samples, alpha factor 0.75, levels -140 .. 0 dB.
   NWaveformGraphLayer();
-  // The renderer's workers, the bitmap, then the layer base.
+  // The renderer's workers, the bitmap, then the layer base (which leaves
+  // the editor, when it still has one).
   ~NWaveformGraphLayer() override;
 
-  // Nothing without samples; else Render, the bitmap stretched over the
-  // plot at the layer colour's alpha, and the length label when asked.
+  // Shows source (null: nothing): the own bitmap is shown again, freed and
+  // rendered at the next paint; the editor repaints.
+  void SetSource(NAudioSamples* source);
+
+  // Nothing without samples; else Render, the shown bitmap stretched over
+  // the plot at the layer colour's alpha, and the length label when late.
   void Paint(NGraphControl& control, NDrawer& drawer) override;
   // Every layout and view change: render again.
   void Update(NGraphControl& control) override;
@@ -60,13 +64,18 @@ public:
   NAudioSamples* samples = nullptr;
   // The rendered picture at the plot's size.
   NBitmap bitmap;
+  // The picture a paint shows: the own bitmap unless an owner shows another
+  // one in its place (SetSource shows the own one again).
+  NBitmap* shownBitmap = &bitmap;
   uint8_t renderFlags = kDirty;
   // Lowest and highest level of the spectrogram, in dB.
   double levelRange[2] = {-140, 0};
   // Style font of the length label.
   int32_t labelFont = 4;
-  // The waveform's sample transform (WaveformScaleMode): 0 signed, 1
-  // magnitude, 2 square, 3 level over 80 dB, 4 level over 120 dB.
+  // The waveform's sample transform (WaveformScaleMode): 0 signed, the
+  // view's 0 .. 1 shown as -1 .. +1; the others take the view's fractions
+  // as they are: 1 magnitude, 2 square, 3 level over 80 dB, 4 level over
+  // 120 dB.
   int32_t amplitudeMode = 0;
   // -1 every channel; otherwise only that one.
   int32_t channel = -1;

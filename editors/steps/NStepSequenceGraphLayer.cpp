@@ -52,19 +52,29 @@ void NStepSequenceGraphLayer::PaintBars(NGraphControl& control, NDrawer& drawer,
   if (clip.IsEmpty()) return;
   const NColor colour(ScaleAlpha(drawer.GetColor(barColorIndex), barOpacity));
   const double py = (area.Bottom - (area.Top + 1)) / (view.yEnd - view.yStart);
+  // In 64 bits: a far zoom or a value far off the range gives extreme pixels.
+  const auto pixels = [](double value) { return int64_t{PixelOf(value)}; };
   const auto height = [&](double v) {
-    return PixelOf((v - minimum) / (maximum - minimum) * py - view.yStart * py);
+    return pixels((v - minimum) / (maximum - minimum) * py - view.yStart * py);
   };
-  const int32_t base = height(defaultValue);
+  const int64_t base = height(defaultValue);
+  const int64_t left = area.Left + 1, right = area.Right - 1;
+  const int64_t top = area.Top + 1, bottom = area.Bottom - 1;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t x0 = area.Left + 1 + PixelOf(i * w - px * view.xStart);
-    int32_t x1 = area.Left + PixelOf((i + 1) * w - px * view.xStart);
-    const int32_t h = height(values[i]);
-    const int32_t y0 = std::max(area.Bottom - 1 - std::max(h, base), area.Top + 1);
-    const int32_t y1 = std::min(area.Bottom - 1 - std::min(h, base), area.Bottom - 1);
+    int64_t x0 = left + pixels(i * w - px * view.xStart);
+    int64_t x1 = area.Left + pixels((i + 1) * w - px * view.xStart);
+    if (x1 < left || x0 > right) continue; // outside the view
+    const int64_t h = height(values[i]);
+    const int64_t y0 = std::max(bottom - std::max(h, base), top);
+    const int64_t y1 = std::min(bottom - std::min(h, base), bottom);
     // Wide bars stand apart, narrow ones touch.
-    if (int64_t{x1} - x0 + 1 >= 3) ++x0, --x1;
-    drawer.FillRectangle({x0, y0, x1, y1}, colour, BlendMode::AlphaBlend);
+    if (x1 - x0 + 1 >= 3) ++x0, --x1;
+    const auto narrow = [](int64_t v, int64_t low, int64_t high) {
+      return static_cast<int32_t>(std::clamp(v, low - 1, high + 1));
+    };
+    drawer.FillRectangle({narrow(x0, left, right), narrow(y0, top, bottom), narrow(x1, left, right),
+                          narrow(y1, top, bottom)},
+                         colour, BlendMode::AlphaBlend);
   }
   clip.Restore();
 }
@@ -92,7 +102,8 @@ void NStepSequenceGraphLayer::PaintCycle(NGraphControl& control, NDrawer& drawer
     // Each column shows the highest sample since the previous one.
     if (previous >= 0 && k > previous) ippsMax_32f(mCycle + previous + 1, k - previous, &s);
     previous = k;
-    const double level = std::clamp(double(s), -1.0, 1.0);
+    // A sample that is not a number reads as the bottom.
+    const double level = NGraphLayerInput::Clamp(s, -1.0, 1.0);
     mPoints.push_back({double(x), area.Bottom - height * ((level + 1) / 2 - view.yStart) / span});
   }
   const double zero = std::round(area.Bottom + height * (view.yStart - 0.5) / span);

@@ -29,6 +29,8 @@
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "editor/NGuiBuilder.h"
+#include "editors/tuner/NTunerControl.h"
+#include "editors/tuner/NTunerDisplays.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
@@ -566,6 +568,29 @@ TEST_F(GuiBuilderTest, ATunerDisplayIsDeletedOnceWhicheverOwnerGoesFirst) {
   Definition().GetTuners().Clear();
   EXPECT_EQ(deletions, 4);
   EXPECT_TRUE(editor->Children.empty());
+}
+
+// The installed tuner maker: the slot holds the control's feed, the
+// element's notes and view are the control's, and the build sizes both
+// engines for the plug-in's rate.
+TEST_F(GuiBuilderTest, TheTunerMakerFillsTheSlotAndSizesItsEngines) {
+  InstallTunerDisplays();
+  Build(R"(<control type="tuner" source="2" notes="40,45,-1,55" polytuner="0"/>)");
+  auto* control = dynamic_cast<NTunerControl*>(Definition().GetTuners().Get(1));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->StyleElement, 1);
+  EXPECT_EQ(control->DisplayFlags, NTunerDisplay::kOwnFonts | NTunerDisplay::kAutomaticView |
+                                       NTunerDisplay::kMultiStringOff);
+  const int32_t notes[] = {40, 45, -1, 55, 55, 59, 64, -1};
+  for (int32_t i = 0; i < 8; ++i)
+    EXPECT_EQ(control->GetSettings().Note[i], notes[i]) << i;
+  EXPECT_EQ(control->GetSingleTuner().GetFrameLength(), 4096);
+  EXPECT_EQ(control->GetMultiTuner().GetFrameLength(), 16384);
+  EXPECT_EQ(control->GetMultiTuner().GetTarget(2), -1);
+  // Deleting the slot's feed takes the control away.
+  const size_t children = editor->Children.size();
+  Definition().GetTuners().Clear();
+  EXPECT_EQ(editor->Children.size(), children - 1);
 }
 
 TEST_F(GuiBuilderTest, ABuildReEnteredFromInsideReturnsAtOnce) {

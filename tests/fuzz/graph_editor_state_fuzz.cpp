@@ -1,12 +1,14 @@
 // libFuzzer target of a graph editor's window state: the bytes are loaded
 // as a document in any form and read as the state of an editor with its
-// zoomers and layers, then painted and written back. Nothing may crash, the
+// zoomers and layers (markers, a span, an envelope, equaliser band points
+// and range bars), then painted and written back. Nothing may crash, the
 // view must stay finite inside 0 .. 1 with its start below its end, and the
 // written state must read back into a fresh editor to the same view.
 //
 // The layers are made in one place (Layers below): a new kind of layer is
 // one more member there.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,10 @@
 
 #include "../NullDrawer.h"
 #include "FuzzDocument.h"
+#include "dsp/equalizer/NSideChainEqualizer.h"
+#include "editors/envelope/NEnvelopeGraph.h"
+#include "editors/eq/EqPointsLayer.h"
+#include "editors/eq/EqRangeBarLayer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphMarker.h"
 #include "editors/graph/NGraphSpanLayer.h"
@@ -26,19 +32,31 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Every layer the editor is fuzzed with, in list order.
+// Every layer the editor is fuzzed with, in list order: markers, a span,
+// an envelope, the band points of an equaliser with four bands and its
+// range bars.
 struct Layers {
   Layers() {
     vertical.value = &verticalValue;
     horizontal.value = &horizontalValue;
+    equalizer.SetSampleRate(2, 48000);
+    equalizer.SetBandCount(4);
+    equalizer.UpdateBands(true);
+    points.AttachEqualizer(equalizer);
   }
-  std::vector<NGraphLayer*> All() { return {&vertical, &horizontal, &span}; }
+  std::vector<NGraphLayer*> All() {
+    return {&vertical, &horizontal, &span, &envelope, &points, &ranges};
+  }
 
   double verticalValue = 0.25;
   double horizontalValue = 0.75;
   NGraphMarkerVertical vertical;
   NGraphMarkerHorizontal horizontal;
   NGraphSpanLayer span;
+  NEnvelopeGraph envelope;
+  NSideChainEqualizer equalizer;
+  EqBandPointsLayer points;
+  EqRangeBarLayer ranges{equalizer.GetAreas()};
 };
 
 // An editor of 300 x 200 holding its layers; the layers outlive it.

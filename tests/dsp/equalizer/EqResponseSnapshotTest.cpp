@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <complex>
+#include <stdexcept>
+#include <string>
 
+#include "TestText.h"
+#include "core/NEntryGuard.h"
 #include "core/NLockable.h"
 #include "dsp/equalizer/NEqualizer.h"
 
@@ -26,6 +30,18 @@ public:
   int tries = 0;
   bool waited = false;
 };
+
+// A lock whose acquisition fails with something other than an NException.
+class BrokenLock : public NLockable {
+public:
+  bool Acquire(bool, bool, bool) override { throw std::runtime_error("broken"); }
+  void Release(bool) override { ADD_FAILURE() << "released without a hold"; }
+};
+
+std::string gLogged;
+void NoteLog(const NString& text) {
+  gLogged = Printable(text);
+}
 
 // |H| in dB of biquads in series, from the textbook formula.
 double ReferenceDb(const NBiquadFilter* const* filters, int count, double hz) {
@@ -188,6 +204,19 @@ TEST_F(TwoBandEqualizer, ALowRateOrABusyLockKeepsThePreviousCopy) {
   EXPECT_EQ(snapshot.used, 2);
   EXPECT_EQ(snapshot.sampleRate, kRate);
   EXPECT_EQ(snapshot.GetResponseDb(3, 0), before);
+}
+
+TEST_F(TwoBandEqualizer, AnyOtherFailureIsLoggedAndTheCopyStays) {
+  snapshot.Take(eq, nullptr);
+  BrokenLock lock;
+  eq.lock = &lock;
+  eq.cascadeCount = 0;
+  gLogged.clear();
+  const NSystemExceptionObserver previous = SetSystemExceptionObserver(&NoteLog);
+  snapshot.Take(eq, nullptr);
+  SetSystemExceptionObserver(previous);
+  EXPECT_EQ(gLogged, "SYSTEM EXCEPTION! EqShapeGraph::Paint");
+  EXPECT_EQ(snapshot.used, 2);
 }
 
 } // namespace

@@ -33,7 +33,9 @@ TEST(NComplex, DivisionByZeroRaises) {
     }
     EXPECT_EQ(a.re, 1) << "the dividend is left as it was";
     EXPECT_EQ(a.im, 2);
+    EXPECT_THROW(NComplex::NormRatio(a, zero), NException);
   }
+  EXPECT_DOUBLE_EQ(NComplex::NormRatio(NComplex(3, 4), NComplex(0, 2)), 25.0 / 4);
 }
 
 } // namespace

@@ -131,6 +131,47 @@ TEST_F(EnvelopeInputTest, ARectangleSelectsThePointsInsideItAndShiftAdds) {
   EXPECT_TRUE(changeLog.changes.empty()) << "selecting is no edit";
 }
 
+TEST_F(EnvelopeInputTest, AHandleOnTheCurveTurnsByAStepPerPixelAndFinerWithShift) {
+  struct Case {
+    uint8_t modifiers;
+    double perPixel;
+  };
+  for (const Case& c : {Case{0, 0.005}, Case{kModifierShift, 0.0005}}) {
+    SetPoints({{0.0, 0.2}, {0.5, 0.8}, {1.0, 0.2}});
+    Envelope().Point(2).PointFlags |= kPointSelected;
+    Envelope().Point(0).PointFlags |= kPointSelected;
+    BuildCurve();
+    double hx = 0, hy = 0;
+    graph->GetCurvatureHandle(0, hx, hy);
+    const NPoint handle = At(hx, hy);
+    Send(NInputEvent::kLeftDown, handle);
+    ASSERT_EQ(graph->pointers[0].kind, Graph::Curvature);
+    // A rising segment: up is less curvature.
+    Send(NInputEvent::kMove, {handle.X, handle.Y - 10}, c.modifiers);
+    EXPECT_NEAR(Envelope().Point(0).Curvature, -10 * c.perPixel, 1e-12) << int(c.modifiers);
+    EXPECT_EQ(Envelope().Point(2).Curvature, Envelope().Point(0).Curvature)
+        << "the selection takes the curvature";
+    EXPECT_EQ(Envelope().Point(1).Curvature, 0);
+    Send(NInputEvent::kLeftUp, {handle.X, handle.Y - 10}, c.modifiers);
+  }
+}
+
+TEST_F(EnvelopeInputTest, ARodDragSetsTheSmoothingAsAPartOfTheArea) {
+  SetPoints({{0.0, 0.5}, {0.5, 0.5}, {1.0, 0.5}});
+  Envelope().Point(1).PointFlags &= uint8_t(~kPointLockSides);
+  Envelope().Point(1).SmoothX1 = 0.4;
+  const NPoint rod{At(0.5, 0.5).X - 20, At(0.5, 0.5).Y};
+  Send(NInputEvent::kLeftDown, rod);
+  ASSERT_EQ(graph->pointers[0].kind, Graph::SmoothingLeft);
+  // The area reaches 0.25 to the left: a quarter of a span is half of it.
+  Send(NInputEvent::kMove, At(0.375, 0.5));
+  EXPECT_NEAR(Envelope().Point(1).SmoothX1,
+              (0.5 - graph->PixelToX(*editor, At(0.375, 0.5).X, false)) / 0.25, 1e-12);
+  EXPECT_EQ(Envelope().Point(1).SmoothX2, 0) << "without lock sides the right half stays";
+  Send(NInputEvent::kMove, At(0.1, 0.5));
+  EXPECT_EQ(Envelope().Point(1).SmoothX1, 1);
+}
+
 TEST_F(EnvelopeInputTest, CurvatureAndRodDragsKeepTheirValuesFiniteOverAnEmptySpan) {
   // "Free 1" sets its curvature from the mouse; a level segment has no y span.
   SetPoints({{0.2, 0.5}, {0.8, 0.5}});
@@ -257,6 +298,11 @@ TEST_F(EnvelopeInputTest, AStrokeReplacesThePointsItCrossesButKeepsProtectedOnes
   EXPECT_EQ(Envelope().PointCount(), 3);
   EXPECT_NEAR(Envelope().Point(1).Y, graph->PixelToY(*editor, At(0.3, 0.7).Y, false), 1e-12);
   Send(NInputEvent::kLeftUp, At(0.3, 0.7));
+  // Where no point stands, the stroke puts one on the grid.
+  Send(NInputEvent::kLeftDown, At(0.62, 0.7));
+  Send(NInputEvent::kLeftUp, At(0.62, 0.7));
+  ASSERT_EQ(Envelope().PointCount(), 4);
+  EXPECT_NEAR(Envelope().Point(2).X, 0.6, 1e-12);
 }
 
 TEST_F(EnvelopeInputTest, ARightCtrlStrokeErasesDeletablePoints) {
@@ -361,6 +407,24 @@ TEST_F(EnvelopeInputTest, CtrlASelectsAllAndDeleteKeepsFixedPoints) {
   EXPECT_EQ(Key(kKeyDelete), 1);
   EXPECT_EQ(Xs(), (std::vector<double>{0.0, 1.0}));
   EXPECT_EQ(changeLog.changes, (std::vector<EnvelopeChange>{Change(-1)}));
+}
+
+TEST_F(EnvelopeInputTest, TheEditorHandsItsInputToTheGraph) {
+  SetPoints({{0.2, 0.2}, {0.8, 0.8}});
+  NInputEvent event;
+  event.type = NInputEvent::kKeyUp;
+  event.key = 'A';
+  event.modifiers = kModifierControl;
+  EXPECT_EQ(editor->OnMouse(event), 1);
+  EXPECT_EQ(Envelope().CountSelectedPoints(), 2);
+  event.type = NInputEvent::kLeftDoubleClick;
+  event.key = 0;
+  event.modifiers = 0;
+  const NPoint p = At(0.5, 0.3);
+  event.x = p.X + editor->TotalPos.X;
+  event.y = p.Y + editor->TotalPos.Y;
+  EXPECT_EQ(editor->OnMouse(event), 1);
+  EXPECT_EQ(Envelope().PointCount(), 3);
 }
 
 TEST_F(EnvelopeInputTest, EditsHoldTheLockExclusivelyAndAnnounceAfterTheRelease) {

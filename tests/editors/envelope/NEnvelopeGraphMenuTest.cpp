@@ -17,7 +17,9 @@
 #include "editors/envelope/NEnvelopeCurveIcons.h"
 #include "editors/envelope/NEnvelopeGraphMenu.h"
 #include "gui/NCaptionButton.h"
+#include "gui/NManualExporter.h"
 #include "markup/NMarkupCaption.h"
+#include "markup/export/NManualExport.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITORS_TEST_DATA
@@ -342,6 +344,31 @@ TEST_F(EnvelopeMenuTest, ARightReleaseOpensTheMenuForWhatIsUnderThePointer) {
                        {"Properties of 2 points", true},  // a line
                        {"Properties of 2 points", true},  // nothing: the selection
                    }));
+}
+
+// Notes the pages written into it.
+class NotingExporter : public NManualExporter {
+public:
+  int32_t GetPageLevel() const override { return 1; }
+  void Write(const NString&) override {}
+  void WriteControlPage(NControl& control, const NString& name, bool subWindow) override {
+    pages.push_back(Text(name) + (subWindow ? " sub-window " : " page ") + Text(control.Caption));
+  }
+  std::vector<std::string> pages;
+};
+
+TEST_F(EnvelopeMenuTest, TheManualShowsTheMenuOfEveryPointUnlessSubWindowsAreLeftOut) {
+  MakePoints(3);
+  NotingExporter exporter;
+  const int32_t mode = DocumentationMode();
+  DocumentationMode() = 2;
+  editor->Notify(exporter);
+  EXPECT_TRUE(exporter.pages.empty());
+  DocumentationMode() = 1;
+  editor->Notify(exporter);
+  DocumentationMode() = mode;
+  EXPECT_EQ(exporter.pages,
+            (std::vector<std::string>{"EnvelopeMenu sub-window Properties of all points"}));
 }
 
 TEST_F(EnvelopeMenuTest, TheIconsShowEachCurveType) {

@@ -9,7 +9,9 @@
 #include "GraphEditorFixture.h"
 #include "controls/NScrollBar.h"
 #include "controls/NZoomer.h"
+#include "gui/NManualExporter.h"
 #include "io/NXmlElement.h"
+#include "markup/export/NManualExport.h"
 #include "params/NGraphRange.h"
 
 namespace {
@@ -39,6 +41,23 @@ public:
   }
   int32_t value = 0;
   NString loaded;
+};
+
+// Notes the nesting level each layer documents its windows at.
+class DocumentingLayer : public NotingLayer {
+public:
+  using NotingLayer::NotingLayer;
+  void DocumentSubWindows(NGraphControl&, NManualExporter& exporter) override {
+    levels.push_back(exporter.NestingLevel);
+  }
+  std::vector<int32_t> levels;
+};
+
+class ListExporter : public NManualExporter {
+public:
+  int32_t GetPageLevel() const override { return 1; }
+  void Write(const NString&) override {}
+  void WriteControlPage(NControl&, const NString&, bool) override {}
 };
 
 class GraphNavigationTest : public GraphEditorTest {
@@ -195,6 +214,15 @@ TEST_F(GraphNavigationTest, AnAltRectangleZoomsIntoItAndOneDraggedBackChangesNot
   EXPECT_EQ(Send(editor, NInputEvent::kLeftUp, start), 1);
   EXPECT_EQ(editor.Flags & NGraphEditor::kRectangleDrag, 0);
   ExpectView(editor, before, 0);
+
+  // A plot one pixel wide zooms nothing and keeps the view finite.
+  editor.PlotRect.Right = editor.PlotRect.Left;
+  const NPoint line{editor.PlotRect.Left, plot.Top + 20};
+  EXPECT_EQ(Send(editor, NInputEvent::kLeftDown, line, kAlt), 1);
+  Send(editor, NInputEvent::kMove, {line.X, line.Y + 30}, kAlt);
+  EXPECT_EQ(Send(editor, NInputEvent::kLeftUp, {line.X, line.Y + 30}), 1);
+  ExpectView(editor, before, 0);
+  editor.PlotRect = plot;
 
   // Outside the plot, or with Shift, the press is not the editor's.
   EXPECT_EQ(Send(editor, NInputEvent::kLeftDown, {plot.Left - 3, plot.Top + 10}, kAlt), 0);
@@ -381,6 +409,18 @@ TEST_F(GraphNavigationTest, EachLayerStoresUnderItsIndexAndLoadsOnlyWhereItsElem
   EXPECT_EQ(Text(layers[1]->loaded), "x");
   EXPECT_TRUE(layers[2]->loaded.IsEmpty());
   EXPECT_DOUBLE_EQ(editor.GetViewFractions().xStart, editor.ZoomerX->PageStart.Get());
+
+  // A zoomer state of another total range keeps the view inside 0 .. 1.
+  NXmlElement hostile;
+  NXmlElement& zoomer = hostile.AddSubItem(NString("ZoomerX"));
+  zoomer.SetAttribute("mmin", NVariant(5.0));
+  zoomer.SetAttribute("mmax", NVariant(9.0));
+  zoomer.SetAttribute("pos", NVariant(6.0));
+  zoomer.SetAttribute("pagesize", NVariant(2.0));
+  editor.LoadWindowState(hostile);
+  EXPECT_EQ(editor.ZoomerX->TotalMinimum, 0);
+  EXPECT_EQ(editor.ZoomerX->TotalMaximum, 1);
+  ExpectView(editor, {0, 1, 0, 1}, 0);
 }
 
 TEST_F(GraphNavigationTest, ABoundRangeReceivesEveryZoomAndItsLocksDriveTheZoomers) {
@@ -408,6 +448,33 @@ TEST_F(GraphNavigationTest, ABoundRangeReceivesEveryZoomAndItsLocksDriveTheZoome
   EXPECT_DOUBLE_EQ(range.MaxY, 0.75);
   editor.ZoomerX->Lock.Set(1);
   EXPECT_EQ(range.LX, 1);
+}
+
+TEST_F(GraphNavigationTest, LayersDocumentTheirWindowsOneLevelDeeperUnlessTheModeLeavesThemOut) {
+  NGraphEditor& editor = Editor();
+  DocumentingLayer first(notes, "first"), second(notes, "second");
+  editor.AddLayer(first, false);
+  editor.AddLayer(second, false);
+  struct Listener : NEventTarget {
+    void OnDocument(NGraphDocumentEventData& data) {
+      levels.push_back(data.exporter->NestingLevel);
+    }
+    std::vector<int32_t> levels;
+  } listener;
+  editor.OnDocumentSubWindows.Connect(listener, &Listener::OnDocument);
+  ListExporter exporter;
+  exporter.NestingLevel = 2;
+  const int32_t mode = DocumentationMode();
+  DocumentationMode() = 1;
+  editor.Notify(exporter);
+  EXPECT_EQ(first.levels, std::vector<int32_t>{3});
+  EXPECT_EQ(second.levels, std::vector<int32_t>{3});
+  EXPECT_EQ(listener.levels, std::vector<int32_t>{2});
+  DocumentationMode() = 2;
+  editor.Notify(exporter);
+  DocumentationMode() = mode;
+  EXPECT_EQ(first.levels.size(), 1u);
+  EXPECT_EQ(listener.levels, (std::vector<int32_t>{2, 2}));
 }
 
 } // namespace

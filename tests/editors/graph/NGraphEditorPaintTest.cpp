@@ -172,6 +172,20 @@ TEST_F(GraphPaintTest, ComputedLabelsAndGridOfA600PixelPlot) {
   EXPECT_EQ(editor.SnapX(0.3), 0.3);
 }
 
+TEST_F(GraphPaintTest, OwnLabelAndGridColoursWinAndMinorLinesTakeHalfTheGridsAlpha) {
+  NGraphEditor& editor = WideEditor();
+  editor.LabelColor = 0xFF112233u;
+  editor.GridColor = 0x80445566u;
+  FontDrawer drawer(style->normal);
+  editor.Paint(drawer);
+  const Notes vertical = GridLines(drawer, editor.PlotRect, true);
+  ASSERT_EQ(vertical.size(), 79u);
+  EXPECT_EQ(vertical[0], Line(48, 5, 48, 182, 0x40445566u));
+  EXPECT_EQ(vertical[3], Line(71, 5, 71, 182, 0x80445566u));
+  EXPECT_EQ(drawer.Only("Line").front(), "Line (41,182) (640,182) pen ff112233 1 m1");
+  EXPECT_NE(drawer.Only("Text").front().find(" ff112233 "), std::string::npos);
+}
+
 TEST_F(GraphPaintTest, APlotNarrowerThanALabelDistanceShowsOnlyTheEdgeLabels) {
   style->metrics[40] = 255;
   NGraphEditor& editor = MakeEditor({100, 200});
@@ -366,6 +380,16 @@ TEST_F(GraphPaintTest, ALayersHintReplacesThePointersValueHintInTheSamePaint) {
   for (const std::string& call : drawer.Only("Text"))
     pointText = pointText || call.find("50.1%\\u000A50.3% 0 117fbfff") != std::string::npos;
   EXPECT_TRUE(pointText);
+
+  // An analyzer's readout words the point instead.
+  editor.Readout = [](double x, double y) {
+    return NString::FromAnsi(("at " + std::to_string(x) + " " + std::to_string(y)).c_str());
+  };
+  FontDrawer readout(style->normal);
+  editor.Paint(readout);
+  EXPECT_NE(readout.Only("Text").back().find("at 0.500835 0.502825"), std::string::npos)
+      << readout.Only("Text").back();
+  editor.Readout = nullptr;
 
   HintingLayer layer(notes, "hinting");
   editor.AddLayer(layer, false);

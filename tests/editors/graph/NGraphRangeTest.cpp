@@ -27,8 +27,10 @@ NGraphRange Loaded(double minX, double maxX, const char* lx = nullptr) {
   NGraphRange range;
   range.MinX = range.MaxX = 0.5;
   range.LX = 1;
+  // An empty "Zoom" is dropped by the load (and freed with it).
+  const bool empty = zoom.IsEmpty();
   range.Store(NStoreContext(0, &element), NString("Zoom"));
-  EXPECT_EQ(element.FindSubItem(NString("Zoom")) != nullptr, !zoom.IsEmpty());
+  EXPECT_EQ(element.FindSubItem(NString("Zoom")) != nullptr, !empty);
   return range;
 }
 

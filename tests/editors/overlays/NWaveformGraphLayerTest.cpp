@@ -110,7 +110,7 @@ TEST(WaveformVisibleFrames, AreTheViewFractionsOfTheBufferHeldToIt) {
 }
 
 TEST_F(WaveformLayerTest, AStretchedBlitAtTheLayerAlphaAndTheLabelTopRight) {
-  layer.renderFlags |= NWaveformGraphLayer::kLengthLabel;
+  layer.flags |= NGraphLayer::kLate;
   drawer.font = &style->normal;
   drawer.fontIndex = layer.labelFont;
   layer.samples->SampleRate = 1000; // 1000 frames: one second
@@ -125,19 +125,81 @@ TEST_F(WaveformLayerTest, AStretchedBlitAtTheLayerAlphaAndTheLabelTopRight) {
   EXPECT_EQ(drawer.Calls("Text"),
             std::vector<std::string>{"Text (10,20,109,69) 1.000 2 ff010000 m1"});
 
-  // No label without a rate, and none without the flag.
+  // No label without a rate, and none on a layer that is not late.
   layer.samples->SampleRate = 0;
   Paint();
   EXPECT_EQ(drawer.Calls("StretchBlt").size(), 1u);
   EXPECT_TRUE(drawer.Calls("Text").empty());
   layer.samples->SampleRate = 1000;
-  layer.renderFlags &= ~NWaveformGraphLayer::kLengthLabel;
+  layer.flags &= ~NGraphLayer::kLate;
   Paint();
   EXPECT_TRUE(drawer.Calls("Text").empty());
 }
 
+TEST(WaveformLayerFields, StartDirtyWithoutASourceAtThreeQuartersOpacity) {
+  NWaveformGraphLayer layer;
+  EXPECT_EQ(layer.styleColorIndex, 1);
+  EXPECT_EQ(layer.color, 0x00FFFFFFu) << "no colour of its own";
+  EXPECT_EQ(layer.alphaFactor, 0.75f);
+  EXPECT_EQ(layer.flags, 0x73u);
+  EXPECT_EQ(layer.samples, nullptr);
+  EXPECT_EQ(layer.shownBitmap, &layer.bitmap);
+  EXPECT_EQ(layer.renderFlags & 0x0F, NWaveformGraphLayer::kDirty);
+  EXPECT_EQ(layer.levelRange[0], -140);
+  EXPECT_EQ(layer.levelRange[1], 0);
+  EXPECT_EQ(layer.labelFont, 4);
+  EXPECT_EQ(layer.amplitudeMode, 0);
+  EXPECT_EQ(layer.channel, -1);
+}
+
+TEST_F(WaveformLayerTest, ANewSourceShowsTheOwnBitmapAgainRenderedAfresh) {
+  Paint();
+  ASSERT_GT(layer.bitmap.Width, 0);
+  // An owner shows a picture of its own in place of the render.
+  NBitmap other;
+  other.Create(7, 3);
+  layer.shownBitmap = &other;
+  std::ostringstream blit;
+  blit << "StretchBlt (10,20,109,69) " << &other << " (0,0,6,2) 191 m1";
+  Paint();
+  EXPECT_EQ(drawer.Calls("StretchBlt"), std::vector<std::string>{blit.str()});
+
+  // The control that holds the layer repaints it.
+  struct CountingGraph : OverlayGraph {
+    void RepaintLayer(NGraphLayer&) override { ++repaints; }
+    int32_t repaints = 0;
+  } holder;
+  layer.owner = &holder;
+  NAudioSamples mono;
+  FillSine(mono, 1, 500, 48000);
+  layer.SetSource(&mono);
+  layer.owner = nullptr;
+  EXPECT_EQ(holder.repaints, 1);
+  EXPECT_EQ(layer.samples, &mono);
+  EXPECT_EQ(layer.shownBitmap, &layer.bitmap);
+  EXPECT_EQ(layer.bitmap.Width, 0) << "the old picture is freed";
+  EXPECT_TRUE(layer.renderFlags & NWaveformGraphLayer::kDirty);
+  Paint();
+  EXPECT_EQ(layer.bitmap.Width, 100);
+  EXPECT_TRUE(HasPixelOf(layer.bitmap, kRed));
+  EXPECT_FALSE(HasPixelOf(layer.bitmap, kGreen)) << "one channel now";
+}
+
+TEST_F(WaveformLayerTest, TheLayerOutlivesItsEditor) {
+  auto editor = std::make_unique<NGraphEditor>(root, NString("Graph"));
+  editor->AddLayer(layer, false);
+  ASSERT_EQ(layer.owner, editor.get());
+  layer.SetSource(nullptr);
+  EXPECT_EQ(layer.samples, nullptr);
+  EXPECT_TRUE(Paint().empty());
+  editor.reset();
+  EXPECT_EQ(layer.owner, nullptr) << "the editor going first leaves the layer alone";
+  layer.SetSource(&samples); // no editor to repaint
+  EXPECT_EQ(layer.samples, &samples);
+}
+
 TEST_F(WaveformLayerTest, WithoutSamplesNothingIsPaintedAndTheBitmapIsFreed) {
-  layer.renderFlags |= NWaveformGraphLayer::kLengthLabel;
+  layer.flags |= NGraphLayer::kLate;
   Paint();
   ASSERT_GT(layer.bitmap.Width, 0);
   NAudioSamples empty;
@@ -262,7 +324,7 @@ TEST_F(WaveformSceneTest, AStereoWaveformWithItsLengthAndAZoomedMagnitude) {
   top.plot = {4, 4, 315, 97};
   NWaveformGraphLayer wave;
   wave.samples = &samples;
-  wave.renderFlags |= NWaveformGraphLayer::kLengthLabel;
+  wave.flags |= NGraphLayer::kLate;
   wave.Paint(top, drawer);
 
   OverlayGraph bottom;

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../graph/GraphEditorFixture.h"
+#include "AllocationCounter.h"
 #include "NullDrawer.h"
+#include "TestText.h"
 #include "controls/NMenuHost.h"
+#include "gui/NControlServices.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 namespace {
@@ -152,6 +156,25 @@ TEST(NStepSequenceBarsTest, NarrowStepsTouchAndTooNarrowOnesPaintNothing) {
   EXPECT_TRUE(drawer.rects.empty());
 }
 
+TEST(NStepSequenceBarsTest, FarValuesAndDeepZoomsStayInsideTheArea) {
+  double values[32] = {std::nan(""), 1e300, -1e300, 0.5};
+  int32_t count = 4;
+  NStepSequenceGraphLayer layer;
+  layer.values = values, layer.count = &count;
+  StepAreaControl control;
+  for (const NGraphView view : {NGraphView{0, 1, 0, 1}, NGraphView{0.5, 0.5 + 1e-12, 0, 1e-12}}) {
+    control.view = view;
+    StepDrawer drawer;
+    layer.Paint(control, drawer);
+    for (const NRect& r : drawer.rects) {
+      EXPECT_GE(r.Left, 0);
+      EXPECT_LE(r.Right, 401);
+      EXPECT_GE(r.Top, 0);
+      EXPECT_LE(r.Bottom, 202);
+    }
+  }
+}
+
 TEST(NStepSequenceCycleTest, TheGeneratorsCycleIsOnePointPerColumnAroundTheZeroLevel) {
   NSignalGenerator generator;
   generator.StepCount = 2;
@@ -183,6 +206,18 @@ TEST(NStepSequenceCycleTest, TheGeneratorsCycleIsOnePointPerColumnAroundTheZeroL
   EXPECT_NEAR(drawer.outline[99].y, 50 + 50 * curve[983], 1e-4);
   EXPECT_EQ(drawer.fill >> 24, (0xFFu + 1) * 100 >> 8);
   EXPECT_EQ(drawer.line, 0xFF3070C0u);
+}
+
+TEST(NStepSequenceCycleTest, APaintAfterTheFirstAllocatesNothing) {
+  NSignalGenerator generator;
+  double values[32] = {0.5, -1, 0.25};
+  NStepSequenceGraphLayer layer;
+  layer.values = values, layer.count = &generator.StepCount, layer.generator = &generator;
+  StepAreaControl control;
+  StepDrawer drawer;
+  layer.Paint(control, drawer);
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  EXPECT_EQ(allocationtest::AllocationsDuring([&] { layer.Paint(control, drawer); }), 0);
 }
 
 class StepLayerTest : public GraphEditorTest {
@@ -332,6 +367,19 @@ TEST_F(StepLayerTest, HelpIsOfferedOnlyWithTheGraphsHelpText) {
   EXPECT_EQ(menus.menus[0].items[1].text, NString("Help"));
   EXPECT_EQ(menus.menus[0].items[1].help, NString("Displays information about the parameter."));
   EXPECT_EQ(menus.menus[0].items[1].command, 2);
+  // Choosing "Help" shows the graph's help and leaves the step alone.
+  std::string shown;
+  ControlServices().information = [&](NControl&, const NString& title, const NString& markup) {
+    shown = Text(title) + ": " + Text(markup);
+  };
+  values[1] = 0.5;
+  menus.command = NStepSequenceGraphLayer::kMenuHelp;
+  EXPECT_EQ(Mouse(Event::kRightDown, StepX(1), ValueY(0)), 1);
+  ControlServices().information = nullptr;
+  EXPECT_EQ(values[1], 0.5);
+  EXPECT_NE(shown.find("Help: "), std::string::npos);
+  EXPECT_NE(shown.find("The steps."), std::string::npos);
+  menus.menus.resize(1);
   // A right press outside the steps is taken but does nothing.
   EXPECT_EQ(Mouse(Event::kRightDown, editor->PlotRect.Right + 30, ValueY(0)), 1);
   EXPECT_EQ(menus.menus.size(), 1u);
