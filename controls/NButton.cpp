@@ -118,7 +118,6 @@ NButton::NButton(NControl* parent, const NString& name, const NCaptionHandle& ca
   Flags |= kSwitchable;
   // Binding to null keeps the own storage; a new variable repaints.
   if (Switched.Bind(NBoolBinding(outside.flag))) Invalidate();
-  Switched.SetAssigned();
 }
 
 NButton::NButton(NControl* parent, const NString& name, StandardButtonType kind)

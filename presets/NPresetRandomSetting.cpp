@@ -9,8 +9,8 @@
 // taken, and a set without a positive weight takes its first entry.
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/NException.h"

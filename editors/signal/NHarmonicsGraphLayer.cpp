@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 
 #include "drawer/NDrawerClipScope.h"
@@ -22,8 +23,13 @@ uint32_t WithAlpha(uint32_t colour, uint32_t alpha) {
 
 // A height or edge in pixels, truncated toward zero and held to int32 (not
 // a number gives the lowest).
-int32_t Pixels(double value) {
+int64_t Pixels(double value) {
   return NGraphLayerInput::PixelOf(value);
+}
+
+// Sums of such pixels back in the int32 range.
+int32_t Edge(int64_t pixel) {
+  return static_cast<int32_t>(std::clamp<int64_t>(pixel, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -120,13 +126,14 @@ void NHarmonicsGraphLayer::Paint(NGraphControl& control, NDrawer& drawer) {
   const auto height = [&](double v) {
     return Pixels((v - minimum) / span * py - view.yStart * py);
   };
-  const int32_t base = height(defaultValue);
+  const int64_t base = height(defaultValue);
   for (int32_t i = 0; i < n; ++i) {
-    int32_t x0 = area.Left + 1 + Pixels(i * w - px * view.xStart);
-    int32_t x1 = area.Left + Pixels((i + 1) * w - px * view.xStart);
-    const int32_t h = height(values[i]);
-    const int32_t y0 = std::max(area.Bottom - 1 - std::max(h, base), area.Top + 1);
-    const int32_t y1 = std::min(area.Bottom - 1 - std::min(h, base), area.Bottom - 1);
+    int32_t x0 = Edge(area.Left + 1 + Pixels(i * w - px * view.xStart));
+    int32_t x1 = Edge(area.Left + Pixels((i + 1) * w - px * view.xStart));
+    const int64_t h = height(values[i]);
+    const int32_t y0 = Edge(std::max<int64_t>(area.Bottom - 1 - std::max(h, base), area.Top + 1));
+    const int32_t y1 =
+        Edge(std::min<int64_t>(area.Bottom - 1 - std::min(h, base), area.Bottom - 1));
     const bool octave = IsOctave(i);
     const NRect columnRect{x0, area.Top + 1, x1, area.Bottom - 1};
     if (octave) drawer.FillRectangle(columnRect, NColor(column), BlendMode::AlphaBlend);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestText.h"
+#include "controls/NMenuHost.h"
 #include "editors/graph/GraphEditorFixture.h"
 #include "editors/overlays/OverlayFixture.h"
 #include "editors/signal/NHarmonicsGraphs.h"
@@ -157,6 +159,19 @@ TEST_F(HarmonicsLayerTest, NothingIsPaintedWithoutHarmonicsOrBelowAPixelABar) {
   EXPECT_TRUE(Paint().empty());
 }
 
+TEST_F(HarmonicsLayerTest, ValuesThatAreNoNumbersOrHugeStayInsideTheGraph) {
+  const float hostile[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f};
+  for (int32_t i = 0; i < 16; ++i)
+    magnitudes[i] = hostile[i % 5];
+  for (const std::string& fill : Paint()) {
+    int32_t left, top, right, bottom;
+    ASSERT_EQ(
+        std::sscanf(fill.c_str(), "FillRectangle (%d,%d,%d,%d)", &left, &top, &right, &bottom), 4);
+    EXPECT_GE(top, 21) << fill;
+    EXPECT_LE(bottom, 68) << fill;
+  }
+}
+
 // -- Input in an editor -----------------------------------------------------------
 
 class HarmonicsInputTest : public HarmonicsLayerTest {
@@ -200,6 +215,46 @@ TEST_F(HarmonicsInputTest, AFineDragStoresSinglePrecisionAndCtrlRightResets) {
   Send(NInputEvent::kLeftUp, x, 50);
   EXPECT_EQ(layer.GetCursor(*editor, {0, 0}), 0);
   EXPECT_EQ(changes.indices, (std::vector<int32_t>{5, 5}));
+}
+
+// Answers every menu with answer and notes the entries' texts.
+class AnsweringMenus : public NMenuHost {
+public:
+  AnsweringMenus() { mPrevious = Install(this); }
+  ~AnsweringMenus() override { Install(mPrevious); }
+  int32_t RunModal(NControl&, const NMenuRequest& menu) override {
+    std::string texts;
+    for (const NPopupMenuItem& item : menu.items)
+      texts += Printable(item.text) + ";";
+    shown.push_back(texts);
+    return answer;
+  }
+  std::vector<std::string> shown;
+  int32_t answer = -1;
+
+private:
+  NMenuHost* mPrevious = nullptr;
+};
+
+TEST_F(HarmonicsInputTest, ARightPressOpensTheParameterMenuUnlessTheGestureIsSwapped) {
+  AnsweringMenus menus;
+  const int32_t x = ColumnOf(7);
+  EXPECT_EQ(Send(NInputEvent::kRightDown, x, 100), 1);
+  EXPECT_EQ(magnitudes[7], 0.5f) << "closed without a choice";
+  editor->Help = NString("The magnitudes.");
+  menus.answer = NHarmonicsGraphLayer::kMenuDefaultValue;
+  Send(NInputEvent::kRightDown, x, 100);
+  EXPECT_EQ(magnitudes[7], 0.0f);
+  EXPECT_EQ(menus.shown, (std::vector<std::string>{"Default value;", "Default value;Help;"}));
+  magnitudes[7] = 0.5f;
+  menus.answer = -1;
+  ResetGestureSwapped = true;
+  Send(NInputEvent::kRightDown, x, 100, kModifierControl);
+  EXPECT_EQ(magnitudes[7], 0.5f) << "the menu again, answered nothing";
+  Send(NInputEvent::kRightDown, x, 100, kModifierShift);
+  ResetGestureSwapped = false;
+  EXPECT_EQ(magnitudes[7], 0.0f);
+  EXPECT_EQ(menus.shown.size(), 3u);
 }
 
 TEST_F(HarmonicsInputTest, APlainDragWritesTheQuantizedLevelUnderThePointer) {
