@@ -3,6 +3,7 @@
 #include "editor/NProductGUI.h"
 #include "editors/analyzer/NAnalyzerDisplays.h"
 #include "editors/envelope/NEnvelopeEditorCreators.h"
+#include "editors/envelope/NEnvelopeMenuCommands.h"
 #include "editors/meters/NMeterDisplays.h"
 #include "editors/tuner/NTunerDisplays.h"
 
@@ -11,5 +12,6 @@ void InstallProductEditor() {
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
   InstallEnvelopeEditorCreators();
+  InstallEnvelopeMenuCommands();
   InstallTunerDisplays();
 }
