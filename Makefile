@@ -156,7 +156,8 @@ FUZZ_TARGETS = \
   time_graph_settings_fuzz:timegraph \
   graph_editor_state_fuzz:graphstate \
   step_preset_fuzz:steppreset \
-  tuner_settings_fuzz:tunersettings
+  tuner_settings_fuzz:tunersettings \
+  envelope_csv_fuzz:envelopecsv
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

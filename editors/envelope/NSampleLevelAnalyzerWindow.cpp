@@ -168,18 +168,23 @@ void NSampleLevelAnalyzerWindow::ComputeLevels(const NAudioSamples& audio, doubl
 }
 
 void NSampleLevelAnalyzerWindow::Analyse() {
-  NEnvelope* envelope = Graph.GetEnvelope();
-  if (!envelope || Audio.GetChannelCount() <= 0 || Audio.GetFrameCount() <= 0) return;
+  if (NEnvelope* envelope = Graph.GetEnvelope())
+    AnalyseInto(Audio, StartPosition, EndPosition, Detail, *envelope);
+}
+
+void NSampleLevelAnalyzerWindow::AnalyseInto(const NAudioSamples& audio, double start, double end,
+                                             double detail, NEnvelope& envelope) {
+  if (audio.GetChannelCount() <= 0 || audio.GetFrameCount() <= 0) return;
   std::vector<Level> levels;
-  ComputeLevels(Audio, StartPosition, EndPosition, Detail, *envelope, levels);
-  const NScopedLock hold = NScopedLock::NScopedLockOptional(envelope->Lock, true, true);
-  envelope->DeleteAllPoints();
-  envelope->BumpVersion();
+  ComputeLevels(audio, start, end, detail, envelope, levels);
+  const NScopedLock hold = NScopedLock::NScopedLockOptional(envelope.Lock, true, true);
+  envelope.DeleteAllPoints();
+  envelope.BumpVersion();
   for (const Level& level : levels)
-    envelope->AddNewPoint(level.x, level.y, 0);
-  envelope->SortPoints();
-  envelope->Update();
-  envelope->BumpVersion();
+    envelope.AddNewPoint(level.x, level.y, 0);
+  envelope.SortPoints();
+  envelope.Update();
+  envelope.BumpVersion();
 }
 
 void NSampleLevelAnalyzerWindow::UpdateSample() {

@@ -51,6 +51,10 @@ public:
   };
   static void ComputeLevels(const NAudioSamples& audio, double start, double end, double detail,
                             const NEnvelope& envelope, std::vector<Level>& levels);
+  // The levels replace envelope's points under its lock (exclusive); nothing
+  // without audio.
+  static void AnalyseInto(const NAudioSamples& audio, double start, double end, double detail,
+                          NEnvelope& envelope);
 
   NEnvelopeGraph& Graph;
   NWaveformGraphLayer Waveform;
