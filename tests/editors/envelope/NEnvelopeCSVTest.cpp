@@ -11,8 +11,11 @@
 
 #include "EnvelopeEditFixture.h"
 #include "TestText.h"
+#include "controls/NCheckBox.h"
+#include "controls/NPanel.h"
 #include "controls/NStaticText.h"
 #include "editor/dialogs/NMessageBox.h"
+#include "editor/files/NFileSelectionWindow.h"
 #include "editors/envelope/NEnvelopeCSV.h"
 #include "editors/envelope/NEnvelopeGraphMenu.h"
 #include "editors/envelope/NEnvelopeMenuCommands.h"
@@ -203,6 +206,28 @@ TEST_F(EnvelopeCSVTest, AnExportReadBackGivesThePointsAndAFailedWriteKeepsTheOld
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].rfind("Error: ", 0), 0u) << boxes[1];
   EXPECT_EQ(FileBytes(folder / "round.csv"), old);
+}
+
+TEST_F(EnvelopeCSVTest, BothCommandsAskInOneFileWindowAndTheImportOffersReplace) {
+  AskEnvelopeCSVFile = previousQuestion;
+  std::vector<std::string> seen;
+  envelopeSystem->modal = [&](NControl& window) {
+    auto& files = dynamic_cast<NFileSelectionWindow&>(window);
+    seen.push_back(Text(files.Name) + " " + Text(files.Caption) + (files.SaveMode ? " save" : ""));
+    for (NControl* child : files.Custom->Children)
+      if (auto* box = dynamic_cast<NCheckBox*>(child)) {
+        seen.push_back(Text(box->Name) + " " + std::to_string(box->GetCheckState()));
+        box->Toggle();
+      }
+    files.EndModal(NControl::kResultCancel);
+  };
+  NString path;
+  uint8_t replace = 1;
+  EXPECT_FALSE(AskEnvelopeCSVFile(*editor, true, path, nullptr));
+  EXPECT_FALSE(AskEnvelopeCSVFile(*editor, false, path, &replace));
+  EXPECT_EQ(seen, (std::vector<std::string>{"File_ImportCSV Export a CSV file save",
+                                            "File_ImportCSV Import a CSV file", "Replace 1"}));
+  EXPECT_EQ(replace, 0) << "the box is bound to the caller's flag";
 }
 
 } // namespace

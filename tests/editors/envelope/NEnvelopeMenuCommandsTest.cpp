@@ -13,6 +13,7 @@
 #include "EnvelopeEditFixture.h"
 #include "TestText.h"
 #include "controls/NCheckBox.h"
+#include "controls/NEdit.h"
 #include "controls/NMenuItem.h"
 #include "controls/NPopupMenu.h"
 #include "controls/NSelector.h"
@@ -20,6 +21,7 @@
 #include "core/NRandomState.h"
 #include "editors/envelope/NEnvelopeGraphMenu.h"
 #include "editors/envelope/NEnvelopeMenuCommands.h"
+#include "editors/envelope/NGraphExpressionWindow.h"
 #include "editors/steps/NStepSequencerEditor.h"
 
 namespace {
@@ -330,6 +332,46 @@ TEST_F(EnvelopeMenuCommandsTest, TheStepSequencerBuildsNPlusOneStairs) {
   EXPECT_EQ(graph->stepCount, 4) << "kept for the next run";
   EXPECT_EQ(changeLog.changes, OneAnnouncement());
   EXPECT_EQ(menu->Targets.size(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+// Notes the menu's change events.
+struct MenuChanges : NEventTarget {
+  void OnChange(NControlEventData& data) { sources.push_back(data.source); }
+  std::vector<void*> sources;
+};
+
+TEST_F(EnvelopeMenuCommandsTest, TheExpressionWindowRelaysItsChangesToTheMenu) {
+  MakePoints(3);
+  auto menu = OpenMenu();
+  MenuChanges menuChanges;
+  menu->OnChange.Connect(menuChanges, &MenuChanges::OnChange);
+  envelopeSystem->modal = [&](NControl& window) {
+    auto& expression = dynamic_cast<NGraphExpressionWindow&>(window);
+    expression.GetMainEdit().SetText(NString("x"));
+    expression.Count = 4;
+    expression.ExecuteOnChange();
+  };
+  A::OnExpressionEvaluator(*menu, 0);
+  EXPECT_EQ(Xs().size(), 4u) << "the window's change evaluated first";
+  EXPECT_EQ(menuChanges.sources, std::vector<void*>{menu.get()});
+  EXPECT_EQ(menu->Targets.size(), 4u);
+  EXPECT_EQ(changeLog.changes, OneAnnouncement()) << "announced once the window closed";
+}
+
+TEST_F(EnvelopeMenuCommandsTest, TheLevelAnalysisWindowOpensOverTheMenu) {
+  MakePoints(3);
+  auto menu = OpenMenu();
+  std::vector<std::string> shown;
+  envelopeSystem->modal = [&](NControl& window) {
+    shown.push_back(Text(window.Name) + " " + Text(window.Caption));
+  };
+  A::OnAnalyseAudio(*menu, 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"SampleLevelAnalyzer Convert audio level into graph"});
+  EXPECT_EQ(Envelope().PointCount(), 3) << "no audio, no change";
 }
 
 } // namespace
