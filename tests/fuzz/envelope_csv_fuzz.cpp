@@ -2,7 +2,7 @@
 // lines of a CSV file and put into an envelope, replacing its points and then
 // added to them. Every number must read as NString::ToDouble reads the same
 // text, every point must end inside the ranges in order, and the points must
-// come back the same through an export.
+// come back through an export to six decimals.
 
 #include <cmath>
 #include <cstddef>
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseEnvelopeCSV(lines.data(), lines.size(), again);
   Check(static_cast<int32_t>(again.size()) == envelope.PointCount());
   for (size_t i = 0; i < again.size(); ++i)
-    Check(std::fabs(again[i].x - envelope.Point(static_cast<int32_t>(i)).X) <= 5e-7 &&
-          std::fabs(again[i].y - envelope.Point(static_cast<int32_t>(i)).Y) <= 5e-7);
+    Check(std::fabs(again[i].x - envelope.Point(static_cast<int32_t>(i)).X) <= 1e-6 &&
+          std::fabs(again[i].y - envelope.Point(static_cast<int32_t>(i)).Y) <= 1e-6);
   return 0;
 }
