@@ -216,9 +216,8 @@ void NEnvelopeMenuActions::OnDistribute(NEnvelopeGraphMenu& menu, int32_t) {
     if (n < 3) return;
     const double x0 = targets.front()->X;
     const double x1 = targets.back()->X;
-    const double step = (x1 - x0) * (1.0 / double(n - 1));
     for (size_t i = 1; i + 1 < n; ++i)
-      targets[i]->X = double(i) * step + x0;
+      targets[i]->X = double(i) * (x1 - x0) * (1.0 / double(n - 1)) + x0;
     envelope.SortPoints();
   });
 }
@@ -261,9 +260,9 @@ void NEnvelopeMenuActions::OnStepSequencer(NEnvelopeGraphMenu& menu, int32_t) {
     envelope->BumpVersion();
     const int32_t n = std::clamp(graph.stepCount, NStepSequencerEditor::kMinSteps,
                                  NStepSequencerEditor::kMaxSteps);
-    const double width = (envelope->MaxX - envelope->MinX) / n;
+    const double span = envelope->MaxX - envelope->MinX;
     for (int32_t i = 0; i <= n; ++i) {
-      NEnvelopePoint* point = envelope->AddNewPoint(double(i) * width + envelope->MinX,
+      NEnvelopePoint* point = envelope->AddNewPoint(double(i) * span / n + envelope->MinX,
                                                     graph.stepLevels[std::min(i, n - 1)], 0);
       point->Type = kPointStairs;
     }

@@ -151,7 +151,8 @@ void NSampleLevelAnalyzerWindow::ComputeLevels(const NAudioSamples& audio, doubl
   const int64_t s = SampleAt(rate, start, frames - 1);
   const int64_t e = SampleAt(rate, end, frames - 1);
   if (e <= s) return;
-  const double scaleX = (envelope.MaxX - envelope.MinX) * (1.0 / double(e - s));
+  const double spanX = envelope.MaxX - envelope.MinX;
+  const double perSample = 1.0 / double(e - s);
   const float* samples = audio.GetChannel(0);
   double loudest = 0;
   levels.reserve(size_t((e - s) / window + 1));
@@ -159,12 +160,13 @@ void NSampleLevelAnalyzerWindow::ComputeLevels(const NAudioSamples& audio, doubl
     const int64_t n = std::min(window, frames - t);
     float peak = 0;
     if (n > 0) ippsMaxAbs_32f(samples + t, int(n), &peak);
-    levels.push_back({double(t - s) * scaleX + envelope.MinX, double(peak)});
+    levels.push_back({double(t - s) * spanX * perSample + envelope.MinX, double(peak)});
     loudest = std::max(loudest, double(peak));
   }
-  const double scaleY = (envelope.MaxY - envelope.MinY) * (1.0 / std::max(loudest, kLeastPeak));
+  const double spanY = envelope.MaxY - envelope.MinY;
+  const double perPeak = 1.0 / std::max(loudest, kLeastPeak);
   for (Level& level : levels)
-    level.y = level.y * scaleY + envelope.MinY;
+    level.y = level.y * spanY * perPeak + envelope.MinY;
 }
 
 void NSampleLevelAnalyzerWindow::Analyse() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "EnvelopeEditFixture.h"
@@ -110,6 +111,28 @@ TEST_F(SampleLevelAnalyzerTest, TheSampleGraphFollowsTheAudio) {
   window.Audio.Free();
   window.UpdateSample();
   EXPECT_FALSE(window.SampleGraph->visible);
+}
+
+TEST_F(SampleLevelAnalyzerTest, ACancelledLoadLeavesTheWindowWithoutAudio) {
+  NSampleLevelAnalyzerWindow window(*editor, *graph);
+  Fill(window, 1, 1000, 2000, [](int32_t) { return 0.5; });
+  window.UpdateSample();
+  std::vector<std::string> asked;
+  envelopeSystem->modal = [&](NControl& shown) {
+    asked.push_back(Text(shown.Name) + " " + Text(shown.Caption));
+    shown.EndModal(NControl::kResultCancel);
+  };
+  NControlEventData click;
+  window.OnLoadFile(click);
+  EXPECT_EQ(asked, std::vector<std::string>{
+                       "File_SampleLevelAnalyzerLoad Convert audio level into graph"});
+  EXPECT_EQ(window.Audio.GetFrameCount(), 0);
+  EXPECT_FALSE(window.SampleGraph->visible);
+  EXPECT_EQ(window.Waveform.samples, nullptr);
+  SetPoints({{0, 0.5}, {1, 0.5}});
+  window.Detail = 0.5;
+  window.Analyse();
+  EXPECT_EQ(Envelope().PointCount(), 2) << "a detail change afterwards changes nothing";
 }
 
 } // namespace
