@@ -115,6 +115,7 @@ FUZZ_TARGETS = \
   sync_panel_fuzz:sync \
   multiparameter_fuzz:multiparameters \
   preset_store_fuzz:presets \
+  random_preset_fuzz:randompreset \
   preset_clipboard_fuzz:clipboard \
   color_presets_fuzz:colorpresets \
   clipboard_paste_fuzz:clipboardpaste \
@@ -157,6 +158,7 @@ FUZZ_TARGETS = \
   graph_editor_state_fuzz:graphstate \
   step_preset_fuzz:steppreset \
   tuner_settings_fuzz:tunersettings \
+  signal_editor_state_fuzz:signaleditor \
   envelope_csv_fuzz:envelopecsv
 
 fuzz: deps

@@ -112,6 +112,15 @@ NButton::NButton(NControl* parent, const NString& name, const NCaptionHandle& ca
   if (onClick.target) OnClicked.Connect({NNoFilter(), onClick});
 }
 
+NButton::NButton(NControl* parent, const NString& name, const NCaptionHandle& caption,
+                 OutsideFlag outside)
+    : NButton(parent, name, caption) {
+  Flags |= kSwitchable;
+  // Binding to null keeps the own storage; a new variable repaints.
+  if (Switched.Bind(NBoolBinding(outside.flag))) Invalidate();
+  Switched.SetAssigned();
+}
+
 NButton::NButton(NControl* parent, const NString& name, StandardButtonType kind)
     : NButton(parent, name, NCaptionHandle()) {
   SetCaption(StandardCaption(kind));

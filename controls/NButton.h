@@ -69,6 +69,16 @@ public:
   // The same with the switched boolean bound to *switched (not owned).
   NButton(NControl* parent, const NString& name, const NCaptionHandle& caption, uint8_t* switched,
           const NEventCallback& onClick = {});
+  // The caller's byte that a switch button shows and flips (not owned); null
+  // keeps the switched state in the button.
+  struct OutsideFlag {
+    uint8_t* flag = nullptr;
+  };
+  // A switch button (kSwitchable) whose switched state is outside.flag:
+  // flipping the byte and repainting shows the new state without a call on
+  // the button. No click handler.
+  NButton(NControl* parent, const NString& name, const NCaptionHandle& caption,
+          OutsideFlag outside);
   // A standard button: its text (with the "process" icon for Process) on
   // one centred line, the kind's modal result, at least 24 pixels high.
   NButton(NControl* parent, const NString& name, StandardButtonType kind);

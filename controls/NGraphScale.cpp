@@ -202,6 +202,15 @@ NGraphScale::Mark NGraphScale::GetMark(int32_t index) const {
   return mMarks.at(size_t(index));
 }
 
+void NGraphScale::AddMark(double position, const NCaptionHandle& caption) {
+  NScopedLock lock(mLock, true, true);
+  if (mMarks.size() == mMarks.capacity()) mMarks.reserve(mMarks.size() + 1);
+  Mark mark;
+  mark.caption = caption;
+  mark.position = position;
+  mMarks.push_back(std::move(mark));
+}
+
 void NGraphScale::AddMark(const NString& text, double position, int32_t level) {
   Mark mark;
   mark.caption = NCaptionHandle(text, kCaptionFlags);

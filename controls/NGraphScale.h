@@ -113,6 +113,9 @@ public:
   void SetAxisRange(const NAxisRange& range);
   // Forgets every mark; freeStorage also releases the list's storage.
   void ClearMarks(bool freeStorage = true);
+  // Appends a mark of level 0 at position showing caption (shared), under
+  // the lock; a full list grows by exactly one.
+  void AddMark(double position, const NCaptionHandle& caption);
 
   // Places the captions that fit rect (inclusive) along orientation's axis
   // for the view window viewStart..viewEnd, and makes ticks of the marks

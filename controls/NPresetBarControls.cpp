@@ -95,5 +95,3 @@ void NPresetBarControls::UpdateButton(NPresetBarButton& button) {
 void NPresetBarControls::ShowPresetsWindow(NPresetManager& manager, void* parent) {
   manager.ShowPresetsWindow(parent);
 }
-
-void NPresetBarControls::OpenRandomizerWindow(NPresetManager&, void*) {}

@@ -46,8 +46,6 @@ public:
   // out and repainted.
   void UpdateButton(NPresetBarButton& button) override;
   void ShowPresetsWindow(NPresetManager& manager, void* parent) override;
-  // This system has no randomizer window: the click opens nothing.
-  void OpenRandomizerWindow(NPresetManager& manager, void* parent) override;
 
   // The caption button of button on this bar's owner; null when it is none.
   NPresetCaptionButton* FindCaptionButton(const NPresetBarButton& button) const;

@@ -5,6 +5,7 @@
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/envelope/NEnvelopeMenuCommands.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "editors/tuner/NTunerDisplays.h"
 
 void InstallProductEditor() {
@@ -14,4 +15,5 @@ void InstallProductEditor() {
   InstallEnvelopeEditorCreators();
   InstallEnvelopeMenuCommands();
   InstallTunerDisplays();
+  InstallSignalGeneratorEditorCreators();
 }

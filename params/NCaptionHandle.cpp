@@ -16,8 +16,8 @@ std::atomic<const NCaptionLayoutBase*> gLayout{nullptr};
 NString FoldNumberSigns(const NString& text) {
   const int32_t n = text.Length();
   int32_t i = 0;
-  while (i + 2 < n && !(text.UnitAt(i) == u' ' && text.UnitAt(i + 1) == u'#' &&
-                        text.UnitAt(i + 2) == u' '))
+  while (i + 2 < n &&
+         !(text.UnitAt(i) == u' ' && text.UnitAt(i + 1) == u'#' && text.UnitAt(i + 2) == u' '))
     ++i;
   if (i + 2 >= n) return text;
   NString folded;
@@ -44,16 +44,15 @@ const NCaptionLayoutBase* NSetCaptionLayout(const NCaptionLayoutBase* layout) {
 NCaption::NCaption() = default;
 
 NCaption::NCaption(const NCaption& other)
-    : Flags(other.Flags), Text(other.Text), TextFlags(other.TextFlags),
-      TextAlpha(other.TextAlpha), ColorIndex(other.ColorIndex), Color(other.Color),
-      GetTextFrom(other.GetTextFrom), FontIndex(other.FontIndex),
-      ImageAlignment(other.ImageAlignment), ImageAlpha(other.ImageAlpha),
-      MaskColorIndex(other.MaskColorIndex), ImageKind(other.ImageKind), Image(other.Image),
-      ImageIndex(other.ImageIndex), GetImageFrom(other.GetImageFrom),
-      ImagePosition(other.ImagePosition), ImageSpacing(other.ImageSpacing),
-      Markup(other.Markup ? other.Markup->Clone() : nullptr), BorderX(other.BorderX),
-      BorderY(other.BorderY), Alignment(other.Alignment), OwnedImage(other.OwnedImage),
-      MarkupText(other.MarkupText) {}
+    : Flags(other.Flags), Text(other.Text), TextFlags(other.TextFlags), TextAlpha(other.TextAlpha),
+      ColorIndex(other.ColorIndex), Color(other.Color), GetTextFrom(other.GetTextFrom),
+      FontIndex(other.FontIndex), ImageAlignment(other.ImageAlignment),
+      ImageAlpha(other.ImageAlpha), MaskColorIndex(other.MaskColorIndex),
+      ImageKind(other.ImageKind), Image(other.Image), ImageIndex(other.ImageIndex),
+      GetImageFrom(other.GetImageFrom), ImagePosition(other.ImagePosition),
+      ImageSpacing(other.ImageSpacing), Markup(other.Markup ? other.Markup->Clone() : nullptr),
+      BorderX(other.BorderX), BorderY(other.BorderY), Alignment(other.Alignment),
+      OwnedImage(other.OwnedImage), MarkupText(other.MarkupText) {}
 
 NCaption::~NCaption() = default;
 
@@ -236,6 +235,26 @@ NCaption& NCaptionHandle::Edit() {
   else if (mCaption.use_count() > 1)
     mCaption = std::make_shared<NCaption>(*mCaption);
   return *mCaption;
+}
+
+NCaptionHandle NCaptionHandle::FromAlphaMask(const NBitmapBase& mask, int32_t colorIndex,
+                                             int32_t imageAlignment) {
+  NCaptionHandle handle(std::make_shared<NCaption>());
+  // Edit copies a shared caption first, so no other holder sees the change.
+  NCaption& caption = handle.Edit();
+  caption.SetAlphaMask(&mask, colorIndex);
+  caption.ImageAlignment = static_cast<uint8_t>(imageAlignment);
+  return handle;
+}
+
+NCaptionHandle NCaptionHandle::FromTextAndBitmap(const char* text, const NBitmapBase* bitmap,
+                                                 int32_t placement) {
+  NCaptionHandle handle(std::make_shared<NCaption>());
+  NCaption& caption = handle.Edit();
+  caption.SetText(NString::FromAnsi(text));
+  caption.SetBitmap(bitmap);
+  caption.ImagePosition = placement;
+  return handle;
 }
 
 NCaptionHandle MakeTextIconCaption(const char* text, int32_t icon, int32_t position) {

@@ -197,6 +197,14 @@ public:
   static NCaptionHandle Markup(const NString& text, int32_t textFlags);
   // A caption that shows the markup given (taken over).
   static NCaptionHandle FromMarkup(std::unique_ptr<NCaptionMarkup> markup);
+  // A new caption showing mask (borrowed: it must outlive the caption) in
+  // the style colour colorIndex, with that ImageAlignment.
+  static NCaptionHandle FromAlphaMask(const NBitmapBase& mask, int32_t colorIndex,
+                                      int32_t imageAlignment);
+  // A new caption of text with bitmap (borrowed) at placement (ImagePosition:
+  // 0 right of the text, 1 left, 2 below, 3 above).
+  static NCaptionHandle FromTextAndBitmap(const char* text, const NBitmapBase* bitmap,
+                                          int32_t placement);
 
   // The caption's stored text.
   const NString& GetText() const { return mCaption->Text; }

@@ -74,7 +74,6 @@ public:
   // The button's caption or enabled state changed: its button control takes
   // the caption as its alternate one and is laid out and repainted.
   virtual void UpdateButton(NPresetBarButton& button) = 0;
-  // The Presets button's window (not modal) and the randomizer window.
+  // The Presets button's window (not modal).
   virtual void ShowPresetsWindow(NPresetManager& manager, void* parent) = 0;
-  virtual void OpenRandomizerWindow(NPresetManager& manager, void* parent) = 0;
 };

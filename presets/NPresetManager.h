@@ -98,6 +98,26 @@ public:
   bool ClipboardPaste(void* parent);
   NPresetBarButton* GetPresetButton() const { return mPresetButton; }
 
+  // -- Random settings (NPresetRandomSetting.cpp) -------------------------
+
+  // A preset picked at random from the "Randomizer" or "Randomizer Multi"
+  // folder (or the whole store), crossed with further random presets and
+  // loaded into the target; the current preset is forgotten. Returns the
+  // presets collected (squared from "Randomizer Multi"), also when fewer
+  // than two left nothing to load; 0 when the target refused the setting
+  // or raised (its message is shown) and when the store did not read.
+  int32_t MakeRandomSetting();
+  // The Random buttons' click: MakeRandomSetting.
+  int32_t OnRandomClicked(NEventData& data);
+  // The "Presets" buttons' click (the button is data's source): with Ctrl a
+  // random stored preset, else the presets window opened or closed. False
+  // for a manager without store.
+  bool OnPresetsClicked(NEventData& data);
+  // Follows "Probability" in the weights, so that several kinds of targets
+  // keep weights of their own in one store; empty by default.
+  void SetAttributeSuffix(const NString& suffix);
+  const NString& GetAttributeSuffix() const { return mAttributeSuffix; }
+
   // -- State ---------------------------------------------------------------
 
   bool IsUsable() const { return !mStoreName.IsEmpty() || !mExplicitPath.IsEmpty(); }
@@ -126,6 +146,14 @@ public:
   NEvent<NEventData> RandomPresetLoaded;
 
 private:
+  // What a random setting was made of.
+  struct RandomSetting {
+    int32_t count = 0; // presets collected; result holds a setting from 2 on
+    bool multi = false;
+    bool allowPostProcessing = true;
+  };
+  // Steps up to the loading: the folder, the first preset and the crossings.
+  RandomSetting BuildRandomSetting(NXmlElement& result);
   void ReadStoreFile(bool withFallbacks);
   bool StoreIsCurrent();
   void CompactAfterRead();
@@ -161,4 +189,5 @@ private:
   NArray<BarEntry> mBarButtons; // every bar button, Presets included, in creation order
   bool mShowName = true;
   NString mDefaultCaption{"Presets"};
+  NString mAttributeSuffix;
 };

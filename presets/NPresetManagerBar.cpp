@@ -159,7 +159,7 @@ void NPresetManager::OnBarButtonClick(NPresetBarClick& click) {
     ClipboardPaste(click.parent);
     return;
   case Action::kRandomizer:
-    if (NPresetBarView* view = ViewOf(*button)) view->OpenRandomizerWindow(*this, click.parent);
+    OnRandomClicked(click);
     return;
   }
 }

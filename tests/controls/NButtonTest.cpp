@@ -188,6 +188,32 @@ TEST_F(NButtonTest, ASwitchOutsideAGroupTogglesOnClicksAndKeepsItsByte) {
   EXPECT_EQ(outside, 1);
 }
 
+TEST_F(NButtonTest, ASwitchOnAnOutsideFlagShowsTheFlagAndFlipsItOnClicks) {
+  Probe& window = MakeInputWindow();
+  uint8_t show = 1;
+  NButton& bound =
+      *new NButton(&window, NString("Show"), NCaptionHandle(), NButton::OutsideFlag{&show});
+  Place(bound, {10, 10}, {40, 20});
+  EXPECT_NE(bound.Flags & NButton::kSwitchable, 0);
+  EXPECT_TRUE(Pressed(bound)) << "a true flag shows as switched at once";
+  show = 0;
+  EXPECT_FALSE(Pressed(bound)) << "the owner's change shows without a call on the button";
+  ClickAt(window, 20, 15);
+  EXPECT_EQ(show, 1);
+  EXPECT_TRUE(Pressed(bound));
+  ClickAt(window, 20, 15);
+  EXPECT_EQ(show, 0);
+
+  NButton& own = *new NButton(&window, NString("Own"), NCaptionHandle(), NButton::OutsideFlag{});
+  Place(own, {60, 10}, {40, 20});
+  EXPECT_NE(own.Flags & NButton::kSwitchable, 0);
+  EXPECT_FALSE(own.Switched.IsShared());
+  EXPECT_FALSE(Pressed(own)) << "its own storage starts unswitched";
+  ClickAt(window, 70, 15);
+  EXPECT_TRUE(Pressed(own));
+  EXPECT_EQ(show, 0);
+}
+
 TEST_F(NButtonTest, TheBaseRunsItsResetAndValueEventsAtOnceTheValueWithAll64Bits) {
   Probe& window = MakeInputWindow();
   NButton& button = MakeButton(window);

@@ -28,7 +28,6 @@ public:
     updates.push_back(Printable(button.captionText));
   }
   void ShowPresetsWindow(NPresetManager&, void*) override { ++windowsShown; }
-  void OpenRandomizerWindow(NPresetManager&, void*) override { ++randomizersOpened; }
 
   NPresetBarButton& Named(const char* name, int nth = 0) {
     for (auto& b : buttons)
@@ -39,7 +38,6 @@ public:
   std::vector<std::unique_ptr<NPresetBarButton>> buttons;
   std::vector<std::string> updates;
   int windowsShown = 0;
-  int randomizersOpened = 0;
 };
 
 class FakeHost : public NPresetHostControl {
@@ -152,8 +150,15 @@ TEST(NPresetBar, PresetsClickShowsTheWindowOrWithCtrlLoadsARandomPreset) {
   bar.Named("Presets").Click(nullptr);
   EXPECT_EQ(knob.loads, 1);
   EXPECT_EQ(knob.level, 0.25);
+  // The randomizer button makes a setting; one preset leaves nothing to cross.
+  struct Counter : NEventTarget {
+    int count = 0;
+    void On(NEventData&) { ++count; }
+  } applied;
+  manager.RandomizerApplied.Connect(applied, &Counter::On);
   bar.Named("Random", 1).Click(nullptr);
-  EXPECT_EQ(bar.randomizersOpened, 1);
+  EXPECT_EQ(applied.count, 1);
+  EXPECT_EQ(knob.loads, 1);
 }
 
 TEST(NPresetBar, DestroyedPresetsButtonDetachesTheBarEitherWay) {
