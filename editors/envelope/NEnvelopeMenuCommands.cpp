@@ -102,6 +102,19 @@ private:
   NControl& mMenu;
 };
 
+int32_t VersionOf(NEnvelopeGraphMenu& menu) {
+  const NEnvelope* envelope = menu.Graph.GetEnvelope();
+  return envelope ? envelope->Version : 0;
+}
+
+// After a window that rewrites the points by itself: when they changed, the
+// menu takes the new points and the owners hear of them once.
+void AnnounceReplaced(NEnvelopeGraphMenu& menu, int32_t versionBefore) {
+  if (VersionOf(menu) == versionBefore) return;
+  NEnvelopeMenuActions::RefillTargets(menu);
+  NEnvelopeMenuActions::Announce(menu);
+}
+
 } // namespace
 
 // -- Commit -----------------------------------------------------------------------------
@@ -302,6 +315,7 @@ void NEnvelopeMenuActions::OnImportCSV(NEnvelopeGraphMenu& menu, int32_t) {
 }
 
 void NEnvelopeMenuActions::OnExpressionEvaluator(NEnvelopeGraphMenu& menu, int32_t) {
+  const int32_t version = VersionOf(menu);
   try {
     ChangeRelay relay(menu);
     NGraphExpressionWindow window(menu, menu.Graph);
@@ -310,20 +324,18 @@ void NEnvelopeMenuActions::OnExpressionEvaluator(NEnvelopeGraphMenu& menu, int32
   } catch (NException& error) {
     ShowError(menu, error);
   }
-  // The window replaced the points the menu held.
-  RefillTargets(menu);
-  Announce(menu);
+  AnnounceReplaced(menu, version);
 }
 
 void NEnvelopeMenuActions::OnAnalyseAudio(NEnvelopeGraphMenu& menu, int32_t) {
+  const int32_t version = VersionOf(menu);
   try {
     NSampleLevelAnalyzerWindow window(menu, menu.Graph);
     window.ShowModal();
   } catch (NException& error) {
     ShowError(menu, error);
   }
-  RefillTargets(menu);
-  Announce(menu);
+  AnnounceReplaced(menu, version);
 }
 
 // -- The table ----------------------------------------------------------------------------------

@@ -372,6 +372,7 @@ TEST_F(EnvelopeMenuCommandsTest, TheLevelAnalysisWindowOpensOverTheMenu) {
   A::OnAnalyseAudio(*menu, 0);
   EXPECT_EQ(shown, std::vector<std::string>{"SampleLevelAnalyzer Convert audio level into graph"});
   EXPECT_EQ(Envelope().PointCount(), 3) << "no audio, no change";
+  EXPECT_TRUE(changeLog.changes.empty()) << "nothing to announce";
 }
 
 } // namespace
