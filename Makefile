@@ -158,7 +158,8 @@ FUZZ_TARGETS = \
   graph_editor_state_fuzz:graphstate \
   step_preset_fuzz:steppreset \
   tuner_settings_fuzz:tunersettings \
-  signal_editor_state_fuzz:signaleditor
+  signal_editor_state_fuzz:signaleditor \
+  envelope_csv_fuzz:envelopecsv
 
 fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

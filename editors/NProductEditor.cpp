@@ -3,6 +3,7 @@
 #include "editor/NProductGUI.h"
 #include "editors/analyzer/NAnalyzerDisplays.h"
 #include "editors/envelope/NEnvelopeEditorCreators.h"
+#include "editors/envelope/NEnvelopeMenuCommands.h"
 #include "editors/meters/NMeterDisplays.h"
 #include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "editors/tuner/NTunerDisplays.h"
@@ -12,6 +13,7 @@ void InstallProductEditor() {
   InstallAnalyzerDisplays();
   InstallMeterDisplays();
   InstallEnvelopeEditorCreators();
+  InstallEnvelopeMenuCommands();
   InstallTunerDisplays();
   InstallSignalGeneratorEditorCreators();
 }

@@ -4,5 +4,5 @@
 
 // Installs the product's GUI (once per process, InstallProductGUI) and the
 // analyzer and meter makers with the modules' meter sets and the envelope
-// editor element "grapheditor". Before any plug-in is made.
+// editor element "grapheditor" with its menu's commands. Before any plug-in is made.
 void InstallProductEditor();
