@@ -23,12 +23,25 @@ uint32_t ScaleAlpha(uint32_t colour, uint32_t opacity) {
 
 } // namespace
 
-NStepSequenceGraphLayer::NStepSequenceGraphLayer() = default;
+NStepSequenceGraphLayer::NStepSequenceGraphLayer() {
+  minimum = -1;
+}
 
 NStepSequenceGraphLayer::~NStepSequenceGraphLayer() = default;
 
 int32_t NStepSequenceGraphLayer::StepCount() const {
   return count ? std::clamp(*count, 0, kMaxSteps) : 0;
+}
+
+void NStepSequenceGraphLayer::WriteColumn(int32_t step, double v) {
+  if (generator && selectedType >= 0) {
+    generator->StepTypes[step] = selectedType;
+    NGeneratorItemData shape;
+    shape.source = this;
+    shape.index = step;
+    generator->StepShapeChanged.ExecuteImmediately(shape);
+  }
+  values[step] = static_cast<float>(v);
 }
 
 void NStepSequenceGraphLayer::Paint(NGraphControl& control, NDrawer& drawer) {

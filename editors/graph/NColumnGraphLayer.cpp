@@ -1,14 +1,15 @@
-// The harmonics layer's input: drawing harmonics with the left button, the
-// fine Ctrl drag, the reset and the parameter menu of the right button, the
-// cursor. The gestures are the step layer's.
+// The column layers' input: drawing columns with the left button, the fine
+// Ctrl drag, the reset and the parameter menu of the right button, the
+// cursor.
 
 #include <algorithm>
 #include <cmath>
 
+#include "editors/graph/NColumnGraphLayer.h"
+
 #include "controls/NMenuHost.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "editors/signal/NHarmonicsGraphLayer.h"
 #include "windows/NInputEvent.h"
 
 namespace {
@@ -20,18 +21,18 @@ constexpr int32_t kResetIcon = 116;
 constexpr int32_t kHelpIcon = 30;
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;
 
-// The harmonic under fraction fx of the full range, truncated toward zero
-// (so a pointer a little left of the first bar still hits it); -1 outside.
-int32_t HarmonicAt(double fx, int32_t n) {
+// The column under fraction fx of the full range, truncated toward zero (so
+// a pointer a little left of the first column still hits it); -1 outside.
+int32_t ColumnAt(double fx, int32_t n) {
   const double k = std::trunc(n * fx);
   return k >= 0 && k < n ? static_cast<int32_t>(k) : -1;
 }
 
 } // namespace
 
-int32_t NHarmonicsGraphLayer::OnMouse(NGraphControl& control, NInputEvent& event) {
-  const int32_t n = HarmonicCount();
-  if (n <= 0 || !values) return 0;
+int32_t NColumnGraphLayer::OnMouse(NGraphControl& control, NInputEvent& event) {
+  const int32_t n = ColumnCount();
+  if (n <= 0) return 0;
   if (NGraphLayerInput::IsFocusLoss(event)) {
     ClearPointers();
     return 0;
@@ -41,20 +42,20 @@ int32_t NHarmonicsGraphLayer::OnMouse(NGraphControl& control, NInputEvent& event
   NGraphEditor* editor = NGraphLayerInput::EditorOf(control);
   const NPoint point =
       editor ? NGraphLayerInput::LocalPoint(*editor, event) : NPoint{event.x, event.y};
-  const int32_t harmonic = HarmonicAt(FromPixelX(point.X), n);
+  const int32_t column = ColumnAt(FromPixelX(point.X), n);
   PointerState& state = pointers[pointer];
   switch (event.type) {
   case NInputEvent::kLeftDown:
     state.leftHeld = true;
     state.fineStep = -1;
     pressPosition = point;
-    return OnLeftDrag(control, event, point, pointer, harmonic);
+    return OnLeftDrag(control, event, point, pointer, column);
   case NInputEvent::kMove:
-    if (state.leftHeld) return OnLeftDrag(control, event, point, pointer, harmonic);
-    return OnRightButton(control, event, pointer, harmonic);
+    if (state.leftHeld) return OnLeftDrag(control, event, point, pointer, column);
+    return OnRightButton(control, event, pointer, column);
   case NInputEvent::kRightDown:
     state.rightHeld = true;
-    return OnRightButton(control, event, pointer, harmonic);
+    return OnRightButton(control, event, pointer, column);
   case NInputEvent::kLeftUp:
     if (!state.leftHeld) return 0;
     state.leftHeld = false;
@@ -64,18 +65,18 @@ int32_t NHarmonicsGraphLayer::OnMouse(NGraphControl& control, NInputEvent& event
     state.rightHeld = false;
     return 1;
   case NInputEvent::kRightDoubleClick:
-    return state.rightHeld ? OnRightButton(control, event, pointer, harmonic) : 0;
+    return state.rightHeld ? OnRightButton(control, event, pointer, column) : 0;
   default:
     return 0;
   }
 }
 
-int32_t NHarmonicsGraphLayer::OnLeftDrag(NGraphControl& control, NInputEvent& event, NPoint point,
-                                         int32_t pointer, int32_t harmonic) {
-  const int32_t n = HarmonicCount();
+int32_t NColumnGraphLayer::OnLeftDrag(NGraphControl& control, NInputEvent& event, NPoint point,
+                                      int32_t pointer, int32_t column) {
+  const int32_t n = ColumnCount();
   PointerState& state = pointers[pointer];
   if (!(event.modifiers & kModifierControl)) {
-    if (harmonic < 0) return OnRightButton(control, event, pointer, harmonic);
+    if (column < 0) return OnRightButton(control, event, pointer, column);
     const double range = maximum - minimum;
     double v = NGraphLayerInput::Clamp(minimum + FromPixelY(point.Y) * range, minimum, maximum);
     if (quantization >= 2) {
@@ -83,18 +84,19 @@ int32_t NHarmonicsGraphLayer::OnLeftDrag(NGraphControl& control, NInputEvent& ev
       // Nearest level, ties to even (the default rounding mode).
       v = minimum + std::nearbyint((v - minimum) * levels / range) * range / levels;
     }
-    ApplyValue(control, harmonic, v);
+    ApplyValue(control, column, v);
     return 1;
   }
-  // Ctrl holds the harmonic where it first took effect, whatever lies under
+  // Ctrl holds the column where it first took effect, whatever lies under
   // the pointer.
-  if (state.fineStep < 0 && harmonic >= 0) state.fineStep = harmonic;
+  if (state.fineStep < 0 && column >= 0) state.fineStep = column;
   if (state.fineStep < 0 || state.fineStep >= n)
-    return OnRightButton(control, event, pointer, harmonic);
+    return OnRightButton(control, event, pointer, column);
   const int64_t moved = int64_t{pressPosition.Y} - point.Y; // upwards positive
   if (moved == 0) return 1;
-  const double v = NGraphLayerInput::Clamp(
-      values[state.fineStep] + double(moved) * kFineStep * (maximum - minimum), minimum, maximum);
+  const double v = NGraphLayerInput::Clamp(ColumnValue(state.fineStep) +
+                                               double(moved) * kFineStep * (maximum - minimum),
+                                           minimum, maximum);
   if (!(point == pressPosition)) {
     NGraphEditor* editor = NGraphLayerInput::EditorOf(control);
     pressPosition = editor ? editor->SetCursorPos(pressPosition, point, pointer > 0) : point;
@@ -103,19 +105,19 @@ int32_t NHarmonicsGraphLayer::OnLeftDrag(NGraphControl& control, NInputEvent& ev
   return 1;
 }
 
-int32_t NHarmonicsGraphLayer::OnRightButton(NGraphControl& control, NInputEvent& event,
-                                            int32_t pointer, int32_t harmonic) {
+int32_t NColumnGraphLayer::OnRightButton(NGraphControl& control, NInputEvent& event,
+                                         int32_t pointer, int32_t column) {
   if (event.type != NInputEvent::kRightDown && !pointers[pointer].rightHeld) return 0;
-  if (harmonic < 0) return 1;
+  if (column < 0) return 1;
   const bool ctrlAlone = (event.modifiers & kKeyModifiers) == kModifierControl;
   if (ctrlAlone != ResetGestureSwapped)
-    ResetHarmonic(control, harmonic);
+    ResetColumn(control, column);
   else
-    ShowParameterMenu(control, harmonic);
+    ShowParameterMenu(control, column);
   return 1;
 }
 
-void NHarmonicsGraphLayer::ShowParameterMenu(NGraphControl& control, int32_t harmonic) {
+void NColumnGraphLayer::ShowParameterMenu(NGraphControl& control, int32_t column) {
   NGraphEditor* editor = NGraphLayerInput::EditorOf(control);
   if (!editor) return;
   NMenuRequest menu;
@@ -131,19 +133,19 @@ void NHarmonicsGraphLayer::ShowParameterMenu(NGraphControl& control, int32_t har
   if (result == kMenuHelp)
     editor->ShowHelp(false, editor);
   else if (result == kMenuDefaultValue)
-    ResetHarmonic(control, harmonic);
+    ResetColumn(control, column);
 }
 
-void NHarmonicsGraphLayer::ResetHarmonic(NGraphControl& control, int32_t harmonic) {
-  if (harmonic < 0 || harmonic >= HarmonicCount() || !values) return;
-  ApplyValue(control, harmonic, defaultValue);
+void NColumnGraphLayer::ResetColumn(NGraphControl& control, int32_t column) {
+  if (column < 0 || column >= ColumnCount()) return;
+  ApplyValue(control, column, defaultValue);
 }
 
-void NHarmonicsGraphLayer::ApplyValue(NGraphControl& control, int32_t harmonic, double v) {
-  values[harmonic] = static_cast<float>(v);
+void NColumnGraphLayer::ApplyValue(NGraphControl& control, int32_t column, double v) {
+  WriteColumn(column, v);
   NGeneratorItemData changed;
   changed.source = this;
-  changed.index = harmonic;
+  changed.index = column;
   OnValueChanged.ExecuteImmediately(changed);
   if (NGraphEditor* editor = NGraphLayerInput::EditorOf(control))
     editor->Invalidate();
@@ -151,7 +153,7 @@ void NHarmonicsGraphLayer::ApplyValue(NGraphControl& control, int32_t harmonic, 
     control.RepaintLayer(*this);
 }
 
-int32_t NHarmonicsGraphLayer::GetCursor(NGraphControl& control, NPoint point) {
+int32_t NColumnGraphLayer::GetCursor(NGraphControl& control, NPoint point) {
   (void)point;
   const PointerState& mouse = pointers[0];
   if (!mouse.leftHeld && !mouse.rightHeld) return kCursorArrow;
@@ -160,7 +162,7 @@ int32_t NHarmonicsGraphLayer::GetCursor(NGraphControl& control, NPoint point) {
   return ctrl ? kCursorHollow : kCursorPen;
 }
 
-void NHarmonicsGraphLayer::ClearPointers() {
+void NColumnGraphLayer::ClearPointers() {
   for (PointerState& state : pointers)
     state = PointerState();
 }
