@@ -12,6 +12,7 @@
 #include "editor/dialogs/NDialogWindow.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/signal/NSignalGeneratorValues.h"
+#include "editors/signal/NToolWindowControls.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
 #include "params/NValuePercent.h"
@@ -27,27 +28,11 @@ constexpr int32_t kElementPanel = 3;
 constexpr int32_t kColorRed = 2;
 constexpr int32_t kGraphWidth = 250;
 constexpr int32_t kGraphHeight = 150;
-constexpr int32_t kCentred = NCaptionHandle::kCentred;
 constexpr NGeneratorSetting kNoSetting = NGeneratorSetting::Count;
 
-NString Ansi(const char* text) {
-  return NString::FromAnsi(text);
-}
-
-NCaptionHandle Text(const char* text) {
-  return NCaptionHandle(Ansi(text), kCentred);
-}
-
-// A percent value on variable clamped into min .. max, default def, steps
-// of (max - min) * 0.00025 and ten of them.
-NValue* Percent(double& variable, double min, double max, double def) {
-  auto* value = new NValuePercent(NValueRef<double>::Bind(variable), min, max);
-  const double inc = (max - min) * 0.00025;
-  value->SetSteps(inc, 10 * inc);
-  value->SetDefault(def);
-  if (min < 0) value->SetOrigin(0.5);
-  return value;
-}
+using ToolWindow::Ansi;
+using ToolWindow::Percent;
+using ToolWindow::Text;
 
 const char* const kWindowHelp =
     "<name>Harmonics generator</name> is a tool that generates harmonics-based timbres. It can "
@@ -140,19 +125,14 @@ NPanel& NHarmonicsGeneratorWindowView::AddPanel(NControl& parent, const char* na
 NControl& NHarmonicsGeneratorWindowView::AddKnob(NControl& panel, const char* name,
                                                  const char* caption, NValue* value,
                                                  NGeneratorSetting setting, const char* help) {
-  auto* knob = new NKnob(&panel, Ansi(name), value, true);
-  knob->SetLabel(Text(caption));
-  knob->SetHelp(Ansi(help));
-  NLayout& layout = *panel.Layouts.back();
-  layout.AddChild(*knob);
-  layout.SetChildSpan(*knob, 2, true);
+  NKnob& knob = ToolWindow::AddKnob(panel, name, caption, value, help);
   if (setting != kNoSetting) {
-    knob->OnChange.Connect(*this, &NHarmonicsGeneratorWindowView::OnRegenerateKnob);
-    mRegenerateKnobs.emplace_back(knob, setting);
+    knob.OnChange.Connect(*this, &NHarmonicsGeneratorWindowView::OnRegenerateKnob);
+    mRegenerateKnobs.emplace_back(&knob, setting);
   } else {
-    knob->OnChange.Connect(*this, &NHarmonicsGeneratorWindowView::OnAnalysisKnob);
+    knob.OnChange.Connect(*this, &NHarmonicsGeneratorWindowView::OnAnalysisKnob);
   }
-  return *knob;
+  return knob;
 }
 
 void NHarmonicsGeneratorWindowView::BuildGenerator(NControl& panel) {

@@ -11,6 +11,7 @@
 #include "editor/dialogs/NDialogWindow.h"
 #include "editors/envelope/NEnvelopeEditorGraph.h"
 #include "editors/signal/NSignalGeneratorValues.h"
+#include "editors/signal/NToolWindowControls.h"
 #include "gui/NCaptionButton.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
@@ -25,33 +26,13 @@ constexpr int32_t kEnableIcon = 47;
 constexpr int32_t kCentred = NCaptionHandle::kCentred;
 constexpr NGeneratorSetting kNoSetting = NGeneratorSetting::Count;
 
-NString Ansi(const char* text) {
-  return NString::FromAnsi(text);
-}
-
-NCaptionHandle Text(const char* text) {
-  return NCaptionHandle(Ansi(text), kCentred);
-}
+using ToolWindow::Ansi;
+using ToolWindow::MakeValue;
+using ToolWindow::Percent;
+using ToolWindow::Text;
 
 NString Decimal(int32_t number) {
   return NString::FromInt(number, 10, 0, u' ');
-}
-
-// A value on variable clamped into min .. max, default def, steps of
-// (max - min) * 0.00025 and ten of them; bipolar ones start their arc in
-// the middle.
-template <class Value>
-Value* MakeValue(double& variable, double min, double max, double def, bool bipolar) {
-  auto* value = new Value(NValueRef<double>::Bind(variable), min, max);
-  const double inc = (max - min) * 0.00025;
-  value->SetSteps(inc, 10 * inc);
-  value->SetDefault(def);
-  if (bipolar) value->SetOrigin(0.5);
-  return value;
-}
-
-NValue* Percent(double& variable, double min, double max, double def) {
-  return MakeValue<NValuePercent>(variable, min, max, def, min < 0);
 }
 
 NValue* Phase(double& variable, double min, double max) {
@@ -137,15 +118,10 @@ NControl& NSignalGeneratorAdvancedSettingsView::AddKnob(NControl& panel, const c
                                                         const char* caption, NValue* value,
                                                         NGeneratorSetting setting,
                                                         const char* help) {
-  auto* knob = new NKnob(&panel, Ansi(name), value, true);
-  knob->SetLabel(Text(caption));
-  knob->SetHelp(Ansi(help));
-  NLayout& layout = *panel.Layouts.back();
-  layout.AddChild(*knob);
-  layout.SetChildSpan(*knob, 2, true);
-  knob->OnChange.Connect(*this, &NSignalGeneratorAdvancedSettingsView::OnSettingKnob);
-  mSettingKnobs.emplace_back(knob, setting);
-  return *knob;
+  NKnob& knob = ToolWindow::AddKnob(panel, name, caption, value, help);
+  knob.OnChange.Connect(*this, &NSignalGeneratorAdvancedSettingsView::OnSettingKnob);
+  mSettingKnobs.emplace_back(&knob, setting);
+  return knob;
 }
 
 void NSignalGeneratorAdvancedSettingsView::AddEnableButton(NControl& panel, uint8_t& flag) {
