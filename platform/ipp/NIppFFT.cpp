@@ -37,16 +37,33 @@ T* Aligned(void* p) {
 int ComplexFloats(int n) {
   return n + 2;
 } // n/2 + 1 complex values
+
+// A store and a later load whose addresses agree in their low 12 bits look
+// alike to the core until the full addresses are compared, and the load
+// waits: a transform whose half spectrum sits just below the caller's frame
+// within a page ran 2.5 times slower. The half spectrum therefore has two
+// places half a page apart in the work buffer, and each transform takes the
+// one far from the frame.
+constexpr uintptr_t kPage = 4096;
+constexpr uintptr_t kNearPage = 512; // distances this close count as near
+constexpr uintptr_t kSecondPlace = kPage / 2;
+
 int WorkBytes(int n) {
-  return static_cast<int>((ComplexFloats(n) + n) * sizeof(float) + 2 * kAlignment);
+  return static_cast<int>((ComplexFloats(n) + n) * sizeof(float) + 2 * kAlignment + kSecondPlace);
 }
 
-// The work buffer: the complex half spectrum, then a real frame, each aligned.
-fftwf_complex* WorkComplex(Ipp8u* buffer) {
-  return Aligned<fftwf_complex>(buffer);
+// The work buffer: the complex half spectrum, then a real frame, each aligned;
+// both start kSecondPlace bytes later when the first place is near `frame`.
+fftwf_complex* WorkComplex(Ipp8u* buffer, const float* frame) {
+  fftwf_complex* first = Aligned<fftwf_complex>(buffer);
+  const uintptr_t distance =
+      (reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(first)) % kPage;
+  const bool near = distance < kNearPage || distance > kPage - kNearPage;
+  return near ? reinterpret_cast<fftwf_complex*>(reinterpret_cast<Ipp8u*>(first) + kSecondPlace)
+              : first;
 }
-float* WorkReal(Ipp8u* buffer, int n) {
-  return Aligned<float>(reinterpret_cast<float*>(WorkComplex(buffer)) + ComplexFloats(n));
+float* WorkReal(fftwf_complex* half, int n) {
+  return Aligned<float>(reinterpret_cast<float*>(half) + ComplexFloats(n));
 }
 
 // Bins 1 .. N/2 - 1 lie in the same order in both layouts: one copy.
@@ -84,8 +101,8 @@ IppStatus ippsFFTInit_R_32f(IppsFFTSpec_R_32f** ppFFTSpec, int order, int flag, 
   if (order < 1 || order > kMaxOrder) return ippStsFftOrderErr;
   if (flag != IPP_FFT_DIV_INV_BY_N && flag != IPP_FFT_NODIV_BY_ANY) return ippStsFftFlagErr;
   const int n = 1 << order;
-  fftwf_complex* half = WorkComplex(pSpecBuffer);
-  float* real = WorkReal(pSpecBuffer, n);
+  fftwf_complex* half = Aligned<fftwf_complex>(pSpecBuffer);
+  float* real = WorkReal(half, n);
   IppsFFTSpec_R_32f* spec = Aligned<IppsFFTSpec_R_32f>(pSpec);
   {
     std::lock_guard<std::mutex> guard(PlannerLock());
@@ -118,10 +135,10 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* pSrcDst, const IppsFFTSpec_R_32f* pFF
                                    Ipp8u* pBuffer) {
   if (!pSrcDst || !pFFTSpec || !pBuffer) return ippStsNullPtrErr;
   const int n = pFFTSpec->size;
-  fftwf_complex* half = WorkComplex(pBuffer);
+  fftwf_complex* half = WorkComplex(pBuffer, pSrcDst);
   float* in = pSrcDst;
   if (fftwf_alignment_of(pSrcDst) != pFFTSpec->realAlignment) {
-    in = WorkReal(pBuffer, n);
+    in = WorkReal(half, n);
     std::memcpy(in, pSrcDst, sizeof(float) * n);
   }
   fftwf_execute_dft_r2c(pFFTSpec->forward, in, half);
@@ -133,10 +150,10 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* pSrcDst, const IppsFFTSpec_R_32f* pFF
                                    Ipp8u* pBuffer) {
   if (!pSrcDst || !pFFTSpec || !pBuffer) return ippStsNullPtrErr;
   const int n = pFFTSpec->size;
-  fftwf_complex* half = WorkComplex(pBuffer);
+  fftwf_complex* half = WorkComplex(pBuffer, pSrcDst);
   UnpackSpectrum(pSrcDst, half, n);
   const bool direct = fftwf_alignment_of(pSrcDst) == pFFTSpec->realAlignment;
-  float* out = direct ? pSrcDst : WorkReal(pBuffer, n);
+  float* out = direct ? pSrcDst : WorkReal(half, n);
   fftwf_execute_dft_c2r(pFFTSpec->inverse, half, out);
   const float gain = pFFTSpec->flag == IPP_FFT_DIV_INV_BY_N ? 1.0f / static_cast<float>(n) : 1.0f;
   if (direct && gain == 1.0f) return ippStsNoErr;

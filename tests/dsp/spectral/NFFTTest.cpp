@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -102,6 +103,30 @@ TEST(NFFTTest, PackedLayoutAndSign) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_NEAR(ones[i], i == 0 ? 8 : 0, 1e-6);
     EXPECT_NEAR(alternating[i], i == 1 ? 8 : 0, 1e-6);
+  }
+}
+
+// Wherever the frame lies within a page, aligned or not, both directions give
+// the bits of the same frame elsewhere (the work memory moves out of the
+// frame's way).
+TEST(NFFTTest, AFrameAnywhereInAPageTransformsAlike) {
+  constexpr int n = 2048;
+  const std::vector<float> x = Noise(n, 7);
+  NFFT fft;
+  fft.SetSize(n);
+  fft.normalizeInverse = true;
+  std::vector<float> spectrum = x, frame = x;
+  fft.Forward(spectrum.data());
+  frame = spectrum;
+  fft.Inverse(frame.data());
+  std::vector<float> storage(n + 4096 / sizeof(float) + 16);
+  for (size_t offset = 0; offset < 4096 / sizeof(float); ++offset) {
+    float* place = storage.data() + offset;
+    std::copy(x.begin(), x.end(), place);
+    fft.Forward(place);
+    ASSERT_TRUE(std::equal(spectrum.begin(), spectrum.end(), place)) << "offset " << offset;
+    fft.Inverse(place);
+    ASSERT_TRUE(std::equal(frame.begin(), frame.end(), place)) << "offset " << offset;
   }
 }
 
