@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BaseInstructionSet.h"
 #include "ChannelModeCases.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
@@ -28,7 +30,6 @@
 #include "core/NThreadContract.h"
 #include "io/NMemoryStream.h"
 #include "params/NParameter.h"
-#include "platform/os/NCpuId.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "text/NInstructionSet.h"
@@ -366,23 +367,15 @@ TEST(NAudioPluginBoundSamples, EqualsTheClampWithNaNAsZero) {
     }
 }
 
-// A processor that reports no instruction set beyond the base: the bound
-// takes the loop built for every processor.
-class BaseOnlyCpu : public NCpuId {
-public:
-  NCpuIdRegisters Query(uint32_t, uint32_t) const override { return {}; }
-  uint64_t ReadExtendedControl(uint32_t) const override { return 0; }
-};
-
+// True: the bound runs on the base instruction-set level.
 class NAudioPluginBoundLevels : public ::testing::TestWithParam<bool> {
 protected:
   void SetUp() override {
-    if (GetParam()) ResetInstructionSetLevel(&mBaseOnly);
+    if (GetParam()) mBase.emplace();
   }
-  void TearDown() override { ResetInstructionSetLevel(nullptr); }
 
 private:
-  BaseOnlyCpu mBaseOnly;
+  std::optional<BaseInstructionSet> mBase;
 };
 
 // On the processor's own level and on the base one, bit for bit the scalar
