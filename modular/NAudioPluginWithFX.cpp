@@ -3,6 +3,8 @@
 
 #include "modular/NAudioPluginWithFX.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "core/NTriedLock.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/MeterFollowers.h"
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -42,27 +45,67 @@ float PeakOf(float** channels, int32_t count, uint32_t samples) {
   return peak;
 }
 
+// The channel's samples from .. samples folded into gain; std::min keeps
+// gain for a NaN sample.
+float SmallestGainTail(const float* channel, int32_t from, int32_t samples, float gain) {
+  for (int32_t i = from; i < samples; ++i)
+    gain = std::min(gain, channel[i]);
+  return gain;
+}
+
 // The smallest gain over the non-null channels, 1 at most; NaN samples are
-// passed over. Eight running minima, so that the scan vectorises: which of
-// two zeros of opposite sign they keep makes no difference to the reduction
-// (1 - gain) the meter shows.
-float SmallestGain(float** channels, int32_t count, int32_t samples) {
-  constexpr int32_t kLanes = 8;
-  float lanes[kLanes] = {1, 1, 1, 1, 1, 1, 1, 1};
+// passed over. Four running minima of four lanes each: _mm_min_ps(x, m)
+// gives m when x is NaN. Which of two zeros of opposite sign the lanes keep
+// makes no difference to the reduction (1 - gain) the meter shows.
+float SmallestGainSse2(float** channels, int32_t count, int32_t samples) {
+  __m128 m0 = _mm_set1_ps(1.0f), m1 = m0, m2 = m0, m3 = m0;
   float gain = 1.0f;
   for (int32_t c = 0; c < count; ++c) {
-    const float* channel = channels[c];
-    if (!channel) continue;
+    const float* x = channels[c];
+    if (!x) continue;
     int32_t i = 0;
-    for (; i + kLanes <= samples; i += kLanes)
-      for (int32_t k = 0; k < kLanes; ++k)
-        lanes[k] = std::min(lanes[k], channel[i + k]);
-    for (; i < samples; ++i)
-      gain = std::min(gain, channel[i]);
+    for (; i + 16 <= samples; i += 16) {
+      m0 = _mm_min_ps(_mm_loadu_ps(x + i), m0);
+      m1 = _mm_min_ps(_mm_loadu_ps(x + i + 4), m1);
+      m2 = _mm_min_ps(_mm_loadu_ps(x + i + 8), m2);
+      m3 = _mm_min_ps(_mm_loadu_ps(x + i + 12), m3);
+    }
+    gain = SmallestGainTail(x, i, samples, gain);
   }
+  float lanes[4];
+  _mm_storeu_ps(lanes, _mm_min_ps(_mm_min_ps(m0, m1), _mm_min_ps(m2, m3)));
   for (const float lane : lanes)
     gain = std::min(gain, lane);
   return gain;
+}
+
+// The same scan with eight lanes a minimum, where the processor has AVX2.
+[[gnu::target("avx2")]] float SmallestGainAvx2(float** channels, int32_t count, int32_t samples) {
+  __m256 m0 = _mm256_set1_ps(1.0f), m1 = m0, m2 = m0, m3 = m0;
+  float gain = 1.0f;
+  for (int32_t c = 0; c < count; ++c) {
+    const float* x = channels[c];
+    if (!x) continue;
+    int32_t i = 0;
+    for (; i + 32 <= samples; i += 32) {
+      m0 = _mm256_min_ps(_mm256_loadu_ps(x + i), m0);
+      m1 = _mm256_min_ps(_mm256_loadu_ps(x + i + 8), m1);
+      m2 = _mm256_min_ps(_mm256_loadu_ps(x + i + 16), m2);
+      m3 = _mm256_min_ps(_mm256_loadu_ps(x + i + 24), m3);
+    }
+    gain = SmallestGainTail(x, i, samples, gain);
+  }
+  float lanes[8];
+  _mm256_storeu_ps(lanes, _mm256_min_ps(_mm256_min_ps(m0, m1), _mm256_min_ps(m2, m3)));
+  for (const float lane : lanes)
+    gain = std::min(gain, lane);
+  return gain;
+}
+
+float SmallestGain(float** channels, int32_t count, int32_t samples) {
+  if (GetInstructionSetLevel() >= kInstructionSetAvx2)
+    return SmallestGainAvx2(channels, count, samples);
+  return SmallestGainSse2(channels, count, samples);
 }
 
 } // namespace

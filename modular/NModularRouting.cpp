@@ -8,6 +8,7 @@
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
+#include "dsp/kernels/NSimdKernelTable.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/ipp/NIppVector.h"
 
@@ -792,7 +793,7 @@ void NAudioPluginModular::FinishOutputs(const RoutingSet& set, const ProcessCont
       const std::vector<float>& lane = lanes[record].half[mixed.half];
       float* destination = buses.Output(bus, c);
       if (destination && lane.size() >= static_cast<size_t>(context.samples))
-        ippsAdd_32f_I(lane.data(), destination, context.samples);
+        gSimdKernels.VecAdd(destination, lane.data(), context.samples);
     }
   }
 }

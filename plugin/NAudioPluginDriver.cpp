@@ -25,6 +25,7 @@
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -46,17 +47,30 @@ void CopyUnlessSame(const float* source, float* destination, int32_t samples) {
   if (source && destination && source != destination) ippsCopy_32f(source, destination, samples);
 }
 
-} // namespace
-
 // The clamp as max then min and the NaN test as a select, so the loop
 // vectorises; for limit >= 0 it gives what std::clamp gives, signed zeros
 // included.
-void NAudioPlugin::BoundSamples(float* samples, int32_t count, float limit) noexcept {
+inline void BoundLoop(float* samples, int32_t count, float limit) {
   for (int32_t i = 0; i < count; ++i) {
     const float x = samples[i];
     const float bounded = std::min(std::max(x, -limit), limit);
     samples[i] = x == x ? bounded : 0.0f;
   }
+}
+
+// The same loop built again for AVX2, taken where the processor has it:
+// twice the lanes for a pass every module makes over every output channel.
+[[gnu::target("avx2")]] void BoundLoopAvx2(float* samples, int32_t count, float limit) {
+  BoundLoop(samples, count, limit);
+}
+
+} // namespace
+
+void NAudioPlugin::BoundSamples(float* samples, int32_t count, float limit) noexcept {
+  if (GetInstructionSetLevel() >= kInstructionSetAvx2)
+    BoundLoopAvx2(samples, count, limit);
+  else
+    BoundLoop(samples, count, limit);
 }
 
 // -- The driver ----------------------------------------------------------------

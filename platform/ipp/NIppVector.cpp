@@ -1,10 +1,12 @@
 #include "platform/ipp/NIppVector.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "text/NInstructionSet.h"
 
 namespace {
 
@@ -131,6 +133,52 @@ IppStatus SqrtFloats(const Ipp32f* src, Ipp32f* dst, int len) {
   for (; i < len; ++i)
     dst[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(src[i])));
   return ippStsNoErr;
+}
+
+// The scan's samples from .. len after the vector lanes: std::max keeps the
+// peak for a NaN sample.
+float MaxAbsTail(const float* src, int from, int len, float peak) {
+  for (int i = from; i < len; ++i)
+    peak = std::max(peak, std::fabs(src[i]));
+  return peak;
+}
+
+// The largest magnitude of the len > 0 samples: four independent running
+// maxima of four lanes each. The compiler keeps a NaN-ordered maximum
+// scalar, so it is written with the SSE maximum: _mm_max_ps(a, m) gives m
+// when a is NaN, so NaN samples are passed over, as in the tail.
+float MaxAbsSse2(const float* src, int len) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const auto load = [&](int at) { return _mm_and_ps(_mm_loadu_ps(src + at), magnitude); };
+  __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+  int i = 0;
+  for (; i + 16 <= len; i += 16) {
+    m0 = _mm_max_ps(load(i), m0);
+    m1 = _mm_max_ps(load(i + 4), m1);
+    m2 = _mm_max_ps(load(i + 8), m2);
+    m3 = _mm_max_ps(load(i + 12), m3);
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+  return MaxAbsTail(src, i, len, *std::max_element(lanes, lanes + 4));
+}
+
+// The same scan with eight lanes a maximum, where the processor has AVX2.
+// The maximum of magnitudes is exact, so the order of the lanes changes
+// nothing.
+[[gnu::target("avx2")]] float MaxAbsAvx2(const float* src, int len) {
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  __m256 m0 = _mm256_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+  int i = 0;
+  for (; i + 32 <= len; i += 32) {
+    m0 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(src + i), magnitude), m0);
+    m1 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(src + i + 8), magnitude), m1);
+    m2 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(src + i + 16), magnitude), m2);
+    m3 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(src + i + 24), magnitude), m3);
+  }
+  float lanes[8];
+  _mm256_storeu_ps(lanes, _mm256_max_ps(_mm256_max_ps(m0, m1), _mm256_max_ps(m2, m3)));
+  return MaxAbsTail(src, i, len, *std::max_element(lanes, lanes + 8));
 }
 
 } // namespace
@@ -269,26 +317,8 @@ IppStatus ippsMin_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin) {
 IppStatus ippsMaxAbs_32f(const Ipp32f* pSrc, int len, Ipp32f* pMaxAbs) {
   const IppStatus status = Check(len, pSrc, pMaxAbs);
   if (status != ippStsNoErr) return status;
-  // Four independent running maxima of four lanes each. The compiler keeps
-  // a NaN-ordered maximum scalar, so it is written with the SSE maximum:
-  // _mm_max_ps(a, m) gives m when a is NaN, so NaN samples are passed over,
-  // as in the tail.
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const auto load = [&](int at) { return _mm_and_ps(_mm_loadu_ps(pSrc + at), magnitude); };
-  __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
-  int i = 0;
-  for (; i + 16 <= len; i += 16) {
-    m0 = _mm_max_ps(load(i), m0);
-    m1 = _mm_max_ps(load(i + 4), m1);
-    m2 = _mm_max_ps(load(i + 8), m2);
-    m3 = _mm_max_ps(load(i + 12), m3);
-  }
-  Ipp32f lanes[4];
-  _mm_storeu_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
-  Ipp32f peak = *std::max_element(lanes, lanes + 4);
-  for (; i < len; ++i)
-    peak = std::max(peak, std::fabs(pSrc[i]));
-  *pMaxAbs = peak;
+  *pMaxAbs = GetInstructionSetLevel() >= kInstructionSetAvx2 ? MaxAbsAvx2(pSrc, len)
+                                                             : MaxAbsSse2(pSrc, len);
   return ippStsNoErr;
 }
 IppStatus ippsMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax, int* pIndx) {

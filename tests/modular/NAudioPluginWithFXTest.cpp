@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "BaseInstructionSet.h"
 #include "RecordingModule.h"
 #include "core/NScopedLock.h"
 
@@ -196,6 +198,45 @@ TEST(NAudioPluginWithFX, ReportedReductionIsTheSmallestGain) {
         std::min({double{0.99f}, double{c.deepest}, std::isnan(c.fill) ? 1.0 : c.fill});
     EXPECT_NEAR(MeterValue(reporter, Hosted::kGainReduction), 20 * std::log10(plain), 1e-9)
         << c.length << " " << c.at;
+  }
+}
+
+// On the processor's own level and on the base one, the reduction shown for
+// a block is the one shown for its plain smallest gain alone: lengths on
+// both sides of each lane block, the deepest gain at every place, NaN and a
+// zero of either sign among the others.
+TEST(NAudioPluginWithFX, ReductionOnEitherInstructionSetIsThatOfThePlainMinimum) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  FXHost host;
+  host.Add();
+  Hosted& reporter = host.Add();
+  host.Setup();
+  const auto shown = [&](float** curves, int32_t count, int32_t length) {
+    reporter.meters[Hosted::kGainReduction].Value().SetValue(0);
+    host.UpdateInputMeterFrom(*reporter.plugin, curves, count, length);
+    return MeterValue(reporter, Hosted::kGainReduction);
+  };
+  for (const bool base : {false, true}) {
+    std::optional<BaseInstructionSet> level;
+    if (base) level.emplace();
+    for (const int32_t length : {1, 15, 16, 17, 31, 32, 33, 47, 64, 65, 100})
+      for (int32_t at = 0; at < length; ++at)
+        for (const float deepest : {0.05f, -0.0f, 0.0f, 1.5f}) {
+          std::vector<float> first(static_cast<size_t>(length)), second(first);
+          for (int32_t i = 0; i < length; ++i) {
+            first[static_cast<size_t>(i)] = i % 5 == 0 ? kNaN : 0.5f + 0.4f * std::sin(0.3f * i);
+            second[static_cast<size_t>(i)] = 0.95f;
+          }
+          second[static_cast<size_t>(at)] = deepest;
+          float plain = 1.0f;
+          for (const float x : first)
+            plain = std::min(plain, x);
+          plain = std::min(plain, deepest);
+          float* curves[] = {first.data(), nullptr, second.data()};
+          float* alone[] = {&plain};
+          ASSERT_EQ(shown(curves, 3, length), shown(alone, 1, 1))
+              << base << " " << length << " " << at << " " << deepest;
+        }
   }
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "RecordingModule.h"
@@ -163,6 +168,42 @@ TEST(NModularRouting, ABlockRunsTheChainAndTheMixes) {
   // Lane 0 carries 0.2; lane 1 adds 0.2 + 0.25.
   EXPECT_NEAR(outL[100], 0.65f, 1e-6);
   EXPECT_NEAR(outR[255], 0.65f, 1e-6);
+}
+
+// The mix added into the output is the plain float sum of the two lanes at
+// every sample, for lengths on both sides of the vector widths, with NaN,
+// infinities and zeros of either sign among the inputs. The second module
+// reads the first one's lane; each module's output is bounded.
+TEST(NModularRouting, TheMixIsThePlainSumAtEverySampleOfEveryLength) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const auto bounded = [](float x) {
+    return x == x ? std::clamp(x, -NAudioPlugin::kOutputBound, NAudioPlugin::kOutputBound) : 0.0f;
+  };
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Recorder(host.Place(types.one, 0, 0)).gain = 2;
+  Module& beside = host.Place(types.one, 1, 1);
+  beside.inputIndex[0] = 0;
+  Recorder(beside).gain = -0.5f;
+  host.Rebuild();
+  const float specials[] = {kNaN, kInf, -kInf, -0.0f, 0.0f, 1e-40f};
+  for (const int32_t length : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 255}) {
+    std::vector<float> in(static_cast<size_t>(length)), outL(in.size()), outR(in.size());
+    for (int32_t i = 0; i < length; ++i)
+      in[static_cast<size_t>(i)] =
+          i % 4 == 1 ? specials[static_cast<size_t>(i / 4) % 6] : 0.37f * i;
+    float* inputs[] = {in.data(), in.data()};
+    float* outputs[] = {outL.data(), outR.data()};
+    host.ProcessBasicPlugin(inputs, outputs, length);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const float first = bounded(in[i] * 2);
+      const float sum = first + bounded(first * -0.5f);
+      for (const float out : {outL[i], outR[i]})
+        EXPECT_EQ(std::bit_cast<uint32_t>(out), std::bit_cast<uint32_t>(sum)) << length << " " << i;
+    }
+  }
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BaseInstructionSet.h"
 #include "ChannelModeCases.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
@@ -364,6 +366,44 @@ TEST(NAudioPluginBoundSamples, EqualsTheClampWithNaNAsZero) {
             << limit << " " << length << " " << i;
     }
 }
+
+// True: the bound runs on the base instruction-set level.
+class NAudioPluginBoundLevels : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    if (GetParam()) mBase.emplace();
+  }
+
+private:
+  std::optional<BaseInstructionSet> mBase;
+};
+
+// On the processor's own level and on the base one, bit for bit the scalar
+// clamp with NaN as +0: every kind of value at every lane of runs on both
+// sides of each vector width, from an aligned and a misaligned start.
+TEST_P(NAudioPluginBoundLevels, EveryLengthAndStartGivesTheScalarBound) {
+  const float values[] = {kNaN,  0.0f,      -0.0f, 1e-40f,     -1e-40f, 100000.0f, 100001.0f,
+                          -1e9f, kInfinity, -kNaN, -kInfinity, -0.5f,   0.75f,     -100000.0f};
+  for (const float limit : {0.0f, 1.0f, NAudioPlugin::kOutputBound})
+    for (const int32_t start : {0, 1})
+      for (const int32_t length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 515}) {
+        std::vector<float> buffer(static_cast<size_t>(start + length + 1), 0.25f);
+        for (int32_t i = 0; i < length; ++i)
+          buffer[static_cast<size_t>(start + i)] =
+              values[static_cast<size_t>(i) % std::size(values)];
+        std::vector<float> expected = buffer;
+        for (int32_t i = start; i < start + length; ++i) {
+          float& x = expected[static_cast<size_t>(i)];
+          x = x == x ? std::clamp(x, -limit, limit) : 0.0f;
+        }
+        NAudioPlugin::BoundSamples(buffer.data() + start, length, limit);
+        for (size_t i = 0; i < buffer.size(); ++i)
+          ASSERT_EQ(std::bit_cast<uint32_t>(buffer[i]), std::bit_cast<uint32_t>(expected[i]))
+              << limit << " " << start << " " << length << " " << i;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessorAndBase, NAudioPluginBoundLevels, ::testing::Bool());
 
 TEST_F(NAudioPluginDriverTest, SilenceSendsThePluginToSleepAndOneSoundSampleWakesIt) {
   Attach();

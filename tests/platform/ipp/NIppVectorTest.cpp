@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "BaseInstructionSet.h"
+
 namespace {
 
 const std::vector<float> kA = {1.0f, -2.0f, 0.5f, 4.0f, -0.0f};
@@ -181,7 +183,7 @@ TEST(IppVector, InPlaceFormsAndDoubles) {
 // The largest magnitude against the plain sample-by-sample maximum: lengths
 // on both sides of each lane block, the loudest sample at every position,
 // and NaN (passed over), -0, -Inf and subnormals among the others.
-TEST(IppVector, MaxAbsMatchesThePlainMaximum) {
+void ExpectMaxAbsIsThePlainMaximum() {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float specials[] = {kNaN, -0.0f, -kInf, 1e-40f, -0.75f};
@@ -203,6 +205,16 @@ TEST(IppVector, MaxAbsMatchesThePlainMaximum) {
   float value = kUntouched;
   EXPECT_EQ(ippsMaxAbs_32f(allNaN.data(), 37, &value), ippStsNoErr);
   EXPECT_EQ(value, 0.0f);
+}
+
+TEST(IppVector, MaxAbsMatchesThePlainMaximum) {
+  ExpectMaxAbsIsThePlainMaximum();
+}
+
+// The scan built for every processor, on a machine that has a wider one.
+TEST(IppVector, MaxAbsOnTheBaseInstructionSetMatchesThePlainMaximum) {
+  const BaseInstructionSet base;
+  ExpectMaxAbsIsThePlainMaximum();
 }
 
 TEST(IppVector, ReductionsAndTheirPositions) {
