@@ -68,6 +68,27 @@ double RestartTime(double b, double d, bool shuffled) {
 
 } // namespace
 
+// The clock's quotients, which every call reads.
+inline double NArp::SamplesPerBeat(double sampleRate, double bpm) {
+  ClockQuotients& q = mQuotients;
+  if (sampleRate != q.sampleRate || bpm != q.bpm) {
+    q.sampleRate = sampleRate;
+    q.bpm = bpm;
+    q.samplesPerBeat = sampleRate * 60 / bpm;
+  }
+  return q.samplesPerBeat;
+}
+
+inline double NArp::Advance(int32_t samples, double samplesPerBeat) {
+  ClockQuotients& q = mQuotients;
+  if (samples != q.samples || samplesPerBeat != q.beatSamples) {
+    q.samples = samples;
+    q.beatSamples = samplesPerBeat;
+    q.advance = samples / samplesPerBeat;
+  }
+  return q.advance;
+}
+
 struct NArp::Block {
   int32_t samples = 0;
   double samplesPerBeat = 0;
@@ -135,10 +156,10 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
 // time, come one call later. A call that hands nothing on takes no lock and
 // keeps time.
 void NArp::Process(int32_t samples) {
+  if (PassQuietCall(samples)) return; // reads and sums only: nothing in it raises
   NGuardedCall(
       "NArp::Process",
       [&] {
-        if (PassQuietCall(samples)) return;
         LazyHold receivers(mPlugin.GetMIDIProcessor());
         const RunState before = mRun;
         if (!ProcessCall(samples, receivers)) mRun = before;
@@ -297,26 +318,6 @@ bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
     mStepEvent.PostCoalesced(NEventQueue::ProcessQueue(), data);
   }
   return true;
-}
-
-double NArp::SamplesPerBeat(double sampleRate, double bpm) {
-  ClockQuotients& q = mQuotients;
-  if (sampleRate != q.sampleRate || bpm != q.bpm) {
-    q.sampleRate = sampleRate;
-    q.bpm = bpm;
-    q.samplesPerBeat = sampleRate * 60 / bpm;
-  }
-  return q.samplesPerBeat;
-}
-
-double NArp::Advance(int32_t samples, double samplesPerBeat) {
-  ClockQuotients& q = mQuotients;
-  if (samples != q.samples || samplesPerBeat != q.beatSamples) {
-    q.samples = samples;
-    q.beatSamples = samplesPerBeat;
-    q.advance = samples / samplesPerBeat;
-  }
-  return q.advance;
 }
 
 // Only a call that plays a step reads these.
