@@ -431,14 +431,15 @@ struct DigestChild : NMIDIProcessorBase {
   int64_t notes = 0;
 };
 
-void PressKey(NArp& arp, int32_t note) {
-  NMIDINoteEvent event = MakeNoteEvent(0, 0, 0, note, kMIDINoteOn, 0.8);
+void PressKey(NArp& arp, int32_t note, bool on = true) {
+  NMIDINoteEvent event = MakeNoteEvent(0, 0, 0, note, on ? kMIDINoteOn : kMIDINoteOff, 0.8);
   arp.ProcessNotePerformCore(event, true);
 }
 
 // Calls of every length, mostly ones that play nothing, with the settings,
 // the host's transport and the keys changing between them: every note keeps
-// its sample, time and order, and the run ends in the same state.
+// its sample, time and order, and the run ends in the same state. Each digest
+// is what the general step loop makes of its run.
 TEST_F(NArpTest, CallsThatPlayNothingKeepEveryNoteInPlace) {
   struct Case {
     const char* name;
@@ -466,13 +467,20 @@ TEST_F(NArpTest, CallsThatPlayNothingKeepEveryNoteInPlace) {
          arp.shuffle.ApplyNormalized(1);
        },
        none, 17142710304286540645ull},
-      {"chords with long notes, reset and switched off and on", chords,
+      {"chords with long notes on changing channels, reset and switched off and on", chords,
        [](NArp& arp, NMIDIProcessor&, int32_t n, int32_t) {
-         if (n == 300) arp.ResetNotes();
+         if (n == 200 || n == 260) arp.channel.GetValue().SetValue(n == 200 ? 4 : 2);
+         if (n == 300) arp.ResetNotes(); // owed on three channels, all due at once
          if (n == 500) arp.enabled.SetNormalized(0);
          if (n == 520) arp.enabled.SetNormalized(1);
        },
-       4769075441304396161ull},
+       4931454632963459305ull},
+      {"keys pressed and let go between steps, some just after one", [](NArp&, NMIDIProcessor&) {},
+       [](NArp& arp, NMIDIProcessor&, int32_t n, int32_t) {
+         if (n % 5 == 0) PressKey(arp, 40 + n % 24);
+         if (n % 5 == 2) PressKey(arp, 40 + (n - 2) % 24, false);
+       },
+       14222297403858732702ull},
       {"host transport playing, with a jump",
        [](NArp&, NMIDIProcessor& processor) {
          processor.transportFlags = NMIDIProcessor::kPlaying;
