@@ -89,6 +89,20 @@ inline double NArp::Advance(int32_t samples, double samplesPerBeat) {
   return q.advance;
 }
 
+inline bool NArp::ReadClock(Clock& clock) {
+  if (!enabled.GetState()) return false;
+  const double sampleRate = mPlugin.GetProcessingRate();
+  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return false;
+  const NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
+  const double ownTempo = tempo.GetProcessingValue();
+  const bool hostTempo = !(std::abs(ownTempo - tempo.GetValue().GetMin()) >= 1e-10);
+  double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
+  if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
+  clock.samplesPerBeat = SamplesPerBeat(sampleRate, bpm);
+  clock.playing = hostTempo && (processor.transportFlags & NMIDIProcessor::kPlaying) != 0;
+  return true;
+}
+
 struct NArp::Block {
   int32_t samples = 0;
   double samplesPerBeat = 0;
@@ -237,23 +251,9 @@ void NArp::SortPending() {
 }
 
 // Alike shifts keep the order.
-void NArp::ShiftPending(int32_t samples) {
+inline void NArp::ShiftPending(int32_t samples) {
   for (NMIDINoteEvent& waiting : mPending)
     waiting.position -= samples;
-}
-
-bool NArp::ReadClock(Clock& clock) {
-  if (!enabled.GetState()) return false;
-  const double sampleRate = mPlugin.GetProcessingRate();
-  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return false;
-  const NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
-  const double ownTempo = tempo.GetProcessingValue();
-  const bool hostTempo = !(std::abs(ownTempo - tempo.GetValue().GetMin()) >= 1e-10);
-  double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
-  if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
-  clock.samplesPerBeat = SamplesPerBeat(sampleRate, bpm);
-  clock.playing = hostTempo && (processor.transportFlags & NMIDIProcessor::kPlaying) != 0;
-  return true;
 }
 
 bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
