@@ -170,7 +170,7 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
 // time, come one call later. A call that hands nothing on takes no lock and
 // keeps time.
 void NArp::Process(int32_t samples) {
-  if (PassQuietCall(samples)) return; // reads and sums only: nothing in it raises
+  if (PassQuietCall(samples)) return; // nothing in it raises
   NGuardedCall(
       "NArp::Process",
       [&] {
