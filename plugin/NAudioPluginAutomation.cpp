@@ -168,13 +168,6 @@ void NAudioPluginBase::ApplyChange(const QueuedChange& change) {
     ScheduleAutomationEvent(change.position, change.index, change.value);
 }
 
-// A ramp left behind would move the processing value off again.
-void NAudioPluginBase::ApplyAtOnce(NParameterBase& parameter, int32_t index, double value) {
-  CancelRamp(index);
-  if (std::abs(parameter.GetAppliedNormalized() - value) >= kReachedTolerance)
-    parameter.ApplyNormalized(value);
-}
-
 void NAudioPluginBase::SetParameterFromController(int32_t index, double value) {
   const int32_t sinceBlock = ElapsedMilliseconds(GetMillisecondTime(), mLastProcessTime.load());
   if (std::abs(int64_t{sinceBlock}) < kAudioRunningMs) {

@@ -155,6 +155,14 @@ void NAudioPluginBase::CancelRamp(int32_t index) {
   lock.Release(true);
 }
 
+// A ramp left behind would move the processing value off again. The
+// change's applier holds the parameter lock exclusively.
+void NAudioPluginBase::ApplyAtOnce(NParameterBase& parameter, int32_t index, double value) {
+  if (NParameterRamp* ramp = RampInPlay(index)) RetireRamp(ramp);
+  if (std::abs(parameter.GetAppliedNormalized() - value) >= kReachedTolerance)
+    parameter.ApplyNormalized(value);
+}
+
 void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
                                                double value) noexcept {
   NGuardedCall(

@@ -148,27 +148,22 @@ void NArp::RegisterParameters(NAudioPluginBase& plugin, int32_t mark) {
     plugin.RegisterParameterAs(*parameter, group, mark, -1, true);
 }
 
-int32_t NArp::Slot(int32_t bank) {
-  return std::clamp(bank, 1, kBanks) - 1;
-}
-
-NArpStepMatrices& NArp::Bank(int32_t number) {
-  const int32_t slot = Slot(number);
-  if (!mBankPresent[slot]) {
-    mBanks[slot].ResetToDefaults();
-    mBankPresent[slot] = true;
-  }
+NArpStepMatrices& NArp::MakePresent(int32_t slot) {
+  mBanks[slot].ResetToDefaults();
+  mBankPresent[slot] = true;
   return mBanks[slot];
 }
 
 void NArp::Setup() {
   mRun = RunState();
   std::fill(std::begin(mHeldCount), std::end(mHeldCount), 0);
+  mHeldKeys.fill(0);
   std::fill(std::begin(mKeyVelocity), std::end(mKeyVelocity), 1.0);
   ResetAll();
   // Note-offs still owed are never dropped: the next call delivers them.
   for (NMIDINoteEvent& pending : mPending)
     pending.position = 0;
+  mPendingSorted = false;
   mRandomState = kRandomSeed;
 }
 
@@ -186,6 +181,7 @@ void NArp::ServeEnabledChange() {
   mPlugin.GetMIDIProcessor().HardReset();
   for (NMIDINoteEvent& pending : mPending)
     pending.position = 0;
+  mPendingSorted = false;
 }
 
 void NArp::Store(const NStoreContext& context, bool withEnabled) {

@@ -12,6 +12,7 @@
 // thread only raises a request that the next Process serves. Store runs on
 // the state and preset paths under the plug-in's locks.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -63,7 +64,10 @@ public:
   void ProcessNote(NMIDINoteEvent& event) override;
 
   // The bank 1..64's matrices, made present with defaults when absent.
-  NArpStepMatrices& Bank(int32_t bank);
+  NArpStepMatrices& Bank(int32_t bank) {
+    const int32_t slot = Slot(bank);
+    return mBankPresent[slot] ? mBanks[slot] : MakePresent(slot);
+  }
   bool HasBank(int32_t bank) const { return mBankPresent[Slot(bank)]; }
   int32_t GetPendingCount() const { return static_cast<int32_t>(mPending.size()); }
   int32_t GetStepIndex() const { return mRun.stepIndex; }
@@ -110,16 +114,49 @@ private:
     std::optional<NMIDIReceiverHold> mHold;
   };
 
-  static int32_t Slot(int32_t bank);
+  // Quotients of the step clock, kept while their operands repeat: a call
+  // at the rate, tempo and length of the last one divides nothing.
+  struct ClockQuotients {
+    double sampleRate = 0;
+    double bpm = 0;
+    double samplesPerBeat = 0;
+    double beatSamples = 0; // samplesPerBeat of the advance
+    int32_t samples = 0;
+    double advance = 0;
+  };
+
+  static constexpr int32_t kHeldWords = kNotes / 64;
+
+  static int32_t Slot(int32_t bank) { return std::clamp(bank, 1, kBanks) - 1; }
+  NArpStepMatrices& MakePresent(int32_t slot);
+  double SamplesPerBeat(double sampleRate, double bpm);
+  // The call's length in quarter notes.
+  double Advance(int32_t samples, double samplesPerBeat);
   void DeclareParameters();
   void OnEnabledChanged(NParameterEventData& data);
   void ServeEnabledChange();
+  // A key's count of presses, and its bit held while the count is above 0.
+  void SetHeld(int32_t note, int32_t count);
   void StoreBanks(const NStoreContext& context);
 
+  // What the step clock reads at a call's start.
+  struct Clock {
+    double samplesPerBeat = 0;
+    bool playing = false; // on the host's tempo with its transport running
+  };
+
+  // False while the clock stands: switched off or without a usable rate.
+  bool ReadClock(Clock& clock);
+  // A call with nothing due (no step, no owed note-off, no switch) only
+  // moves the clock and the owed note-offs on; true when this call was one.
+  bool PassQuietCall(int32_t samples);
   // False when a hand-on found the receivers busy: the call then waits whole.
   bool ProcessCall(int32_t samples, LazyHold& receivers);
   bool RunSteps(int32_t samples, LazyHold& receivers);
   void ReadStepSettings(Block& block);
+  // Orders the owed note-offs by position, then channel, keeping the order
+  // of equal ones.
+  void SortPending();
   // Sorts the owed note-offs and hands on those due in the call; false when
   // some are due and the receivers are busy.
   bool DeliverDuePending(int32_t samples, LazyHold& receivers);
@@ -138,11 +175,14 @@ private:
   std::array<bool, kBanks> mBankPresent{};
 
   int32_t mHeldCount[kNotes] = {};
+  std::array<uint64_t, kHeldWords> mHeldKeys{}; // a bit for each key held
   double mKeyVelocity[kNotes];
   RunState mRun;
+  ClockQuotients mQuotients;
   // Capacity fixed at construction; positions from the call's start while
   // it runs.
   std::vector<NMIDINoteEvent> mPending;
+  bool mPendingSorted = true;
   uint64_t mRandomState = kRandomSeed;
   bool mLastEnabled = false;
   std::atomic<bool> mEnabledChangePending{false};

@@ -1,6 +1,7 @@
 // The arpeggiator's engine: key bookkeeping and the step loop.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/NEntryGuard.h"
@@ -67,6 +68,41 @@ double RestartTime(double b, double d, bool shuffled) {
 
 } // namespace
 
+// The clock's quotients, which every call reads.
+inline double NArp::SamplesPerBeat(double sampleRate, double bpm) {
+  ClockQuotients& q = mQuotients;
+  if (sampleRate != q.sampleRate || bpm != q.bpm) {
+    q.sampleRate = sampleRate;
+    q.bpm = bpm;
+    q.samplesPerBeat = sampleRate * 60 / bpm;
+  }
+  return q.samplesPerBeat;
+}
+
+inline double NArp::Advance(int32_t samples, double samplesPerBeat) {
+  ClockQuotients& q = mQuotients;
+  if (samples != q.samples || samplesPerBeat != q.beatSamples) {
+    q.samples = samples;
+    q.beatSamples = samplesPerBeat;
+    q.advance = samples / samplesPerBeat;
+  }
+  return q.advance;
+}
+
+inline bool NArp::ReadClock(Clock& clock) {
+  if (!enabled.GetState()) return false;
+  const double sampleRate = mPlugin.GetProcessingRate();
+  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return false;
+  const NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
+  const double ownTempo = tempo.GetProcessingValue();
+  const bool hostTempo = !(std::abs(ownTempo - tempo.GetValue().GetMin()) >= 1e-10);
+  double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
+  if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
+  clock.samplesPerBeat = SamplesPerBeat(sampleRate, bpm);
+  clock.playing = hostTempo && (processor.transportFlags & NMIDIProcessor::kPlaying) != 0;
+  return true;
+}
+
 struct NArp::Block {
   int32_t samples = 0;
   double samplesPerBeat = 0;
@@ -91,6 +127,13 @@ struct NArp::Block {
   int32_t octaveCount = 0;
 };
 
+void NArp::SetHeld(int32_t note, int32_t count) {
+  mHeldCount[note] = count;
+  const uint64_t bit = uint64_t{1} << (note % 64);
+  uint64_t& keys = mHeldKeys[note / 64];
+  keys = count > 0 ? keys | bit : keys & ~bit;
+}
+
 void NArp::ProcessNote(NMIDINoteEvent& event) {
   NGuardedCall(
       "NArp::ProcessNote",
@@ -101,7 +144,7 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
         const bool on = event.kind == kMIDINoteOn;
         if (hold.GetState()) {
           if (!on) return;
-          mHeldCount[n] = mHeldCount[n] == 0 ? 1 : 0;
+          SetHeld(n, mHeldCount[n] == 0 ? 1 : 0);
           if (mHeldCount[n] == 1) {
             mKeyVelocity[n] = event.value;
             mRun.newKey = true;
@@ -110,10 +153,10 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
         }
         if (on) {
           mKeyVelocity[n] = event.value;
-          ++mHeldCount[n];
+          SetHeld(n, mHeldCount[n] + 1);
           mRun.newKey = true;
         } else if (!event.heldByPedal) { // the pedal's release sends the real one
-          mHeldCount[n] = mHeldCount[n] < 2 ? 0 : mHeldCount[n] - 1;
+          SetHeld(n, mHeldCount[n] < 2 ? 0 : mHeldCount[n] - 1);
         }
       },
       [](NException&) {});
@@ -127,6 +170,7 @@ void NArp::ProcessNote(NMIDINoteEvent& event) {
 // time, come one call later. A call that hands nothing on takes no lock and
 // keeps time.
 void NArp::Process(int32_t samples) {
+  if (PassQuietCall(samples)) return; // nothing in it raises
   NGuardedCall(
       "NArp::Process",
       [&] {
@@ -140,6 +184,30 @@ void NArp::Process(int32_t samples) {
 bool NArp::LazyHold::Take() {
   if (!mHold) mHold.emplace(mRoot);
   return mHold->Held();
+}
+
+// Each test is the one the general call makes on its way to handing
+// nothing on, as the general call leaves the clock after it.
+bool NArp::PassQuietCall(int32_t samples) {
+  if (samples <= 0 || mEnabledChangePending.load(std::memory_order_acquire)) return false;
+  if (!mPendingSorted || (!mPending.empty() && mPending.front().position < samples)) return false;
+  Clock clock;
+  if (!ReadClock(clock)) return false;
+  RunState& run = mRun;
+  if (run.stepIndex < 0 || run.stepIndex >= std::max(1, steps.GetValue().GetValue())) return false;
+  if (autoReset && run.newKey) return false;
+  double b = run.position;
+  if (clock.playing) {
+    if (!autoReset) return false;
+    b = HostStart(mPlugin.GetMIDIProcessor(), clock.samplesPerBeat);
+    if (std::abs(run.position - b) >= 1) return false;
+  }
+  const double offset = (run.nextStepTime - b) * clock.samplesPerBeat + kSampleTolerance;
+  if (offset < samples) return false;
+  Bank(bank.GetValue().GetValue()); // present from the first call that runs
+  run.position += Advance(samples, clock.samplesPerBeat);
+  ShiftPending(samples);
+  return true;
 }
 
 bool NArp::ProcessCall(int32_t samples, LazyHold& receivers) {
@@ -156,7 +224,18 @@ bool NArp::ProcessCall(int32_t samples, LazyHold& receivers) {
 
 bool NArp::DeliverDuePending(int32_t samples, LazyHold& receivers) {
   if (mPending.empty()) return true;
-  // Stable insertion sort by position, then channel.
+  SortPending();
+  if (mPending.front().position >= samples) return true;
+  if (!receivers.Take()) return false;
+  size_t due = 0;
+  while (due < mPending.size() && mPending[due].position < samples)
+    Deliver(mPending[due++]);
+  mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(due));
+  return true;
+}
+
+void NArp::SortPending() {
+  if (mPendingSorted) return;
   for (size_t i = 1; i < mPending.size(); ++i) {
     const NMIDINoteEvent moved = mPending[i];
     size_t j = i;
@@ -168,33 +247,22 @@ bool NArp::DeliverDuePending(int32_t samples, LazyHold& receivers) {
     }
     mPending[j] = moved;
   }
-  if (mPending.front().position >= samples) return true;
-  if (!receivers.Take()) return false;
-  size_t due = 0;
-  while (due < mPending.size() && mPending[due].position < samples)
-    Deliver(mPending[due++]);
-  mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(due));
-  return true;
+  mPendingSorted = true;
 }
 
-void NArp::ShiftPending(int32_t samples) {
+// Alike shifts keep the order.
+inline void NArp::ShiftPending(int32_t samples) {
   for (NMIDINoteEvent& waiting : mPending)
     waiting.position -= samples;
 }
 
 bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
-  if (!enabled.GetState()) return true;
+  Clock clock;
+  if (!ReadClock(clock)) return true;
   const NMIDIProcessor& processor = mPlugin.GetMIDIProcessor();
-  const double sampleRate = mPlugin.GetProcessingRate();
-  if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return true;
-
   Block block;
   block.samples = samples;
-  const double ownTempo = tempo.GetProcessingValue();
-  const bool hostTempo = !(std::abs(ownTempo - tempo.GetValue().GetMin()) >= 1e-10);
-  double bpm = hostTempo ? processor.tempo : std::clamp(ownTempo, 10.0, 3200.0);
-  if (!(bpm > 0) || !std::isfinite(bpm)) bpm = kDefaultTempo;
-  block.samplesPerBeat = sampleRate * 60 / bpm;
+  block.samplesPerBeat = clock.samplesPerBeat;
   block.matrices = &Bank(bank.GetValue().GetValue());
   block.stepsPerBeat = StepsPerBeat(std::clamp(rate.GetValue().GetIndex(), 0, kRates - 1));
   block.shuffle = ShuffleOffset(shuffle.GetProcessingValue());
@@ -202,10 +270,9 @@ bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
   const double d = block.stepsPerBeat;
 
   RunState& run = mRun;
-  const bool playing = hostTempo && (processor.transportFlags & NMIDIProcessor::kPlaying) != 0;
-  const double b = playing ? HostStart(processor, block.samplesPerBeat) : run.position;
+  const double b = clock.playing ? HostStart(processor, block.samplesPerBeat) : run.position;
   block.start = b;
-  if (playing) {
+  if (clock.playing) {
     if (!autoReset) {
       run.position = b;
       run.nextStepTime = std::ceil(b * d) / d;
@@ -215,7 +282,7 @@ bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
       run.nextStepTime = std::ceil(b * d) / d;
     }
   }
-  run.position += samples / block.samplesPerBeat;
+  run.position += Advance(samples, block.samplesPerBeat);
   if (run.stepIndex < 0 || run.stepIndex >= block.steps)
     run.stepIndex = Wrap(run.stepIndex, block.steps);
 
@@ -263,10 +330,9 @@ void NArp::ReadStepSettings(Block& block) {
 void NArp::PlayStep(Block& block, double stepTime, int32_t position, double nextTime) {
   if (block.heldCount < 0) {
     block.heldCount = 0;
-    for (int32_t n = 0; n < kNotes; ++n) { // without a branch: the keys held vary
-      block.held[block.heldCount] = n;
-      block.heldCount += mHeldCount[n] > 0 ? 1 : 0;
-    }
+    for (int32_t word = 0; word < kHeldWords; ++word)
+      for (uint64_t keys = mHeldKeys[word]; keys != 0; keys &= keys - 1)
+        block.held[block.heldCount++] = 64 * word + std::countr_zero(keys);
   }
   const int32_t count = block.heldCount;
   if (count == 0) return;
@@ -366,7 +432,8 @@ void NArp::PlayKey(Block& block, int32_t key, int32_t transpose) {
       Deliver(off);
     } else if (mPending.size() < static_cast<size_t>(kPendingCapacity)) {
       mPending.push_back(off); // shifted with the others at the call's end
-    } else {                   // a full queue never drops a note-off
+      mPendingSorted = false;
+    } else { // a full queue never drops a note-off
       off.position = std::min(block.position + 1, block.samples - 1);
       Deliver(off);
     }

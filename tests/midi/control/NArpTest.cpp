@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -408,6 +410,136 @@ TEST_F(NArpTest, AFullPendingQueueEndsNotesAtOnceAndNothingHangs) {
   EXPECT_EQ(arp().GetPendingCount(), 0);
   EXPECT_EQ(plugin->sounding, 0);
   EXPECT_EQ(plugin->totalActive, 0);
+}
+
+// A child that folds every note it gets, with its sample, song time, channel,
+// kind and velocity, into one FNV-1a digest.
+struct DigestChild : NMIDIProcessorBase {
+  void ProcessNote(NMIDINoteEvent& event) override {
+    Fold(event.position);
+    Fold(std::bit_cast<uint64_t>(event.time));
+    Fold(static_cast<uint64_t>(event.channel) << 16 | static_cast<uint64_t>(event.note) << 8 |
+         event.kind);
+    Fold(std::bit_cast<uint64_t>(event.value));
+    ++notes;
+  }
+  void Fold(uint64_t word) {
+    for (int32_t byte = 0; byte < 8; ++byte)
+      digest = (digest ^ (word >> (8 * byte) & 0xFF)) * 0x100000001B3;
+  }
+  uint64_t digest = 0xCBF29CE484222325;
+  int64_t notes = 0;
+};
+
+void PressKey(NArp& arp, int32_t note, bool on = true) {
+  NMIDINoteEvent event = MakeNoteEvent(0, 0, 0, note, on ? kMIDINoteOn : kMIDINoteOff, 0.8);
+  arp.ProcessNotePerformCore(event, true);
+}
+
+// Calls of every length, mostly ones that play nothing, with the settings,
+// the host's transport and the keys changing between them: every note keeps
+// its sample, time and order, and the run ends in the same state. Each digest
+// is what the general step loop makes of its run.
+TEST_F(NArpTest, CallsThatPlayNothingKeepEveryNoteInPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(NArp&, NMIDIProcessor&)> setup;
+    // Before the call at sample `at`, the n-th.
+    std::function<void(NArp&, NMIDIProcessor&, int32_t n, int32_t at)> between;
+    uint64_t expected;
+  };
+  const auto none = [](NArp&, NMIDIProcessor&, int32_t, int32_t) {};
+  const auto chords = [](NArp& arp, NMIDIProcessor&) {
+    NArpStepMatrices& bank = arp.Bank(1);
+    for (int32_t column = 0; column < NArpStepMatrices::kColumns; ++column) {
+      bank.matrix[24][column] = column % 3 == 0;
+      bank.octaveMatrix[0][column] = column % 2;
+    }
+    arp.noteLength8 = true; // note-offs owed over many calls
+  };
+  const Case cases[] = {
+      {"defaults", [](NArp&, NMIDIProcessor&) {}, none, 7660237140265009819ull},
+      {"fast own tempo, shuffled",
+       [](NArp& arp, NMIDIProcessor&) {
+         arp.tempo.GetValue().SetValue(3200);
+         arp.tempo.ApplyStoredValue();
+         arp.rate.GetValue().SetIndex(9);
+         arp.shuffle.ApplyNormalized(1);
+       },
+       none, 17142710304286540645ull},
+      {"chords with long notes on changing channels, reset and switched off and on", chords,
+       [](NArp& arp, NMIDIProcessor&, int32_t n, int32_t) {
+         if (n == 200 || n == 260) arp.channel.GetValue().SetValue(n == 200 ? 4 : 2);
+         if (n == 300) arp.ResetNotes(); // owed on three channels, all due at once
+         if (n == 500) arp.enabled.SetNormalized(0);
+         if (n == 520) arp.enabled.SetNormalized(1);
+       },
+       4931454632963459305ull},
+      {"keys pressed and let go between steps, some just after one", [](NArp&, NMIDIProcessor&) {},
+       [](NArp& arp, NMIDIProcessor&, int32_t n, int32_t) {
+         if (n % 5 == 0) PressKey(arp, 40 + n % 24);
+         if (n % 5 == 2) PressKey(arp, 40 + (n - 2) % 24, false);
+       },
+       14222297403858732702ull},
+      {"host transport playing, with a jump",
+       [](NArp&, NMIDIProcessor& processor) {
+         processor.transportFlags = NMIDIProcessor::kPlaying;
+       },
+       [](NArp&, NMIDIProcessor& processor, int32_t n, int32_t at) {
+         processor.songPosition = at / 24000.0 + (n >= 400 ? 7.3 : 0);
+       },
+       18214994990308207187ull},
+      {"host transport playing without auto reset",
+       [](NArp& arp, NMIDIProcessor& processor) {
+         arp.autoReset = false;
+         processor.transportFlags = NMIDIProcessor::kPlaying;
+       },
+       [](NArp&, NMIDIProcessor& processor, int32_t, int32_t at) {
+         processor.songPosition = at / 24000.0;
+       },
+       6410694737145670455ull},
+      {"hostile host tempo, own tempo changes, fewer steps, a new bank",
+       [](NArp&, NMIDIProcessor&) {},
+       [](NArp& arp, NMIDIProcessor& processor, int32_t n, int32_t) {
+         if (n == 100) processor.tempo = std::numeric_limits<double>::quiet_NaN();
+         if (n == 150) processor.tempo = std::numeric_limits<double>::infinity();
+         if (n == 200) processor.tempo = 1e-300;
+         if (n == 250) processor.tempo = 97.25;
+         if (n == 300) arp.steps.GetValue().SetValue(3);
+         if (n == 350) arp.bank.GetValue().SetValue(5);
+         if (n == 400 || n == 450) {
+           arp.tempo.GetValue().SetValue(n == 400 ? 61.5 : 10);
+           arp.tempo.ApplyStoredValue();
+         }
+         if (n == 500) PressKey(arp, 48);
+         if (n == 520) arp.hold.SetNormalized(1);
+         if (n == 540) PressKey(arp, 64);
+       },
+       14195655722913510675ull},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    DigestChild digest;
+    plugin->GetMIDIProcessor().children.Add(&digest);
+    c.setup(arp(), plugin->GetMIDIProcessor());
+    for (int32_t note : {60, 64, 67})
+      Press(note);
+    int32_t at = 0;
+    for (int32_t n = 0; n < 700; ++n) {
+      c.between(arp(), plugin->GetMIDIProcessor(), n, at);
+      const int32_t samples = n * 7919 % 701 - 1; // -1 to 699, none twice in a row
+      arp().Process(samples);
+      at += std::max(samples, 0);
+    }
+    digest.Fold(static_cast<uint64_t>(arp().GetStepIndex()));
+    digest.Fold(static_cast<uint64_t>(arp().GetPendingCount()));
+    digest.Fold(arp().GetRandomState());
+    digest.Fold(arp().HasBank(5));
+    EXPECT_GT(digest.notes, 30) << c.name;
+    EXPECT_EQ(digest.digest, c.expected) << c.name;
+    plugin->GetMIDIProcessor().RemoveChild(&digest);
+    TearDown();
+  }
 }
 
 class NArpStoreTest : public NArpTest {
