@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/ipp/NIppVector.h"
 #include "plugin/ChannelBufferHelpers.h"
 
 namespace {
@@ -47,6 +48,11 @@ void VolumePanoramaModule::ProcessBasicPlugin(float** inputs, float** outputs,
   const auto count = static_cast<size_t>(channels);
   const std::span<const float* const> in(inputs, count);
   const std::span<float* const> out(outputs, count);
+  if (samples > 0 && IsPlainCopy()) {
+    for (int32_t c = 0; c < channels; ++c)
+      if (inputs[c] != outputs[c]) ippsCopy_32f(inputs[c], outputs[c], samples);
+    return;
+  }
   AddWithGainParameter(*this, gain, in, out, samples, false);
   ApplyGainParameter(*this, volume, out, samples);
   AddChannelWithGainParameter(gainLeft, outputs[0], outputs[0], samples, false);
@@ -55,6 +61,12 @@ void VolumePanoramaModule::ProcessBasicPlugin(float** inputs, float** outputs,
   PanStereoPairWithLaw(panorama, panoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1],
                        samples);
   WidenStereoPair(*this, widening, out, samples, true);
+}
+
+bool VolumePanoramaModule::IsPlainCopy() const {
+  // The law only shapes a pan away from the centre.
+  return RestsAt(gain, 0) & RestsAt(volume, 1) & RestsAt(gainLeft, 0) & RestsAt(gainRight, 0) &
+         RestsAt(panorama, 0) & RestsAt(widening, 0);
 }
 
 void VolumePanoramaModule::PrepareBlock(int32_t samples) noexcept {

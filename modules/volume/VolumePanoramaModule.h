@@ -33,6 +33,10 @@ public:
   NWideningParameter widening{-1.0, 2.0};
 
 private:
+  // Every stage rests at its neutral setting, so that the direct path only
+  // copies the inputs to the outputs.
+  bool IsPlainCopy() const;
+
   // The direct path's block state of Volume, Gain, Panorama, law, Widening.
   NBlockSmoothing mSmoothing[5];
 };
