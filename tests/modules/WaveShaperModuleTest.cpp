@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -137,6 +141,38 @@ TEST(WaveShaperModule, MeterShowsOutputToInputRatio) {
     for (int32_t ch = 0; ch < 2; ++ch)
       for (int32_t i = 0; i < 256; ++i)
         ASSERT_NEAR(meter[ch][i], c.ratio, 1e-6) << c.mix << " " << c.amplitude;
+  }
+}
+
+// The meter's ratio, sample by sample and bit for bit, is min(max(|y|, 1e-8)
+// / max(|x|, 1e-8), 1) at 0 dB input gain, in place too, for blocks of any
+// length and for samples that are not numbers.
+TEST(WaveShaperModule, MeterRatioIsExactForEverySampleAndLength) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {
+      std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f, 1e-9f};
+  for (const bool inPlace : {false, true}) {
+    for (int32_t n : {1, 3, 4, 5, 7, 1024}) {
+      SCOPED_TRACE(testing::Message() << n << (inPlace ? " in place" : ""));
+      Shaper s;
+      s.Draw({{0, 0}, {0.1, 0.5}, {1, 1}}); // quiet samples come out louder
+      ModuleBlock in = SineBlock(2, n, 48000, 997), out(2, n);
+      for (int32_t k = 0; k < 6 && k < n; ++k)
+        in[k % 2][k] = hostile[k];
+      const ModuleBlock original = in;
+      ModuleBlock& y = inPlace ? in : out;
+      s.module.ProcessBasicPlugin(in.Channels(), y.Channels(), n);
+      float** meter = s.module.GetInputMeter().Pointers();
+      ASSERT_GE(s.module.GetInputMeter().ChannelCount(), 2);
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < n; ++i) {
+          const float ratio =
+              std::max(std::fabs(y[c][i]), 1e-8f) / std::max(std::fabs(original.data[c][i]), 1e-8f);
+          ASSERT_EQ(std::bit_cast<uint32_t>(meter[c][i]),
+                    std::bit_cast<uint32_t>(std::min(ratio, 1.0f)))
+              << c << " at " << i;
+        }
+    }
   }
 }
 
