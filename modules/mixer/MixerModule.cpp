@@ -182,6 +182,22 @@ float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
   return mScratchChannels;
 }
 
+// The gained bus into the mix through the input's volume and panorama;
+// resting at unity and the centre, they only add it.
+void MixerModule::AddToMix(MixerInput& input, float** gained, float** outputs,
+                           int32_t samples) noexcept {
+  const int32_t channels = GetProcessingChannelCount();
+  if (RestsAt(*input.volume, 1) & RestsAt(input.panorama, 0)) {
+    for (int32_t c = 0; c < channels; ++c)
+      AddWithGainRamp(gained[c], outputs[c], samples, 1.0f, 0.0f, true);
+    return;
+  }
+  const auto count = static_cast<size_t>(channels);
+  AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
+                              std::span<const float* const>(gained, count),
+                              std::span<float* const>(outputs, count), samples, true);
+}
+
 void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
   if (!outputs || channels < 1 || channels > kMaxScratchChannels || samples <= 0) return;
@@ -206,10 +222,7 @@ void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
       Merge(k, bus, outputs, samples);
       continue;
     }
-    AddWithGainAndPanParameters(
-        *this, *input.volume, input.panorama,
-        std::span<const float* const>(Gained(input, bus, outputs, samples), count), out, samples,
-        true);
+    AddToMix(input, Gained(input, bus, outputs, samples), outputs, samples);
   }
 }
 

@@ -138,15 +138,15 @@ std::vector<uint32_t> Bits(const std::vector<std::vector<float>>& channels) {
   return bits;
 }
 
-// A merge that only reads its input takes the bus itself while volume,
-// panorama and gain rest at unity; a merge that clamps its input, or any
-// input whose stages act, goes through the scratch copy. A pan a hair off
-// the centre counts as the centre, so that twin always stages.
-TEST(MixerModuleTest, MergesReadingTheBusItselfEqualStagedOnes) {
+// An input mixed or merged at unity volume, centre pan and 0 dB skips the
+// stages that would only copy or add it (a merge that clamps its input
+// still copies it first). A pan a hair off the centre counts as the centre,
+// so that twin always goes through every stage.
+TEST(MixerModuleTest, InputsAtRestEqualInputsThroughEveryStage) {
   constexpr int32_t kLargest = 1024;
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
-  for (int32_t mode : {3, 5, 1}) {
+  for (int32_t mode : {0, 3, 5, 1}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     Mixer direct(3), staged(3);
     for (Mixer* m : {&direct, &staged})
