@@ -140,6 +140,12 @@ void WaveShaperModule::TakeInputLevels(float** inputs, float* const* levels, int
 
 namespace {
 
+bool SharesBuffers(float** inputs, float** outputs, int32_t channels) {
+  for (int32_t c = 0; c < channels; ++c)
+    if (std::find(outputs, outputs + channels, inputs[c]) != outputs + channels) return true;
+  return false;
+}
+
 // r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1; r may
 // be x or y. The compiler keeps such compares scalar (they may trap), so
 // the loop takes four at a time itself: maxps(floor, a) is std::max(a,
@@ -189,6 +195,18 @@ void WaveShaperModule::ReportLevelRatio(float** inputs, float** outputs, bool ke
   UpdateInputMeter(mWork.Pointers() + channels, samples);
 }
 
+// The inputs through the input gain into the work channels. Resting at
+// 0 dB the gain would only copy them there, so the shaper and the dry mix
+// then read the inputs themselves, unless an output is one of them.
+float* const* WaveShaperModule::GainedInputs(float** inputs, float** outputs, int32_t channels,
+                                             int32_t samples) noexcept {
+  if (RestsAt(inputGain, 0) && !SharesBuffers(inputs, outputs, channels)) return inputs;
+  const auto count = static_cast<size_t>(channels);
+  AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count),
+                       std::span<float* const>(mWork.Pointers(), count), samples, false);
+  return mWork.Pointers();
+}
+
 void WaveShaperModule::BlockDc(WaveShaperState& state, float** outputs, int32_t channels,
                                int32_t samples) noexcept {
   for (int32_t c = 0; c < std::min(channels, state.ChannelCount()); ++c)
@@ -217,12 +235,11 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   if (agc) mState.autoGain.MeasureInput(inputs, samples, channels);
   const bool kept = meters && KeepsInputLevels(inputs, outputs, channels);
   if (kept) TakeInputLevels(inputs, work + channels, channels, samples);
-  const std::span<float*const> w(work, count), out(outputs, count);
-  AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count), w, samples,
-                       false);
+  const std::span<float* const> out(outputs, count);
+  float* const* shaped = GainedInputs(inputs, outputs, channels, samples);
   CompileShape();
-  ShapeChannels(work, outputs, channels, samples);
-  MixDryWetParameter(*this, dryWet, std::span<const float* const>(work, count), out, samples,
+  ShapeChannels(shaped, outputs, channels, samples);
+  MixDryWetParameter(*this, dryWet, std::span<const float* const>(shaped, count), out, samples,
                      false);
   if (meters) ReportLevelRatio(inputs, outputs, kept, channels, samples);
   ApplyGainParameter(*this, outputGain, out, samples);

@@ -176,6 +176,56 @@ TEST(WaveShaperModule, MeterRatioIsExactForEverySampleAndLength) {
   }
 }
 
+// The bits of every sample, so that NaNs compare too.
+std::vector<uint32_t> Bits(const ModuleBlock& block) {
+  std::vector<uint32_t> bits;
+  for (const auto& channel : block.data)
+    for (float x : channel)
+      bits.push_back(std::bit_cast<uint32_t>(x));
+  return bits;
+}
+
+// At 0 dB input gain the shaper reads its inputs where they lie, unless an
+// output is one of them; an input gain a hair above 0 dB is unity too, so
+// that twin always goes through the work channels.
+TEST(WaveShaperModule, InputsReadWhereTheyLieShapeAsTheirCopies) {
+  constexpr int32_t kLargest = 1024;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "apart");
+    Shaper direct, copied;
+    for (Shaper* s : {&direct, &copied})
+      s->Draw({{0, 0}, {0.3, 0.6}, {1, 0.9}});
+    SetValue(copied.module.inputGain, 1e-300);
+    ModuleBlock source = SineBlock(2, kLargest, 48000, 997);
+    for (int32_t k = 0; k < 5; ++k)
+      source[k % 2][k * 3] = hostile[k];
+    struct Step {
+      int32_t samples;
+      double gain, mix;
+    } steps[] = {{1, 0, 1},    {7, 0, 1}, {kLargest, 0, 0.5}, {33, 0, 0.5},
+                 {31, 6, 0.5}, {5, 0, 1}, {kLargest, 0, 1},   {kLargest, 0, 0.25}};
+    for (const Step& step : steps) {
+      for (Shaper* s : {&direct, &copied}) {
+        SetValue(s->module.inputGain, s == &copied && step.gain == 0 ? 1e-300 : step.gain);
+        SetValue(s->module.dryWet, step.mix);
+      }
+      ModuleBlock inA(2, kLargest), inB(2, kLargest), outA(2, kLargest, 9.0f),
+          outB(2, kLargest, 9.0f);
+      for (int32_t c = 0; c < 2; ++c) {
+        std::copy(source[c].begin(), source[c].end(), inA[c].begin());
+        std::copy(source[c].begin(), source[c].end(), inB[c].begin());
+      }
+      ModuleBlock& a = inPlace ? inA : outA;
+      ModuleBlock& b = inPlace ? inB : outB;
+      direct.module.ProcessBasicPlugin(inA.Channels(), a.Channels(), step.samples);
+      copied.module.ProcessBasicPlugin(inB.Channels(), b.Channels(), step.samples);
+      EXPECT_EQ(Bits(a), Bits(b)) << step.samples << " at " << step.gain << " dB, mix " << step.mix;
+    }
+  }
+}
+
 TEST(WaveShaperModule, DcBlockerRemovesAnOffset) {
   for (bool on : {false, true}) {
     Shaper s;
