@@ -150,7 +150,7 @@ void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t sa
 float** MixerModule::Staged(MixerInput& input, int32_t mode, float** bus, float** outputs,
                             int32_t samples) noexcept {
   const bool unity =
-      RestsAt(*input.volume, 1) & RestsAt(input.panorama, 0) & RestsAt(input.gain, 0);
+      RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0) && RestsAt(input.gain, 0);
   if (unity && !NSignalMerger::WritesInput(mode) && Readable(bus, outputs)) return bus;
   const auto count = static_cast<size_t>(GetProcessingChannelCount());
   AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
@@ -187,7 +187,7 @@ float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
 void MixerModule::AddToMix(MixerInput& input, float** gained, float** outputs,
                            int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
-  if (RestsAt(*input.volume, 1) & RestsAt(input.panorama, 0)) {
+  if (RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0)) {
     for (int32_t c = 0; c < channels; ++c)
       AddWithGainRamp(gained[c], outputs[c], samples, 1.0f, 0.0f, true);
     return;

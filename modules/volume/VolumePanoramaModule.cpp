@@ -43,8 +43,8 @@ void VolumePanoramaModule::CreateParameters() {
 
 bool VolumePanoramaModule::IsPlainCopy() const {
   // The law only shapes a pan away from the centre.
-  return RestsAt(gain, 0) & RestsAt(volume, 1) & RestsAt(gainLeft, 0) & RestsAt(gainRight, 0) &
-         RestsAt(panorama, 0) & RestsAt(widening, 0);
+  return RestsAt(gain, 0) && RestsAt(volume, 1) && RestsAt(gainLeft, 0) &&
+         RestsAt(gainRight, 0) && RestsAt(panorama, 0) && RestsAt(widening, 0);
 }
 
 void VolumePanoramaModule::ProcessBasicPlugin(float** inputs, float** outputs,
