@@ -17,11 +17,21 @@
 // nothing allocates, locks or throws. Each helper reads a parameter's current
 // value once per call.
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
+#include "params/NParameterDouble.h"
+
 class NAudioPlugin;
-class NParameterDouble;
+
+// Both the parameter's processing value and its ramp start are value, bit
+// for bit: a helper has nothing to ramp or consume and applies value.
+inline bool RestsAt(const NParameterDouble& parameter, double value) noexcept {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  return ((std::bit_cast<uint64_t>(parameter.GetProcessingValue()) ^ bits) |
+          (std::bit_cast<uint64_t>(parameter.GetRampStart()) ^ bits)) == 0;
+}
 
 // Per channel: source copied to destination unless both are the same buffer.
 void CopyChannelBuffers(const NAudioPlugin& plugin, std::span<const float* const> sources,

@@ -71,6 +71,13 @@ void MixChannel(const float* s, float* q, int32_t n, double x, double step, bool
   gSimdKernels.VecMulAdd(q, s, n, static_cast<float>(SourceGain(x)));
 }
 
+// The bus plus its product with the input, rounded as the product and the
+// sum are apart.
+void AddRingProduct(const float* p, float* q, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    q[i] = q[i] * p[i] + q[i];
+}
+
 } // namespace
 
 const AllPassPair AllPassPairTable[4][8] = {
@@ -201,6 +208,12 @@ void NSignalMerger::Process(float* const* p, float* const* q, int32_t n, double 
   if (n <= 0) return;
   if (mMode <= kMix || mMode > kSync) {
     Mix(p, q, mChannels, n, 0, mixStart, mixStep, mixRamp);
+    return;
+  }
+  if (mMode == kRingModulation && !mixRamp && std::abs(mixStart - 1) < kTolerance) {
+    // The product added in one pass, as the contribution and a full mix give.
+    for (int32_t c = 0; c < mChannels; ++c)
+      if (p[c] && q[c]) AddRingProduct(p[c], q[c], n);
     return;
   }
   alignas(32) float contribution[kChunk];

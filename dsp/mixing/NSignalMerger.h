@@ -90,6 +90,8 @@ public:
                   int32_t n, int32_t offset, double x, double step, bool ramp);
 
   int32_t Mode() const { return mMode; }
+  // Modes 1 and 2 write their input; the others only read it.
+  static bool WritesInput(int32_t mode) { return mode == 1 || mode == 2; }
 
 private:
   struct SectionStates {

@@ -135,18 +135,36 @@ void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t sa
   const int32_t mode = std::clamp(input.mode.GetValue().GetIndex(), 0, kSignalMergerModeCount - 1);
   const MergeRamp mix = TakeMergeRamp(input.dryWet, samples);
   const MergeRamp depth = TakeMergeRamp(input.depth, samples);
-  const int32_t channels = GetProcessingChannelCount();
-  const auto count = static_cast<size_t>(channels);
-  const std::span<float* const> scratch(mScratchChannels, count);
-  AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
-                              std::span<const float* const>(source, count), scratch, samples,
-                              false);
-  ApplyGainParameter(*this, input.gain, scratch, samples);
+  float** staged = Staged(input, mode, source, outputs, samples);
   NSignalMerger& merger = *mMergers[bus];
   if (merger.Mode() != mode)
-    merger.Setup(channels, GetSampleRate(), mode, mMaxDelay, GetSharedRecord().sinc);
-  merger.Process(mScratchChannels, outputs, samples, mix.start, mix.step, mix.ramp, depth.start,
-                 depth.step, depth.ramp);
+    merger.Setup(GetProcessingChannelCount(), GetSampleRate(), mode, mMaxDelay,
+                 GetSharedRecord().sinc);
+  merger.Process(staged, outputs, samples, mix.start, mix.step, mix.ramp, depth.start, depth.step,
+                 depth.ramp);
+}
+
+// The bus through the input's volume, panorama and gain into the scratch
+// channels; with all three resting at unity they would only copy it there,
+// so a merge that only reads its input then reads the bus itself.
+float** MixerModule::Staged(MixerInput& input, int32_t mode, float** bus, float** outputs,
+                            int32_t samples) noexcept {
+  const bool unity =
+      RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0) && RestsAt(input.gain, 0);
+  if (unity && !NSignalMerger::WritesInput(mode) && Readable(bus, outputs)) return bus;
+  const auto count = static_cast<size_t>(GetProcessingChannelCount());
+  AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
+                              std::span<const float* const>(bus, count),
+                              std::span<float* const>(mScratchChannels, count), samples, false);
+  ApplyGainParameter(*this, input.gain, std::span<float* const>(mScratchChannels, count), samples);
+  return mScratchChannels;
+}
+
+bool MixerModule::Readable(float** bus, float** outputs) const {
+  const int32_t channels = GetProcessingChannelCount();
+  return std::none_of(bus, bus + channels, [&](const float* channel) {
+    return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
+  });
 }
 
 // The bus through the input's gain into the scratch channels; a steady
@@ -158,15 +176,26 @@ float** MixerModule::Gained(MixerInput& input, float** bus, float** outputs,
   double start = 0, step = 0;
   input.gain.GetRamp(samples, start, step, 1);
   const auto gainStart = static_cast<float>(start), gainStep = static_cast<float>(step);
-  const auto readable = [&] {
-    return std::none_of(bus, bus + channels, [&](const float* channel) {
-      return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
-    });
-  };
-  if (IsUnityGainRamp(gainStart, gainStep) && readable()) return bus;
+  if (IsUnityGainRamp(gainStart, gainStep) && Readable(bus, outputs)) return bus;
   for (int32_t c = 0; c < channels; ++c)
     AddWithGainRamp(bus[c], mScratchChannels[c], samples, gainStart, gainStep, false);
   return mScratchChannels;
+}
+
+// The gained bus into the mix through the input's volume and panorama;
+// resting at unity and the centre, they only add it.
+void MixerModule::AddToMix(MixerInput& input, float** gained, float** outputs,
+                           int32_t samples) noexcept {
+  const int32_t channels = GetProcessingChannelCount();
+  if (RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0)) {
+    for (int32_t c = 0; c < channels; ++c)
+      AddWithGainRamp(gained[c], outputs[c], samples, 1.0f, 0.0f, true);
+    return;
+  }
+  const auto count = static_cast<size_t>(channels);
+  AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
+                              std::span<const float* const>(gained, count),
+                              std::span<float* const>(outputs, count), samples, true);
 }
 
 void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
@@ -193,10 +222,7 @@ void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
       Merge(k, bus, outputs, samples);
       continue;
     }
-    AddWithGainAndPanParameters(
-        *this, *input.volume, input.panorama,
-        std::span<const float* const>(Gained(input, bus, outputs, samples), count), out, samples,
-        true);
+    AddToMix(input, Gained(input, bus, outputs, samples), outputs, samples);
   }
 }
 

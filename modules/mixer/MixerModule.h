@@ -48,6 +48,11 @@ private:
   bool FitScratch(int32_t samples) noexcept;
   void Merge(int32_t bus, float** source, float** outputs, int32_t samples) noexcept;
   float** Gained(MixerInput& input, float** bus, float** outputs, int32_t samples) noexcept;
+  void AddToMix(MixerInput& input, float** gained, float** outputs, int32_t samples) noexcept;
+  float** Staged(MixerInput& input, int32_t mode, float** bus, float** outputs,
+                 int32_t samples) noexcept;
+  // Every channel of the bus is there and is none the mix writes.
+  bool Readable(float** bus, float** outputs) const;
 
   std::vector<std::unique_ptr<MixerInput>> mInputs;
   std::vector<std::unique_ptr<NSignalMerger>> mMergers;

@@ -1,5 +1,6 @@
 #include "modules/volume/VolumePanoramaModule.h"
 
+#include <cstring>
 #include <span>
 
 #include "plugin/ChannelBufferHelpers.h"
@@ -40,10 +41,30 @@ void VolumePanoramaModule::CreateParameters() {
   SetResetOnChangeForAll(false);
 }
 
+bool VolumePanoramaModule::IsPlainCopy() const {
+  // The law only shapes a pan away from the centre.
+  return RestsAt(gain, 0) && RestsAt(volume, 1) && RestsAt(gainLeft, 0) &&
+         RestsAt(gainRight, 0) && RestsAt(panorama, 0) && RestsAt(widening, 0);
+}
+
 void VolumePanoramaModule::ProcessBasicPlugin(float** inputs, float** outputs,
                                               int32_t samples) noexcept {
   const int32_t channels = GetProcessingChannelCount();
   if (!inputs || !outputs || channels < 1) return;
+  if (samples > 0 && IsPlainCopy()) return CopyInputs(inputs, outputs, channels, samples);
+  ProcessStages(inputs, outputs, channels, samples);
+}
+
+// As the gain stage copies at unity: a missing channel is left alone.
+void VolumePanoramaModule::CopyInputs(float** inputs, float** outputs, int32_t channels,
+                                      int32_t samples) noexcept {
+  for (int32_t c = 0; c < channels; ++c)
+    if (inputs[c] && outputs[c] && inputs[c] != outputs[c])
+      std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<size_t>(samples));
+}
+
+void VolumePanoramaModule::ProcessStages(float** inputs, float** outputs, int32_t channels,
+                                         int32_t samples) noexcept {
   const auto count = static_cast<size_t>(channels);
   const std::span<const float* const> in(inputs, count);
   const std::span<float* const> out(outputs, count);

@@ -33,6 +33,14 @@ public:
   NWideningParameter widening{-1.0, 2.0};
 
 private:
+  // Every stage rests at its neutral setting, so that the direct path only
+  // copies the inputs to the outputs.
+  bool IsPlainCopy() const;
+  void CopyInputs(float** inputs, float** outputs, int32_t channels, int32_t samples) noexcept;
+  // Out of line, so that the plain copy's call stays short.
+  [[gnu::noinline]] void ProcessStages(float** inputs, float** outputs, int32_t channels,
+                                       int32_t samples) noexcept;
+
   // The direct path's block state of Volume, Gain, Panorama, law, Widening.
   NBlockSmoothing mSmoothing[5];
 };

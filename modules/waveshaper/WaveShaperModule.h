@@ -83,6 +83,9 @@ private:
   // kept: the work buffers hold the input levels taken before the block.
   void ReportLevelRatio(float** inputs, float** outputs, bool kept, int32_t channels,
                         int32_t samples) noexcept;
+  // The channels the shaper reads: the inputs, or the work channels.
+  float* const* GainedInputs(float** inputs, float** outputs, int32_t channels,
+                             int32_t samples) noexcept;
   void BlockDc(WaveShaperState& state, float** outputs, int32_t channels, int32_t samples) noexcept;
   void ShapeChannels(float* const* work, float* const* outputs, int32_t channels,
                      int32_t samples) noexcept;

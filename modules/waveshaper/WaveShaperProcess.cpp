@@ -3,6 +3,8 @@
 // blocker and the automatic gain control stage, and the direct path with
 // the processing states of its voices.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -138,14 +140,31 @@ void WaveShaperModule::TakeInputLevels(float** inputs, float* const* levels, int
 
 namespace {
 
-// r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1. The
-// bound has a loop of its own: with the floors in one loop the compiler
-// keeps the chain of compares scalar (comparisons may trap).
+bool SharesBuffers(float** inputs, float** outputs, int32_t channels) {
+  for (int32_t c = 0; c < channels; ++c)
+    if (std::find(outputs, outputs + channels, inputs[c]) != outputs + channels) return true;
+  return false;
+}
+
+// r = |y| / (|x| g), both levels floored at 1e-8 first, at most 1; r may
+// be x or y. The compiler keeps such compares scalar (they may trap), so
+// the loop takes four at a time itself: maxps(floor, a) is std::max(a,
+// floor) and minps(1, t) std::min(t, 1), NaN included.
 void LevelRatio(const float* x, float g, const float* y, float* r, int32_t n) noexcept {
-  for (int32_t i = 0; i < n; ++i)
-    r[i] = std::max(std::fabs(y[i]), kLevelFloor) / std::max(std::fabs(x[i]) * g, kLevelFloor);
-  for (int32_t i = 0; i < n; ++i)
-    r[i] = std::min(r[i], 1.0f);
+  const __m128 floor = _mm_set1_ps(kLevelFloor), one = _mm_set1_ps(1.0f), gain = _mm_set1_ps(g);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = _mm_and_ps(_mm_loadu_ps(y + i), magnitude);
+    const __m128 b = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), gain);
+    const __m128 t = _mm_div_ps(_mm_max_ps(floor, a), _mm_max_ps(floor, b));
+    _mm_storeu_ps(r + i, _mm_min_ps(one, t));
+  }
+  for (; i < n; ++i) {
+    const float t =
+        std::max(std::fabs(y[i]), kLevelFloor) / std::max(std::fabs(x[i]) * g, kLevelFloor);
+    r[i] = std::min(t, 1.0f);
+  }
 }
 
 } // namespace
@@ -176,6 +195,18 @@ void WaveShaperModule::ReportLevelRatio(float** inputs, float** outputs, bool ke
   UpdateInputMeter(mWork.Pointers() + channels, samples);
 }
 
+// The inputs through the input gain into the work channels. Resting at
+// 0 dB the gain would only copy them there, so the shaper and the dry mix
+// then read the inputs themselves, unless an output is one of them.
+float* const* WaveShaperModule::GainedInputs(float** inputs, float** outputs, int32_t channels,
+                                             int32_t samples) noexcept {
+  if (RestsAt(inputGain, 0) && !SharesBuffers(inputs, outputs, channels)) return inputs;
+  const auto count = static_cast<size_t>(channels);
+  AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count),
+                       std::span<float* const>(mWork.Pointers(), count), samples, false);
+  return mWork.Pointers();
+}
+
 void WaveShaperModule::BlockDc(WaveShaperState& state, float** outputs, int32_t channels,
                                int32_t samples) noexcept {
   for (int32_t c = 0; c < std::min(channels, state.ChannelCount()); ++c)
@@ -204,12 +235,11 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   if (agc) mState.autoGain.MeasureInput(inputs, samples, channels);
   const bool kept = meters && KeepsInputLevels(inputs, outputs, channels);
   if (kept) TakeInputLevels(inputs, work + channels, channels, samples);
-  const std::span<float*const> w(work, count), out(outputs, count);
-  AddWithGainParameter(*this, inputGain, std::span<const float* const>(inputs, count), w, samples,
-                       false);
+  const std::span<float* const> out(outputs, count);
+  float* const* shaped = GainedInputs(inputs, outputs, channels, samples);
   CompileShape();
-  ShapeChannels(work, outputs, channels, samples);
-  MixDryWetParameter(*this, dryWet, std::span<const float* const>(work, count), out, samples,
+  ShapeChannels(shaped, outputs, channels, samples);
+  MixDryWetParameter(*this, dryWet, std::span<const float* const>(shaped, count), out, samples,
                      false);
   if (meters) ReportLevelRatio(inputs, outputs, kept, channels, samples);
   ApplyGainParameter(*this, outputGain, out, samples);

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
@@ -122,6 +126,52 @@ TEST(MixerModuleTest, UnityAndGainedInputsSumAlikeAlsoInPlace) {
       for (int32_t c = 0; c < 2; ++c)
         EXPECT_NEAR(outputs[c][10], expected, 1e-5) << c;
     }
+  }
+}
+
+// The bits of every sample, so that NaNs compare too.
+std::vector<uint32_t> Bits(const std::vector<std::vector<float>>& channels) {
+  std::vector<uint32_t> bits;
+  for (const auto& channel : channels)
+    for (float x : channel)
+      bits.push_back(std::bit_cast<uint32_t>(x));
+  return bits;
+}
+
+// An input mixed or merged at unity volume, centre pan and 0 dB skips the
+// stages that would only copy or add it (a merge that clamps its input
+// still copies it first). A pan a hair off the centre counts as the centre,
+// so that twin always goes through every stage.
+TEST(MixerModuleTest, InputsAtRestEqualInputsThroughEveryStage) {
+  constexpr int32_t kLargest = 1024;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  for (int32_t mode : {0, 3, 5, 1}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    Mixer direct(3), staged(3);
+    for (Mixer* m : {&direct, &staged})
+      for (int32_t k = 1; k < 3; ++k)
+        m->module.GetInput(k).mode.GetValue().SetIndex(mode);
+    for (int32_t k = 1; k < 3; ++k)
+      SetValue(staged.module.GetInput(k).panorama, 1e-300);
+    ModuleBlock in = SineBlock(2 * direct.module.GetInputBusCount(), kLargest, 44100, 997);
+    for (int32_t k = 0; k < 5; ++k)
+      in[2 + k][k * 3] = hostile[k];
+    in[4][40] = 3; // beyond what mode 1 clamps its input to
+    const ModuleBlock original = in;
+    struct Step {
+      int32_t samples;
+      double gain;
+    } steps[] = {{1, 0}, {7, 0}, {kLargest, 0}, {33, 6}, {0, 6}, {5, 0}, {31, 0}, {kLargest, 0}};
+    for (const Step& step : steps) {
+      SetValue(direct.module.GetInput(1).gain, step.gain);
+      SetValue(staged.module.GetInput(1).gain, step.gain);
+      ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
+      direct.module.ProcessBasicPlugin(in.Channels(), a.Channels(), step.samples);
+      staged.module.ProcessBasicPlugin(in.Channels(), b.Channels(), step.samples);
+      EXPECT_EQ(Bits(a.data), Bits(b.data)) << step.samples << " at " << step.gain;
+    }
+    EXPECT_EQ(Bits(in.data), Bits(original.data));
   }
 }
 

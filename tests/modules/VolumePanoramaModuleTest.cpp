@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
@@ -113,6 +117,44 @@ TEST(VolumePanoramaModuleTest, DefaultsAreBitExactInPlaceAndNothingAllocates) {
       EXPECT_EQ(allocations, 0) << rate;
     }
   }
+}
+
+// The bits of every sample, so that NaNs compare too.
+std::vector<uint32_t> Bits(const ModuleBlock& block, int32_t samples) {
+  std::vector<uint32_t> bits;
+  for (const auto& channel : block.data)
+    for (int32_t i = 0; i < samples; ++i)
+      bits.push_back(std::bit_cast<uint32_t>(channel[i]));
+  return bits;
+}
+
+TEST(VolumePanoramaModuleTest, NeutralBlocksCopyExactlyAsTheStagesWould) {
+  // A pan a hair off the centre counts as the centre, so that twin passes
+  // every block through the stages; the other copies its neutral blocks.
+  constexpr int32_t kLargest = 1024;
+  VolPan copying, staged;
+  SetValue(staged.module.panorama, 1e-300);
+  ModuleBlock in = SineBlock(2, kLargest, 44100, 997);
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -0.0f, 1e-40f};
+  for (int32_t k = 0; k < 5; ++k)
+    in[k % 2][k * 3] = hostile[k];
+  struct Step {
+    int32_t samples;
+    double gain;
+  } steps[] = {{1, 0}, {7, 0}, {kLargest, 0}, {33, 6}, {0, 6}, {5, 0}, {31, 0}, {kLargest, 0}};
+  for (const Step& step : steps) {
+    SetValue(copying.module.gain, step.gain);
+    SetValue(staged.module.gain, step.gain);
+    ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
+    copying.module.ProcessBasicPlugin(in.Channels(), a.Channels(), step.samples);
+    staged.module.ProcessBasicPlugin(in.Channels(), b.Channels(), step.samples);
+    EXPECT_EQ(Bits(a, kLargest), Bits(b, kLargest)) << step.samples << " at " << step.gain;
+  }
+  ModuleBlock out(2, kLargest);
+  copying.module.ProcessBasicPlugin(in.Channels(), out.Channels(), kLargest);
+  EXPECT_EQ(Bits(out, kLargest), Bits(in, kLargest));
 }
 
 TEST(VolumePanoramaModuleTest, DirectPathCompensatesItsWidening) {

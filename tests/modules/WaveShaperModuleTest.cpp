@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -137,6 +141,88 @@ TEST(WaveShaperModule, MeterShowsOutputToInputRatio) {
     for (int32_t ch = 0; ch < 2; ++ch)
       for (int32_t i = 0; i < 256; ++i)
         ASSERT_NEAR(meter[ch][i], c.ratio, 1e-6) << c.mix << " " << c.amplitude;
+  }
+}
+
+// The meter's ratio, sample by sample and bit for bit, is min(max(|y|, 1e-8)
+// / max(|x|, 1e-8), 1) at 0 dB input gain, in place too, for blocks of any
+// length and for samples that are not numbers.
+TEST(WaveShaperModule, MeterRatioIsExactForEverySampleAndLength) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {
+      std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f, 1e-9f};
+  for (const bool inPlace : {false, true}) {
+    for (int32_t n : {1, 3, 4, 5, 7, 1024}) {
+      SCOPED_TRACE(testing::Message() << n << (inPlace ? " in place" : ""));
+      Shaper s;
+      s.Draw({{0, 0}, {0.1, 0.5}, {1, 1}}); // quiet samples come out louder
+      ModuleBlock in = SineBlock(2, n, 48000, 997), out(2, n);
+      for (int32_t k = 0; k < 6 && k < n; ++k)
+        in[k % 2][k] = hostile[k];
+      const ModuleBlock original = in;
+      ModuleBlock& y = inPlace ? in : out;
+      s.module.ProcessBasicPlugin(in.Channels(), y.Channels(), n);
+      float** meter = s.module.GetInputMeter().Pointers();
+      ASSERT_GE(s.module.GetInputMeter().ChannelCount(), 2);
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < n; ++i) {
+          const float ratio =
+              std::max(std::fabs(y[c][i]), 1e-8f) / std::max(std::fabs(original.data[c][i]), 1e-8f);
+          ASSERT_EQ(std::bit_cast<uint32_t>(meter[c][i]),
+                    std::bit_cast<uint32_t>(std::min(ratio, 1.0f)))
+              << c << " at " << i;
+        }
+    }
+  }
+}
+
+// The bits of every sample, so that NaNs compare too.
+std::vector<uint32_t> Bits(const ModuleBlock& block) {
+  std::vector<uint32_t> bits;
+  for (const auto& channel : block.data)
+    for (float x : channel)
+      bits.push_back(std::bit_cast<uint32_t>(x));
+  return bits;
+}
+
+// At 0 dB input gain the shaper reads its inputs where they lie, unless an
+// output is one of them; an input gain a hair above 0 dB is unity too, so
+// that twin always goes through the work channels.
+TEST(WaveShaperModule, InputsReadWhereTheyLieShapeAsTheirCopies) {
+  constexpr int32_t kLargest = 1024;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "apart");
+    Shaper direct, copied;
+    for (Shaper* s : {&direct, &copied})
+      s->Draw({{0, 0}, {0.3, 0.6}, {1, 0.9}});
+    SetValue(copied.module.inputGain, 1e-300);
+    ModuleBlock source = SineBlock(2, kLargest, 48000, 997);
+    for (int32_t k = 0; k < 5; ++k)
+      source[k % 2][k * 3] = hostile[k];
+    struct Step {
+      int32_t samples;
+      double gain, mix;
+    } steps[] = {{1, 0, 1},    {7, 0, 1}, {kLargest, 0, 0.5}, {33, 0, 0.5},
+                 {31, 6, 0.5}, {5, 0, 1}, {kLargest, 0, 1},   {kLargest, 0, 0.25}};
+    for (const Step& step : steps) {
+      for (Shaper* s : {&direct, &copied}) {
+        SetValue(s->module.inputGain, s == &copied && step.gain == 0 ? 1e-300 : step.gain);
+        SetValue(s->module.dryWet, step.mix);
+      }
+      ModuleBlock inA(2, kLargest), inB(2, kLargest), outA(2, kLargest, 9.0f),
+          outB(2, kLargest, 9.0f);
+      for (int32_t c = 0; c < 2; ++c) {
+        std::copy(source[c].begin(), source[c].end(), inA[c].begin());
+        std::copy(source[c].begin(), source[c].end(), inB[c].begin());
+      }
+      ModuleBlock& a = inPlace ? inA : outA;
+      ModuleBlock& b = inPlace ? inB : outB;
+      direct.module.ProcessBasicPlugin(inA.Channels(), a.Channels(), step.samples);
+      copied.module.ProcessBasicPlugin(inB.Channels(), b.Channels(), step.samples);
+      EXPECT_EQ(Bits(a), Bits(b)) << step.samples << " at " << step.gain << " dB, mix " << step.mix;
+    }
   }
 }
 

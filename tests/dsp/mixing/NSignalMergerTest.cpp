@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "dsp/mixing/NSignalMerger.h"
@@ -123,6 +125,28 @@ TEST(NSignalMerger, RingModulationAndMaximizationNeedNoSetUp) {
   NSignalMerger ring = Merger(3), maximum = Merger(5);
   EXPECT_EQ(Merge(ring, p, q), (std::vector<float>{2, -2, -3}));
   EXPECT_EQ(Merge(maximum, p, q), (std::vector<float>{4, 1, 3}));
+}
+
+// At full mix the bus gains its product with the input, rounded once for the
+// product and once for the sum, in blocks across the chunk length too.
+TEST(NSignalMerger, RingModulationAtFullMixAddsTheRoundedProduct) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  for (int32_t n : {1, 7, NSignalMerger::kChunk, NSignalMerger::kChunk + 1, 2500}) {
+    std::vector<float> p = Wave(n, 0.05), q = Wave(n, 0.011, 1);
+    for (int32_t k = 0; k < 5 && 2 * k < n; ++k)
+      (k % 2 ? q : p)[2 * k] = hostile[k];
+    std::vector<float> expected(n);
+    for (int32_t i = 0; i < n; ++i) {
+      const float product = q[i] * p[i];
+      expected[i] = product + q[i];
+    }
+    NSignalMerger merger = Merger(3);
+    const std::vector<float> merged = Merge(merger, p, q, Ramps{1, 0, false, 0.5, 0, false});
+    for (int32_t i = 0; i < n; ++i)
+      ASSERT_EQ(std::bit_cast<uint32_t>(merged[i]), std::bit_cast<uint32_t>(expected[i]))
+          << n << " at " << i;
+  }
 }
 
 TEST(NSignalMerger, ConvolutionAtDepthZeroIsTheProductOfMagnitudes) {
