@@ -1,6 +1,7 @@
 #include "modules/mixer/RatioModule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <span>
 
@@ -69,14 +70,43 @@ bool RatioModule::FitScratch(int32_t samples) noexcept {
   return TryGrow([&] { mScratch.SetCount(static_cast<int32_t>(needed)); });
 }
 
-void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, float s,
-                            float m) noexcept {
+namespace {
+
+// Every output is its own input or a buffer apart from every other input,
+// output and side-chain channel: the crossfade can then read the inputs in
+// place of the copies the input stage would make.
+bool OutputsApart(float** inputs, float** side, float** outputs, int32_t channels) {
+  for (int32_t c = 0; c < channels; ++c) {
+    if (!inputs[c] || !outputs[c]) return false;
+    for (int32_t k = 0; k < channels; ++k)
+      if (outputs[c] == side[k] ||
+          (k != c && (outputs[c] == inputs[k] || outputs[c] == outputs[k])))
+        return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void RatioModule::SteadyGains(double x, float& s, float& m) noexcept {
+  const auto bits = std::bit_cast<uint64_t>(x);
+  SteadyCrossfade& known = mSteadyCrossfade;
+  if (!known.valid || known.curve != mCurve || known.position != bits) {
+    known = {true, mCurve, bits, 0, 0};
+    CrossfadeGains(&mCurve, x, &known.side, &known.main);
+  }
+  s = known.side;
+  m = known.main;
+}
+
+void RatioModule::Crossfade(const float* const* main, float** side, float** outputs,
+                            int32_t samples, float s, float m) noexcept {
   // One pass, the product with m rounded before the side is added, as the
   // scaling and the accumulation in turn round it; a side-chain channel that
-  // is the output itself takes them in turn.
+  // is the output itself (main is then the outputs) takes them in turn.
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
     if (side[c] != outputs[c]) {
-      gSimdKernels.VecLinCombInPlace(outputs[c], side[c], samples, m, s);
+      gSimdKernels.VecLinComb(outputs[c], main[c], side[c], samples, m, s);
       continue;
     }
     ippsMulC_32f_I(m, outputs[c], samples);
@@ -84,26 +114,19 @@ void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, floa
   }
 }
 
-void RatioModule::Crossfade(float** side, float** outputs, int32_t samples, const float* s,
-                            const float* m) noexcept {
+void RatioModule::Crossfade(const float* const* main, float** side, float** outputs,
+                            int32_t samples, const float* s, const float* m) noexcept {
   for (int32_t c = 0; c < GetProcessingChannelCount(); ++c) {
     float* out = outputs[c];
+    const float* from = main[c];
     const float* in = side[c];
     for (int32_t i = 0; i < samples; ++i)
-      out[i] = out[i] * m[i] + in[i] * s[i];
+      out[i] = from[i] * m[i] + in[i] * s[i];
   }
 }
 
-void RatioModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
-  const int32_t channels = GetProcessingChannelCount();
-  if (!inputs || !outputs || channels < 1 || samples <= 0) return;
-  const auto count = static_cast<size_t>(channels);
-  const std::span<float* const> out(outputs, count);
-  AddWithGainAndPanParameters(*this, volume, panorama, std::span<const float* const>(inputs, count),
-                              out, samples, false);
-  ApplyGainParameter(*this, gain, out, samples);
-  float** side = GetSideChain(inputs);
-  if (!side) return;
+void RatioModule::CrossfadeByRatio(const float* const* main, float** side, float** outputs,
+                                   int32_t samples) noexcept {
   mCurve = mode.GetValue().GetIndex();
   const double r = ratio.GetProcessingValue();
   const double r0 = ratio.GetRampStart();
@@ -112,12 +135,32 @@ void RatioModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
     float* s = mScratch.Items();
     float* m = s + samples;
     RatioCrossfadeRamp(mCurve, r0, (r - r0) / samples, samples, s, m);
-    return Crossfade(side, outputs, samples, s, m);
+    return Crossfade(main, side, outputs, samples, s, m);
   }
   ratio.SetRampStartTo(r);
   float s = 0, m = 0;
-  CrossfadeGains(&mCurve, std::clamp(r, 0.0, 1.0), &s, &m);
-  Crossfade(side, outputs, samples, s, m);
+  SteadyGains(std::clamp(r, 0.0, 1.0), s, m);
+  Crossfade(main, side, outputs, samples, s, m);
+}
+
+void RatioModule::ProcessInputStage(float** inputs, float** outputs, int32_t samples) noexcept {
+  const auto count = static_cast<size_t>(GetProcessingChannelCount());
+  const std::span<float* const> out(outputs, count);
+  AddWithGainAndPanParameters(*this, volume, panorama, std::span<const float* const>(inputs, count),
+                              out, samples, false);
+  ApplyGainParameter(*this, gain, out, samples);
+}
+
+void RatioModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept {
+  const int32_t channels = GetProcessingChannelCount();
+  if (!inputs || !outputs || channels < 1 || samples <= 0) return;
+  float** side = GetSideChain(inputs);
+  // At unity the input stage only copies: the crossfade reads the inputs.
+  if (side && RestsAt(volume, 1) && RestsAt(panorama, 0) && RestsAt(gain, 0) &&
+      OutputsApart(inputs, side, outputs, channels))
+    return CrossfadeByRatio(inputs, side, outputs, samples);
+  ProcessInputStage(inputs, outputs, samples);
+  if (side) CrossfadeByRatio(outputs, side, outputs, samples);
 }
 
 void RatioModule::PrepareBlock(int32_t samples) noexcept {
@@ -141,8 +184,8 @@ int32_t RatioModule::ProcessState(NModulationContext& context, void* state, floa
   if (!ratio.GetModulation() || smoothing.constantOverBlock || !FitScratch(samples)) {
     const double x = std::clamp(ratio.GetModulatedValue(context, samples), 0.0, 1.0);
     float s = 0, m = 0;
-    CrossfadeGains(&mCurve, x, &s, &m);
-    Crossfade(side, outputs, samples, s, m);
+    SteadyGains(x, s, m);
+    Crossfade(outputs, side, outputs, samples, s, m);
     return 0;
   }
   float* s = mScratch.Items();
@@ -150,6 +193,6 @@ int32_t RatioModule::ProcessState(NModulationContext& context, void* state, floa
   float* positions = m + samples;
   ratio.RenderModulatedBlock(context, samples, positions);
   RatioCrossfadeCurve(mCurve, positions, samples, s, m);
-  Crossfade(side, outputs, samples, s, m);
+  Crossfade(outputs, side, outputs, samples, s, m);
   return 0;
 }

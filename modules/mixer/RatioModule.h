@@ -5,6 +5,8 @@
 // two active buses, a null channel, or the main input's own buffers) the
 // output is the input stage alone.
 
+#include <cstdint>
+
 #include "core/NArray.h"
 #include "modules/frame/NModulePlugin.h"
 #include "params/NPanoramaParameter.h"
@@ -38,12 +40,31 @@ private:
   // Room for two gain arrays of samples (and one of positions); false when
   // a longer block than set-up announced cannot grow it.
   bool FitScratch(int32_t samples) noexcept;
-  // outputs = outputs * m + side * s per channel, constant or per sample.
-  void Crossfade(float** side, float** outputs, int32_t samples, float s, float m) noexcept;
-  void Crossfade(float** side, float** outputs, int32_t samples, const float* s,
-                 const float* m) noexcept;
+  // The crossfade gains of the current curve at position x, remembered for
+  // the last curve and position asked (bit for bit).
+  void SteadyGains(double x, float& s, float& m) noexcept;
+  // outputs = main * m + side * s per channel, constant or per sample; main
+  // is the outputs themselves or buffers apart from them.
+  void Crossfade(const float* const* main, float** side, float** outputs, int32_t samples, float s,
+                 float m) noexcept;
+  void Crossfade(const float* const* main, float** side, float** outputs, int32_t samples,
+                 const float* s, const float* m) noexcept;
+  // The crossfade along the ratio, ramped when it moved; consumes the move.
+  void CrossfadeByRatio(const float* const* main, float** side, float** outputs,
+                        int32_t samples) noexcept;
+  // Volume, panorama and gain from the inputs into the outputs.
+  void ProcessInputStage(float** inputs, float** outputs, int32_t samples) noexcept;
+
+  struct SteadyCrossfade {
+    bool valid = false;
+    int32_t curve = 0;
+    uint64_t position = 0;
+    float side = 0;
+    float main = 0;
+  };
 
   int32_t mCurve = 2;
   NBlockSmoothing mSmoothing[4]; // Ratio, Gain, Volume, Panorama
   NAlignedArray<float> mScratch;
+  SteadyCrossfade mSteadyCrossfade; // audio thread
 };

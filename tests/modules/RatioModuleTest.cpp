@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "dsp/mixing/CrossfadeGains.h"
 #include "modules/mixer/RatioModule.h"
 
 namespace {
@@ -186,6 +191,66 @@ TEST(RatioModuleTest, EndsAreBitExactAndNothingAllocates) {
     if (allocationtest::CountsEveryBlock()) {
       EXPECT_EQ(allocations, 0) << rate;
     }
+  }
+}
+
+TEST(RatioModuleTest, SteadyGainsFollowEveryChangeOfCurveAndRatio) {
+  // Repeats, a curve changed at the same ratio, a ratio changed at the same
+  // curve and returns to earlier pairs.
+  const std::pair<double, int32_t> steps[] = {{0.3, 2}, {0.3, 2}, {0.3, 0}, {0.7, 0}, {0.3, 2},
+                                              {0.3, 5}, {1.0, 5}, {0.0, 5}, {0.0, 2}, {0.7, 0}};
+  for (bool direct : {false, true}) {
+    Ratio r;
+    for (const auto& [x, curve] : steps) {
+      r.Set(x, curve);
+      r.Run(16, direct); // ramps to the new ratio
+      const ModuleBlock out = r.Run(16, direct);
+      float side = 0, main = 0;
+      CrossfadeGains(&curve, x, &side, &main);
+      for (int32_t i : {0, 15}) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(out.data[0][i]), std::bit_cast<uint32_t>(main))
+            << direct << " curve " << curve << " at " << x;
+        EXPECT_EQ(std::bit_cast<uint32_t>(out.data[1][i]), std::bit_cast<uint32_t>(side))
+            << direct << " curve " << curve << " at " << x;
+      }
+    }
+  }
+}
+
+TEST(RatioModuleTest, UnityInputStageCrossfadesExactlyAsTheStagesWould) {
+  // A gain of 1e-300 dB multiplies by exactly 1 but keeps the input stage
+  // running, so that the second module takes the staged path.
+  Ratio unity, staged;
+  SetValue(staged.module.gain, 1e-300);
+  const int32_t kLongest = 67;
+  ModuleBlock main = SineBlock(2, kLongest, 44100, 997), side = SineBlock(2, kLongest, 44100, 313);
+  main[0][5] = std::numeric_limits<float>::infinity();
+  main[1][9] = std::numeric_limits<float>::quiet_NaN();
+  side[0][11] = -std::numeric_limits<float>::infinity();
+  for (int32_t k = 0; k < 60; ++k) {
+    // The ratio and the curve hold for some blocks and move for others.
+    const double x = (k / 3 % 5) / 4.0;
+    const int32_t curve = k / 7 % 8;
+    unity.Set(x, curve), staged.Set(x, curve);
+    const int32_t n = 1 + (k * 13) % kLongest;
+    // Outputs apart, in place of the main input, and the side-chain itself.
+    const int32_t layout = k % 3;
+    std::vector<float> results[2][2];
+    for (int32_t which = 0; which < 2; ++which) {
+      ModuleBlock mainCopy(2, kLongest), sideCopy(2, kLongest), out(2, kLongest), in(4, 0);
+      mainCopy.data = main.data, sideCopy.data = side.data;
+      in.pointers = {mainCopy.pointers[0], mainCopy.pointers[1], sideCopy.pointers[0],
+                     sideCopy.pointers[1]};
+      float** outputs = layout == 0   ? out.Channels()
+                        : layout == 1 ? in.Channels()
+                                      : in.Channels() + 2;
+      (which ? staged : unity).module.ProcessBasicPlugin(in.Channels(), outputs, n);
+      for (int32_t c = 0; c < 2; ++c)
+        results[which][c].assign(outputs[c], outputs[c] + n);
+    }
+    for (int32_t c = 0; c < 2; ++c)
+      EXPECT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), sizeof(float) * n), 0)
+          << "block " << k << " channel " << c;
   }
 }
 
