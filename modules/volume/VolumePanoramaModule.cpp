@@ -41,7 +41,7 @@ void VolumePanoramaModule::CreateParameters() {
   SetResetOnChangeForAll(false);
 }
 
-bool VolumePanoramaModule::IsPlainCopy() const {
+inline bool VolumePanoramaModule::IsPlainCopy() const {
   // The law only shapes a pan away from the centre.
   return RestsAt(gain, 0) && RestsAt(volume, 1) && RestsAt(gainLeft, 0) &&
          RestsAt(gainRight, 0) && RestsAt(panorama, 0) && RestsAt(widening, 0);
@@ -56,8 +56,8 @@ void VolumePanoramaModule::ProcessBasicPlugin(float** inputs, float** outputs,
 }
 
 // As the gain stage copies at unity: a missing channel is left alone.
-void VolumePanoramaModule::CopyInputs(float** inputs, float** outputs, int32_t channels,
-                                      int32_t samples) noexcept {
+inline void VolumePanoramaModule::CopyInputs(float** inputs, float** outputs, int32_t channels,
+                                             int32_t samples) noexcept {
   for (int32_t c = 0; c < channels; ++c)
     if (inputs[c] && outputs[c] && inputs[c] != outputs[c])
       std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<size_t>(samples));

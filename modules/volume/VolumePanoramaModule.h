@@ -34,9 +34,11 @@ public:
 
 private:
   // Every stage rests at its neutral setting, so that the direct path only
-  // copies the inputs to the outputs.
-  bool IsPlainCopy() const;
-  void CopyInputs(float** inputs, float** outputs, int32_t channels, int32_t samples) noexcept;
+  // copies the inputs to the outputs. Both inline, so that the plain copy
+  // takes one call frame.
+  [[gnu::always_inline]] bool IsPlainCopy() const;
+  [[gnu::always_inline]] void CopyInputs(float** inputs, float** outputs, int32_t channels,
+                                         int32_t samples) noexcept;
   // Out of line, so that the plain copy's call stays short.
   [[gnu::noinline]] void ProcessStages(float** inputs, float** outputs, int32_t channels,
                                        int32_t samples) noexcept;
