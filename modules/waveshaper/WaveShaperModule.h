@@ -91,6 +91,10 @@ private:
                      int32_t samples) noexcept;
   void ShapeChannel(const float* x, float* y, int32_t samples, int32_t m, bool asym) noexcept;
   void CompileShape() noexcept;
+  // CompileShape for the block, which the driver runs holding the parameter
+  // lock shared: the shape cannot change meanwhile, so its version is read
+  // without taking the lock again, and an unchanged shape keeps its curve.
+  void CompileChangedShape() noexcept;
 
   NEnvelope mShape;
   NEnvelopeCurve mCurve;

@@ -108,6 +108,10 @@ void WaveShaperModule::CompileShape() noexcept {
   }
 }
 
+void WaveShaperModule::CompileChangedShape() noexcept {
+  if (!mCurve.IsBuiltFrom(mShape)) CompileShape();
+}
+
 // -- Block processing --------------------------------------------------------
 
 bool WaveShaperModule::FitWork(int32_t channels, int32_t samples) noexcept {
@@ -237,7 +241,7 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   if (kept) TakeInputLevels(inputs, work + channels, channels, samples);
   const std::span<float* const> out(outputs, count);
   float* const* shaped = GainedInputs(inputs, outputs, channels, samples);
-  CompileShape();
+  CompileChangedShape();
   ShapeChannels(shaped, outputs, channels, samples);
   MixDryWetParameter(*this, dryWet, std::span<const float* const>(shaped, count), out, samples,
                      false);
