@@ -119,8 +119,13 @@ bool WaveShaperModule::FitWork(int32_t channels, int32_t samples) noexcept {
   return signs && mWork.Fit(3 * channels, samples);
 }
 
-float WaveShaperModule::MeterInputGain() const {
-  return static_cast<float>(std::exp(inputGain.GetProcessingValue() * kDecibelToLinear));
+float WaveShaperModule::MeterInputGain() noexcept {
+  const double decibels = inputGain.GetProcessingValue();
+  if (decibels != mMeterGainDecibels) { // NaN never matches
+    mMeterGainDecibels = decibels;
+    mMeterGain = static_cast<float>(std::exp(decibels * kDecibelToLinear));
+  }
+  return mMeterGain;
 }
 
 // The asymmetric shaper's meter averages the levels, and outputs that are

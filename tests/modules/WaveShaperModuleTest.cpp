@@ -609,3 +609,31 @@ TEST(WaveShaperModule, KeptCurveFollowsShapesDrawnOnAnotherThread) {
   }
   audio.join();
 }
+
+// The meter's input gain follows the input gain set between blocks, back
+// to an earlier value too, in both meter paths.
+TEST(WaveShaperModule, MeterFollowsTheInputGainBetweenBlocks) {
+  for (const bool inPlace : {false, true}) {
+    Shaper s;
+    s.Draw({{0, 0}, {0.1, 0.5}, {1, 1}});
+    for (double decibels : {0.0, 6.0, -3.5, 6.0, 6.0, 0.0, -24.0}) {
+      SCOPED_TRACE(testing::Message() << decibels << (inPlace ? " in place" : ""));
+      SetValue(s.module.inputGain, decibels);
+      ModuleBlock in = SineBlock(2, 37, 48000, 997), out(2, 37);
+      const ModuleBlock original = in;
+      ModuleBlock& y = inPlace ? in : out;
+      for (int32_t k = 0; k < 2; ++k) {
+        in = original;
+        s.module.ProcessBlock(in.Channels(), y.Channels(), in.samples, nullptr);
+      }
+      const auto g = static_cast<float>(std::exp(decibels * 0.11512925464970228));
+      float** meter = s.module.GetInputMeter().Pointers();
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < in.samples; ++i) {
+          const float level = std::max(std::fabs(original.data[c][i]) * g, 1e-8f);
+          const float ratio = std::max(std::fabs(y[c][i]), 1e-8f) / level;
+          ASSERT_EQ(meter[c][i], std::min(ratio, 1.0f)) << c << " at " << i;
+        }
+    }
+  }
+}
