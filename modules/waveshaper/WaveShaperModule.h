@@ -14,6 +14,7 @@
 // reserved the work buffers for the largest block.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "core/NArray.h"
@@ -76,7 +77,8 @@ public:
 
 private:
   bool FitWork(int32_t channels, int32_t samples) noexcept;
-  float MeterInputGain() const;
+  // The input gain as a factor, recomputed only when its value moved.
+  float MeterInputGain() noexcept;
   bool KeepsInputLevels(float** inputs, float** outputs, int32_t channels) const noexcept;
   void TakeInputLevels(float** inputs, float* const* levels, int32_t channels,
                        int32_t samples) noexcept;
@@ -91,6 +93,10 @@ private:
                      int32_t samples) noexcept;
   void ShapeChannel(const float* x, float* y, int32_t samples, int32_t m, bool asym) noexcept;
   void CompileShape() noexcept;
+  // CompileShape for the block, which the driver runs holding the parameter
+  // lock shared: the shape cannot change meanwhile, so its version is read
+  // without taking the lock again, and an unchanged shape keeps its curve.
+  void CompileChangedShape() noexcept;
 
   NEnvelope mShape;
   NEnvelopeCurve mCurve;
@@ -106,4 +112,6 @@ private:
   NChannelBuffers mWork;
   NAlignedArray<uint8_t> mSigns;
   NBlockSmoothing mSmoothing[3]; // the direct path's input gain, dry/wet, output gain
+  double mMeterGainDecibels = std::numeric_limits<double>::quiet_NaN(); // of mMeterGain
+  float mMeterGain = 1;
 };

@@ -108,6 +108,10 @@ void WaveShaperModule::CompileShape() noexcept {
   }
 }
 
+void WaveShaperModule::CompileChangedShape() noexcept {
+  if (!mCurve.IsBuiltFrom(mShape)) CompileShape();
+}
+
 // -- Block processing --------------------------------------------------------
 
 bool WaveShaperModule::FitWork(int32_t channels, int32_t samples) noexcept {
@@ -115,8 +119,13 @@ bool WaveShaperModule::FitWork(int32_t channels, int32_t samples) noexcept {
   return signs && mWork.Fit(3 * channels, samples);
 }
 
-float WaveShaperModule::MeterInputGain() const {
-  return static_cast<float>(std::exp(inputGain.GetProcessingValue() * kDecibelToLinear));
+float WaveShaperModule::MeterInputGain() noexcept {
+  const double decibels = inputGain.GetProcessingValue();
+  if (decibels != mMeterGainDecibels) { // NaN never matches
+    mMeterGainDecibels = decibels;
+    mMeterGain = static_cast<float>(std::exp(decibels * kDecibelToLinear));
+  }
+  return mMeterGain;
 }
 
 // The asymmetric shaper's meter averages the levels, and outputs that are
@@ -237,7 +246,7 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
   if (kept) TakeInputLevels(inputs, work + channels, channels, samples);
   const std::span<float* const> out(outputs, count);
   float* const* shaped = GainedInputs(inputs, outputs, channels, samples);
-  CompileShape();
+  CompileChangedShape();
   ShapeChannels(shaped, outputs, channels, samples);
   MixDryWetParameter(*this, dryWet, std::span<const float* const>(shaped, count), out, samples,
                      false);

@@ -1,9 +1,35 @@
 #include "signal/envelope/NEnvelopeCurve.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 
 #include "platform/ipp/NIppVector.h"
+
+namespace {
+
+// How many of x[0 .. count) from x[0] on lie in [lo, hi), x[0] counted as
+// inside: the samples are compared as doubles, four a step while all of
+// them are inside, then one at a time (NaN lies nowhere).
+int32_t RunInside(const float* x, int32_t count, double lo, double hi) {
+  const __m128d low = _mm_set1_pd(lo), high = _mm_set1_pd(hi);
+  int32_t n = 1;
+  for (; n + 4 <= count; n += 4) {
+    const __m128 f = _mm_loadu_ps(x + n);
+    const __m128d a = _mm_cvtps_pd(f), b = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const __m128d inA = _mm_and_pd(_mm_cmpge_pd(a, low), _mm_cmplt_pd(a, high));
+    const __m128d inB = _mm_and_pd(_mm_cmpge_pd(b, low), _mm_cmplt_pd(b, high));
+    if (_mm_movemask_pd(_mm_and_pd(inA, inB)) != 3) break;
+  }
+  for (; n < count; ++n) {
+    const double next = x[n];
+    if (!(next >= lo && next < hi)) break;
+  }
+  return n;
+}
+
+} // namespace
 
 void NEnvelopeCurve::Evaluate(float* out, const float* x, int32_t count) const {
   const int32_t last = Segments.Count() - 1;
@@ -21,12 +47,7 @@ void NEnvelopeCurve::Evaluate(float* out, const float* x, int32_t count) const {
       ++k;
     const double hi = segments[k].End();
     const double lo = k > 0 ? segments[k - 1].End() : -std::numeric_limits<double>::infinity();
-    int32_t n = 1;
-    while (i + n < count) {
-      const double next = x[i + n];
-      if (!(next >= lo && next < hi)) break;
-      ++n;
-    }
+    const int32_t n = RunInside(x + i, count - i, lo, hi);
     segments[k].RenderArray(out + i, x + i, n);
     i += n;
   }

@@ -43,6 +43,10 @@ public:
   // control point type." for a type outside 0 .. 12, leaving a curve that
   // evaluates inside its segments. Takes the envelope's Lock shared.
   bool Build(const NEnvelope& envelope, bool ignoreSlots, bool force);
+  // Whether Build without force would keep the curve: it was built from
+  // envelope at its present Version. Reads the Version without the Lock,
+  // so the caller holds the Lock or is the envelope's one writer.
+  bool IsBuiltFrom(const NEnvelope& envelope) const;
   // Build with both flags off, for renderers that fill buffers from the
   // curve: a member curve rebuilt in place allocates nothing once its arrays
   // hold the envelope's points.

@@ -107,8 +107,7 @@ bool NEnvelopeCurve::Build(const NEnvelope& envelope, bool ignoreSlots, bool for
   LastX = envelope.MinX;
   RangeMinX = envelope.MinX;
   RangeMaxX = envelope.MaxX;
-  if (!force && envelope.Version != 0 && envelope.Version == BuiltVersion && BuiltFrom == &envelope)
-    return false;
+  if (!force && IsBuiltFrom(envelope)) return false;
   BuiltVersion = envelope.Version;
   BuiltFrom = &envelope;
   const int32_t n = envelope.PointCount();
@@ -134,6 +133,10 @@ bool NEnvelopeCurve::Build(const NEnvelope& envelope, bool ignoreSlots, bool for
   ZeroTailX = kCurveInfinity;
   SmoothCorners();
   return true;
+}
+
+bool NEnvelopeCurve::IsBuiltFrom(const NEnvelope& envelope) const {
+  return envelope.Version != 0 && envelope.Version == BuiltVersion && BuiltFrom == &envelope;
 }
 
 void NEnvelopeCurve::Reserve(int32_t points) {

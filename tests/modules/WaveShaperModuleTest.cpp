@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -486,4 +487,153 @@ TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
   }
   audio.join();
   EXPECT_GE(s.module.GetShape().PointCount(), 2);
+}
+
+namespace {
+
+using Points = std::initializer_list<std::pair<double, double>>;
+constexpr Points kShapeA = {{0, 0}, {0.2, 0.4}, {0.5, 0.7}, {0.8, 0.9}, {1, 1}};
+constexpr Points kShapeB = {{0, 0.1}, {0.3, 0.2}, {1, 0.8}};
+
+// A ramp over -1.2 .. 1.2 with a NaN, wet only.
+ModuleBlock ShaperInput() {
+  ModuleBlock in = Ramp(2, 67);
+  for (float& x : in[1])
+    x *= 1.2f;
+  in[0][5] = std::nanf("");
+  return in;
+}
+
+void ExpectSameBits(ModuleBlock& a, ModuleBlock& b, const std::string& where) {
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < a.samples; ++i)
+      ASSERT_EQ(std::bit_cast<uint32_t>(a[c][i]), std::bit_cast<uint32_t>(b[c][i]))
+          << where << ", channel " << c << " at " << i;
+}
+
+// The block of a new module that takes the same settings and is then set
+// up, which compiles its curve afresh.
+ModuleBlock FreshBlock(const std::function<void(Shaper&)>& settings) {
+  Shaper fresh;
+  SetValue(fresh.module.dryWet, 1);
+  settings(fresh);
+  fresh.module.Setup();
+  ModuleBlock in = ShaperInput(), out(2, in.samples);
+  fresh.Run(in, out);
+  return out;
+}
+
+} // namespace
+
+// One module through edits, resets, a load, a set-up and setting changes
+// between its blocks gives the bits of a new module with the same settings.
+TEST(WaveShaperModule, KeptCurveFollowsEveryShapeChange) {
+  NXmlElement storedA;
+  {
+    Shaper a;
+    a.Draw(kShapeA);
+    a.module.Store(NStoreContext{NStoreContext::kWrite, &storedA});
+  }
+  const auto settle = [](int32_t mode, bool asym) {
+    return [=](Shaper& s) {
+      s.module.mode.GetValue().SetIndex(mode);
+      s.module.asymmetric.SetState(asym);
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Shaper&)> shape;
+    std::function<void(Shaper&)> settings;
+  };
+  const Step steps[] = {
+      {"drawn A", [](Shaper& s) { s.Draw(kShapeA); }, settle(0, false)},
+      {"drawn B", [](Shaper& s) { s.Draw(kShapeB); }, settle(0, false)},
+      {"reset", [](Shaper& s) { s.module.ResetShape(); }, settle(0, false)},
+      {"loaded A",
+       [&](Shaper& s) {
+         s.module.Store(NStoreContext{0, &storedA});
+       },
+       settle(0, true)},
+      {"B again, set up",
+       [](Shaper& s) {
+         s.Draw(kShapeB);
+         s.module.Setup();
+       },
+       settle(3, false)},
+      {"A again", [](Shaper& s) { s.Draw(kShapeA); }, settle(1, true)},
+      {"A unchanged", [](Shaper&) {}, settle(0, false)},
+  };
+  Shaper kept;
+  SetValue(kept.module.dryWet, 1);
+  ModuleBlock in = ShaperInput(), out(2, in.samples);
+  std::vector<const Step*> done;
+  for (const Step& step : steps) {
+    step.shape(kept);
+    step.settings(kept);
+    kept.Run(in, out);
+    done.push_back(&step);
+    ModuleBlock expected = FreshBlock([&](Shaper& s) {
+      for (const Step* d : done)
+        d->shape(s);
+      step.settings(s);
+    });
+    ExpectSameBits(out, expected, step.name);
+  }
+}
+
+// An editor thread redraws the shape between the audio thread's blocks:
+// every block shapes by the shape drawn last.
+TEST(WaveShaperModule, KeptCurveFollowsShapesDrawnOnAnotherThread) {
+  ModuleBlock expected[2] = {FreshBlock([](Shaper& s) { s.Draw(kShapeA); }),
+                             FreshBlock([](Shaper& s) { s.Draw(kShapeB); })};
+  Shaper s;
+  SetValue(s.module.dryWet, 1);
+  constexpr int32_t kDraws = 40;
+  std::atomic<int32_t> drawn{-1}, processed{-1};
+  std::thread audio([&] {
+    s.module.MarkAudioThread();
+    ModuleBlock in = ShaperInput(), out(2, in.samples);
+    for (int32_t k = 0; k < kDraws; ++k) {
+      while (drawn.load() < k)
+        std::this_thread::yield();
+      s.Run(in, out);
+      ExpectSameBits(out, expected[k % 2], "draw " + std::to_string(k));
+      processed = k;
+    }
+  });
+  for (int32_t k = 0; k < kDraws; ++k) {
+    s.Draw(k % 2 == 0 ? kShapeA : kShapeB);
+    drawn = k;
+    while (processed.load() < k)
+      std::this_thread::yield();
+  }
+  audio.join();
+}
+
+// The meter's input gain follows the input gain set between blocks, back
+// to an earlier value too, in both meter paths.
+TEST(WaveShaperModule, MeterFollowsTheInputGainBetweenBlocks) {
+  for (const bool inPlace : {false, true}) {
+    Shaper s;
+    s.Draw({{0, 0}, {0.1, 0.5}, {1, 1}});
+    for (double decibels : {0.0, 6.0, -3.5, 6.0, 6.0, 0.0, -24.0}) {
+      SCOPED_TRACE(testing::Message() << decibels << (inPlace ? " in place" : ""));
+      SetValue(s.module.inputGain, decibels);
+      ModuleBlock in = SineBlock(2, 37, 48000, 997), out(2, 37);
+      const ModuleBlock original = in;
+      ModuleBlock& y = inPlace ? in : out;
+      for (int32_t k = 0; k < 2; ++k) {
+        in = original;
+        s.module.ProcessBlock(in.Channels(), y.Channels(), in.samples, nullptr);
+      }
+      const auto g = static_cast<float>(std::exp(decibels * 0.11512925464970228));
+      float** meter = s.module.GetInputMeter().Pointers();
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < in.samples; ++i) {
+          const float level = std::max(std::fabs(original.data[c][i]) * g, 1e-8f);
+          const float ratio = std::max(std::fabs(y[c][i]), 1e-8f) / level;
+          ASSERT_EQ(meter[c][i], std::min(ratio, 1.0f)) << c << " at " << i;
+        }
+    }
+  }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -495,4 +499,80 @@ TEST(NEnvelopeCurve, ReservedStorageServesTheFirstBuild) {
   curve.Reserve(12);
   EXPECT_EQ(allocationtest::AllocationsDuring([&] { curve.Build(envelope, true, true); }), 0);
   EXPECT_GT(curve.Segments.Count(), 13) << "the corners were smoothed";
+}
+
+namespace {
+
+// Evaluate as a plain loop: each run grows one sample at a time while the
+// next x lies in its segment's [start, end).
+void EvaluateSampleBySample(const NEnvelopeCurve& curve, float* out, const float* x,
+                            int32_t count) {
+  const int32_t last = curve.Segments.Count() - 1;
+  const ShapeCurve* segments = curve.Segments.Items();
+  int32_t k = 0;
+  for (int32_t i = 0; i < count;) {
+    const double first = x[i];
+    while (k > 0 && first < segments[k - 1].End())
+      --k;
+    while (k < last && first >= segments[k].End())
+      ++k;
+    const double hi = segments[k].End();
+    const double lo = k > 0 ? segments[k - 1].End() : -std::numeric_limits<double>::infinity();
+    int32_t n = 1;
+    while (i + n < count && x[i + n] >= lo && x[i + n] < hi)
+      ++n;
+    segments[k].RenderArray(out + i, x + i, n);
+    i += n;
+  }
+}
+
+} // namespace
+
+// Runs of every length, broken at segment ends (the floats on both sides of
+// each), outside the curve, at infinities, NaN and denormals: the same bits
+// as the plain loop.
+TEST(NEnvelopeCurve, EvaluateRunsMatchThePlainLoopBitForBit) {
+  const std::vector<std::vector<Spec>> shapes = {
+      {{0, 0}, {0.2, 0.4}, {0.5, 0.7}, {0.8, 0.9}, {1, 1}},
+      {{0, 0.2, kPointMode3, 0.6}, {0.3, 0.9, kPointDouble1, -0.4, 0.3}, {0.7, 0.1}, {1, 0.6}},
+      {{0.25, 0.5}},
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float special[] = {nan, inf, -inf, 1e-42f, -1e-42f, 0.0f, -0.0f, 3.0f, -2.0f};
+  std::mt19937 random(11);
+  for (const std::vector<Spec>& specs : shapes) {
+    NEnvelope envelope;
+    SetPoints(envelope, specs);
+    NEnvelopeCurve curve;
+    curve.Build(envelope, false, false);
+    std::vector<float> ends;
+    for (int32_t k = 0; k + 1 < curve.Segments.Count(); ++k) {
+      const auto end = static_cast<float>(curve.Segments[k].End());
+      ends.insert(ends.end(), {end, std::nextafter(end, -inf), std::nextafter(end, inf)});
+    }
+    for (int32_t count = 1; count <= 67; ++count) {
+      for (int32_t pattern = 0; pattern < 4; ++pattern) {
+        std::vector<float> x(count);
+        for (int32_t i = 0; i < count; ++i) {
+          const uint32_t r = random();
+          if (pattern == 0) // long runs inside one segment
+            x[i] = 0.21f + 0.001f * static_cast<float>(i % 50);
+          else if (pattern == 1 || ends.empty())
+            x[i] = static_cast<float>(r % 1000) / 800.0f - 0.1f;
+          else if (pattern == 2)
+            x[i] = ends[r % ends.size()];
+          else
+            x[i] = r % 5 == 0 ? special[r / 5 % std::size(special)] : 0.4f;
+        }
+        std::vector<float> fast(count), plain(count);
+        curve.Evaluate(fast.data(), x.data(), count);
+        EvaluateSampleBySample(curve, plain.data(), x.data(), count);
+        for (int32_t i = 0; i < count; ++i)
+          ASSERT_EQ(std::bit_cast<uint32_t>(fast[i]), std::bit_cast<uint32_t>(plain[i]))
+              << "shape " << &specs - shapes.data() << " pattern " << pattern << " count " << count
+              << " at " << i;
+      }
+    }
+  }
 }
