@@ -78,6 +78,52 @@ void AddRingProduct(const float* p, float* q, int32_t n) {
     q[i] = q[i] * p[i] + q[i];
 }
 
+// Samples held in registers while every input passes over them: enough
+// independent lanes to cover the latency of each product and sum.
+constexpr int32_t kRingLanes = 32;
+// Inputs one pass over a channel takes.
+constexpr int32_t kRingGroup = 8;
+
+// One channel of an AddRingProducts group: the samples and their gain.
+struct RingChannel {
+  const float* samples;
+  float gain;
+};
+
+float Scaled(float x, float gain) {
+  return gain != 1.0f ? x * gain : x;
+}
+
+// from (scaled) into q through AddRingProduct with each of p (scaled) in
+// turn, every sample kept in a register across the inputs.
+void AddRingProductsFrom(RingChannel from, const RingChannel* p, int32_t count, float* q,
+                         int32_t n) {
+  int32_t i = 0;
+  for (; i + kRingLanes <= n; i += kRingLanes) {
+    float v[kRingLanes];
+    for (int32_t t = 0; t < kRingLanes; ++t)
+      v[t] = Scaled(from.samples[i + t], from.gain);
+    for (int32_t k = 0; k < count; ++k) {
+      const float* x = p[k].samples + i;
+      const float gain = p[k].gain;
+      if (gain != 1.0f)
+        for (int32_t t = 0; t < kRingLanes; ++t)
+          v[t] = v[t] * (x[t] * gain) + v[t];
+      else
+        for (int32_t t = 0; t < kRingLanes; ++t)
+          v[t] = v[t] * x[t] + v[t];
+    }
+    for (int32_t t = 0; t < kRingLanes; ++t)
+      q[i + t] = v[t];
+  }
+  for (; i < n; ++i) {
+    float v = Scaled(from.samples[i], from.gain);
+    for (int32_t k = 0; k < count; ++k)
+      v = v * Scaled(p[k].samples[i], p[k].gain) + v;
+    q[i] = v;
+  }
+}
+
 } // namespace
 
 const AllPassPair AllPassPairTable[4][8] = {
@@ -202,6 +248,31 @@ void NSignalMerger::Mix(const float* const* source, float* const* destination, i
     MixChannel(source[c], destination[c] + offset, n, x, step, ramp);
 }
 
+bool NSignalMerger::AddsRingProduct(int32_t mode, double mixStart, bool mixRamp) {
+  return mode == kRingModulation && !mixRamp && std::abs(mixStart - 1) < kTolerance;
+}
+
+void NSignalMerger::AddRingProducts(const RingSource& start, const RingSource* inputs,
+                                    int32_t count, float* const* q, int32_t channels, int32_t n) {
+  if (n <= 0) return;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (!q[c]) continue;
+    RingChannel from =
+        start.channels[c] ? RingChannel{start.channels[c], start.gain} : RingChannel{q[c], 1.0f};
+    RingChannel p[kRingGroup];
+    int32_t taken = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      if (inputs[k].channels[c]) p[taken++] = {inputs[k].channels[c], inputs[k].gain};
+      if (taken < kRingGroup) continue;
+      AddRingProductsFrom(from, p, taken, q[c], n);
+      from = {q[c], 1.0f};
+      taken = 0;
+    }
+    if (taken > 0 || from.samples != q[c] || from.gain != 1.0f)
+      AddRingProductsFrom(from, p, taken, q[c], n);
+  }
+}
+
 void NSignalMerger::Process(float* const* p, float* const* q, int32_t n, double mixStart,
                             double mixStep, bool mixRamp, double depthStart, double depthStep,
                             bool depthRamp) {
@@ -210,7 +281,7 @@ void NSignalMerger::Process(float* const* p, float* const* q, int32_t n, double 
     Mix(p, q, mChannels, n, 0, mixStart, mixStep, mixRamp);
     return;
   }
-  if (mMode == kRingModulation && !mixRamp && std::abs(mixStart - 1) < kTolerance) {
+  if (AddsRingProduct(mMode, mixStart, mixRamp)) {
     // The product added in one pass, as the contribution and a full mix give.
     for (int32_t c = 0; c < mChannels; ++c)
       if (p[c] && q[c]) AddRingProduct(p[c], q[c], n);
