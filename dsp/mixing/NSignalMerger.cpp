@@ -78,49 +78,27 @@ void AddRingProduct(const float* p, float* q, int32_t n) {
     q[i] = q[i] * p[i] + q[i];
 }
 
-// Samples held in registers while every input passes over them: enough
-// independent lanes to cover the latency of each product and sum.
-constexpr int32_t kRingLanes = 32;
-// Inputs one pass over a channel takes.
-constexpr int32_t kRingGroup = 8;
+// Samples of the bus AddRingProducts takes through every input while they
+// stay in the first-level cache.
+constexpr int32_t kRingChunk = 512;
 
-// One channel of an AddRingProducts group: the samples and their gain.
-struct RingChannel {
-  const float* samples;
-  float gain;
-};
-
-float Scaled(float x, float gain) {
-  return gain != 1.0f ? x * gain : x;
+// AddRingProduct with the input scaled by gain first, rounded as a gain
+// stage rounds it, unless the gain is 1.
+void AddScaledRingProduct(const float* p, float gain, float* q, int32_t n) {
+  if (gain == 1.0f) return AddRingProduct(p, q, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = p[i] * gain;
+    q[i] = q[i] * x + q[i];
+  }
 }
 
-// from (scaled) into q through AddRingProduct with each of p (scaled) in
-// turn, every sample kept in a register across the inputs.
-void AddRingProductsFrom(RingChannel from, const RingChannel* p, int32_t count, float* q,
-                         int32_t n) {
-  int32_t i = 0;
-  for (; i + kRingLanes <= n; i += kRingLanes) {
-    float v[kRingLanes];
-    for (int32_t t = 0; t < kRingLanes; ++t)
-      v[t] = Scaled(from.samples[i + t], from.gain);
-    for (int32_t k = 0; k < count; ++k) {
-      const float* x = p[k].samples + i;
-      const float gain = p[k].gain;
-      if (gain != 1.0f)
-        for (int32_t t = 0; t < kRingLanes; ++t)
-          v[t] = v[t] * (x[t] * gain) + v[t];
-      else
-        for (int32_t t = 0; t < kRingLanes; ++t)
-          v[t] = v[t] * x[t] + v[t];
-    }
-    for (int32_t t = 0; t < kRingLanes; ++t)
-      q[i + t] = v[t];
-  }
-  for (; i < n; ++i) {
-    float v = Scaled(from.samples[i], from.gain);
-    for (int32_t k = 0; k < count; ++k)
-      v = v * Scaled(p[k].samples[i], p[k].gain) + v;
-    q[i] = v;
+// The bus set to from scaled by gain, as a gain stage makes it.
+void StartRing(const float* from, float gain, float* q, int32_t n) {
+  if (gain != 1.0f) {
+    for (int32_t i = 0; i < n; ++i)
+      q[i] = from[i] * gain;
+  } else if (from != q) {
+    std::memmove(q, from, sizeof(float) * static_cast<size_t>(n));
   }
 }
 
@@ -257,19 +235,16 @@ void NSignalMerger::AddRingProducts(const RingSource& start, const RingSource* i
   if (n <= 0) return;
   for (int32_t c = 0; c < channels; ++c) {
     if (!q[c]) continue;
-    RingChannel from =
-        start.channels[c] ? RingChannel{start.channels[c], start.gain} : RingChannel{q[c], 1.0f};
-    RingChannel p[kRingGroup];
-    int32_t taken = 0;
-    for (int32_t k = 0; k < count; ++k) {
-      if (inputs[k].channels[c]) p[taken++] = {inputs[k].channels[c], inputs[k].gain};
-      if (taken < kRingGroup) continue;
-      AddRingProductsFrom(from, p, taken, q[c], n);
-      from = {q[c], 1.0f};
-      taken = 0;
+    const float* from = start.channels[c] ? start.channels[c] : q[c];
+    const float gain = start.channels[c] ? start.gain : 1.0f;
+    for (int32_t done = 0; done < n; done += kRingChunk) {
+      const int32_t m = std::min(n - done, kRingChunk);
+      float* bus = q[c] + done;
+      StartRing(from + done, gain, bus, m);
+      for (int32_t k = 0; k < count; ++k)
+        if (const float* p = inputs[k].channels[c])
+          AddScaledRingProduct(p + done, inputs[k].gain, bus, m);
     }
-    if (taken > 0 || from.samples != q[c] || from.gain != 1.0f)
-      AddRingProductsFrom(from, p, taken, q[c], n);
   }
 }
 

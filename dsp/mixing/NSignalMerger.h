@@ -96,10 +96,10 @@ public:
     const float* const* channels;
     float gain;
   };
-  // What Process at full ring mix gives for each of count inputs in turn, in
-  // one pass over the bus: channel c of q starts from start's channel c (q[c]
-  // itself when that is missing) and takes each input's channel c that is
-  // there. No input may be one of the bus's channels.
+  // What Process at full ring mix gives for each of count inputs in turn,
+  // made a chunk of the bus at a time: channel c of q starts from start's
+  // channel c (q[c] itself when that is missing) and takes each input's
+  // channel c that is there. No input may be one of the bus's channels.
   static void AddRingProducts(const RingSource& start, const RingSource* inputs, int32_t count,
                               float* const* q, int32_t channels, int32_t n);
 
