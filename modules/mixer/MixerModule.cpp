@@ -36,8 +36,8 @@ MergeRamp TakeMergeRamp(NParameterDouble& parameter, int32_t samples) {
 } // namespace
 
 // Full ring products held back so that a run of them, with the first
-// input's copy before them, passes over the mix once; the mix must not be
-// read or written otherwise until the run is made.
+// input's copy before them, is made a chunk of the mix at a time; the mix
+// must not be read or written otherwise until the run is made.
 class MixerModule::RingRun {
 public:
   RingRun(float** outputs, int32_t channels) : mOutputs(outputs), mChannels(channels) {}
