@@ -78,6 +78,30 @@ void AddRingProduct(const float* p, float* q, int32_t n) {
     q[i] = q[i] * p[i] + q[i];
 }
 
+// Samples of the bus AddRingProducts takes through every input while they
+// stay in the first-level cache.
+constexpr int32_t kRingChunk = 512;
+
+// AddRingProduct with the input scaled by gain first, rounded as a gain
+// stage rounds it, unless the gain is 1.
+void AddScaledRingProduct(const float* p, float gain, float* q, int32_t n) {
+  if (gain == 1.0f) return AddRingProduct(p, q, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = p[i] * gain;
+    q[i] = q[i] * x + q[i];
+  }
+}
+
+// The bus set to from scaled by gain, as a gain stage makes it.
+void StartRing(const float* from, float gain, float* q, int32_t n) {
+  if (gain != 1.0f) {
+    for (int32_t i = 0; i < n; ++i)
+      q[i] = from[i] * gain;
+  } else if (from != q) {
+    std::memmove(q, from, sizeof(float) * static_cast<size_t>(n));
+  }
+}
+
 } // namespace
 
 const AllPassPair AllPassPairTable[4][8] = {
@@ -202,6 +226,28 @@ void NSignalMerger::Mix(const float* const* source, float* const* destination, i
     MixChannel(source[c], destination[c] + offset, n, x, step, ramp);
 }
 
+bool NSignalMerger::AddsRingProduct(int32_t mode, double mixStart, bool mixRamp) {
+  return mode == kRingModulation && !mixRamp && std::abs(mixStart - 1) < kTolerance;
+}
+
+void NSignalMerger::AddRingProducts(const RingSource& start, const RingSource* inputs,
+                                    int32_t count, float* const* q, int32_t channels, int32_t n) {
+  if (n <= 0) return;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (!q[c]) continue;
+    const float* from = start.channels[c] ? start.channels[c] : q[c];
+    const float gain = start.channels[c] ? start.gain : 1.0f;
+    for (int32_t done = 0; done < n; done += kRingChunk) {
+      const int32_t m = std::min(n - done, kRingChunk);
+      float* bus = q[c] + done;
+      StartRing(from + done, gain, bus, m);
+      for (int32_t k = 0; k < count; ++k)
+        if (const float* p = inputs[k].channels[c])
+          AddScaledRingProduct(p + done, inputs[k].gain, bus, m);
+    }
+  }
+}
+
 void NSignalMerger::Process(float* const* p, float* const* q, int32_t n, double mixStart,
                             double mixStep, bool mixRamp, double depthStart, double depthStep,
                             bool depthRamp) {
@@ -210,7 +256,7 @@ void NSignalMerger::Process(float* const* p, float* const* q, int32_t n, double 
     Mix(p, q, mChannels, n, 0, mixStart, mixStep, mixRamp);
     return;
   }
-  if (mMode == kRingModulation && !mixRamp && std::abs(mixStart - 1) < kTolerance) {
+  if (AddsRingProduct(mMode, mixStart, mixRamp)) {
     // The product added in one pass, as the contribution and a full mix give.
     for (int32_t c = 0; c < mChannels; ++c)
       if (p[c] && q[c]) AddRingProduct(p[c], q[c], n);

@@ -88,6 +88,20 @@ public:
   // [-1, 1] (0 leaves the bus, 1 adds, 2 replaces, negative subtracts).
   static void Mix(const float* const* source, float* const* destination, int32_t channels,
                   int32_t n, int32_t offset, double x, double step, bool ramp);
+  // Process in this mode at this mix only adds the ring product to the bus.
+  static bool AddsRingProduct(int32_t mode, double mixStart, bool mixRamp);
+  // Channels taking part in AddRingProducts, each scaled by gain first
+  // (as a gain stage would scale it) unless the gain is 1.
+  struct RingSource {
+    const float* const* channels;
+    float gain;
+  };
+  // What Process at full ring mix gives for each of count inputs in turn,
+  // made a chunk of the bus at a time: channel c of q starts from start's
+  // channel c (q[c] itself when that is missing) and takes each input's
+  // channel c that is there. No input may be one of the bus's channels.
+  static void AddRingProducts(const RingSource& start, const RingSource* inputs, int32_t count,
+                              float* const* q, int32_t channels, int32_t n);
 
   int32_t Mode() const { return mMode; }
   // Modes 1 and 2 write their input; the others only read it.

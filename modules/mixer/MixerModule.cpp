@@ -35,6 +35,34 @@ MergeRamp TakeMergeRamp(NParameterDouble& parameter, int32_t samples) {
 
 } // namespace
 
+// Full ring products held back so that a run of them, with the first
+// input's copy before them, is made a chunk of the mix at a time; the mix
+// must not be read or written otherwise until the run is made.
+class MixerModule::RingRun {
+public:
+  RingRun(float** outputs, int32_t channels) : mOutputs(outputs), mChannels(channels) {}
+  void StartFrom(float** first, float gain) { mStart = {first, gain}; }
+  void Add(float** bus, float gain, int32_t samples) {
+    if (mCount == kCapacity) Make(samples);
+    mInputs[mCount++] = {bus, gain};
+  }
+  void Make(int32_t samples) {
+    if (!mStart.channels && mCount == 0) return;
+    if (!mStart.channels) mStart = {mOutputs, 1.0f};
+    NSignalMerger::AddRingProducts(mStart, mInputs, mCount, mOutputs, mChannels, samples);
+    mStart = {};
+    mCount = 0;
+  }
+
+private:
+  static constexpr int32_t kCapacity = 16;
+  float** mOutputs;
+  int32_t mChannels;
+  NSignalMerger::RingSource mStart = {};
+  NSignalMerger::RingSource mInputs[kCapacity] = {};
+  int32_t mCount = 0;
+};
+
 MixerModule::MixerModule(const NPluginDescription& description)
     : NModulePlugin(description, "Mixer", "Tools") {
   Config().optionA |= kHostedModule;
@@ -130,18 +158,40 @@ bool MixerModule::TakesPart(const MixerInput& input, bool anySolo) const {
   return !input.mute.GetState() && (!anySolo || input.solo.GetState());
 }
 
-void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t samples) noexcept {
+void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t samples,
+                        RingRun& run) noexcept {
   MixerInput& input = *mInputs[bus];
   const int32_t mode = std::clamp(input.mode.GetValue().GetIndex(), 0, kSignalMergerModeCount - 1);
   const MergeRamp mix = TakeMergeRamp(input.dryWet, samples);
   const MergeRamp depth = TakeMergeRamp(input.depth, samples);
-  float** staged = Staged(input, mode, source, outputs, samples);
   NSignalMerger& merger = *mMergers[bus];
   if (merger.Mode() != mode)
     merger.Setup(GetProcessingChannelCount(), GetSampleRate(), mode, mMaxDelay,
                  GetSharedRecord().sinc);
+  if (NSignalMerger::AddsRingProduct(mode, mix.start, mix.ramp) && SteadyAtUnity(input) &&
+      Readable(source, outputs)) {
+    run.Add(source, SteadyGain(input, samples), samples);
+    return;
+  }
+  run.Make(samples);
+  float** staged = Staged(input, mode, source, outputs, samples);
   merger.Process(staged, outputs, samples, mix.start, mix.step, mix.ramp, depth.start, depth.step,
                  depth.ramp);
+}
+
+bool MixerModule::AtRest(const MixerInput& input) {
+  return SteadyAtUnity(input) && RestsAt(input.gain, 0);
+}
+
+bool MixerModule::SteadyAtUnity(const MixerInput& input) {
+  return RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0) &&
+         RestsAt(input.gain, input.gain.GetProcessingValue());
+}
+
+float MixerModule::SteadyGain(MixerInput& input, int32_t samples) {
+  double start = 0, step = 0;
+  input.gain.GetRamp(samples, start, step, 1);
+  return static_cast<float>(start);
 }
 
 // The bus through the input's volume, panorama and gain into the scratch
@@ -149,15 +199,25 @@ void MixerModule::Merge(int32_t bus, float** source, float** outputs, int32_t sa
 // so a merge that only reads its input then reads the bus itself.
 float** MixerModule::Staged(MixerInput& input, int32_t mode, float** bus, float** outputs,
                             int32_t samples) noexcept {
-  const bool unity =
-      RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0) && RestsAt(input.gain, 0);
-  if (unity && !NSignalMerger::WritesInput(mode) && Readable(bus, outputs)) return bus;
+  if (AtRest(input) && !NSignalMerger::WritesInput(mode) && Readable(bus, outputs)) return bus;
   const auto count = static_cast<size_t>(GetProcessingChannelCount());
-  AddWithGainAndPanParameters(*this, *input.volume, input.panorama,
-                              std::span<const float* const>(bus, count),
-                              std::span<float* const>(mScratchChannels, count), samples, false);
-  ApplyGainParameter(*this, input.gain, std::span<float* const>(mScratchChannels, count), samples);
+  ApplyInputStages(input, bus, mScratchChannels, count, samples);
   return mScratchChannels;
+}
+
+// Volume and panorama into the destination, then the gain there; resting
+// at unity and the centre they would only copy the source, so the gain then
+// reads it itself.
+void MixerModule::ApplyInputStages(MixerInput& input, float** source, float** destination,
+                                   size_t count, int32_t samples) noexcept {
+  const std::span<const float* const> from(source, count);
+  const std::span<float* const> to(destination, count);
+  if (RestsAt(*input.volume, 1) && RestsAt(input.panorama, 0) && Aligned(source, destination)) {
+    AddWithGainParameter(*this, input.gain, from, to, samples, false);
+    return;
+  }
+  AddWithGainAndPanParameters(*this, *input.volume, input.panorama, from, to, samples, false);
+  ApplyGainParameter(*this, input.gain, to, samples);
 }
 
 bool MixerModule::Readable(float** bus, float** outputs) const {
@@ -165,6 +225,18 @@ bool MixerModule::Readable(float** bus, float** outputs) const {
   return std::none_of(bus, bus + channels, [&](const float* channel) {
     return !channel || std::find(outputs, outputs + channels, channel) != outputs + channels;
   });
+}
+
+bool MixerModule::Aligned(float** source, float** destination) const {
+  const int32_t channels = GetProcessingChannelCount();
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* channel = source[c];
+    if (!channel) return false;
+    if (channel != destination[c] &&
+        std::find(destination, destination + channels, channel) != destination + channels)
+      return false;
+  }
+  return true;
 }
 
 // The bus through the input's gain into the scratch channels; a steady
@@ -202,28 +274,30 @@ void MixerModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t sa
   const int32_t channels = GetProcessingChannelCount();
   if (!outputs || channels < 1 || channels > kMaxScratchChannels || samples <= 0) return;
   const auto count = static_cast<size_t>(channels);
-  const std::span<float* const> out(outputs, count);
   const int32_t buses = inputs ? ConnectedBuses() : 0;
   const bool anySolo = AnySolo(buses);
+  const bool merging = buses >= 2 && FitScratch(samples);
+  RingRun run(outputs, channels);
   if (buses < 1 || !TakesPart(*mInputs[0], anySolo)) {
-    ClearChannelBuffers(*this, out, samples);
+    ClearChannelBuffers(*this, std::span<float* const>(outputs, count), samples);
+  } else if (merging && SteadyAtUnity(*mInputs[0]) && Aligned(inputs, outputs)) {
+    run.StartFrom(inputs, SteadyGain(*mInputs[0], samples));
   } else {
-    MixerInput& first = *mInputs[0];
-    AddWithGainAndPanParameters(*this, *first.volume, first.panorama,
-                                std::span<const float* const>(inputs, count), out, samples, false);
-    ApplyGainParameter(*this, first.gain, out, samples);
+    ApplyInputStages(*mInputs[0], inputs, outputs, count, samples);
   }
-  if (buses < 2 || !FitScratch(samples)) return;
+  if (!merging) return;
   for (int32_t k = 1; k < buses; ++k) {
     MixerInput& input = *mInputs[k];
     if (!TakesPart(input, anySolo)) continue;
     float** bus = GetInputBus(inputs, k);
     if (input.mode.GetValue().GetIndex() != 0 && static_cast<size_t>(k) < mMergers.size()) {
-      Merge(k, bus, outputs, samples);
+      Merge(k, bus, outputs, samples, run);
       continue;
     }
+    run.Make(samples);
     AddToMix(input, Gained(input, bus, outputs, samples), outputs, samples);
   }
+  run.Make(samples);
 }
 
 void MixerModule::PrepareBlock(int32_t samples) noexcept {

@@ -39,6 +39,8 @@ public:
   int32_t GetMergerCount() const { return static_cast<int32_t>(mMergers.size()); }
 
 private:
+  class RingRun;
+
   void DeclareInput(MixerInput& input, int32_t number);
   // The connected buses, never more than the input groups.
   int32_t ConnectedBuses() const;
@@ -46,13 +48,25 @@ private:
   bool TakesPart(const MixerInput& input, bool anySolo) const;
   // C channels of samples; false when a longer block cannot grow them.
   bool FitScratch(int32_t samples) noexcept;
-  void Merge(int32_t bus, float** source, float** outputs, int32_t samples) noexcept;
+  void Merge(int32_t bus, float** source, float** outputs, int32_t samples, RingRun& run) noexcept;
+  // Volume, panorama and gain resting at unity, the centre and 0 dB.
+  static bool AtRest(const MixerInput& input);
+  // Volume and panorama resting at unity and the centre, the gain at any
+  // value that does not move in this block.
+  static bool SteadyAtUnity(const MixerInput& input);
+  // The gain of a steady input as its gain stage applies it.
+  static float SteadyGain(MixerInput& input, int32_t samples);
+  void ApplyInputStages(MixerInput& input, float** source, float** destination, size_t count,
+                        int32_t samples) noexcept;
   float** Gained(MixerInput& input, float** bus, float** outputs, int32_t samples) noexcept;
   void AddToMix(MixerInput& input, float** gained, float** outputs, int32_t samples) noexcept;
   float** Staged(MixerInput& input, int32_t mode, float** bus, float** outputs,
                  int32_t samples) noexcept;
   // Every channel of the bus is there and is none the mix writes.
   bool Readable(float** bus, float** outputs) const;
+  // Every channel of the source is there and is its own destination or none
+  // of them, so that a stage may go channel by channel.
+  bool Aligned(float** source, float** destination) const;
 
   std::vector<std::unique_ptr<MixerInput>> mInputs;
   std::vector<std::unique_ptr<NSignalMerger>> mMergers;

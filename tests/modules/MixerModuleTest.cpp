@@ -175,6 +175,64 @@ TEST(MixerModuleTest, InputsAtRestEqualInputsThroughEveryStage) {
   }
 }
 
+// Ring merges at full mix, with inputs at unity volume and the centre and a
+// gain that holds still, are made together in one pass over the mix that
+// also takes the first input's copy; they equal the merges made in turn
+// bit for bit. The twin pans every input a hair off the centre, so that each
+// goes through every stage and merges by itself. The steps move and hold
+// gains, take one input below full mix, turn one to "Mix" and leave a
+// channel of the first input out.
+TEST(MixerModuleTest, RingRunsEqualRingMergesInTurn) {
+  constexpr int32_t kLargest = 1024;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  // Six inputs, and more than a run holds back at once.
+  for (int32_t slots : {6, 21}) {
+    SCOPED_TRACE(testing::Message() << slots << " inputs");
+    const int32_t channels = 2 * slots;
+    Mixer fused(slots, 44100, 0, slots), staged(slots, 44100, 0, slots);
+    for (Mixer* m : {&fused, &staged})
+      for (int32_t k = 1; k < slots; ++k)
+        m->module.GetInput(k).mode.GetValue().SetIndex(3);
+    for (int32_t k = 0; k < slots; ++k)
+      SetValue(staged.module.GetInput(k).panorama, 1e-300);
+    ModuleBlock in = SineBlock(channels, kLargest, 44100, 997);
+    // Non-finite samples meeting each other across the inputs.
+    for (int32_t c = 0; c < channels; ++c)
+      for (int32_t i = 0; i < 12; ++i)
+        if ((i + c) % 3 != 0) in[c][i] = hostile[(i + c / 2) % 5];
+    const std::vector<std::vector<float>> original = in.data;
+    struct Step {
+      int32_t samples;
+      double gain;   // inputs 0, 2 and 5
+      double dryWet; // input 3
+      int32_t mode;  // input 4
+      bool missing;  // the first input's right channel
+    } steps[] = {
+        {1, 0, 1, 3, false},   {7, 0, 1, 3, false},    {kLargest, 1, 1, 3, false},
+        {33, 1, 1, 3, false},  {31, 1, 0.5, 3, false}, {64, 1, 0.5, 3, false},
+        {65, -2, 1, 0, false}, {97, -2, 1, 0, true},   {kLargest, -2, 1, 3, false},
+        {0, 0, 1, 3, false},   {5, 0, 1, 3, false},    {kLargest - 1, 0, 1, 3, false},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << step.samples << " samples, " << step.gain << " dB");
+      for (Mixer* m : {&fused, &staged}) {
+        for (int32_t k : {0, 2, 5})
+          SetValue(m->module.GetInput(k).gain, step.gain);
+        SetValue(m->module.GetInput(3).dryWet, step.dryWet);
+        m->module.GetInput(4).mode.GetValue().SetIndex(step.mode);
+      }
+      std::vector<float*> inputs(in.Channels(), in.Channels() + channels);
+      if (step.missing) inputs[1] = nullptr;
+      ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
+      fused.module.ProcessBasicPlugin(inputs.data(), a.Channels(), step.samples);
+      staged.module.ProcessBasicPlugin(inputs.data(), b.Channels(), step.samples);
+      EXPECT_EQ(Bits(a.data), Bits(b.data));
+    }
+    EXPECT_EQ(Bits(in.data), Bits(original));
+  }
+}
+
 TEST(MixerModuleTest, DirectPathMixesWithoutMergingOrAllocating) {
   Mixer m(3, 44100, NModulePlugin::kModulatableParameters);
   m.module.GetInput(1).solo.SetState(true);

@@ -44,6 +44,15 @@ std::vector<float> Merge(NSignalMerger& merger, std::vector<float> p, std::vecto
   return Merge(merger, p, std::move(q), run, static_cast<int32_t>(p.size()));
 }
 
+// The bits of every sample, so that NaNs compare too.
+std::vector<uint32_t> Bits(const std::vector<std::vector<float>>& channels) {
+  std::vector<uint32_t> bits;
+  for (const auto& channel : channels)
+    for (float x : channel)
+      bits.push_back(std::bit_cast<uint32_t>(x));
+  return bits;
+}
+
 NSignalMerger Merger(int32_t mode, bool interpolate = false, double rate = 44100,
                      int32_t maxDelay = 8) {
   NSignalMerger merger;
@@ -146,6 +155,79 @@ TEST(NSignalMerger, RingModulationAtFullMixAddsTheRoundedProduct) {
     for (int32_t i = 0; i < n; ++i)
       ASSERT_EQ(std::bit_cast<uint32_t>(merged[i]), std::bit_cast<uint32_t>(expected[i]))
           << n << " at " << i;
+  }
+}
+
+// The full ring merges of channel c of every source after the first, each
+// scaled by its gain first, made one after another onto bus.
+std::vector<float> RingMergesInTurn(const std::vector<NSignalMerger::RingSource>& sources,
+                                    int32_t c, std::vector<float> bus) {
+  NSignalMerger merger = Merger(3);
+  const auto n = static_cast<int32_t>(bus.size());
+  for (size_t k = 1; k < sources.size(); ++k) {
+    if (!sources[k].channels[c]) continue;
+    std::vector<float> x(sources[k].channels[c], sources[k].channels[c] + n);
+    if (sources[k].gain != 1.0f)
+      for (float& sample : x)
+        sample *= sources[k].gain;
+    float* p = x.data();
+    float* q = bus.data();
+    merger.Process(&p, &q, n, 1, 0, false, 0.5, 0, false);
+  }
+  return bus;
+}
+
+// Several full ring products in one pass equal the merges made one after
+// another on the scaled inputs, bit for bit: across the register lanes and
+// the inputs a pass takes, with missing channels, gains of 1 and others, and
+// from a start channel (copied, scaled) or from the bus itself.
+TEST(NSignalMerger, RingProductsInOnePassEqualFullRingMergesInTurn) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -0.0f, 1e-40f};
+  const float gains[] = {0.0f, 1.0f, 1.0f, -1.25f, 1.0f, 0.89125f,
+                         2.0f, 1.0f, 1.0f, 0.7f,   1.1f, 1.0f};
+  for (int32_t count : {0, 1, 5, 8, 9, 11}) {
+    for (int32_t n : {1, 2, 3, 15, 31, 32, 33, 63, 64, 97, 1031}) {
+      for (const bool missing : {false, true}) {
+        SCOPED_TRACE(testing::Message() << count << " inputs, " << n << " samples"
+                                        << (missing ? ", missing channels" : ""));
+        std::vector<std::vector<float>> data;
+        for (int32_t k = 0; k <= count; ++k)
+          for (int32_t c = 0; c < 2; ++c) {
+            data.push_back(Wave(n, 0.03 + 0.01 * k, c));
+            data.back()[(k * 7 + c) % n] = hostile[(k + c) % 5];
+          }
+        std::vector<const float*> channels;
+        for (const auto& channel : data)
+          channels.push_back(channel.data());
+        if (missing) {
+          channels[1] = nullptr;
+          if (count > 2) channels[2 * 2] = nullptr;
+          if (count > 8) channels[2 * 8 + 1] = nullptr;
+        }
+        std::vector<NSignalMerger::RingSource> sources;
+        for (int32_t k = 0; k <= count; ++k)
+          sources.push_back({channels.data() + 2 * k, gains[k]});
+        sources[0].gain = count % 2 ? 1.0f : 0.5f;
+        const std::vector<float> bus[2] = {Wave(n, 0.011, 1), Wave(n, 0.013, 2)};
+        std::vector<float> merged[2] = {bus[0], bus[1]}, again[2];
+        float* q[2] = {merged[0].data(), merged[1].data()};
+        NSignalMerger::AddRingProducts(sources[0], sources.data() + 1, count, q, 2, n);
+        for (int32_t c = 0; c < 2; ++c) {
+          std::vector<float> start = bus[c];
+          if (channels[c])
+            for (int32_t i = 0; i < n; ++i)
+              start[i] = sources[0].gain != 1.0f ? data[c][i] * sources[0].gain : data[c][i];
+          EXPECT_EQ(Bits({merged[c]}), Bits({RingMergesInTurn(sources, c, start)})) << c;
+          again[c] = merged[c];
+        }
+        float* r[2] = {again[0].data(), again[1].data()};
+        NSignalMerger::AddRingProducts({r, 1.0f}, sources.data() + 1, count, r, 2, n);
+        for (int32_t c = 0; c < 2; ++c)
+          EXPECT_EQ(Bits({again[c]}), Bits({RingMergesInTurn(sources, c, merged[c])}))
+              << "from the bus, " << c;
+      }
+    }
   }
 }
 
