@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "SampleBits.h"
 #include "core/NScopedLock.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
@@ -129,15 +129,6 @@ TEST(MixerModuleTest, UnityAndGainedInputsSumAlikeAlsoInPlace) {
   }
 }
 
-// The bits of every sample, so that NaNs compare too.
-std::vector<uint32_t> Bits(const std::vector<std::vector<float>>& channels) {
-  std::vector<uint32_t> bits;
-  for (const auto& channel : channels)
-    for (float x : channel)
-      bits.push_back(std::bit_cast<uint32_t>(x));
-  return bits;
-}
-
 // An input mixed or merged at unity volume, centre pan and 0 dB skips the
 // stages that would only copy or add it (a merge that clamps its input
 // still copies it first). A pan a hair off the centre counts as the centre,
@@ -169,9 +160,9 @@ TEST(MixerModuleTest, InputsAtRestEqualInputsThroughEveryStage) {
       ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
       direct.module.ProcessBasicPlugin(in.Channels(), a.Channels(), step.samples);
       staged.module.ProcessBasicPlugin(in.Channels(), b.Channels(), step.samples);
-      EXPECT_EQ(Bits(a.data), Bits(b.data)) << step.samples << " at " << step.gain;
+      EXPECT_EQ(SampleBits(a.data), SampleBits(b.data)) << step.samples << " at " << step.gain;
     }
-    EXPECT_EQ(Bits(in.data), Bits(original.data));
+    EXPECT_EQ(SampleBits(in.data), SampleBits(original.data));
   }
 }
 
@@ -227,9 +218,9 @@ TEST(MixerModuleTest, RingRunsEqualRingMergesInTurn) {
       ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
       fused.module.ProcessBasicPlugin(inputs.data(), a.Channels(), step.samples);
       staged.module.ProcessBasicPlugin(inputs.data(), b.Channels(), step.samples);
-      EXPECT_EQ(Bits(a.data), Bits(b.data));
+      EXPECT_EQ(SampleBits(a.data), SampleBits(b.data));
     }
-    EXPECT_EQ(Bits(in.data), Bits(original));
+    EXPECT_EQ(SampleBits(in.data), SampleBits(original));
   }
 }
 

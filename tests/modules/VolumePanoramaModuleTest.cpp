@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "SampleBits.h"
 #include "TestText.h"
 #include "modules/volume/VolumePanoramaModule.h"
 
@@ -119,15 +119,6 @@ TEST(VolumePanoramaModuleTest, DefaultsAreBitExactInPlaceAndNothingAllocates) {
   }
 }
 
-// The bits of every sample, so that NaNs compare too.
-std::vector<uint32_t> Bits(const ModuleBlock& block, int32_t samples) {
-  std::vector<uint32_t> bits;
-  for (const auto& channel : block.data)
-    for (int32_t i = 0; i < samples; ++i)
-      bits.push_back(std::bit_cast<uint32_t>(channel[i]));
-  return bits;
-}
-
 TEST(VolumePanoramaModuleTest, NeutralBlocksCopyExactlyAsTheStagesWould) {
   // A pan a hair off the centre counts as the centre, so that twin passes
   // every block through the stages; the other copies its neutral blocks.
@@ -150,11 +141,12 @@ TEST(VolumePanoramaModuleTest, NeutralBlocksCopyExactlyAsTheStagesWould) {
     ModuleBlock a(2, kLargest, 9.0f), b(2, kLargest, 9.0f);
     copying.module.ProcessBasicPlugin(in.Channels(), a.Channels(), step.samples);
     staged.module.ProcessBasicPlugin(in.Channels(), b.Channels(), step.samples);
-    EXPECT_EQ(Bits(a, kLargest), Bits(b, kLargest)) << step.samples << " at " << step.gain;
+    EXPECT_EQ(SampleBits(a.data, kLargest), SampleBits(b.data, kLargest))
+        << step.samples << " at " << step.gain;
   }
   ModuleBlock out(2, kLargest);
   copying.module.ProcessBasicPlugin(in.Channels(), out.Channels(), kLargest);
-  EXPECT_EQ(Bits(out, kLargest), Bits(in, kLargest));
+  EXPECT_EQ(SampleBits(out.data, kLargest), SampleBits(in.data, kLargest));
 }
 
 TEST(VolumePanoramaModuleTest, DirectPathCompensatesItsWidening) {

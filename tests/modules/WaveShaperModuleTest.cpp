@@ -21,6 +21,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "SampleBits.h"
 #include "core/NScopedLock.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -177,15 +178,6 @@ TEST(WaveShaperModule, MeterRatioIsExactForEverySampleAndLength) {
   }
 }
 
-// The bits of every sample, so that NaNs compare too.
-std::vector<uint32_t> Bits(const ModuleBlock& block) {
-  std::vector<uint32_t> bits;
-  for (const auto& channel : block.data)
-    for (float x : channel)
-      bits.push_back(std::bit_cast<uint32_t>(x));
-  return bits;
-}
-
 // At 0 dB input gain the shaper reads its inputs where they lie, unless an
 // output is one of them; an input gain a hair above 0 dB is unity too, so
 // that twin always goes through the work channels.
@@ -222,7 +214,8 @@ TEST(WaveShaperModule, InputsReadWhereTheyLieShapeAsTheirCopies) {
       ModuleBlock& b = inPlace ? inB : outB;
       direct.module.ProcessBasicPlugin(inA.Channels(), a.Channels(), step.samples);
       copied.module.ProcessBasicPlugin(inB.Channels(), b.Channels(), step.samples);
-      EXPECT_EQ(Bits(a), Bits(b)) << step.samples << " at " << step.gain << " dB, mix " << step.mix;
+      EXPECT_EQ(SampleBits(a.data), SampleBits(b.data))
+          << step.samples << " at " << step.gain << " dB, mix " << step.mix;
     }
   }
 }

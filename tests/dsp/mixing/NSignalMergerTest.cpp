@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "dsp/mixing/NSignalMerger.h"
 #include "tests/AllocationCounter.h"
+#include "tests/SampleBits.h"
 
 namespace {
 
@@ -42,15 +44,6 @@ std::vector<float> Merge(NSignalMerger& merger, std::vector<float>& p, std::vect
 std::vector<float> Merge(NSignalMerger& merger, std::vector<float> p, std::vector<float> q,
                          const Ramps& run = {}) {
   return Merge(merger, p, std::move(q), run, static_cast<int32_t>(p.size()));
-}
-
-// The bits of every sample, so that NaNs compare too.
-std::vector<uint32_t> Bits(const std::vector<std::vector<float>>& channels) {
-  std::vector<uint32_t> bits;
-  for (const auto& channel : channels)
-    for (float x : channel)
-      bits.push_back(std::bit_cast<uint32_t>(x));
-  return bits;
 }
 
 NSignalMerger Merger(int32_t mode, bool interpolate = false, double rate = 44100,
@@ -218,14 +211,17 @@ TEST(NSignalMerger, RingProductsInOnePassEqualFullRingMergesInTurn) {
           if (channels[c])
             for (int32_t i = 0; i < n; ++i)
               start[i] = sources[0].gain != 1.0f ? data[c][i] * sources[0].gain : data[c][i];
-          EXPECT_EQ(Bits({merged[c]}), Bits({RingMergesInTurn(sources, c, start)})) << c;
+          const std::vector<float> expected = RingMergesInTurn(sources, c, start);
+          EXPECT_EQ(SampleBits(std::span(&merged[c], 1)), SampleBits(std::span(&expected, 1))) << c;
           again[c] = merged[c];
         }
         float* r[2] = {again[0].data(), again[1].data()};
         NSignalMerger::AddRingProducts({r, 1.0f}, sources.data() + 1, count, r, 2, n);
-        for (int32_t c = 0; c < 2; ++c)
-          EXPECT_EQ(Bits({again[c]}), Bits({RingMergesInTurn(sources, c, merged[c])}))
+        for (int32_t c = 0; c < 2; ++c) {
+          const std::vector<float> expected = RingMergesInTurn(sources, c, merged[c]);
+          EXPECT_EQ(SampleBits(std::span(&again[c], 1)), SampleBits(std::span(&expected, 1)))
               << "from the bus, " << c;
+        }
       }
     }
   }
