@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -24,6 +26,7 @@
 #include "modular/product/DefaultGraphBlock.h"
 #include "modules/agc/AgcModule.h"
 #include "modules/vibrato/VibratoModule.h"
+#include "modules/waveshaper/WaveShaperModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
@@ -458,6 +461,55 @@ TEST_F(DefaultGraph, AVibratoShapeMoveRendersBesideAnotherReaderOfItsLock) {
   audio.join();
   EXPECT_TRUE(inTime);
   EXPECT_FALSE(vibrato.GetShapeGenerator().TableDirty.load());
+}
+
+// The first band's shaper, switched on, shapes the blocks after a redraw of
+// its shape by the new shape: the same signal through a twin product that
+// keeps the shape gives the same bits before the redraw and other bits once
+// the shaped band reaches the outputs (the band's path hands a block on in
+// the next block, so from the block after the redraw on).
+TEST_F(DefaultGraph, AShapeRedrawnBetweenBlocksShapesTheNextBlock) {
+  constexpr int32_t kBlock = 512, kBlocks = 6, kRedrawnBefore = 3;
+  std::vector<std::vector<float>> runs[2];
+  for (const bool redraw : {false, true}) {
+    plugin = producttest::MakeProduct(48000, kMaxBlock);
+    plugin->Setup();
+    SetMulti(12, 1.0); // the band's shaper on
+    const int32_t wet = plugin->GetParameterIndex(&Parameter("Modular 1 - WaveShaper 1 - Dry/Wet"));
+    ASSERT_GE(wet, 0);
+    plugin->SetParameterNormalized(0, wet, 1.0);
+    auto& nested = static_cast<NAudioPluginModular&>(*ModuleNamed("Modular 1").plugin);
+    Module* hosted = FindModule(nested, "WaveShaper 1");
+    ASSERT_NE(hosted, nullptr);
+    auto& shaper = static_cast<WaveShaperModule&>(*hosted->plugin);
+    BlockBuffers buffers(plugin->GetChannelStride(), kBlock);
+    auto& [in, out, inputs, outputs] = buffers;
+    for (int32_t block = 0; block < kBlocks; ++block) {
+      if (redraw && block == kRedrawnBefore) {
+        // As the shape's editor draws: under the parameter lock, held alone.
+        NEnvelope& shape = shaper.GetShape();
+        const NScopedLock hold(shaper.GetParameterLock(), true, true);
+        shape.DeleteAllPoints();
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {0.05, 0.6}, {0.3, 0.7}, {1.0, 1.0}})
+          shape.AddNewPoint(x, y, 0);
+        shape.Update();
+      }
+      // 50 Hz, inside the first band, at -6 dBFS.
+      for (int32_t i = 0; i < kBlock; ++i) {
+        const double t = static_cast<double>(block * kBlock + i) / 48000;
+        in[0][i] = in[1][i] = static_cast<float>(0.5 * std::sin(6.283185307179586 * 50 * t));
+      }
+      plugin->ProcessBlock(inputs.data(), outputs.data(), kBlock, nullptr);
+      runs[redraw].push_back(out[0]);
+    }
+  }
+  for (int32_t block = 0; block < kBlocks; ++block) {
+    const bool same = std::equal(runs[0][block].begin(), runs[0][block].end(),
+                                 runs[1][block].begin(), [](float a, float b) {
+                                   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+                                 });
+    if (block != kRedrawnBefore) EXPECT_EQ(same, block < kRedrawnBefore) << "block " << block;
+  }
 }
 
 } // namespace
