@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <latch>
 #include <thread>
 #include <vector>
 
 #include "LockTestSupport.h"
+#include "ThreadAsleep.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -87,10 +88,12 @@ TEST(NCriticalSection, WaitersEnterInTurnOnceTheHolderLeaves) {
   NCriticalSection section;
   ASSERT_TRUE(section.Acquire(kWait, kExclusive, false));
   std::atomic<int> entered{0};
+  std::atomic<pid_t> ids[kWaiters] = {};
   std::latch started(kWaiters);
   std::vector<std::thread> waiters;
   for (int i = 0; i < kWaiters; ++i) {
-    waiters.emplace_back([&] {
+    waiters.emplace_back([&, i] {
+      ids[i] = CurrentThreadSystemId();
       started.count_down();
       section.Acquire(kWait, kExclusive, false);
       section.Acquire(kWait, kExclusive, false); // the owner enters again
@@ -100,7 +103,8 @@ TEST(NCriticalSection, WaitersEnterInTurnOnceTheHolderLeaves) {
     });
   }
   started.wait();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const std::atomic<pid_t>& id : ids)
+    WaitUntil([&] { return IsThreadAsleep(id.load()); });
   EXPECT_EQ(entered, 0);
   section.Release(kExclusive);
   for (auto& waiter : waiters)

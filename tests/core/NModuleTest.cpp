@@ -8,7 +8,6 @@
 #endif
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -19,6 +18,8 @@
 
 #include "ModuleTestSupport.h"
 #include "TestText.h"
+#include "ThreadAsleep.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "core/NFrameworkState.h"
 #include "graphics/NFontLibrary.h"
@@ -300,32 +301,38 @@ TEST_F(ModuleTest, ConcurrentRequestsAndReleasesNeverMeetADeletedModule) {
   EXPECT_FALSE(GetFrameworkState().IsRunning());
 }
 
-// Counts its loads, and keeps the first one busy long enough for a second
-// start on another thread to arrive while the first is still loading.
+// Counts its loads, and keeps each one going until the other starting thread
+// sleeps, waiting for the start this load belongs to.
 class SlowResourceLibrary : public NFrameworkResourceLibrary {
 public:
-  explicit SlowResourceLibrary(std::atomic<int32_t>& loads) : mLoads(loads) {}
+  SlowResourceLibrary(std::atomic<int32_t>& loads, const std::atomic<pid_t> (&starters)[2])
+      : mLoads(loads), mStarters(starters) {}
   bool IsLoaded() const override { return mLoads.load() > 0; }
   void LoadFromMemory(const void*, int32_t) override {
     ++mLoads;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t self = CurrentThreadSystemId();
+    const pid_t other = mStarters[0] == self ? mStarters[1] : mStarters[0];
+    WaitUntil([&] { return IsThreadAsleep(other); });
   }
   void LoadFile(const NString&) override {}
   void Clear() override {}
 
 private:
   std::atomic<int32_t>& mLoads;
+  const std::atomic<pid_t> (&mStarters)[2];
 };
 
 TEST_F(ModuleTest, StartsOnTwoThreadsAtOnceLoadTheBuiltInsOnce) {
   std::atomic<int32_t> loads{0};
+  std::atomic<pid_t> starters[2] = {};
   NFrameworkState& state = GetFrameworkState();
-  state.SetResourceLibrary(std::make_unique<SlowResourceLibrary>(loads));
+  state.SetResourceLibrary(std::make_unique<SlowResourceLibrary>(loads, starters));
   NRegisterBuiltInResourceLibrary(kBuiltInBlock, sizeof kBuiltInBlock);
   std::latch ready(2);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, i] {
+      starters[i] = CurrentThreadSystemId();
       ready.arrive_and_wait();
       state.Start();
       EXPECT_TRUE(state.IsRunning()) << "Start returns only once the state runs";

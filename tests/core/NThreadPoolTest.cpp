@@ -17,6 +17,7 @@
 
 #include "PoolLockHolder.h"
 #include "TestText.h"
+#include "ThreadAsleep.h"
 #include "ThreadTestSupport.h"
 #include "core/NException.h"
 
@@ -346,10 +347,14 @@ TEST_F(OneWorkerPool, StopWaitsForTheRunningTaskAndKeepsTheQueues) {
   pool.AddTask(running, 0, true);
   running.WaitUntilRunning();
   bool finishedWhenStopReturned = false;
+  std::atomic<pid_t> stopperId{0};
   std::thread stopper([&] {
+    stopperId = CurrentThreadSystemId();
     pool.Stop();
     finishedWhenStopReturned = running.GetState() == NTask::kIdle && running.runs == 1;
   });
+  // The task ends only once the stop waits for it.
+  WaitUntil([&] { return stopperId.load() != 0 && IsThreadAsleep(stopperId.load()); });
   running.Release();
   stopper.join();
   EXPECT_TRUE(finishedWhenStopReturned);
