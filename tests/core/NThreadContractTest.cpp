@@ -3,8 +3,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +11,7 @@
 #include "LockTestSupport.h"
 #include "TestText.h"
 #include "ThreadContractHook.h"
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 #include "core/NGlobalLock.h"
 #include "core/NSRWLock.h"
@@ -143,26 +142,24 @@ TEST_F(NThreadContractTest, AnAudioEntryWaitingForAnotherThreadsHoldIsReported) 
   NSRWLock lock;
   threadcontracttest::ReportCapture capture;
   // Inside the entry, acquire waits for the holder; the releaser thread,
-  // made before the entry opens, lets go once told the wait is about to start.
+  // made before the entry opens, lets go once the wait was reported, so the
+  // acquire meets the lock held however late it comes.
   const auto waitInside = [&](NLockable& held, const char* entry, auto&& acquire) {
     locktest::HeldElsewhere holder(held, locktest::kExclusive);
-    std::atomic<bool> waiting{false};
+    const size_t reportsBefore = capture.Reports().size();
     std::thread releaser([&] {
-      while (!waiting.load())
-        std::this_thread::yield();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      WaitUntil([&] { return capture.Reports().size() > reportsBefore; });
       holder.Release();
     });
     {
       const NAudioEntryScope audio(contract, entry);
-      acquire(waiting);
+      acquire();
     }
     releaser.join();
   };
   for (const bool exclusive : {locktest::kShared, locktest::kExclusive})
-    waitInside(lock, "Test::Process", [&](std::atomic<bool>& waiting) {
+    waitInside(lock, "Test::Process", [&] {
       EXPECT_FALSE(lock.Acquire(locktest::kTry, exclusive, false));
-      waiting = true;
       EXPECT_TRUE(lock.Acquire(locktest::kWait, exclusive, false));
       lock.Release(exclusive);
     });
@@ -176,10 +173,7 @@ TEST_F(NThreadContractTest, AnAudioEntryWaitingForAnotherThreadsHoldIsReported) 
 
   const bool wasRunning = NGlobalLock::IsRunning();
   NGlobalLock::SetRunning(true);
-  waitInside(NGlobalLock::Lock(), "Test::Post", [](std::atomic<bool>& waiting) {
-    waiting = true;
-    const NGlobalLock global;
-  });
+  waitInside(NGlobalLock::Lock(), "Test::Post", [] { const NGlobalLock global; });
   NGlobalLock::SetRunning(wasRunning);
   EXPECT_EQ(capture.Reports().back(), "AUDIO THREAD WAIT! Test::Post");
   EXPECT_EQ(capture.Reports().size(), 3u);
