@@ -283,7 +283,15 @@ TEST_F(NFileSystemTest, GetFileSizeIsMinusOneForWhatCannotBeRead) {
   EXPECT_EQ(NFile::GetFileSize(""), -1);
 }
 
+// Seconds of the system clock, counted in NDateTime's days.
+NDateTime SystemNow() {
+  NDateTime now;
+  now.FromSeconds(time(nullptr) + 719162LL * 86400);
+  return now;
+}
+
 TEST_F(NFileSystemTest, GetFileTimesGivesWholeSecondsInUtc) {
+  const NDateTime before = SystemNow();
   const std::string file = folder.Write("file", "x");
   // 2021-03-04 05:06:07.5 and 1999-12-31 23:59:59.25 UTC.
   const timespec times[2] = {{946684799, 250000000}, {1614834367, 500000000}};
@@ -296,10 +304,11 @@ TEST_F(NFileSystemTest, GetFileTimesGivesWholeSecondsInUtc) {
   EXPECT_EQ(modified.microsecond, 0);
   EXPECT_EQ(Printable(accessed.ToText()), "1999-12-31 23:59:59");
   EXPECT_EQ(accessed.microsecond, 0);
-  // The file was made just now (or its status changed just now).
-  NDateTime now;
-  now.FromSeconds(time(nullptr) + 719162LL * 86400);
-  EXPECT_LE(std::abs(created.ToMicroseconds() - now.ToMicroseconds()), 60LL * 1000000);
+  // The file was made (or its status changed) between the two readings of
+  // the clock; a second either side allows for the file system's coarser clock.
+  const NDateTime after = SystemNow();
+  EXPECT_GE(created.ToMicroseconds(), before.ToMicroseconds() - 1000000);
+  EXPECT_LE(created.ToMicroseconds(), after.ToMicroseconds() + 1000000);
   NFile::GetFileTimes(ToText(file), nullptr, &modified, nullptr);
   EXPECT_EQ(Printable(modified.ToText()), "2021-03-04 05:06:07");
 }

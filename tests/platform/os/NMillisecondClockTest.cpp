@@ -12,13 +12,26 @@ uint32_t ReadFakeTime() {
   return g_fakeTime;
 }
 
+// CLOCK_MONOTONIC in whole milliseconds, truncated to 32 bits.
+uint32_t SystemMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// The stamps lie between the system clock's readings around them, however
+// long the thread waited in between, and move on by a sleep.
 TEST(MillisecondClock, FollowsTheMonotonicClock) {
+  const uint32_t systemBefore = SystemMilliseconds();
   const uint32_t before = GetMillisecondTime();
   const timespec pause{0, 20 * 1000000};
   nanosleep(&pause, nullptr);
-  const int32_t elapsed = ElapsedMilliseconds(GetMillisecondTime(), before);
-  EXPECT_GE(elapsed, 19);
-  EXPECT_LT(elapsed, 5000);
+  const uint32_t after = GetMillisecondTime();
+  const uint32_t systemAfter = SystemMilliseconds();
+  EXPECT_GE(ElapsedMilliseconds(before, systemBefore), 0);
+  EXPECT_GE(ElapsedMilliseconds(after, before), 19);
+  EXPECT_GE(ElapsedMilliseconds(systemAfter, after), 0);
 }
 
 TEST(MillisecondClock, AReplacementAnswersUntilRemoved) {
@@ -28,12 +41,11 @@ TEST(MillisecondClock, AReplacementAnswersUntilRemoved) {
   g_fakeTime = 12346;
   EXPECT_EQ(GetMillisecondTime(), 12346u);
   ReplaceMillisecondClock(nullptr);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto system = static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                                            static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-  EXPECT_LE(ElapsedMilliseconds(GetMillisecondTime(), system), 100);
-  EXPECT_GE(ElapsedMilliseconds(GetMillisecondTime(), system), 0);
+  const uint32_t systemBefore = SystemMilliseconds();
+  const uint32_t restored = GetMillisecondTime();
+  const uint32_t systemAfter = SystemMilliseconds();
+  EXPECT_GE(ElapsedMilliseconds(restored, systemBefore), 0);
+  EXPECT_GE(ElapsedMilliseconds(systemAfter, restored), 0);
 }
 
 TEST(MillisecondClock, DifferencesAreSignedAndSurviveTheWrap) {
