@@ -93,7 +93,9 @@ TEST_F(NTimerServiceTest, AKillWaitsForATickOnAnotherThread) {
   std::thread ticker([] { NTimerService::Tick(); });
   ASSERT_TRUE(WaitUntil([] { return gStage.load() == 1; }));
   std::thread killer([&] { NTimerService::KillTimer(window, 5); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The kill takes the timer off under the service's lock and lets the lock
+  // go only as it starts waiting for the run.
+  WaitUntil([&] { return !NTimerService::IsTimerSet(window, 5); });
   gStage.store(2);
   killer.join();
   EXPECT_EQ(gStage.load(), 3);
