@@ -94,12 +94,24 @@ protected:
     if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
     mConnection = NX11Connection::Open(mServer.Name());
     ASSERT_NE(mConnection, nullptr);
-    mClipboard = std::make_unique<NX11Clipboard>(*mConnection, 300);
-    NClipboardBackend::Install(mClipboard.get());
+    UseClipboard(kAnswerTimeoutMs);
   }
   void TearDown() override {
     NClipboardBackend::Install(nullptr);
     mClipboard.reset();
+  }
+
+  // Only an owner that never answers reaches this, however slow the machine.
+  static constexpr int32_t kAnswerTimeoutMs = 30000;
+  // For the owner that never answers, which any timeout meets alike.
+  static constexpr int32_t kSilenceTimeoutMs = 300;
+
+  // Installs a new clipboard on the connection, reading with that timeout.
+  void UseClipboard(int32_t readTimeoutMs) {
+    NClipboardBackend::Install(nullptr);
+    mClipboard.reset(); // before the new one hooks the connection's events
+    mClipboard = std::make_unique<NX11Clipboard>(*mConnection, readTimeoutMs);
+    NClipboardBackend::Install(mClipboard.get());
   }
 
   XvfbServer mServer;
@@ -120,7 +132,7 @@ TEST_F(X11ClipboardTest, TextGoesToAndComesFromOtherClients) {
                     CurrentTime);
   XFlush(other.display);
   XEvent answer = {};
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!XCheckTypedWindowEvent(other.display, other.window, SelectionNotify, &answer) &&
          std::chrono::steady_clock::now() < end) {
     pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
@@ -152,6 +164,7 @@ TEST_F(X11ClipboardTest, TextGoesToAndComesFromOtherClients) {
   EXPECT_FALSE(mClipboard->IsOpen());
 
   // An owner that never answers: both reads time out.
+  UseClipboard(kSilenceTimeoutMs);
   EXPECT_EQ(MessageOf([] { NClipboard::GetText(); }).substr(0, 34),
             "Error accessing system clipboard. ");
   EXPECT_FALSE(mClipboard->IsOpen());
