@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -94,10 +93,17 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
   std::atomic<bool> stop{false};
   std::thread audio([&] {
     double sum = 0;
-    for (int32_t block = 0; !stop.load(std::memory_order_relaxed) || block < 200; ++block) {
-      if ((g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) &&
-          !g.TryUpdate())
-        g.TableDirty.store(true, std::memory_order_relaxed);
+    // Until a rebuild got through: a GUI thread descheduled inside its hold
+    // could cover every try of the blocks run meanwhile.
+    bool rebuilt = false;
+    for (int32_t block = 0; !stop.load(std::memory_order_relaxed) || block < 200 || !rebuilt;
+         ++block) {
+      if (g.TableDirty.exchange(false, std::memory_order_relaxed) || block % 3 == 0) {
+        if (g.TryUpdate())
+          rebuilt = true;
+        else
+          g.TableDirty.store(true, std::memory_order_relaxed);
+      }
       for (int32_t i = 0; i < 64; ++i)
         sum += g.Wavetable.ValueAt((block * 64 + i) / 480.0);
       g.HighlightPosition.store(block * 0.01, std::memory_order_relaxed);
@@ -154,7 +160,7 @@ TEST(SignalGeneratorThreads, PostEditChangedNeverWaitsForTheGlobalLock) {
     g.PostEditChanged();
     returned = true;
   });
-  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool inTime = WaitUntil([&] { return returned.load(); });
   release = true;
   other.join();
   audio.join();
