@@ -210,13 +210,16 @@ TEST_F(NArpTest, DisablingMidNoteEndsItAtTheHost) {
   EXPECT_TRUE(plugin->host.empty());
 }
 
+// The longest hold of the readers below: reached only by a block that waits
+// for the lock, which would hang without it, never by a slow one.
+constexpr std::chrono::seconds kLongestRead{30};
+
 // Another thread reads under the parameter lock, so the plug-in's MIDI
 // handling cannot be had: the call waits whole for the next one. Neither the
 // step, nor the owed note-off, nor the switch-off is lost.
 TEST_F(NArpTest, ABusyParameterLockHoldsTheCallForTheNext) {
   Press(60);
-  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false,
-                                   std::chrono::seconds(2));
+  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false, kLongestRead);
   Run(4096, 4096);
   EXPECT_TRUE(plugin->host.empty());
   EXPECT_TRUE(child.notes.empty());
@@ -227,7 +230,7 @@ TEST_F(NArpTest, ABusyParameterLockHoldsTheCallForTheNext) {
   EXPECT_EQ(plugin->host, played);
   EXPECT_EQ(child.notes.size(), 1u);
 
-  reader.emplace(plugin->GetParameterLock(), false, std::chrono::seconds(2));
+  reader.emplace(plugin->GetParameterLock(), false, kLongestRead);
   arp().enabled.SetNormalized(0);
   Run(441, 441);
   EXPECT_EQ(plugin->host, played);
@@ -247,8 +250,7 @@ TEST_F(NArpTest, ABusyLockBetweenStepsDelaysNothing) {
   for (int32_t note : {60, 64})
     Press(note);
   Run(4096, 4096); // the first step and its note-off owed at 11998
-  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false,
-                                   std::chrono::seconds(2));
+  std::optional<LockHolder> reader(std::in_place, plugin->GetParameterLock(), false, kLongestRead);
   for (int32_t start = 4096; start < 11264; start += 1024) {
     plugin->blockStart = start;
     arp().Process(1024);
