@@ -1,16 +1,17 @@
 #include "presets/NPresetManager.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "PresetStoreFixture.h"
+#include "WaitUntil.h"
 #include "core/FakeHomeEnvironment.h"
 #include "core/NException.h"
 #include "core/NRandomState.h"
@@ -123,12 +124,21 @@ TEST(NPresetManager, OlderFileAndGlobalCopyAreReadButNotWrittenBack) {
   }
 }
 
+// Sets the file's modification time to seconds and nanoseconds.
+void SetModified(const std::string& path, time_t seconds, long nanoseconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The second write's time is set a millisecond on, within the same second:
+// the file system's clock may not have moved between two quick writes.
 TEST(NPresetManager, ChangeOnDiskOfTheSameSizeIsSeen) {
   Bound b("samesize");
   WriteFile(b.StoreFile(), "<r><preset v=\"1\"/></r>");
+  SetModified(b.StoreFile(), 1600000000, 1000000);
   EXPECT_TRUE(b.manager.StepPreset(nullptr, 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   WriteFile(b.StoreFile(), "<r><preset v=\"2\"/></r>");
+  SetModified(b.StoreFile(), 1600000000, 2000000);
   EXPECT_TRUE(b.manager.StepPreset(nullptr, 1));
   EXPECT_EQ(b.target.loaded, (std::vector<std::string>{"1", "2"}));
 }
@@ -373,20 +383,29 @@ TEST(NPresetManager, ChildKilledDuringSaveLeavesTheOldFile) {
   ParseStore(b.manager.GetRoot(), "<r><preset name=\"old\"/></r>");
   b.manager.SaveStore();
   const std::string before = ReadFile(b.StoreFile());
+  // The new store is made and packed before the child starts, so that its
+  // saves go straight to writing; the packing is most of a first save's time.
+  NXmlElement& root = b.manager.GetRoot();
+  for (int i = 0; i < 20000; ++i) {
+    NXmlElement& p = root.AddSubItem(NString("preset"));
+    p.SetAttribute(NXmlKey("name"), NVariant(NString::FromInt(i, 10, 0, u' ')));
+    p.SetAttribute(NXmlKey("data"), NVariant(NString("abcdefghijklmnopqrstuvwxyz0123456789")));
+  }
+  CompactPresetStore(root);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    NXmlElement& root = b.manager.GetRoot();
-    for (int i = 0; i < 20000; ++i) {
-      NXmlElement& p = root.AddSubItem(NString("preset"));
-      p.SetAttribute(NXmlKey("name"), NVariant(NString::FromInt(i, 10, 0, u' ')));
-      p.SetAttribute(NXmlKey("data"), NVariant(NString("abcdefghijklmnopqrstuvwxyz0123456789")));
-    }
     for (;;) {
       b.manager.SaveStore();
     }
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Killed once a whole new store was written: the child saves over and over,
+  // so the kill most likely meets a save under way.
+  WaitUntil([&] {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(b.StoreFile(), error);
+    return !error && size != before.size();
+  });
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
