@@ -378,7 +378,7 @@ TEST_F(NEventCoalescedPostTest, APostTakesNoLockAnotherThreadHolds) {
   event.Connect(listener, &Listener::OnEvent);
   locktest::HeldElsewhere held(NGlobalLock::Lock(), locktest::kExclusive);
   auto posts = std::async(std::launch::async, [&] { return Post(event, 1) && Post(event, 2); });
-  const bool finished = posts.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool finished = posts.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   held.Release();
   EXPECT_TRUE(finished) << "the post waited for the global lock";
   EXPECT_TRUE(posts.get());

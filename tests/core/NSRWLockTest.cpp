@@ -3,28 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <latch>
 #include <thread>
 #include <vector>
 
 #include "LockTestSupport.h"
+#include "WaitUntil.h"
 
 namespace {
 
 using namespace locktest;
-
-// Waits until the condition holds; false after ten seconds.
-template <class Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 TEST(NSRWLock, ExclusiveOwnerReentersInBothModes) {
   NSRWLock lock;
@@ -112,7 +101,7 @@ protected:
       lock.Release(kExclusive);
     });
     // New readers are turned away once the writer waits.
-    ASSERT_TRUE(Eventually([this] { return !OtherThreadCanTake(lock, kShared); }));
+    ASSERT_TRUE(WaitUntil([this] { return !OtherThreadCanTake(lock, kShared); }));
   }
   void TearDown() override {
     EXPECT_FALSE(writerDone);

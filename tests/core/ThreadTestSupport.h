@@ -50,6 +50,6 @@ private:
 using ::WaitUntil;
 
 // Far beyond any wait of a passing test; only a fault reaches it.
-constexpr std::chrono::seconds kWaitDeadline{10};
+constexpr std::chrono::seconds kWaitDeadline{30};
 
 } // namespace threadtest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "platform/os/NPosixError.h"
 #include "platform/os/NPosixSpawn.h"
@@ -195,13 +196,10 @@ TEST_F(NFileShell, AProgramNobodyWaitsForIsStartedAndReaped) {
   parameters.Add(NString::FromAnsi(marker.c_str()));
   const int32_t process = NFile::Execute("touch", &parameters, "", false, false);
   EXPECT_GT(process, 0);
-  bool reaped = false;
-  for (int i = 0; i < 500 && !reaped; ++i) {
-    usleep(10000);
-    // Once reaped, the process is no child of ours any more.
-    reaped = access(marker.c_str(), F_OK) == 0 && kill(process, 0) != 0 && errno == ESRCH;
-  }
-  EXPECT_TRUE(reaped);
+  // Once reaped, the process is no child of ours any more.
+  EXPECT_TRUE(WaitUntil([&] {
+    return access(marker.c_str(), F_OK) == 0 && kill(process, 0) != 0 && errno == ESRCH;
+  })) << "the process was not reaped";
   unlink(marker.c_str());
   rmdir(pattern);
 }

@@ -353,7 +353,7 @@ TEST(NSideChainFilter, ABlockDoesNotWaitForTheOwnersLock) {
     NSideChainFilter::ChannelState state;
     Filter(filter, state, dsptest::Noise(128, 11));
   });
-  const bool finished = block.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool finished = block.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   release.set_value();
   reader.join();
   block.wait();

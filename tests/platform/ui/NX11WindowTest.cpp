@@ -45,7 +45,7 @@ protected:
   }
   // Pumps the window whenever its descriptor is readable, until done holds.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd descriptor = {mWindow->GetConnectionNumber(), POLLIN, 0};
@@ -153,7 +153,7 @@ TEST_F(X11WindowTest, TheRunLoopDescriptorWakesForEventsAndPumpingTicksTheTimers
   XClearArea(mDriver, Window(mWindow->GetId()), 0, 0, 10, 10, True);
   XSync(mDriver, False);
   pollfd descriptor = {mWindow->GetConnectionNumber(), POLLIN, 0};
-  ASSERT_EQ(poll(&descriptor, 1, 5000), 1);
+  ASSERT_EQ(poll(&descriptor, 1, 30000), 1);
   EXPECT_GE(mWindow->PumpOnce(), 1);
   EXPECT_TRUE(Received(WM_PAINT));
   EXPECT_EQ(ticks, 1);

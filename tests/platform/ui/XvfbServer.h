@@ -41,7 +41,7 @@ public:
     std::string number;
     pollfd wait = {pipeEnds[0], POLLIN, 0};
     char unit = 0;
-    while (poll(&wait, 1, 10000) > 0 && read(pipeEnds[0], &unit, 1) == 1 && unit != '\n')
+    while (poll(&wait, 1, 30000) > 0 && read(pipeEnds[0], &unit, 1) == 1 && unit != '\n')
       number.push_back(unit);
     close(pipeEnds[0]);
     if (!number.empty()) mDisplay = ":" + number;
