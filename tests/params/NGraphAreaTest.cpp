@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "ParameterTestSupport.h"
@@ -17,6 +21,17 @@ using namespace parametertest;
 namespace {
 
 constexpr double k440 = 2.6434526764861874;
+
+// Whether the thread of this process sleeps in the kernel, as one waiting
+// for a lock does.
+bool Sleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the name, which is in parentheses and may hold any.
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
+}
 
 std::string AttributeNames(NXmlElement& element) {
   std::string names;
@@ -152,12 +167,16 @@ TEST(NGraphAreas, StoreWaitsForTheLayerLock) {
   NXmlElement areas;
   ParseElement(areas, "<Areas><Item/></Areas>");
   std::atomic<bool> done{false};
+  std::atomic<pid_t> storing{0};
   layer.GetLock().Acquire(true, true, false);
   std::thread reader([&] {
+    storing = gettid();
     layer.Store(Reading(areas));
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A Store that waits for the lock sleeps in the kernel; one that does not
+  // comes to its end.
+  WaitUntil([&] { return storing.load() != 0 && (done.load() || Sleeps(storing.load())); });
   EXPECT_FALSE(done) << "Store ran while another thread held the lock";
   EXPECT_EQ(layer.Areas().Count(), 0);
   layer.GetLock().Release(true);

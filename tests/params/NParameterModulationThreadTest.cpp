@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../AllocationCounter.h"
+#include "../WaitUntil.h"
 #include "FakeModulation.h"
 #include "ParameterTestSupport.h"
 #include "params/NParameterModulation.h"
@@ -96,6 +97,7 @@ TEST(NParameterModulationThreads, LoadingCurvesBesideRendering) {
   WriteCurve(longCurve, 24);
   std::atomic<bool> done{false};
   std::atomic<int32_t> badValues{0};
+  std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
     std::vector<float> values(256);
     for (int32_t index = 0; index < 3000 || !done.load(); ++index) {
@@ -105,10 +107,13 @@ TEST(NParameterModulationThreads, LoadingCurvesBesideRendering) {
       rig.modulation.ApplyBlock(rig.context, values.data(), n);
       for (int32_t i = 0; i < n; ++i)
         if (!(values[i] >= 0 && values[i] <= 1)) badValues.fetch_add(1);
-      if (index > 100000) break;
+      blocks.fetch_add(1);
     }
   });
+  // Each load waits for a block after the last one, so blocks render beside every load.
   for (int32_t round = 0; round < 300; ++round) {
+    const int32_t seen = blocks.load();
+    if (!WaitUntil([&] { return blocks.load() > seen; })) break;
     const NXmlElement& source = round % 2 ? longCurve : shortCurve;
     NModulationSource& reloaded = rig.modulation.GetParameters().Slot(0, 1);
     reloaded.EnsureTransformation();

@@ -8,6 +8,7 @@
 #include "AllocationCounter.h"
 #include "ParameterTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NCriticalSection.h"
 #include "params/NParameterDouble.h"
 
@@ -224,13 +225,21 @@ TEST(NParameterProxy, TwoThreadsOnOneProxyDropNothing) {
   constexpr int kWrites = 20000;
   std::atomic<bool> writing{true};
   std::atomic<int> emptyTexts{0};
+  std::atomic<int> reads{0};
   std::thread gui([&] {
     while (writing) {
       if (p.proxy.GetValueText().IsEmpty()) ++emptyTexts;
       p.proxy.GetNormalized();
+      ++reads;
     }
   });
   for (int i = 1; i <= kWrites; ++i) {
+    // Reads run between the writes: every hundredth write waits for a read
+    // after the last wait.
+    if (i % 100 == 1) {
+      const int seen = reads.load();
+      if (!WaitUntil([&] { return reads.load() > seen; })) break;
+    }
     const double position = double(i) / kWrites;
     p.proxy.SetNormalized(position);
     p.proxy.ApplyNormalized(position);

@@ -36,12 +36,13 @@ protected:
 TEST_F(MeterTest, TheEditorReadsTheShownValueWhileBlocksWriteIt) {
   SetRate(48000);
   std::atomic<bool> done{false};
+  std::atomic<int64_t> reads{0};
   std::thread audio([&] {
-    for (int32_t block = 0; block < 20000; ++block)
+    // The blocks go on until the editor has read beside them for a while.
+    for (int32_t block = 0; block < 20000 || reads.load() < 1000; ++block)
       UpdatePeakMeter(plugin, peak, (block % 7) * 0.25, 64);
     done = true;
   });
-  int64_t reads = 0;
   while (!done || reads == 0) {
     const double position = peak.GetNormalized();
     EXPECT_TRUE(position >= 0 && position <= 1) << position;

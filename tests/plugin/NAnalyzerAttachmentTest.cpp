@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -9,6 +8,8 @@
 
 #include "PluginTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
+#include "core/NCriticalSection.h"
 #include "plugin/NAnalyzerAttachment.h"
 #include "text/NUnits.h"
 
@@ -130,15 +131,32 @@ TEST_F(NAnalyzerAttachmentTest, LevelRangeTakesTheActiveBandsFlaggedExtrasAndThe
   EXPECT_FLOAT_EQ(graph.RequestRange(), 2.0);
 }
 
+// The analyzer's lock, counting the acquisitions that wait.
+class WaitCountingLock : public NLockable {
+public:
+  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
+    if (wait) waits.fetch_add(1);
+    return mLock.Acquire(wait, exclusive, busyWait);
+  }
+  void Release(bool exclusive) override { mLock.Release(exclusive); }
+
+  std::atomic<int> waits{0};
+
+private:
+  NCriticalSection mLock;
+};
+
 TEST_F(NAnalyzerAttachmentTest, LevelRangeWaitsForTheAnalyzersLock) {
-  NCriticalSection lock;
+  WaitCountingLock lock;
   analyzer.UseLock(lock);
   FakeGraph graph;
   analyzer.Attach(graph);
   lock.Acquire(true, true, false);
+  const int waits = lock.waits.load();
   std::atomic<double> maximum{-1};
   std::thread reader([&] { maximum = analyzer.GetLevelRangeMaximum(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The reader is inside its waiting acquisition, which this thread's hold blocks.
+  WaitUntil([&] { return lock.waits.load() > waits; });
   EXPECT_EQ(maximum, -1);
   lock.Release(true);
   reader.join();

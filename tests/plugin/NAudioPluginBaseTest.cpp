@@ -234,10 +234,12 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
+  std::atomic<int> lookedUp{0};
   std::vector<std::thread> readers;
   constexpr int kReaders = 4;
-  // The rebuilds start once every reader has looked up once, so that the
-  // look-ups and the rebuilds overlap.
+  // The rebuilds start once every reader has looked up once, and go on until
+  // the readers have looked up beside them as often, so that the look-ups and
+  // the rebuilds overlap.
   std::latch reading(kReaders);
   for (int t = 0; t < kReaders; ++t) {
     readers.emplace_back([&, t] {
@@ -250,13 +252,15 @@ TEST_F(RegistryTest, LookUpsDuringRebuildsAreRightOrMinusOne) {
         if ((byName != -1 && byName != 17 + t) || (byObject != -1 && byObject != 40 + t)) ++wrong;
         if (!registered.IsEmpty() && registered != name) ++wrong;
         if (byName >= 0) ++answered;
+        ++lookedUp;
         if (first) reading.count_down();
       }
     });
   }
   reading.wait();
   const auto previous = SetSystemExceptionObserver(nullptr);
-  for (int round = 0; round < 300; ++round) {
+  const int before = lookedUp.load();
+  for (int round = 0; round < 300 || lookedUp.load() - before < 300; ++round) {
     plugin.ClearParameters();
     plugin.BuildParameterRegistry(true);
   }

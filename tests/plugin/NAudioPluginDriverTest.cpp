@@ -20,6 +20,7 @@
 #include "AllocationCounter.h"
 #include "BaseInstructionSet.h"
 #include "ChannelModeCases.h"
+#include "FakeClock.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
 #include "RampTestSupport.h"
@@ -439,13 +440,20 @@ TEST_F(NAudioPluginDriverTest, AStateLoadBesideRunningBlocksKeepsThemApart) {
   chunk.Resize(saved.GetSize());
   std::copy_n(saved.GetData(), saved.GetSize(), chunk.GetData());
   std::atomic<bool> running{true};
+  std::atomic<int64_t> blocks{0};
   std::thread audio([&] {
     StereoBlock block(64, 0.25f);
-    while (running)
+    while (running) {
       Process(block);
+      blocks.fetch_add(1);
+    }
   });
-  for (int i = 0; i < 50; ++i)
+  // Each load waits for a block after the last one, so blocks run beside every load.
+  for (int i = 0; i < 50; ++i) {
+    const int64_t seen = blocks.load();
+    if (!WaitUntil([&] { return blocks.load() > seen; })) break;
     EXPECT_TRUE(host->LoadState(chunk));
+  }
   running = false;
   audio.join();
 }
@@ -888,6 +896,9 @@ public:
 TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass) {
   constexpr int32_t kHostChanges = 100000;
   constexpr int32_t kHostParameters = 8;
+  // Frozen, so blocks count as arriving however long the audio thread is
+  // descheduled: every change from the host thread takes the queue.
+  const FakeClock clock;
   CountingLock processingLock;
   CountingLock parameterLock;
   auto host = std::make_unique<FakeHostInterface>();
@@ -901,7 +912,7 @@ TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass)
 
   std::atomic<bool> started{false};
   std::atomic<bool> sent{false};
-  int64_t blocks = 0;
+  std::atomic<int64_t> blocks{0};
   int64_t dryBlocks = 0;
   std::thread audio([&] {
     processingLock.audioThread.store(std::this_thread::get_id());
@@ -911,7 +922,7 @@ TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass)
       const int64_t before = plugin.processed.load(std::memory_order_relaxed);
       block.Reset();
       host->ProcessAudio(block.inputs, block.outputs, samples);
-      ++blocks;
+      blocks.fetch_add(1);
       if (plugin.processed.load(std::memory_order_relaxed) == before ||
           block.out[0][static_cast<size_t>(samples - 1)] != StressPlugin::kWet)
         ++dryBlocks;
@@ -932,6 +943,11 @@ TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass)
   WaitUntil([&] { return started.load(); });
   const int32_t positions[] = {0, NParameterRamp::kEndOfBlock, 17, 511, -3, 1};
   for (int32_t k = 0; k < kHostChanges; ++k) {
+    // Blocks run between the changes: every thousandth waits for the next block.
+    if (k % 1000 == 0) {
+      const int64_t seen = blocks.load();
+      if (!WaitUntil([&] { return blocks.load() > seen; })) break;
+    }
     const int32_t index = k % kHostParameters;
     const double value = static_cast<double>((int64_t{k} * 7919) % 1001) / 1000.0;
     plugin.SetParameterNormalized(positions[k % 6], index, value);
@@ -948,7 +964,7 @@ TEST_F(PluginTest, HostChangesAndEditsDuringBlocksAreNeverLostNorMakeABlockPass)
   sent.store(true);
   audio.join();
 
-  EXPECT_GT(blocks, 9);
+  EXPECT_GT(blocks.load(), 9);
   EXPECT_EQ(dryBlocks, 0);
   for (const CountingLock* lock : {&processingLock, &parameterLock}) {
     EXPECT_EQ(lock->waits.load(), 0);

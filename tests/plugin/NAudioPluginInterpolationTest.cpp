@@ -11,6 +11,7 @@
 #include "LockHolder.h"
 #include "PluginChildFakes.h"
 #include "RampTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NSRWLock.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
@@ -402,12 +403,21 @@ TEST_F(EventBoundaryTest, DueNotesWaitInOrderWhileAnotherThreadIsOnALockTheyNeed
         if (lock.Acquire(true, true, false)) lock.Release(true);
         lock.Release(false);
       });
-      while (!reading)
-        std::this_thread::yield();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      WaitUntil([&] { return reading.load(); });
+      // Its exclusive take is waiting once it holds a new reader back.
+      std::thread probe([&] {
+        WaitUntil([&] {
+          if (!lock.Acquire(false, false, false)) return true;
+          lock.Release(false);
+          return false;
+        });
+      });
+      probe.join();
     } else {
+      // Gives up long after the boundary should have answered, so a boundary
+      // that waited for it fails instead of hanging.
       reader = std::make_unique<LockHolder>(c == kReader ? lock : receiverLock, false,
-                                            std::chrono::seconds(2));
+                                            std::chrono::seconds(30));
     }
     EXPECT_EQ(plugin.NextEventBoundary(256, false), 256);
     EXPECT_EQ(plugin.noteCount, 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "AllocationCounter.h"
 #include "FakeHostInterface.h"
 #include "PluginTestSupport.h"
+#include "WaitUntil.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -21,6 +21,8 @@ using Kind = FakeHostInterface::Kind;
 
 constexpr int32_t kBlock = 64;
 constexpr int kBlocks = 1000;
+constexpr int kChangeBlock = 200; // the look-ahead changes after this many blocks
+constexpr int kBlocksPerTick = 8;
 constexpr int32_t kOldLatency = 16;
 constexpr int32_t kNewLatency = 40;
 
@@ -70,6 +72,8 @@ TEST_F(LatencyRebuildTest, TheTickBuildsAndReportsAndTheNextBlockSwitchesTheDela
   // Block b's delay, from the ramp its input carries.
   std::vector<int32_t> delays(kBlocks, -1);
   std::atomic<int> done{0};
+  std::atomic<bool> changed{false};
+  std::atomic<int> ticks{0};
   // Blocks done before the tick that published the new lines, and after it.
   int publishing = 0;
   std::atomic<int> readyAt{kBlocks};
@@ -82,30 +86,37 @@ TEST_F(LatencyRebuildTest, TheTickBuildsAndReportsAndTheNextBlockSwitchesTheDela
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
     float ramp = 0;
+    // Until the new lines are ready the blocks keep pace with the ticks, and
+    // the last blocks wait for them.
+    const auto paced = [&](int b) {
+      if (readyAt.load() != kBlocks) return true;
+      return b < kBlocks - 100 && ticks.load() * kBlocksPerTick >= b - kChangeBlock;
+    };
     audioAllocations = allocationtest::AllocationsDuring([&] {
       for (int b = 0; b < kBlocks; ++b) {
+        // The change comes after the first blocks, however late its thread runs.
+        if (b == kChangeBlock && !WaitUntil([&] { return changed.load(); })) break;
         for (int32_t k = 0; k < kBlock; ++k)
           in[0][k] = in[1][k] = ramp++;
         host.ProcessAudio(inputs, outputs, kBlock);
         delays[b] = static_cast<int32_t>(in[1][kBlock - 1] - out[1][kBlock - 1]);
         done.store(b + 1);
-        // Paced, so the tick can keep up; the last blocks wait for the rebuild.
-        while (b >= kBlocks - 100 && readyAt.load() == kBlocks)
-          std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!WaitUntil([&] { return paced(b); })) break;
       }
     });
   });
 
-  while (done.load() < 200)
-    std::this_thread::yield();
+  WaitUntil([&] { return done.load() >= kChangeBlock; });
   plugin.ChangeLookAhead(kNewLatency);
-  while (readyAt.load() == kBlocks && done.load() < kBlocks) {
+  changed.store(true);
+  WaitUntil([&] {
     publishing = done.load();
     host.Idle();
-    if (host.GetReportedLatency() == kNewLatency) readyAt.store(done.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    ticks.fetch_add(1);
+    if (host.GetReportedLatency() != kNewLatency) return false;
+    readyAt.store(done.load());
+    return true;
+  });
   audio.join();
 
   if (allocationtest::CountsEveryBlock()) {

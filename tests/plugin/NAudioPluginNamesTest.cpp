@@ -185,20 +185,21 @@ TEST_F(OldNamesTest, TranslationsDuringRebuildsAreRightOrMinusOne) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> answered{0};
-  std::atomic<bool> started{false};
+  std::atomic<int> translated{0};
   std::thread reader([&] {
-    started = true;
     while (!stop.load()) {
       const int32_t index = plugin.TranslateOldParameterName(NString("Old Cutoff thing"));
       if (index != -1 && index != 15) ++wrong;
       if (index >= 0) ++answered;
+      ++translated;
     }
   });
   const auto previous = SetSystemExceptionObserver(nullptr);
-  // The rebuilds start once the reader runs; it stops once the last build
-  // has answered it.
-  WaitUntil([&] { return started.load(); });
-  for (int round = 0; round < 300; ++round) {
+  // The rebuilds start once the reader runs and go on until it has translated
+  // beside them as often; it stops once the last build has answered it.
+  WaitUntil([&] { return translated.load() > 0; });
+  const int before = translated.load();
+  for (int round = 0; round < 300 || translated.load() - before < 300; ++round) {
     plugin.ClearParameters();
     plugin.BuildParameterRegistry(true);
   }

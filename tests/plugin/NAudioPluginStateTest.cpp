@@ -537,13 +537,14 @@ TEST_F(NAudioPluginStateTest, ASaveTakesNoLockTheAudioOrTheEditsHold) {
     NScopedLock processing(plugin.GetProcessingLock(), true, true);
     NScopedLock parameter(plugin.GetParameterLock(), true, true);
     held.set_value();
-    saved.get_future().wait_for(std::chrono::seconds(10));
+    saved.get_future().wait_for(std::chrono::seconds(60));
   });
   held.get_future().wait();
   NXmlElement root("Orvelasettings");
   NTriedLock registry(plugin.GetRegistryLock());
   auto save = std::async(std::launch::async, [&] { plugin.StoreSettings(Saving(root)); });
-  EXPECT_EQ(save.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  // Only a save that waits for the holder reaches the deadline; the holder outlasts it.
+  EXPECT_EQ(save.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   saved.set_value();
   holder.join();
   save.wait();

@@ -184,15 +184,17 @@ TEST_F(AaxHostChecklistTest, VariedBlocksAllocateNothing) {
 }
 
 // A UI thread sets and reads parameters while the audio thread runs 500
-// blocks: nothing is torn and nothing waits forever.
+// blocks, and more until the UI thread has made 200 rounds beside them:
+// nothing is torn and nothing waits forever.
 TEST_F(AaxHostChecklistTest, AUIThreadSettingParametersDuringBlocks) {
   Instance instance({.sendsMIDI = true});
   ASSERT_TRUE(instance.Start());
   const std::string gain = instance.IdOf(instance.plugin->gain);
   const std::string mode = instance.IdOf(instance.plugin->mode);
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread ui([&] {
-    for (int i = 0; !done; ++i) {
+    for (int i = 0; !done; i = ++rounds) {
       instance.adapter->SetParameterNormalizedValue(gain.c_str(), (i % 100) / 100.0);
       instance.adapter->UpdateParameterNormalizedValue(mode.c_str(), (i % 5) / 4.0);
       double value = 0;
@@ -208,7 +210,7 @@ TEST_F(AaxHostChecklistTest, AUIThreadSettingParametersDuringBlocks) {
   Block block(256);
   block.FillSine();
   block.context.fields[kFieldMidiOutput] = &out;
-  for (int k = 0; k < 500; ++k) {
+  for (int k = 0; k < 500 || rounds.load() < 200; ++k) {
     out.posted.clear();
     instance.Process(block);
   }

@@ -73,9 +73,10 @@ private:
   Window mWindow = 0;
 };
 
-// Polls for up to 5 s; the library talks to the server on its own connection.
+// Polls until a deadline only a server that never answers reaches; the
+// library talks to the server on its own connection.
 bool Eventually(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

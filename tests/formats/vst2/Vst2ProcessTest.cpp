@@ -385,15 +385,17 @@ TEST_F(Vst2Test, ThousandVariedBlocksWithMIDIBothWaysAllocateNothing) {
 }
 
 // A GUI thread reads and sets parameters and texts while the audio thread
-// runs blocks (ThreadSanitizer checks the pair).
+// runs blocks, at least 500 and until the GUI thread has made 200 rounds
+// beside them (ThreadSanitizer checks the pair).
 TEST_F(Vst2Test, AGuiThreadWorksBesideTheAudioThread) {
   gOptions.sendsMIDI = true;
   ASSERT_NE(Open(), nullptr);
   Start();
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread gui([&] {
     char text[64];
-    for (int i = 0; !done.load(); ++i) {
+    for (int i = 0; !done.load(); i = ++rounds) {
       effect->setParameter(effect, i % 3, static_cast<float>(i % 100) / 100);
       (void)effect->getParameter(effect, i % 3);
       effect->dispatcher(effect, effGetParamDisplay, i % 3, 0, text, 0);
@@ -403,7 +405,7 @@ TEST_F(Vst2Test, AGuiThreadWorksBesideTheAudioThread) {
   std::vector<float> input(256, 0.2f), left(256), right(256);
   float* in[2] = {input.data(), input.data()};
   float* out[2] = {left.data(), right.data()};
-  for (int block = 0; block < 500; ++block) {
+  for (int block = 0; block < 500 || rounds.load() < 200; ++block) {
     effect->processReplacing(effect, in, out, 256);
     ASSERT_TRUE(std::isfinite(left[0]) && left[0] >= 0.0f && left[0] <= 0.4f);
   }

@@ -443,7 +443,8 @@ TEST_F(Vst3ProcessTest, VariedBlocksAllocateNothing) {
 }
 
 // A UI thread sets and reads parameters while the audio thread runs 500
-// blocks with change points: nothing is torn and nothing waits forever.
+// blocks with change points, and more until the UI thread has made 200
+// rounds beside them: nothing is torn and nothing waits forever.
 TEST_F(Vst3ProcessTest, AUIThreadSettingParametersDuringBlocks) {
   Instance instance;
   instance.Start(48000, 256);
@@ -452,8 +453,9 @@ TEST_F(Vst3ProcessTest, AUIThreadSettingParametersDuringBlocks) {
   const auto gain =
       static_cast<ParamID>(instance.plugin->GetParameterIndex(&instance.plugin->gain));
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread ui([&] {
-    for (int i = 0; !done; ++i) {
+    for (int i = 0; !done; i = ++rounds) {
       instance.controller->setParamNormalized(gain, (i % 100) / 100.0);
       (void)instance.controller->getParamNormalized(gain);
       String128 text{};
@@ -466,7 +468,7 @@ TEST_F(Vst3ProcessTest, AUIThreadSettingParametersDuringBlocks) {
   Block block(256);
   FillSine(block);
   block.data.inputParameterChanges = &changes;
-  for (int k = 0; k < 500; ++k)
+  for (int k = 0; k < 500 || rounds.load() < 200; ++k)
     instance.processor->process(&block.data);
   done = true;
   ui.join();

@@ -250,15 +250,17 @@ TEST_F(ProductAaxTest, AUIThreadSettingParametersDuringBlocks) {
   Product product;
   ASSERT_TRUE(product.Start());
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread ui([&] {
-    for (int i = 0; !done; ++i) {
+    for (int i = 0; !done; i = ++rounds) {
       const std::string id = std::to_string(1 + i % 56);
       product.adapter->SetParameterNormalizedValue(id.c_str(), (i % 100) / 100.0);
       std::this_thread::yield();
     }
   });
   std::vector<float> out;
-  for (int k = 0; k < 500; ++k)
+  // 500 blocks, and more until the UI thread has made 200 rounds beside them.
+  for (int k = 0; k < 500 || rounds.load() < 200; ++k)
     out = product.Render(256, {256});
   done = true;
   ui.join();

@@ -37,12 +37,13 @@ constexpr int32_t kPublicParameters = 56;
 constexpr int32_t kLongestBurst = 24; // MIDI events in one block
 constexpr ParamID kCrossoverFrequencies[] = {3, 4, 5, 6};
 constexpr ParamID kRoutingSwitches[] = {42, 44, 50}; // crossover mode, limiter, AGC
-// The blocks run for at least this wall time and until the UI thread has
-// loaded a few states and presets, but never longer than the limit (a
-// loaded machine, the sanitizer builds).
+// The blocks run until they number a few hundred and the UI thread has
+// loaded a few states and presets beside them, however slow the machine, and
+// on a fast one for at least the run time; only a hang reaches the limit.
 constexpr auto kRunTime = std::chrono::milliseconds(kSanitized ? 2500 : 1500);
-constexpr auto kRunLimit = std::chrono::seconds(20);
+constexpr auto kRunLimit = std::chrono::seconds(60);
 constexpr int32_t kLeastLoads = 4;
+constexpr int64_t kLeastBlocks = 200;
 
 // Runs body over and over on a thread of its own until the run ends.
 class BusyThread {
@@ -166,8 +167,9 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     const auto begin = std::chrono::steady_clock::now();
     const auto running = [&] {
       const auto elapsed = std::chrono::steady_clock::now() - begin;
-      const bool loaded = stateLoads.load() >= kLeastLoads && presetLoads.load() >= kLeastLoads;
-      return elapsed < kRunLimit && (elapsed < kRunTime || !loaded);
+      const bool progressed = blocks >= kLeastBlocks && stateLoads.load() >= kLeastLoads &&
+                              presetLoads.load() >= kLeastLoads;
+      return elapsed < kRunLimit && (elapsed < kRunTime || !progressed);
     };
     for (int64_t start = 0; running(); ++blocks) {
       const int32_t n = 1 + static_cast<int32_t>(random() % kLongestBlock);

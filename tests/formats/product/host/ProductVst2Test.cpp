@@ -234,16 +234,18 @@ TEST_F(ProductVst2Test, TheFirstRiseOfTapeWowAllocatesNothing) {
             0);
 }
 
-// A GUI thread sets parameters while the audio thread runs 500 blocks; with
-// reads, it also asks for every parameter's value and display and runs the
-// host's idle calls.
+// A GUI thread sets parameters while the audio thread runs 500 blocks, and
+// more until the GUI thread has made 200 rounds beside them; with reads, it
+// also asks for every parameter's value and display and runs the host's idle
+// calls.
 void RunGuiThreadBesideBlocks(bool reads) {
   Product product;
   product.Start(static_cast<float>(kRate), 256);
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread gui([&] {
     char text[64];
-    for (int i = 0; !done.load(); ++i) {
+    for (int i = 0; !done.load(); i = ++rounds) {
       product.effect->setParameter(product.effect, i % 56, static_cast<float>(i % 100) / 100);
       if (reads) {
         (void)product.effect->getParameter(product.effect, i % 56);
@@ -254,7 +256,7 @@ void RunGuiThreadBesideBlocks(bool reads) {
     }
   });
   std::vector<float> out;
-  for (int block = 0; block < 500; ++block)
+  for (int block = 0; block < 500 || rounds.load() < 200; ++block)
     out = product.Render(256, {256});
   done.store(true);
   gui.join();

@@ -291,13 +291,15 @@ TEST_F(ProductVst3Test, TheFirstBlockAllocatesNothing) {
 }
 
 // A UI thread sets and reads parameters while the audio thread runs 500
-// blocks with change points.
+// blocks with change points, and more until the UI thread has made 200
+// rounds beside them.
 TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
   Product product;
   ASSERT_TRUE(product.Start());
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread ui([&] {
-    for (int i = 0; !done; ++i) {
+    for (int i = 0; !done; i = ++rounds) {
       product.controller->setParamNormalized(static_cast<ParamID>(i % 56), (i % 100) / 100.0);
       (void)product.controller->getParamNormalized(kOutputLevel);
       String128 text{};
@@ -308,7 +310,7 @@ TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
   FakeChanges changes;
   changes.Add(kOutputLevel, {{0, 0.5}, {100, 0.6}});
   std::vector<float> out;
-  for (int k = 0; k < 500; ++k)
+  for (int k = 0; k < 500 || rounds.load() < 200; ++k)
     out = product.Render(256, {256}, 256 * k, &changes);
   done = true;
   ui.join();
