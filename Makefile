@@ -3,8 +3,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+# Each phase's build and test steps say how long they took; make test sums
+# them up on its last lines.
+TIMED = scripts/timed
+TIMES_FILE = $(CURDIR)/.make-test-times
 
 .PHONY: demo test deps checks build unit sanitize fuzz bench clean
 
@@ -13,11 +16,13 @@ FUZZ_SECONDS ?= 30
 TEST_PHASES = checks:checks unit:unit sanitizer:sanitize tsan:tsan fuzz:fuzz
 
 test: deps
-	@summary=""; failed=0; \
+	@start=$$(date +%s); rm -f $(TIMES_FILE); \
+	summary=""; failed=0; \
 	for p in $(TEST_PHASES); do \
-	  if $(MAKE) --no-print-directory $${p#*:}; then result=pass; else result=FAIL; failed=1; fi; \
+	  if ORVELA_TIMES=$(TIMES_FILE) $(MAKE) --no-print-directory $${p#*:}; then result=pass; else result=FAIL; failed=1; fi; \
 	  summary="$$summary$${summary:+, }$${p%%:*} $$result"; \
 	done; \
+	scripts/phase-times $(TIMES_FILE) $$start; \
 	echo "make test: $$summary"; \
 	exit $$failed
 
@@ -52,20 +57,24 @@ build: deps
 # check (scripts/check-links) reads the built objects, so it runs in the unit
 # phase as the framework_links test.
 checks:
-	@status=0; scripts/check-includes || status=1; scripts/check-tables || status=1; exit $$status
+	@$(TIMED) checks run sh -c 'status=0; scripts/check-includes || status=1; scripts/check-tables || status=1; exit $$status'
 
-unit: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+unit: deps
+	$(TIMED) unit build $(MAKE) --no-print-directory build
+	$(TIMED) unit test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Second build folder under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the first report stops the run.
+# Second build folder under AddressSanitizer and UndefinedBehaviorSanitizer,
+# built with clang so that the fuzz phase links its targets against the same
+# framework; the first report stops the run.
+SAN_CONFIGURE = cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON \
+  -DORVELA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	$(SAN_CONFIGURE)
+	$(TIMED) sanitizer build cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	$(TIMED) sanitizer test ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer phase: a third build folder of its own, the whole suite run
 # under it; every report (a data race, a lock order inversion, a misused
@@ -75,13 +84,13 @@ TSAN_BUILD ?= build-tsan
 .PHONY: tsan
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_TSAN=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	$(TIMED) tsan build cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
+	$(TIMED) tsan test ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
 
-# The libFuzzer targets, built with clang in a project of their own, each run
-# for FUZZ_SECONDS on a copy of its seed corpus (target:corpus folder), JOBS
-# of them at a time.
+# The libFuzzer targets, built in the sanitizer folder against its framework,
+# each run for FUZZ_SECONDS on a copy of its seed corpus (target:corpus
+# folder), JOBS of them at a time.
 FUZZ_TARGETS = \
   xml_parser_fuzz:xml \
   nbx_reader_fuzz:nbx \
@@ -162,10 +171,9 @@ FUZZ_TARGETS = \
   envelope_csv_fuzz:envelopecsv
 
 fuzz: deps
-	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
+	$(SAN_CONFIGURE)
+	$(TIMED) fuzz build cmake --build $(SAN_BUILD) -j $(JOBS) --target fuzz_targets
+	$(TIMED) fuzz run scripts/run-fuzz $(SAN_BUILD)/tests/fuzz $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
 # Every benchmark program in turn; the last line counts the figures printed
 # beside a goal and how many meet it.
@@ -181,4 +189,4 @@ bench: deps
 	echo "make bench: $$((met + missed + unmeasured)) figures with a goal, $$met met, $$missed missed, $$unmeasured not measured"
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(TIMES_FILE)

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int32_t kEscape = 27;
-constexpr int32_t kEnd = 35;
-constexpr int32_t kHome = 36;
-constexpr int32_t kLeft = 37;
-constexpr int32_t kUp = 38;
+constexpr int32_t kEscapeKey = 27;
+constexpr int32_t kEndKey = 35;
+constexpr int32_t kHomeKey = 36;
+constexpr int32_t kLeftKey = 37;
+constexpr int32_t kUpKey = 38;
 // 0.00025 of the range 0 .. 1 per fine step.
 constexpr double kFine = 0.00025;
 
@@ -48,7 +48,7 @@ TEST_F(TrackerTest, LeftPressJumpsDragFollowsEscRestores) {
   Drag(140, 15); // clamped
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 1.0);
   const int32_t before = changes.changes;
-  EXPECT_EQ(SendKey(tracker, NInputEvent::kKeyDown, kEscape), 1);
+  EXPECT_EQ(SendKey(tracker, NInputEvent::kKeyDown, kEscapeKey), 1);
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.5);
   EXPECT_EQ(changes.changes, before + 1);
   Send(NInputEvent::kLeftUp, 140, 15);
@@ -78,7 +78,7 @@ TEST_F(TrackerTest, RelativeDragStepsFourFinePerPixelUp) {
     EXPECT_NEAR(lower.GetNormalized(), 0.5 + 20 * kFine, 1e-9);
     NCursor* custom = nullptr;
     EXPECT_EQ(tracker.GetCursorShape({90, 5}, custom), 13);
-    EXPECT_EQ(SendKey(tracker, NInputEvent::kKeyDown, kEscape), 1);
+    EXPECT_EQ(SendKey(tracker, NInputEvent::kKeyDown, kEscapeKey), 1);
     EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.5);
     delete &tracker;
   }
@@ -128,10 +128,13 @@ TEST_F(TrackerTest, KeysActOnTheUpperValueWithAlt) {
     double lower, upper;
   };
   const Case cases[] = {
-      {kHome, 0, 0.0, 0.6},          {kHome, kModifierAlt, 0.3, 0.0},
-      {kEnd, 0, 1.0, 0.6},           {kEnd, kModifierAlt, 0.3, 1.0},
-      {kLeft, 0, 0.3 - 10 * kFine, 0.6}, {kLeft, kModifierControl, 0.3 - kFine, 0.6},
-      {kUp, kModifierAlt, 0.3, 0.6 + 10 * kFine},
+      {kHomeKey, 0, 0.0, 0.6},
+      {kHomeKey, kModifierAlt, 0.3, 0.0},
+      {kEndKey, 0, 1.0, 0.6},
+      {kEndKey, kModifierAlt, 0.3, 1.0},
+      {kLeftKey, 0, 0.3 - 10 * kFine, 0.6},
+      {kLeftKey, kModifierControl, 0.3 - kFine, 0.6},
+      {kUpKey, kModifierAlt, 0.3, 0.6 + 10 * kFine},
   };
   NTracker& tracker = MakeTracker(true);
   tracker.ValueFlags |= NValueControl::kValuesMayCross;
@@ -195,22 +198,24 @@ TEST_F(TrackerTest, ShiftAsksForTheTextOnTheRelease) {
   EXPECT_DOUBLE_EQ(lower.GetNormalized(), 0.2);
 }
 
-uint32_t gNow = 1000;
-uint32_t Now() { return gNow; }
+uint32_t gTrackerNow = 1000;
+uint32_t TrackerNow() {
+  return gTrackerNow;
+}
 
 TEST_F(TrackerTest, AltTapsSetTheLowerAndWithTheRightButtonTheUpperValue) {
-  ReplaceMillisecondClock(&Now);
+  ReplaceMillisecondClock(&TrackerNow);
   NValueFrequency low(NValueRef<double>(100.0), 0.1, 20000.0);
   NValueFrequency high(NValueRef<double>(1000.0), 0.1, 20000.0);
   NTracker& tracker =
       Placed(new NTracker(window, NString("Band"), &low, false, &high), {101, 20});
   tracker.ValueFlags |= NValueControl::kValuesMayCross;
   Send(NInputEvent::kLeftDown, 50, 5, kModifierAlt);
-  gNow += 500;
+  gTrackerNow += 500;
   Send(NInputEvent::kLeftUp, 50, 5, kModifierAlt);
   EXPECT_NEAR(low.GetValue(), 2.0, 1e-9);
   Send(NInputEvent::kRightDown, 50, 5, kModifierAlt);
-  gNow += 250;
+  gTrackerNow += 250;
   Send(NInputEvent::kRightUp, 50, 5, kModifierAlt);
   EXPECT_NEAR(high.GetValue(), 4.0, 1e-9);
   EXPECT_NEAR(low.GetValue(), 2.0, 1e-9);

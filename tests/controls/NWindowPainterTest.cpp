@@ -8,9 +8,9 @@
 namespace {
 
 // Notes which of its paint steps ran and what its drawer reported.
-class Probe : public NControl {
+class PaintProbe : public NControl {
 public:
-  Probe(NControl* parent, NPoint pos, NSize size) : NControl(parent, NString("Probe")) {
+  PaintProbe(NControl* parent, NPoint pos, NSize size) : NControl(parent, NString("Probe")) {
     Pos = TotalPos = pos;
     Size = size;
     VisibleRect = ClientRect = {0, 0, size.Width - 1, size.Height - 1};
@@ -52,7 +52,7 @@ TEST_F(NWindowPainterTest, AWindowThatGetsItsNativeWindowGetsAPainterUnlessItHas
 
 TEST_F(NWindowPainterTest, ADirtyRectangleCountsOnceAndReachesTheWindowClippedToWhatTheControlShows) {
   NControl& window = MakeWindow({200, 100});
-  Probe& probe = *new Probe(&window, {50, 20}, {40, 30});
+  PaintProbe& probe = *new PaintProbe(&window, {50, 20}, {40, 30});
   probe.VisibleRect = {0, 0, 29, 29}; // the right ten columns are hidden
   NWindowPainter& painter = PainterOf(window);
 
@@ -72,7 +72,7 @@ TEST_F(NWindowPainterTest, ADirtyRectangleCountsOnceAndReachesTheWindowClippedTo
 
 TEST_F(NWindowPainterTest, WithoutWindowAccumulationOnlyTheControlIsMarked) {
   NControl& window = MakeWindow();
-  Probe& probe = *new Probe(&window, {10, 10}, {20, 20});
+  PaintProbe& probe = *new PaintProbe(&window, {10, 10}, {20, 20});
   NWindowPainter& painter = PainterOf(window);
   painter.AccumulateWindowDirty = false;
 
@@ -99,7 +99,7 @@ TEST_F(NWindowPainterTest, PaintsTheElementAndTheContentOfExpandedControlsOnly) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NControl& window = MakeWindow();
-    Probe& probe = *new Probe(&window, {30, 40}, {20, 10});
+    PaintProbe& probe = *new PaintProbe(&window, {30, 40}, {20, 10});
     probe.StyleElement = c.element;
     probe.paintsContent = c.paintsContent;
     probe.SetCollapsed(c.collapsed);
@@ -123,7 +123,7 @@ TEST_F(NWindowPainterTest, PaintsTheElementAndTheContentOfExpandedControlsOnly) 
 
 TEST_F(NWindowPainterTest, PaintingWalksTheDirtyControlsOfTheWindow) {
   NControl& window = MakeWindow({200, 100});
-  Probe& probe = *new Probe(&window, {50, 20}, {40, 30});
+  PaintProbe& probe = *new PaintProbe(&window, {50, 20}, {40, 30});
   probe.Aligned = true;
   window.StyleElement = 0;
   probe.Invalidate();
@@ -134,7 +134,7 @@ TEST_F(NWindowPainterTest, PaintingWalksTheDirtyControlsOfTheWindow) {
 
 TEST_F(NWindowPainterTest, ItsDrawersMeasureWithTheControlsStyleAndDrawNothing) {
   NControl& window = MakeWindow();
-  Probe& probe = *new Probe(&window, {10, 10}, {20, 20});
+  PaintProbe& probe = *new PaintProbe(&window, {10, 10}, {20, 20});
   style->shadow = 90;
   NWindowPainter& painter = PainterOf(window);
   for (const bool effect : {true, false}) {

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kIconSide = 9;
 
-void Frame(NDrawer& drawer, const NRect& r, NColor colour) {
+void FrameRect(NDrawer& drawer, const NRect& r, NColor colour) {
   drawer.FillRectangle({r.Left, r.Top, r.Right, r.Top}, colour, BlendMode::AlphaBlend);
   drawer.FillRectangle({r.Left, r.Bottom, r.Right, r.Bottom}, colour, BlendMode::AlphaBlend);
   drawer.FillRectangle({r.Left, r.Top, r.Left, r.Bottom}, colour, BlendMode::AlphaBlend);
@@ -101,7 +101,7 @@ private:
     for (const bool first : {true, false}) {
       const NRect box = first ? span(0, arrow - 1, 0) : span(length - arrow, length - 1, 0);
       drawer.FillRectangle(box, NColor(0xFFC8CED8u), BlendMode::AlphaBlend);
-      Frame(drawer, box, NColor(0xFF8890A0u));
+      FrameRect(drawer, box, NColor(0xFF8890A0u));
       PaintArrow(drawer, box, across, first, face);
     }
     drawer.FillRectangle(span(bar.ThumbStart, bar.ThumbEnd, 2), face, BlendMode::AlphaBlend);

@@ -29,7 +29,7 @@ Bytes Decode(const NString& text, bool textMode) {
   return Bytes(out.GetData(), out.GetData() + out.GetSize());
 }
 
-NString Text(const std::u16string& units) {
+NString TextOfUnits(const std::u16string& units) {
   return NString::FromUnits(units.data(), static_cast<int32_t>(units.size()));
 }
 
@@ -100,7 +100,7 @@ TEST(NBase64Decode, ReadsBase64AndHexText) {
       {u"$", true, {}},
   };
   for (const DecodeCase& c : cases)
-    EXPECT_EQ(Decode(Text(c.text), c.textMode), c.bytes) << Printable(Text(c.text));
+    EXPECT_EQ(Decode(TextOfUnits(c.text), c.textMode), c.bytes) << Printable(TextOfUnits(c.text));
 }
 
 TEST(NBase64Decode, BadHexDigitRaisesAfterTheBytesBeforeIt) {

@@ -27,7 +27,7 @@ const std::string& Global() {
   return FakeHomeEnvironment::gGlobal;
 }
 
-NString Text(const std::string& text) {
+NString PathText(const std::string& text) {
   return NString::FromAnsi(text.c_str());
 }
 
@@ -38,25 +38,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TEST(DataFolderTest, UserPathExistingMissingAndFallingBack) {
   fs::create_directories(User() + "/Present");
-  EXPECT_EQ(NModule::GetDataPath_User("Present", true), Text(User() + "/Present"));
+  EXPECT_EQ(NModule::GetDataPath_User("Present", true), PathText(User() + "/Present"));
   EXPECT_FALSE(fs::exists(Global() + "/Present")); // no fallback taken
 
-  EXPECT_EQ(NModule::GetDataPath_User("Fallback", true), Text(Global() + "/Fallback"));
+  EXPECT_EQ(NModule::GetDataPath_User("Fallback", true), PathText(Global() + "/Fallback"));
   EXPECT_TRUE(fs::is_directory(Global() + "/Fallback"));
   EXPECT_FALSE(fs::exists(User() + "/Fallback"));
 
-  EXPECT_EQ(NModule::GetDataPath_User("Made/Deep", false), Text(User() + "/Made/Deep"));
+  EXPECT_EQ(NModule::GetDataPath_User("Made/Deep", false), PathText(User() + "/Made/Deep"));
   EXPECT_TRUE(fs::is_directory(User() + "/Made/Deep"));
 
-  EXPECT_EQ(NModule::GetDataPath_User("", false), Text(User()));
+  EXPECT_EQ(NModule::GetDataPath_User("", false), PathText(User()));
 }
 
 TEST(DataFolderTest, AFailedCreationStillGivesThePath) {
   WriteFile(User() + "/Blocker", "a file in the way");
-  EXPECT_EQ(NModule::GetDataPath_User("Blocker/Inner", false), Text(User() + "/Blocker/Inner"));
+  EXPECT_EQ(NModule::GetDataPath_User("Blocker/Inner", false), PathText(User() + "/Blocker/Inner"));
   WriteFile(Global() + "/GlobalBlocker", "a file in the way");
   EXPECT_EQ(NModule::GetDataPath_Global("GlobalBlocker/Inner"),
-            Text(Global() + "/GlobalBlocker/Inner"));
+            PathText(Global() + "/GlobalBlocker/Inner"));
 }
 
 // A module whose data folder is named explicitly; released at the end.
@@ -75,7 +75,7 @@ protected:
 TEST_F(ModuleDataFolderTest, AGlobalFileIsMigratedOnceAndTheGlobalCopyStays) {
   WriteFile(Global() + "/Synth/settings.xml", "global");
   const NString path = mModule->GetDataPath_File_User("settings.xml", true);
-  EXPECT_EQ(path, Text(User() + "/Synth/settings.xml"));
+  EXPECT_EQ(path, PathText(User() + "/Synth/settings.xml"));
   EXPECT_EQ(ReadFileBytes(User() + "/Synth/settings.xml"), "global");
 
   WriteFile(User() + "/Synth/settings.xml", "user");
@@ -88,7 +88,7 @@ TEST_F(ModuleDataFolderTest, AGlobalFileIsMigratedOnceAndTheGlobalCopyStays) {
 TEST_F(ModuleDataFolderTest, AFolderIsMigratedWithEverythingInIt) {
   WriteFile(Global() + "/Synth/Presets/a.preset", "A");
   WriteFile(Global() + "/Synth/Presets/Bank/b.preset", "B");
-  EXPECT_EQ(mModule->GetDataPath_File_User("Presets", true), Text(User() + "/Synth/Presets"));
+  EXPECT_EQ(mModule->GetDataPath_File_User("Presets", true), PathText(User() + "/Synth/Presets"));
   EXPECT_EQ(ReadFileBytes(User() + "/Synth/Presets/a.preset"), "A");
   EXPECT_EQ(ReadFileBytes(User() + "/Synth/Presets/Bank/b.preset"), "B");
   EXPECT_TRUE(fs::exists(Global() + "/Synth/Presets/Bank/b.preset"));
@@ -96,11 +96,12 @@ TEST_F(ModuleDataFolderTest, AFolderIsMigratedWithEverythingInIt) {
 
 TEST_F(ModuleDataFolderTest, WithoutMigrationOrAGlobalFileNothingIsCopied) {
   WriteFile(Global() + "/Synth/kept.xml", "global");
-  EXPECT_EQ(mModule->GetDataPath_File_User("kept.xml", false), Text(User() + "/Synth/kept.xml"));
+  EXPECT_EQ(mModule->GetDataPath_File_User("kept.xml", false),
+            PathText(User() + "/Synth/kept.xml"));
   EXPECT_FALSE(fs::exists(User() + "/Synth/kept.xml"));
 
   mModule->SetModuleName("Fresh");
-  EXPECT_EQ(mModule->GetDataPath_File_User("none.xml", true), Text(User() + "/Fresh/none.xml"));
+  EXPECT_EQ(mModule->GetDataPath_File_User("none.xml", true), PathText(User() + "/Fresh/none.xml"));
   EXPECT_FALSE(fs::exists(User() + "/Fresh/none.xml"));
   EXPECT_TRUE(fs::is_directory(Global() + "/Fresh")); // the global folder is always made
 }
@@ -108,7 +109,7 @@ TEST_F(ModuleDataFolderTest, WithoutMigrationOrAGlobalFileNothingIsCopied) {
 TEST(DataFolderTest, AFileWithoutAModuleLivesInTheVendorFolder) {
   WriteFile(Global() + "/vendor.cfg", "vendor");
   EXPECT_EQ(NModule::GetDataPath_File_User_NoModule("vendor.cfg", true),
-            Text(User() + "/vendor.cfg"));
+            PathText(User() + "/vendor.cfg"));
   EXPECT_EQ(ReadFileBytes(User() + "/vendor.cfg"), "vendor");
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<NString> gLogged;
 
-void Record(const NString& text) {
+void RecordLogged(const NString& text) {
   gLogged.push_back(text);
 }
 
@@ -20,7 +20,7 @@ class NEntryGuard : public testing::Test {
 protected:
   void SetUp() override {
     gLogged.clear();
-    mPrevious = SetSystemExceptionObserver(Record);
+    mPrevious = SetSystemExceptionObserver(RecordLogged);
   }
   void TearDown() override { SetSystemExceptionObserver(mPrevious); }
 

@@ -14,7 +14,7 @@
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 
-namespace {
+namespace draweroffsettest {
 
 using Calls = std::vector<std::string>;
 
@@ -265,4 +265,4 @@ TEST(NDrawerOffsetTest, WithoutAParentItDrawsAndClipsNothing) {
   EXPECT_EQ(drawer.GetColor(1), 0u);
 }
 
-} // namespace
+} // namespace draweroffsettest

@@ -45,7 +45,7 @@
 
 #include "../modular/product/ProductTestSupport.h"
 
-namespace {
+namespace guibuildertest {
 
 [[maybe_unused]] testing::Environment* const gFakeHome =
     testing::AddGlobalTestEnvironment(new FakeHomeEnvironment);
@@ -736,4 +736,4 @@ TEST(GuiBuilderTargets, NumbersAndPairsReadAsTheDescriptionMeansThem) {
   EXPECT_EQ(NGuiBuilder::ReduceGuiIndex(7, 0), 0);
 }
 
-} // namespace
+} // namespace guibuildertest

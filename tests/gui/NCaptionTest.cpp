@@ -17,13 +17,13 @@
 
 namespace {
 
-NString Text(const char* text) {
+NString AnsiText(const char* text) {
   return NString::FromAnsi(text);
 }
 
 NCaptionHandle TextCaption(const char* text, int32_t flags = 8) {
   NCaptionLayout::Install();
-  return NCaptionHandle(Text(text), flags);
+  return NCaptionHandle(AnsiText(text), flags);
 }
 
 struct Size {
@@ -109,7 +109,7 @@ TEST_F(CaptionMeasures, AnImageBesideOrAboveTheTextKeepsTheLargerGap) {
 TEST_F(CaptionMeasures, OwnBordersReplaceTheStylesAndNothingToShowIsTheBordersAlone) {
   CaptionDrawer drawer(mono);
   NCaptionHandle caption = TextCaption("ab", 0x18);
-  NXmlElement element(Text("caption"));
+  NXmlElement element(AnsiText("caption"));
   element.SetAttribute("borderx", NVariant(int32_t{0}));
   caption.Edit().ReadAttributes(element);
   EXPECT_EQ(SizeOf(caption, drawer), (Size{2 * kAdvance, kLine + 2}));
@@ -207,25 +207,25 @@ TEST_F(CaptionPainting, TheShadowFollowsTheFontsLineHeightAndTheAlphas) {
 }
 
 TEST(NCaptionHandle, CopiesShareUntilOneChanges) {
-  NCaptionHandle first(Text("old"), NCaptionHandle::kCentred);
+  NCaptionHandle first(AnsiText("old"), NCaptionHandle::kCentred);
   NCaptionHandle second = first;
   EXPECT_EQ(first.UseCount(), 2);
-  second.SetText(Text("new"));
-  EXPECT_EQ(first.GetText(), Text("old"));
-  EXPECT_EQ(second.GetText(), Text("new"));
+  second.SetText(AnsiText("new"));
+  EXPECT_EQ(first.GetText(), AnsiText("old"));
+  EXPECT_EQ(second.GetText(), AnsiText("new"));
   EXPECT_EQ(first.UseCount(), 1);
   EXPECT_EQ(second.UseCount(), 1);
   EXPECT_EQ(first.GetAlignment(), NCaptionHandle::kCentred); // the copy kept the text flags
 
   NCaptionHandle none;
   EXPECT_EQ(none.Get(), nullptr);
-  NString text = Text("x");
+  NString text = AnsiText("x");
   none.GetText(text);
   EXPECT_TRUE(text.IsEmpty());
 }
 
 TEST(NCaptionHandle, CopiesMadeAndReleasedOnSeveralThreadsKeepTheCount) {
-  const NCaptionHandle shared(Text("shared"), 8);
+  const NCaptionHandle shared(AnsiText("shared"), 8);
   std::vector<std::thread> threads;
   for (int32_t t = 0; t < 4; ++t)
     threads.emplace_back([&shared] {
@@ -237,28 +237,30 @@ TEST(NCaptionHandle, CopiesMadeAndReleasedOnSeveralThreadsKeepTheCount) {
     });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(shared.UseCount(), 1);
-  EXPECT_EQ(shared.GetText(), Text("shared"));
+  EXPECT_EQ(shared.GetText(), AnsiText("shared"));
 }
 
 TEST(NCaptionHandle, ATextCallbackKeepsSupplyingTheShownText) {
-  NCaptionHandle handle(Text("stored"), 8);
-  handle.Edit().GetTextFrom = [](NString& out, const NCaptionHandle&) { out = Text("live # now"); };
-  handle.SetText(Text("changed"));
+  NCaptionHandle handle(AnsiText("stored"), 8);
+  handle.Edit().GetTextFrom = [](NString& out, const NCaptionHandle&) {
+    out = AnsiText("live # now");
+  };
+  handle.SetText(AnsiText("changed"));
   NString shown;
   handle.GetText(shown);
-  EXPECT_EQ(shown, Text("live # now")); // as given, not folded
-  EXPECT_EQ(handle.GetText(), Text("changed"));
-  EXPECT_EQ(handle.Get()->GetPreparedText(handle), Text("live now"));
+  EXPECT_EQ(shown, AnsiText("live # now")); // as given, not folded
+  EXPECT_EQ(handle.GetText(), AnsiText("changed"));
+  EXPECT_EQ(handle.Get()->GetPreparedText(handle), AnsiText("live now"));
 }
 
 TEST(NCaption, CopiesShareTheImageTheyKeepAlive) {
   auto bitmap = std::make_shared<NBitmap>(4, 4);
   std::weak_ptr<NBitmap> watch = bitmap;
-  NCaptionHandle source(Text("a"), 8);
+  NCaptionHandle source(AnsiText("a"), 8);
   source.Edit().SetBitmap(bitmap.get());
   source.Edit().OwnedImage = std::move(bitmap);
   NCaptionHandle copy = source;
-  copy.SetText(Text("b")); // detached: a copy of the caption
+  copy.SetText(AnsiText("b")); // detached: a copy of the caption
   ASSERT_NE(copy.Get(), source.Get());
   EXPECT_EQ(copy.Get()->Image, source.Get()->Image);
   source = NCaptionHandle();
@@ -269,7 +271,7 @@ TEST(NCaption, CopiesShareTheImageTheyKeepAlive) {
 
 TEST(NCaption, ClearKeepsColourAlignmentAndBorders) {
   NCaption caption;
-  caption.SetText(Text("a"));
+  caption.SetText(AnsiText("a"));
   caption.SetIcon(2);
   caption.SetBorder(3, 4);
   caption.Color = 0x12345678u;
@@ -314,9 +316,9 @@ TEST(NCaption, ReadsTheDescriptionKeys) {
        5},
   };
   for (const Case& c : cases) {
-    NXmlElement element(Text("caption"));
+    NXmlElement element(AnsiText("caption"));
     for (const auto& [key, value] : c.keys)
-      element.SetAttribute(NXmlKey(Text(key)), NVariant(Text(value)));
+      element.SetAttribute(NXmlKey(AnsiText(key)), NVariant(AnsiText(value)));
     NCaption caption;
     caption.ReadAttributes(element);
     EXPECT_EQ(caption.Flags, c.flags) << c.keys[0].first;
@@ -329,13 +331,13 @@ TEST(NCaption, ReadsTheDescriptionKeys) {
 
 TEST(NCaption, MarkupRaisesUntilItsSubsystemIsInstalled) {
   NCaptionLayout::Install();
-  NXmlElement element(Text("caption"));
-  element.SetAttribute("stml", NVariant(Text("<b>x</b>")));
-  element.SetAttribute("icon", NVariant(Text("left")));
+  NXmlElement element(AnsiText("caption"));
+  element.SetAttribute("stml", NVariant(AnsiText("<b>x</b>")));
+  element.SetAttribute("icon", NVariant(AnsiText("left")));
   NCaption caption;
   EXPECT_THROW(caption.ReadAttributes(element), NException);
   EXPECT_EQ(caption.Flags, 0); // the icon is not read after "stml"
-  EXPECT_THROW(caption.SetMarkup(Text("x")), NException);
+  EXPECT_THROW(caption.SetMarkup(AnsiText("x")), NException);
 }
 
 } // namespace

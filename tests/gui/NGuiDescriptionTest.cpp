@@ -12,7 +12,7 @@
 #include "params/NValue.h"
 #include "TestText.h"
 
-namespace {
+namespace guidescriptiontest {
 
 NString Text(const char* text) {
   return NString::FromAnsi(text);
@@ -193,4 +193,4 @@ TEST(NGuiDescription, IntAndInt32ShareOneCreatorAndTypesComeFromTheTypeAttribute
   }
 }
 
-} // namespace
+} // namespace guidescriptiontest

@@ -8,7 +8,7 @@
 #include "AllocationCounter.h"
 #include "TestText.h"
 
-namespace {
+namespace standardnamestest {
 
 using namespace NStandardNames;
 
@@ -146,4 +146,4 @@ TEST(NStandardNames, ALookUpTakesNoHeapBlock) {
   EXPECT_EQ(sum, 137 * 138 / 2 + 19 + 0);
 }
 
-} // namespace
+} // namespace standardnamestest

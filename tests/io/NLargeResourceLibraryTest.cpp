@@ -18,7 +18,7 @@
 #include "io/NHashStream.h"
 #include "io/NMemoryStream.h"
 
-namespace {
+namespace largeresourcelibrarytest {
 
 // The folder's own path, in the canonical form without a trailing '/'.
 NString FolderPath(const TestFolder& folder) {
@@ -430,4 +430,4 @@ TEST(NLargeResourceLibrary, AnUnmappableFileRaisesTheMappingError) {
   EXPECT_THROW(library.Open(ToText(folder.Write("empty", ""))), NException);
 }
 
-} // namespace
+} // namespace largeresourcelibrarytest

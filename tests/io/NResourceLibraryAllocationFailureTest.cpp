@@ -18,7 +18,7 @@
 #include "XmlTestSupport.h"
 #include "io/NMemoryStream.h"
 
-namespace {
+namespace resourcelibraryallocationfailuretest {
 
 const std::string kPlainContent = "stored as it is";
 const std::string kPackedContent = "inflated on reading, inflated on reading, inflated on reading";
@@ -147,4 +147,4 @@ TEST(ResourceLibraryAllocationFailure, ReadingACompressedEntryLeavesTheLibrary) 
   EXPECT_TRUE(failureReachedCaller);
 }
 
-} // namespace
+} // namespace resourcelibraryallocationfailuretest

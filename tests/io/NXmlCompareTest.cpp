@@ -6,7 +6,7 @@
 #include "XmlTestSupport.h"
 #include "io/NXmlElement.h"
 
-namespace {
+namespace xmlcomparetest {
 
 // The documents are written with ' for ", which the parser does not take as a quote.
 void Parse(NXmlElement& root, std::string xml) {
@@ -100,4 +100,4 @@ TEST(NXmlCompare, DeepTreesCompareWithoutRecursion) {
   EXPECT_EQ(parsedA.Compare(parsedB), 0);
 }
 
-} // namespace
+} // namespace xmlcomparetest

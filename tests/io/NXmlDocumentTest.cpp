@@ -18,7 +18,7 @@
 #include "io/NXmlParser.h"
 #include "io/NZlibStream.h"
 
-namespace {
+namespace xmldocumenttest {
 
 // A settings document of a few thousand elements: nested groups, attributes
 // of several value types, element values, a buffer and non-ASCII names.
@@ -420,4 +420,4 @@ TEST_F(DocumentFiles, AReplacementNotCommittedLeavesTheOldFile) {
   EXPECT_EQ(entries, 1);
 }
 
-} // namespace
+} // namespace xmldocumenttest

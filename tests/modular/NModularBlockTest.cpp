@@ -13,7 +13,7 @@
 #include "RecordingModule.h"
 #include "core/NScopedLock.h"
 
-namespace {
+namespace modularblocktest {
 
 using Module = NAudioPluginModular::Module;
 
@@ -328,4 +328,4 @@ TEST(NModularBlock, TheLatencyRefreshGivesUpWhileAnotherThreadHoldsTheProcessing
   EXPECT_EQ(listener.events, 1);
 }
 
-} // namespace
+} // namespace modularblocktest

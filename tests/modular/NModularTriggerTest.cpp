@@ -13,7 +13,7 @@
 #include "RecordingModule.h"
 #include "core/NRandomState.h"
 
-namespace {
+namespace modulartriggertest {
 
 using Module = NAudioPluginModular::Module;
 
@@ -228,4 +228,4 @@ TEST(NModularTrigger, TwoThreadsTriggerTheirModulesAtOnce) {
   EXPECT_GT(Notes(f.module).ons.load() + Notes(second).ons.load(), 0);
 }
 
-} // namespace
+} // namespace modulartriggertest

@@ -17,7 +17,7 @@
 
 using namespace lfotest;
 
-namespace {
+namespace lfodetectiontest {
 
 void Set(NParameterDouble& parameter, double value) {
   parameter.Value().SetValue(value);
@@ -348,4 +348,4 @@ TEST(LFOPitch, FrameLengthFollowsTheRate) {
   EXPECT_EQ(m.pitch.analyzer->frameLength, 2048);
 }
 
-} // namespace
+} // namespace lfodetectiontest

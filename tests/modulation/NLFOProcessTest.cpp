@@ -16,7 +16,7 @@
 
 using namespace lfotest;
 
-namespace {
+namespace lfoprocesstest {
 
 // Sets a parameter's stored and processing value.
 void Set(NParameterDouble& parameter, double value) {
@@ -334,4 +334,4 @@ TEST(LFORandomizer, EachTargetDifferentBeyond64Links) {
   EXPECT_NEAR(t2, NLFORandom::Hashed(key + (uint64_t{63} << 8)), 1e-9);
 }
 
-} // namespace
+} // namespace lfoprocesstest

@@ -27,9 +27,9 @@
 
 namespace {
 
-struct Limiter {
-  explicit Limiter(const char* parentKind = nullptr, double rate = 48000, int32_t channels = 2,
-                   uint8_t inheritedF = 0)
+struct LimiterRig {
+  explicit LimiterRig(const char* parentKind = nullptr, double rate = 48000, int32_t channels = 2,
+                      uint8_t inheritedF = 0)
       : parent(6, inheritedF) {
     if (parentKind) parent.SetProductName(0, NString::FromAnsi(parentKind));
     parent.Adopt(module, channels, rate);
@@ -55,8 +55,8 @@ std::vector<std::pair<std::string, std::string>> NamesAndIds(NDynamicsPlugin& mo
   return names;
 }
 
-bool Has(const std::vector<std::pair<std::string, std::string>>& names, const char* name,
-         const char* id) {
+bool HasParameter(const std::vector<std::pair<std::string, std::string>>& names, const char* name,
+                  const char* id) {
   return std::find(names.begin(), names.end(), std::pair<std::string, std::string>(name, id)) !=
          names.end();
 }
@@ -69,7 +69,7 @@ float Peak(ModuleBlock& block, int32_t channels) {
   return peak;
 }
 
-struct LatencyCounter : NEventTarget {
+struct RecheckCounter : NEventTarget {
   void On(NLatencyChangeData& data) { rechecks += data.recheck ? 1 : 0; }
   int rechecks = 0;
 };
@@ -77,7 +77,7 @@ struct LatencyCounter : NEventTarget {
 } // namespace
 
 TEST(NDynamicsPlugin, ParameterSetsByKind) {
-  Limiter full;
+  LimiterRig full;
   const auto f = NamesAndIds(full.module);
   EXPECT_FALSE(full.module.IsBandSet());
   for (const auto& [name, id] :
@@ -91,26 +91,26 @@ TEST(NDynamicsPlugin, ParameterSetsByKind) {
                                                         {"Dry/Wet", "saturation"},
                                                         {"Threshold", "saturationthreshold"},
                                                         {"Mode", "saturationmode"}})
-    EXPECT_TRUE(Has(f, name, id)) << name << " " << id;
-  EXPECT_FALSE(Has(f, "Output gain", "outputgain"));
-  EXPECT_FALSE(Has(f, "Threshold", "threshold"));
+    EXPECT_TRUE(HasParameter(f, name, id)) << name << " " << id;
+  EXPECT_FALSE(HasParameter(f, "Output gain", "outputgain"));
+  EXPECT_FALSE(HasParameter(f, "Threshold", "threshold"));
   EXPECT_EQ(full.module.saturationMode.GetValue().GetItemCount(), 9);
 
   for (const char* kind : {kMultibandLimiterProductName, kMaximizerProductName}) {
-    Limiter band(kind);
+    LimiterRig band(kind);
     const auto b = NamesAndIds(band.module);
     EXPECT_TRUE(band.module.IsBandSet()) << kind;
-    EXPECT_TRUE(Has(b, "Threshold", "threshold")) << kind;
-    EXPECT_TRUE(Has(b, "Output gain", "outputgain")) << kind;
-    EXPECT_TRUE(Has(b, "Saturation", "saturation")) << kind;
-    EXPECT_FALSE(Has(b, "Ceiling", "ceiling")) << kind;
-    EXPECT_FALSE(Has(b, "Dry/Wet", "saturation")) << kind;
-    EXPECT_FALSE(Has(b, "Input gain", "gain")) << kind;
+    EXPECT_TRUE(HasParameter(b, "Threshold", "threshold")) << kind;
+    EXPECT_TRUE(HasParameter(b, "Output gain", "outputgain")) << kind;
+    EXPECT_TRUE(HasParameter(b, "Saturation", "saturation")) << kind;
+    EXPECT_FALSE(HasParameter(b, "Ceiling", "ceiling")) << kind;
+    EXPECT_FALSE(HasParameter(b, "Dry/Wet", "saturation")) << kind;
+    EXPECT_FALSE(HasParameter(b, "Input gain", "gain")) << kind;
   }
 }
 
 TEST(NDynamicsPlugin, ResetSetsThresholdMaximizeAndLatency) {
-  Limiter l;
+  LimiterRig l;
   EXPECT_EQ(l.module.GetInternalLatency(), 0) << "attack and hold 0";
   l.Set(l.module.limitThreshold, 0.5);
   l.Set(l.module.attack, 0.1);
@@ -121,16 +121,16 @@ TEST(NDynamicsPlugin, ResetSetsThresholdMaximizeAndLatency) {
   EXPECT_NEAR(l.module.GetEngine().outputGain, 4, 1e-9) << "the threshold made up to full scale";
   EXPECT_EQ(l.module.GetInternalLatency(), 19200);
 
-  Limiter at441(nullptr, 44100);
+  LimiterRig at441(nullptr, 44100);
   at441.Set(at441.module.peakHold, 0.01);
   at441.Run(in, out);
   EXPECT_EQ(at441.module.GetInternalLatency(), 441);
 }
 
 TEST(NDynamicsPlugin, LookAheadParametersAskForOneLatencyRecheckEach) {
-  Limiter l;
-  LatencyCounter counter;
-  l.module.GetLatencyChangedEvent().Connect(counter, &LatencyCounter::On);
+  LimiterRig l;
+  RecheckCounter counter;
+  l.module.GetLatencyChangedEvent().Connect(counter, &RecheckCounter::On);
   for (NParameterDouble* p : std::initializer_list<NParameterDouble*>{
            &l.module.attack, &l.module.peakHold, &l.module.lookAhead, &l.module.release})
     p->ApplyNormalized(0.5);
@@ -138,7 +138,7 @@ TEST(NDynamicsPlugin, LookAheadParametersAskForOneLatencyRecheckEach) {
 }
 
 TEST(NDynamicsPlugin, BandThresholdAboveFullScaleLimitsInsteadOfBoosting) {
-  Limiter band(kMultibandLimiterProductName);
+  LimiterRig band(kMultibandLimiterProductName);
   band.Set(band.module.threshold, 12);
   ModuleBlock in = SineBlock(2, 512, 48000, 1000), out(2, 512);
   band.Run(in, out);
@@ -149,7 +149,7 @@ TEST(NDynamicsPlugin, BandThresholdAboveFullScaleLimitsInsteadOfBoosting) {
 }
 
 TEST(NDynamicsPlugin, BandSaturationOffPassesTheEngineUnclamped) {
-  Limiter band(kMultibandLimiterProductName);
+  LimiterRig band(kMultibandLimiterProductName);
   band.Set(band.module.outputGain, 12);
   ModuleBlock in = SineBlock(2, 256, 48000, 500), out(2, 256);
   band.Run(in, out);
@@ -174,7 +174,7 @@ TEST(NDynamicsPlugin, CeilingIsTheMeterLevelAndIsNeverExceeded) {
   for (double rate : {48000.0, 44100.0, 96000.0}) {
     for (const Signal& s : signals) {
       for (double lookAhead : {0.0, 1.0}) {
-        Limiter l(nullptr, rate);
+        LimiterRig l(nullptr, rate);
         l.Set(l.module.ceiling, -6);
         l.Set(l.module.attack, 0.002);
         l.Set(l.module.lookAhead, lookAhead);
@@ -200,7 +200,7 @@ TEST(NDynamicsPlugin, CeilingIsTheMeterLevelAndIsNeverExceeded) {
 TEST(NDynamicsPlugin, LookAheadReducesABurstsFirstDelayedPeak) {
   float first[2];
   for (int32_t k = 0; k < 2; ++k) {
-    Limiter l(kMultibandLimiterProductName);
+    LimiterRig l(kMultibandLimiterProductName);
     l.Set(l.module.attack, 0.001);
     l.Set(l.module.lookAhead, k);
     ModuleBlock silence(2, 256), out(2, 256);
@@ -214,7 +214,7 @@ TEST(NDynamicsPlugin, LookAheadReducesABurstsFirstDelayedPeak) {
 }
 
 TEST(NDynamicsPlugin, ResizeFollowsTheCapacityRuleAndResetsEveryChannel) {
-  Limiter l;
+  LimiterRig l;
   NDynamicsProcessor engine;
   LimiterProcessingState state;
   struct Step {
@@ -237,7 +237,7 @@ TEST(NDynamicsPlugin, ResizeFollowsTheCapacityRuleAndResetsEveryChannel) {
 }
 
 TEST(NDynamicsPlugin, VoiceStatesEachRampAndFeedNoMeter) {
-  Limiter l;
+  LimiterRig l;
   std::vector<unsigned char> memory[2];
   LimiterProcessingState* states[2];
   for (int32_t v = 0; v < 2; ++v) {
@@ -261,7 +261,7 @@ TEST(NDynamicsPlugin, VoiceStatesEachRampAndFeedNoMeter) {
 }
 
 TEST(NDynamicsPlugin, StoreRules) {
-  Limiter l;
+  LimiterRig l;
   NXmlElement written("limiter");
   l.module.Store(NStoreContext{NStoreContext::kWrite, &written});
   EXPECT_FALSE(written.HasAttribute("TrueHold")) << "written only when off";
@@ -306,7 +306,7 @@ TEST(NDynamicsPlugin, StoreRules) {
 // idle step take no heap block.
 TEST(NDynamicsPlugin, VariedBlocksAndResetsAllocateNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
-  Limiter l;
+  LimiterRig l;
   l.Set(l.module.attack, 0.01);
   l.Set(l.module.saturation, 0.5);
   ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
@@ -360,7 +360,7 @@ TEST(NDynamicsPlugin, TheFirstBlockAfterALoadAllocatesNothing) {
   } cases[] = {{"custom shapes", &shapes}, {"side-chain equaliser", &equalizer}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Limiter l;
+    LimiterRig l;
     ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
     l.Run(in, out); // warms the pooled work arrays
     l.module.Store(NStoreContext{0, c.loaded});
@@ -377,7 +377,7 @@ TEST(NDynamicsPlugin, TheFirstBlockAfterALoadAllocatesNothing) {
 // set-up, not a pass through the limiter.
 TEST(NDynamicsPlugin, BypassIsTheInputDelayedByTheLatencyBitForBit) {
   constexpr int32_t kBlock = 256, kLatency = 441;
-  Limiter l(nullptr, 44100);
+  LimiterRig l(nullptr, 44100);
   l.Set(l.module.attack, 0.005);
   l.Set(l.module.peakHold, 0.01);
   std::mt19937 random(11);
@@ -412,14 +412,14 @@ TEST(NDynamicsPlugin, BypassIsTheInputDelayedByTheLatencyBitForBit) {
 // by 1/64 per sample from 0, and in the block after that it is wet.
 TEST(NDynamicsPlugin, DryWetChangeRampsOverTheNextBlockSampleBySample) {
   constexpr int32_t kBlock = 64;
-  Limiter dry, wet, moved;
+  LimiterRig dry, wet, moved;
   wet.Set(wet.module.saturation, 1);
   const auto run = [&](int32_t offset, ModuleBlock* outs) {
     ModuleBlock in = SineBlock(2, kBlock, 48000, 900, offset);
     for (int32_t c = 0; c < 2; ++c)
       for (float& x : in[c])
         x *= 1.8f;
-    Limiter* limiters[] = {&dry, &wet, &moved};
+    LimiterRig* limiters[] = {&dry, &wet, &moved};
     for (int32_t k = 0; k < 3; ++k)
       limiters[k]->Run(in, outs[k]);
   };
@@ -446,7 +446,7 @@ TEST(NDynamicsPlugin, DryWetChangeRampsOverTheNextBlockSampleBySample) {
 // the input meter; a voice's ProcessState touches neither.
 TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
   FakeMetersScope scope;
-  Limiter l(nullptr, 48000, 2, NModulePlugin::kFineCurve);
+  LimiterRig l(nullptr, 48000, 2, NModulePlugin::kFineCurve);
   ASSERT_TRUE(l.module.MetersEnabled());
   auto* meters = static_cast<FakeMeters*>(l.module.GetMeters());
   l.Set(l.module.limitThreshold, 0.5);
@@ -477,7 +477,7 @@ TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
 // latency meanwhile; blocks that meet a set-up pass without the limiter.
 // ThreadSanitizer checks the hand-overs.
 TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun) {
-  Limiter l;
+  LimiterRig l;
   NParameterDouble* moved[] = {&l.module.attack,        &l.module.peakHold,   &l.module.lookAhead,
                                &l.module.kneeSize,      &l.module.saturation, &l.module.ceiling,
                                &l.module.limitThreshold};

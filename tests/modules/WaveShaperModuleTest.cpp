@@ -55,7 +55,7 @@ struct Shaper {
   WaveShaperModule module{NPluginDescription{}};
 };
 
-ModuleBlock Ramp(int32_t channels, int32_t samples) {
+ModuleBlock FullScaleRamp(int32_t channels, int32_t samples) {
   ModuleBlock block(channels, samples);
   for (int32_t c = 0; c < channels; ++c)
     for (int32_t i = 0; i < samples; ++i)
@@ -112,7 +112,7 @@ TEST(WaveShaperModule, WarpsBySymmetry) {
     s.module.mode.GetValue().SetIndex(c.mode);
     s.module.asymmetric.SetState(c.asymmetric);
     if (c.flat >= 0) s.Draw({{0, c.flat}, {1, c.flat}});
-    ModuleBlock in = Ramp(2, 201), out(2, 201);
+    ModuleBlock in = FullScaleRamp(2, 201), out(2, 201);
     s.Run(in, out);
     const std::string where = std::to_string(c.mode) + (c.asymmetric ? " asym" : " sym");
     if (c.flat < 0) {
@@ -394,7 +394,7 @@ TEST(WaveShaperModule, DirectPathVoices) {
   EXPECT_EQ(voice->ChannelCount(), 0);
   ASSERT_TRUE(s.module.StartState(NMIDINoteEvent(), voice));
   EXPECT_EQ(voice->ChannelCount(), 2);
-  ModuleBlock in = Ramp(2, 201), out(2, 201);
+  ModuleBlock in = FullScaleRamp(2, 201), out(2, 201);
   NModulationContext context{};
   for (int32_t k = 0; k < 2; ++k) {
     s.module.PrepareBlock(201);
@@ -490,7 +490,7 @@ constexpr Points kShapeB = {{0, 0.1}, {0.3, 0.2}, {1, 0.8}};
 
 // A ramp over -1.2 .. 1.2 with a NaN, wet only.
 ModuleBlock ShaperInput() {
-  ModuleBlock in = Ramp(2, 67);
+  ModuleBlock in = FullScaleRamp(2, 67);
   for (float& x : in[1])
     x *= 1.2f;
   in[0][5] = std::nanf("");

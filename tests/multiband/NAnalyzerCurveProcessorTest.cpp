@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int32_t kPoints = kAnalyzerDisplayPoints;
+constexpr int32_t kCurvePoints = kAnalyzerDisplayPoints;
 
 std::vector<float> Ramp() {
-  std::vector<float> curve(kPoints);
-  for (int32_t i = 0; i < kPoints; ++i)
+  std::vector<float> curve(kCurvePoints);
+  for (int32_t i = 0; i < kCurvePoints; ++i)
     curve[i] = 0.01f + 0.001f * i + (i % 50 == 7 ? 0.5f : 0.0f);
   return curve;
 }
@@ -47,9 +47,9 @@ TEST(AnalyzerCurveProcessor, SlopeAndGain) {
     }
     EXPECT_EQ(processor.GetSlope(), c.bound ? c.slope : 0.0);
     EXPECT_EQ(processor.GetGain(), c.bound ? c.gain : 0.0);
-    std::vector<float> curve(kPoints, 1.0f);
+    std::vector<float> curve(kCurvePoints, 1.0f);
     processor.Process(curve.data());
-    EXPECT_NEAR(20 * std::log10(curve[kPoints - 1] / curve[0]), c.lastOverFirstDb, 1e-3);
+    EXPECT_NEAR(20 * std::log10(curve[kCurvePoints - 1] / curve[0]), c.lastOverFirstDb, 1e-3);
     EXPECT_NEAR(20 * std::log10(curve[0]), c.firstDb, 1e-4);
     // Each point one step of the same ratio above the one before.
     EXPECT_NEAR(curve[512] / curve[511], curve[2] / curve[1], 1e-6);
@@ -80,12 +80,12 @@ TEST(AnalyzerCurveProcessor, Bands) {
       continue;
     }
     int32_t runs = 1;
-    for (int32_t i = 1; i < kPoints; ++i)
+    for (int32_t i = 1; i < kCurvePoints; ++i)
       runs += curve[i] != curve[i - 1];
     EXPECT_EQ(runs, c.expectedBands);
     for (int32_t k = 0; k < c.expectedBands; ++k) {
-      const int32_t first = k * kPoints / c.expectedBands;
-      const int32_t end = (k + 1) * kPoints / c.expectedBands;
+      const int32_t first = k * kCurvePoints / c.expectedBands;
+      const int32_t end = (k + 1) * kCurvePoints / c.expectedBands;
       float maximum = 0;
       for (int32_t i = first; i < end; ++i)
         maximum = std::max(maximum, source[i]);
@@ -113,12 +113,12 @@ TEST(AnalyzerCurveProcessor, SmoothsThroughTheBank) {
     NAnalyzerCurveProcessor processor;
     processor.smoothing = &bank;
     processor.maximizedSmoothing = &maximized;
-    std::vector<float> curve = source, expected(kPoints);
+    std::vector<float> curve = source, expected(kCurvePoints);
     processor.Process(curve.data());
     if (maximized)
-      bank.ApplyMaximum(source.data(), expected.data(), kPoints);
+      bank.ApplyMaximum(source.data(), expected.data(), kCurvePoints);
     else
-      bank.ApplyAverage(source.data(), expected.data(), kPoints, true);
+      bank.ApplyAverage(source.data(), expected.data(), kCurvePoints, true);
     EXPECT_EQ(curve, expected) << maximized;
     EXPECT_NE(curve, source);
   }
@@ -156,7 +156,7 @@ TEST(AnalyzerCurveProcessor, Normalize) {
     if (c.above0 != kUnbound) processor.normalizeAbove0 = &above;
     if (c.usePeakMax != kUnbound) processor.usePeakMax = &peak;
     if (c.commonBound) processor.commonMaximum = &c.common;
-    std::vector<float> curve(kPoints, c.curveMaximum / 2);
+    std::vector<float> curve(kCurvePoints, c.curveMaximum / 2);
     curve[100] = c.curveMaximum;
     processor.Normalize(curve.data());
     EXPECT_FLOAT_EQ(curve[100], c.expectedMaximum);
@@ -166,7 +166,7 @@ TEST(AnalyzerCurveProcessor, Normalize) {
   const bool on = true;
   NAnalyzerCurveProcessor processor;
   processor.normalize = &on;
-  std::vector<float> curve(kPoints, 0.0f);
+  std::vector<float> curve(kCurvePoints, 0.0f);
   curve[3] = 1e-6f;
   processor.Normalize(curve.data());
   // Its maximum 1e-6 is below the floor 0.0001.

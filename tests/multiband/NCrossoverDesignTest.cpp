@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double kCrossoverRate = 48000;
 
 std::vector<float> Impulse(int32_t n) {
   std::vector<float> x(static_cast<size_t>(n), 0.0f);
@@ -82,7 +82,7 @@ TEST(IIRCrossover, DesignFillsTheSectionSetsOfEachMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     NIIRCrossover iir;
-    iir.Design(3, f, kRate, c.mode);
+    iir.Design(3, f, kCrossoverRate, c.mode);
     ASSERT_EQ(iir.highPass.size(), 2u);
     ASSERT_EQ(iir.allPass.size(), 3u);
     EXPECT_EQ(iir.lowPass[1].count, c.sections);
@@ -103,7 +103,7 @@ TEST(IIRCrossover, TwoBandsSumToThePhaseAllPass) {
     for (double split : {100.0, 1000.0, 18000.0}) {
       SCOPED_TRACE(std::to_string(mode) + " at " + std::to_string(split));
       NIIRCrossover iir;
-      iir.Design(2, &split, kRate, mode);
+      iir.Design(2, &split, kCrossoverRate, mode);
       std::vector<float> sum = BandResponse(iir, 0, n);
       const std::vector<float> upper = BandResponse(iir, 1, n);
       for (int32_t i = 0; i < n; ++i)
@@ -147,7 +147,7 @@ TEST(IIRCrossover, RenderBandWithASizedBankAllocatesNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
   const double f[] = {100, 300, 1000, 3000, 8000};
   NIIRCrossover iir;
-  iir.Design(6, f, kRate, 7);
+  iir.Design(6, f, kCrossoverRate, 7);
   NCrossoverStateBank bank;
   bank.SizeFor(6);
   std::vector<float> block(512, 0.25f);
@@ -198,14 +198,14 @@ TEST(LinearPhaseCrossover, BandsSumToAUnitImpulseInEveryLayout) {
         SCOPED_TRACE("type " + std::to_string(t.type) + " mode " + std::to_string(t.mode) + ", " +
                      std::to_string(n) + " bands, layout " + std::to_string(l));
         NLinearPhaseCrossover crossover;
-        int32_t k = LinearPhaseKernelLength(kRate);
+        int32_t k = LinearPhaseKernelLength(kCrossoverRate);
         if (t.type == kCrossoverAnalogLP) {
           NIIRCrossover iir;
-          iir.Design(n, layouts[l].data(), kRate, t.mode);
-          k = AnalogLPKernelLength(t.mode, kRate);
+          iir.Design(n, layouts[l].data(), kCrossoverRate, t.mode);
+          k = AnalogLPKernelLength(t.mode, kCrossoverRate);
           crossover.DesignFromIIR(n, iir, k);
         } else {
-          crossover.Design(n, layouts[l].data(), kRate, k, t.type == kCrossoverHybrid);
+          crossover.Design(n, layouts[l].data(), kCrossoverRate, k, t.type == kCrossoverHybrid);
         }
         std::vector<double> sum(static_cast<size_t>(k), 0.0);
         for (const auto& kernel : crossover.kernels) {
@@ -226,10 +226,10 @@ TEST(LinearPhaseCrossover, TwoBandsAreALowPassAndItsExactComplement) {
   const double split = 1000;
   const int32_t k = 2048;
   NLinearPhaseCrossover crossover;
-  crossover.Design(2, &split, kRate, k, false);
+  crossover.Design(2, &split, kCrossoverRate, k, false);
   const NResampler& low = *crossover.kernels[0];
   const NResampler& high = *crossover.kernels[1];
-  EXPECT_FLOAT_EQ(low.coefficients[k / 2], static_cast<float>(2 * split / kRate));
+  EXPECT_FLOAT_EQ(low.coefficients[k / 2], static_cast<float>(2 * split / kCrossoverRate));
   for (int32_t n = 1; n < k / 2; ++n)
     ASSERT_EQ(low.coefficients[k / 2 - n], low.coefficients[k / 2 + n]) << n;
   EXPECT_NEAR(Magnitudes(low.coefficients.Items(), k)[0], 1.0, 1e-5);
@@ -246,7 +246,7 @@ TEST(LinearPhaseCrossover, HybridShortensEachSplitToItsPeriods) {
   for (const Case c : {Case{1000, 601}, Case{100, 1025}, Case{10000, 61}}) {
     SCOPED_TRACE(c.split);
     NLinearPhaseCrossover crossover;
-    crossover.Design(2, &c.split, kRate, 2048, true);
+    crossover.Design(2, &c.split, kCrossoverRate, 2048, true);
     EXPECT_EQ(crossover.kernels[0]->designLength, c.length);
     EXPECT_EQ(crossover.kernels[0]->coefficients[1024 - c.length / 2 - 1], 0.0f);
     EXPECT_NE(crossover.kernels[0]->coefficients[1024 - c.length / 2], 0.0f);
@@ -258,8 +258,8 @@ TEST(LinearPhaseCrossover, HybridShortensEachSplitToItsPeriods) {
 TEST(LinearPhaseCrossover, AnalogBandsKeepTheChainMagnitudeWithLinearPhase) {
   const double f[] = {200, 2000};
   NIIRCrossover iir;
-  iir.Design(3, f, kRate, kAnalogMode24db);
-  const int32_t k = AnalogLPKernelLength(kAnalogMode24db, kRate);
+  iir.Design(3, f, kCrossoverRate, kAnalogMode24db);
+  const int32_t k = AnalogLPKernelLength(kAnalogMode24db, kCrossoverRate);
   ASSERT_EQ(k, 2048);
   NLinearPhaseCrossover crossover;
   crossover.DesignFromIIR(3, iir, k);
@@ -279,7 +279,7 @@ TEST(LinearPhaseCrossover, AnalogBandsKeepTheChainMagnitudeWithLinearPhase) {
 TEST(LinearPhaseCrossover, AnalogDesignRefusesAKernelLengthThatIsNoPowerOfTwo) {
   const double f = 1000;
   NIIRCrossover iir;
-  iir.Design(2, &f, kRate, kAnalogMode24db);
+  iir.Design(2, &f, kCrossoverRate, kAnalogMode24db);
   NLinearPhaseCrossover crossover;
   EXPECT_THROW(crossover.DesignFromIIR(2, iir, 1500), NException);
 }

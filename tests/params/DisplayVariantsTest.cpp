@@ -53,7 +53,7 @@ TEST(DisplayVariants, LogFrequencyToolOnlyForAudibleRanges) {
 
 TEST(DisplayVariants, FftSizeShowsPowersAndReadsExponents) {
   NPowerOfTwoParameter size(8, 14, 12);
-  EXPECT_EQ(Text(size.GetValueText()), "4096");
+  EXPECT_EQ(PrintableText(size.GetValueText()), "4096");
   struct Shown {
     double position;
     const char* text;
@@ -62,7 +62,7 @@ TEST(DisplayVariants, FftSizeShowsPowersAndReadsExponents) {
   const Shown shown[] = {
       {0, "256"}, {1, "16384"}, {0.25, "1024"}, {0.75, "4096"}, {1.0 / 12, "256"}};
   for (const Shown& c : shown)
-    EXPECT_EQ(Text(size.GetDisplayText(c.position)), c.text) << c.position;
+    EXPECT_EQ(PrintableText(size.GetDisplayText(c.position)), c.text) << c.position;
   struct Typed {
     const char* text;
     int32_t exponent;
@@ -82,23 +82,23 @@ TEST(DisplayVariants, PitchShiftTexts) {
   shift.semitones.GetValue().SetRange(-24, 24);
   NValueInt& octaves = shift.octaves.GetValue();
   octaves.SetValue(3);
-  EXPECT_EQ(Text(shift.octaves.GetValueText()), "+3");
+  EXPECT_EQ(PrintableText(shift.octaves.GetValueText()), "+3");
   octaves.SetValue(-2);
-  EXPECT_EQ(Text(shift.octaves.GetValueText()), "-2");
-  EXPECT_EQ(Text(shift.semitones.GetDisplayText(1)), "+24");
+  EXPECT_EQ(PrintableText(shift.octaves.GetValueText()), "-2");
+  EXPECT_EQ(PrintableText(shift.semitones.GetDisplayText(1)), "+24");
 
   NValuePitch& cents = shift.cents.GetValue();
   EXPECT_EQ(cents.GetMin(), -12);
   EXPECT_EQ(cents.GetNormalizedOrigin(), 0.5);
-  EXPECT_EQ(Text(shift.cents.GetValueText()), "0");
+  EXPECT_EQ(PrintableText(shift.cents.GetValueText()), "0");
   cents.SetRange(-100, 100);
   cents.SetFormat("{+0.1}");
   cents.SetValue(1e-11);
-  EXPECT_EQ(Text(shift.cents.GetValueText()), "0");
-  EXPECT_EQ(Text(shift.cents.GetDisplayText(0.5)), "0");
+  EXPECT_EQ(PrintableText(shift.cents.GetValueText()), "0");
+  EXPECT_EQ(PrintableText(shift.cents.GetDisplayText(0.5)), "0");
   cents.SetValue(12.34);
-  EXPECT_EQ(Text(shift.cents.GetValueText()), "+12.3");
-  EXPECT_EQ(Text(shift.cents.GetDisplayText(0)), "-100.0");
+  EXPECT_EQ(PrintableText(shift.cents.GetValueText()), "+12.3");
+  EXPECT_EQ(PrintableText(shift.cents.GetDisplayText(0)), "-100.0");
 }
 
 TEST(DisplayVariants, ArpeggiatorTempo) {
@@ -107,18 +107,18 @@ TEST(DisplayVariants, ArpeggiatorTempo) {
   value.SetRange(10, 3200);
   value.SetDefault(10);
   value.SetValue(10);
-  EXPECT_EQ(Text(tempo.GetValueText()), "Off");
+  EXPECT_EQ(PrintableText(tempo.GetValueText()), "Off");
   for (double position : {0.0, 1e-10, -1.0})
-    EXPECT_EQ(Text(tempo.GetDisplayText(position)), "Off") << position;
+    EXPECT_EQ(PrintableText(tempo.GetDisplayText(position)), "Off") << position;
   value.SetValue(120);
   // The framework formatter gives a double in "{0}" four decimals.
-  EXPECT_EQ(Text(tempo.GetValueText()), "120.0000 bpm");
+  EXPECT_EQ(PrintableText(tempo.GetValueText()), "120.0000 bpm");
   // The time value's curve: a position is the fourth root of the fraction.
   EXPECT_DOUBLE_EQ(value.Denormalize(0.5), 10 + 3190 * 0.0625);
   EXPECT_DOUBLE_EQ(value.Normalize(10 + 3190 * 0.0625), 0.5);
 
   NTempoValue plain(NValueRef<double>(0.0), 10, 3200);
-  EXPECT_EQ(Text(plain.FormatValue()), "10.0000 bpm");
+  EXPECT_EQ(PrintableText(plain.FormatValue()), "10.0000 bpm");
   struct Period {
     double seconds;
     double bpm;
@@ -135,11 +135,11 @@ TEST(DisplayVariants, ArpeggiatorTempo) {
 TEST(DisplayVariants, OneBasedIndices) {
   NOneBasedIntParameter bank(2, 9, 2);
   NOneBasedIntValue& value = static_cast<NOneBasedIntValue&>(bank.GetValue());
-  EXPECT_EQ(Text(bank.GetValueText()), "3");
-  EXPECT_EQ(Text(value.GetItemCaption(0).GetText()), "3");
+  EXPECT_EQ(PrintableText(bank.GetValueText()), "3");
+  EXPECT_EQ(PrintableText(value.GetItemCaption(0).GetText()), "3");
   EXPECT_EQ(value.GetItemCaption(0).GetAlignment(), NCaptionHandle::kCentred);
-  EXPECT_EQ(Text(bank.GetDisplayText(1)), "10");
-  EXPECT_EQ(Text(bank.GetDisplayText(0.5)), "7"); // 5.5 ties to even: 6
+  EXPECT_EQ(PrintableText(bank.GetDisplayText(1)), "10");
+  EXPECT_EQ(PrintableText(bank.GetDisplayText(0.5)), "7"); // 5.5 ties to even: 6
   value.SelectItem(5);
   EXPECT_EQ(value.GetValue(), 7);
   value.SelectItem(0);
@@ -158,7 +158,7 @@ TEST(DisplayVariants, OneBasedIndices) {
   EXPECT_DOUBLE_EQ(bank.ParseDisplayText("7"), 4.0 / 7);
   value.SetFormat("Bank {0}");
   value.SetValue(4);
-  EXPECT_EQ(Text(bank.GetValueText()), "Bank 5");
+  EXPECT_EQ(PrintableText(bank.GetValueText()), "Bank 5");
 }
 
 } // namespace

@@ -29,8 +29,8 @@ TEST_F(NBoolParameterSignal, SwitchRuleNotifiesAtOnce) {
 
 TEST(NBoolParameter, Texts) {
   NBoolParameter parameter;
-  EXPECT_EQ(Text(parameter.GetValueText()), "Off");
-  EXPECT_EQ(Text(parameter.GetDisplayText(0.5)), "On");
+  EXPECT_EQ(PrintableText(parameter.GetValueText()), "Off");
+  EXPECT_EQ(PrintableText(parameter.GetDisplayText(0.5)), "On");
   EXPECT_EQ(parameter.ParseDisplayText("Off"), 1); // only "0" reads as off
   EXPECT_EQ(parameter.ParseDisplayText("0"), 0);
 }

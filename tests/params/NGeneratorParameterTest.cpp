@@ -24,7 +24,7 @@ public:
 };
 
 const char* const kShapes[] = {"Sine", "Saw"};
-const char* const* kTable = kShapes;
+const char* const* kShapeTable = kShapes;
 
 } // namespace
 
@@ -49,7 +49,7 @@ TEST_F(NGeneratorParameters, EachClassReportsWhereItShould) {
   EXPECT_FALSE(generator.HarmonicsMark().IsSet()); // cleared by the others
 
   NGeneratorListParameter shape;
-  shape.GetValue().SetItems(&kTable, 2);
+  shape.GetValue().SetItems(&kShapeTable, 2);
   shape.SetReportOwner(&generator);
   generator.ChangedMark().Set(false);
   shape.ApplyNormalized(1);

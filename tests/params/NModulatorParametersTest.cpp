@@ -9,15 +9,15 @@
 
 using namespace parametertest;
 
-namespace {
+namespace modulatorparameterstest {
 
 TEST(NModulatorParameters, PhaseTexts) {
   NParameterPhase phase(0.0, 1.0);
   NValuePhase& value = phase.GetValue();
   value.SetValue(0.25);
-  EXPECT_EQ(Text(phase.GetValueText()), "90\\u00B0 (25.0%)");
-  EXPECT_EQ(Text(phase.GetDisplayText(0)), Text(FormatPhase(0)));
-  EXPECT_EQ(Text(FormatPhase(0)), "0\\u00B0 (0%)");
+  EXPECT_EQ(PrintableText(phase.GetValueText()), "90\\u00B0 (25.0%)");
+  EXPECT_EQ(PrintableText(phase.GetDisplayText(0)), PrintableText(FormatPhase(0)));
+  EXPECT_EQ(PrintableText(FormatPhase(0)), "0\\u00B0 (0%)");
   EXPECT_TRUE(value.SetValueText("180"));
   EXPECT_EQ(value.GetValue(), 0.5);
   EXPECT_FALSE(value.SetValueText("180"));
@@ -29,10 +29,10 @@ TEST(NModulatorParameters, PhaseTexts) {
 TEST(NModulatorParameters, LevelTextsAndStore) {
   NParameterLevel level(0.0, 1.0);
   NValueLevel& value = level.GetValue();
-  EXPECT_EQ(Text(level.GetValueText()), "silence");
+  EXPECT_EQ(PrintableText(level.GetValueText()), "silence");
   value.SetValue(1);
-  EXPECT_EQ(Text(level.GetValueText()), "0.00 dB");
-  EXPECT_EQ(Text(level.GetDisplayText(0.5)), "-6.02 dB");
+  EXPECT_EQ(PrintableText(level.GetValueText()), "0.00 dB");
+  EXPECT_EQ(PrintableText(level.GetDisplayText(0.5)), "-6.02 dB");
   EXPECT_TRUE(value.SetValueText("-6"));
   EXPECT_NEAR(value.GetValue(), 0.501, 0.0005);
   EXPECT_NEAR(level.ParseDisplayText("-6"), 0.501, 0.0005);
@@ -48,7 +48,7 @@ TEST(NModulatorParameters, LevelTextsAndStore) {
 
 TEST(NModulatorParameters, FrequencyTexts) {
   NParameterFrequency rate(0.0, 20.0);
-  EXPECT_EQ(Text(rate.GetDisplayText(0.5)), Text(FormatFrequency(10)));
+  EXPECT_EQ(PrintableText(rate.GetDisplayText(0.5)), PrintableText(FormatFrequency(10)));
   EXPECT_DOUBLE_EQ(rate.ParseDisplayText(FormatFrequency(5)), 0.25);
 }
 
@@ -96,8 +96,9 @@ TEST(NModulatorParameters, MarkerAxis) {
     out = FormatDecibels(value);
   };
   NString label("old");
-  EXPECT_EQ(Text(NLevelMarkerLayer::FormatLabel(label, formatter, 1)), "0.00 dB");
-  EXPECT_EQ(Text(NLevelMarkerLayer::FormatLabel(label, NValueFormatCallback(), 1)), "0.00 dB");
+  EXPECT_EQ(PrintableText(NLevelMarkerLayer::FormatLabel(label, formatter, 1)), "0.00 dB");
+  EXPECT_EQ(PrintableText(NLevelMarkerLayer::FormatLabel(label, NValueFormatCallback(), 1)),
+            "0.00 dB");
 }
 
 class FakeGenerator : public NGeneratorReportOwner {
@@ -125,12 +126,12 @@ TEST_F(NLFOShapeParameters, ValidatesToHundredthsAndReportsToTheGenerator) {
     shape.Validate();
     EXPECT_DOUBLE_EQ(shape.GetValue().GetValue(), c.validated) << c.value;
   }
-  EXPECT_EQ(Text(shape.GetDisplayText(0.5)), Text(NString::FromDouble(7.5, 4)));
+  EXPECT_EQ(PrintableText(shape.GetDisplayText(0.5)), PrintableText(NString::FromDouble(7.5, 4)));
 
   FakeGenerator generator;
   generator.ChangeEvent().Connect(generator, &FakeGenerator::OnChange);
   shape.SetReportOwner(&generator);
-  EXPECT_EQ(Text(shape.GetDisplayText(0.5)), "7.50");
+  EXPECT_EQ(PrintableText(shape.GetDisplayText(0.5)), "7.50");
   generator.HarmonicsMark().Set(true);
   for (int i = 0; i < 100; ++i)
     shape.ApplyNormalized(i / 99.0);
@@ -143,4 +144,4 @@ TEST_F(NLFOShapeParameters, ValidatesToHundredthsAndReportsToTheGenerator) {
   EXPECT_EQ(generator.commits, 1);
 }
 
-} // namespace
+} // namespace modulatorparameterstest

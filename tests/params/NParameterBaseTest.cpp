@@ -35,20 +35,20 @@ TEST(NParameterBaseSetup, Names) {
   Owner owner;
   NParameter parameter;
   parameter.Setup(&owner, "Bypass", "~", "help");
-  EXPECT_EQ(Text(parameter.GetName(false)), "Bypass");
+  EXPECT_EQ(PrintableText(parameter.GetName(false)), "Bypass");
   EXPECT_TRUE(parameter.GetShortName().IsEmpty());
   EXPECT_FALSE(parameter.StoresItself());
-  EXPECT_EQ(Text(parameter.GetHelp()), "help");
+  EXPECT_EQ(PrintableText(parameter.GetHelp()), "help");
 
   NParameter plain;
   plain.Setup(&owner, "Input Gain", "", "");
-  EXPECT_EQ(Text(plain.GetShortName()), "Input Gain");
+  EXPECT_EQ(PrintableText(plain.GetShortName()), "Input Gain");
   EXPECT_TRUE(plain.StoresItself());
 
   plain.Setup(nullptr, "", "Other", "more help");
-  EXPECT_EQ(Text(plain.GetName(false)), "Input Gain"); // an empty name changes no text
-  EXPECT_EQ(Text(plain.GetShortName()), "Input Gain");
-  EXPECT_EQ(Text(plain.GetHelp()), "more help");
+  EXPECT_EQ(PrintableText(plain.GetName(false)), "Input Gain"); // an empty name changes no text
+  EXPECT_EQ(PrintableText(plain.GetShortName()), "Input Gain");
+  EXPECT_EQ(PrintableText(plain.GetHelp()), "more help");
   EXPECT_EQ(plain.GetOwner(), &owner); // a null owner leaves it
 
   ASSERT_EQ(owner.GetOwnParameters().Count(), 2);

@@ -96,7 +96,7 @@ TEST(NParameterDouble, PositionsAndTexts) {
   EXPECT_FALSE(gain.SetNormalized(0.5)); // already 0 dB
   EXPECT_TRUE(gain.SetNormalized(0.75));
   EXPECT_DOUBLE_EQ(gain.GetValue().GetValue(), 12);
-  EXPECT_EQ(Text(gain.GetValueText()), "+12.00 dB");
+  EXPECT_EQ(PrintableText(gain.GetValueText()), "+12.00 dB");
   EXPECT_DOUBLE_EQ(gain.GetNormalized(), 0.75);
   EXPECT_DOUBLE_EQ(gain.GetAppliedNormalized(), 0.5); // processing has not moved
   NParameterFrequencyMinText frequency(20.0, 20000.0, "Off");
@@ -106,7 +106,7 @@ TEST(NParameterDouble, PositionsAndTexts) {
   NDecibelParameter empty(3, 3);
   EXPECT_EQ(empty.GetNormalized(), 0);
   NParameterTimeMinTextSqrt peak;
-  EXPECT_EQ(Text(peak.GetValueText()), "Peak");
+  EXPECT_EQ(PrintableText(peak.GetValueText()), "Peak");
   EXPECT_DOUBLE_EQ(peak.GetValue().GetInc(), 0.00025);
 }
 

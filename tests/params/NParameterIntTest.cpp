@@ -105,7 +105,8 @@ TEST(NParameterInt, Store) {
 
 TEST(NParameterInt, TextsAreTheValueObjects) {
   NParameterInt parameter = MakeInt(0, 10, 4);
-  EXPECT_EQ(Text(parameter.GetValueText()), "4");
-  EXPECT_EQ(Text(parameter.GetDisplayText(0.5)), Text(parameter.GetValue().GetDisplayText(0.5)));
+  EXPECT_EQ(PrintableText(parameter.GetValueText()), "4");
+  EXPECT_EQ(PrintableText(parameter.GetDisplayText(0.5)),
+            PrintableText(parameter.GetValue().GetDisplayText(0.5)));
   EXPECT_DOUBLE_EQ(parameter.ParseDisplayText("6"), 0.6);
 }

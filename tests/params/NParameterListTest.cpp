@@ -40,8 +40,8 @@ TEST_F(ShapeList, PositionsAreBins) {
   list.SetNormalized(0.3);
   EXPECT_DOUBLE_EQ(list.GetNormalized(), 1.0 / 3);
   EXPECT_EQ(list.GetStepCount(), 4);
-  EXPECT_EQ(Text(list.GetValueText()), "Saw");
-  EXPECT_EQ(Text(list.GetDisplayText(0.6)), "Square");
+  EXPECT_EQ(PrintableText(list.GetValueText()), "Saw");
+  EXPECT_EQ(PrintableText(list.GetDisplayText(0.6)), "Square");
   EXPECT_EQ(list.GetKind(), 3);
 }
 

@@ -15,8 +15,8 @@ using namespace parametertest;
 
 namespace {
 
-struct Rig {
-  explicit Rig(int32_t count = 4)
+struct StoreRig {
+  explicit StoreRig(int32_t count = 4)
       : list(count), modulation(list, FakeModulationTarget(), nullptr) {}
   NModulationSource& Slot(int32_t g, int32_t s) { return modulation.GetParameters().Slot(g, s); }
   NModulationParameters& Parameters() { return modulation.GetParameters(); }
@@ -50,7 +50,7 @@ bool IsRamp(const NEnvelope& curve) {
 
 // Two groups: A with two slots (the second with a curve), B with one slot
 // whose curve is off; every switch away from its default.
-void Configure(Rig& rig) {
+void Configure(StoreRig& rig) {
   NParameterModulation& m = rig.modulation;
   m.Enabled = false;
   m.Circular = true;
@@ -80,7 +80,7 @@ void Configure(Rig& rig) {
 } // namespace
 
 TEST(NParameterModulationStore, DefaultWritesNothingAndTheModElementGoes) {
-  Rig rig;
+  StoreRig rig;
   NXmlElement element("MOD");
   rig.Save(element);
   EXPECT_TRUE(element.GetAttributes().IsEmpty());
@@ -98,7 +98,7 @@ TEST(NParameterModulationStore, DefaultWritesNothingAndTheModElementGoes) {
 }
 
 TEST(NParameterModulationStore, KeysAsWritten) {
-  Rig rig;
+  StoreRig rig;
   Configure(rig);
   NXmlElement element("MOD");
   rig.Save(element);
@@ -125,7 +125,7 @@ TEST(NParameterModulationStore, KeysAsWritten) {
 }
 
 TEST(NParameterModulationStore, RoundTripsInBothForms) {
-  Rig rig;
+  StoreRig rig;
   Configure(rig);
   NXmlElement written("MOD");
   rig.Save(written);
@@ -133,7 +133,7 @@ TEST(NParameterModulationStore, RoundTripsInBothForms) {
     SCOPED_TRACE(form == Form::kNBX ? "NBX" : "text");
     NXmlElement loaded;
     RoundTrip(written, loaded, form);
-    Rig copy;
+    StoreRig copy;
     copy.Load(loaded);
     NParameterModulation& m = copy.modulation;
     EXPECT_FALSE(m.Enabled);
@@ -169,7 +169,7 @@ TEST(NParameterModulationStore, RoundTripsInBothForms) {
     copy.Save(again);
     NXmlElement reloaded;
     RoundTrip(again, reloaded, form);
-    Rig third;
+    StoreRig third;
     third.Load(reloaded);
     EXPECT_EQ(third.Slot(0, 1).Source, 3);
     EXPECT_FALSE(third.Slot(1, 0).TransformationEnabled);
@@ -179,7 +179,7 @@ TEST(NParameterModulationStore, RoundTripsInBothForms) {
 // Documents without the per-slot flags: the group's flag serves every slot
 // that has a curve.
 TEST(NParameterModulationStore, OlderGroupFlagEnablesEveryCurveOfItsGroup) {
-  Rig rig;
+  StoreRig rig;
   NXmlElement element("MOD");
   SetAttribute(element, "Count", NVariant(int32_t{1}));
   NXmlElement& group = element.AddSubItem(NString("R0"));
@@ -217,7 +217,7 @@ TEST(NParameterModulationStore, ReadsKeywordsAmountsAndNamesLeniently) {
   };
   for (const Case& c : keywords) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    StoreRig rig;
     NXmlElement element("MOD");
     SetAttribute(element, c.key, c.value);
     rig.Load(element);
@@ -246,7 +246,7 @@ TEST(NParameterModulationStore, ReadsKeywordsAmountsAndNamesLeniently) {
   };
   for (const SlotCase& c : slots) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    StoreRig rig;
     rig.list.Rename(1, "Env 1");
     rig.list.Rename(2, "Lfo");
     rig.list.Rename(3, "Note Key");
@@ -269,7 +269,7 @@ TEST(NParameterModulationStore, ReadsKeywordsAmountsAndNamesLeniently) {
 }
 
 TEST(NParameterModulationStore, NamesOutsideAnyListAndNaNDepth) {
-  Rig rig(0);
+  StoreRig rig(0);
   NXmlElement element("MOD");
   SetAttribute(element, "Count", NVariant(int32_t{1}));
   SetAttribute(element, "Depth", NVariant(std::nan("")));
@@ -289,7 +289,7 @@ TEST(NParameterModulationStore, NamesOutsideAnyListAndNaNDepth) {
 }
 
 TEST(NParameterModulationStore, LoadingTidiesWhatTheCountsLeaveOut) {
-  Rig rig;
+  StoreRig rig;
   NParameterModulation& m = rig.modulation;
   m.GroupCount = 4;
   for (int32_t g = 0; g < 4; ++g) {

@@ -16,8 +16,8 @@
 namespace {
 
 // Two groups of two slots over four scripted modulators, at full depth.
-struct Rig {
-  Rig() : list(4), modulation(list, FakeModulationTarget(), nullptr) {
+struct ModulationRig {
+  ModulationRig() : list(4), modulation(list, FakeModulationTarget(), nullptr) {
     modulation.GetParameters().Depth.FollowValue(1);
     context.Setup(4, 256);
   }
@@ -52,7 +52,7 @@ TEST(NParameterModulationTest, OneValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    ModulationRig rig;
     rig.Use(0, 0, 0, c.v);
     rig.Use(0, 1, 1, c.x);
     rig.Slot(0, 1).Op = c.op;
@@ -62,7 +62,7 @@ TEST(NParameterModulationTest, OneValue) {
 }
 
 TEST(NParameterModulationTest, ShapingSwitchesAndDepth) {
-  Rig rig;
+  ModulationRig rig;
   rig.Use(0, 0, 0, 0.25);
   rig.Slot(0, 0).Invert = true;
   EXPECT_NEAR(rig.modulation.GetValue(rig.context, 1), 0.75, 1e-12);
@@ -91,7 +91,7 @@ TEST(NParameterModulationTest, ShapingSwitchesAndDepth) {
 }
 
 TEST(NParameterModulationTest, ApplyLimitsWrapsAndWorksInHertz) {
-  Rig rig;
+  ModulationRig rig;
   NParameterModulation& m = rig.modulation;
   EXPECT_EQ(NParameterModulation::Apply(m, 0.9, 0.3), 1.0);
   m.Circular = true;
@@ -106,7 +106,7 @@ TEST(NParameterModulationTest, ApplyLimitsWrapsAndWorksInHertz) {
 }
 
 TEST(NParameterModulationTest, BlocksEqualTheValuePathForConstantSources) {
-  Rig rig;
+  ModulationRig rig;
   rig.Use(0, 0, 0, 0.6);
   rig.Use(0, 1, 1, 0.3);
   rig.Slot(0, 1).Op = 3;
@@ -177,7 +177,7 @@ int32_t ValuesRead(const ScriptedModulatorList& list) {
 // Every source constant: the block applies what its render gives, asking
 // each source once for one value standing for the whole block.
 template <class T>
-void ExpectRenderedOffsetsApplied(Rig& rig, int32_t n) {
+void ExpectRenderedOffsetsApplied(ModulationRig& rig, int32_t n) {
   std::vector<float> offsets(static_cast<size_t>(n));
   const int32_t first = ValuesRead(rig.list);
   rig.modulation.RenderBlock(rig.context, offsets.data(), n);
@@ -206,12 +206,12 @@ void ExpectRenderedOffsetsApplied(Rig& rig, int32_t n) {
 TEST(NParameterModulationTest, ConstantSourcesApplyTheOffsetsTheirBlockRenders) {
   struct Case {
     const char* name;
-    void (*set)(Rig&);
+    void (*set)(ModulationRig&);
   };
   const Case cases[] = {
-      {"one source", [](Rig& r) { r.Use(0, 0, 0, 0.3); }},
+      {"one source", [](ModulationRig& r) { r.Use(0, 0, 0, 0.3); }},
       {"merges, two groups, up and down, inverted, a slot curve",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.6);
          r.Slot(0, 0).Invert = true;
          r.Use(0, 1, 1, 0.3);
@@ -229,30 +229,30 @@ TEST(NParameterModulationTest, ConstantSourcesApplyTheOffsetsTheirBlockRenders) 
          r.modulation.GetParameters().Depth.FollowValue(0.7);
        }},
       {"full negative depth",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.9);
          r.modulation.GetParameters().Depth.FollowValue(-1);
        }},
       {"a merged source switched off",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.4);
          r.Use(0, 1, 1, 0.5);
          r.Slot(0, 1).Op = 1;
          r.list.Output(1).on = false;
        }},
       {"the first source switched off",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.4);
          r.Use(1, 0, 1, 0.2);
          r.list.Output(0).on = false;
        }},
       {"circular",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.7);
          r.modulation.Circular = true;
        }},
       {"frequency domain",
-       [](Rig& r) {
+       [](ModulationRig& r) {
          r.Use(0, 0, 0, 0.01);
          r.modulation.Domain = NParameterModulation::kFrequencyDomain;
        }},
@@ -260,7 +260,7 @@ TEST(NParameterModulationTest, ConstantSourcesApplyTheOffsetsTheirBlockRenders) 
   for (const Case& c : cases)
     for (int32_t n : {1, 5, 64, 256}) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << n << " samples");
-      Rig rig;
+      ModulationRig rig;
       c.set(rig);
       ASSERT_TRUE(rig.modulation.IsConstant());
       ExpectRenderedOffsetsApplied<float>(rig, n);

@@ -57,7 +57,7 @@ TEST(NParameter, StorageNames) {
     Named parameter(c.shortName);
     parameter.SetFlag(2, NParameterBase::kStripKeepsLast, c.keepLast);
     parameter.SetFlag(3, NParameterBase::kStripKeepsSecondToLast, c.keepSecondToLast);
-    EXPECT_EQ(Text(parameter.GetStorageName(c.hashForm, c.strip)), c.expected)
+    EXPECT_EQ(PrintableText(parameter.GetStorageName(c.hashForm, c.strip)), c.expected)
         << c.shortName << " hash " << c.hashForm << " strip " << c.strip;
   }
 }
@@ -65,7 +65,7 @@ TEST(NParameter, StorageNames) {
 TEST(NParameter, StripNeedsTheStrippableFlag) {
   Named parameter("Gain 2");
   parameter.SetParameterFlag(NParameter::kStrippable, false);
-  EXPECT_EQ(Text(parameter.GetStorageName(true, true)), "#Gain2");
+  EXPECT_EQ(PrintableText(parameter.GetStorageName(true, true)), "#Gain2");
 }
 
 TEST(NParameter, ReadingOlderDocumentsUsesTheParameterForm) {
@@ -83,10 +83,10 @@ TEST(NParameter, ReadingOlderDocumentsUsesTheParameterForm) {
 TEST(NParameter, Names) {
   Named parameter("Short");
   parameter.SetAlternativeName("Alternative");
-  EXPECT_EQ(Text(parameter.GetName(true)), "Name");
+  EXPECT_EQ(PrintableText(parameter.GetName(true)), "Name");
   parameter.SetFlag(2, NParameterBase::kAlternativeName, true);
-  EXPECT_EQ(Text(parameter.GetName(true)), "Alternative");
-  EXPECT_EQ(Text(parameter.GetName(false)), "Name");
+  EXPECT_EQ(PrintableText(parameter.GetName(true)), "Alternative");
+  EXPECT_EQ(PrintableText(parameter.GetName(false)), "Name");
 }
 
 TEST(NParameter, OwnedBindingsAreDeletedOnce) {

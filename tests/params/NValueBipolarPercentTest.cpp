@@ -18,7 +18,7 @@ TEST(NValueBipolarPercent, CentreWeightedCurve) {
   }
   value.SetNormalized(0.75);
   EXPECT_DOUBLE_EQ(value.GetValue(), 0.25);
-  EXPECT_EQ(Text(value.FormatValue()), "25.0%");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "25.0%");
 }
 
 } // namespace

@@ -20,15 +20,15 @@ TEST(NValueBool, Texts) {
     EXPECT_EQ(typed.GetValue(), c.value) << c.text;
   }
   NValueBool value{NValueRef<int8_t>()};
-  EXPECT_EQ(Text(value.GetText()), "0");
+  EXPECT_EQ(PrintableText(value.GetText()), "0");
   EXPECT_EQ(value.ParseDisplayText("on"), 1);
   value.SetFormat("state {0}");
   EXPECT_TRUE(value.SetValueText("state 1"));
-  EXPECT_EQ(Text(value.FormatValue()), "state 1");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "state 1");
   EXPECT_FALSE(value.SetValueText("mode 0"));
   EXPECT_EQ(value.GetValue(), 1);
   EXPECT_EQ(value.ParseDisplayText("mode 0"), 0);
-  EXPECT_EQ(Text(value.GetDisplayText(0)), "state 0");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0)), "state 0");
   EXPECT_EQ(value.GetTypeInfo().GetTypeCode(), 2);
 }
 

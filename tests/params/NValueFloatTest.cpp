@@ -29,7 +29,7 @@ TEST(NValueFloat, EmptyRangeAndQuantizedPositions) {
   // Writes narrow to single precision.
   stepped.SetNormalized(1.0 / 3);
   EXPECT_EQ(stepped.GetValue(), float(1.0 / 3));
-  EXPECT_EQ(Text(stepped.GetText()), "0.33333334");
+  EXPECT_EQ(PrintableText(stepped.GetText()), "0.33333334");
 }
 
 TEST(NValueFloat, SettingsAndFormattedTexts) {
@@ -40,7 +40,7 @@ TEST(NValueFloat, SettingsAndFormattedTexts) {
   EXPECT_EQ(value.GetDefault(), 2); // "value" without "default"
   EXPECT_EQ(value.GetValue(), 2);
   EXPECT_FLOAT_EQ(value.GetInc(), 0.001f);
-  EXPECT_EQ(Text(value.FormatValue()), "2.00%");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "2.00%");
   EXPECT_TRUE(value.SetValueText("1.25%"));
   EXPECT_EQ(value.GetValue(), 1.25f);
   // A text the scanner captures nothing from.
@@ -85,7 +85,7 @@ TEST(NPercentParameterFloat, PositionsTextsAndStore) {
   EXPECT_DOUBLE_EQ(mix.GetAppliedNormalized(), 0.5);
   EXPECT_TRUE(mix.SetNormalized(0.75));
   EXPECT_FALSE(mix.SetNormalized(0.75));
-  EXPECT_EQ(Text(mix.GetValueText()), Text(FormatPercent(0.75)));
+  EXPECT_EQ(PrintableText(mix.GetValueText()), PrintableText(FormatPercent(0.75)));
   EXPECT_DOUBLE_EQ(mix.ParseDisplayText("40"), 0.4);
   mix.ApplyStoredValue();
   EXPECT_EQ(mix.GetProcessingValue(), 0.75f);

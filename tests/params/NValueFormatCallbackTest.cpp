@@ -23,8 +23,8 @@ TEST(NValueFormatCallback, InvokePassesTheRecord) {
   format.function = &FormatWithUnit;
   NString out;
   EXPECT_EQ(&format.Invoke(out, 440), &out);
-  EXPECT_EQ(Text(out), "440.0 Hz");
+  EXPECT_EQ(PrintableText(out), "440.0 Hz");
   NValueFormatCallback none;
   NString kept("kept");
-  EXPECT_EQ(Text(none.Invoke(kept, 1)), "kept");
+  EXPECT_EQ(PrintableText(none.Invoke(kept, 1)), "kept");
 }

@@ -16,7 +16,7 @@ TEST(NValueFrequency, LogarithmicPositions) {
   EXPECT_NEAR(value.Denormalize(1), 20000, 1e-9);
   EXPECT_NEAR(value.Denormalize(0.5), std::sqrt(20.0 * 20000), 1e-9); // 632.46 Hz
   EXPECT_NEAR(value.Normalize(632.4555320336759), 0.5, 1e-12);
-  EXPECT_EQ(Text(value.GetDisplayText(0.5)), "632.5 Hz");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0.5)), "632.5 Hz");
   EXPECT_EQ(value.Normalize(5), 0); // below min normalises as min
   EXPECT_EQ(value.Normalize(std::numeric_limits<double>::quiet_NaN()), 0);
 }
@@ -49,7 +49,7 @@ TEST(NValueFrequency, ARangeWithoutLogarithmsHasOnlyPositionZero) {
 
 TEST(NValueFrequency, TextsAndPeriods) {
   NValueFrequency value(NValueRef<double>(1000), 20, 20000);
-  EXPECT_EQ(Text(value.FormatValue()), "1000 Hz");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "1000 Hz");
   EXPECT_TRUE(value.SetValueText("2.5 kHz"));
   EXPECT_EQ(value.GetValue(), 2500);
   EXPECT_TRUE(value.SetFromPeriod(0.001));
@@ -63,24 +63,24 @@ TEST(NValueFrequency, TextsAndPeriods) {
 
 TEST(NValueFrequency, EndTexts) {
   NValueFrequencyMinText low(NValueRef<double>(20), 20, 20000, "Off");
-  EXPECT_EQ(Text(low.FormatValue()), "Off");
-  EXPECT_EQ(Text(low.GetDisplayText(1e-10)), "Off");
-  EXPECT_NE(Text(low.GetDisplayText(2e-10)), "Off");
+  EXPECT_EQ(PrintableText(low.FormatValue()), "Off");
+  EXPECT_EQ(PrintableText(low.GetDisplayText(1e-10)), "Off");
+  EXPECT_NE(PrintableText(low.GetDisplayText(2e-10)), "Off");
   low.SetNormalized(0.5);
-  EXPECT_NE(Text(low.FormatValue()), "Off");
+  EXPECT_NE(PrintableText(low.FormatValue()), "Off");
 
   NValueFrequencyMaxText high(NValueRef<double>(20000), 20, 20000, "Bypass");
-  EXPECT_EQ(Text(high.FormatValue()), "Bypass");
-  EXPECT_EQ(Text(high.GetDisplayText(1 - 1e-10)), "Bypass");
-  EXPECT_NE(Text(high.GetDisplayText(1 - 2e-10)), "Bypass");
+  EXPECT_EQ(PrintableText(high.FormatValue()), "Bypass");
+  EXPECT_EQ(PrintableText(high.GetDisplayText(1 - 1e-10)), "Bypass");
+  EXPECT_NE(PrintableText(high.GetDisplayText(1 - 2e-10)), "Bypass");
 }
 
 TEST(NValueFrequency, PianoOnlyForAudibleRanges) {
   ToolWindowRecorder recorder;
-  NValueFrequency(NValueRef<double>(25000), 25000, 30000).OpenTool(FakeControl());
-  NValueFrequency(NValueRef<double>(1), 1, 20).OpenTool(FakeControl());
+  NValueFrequency(NValueRef<double>(25000), 25000, 30000).OpenTool(StandInControl());
+  NValueFrequency(NValueRef<double>(1), 1, 20).OpenTool(StandInControl());
   EXPECT_TRUE(recorder.Calls().empty());
-  NValueFrequency(NValueRef<double>(10), 10, 30).OpenTool(FakeControl());
+  NValueFrequency(NValueRef<double>(10), 10, 30).OpenTool(StandInControl());
   ASSERT_EQ(recorder.Calls().size(), 1u);
   EXPECT_STREQ(recorder.Calls()[0].window, "Piano");
   EXPECT_EQ(recorder.Calls()[0].min, 10);

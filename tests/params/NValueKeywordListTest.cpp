@@ -22,7 +22,7 @@ TEST(NValueKeywordList, TunerDetectionMethod) {
   EXPECT_EQ(value.GetIndex(), 1);
   value.SelectItem(2);
   EXPECT_EQ(value.GetNormalized(), 1.0);
-  EXPECT_EQ(Text(value.FormatValue()), "Loudest frequency");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "Loudest frequency");
   EXPECT_EQ(value.GetItemCount(), 3);
   EXPECT_EQ(value.GetTypeInfo().GetTypeCode(), 23);
 }
@@ -30,19 +30,19 @@ TEST(NValueKeywordList, TunerDetectionMethod) {
 TEST(NValueKeywordList, ThreadPriorityAndAnalysisMethod) {
   NValueKeywordList priority(NValueKeywordList::ThreadPriorities(), NValueRef<int32_t>(0));
   priority.SetValueText("");
-  EXPECT_EQ(Text(priority.FormatValue()), "Normal");
+  EXPECT_EQ(PrintableText(priority.FormatValue()), "Normal");
   priority.SetValueText("Realtime");
-  EXPECT_EQ(Text(priority.FormatValue()), "Normal");
+  EXPECT_EQ(PrintableText(priority.FormatValue()), "Normal");
   priority.SetNormalized(1.0);
-  EXPECT_EQ(Text(priority.FormatValue()), "Critical");
+  EXPECT_EQ(PrintableText(priority.FormatValue()), "Critical");
   EXPECT_EQ(priority.ParseDisplayText("Normal"), 0.5);
-  EXPECT_EQ(Text(priority.GetDisplayText(0)), "Idle");
-  EXPECT_EQ(Text(priority.GetItemCaption(4).GetText()), "High");
-  EXPECT_EQ(Text(priority.GetItemCaption(7).GetText()), "");
+  EXPECT_EQ(PrintableText(priority.GetDisplayText(0)), "Idle");
+  EXPECT_EQ(PrintableText(priority.GetItemCaption(4).GetText()), "High");
+  EXPECT_EQ(PrintableText(priority.GetItemCaption(7).GetText()), "");
 
   NValueKeywordList analysis(NValueKeywordList::HarmonicsAnalysisMethods(), NValueRef<int32_t>(0));
   analysis.SetValueText("by ear");
-  EXPECT_EQ(Text(analysis.FormatValue()), "Accurate by pitch");
+  EXPECT_EQ(PrintableText(analysis.FormatValue()), "Accurate by pitch");
 }
 
 TEST(NValueKeywordList, OutsideWritesAndSteps) {
@@ -50,7 +50,7 @@ TEST(NValueKeywordList, OutsideWritesAndSteps) {
   NValueKeywordList value(NValueKeywordList::TunerDetectionMethods(),
                           NValueRef<int32_t>::Bind(index));
   index = -7;
-  EXPECT_EQ(Text(value.FormatValue()), ""); // outside the table: no item
+  EXPECT_EQ(PrintableText(value.FormatValue()), ""); // outside the table: no item
   EXPECT_EQ(value.GetNormalized(), 0);
   value.Validate();
   EXPECT_EQ(index, 0);
@@ -65,7 +65,7 @@ TEST(NValueKeywordList, SettingsAndStore) {
   NXmlElement settings;
   ParseElement(settings, R"(<v id="priority" value="high" min="2"/>)");
   value.ReadSettings(settings);
-  EXPECT_EQ(Text(value.GetId()), "priority");
+  EXPECT_EQ(PrintableText(value.GetId()), "priority");
   EXPECT_EQ(value.GetIndex(), 4);
   EXPECT_EQ(value.GetDefaultIndex(), 4); // "value" without "default"
 

@@ -8,7 +8,7 @@ namespace {
 
 TEST(NValueLinearTime, SecondsTypedInMillisecondsOnALinearTravel) {
   NValueLinearTime value(NValueRef<double>(0.25), 0, 1);
-  EXPECT_EQ(Text(value.FormatValue()), "250 ms");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "250 ms");
   EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.25);
   EXPECT_TRUE(value.SetValueText("500"));
   EXPECT_DOUBLE_EQ(value.GetValue(), 0.5);

@@ -41,7 +41,7 @@ TEST(NValueList, BinsTieToEven) {
   for (const Case& c : cases) {
     list.value.SetNormalized(c.position);
     EXPECT_EQ(list.value.GetIndex(), c.index) << c.position;
-    EXPECT_EQ(Text(list.value.GetDisplayText(c.position)), kShapes[c.index]) << c.position;
+    EXPECT_EQ(PrintableText(list.value.GetDisplayText(c.position)), kShapes[c.index]) << c.position;
   }
   list.value.SelectItem(3);
   EXPECT_EQ(list.value.GetNormalized(), 1);
@@ -93,20 +93,20 @@ TEST(NValueList, SmallListsAndBadIndexes) {
   EXPECT_EQ(single.ParseDisplayText("only"), 0);
 
   NValueList empty{NValueRef<int32_t>(5)};
-  EXPECT_EQ(Text(empty.FormatValue()), "");
+  EXPECT_EQ(PrintableText(empty.FormatValue()), "");
   empty.Validate();
   EXPECT_EQ(empty.GetIndex(), 0);
 
   NValueList tableless{NValueRef<int32_t>(0)};
   tableless.SetItems(nullptr, 4); // a count without a table
-  EXPECT_EQ(Text(tableless.GetDisplayText(1)), "");
-  EXPECT_EQ(Text(tableless.GetItemCaption(2).GetText()), "");
+  EXPECT_EQ(PrintableText(tableless.GetDisplayText(1)), "");
+  EXPECT_EQ(PrintableText(tableless.GetItemCaption(2).GetText()), "");
 
   ShapeList list;
   list.value.SelectItem(9); // unchecked, as the caller promised an index inside
-  EXPECT_EQ(Text(list.value.FormatValue()), "");
-  EXPECT_EQ(Text(list.value.GetItemCaption(-1).GetText()), "");
-  EXPECT_EQ(Text(list.value.GetItemCaption(2).GetText()), "Saw");
+  EXPECT_EQ(PrintableText(list.value.FormatValue()), "");
+  EXPECT_EQ(PrintableText(list.value.GetItemCaption(-1).GetText()), "");
+  EXPECT_EQ(PrintableText(list.value.GetItemCaption(2).GetText()), "Saw");
   EXPECT_EQ(list.value.GetItemCaption(2).GetAlignment(), 24);
   EXPECT_EQ(list.value.GetNormalized(), 1);
   list.value.Validate();
@@ -150,7 +150,7 @@ TEST(NValueList, StoresItemTexts) {
   NXmlElement settings;
   ParseElement(settings, R"(<v id="shape" min="3" value="2"/>)");
   list.value.ReadSettings(settings); // only the id
-  EXPECT_EQ(Text(list.value.GetId()), "shape");
+  EXPECT_EQ(PrintableText(list.value.GetId()), "shape");
   EXPECT_EQ(list.value.GetIndex(), 3);
 }
 

@@ -12,7 +12,7 @@ TEST(FormatLogFrequency, ShowsTheFrequency) {
                                                   {2.6434526764861874, "440.0 Hz"},
                                                   {-6, "0 Hz"}};
   for (auto [x, text] : cases)
-    EXPECT_EQ(Text(FormatLogFrequency(x)), text) << x;
+    EXPECT_EQ(PrintableText(FormatLogFrequency(x)), text) << x;
 }
 
 TEST(NValueLogFrequency, RangeDefaultStepsAndTexts) {
@@ -23,8 +23,8 @@ TEST(NValueLogFrequency, RangeDefaultStepsAndTexts) {
   EXPECT_EQ(value.GetDefault(), 2.6434526764861874);
   EXPECT_DOUBLE_EQ(value.GetInc(), 0.00075);
   EXPECT_DOUBLE_EQ(value.GetMaxInc(), 0.0075);
-  EXPECT_EQ(Text(value.FormatValue()), "440.0 Hz");
-  EXPECT_EQ(Text(value.GetDisplayText(1)), "20.0 kHz");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "440.0 Hz");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(1)), "20.0 kHz");
   EXPECT_TRUE(value.SetValueText("1 kHz"));
   EXPECT_DOUBLE_EQ(value.GetValue(), 3);
   EXPECT_FALSE(value.SetValueText("-5 Hz")) << "no frequency above 0";
@@ -36,6 +36,6 @@ TEST(NValueLogFrequency, RangeDefaultStepsAndTexts) {
 TEST(NParameterLogFrequency, StoresTheLogarithm) {
   NParameterLogFrequency frequency;
   frequency.GetValue().SetValue(3);
-  EXPECT_EQ(Text(frequency.GetValueText()), "1000 Hz");
+  EXPECT_EQ(PrintableText(frequency.GetValueText()), "1000 Hz");
   EXPECT_EQ(frequency.ToStored(3), 3);
 }

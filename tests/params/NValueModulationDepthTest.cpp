@@ -25,16 +25,16 @@ private:
 
 TEST(NValueModulationDepth, TextNamesDepthAndTarget) {
   NValueModulationDepth value(NValueRef<double>(0.75), 0, 1);
-  EXPECT_EQ(Text(value.FormatValue()), ""); // no modulation yet
+  EXPECT_EQ(PrintableText(value.FormatValue()), ""); // no modulation yet
 
   FakeModulation limited(0.8, false);
   value.SetOwner(&limited);
-  EXPECT_EQ(Text(value.FormatValue()), "50.00% , max at 1.000");
-  EXPECT_EQ(Text(value.GetDisplayText(0.25)), "-50.00% , max at 0.300");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "50.00% , max at 1.000");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0.25)), "-50.00% , max at 0.300");
 
   FakeModulation circular(0.8, true);
   value.SetOwner(&circular);
-  EXPECT_EQ(Text(value.FormatValue()), "50.00% , max at 0.300");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "50.00% , max at 0.300");
   value.SetOwner(nullptr);
 }
 

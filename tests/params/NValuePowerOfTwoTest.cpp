@@ -8,14 +8,14 @@ namespace {
 
 TEST(NValuePowerOfTwo, ShownAsPowers) {
   NValuePowerOfTwo value(NValueRef<int32_t>(2), 0, 3);
-  EXPECT_EQ(Text(value.FormatValue()), "4");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "4");
   const char* const shown[] = {"1", "2", "4", "8"};
   for (int32_t i = 0; i < 4; ++i)
-    EXPECT_EQ(Text(value.GetDisplayText(i / 3.0)), shown[i]);
-  EXPECT_EQ(Text(value.GetDisplayText(0.5)), "4");     // 1.5 ties to even: 2
-  EXPECT_EQ(Text(value.GetDisplayText(1.0 / 6)), "1"); // 0.5 ties to even: 0
+    EXPECT_EQ(PrintableText(value.GetDisplayText(i / 3.0)), shown[i]);
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0.5)), "4");     // 1.5 ties to even: 2
+  EXPECT_EQ(PrintableText(value.GetDisplayText(1.0 / 6)), "1"); // 0.5 ties to even: 0
   value.SetFormat("x{0}");
-  EXPECT_EQ(Text(value.FormatValue()), "x4");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "x4");
 }
 
 TEST(NValuePowerOfTwo, TypedNumbersSelectTheExponent) {
@@ -37,7 +37,7 @@ TEST(NValuePowerOfTwo, TypedNumbersSelectTheExponent) {
   EXPECT_DOUBLE_EQ(wide.ParseDisplayText("1000"), 9.0 / 31);
   wide.SetValueText("99999999999999999999999");
   EXPECT_EQ(wide.GetValue(), 31);
-  EXPECT_EQ(Text(wide.FormatValue()), "-2147483648"); // 1 << 31 as a 32-bit integer
+  EXPECT_EQ(PrintableText(wide.FormatValue()), "-2147483648"); // 1 << 31 as a 32-bit integer
 }
 
 } // namespace

@@ -10,9 +10,9 @@ namespace {
 
 TEST(NValueQuarticScale, ReversedFourthRootScale) {
   NValueQuarticScale value{NValueRef<double>(0)};
-  EXPECT_EQ(Text(value.FormatValue()), "20.00");
-  EXPECT_EQ(Text(value.GetDisplayText(1)), "0.05");
-  EXPECT_EQ(Text(value.GetDisplayText(0.0625)), "10.03"); // 20 - 19.95 / 2
+  EXPECT_EQ(PrintableText(value.FormatValue()), "20.00");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(1)), "0.05");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0.0625)), "10.03"); // 20 - 19.95 / 2
   EXPECT_NEAR(value.ParseDisplayText("20"), 0, 1e-15);
   EXPECT_NEAR(value.ParseDisplayText("0.05"), 1, 1e-12);
   EXPECT_EQ(value.ParseDisplayText("30"), 0) << "a Q above 20 reads as 20, not folded back";

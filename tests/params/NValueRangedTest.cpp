@@ -24,7 +24,7 @@ TEST(NValueRanged, ConstructionClampsTheVariableAndDerivesSteps) {
   EXPECT_EQ(value.GetDefault(), 5); // the variable's value before the clamp
   EXPECT_DOUBLE_EQ(value.GetInc(), 0.0005);
   EXPECT_DOUBLE_EQ(value.GetMaxInc(), 0.005);
-  EXPECT_EQ(Text(value.GetId()), "value");
+  EXPECT_EQ(PrintableText(value.GetId()), "value");
 
   NValueInt integer{NValueRef<int32_t>()};
   EXPECT_EQ(integer.GetMin(), 0);
@@ -90,7 +90,7 @@ TEST(NValueRanged, IntegerPositionsAndItems) {
   EXPECT_EQ(value.Denormalize(0.04), 0);  // trunc(0.4 + 0.5)
   EXPECT_EQ(value.Denormalize(0.05), 1);  // trunc(0.5 + 0.5): ties away from zero
   EXPECT_EQ(value.Denormalize(-0.05), 0); // trunc(-0.5 + 0.5)
-  EXPECT_EQ(Text(value.GetItemCaption(3).GetText()), "3");
+  EXPECT_EQ(PrintableText(value.GetItemCaption(3).GetText()), "3");
   EXPECT_EQ(value.GetItemCaption(3).GetAlignment(), 24);
   EXPECT_EQ(value.GetQuantizedNormalized(), 0.5);
 }
@@ -187,7 +187,7 @@ TEST(NValueRanged, ReadSettings) {
   ParseElement(settings, R"(<v id="Depth" min="0" max="1" value="0.25" inc="5"/>)");
   NValueDouble value(NValueRef<double>(), -5, 5);
   value.ReadSettings(settings);
-  EXPECT_EQ(Text(value.GetId()), "Depth");
+  EXPECT_EQ(PrintableText(value.GetId()), "Depth");
   EXPECT_EQ(value.GetValue(), 0.25);
   EXPECT_EQ(value.GetDefault(), 0.25); // "value" without "default"
   EXPECT_EQ(value.GetInc(), 5);
@@ -201,7 +201,7 @@ TEST(NValueRanged, ReadSettings) {
   EXPECT_EQ(integer.GetValue(), 30);
   EXPECT_EQ(integer.GetInc(), 1);
   EXPECT_EQ(integer.GetMaxInc(), 7);
-  EXPECT_EQ(Text(integer.FormatValue()), "30 %");
+  EXPECT_EQ(PrintableText(integer.FormatValue()), "30 %");
 
   NXmlElement outside;
   ParseElement(outside, R"(<v min="-1000" max="99999999999999" value="500"/>)");
@@ -214,15 +214,15 @@ TEST(NValueRanged, ReadSettings) {
 
 TEST(NValueRanged, Texts) {
   NValueDouble value(NValueRef<double>(1.0 / 3), -10, 10);
-  EXPECT_EQ(Text(value.GetText()), "0.3333333333");
-  EXPECT_EQ(Text(value.GetValueText()), "0.3333");
+  EXPECT_EQ(PrintableText(value.GetText()), "0.3333333333");
+  EXPECT_EQ(PrintableText(value.GetValueText()), "0.3333");
   value.SetText("-2.5");
   EXPECT_EQ(value.GetValue(), -2.5);
   EXPECT_TRUE(value.SetValueText("no digits"));
   EXPECT_EQ(value.GetValue(), 0);
 
   value.SetFormat(NValueDouble::DecibelFormat());
-  EXPECT_EQ(Text(value.GetDisplayText(0.75)), "+5.00 dB");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0.75)), "+5.00 dB");
   EXPECT_TRUE(value.SetValueText("3 dB"));
   EXPECT_EQ(value.GetValue(), 3);
   EXPECT_FALSE(value.SetValueText("")); // nothing for the placeholder
@@ -233,7 +233,7 @@ TEST(NValueRanged, Texts) {
   EXPECT_EQ(value.GetValue(), 3);
   EXPECT_EQ(value.ParseDisplayText("volume 7"), 0);
   value.SetFormat("{0"); // a broken format from a document is no error
-  EXPECT_EQ(Text(value.FormatValue()), "");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "");
   EXPECT_FALSE(value.SetValueText("3"));
 
   NValueInt integer(NValueRef<int32_t>(0), -100, 100);

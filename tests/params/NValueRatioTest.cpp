@@ -24,8 +24,8 @@ TEST(NValueRatio, Texts) {
   };
   for (const Case& c : cases) {
     NValueRatio value(NValueRef<double>(c.value), 0, 20);
-    EXPECT_EQ(Text(value.FormatValue()), c.text) << c.value;
-    EXPECT_EQ(Text(value.GetDisplayText(value.GetNormalized())), c.text) << c.value;
+    EXPECT_EQ(PrintableText(value.FormatValue()), c.text) << c.value;
+    EXPECT_EQ(PrintableText(value.GetDisplayText(value.GetNormalized())), c.text) << c.value;
   }
 }
 

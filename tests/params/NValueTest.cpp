@@ -15,7 +15,7 @@
 
 #include "ValueTestSupport.h"
 
-namespace {
+namespace valuetest {
 
 NStoreContext Writing(NXmlElement& element) {
   return NStoreContext{NStoreContext::kWrite, &element};
@@ -122,10 +122,10 @@ TEST(NValue, CaptionsShareOneBlock) {
   NValueDouble value(NValueRef<double>(0.25), 0, 1);
   const NCaptionHandle caption = value.GetValueCaption();
   const NCaptionHandle copy = caption; // NOLINT: the copy is the point
-  EXPECT_EQ(Text(copy.GetText()), "0.2500");
+  EXPECT_EQ(PrintableText(copy.GetText()), "0.2500");
   EXPECT_EQ(copy.GetAlignment(), NCaptionHandle::kCentred);
   EXPECT_EQ(&caption.GetText(), &copy.GetText());
-  EXPECT_EQ(Text(value.GetDisplayCaption(1).GetText()), "1.0000");
+  EXPECT_EQ(PrintableText(value.GetDisplayCaption(1).GetText()), "1.0000");
 }
 
-} // namespace
+} // namespace valuetest

@@ -10,8 +10,8 @@ namespace {
 
 TEST(NValueVolume, ALinearGainTypedAndShownInDecibels) {
   NValueVolume value(NValueRef<double>(0.5), 0, 1);
-  EXPECT_EQ(Text(value.FormatValue()), "-6.02 dB");
-  EXPECT_EQ(Text(value.GetDisplayText(0)), "silence");
+  EXPECT_EQ(PrintableText(value.FormatValue()), "-6.02 dB");
+  EXPECT_EQ(PrintableText(value.GetDisplayText(0)), "silence");
   EXPECT_TRUE(value.SetValueText("-6"));
   EXPECT_DOUBLE_EQ(value.GetValue(), std::pow(10.0, -6.0 / 20));
   EXPECT_DOUBLE_EQ(value.GetNormalized(), value.GetValue()); // positions are the gain

@@ -41,7 +41,7 @@ private:
 };
 
 // Any address stands for a control: the values only pass it on.
-inline NControl* FakeControl() {
+inline NControl* StandInControl() {
   static char control;
   return reinterpret_cast<NControl*>(&control);
 }

@@ -18,7 +18,7 @@ inline void ParseElement(NXmlElement& element, const char* xml) {
 }
 
 template <int Room>
-std::string Text(const NStringBase<Room>& text) {
+std::string PrintableText(const NStringBase<Room>& text) {
   return Printable(text);
 }
 

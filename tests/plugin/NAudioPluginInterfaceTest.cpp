@@ -24,7 +24,7 @@
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
 
-namespace {
+namespace audioplugininterfacetest {
 
 using Kind = FakeHostInterface::Kind;
 
@@ -405,4 +405,4 @@ TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
   EXPECT_FALSE(gDeletedDuringQuery.load());
 }
 
-} // namespace
+} // namespace audioplugininterfacetest

@@ -10,7 +10,7 @@
 #include "core/NException.h"
 #include "plugin/NAudioPluginInterface.h"
 
-namespace {
+namespace audiopluginstatedrivertest {
 
 using namespace statetest;
 
@@ -221,4 +221,4 @@ TEST_F(StateDriverTest, MissingResourcesWithoutAnEditorGoToTheSystemBox) {
   EXPECT_EQ(gBoxes[0].text.substr(gBoxes[0].text.size() - 9), "\n\npad.wav");
 }
 
-} // namespace
+} // namespace audiopluginstatedrivertest

@@ -13,7 +13,7 @@
 #include "TestText.h"
 #include "WaitUntil.h"
 
-namespace {
+namespace keywordswitchtest {
 
 const char* const kFontNames[] = {"normal", "bold",   "italic", "small",
                                   "large1", "large2", "large3", "large4"};
@@ -180,4 +180,4 @@ TEST(KeywordSwitch, StaticSwitch) {
   EXPECT_EQ(gStates.Find("ON"), 1);
 }
 
-} // namespace
+} // namespace keywordswitchtest

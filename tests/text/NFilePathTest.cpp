@@ -11,7 +11,7 @@
 #include "core/NException.h"
 #include "io/TestFolder.h"
 
-namespace {
+namespace filepathtest {
 
 NString Text(const char* text) {
   return NString::FromAnsi(text);
@@ -228,4 +228,4 @@ TEST(NFileChangeExtension, FollowsTheTable) {
     EXPECT_EQ(NFile::ChangeExtension(Text(c.first), Text(c.second)), Text(c.combined)) << c.first;
 }
 
-} // namespace
+} // namespace filepathtest

@@ -13,7 +13,7 @@
 #include "TestText.h"
 #include "core/NException.h"
 
-namespace {
+namespace formattest {
 
 using Argument = std::variant<const char*, int64_t, uint64_t, double>;
 
@@ -229,4 +229,4 @@ TEST(NFormat, LongArgumentsAndParseResets) {
   EXPECT_EQ(result, NString("fixed"));
 }
 
-} // namespace
+} // namespace formattest

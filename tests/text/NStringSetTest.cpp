@@ -9,7 +9,7 @@
 #include "TestText.h"
 #include "core/NException.h"
 
-namespace {
+namespace stringsettest {
 
 // The 8-bit text Units(n, first) is expected to be stored as.
 std::string Bytes(int32_t n, char first = 'a') {
@@ -123,4 +123,4 @@ TEST(NStringSet, EarlierCopiesStayPutAsChunksAreAdded) {
     EXPECT_EQ(std::string(copies[i]), Bytes(5000, 'a' + i % 26)) << "copy " << i;
 }
 
-} // namespace
+} // namespace stringsettest

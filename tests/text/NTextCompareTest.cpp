@@ -8,7 +8,7 @@
 
 #include "TestText.h"
 
-namespace {
+namespace textcomparetest {
 
 struct AccentPair {
   uint16_t character;
@@ -239,4 +239,4 @@ TEST(TextCompare, TheLimitStopsTheComparison) {
   EXPECT_EQ(CompareNaturalNoCase("1 b", u"1c", 2), 'b' - 'c');
 }
 
-} // namespace
+} // namespace textcomparetest

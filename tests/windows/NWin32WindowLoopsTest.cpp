@@ -188,7 +188,7 @@ TEST_F(LoopTest, StandardCursorsComeFromTheSystemAndOthersFromTheirImage) {
         try {
           mSystem->SetCursor(mControl.get(), &empty, 16);
         } catch (const NException& error) {
-          EXPECT_EQ(Printable(error.GetMessage()), "Could not create system cursor.");
+          EXPECT_EQ(NarrowText(error.GetMessage()), "Could not create system cursor.");
           throw;
         }
       },

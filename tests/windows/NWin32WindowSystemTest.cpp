@@ -45,14 +45,14 @@ TEST_F(WindowTest, TheWindowSystemIsKindThreeAndNamesItself) {
   description.number = 5;
   system.GetDescription(description);
   EXPECT_EQ(description.number, 0);
-  EXPECT_EQ(Printable(description.name), "Win32 native window-system");
+  EXPECT_EQ(NarrowText(description.name), "Win32 native window-system");
 }
 
 TEST_F(WindowTest, ANativeWindowIsAPopupOfTheRegisteredClassWithItsRecordInSlotSeven) {
   NWin32WindowSystem& system = Start();
   const NString name = system.GetClassName();
   ASSERT_EQ(name.Length(), 7 + 16);
-  const std::string text = Printable(name);
+  const std::string text = NarrowText(name);
   EXPECT_EQ(text.substr(0, 7), "NWindow");
   EXPECT_EQ(std::stoull(text.substr(7), nullptr, 16), reinterpret_cast<uintptr_t>(&system));
   EXPECT_EQ(text.substr(7).find_first_not_of("0123456789ABCDEF"), std::string::npos);
@@ -182,8 +182,8 @@ TEST_F(WindowTest, AWindowWithoutAnOpenGLDrawerSwitchesTheProcessToTheSoftwareDr
   RecordingControl control(&system);
   HWND window = Open(system, control);
   ASSERT_EQ(sBoxes.size(), 1u);
-  EXPECT_EQ(Printable(sBoxes[0]).rfind("Sorry, your system is out of GPU resources.", 0), 0u);
-  EXPECT_NE(Printable(sBoxes[0]).find("\n\nInformation: No OpenGL drawer installed."),
+  EXPECT_EQ(NarrowText(sBoxes[0]).rfind("Sorry, your system is out of GPU resources.", 0), 0u);
+  EXPECT_NE(NarrowText(sBoxes[0]).find("\n\nInformation: No OpenGL drawer installed."),
             std::string::npos);
   EXPECT_EQ(GpuSettings().Enable.load(), 0);
   ASSERT_TRUE(IsWindow(window));

@@ -128,8 +128,8 @@ TEST_F(WindowProcTest, DroppedPathsLoseDoubledBackslashesAndKeepSingleOnes) {
   NHeadlessDisplay::DropFiles(mWindow, {u"/data/a\\\\b/file.txt", u"/data/c\\d.wav"});
   mSystem->ProcessPendingMessages();
   ASSERT_EQ(mControl->Dropped.size(), 2u);
-  EXPECT_EQ(Printable(mControl->Dropped[0]), "/data/a\\b/file.txt");
-  EXPECT_EQ(Printable(mControl->Dropped[1]), "/data/c\\d.wav");
+  EXPECT_EQ(NarrowText(mControl->Dropped[0]), "/data/a\\b/file.txt");
+  EXPECT_EQ(NarrowText(mControl->Dropped[1]), "/data/c\\d.wav");
 
   // A name longer than a path buffer arrives whole.
   const std::u16string longName = u"/data/" + std::u16string(1500, u'x');
@@ -144,7 +144,7 @@ TEST_F(WindowProcTest, DroppedPathsLoseDoubledBackslashesAndKeepSingleOnes) {
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_DROPFILES, WM_DROPFILES, PM_REMOVE));
   DispatchMessageW(&message);
   ASSERT_EQ(mControl->Dropped.size(), 1u);
-  const std::string path = Printable(mControl->Dropped[0]);
+  const std::string path = NarrowText(mControl->Dropped[0]);
   EXPECT_EQ(path.front(), '/');
   EXPECT_EQ(path.substr(path.size() - 13), "/relative.txt");
   EXPECT_EQ(DragQueryFileW(reinterpret_cast<HDROP>(message.wParam), 0xFFFFFFFF, nullptr, 0), 0u);
@@ -280,7 +280,7 @@ TEST_F(WindowProcTest, NoExceptionLeavesTheProcedureAndOtherThreadsAreRefusedDur
   EXPECT_EQ(SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, 0), 0);
   EXPECT_EQ(SendMessageW(window, WM_KEYDOWN, 65, 0), 0);
   SetSystemExceptionObserver(previous);
-  EXPECT_EQ(std::vector<std::string>({Printable(gLogged.at(0)), Printable(gLogged.at(1))}),
+  EXPECT_EQ(std::vector<std::string>({NarrowText(gLogged.at(0)), NarrowText(gLogged.at(1))}),
             (std::vector<std::string>{"SYSTEM EXCEPTION! WndProcMouse",
                                       "SYSTEM EXCEPTION! Processing keyboard event KeyDown"}));
   mSystem->DestroyNativeWindow(&control);

@@ -141,7 +141,7 @@ protected:
   static inline std::vector<NString> sBoxes;
 };
 
-inline std::string Printable(const NString& text) {
+inline std::string NarrowText(const NString& text) {
   std::string out;
   for (int32_t i = 0; i < text.Length(); ++i)
     out.push_back(static_cast<char>(text.UnitAt(i)));

@@ -16,20 +16,20 @@ using tunertest::NoteHz;
 using tunertest::Partial;
 using tunertest::ToneSource;
 
-constexpr double kRate = 48000;
+constexpr double kTunerRate = 48000;
 
 struct TunerFixture {
-  TunerFixture() { tuner.SetSampleRate(kRate); }
+  TunerFixture() { tuner.SetSampleRate(kTunerRate); }
   // Seconds of a tone fed in blocks of 512 samples.
   void Play(ToneSource& source, double seconds) {
-    const int32_t blocks = static_cast<int32_t>(seconds * kRate / 512);
+    const int32_t blocks = static_cast<int32_t>(seconds * kTunerRate / 512);
     for (int32_t i = 0; i < blocks; ++i) {
       const std::vector<float> x = source.Next(512);
       analyzer.Feed(x.data(), 512);
     }
   }
   void PlaySine(double frequency, double seconds = 1.0) {
-    ToneSource source(kRate, {{frequency, 0.5}});
+    ToneSource source(kTunerRate, {{frequency, 0.5}});
     Play(source, seconds);
   }
 
@@ -88,7 +88,7 @@ TEST(NTuner, NoRateKeepsTheFrame) {
   for (double rate : {0.0, -48000.0, 0.5, std::nan("")}) {
     EXPECT_TRUE(f.tuner.SetSampleRate(rate));
     EXPECT_EQ(f.tuner.GetFrameLength(), 4096);
-    EXPECT_DOUBLE_EQ(f.tuner.GetSampleRate(), kRate);
+    EXPECT_DOUBLE_EQ(f.tuner.GetSampleRate(), kTunerRate);
   }
 }
 
@@ -161,7 +161,7 @@ TEST(NTuner, BusyLockLeavesChangesPending) {
   f.tuner.GetSettings().PitchDetectionMode = 2;
   {
     LockHolder holder(f.analyzer.GetLock(), true);
-    EXPECT_FALSE(f.tuner.SetSampleRate(kRate));
+    EXPECT_FALSE(f.tuner.SetSampleRate(kTunerRate));
     EXPECT_FALSE(f.tuner.UpdatePitchSettings());
     EXPECT_TRUE(f.tuner.HasPending());
     EXPECT_FALSE(f.tuner.ApplyPending());
@@ -172,7 +172,7 @@ TEST(NTuner, BusyLockLeavesChangesPending) {
   const NPitchSettings& s = f.tuner.GetDetector().settings;
   EXPECT_EQ(f.tuner.GetFrameLength(), 16384);
   EXPECT_DOUBLE_EQ(s.maxFrequency, 2000);
-  EXPECT_EQ(s.lastBin, static_cast<int32_t>(std::ceil(2000 * 16384 / kRate)));
+  EXPECT_EQ(s.lastBin, static_cast<int32_t>(std::ceil(2000 * 16384 / kTunerRate)));
   EXPECT_DOUBLE_EQ(s.holdTime, 0.3);
   EXPECT_EQ(s.mode, 2);
 }
@@ -182,7 +182,7 @@ TEST(NTuner, DestructionUnhooksTheAnalyser) {
   NTunerAnalyzer analyzer;
   {
     NTuner tuner(analyzer);
-    tuner.SetSampleRate(kRate);
+    tuner.SetSampleRate(kTunerRate);
   }
   EXPECT_EQ(analyzer.GetEngine(), nullptr);
   std::vector<float> x(8192, 0.25f);
@@ -191,7 +191,7 @@ TEST(NTuner, DestructionUnhooksTheAnalyser) {
 
 TEST(NTuner, FeedingAllocatesNothing) {
   TunerFixture f;
-  ToneSource source(kRate, {{330, 0.5}, {660, 0.2}});
+  ToneSource source(kTunerRate, {{330, 0.5}, {660, 0.2}});
   const std::vector<float> x = source.Next(48000);
   // The detector's scratch block: the feeding thread's first frame takes it.
   f.analyzer.Feed(x.data(), 8192);

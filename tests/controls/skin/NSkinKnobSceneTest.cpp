@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Coverage of the pixel (x, y) by the ring between two radii around the
 // centre of a size x size image, sampled 4 x 4.
 double RingCoverage(int32_t size, int32_t x, int32_t y, double inner, double outer) {
@@ -100,7 +98,7 @@ protected:
     PaintedWindowTest::SetUp();
     PaintBackground(images.Add("kbg", 48, 48));
     PaintArcRing(images.Add("karc", 48, 48));
-    PaintPointer(images.Add("kptr", 48, 48), 40.0 * kPi / 180.0);
+    PaintPointer(images.Add("kptr", 48, 48), 40.0 * std::numbers::pi / 180.0);
     PaintMeter(images.Add("kmeter", 12, 48), false);
     PaintMeter(images.Add("kmeteroff", 12, 48), true);
     root = ParseSkinXml(

@@ -8,7 +8,7 @@
 #include "drawer/software/NArcKernels.h"
 #include "drawer/software/NBlendDispatch.h"
 
-namespace {
+namespace arckernelstest {
 
 const NRect kWide = {-1000, -1000, 1000, 1000};
 
@@ -346,4 +346,4 @@ TEST(ArcKernels, WriteNothingOutsideTheClip) {
   }
 }
 
-} // namespace
+} // namespace arckernelstest

@@ -6,7 +6,7 @@
 #include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NBlendModes.h"
 
-namespace {
+namespace blendmodestest {
 
 constexpr uint32_t Bgra(uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha) {
   return blue | green << 8 | red << 16 | alpha << 24;
@@ -171,4 +171,4 @@ TEST(BlendOperators, OnlyOverlayAndAverageWriteTheAlpha) {
   }
 }
 
-} // namespace
+} // namespace blendmodestest

@@ -17,7 +17,7 @@
 #include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
-namespace {
+namespace drawerblitscenetest {
 
 constexpr int32_t kCell = 56, kColumns = 7, kModeRows = 4;
 constexpr int32_t kSceneWidth = kCell * kColumns;
@@ -148,4 +148,4 @@ TEST(DrawerBlitScene, MasksUnderEveryModeWithNegativePoints) {
   ExpectSceneMatchesReference("masks", page);
 }
 
-} // namespace
+} // namespace drawerblitscenetest

@@ -18,7 +18,7 @@
 #include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
-namespace {
+namespace drawerframescenetest {
 
 using FrameDrawer = NDrawerToNBitmap;
 
@@ -204,4 +204,4 @@ TEST(DrawerFrameScene, LayoutsBordersGradientsBevelFramesAndStretches) {
   ExpectSceneMatchesReference("frames", page);
 }
 
-} // namespace
+} // namespace drawerframescenetest

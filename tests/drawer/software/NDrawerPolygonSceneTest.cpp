@@ -21,7 +21,7 @@
 #include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
-namespace {
+namespace drawerpolygonscenetest {
 
 constexpr int32_t kCell = 64, kColumns = 7, kKindRows = 2, kModeRows = 4;
 constexpr int32_t kSceneWidth = kCell * kColumns;
@@ -241,4 +241,4 @@ TEST(DrawerPolygonScene, GraphsByKindAndUnderEveryMode) {
   ExpectSceneMatchesReference("graphs", page, kChannelTolerance, kAllowedDiffering);
 }
 
-} // namespace
+} // namespace drawerpolygonscenetest

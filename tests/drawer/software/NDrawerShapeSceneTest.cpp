@@ -16,7 +16,7 @@
 #include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
-namespace {
+namespace drawershapescenetest {
 
 constexpr int32_t kCell = 64, kColumns = 7, kKindRows = 2, kModeRows = 4;
 constexpr int32_t kSceneWidth = kCell * kColumns;
@@ -189,4 +189,4 @@ TEST(DrawerShapeScene, ShapesByKindClippedAndUnderEveryMode) {
   ExpectSceneMatchesReference("shapes", page);
 }
 
-} // namespace
+} // namespace drawershapescenetest

@@ -18,7 +18,7 @@
 #include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
 
-namespace {
+namespace drawerstretchscenetest {
 
 constexpr int32_t kCell = 64, kColumns = 6, kRows = 4;
 
@@ -153,4 +153,4 @@ TEST(DrawerStretchScene, ASkinStretchedTurnedAndSectorClipped) {
   ExpectSceneMatchesReference("stretches", page);
 }
 
-} // namespace
+} // namespace drawerstretchscenetest

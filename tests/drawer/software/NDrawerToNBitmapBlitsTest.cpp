@@ -6,7 +6,7 @@
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 
-namespace {
+namespace drawertonbitmapblitstest {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -111,4 +111,4 @@ TEST(NDrawerToNBitmapBlits, WithoutTargetOrSourcePixelsNothingIsDrawn) {
   EXPECT_TRUE(p.TargetUnchanged());
 }
 
-} // namespace
+} // namespace drawertonbitmapblitstest

@@ -12,7 +12,7 @@
 #include "drawer/software/NBlendModes.h"
 #include "graphics/bitmap/NBitmap.h"
 
-namespace {
+namespace drawertonbitmappolygonstest {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -403,4 +403,4 @@ TEST(NDrawerToNBitmapPolygons, ALongGraphFillsAsTheSameOutlineDrawnAsAPolygon) {
   EXPECT_NE(RowSpans(graph, kBlack), "");
 }
 
-} // namespace
+} // namespace drawertonbitmappolygonstest

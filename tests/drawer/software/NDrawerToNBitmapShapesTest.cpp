@@ -11,7 +11,7 @@
 #include "core/NEntryGuard.h"
 #include "graphics/bitmap/NBitmap.h"
 
-namespace {
+namespace drawertonbitmapshapestest {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 const NPen kWhitePen{NColor(0xFFFFFFFFu), 1, BlendMode::AlphaBlend};
@@ -244,4 +244,4 @@ TEST(NDrawerToNBitmapShapes, AGradientFillsOneRectanglePerVisibleStrip) {
             std::vector<std::string>{"SYSTEM EXCEPTION! NDrawerToNBitmap::FillRectangleGradient"});
 }
 
-} // namespace
+} // namespace drawertonbitmapshapestest

@@ -13,7 +13,7 @@
 #include "drawer/software/SoftwarePrimitives.h"
 #include "graphics/bitmap/NBitmap.h"
 
-namespace {
+namespace drawertonbitmaptest {
 
 using Calls = std::vector<std::string>;
 
@@ -180,4 +180,4 @@ TEST(NControlDrawerTest, WithoutAStyleEveryQueryAnswersNeutrally) {
   EXPECT_EQ(drawer.GetState(), 3);
 }
 
-} // namespace
+} // namespace drawertonbitmaptest

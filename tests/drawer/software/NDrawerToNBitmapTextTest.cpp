@@ -24,7 +24,7 @@
 #include "io/NMemoryStream.h"
 #include "io/TestFolder.h"
 
-namespace {
+namespace drawertonbitmaptexttest {
 
 constexpr uint32_t kInk = 0xC8205080u; // alpha 200, so the weights are not just the coverage
 
@@ -354,4 +354,4 @@ TEST_F(AlignedText, SceneMatchesItsReference) {
   ExpectMatchesReference("text", scene);
 }
 
-} // namespace
+} // namespace drawertonbitmaptexttest

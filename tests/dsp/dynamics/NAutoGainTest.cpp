@@ -9,20 +9,20 @@
 
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double kAutoGainRate = 48000;
 
 std::vector<float> Sine(int32_t n, float amplitude, int32_t offset = 0) {
   std::vector<float> v(n);
   for (int32_t i = 0; i < n; ++i)
-    v[i] =
-        amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * 997 * (i + offset) / kRate));
+    v[i] = amplitude *
+           static_cast<float>(std::sin(2 * std::numbers::pi * 997 * (i + offset) / kAutoGainRate));
   return v;
 }
 
 // Measures `input` and corrects a copy of `output`, one channel; returns the
 // corrected block.
-std::vector<float> Block(NAutoGain& autoGain, const std::vector<float>& input,
-                         std::vector<float> output) {
+std::vector<float> AutoGainBlock(NAutoGain& autoGain, const std::vector<float>& input,
+                                 std::vector<float> output) {
   const float* in = input.data();
   float* out = output.data();
   autoGain.MeasureInput(&in, static_cast<int32_t>(input.size()), 1);
@@ -35,7 +35,7 @@ std::vector<float> Block(NAutoGain& autoGain, const std::vector<float>& input,
 TEST(NAutoGainTest, SetupRestartsTheMeasurement) {
   NAutoGain autoGain;
   EXPECT_EQ(autoGain.inputAverage.Length(), 1);
-  autoGain.Setup(2, kRate);
+  autoGain.Setup(2, kAutoGainRate);
   EXPECT_EQ(autoGain.inputAverage.Length(), 19200);
   EXPECT_EQ(autoGain.settleCount, 96000);
   EXPECT_EQ(autoGain.gain, 0);
@@ -44,15 +44,15 @@ TEST(NAutoGainTest, SetupRestartsTheMeasurement) {
 
   for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL})
     autoGain.Setup(4, bad);
-  EXPECT_EQ(autoGain.sampleRate, kRate);
+  EXPECT_EQ(autoGain.sampleRate, kAutoGainRate);
   EXPECT_EQ(autoGain.channelCount, 2);
 }
 
 TEST(NAutoGainTest, FirstBlockRampsFromZero) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   const std::vector<float> x = Sine(512, 0.5f);
-  const std::vector<float> y = Block(autoGain, x, x);
+  const std::vector<float> y = AutoGainBlock(autoGain, x, x);
   EXPECT_EQ(y[0], 0.0f);
   EXPECT_NEAR(autoGain.gain, 1.0, 1e-6);
   for (int32_t i = 1; i < 512; ++i)
@@ -61,20 +61,21 @@ TEST(NAutoGainTest, FirstBlockRampsFromZero) {
 
 TEST(NAutoGainTest, SteadyUnityGainIsBitIdentical) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
-  Block(autoGain, Sine(512, 0.5f), Sine(512, 0.5f));
+  autoGain.Setup(1, kAutoGainRate);
+  AutoGainBlock(autoGain, Sine(512, 0.5f), Sine(512, 0.5f));
   for (int32_t round = 1; round < 5; ++round) {
     const std::vector<float> x = Sine(512, 0.5f, 512 * round);
-    ASSERT_EQ(Block(autoGain, x, x), x);
+    ASSERT_EQ(AutoGainBlock(autoGain, x, x), x);
     ASSERT_EQ(autoGain.gain, 1.0);
   }
 }
 
 TEST(NAutoGainTest, SilentOutputTargetsUnity) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   autoGain.settleCount = 0;
-  const std::vector<float> y = Block(autoGain, Sine(256, 0.5f), std::vector<float>(256, 0.0f));
+  const std::vector<float> y =
+      AutoGainBlock(autoGain, Sine(256, 0.5f), std::vector<float>(256, 0.0f));
   EXPECT_EQ(autoGain.gain, 1.0);
   for (float v : y)
     ASSERT_EQ(v, 0.0f);
@@ -89,11 +90,11 @@ class NAutoGainCapTest : public testing::TestWithParam<CapCase> {};
 
 TEST_P(NAutoGainCapTest, GainStaysWithinFortyDecibels) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   autoGain.settleCount = 0;
   for (int32_t round = 0; round < 4; ++round)
-    Block(autoGain, Sine(1024, GetParam().input, 1024 * round),
-          Sine(1024, GetParam().output, 1024 * round));
+    AutoGainBlock(autoGain, Sine(1024, GetParam().input, 1024 * round),
+                  Sine(1024, GetParam().output, 1024 * round));
   EXPECT_EQ(autoGain.gain, GetParam().gain);
 }
 
@@ -102,14 +103,14 @@ INSTANTIATE_TEST_SUITE_P(Caps, NAutoGainCapTest,
 
 TEST(NAutoGainTest, NoRiseAboveOneWhileSettling) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   int32_t done = 0;
-  while (done < 2 * kRate) {
-    Block(autoGain, Sine(1000, 0.5f, done), Sine(1000, 0.05f, done));
+  while (done < 2 * kAutoGainRate) {
+    AutoGainBlock(autoGain, Sine(1000, 0.5f, done), Sine(1000, 0.05f, done));
     ASSERT_LE(autoGain.gain, 1.0) << done;
     done += 1000;
   }
-  Block(autoGain, Sine(1000, 0.5f, done), Sine(1000, 0.05f, done));
+  AutoGainBlock(autoGain, Sine(1000, 0.5f, done), Sine(1000, 0.05f, done));
   EXPECT_NEAR(autoGain.gain, 10.0, 0.1);
 }
 
@@ -117,8 +118,8 @@ TEST(NAutoGainTest, InputDelayShiftsTheInputMeasurement) {
   constexpr int32_t kDelay = 37;
   NAutoGain delayed, reference;
   delayed.inputDelay = kDelay;
-  delayed.Setup(1, kRate);
-  reference.Setup(1, kRate);
+  delayed.Setup(1, kAutoGainRate);
+  reference.Setup(1, kAutoGainRate);
   ASSERT_EQ(delayed.delayLines.Count(), 1);
   const std::vector<float> x = Sine(3000, 0.5f);
   std::vector<float> shifted(3000 + kDelay, 0.0f);
@@ -134,7 +135,7 @@ TEST(NAutoGainTest, InputDelayShiftsTheInputMeasurement) {
 
 TEST(NAutoGainTest, WithoutInputMeasurementTheOutputIsAttenuated) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   std::vector<float> y = Sine(512, 0.5f);
   float* out = y.data();
   autoGain.ApplyOutput(&out, 512, 1); // nothing measured in: the lowest gain
@@ -143,7 +144,7 @@ TEST(NAutoGainTest, WithoutInputMeasurementTheOutputIsAttenuated) {
 
 TEST(NAutoGainTest, EmptyBlocksAndSurplusChannelsChangeNothing) {
   NAutoGain autoGain;
-  autoGain.Setup(1, kRate);
+  autoGain.Setup(1, kAutoGainRate);
   std::vector<float> a = Sine(64, 0.5f), b = a;
   float* out[2] = {a.data(), b.data()};
   autoGain.ApplyOutput(out, 0, 2);
@@ -159,7 +160,7 @@ TEST(NAutoGainTest, EmptyBlocksAndSurplusChannelsChangeNothing) {
 TEST(NAutoGainTest, SteadyBlocksAllocateNothing) {
   NAutoGain autoGain;
   autoGain.inputDelay = 100;
-  autoGain.Setup(2, kRate);
+  autoGain.Setup(2, kAutoGainRate);
   std::vector<float> l = Sine(2048, 0.3f), r = Sine(2048, 0.2f);
   float* channels[2] = {l.data(), r.data()};
   auto blocks = [&] {
@@ -176,15 +177,15 @@ TEST(NAutoGainTest, SteadyBlocksAllocateNothing) {
 // is finite and a clean run's again.
 TEST(NAutoGainTest, ANaNLeavesWithTheWindow) {
   NAutoGain clean, dirty;
-  clean.Setup(1, kRate);
-  dirty.Setup(1, kRate);
-  const int32_t window = static_cast<int32_t>(clean.windowLength * kRate);
+  clean.Setup(1, kAutoGainRate);
+  dirty.Setup(1, kAutoGainRate);
+  const int32_t window = static_cast<int32_t>(clean.windowLength * kAutoGainRate);
   for (int32_t block = 0; block * 512 < window + 2048; ++block) {
     const std::vector<float> x = Sine(512, 0.5f, block * 512);
     std::vector<float> bad = x;
     if (block == 0) bad[100] = std::nanf("");
-    const std::vector<float> want = Block(clean, x, x);
-    const std::vector<float> got = Block(dirty, bad, bad);
+    const std::vector<float> want = AutoGainBlock(clean, x, x);
+    const std::vector<float> got = AutoGainBlock(dirty, bad, bad);
     if (block * 512 < window + 1024) continue;
     EXPECT_NEAR(dirty.gain, clean.gain, 1e-6);
     for (int32_t i = 0; i < 512; ++i)

@@ -11,7 +11,7 @@
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 
-namespace {
+namespace leveldetectorsettingstest {
 
 // "key=value" for every attribute, in the order written.
 std::vector<std::string> Attributes(const NXmlElement& element) {
@@ -159,4 +159,4 @@ TEST(NLevelDetectorSettings, HostileAndNaNValuesLoadWithinBounds) {
   EXPECT_EQ(Read(text).rmsLength, 1) << "a number given as text";
 }
 
-} // namespace
+} // namespace leveldetectorsettingstest

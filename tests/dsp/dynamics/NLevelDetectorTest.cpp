@@ -19,7 +19,7 @@
 #include "tests/AllocationCounter.h"
 #include "tests/RoundingModes.h"
 
-namespace {
+namespace leveldetectortest {
 
 constexpr double kRate = 48000;
 
@@ -757,4 +757,4 @@ TEST(NLevelDetector, SetupChannelKeepsTheWindowsStorageWhenTheyShrink) {
   EXPECT_EQ(rig.channel.holdWindow.Length(), 49);
 }
 
-} // namespace
+} // namespace leveldetectortest

@@ -45,7 +45,7 @@ std::vector<float> Chain(std::vector<float> x,
   return x;
 }
 
-void ExpectNear(const std::vector<float>& a, const std::vector<float>& b, float tolerance) {
+void ExpectSamplesNear(const std::vector<float>& a, const std::vector<float>& b, float tolerance) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i)
     ASSERT_NEAR(a[i], b[i], tolerance) << i;
@@ -60,7 +60,7 @@ void ExpectSameCoefficients(const NBiquadFilter& a, const NBiquadFilter& b) {
 }
 
 // 10^x as the filter computes it.
-double Hertz(double x) {
+double FilterHertz(double x) {
   return std::exp(x * 2.302585092994046);
 }
 
@@ -149,14 +149,15 @@ TEST(NSideChainFilter, PsychoAcousticSectionsAboveHalfTheRatePass) {
   EXPECT_EQ(shelf.a1, 0);
   EXPECT_EQ(shelf.a2, 0);
   ExpectSameCoefficients(filter.psychoAcoustic[2],
-                         Designed(BiquadType::Peak, -3, Hertz(3.137128), 8000, 2.248291));
+                         Designed(BiquadType::Peak, -3, FilterHertz(3.137128), 8000, 2.248291));
   filter.SetSampleRate(48000);
   ExpectSameCoefficients(filter.psychoAcoustic[0],
-                         Designed(BiquadType::HighPass, 0, Hertz(1.973123), 48000, 0.273167));
-  ExpectSameCoefficients(filter.psychoAcoustic[1], Designed(BiquadType::LowShelf, -17.494531,
-                                                            Hertz(1.347759), 48000, 0.457839));
-  ExpectSameCoefficients(filter.psychoAcoustic[3],
-                         Designed(BiquadType::HighShelf, 13.152, Hertz(3.805944), 48000, 0.41));
+                         Designed(BiquadType::HighPass, 0, FilterHertz(1.973123), 48000, 0.273167));
+  ExpectSameCoefficients(
+      filter.psychoAcoustic[1],
+      Designed(BiquadType::LowShelf, -17.494531, FilterHertz(1.347759), 48000, 0.457839));
+  ExpectSameCoefficients(filter.psychoAcoustic[3], Designed(BiquadType::HighShelf, 13.152,
+                                                            FilterHertz(3.805944), 48000, 0.41));
 }
 
 TEST(NSideChainFilter, KWeightingScalesItsHighPass) {
@@ -224,13 +225,13 @@ TEST(NSideChainFilter, StagesRunInOrder) {
   for (float& v : expected)
     v *= 0.5f;
   NSideChainFilter::ChannelState state;
-  ExpectNear(Filter(filter, state, in), expected, 1e-4f);
+  ExpectSamplesNear(Filter(filter, state, in), expected, 1e-4f);
   ASSERT_NE(state.equalizer, nullptr);
   // In place, after a reset, the same.
   filter.ResetChannel(state);
   std::vector<float> inPlace = in;
   filter.Process(state, inPlace.data(), inPlace.data(), 600, true);
-  ExpectNear(inPlace, expected, 1e-4f);
+  ExpectSamplesNear(inPlace, expected, 1e-4f);
 }
 
 TEST(NSideChainFilter, GainAndIsActive) {
@@ -288,7 +289,7 @@ TEST(NSideChainFilter, ThreePhaseSumIsNearlyConstantForASine) {
   // Without quadrature the stage is skipped: the gain of 1 only copies.
   NSideChainFilter::ChannelState state;
   const std::vector<float> in = Sine(512, 1000, 44100);
-  ExpectNear(Filter(filter, state, in, false), in, 0);
+  ExpectSamplesNear(Filter(filter, state, in, false), in, 0);
 }
 
 TEST(NSideChainFilter, ThreePhaseBeyondTheStackArrays) {
@@ -301,7 +302,7 @@ TEST(NSideChainFilter, ThreePhaseBeyondTheStackArrays) {
   std::vector<float> out(in.size());
   for (int32_t at = 0; at < 3000; at += 1000)
     filter.Process(pieces, in.data() + at, out.data() + at, 1000, true);
-  ExpectNear(out, expected, 1e-6f);
+  ExpectSamplesNear(out, expected, 1e-6f);
 }
 
 TEST(NSideChainFilter, ResetChannelZeroesEveryState) {
@@ -314,7 +315,7 @@ TEST(NSideChainFilter, ResetChannelZeroesEveryState) {
   const std::vector<float> in = dsptest::Noise(200, 9);
   const std::vector<float> first = Filter(filter, state, in);
   filter.ResetChannel(state);
-  ExpectNear(Filter(filter, state, in), first, 0);
+  ExpectSamplesNear(Filter(filter, state, in), first, 0);
 }
 
 TEST(NSideChainFilter, ChannelStateMovesItsEqualizerState) {

@@ -12,7 +12,7 @@
 #include "core/NLockable.h"
 #include "dsp/equalizer/NEqualizer.h"
 
-namespace {
+namespace eqresponsesnapshottest {
 
 constexpr int32_t kPeak = 0;
 constexpr int32_t kHighPass = 5;
@@ -219,4 +219,4 @@ TEST_F(TwoBandEqualizer, AnyOtherFailureIsLoggedAndTheCopyStays) {
   EXPECT_EQ(snapshot.used, 2);
 }
 
-} // namespace
+} // namespace eqresponsesnapshottest

@@ -17,8 +17,8 @@ double Hertz(double x) {
 }
 
 // An equaliser of count bands, set up as the side-chain filter does.
-struct Equalizer {
-  explicit Equalizer(int32_t count) {
+struct EqualizerOfBands {
+  explicit EqualizerOfBands(int32_t count) {
     eq.SetBandCount(count);
     eq.UpdateBands(false);
   }
@@ -34,7 +34,7 @@ public:
 } // namespace
 
 TEST(NEqualizer, SixDefaultBands) {
-  Equalizer six(6);
+  EqualizerOfBands six(6);
   const NEqBandList& bands = six.eq.GetBands();
   ASSERT_EQ(bands.Count(), 6);
   const double hertz[] = {53.65, 143.9, 386.1, 1035.9, 2779.0, 7455.2};
@@ -85,7 +85,7 @@ TEST(NEqualizer, ThreeBandsKeepTheirOtherFields) {
 }
 
 TEST(NEqualizer, ForceRestoresAndNoForceKeepsEditedBands) {
-  Equalizer six(6);
+  EqualizerOfBands six(6);
   CountingBinding binding;
   six.eq.SetBandBinding(&binding);
   EqBand& band = six.eq.GetBands()[2];

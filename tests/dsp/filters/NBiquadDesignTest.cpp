@@ -9,7 +9,7 @@
 
 #include "core/NException.h"
 
-namespace {
+namespace biquaddesigntest {
 
 constexpr double kRate = 48000;
 constexpr double kPi = 3.141592653589793;
@@ -189,4 +189,4 @@ TEST(BiquadDesign, ButterworthSectionsFollowTheirFormulaAndMakeAButterworthCasca
   }
 }
 
-} // namespace
+} // namespace biquaddesigntest

@@ -16,7 +16,7 @@
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
-namespace {
+namespace biquadcascadekernelstest {
 
 using namespace kerneltest;
 
@@ -318,4 +318,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, BiquadCascadeTest,
                                                                                : "Avx512");
                          });
 
-} // namespace
+} // namespace biquadcascadekernelstest

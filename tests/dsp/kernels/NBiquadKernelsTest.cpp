@@ -14,7 +14,7 @@
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
-namespace {
+namespace biquadkernelstest {
 
 using namespace kerneltest;
 
@@ -463,4 +463,4 @@ TEST_F(BiquadKernelsTest, PreparePairClearsBothStatesOnceAndKeepsTheSectionWhile
   EXPECT_EQ(b.v[0], 0.0);
 }
 
-} // namespace
+} // namespace biquadkernelstest

@@ -7,7 +7,7 @@
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
-namespace {
+namespace curvekernelstest {
 
 using namespace kerneltest;
 
@@ -298,4 +298,4 @@ TEST(CurveKernels, WorkedValues) {
   }
 }
 
-} // namespace
+} // namespace curvekernelstest

@@ -6,7 +6,7 @@
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
-namespace {
+namespace gainkernelstest {
 
 using namespace kerneltest;
 
@@ -277,4 +277,4 @@ TEST(GainKernels, WorkedValues) {
   }
 }
 
-} // namespace
+} // namespace gainkernelstest

@@ -7,7 +7,7 @@
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
-namespace {
+namespace mergekernelstest {
 
 using namespace kerneltest;
 
@@ -265,4 +265,4 @@ TEST(MergeKernels, MovingAverageWindowsAndClamp) {
   }
 }
 
-} // namespace
+} // namespace mergekernelstest

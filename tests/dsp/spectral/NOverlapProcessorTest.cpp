@@ -12,7 +12,7 @@
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"
 
-namespace {
+namespace overlapprocessortest {
 
 using dsptest::Noise;
 
@@ -218,4 +218,4 @@ TEST(NOverlapProcessorAllocationFailure, ASetUpThatRunsOutOfMemoryLeavesTheOldOn
   }
 }
 
-} // namespace
+} // namespace overlapprocessortest

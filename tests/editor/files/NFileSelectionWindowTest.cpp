@@ -8,7 +8,7 @@
 #include "editor/files/NFileSelector.h"
 #include "io/NXmlElement.h"
 
-namespace {
+namespace fileselectionwindowtest {
 
 void RunPending() {
   NEventQueue::ProcessQueue().ExecutePending();
@@ -262,4 +262,4 @@ TEST_F(NFileSelectionWindowTest, AnEmptyRootIsStoredAndNamedWhenRead) {
   EXPECT_EQ(Directory(*made), "sub");
 }
 
-} // namespace
+} // namespace fileselectionwindowtest

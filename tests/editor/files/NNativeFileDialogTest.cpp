@@ -3,7 +3,7 @@
 #include "FileTestFixture.h"
 #include "text/NFileFilter.h"
 
-namespace {
+namespace nativefiledialogtest {
 
 using NNativeFileDialogTest = FileTest;
 
@@ -62,4 +62,4 @@ TEST_F(NNativeFileDialogTest, TheStandInAnswersThePathOrNothingWhenCancelled) {
   }
 }
 
-} // namespace
+} // namespace nativefiledialogtest

@@ -13,7 +13,7 @@
 #include "platform/vst2/VstRecords.h"
 #include "tests/formats/product/ProductParameterNames.h"
 
-namespace {
+namespace orvelavst2loadtest {
 
 using Entry = AEffect* (*)(audioMasterCallback);
 
@@ -167,4 +167,4 @@ TEST_F(OrvelaVst2Load, TheProductRendersAndAFreshInstanceTakesItsChunk) {
   Close(fresh);
 }
 
-} // namespace
+} // namespace orvelavst2loadtest

@@ -11,7 +11,7 @@
 
 #include "MaskStream.h"
 
-namespace {
+namespace alphamasktest {
 
 std::string Utf8(const NString& text) {
   const NBuffer bytes = text.ToUtf8(false);
@@ -135,4 +135,4 @@ TEST(NAlphaMaskTest, FreeKeepsTheMaskFlagsAndDropsEverythingDerived) {
   EXPECT_FALSE(mask.GetColoredBitmap(0xFFFFFFFFu)->HasPixels());
 }
 
-} // namespace
+} // namespace alphamasktest

@@ -7,7 +7,7 @@
 #include "io/NMemoryStream.h"
 #include "text/NColour.h"
 
-namespace {
+namespace bitmapcolorstest {
 
 uint32_t Bgra(uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha) {
   return alpha << 24 | red << 16 | green << 8 | blue;
@@ -226,4 +226,4 @@ TEST(NBitmapColorsTest, TheAlphaPlaneIsCodedAgainstTheFirstFrame) {
   EXPECT_EQ(untouched.Pixels[0], 0xFF102030u) << "no pixel changes before the plane is whole";
 }
 
-} // namespace
+} // namespace bitmapcolorstest

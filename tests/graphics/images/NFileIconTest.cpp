@@ -17,7 +17,7 @@
 #include "graphics/images/NFileIcon.h"
 #include "graphics/images/NPngCodec.h"
 
-namespace {
+namespace fileicontest {
 
 // A home of its own, with the three special folders in it, before anything
 // asks for a special folder: the table is filled once per process.
@@ -145,4 +145,4 @@ TEST(NFileIconTest, SpecialFoldersPlainFoldersAndFilesByKind) {
       << "only the canonical form is recognised";
 }
 
-} // namespace
+} // namespace fileicontest

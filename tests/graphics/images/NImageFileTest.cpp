@@ -12,7 +12,7 @@
 #include "graphics/images/NImageFile.h"
 #include "graphics/images/NPngCodec.h"
 
-namespace {
+namespace imagefiletest {
 
 std::string Text(const Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -74,4 +74,4 @@ TEST(NImageFileTest, SavedPicturesLoadBackAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes(folder / "shot.png"), before);
 }
 
-} // namespace
+} // namespace imagefiletest

@@ -7,7 +7,7 @@
 
 #include "markup/export/NHelpToHtml.h"
 
-namespace {
+namespace helptohtmltest {
 
 NString Text(const std::string& text) {
   return NString::FromAnsi(text.c_str());
@@ -76,4 +76,4 @@ TEST(NHelpToHtmlTest, RemovesIconsAndSaysThisBeforeLowerCaseWords) {
   }
 }
 
-} // namespace
+} // namespace helptohtmltest

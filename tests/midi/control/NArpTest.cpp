@@ -21,7 +21,7 @@
 #include "plugin/PluginChildFakes.h"
 #include "plugin/children/NPluginChildCreators.h"
 
-namespace {
+namespace arptest {
 
 // One note as a receiver saw it: sample, channel, note, on, velocity.
 struct Seen {
@@ -594,4 +594,4 @@ TEST_F(NArpStoreTest, DefaultsBanksAndRepairs) {
   EXPECT_TRUE(arp().Bank(1).IsOctaveMatrixDefault());
 }
 
-} // namespace
+} // namespace arptest

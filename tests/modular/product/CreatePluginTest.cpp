@@ -15,7 +15,7 @@
 #include "modular/product/ProductDefinitionBlock.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
-namespace {
+namespace createplugintest {
 
 std::string Utf8(const NString& text) {
   const NBuffer bytes = text.ToUtf8(false);
@@ -150,4 +150,4 @@ TEST_F(CreatePluginTest, AnAllocationFailureDuringConstructionIsReportedOnlyAsAn
   EXPECT_GT(foreign, 0);
 }
 
-} // namespace
+} // namespace createplugintest

@@ -23,7 +23,7 @@
 #include "params/NParameterDouble.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
-namespace {
+namespace customplugintest {
 
 std::string Utf8(const NString& text) {
   const NBuffer bytes = text.ToUtf8(false);
@@ -514,4 +514,4 @@ TEST_F(CustomPluginTest, TheEditorIsBuiltFromTheDefinition) {
   RecordingEditor::fail = false;
 }
 
-} // namespace
+} // namespace customplugintest

@@ -12,7 +12,7 @@
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NProductFeatureOptions.h"
 
-namespace {
+namespace plugindefinitiontest {
 
 NString Text(const char* text) {
   return NString::FromAnsi(text);
@@ -264,4 +264,4 @@ TEST_F(PresetSystemsTest, NoDeclarationLeavesTheDefaultSystemAlone) {
   EXPECT_EQ(lookups, 0);
 }
 
-} // namespace
+} // namespace plugindefinitiontest

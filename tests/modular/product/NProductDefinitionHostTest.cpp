@@ -9,7 +9,7 @@
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/MultiParameterTestSupport.h"
 
-namespace {
+namespace productdefinitionhosttest {
 
 NString Text(const char* text) {
   return NString::FromAnsi(text);
@@ -224,4 +224,4 @@ TEST(StoreModuleStatesTest, AMissingElementIsAddedAndLoadsAsEmpty) {
   EXPECT_NE(root.FindSubItem(Text("Module")), nullptr);
 }
 
-} // namespace
+} // namespace productdefinitionhosttest

@@ -30,7 +30,7 @@
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
-namespace {
+namespace productaudiotest {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kMaxBlock = 4096;
@@ -379,4 +379,4 @@ TEST_F(ProductAudio, ACrossoverChangeNeverWaitsForABusyPool) {
   crossover->SetBuildHook(nullptr, nullptr);
 }
 
-} // namespace
+} // namespace productaudiotest

@@ -15,7 +15,7 @@
 #include "modular/product/ProductDefinitionBlock.h"
 #include "multiband/NSpectrumAnalyzerSettings.h"
 
-namespace {
+namespace productdefinitiondocumenttest {
 
 std::string Utf8(const NString& text) {
   const NBuffer bytes = text.ToUtf8(false);
@@ -237,4 +237,4 @@ TEST(ProductDefinitionBlockTest, ACorruptBlockFailsWithTheLoadersMessage) {
   EXPECT_EQ(GetProductDefinitionBlock().data, real.data);
 }
 
-} // namespace
+} // namespace productdefinitiondocumenttest

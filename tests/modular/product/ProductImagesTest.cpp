@@ -16,7 +16,7 @@
 #include "modular/product/ProductDefinitionBlock.h"
 #include "modular/product/ProductImages.h"
 
-namespace {
+namespace productimagestest {
 
 std::string Utf8(const NString& text) {
   const NBuffer bytes = text.ToUtf8(false);
@@ -193,4 +193,4 @@ TEST(ProductImagesTest, EveryRegisteredImageDecodesToItsHeadersSize) {
   }
 }
 
-} // namespace
+} // namespace productimagestest

@@ -19,7 +19,7 @@
 #include "params/NParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
-namespace {
+namespace productlatencytest {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kBlock = 512;
@@ -152,4 +152,4 @@ TEST_F(ProductLatency, QueriesDuringSetUpsAnswerAFinishedOne) {
   EXPECT_EQ(strays, 0);
 }
 
-} // namespace
+} // namespace productlatencytest

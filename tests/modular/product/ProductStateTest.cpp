@@ -20,7 +20,7 @@
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/FakeHostInterface.h"
 
-namespace {
+namespace productstatetest {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kBlock = 512;
@@ -249,4 +249,4 @@ TEST_F(ProductStateTest, TheEditorSizeIsStoredInDecimalsAndEveryFormLoads) {
   EXPECT_TRUE(instance.Save() == state);
 }
 
-} // namespace
+} // namespace productstatetest

@@ -15,7 +15,7 @@
 #include "plugin/NPluginProcessState.h"
 #include "signal/envelope/NEnvelope.h"
 
-namespace {
+namespace customshapeparameterstest {
 
 enum { kX = 0, kY = 1, kCurvature = 2, kSmoothness = 3 };
 
@@ -414,4 +414,4 @@ TEST_F(ShapePoints, AGuiThreadCommitsWhileAutomationSets) {
     EXPECT_DOUBLE_EQ(envelope.PointSlots[point].Y, envelope.Point(point).Y);
 }
 
-} // namespace
+} // namespace customshapeparameterstest

@@ -11,7 +11,7 @@
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 
-namespace {
+namespace clipboardtest {
 
 NBuffer BytesOf(const std::string& bytes) {
   NBuffer block;
@@ -224,4 +224,4 @@ TEST_F(ClipboardTest, APastedDocumentInflatingPast64MiBIsRefused) {
   EXPECT_EQ(document.GetName(), NString("kept"));
 }
 
-} // namespace
+} // namespace clipboardtest

@@ -12,8 +12,8 @@ namespace {
 
 using S = NADSRSettings;
 
-struct Adsr : NADSR {
-  Adsr() {
+struct SettableAdsr : NADSR {
+  SettableAdsr() {
     SampleRate = 48000;
     Update();
   }
@@ -27,7 +27,7 @@ struct Adsr : NADSR {
 } // namespace
 
 TEST(ADSR, DefaultStagesAndPointsAt48kHz) {
-  Adsr adsr;
+  SettableAdsr adsr;
   const NADSRVoice& t = adsr.Template;
   EXPECT_EQ(t.DelayEnd, 0);
   EXPECT_NEAR(t.AttackEnd, 480, 1e-9);
@@ -57,14 +57,14 @@ TEST(ADSR, TempoSyncLaddersAt120Bpm) {
 }
 
 TEST(ADSR, HoldDecayEndAndAnchorRules) {
-  Adsr adsr;
+  SettableAdsr adsr;
   adsr.Settings.Edited(S::kAttack) = 10;
   adsr.Set(S::kHold, 0.0001);
   EXPECT_NEAR(adsr.Template.HoldEnd - adsr.Template.AttackEnd, 0.001 * 480000, 1e-6);
-  Adsr flat;
+  SettableAdsr flat;
   flat.Set(S::kSustain, 1);
   EXPECT_EQ(flat.Envelope.PointCount(), 4); // no decay-end point
-  Adsr zero;
+  SettableAdsr zero;
   zero.Set(S::kSustain, 0);
   ASSERT_EQ(zero.Envelope.PointCount(), 6);
   EXPECT_EQ(zero.Envelope.Point(4).Y, 0.5); // the release anchor
@@ -72,7 +72,7 @@ TEST(ADSR, HoldDecayEndAndAnchorRules) {
 }
 
 TEST(ADSR, ReleaseReplaysFromTheVoicesLevel) {
-  Adsr adsr;
+  SettableAdsr adsr;
   adsr.Set(S::kSustain, 0);
   NADSRVoice voice;
   adsr.ProcessVoice(voice, 0);
@@ -88,7 +88,7 @@ TEST(ADSR, ReleaseReplaysFromTheVoicesLevel) {
 
 TEST(ADSR, ReleaseInTheAttackWithAndWithoutImmediateRelease) {
   for (bool immediate : {true, false}) {
-    Adsr adsr;
+    SettableAdsr adsr;
     adsr.ImmediateRelease = immediate;
     NADSRVoice voice;
     adsr.ProcessVoice(voice, 0);
@@ -100,7 +100,7 @@ TEST(ADSR, ReleaseInTheAttackWithAndWithoutImmediateRelease) {
 }
 
 TEST(ADSR, RetriggerAndOffsetStarts) {
-  Adsr adsr;
+  SettableAdsr adsr;
   NADSRVoice voice;
   adsr.ProcessVoice(voice, 64);
   EXPECT_EQ(adsr.NextValue(voice, 256), 0);
@@ -109,7 +109,7 @@ TEST(ADSR, RetriggerAndOffsetStarts) {
   const double level = adsr.NextValue(voice, 0);
   adsr.ProcessVoice(voice, 0);
   EXPECT_NEAR(voice.Time, level * 480, 1e-9);
-  Adsr delayed;
+  SettableAdsr delayed;
   delayed.Set(S::kDelay, 1.0 / 48000);
   NADSRVoice second;
   delayed.ProcessVoice(second, 0);
@@ -119,7 +119,7 @@ TEST(ADSR, RetriggerAndOffsetStarts) {
 }
 
 TEST(ADSR, TremoloRatesFadeAndRateZero) {
-  Adsr adsr;
+  SettableAdsr adsr;
   adsr.Settings.Edited(S::kTremolo) = 0.5;
   adsr.Settings.CommitEdited();
   adsr.TremoloSync = 16;
@@ -141,7 +141,7 @@ TEST(ADSR, TremoloRatesFadeAndRateZero) {
 }
 
 TEST(ADSR, VoicePathAllocatesNothing) {
-  Adsr adsr;
+  SettableAdsr adsr;
   adsr.Settings.Edited(S::kTremolo) = 0.3;
   adsr.Settings.CommitEdited();
   adsr.ADSRTempoSync = 1;
@@ -163,7 +163,7 @@ TEST(ADSR, VoicePathAllocatesNothing) {
 }
 
 TEST(ADSR, CustomShapeRetriggerFindsTheAttackTimeOfTheLevel) {
-  Adsr adsr;
+  SettableAdsr adsr;
   adsr.CustomShape = true;
   adsr.EnvelopeAttack.Reset(0, 1); // a straight rise, 0 to 1 over the attack
   adsr.Update();
@@ -191,7 +191,7 @@ TEST(ADSR, CustomShapeRetriggerFindsTheAttackTimeOfTheLevel) {
 }
 
 TEST(ADSR, PerVoiceModulationBuildsTheVoicesOwnCurve) {
-  Adsr adsr;
+  SettableAdsr adsr;
   NADSRParameters owner;
   owner.Declare(adsr.Settings);
   auto modulation = std::make_unique<SourceModulation>();

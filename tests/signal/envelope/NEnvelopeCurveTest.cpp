@@ -28,7 +28,7 @@ struct Spec {
   uint8_t flags = kDefaultPointFlags;
 };
 
-void SetPoints(NEnvelope& envelope, const std::vector<Spec>& specs) {
+void SetCurvePoints(NEnvelope& envelope, const std::vector<Spec>& specs) {
   while (envelope.PointCount() > 0)
     envelope.RemovePoint(0, false, true);
   for (const Spec& s : specs) {
@@ -78,7 +78,7 @@ TEST(NEnvelopeCurve, BuildHoldsTheEnvelopeLockShared) {
   NEnvelope envelope;
   RecordingLock lock;
   envelope.Lock = &lock;
-  SetPoints(envelope, {{0, 0}, {1, 1, 13}, {2, 0}});
+  SetCurvePoints(envelope, {{0, 0}, {1, 1, 13}, {2, 0}});
   NEnvelopeCurve curve;
   EXPECT_THROW(curve.Build(envelope, false, false), NException);
   EXPECT_FALSE(curve.Build(envelope, false, false));
@@ -94,7 +94,7 @@ TEST(NEnvelopeCurve, BuildHoldsTheEnvelopeLockShared) {
 
 TEST(NEnvelopeCurve, TwoPointsGiveThreeSegments) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0}, {1, 1}});
   NEnvelopeCurve curve;
   ASSERT_TRUE(curve.Build(envelope, false, false));
   EXPECT_EQ(Ends(curve), (std::vector<double>{0, 1, kCurveInfinity}));
@@ -113,7 +113,7 @@ TEST(NEnvelopeCurve, FewerThanTwoPointsGiveOneConstant) {
   curve.Build(envelope, false, false);
   EXPECT_EQ(Ends(curve), (std::vector<double>{kCurveInfinity}));
   EXPECT_EQ(curve.ValueAt(0.5), 2);
-  SetPoints(envelope, {{0.5, 2.5}});
+  SetCurvePoints(envelope, {{0.5, 2.5}});
   envelope.EnvelopeFlags |= kEnvelopePointParametersBound;
   envelope.PointSlots[0].Y = 1.5;
   curve.Build(envelope, false, false);
@@ -123,8 +123,8 @@ TEST(NEnvelopeCurve, FewerThanTwoPointsGiveOneConstant) {
 TEST(NEnvelopeCurve, BuildsOnlyWhenSomethingChanged) {
   NEnvelope envelope, other;
   envelope.MinX = -1;
-  SetPoints(envelope, {{0, 0}, {1, 1}});
-  SetPoints(other, {{0, 0}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0}, {1, 1}});
+  SetCurvePoints(other, {{0, 0}, {1, 1}});
   NEnvelopeCurve curve;
   EXPECT_TRUE(curve.Build(envelope, false, false));
   curve.ValueAt(0.7);
@@ -155,7 +155,7 @@ TEST(NEnvelopeCurve, BuildsOnlyWhenSomethingChanged) {
 
 TEST(NEnvelopeCurve, CloserThanTheToleranceIsAJump) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {0.5, 0}, {0.5 + 5e-9, 1}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0}, {0.5, 0}, {0.5 + 5e-9, 1}, {1, 1}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   EXPECT_EQ(curve.Segments[3].Class, &ShapeCurve::kClass);
@@ -167,40 +167,40 @@ TEST(NEnvelopeCurve, MultiShapeTypes) {
   NEnvelope envelope;
   NEnvelopeCurve curve;
   // Stairs with N = 1: constant, then the jump at the next point.
-  SetPoints(envelope, {{0, 0, kPointStairs, 0.1}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointStairs, 0.1}, {1, 1}});
   curve.Build(envelope, false, false);
   EXPECT_EQ(At(curve, 0.99), 0);
   EXPECT_EQ(At(curve, 1), 1);
   // Four stairs of height 1/4.
-  SetPoints(envelope, {{0, 0, kPointStairs, 0.25}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointStairs, 0.25}, {1, 1}});
   curve.Build(envelope, false, false);
   EXPECT_EQ(At(curve, 0.1), 0);
   EXPECT_EQ(At(curve, 0.3), 0.25);
   EXPECT_EQ(At(curve, 0.99), 0.75);
   // Pulses, N = 4: eight half periods starting at the next point's y.
-  SetPoints(envelope, {{0, 0, kPointPulses, 0.25}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointPulses, 0.25}, {1, 1}});
   curve.Build(envelope, false, false);
   for (int32_t h = 0; h < 8; ++h)
     EXPECT_EQ(At(curve, (h + 0.5) / 8), h % 2 ? 0 : 1) << h;
   // Saw: N teeth rising from the start, or falling with a negative curvature.
-  SetPoints(envelope, {{0, 0, kPointSaw, 0.25}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointSaw, 0.25}, {1, 1}});
   curve.Build(envelope, false, false);
   EXPECT_DOUBLE_EQ(At(curve, 0.125), 0.5);
   EXPECT_NEAR(At(curve, 0.25), 0, 1e-12);
-  SetPoints(envelope, {{0, 0, kPointSaw, -0.25}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointSaw, -0.25}, {1, 1}});
   curve.Build(envelope, false, false);
   EXPECT_DOUBLE_EQ(At(curve, 0.0625), 1 - 0.25);
   // Triangles end on a peak at the next point's y.
-  SetPoints(envelope, {{0, 0, kPointTriangles, 0.25}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointTriangles, 0.25}, {1, 1}});
   curve.Build(envelope, false, false);
   EXPECT_NEAR(curve.Segments[1].ValueAt(1), 1, 1e-12);
   EXPECT_NEAR(At(curve, 0), 0, 1e-12);
   // Sines from w to o.
-  SetPoints(envelope, {{0, 0.25, kPointSines, 0.25}, {1, 0.75}});
+  SetCurvePoints(envelope, {{0, 0.25, kPointSines, 0.25}, {1, 0.75}});
   curve.Build(envelope, false, false);
   EXPECT_NEAR(At(curve, 0), 0.25, 1e-12);
   EXPECT_NEAR(curve.Segments[1].ValueAt(1), 0.75, 1e-12);
-  SetPoints(envelope, {{0, 0.25, kPointSines, -0.25}, {1, 0.75}});
+  SetCurvePoints(envelope, {{0, 0.25, kPointSines, -0.25}, {1, 0.75}});
   curve.Build(envelope, false, false);
   EXPECT_NEAR(At(curve, 0), 0.75, 1e-12);
   EXPECT_NEAR(curve.Segments[1].ValueAt(1), 0.25, 1e-12);
@@ -220,13 +220,13 @@ TEST(NEnvelopeCurve, CurvedTypesAndFlatStretches) {
   NEnvelope envelope;
   NEnvelopeCurve curve;
   for (const Case& c : cases) {
-    SetPoints(envelope, {{0, 0, c.type, 0.5}, {1, 1}, {2, 1, c.type, 0.5}, {3, 1}});
+    SetCurvePoints(envelope, {{0, 0, c.type, 0.5}, {1, 1}, {2, 1, c.type, 0.5}, {3, 1}});
     curve.Build(envelope, false, false);
     EXPECT_EQ(curve.Segments[1].Class, c.cls) << c.type;
     EXPECT_EQ(curve.Segments[3].Class, &ShapeCurve::kClass) << "flat stretch " << c.type;
   }
   // Free 1 is curved by its x curvature alone.
-  SetPoints(envelope, {{0, 0, kPointFree1, 0}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0, kPointFree1, 0}, {1, 1}});
   envelope.Point(0).CurvatureX = 0.5;
   envelope.BumpVersion();
   curve.Build(envelope, false, false);
@@ -239,7 +239,7 @@ TEST(NEnvelopeCurve, CurvedTypesAndFlatStretches) {
 
 TEST(NEnvelopeCurve, Smooth2TangentsFromTheNeighbouringPoints) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {1, 1, kPointSmooth2}, {2, 3}, {3, 2}});
+  SetCurvePoints(envelope, {{0, 0}, {1, 1, kPointSmooth2}, {2, 3}, {3, 2}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   const ShapeCurve& cubic = curve.Segments[2];
@@ -251,7 +251,7 @@ TEST(NEnvelopeCurve, Smooth2TangentsFromTheNeighbouringPoints) {
   EXPECT_NEAR(cubic.ValueAt(2), 3, 1e-12);
 
   // A point not above the lower neighbour, and the clamped ends, get flat tangents.
-  SetPoints(envelope, {{0, 1, kPointSmooth2}, {1, 0}, {2, 3}});
+  SetCurvePoints(envelope, {{0, 1, kPointSmooth2}, {1, 0}, {2, 3}});
   curve.Build(envelope, false, false);
   EXPECT_NEAR(curve.Segments[1].SlopeRight(0), 0, 1e-12);
   EXPECT_NEAR(curve.Segments[1].SlopeLeft(1), 0, 1e-12);
@@ -259,7 +259,7 @@ TEST(NEnvelopeCurve, Smooth2TangentsFromTheNeighbouringPoints) {
 
 TEST(NEnvelopeCurve, Smooth1TangentsFromTheNeighbouringSegments) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0, kPointMode1, 0}, {1, 2, kPointSmooth1}, {2, 3}, {3, 2.5}});
+  SetCurvePoints(envelope, {{0, 0, kPointMode1, 0}, {1, 2, kPointSmooth1}, {2, 3}, {3, 2.5}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   const ShapeCurve& cubic = curve.Segments[2];
@@ -267,7 +267,7 @@ TEST(NEnvelopeCurve, Smooth1TangentsFromTheNeighbouringSegments) {
   EXPECT_NEAR(cubic.SlopeRight(1), 2, 1e-5) << "the line before";
   EXPECT_NEAR(cubic.SlopeLeft(2), -0.5, 1e-5) << "the line after";
   // Two smooth stretches in a row: the first sees a placeholder after it.
-  SetPoints(envelope, {{0, 0}, {1, 2, kPointSmooth1}, {2, 3, kPointSmooth1}, {3, 2.5}});
+  SetCurvePoints(envelope, {{0, 0}, {1, 2, kPointSmooth1}, {2, 3, kPointSmooth1}, {3, 2.5}});
   curve.Build(envelope, false, false);
   EXPECT_NEAR(curve.Segments[2].SlopeLeft(2), 0, 1e-12);
   EXPECT_NEAR(curve.Segments[3].SlopeRight(2), 0, 1e-5) << "the completed cubic before";
@@ -278,7 +278,7 @@ TEST(NEnvelopeCurve, SmoothedCornerInBothModes) {
   NEnvelope envelope;
   NEnvelopeCurve curve;
   for (int32_t mode : {kSmoothingMode1, kSmoothingMode2}) {
-    SetPoints(envelope, {{0, 0}, {0.5, 1, kPointMode2, 0, 0.5, mode}, {1, 0}});
+    SetCurvePoints(envelope, {{0, 0}, {0.5, 1, kPointMode2, 0, 0.5, mode}, {1, 0}});
     curve.Build(envelope, false, false);
     double left = 0, right = 0;
     curve.GetSmoothingRange(1, left, right);
@@ -304,9 +304,9 @@ TEST(NEnvelopeCurve, SmoothedCornerInBothModes) {
 TEST(NEnvelopeCurve, SmoothingRanges) {
   NEnvelope envelope;
   const uint8_t plain = kPointIntegralCurvature;
-  SetPoints(envelope, {{0, 0, kPointMode2, 0, 0.5, 0, plain},
-                       {0.2, 1, kPointMode2, 0, 1, 0, kDefaultPointFlags},
-                       {1, 0, kPointMode2, 0, 0.5, 0, plain}});
+  SetCurvePoints(envelope, {{0, 0, kPointMode2, 0, 0.5, 0, plain},
+                            {0.2, 1, kPointMode2, 0, 1, 0, kDefaultPointFlags},
+                            {1, 0, kPointMode2, 0, 0.5, 0, plain}});
   envelope.Point(0).SmoothX2 = 1;
   envelope.Point(2).SmoothX2 = 1;
   envelope.BumpVersion();
@@ -327,21 +327,21 @@ TEST(NEnvelopeCurve, SmoothingRanges) {
 TEST(NEnvelopeCurve, ZeroTail) {
   NEnvelope envelope;
   NEnvelopeCurve curve;
-  SetPoints(envelope, {{0, 1}, {0.5, 0}, {1, 0}});
+  SetCurvePoints(envelope, {{0, 1}, {0.5, 0}, {1, 0}});
   curve.Build(envelope, false, false);
   EXPECT_EQ(curve.ZeroTailX, 0.5);
-  SetPoints(envelope, {{0, 1}, {0.5, 0}, {1, 0.5}});
+  SetCurvePoints(envelope, {{0, 1}, {0.5, 0}, {1, 0.5}});
   curve.Build(envelope, false, false);
   EXPECT_EQ(curve.ZeroTailX, kCurveInfinity);
   // A smoothed first zero point: the tail starts where its smoothing ends.
-  SetPoints(envelope, {{0, 1}, {0.5, 0, kPointMode2, 0, 0.5}, {1, 0}});
+  SetCurvePoints(envelope, {{0, 1}, {0.5, 0, kPointMode2, 0, 0.5}, {1, 0}});
   curve.Build(envelope, false, false);
   EXPECT_DOUBLE_EQ(curve.ZeroTailX, 0.625);
 }
 
 TEST(NEnvelopeCurve, BoundSlotsThatCrossStillSort) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {0.3, 0.3}, {0.6, 0.6}, {1, 1}});
+  SetCurvePoints(envelope, {{0, 0}, {0.3, 0.3}, {0.6, 0.6}, {1, 1}});
   envelope.EnvelopeFlags |= kEnvelopePointParametersBound;
   envelope.PointSlots[1].X = 0.8; // past its right neighbour
   envelope.PointSlots[1].Y = 0.1;
@@ -357,7 +357,7 @@ TEST(NEnvelopeCurve, BoundSlotsThatCrossStillSort) {
   std::vector<Spec> many;
   for (int32_t i = 0; i < 40; ++i)
     many.push_back({i / 39.0, i / 39.0});
-  SetPoints(envelope, many);
+  SetCurvePoints(envelope, many);
   envelope.PointSlots[31].X = 35.5 / 39.0;
   envelope.BumpVersion();
   curve.Build(envelope, false, false);
@@ -367,7 +367,7 @@ TEST(NEnvelopeCurve, BoundSlotsThatCrossStillSort) {
 
 TEST(NEnvelopeCurve, InvalidTypeLeavesAnEvaluableCurve) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {0.2, 0.5, kPointSmooth1}, {0.4, 0.2, 13}, {0.8, 1}, {1, 0}});
+  SetCurvePoints(envelope, {{0, 0}, {0.2, 0.5, kPointSmooth1}, {0.4, 0.2, 13}, {0.8, 1}, {1, 0}});
   NEnvelopeCurve curve;
   try {
     curve.Build(envelope, false, false);
@@ -390,10 +390,10 @@ TEST(NEnvelopeCurve, InvalidTypeLeavesAnEvaluableCurve) {
 
 TEST(NEnvelopeCurve, EvaluateInAnyOrderEqualsSingleValues) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0.2, kPointMode3, 0.6},
-                       {0.3, 0.9, kPointDouble1, -0.4, 0.3},
-                       {0.7, 0.1, kPointSines, 0.3},
-                       {1, 0.6}});
+  SetCurvePoints(envelope, {{0, 0.2, kPointMode3, 0.6},
+                            {0.3, 0.9, kPointDouble1, -0.4, 0.3},
+                            {0.7, 0.1, kPointSines, 0.3},
+                            {1, 0.6}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   std::vector<float> xs = {0.9f, 0.1f, 0.5f, -2, 0.55f, 0.56f, 0.57f, 3, 0.2f, 0.21f, 0.8f};
@@ -405,7 +405,7 @@ TEST(NEnvelopeCurve, EvaluateInAnyOrderEqualsSingleValues) {
 
 TEST(NEnvelopeCurve, SequentialValuesSearchBothWays) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, 1}, {1, 0}});
+  SetCurvePoints(envelope, {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, 1}, {1, 0}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   for (double x : {0.1, 0.6, 0.9, 0.3, -1.0, 2.0, 0.05}) {
@@ -418,10 +418,10 @@ TEST(NEnvelopeCurve, SequentialValuesSearchBothWays) {
 
 TEST(NEnvelopeCurve, RenderRampCrossesEverySegmentAndTheSplit) {
   NEnvelope envelope;
-  SetPoints(envelope, {{0.1, 0.2, kPointDouble2, 0.5},
-                       {0.4, 0.9, kPointStairs, 0.25},
-                       {0.6, 0.3, kPointDouble1, -0.7},
-                       {0.9, 0.7}});
+  SetCurvePoints(envelope, {{0.1, 0.2, kPointDouble2, 0.5},
+                            {0.4, 0.9, kPointStairs, 0.25},
+                            {0.6, 0.3, kPointDouble1, -0.7},
+                            {0.9, 0.7}});
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   constexpr int32_t n = 64;
@@ -443,7 +443,7 @@ TEST(NEnvelopeCurve, EvaluationAllocatesNothing) {
   std::vector<Spec> specs;
   for (int32_t i = 0; i < 20; ++i)
     specs.push_back({i / 19.0, (i % 3) / 2.0, i % 13 == 6 ? kPointMode2 : i % 13, 0.3, 0.2});
-  SetPoints(envelope, specs);
+  SetCurvePoints(envelope, specs);
   NEnvelopeCurve curve;
   curve.Build(envelope, false, false);
   envelope.BumpVersion();
@@ -470,11 +470,11 @@ TEST(NEnvelopeCurve, EvaluationAllocatesNothing) {
 TEST(NEnvelopeCurve, RebuildsWithinEarlierStorageAllocateNothing) {
   if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
   NEnvelope small, large;
-  SetPoints(small, {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 0}});
+  SetCurvePoints(small, {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 0}});
   std::vector<Spec> specs;
   for (int32_t i = 0; i < 12; ++i)
     specs.push_back({i / 11.0, (i % 3) / 2.0, 0, 0, 0});
-  SetPoints(large, specs);
+  SetCurvePoints(large, specs);
   NEnvelopeCurve curve;
   curve.Build(large, true, true);
   const int64_t blocks = allocationtest::AllocationsDuring([&] {
@@ -494,7 +494,7 @@ TEST(NEnvelopeCurve, ReservedStorageServesTheFirstBuild) {
   for (int32_t i = 0; i < 12; ++i)
     specs.push_back({i / 11.0, (i % 3) / 2.0, kPointMode2, 0, 0.4});
   NEnvelope envelope;
-  SetPoints(envelope, specs);
+  SetCurvePoints(envelope, specs);
   NEnvelopeCurve curve;
   curve.Reserve(12);
   EXPECT_EQ(allocationtest::AllocationsDuring([&] { curve.Build(envelope, true, true); }), 0);
@@ -543,7 +543,7 @@ TEST(NEnvelopeCurve, EvaluateRunsMatchThePlainLoopBitForBit) {
   std::mt19937 random(11);
   for (const std::vector<Spec>& specs : shapes) {
     NEnvelope envelope;
-    SetPoints(envelope, specs);
+    SetCurvePoints(envelope, specs);
     NEnvelopeCurve curve;
     curve.Build(envelope, false, false);
     std::vector<float> ends;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kN = 8192;
+constexpr int32_t kSpectrumCycle = 8192;
 using Harmonics = NSignalGenerator::HarmonicSettings;
 
 std::vector<float> MagnitudesOf(const Harmonics& h) {
@@ -190,9 +190,9 @@ TEST(SignalGeneratorSpectrum, CustomSampleIsOneCycleNoLouderThanOne) {
   };
   for (const Case c : {Case{2.0f, 1.0f}, Case{0.5f, 0.5f}}) {
     NAudioSamples sample;
-    sample.Setup(1, 44100, kN, true);
+    sample.Setup(1, 44100, kSpectrumCycle, true);
     const float* sine = BuildShapeCatalogue().Shapes[kShapeSine];
-    for (int32_t i = 0; i < kN; ++i)
+    for (int32_t i = 0; i < kSpectrumCycle; ++i)
       sample.GetChannel(0)[i] = c.amplitude * sine[i];
     g.HarmonicsDirty = true;
     g.SetCustomSample(sample);
@@ -228,9 +228,9 @@ TEST(SignalGeneratorSpectrum, CustomSampleIsOneCycleNoLouderThanOne) {
 TEST(SignalGeneratorSpectrum, NonFiniteCustomSamplesBecomeZero) {
   NSignalGenerator g;
   NAudioSamples sample;
-  sample.Setup(1, 44100, kN, true);
+  sample.Setup(1, 44100, kSpectrumCycle, true);
   const float* sine = BuildShapeCatalogue().Shapes[kShapeSine];
-  std::copy_n(sine, kN, sample.GetChannel(0));
+  std::copy_n(sine, kSpectrumCycle, sample.GetChannel(0));
   sample.GetChannel(0)[100] = std::numeric_limits<float>::quiet_NaN();
   sample.GetChannel(0)[3000] = std::numeric_limits<float>::infinity();
   g.SetCustomSample(sample);
@@ -240,7 +240,7 @@ TEST(SignalGeneratorSpectrum, NonFiniteCustomSamplesBecomeZero) {
   g.EditShape.CustomSampleDepth = 1;
   g.CommitEdit();
   g.Update();
-  for (int32_t i = 0; i < kN; ++i)
+  for (int32_t i = 0; i < kSpectrumCycle; ++i)
     ASSERT_TRUE(std::isfinite(g.Wavetable.Cycle()[i])) << i;
 }
 
@@ -258,7 +258,7 @@ TEST(SignalGeneratorSpectrum, AnalyzeSampleFindsTheSawCycle) {
     EXPECT_EQ(g.SampleAvailable, 1);
     EXPECT_EQ(g.Mode, 1);
     EXPECT_EQ(g.HarmonicCount, 256);
-    EXPECT_EQ(g.CycleSample.GetFrameCount(), kN);
+    EXPECT_EQ(g.CycleSample.GetFrameCount(), kSpectrumCycle);
     EXPECT_EQ(g.CycleSample.SampleRate, rate);
     // A saw's harmonics fall as 1/n; magnitudes are kept as square roots.
     EXPECT_FLOAT_EQ(g.SampleMagnitudes[0], 1.0f);
@@ -306,22 +306,22 @@ TEST(SignalGeneratorSpectrum, CycleStretchAndResample) {
   for (int32_t n : {4096, 16384, 8191, 8193}) {
     ramp(n);
     StretchCycleLinear(buffer.data(), n);
-    for (int32_t i = 0; i < kN; i += 7)
+    for (int32_t i = 0; i < kSpectrumCycle; i += 7)
       ASSERT_NEAR(buffer[i], i / 8191.0, 1e-5) << n << " " << i;
-    EXPECT_EQ(buffer[kN - 1], 1.0f) << n;
+    EXPECT_EQ(buffer[kSpectrumCycle - 1], 1.0f) << n;
   }
   buffer[0] = 0.25f;
   StretchCycleLinear(buffer.data(), 1);
   EXPECT_EQ(buffer[8191], 0.25f);
 
-  std::vector<float> source(100), out(kN);
+  std::vector<float> source(100), out(kSpectrumCycle);
   for (int32_t i = 0; i < 100; ++i)
     source[i] = static_cast<float>(std::sin(2 * std::numbers::pi * i / 100));
   ResampleCycleCubic(source.data(), 100, out.data(), 1.0);
-  for (int32_t i = 0; i < kN; i += 13)
+  for (int32_t i = 0; i < kSpectrumCycle; i += 13)
     ASSERT_FLOAT_EQ(out[i], source[i % 100]) << i;
   ResampleCycleCubic(source.data(), 100, out.data(), 100.0 / 8192);
-  for (int32_t i = 0; i < kN; i += 13)
+  for (int32_t i = 0; i < kSpectrumCycle; i += 13)
     ASSERT_NEAR(out[i], std::sin(2 * std::numbers::pi * i / 8192), 2e-3) << i;
 }
 

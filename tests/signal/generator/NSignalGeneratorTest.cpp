@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int32_t kN = 8192;
+constexpr int32_t kCycleLength = 8192;
 
 std::vector<float> CycleOf(const NSignalGenerator& g) {
-  return std::vector<float>(g.Wavetable.Cycle(), g.Wavetable.Cycle() + kN);
+  return std::vector<float>(g.Wavetable.Cycle(), g.Wavetable.Cycle() + kCycleLength);
 }
 
 std::vector<float> SineCycle() {
   const float* sine = BuildShapeCatalogue().Shapes[kShapeSine];
-  return std::vector<float>(sine, sine + kN);
+  return std::vector<float>(sine, sine + kCycleLength);
 }
 
 struct Counter : NEventTarget {
@@ -149,13 +149,13 @@ TEST(SignalGenerator, IntegrateMakesTheNormalisedRunningSum) {
 TEST(SignalGenerator, IntegrateLeavesZerosAndClosesAnOpenCycle) {
   NSignalGenerator g;
   g.Mode = 2; // the entries stay as written
-  std::fill_n(g.Wavetable.Cycle(), kN, 0.0f);
+  std::fill_n(g.Wavetable.Cycle(), kCycleLength, 0.0f);
   g.Update();
   g.Integrate(true);
-  EXPECT_EQ(CycleOf(g), std::vector<float>(kN, 0.0f));
+  EXPECT_EQ(CycleOf(g), std::vector<float>(kCycleLength, 0.0f));
 
   // A constant sums to a ramp from -1 to 1, which does not close.
-  std::fill_n(g.Wavetable.Cycle(), kN, 0.5f);
+  std::fill_n(g.Wavetable.Cycle(), kCycleLength, 0.5f);
   g.Integrated = 0;
   g.Integrate(true);
   const float* e = g.Wavetable.Cycle();
@@ -193,7 +193,7 @@ TEST(SignalGenerator, ShapeToHarmonicsRoundTripsASine) {
   EXPECT_EQ(g.ActiveHarmonics.Magnitudes[0], g.EditHarmonics.Magnitudes[0]);
   const std::vector<float> sine = SineCycle();
   const float* e = g.Wavetable.Cycle();
-  for (int32_t i = 0; i < kN; i += 31)
+  for (int32_t i = 0; i < kCycleLength; i += 31)
     ASSERT_NEAR(e[i], sine[i], 1e-4) << i;
 }
 

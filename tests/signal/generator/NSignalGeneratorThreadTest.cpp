@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kN = 8192;
+constexpr int32_t kPreviewLength = 8192;
 
 // Every stage of shape mode on, a custom sample mixed in.
 void EditEveryStage(NSignalGenerator& g) {
@@ -128,7 +128,7 @@ TEST(SignalGeneratorThreads, AudioAndGuiThreadsShareTheGenerator) {
       g.SetCustomSample(sample);
     }
     if (round % 17 == 0) g.ClearCustomSample();
-    std::vector<float> preview(kN);
+    std::vector<float> preview(kPreviewLength);
     g.RenderPreview(preview.data());
     (void)g.HighlightPosition.load(std::memory_order_relaxed);
     NEventQueue::ProcessQueue().ExecutePending();

@@ -12,7 +12,7 @@
 #include "signal/samples/NWavChunkList.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
-namespace {
+namespace audiofilereaderstest {
 
 std::string MessageOf(const std::function<void()>& action, int32_t* code = nullptr) {
   try {
@@ -458,4 +458,4 @@ TEST(NAudioFileReadersTest, AiffFixturesMadeBySoxLoad) {
   }
 }
 
-} // namespace
+} // namespace audiofilereaderstest

@@ -7,7 +7,7 @@
 #include "AllocationCounter.h"
 #include "signal/samples/NAudioSamples.h"
 
-namespace {
+namespace audiosamplesallocationfailuretest {
 
 void FillRamp(NAudioSamples& samples) {
   for (int32_t c = 0; c < samples.GetChannelCount(); ++c)
@@ -61,4 +61,4 @@ TEST(NAudioSamplesAllocationFailure, AFailedReshapeLeavesTheBufferAsItWas) {
   }
 }
 
-} // namespace
+} // namespace audiosamplesallocationfailuretest

@@ -13,7 +13,7 @@
 #include "text/NColour.h"
 #include "windows/colors/NColorEditor.h"
 
-namespace {
+namespace colorbuttontest {
 
 // Notes the frames and fills of a paint.
 struct RectDrawer : NullDrawer {
@@ -168,4 +168,4 @@ TEST_F(ColorButtonTest, OkKeepsTheEditorsColourAndPostsOneChangeEvenWithoutAnEdi
   EXPECT_EQ(changes.runs, 1) << "the editor's pending post went with it";
 }
 
-} // namespace
+} // namespace colorbuttontest

@@ -14,7 +14,7 @@
 #include "windows/styles/NStyleColorization.h"
 #include "windows/styles/NStyleImage.h"
 
-namespace {
+namespace stylecolorizationtest {
 
 using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
 
@@ -293,4 +293,4 @@ TEST(NStyleColorizationTest, StyleImagesFollowTheStylesMainColoursAsUsed) {
   }
 }
 
-} // namespace
+} // namespace stylecolorizationtest

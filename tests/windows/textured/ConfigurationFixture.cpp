@@ -4,7 +4,7 @@
 
 namespace {
 
-void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
+void AppendWord32(std::vector<uint8_t>& out, uint32_t word) {
   for (int32_t i = 0; i < 4; ++i)
     out.push_back(static_cast<uint8_t>(word >> (8 * i)));
 }
@@ -27,9 +27,9 @@ std::vector<uint8_t> ConfigStyle::Library() {
                             "offset=\"0\" size=\"" +
                             std::to_string(font.size()) + "\"/></resources></style>";
   std::vector<uint8_t> out;
-  AppendWord(out, 0);
-  AppendWord(out, static_cast<uint32_t>(index.size()));
-  AppendWord(out, static_cast<uint32_t>(font.size()));
+  AppendWord32(out, 0);
+  AppendWord32(out, static_cast<uint32_t>(index.size()));
+  AppendWord32(out, static_cast<uint32_t>(font.size()));
   out.insert(out.end(), index.begin(), index.end());
   out.insert(out.end(), font.begin(), font.end());
   return out;

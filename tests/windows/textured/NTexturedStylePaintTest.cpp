@@ -16,7 +16,7 @@
 #include "drawer/RecordingDrawer.h"
 #include "gui/ControlFixture.h"
 
-namespace {
+namespace texturedstylepainttest {
 
 using Style = NTexturedStyle;
 
@@ -303,4 +303,4 @@ TEST_F(TexturedPaintTest, KnobTextsTakeTheValueButtonsShadeElseTheirParents) {
   EXPECT_TRUE(rotator.Inverted) << "the value button's look";
 }
 
-} // namespace
+} // namespace texturedstylepainttest

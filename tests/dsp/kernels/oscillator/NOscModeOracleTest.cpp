@@ -26,7 +26,7 @@
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/oscillator/OscTestSupport.h"
 
-namespace {
+namespace oscmodeoracletest {
 
 using kerneltest::AvailableIsas;
 using kerneltest::IsaName;
@@ -277,4 +277,4 @@ TEST(OscModeOracle, EveryModeFollowsItsOracleOverDepthsShiftsCountsAndTables) {
   }
 }
 
-} // namespace
+} // namespace oscmodeoracletest

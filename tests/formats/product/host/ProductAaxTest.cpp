@@ -15,7 +15,7 @@
 #include "ProductHostSupport.h"
 #include "plugin/NAudioPlugin.h"
 
-namespace {
+namespace productaaxtest {
 
 using namespace aaxtest;
 using namespace producthost;
@@ -317,4 +317,4 @@ TEST_F(ProductAaxTest, InstancesMadeAgainFromTheirChunks) {
   }
 }
 
-} // namespace
+} // namespace productaaxtest

@@ -26,7 +26,7 @@
 #include "modular/product/CreatePlugin.h"
 #include "modules/vibrato/VibratoModule.h"
 
-namespace {
+namespace productmidicontroltest {
 
 using namespace vst3test;
 using namespace producthost;
@@ -312,4 +312,4 @@ TEST_F(ProductMIDIControlTest, TheLearnedControllerAndTheArpeggiatorSurviveTheSt
   loaded.Stop();
 }
 
-} // namespace
+} // namespace productmidicontroltest

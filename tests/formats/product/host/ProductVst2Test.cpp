@@ -19,7 +19,7 @@
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
 
-namespace {
+namespace productvst2test {
 
 using namespace producthost;
 
@@ -341,4 +341,4 @@ TEST_F(ProductVst2Test, AnInstanceFromAChunkSoundsAsTheSavedOne) {
   EXPECT_EQ(saved.Render(8 * kMaxBlock, {kMaxBlock}), loaded.Render(8 * kMaxBlock, {kMaxBlock}));
 }
 
-} // namespace
+} // namespace productvst2test
