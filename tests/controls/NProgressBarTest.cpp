@@ -64,7 +64,7 @@ TEST_F(NProgressBarTest, WritesThePercentageCentredInTheShapeColourAtTheStylesAl
 
   int32_t x = 0, y = 0;
   bar.GetExtraSize(x, y);
-  EXPECT_EQ(NSize(x, y), style->normal.GetTextSize(NString("100%")));
+  EXPECT_EQ((NSize{x, y}), style->normal.GetTextSize(NString("100%")));
 
   struct Drawer : RecordingDrawer {
     explicit Drawer(SceneStyle& style) : style(style) {}

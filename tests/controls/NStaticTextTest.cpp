@@ -172,7 +172,7 @@ TEST_F(NStaticTextTest, ACaptionReplacedFromAnotherThreadIsMeasuredWholeOrNotAtA
   for (int32_t i = 0; i < 500; ++i) {
     int32_t x = 0, y = 0;
     text.GetExtraSize(x, y);
-    torn += NSize(x, y) != sizes[0] && NSize(x, y) != sizes[1];
+    torn += NSize{x, y} != sizes[0] && NSize{x, y} != sizes[1];
   }
   done = true;
   writer.join();
@@ -229,20 +229,20 @@ TEST_F(NStaticTextTest, ARotatedTextShowsAsAMaskRenderedAgainAfterAStyleChange) 
   ASSERT_NE(shown, old);
   EXPECT_EQ(shown->ImageKind, NCaption::kImageAlphaMask);
   const NSize upright = style->normal.GetTextSize(NString("Rotated"));
-  EXPECT_EQ(NSize(x, y), NSize(upright.Height, upright.Width));
+  EXPECT_EQ((NSize{x, y}), (NSize{upright.Height, upright.Width}));
 
   style->OpenFonts(-22);
   text.StyleResources = true;
   text.ReleaseStyleResources();
   int32_t x2 = 0, y2 = 0;
   text.GetExtraSize(x2, y2);
-  EXPECT_EQ(NSize(x2, y2), NSize(style->normal.GetTextSize(NString("Rotated")).Height,
-                                 style->normal.GetTextSize(NString("Rotated")).Width));
+  EXPECT_EQ((NSize{x2, y2}), (NSize{style->normal.GetTextSize(NString("Rotated")).Height,
+                                   style->normal.GetTextSize(NString("Rotated")).Width}));
   EXPECT_GT(y2, y);
 
   text.SetRotatedText(NString("Flat"), false);
   text.GetExtraSize(x, y);
-  EXPECT_EQ(NSize(x, y), style->normal.GetTextSize(NString("Flat")));
+  EXPECT_EQ((NSize{x, y}), style->normal.GetTextSize(NString("Flat")));
 }
 
 TEST_F(NStaticTextTest, AnEmptyOrNoBackgroundElementFillsOnlyWhenOpaque) {
@@ -338,10 +338,10 @@ TEST_F(NStaticTextTest, AColorBoxFillsWithItsColourAndMeasuresOnePixelWithoutCap
   EXPECT_EQ(box.CaptionHandle.GetAlignment(), 24);
   int32_t x = 0, y = 0;
   box.GetExtraSize(x, y);
-  EXPECT_EQ(NSize(x, y), NSize(1, 1));
+  EXPECT_EQ((NSize{x, y}), (NSize{1, 1}));
   box.SetCaption(TextCaption("ab"));
   box.GetExtraSize(x, y);
-  EXPECT_EQ(NSize(x, y), style->normal.GetTextSize(NString("ab")));
+  EXPECT_EQ((NSize{x, y}), style->normal.GetTextSize(NString("ab")));
 }
 
 // Answers its own cursor shape everywhere.

@@ -352,7 +352,10 @@ TEST_F(DefaultGraph, OneNonFiniteSampleLeavesTheAgcAtUnity) {
 TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
   const int32_t stride = plugin->GetChannelStride();
   BlockBuffers buffers(stride, kMaxBlock);
-  auto& [in, out, inputs, outputs] = buffers;
+  auto& in = buffers.in;
+  auto& out = buffers.out;
+  auto& inputs = buffers.inputs;
+  auto& outputs = buffers.outputs;
   int64_t phase = 0;
   double peak = 0, energy = 0;
   bool finite = true;
@@ -401,7 +404,8 @@ TEST_F(DefaultGraph, VibratoShapeMovesFromTheHostAllocateNothingInTheBlocks) {
   constexpr int32_t kBlock = 512;
   const int32_t stride = plugin->GetChannelStride();
   BlockBuffers buffers(stride, kBlock, 0.25f);
-  auto& [in, out, inputs, outputs] = buffers;
+  auto& inputs = buffers.inputs;
+  auto& outputs = buffers.outputs;
   const auto blocks = [&](int32_t count) {
     return allocationtest::AllocationsDuring([&] {
       for (int32_t block = 0; block < count; ++block)

@@ -77,7 +77,9 @@ TEST_F(PresetFilesTest, PathsThatLeaveTheSystemFolderAreRefusedBeforeAnyFileIsTo
       {"", "a/b"},      {"", "a\\b"},       {"", ".."},       {"", "C:x"},
       {"/abs", "x"},    {"\\abs", "x"},     {"../x", "keep"}, {"a/../..", "keep"},
       {"C:/x", "keep"}, {"a\\..\\..", "x"}, {"link", "evil"}};
-  for (const auto& [sub, name] : cases) {
+  for (const auto& pathCase : cases) {
+    const std::string& sub = pathCase.first;
+    const std::string& name = pathCase.second;
     EXPECT_EQ(RaisedMessage([&] { plugin.GetPresetFilePath(Text(sub), Text(name), NString()); }),
               "Invalid preset path.")
         << sub << " " << name;
