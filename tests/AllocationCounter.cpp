@@ -53,7 +53,7 @@ std::string allocationtest::OutcomeOf(const std::exception_ptr& error) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
 
 // A sanitizer owns the heap; its hooks count the blocks it hands out.
 // Declared here, since not every compiler ships the sanitizer's header.
@@ -76,14 +76,14 @@ void IgnoreFree(const volatile void*) {}
 
 #endif
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_TSAN)
 
 // ThreadSanitizer keeps the malloc family to itself (a replacement that
 // forwards to it crashes at start-up): its hooks see only some blocks (see
 // CountsEveryBlock), and no request fails. The tests that inject failures
 // carry "AllocationFailure" in their names and run in the other phases.
 
-#elif defined(__SANITIZE_ADDRESS__)
+#elif defined(TESTS_UNDER_ASAN)
 
 #include <dlfcn.h>
 

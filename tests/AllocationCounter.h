@@ -11,6 +11,8 @@
 #include <exception>
 #include <string>
 
+#include "SanitizerBuild.h"
+
 namespace allocationtest {
 
 // Blocks the calling thread has taken so far.
@@ -19,7 +21,7 @@ int64_t ThreadAllocationCount();
 // False under ThreadSanitizer: it keeps the heap to itself and its hooks see
 // only some blocks, so a count there proves nothing either way.
 constexpr bool CountsEveryBlock() {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_TSAN)
   return false;
 #else
   return true;

@@ -42,6 +42,9 @@ int32_t PeriodFromAutocorrelation(const float* r, int32_t n) {
 
 // Wraps a phase difference to its principal value.
 double WrapPhase(double delta) {
+  // A spectrum of NaN or infinities has no principal value; the integer cast
+  // below is defined for finite differences only.
+  if (!std::isfinite(delta)) return delta;
   if (delta > 0) return delta - kTwoPi * ((static_cast<int64_t>(delta / std::numbers::pi) + 1) / 2);
   return delta + kTwoPi * ((static_cast<int64_t>(-delta / std::numbers::pi) + 1) / 2);
 }

@@ -126,8 +126,10 @@ int32_t NAudioPluginVSTAdapter::processEvents(VstEvents* events) {
       [&] {
         if (events->numEvents <= 0) return;
         NScopedLock lock(mIncomingLock, true, true);
+        // The host's list runs past the record's declared two entries.
+        VstEvent* const* list = events->events;
         for (int32_t i = 0; i < events->numEvents; ++i) {
-          const VstEvent* event = events->events[i];
+          const VstEvent* event = list[i];
           if (!event || event->type != kVstMidiType) continue;
           const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
           uint8_t bytes[4];

@@ -65,7 +65,9 @@ void RunBlocks(NAudioPluginMB& mb, const std::vector<float>& main, const std::ve
   std::vector<float> l = main, r = main, sl = side, sr = side;
   for (size_t at = 0; at < main.size(); at += size_t(block)) {
     const auto n = static_cast<int32_t>(std::min(main.size() - at, size_t(block)));
-    float* in[4] = {l.data() + at, r.data() + at, sl.data() + at, sr.data() + at};
+    // An empty side chain has no buffer to point into.
+    float* in[4] = {l.data() + at, r.data() + at, sl.empty() ? nullptr : sl.data() + at,
+                    sr.empty() ? nullptr : sr.data() + at};
     float* out[2] = {outL.data() + at, outR.data() + at};
     mb.ProcessBlock(in, out, n, nullptr);
   }

@@ -186,10 +186,21 @@ double RampX(bool f, int32_t i, int32_t n, int32_t width, double start, double s
   return x;
 }
 
+// Runs a ramp variant through its own signature (a call through another
+// function type is undefined): the slot's parameters are a Params.
+template <class Params, class T>
+void RunRamp(const char* slot, KernelIsa isa, const void* params, T* values, double start,
+             double step, int32_t count) {
+  using Ramp = void (*)(const Params*, T*, double, double, int32_t);
+  Variant<Ramp>(slot, isa)(static_cast<const Params*>(params), values, start, step, count);
+}
+
 struct RampKind {
   const char* floatSlot;
   const char* doubleSlot;
   const void* params;
+  void (*runFloat)(const char*, KernelIsa, const void*, float*, double, double, int32_t);
+  void (*runDouble)(const char*, KernelIsa, const void*, double*, double, double, int32_t);
   double (*y)(bool fused, bool tail, double x);
   // The quadratic float kernel computes in float; the linear kernels fold
   // the line into the ramp; the quartic ones fold the shift into start.
@@ -197,21 +208,23 @@ struct RampKind {
 };
 
 const RampKind kRampKinds[] = {
-    {"CurveLinearRamp", "CurveLinearRampD", &kLinear, [](bool, bool, double x) { return x; },
+    {"CurveLinearRamp", "CurveLinearRampD", &kLinear, &RunRamp<LinearCurveParams, float>,
+     &RunRamp<LinearCurveParams, double>, [](bool, bool, double x) { return x; },
      RampKind::kFolded},
     {"CurveQuadraticRamp", "CurveQuadraticRampD", &kQuadratic,
+     &RunRamp<QuadraticCurveParams, float>, &RunRamp<QuadraticCurveParams, double>,
      [](bool f, bool, double x) { return QuadraticY(f, x, 0.7, -0.3, 0.1); }, RampKind::kFloatMath},
-    {"CurveSqrtRamp", "CurveSqrtRampD", &kSqrt,
-     [](bool f, bool, double x) { return SqrtY(f, x, kSqrt); }, RampKind::kPlain},
-    {"CurveCubicRamp", "CurveCubicRampD", &kCubic,
+    {"CurveSqrtRamp", "CurveSqrtRampD", &kSqrt, &RunRamp<SqrtCurveParams, float>,
+     &RunRamp<SqrtCurveParams, double>, [](bool f, bool, double x) { return SqrtY(f, x, kSqrt); },
+     RampKind::kPlain},
+    {"CurveCubicRamp", "CurveCubicRampD", &kCubic, &RunRamp<CubicCurveParams, float>,
+     &RunRamp<CubicCurveParams, double>,
      [](bool f, bool, double x) { return CubicY(f, x, kCubic); }, RampKind::kPlain},
-    {"CurveQuarticRamp", "CurveQuarticRampD", &kQuartic,
+    {"CurveQuarticRamp", "CurveQuarticRampD", &kQuartic, &RunRamp<QuarticCurveParams, float>,
+     &RunRamp<QuarticCurveParams, double>,
      [](bool f, bool tail, double x) { return QuarticY(f, tail, x, kQuartic); },
      RampKind::kShifted},
 };
-
-using FloatRamp = void (*)(const void*, float*, double, double, int32_t);
-using DoubleRamp = void (*)(const void*, double*, double, double, int32_t);
 
 template <typename T>
 T RampReference(const RampKind& kind, bool f, int32_t width, int32_t i, int32_t n, double start,
@@ -240,8 +253,8 @@ TEST(CurveKernels, EveryRampVariantMatchesTheLaneScheme) {
           const int32_t size = std::max(n, 0);
           std::vector<float> floats(size + 1, 42.0f);
           std::vector<double> doubles(size + 1, 42.0);
-          Variant<FloatRamp>(kind.floatSlot, isa)(kind.params, floats.data(), -1.2, step, n);
-          Variant<DoubleRamp>(kind.doubleSlot, isa)(kind.params, doubles.data(), -1.2, step, n);
+          kind.runFloat(kind.floatSlot, isa, kind.params, floats.data(), -1.2, step, n);
+          kind.runDouble(kind.doubleSlot, isa, kind.params, doubles.data(), -1.2, step, n);
           for (int32_t i = 0; i < size; ++i) {
             ASSERT_TRUE(SameBits(floats[i],
                                  RampReference<float>(kind, f, FloatTurn(isa), i, n, -1.2, step)))

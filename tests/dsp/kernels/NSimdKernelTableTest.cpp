@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -145,6 +146,16 @@ std::vector<std::string> ObjectFiles(const char* list) {
   return files;
 }
 
+// A static intrinsic of the compiler's vector headers, by its mangled name
+// (_ZL, the name's length, then "_mm..." as in _ZL10_mm_add_pdDv2_dS_).
+bool IsLocalIntrinsic(const std::string& name) {
+  if (name.rfind("_ZL", 0) != 0) return false;
+  size_t at = 3;
+  while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])))
+    ++at;
+  return at > 3 && name.compare(at, 3, "_mm") == 0;
+}
+
 // Every symbol an instruction-set build defines must lie in its namespace: a
 // function of another namespace (an inline or template instance that other
 // files also emit) could be the copy the linker keeps for everyone.
@@ -186,6 +197,16 @@ TEST(SimdKernelObjects, DefineNothingOutsideTheirInstructionSetNamespace) {
         // and never another file's copy.
         const char kind = text[type + 1];
         if (kind == 'r' || kind == 'd' || kind == 'b') continue;
+        // clang's coverage counters' module records, and the type records of
+        // function types that its undefined-behaviour checks compare (data,
+        // the same in every copy).
+        if (name.rfind("sancov.", 0) == 0 || name.rfind("_ZTI", 0) == 0 ||
+            name.rfind("_ZTS", 0) == 0)
+          continue;
+        // clang's unoptimised builds keep the intrinsics of its vector headers
+        // as static functions of each file, compiled for that file's
+        // instruction set: local, so never another file's copy.
+        if (kind == 't' && IsLocalIntrinsic(name)) continue;
         bool inside = false;
         for (const std::string& prefix : prefixes)
           inside = inside || name.rfind(prefix, 0) == 0;

@@ -73,7 +73,9 @@ TEST_F(AaxParametersTest, StepsTypesAndTheThreeDecimalDisplay) {
   Instance& instance = Started();
   struct Probe : NAudioPluginAAXAdapter {
     static aax::ParameterManager& Of(NAudioPluginAAXAdapter& adapter) {
-      return static_cast<Probe&>(adapter).Parameters();
+      // Through a member pointer: the adapter is no Probe, so a cast to one
+      // would be undefined.
+      return (adapter.*(&Probe::Parameters))();
     }
   };
   aax::ParameterManager& manager = Probe::Of(*instance.adapter);
@@ -127,7 +129,9 @@ TEST_F(AaxParametersTest, PlugInNamesAndTextsAreShortenedToTheLimit) {
   ASSERT_GT(full.Length(), 32);
   struct Probe : NAudioPluginAAXAdapter {
     static aax::ParameterManager& Of(NAudioPluginAAXAdapter& adapter) {
-      return static_cast<Probe&>(adapter).Parameters();
+      // Through a member pointer: the adapter is no Probe, so a cast to one
+      // would be undefined.
+      return (adapter.*(&Probe::Parameters))();
     }
   };
   // Declared cut to 32; named in the shortened form of 32.
@@ -240,7 +244,9 @@ TEST_F(AaxParametersTest, HostUpdatesReachThePlugInButTheEchoOfItsOwnAutomationD
   double shown = 0;
   struct Probe : NAudioPluginAAXAdapter {
     static aax::ParameterManager& Of(NAudioPluginAAXAdapter& adapter) {
-      return static_cast<Probe&>(adapter).Parameters();
+      // Through a member pointer: the adapter is no Probe, so a cast to one
+      // would be undefined.
+      return (adapter.*(&Probe::Parameters))();
     }
   };
   shown = Probe::Of(*instance.adapter).Find(gain.c_str())->GetNormalizedValue();

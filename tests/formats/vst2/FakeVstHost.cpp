@@ -51,8 +51,10 @@ intptr_t FakeVstHost::Answer(AEffect* effect, int32_t opcode, int32_t index, int
   case audioMasterProcessEvents: {
     const auto* events = static_cast<const VstEvents*>(ptr);
     std::lock_guard<std::mutex> lock(mMutex);
+    // The list runs past the record's declared two entries.
+    VstEvent* const* list = events->events;
     for (int32_t i = 0; i < events->numEvents && mMidi.size() < kLogRoom; ++i) {
-      const auto* event = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+      const auto* event = reinterpret_cast<const VstMidiEvent*>(list[i]);
       MidiOut out;
       out.deltaFrames = event->deltaFrames;
       std::memcpy(out.bytes, event->midiData, 4);

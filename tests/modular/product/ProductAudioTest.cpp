@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SanitizerBuild.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
@@ -37,7 +39,7 @@ constexpr int32_t kMaxBlock = 4096;
 constexpr int32_t kLengths[] = {1, 7, 64, 333, 1024, 4096, 2, 511, 4095, 100, 32, 2048};
 
 // The sanitizer builds run the same signal over shorter spans.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

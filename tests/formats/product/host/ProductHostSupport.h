@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SanitizerBuild.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +31,7 @@ constexpr int32_t kMaxBlock = 512;
 
 // The sanitizer builds run the product several times slower: the longest
 // checks take fewer of their cases there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
