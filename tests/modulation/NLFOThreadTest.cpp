@@ -82,7 +82,7 @@ TEST(LFOThreads, ABusyShapeLockDelaysTheTableToTheNextBlock) {
     modulator.Process(inputs, 64, 1);
     returned = true;
   });
-  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool inTime = WaitUntil([&] { return returned.load(); });
   const bool stillMarked = shape.TableDirty.load();
   const float during = shape.Wavetable.Cycle()[1024];
   release = true;

@@ -567,8 +567,7 @@ TEST(CrossoverModuleTest, BlockResetNeverWaitsForABusyPool) {
       x.Run(in);
       returned = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); })) << "the block waited for the pool";
     EXPECT_EQ(builds.load(), 0);
   }
   audio.join();

@@ -635,7 +635,7 @@ TEST(VibratoModule, AShapeEditRendersBesideAnotherReaderOfTheProcessingLock) {
       v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
       returned = true;
     });
-    const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+    const bool inTime = WaitUntil([&] { return returned.load(); });
     release = true;
     reader.join();
     audio.join();

@@ -117,8 +117,7 @@ TEST(MultibandRebuild, ABusyPoolIsAskedAgainNextBlock) {
       blocks.Run();
       returned = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); })) << "the block waited for the pool";
     EXPECT_FALSE(rig.mb.IsCrossoverBuildPending());
   }
   audio.join();

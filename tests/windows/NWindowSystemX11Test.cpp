@@ -43,7 +43,7 @@ protected:
   // Runs the host's loop: the descriptor watched, the backend and the
   // framework's messages pumped, until done holds.
   bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};

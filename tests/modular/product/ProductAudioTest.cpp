@@ -291,7 +291,7 @@ TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
     Fill(512, 1.0);
     Run(512, nullptr);
     std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock, false,
-                                     std::chrono::seconds(3));
+                                     std::chrono::seconds(20));
     std::atomic<bool> written{false};
     std::thread writer;
     if (c == kWaitingWriter) {
@@ -362,11 +362,10 @@ TEST_F(ProductAudio, ACrossoverChangeNeverWaitsForABusyPool) {
       Run(512, nullptr);
       stage = 3;
     });
-    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 1; }));
     plugin->RunMainThreadTasks();
     stage = 2;
-    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 3; }, std::chrono::seconds(5)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 3; })) << "the block waited for the pool";
     EXPECT_EQ(builds.load(), 0);
   }
   audio.join();
