@@ -300,7 +300,12 @@ TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
         lock.Release(true);
         written = true;
       });
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The writer waits once a new reader is held back for it.
+      EXPECT_TRUE(WaitUntil([&] {
+        if (!lock.Acquire(false, false, false)) return true;
+        lock.Release(false);
+        return false;
+      }));
     }
     const int64_t allocations = allocationtest::AllocationsDuring([&] {
       send(200, 0x90, 60);
