@@ -75,18 +75,19 @@ struct Cross {
           sum[i] += lanes[b * width + c][i];
     return sum;
   }
-  // Runs silent blocks until a pool build has been published and taken.
+  // Runs silent blocks until a pool build has been published and taken. No
+  // block runs while a build is pending, so their count (the silence fed to
+  // the filters) does not grow with the build's time.
   void Settle() {
     ModuleBlock silence(module.GetProcessingChannelCount(), 64);
-    for (int i = 0; i < 2000; ++i) {
+    const bool settled = WaitUntil([&] {
+      if (module.IsBuildPending()) return false;
       Run(silence);
-      if (!module.IsBuildPending() && !module.IsResetPending()) {
-        Run(silence);
-        if (!module.IsBuildPending()) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the pool build never finished";
+      if (module.IsBuildPending() || module.IsResetPending()) return false;
+      Run(silence);
+      return !module.IsBuildPending();
+    });
+    EXPECT_TRUE(settled) << "the pool build never finished";
   }
 
   FakeModularParent parent;
