@@ -67,8 +67,13 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   resolution.ApplyStoredValue();
   resolution.SignalChange(false, true, false);
   EXPECT_TRUE(rig.mb.IsCrossoverDirty());
-  int64_t allocations = allocationtest::AllocationsDuring([&] { blocks.Run(); });
-  ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+  // A block asks for the build; the next asks again if a worker held the
+  // pool's lock just then.
+  int64_t allocations = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    allocations += allocationtest::AllocationsDuring([&] { blocks.Run(); });
+    return held.entered.load();
+  }));
   // Held: every block runs at once on the old set.
   allocations += allocationtest::AllocationsDuring([&] { blocks.Run(20); });
   EXPECT_EQ(rig.mb.TakeCrossover(), old);
@@ -81,8 +86,13 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   EXPECT_GT(taken->latency, oldSetLatency);
   EXPECT_GT(rig.mb.GetCrossoverLatency(), oldLatency);
   EXPECT_NE(held.builder, std::this_thread::get_id());
-  // The set let go goes on the builder's thread.
-  ASSERT_TRUE(WaitUntil([&] { return !rig.mb.IsCrossoverBuildPending(); }));
+  // The set let go goes on the builder's thread, which blocks ask for until
+  // the pool takes the request.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!rig.mb.IsCrossoverBuildPending() && !rig.mb.HasRetiredCrossover()) return true;
+    allocations += allocationtest::AllocationsDuring([&] { blocks.Run(); });
+    return false;
+  }));
   EXPECT_FALSE(rig.mb.HasRetiredCrossover());
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
