@@ -41,6 +41,8 @@ protected:
     XWindowAttributes attributes = {};
     NBackendWindow* native = GetBackendWindow(Native(window));
     if (!native) return attributes;
+    // The backend's requests reach the server before the test's query.
+    XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
     XSync(mDriver, False);
     XGetWindowAttributes(mDriver, ::Window(native->GetId()), &attributes);
     return attributes;

@@ -136,8 +136,10 @@ TEST_F(X11WindowSystemTest, CursorsShowOverTheNativeWindow) {
   ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
   XTestFakeMotionEvent(mDriver, 0, 150, 150, 0);
   XSync(mDriver, False);
+  // The backend's cursor requests reach the server before the test's query.
   const auto shownImage = [&] {
     mConnection->PumpOnce();
+    XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
     XSync(mDriver, False);
     return XFixesGetCursorImage(mDriver);
   };
