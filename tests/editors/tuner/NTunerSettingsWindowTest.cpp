@@ -154,7 +154,7 @@ TEST_F(NTunerSettingsWindowTest, FeederRunsAgainstReadsAndEdits) {
   // Each step waits for two more blocks: the second starts after the edits,
   // so it is not skipped for their locks, and the 50 steps between two rate
   // changes feed more than a frame whatever the machine's speed.
-  WaitUntil([&] {
+  const auto readAndEdit = [&] {
     double f = 0, d = 0;
     NString note;
     control->GetSingleTuner().GetNote(f, d, note);
@@ -172,10 +172,14 @@ TEST_F(NTunerSettingsWindowTest, FeederRunsAgainstReadsAndEdits) {
     if (step % 50 == 0) control->SetSampleRate(step % 100 ? 44100 : 48000);
     control->OnTick(tick);
     const uint64_t before = blocks.load();
-    if (!WaitUntil([&] { return blocks.load() >= before + 2; })) return true; // a failure
     ++step;
-    return step >= 200 && found > 0;
-  });
+    return WaitUntil([&] { return blocks.load() >= before + 2; });
+  };
+  bool fed = true;
+  while (fed && step < 200)
+    fed = readAndEdit();
+  // Then steps until a string was read (a feeder that stopped ends them).
+  if (fed) WaitUntil([&] { return found > 0 || !readAndEdit(); });
   stop = true;
   feeder.join();
   for (int32_t i = 0; i < 10 && control->GetSingleTuner().HasPending(); ++i)
