@@ -588,20 +588,26 @@ TEST(CrossoverModuleTest, ReadersOnOtherThreadsWhileBuildsPublish) {
   ASSERT_GE(limit, 0);
   ASSERT_GE(kind, 0);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> edited{0}, asked{0};
   std::thread editor([&] {
     for (int i = 0; !stop.load(); ++i) {
       x.module.GetBandLimit(i % 3).GetValueText();
       x.module.GetBandLimit(i % 3).GetTemplate();
+      ++edited;
     }
   });
   std::thread host([&] {
     while (!stop.load()) {
       x.module.GetInternalLatency();
       x.module.GetTailSamples();
+      ++asked;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
-  for (int i = 0; i < 400; ++i) {
+  // 400 blocks at least, and blocks until both readers have read beside them.
+  const int32_t editedBefore = edited.load(), askedBefore = asked.load();
+  int i = 0;
+  const auto block = [&] {
     if (i % 10 == 0) {
       // Host changes through the plug-in's entry, while no build reads.
       WaitForBuild(x.module);
@@ -610,7 +616,14 @@ TEST(CrossoverModuleTest, ReadersOnOtherThreadsWhileBuildsPublish) {
     }
     ModuleBlock in = SineBlock(2, 128, 48000, 200, i * 128);
     x.Run(in);
-  }
+    ++i;
+  };
+  while (i < 400)
+    block();
+  WaitUntil([&] {
+    block();
+    return edited.load() >= editedBefore + 100 && asked.load() >= askedBefore + 50;
+  });
   stop.store(true);
   editor.join();
   host.join();
