@@ -213,20 +213,32 @@ TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
     indices.push_back(
         plugin->GetParameterIndex(&plugin->GetMultiParameters()[number - 1]->GetHostParameter()));
   std::atomic<bool> running{true};
+  std::atomic<int32_t> moves{0};
   std::thread host([&] {
     Draws random(7);
     while (running.load()) {
       const int32_t index = indices[static_cast<size_t>(random.Next()) % indices.size()];
       plugin->SetParameterNormalized(0x7FFFFFFF, index, random.Next() / 32767.0);
+      ++moves;
       std::this_thread::yield();
     }
   });
   OutputCheck check;
-  for (int32_t block = 0; block < (kSanitized ? 100 : 300); ++block) {
+  // The blocks go on until the host moved 100 parameters beside them.
+  const int32_t movesBefore = moves.load();
+  int32_t block = 0;
+  const auto run = [&] {
     const int32_t samples = kLengths[block % std::size(kLengths)];
     Fill(samples, 1.0);
     Run(samples, &check);
-  }
+    ++block;
+  };
+  while (block < (kSanitized ? 100 : 300))
+    run();
+  WaitUntil([&] {
+    run();
+    return moves.load() >= movesBefore + 100;
+  });
   running = false;
   host.join();
   // Random settings may add up to 100 dB of gain; the output bound holds.
