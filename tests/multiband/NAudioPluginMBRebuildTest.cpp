@@ -147,12 +147,14 @@ TEST(MultibandRebuild, ABusyPoolIsAskedAgainNextBlock) {
 TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
   MultibandRig rig(4, kCrossoverAnalog, 48000, kAnalogMode24db, BandKind::kTransparent, 0xe8, 0x48);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> hostRounds{0}, texts{0};
   std::thread host([&] {
     while (!stop.load()) {
       rig.mb.Setup();
       rig.mb.RunDueLatencyCheck();
       rig.mb.GetInternalLatency();
       rig.mb.GetHostTailSamples();
+      ++hostRounds;
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
   });
@@ -160,6 +162,7 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
     for (int32_t i = 0; !stop.load(); ++i) {
       rig.mb.GetSplit(i % 3).GetValueText();
       rig.mb.GetBandGain(i % 4).GetValueText();
+      ++texts;
     }
   });
   Blocks blocks(rig.mb);
@@ -169,7 +172,9 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
   ASSERT_GE(tone, 0);
   // A change is sent while no build reads the settings: a host change writes
   // the stored value plainly (the plug-in core's known race with readers).
-  for (int32_t k = 0; k < 400; ++k) {
+  const int32_t hostRoundsBefore = hostRounds.load(), textsBefore = texts.load();
+  int32_t k = 0;
+  const auto block = [&] {
     if (!rig.mb.IsCrossoverBuildPending()) {
       if (k % 20 == 0)
         rig.mb.SetParameterNormalized(0, type, (k / 20 % 11) / 13.0);
@@ -177,7 +182,15 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
         rig.mb.SetParameterNormalized(0, tone, (k % 10) / 10.0);
     }
     blocks.Run();
-  }
+    ++k;
+  };
+  while (k < 400)
+    block();
+  // Then blocks until the host and the editor both ran beside them.
+  WaitUntil([&] {
+    block();
+    return hostRounds.load() >= hostRoundsBefore + 10 && texts.load() >= textsBefore + 100;
+  });
   stop = true;
   host.join();
   editor.join();
