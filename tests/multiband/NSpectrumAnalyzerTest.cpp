@@ -516,6 +516,7 @@ TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
       f.analyzer->FeedInput(rows, rows, 512, 1);
       f.analyzer->FeedOutput(rows, 300, 1);
       ++fed;
+      std::this_thread::yield();
     }
   });
   std::atomic<bool> finite{true};
@@ -531,15 +532,25 @@ TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
       ++shown;
     }
   });
-  for (int32_t i = 0; i < 40; ++i) {
+  const int32_t shownBefore = shown.load();
+  int32_t i = 0;
+  const auto rebuild = [&] {
     f.analyzer->FFTSizePow = 8 + i % 4;
     f.analyzer->SuperResolution = i % 5 == 4;
     f.analyzer->Rebuild(i % 2 == 0);
     f.analyzer->CollectRetired();
-    // Each set is fed and shown before the next rebuild.
-    const int32_t fedBefore = fed.load(), shownBefore = shown.load();
-    WaitUntil([&] { return fed.load() > fedBefore + 1 && shown.load() > shownBefore + 1; });
-  }
+    // Each set is fed before the next rebuild.
+    const int32_t fedBefore = fed.load();
+    WaitUntil([&] { return fed.load() > fedBefore + 1; });
+    ++i;
+  };
+  while (i < 40)
+    rebuild();
+  // Then rebuilds until the display read 40 times beside them.
+  WaitUntil([&] {
+    rebuild();
+    return shown.load() >= shownBefore + 40;
+  });
   done = true;
   feeder.join();
   display.join();
