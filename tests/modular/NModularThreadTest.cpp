@@ -75,6 +75,7 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
         if (module) module->enabled.SetNormalized(module->enabledState ? 0.0 : 1.0);
       }
       ++step;
+      std::this_thread::yield();
     };
     while (step < kChanges)
       change();

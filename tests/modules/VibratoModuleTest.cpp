@@ -569,6 +569,7 @@ TEST(VibratoModule, ChangesFromAnotherThread) {
     v.module.ResetLFOPhase();
     v.module.GetShapeGenerator().TableDirty.store(true);
     ++k;
+    std::this_thread::yield();
   };
   while (k < 300)
     change();
