@@ -298,6 +298,7 @@ TEST_F(SonogramTest, FeederAgainstPaints) {
     while (!done) {
       Feed(x);
       ++feeds;
+      std::this_thread::yield();
     }
   });
   // 200 paints, then paints until 50 feeds ran beside them.
