@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphScaleFixture.h"
+#include "WaitUntil.h"
 #include "controls/NGraphScale.h"
 #include "gui/CaptionDrawer.h"
 #include "gui/NCaptionLayout.h"
@@ -184,17 +185,29 @@ TEST_F(NGraphScaleLayoutTest, ARebuildOnAnotherThreadNeverTearsALayout) {
   NGraphScale scale(-25, 25, 10, NString("dB"));
   options.measureCaptions = false;
   std::atomic<bool> done{false};
+  std::atomic<int32_t> layouts{0};
   std::thread rebuilder([&] {
-    for (int32_t i = 0; i < 2000; ++i)
-      if (i % 2)
+    int32_t i = 0;
+    const auto rebuild = [&] {
+      if (i++ % 2)
         scale.SetLinearRange(-25, 25, 10, NString("dB"));
       else
         scale.SetIntegerRange(0, 10, 5);
+    };
+    // 2000 rebuilds, then rebuilds until 100 layouts ran beside them.
+    const int32_t layoutsBefore = layouts.load();
+    while (i < 2000)
+      rebuild();
+    WaitUntil([&] {
+      rebuild();
+      return layouts.load() >= layoutsBefore + 100;
+    });
     done = true;
   });
   while (!done) {
     NGraphScaleLayout result;
     Lay(scale, {0, 0, 500, 9}, result);
+    ++layouts;
     // Either whole scale: first and last captions at the axis' ends.
     ASSERT_GE(result.captions.size(), 2u);
     EXPECT_DOUBLE_EQ(result.captions.back().position, 1);

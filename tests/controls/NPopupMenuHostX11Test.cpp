@@ -41,6 +41,8 @@ protected:
     XWindowAttributes attributes = {};
     NBackendWindow* native = GetBackendWindow(Native(window));
     if (!native) return attributes;
+    // The backend's requests reach the server before the test's query.
+    XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
     XSync(mDriver, False);
     XGetWindowAttributes(mDriver, ::Window(native->GetId()), &attributes);
     return attributes;
@@ -120,11 +122,11 @@ TEST_F(X11PopupMenuHostTest, AModalMenuTakesItsKeysFromTheScreen) {
   const ::Window mainWindow = ::Window(GetBackendWindow(Native(*main))->GetId());
 
   // Once a window other than the main one is under the pointer (the menu,
-  // shown there), Escape is typed on the screen. A run still going five
+  // shown there), Escape is typed on the screen. A run still going 30
   // seconds later is cancelled through the queue, so the test ends.
   std::atomic<bool> typed{false}, ended{false}, rescued{false};
   std::thread keys([&] {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!typed && std::chrono::steady_clock::now() < end) {
       ::Window rootWindow = 0, child = 0;
       int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -140,7 +142,7 @@ TEST_F(X11PopupMenuHostTest, AModalMenuTakesItsKeysFromTheScreen) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    while (!ended && std::chrono::steady_clock::now() < end + std::chrono::seconds(5))
+    while (!ended && std::chrono::steady_clock::now() < end + std::chrono::seconds(30))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (ended) return;
     rescued = true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "PaintedWindowFixture.h"
+#include "WaitUntil.h"
 #include "controls/NColorBox.h"
 #include "controls/NPanel.h"
 #include "controls/NWindowPainter.h"
@@ -165,15 +166,25 @@ TEST_F(NStaticTextTest, ACaptionReplacedFromAnotherThreadIsMeasuredWholeOrNotAtA
   const NSize sizes[] = {style->normal.GetTextSize(NString("short")),
                          style->normal.GetTextSize(NString("a longer caption"))};
   std::atomic<bool> done{false};
+  std::atomic<int32_t> written{0};
   std::thread writer([&] {
-    for (int32_t i = 0; !done; ++i) text.SetCaption(captions[i % 2]);
+    for (int32_t i = 0; !done; ++i, ++written)
+      text.SetCaption(captions[i % 2]);
   });
   int32_t torn = 0;
-  for (int32_t i = 0; i < 500; ++i) {
+  const auto measure = [&] {
     int32_t x = 0, y = 0;
     text.GetExtraSize(x, y);
     torn += NSize{x, y} != sizes[0] && NSize{x, y} != sizes[1];
-  }
+  };
+  // 500 measures, then measures until 100 captions were set beside them.
+  const int32_t writtenBefore = written.load();
+  for (int32_t i = 0; i < 500; ++i)
+    measure();
+  WaitUntil([&] {
+    measure();
+    return written.load() >= writtenBefore + 100;
+  });
   done = true;
   writer.join();
   EXPECT_EQ(torn, 0);

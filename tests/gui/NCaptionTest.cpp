@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptionDrawer.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "io/NXmlElement.h"
@@ -226,14 +227,28 @@ TEST(NCaptionHandle, CopiesShareUntilOneChanges) {
 
 TEST(NCaptionHandle, CopiesMadeAndReleasedOnSeveralThreadsKeepTheCount) {
   const NCaptionHandle shared(AnsiText("shared"), 8);
+  // Each thread copies 20000 times, and on until every thread did.
+  std::atomic<int32_t> copied[4] = {0, 0, 0, 0};
+  const auto allCopied = [&] {
+    for (const auto& count : copied)
+      if (count.load() < 20000) return false;
+    return true;
+  };
   std::vector<std::thread> threads;
   for (int32_t t = 0; t < 4; ++t)
-    threads.emplace_back([&shared] {
-      for (int32_t i = 0; i < 20000; ++i) {
-        NCaptionHandle copy = shared;
-        NCaptionHandle second = copy;
+    threads.emplace_back([&, t] {
+      const auto copy = [&] {
+        NCaptionHandle first = shared;
+        NCaptionHandle second = first;
         (void)second;
-      }
+        ++copied[t];
+      };
+      while (copied[t].load() < 20000)
+        copy();
+      WaitUntil([&] {
+        copy();
+        return allCopied();
+      });
     });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(shared.UseCount(), 1);

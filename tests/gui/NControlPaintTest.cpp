@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ControlFixture.h"
+#include "WaitUntil.h"
 #include "core/NEntryGuard.h"
 
 namespace {
@@ -150,6 +151,7 @@ TEST_F(ControlTest, OtherThreadsInvalidateUnderThePaintLock) {
   MakePainted(window);
   NControl& knob = MakeChild(window, "Knob", {0, 0}, {200, 200});
   std::atomic<bool> start{false};
+  std::atomic<int32_t> finished{0};
   std::vector<std::thread> threads;
   for (int32_t t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -158,10 +160,16 @@ TEST_F(ControlTest, OtherThreadsInvalidateUnderThePaintLock) {
         const int32_t at = (t * 50 + i) % 190;
         knob.InvalidateRect({at, at, at + 9, at + 9});
       }
+      ++finished;
     });
   }
   start = true;
+  // 50 flushes, then flushes for as long as the threads invalidate.
   for (int32_t i = 0; i < 50; ++i) window.FlushInvalidation();
+  WaitUntil([&] {
+    window.FlushInvalidation();
+    return finished.load() == 4;
+  });
   for (std::thread& thread : threads) thread.join();
   window.FlushInvalidation();
   EXPECT_FALSE(window.NativeDirty);

@@ -16,7 +16,9 @@ protected:
     XMapWindow(mDriver, mHost);
     XSync(mDriver, False);
   }
+  // The backend's requests reach the server before the test's query.
   XWindowAttributes Attributes(uint64_t window) {
+    XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
     XSync(mDriver, False);
     XWindowAttributes attributes = {};
     XGetWindowAttributes(mDriver, ::Window(window), &attributes);

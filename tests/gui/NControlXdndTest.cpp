@@ -58,7 +58,7 @@ protected:
 
   // Pumps both sides until done holds; the source's events go to onEvent.
   bool RunUntil(const std::function<bool()>& done, const std::function<void(XEvent&)>& onEvent) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};

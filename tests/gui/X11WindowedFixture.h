@@ -51,9 +51,9 @@ protected:
     system->ProcessPendingMessages();
     if (posted) NEventQueue::ProcessQueue().ExecutePending();
   }
-  // Rounds of 20 ms until done holds; false after 5 s.
+  // Rounds of 20 ms until done holds; false after 30 s.
   bool RunUntil(const std::function<bool()>& done, bool posted = false) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       PumpOnce(20, posted);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../WaitUntil.h"
 #include "BaseInstructionSet.h"
 #include "RecordingModule.h"
 #include "core/NScopedLock.h"
@@ -305,18 +306,31 @@ TEST(NAudioPluginWithFX, TheUpdateStepLeavesTheListToACreationInProgress) {
 
   // Creations and removals under the lock beside a stream of update steps.
   std::atomic<bool> done{false};
+  std::atomic<int32_t> steps{0};
   std::thread changer([&] {
-    for (int step = 0; step < 200; ++step) {
+    // 200 changes at least, and changes until 50 update steps ran beside them.
+    const int32_t stepsBefore = steps.load();
+    int step = 0;
+    const auto change = [&] {
       NScopedLock registry(host.GetRoot().GetRegistryLock(), true, true);
       if (step % 3 == 2)
         host.GetHostedPlugins().pop_back();
       else
         host.Add();
-    }
+      ++step;
+    };
+    while (step < 200)
+      change();
+    WaitUntil([&] {
+      change();
+      return steps.load() >= stepsBefore + 50;
+    });
     done.store(true);
   });
-  while (!done.load())
+  while (!done.load()) {
     host.ProcessUpdate();
+    ++steps;
+  }
   changer.join();
   EXPECT_GE(counter.updates.load(), 1);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../AllocationCounter.h"
+#include "../WaitUntil.h"
 #include "RecordingModule.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -57,9 +58,13 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
 
   constexpr int kChanges = 200;
   std::atomic<bool> done{false};
+  std::atomic<int32_t> blocksRun{0};
   std::thread changer([&] {
     uint32_t seed = 12345;
-    for (int step = 0; step < kChanges; ++step) {
+    // kChanges at least, and changes until 100 blocks ran beside them.
+    const int32_t blocksBefore = blocksRun.load();
+    int step = 0;
+    const auto change = [&] {
       seed = seed * 1103515245u + 12345u;
       const int32_t k = static_cast<int32_t>((seed >> 8) % Grid::kModules);
       if (step % 4 == 3) {
@@ -69,8 +74,15 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
         Module* module = host.GetCell(Grid::Cell(k).lane, Grid::Cell(k).row);
         if (module) module->enabled.SetNormalized(module->enabledState ? 0.0 : 1.0);
       }
+      ++step;
       std::this_thread::yield();
-    }
+    };
+    while (step < kChanges)
+      change();
+    WaitUntil([&] {
+      change();
+      return blocksRun.load() >= blocksBefore + 100;
+    });
     done.store(true);
   });
 
@@ -80,12 +92,14 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
   const int32_t lengths[] = {0, 1, 17, 64, 256, 511, 1024, 2048, 4096, 300};
   int64_t allocations = 0;
   int wholeBlocks = 0;
-  // At least 1000 blocks, and blocks for as long as the changes go on.
-  for (int block = 0; block < 1000 || !done.load(); ++block) {
+  // At least 1000 blocks, blocks for as long as the changes go on, and then
+  // until one ran whole (none is dry once the changes are done).
+  for (int block = 0; block < 1000 || !done.load() || wholeBlocks == 0; ++block) {
     const int32_t samples = lengths[block % 10];
     const uint64_t before = host.GetSharedRecord().feedStamp;
     allocations += allocationtest::AllocationsDuring(
         [&] { host.ProcessBlock(inputs, outputs, samples, nullptr); });
+    ++blocksRun;
     const uint64_t stamp = host.GetSharedRecord().feedStamp;
     if (stamp == before) continue; // passed dry while a creation held the locks
     ++wholeBlocks;
@@ -131,22 +145,35 @@ TEST(NModularThreads, MuteAndFeedBusChangeFromAnotherThreadMidBlock) {
   Module& module = host.Place(types.one, 0, 0);
   host.UpdateRouting();
   std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
   std::thread editor([&] {
-    for (int step = 0; step < 500; ++step) {
+    // 500 steps at least, and steps until 100 blocks ran beside them.
+    const int32_t blocksBefore = blocks.load();
+    int step = 0;
+    const auto edit = [&] {
       module.mute = step % 2;
       module.skipWhenBypassed = step % 3 == 0;
       module.feedbackChannel = step % 2 == 0 ? 3 : -1;
       module.feedbackGain = 0.5 + step % 2;
       NXmlElement saved("Plugin");
       module.Store(NStoreContext(NStoreContext::kWrite, &saved));
-    }
+      ++step;
+    };
+    while (step < 500)
+      edit();
+    WaitUntil([&] {
+      edit();
+      return blocks.load() >= blocksBefore + 100;
+    });
     done.store(true);
   });
   std::vector<float> in(64, 0.25f), out(64, 0.0f);
   float* inputs[] = {in.data(), in.data()};
   float* outputs[] = {out.data(), out.data()};
-  while (!done.load())
+  while (!done.load()) {
     host.ProcessBlock(inputs, outputs, 64, nullptr);
+    ++blocks;
+  }
   editor.join();
   module.mute = 1;
   host.ProcessBlock(inputs, outputs, 64, nullptr);

@@ -10,6 +10,7 @@
 
 #include "../AllocationCounter.h"
 #include "../FakeClock.h"
+#include "../WaitUntil.h"
 #include "RecordingModule.h"
 #include "core/NRandomState.h"
 
@@ -215,15 +216,25 @@ TEST(NModularTrigger, TwoThreadsTriggerTheirModulesAtOnce) {
     m->triggerNoteOff = 1;
     m->triggerProbability = 0.5;
   }
-  auto play = [](Module& m) {
-    for (int i = 0; i < 2000; ++i) {
+  // Each thread plays 2000 notes at least, and on until the other did too.
+  std::atomic<int32_t> played[2] = {0, 0};
+  auto play = [&](Module& m, int32_t mine) {
+    int i = 0;
+    const auto note = [&] {
       m.TriggerNote(Note(true, i % 128, 0.5));
       m.TriggerNote(Note(false, i % 128, 0.0));
       m.plugin->GetMIDIQueue().Clear();
-    }
+      played[mine] = ++i;
+    };
+    while (i < 2000)
+      note();
+    WaitUntil([&] {
+      note();
+      return played[1 - mine].load() >= 2000;
+    });
   };
-  std::thread other([&] { play(second); });
-  play(f.module);
+  std::thread other([&] { play(second, 1); });
+  play(f.module, 0);
   other.join();
   EXPECT_GT(Notes(f.module).ons.load() + Notes(second).ons.load(), 0);
 }

@@ -12,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "LFOTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
 
@@ -101,8 +102,9 @@ TEST(LFOAudioThread, EveryModeAllocatesNothingAndStaysFinite) {
 TEST(LFOAudioThread, AnotherThreadEditsLinksAndSettings) {
   AllModes all;
   std::atomic<bool> done{false};
+  std::atomic<int32_t> edits{0};
   std::thread gui([&] {
-    for (int round = 0; !done.load(); ++round) {
+    for (int round = 0; !done.load(); ++round, ++edits) {
       NLFO& m = all.plugin.Mod(round % 10);
       if (round % 2 == 0)
         LoadLinks(m, {"T1", "T3"});
@@ -118,12 +120,20 @@ TEST(LFOAudioThread, AnotherThreadEditsLinksAndSettings) {
   });
   std::vector<float> block(512, 0.25f);
   float* channels[2] = {block.data(), block.data()};
-  for (int round = 0; round < 3000; ++round) {
+  const auto process = [&] {
     NTriedLock processing(all.plugin.GetProcessingLock(), false);
-    if (!processing.Held()) continue;
+    if (!processing.Held()) return;
     for (int32_t i = 0; i < 10; ++i)
       all.plugin.Mod(i).Process(channels, 512, 2);
-  }
+  };
+  // 3000 rounds, then rounds until 20 edits came beside them.
+  const int32_t editsBefore = edits.load();
+  for (int round = 0; round < 3000; ++round)
+    process();
+  WaitUntil([&] {
+    process();
+    return edits.load() >= editsBefore + 20;
+  });
   done = true;
   gui.join();
   for (int32_t t = 0; t < 8; ++t) {

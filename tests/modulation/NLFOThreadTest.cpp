@@ -36,6 +36,7 @@ TEST(LFOThreads, EnabledOnTheAudioThreadBesideLinkPresetsFromTheEditor) {
   FillPreset(presets[0], 3);
   FillPreset(presets[1], 6);
   std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
     for (int block = 0; !done.load() || block < 2000; ++block) {
       const double on = block % 2 == 0 ? 1.0 : 0.0;
@@ -43,11 +44,22 @@ TEST(LFOThreads, EnabledOnTheAudioThreadBesideLinkPresetsFromTheEditor) {
       modulator.Enabled.ApplyNormalized(on);
       modulator.DriveLinksBipolar(std::sin(block * 0.01));
       (void)plugin.IsModulationActive();
-      if (block > 100000) break;
+      ++blocks;
     }
   });
-  for (int load = 0; load < 300; ++load)
+  // 300 loads, then loads until 100 blocks ran beside them, ending on six.
+  const int32_t blocksBefore = blocks.load();
+  int load = 0;
+  const auto loadPreset = [&] {
     EXPECT_TRUE(modulator.LoadPresetInfo(presets[load % 2]));
+    ++load;
+  };
+  while (load < 300)
+    loadPreset();
+  WaitUntil([&] {
+    loadPreset();
+    return load % 2 == 0 && blocks.load() >= blocksBefore + 100;
+  });
   done.store(true);
   audio.join();
   EXPECT_EQ(modulator.GetLinkCount(), 6);
@@ -82,7 +94,7 @@ TEST(LFOThreads, ABusyShapeLockDelaysTheTableToTheNextBlock) {
     modulator.Process(inputs, 64, 1);
     returned = true;
   });
-  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool inTime = WaitUntil([&] { return returned.load(); });
   const bool stillMarked = shape.TableDirty.load();
   const float during = shape.Wavetable.Cycle()[1024];
   release = true;

@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
+#include "WaitUntil.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/agc/AgcModule.h"
@@ -236,14 +237,25 @@ TEST(AgcModule, VariedBlocksResetsAndLoadsAllocateNothing) {
 TEST(AgcModule, ChangesAndSetUpsFromAnotherThread) {
   Agc a;
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> rounds{0};
   std::thread audio([&] {
     a.module.MarkAudioThread();
     ModuleBlock in = a.Inputs(48000, 512, 0.1f, 0.4f), out(2, 512);
-    for (int32_t k = 0; k < 400; ++k) {
+    // 400 blocks at least, and blocks until 50 control rounds ran beside them.
+    const int32_t roundsBefore = rounds.load();
+    int32_t k = 0;
+    const auto block = [&] {
       a.module.SetParameterNormalized(0, a.module.setOutputGain.GetRegistryIndex(), k % 4 < 2);
       a.module.SetParameterNormalized(0, a.module.speed.GetRegistryIndex(), (k % 50) / 49.0);
       a.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 512, nullptr);
-    }
+      ++k;
+    };
+    while (k < 400)
+      block();
+    WaitUntil([&] {
+      block();
+      return rounds.load() >= roundsBefore + 50;
+    });
     stop = true;
   });
   double g = 0;
@@ -252,6 +264,7 @@ TEST(AgcModule, ChangesAndSetUpsFromAnotherThread) {
     if (k % 16 == 0) a.module.Setup();
     g = a.module.gainOut.Value().GetValue();
     EXPECT_TRUE(g >= -24 && g <= 24);
+    ++rounds;
     std::this_thread::yield();
   }
   audio.join();

@@ -75,18 +75,19 @@ struct Cross {
           sum[i] += lanes[b * width + c][i];
     return sum;
   }
-  // Runs silent blocks until a pool build has been published and taken.
+  // Runs silent blocks until a pool build has been published and taken. No
+  // block runs while a build is pending, so their count (the silence fed to
+  // the filters) does not grow with the build's time.
   void Settle() {
     ModuleBlock silence(module.GetProcessingChannelCount(), 64);
-    for (int i = 0; i < 2000; ++i) {
+    const bool settled = WaitUntil([&] {
+      if (module.IsBuildPending()) return false;
       Run(silence);
-      if (!module.IsBuildPending() && !module.IsResetPending()) {
-        Run(silence);
-        if (!module.IsBuildPending()) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the pool build never finished";
+      if (module.IsBuildPending() || module.IsResetPending()) return false;
+      Run(silence);
+      return !module.IsBuildPending();
+    });
+    EXPECT_TRUE(settled) << "the pool build never finished";
   }
 
   FakeModularParent parent;
@@ -567,8 +568,7 @@ TEST(CrossoverModuleTest, BlockResetNeverWaitsForABusyPool) {
       x.Run(in);
       returned = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); })) << "the block waited for the pool";
     EXPECT_EQ(builds.load(), 0);
   }
   audio.join();
@@ -588,20 +588,26 @@ TEST(CrossoverModuleTest, ReadersOnOtherThreadsWhileBuildsPublish) {
   ASSERT_GE(limit, 0);
   ASSERT_GE(kind, 0);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> edited{0}, asked{0};
   std::thread editor([&] {
     for (int i = 0; !stop.load(); ++i) {
       x.module.GetBandLimit(i % 3).GetValueText();
       x.module.GetBandLimit(i % 3).GetTemplate();
+      ++edited;
     }
   });
   std::thread host([&] {
     while (!stop.load()) {
       x.module.GetInternalLatency();
       x.module.GetTailSamples();
+      ++asked;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
-  for (int i = 0; i < 400; ++i) {
+  // 400 blocks at least, and blocks until both readers have read beside them.
+  const int32_t editedBefore = edited.load(), askedBefore = asked.load();
+  int i = 0;
+  const auto block = [&] {
     if (i % 10 == 0) {
       // Host changes through the plug-in's entry, while no build reads.
       WaitForBuild(x.module);
@@ -610,7 +616,14 @@ TEST(CrossoverModuleTest, ReadersOnOtherThreadsWhileBuildsPublish) {
     }
     ModuleBlock in = SineBlock(2, 128, 48000, 200, i * 128);
     x.Run(in);
-  }
+    ++i;
+  };
+  while (i < 400)
+    block();
+  WaitUntil([&] {
+    block();
+    return edited.load() >= editedBefore + 100 && asked.load() >= askedBefore + 50;
+  });
   stop.store(true);
   editor.join();
   host.join();

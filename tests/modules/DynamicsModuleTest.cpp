@@ -15,6 +15,7 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
@@ -440,6 +441,7 @@ TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
   Dynamics d;
   d.module.EnabledCustomShape = true; // resets read the graph the editor writes
   std::atomic<bool> done{false};
+  std::atomic<int32_t> edits{0}, saves{0};
   std::thread editor([&] {
     for (int32_t k = 0; !done.load(); ++k) {
       NEnvelope& graph = d.module.GetGraph().envelope;
@@ -450,6 +452,7 @@ TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
       NEventData data;
       graph.ChangedEvent.ExecuteImmediately(data);
       d.module.ProcessUpdate();
+      ++edits;
       std::this_thread::yield();
     }
   });
@@ -458,11 +461,17 @@ TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
       NXmlElement saved("dynamics");
       d.module.StoreOwnSettings(NStoreContext{NStoreContext::kWrite, &saved});
       RequestPluginReset(d.module);
+      ++saves;
       std::this_thread::yield();
     }
   });
   ModuleBlock in = SineBlock(4, 256, 48000, 300), out(2, 256);
-  for (int32_t k = 0; k < 2000; ++k) {
+  // 2000 blocks at least, and blocks until the editor and the saver each
+  // made 50 rounds beside them.
+  const int32_t editsBefore = edits.load(), savesBefore = saves.load();
+  bool finite = true;
+  int32_t k = 0;
+  const auto block = [&] {
     if (k % 3 == 0) {
       SetValue(d.module.threshold1, (k % 10) / 10.0);
       d.module.gate.SetState(k % 2 == 0);
@@ -470,9 +479,17 @@ TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
     }
     d.Run(in, out);
     for (float x : out[0])
-      ASSERT_TRUE(std::isfinite(x));
-  }
+      finite = finite && std::isfinite(x);
+    ++k;
+  };
+  while (k < 2000)
+    block();
+  WaitUntil([&] {
+    block();
+    return edits.load() >= editsBefore + 50 && saves.load() >= savesBefore + 50;
+  });
   done = true;
   editor.join();
   saver.join();
+  EXPECT_TRUE(finite);
 }

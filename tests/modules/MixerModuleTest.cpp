@@ -16,6 +16,7 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "SampleBits.h"
+#include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
@@ -351,10 +352,22 @@ TEST(MixerModuleTest, SetUpsAndResetsFromAnotherThreadMidBlock) {
   for (int32_t i = 1; i < 6; ++i)
     m.module.GetInput(i).mode.GetValue().SetIndex(i);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> setUps{0};
   std::thread audio([&] {
     ModuleBlock in = SineBlock(12, 512, 44100, 440), out(2, 512);
-    for (int32_t k = 0; k < 400; ++k)
+    // 400 blocks at least, and blocks until 50 set-ups ran beside them.
+    const int32_t setUpsBefore = setUps.load();
+    int32_t k = 0;
+    const auto block = [&] {
       m.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 31) % 512, nullptr);
+      ++k;
+    };
+    while (k < 400)
+      block();
+    WaitUntil([&] {
+      block();
+      return setUps.load() >= setUpsBefore + 50;
+    });
     stop = true;
   });
   for (int32_t k = 0; !stop; ++k) {
@@ -364,6 +377,7 @@ TEST(MixerModuleTest, SetUpsAndResetsFromAnotherThreadMidBlock) {
     }
     m.module.Setup();
     RequestPluginReset(m.module);
+    ++setUps;
     std::this_thread::yield();
   }
   audio.join();

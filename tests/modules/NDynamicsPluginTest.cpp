@@ -18,6 +18,7 @@
 #include "FakeMeters.h"
 #include "FakeModularParent.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -482,6 +483,7 @@ TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun)
                                &l.module.kneeSize,      &l.module.saturation, &l.module.ceiling,
                                &l.module.limitThreshold};
   std::atomic<bool> started{false}, stop{false};
+  std::atomic<int32_t> changes{0};
   bool finite = true;
   std::thread audio([&] {
     ModuleBlock in = SineBlock(2, 1024, 48000, 440), out(2, 1024);
@@ -490,12 +492,22 @@ TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun)
         x *= 4;
     while (!started)
       std::this_thread::yield();
-    for (int32_t k = 0; k < 2000; ++k) {
+    // 2000 blocks at least, and blocks until 100 changes came beside them.
+    const int32_t changesBefore = changes.load();
+    int32_t k = 0;
+    const auto block = [&] {
       const int32_t n = 1 + (k * 97) % 1024;
       l.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
       for (int32_t i = 0; i < n; ++i)
         finite = finite && std::isfinite(out[0][i]);
-    }
+      ++k;
+    };
+    while (k < 2000)
+      block();
+    WaitUntil([&] {
+      block();
+      return changes.load() >= changesBefore + 100;
+    });
     stop = true;
   });
   started = true;
@@ -505,6 +517,7 @@ TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun)
     if (k % 5 == 0) l.module.RunDueLatencyCheck();
     if (k % 20 == 0) l.module.Setup();
     if (k % 3 == 0) RequestPluginReset(l.module);
+    ++changes;
     std::this_thread::yield();
   }
   audio.join();

@@ -14,6 +14,7 @@
 #include "FakeGraphDrawer.h"
 #include "FakeModularParent.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -395,17 +396,29 @@ TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
   s.module.harmonics.SetState(true);
   s.module.OnReset();
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> paints{0}, resets{0};
   std::thread audio([&] {
     s.module.MarkAudioThread();
     ModuleBlock in = SineBlock(2, 1024, 44100, 441), out(2, 1024);
-    for (int32_t k = 0; k < 400; ++k) {
+    // 400 blocks at least, and blocks until the display and the control
+    // thread each made 50 rounds beside them.
+    const int32_t paintsBefore = paints.load(), resetsBefore = resets.load();
+    int32_t k = 0;
+    const auto block = [&] {
       // Host changes through the host entry on the audio thread (they wait
       // for the next block while a set-up runs): the shape the display reads
       // moves.
       s.module.SetParameterNormalized(0, s.module.mode.GetRegistryIndex(), (k % 10) / 9.0);
       s.module.SetParameterNormalized(0, s.module.threshold.GetRegistryIndex(), (k % 4) * 0.2);
       s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 1024, nullptr);
-    }
+      ++k;
+    };
+    while (k < 400)
+      block();
+    WaitUntil([&] {
+      block();
+      return paints.load() >= paintsBefore + 50 && resets.load() >= resetsBefore + 50;
+    });
     for (float sample : out[0])
       EXPECT_TRUE(std::isfinite(sample));
     stop = true;
@@ -420,11 +433,13 @@ TEST(SaturatorModuleTest, ChangesFromOtherThreadsMidBlock) {
       s.module.GetCurveLayer().Paint(control, drawer);
       drawer.calls.clear();
       EXPECT_GE(s.module.GetLevelMarker().GetMarkerValue(), 0);
+      ++paints;
     }
   });
   for (int32_t k = 0; !stop; ++k) {
     if (k % 16 == 0) RequestPluginReset(s.module);
     if (k % 64 == 0) s.module.Setup();
+    ++resets;
     std::this_thread::yield();
   }
   audio.join();

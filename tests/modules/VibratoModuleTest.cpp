@@ -552,18 +552,31 @@ TEST(VibratoModule, VariedBlocksAllocateNothing) {
 TEST(VibratoModule, ChangesFromAnotherThread) {
   Vibrato v;
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
     v.module.MarkAudioThread();
     ModuleBlock in = SineBlock(2, 256, 44100, 440), out(2, 256);
-    while (!stop.load())
+    while (!stop.load()) {
       v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
+      ++blocks;
+    }
   });
-  for (int32_t k = 0; k < 300; ++k) {
+  // 300 changes at least, and changes until 100 blocks ran beside them.
+  const int32_t blocksBefore = blocks.load();
+  int32_t k = 0;
+  const auto change = [&] {
     v.module.SetParameterNormalized(0, v.module.GetRate().GetRegistryIndex(), (k % 10) / 10.0);
     v.module.ResetLFOPhase();
     v.module.GetShapeGenerator().TableDirty.store(true);
+    ++k;
     std::this_thread::yield();
-  }
+  };
+  while (k < 300)
+    change();
+  WaitUntil([&] {
+    change();
+    return blocks.load() >= blocksBefore + 100;
+  });
   stop.store(true);
   audio.join();
   SUCCEED();
@@ -635,7 +648,7 @@ TEST(VibratoModule, AShapeEditRendersBesideAnotherReaderOfTheProcessingLock) {
       v.module.ProcessBlock(in.Channels(), out.Channels(), 256, nullptr);
       returned = true;
     });
-    const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+    const bool inTime = WaitUntil([&] { return returned.load(); });
     release = true;
     reader.join();
     audio.join();

@@ -22,6 +22,7 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "SampleBits.h"
+#include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -456,15 +457,26 @@ TEST(WaveShaperModule, VariedBlocksResetsAndLoadsAllocateNothing) {
 TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
   Shaper s;
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> edits{0};
   std::thread audio([&] {
     s.module.MarkAudioThread();
     ModuleBlock in = SineBlock(2, 512, 48000, 440), out(2, 512);
-    for (int32_t k = 0; k < 400; ++k) {
+    // 400 blocks at least, and blocks until 50 rounds of edits ran beside them.
+    const int32_t editsBefore = edits.load();
+    int32_t k = 0;
+    const auto block = [&] {
       s.module.SetParameterNormalized(0, s.module.asymmetric.GetRegistryIndex(), k % 2);
       s.module.SetParameterNormalized(0, s.module.mode.GetRegistryIndex(), (k % 4) / 3.0);
       s.module.SetParameterNormalized(0, s.module.automaticGain.GetRegistryIndex(), k % 3 == 0);
       s.module.ProcessBlock(in.Channels(), out.Channels(), 1 + (k * 37) % 512, nullptr);
-    }
+      ++k;
+    };
+    while (k < 400)
+      block();
+    WaitUntil([&] {
+      block();
+      return edits.load() >= editsBefore + 50;
+    });
     for (float x : out[0])
       EXPECT_TRUE(std::isfinite(x));
     stop = true;
@@ -476,6 +488,7 @@ TEST(WaveShaperModule, ShapeEditsAndSetUpsFromOtherThreads) {
       s.Draw({{0, 0}, {0.1 * (k % 9), 0.5}, {1, 1}});
     if (k % 5 == 0) RequestPluginReset(s.module);
     if (k % 16 == 0) s.module.Setup();
+    ++edits;
     std::this_thread::yield();
   }
   audio.join();

@@ -9,6 +9,7 @@
 #include "io/NXmlElement.h"
 #include "multiband/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
+#include "tests/WaitUntil.h"
 #include "tests/multiband/AnalyzerProbes.h"
 #include "tests/multiband/MultibandRig.h"
 
@@ -204,20 +205,26 @@ TEST(MultibandAnalyzer, SettingsChangeBesideRunningBlocks) {
   Probe probe(rig.mb);
   rig.mb.OpenEditor();
   std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
   std::thread editor([&] {
     for (int32_t i = 0; i < 60; ++i) {
       probe.analyzer.FFTSizePow = 10 + i % 3;
       probe.analyzer.SuperResolution = i % 4 == 0;
       probe.analyzer.Rebuild(false);
       rig.mb.RunMainThreadTasks();
+      // Each set is fed before the next change.
+      const int32_t blocksBefore = blocks.load();
+      WaitUntil([&] { return blocks.load() > blocksBefore + 1; });
     }
     done = true;
   });
   std::vector<float> l = Sine(1000, 512, kRate), r = l, outL(512), outR(512);
   float* in[2] = {l.data(), r.data()};
   float* out[2] = {outL.data(), outR.data()};
-  while (!done)
+  while (!done) {
     rig.mb.ProcessBlock(in, out, 512, nullptr);
+    ++blocks;
+  }
   editor.join();
   rig.mb.ProcessBlock(in, out, 512, nullptr);
   EXPECT_EQ(probe.analyzer.GetAnalysisLength(), 1 << (10 + 59 % 3));

@@ -67,8 +67,13 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   resolution.ApplyStoredValue();
   resolution.SignalChange(false, true, false);
   EXPECT_TRUE(rig.mb.IsCrossoverDirty());
-  int64_t allocations = allocationtest::AllocationsDuring([&] { blocks.Run(); });
-  ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+  // A block asks for the build; the next asks again if a worker held the
+  // pool's lock just then.
+  int64_t allocations = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    allocations += allocationtest::AllocationsDuring([&] { blocks.Run(); });
+    return held.entered.load();
+  }));
   // Held: every block runs at once on the old set.
   allocations += allocationtest::AllocationsDuring([&] { blocks.Run(20); });
   EXPECT_EQ(rig.mb.TakeCrossover(), old);
@@ -81,8 +86,13 @@ TEST(MultibandRebuild, AHeldBuildLeavesBlocksOnTheOldSet) {
   EXPECT_GT(taken->latency, oldSetLatency);
   EXPECT_GT(rig.mb.GetCrossoverLatency(), oldLatency);
   EXPECT_NE(held.builder, std::this_thread::get_id());
-  // The set let go goes on the builder's thread.
-  ASSERT_TRUE(WaitUntil([&] { return !rig.mb.IsCrossoverBuildPending(); }));
+  // The set let go goes on the builder's thread, which blocks ask for until
+  // the pool takes the request.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!rig.mb.IsCrossoverBuildPending() && !rig.mb.HasRetiredCrossover()) return true;
+    allocations += allocationtest::AllocationsDuring([&] { blocks.Run(); });
+    return false;
+  }));
   EXPECT_FALSE(rig.mb.HasRetiredCrossover());
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
@@ -117,8 +127,7 @@ TEST(MultibandRebuild, ABusyPoolIsAskedAgainNextBlock) {
       blocks.Run();
       returned = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); })) << "the block waited for the pool";
     EXPECT_FALSE(rig.mb.IsCrossoverBuildPending());
   }
   audio.join();
@@ -138,12 +147,14 @@ TEST(MultibandRebuild, ABusyPoolIsAskedAgainNextBlock) {
 TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
   MultibandRig rig(4, kCrossoverAnalog, 48000, kAnalogMode24db, BandKind::kTransparent, 0xe8, 0x48);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> hostRounds{0}, texts{0};
   std::thread host([&] {
     while (!stop.load()) {
       rig.mb.Setup();
       rig.mb.RunDueLatencyCheck();
       rig.mb.GetInternalLatency();
       rig.mb.GetHostTailSamples();
+      ++hostRounds;
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
   });
@@ -151,6 +162,7 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
     for (int32_t i = 0; !stop.load(); ++i) {
       rig.mb.GetSplit(i % 3).GetValueText();
       rig.mb.GetBandGain(i % 4).GetValueText();
+      ++texts;
     }
   });
   Blocks blocks(rig.mb);
@@ -160,7 +172,9 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
   ASSERT_GE(tone, 0);
   // A change is sent while no build reads the settings: a host change writes
   // the stored value plainly (the plug-in core's known race with readers).
-  for (int32_t k = 0; k < 400; ++k) {
+  const int32_t hostRoundsBefore = hostRounds.load(), textsBefore = texts.load();
+  int32_t k = 0;
+  const auto block = [&] {
     if (!rig.mb.IsCrossoverBuildPending()) {
       if (k % 20 == 0)
         rig.mb.SetParameterNormalized(0, type, (k / 20 % 11) / 13.0);
@@ -168,7 +182,15 @@ TEST(MultibandRebuild, ThreadsEditWhileBlocksRun) {
         rig.mb.SetParameterNormalized(0, tone, (k % 10) / 10.0);
     }
     blocks.Run();
-  }
+    ++k;
+  };
+  while (k < 400)
+    block();
+  // Then blocks until the host and the editor both ran beside them.
+  WaitUntil([&] {
+    block();
+    return hostRounds.load() >= hostRoundsBefore + 10 && texts.load() >= textsBefore + 100;
+  });
   stop = true;
   host.join();
   editor.join();

@@ -10,6 +10,7 @@
 #include "TestText.h"
 #include "plugin/NPluginProcessState.h"
 #include "tests/AllocationCounter.h"
+#include "tests/WaitUntil.h"
 #include "tests/multiband/MultibandTestBands.h"
 
 using namespace mbtest;
@@ -293,18 +294,31 @@ TEST(AudioPluginMB, AChangeDuringABuildIsServedByTheNext) {
   // Edits from two threads beside builds from a third: a change that lands
   // after a build read its settings leaves the mark set for the next one.
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> signalled{0}, texts{0};
   std::thread editor([&] {
-    for (int i = 0; !stop.load(); ++i)
+    for (int i = 0; !stop.load(); ++i) {
       mb.GetCrossoverTone().SignalChange(false, true, false);
+      ++signalled;
+    }
   });
   std::thread splitter([&] {
-    for (int i = 0; !stop.load(); ++i)
+    for (int i = 0; !stop.load(); ++i) {
       mb.GetSplit(0).GetValueText();
+      ++texts;
+    }
   });
-  for (int i = 0; i < 50; ++i) {
+  const int32_t signalledBefore = signalled.load(), textsBefore = texts.load();
+  const auto build = [&] {
     mb.ReInitializeCrossover(false);
     mb.TakeCrossover();
-  }
+  };
+  for (int i = 0; i < 50; ++i)
+    build();
+  // Then builds until both edit threads ran beside them.
+  WaitUntil([&] {
+    build();
+    return signalled.load() >= signalledBefore + 50 && texts.load() >= textsBefore + 50;
+  });
   stop = true;
   editor.join();
   splitter.join();

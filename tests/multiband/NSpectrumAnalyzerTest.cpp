@@ -11,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "modules/FakeGraphDrawer.h"
+#include "tests/WaitUntil.h"
 #include "tests/multiband/AnalyzerProbes.h"
 
 namespace {
@@ -507,12 +508,15 @@ TEST(SpectrumAnalyzer, FeedsAllocateNothingOverVariedBlocks) {
 TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
   AnalyzerFixture f(10, kRate, 512);
   std::atomic<bool> done{false};
+  std::atomic<int32_t> fed{0}, shown{0};
   std::thread feeder([&] {
     const std::vector<float> tone = Sine(1000, 512);
     float* rows[1] = {const_cast<float*>(tone.data())};
     while (!done) {
       f.analyzer->FeedInput(rows, rows, 512, 1);
       f.analyzer->FeedOutput(rows, 300, 1);
+      ++fed;
+      std::this_thread::yield();
     }
   });
   std::atomic<bool> finite{true};
@@ -525,15 +529,28 @@ TEST(SpectrumAnalyzer, FeedDisplayAndRebuildThreads) {
           if (!std::isfinite(v)) finite = false;
       }
       f.analyzer->GetPrefilterCurve(prefilter.data());
+      ++shown;
     }
   });
-  for (int32_t i = 0; i < 40; ++i) {
+  const int32_t shownBefore = shown.load();
+  int32_t i = 0;
+  const auto rebuild = [&] {
     f.analyzer->FFTSizePow = 8 + i % 4;
     f.analyzer->SuperResolution = i % 5 == 4;
     f.analyzer->Rebuild(i % 2 == 0);
     f.analyzer->CollectRetired();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    // Each set is fed before the next rebuild.
+    const int32_t fedBefore = fed.load();
+    WaitUntil([&] { return fed.load() > fedBefore + 1; });
+    ++i;
+  };
+  while (i < 40)
+    rebuild();
+  // Then rebuilds until the display read 40 times beside them.
+  WaitUntil([&] {
+    rebuild();
+    return shown.load() >= shownBefore + 40;
+  });
   done = true;
   feeder.join();
   display.join();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "multiband/NSplitParameter.h"
+#include "tests/WaitUntil.h"
 #include "text/NUnits.h"
 
 namespace {
@@ -83,18 +84,31 @@ TEST(SplitParameter, TextsStayWholeWhileAnotherThreadSwitchesTheTemplate) {
   const NString allowed[] = {f.split.GetDisplayText(0.5), f.templates.level.GetDisplayText(0.5),
                              f.templates.panorama.GetDisplayText(0.5)};
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> switches{0};
   std::thread switcher([&] {
-    for (int i = 0; !stop.load(); ++i)
+    for (int i = 0; !stop.load(); ++i) {
       f.split.SetTemplate(i % 3 == 0   ? nullptr
                           : i % 3 == 1 ? f.templates.For(NSplitTemplate::kLevel)
                                        : f.templates.For(NSplitTemplate::kPanorama));
+      ++switches;
+    }
   });
-  for (int i = 0; i < 2000; ++i) {
+  const int32_t switchesBefore = switches.load();
+  int i = 0;
+  const auto read = [&] {
     const NString text = f.split.GetDisplayText(0.5);
     EXPECT_TRUE(text == allowed[0] || text == allowed[1] || text == allowed[2]) << i;
     f.split.GetValueText();
     f.split.ParseDisplayText(text);
-  }
+    ++i;
+  };
+  while (i < 2000)
+    read();
+  // Then reads until the switcher switched beside them.
+  WaitUntil([&] {
+    read();
+    return switches.load() >= switchesBefore + 100;
+  });
   stop = true;
   switcher.join();
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LinkTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NScopedLock.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "params/NParameterLogFrequency.h"
@@ -85,19 +86,30 @@ TEST_F(LinkRangeTest, ProxiesBeyondTheLinkCountHaveNoTarget) {
 
 TEST_F(LinkRangeTest, TextsNeverMeetAHalfReplacedList) {
   std::atomic<bool> running{true};
+  std::atomic<int32_t> loads{0};
   std::thread loader([&] {
-    while (running)
+    while (running) {
       LoadTwoLinks();
+      ++loads;
+    }
   });
   NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
   const NString expected = plugin.cutoff.GetDisplayText(0.5);
-  for (int i = 0; i < 300; ++i) {
+  const auto read = [&] {
     const NString text = start.GetValueText();
     // The list is replaced whole: the first link always reads the cutoff.
     if (!text.IsEmpty()) {
       ASSERT_EQ(Printable(text), Printable(expected));
     }
-  }
+  };
+  // 300 reads, then reads until 20 loads ran beside them.
+  const int32_t loadsBefore = loads.load();
+  for (int i = 0; i < 300 && !HasFatalFailure(); ++i)
+    read();
+  WaitUntil([&] {
+    read();
+    return HasFatalFailure() || loads.load() >= loadsBefore + 20;
+  });
   running = false;
   loader.join();
 }
@@ -148,17 +160,30 @@ TEST_F(LinkRangeTest, EndPointTextsBesideRebuildsShowTheTargetOrNothing) {
   NLinkRangeParameter& start = block.Get(0, NLinkRangeParameter::kValue);
   const NString expected = plugin.cutoff.GetDisplayText(0.25);
   std::atomic<bool> running{true};
+  std::atomic<int32_t> rebuilt{0};
   std::thread rebuilds([&] {
-    while (running)
+    while (running) {
       RebuildRegistry(plugin, owner);
+      ++rebuilt;
+    }
   });
-  for (int i = 0; i < 2000; ++i) {
+  int i = 0;
+  const auto read = [&] {
     const NString text = start.GetDisplayText(0.25);
     // Never the percent text of an end point without a target.
     if (!text.IsEmpty()) {
       ASSERT_EQ(Printable(text), Printable(expected)) << i;
     }
-  }
+    ++i;
+  };
+  // 2000 reads, then reads until 20 rebuilds ran beside them.
+  const int32_t rebuiltBefore = rebuilt.load();
+  while (i < 2000 && !HasFatalFailure())
+    read();
+  WaitUntil([&] {
+    read();
+    return HasFatalFailure() || rebuilt.load() >= rebuiltBefore + 20;
+  });
   running = false;
   rebuilds.join();
 }

@@ -3,6 +3,7 @@
 
 #include "AllocationCounter.h"
 #include "MultiParameterTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NCriticalSection.h"
 
 using namespace multitest;
@@ -114,21 +115,35 @@ TEST(MultiParameterBusyLock, OnTheAudioThreadItLeavesTheUpdateForTheNextBlock) {
 
 TEST_F(MultiParameterBlockTest, HostEditorAndAudioThreadsUpdateTogether) {
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
     plugin.MarkAudioThread();
-    for (int32_t block = 0; !stop.load(); ++block)
+    for (int32_t block = 0; !stop.load(); ++block) {
       RunBlock(plugin, 1 + block * 37 % 512);
+      ++blocks;
+    }
   });
+  // Each of the host and the editor makes 2000 changes, then changes until
+  // 100 blocks ran beside its own.
+  const auto changes = [&](const auto& change) {
+    const int32_t blocksBefore = blocks.load();
+    int32_t k = 0;
+    while (k < 2000)
+      change(k++);
+    WaitUntil([&] {
+      change(k++);
+      return blocks.load() >= blocksBefore + 100;
+    });
+  };
   std::thread host([&] {
-    for (int32_t k = 0; k < 2000; ++k)
-      HostSets(plugin.Multi(k % 7 == 0 ? 0 : 7), (k % 101) / 100.0);
+    changes([&](int32_t k) { HostSets(plugin.Multi(k % 7 == 0 ? 0 : 7), (k % 101) / 100.0); });
   });
   std::thread editor([&] {
-    for (int32_t k = 0; k < 2000; ++k) {
+    changes([&](int32_t k) {
       NMultiParameter& multi = plugin.Multi(k % 2 == 0 ? 0 : 14);
       multi.Value().SetNormalized((k % 89) / 88.0);
       multi.Value().SignalChange(true, false, true);
-    }
+    });
   });
   host.join();
   editor.join();

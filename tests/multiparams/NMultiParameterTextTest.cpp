@@ -1,9 +1,11 @@
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "MultiParameterTestSupport.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "text/NUnits.h"
 
 using namespace multitest;
@@ -127,16 +129,32 @@ TEST_F(MultiParameterTextTest, DisplayAndParseOnTwoThreadsKeepTheirOwnX) {
   multi.ValueModeField() = 9;
   multi.Expression() = NString("{x*100;2}");
   multi.ExpressionToValue() = NString("x/100");
+  // Each thread converts 2000 times, and on until the other did too.
+  std::atomic<int32_t> parsed{0}, shown{0};
   std::thread parser([&] {
-    for (int k = 0; k < 2000; ++k) {
+    const auto parse = [&] {
       const double value = multi.ParseValueText(NString("40"));
       EXPECT_TRUE(value == 0.4 || value == 0) << value;
-    }
+      ++parsed;
+    };
+    while (parsed.load() < 2000)
+      parse();
+    WaitUntil([&] {
+      parse();
+      return shown.load() >= 2000;
+    });
   });
-  for (int k = 0; k < 2000; ++k) {
+  const auto show = [&] {
     const std::string text = Shown(0.25);
     EXPECT_TRUE(text == "25.00" || text == Printable(FormatPercent(0.25))) << text;
-  }
+    ++shown;
+  };
+  while (shown.load() < 2000)
+    show();
+  WaitUntil([&] {
+    show();
+    return parsed.load() >= 2000;
+  });
   parser.join();
 }
 

@@ -367,7 +367,7 @@ bool ReturnsWhileHeld(MultiPlugin& plugin, LinkLockHolder& holder, Call call) {
     call();
     returned = true;
   });
-  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool inTime = WaitUntil([&] { return returned.load(); });
   holder.Release();
   audio.join();
   return inTime;

@@ -4,6 +4,7 @@
 #include "AllocationCounter.h"
 #include "FakeMultiParameter.h"
 #include "LinkTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NParameterLockLinks.h"
@@ -217,14 +218,27 @@ TEST_F(LinkTest, LoadingBesideDrivingReplacesWholeLists) {
   FillLinks(three, {"T3", "T4", "T5"});
   owner.StoreLinks(NStoreContext{0, &two});
   std::atomic<bool> done{false};
+  std::atomic<int32_t> drives{0};
   std::thread audio([&] {
     int block = 0;
     while (!done.load()) {
       owner.DriveLinks((block++ % 100) / 100.0, false);
+      ++drives;
     }
   });
-  for (int round = 0; round < 200; ++round)
+  const int32_t drivesBefore = drives.load();
+  int round = 0;
+  const auto load = [&] {
     owner.StoreLinks(NStoreContext{0, round % 2 ? &two : &three});
+    ++round;
+  };
+  while (round < 200)
+    load();
+  // Then loads until the links were driven beside them, ending on two.
+  WaitUntil([&] {
+    load();
+    return round % 2 == 0 && drives.load() >= drivesBefore + 100;
+  });
   done = true;
   audio.join();
   EXPECT_EQ(owner.GetLinkCount(), 2);

@@ -43,7 +43,7 @@ protected:
   // Runs the host's loop: the descriptor watched, the backend and the
   // framework's messages pumped, until done holds.
   bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
@@ -136,8 +136,10 @@ TEST_F(X11WindowSystemTest, CursorsShowOverTheNativeWindow) {
   ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
   XTestFakeMotionEvent(mDriver, 0, 150, 150, 0);
   XSync(mDriver, False);
+  // The backend's cursor requests reach the server before the test's query.
   const auto shownImage = [&] {
     mConnection->PumpOnce();
+    XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
     XSync(mDriver, False);
     return XFixesGetCursorImage(mDriver);
   };

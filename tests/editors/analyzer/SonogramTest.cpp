@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "WaitUntil.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 
@@ -291,15 +292,25 @@ TEST_F(SonogramTest, TheAnalyzerOwnsAndRefreshesIt) {
 // A feeder against the display's paints (for ThreadSanitizer).
 TEST_F(SonogramTest, FeederAgainstPaints) {
   std::atomic<bool> done{false};
+  std::atomic<int32_t> feeds{0};
   std::thread feeder([&] {
     const std::vector<float> x = Tone(kBlock, 2000);
-    while (!done)
+    while (!done) {
       Feed(x);
+      ++feeds;
+      std::this_thread::yield();
+    }
   });
+  // 200 paints, then paints until 50 feeds ran beside them.
+  const int32_t feedsBefore = feeds.load();
   for (int32_t i = 0; i < 200; ++i) {
     Paint();
     if (i == 100) control.rect.bottom = 80;
   }
+  WaitUntil([&] {
+    Paint();
+    return feeds.load() >= feedsBefore + 50;
+  });
   done = true;
   feeder.join();
   EXPECT_EQ(sonogram->GetRowCount(), 80);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "WaitUntil.h"
 #include "analysis/NMeterSource.h"
 #include "controls/NMenuItem.h"
 #include "core/NSRWLock.h"
@@ -208,17 +209,29 @@ TEST_F(NMeterGroupTest, AFeederRunsBesideTheTimersRefreshes) {
   std::vector<float> gains(256, 0.5f);
   const float* channels[2] = {gains.data(), gains.data()};
   std::atomic<bool> done{false};
+  std::atomic<int32_t> refreshes{0};
   std::thread feeder([&] {
-    for (int32_t block = 0; block < 2000; ++block) {
-      if (!lock.Acquire(false, true, false)) continue;
+    int32_t fed = 0;
+    const auto feed = [&] {
+      if (!lock.Acquire(false, true, false)) return;
       meters.FeedGain(channels, 256, 2);
       lock.Release(true);
-    }
+      ++fed;
+    };
+    // 2000 blocks, then blocks until one was fed and 50 refreshes ran beside them.
+    const int32_t refreshesBefore = refreshes.load();
+    for (int32_t block = 0; block < 2000; ++block)
+      feed();
+    WaitUntil([&] {
+      feed();
+      return fed > 0 && refreshes.load() >= refreshesBefore + 50;
+    });
     done = true;
   });
   while (!done) {
     meters.Process();
     layer.UpdateHistory(64);
+    ++refreshes;
   }
   feeder.join();
   meters.Process();

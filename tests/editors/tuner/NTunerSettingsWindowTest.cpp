@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "WaitUntil.h"
 #include "controls/NCheckBox.h"
 #include "core/NVariant.h"
 #include "editors/tuner/NTunerNoteValue.h"
@@ -136,35 +137,49 @@ TEST_F(NTunerSettingsWindowTest, FeederRunsAgainstReadsAndEdits) {
   control->OnSettingsChanged();
   const std::vector<float> x = Strings({40, 45, 50, 55, 59, 64}, 0.5);
   std::atomic<bool> stop{false};
+  std::atomic<uint64_t> blocks{0};
   std::thread feeder([&] {
     while (!stop.load())
-      for (size_t at = 0; at + 512 <= x.size() && !stop.load(); at += 512)
+      for (size_t at = 0; at + 512 <= x.size() && !stop.load(); at += 512) {
         control->Feed(x.data() + at, 512);
+        blocks.fetch_add(1);
+      }
   });
   NTunerSettings& s = control->GetSettings();
   auto* box = static_cast<NCheckBox*>(FindNamed(w, "HighAccuracy"));
   NControlEventData data;
   NEventData tick;
   int32_t found = 0;
-  for (int32_t i = 0; i < 200; ++i) {
+  int32_t step = 0;
+  // Each step waits for two more blocks: the second starts after the edits,
+  // so it is not skipped for their locks, and the 50 steps between two rate
+  // changes feed more than a frame whatever the machine's speed.
+  const auto readAndEdit = [&] {
     double f = 0, d = 0;
     NString note;
     control->GetSingleTuner().GetNote(f, d, note);
     for (int32_t slot = 0; slot < 8; ++slot)
       found += control->GetMultiTuner().IsFound(slot) &&
                std::fabs(control->GetMultiTuner().GetDeviation(slot)) < 1;
-    if (i % 20 == 0) {
+    if (step % 20 == 0) {
       box->Check.Set(box->Check.Get() ? 0 : 1);
       w.OnHighAccuracyChanged(data);
     }
-    s.Note[7] = i % 2 ? 69 : -1;
+    s.Note[7] = step % 2 ? 69 : -1;
     w.OnNoteChanged(data);
-    s.PitchDetectionMode = i % 3;
+    s.PitchDetectionMode = step % 3;
     w.OnModeChanged(data);
-    if (i % 50 == 0) control->SetSampleRate(i % 100 ? 44100 : 48000);
+    if (step % 50 == 0) control->SetSampleRate(step % 100 ? 44100 : 48000);
     control->OnTick(tick);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+    const uint64_t before = blocks.load();
+    ++step;
+    return WaitUntil([&] { return blocks.load() >= before + 2; });
+  };
+  bool fed = true;
+  while (fed && step < 200)
+    fed = readAndEdit();
+  // Then steps until a string was read (a feeder that stopped ends them).
+  if (fed) WaitUntil([&] { return found > 0 || !readAndEdit(); });
   stop = true;
   feeder.join();
   for (int32_t i = 0; i < 10 && control->GetSingleTuner().HasPending(); ++i)

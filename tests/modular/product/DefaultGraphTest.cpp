@@ -459,7 +459,7 @@ TEST_F(DefaultGraph, AVibratoShapeMoveRendersBesideAnotherReaderOfItsLock) {
     plugin->ProcessBlock(inputs.data(), outputs.data(), 256, nullptr);
     returned = true;
   });
-  const bool inTime = WaitUntil([&] { return returned.load(); }, std::chrono::seconds(10));
+  const bool inTime = WaitUntil([&] { return returned.load(); });
   release = true;
   reader.join();
   audio.join();

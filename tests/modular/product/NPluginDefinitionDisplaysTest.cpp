@@ -12,6 +12,7 @@
 #include "plugin/NAudioPlugin.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
+#include "tests/WaitUntil.h"
 #include "tests/multiband/AnalyzerProbes.h"
 
 namespace {
@@ -141,19 +142,31 @@ TEST(DefinitionDisplays, FeedsAllocateNothing) {
 TEST(DefinitionDisplays, ReplacingDisplaysBesideRunningFeeds) {
   DisplaysFixture f;
   std::atomic<bool> done{false};
+  std::atomic<int32_t> feeds{0};
   std::thread gui([&] {
-    for (int32_t i = 0; i < 200; ++i) {
+    // 200 replacements at least, and on until 50 feeds ran beside them.
+    const int32_t feedsBefore = feeds.load();
+    int32_t i = 0;
+    const auto replace = [&] {
       auto* tuner = new NTunerFeed;
       tuner->SetTunerOn(true);
       tuner->SetPolyTunerOn(i % 2 == 0);
       NScopedLock hold(f.definition->GetEngineLock(), true, true);
       f.definition->GetTuners().Replace(9, tuner);
-    }
+      ++i;
+    };
+    while (i < 200)
+      replace();
+    WaitUntil([&] {
+      replace();
+      return feeds.load() >= feedsBefore + 50;
+    });
     done = true;
   });
   while (!done) {
     f.Capture(256);
     f.plugin.FeedAnalyzers();
+    ++feeds;
   }
   gui.join();
   EXPECT_NE(f.definition->GetTuners().Get(9), nullptr);

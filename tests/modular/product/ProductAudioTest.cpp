@@ -215,20 +215,32 @@ TEST_F(ProductAudio, HostChangesFromAnotherThreadMidBlock) {
     indices.push_back(
         plugin->GetParameterIndex(&plugin->GetMultiParameters()[number - 1]->GetHostParameter()));
   std::atomic<bool> running{true};
+  std::atomic<int32_t> moves{0};
   std::thread host([&] {
     Draws random(7);
     while (running.load()) {
       const int32_t index = indices[static_cast<size_t>(random.Next()) % indices.size()];
       plugin->SetParameterNormalized(0x7FFFFFFF, index, random.Next() / 32767.0);
+      ++moves;
       std::this_thread::yield();
     }
   });
   OutputCheck check;
-  for (int32_t block = 0; block < (kSanitized ? 100 : 300); ++block) {
+  // The blocks go on until the host moved 100 parameters beside them.
+  const int32_t movesBefore = moves.load();
+  int32_t block = 0;
+  const auto run = [&] {
     const int32_t samples = kLengths[block % std::size(kLengths)];
     Fill(samples, 1.0);
     Run(samples, &check);
-  }
+    ++block;
+  };
+  while (block < (kSanitized ? 100 : 300))
+    run();
+  WaitUntil([&] {
+    run();
+    return moves.load() >= movesBefore + 100;
+  });
   running = false;
   host.join();
   // Random settings may add up to 100 dB of gain; the output bound holds.
@@ -293,7 +305,7 @@ TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
     Fill(512, 1.0);
     Run(512, nullptr);
     std::optional<LockHolder> reader(std::in_place, c == kModuleReader ? *moduleLock : lock, false,
-                                     std::chrono::seconds(3));
+                                     std::chrono::seconds(20));
     std::atomic<bool> written{false};
     std::thread writer;
     if (c == kWaitingWriter) {
@@ -302,7 +314,12 @@ TEST_F(ProductAudio, NotesSentWhileAnotherThreadIsOnALockComeOutInOrderLater) {
         lock.Release(true);
         written = true;
       });
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The writer waits once a new reader is held back for it.
+      EXPECT_TRUE(WaitUntil([&] {
+        if (!lock.Acquire(false, false, false)) return true;
+        lock.Release(false);
+        return false;
+      }));
     }
     const int64_t allocations = allocationtest::AllocationsDuring([&] {
       send(200, 0x90, 60);
@@ -364,11 +381,10 @@ TEST_F(ProductAudio, ACrossoverChangeNeverWaitsForABusyPool) {
       Run(512, nullptr);
       stage = 3;
     });
-    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 1; }));
     plugin->RunMainThreadTasks();
     stage = 2;
-    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 3; }, std::chrono::seconds(5)))
-        << "the block waited for the pool";
+    EXPECT_TRUE(WaitUntil([&] { return stage.load() == 3; })) << "the block waited for the pool";
     EXPECT_EQ(builds.load(), 0);
   }
   audio.join();

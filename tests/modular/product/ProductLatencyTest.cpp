@@ -18,6 +18,7 @@
 #include "multiparams/NMultiParameter.h"
 #include "params/NParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "tests/WaitUntil.h"
 
 namespace productlatencytest {
 
@@ -135,11 +136,22 @@ TEST_F(ProductLatency, QueriesDuringSetUpsAnswerAFinishedOne) {
   }
   ASSERT_NE(latencies[0], latencies[1]);
   std::atomic<bool> done{false};
+  std::atomic<int32_t> queries{0};
   std::thread host([&] {
-    for (int32_t round = 0; round < 40; ++round) {
+    // 40 set-ups at least, and on until 100 queries came beside them.
+    const int32_t queriesBefore = queries.load();
+    int32_t round = 0;
+    const auto setUp = [&] {
       plugin->SetOversampling(1 + round % 2);
       plugin->Setup();
-    }
+      ++round;
+    };
+    while (round < 40)
+      setUp();
+    WaitUntil([&] {
+      setUp();
+      return queries.load() >= queriesBefore + 100;
+    });
     done = true;
   });
   int32_t strays = 0;
@@ -147,6 +159,7 @@ TEST_F(ProductLatency, QueriesDuringSetUpsAnswerAFinishedOne) {
     const int32_t latency = plugin->GetLatency(), tail = plugin->GetHostTailSamples();
     strays += std::find(latencies.begin(), latencies.end(), latency) == latencies.end();
     strays += std::find(tails.begin(), tails.end(), tail) == tails.end();
+    ++queries;
   }
   host.join();
   EXPECT_EQ(strays, 0);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "WaitUntil.h"
 #include "core/NEventQueue.h"
 #include "core/NGlobalLock.h"
 #include "core/NSRWLock.h"
@@ -394,13 +395,23 @@ TEST_F(ShapePoints, HostSetsAllocateNothing) {
 
 TEST_F(ShapePoints, AGuiThreadCommitsWhileAutomationSets) {
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   std::thread automation([&] {
-    for (int i = 0; i < 4000; ++i) {
+    // 4000 sets, then sets until the GUI thread committed 10 times beside them.
+    const int roundsBefore = rounds.load();
+    int i = 0;
+    const auto setY = [&] {
       Proxy(i % 3, kY).ApplyNormalized((i % 11) / 10.0);
-    }
+      ++i;
+    };
+    while (i < 4000)
+      setY();
+    WaitUntil([&] {
+      setY();
+      return rounds.load() >= roundsBefore + 10;
+    });
     done = true;
   });
-  int rounds = 0;
   while (!done || rounds < 10) {
     Proxy(1, kCurvature).SetNormalized((rounds % 5) / 4.0);
     set.OnEnvelopeChanged(-1);

@@ -12,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
+#include "WaitUntil.h"
 #include "core/NEventQueue.h"
 #include "core/NGlobalLock.h"
 #include "core/NSRWLock.h"
@@ -434,11 +435,12 @@ TEST_F(ShapeGroup, AGuiThreadCommitsWhileAutomationSets) {
   SetUpAll();
   NLFOShapeParameterBlock& block = *group.GetBlock();
   std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
   // The automation arrives as the plug-in delivers it: under the lock
   // reference (its processing lock) held shared, by trying.
   std::thread automation([&] {
-    for (int i = 0; i < 3000; ++i) {
-      if (!lock.Acquire(false, false, false)) continue;
+    const auto set = [&](int i) {
+      if (!lock.Acquire(false, false, false)) return;
       const double position = (i % 11) / 10.0;
       block.phase.SetNormalized(position);
       block.phase.ApplyNormalized(position);
@@ -446,10 +448,18 @@ TEST_F(ShapeGroup, AGuiThreadCommitsWhileAutomationSets) {
       group.GetShape().ApplyNormalized(position);
       block.harmonize.ApplyNormalized(position);
       lock.Release(false);
-    }
+    };
+    // 3000 sets, then sets until the GUI thread committed 10 times beside them.
+    const int roundsBefore = rounds.load();
+    int i = 0;
+    while (i < 3000)
+      set(i++);
+    WaitUntil([&] {
+      set(i++);
+      return rounds.load() >= roundsBefore + 10;
+    });
     done = true;
   });
-  int rounds = 0;
   while (!done || rounds < 10) {
     block.phase.ApplyStoredValue();
     group.GetShape().ApplyStoredValue();
