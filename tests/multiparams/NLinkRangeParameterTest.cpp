@@ -102,10 +102,6 @@ TEST_F(LinkRangeTest, TextsNeverMeetAHalfReplacedList) {
   loader.join();
 }
 
-} // namespace
-
-namespace {
-
 // The plug-in's rebuild: the registry held exclusively, emptied and filled
 // again, then the owner's links resolved under its lock.
 void RebuildRegistry(CutoffPlugin& plugin, NParameterLinkOwner& owner) {
@@ -114,8 +110,6 @@ void RebuildRegistry(CutoffPlugin& plugin, NParameterLinkOwner& owner) {
   plugin.BuildParameterRegistry(false);
   owner.ResolveTargets();
 }
-
-} // namespace
 
 TEST_F(LinkRangeTest, EndPointTextsInsideTheOwnerLockNeverWaitForTheRegistry) {
   LoadTwoLinks();
@@ -162,3 +156,5 @@ TEST_F(LinkRangeTest, EndPointTextsBesideRebuildsShowTheTargetOrNothing) {
   running = false;
   rebuilds.join();
 }
+
+} // namespace

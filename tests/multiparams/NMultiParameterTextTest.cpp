@@ -26,8 +26,6 @@ struct MultiParameterTextTest : ::testing::Test {
   double Parsed(const char* text) { return multi.ParseValueText(NString::FromAnsi(text)); }
 };
 
-} // namespace
-
 TEST_F(MultiParameterTextTest, OffAndSteps) {
   multi.MinIsOff() = true;
   multi.MaxIsOff() = true;
@@ -179,3 +177,5 @@ TEST_F(MultiParameterTextTest, StepCountsContinuityHelpAndCaptions) {
   multi.Name() = NString("*Hidden");
   EXPECT_EQ(Printable(multi.GetCaption(false)), "");
 }
+
+} // namespace
