@@ -87,8 +87,6 @@ struct EditorPlugin : multitest::MultiPlugin {
   int32_t rebuilds = 0;
 };
 
-} // namespace
-
 // The items share the extent less the gaps; the later positions take the
 // remainders of the divisions.
 TEST_F(ItemOrderTest, ItemsSplitTheExtentWithTheRemaindersAtTheEnd) {
@@ -330,8 +328,6 @@ TEST_F(ItemOrderTest, AMultiParameterFillsTheOrder) {
   NGlobalLock::SetRunning(false);
 }
 
-namespace {
-
 // Notes the colour of every filled rectangle and of every rounded frame.
 struct ColourDrawer : NullDrawer {
   void FillRectangle(const NRect& rect, NColor colour, BlendMode) override {
@@ -349,8 +345,6 @@ struct ColourDrawer : NullDrawer {
 };
 
 using ItemOrderPaintTest = PaintedWindowTest;
-
-} // namespace
 
 // Items fill in their colour (grey ones in the style's shape colour) at the
 // resting or dragged opacity, switched-off ones faded; the selected item
@@ -391,3 +385,5 @@ TEST_F(ItemOrderPaintTest, ItemsFillInTheirColoursAndFadeWhenOff) {
   EXPECT_EQ(order.GetItem(2).Caption.Get()->TextAlpha, 80);
   EXPECT_EQ(order.GetItem(0).Caption.Get()->TextAlpha, 255);
 }
+
+} // namespace

@@ -91,8 +91,6 @@ protected:
   const NPoint upper{20, 20}, lower{130, 80};
 };
 
-} // namespace
-
 TEST_F(XYPadTest, StartsSquareWithNamesAndCornersOfEvenHues) {
   NXYPad& pad = MakePad();
   EXPECT_EQ(pad.DisplayFlags, 0x38);
@@ -404,3 +402,5 @@ TEST_F(XYPadTest, SquarePadsDrawAxesAndGridCircularOnesACircle) {
   EXPECT_EQ(two.Paint(none, 0xFF102030u, true, true).X, 0);
   EXPECT_TRUE(none.shapes.empty());
 }
+
+} // namespace

@@ -79,8 +79,6 @@ std::vector<FlatCase> FlatCases() {
 
 class MultibandFlatSum : public testing::TestWithParam<FlatCase> {};
 
-} // namespace
-
 // Transparent bands at unity: every frequency type's bands add up to the
 // input, for every band count, analog mode, rate and layout (one type and
 // mode a test, so each stays short under the sanitizers).
@@ -134,3 +132,5 @@ TEST(NAudioPluginMB, ASplitAboveHalfTheRateKeepsTheAnalogBandsStable) {
     EXPECT_LT(peak, 1.0f) << "mode " << mode; // false for NaN
   }
 }
+
+} // namespace

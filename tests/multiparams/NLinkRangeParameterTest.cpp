@@ -114,10 +114,6 @@ TEST_F(LinkRangeTest, TextsNeverMeetAHalfReplacedList) {
   loader.join();
 }
 
-} // namespace
-
-namespace {
-
 // The plug-in's rebuild: the registry held exclusively, emptied and filled
 // again, then the owner's links resolved under its lock.
 void RebuildRegistry(CutoffPlugin& plugin, NParameterLinkOwner& owner) {
@@ -126,8 +122,6 @@ void RebuildRegistry(CutoffPlugin& plugin, NParameterLinkOwner& owner) {
   plugin.BuildParameterRegistry(false);
   owner.ResolveTargets();
 }
-
-} // namespace
 
 TEST_F(LinkRangeTest, EndPointTextsInsideTheOwnerLockNeverWaitForTheRegistry) {
   LoadTwoLinks();
@@ -187,3 +181,5 @@ TEST_F(LinkRangeTest, EndPointTextsBesideRebuildsShowTheTargetOrNothing) {
   running = false;
   rebuilds.join();
 }
+
+} // namespace

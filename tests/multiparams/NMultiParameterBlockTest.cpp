@@ -69,8 +69,6 @@ struct MultiParameterBlockTest : ::testing::Test {
   }
 };
 
-} // namespace
-
 TEST_F(MultiParameterBlockTest, AThousandVariedBlocksAllocateNothing) {
   plugin.MarkAudioThread();
   const int64_t allocations = allocationtest::AllocationsDuring([&] {
@@ -154,3 +152,5 @@ TEST_F(MultiParameterBlockTest, HostEditorAndAudioThreadsUpdateTogether) {
   HostSets(plugin.Multi(7), 0.25);
   EXPECT_DOUBLE_EQ(plugin.Target(7).GetNormalized(), 0.25);
 }
+
+} // namespace

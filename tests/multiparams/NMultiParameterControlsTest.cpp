@@ -70,8 +70,6 @@ struct MultiParameterControlsTest : parametertest::SignalTest {
   double T(int i) { return plugin.Target(i).GetNormalized(); }
 };
 
-} // namespace
-
 TEST_F(MultiParameterControlsTest, BoundControlsFollowEnabledVisibleAdvancedAndBypass) {
   FakeBound a, b;
   FakePanel panel;
@@ -298,3 +296,5 @@ TEST_F(MultiParameterControlsTest, TheMenuValueIsMadeOnceUntilTheControlsGo) {
   EXPECT_NE(again.get(), owned.get());
   multi.DetachControls();
 }
+
+} // namespace

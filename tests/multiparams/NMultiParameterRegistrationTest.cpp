@@ -21,8 +21,6 @@ struct MultiParameterRegistrationTest : ::testing::Test {
   }
 };
 
-} // namespace
-
 TEST_F(MultiParameterRegistrationTest, ModularNumbersAndGroups) {
   plugin.GetMultiParameterNumbering().publicCount = std::numeric_limits<int32_t>::max();
   plugin.RebuildParameters();
@@ -106,3 +104,5 @@ TEST_F(MultiParameterRegistrationTest, RangeParametersAreMadeOnceRemovedAndRunTh
   EXPECT_TRUE(multi.ClearLinks());
   EXPECT_EQ(multi.GetRangeParameters(), nullptr);
 }
+
+} // namespace

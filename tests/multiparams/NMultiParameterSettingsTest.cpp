@@ -35,8 +35,6 @@ NVariant Words(const char* text) {
   return NVariant(NString::FromAnsi(text));
 }
 
-} // namespace
-
 TEST_F(MultiParameterSettingsTest, AllDefaultsStoreFourAttributes) {
   // The settings' defaults where they differ from a cleared multiparameter.
   multi.Speed().GetValue().SetValue(0.2);
@@ -264,3 +262,5 @@ TEST_F(MultiParameterSettingsTest, NonFiniteNumbersLoadAsDefaults) {
     EXPECT_DOUBLE_EQ(plugin.Target(0).GetNormalized(), 0) << number;
   }
 }
+
+} // namespace

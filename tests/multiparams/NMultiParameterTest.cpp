@@ -14,8 +14,6 @@ struct MultiParameterObjectTest : ::testing::Test {
   MultiPlugin plugin{3};
 };
 
-} // namespace
-
 TEST_F(MultiParameterObjectTest, ClearRestoresTheDefaultsAndTheValueTakesItsNumber) {
   NMultiParameter lone(plugin);
   EXPECT_EQ(Printable(lone.Value().GetName(false)), "Param 1");
@@ -164,3 +162,5 @@ TEST(MultiParameterCreator, ThePluginMakesIndexedMultiParameters) {
   EXPECT_EQ(Printable(multi.Value().GetName(false)), "Param 1");
   PluginChildCreators().multiParameter = nullptr;
 }
+
+} // namespace

@@ -28,8 +28,6 @@ struct MultiParameterTextTest : ::testing::Test {
   double Parsed(const char* text) { return multi.ParseValueText(NString::FromAnsi(text)); }
 };
 
-} // namespace
-
 TEST_F(MultiParameterTextTest, OffAndSteps) {
   multi.MinIsOff() = true;
   multi.MaxIsOff() = true;
@@ -197,3 +195,5 @@ TEST_F(MultiParameterTextTest, StepCountsContinuityHelpAndCaptions) {
   multi.Name() = NString("*Hidden");
   EXPECT_EQ(Printable(multi.GetCaption(false)), "");
 }
+
+} // namespace

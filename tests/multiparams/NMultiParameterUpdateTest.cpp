@@ -27,8 +27,6 @@ struct MultiParameterUpdateTest : ::testing::Test {
   }
 };
 
-} // namespace
-
 TEST_F(MultiParameterUpdateTest, StepCountQuantisesTheInput) {
   LoadLinks(multi, {"T1"});
   const std::tuple<int32_t, double, double> cases[] = {
@@ -176,8 +174,6 @@ TEST_F(MultiParameterUpdateTest, DependentsThatListEachOtherUpdateOnceAndStop) {
   EXPECT_DOUBLE_EQ(T(1), 0.7);
 }
 
-namespace {
-
 // On the first write of its target, changes the multiparameter from another
 // thread while the first update still runs.
 struct SecondThreadChange : NEventTarget {
@@ -189,8 +185,6 @@ struct SecondThreadChange : NEventTarget {
     std::thread([this] { HostSets(*multi, 0.9); }).join();
   }
 };
-
-} // namespace
 
 TEST_F(MultiParameterUpdateTest, AnotherThreadsChangeDuringAnUpdateReachesTheLinks) {
   LoadLinks(multi, {"T1"});
@@ -326,8 +320,6 @@ TEST_F(MultiParameterUpdateTest, ARandomTriggerDrawsNothingWhileAnUndoStepApplie
   EXPECT_NE(T(0), 0.123);
 }
 
-namespace {
-
 // Holds a link's lock on a thread of its own for the scope, as another
 // thread's refresh of the link's references does (which may allocate under it).
 class LinkLockHolder {
@@ -372,8 +364,6 @@ bool ReturnsWhileHeld(MultiPlugin& plugin, LinkLockHolder& holder, Call call) {
   audio.join();
   return inTime;
 }
-
-} // namespace
 
 // The audio thread only tries a link's expression lock: a busy one leaves
 // the target as it was, and the next block drives it.
@@ -424,3 +414,5 @@ TEST_F(MultiParameterUpdateTest, ARandomTriggerThatMetABusyLockDrawsAtTheNextBlo
   }).join();
   EXPECT_NE(T(0), 0.123);
 }
+
+} // namespace

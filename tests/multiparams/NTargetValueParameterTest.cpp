@@ -22,8 +22,6 @@ struct TargetValueTest : PluginTest {
   int32_t targetIndex = 0;
 };
 
-} // namespace
-
 TEST_F(TargetValueTest, EndPointsShowAndReadTheTargetsTexts) {
   end.Bind(&plugin, &targetIndex);
   NCriticalSection ownerLock;
@@ -74,3 +72,5 @@ TEST_F(TargetValueTest, TheValuePassesTheLinkQueriesToItsEndPoint) {
   EXPECT_EQ(value.GetLinkedParameter(), nullptr);
   plugin.GetParameterRecord(0).parameter = &frequency;
 }
+
+} // namespace

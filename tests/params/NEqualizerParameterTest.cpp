@@ -47,8 +47,6 @@ protected:
   NEqualizerBoolParameter enabled;
 };
 
-} // namespace
-
 TEST_F(NEqualizerBands, ThreeChangesOneOwnerEvent) {
   gain.SetNormalized(0.75);
   q.SetNormalized(0.5);
@@ -106,3 +104,5 @@ TEST_F(NEqualizerBands, SwitchStoreSkipsPresetsWithoutTheFlag) {
   enabled.Store(Writing(document), false);
   EXPECT_EQ(AttributeText(document, "#On"), "1");
 }
+
+} // namespace

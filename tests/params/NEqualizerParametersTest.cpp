@@ -46,8 +46,6 @@ NParameter* ParameterOf(NEqualizerBandParameters& band, int32_t which) {
   return all[which];
 }
 
-} // namespace
-
 TEST_F(SideChainEqualizer, NamesLabelsAndFlags) {
   struct Expected {
     const char* name;
@@ -245,8 +243,6 @@ TEST(NEqualizerParameters, LeavesTheEqualizerWhenDestroyed) {
   EXPECT_EQ(eq.GetBands().Count(), 2);
 }
 
-namespace {
-
 // The plug-in's registry as the bank sees it: the names it is handed.
 struct RecordingRegistry {
   void RegisterParameter(NParameterBase& parameter, const NString& module) {
@@ -254,8 +250,6 @@ struct RecordingRegistry {
   }
   std::vector<std::string> entries;
 };
-
-} // namespace
 
 TEST(NEqualizerParameters, RegistersSevenParametersPerBandUnderItsModuleName) {
   const struct {
@@ -288,3 +282,5 @@ TEST(NEqualizerParameters, RegistersSevenParametersPerBandUnderItsModuleName) {
   EXPECT_EQ(registry.entries[0], "EQ 1 / Enable 1");
   EXPECT_EQ(registry.entries[7], "EQ 2 / Enable 2");
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
   NParameterList list;
 };
 
-} // namespace
-
 TEST_F(ShapeList, PositionsAreBins) {
   const struct {
     double position;
@@ -88,3 +86,5 @@ TEST_F(ShapeList, IndexFormWithoutTheTextOption) {
   list.Store(Reading(document), false);
   EXPECT_EQ(list.GetValue().GetIndex(), 3);
 }
+
+} // namespace

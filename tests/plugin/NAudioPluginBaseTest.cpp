@@ -378,8 +378,6 @@ TEST_F(BaseTest, BusBufferTableIsMadeOnce) {
   EXPECT_EQ(plugin.GetSharedRecord().GetBusBufferTable(), table);
 }
 
-} // namespace
-
 TEST_F(RegistryTest, AModulatedParameterBringsItsModulationsParametersInOrder) {
   TestPluginBase plugin;
   ScriptedModulatorList modulators(2);
@@ -404,3 +402,5 @@ TEST_F(RegistryTest, AModulatedParameterBringsItsModulationsParametersInOrder) {
     EXPECT_EQ(second.GetParameterRecord(3 + i).parameter, &parameters.Slot(i / 4, i % 4).Amount)
         << i;
 }
+
+} // namespace

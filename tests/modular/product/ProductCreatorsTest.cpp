@@ -51,8 +51,6 @@ private:
   NMessageBoxHandler mPrevious = nullptr;
 };
 
-} // namespace
-
 TEST_F(ProductCreatorsTest, ANestedMultibandModuleHasItsMultiparametersAndModulators) {
   for (const char* type : {"DynamicsMB", "SaturatorMB", "LimiterMB"}) {
     NAudioPlugin& module = Place(type);
@@ -89,3 +87,5 @@ TEST_F(ProductCreatorsTest, TheParameterLockKeepsALockedMultiparameterThroughASt
   plugin->StoreLock(NStoreContext(0, &state), true, false);
   EXPECT_NEAR(first.GetNormalized(), 0.3, 1e-6);
 }
+
+} // namespace

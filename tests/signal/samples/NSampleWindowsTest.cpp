@@ -91,8 +91,6 @@ struct Windows : ::testing::Test {
   NMessageBoxHandler previous = nullptr;
 };
 
-} // namespace
-
 TEST_F(Windows, CustomSampleLoadClearAndTheDepthGroup) {
   const TemporaryAudioFile sine("sine.wav", SineWav(2000));
   dialog.path = sine.Path();
@@ -210,3 +208,5 @@ TEST_F(Windows, HarmonicKnobsFireTheirEventsAtOnce) {
   EXPECT_EQ(listener.heard, (std::vector<int32_t>{0, 1, 21, 60, 61}));
   EXPECT_EQ(listener.source, &advanced);
 }
+
+} // namespace

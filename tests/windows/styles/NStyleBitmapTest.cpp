@@ -61,8 +61,6 @@ protected:
   std::unique_ptr<NStyleBitmap> mRecord = std::make_unique<NStyleBitmap>();
 };
 
-} // namespace
-
 TEST_F(StyleBitmapTest, MinimalSizesStayAboveTwiceTheCorners) {
   struct Case {
     const char* attributes;
@@ -196,3 +194,5 @@ TEST(ClearStyleBitmapsTest, RecordsHeldElsewhereSurvive) {
   ClearStyleBitmaps(list, true);
   EXPECT_EQ(list.capacity(), 0u);
 }
+
+} // namespace

@@ -118,7 +118,8 @@ struct StyleLibrary {
 
 // Built-in pictures: icon i of the 26-pixel set is 26 x 26 with coverage i,
 // of the 13-pixel set 13 x 13 with coverage 200; cursor i a 4 x 6 TGA of
-// opaque grey i. Registered while the object lives.
+// opaque grey i. Registered while the object lives; the tables registered
+// before come back after it, so later tests still see the built-in ones.
 class TestAssets {
 public:
   TestAssets() {
@@ -137,7 +138,7 @@ public:
     mAssets = {mIcons26, mIcons13, mCursors, {}};
     NRegisterStyleAssets(&mAssets);
   }
-  ~TestAssets() { NRegisterStyleAssets(nullptr); }
+  ~TestAssets() { NRegisterStyleAssets(mPrevious); }
   // Makes cursor index undecodable.
   void BreakCursor(int32_t index) { mCursors[index] = {mData[0].data(), 3}; }
 
@@ -150,6 +151,7 @@ private:
   NBuiltInBlock mIcons13[NStyleAssets::kIconCount];
   NBuiltInBlock mCursors[NStyleAssets::kCursorCount];
   NStyleAssets mAssets;
+  const NStyleAssets* mPrevious = NGetStyleAssets();
 };
 
 // A window system whose one monitor has dpi (96 is scale 1); none for 0.

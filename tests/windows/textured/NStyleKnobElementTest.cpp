@@ -37,10 +37,6 @@ TEST(NStyleKnobElementTest, FontIndexKeywordsFallBackToNormal) {
     EXPECT_EQ(FontIndexOf(c.xml, 4), c.expected) << c.xml;
 }
 
-} // namespace
-
-namespace {
-
 // A knob element read from its attributes and sub-elements over a style at
 // scale, whose resource "strip" is a 40 x 80 picture.
 struct ReadKnob {
@@ -58,8 +54,6 @@ struct ReadKnob {
   ImageStyle style;
   NStyleKnobElement knob;
 };
-
-} // namespace
 
 TEST(NStyleKnobElementTest, OversampledBodiesKeepTheirPixelsOnlyOnDenseDisplays) {
   struct Case {
@@ -144,8 +138,6 @@ TEST(NStyleKnobElementTest, AValueButtonIsWidenedToSixtyBeforeScaling) {
   EXPECT_FALSE(none.Normal(none.knob.ValueButton).Present);
 }
 
-namespace {
-
 // A style over the fixture's fonts, noting the upper-case permission each
 // font was asked with.
 class KnobStyle : public ImageStyle {
@@ -217,8 +209,6 @@ protected:
   KnobDrawer drawer;
   NValueDouble gain{NValueRef<double>(0.5), 0.0, 1.0};
 };
-
-} // namespace
 
 std::string AddressOf(const NStyleStateImages& set) {
   std::ostringstream out;
@@ -376,3 +366,5 @@ TEST_F(KnobPaintTest, EachTextTakesItsOwnColorization) {
   EXPECT_NE(units[0].find(" ffffffff "), std::string::npos) << units[0];
   EXPECT_EQ(units[1].find(" b4ffffff "), std::string::npos) << units[1];
 }
+
+} // namespace
