@@ -1,5 +1,7 @@
 #include "presets/NPresetStoreCompaction.h"
 
+#include <vector>
+
 #include "core/NException.h"
 #include "core/NVariant.h"
 #include "io/NMemoryStream.h"
@@ -26,6 +28,8 @@ const NXmlKey kFavourite("Favourite");
 const NXmlKey kExchangeIndex("ExchangeIndex");
 const NXmlKey kFolderKey("Name");
 const NString kExchangeFolder("ONLINE EXCHANGE");
+// The random setting's weights: "Probability" and any manager's suffix.
+const NString kWeightPrefix("Probability");
 
 bool IsNamed(const NXmlElement& element, const NString& name) {
   return EqualsNoCase(element.GetName(), name);
@@ -70,11 +74,26 @@ NXmlElement* NextOutside(NXmlElement* element, const NXmlElement& root) {
   return nullptr;
 }
 
+struct StoredWeight {
+  NXmlKey key;
+  NVariant value;
+};
+
+// The preset's weight attributes, in their order.
+std::vector<StoredWeight> WeightsOf(const NXmlElement& preset) {
+  std::vector<StoredWeight> weights;
+  for (const NXmlAttribute* a = preset.GetAttributes().First(); a != nullptr; a = a->Next())
+    if (StartsWithNameNoCase(NString(a->GetKey().GetName()), kWeightPrefix))
+      weights.push_back(StoredWeight{a->GetKey(), a->GetValue()});
+  return weights;
+}
+
 void Pack(NXmlElement& preset) {
   const NString name = preset.GetRequiredAttribute(kName).ToString();
   const NString info = preset.GetAttributeText(kInfo, NString());
   const bool favourite = preset.HasAttribute(kFavourite);
   const bool exchange = preset.HasAttribute(kExchangeIndex);
+  const std::vector<StoredWeight> weights = WeightsOf(preset);
   NMemoryStream saved;
   NXmlDocument::WriteNBX(preset, saved, false);
   preset.Clear();
@@ -83,6 +102,8 @@ void Pack(NXmlElement& preset) {
   preset.SetAttribute(kCompressed, NVariant(true));
   if (favourite) preset.SetAttribute(kFavourite, NVariant(true));
   if (exchange) preset.SetAttribute(kExchangeIndex, NVariant(int32_t{0}));
+  for (const StoredWeight& weight : weights)
+    preset.SetAttribute(weight.key, weight.value);
   preset.SetValueData(saved.GetData(), saved.GetSize(), true);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The packed form of a preset store. A named preset is packed into an element
-// that keeps its name and markers as attributes and the whole original
-// element, as plain NBX, in its zlib-compressed value; the exchange folder's
-// sub-folders are dissolved so that it holds only presets.
+// that keeps its name, markers and weights ("Probability" with any suffix) as
+// attributes and the whole original element, as plain NBX, in its
+// zlib-compressed value; the exchange folder's sub-folders are dissolved so
+// that it holds only presets.
 
 #include <cstdint>
 

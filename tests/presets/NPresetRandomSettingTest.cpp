@@ -16,6 +16,7 @@
 #include "core/NRandomState.h"
 #include "presets/NPresetHostControl.h"
 #include "presets/NPresetManager.h"
+#include "presets/NPresetStoreCompaction.h"
 #include "presets/NPresetable.h"
 
 namespace {
@@ -233,6 +234,21 @@ TEST_F(RandomSettingTest, ZeroWeightsAreNeverTakenUnlessAllAreZero) {
     Make(seed);
     EXPECT_EQ(sink.Id().substr(0, 1), "a");
     EXPECT_EQ(DrawsSince(seed), 2) << "the folder bit and the first preset; no folder draw";
+  }
+}
+
+TEST_F(RandomSettingTest, NamedPresetsKeepTheirWeightsInThePackedStore) {
+  // Named presets are packed as the store is read, and saved so.
+  Open("<r Merge=\"0\"><preset name=\"A\" id=\"first\" Probability=\"0\"/>"
+       "<preset name=\"B\" id=\"second\"/><preset name=\"C\" id=\"third\" Probability=\"0\"/>"
+       "</r>");
+  for (const bool reread : {false, true}) {
+    if (reread) manager.ReloadPresets(); // the packed form written back
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      Make(seed);
+      EXPECT_EQ(sink.Id(), "second") << seed;
+    }
+    EXPECT_TRUE(IsPackedPreset(*manager.GetRoot().GetSubItems().First()));
   }
 }
 

@@ -14,6 +14,21 @@ std::vector<std::string> PresetNamesIn(NXmlElement& folder) {
   return names;
 }
 
+// "name:key=text;" for each weight attribute of each preset of folder.
+std::vector<std::string> PresetWeightsIn(NXmlElement& folder) {
+  std::vector<std::string> weights;
+  for (NXmlElement* item = folder.GetSubItems().First(); item != nullptr; item = item->Next()) {
+    std::string text = Attribute(*item, "name") + ":";
+    for (const NXmlAttribute* a = item->GetAttributes().First(); a != nullptr; a = a->Next()) {
+      const NString key(a->GetKey().GetName());
+      if (StartsWithNameNoCase(key, NString("Probability")))
+        text += Printable(key) + "=" + Printable(a->GetValue().ToString()) + ";";
+    }
+    weights.push_back(text);
+  }
+  return weights;
+}
+
 TEST(CompactPresetStore, DissolvesTheExchangeFolderAndPacksEveryPreset) {
   NXmlElement root;
   ParseStore(
@@ -47,6 +62,24 @@ TEST(CompactPresetStore, PackedLayoutKeepsOnlyNameMarkersAndValue) {
     EXPECT_TRUE(packed.GetSubItems().IsEmpty());
     EXPECT_TRUE(packed.GetValue().IsCompressed());
   }
+}
+
+TEST(CompactPresetStore, PackedPresetsKeepTheirWeightsThroughTheStoredForm) {
+  NXmlElement root;
+  ParseStore(root, "<s><preset name=\"a\" Probability=\"30\"/>"
+                   "<preset name=\"b\" x=\"1\" ProbabilityGen=\"0\" probabilitySynth=\"-5\"/>"
+                   "<preset name=\"c\"/></s>");
+  const std::vector<std::string> weights{"a:Probability=30;",
+                                         "b:ProbabilityGen=0;probabilitySynth=-5;", "c:"};
+  ASSERT_EQ(PresetWeightsIn(root), weights);
+  EXPECT_EQ(CompactPresetStore(root), 3);
+  NMemoryStream stored;
+  root.SaveNBX(stored, false);
+  stored.Seek(0, NStream::kFromStart);
+  NXmlElement reread;
+  reread.Load(stored);
+  EXPECT_EQ(PresetWeightsIn(reread), weights);
+  EXPECT_TRUE(IsPackedPreset(*reread.GetSubItems().First()));
 }
 
 TEST(CompactPresetStore, NamelessPresetWithContentStopsThePass) {
