@@ -13,6 +13,7 @@
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "io/NXmlKey.h"
+#include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/generator/StoreNumberedList.h"
 #include "text/KeywordSwitch.h"
@@ -93,6 +94,13 @@ double ClampUnit(double value) {
   return !(value > 0) ? 0 : value > 1 ? 1 : value;
 }
 
+// A catalogue position, held as the editor holds it: 0 .. the last shape,
+// NaN read as 0.
+double ClampShapePosition(double value) {
+  constexpr double kLastShape = kShapeCount - 1;
+  return !(value > 0) ? 0 : value > kLastShape ? kLastShape : value;
+}
+
 } // namespace
 
 void NSignalGenerator::Store(const NStoreContext& context) {
@@ -155,6 +163,7 @@ bool NSignalGenerator::HasDefaultCustomShape() const {
 void NSignalGenerator::StoreShapeSettings(const NStoreContext& context) {
   NXmlElement& element = *context.element;
   StoreScalar(context, "value", EditShape.Shape, 5.0);
+  if (!context.IsWriting()) EditShape.Shape = ClampShapePosition(EditShape.Shape);
   StoreScalar(context, "Smoothness", EditShape.Smoothness, 0.0);
   if (!context.IsWriting()) EditShape.Smoothness = ClampUnit(EditShape.Smoothness);
   StoreScalar(context, "EnvelopeDepth", EditShape.EnvelopeDepth, 0.0);

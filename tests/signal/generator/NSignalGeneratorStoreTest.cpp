@@ -292,6 +292,24 @@ TEST(SignalGeneratorStore, ACustomShapeAtTheDefaultPlacesIsNotStored) {
   EXPECT_NE(element.FindSubItem(Text("Envelope")), nullptr);
 }
 
+TEST(SignalGeneratorStore, ALoadedShapeIsHeldToTheCatalogue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    NVariant stored;
+    double loaded;
+  } cases[] = {{NVariant(20.0), 15},     {NVariant(-1.0), 0},  {NVariant(std::nan("")), 0},
+               {NVariant(inf), 15},      {NVariant(-inf), 0},  {NVariant(Text("1e300")), 15},
+               {NVariant(7.123), 7.123}, {NVariant(15.0), 15}, {NVariant(Text("0.5")), 0.5}};
+  for (const auto& c : cases) {
+    NXmlElement element(Text("g"));
+    Set(element, "value", c.stored);
+    NSignalGenerator generator;
+    Read(generator, element);
+    EXPECT_EQ(generator.EditShape.Shape, c.loaded) << c.stored.ToDouble();
+    EXPECT_EQ(generator.ActiveShape.Shape, c.loaded) << c.stored.ToDouble();
+  }
+}
+
 TEST(SignalGeneratorStore, HighlightFlagIsProcessWide) {
   NSignalGenerator a, b;
   NXmlElement element(Text("g"));
