@@ -136,7 +136,6 @@ void NAiffCodec::Read(NAudioSamples& samples, NStream& stream) {
 }
 
 void NNafCodec::Read(NAudioSamples& samples, NStream& stream) {
-  samples.Free();
   uint8_t header[60];
   if (stream.Read(header, 60) != 60) RaiseInvalid("No NAF header found.");
   const int32_t rate = static_cast<int32_t>(Little32(header + 36));
@@ -146,16 +145,18 @@ void NNafCodec::Read(NAudioSamples& samples, NStream& stream) {
   float scale;
   static_assert(sizeof scale == sizeof scaleBits);
   std::memcpy(&scale, &scaleBits, sizeof scale);
-  if (!IsTag(header, "NAF1") || channels <= 0 || frames <= 0 || rate <= 0)
+  if (!IsTag(header, "NAF1") || channels <= 0 || frames <= 0 || !IsUsableRate(rate))
     RaiseInvalid("Invalid NAF header.");
   const int64_t frameBytes = int64_t{frames} * 4;
   if (frameBytes > BytesLeft(stream) / channels) RaiseInvalid("Could not load samples.");
-  samples.SampleRate = rate;
-  samples.SourceBitDepth = 32;
-  samples.SetSize(channels, frames);
+  // Decoded into a buffer of its own, so that a refused file leaves samples as they were.
+  NAudioSamples loaded;
+  loaded.SampleRate = rate;
+  loaded.SourceBitDepth = 32;
+  loaded.SetSize(channels, frames);
   const double factor = scale * (1.0 / 2147483647.0);
   for (int32_t c = 0; c < channels; ++c) {
-    float* out = samples.GetChannel(c);
+    float* out = loaded.GetChannel(c);
     // The int32 values are read into the channel and converted in place.
     if (stream.Read(out, frameBytes) != frameBytes) RaiseInvalid("Could not load samples.");
     for (int32_t i = 0; i < frames; ++i) {
@@ -163,4 +164,5 @@ void NNafCodec::Read(NAudioSamples& samples, NStream& stream) {
       out[i] = static_cast<float>(v * factor);
     }
   }
+  samples.TakeFrom(loaded);
 }

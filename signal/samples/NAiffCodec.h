@@ -18,5 +18,7 @@ public:
 
 class NNafCodec {
 public:
+  // Rates of 1 Hz to 8 MHz, as for WAV and AIFF. A refused file leaves
+  // samples as they were.
   static void Read(NAudioSamples& samples, NStream& stream);
 };

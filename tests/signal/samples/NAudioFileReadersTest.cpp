@@ -251,6 +251,29 @@ TEST(NAudioFileReadersTest, AiffDecodesSignedBigEndianSowtAndFloat) {
             "Could not read the required data from stream.");
 }
 
+AudioFileBytes MakeNaf(int channels, int frames, int rate, float scale) {
+  AudioFileBytes naf;
+  uint32_t scaleBits;
+  std::memcpy(&scaleBits, &scale, 4);
+  naf.Tag("NAF1").Zeros(32).Little(rate, 4).Little(channels, 4).Little(frames, 4);
+  naf.Little(scaleBits, 4).Zeros(8);
+  return naf;
+}
+
+void ReadNafBytes(NAudioSamples& samples, const std::vector<uint8_t>& bytes) {
+  NMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.Seek(0, NStream::kFromStart);
+  NNafCodec::Read(samples, stream);
+}
+
+// A mono NAF file of one full-scale sample at rate.
+std::vector<uint8_t> NafWithRate(int rate) {
+  AudioFileBytes naf = MakeNaf(1, 1, rate, 1.0f);
+  naf.Little(2147483647, 4);
+  return naf.Bytes;
+}
+
 // The AIFF file of MakeAiff with the 80-bit rate replaced.
 std::vector<uint8_t> AiffWithRate(const std::vector<uint8_t>& rate) {
   std::vector<uint8_t> bytes = MakeAiff("AIFF", nullptr, 16, {0x7F, 0xFF}).Bytes;
@@ -266,25 +289,36 @@ TEST(NAudioFileReadersTest, BrokenHeadersAreRefusedAndTheLoadedSampleStays) {
   truncated.Bytes.resize(truncated.Bytes.size() - 2);
   const char* wavFormat = "Invalid WAVe file format tag contents.";
   const char* aiffData = "Could not load AIFF samples.";
+  const char* nafHeader = "Invalid NAF header.";
+  std::vector<uint8_t> nafShortHeader = NafWithRate(8000);
+  nafShortHeader.resize(59);
+  AudioFileBytes nafShortData = MakeNaf(1, 2, 8000, 1.0f);
+  nafShortData.Little(0, 4);
   struct Case {
     const char* name;
-    bool isAiff;
+    void (*read)(NAudioSamples&, const std::vector<uint8_t>&);
     std::vector<uint8_t> bytes;
     const char* message;
   } cases[] = {
-      {"WAV rate 0", false, MakeWav(1, 1, 0, 16, pcm).Bytes, wavFormat},
-      {"WAV rate 2^32 - 1", false, MakeWav(1, 1, -1, 16, pcm).Bytes, wavFormat},
-      {"WAV rate 1e9", false, MakeWav(1, 1, 1000000000, 16, pcm).Bytes, wavFormat},
-      {"WAV no channels", false, MakeWav(1, 0, 8000, 16, pcm).Bytes, wavFormat},
-      {"WAV short data", false, truncated.Bytes, "Could not load WAV samples."},
-      {"AIFF rate 0", true, AiffWithRate({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), aiffData},
-      {"AIFF rate -44100", true, AiffWithRate({0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}),
+      {"WAV rate 0", ReadWavBytes, MakeWav(1, 1, 0, 16, pcm).Bytes, wavFormat},
+      {"WAV rate 2^32 - 1", ReadWavBytes, MakeWav(1, 1, -1, 16, pcm).Bytes, wavFormat},
+      {"WAV rate 1e9", ReadWavBytes, MakeWav(1, 1, 1000000000, 16, pcm).Bytes, wavFormat},
+      {"WAV no channels", ReadWavBytes, MakeWav(1, 0, 8000, 16, pcm).Bytes, wavFormat},
+      {"WAV short data", ReadWavBytes, truncated.Bytes, "Could not load WAV samples."},
+      {"AIFF rate 0", ReadAiffBytes, AiffWithRate({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), aiffData},
+      {"AIFF rate -44100", ReadAiffBytes, AiffWithRate({0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}),
        aiffData},
-      {"AIFF rate 1e9", true, AiffWithRate({0x40, 0x1C, 0xEE, 0x6B, 0x28, 0, 0, 0, 0, 0}),
+      {"AIFF rate 1e9", ReadAiffBytes, AiffWithRate({0x40, 0x1C, 0xEE, 0x6B, 0x28, 0, 0, 0, 0, 0}),
        aiffData},
-      {"AIFF rate not finite", true, AiffWithRate({0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}),
+      {"AIFF rate not finite", ReadAiffBytes, AiffWithRate({0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}),
        aiffData},
-      {"AIFF rate 0.25", true, AiffWithRate({0x3F, 0xFD, 0x80, 0, 0, 0, 0, 0, 0, 0}), aiffData},
+      {"AIFF rate 0.25", ReadAiffBytes, AiffWithRate({0x3F, 0xFD, 0x80, 0, 0, 0, 0, 0, 0, 0}),
+       aiffData},
+      {"NAF short header", ReadNafBytes, nafShortHeader, "No NAF header found."},
+      {"NAF rate 0", ReadNafBytes, NafWithRate(0), nafHeader},
+      {"NAF rate 8000001", ReadNafBytes, NafWithRate(8000001), nafHeader},
+      {"NAF rate 2^31 - 1", ReadNafBytes, NafWithRate(2147483647), nafHeader},
+      {"NAF short data", ReadNafBytes, nafShortData.Bytes, "Could not load samples."},
   };
   const float kept[] = {0.5f, -0.25f, 0.125f, 1.0f};
   std::vector<uint8_t> keptBytes(sizeof kept);
@@ -294,14 +328,7 @@ TEST(NAudioFileReadersTest, BrokenHeadersAreRefusedAndTheLoadedSampleStays) {
     SCOPED_TRACE(c.name);
     ReadWavBytes(samples, MakeWav(3, 2, 22050, 32, keptBytes).Bytes);
     int32_t code = 0;
-    EXPECT_EQ(MessageOf(
-                  [&] {
-                    if (c.isAiff)
-                      ReadAiffBytes(samples, c.bytes);
-                    else
-                      ReadWavBytes(samples, c.bytes);
-                  },
-                  &code),
+    EXPECT_EQ(MessageOf([&] { c.read(samples, c.bytes); }, &code),
               std::string("Invalid file contents. ") + c.message);
     EXPECT_EQ(code, 256);
     EXPECT_EQ(samples.GetChannelCount(), 2);
@@ -319,15 +346,10 @@ TEST(NAudioFileReadersTest, BrokenHeadersAreRefusedAndTheLoadedSampleStays) {
   }
   ReadAiffBytes(samples, AiffWithRate({0x40, 0x15, 0xF4, 0x24, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(samples.SampleRate, 8000000.0);
-}
-
-AudioFileBytes MakeNaf(int channels, int frames, int rate, float scale) {
-  AudioFileBytes naf;
-  uint32_t scaleBits;
-  std::memcpy(&scaleBits, &scale, 4);
-  naf.Tag("NAF1").Zeros(32).Little(rate, 4).Little(channels, 4).Little(frames, 4);
-  naf.Little(scaleBits, 4).Zeros(8);
-  return naf;
+  for (int rate : {1, 8000000}) {
+    ReadNafBytes(samples, NafWithRate(rate));
+    EXPECT_EQ(samples.SampleRate, rate);
+  }
 }
 
 TEST(NAudioFileReadersTest, NafReadsChannelAfterChannelAndRefusesBadHeaders) {
