@@ -13,12 +13,13 @@
 #include "io/NMemoryStream.h"
 #include "io/NStream.h"
 #include "signal/samples/NAudioSamples.h"
+#include "signal/samples/NSampleBytes.h"
 
 namespace {
 
 constexpr int32_t kMaxFlacChannels = 8;
-constexpr uint32_t kMinFlacRate = 11000;
-constexpr uint32_t kMaxFlacRate = 9999999;
+// Below the shared rule's 1 Hz: FLAC files under 11 kHz are refused.
+constexpr int32_t kMinFlacRate = 11000;
 constexpr int32_t kEncodeBlock = 4096;
 // What one decode may hold whatever the caller's frame limit: 2^31 bytes of
 // int32 samples over all channels.
@@ -159,9 +160,8 @@ void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, v
 
 bool HasUsableStreamInfo(const FlacDecodeState& state) {
   return state.BitsPerSample >= 8 && state.BitsPerSample <= 64 &&
-         static_cast<uint32_t>(state.SampleRate) >= kMinFlacRate &&
-         static_cast<uint32_t>(state.SampleRate) <= kMaxFlacRate && state.ChannelCount >= 1 &&
-         state.ChannelCount <= kMaxFlacChannels;
+         state.SampleRate >= kMinFlacRate && NSampleBytes::IsUsableRate(state.SampleRate) &&
+         state.ChannelCount >= 1 && state.ChannelCount <= kMaxFlacChannels;
 }
 
 // Decodes into state; returns whether the whole stream was decoded.
@@ -192,9 +192,10 @@ void NAudioSamples::ReadFlac(NStream& stream, int32_t frameLimit) {
   state.FrameLimit = frameLimit;
   if (!DecodeFlac(state) || !HasUsableStreamInfo(state))
     NException::Raise("Could not load FLAC file.");
-  SourceBitDepth = state.BitsPerSample;
   const int32_t frames = static_cast<int32_t>(state.FramesOfChannel0());
+  // The depth follows only once the blocks are taken: a refused Setup leaves the buffer as it was.
   Setup(state.ChannelCount, state.SampleRate, frames, false);
+  SourceBitDepth = state.BitsPerSample;
   constexpr double kToFloat = 1.0 / 2147483647.0;
   for (int32_t c = 0; c < state.ChannelCount && frames > 0; ++c) {
     // A channel shorter than channel 0 is completed with zeros.
