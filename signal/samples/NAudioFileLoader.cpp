@@ -51,7 +51,8 @@ Reader FlacReader(const NString& path) {
       [&path](NAudioSamples& samples) { samples.LoadFlacFile(path, NAudioSamples::kNoFrameLimit); };
 }
 Reader Mp3Reader(const NString& path) {
-  return [&path](NAudioSamples& samples) { samples.LoadMp3File(path); };
+  return
+      [&path](NAudioSamples& samples) { samples.LoadMp3File(path, NAudioSamples::kNoFrameLimit); };
 }
 Reader WavReader(const NString& path) {
   return [&path](NAudioSamples& samples) { samples.LoadWav(path); };
@@ -136,6 +137,6 @@ void NAudioSamples::LoadFlacFile(const NString& path, int32_t frameLimit) {
   ReadFile(path, [this, frameLimit](NStream& stream) { ReadFlac(stream, frameLimit); });
 }
 
-void NAudioSamples::LoadMp3File(const NString& path) {
-  ReadFile(path, [this](NStream& stream) { ReadMp3(stream); });
+void NAudioSamples::LoadMp3File(const NString& path, int32_t frameLimit) {
+  ReadFile(path, [this, frameLimit](NStream& stream) { ReadMp3(stream, frameLimit); });
 }

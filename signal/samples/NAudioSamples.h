@@ -20,7 +20,8 @@ public:
   // Guards around the samples of an owned block, in floats.
   static constexpr int32_t kGuardsBefore = 1;
   static constexpr int32_t kGuardsAfter = 3;
-  // No frame limit for ReadFlac (its bound of 2^31 bytes of samples stays).
+  // No frame limit for ReadFlac and ReadMp3 (their bound of 2^31 bytes of
+  // samples stays).
   static constexpr int32_t kNoFrameLimit = 2147483647;
 
   NAudioSamples();
@@ -76,18 +77,19 @@ public:
   void LoadAiffFile(const NString& path);
   void LoadNafFile(const NString& path);
   void LoadFlacFile(const NString& path, int32_t frameLimit);
-  void LoadMp3File(const NString& path);
+  void LoadMp3File(const NString& path, int32_t frameLimit);
   void ReadWav(NStream& stream);
   // Interleaved integer or float data into the channels (signal/samples/NSampleConversion.cpp).
   void ConvertInterleaved(const uint8_t* data, int32_t bytes, int32_t bits, int32_t channels,
                           bool isFloat, int32_t skipped, int32_t startFrame);
 
   // FLAC and MPEG audio (signal/samples/NFlacCodec.cpp, NMp3Codec.cpp).
-  // ReadFlac refuses a stream whose declared or decoded length passes
-  // frameLimit frames or 2^31 bytes of samples, before it takes them.
+  // Both refuse a stream whose declared (FLAC) or decoded length passes
+  // frameLimit frames or 2^31 bytes of samples, before they take them; a
+  // refused stream, or one without MPEG frames, leaves the buffer as it was.
   void ReadFlac(NStream& stream, int32_t frameLimit);
   void WriteFlac(NStream& stream) const;
-  void ReadMp3(NStream& stream);
+  void ReadMp3(NStream& stream, int32_t frameLimit);
 
   // Takes loaded's blocks, rate, bit depth and chunks whole and leaves it
   // empty; SourcePath stays. Readers decode into a buffer of their own and

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Try(data, size, [](NAudioSamples& s, NStream& stream) { NNafCodec::Read(s, stream); });
   Try(data, size,
       [](NAudioSamples& s, NStream& stream) { s.ReadFlac(stream, NAudioSamples::kNoFrameLimit); });
-  Try(data, size, [](NAudioSamples& s, NStream& stream) { s.ReadMp3(stream); });
+  Try(data, size,
+      [](NAudioSamples& s, NStream& stream) { s.ReadMp3(stream, NAudioSamples::kNoFrameLimit); });
   TryLoad(data, size);
   return 0;
 }

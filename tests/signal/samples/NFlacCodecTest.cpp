@@ -166,24 +166,56 @@ TEST(NFlacCodecTest, EncoderFailuresNameLibFlacsStatus) {
             "FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS");
 }
 
-TEST(NMp3CodecTest, TwoMonoFramesGive2304FramesAndJunkGivesNothing) {
-  const std::vector<uint8_t> mp3 = ReadFixture("two-frames.mp3");
+void ReadMp3Bytes(NAudioSamples& samples, const std::vector<uint8_t>& bytes, int32_t limit) {
   NMemoryStream stream;
-  stream.Write(mp3.data(), static_cast<int64_t>(mp3.size()));
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream.Seek(0, NStream::kFromStart);
+  samples.ReadMp3(stream, limit);
+}
+
+// A stream without frames, or one that decodes past the limit, is refused
+// over a loaded stereo sample, which stays as it was.
+TEST(NMp3CodecTest, TwoMonoFramesGive2304FramesAndOtherStreamsAreRefused) {
+  constexpr int32_t kPlain = NAudioSamples::kNoFrameLimit;
+  const std::vector<uint8_t> mp3 = ReadFixture("two-frames.mp3");
+  ASSERT_FALSE(mp3.empty());
   NAudioSamples samples;
-  samples.ReadMp3(stream);
+  ReadMp3Bytes(samples, mp3, kPlain);
   EXPECT_EQ(samples.GetChannelCount(), 1);
   EXPECT_EQ(samples.GetFrameCount(), 2304);
   EXPECT_EQ(samples.SampleRate, 44100.0);
 
-  const std::vector<uint8_t> junk(3000, 0x11);
-  NMemoryStream junkStream;
-  junkStream.Write(junk.data(), 3000);
-  junkStream.Seek(0, NStream::kFromStart);
-  samples.ReadMp3(junkStream);
-  EXPECT_EQ(samples.GetChannelCount(), 0);
-  EXPECT_EQ(samples.GetFrameCount(), 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t limit;
+    bool loads;
+  } cases[] = {
+      {"no bytes", {}, kPlain, false},  {"junk", std::vector<uint8_t>(3000, 0x11), kPlain, false},
+      {"limit 2304", mp3, 2304, true},  {"limit 2303", mp3, 2303, false},
+      {"limit 1152", mp3, 1152, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NAudioSamples loaded;
+    loaded.Setup(2, 22050.0, 3, true);
+    loaded.GetChannel(1)[2] = 0.75f;
+    loaded.SourceBitDepth = 16;
+    if (c.loads) {
+      ReadMp3Bytes(loaded, c.bytes, c.limit);
+      EXPECT_EQ(loaded.GetChannelCount(), 1);
+      EXPECT_EQ(loaded.GetFrameCount(), 2304);
+      EXPECT_EQ(loaded.SampleRate, 44100.0);
+      continue;
+    }
+    EXPECT_EQ(MessageOf([&] { ReadMp3Bytes(loaded, c.bytes, c.limit); }),
+              "Could not load MP3 file.");
+    ASSERT_EQ(loaded.GetChannelCount(), 2);
+    ASSERT_EQ(loaded.GetFrameCount(), 3);
+    EXPECT_EQ(loaded.GetChannel(1)[2], 0.75f);
+    EXPECT_EQ(loaded.SampleRate, 22050.0);
+    EXPECT_EQ(loaded.SourceBitDepth, 16);
+  }
 }
 
 } // namespace
