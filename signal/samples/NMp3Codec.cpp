@@ -94,7 +94,10 @@ void NAudioSamples::ReadMp3(NStream& stream, int32_t frameLimit) {
                    nullptr);
   mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
   mad_decoder_finish(&decoder);
-  if (state.Refused || state.ChannelCount == 0) NException::Raise("Could not load MP3 file.");
+  if (state.Refused) NException::Raise("Could not load MP3 file.");
+  // Nothing decodable: the loader's own message, which it raised for such a
+  // file before this reader kept the caller's buffer.
+  if (state.ChannelCount == 0) NException::Raise("Empty audio file.");
   // Decoded into a buffer of its own, so that a refused stream leaves this one as it was.
   NAudioSamples loaded;
   // Channels of unequal length are completed with zeros.

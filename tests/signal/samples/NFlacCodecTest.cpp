@@ -190,10 +190,13 @@ TEST(NMp3CodecTest, TwoMonoFramesGive2304FramesAndOtherStreamsAreRefused) {
     std::vector<uint8_t> bytes;
     int32_t limit;
     bool loads;
+    const char* refusal;
   } cases[] = {
-      {"no bytes", {}, kPlain, false},  {"junk", std::vector<uint8_t>(3000, 0x11), kPlain, false},
-      {"limit 2304", mp3, 2304, true},  {"limit 2303", mp3, 2303, false},
-      {"limit 1152", mp3, 1152, false},
+      {"no bytes", {}, kPlain, false, "Empty audio file."},
+      {"junk", std::vector<uint8_t>(3000, 0x11), kPlain, false, "Empty audio file."},
+      {"limit 2304", mp3, 2304, true, ""},
+      {"limit 2303", mp3, 2303, false, "Could not load MP3 file."},
+      {"limit 1152", mp3, 1152, false, "Could not load MP3 file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,8 +211,7 @@ TEST(NMp3CodecTest, TwoMonoFramesGive2304FramesAndOtherStreamsAreRefused) {
       EXPECT_EQ(loaded.SampleRate, 44100.0);
       continue;
     }
-    EXPECT_EQ(MessageOf([&] { ReadMp3Bytes(loaded, c.bytes, c.limit); }),
-              "Could not load MP3 file.");
+    EXPECT_EQ(MessageOf([&] { ReadMp3Bytes(loaded, c.bytes, c.limit); }), c.refusal);
     ASSERT_EQ(loaded.GetChannelCount(), 2);
     ASSERT_EQ(loaded.GetFrameCount(), 3);
     EXPECT_EQ(loaded.GetChannel(1)[2], 0.75f);
