@@ -146,8 +146,9 @@ double NAudioPlugin::NLFO::Project(bool project, double level, const NLFOPhasePa
 double NAudioPlugin::NLFO::RandomizerValue(double lfo, int32_t sampleCount, double* values,
                                            bool eachDifferent) noexcept {
   NLFORandomizer& r = randomizer;
-  const int32_t n =
-      eachDifferent ? std::min(NParameterLinkOwner::GetLinkCount(), NLFORandom::kTargetCount) : 1;
+  // The audio thread reads the count the last replacement published: another
+  // thread may be swapping the list itself.
+  const int32_t n = eachDifferent ? std::min(GetPublishedLinkCount(), NLFORandom::kTargetCount) : 1;
   std::fill(values, values + NLFORandom::kTargetCount, r.value);
   const double smoothness = r.Smoothness.GetProcessingValue();
   if (r.mode == kRandomOnNote) {
