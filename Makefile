@@ -36,17 +36,23 @@ deps:
 # is non-zero when a format does not load or render or the outputs differ.
 # INPUT=file.wav renders that file in place of the generated 10 s signal.
 # Then the product's editor is rendered headless at its default size, no
-# window shown, into $(BUILD)/demo/editor.png.
+# window shown, into $(BUILD)/demo/editor.png. Last the host opens the
+# editor in an X11 window of its own through each format, its own loop
+# serving it while the signal plays, and prints what it checked; the
+# windows' pictures go to $(BUILD)/demo/editor-vst3.png and editor-vst2.png.
+# It runs on $(DISPLAY), or on a virtual server of its own when none is set.
 INPUT ?=
 DEMO_BUNDLE = $(BUILD)/Orvela.vst3
+DEMO_FORMATS = --vst3 $(DEMO_BUNDLE) --vst2 $(DEMO_BUNDLE)/Contents/x86_64-linux/Orvela.so \
+  $(if $(INPUT),--input "$(INPUT)") --out $(BUILD)/demo
 
 demo: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS) --target orvela-host orvela_bundle orvela-editor-snapshot
-	$(BUILD)/tools/orvela-host --vst3 $(DEMO_BUNDLE) \
-	  --vst2 $(DEMO_BUNDLE)/Contents/x86_64-linux/Orvela.so \
-	  $(if $(INPUT),--input "$(INPUT)") --out $(BUILD)/demo
+	$(BUILD)/tools/orvela-host $(DEMO_FORMATS)
 	$(BUILD)/tools/orvela-editor-snapshot $(BUILD)/demo/editor.png
+	scripts/with-display $(BUILD)/tools/orvela-host --editor $(DEMO_FORMATS) \
+	  --reference $(BUILD)/demo/editor.png
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -85,7 +91,7 @@ TSAN_BUILD ?= build-tsan
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVELA_TSAN=ON
 	$(TIMED) tsan build cmake --build $(TSAN_BUILD) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	$(TIMED) tsan test ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E AllocationFailure
 
 # The libFuzzer targets, built in the sanitizer folder against its framework,

@@ -126,6 +126,7 @@ public:
         mPhases(size_t(mLength / 2)) {
     mTransform.SetSize(mLength);
     mCorrelation.SetSize(2 * mLength);
+    mCorrelationWork.assign(size_t(2 * mLength), 0.0f);
   }
   void Feed(const float* x, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -139,7 +140,8 @@ public:
 private:
   void Analyse() {
     int32_t periods = 0;
-    period = AutocorrelationPeriod(mLength, mFrame.data(), &periods, mCorrelation);
+    period = AutocorrelationPeriod(mLength, mFrame.data(), &periods, mCorrelation,
+                                   mCorrelationWork.data());
     for (int32_t i = 0; i < mLength; ++i)
       mSpectrum[size_t(i)] = mFrame[size_t(i)] * mWindow[size_t(i)];
     mTransform.Forward(mSpectrum.data());
@@ -164,6 +166,7 @@ private:
   double mBinWidth, mAdvance;
   std::vector<float> mWindow, mFrame, mSpectrum, mMagnitudes, mPhases;
   NFFT mTransform, mCorrelation;
+  std::vector<float> mCorrelationWork;
   int32_t mFill = 0;
 };
 

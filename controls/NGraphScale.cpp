@@ -15,6 +15,11 @@
 namespace {
 
 constexpr double kTolerance = 1e-10;
+// The most marks a builder makes: more than an axis of any screen has pixels.
+constexpr int64_t kMaxMarks = 4096;
+// Linear and time marks lie within this magnitude, where every whole number
+// is still a double of its own.
+constexpr double kLargestMark = 9007199254740992.0;
 // ln(10) / 20: exp(dB * kDecibelToLn) is the linear gain of dB.
 constexpr double kDecibelToLn = 0.11512925464970228;
 
@@ -33,6 +38,17 @@ int32_t LevelOf(int64_t value, int32_t majorStep, int32_t step1, int32_t step2) 
 
 NString Decimal(int64_t value) {
   return NString::FromInt(value, 10, 0, u' ');
+}
+
+// step, or the multiple of it that keeps first..last within kMaxMarks marks.
+int64_t BoundedStep(int64_t first, int64_t last, int64_t step) {
+  const int64_t count = (last - first) / step + 1;
+  return count <= kMaxMarks ? step : step * ((count + kMaxMarks - 1) / kMaxMarks);
+}
+
+// A mark's whole number, held to kLargestMark.
+int64_t WholeMark(double value) {
+  return int64_t(std::nearbyint(std::clamp(value, -kLargestMark, kLargestMark)));
 }
 
 bool IsWholeNumber(double value) {
@@ -129,7 +145,8 @@ void NGraphScale::SetIntegerMarks(int32_t first, int32_t last, int32_t majorStep
   int32_t step1, step2, markStep;
   GetSubdivisions(majorStep, step1, step2, markStep);
   const double range = double(last) - first;
-  for (int64_t v = first; closingMark ? v < last : v <= last; v += markStep) {
+  const int64_t spacing = BoundedStep(first, last, markStep);
+  for (int64_t v = first; closingMark ? v < last : v <= last; v += spacing) {
     NString text = Decimal(v);
     if (kind == IntegerCaption::kPercent) text.Append(NString("%"));
     AddMark(text, (v - first) / range, LevelOf(v, majorStep, step1, step2));
@@ -147,10 +164,11 @@ void NGraphScale::SetLinearRange(double minimum, double maximum, int32_t majorSt
   if (!unit.IsEmpty()) suffix.Append(NString(" ")).Append(unit);
   int32_t step1, step2, markStep;
   GetSubdivisions(majorStep, step1, step2, markStep);
-  int64_t first = int64_t(std::nearbyint(minimum));
-  const int64_t last = int64_t(std::nearbyint(maximum));
+  int64_t first = WholeMark(minimum);
+  const int64_t last = WholeMark(maximum);
   if (first < 0 && last >= 0) first -= first % majorStep;
-  for (int64_t v = first; v <= last; v += markStep) {
+  const int64_t spacing = BoundedStep(first, last, markStep);
+  for (int64_t v = first; v <= last; v += spacing) {
     NString text = Decimal(v);
     text.Append(suffix);
     AddMark(text, (v - minimum) / (maximum - minimum), LevelOf(v, majorStep, step1, step2));
@@ -162,7 +180,9 @@ void NGraphScale::SetTimeRange(double minimum, double maximum, double step, doub
   ClearMarks();
   if (!std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(step)) return;
   if (!(minimum < maximum) || !(step > 0)) return;
-  if (IsWholeNumber(maximum * 1000) && IsWholeNumber(minimum * 1000) &&
+  const bool inMilliseconds = std::fabs(minimum * 1000) < kLargestMark &&
+                              std::fabs(maximum * 1000) < kLargestMark && step * 1000 < INT32_MAX;
+  if (inMilliseconds && IsWholeNumber(maximum * 1000) && IsWholeNumber(minimum * 1000) &&
       IsWholeNumber(step * 1000)) {
     const int64_t first = std::llround(minimum * 1000);
     const int32_t majorStep = int32_t(std::llround(step * 1000));
@@ -172,17 +192,19 @@ void NGraphScale::SetTimeRange(double minimum, double maximum, double step, doub
     if (!(stop > first)) return;
     int32_t step1, step2, markStep;
     GetSubdivisions(majorStep, step1, step2, markStep);
-    const int64_t last = std::llround(stop);
-    for (int64_t t = first; t <= last; t += markStep)
-      AddMark(FormatMilliseconds(int32_t(t), shortForm), (t - first) / (stop - first),
+    const int64_t last = WholeMark(stop);
+    const int64_t spacing = BoundedStep(first, last, markStep);
+    for (int64_t t = first; t <= last; t += spacing)
+      AddMark(FormatMilliseconds(t, shortForm), (t - first) / (stop - first),
               LevelOf(t, majorStep, step1, step2));
     return;
   }
-  for (int64_t i = 0;; ++i) {
-    const double x = minimum + i * step;
+  const double count = std::floor((maximum - minimum) / step) + 1;
+  const double spacing = count <= kMaxMarks ? step : step * std::ceil(count / kMaxMarks);
+  for (int64_t i = 0; i < kMaxMarks; ++i) {
+    const double x = minimum + i * spacing;
     if (x > maximum) break;
-    AddMark(FormatMilliseconds(int32_t(std::nearbyint(x * 1000)), true),
-            (x - minimum) / (maximum - minimum), 0);
+    AddMark(FormatMilliseconds(WholeMark(x * 1000), true), (x - minimum) / (maximum - minimum), 0);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NEventQueue.h"
+#include "core/NException.h"
 #include "core/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "io/NXmlElement.h"
@@ -102,6 +103,11 @@ void NItemGrid::ResizeCells(int32_t columns, int32_t rows) {
 }
 
 void NItemGrid::SetGridSize(int32_t columns, int32_t rows) {
+  if (int64_t{std::max(columns, 0)} * std::max(rows, 0) > kMaxCells)
+    throw NException(NString(),
+                     NFormat("Grid of {0} x {1} cells is too large.").ArgInt(columns).ArgInt(rows)
+                         .GetText(),
+                     kNExceptionGeneral);
   ResizeCells(columns, rows);
   RowEntries.resize(static_cast<size_t>(RowCount));
   ColumnEntries.resize(static_cast<size_t>(ColumnCount));

@@ -51,8 +51,12 @@ public:
   bool SaveWindowState(NXmlElement& element) override;
   void LoadWindowState(NXmlElement& element) override;
 
+  // The most cells a grid holds.
+  static constexpr int64_t kMaxCells = 65536;
+
   // Resizes the cells and the size entries; kept cells keep their
   // controls and entries their sizes. A laid-out grid is laid out again.
+  // More than kMaxCells raise NException and change nothing.
   void SetGridSize(int32_t columns, int32_t rows);
   // Puts control (a child of the grid, or null) into a cell; an unsized
   // column or row takes the control's layout ratio as its size.

@@ -8,6 +8,7 @@
 #include "drawer/NDrawer.h"
 #include "graphics/fonts/NFont.h"
 #include "io/NXmlElement.h"
+#include "platform/os/NMillisecondClock.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ constexpr uint8_t kCentredLine = 25;
 
 } // namespace
 
-NProgressBar::NProgressBar(NControl* parent, const NString& name) : NControl(parent, name) {
+NProgressBar::NProgressBar(NControl* parent, const NString& name)
+    : NControl(parent, name), CreationTime(GetMillisecondTime()) {
   StyleElement = 21;
   LayoutRatio.Height = 0;
   tabstop = false;

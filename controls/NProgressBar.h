@@ -4,6 +4,9 @@
 // writes the percentage across it. The value is not held to the range.
 // GUI thread.
 
+#include <atomic>
+#include <cstdint>
+
 #include "gui/NControl.h"
 
 class NProgressBar : public NControl {
@@ -28,4 +31,9 @@ public:
   double Minimum = 0.0;
   double Maximum = 100.0;
   double Value = 0.0;
+  // A word any thread may exchange to tell the bar's owner something; 0 at
+  // creation.
+  std::atomic<int32_t> Flag{0};
+  // The millisecond clock (GetMillisecondTime) when the bar was made.
+  const uint32_t CreationTime;
 };

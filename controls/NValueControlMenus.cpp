@@ -27,6 +27,9 @@ constexpr int32_t kTextEntryOption = 1;
 // Item buttons end their window with 100 + the item.
 constexpr int32_t kItemResultBase = 100;
 constexpr int32_t kEntriesPerMenuColumn = 32;
+// 32 columns of 32 entries: more than a screen shows. A value of more items
+// opens no item menu.
+constexpr int32_t kMostMenuItems = 1024;
 constexpr int32_t kNoBackgroundElement = 1;
 constexpr int32_t kHeaderFont = 5;
 constexpr int32_t kHeaderBorder = 10;
@@ -132,6 +135,7 @@ void NValueControl::EditAsText(bool upper) {
   request.option = kTextEntryOption;
   request.type = &value->GetTypeInfo();
   request.atCursor = !upper;
+  if (!upper) request.toolValue = value;
   // The dialog is the control's: it goes with the control, and with it the
   // confirmation, which therefore never outlives the control.
   TextEntryDialog.reset();
@@ -158,6 +162,7 @@ void NValueControl::OnTextConfirmed(bool upper, const NString& text) {
 void NValueControl::ShowItemMenu() {
   if (!Value || !(ValueFlags & kItemMenuAllowed)) return;
   const int32_t count = Value->GetItemCount();
+  if (count > kMostMenuItems) return;
   const int32_t current =
       count > 1 ? static_cast<int32_t>(std::lround((count - 1) * Value->GetNormalized())) : 0;
   if (ItemColumns != 0) {

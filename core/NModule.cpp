@@ -19,6 +19,7 @@
 #include "core/NScratchBuffer.h"
 #include "core/NSpecialFolder.h"
 #include "core/NStringMap.h"
+#include "core/NThread.h"
 #include "text/NFile.h"
 
 namespace {
@@ -28,6 +29,7 @@ NModule* MakePlainModule() {
 }
 
 std::atomic<NModuleFactory> gModuleFactory{&MakePlainModule};
+std::atomic<bool> gStaticTeardown{false};
 
 // Plug-in name to module, guarded by the framework state's registry lock.
 // Built after the framework state, so that it is destroyed (deleting every
@@ -35,7 +37,10 @@ std::atomic<NModuleFactory> gModuleFactory{&MakePlainModule};
 class ModuleRegistry {
 public:
   ModuleRegistry() { GetFrameworkState(); }
-  ~ModuleRegistry() { mModules.Clear(); }
+  ~ModuleRegistry() {
+    gStaticTeardown.store(true);
+    mModules.Clear();
+  }
 
   NStringMap<NModule*, NOwnedObjects>& Modules() { return mModules; }
 
@@ -137,6 +142,7 @@ NModule* NModuleGetOrCreate(NString name) {
   NScopedLock lock(GetFrameworkState().GetRegistryLock(), true, true);
   NModule* module = registry.Modules().Get(name);
   if (module == nullptr) {
+    SetThreadFastStop(false);
     std::unique_ptr<NModule> created(gModuleFactory.load()());
     created->SetName(name);
     registry.Modules().Insert(name, created.get());
@@ -167,6 +173,10 @@ void NModuleDecRef(NModule* module) {
         if (registry.Modules().Count() == 0) state.Stop();
       },
       [](NException&) {});
+}
+
+bool NIsStaticTeardown() {
+  return gStaticTeardown.load();
 }
 
 int32_t NModuleCount() {

@@ -105,3 +105,9 @@ NModule* NModuleFind(const NString& name);
 void NModuleDecRef(NModule* module);
 // The number of registered modules.
 int32_t NModuleCount();
+// True once the process's static objects go with modules still registered
+// (an exit, or an unload while instances live): the modules deleted then
+// must leave the window system's connections alone, which the process may
+// be tearing down, or whose lock an exiting error handler may hold. Any
+// thread.
+bool NIsStaticTeardown();

@@ -17,11 +17,21 @@ namespace {
 // highest and time critical.
 constexpr int kNiceOfLevel[NThread::kPriorityLevels] = {19, 10, 5, 0, -5, -10, -20};
 
+std::atomic<bool> gFastStop{false};
+
 } // namespace
 
 int32_t GetHardwareThreadCount() {
   const unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int32_t>(count);
+}
+
+void SetThreadFastStop(bool on) {
+  gFastStop.store(on);
+}
+
+bool IsThreadFastStopOn() {
+  return gFastStop.load();
 }
 
 int32_t NThreadProc(NThread* thread) {
@@ -80,7 +90,7 @@ int32_t NThread::Run() {
 
 void* NThread::SystemEntry(void* argument) {
   NThread* thread = static_cast<NThread*>(argument);
-  if (thread->WaitAtGate()) NThreadProc(thread);
+  if (thread->WaitAtGate()) thread->mExitCode.store(NThreadProc(thread));
   std::lock_guard<std::mutex> hold(thread->mGateMutex);
   thread->mSystemId = 0;
   return nullptr;
@@ -147,6 +157,22 @@ bool NThread::HasSystemThread() {
 
 void NThread::Join() {
   NScopedLock hold(mLock, true, true);
+  if (IsThreadFastStopOn() && mState.load() == kRunning) {
+    Terminate();
+    return;
+  }
+  EndSystemThread();
+}
+
+void NThread::Terminate() {
+  NScopedLock hold(mLock, true, true);
+  if (!mHasHandle || mState.load() != kRunning) return;
+  RequestStop();
+  EndSystemThread();
+  mExitCode.store(-1);
+}
+
+void NThread::EndSystemThread() {
   if (!mHasHandle) return;
   // A thread that was never let go ends at the gate without running.
   OpenGate(Gate::kAbandoned);

@@ -39,6 +39,12 @@ class NThread;
 // result of Run, or -1 when Run or the steps around it raised.
 int32_t NThreadProc(NThread* thread);
 
+// The process-wide fast-stop switch: while it is on, joining a running
+// thread (a thread's destructor, a pool's Stop) terminates it instead.
+// Creating a module switches it off. Any thread.
+void SetThreadFastStop(bool on);
+bool IsThreadFastStopOn();
+
 class NThread {
 public:
   // Values of the state besides the exit code of the last run.
@@ -87,6 +93,16 @@ public:
   bool HasSystemThread();
   // Polled by Run bodies that loop.
   bool IsStopRequested() const { return mStopRequests.load() > 0; }
+  // What the system thread's entry returned at its last end; -1 after
+  // Terminate, 0 before any end.
+  int32_t GetExitCode() const { return mExitCode.load(); }
+
+  // Ends a running thread. A thread cannot be cut off safely while its body
+  // holds locks or memory, so it is asked to stop and waited for (a body that
+  // loops polls IsStopRequested); then no system thread exists, the exit
+  // code is -1 and the state kNotRunning. Nothing for a thread that is not
+  // running (never started, or its run returned). Not on the thread itself.
+  void Terminate();
 
 protected:
   void RequestStop() { mStopRequests.fetch_add(1); }
@@ -103,6 +119,9 @@ private:
   // Whether the system thread was let go and its body has not ended yet.
   bool IsBodyRunning();
   static void ReportRunningAtDestruction();
+  // Lets a waiting gate go and waits for the system thread to end; then no
+  // system thread exists. Under mLock.
+  void EndSystemThread();
   // The body of NThreadProc inside its guard.
   int32_t RunGuarded();
   // Gate changes; the thread waits at the gate until it is resumed or abandoned.
@@ -114,7 +133,8 @@ private:
   std::atomic<int32_t> mState{kNotRunning};
   Callable mCallable;
   std::atomic<int32_t> mStopRequests{0};
-  NCriticalSection mLock; // serialises Create, Start, SetPriority, Join and destruction
+  std::atomic<int32_t> mExitCode{0};
+  NCriticalSection mLock; // serialises Create, Start, SetPriority, Terminate, Join and destruction
   NEventQueue* mFinishQueue = nullptr;
 
 public:

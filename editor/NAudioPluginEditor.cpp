@@ -7,6 +7,8 @@
 #include "core/NException.h"
 #include "editor/NProductGUI.h"
 #include "editor/dialogs/NMessageBox.h"
+#include "platform/ui/NTimerService.h"
+#include "platform/ui/NWindowBackend.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NAudioPluginInterface.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -198,6 +200,14 @@ void NAudioPluginWindow::ShowWindow() {
   NControl::ShowWindow();
 }
 
+void NAudioPluginWindow::RunPendingEvents() {
+  if (NWindowBackend* backend = GetWindowBackend())
+    backend->PumpOnce();
+  else
+    NTimerService::Tick();
+  if (NWindowSystem* system = GetWindowSystem()) system->ProcessPendingMessages();
+}
+
 NControlSize NAudioPluginWindow::GetControlSize() const {
   return {Size.Width, Size.Height, CollapsedSize.Width, CollapsedSize.Height, IsCollapsed()};
 }
@@ -227,14 +237,16 @@ NPluginPoint NAudioPluginWindow::GetCursorPosInWindow() const {
   return {point.X, point.Y};
 }
 
-void NAudioPluginWindow::PrepareForHost(bool fitToScreen) {
+void NAudioPluginWindow::PrepareForHost(bool topLevel, bool allowFit) {
   movetoscreencenter = autosavestate = closeonescape = false;
   // The help flag alone: no maximised state comes back for a host's window.
   HelpFlags = kHelpShow;
   SetFocus();
   auto* module = dynamic_cast<NWindowsModule*>(Plugin->GetModule());
-  if (fitToScreen && module && module->PerProductSettings)
-    module->EnsureWindowFitsTheScreen(this, true, 0, 50);
+  if (topLevel && module && module->PerProductSettings) {
+    module->StyleFitState = 1;
+    if (allowFit) module->EnsureWindowFitsTheScreen(this, true, 0, 50);
+  }
   BuildTabRingOfWindow();
   Update();
 }

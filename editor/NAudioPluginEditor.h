@@ -101,6 +101,9 @@ public:
   void DestroyNativeWindow() override;
   void SetHostParent(void* parent, bool flag) override;
   void ShowWindow() override;
+  // The window backend's events (or, without one, the timers), then the
+  // window system's pending messages with their paints.
+  void RunPendingEvents() override;
   NControlSize GetControlSize() const override;
   NParameterBase* GetBoundParameterAt(NPluginPoint point) const override;
   NControl* GetEditorControl() const override;
@@ -109,10 +112,11 @@ public:
 
   // The set-up of a newly made editor window for the host, which the
   // plug-in runs under its lock: no centring, no saved state, no Escape
-  // close, window options the help flag alone, the keyboard focus; with
-  // fitToScreen the GUI module's style is shrunk until the window fits the
-  // screen; then the tab ring and an update.
-  void PrepareForHost(bool fitToScreen) override;
+  // close, window options the help flag alone, the keyboard focus; for a
+  // top-level plug-in under a GUI module with per-product style settings
+  // the module's style-fit state becomes 1 and, with allowFit, its style is
+  // shrunk until the window fits the screen; then the tab ring and an update.
+  void PrepareForHost(bool topLevel, bool allowFit) override;
 
 protected:
   // Not owned.
@@ -178,6 +182,9 @@ public:
   // A proposed size with the design's aspect ratio: a portrait design keeps
   // the height, any other the width.
   NPluginSize ConstrainSize(NPluginSize proposed) const override;
+  // As the plug-in's configuration makes the editor: a fixed editor keeps
+  // its design size.
+  bool IsResizable() const override;
   NSize ConstrainSizingSize(NSize proposed) override;
   // "ResizingBorderSize" times the zoom, rounded.
   int32_t GetResizingBorderSize() const;

@@ -112,6 +112,10 @@ NPluginSize NAudioPluginEditor::ConstrainSize(NPluginSize proposed) const {
           static_cast<int32_t>(int64_t{design.Height} * proposed.width / design.Width)};
 }
 
+bool NAudioPluginEditor::IsResizable() const {
+  return Plugin->Config().resizableEditor || GetDesignSize().Width <= 0;
+}
+
 NSize NAudioPluginEditor::ConstrainSizingSize(NSize proposed) {
   const NPluginSize size = ConstrainSize({proposed.Width, proposed.Height});
   return {size.width, size.height};

@@ -41,6 +41,13 @@ struct NTunerDisplayParts {
   NControl* control = nullptr;
 };
 
+// The slot that holds display's feed gives it up, under the definition's
+// engine lock, so that no block reaches the feed any more. A display whose
+// feed is one of its members calls this first thing in its destructor; the
+// builder calls it again when the control goes. Nothing for a display no
+// slot holds.
+void ReleaseTunerSlot(NControl& display);
+
 // What the builder read of a "meter" element for its control.
 struct NMeterRequest {
   // GUI editor modes 25 and 27 show the downward meter.

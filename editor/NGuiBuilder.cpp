@@ -58,17 +58,20 @@ public:
     display.OnDestroy.Connect(*keeper, &TunerSlotKeeper::OnDisplayDestroyed);
   }
 
-private:
-  void OnDisplayDestroyed(NControlEventData& data) {
-    NSlotData* const feed = FindSlotData(data.control->Slots, kFeedTag);
+  static void Release(NControl& display) {
+    NSlotData* const feed = FindSlotData(display.Slots, kFeedTag);
     auto* definition =
-        reinterpret_cast<NPluginDefinition*>(FindSlotData(data.control->Slots, kDefinitionTag));
+        reinterpret_cast<NPluginDefinition*>(FindSlotData(display.Slots, kDefinitionTag));
     if (!feed || !definition) return;
     const NScopedLock lock(definition->GetEngineLock(), true, true);
     NPluginDefinition::TunerTable& tuners = definition->GetTuners();
     for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
       if (reinterpret_cast<NSlotData*>(tuners.Get(slot)) == feed) tuners.Release(slot);
+    FreeSlot(display.Slots, kFeedTag);
   }
+
+private:
+  void OnDisplayDestroyed(NControlEventData& data) { Release(*data.control); }
 };
 
 NException ElementError(const NString& target, const NString& type, const NString& message) {
@@ -91,6 +94,10 @@ NGuiBuilder::NGuiBuilder(NAudioPluginEditor& editor, NAudioPlugin& plugin,
   // A list with a foreign object counts only up to it.
   const auto foreign = std::find(mMultis.begin(), mMultis.end(), nullptr);
   mMultis.erase(foreign, mMultis.end());
+}
+
+void ReleaseTunerSlot(NControl& display) {
+  TunerSlotKeeper::Release(display);
 }
 
 int32_t NGuiBuilder::ReduceGuiIndex(int32_t index, int32_t count) {
@@ -168,12 +175,11 @@ void NGuiBuilder::Run(NXmlElement* description) {
   mEditor.SortChildren();
   if (mScaleBefore == 0 && mPlugin.Config().resizableEditor) SizeFirstBuild();
   if (mEnginesMade > 0) {
-    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
-      if (NSpectrumAnalyzer* engine = mDefinition.GetAnalyzers().Get(slot))
-        engine->Setup(mPlugin.GetSampleRate(), true, mPlugin.GetMaxBlockLength());
-    for (int32_t slot = 0; slot < NPluginDefinition::kEngineSlots; ++slot)
-      if (NTunerFeed* tuner = mDefinition.GetTuners().Get(slot))
-        tuner->SetSampleRate(mPlugin.GetSampleRate());
+    // Before the first set-up the host's rate stands in for the processing
+    // rate; every set-up then sets the engines up again.
+    const double processing = mPlugin.GetProcessingRate();
+    mDefinition.SetupEngines(processing >= 1 ? processing : mPlugin.GetSampleRate(),
+                             mPlugin.GetMaxBlockLength());
     mDefinition.SetEnginesPresent(true);
   }
 }

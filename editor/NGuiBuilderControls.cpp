@@ -96,6 +96,7 @@ NGuiBuilder::Made NGuiBuilder::MakeKnob(NXmlElement& element, NMultiParameter& m
   knob->TextSource = &multi.Value();
   knob->ReadSkin(element, mImages);
   AttachTo(*knob, multi.Value());
+  knob->DownwardMeter = IsDownwardMeterMode(multi.EditorMode());
   if (!multi.IsContinuous()) knob->ValueFlags &= static_cast<uint8_t>(~kTextEntryOption);
   if (multi.ModeField() == NMultiParameter::kMeter || ReadSkinInt(element, "static", 0) != 0)
     knob->MouseTransparent = true;

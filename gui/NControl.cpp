@@ -116,6 +116,7 @@ NControl::~NControl() {
   while (!Children.empty()) delete Children.front();
   DetachFromNeighbours();
   if (IsWindow()) {
+    if (GuiModule && GuiModule->CurrentModalWindow == this) GuiModule->CurrentModalWindow = nullptr;
     DestroyNativeWindow();
     autosavestate = false;
     const std::vector<NControl*> owned = OwnedWindows;

@@ -57,20 +57,25 @@ void FitSpan(int32_t& low, int32_t& length, int32_t areaLow, int32_t areaHigh) {
 }
 
 // The module's current modal window is cleared while a loop runs and comes
-// back however the run ends.
-class ModalWindowHold {
+// back however the run ends, unless it was destroyed meanwhile.
+class ModalWindowHold : public NEventTarget {
 public:
   explicit ModalWindowHold(NWindowsModule* module)
       : mModule(module), mSaved(module ? module->CurrentModalWindow : nullptr) {
-    if (mModule) mModule->CurrentModalWindow = nullptr;
+    if (!mModule) return;
+    mModule->CurrentModalWindow = nullptr;
+    if (auto* saved = dynamic_cast<NControl*>(mSaved))
+      saved->OnDestroy.Connect(*this, &ModalWindowHold::OnSavedDestroyed);
   }
-  ~ModalWindowHold() {
+  ~ModalWindowHold() override {
     if (mModule) mModule->CurrentModalWindow = mSaved;
   }
   ModalWindowHold(const ModalWindowHold&) = delete;
   ModalWindowHold& operator=(const ModalWindowHold&) = delete;
 
 private:
+  void OnSavedDestroyed(NControlEventData&) { mSaved = nullptr; }
+
   NWindowsModule* mModule;
   NWindowControl* mSaved;
 };

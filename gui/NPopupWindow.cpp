@@ -66,6 +66,8 @@ void NPopupScope::Open(NControl* control, NControl* owner, const NString& title)
     control->savesubcontrolstate = false;
     control->ShowWindow();
     mControl = control;
+    control->OnDestroy.Connect(*this, &NPopupScope::OnWatchedDestroyed);
+    if (mParent) mParent->OnDestroy.Connect(*this, &NPopupScope::OnWatchedDestroyed);
     if (oldWindow != control) oldWindow->Update();
   } catch (NException&) {
   }
@@ -75,6 +77,7 @@ void NPopupScope::Close() {
   NControl* control = mControl;
   if (!control) return;
   mControl = nullptr;
+  DisconnectAll();
   try {
     mRect = {control->Pos.X, control->Pos.Y, control->Pos.X + control->Size.Width - 1,
              control->Pos.Y + control->Size.Height - 1};
@@ -87,7 +90,7 @@ void NPopupScope::Close() {
     control->CaptionType = mCaptionType;
     control->StyleElement = mControlType;
     control->Update();
-    if (mLayout) {
+    if (mLayout && ParentHoldsLayout()) {
       mLayout->AddChild(*control);
       auto& held = mLayout->Controls;
       if (mLayoutIndex >= 0 && mLayoutIndex < static_cast<int32_t>(held.size())) {
@@ -102,4 +105,20 @@ void NPopupScope::Close() {
     control->Window->Update();
   } catch (NException&) {
   }
+}
+
+void NPopupScope::OnWatchedDestroyed(NControlEventData& data) {
+  if (data.control == mControl) {
+    mControl = nullptr;
+    DisconnectAll();
+    return;
+  }
+  mParent = nullptr;
+  mLayout = nullptr;
+  mWasClient = false;
+}
+
+bool NPopupScope::ParentHoldsLayout() const {
+  return mParent && std::find(mParent->Layouts.begin(), mParent->Layouts.end(), mLayout) !=
+                        mParent->Layouts.end();
 }

@@ -17,7 +17,9 @@ public:
   NPopupWindow(NControl* owner, const NString& name);
 };
 
-class NPopupScope {
+// The scope follows the control and its old parent: one that is destroyed
+// meanwhile is forgotten, the control's return into it with it.
+class NPopupScope : public NEventTarget {
 public:
   // Takes control out of its parent into a shown window of its own, owned
   // by owner's window; an empty title takes the control's caption. An
@@ -30,6 +32,10 @@ public:
   NControl* GetControl() const { return mControl; }
 
 private:
+  void OnWatchedDestroyed(NControlEventData& data);
+  // The old parent still holds the layout the control came from.
+  bool ParentHoldsLayout() const;
+
   NControl* mControl = nullptr;
   NControl* mParent = nullptr;
   NLayout* mLayout = nullptr;

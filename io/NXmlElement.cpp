@@ -238,6 +238,11 @@ NString NXmlElement::GetAttributeText(const NXmlKey& key, const NString& fallbac
   return node != nullptr ? node->GetValue().ToString() : fallback;
 }
 
+const NVariant* NXmlElement::FindAttributeValue(const NXmlKey& key) const {
+  const NXmlAttribute* node = mAttributes.Find(key);
+  return node != nullptr ? &node->GetValue() : nullptr;
+}
+
 void NXmlElement::RemoveAttribute(const NXmlKey& key) {
   NXmlAttribute* node = mAttributes.Find(key);
   if (node == nullptr) return;

@@ -127,6 +127,9 @@ public:
   const NVariant& GetRequiredAttribute(const NXmlKey& key) const;
   // The text of the first attribute with key, or fallback.
   NString GetAttributeText(const NXmlKey& key, const NString& fallback) const;
+  // The value of the first attribute with key, or null; the cache is not
+  // touched, so threads that only read may share the element.
+  const NVariant* FindAttributeValue(const NXmlKey& key) const;
   // Removes and destroys the first attribute with key, if any.
   void RemoveAttribute(const NXmlKey& key);
 

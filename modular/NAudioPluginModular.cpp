@@ -142,6 +142,7 @@ NAudioPluginModular::Module& NAudioPluginModular::CreateModule(GridPosition posi
     std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
     hosted.push_back(std::move(module));
     cell = made;
+    mNewModules.store(true);
   }
   if (notify) {
     GetStructureChangedEvent().ExecuteImmediately(self);

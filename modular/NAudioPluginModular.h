@@ -23,7 +23,7 @@
 // set-up.
 //
 // Voices: a voice state holds a record per processor of one routing set.
-// ConstructState, StartState, the voice events and NotifyModules run on
+// GetProcessingStateSize, InitProcessingState, the voice events and NotifyModules run on
 // control threads under the sets' build lock and see the newest set;
 // PrepareBlock and ProcessModuleBlock run on the audio thread over the
 // current one. A state built for another set is stale.
@@ -225,7 +225,7 @@ public:
   // leaves the state stale. With memory null only the size. The voice's own
   // lane buffers are made here. Control thread; memory aligned for any
   // object.
-  int32_t ConstructState(void* memory) override;
+  int32_t GetProcessingStateSize(void* memory) override;
   // The routing set taken, then the module host's preparation. Audio thread.
   void PrepareBlock(int32_t samples) noexcept override;
   // One voice's block through the processing order: 0 to go on, 3 when the
@@ -288,7 +288,7 @@ private:
   bool MapBlockChannels(float** inputs, float** outputs, int32_t offset,
                         ProcessContext& context) noexcept;
   std::unique_ptr<RoutingSet> BuildRouting(bool withSetup);
-  void BuildRow(RebuildState& state, RoutingSet& set, int32_t row, bool withSetup);
+  void BuildRow(RebuildState& state, RoutingSet& set, int32_t row);
   void RouteOutputs(RebuildState& state, RoutingSet& set);
   void NeedPass(RebuildState& state);
   void AvailabilityPass(RebuildState& state);
@@ -299,14 +299,20 @@ private:
   // their buffers for those counts (enabling one later changes none).
   void LayOutLanes();
   // The rebuild under the registry and build locks: the new set published,
-  // or, when modules the blocks run get other bus counts, those handed the
-  // counts and set up again with the blocks shut out and the set taken at
-  // once. False when the processing or parameter lock was busy: the old set
-  // runs on.
+  // or, when modules get other bus counts or (withSetup) their first set-up,
+  // those handed the counts and set up with the blocks shut out and the set
+  // taken at once. False when the processing or parameter lock was busy: the
+  // old set runs on.
   bool PublishRouting(bool withSetup);
-  // The modules the routing gives other bus counts that are set up already
-  // (their blocks may be running).
-  std::vector<Module*> ModulesWithNewBuses(bool withSetup);
+  // The modules PublishRouting sets up: the active ones with other bus
+  // counts, and with withSetup those no set-up reached yet.
+  std::vector<Module*> ModulesToSetUp(bool withSetup);
+  // The active modules no set-up reached yet run in no set: after a creation
+  // they get their counts and first set-up before the build lock is taken,
+  // waiting for the processing and parameter locks as a host set-up does.
+  void SetUpNewModules();
+  // Hands each module its routed bus counts and sets it up.
+  void SetUpModules(const std::vector<Module*>& modules);
   void InstallRouting();
   // The published set taken, the row delays carried into it. Audio thread,
   // or a thread that shut it out.
@@ -339,6 +345,8 @@ private:
   std::atomic<bool> mRebuildAgain{false};
   std::atomic<int32_t> mRebuildRequests{0};
   std::atomic<bool> mRoutingQueued{false};
+  // Set by a creation: the next rebuild with set-up sets the new modules up.
+  std::atomic<bool> mNewModules{false};
   std::atomic<int32_t> internalLatency{0}; // of the last set built
   // Counts the host's set-ups; a module set up since the last one is not set
   // up again by a rebuild (its blocks may be running).
@@ -472,7 +480,8 @@ public:
   int32_t bankUpdateLevel = 0;
   // A bank change seen on the audio thread, loaded from the next tick.
   std::atomic<bool> bankQueued{false};
-  int32_t bankCount = 1;
+  // Written by loads and editors while a block's bank change reads it.
+  std::atomic<int32_t> bankCount{1};
   int32_t currentBank = 0;
   int32_t bankValue = 0;
   NParameterInt bank;

@@ -55,7 +55,7 @@ NAudioPluginModuleHost::ModuleLocks::~ModuleLocks() {
   mPlugin.GetProcessingLock().Release(false);
 }
 
-bool NAudioPluginModuleHost::StartState(const NMIDINoteEvent& note, void* state) {
+bool NAudioPluginModuleHost::InitProcessingState(const NMIDINoteEvent& note, void* state) {
   const auto hold = HoldVoiceModules();
   auto* voice = static_cast<NModularVoiceState*>(state);
   if (!voice || IsStale(*voice)) return false;
@@ -67,7 +67,7 @@ bool NAudioPluginModuleHost::StartState(const NMIDINoteEvent& note, void* state)
     if (!locks.Held()) return false;
     NVoiceRecord& record = voice->Record(i);
     record.active = ModuleAcceptsNote(i, note, *voice);
-    if (record.active && !plugin.StartState(note, &record)) record.active = false;
+    if (record.active && !plugin.InitProcessingState(note, &record)) record.active = false;
   }
   return true;
 }

@@ -50,7 +50,7 @@ public:
   // (busy: the start fails, an event skips the module), and its parameter
   // lock, both shared. A stale state starts and forwards nothing. Control
   // thread.
-  bool StartState(const NMIDINoteEvent& note, void* state) override;
+  bool InitProcessingState(const NMIDINoteEvent& note, void* state) override;
   void VoiceEventA(void* argument, void* state) override;
   void VoiceEventB(void* argument, void* state) override;
   void VoiceEventC(void* argument, void* state) override;

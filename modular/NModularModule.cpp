@@ -135,10 +135,11 @@ void NAudioPluginModular::Module::HandRoutedBuses() {
 // multiparameter may drive the bank parameter meanwhile.
 void NAudioPluginModular::Module::UpdateBanks(bool cut) {
   UpdateBankRange();
-  while (static_cast<int32_t>(bankElements.size()) < bankCount)
+  const int32_t count = bankCount.load(std::memory_order_relaxed);
+  while (static_cast<int32_t>(bankElements.size()) < count)
     bankElements.push_back(new (NXmlElement::Create()) NXmlElement(NString("Bank")));
   if (!cut) return;
-  while (static_cast<int32_t>(bankElements.size()) > std::max(bankCount, 0)) {
+  while (static_cast<int32_t>(bankElements.size()) > std::max(count, 0)) {
     NXmlElementDisposal::Destroy(bankElements.back());
     bankElements.pop_back();
   }
@@ -147,7 +148,8 @@ void NAudioPluginModular::Module::UpdateBanks(bool cut) {
 
 void NAudioPluginModular::Module::UpdateBankRange() {
   auto& range = bank.GetValue();
-  const int32_t last = std::max(1, bankCount - 1);
+  const int32_t count = bankCount.load(std::memory_order_relaxed);
+  const int32_t last = std::max(1, count - 1);
   if (range.GetMin() != 0 || range.GetMax() != last) {
     range.SetRange(0, last);
     range.UpdateRange();
@@ -155,7 +157,7 @@ void NAudioPluginModular::Module::UpdateBankRange() {
   // A block's bank change writes the bank while an idle call applies it.
   std::atomic_ref<int32_t> current(currentBank);
   const int32_t before = current.load(std::memory_order_relaxed);
-  const int32_t clamped = std::clamp(before, 0, std::max(0, bankCount - 1));
+  const int32_t clamped = std::clamp(before, 0, std::max(0, count - 1));
   if (clamped != before) current.store(clamped, std::memory_order_relaxed);
 }
 
@@ -176,7 +178,9 @@ void NAudioPluginModular::Module::OnBankChanged(NParameterEventData& data) {
     UpdateBanks(false);
   const int32_t value = bank.GetValue().GetValue();
   std::atomic_ref<int32_t> current(currentBank);
-  if (bankCount < 2 || value == current.load(std::memory_order_relaxed)) return;
+  if (bankCount.load(std::memory_order_relaxed) < 2 ||
+      value == current.load(std::memory_order_relaxed))
+    return;
   current.store(value, std::memory_order_relaxed);
   if (audioThread)
     bankQueued.store(true);

@@ -129,10 +129,11 @@ void NAudioPluginModular::Module::Store(const NStoreContext& context) {
 
 void NAudioPluginModular::Module::StoreBanks(const NStoreContext& context) {
   NXmlElement& element = *context.element;
-  context.StoreInt("BankCount", bankCount, 1);
+  int32_t count = bankCount.load(std::memory_order_relaxed);
+  context.StoreInt("BankCount", count, 1);
   if (!context.IsWriting()) {
-    bankCount = std::min(bankCount, kMaxBanks);
-    if (bankCount < 2) bankCount = 1;
+    count = std::clamp(count, 1, kMaxBanks);
+    bankCount.store(count, std::memory_order_relaxed);
   }
   context.StoreInt("CurrentBank", currentBank, 0);
   context.StoreText("BankUpdateMP", bankUpdateMP, NString());
@@ -141,7 +142,7 @@ void NAudioPluginModular::Module::StoreBanks(const NStoreContext& context) {
     bankUpdateLevel = element.GetAttribute().ToInt() != 0 ? INT32_MAX : 0;
   UpdateBanks(true);
   bank.StoreValue(context, NString("Bank"), 0);
-  for (int32_t i = 0; i < bankCount; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     const NString bankName = Numbered("Bank", i);
     NXmlElement& kept = *bankElements[static_cast<size_t>(i)];
     if (context.IsWriting()) {

@@ -95,6 +95,7 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
     mRebuildAgain.store(false);
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
+      if (withSetup) SetUpNewModules();
       std::scoped_lock build(mRouting.BuildLock());
       if (!PublishRouting(withSetup)) mRoutingQueued.store(true);
     }
@@ -106,13 +107,15 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
 // A module's blocks read its bus counts and the processor tables sized for
 // them: new counts, and the set-up that sizes its buffers for them, reach a
 // module the blocks may be running only while they are shut out, and the set
-// made for them becomes the current one before they run again. A busy
+// made for them becomes the current one before they run again. A module no
+// set-up reached yet that the creation's set-up left (one enabled later) is
+// set up the same way before its first set. A busy
 // processing or parameter lock leaves the change to the next main-thread
 // tick, the old set running on until then.
 bool NAudioPluginModular::PublishRouting(bool withSetup) {
   LayOutLanes();
-  const std::vector<Module*> resized = ModulesWithNewBuses(withSetup);
-  if (resized.empty()) {
+  const std::vector<Module*> changed = ModulesToSetUp(withSetup);
+  if (changed.empty()) {
     mRouting.Publish(BuildRouting(withSetup));
     return true;
   }
@@ -121,24 +124,40 @@ bool NAudioPluginModular::PublishRouting(bool withSetup) {
   const NTriedLock processing(GetRoot().GetProcessingLock(), true);
   const NTriedLock parameter(GetRoot().GetParameterLock(), true, processing.Held());
   if (!parameter.Held()) return false;
-  for (Module* m : resized) {
-    m->HandRoutedBuses();
-    m->Setup();
-    m->setupGeneration = mSetupGeneration;
-  }
+  SetUpModules(changed);
   mRouting.Publish(BuildRouting(withSetup));
   mRouting.Collect();
   TakeRouting();
   return true;
 }
 
-std::vector<NAudioPluginModular::Module*> NAudioPluginModular::ModulesWithNewBuses(bool withSetup) {
+void NAudioPluginModular::SetUpNewModules() {
+  if (!mNewModules.exchange(false)) return;
+  NScopedLock processing(GetRoot().GetProcessingLock(), true, true);
+  NScopedLock parameter(GetRoot().GetParameterLock(), true, true);
+  LayOutLanes();
+  std::vector<Module*> fresh;
+  for (const auto& hosted : GetHostedPlugins()) {
+    auto& m = static_cast<Module&>(*hosted);
+    if (m.activeInRouting && m.setupGeneration != mSetupGeneration) fresh.push_back(&m);
+  }
+  SetUpModules(fresh);
+}
+
+void NAudioPluginModular::SetUpModules(const std::vector<Module*>& modules) {
+  for (Module* m : modules) {
+    m->HandRoutedBuses();
+    m->Setup();
+    m->setupGeneration = mSetupGeneration;
+  }
+}
+
+std::vector<NAudioPluginModular::Module*> NAudioPluginModular::ModulesToSetUp(bool withSetup) {
   std::vector<Module*> modules;
   for (const auto& hosted : GetHostedPlugins()) {
     auto& m = static_cast<Module&>(*hosted);
-    // A module no set-up reached yet gets its counts before its first one.
-    const bool setUp = !withSetup || m.setupGeneration == mSetupGeneration;
-    if (m.activeInRouting && setUp && m.BusesChanged()) modules.push_back(&m);
+    const bool fresh = withSetup && m.setupGeneration != mSetupGeneration;
+    if (m.activeInRouting && (fresh || m.BusesChanged())) modules.push_back(&m);
   }
   return modules;
 }
@@ -208,7 +227,7 @@ std::unique_ptr<NAudioPluginModular::RoutingSet> NAudioPluginModular::BuildRouti
     if (state.source[l].index < 0) state.source[l].index = state.source[l - 1].index;
 
   for (int32_t r = 0; r < rows; ++r)
-    BuildRow(state, *set, r, withSetup);
+    BuildRow(state, *set, r);
   RouteOutputs(state, *set);
   set->internalLatency = state.totalLatency;
   internalLatency.store(state.totalLatency);
@@ -266,8 +285,7 @@ void NAudioPluginModular::AvailabilityPass(RebuildState& state) {
   }
 }
 
-void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t r,
-                                   bool withSetup) {
+void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t r) {
   const int32_t stride = state.stride;
   LaneSource copies[kMaxLanes];
   std::copy(state.source, state.source + lanes, copies);
@@ -292,11 +310,6 @@ void NAudioPluginModular::BuildRow(RebuildState& state, RoutingSet& set, int32_t
     const auto step = static_cast<int32_t>(set.processors.size());
     set.processors.push_back(std::move(processor));
     last = &p;
-    if (withSetup && m->setupGeneration != mSetupGeneration) {
-      m->HandRoutedBuses();
-      m->Setup();
-      m->setupGeneration = mSetupGeneration;
-    }
     m->latency = m->plugin->GetLatency();
     rowMaximum = std::max(rowMaximum, m->latency);
 
@@ -535,6 +548,7 @@ void NAudioPluginModular::CreateParameters() {
 void NAudioPluginModular::Setup_Locked() {
   std::scoped_lock build(mRouting.BuildLock());
   ++mSetupGeneration;
+  mNewModules.store(false);
   NAudioPlugin::Setup_Locked();
   LayOutLanes();
   auto& hosted = GetHostedPlugins();
@@ -573,6 +587,7 @@ void NAudioPluginModular::SizeBlockBuffers() {
     for (auto& buffer : bus.buffers)
       if (buffer.size() < CapacityFor(length)) buffer.assign(CapacityFor(length), 0.0f);
   }
+  GetSharedRecord().CaptureFeedBuses();
 }
 
 void NAudioPluginModular::ResizeLaneBuffers(std::vector<LaneBuffer>& buffers, int32_t laneCount,
@@ -668,6 +683,7 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs,
   const int32_t piece = static_cast<int32_t>(mScratch.size());
   for (int32_t offset = 0; offset < samples; offset += piece)
     RunRouting(*set, inputs, outputs, offset, std::min(piece, samples - offset));
+  if (mStampsFeedBuses) GetSharedRecord().PublishFeedCaptures();
 }
 
 void NAudioPluginModular::TakeRouting() noexcept {

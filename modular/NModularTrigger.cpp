@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/NRandomState.h"
+#include "core/NRounding.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/os/NMillisecondClock.h"
 
@@ -30,7 +31,7 @@ double LimitVelocity(double velocity) {
 
 // A velocity 0..1 as a MIDI data byte, halves to even.
 uint8_t ToMIDIByte(double velocity) {
-  return static_cast<uint8_t>(std::nearbyint(LimitVelocity(velocity) * 127));
+  return static_cast<uint8_t>(RoundHalfEven(LimitVelocity(velocity) * 127));
 }
 
 } // namespace

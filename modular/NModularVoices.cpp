@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/NRounding.h"
 #include "modular/NAudioPluginModular.h"
 
 std::unique_lock<std::recursive_mutex> NAudioPluginModular::HoldVoiceModules() {
@@ -21,13 +22,14 @@ NAudioPluginWithFX::HostedPlugin* NAudioPluginModular::GetVoiceModule(int32_t in
   return mRouting.Newest()->processors[static_cast<size_t>(index)]->module;
 }
 
-int32_t NAudioPluginModular::ConstructState(void* memory) {
+int32_t NAudioPluginModular::GetProcessingStateSize(void* memory) {
   const auto hold = HoldVoiceModules();
   const RoutingSet* set = mRouting.Newest();
   const int32_t count = GetVoiceModuleCount();
   int32_t size = NModularVoiceState::FirstRecordOffset(count);
   for (int32_t i = 0; i < count; ++i)
-    size += NModularVoiceState::RecordSpace(GetVoiceModule(i)->plugin->ConstructState(nullptr));
+    size +=
+        NModularVoiceState::RecordSpace(GetVoiceModule(i)->plugin->GetProcessingStateSize(nullptr));
   if (!memory) return size;
 
   auto buffers = std::make_unique<std::vector<LaneBuffer>>();
@@ -53,7 +55,7 @@ void NAudioPluginModular::BuildVoiceRecords(NModularVoiceState& voice, const Rou
   for (int32_t i = 0; i < voice.moduleCount; ++i) {
     NAudioPlugin& plugin = *set.processors[static_cast<size_t>(i)]->module->plugin;
     const ModuleLocks locks(plugin);
-    const int32_t wanted = locks.Held() ? plugin.ConstructState(nullptr) : 0;
+    const int32_t wanted = locks.Held() ? plugin.GetProcessingStateSize(nullptr) : 0;
     const int32_t space = NModularVoiceState::RecordSpace(wanted);
     // A busy module, or one whose record grew since the block was sized.
     if (!locks.Held() || at + space > size) {
@@ -64,7 +66,7 @@ void NAudioPluginModular::BuildVoiceRecords(NModularVoiceState& voice, const Rou
     unsigned char* memory = voice.RecordMemory(offsets[i]);
     NVoiceRecord* record = nullptr;
     if (wanted >= NVoiceRecord::kMinimumSize) {
-      plugin.ConstructState(memory);
+      plugin.GetProcessingStateSize(memory);
       record = reinterpret_cast<NVoiceRecord*>(memory);
     } else {
       record = new (memory) NVoiceRecord();
@@ -95,7 +97,7 @@ bool NAudioPluginModular::ModuleAcceptsNote(int32_t index, const NMIDINoteEvent&
   if (note.note < module.noteMin || note.note > module.noteMax) return false;
   if (!(sustainDown ? module.acceptWhileHeld : module.acceptWhileReleased)) return false;
   // Halves go to the even neighbour.
-  const auto velocity = static_cast<int32_t>(std::nearbyint(note.value * 127.0));
+  const auto velocity = static_cast<int32_t>(RoundHalfEven(note.value * 127.0));
   if (velocity < module.velocityMin || velocity > module.velocityMax) return false;
   return !module.plugin->IsBypassed();
 }

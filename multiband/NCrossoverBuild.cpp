@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "core/NRounding.h"
+
 namespace {
 
 constexpr double kLog10Of20 = 1.3010299956639813;
@@ -120,7 +122,7 @@ void BuildSpectral(NCrossoverSet& set, const NCrossoverInputs& in, int32_t type,
   settings.slope = 10 * in.levelSlope * in.levelSlope * in.levelSlope + 0.1;
   settings.tone = in.tone;
   settings.smoothingWidth = static_cast<int32_t>(
-      std::nearbyint(in.smoothing * in.smoothing * 0.25 * settings.frameLength));
+      RoundHalfEven(in.smoothing * in.smoothing * 0.25 * settings.frameLength));
   settings.transientTime = in.transientResolution;
   settings.transientRelease = in.transientRelease;
   set.spectral.resize(static_cast<size_t>(std::max(in.inputBuses, 0)));
@@ -190,18 +192,18 @@ int32_t NearestPowerOfTwo(int32_t m) {
 }
 
 int32_t LinearPhaseKernelLength(double sampleRate) {
-  return NearestPowerOfTwo(static_cast<int32_t>(std::nearbyint(0.042666666666666665 * sampleRate)));
+  return NearestPowerOfTwo(static_cast<int32_t>(RoundHalfEven(0.042666666666666665 * sampleRate)));
 }
 
 int32_t AnalogLPKernelLength(int32_t analogMode, double sampleRate) {
   const double taps = (std::max(analogMode, 4) * 2048 - 6144) * sampleRate / 48000;
-  return NearestPowerOfTwo(static_cast<int32_t>(std::nearbyint(taps)));
+  return NearestPowerOfTwo(static_cast<int32_t>(RoundHalfEven(taps)));
 }
 
 int32_t SpectralFrameLength(double sampleRate, double resolution) {
-  const double power = std::nearbyint(4 * resolution) + 9;
+  const double power = RoundHalfEven(4 * resolution) + 9;
   return NearestPowerOfTwo(
-      static_cast<int32_t>(std::nearbyint(sampleRate / 48000 * std::exp2(power))));
+      static_cast<int32_t>(RoundHalfEven(sampleRate / 48000 * std::exp2(power))));
 }
 
 double SplitPosition(double value) {

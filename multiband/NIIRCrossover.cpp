@@ -20,12 +20,6 @@ void SetupBilinearAllPass(NBiquadFilter& filter, double f, double sr) {
   filter.a1 = pole;
 }
 
-// A split at or above half the rate (20 kHz below a 40 kHz rate) would give
-// unstable sections: it is held just below.
-double HeldBelowNyquist(double f, double sr) {
-  return std::min(f, 0.499 * sr);
-}
-
 void SetupSet(NCrossoverSectionSet& set, BiquadType type, double f, double sr, int32_t count,
               const double* q) {
   set.count = count;
@@ -65,6 +59,10 @@ private:
 };
 
 } // namespace
+
+double HeldBelowNyquist(double f, double sr) {
+  return std::min(f, 0.499 * sr);
+}
 
 void NCrossoverStateBank::SizeFor(int32_t bandCount) {
   if (bandCount == mBandCount && mRecords.Count() == 4 * bandCount * bandCount) return;

@@ -11,6 +11,11 @@
 #include "core/NArray.h"
 #include "dsp/kernels/NBiquadFilter.h"
 
+// A split at or above half the rate (20 kHz below a 40 kHz rate) would give
+// unstable sections or a folded FIR kernel: every frequency design holds it
+// just below.
+double HeldBelowNyquist(double f, double sr);
+
 enum NAnalogMode : int32_t {
   kAnalogMode6dbA = 0,
   kAnalogMode6dbB = 1,

@@ -61,7 +61,7 @@ void NLinearPhaseCrossover::Design(int32_t n, const double* f, double sr, int32_
   ResizeKernels(n);
   if (n < 2) return;
   for (int32_t i = 0; i < n - 1; ++i) {
-    const auto fc = static_cast<float>(f[i]);
+    const auto fc = static_cast<float>(HeldBelowNyquist(f[i], sr));
     kernels[i]->DesignLowPass(fc, static_cast<float>(sr), k / 2, hybrid ? fc : -1.0, true);
   }
   *kernels[n - 1] = *kernels[n - 2];

@@ -53,6 +53,17 @@ void NSpectrumAnalyzer::CurveLayer::Render(float* output) {
   mPeak.store(peak, std::memory_order_relaxed);
 }
 
+bool NSpectrumAnalyzer::CurveLayer::UpdateCurve(float* curve) {
+  if (!analyzer || !TakeUpdate()) return false;
+  analyzer->UpdateCurves();
+  if (curve != GetCurve().data()) ippsCopy_32f(GetCurve().data(), curve, kDisplayPoints);
+  return true;
+}
+
+void NSpectrumAnalyzer::CurveLayer::Paint(NGraphControl& control, NDrawer& drawer) {
+  if (IsActive()) NSpectrumCurveLayer::Paint(control, drawer);
+}
+
 void NSpectrumAnalyzer::CurveLayer::Refresh() {
   if (owner) owner->RepaintLayer(*this);
 }
@@ -69,6 +80,8 @@ NSpectrumAnalyzer::NSpectrumAnalyzer()
     CurveLayer& layer = mLayers[i];
     layer.kind = i / 2;
     layer.renderer = this;
+    layer.analyzer = this;
+    layer.data = &layer;
     BindProcessor(layer.processor);
     layer.bottomLevel = &mBottomLevel;
     layer.decay = &Decay;
@@ -255,7 +268,14 @@ void NSpectrumAnalyzer::ApplyDisplaySettings() {
   mComparisonLayer.SetStyle(ComparisonStyle.color0, Alpha);
   if (mSonogram) mSonogram->alphaFactor = Alpha * SonogramAlpha;
   // "ResolutiondB" is kept as stored; the scale needs a floor below 0 dB.
-  mLevelScale = NAxisRange(false, std::min(ResolutiondB, -1), 0, 10, NString::FromAnsi("dB"));
+  NAxisRange scale(false, std::min(ResolutiondB, -1), 0, 10, NString::FromAnsi("dB"));
+  const NScopedLock lock(mLevelScaleLock, true, true);
+  std::swap(mLevelScale, scale);
+}
+
+NAxisRange NSpectrumAnalyzer::GetLevelScale() const {
+  const NScopedLock lock(mLevelScaleLock, true, true);
+  return mLevelScale;
 }
 
 void NSpectrumAnalyzer::ApplyDisplaySettings(NAnalyzerGraph& graph) {

@@ -37,10 +37,22 @@ public:
   // The level curve painting maps to 0, dB.
   static constexpr float kBottomLevel = -120.0f;
 
-  // A curve of one averaging kind of one graph, drawn by a graph control.
-  class CurveLayer : public NSpectrumCurveLayer, public NAnalyzerSource, public NAnalyzerLayer {
+  // A curve of one averaging kind of one graph, drawn by a graph control;
+  // its own data object: the analyzer keeps its curve current.
+  class CurveLayer : public NSpectrumCurveLayer,
+                     public NSpectrumCurveData,
+                     public NAnalyzerSource,
+                     public NAnalyzerLayer {
   public:
     void Render(float* output) override;
+    // When a frame arrived since the last paint, the analyzer computes its
+    // shown curves again (this one into curve) and the answer is true.
+    // GUI thread.
+    bool UpdateCurve(float* curve) override;
+    // To dB, the level range's unit.
+    void ConvertForDisplay(float* curve) override { ToDecibels(curve); }
+    // Only a layer the settings show paints.
+    void Paint(NGraphControl& control, NDrawer& drawer) override;
     float GetPeak() const override { return mPeak.load(std::memory_order_relaxed); }
     bool IsActive() const override { return mActive.load(std::memory_order_relaxed); }
     void Refresh() override;
@@ -48,6 +60,8 @@ public:
     // Whether a frame arrived since the last call. Any thread.
     bool TakeUpdate() { return mUpdated.exchange(false, std::memory_order_relaxed); }
     void SetActive(bool active) { mActive.store(active, std::memory_order_relaxed); }
+
+    NSpectrumAnalyzer* analyzer = nullptr;
 
   private:
     std::atomic<float> mPeak{0};
@@ -136,7 +150,9 @@ public:
   CurveLayer& GetCurveLayer(int32_t index) { return mLayers[index]; }
   NComparisonCurveLayer& GetComparisonLayer() { return mComparisonLayer; }
   const NSmoothingBank& GetSmoothingBank() const { return mSmoothing; }
-  const NAxisRange& GetLevelScale() const { return mLevelScale; }
+  // A copy of the level scale, which a settings load may be rewriting on
+  // another thread. Any thread.
+  NAxisRange GetLevelScale() const;
   // "EnableWhenHidden" as the feed last read it. Any thread.
   bool RunsWhenHidden() const noexcept { return !mNeedsDisplay.load(std::memory_order_relaxed); }
   // The display's switch: off hides the analyzer whatever "Enabled" says.
@@ -189,7 +205,8 @@ private:
 
   NSmoothingBank mSmoothing;
   NAxisRange mFrequencyScale;
-  NAxisRange mLevelScale;
+  mutable NCriticalSection mLevelScaleLock;
+  NAxisRange mLevelScale; // under mLevelScaleLock
   float mBottomLevel = kBottomLevel;
 
   // The graphs outlive the layers that listen to them.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kTiny = 1e-10f;
 constexpr int32_t kLastPoint = kDisplayPoints - 1;
+// 20 / ln(10): a natural logarithm of a gain times this is its level in dB.
+constexpr float kLnToDecibel = 8.68588924407959f;
 
 double LogFrequencyAt(double position) {
   return NSpectrumCurveLayer::kLogMinFrequency +
@@ -109,6 +111,13 @@ float NSpectrumCurveLayer::ComputeCurve() {
 
 void NSpectrumCurveLayer::ApplyDisplayProcessing() {
   processor.Process(mCurve.data());
+}
+
+void NSpectrumCurveLayer::ToDecibels(float* curve) {
+  ippsThreshold_LT_32f_I(curve, kDisplayPoints, kTiny);
+  ippsAddC_32f_I(1e-15f, curve, kDisplayPoints);
+  ippsLn_32f_I(curve, kDisplayPoints);
+  ippsMulC_32f_I(kLnToDecibel, curve, kDisplayPoints);
 }
 
 void NSpectrumCurveLayer::MapToUnitRange(const float* converted, float* display) const {

@@ -107,6 +107,9 @@ public:
   // Step 5: the strongest peaks of display (at most four, largest first)
   // whose frequency lies from 20 Hz to 20 kHz.
   static std::vector<NPeakLabel> FindPeakLabels(const float* display);
+  // Linear values (kDisplayPoints) to dB in place: 20 log10 of each, raised
+  // to 1e-10 first, as the analyzer's displays show levels.
+  static void ToDecibels(float* curve);
   // White on a dark curve colour, black on a light one; alpha from opacity.
   static uint32_t LabelColor(uint32_t curveColor, uint8_t opacity);
   // The layer's alpha times its opacity factor, at most 255.

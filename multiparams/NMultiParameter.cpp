@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/NGlobalLock.h"
+#include "core/NRounding.h"
 #include "core/NScopedLock.h"
 #include "io/NEntityCoder.h"
 #include "multiparams/NLinkRangeParameter.h"
@@ -52,7 +53,7 @@ double NMultiParameter::ValueParameter::GetNormalized() const {
   const double x = NMultiParameterBoundParameter::GetNormalized();
   const int32_t n = GetStepCount();
   if (n < 3) return x;
-  return std::nearbyint(x * (n - 1)) / (n - 1);
+  return RoundHalfEven(x * (n - 1)) / (n - 1);
 }
 
 bool NMultiParameter::ValueParameter::SetNormalized(double position) noexcept {
@@ -89,7 +90,7 @@ NMultiParameter::NMultiParameter(NAudioPlugin& plugin)
   mStepCount.GetValue().SetValue(0);
   Clear();
   mValue.NotifyEvent().Connect(*this, &NMultiParameter::OnValueChanged);
-  mEnabled.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
+  mEnabled.NotifyEvent().Connect(*this, &NMultiParameter::OnEnabledChanged);
   mSpeed.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
   mSwitchTime.NotifyEvent().Connect(*this, &NMultiParameter::OnActivityChanged);
   // Proxies the base made for every owner (the process's switch) are ours too.
@@ -107,7 +108,9 @@ void NMultiParameter::InstallCreator() {
 
 // The base then frees the links before the owner lock, while every
 // parameter their range proxies may name still exists.
-NMultiParameter::~NMultiParameter() = default;
+NMultiParameter::~NMultiParameter() {
+  TakeReenabled();
+}
 
 void NMultiParameter::DeclareParameters() {
   RegisterSwitchParameter(mEnabled, nullptr, NString("Enabled"), NString("~"), NString(), true, 0,

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
   enum Mode : int32_t { kNormal = 0, kSwitch = 1, kTrigger = 2, kBanks = 3, kMeter = 4 };
   static constexpr int32_t kSpacerEditorMode = 22;
   static constexpr int32_t kMaxBankCount = 128;
+  // The value mode whose texts come from the user's template.
+  static constexpr int32_t kExpressionValueMode = 9;
 
   // The Value parameter: its position is quantised to its step count from
   // three steps on, and a set position moves the switch position along
@@ -101,6 +104,9 @@ public:
   void OnValueChanged(NParameterEventData&) { RunUpdate(false, false); }
   // Enabled, Speed and Switch time decide whether per-block work is due.
   void OnActivityChanged(NParameterEventData&) { mPlugin.UpdateMultiParameterActivity(); }
+  // Enabled again: its links drove nothing while it was off, so the update
+  // that switched it on drives them once it has written its own links.
+  void OnEnabledChanged(NParameterEventData& data);
   // Resynchronises smoothing, switch state, increments and step count with
   // the processing value.
   void RefreshStepCount() override;
@@ -163,13 +169,19 @@ public:
   double ParseValueText(const NString& text) override;
   // False for switches, triggers and banks shown as check-boxes or selectors.
   bool IsContinuous() const;
+  // Switches and triggers read "On" from 0.5 up and "Off" below, as their
+  // switch shows them, unless a template makes their texts; "On" and "Off"
+  // parse back.
+  bool ShowsSwitchState() const;
   // The step count the Value parameter reports (see ValueParameter).
   int32_t GetReportedStepCount() const;
   // Info as markup: paragraphs for plain text; an item list's markup only.
   NString GetHelpMarkup() const;
   // Name with its group, group first or after it; empty without a name.
   NString GetCaption(bool groupFirst) const;
-  void AddValueTools(NControl*) override {}
+  // By the unit at the end of the value's text: the note-length tool for
+  // "ms", the piano of 20 to 20000 Hz for "kHz" and for "Hz" above 19.
+  void AddValueTools(NControl* control) override;
 
   // The editor's controls (NMultiParameterControls.cpp). GUI thread.
   // Shows, hides and enables the bound controls and selects the item.
@@ -276,6 +288,14 @@ private:
   void DriveBanks(double x) noexcept;
   void RegisterDependencies(NParameterLink& link, int32_t ownerIndex, bool add);
   void UpdateDependents();
+  // The multiparameters this update switched on drive their links at their
+  // own values, after this one's links (which may share a target).
+  void DriveReenabled();
+  // Clears the mark; true when it was set.
+  bool TakeReenabled() noexcept;
+  // Whether an enabled link writes other's Enabled; none when the owner lock
+  // was busy on the audio thread.
+  std::optional<bool> LinksTargetEnabledOf(const NMultiParameter& other);
   // Under mDependentsLock, after each change of mDependents.
   void PublishDependentCount() noexcept;
   void PostValueChange() noexcept;
@@ -327,6 +347,10 @@ private:
   // An audio-thread update that met a busy lock runs again next block.
   std::atomic<bool> mRetryPending{false};
   std::atomic<bool> mUpdatePending{false};
+  // Enabled went on; whichever update switched it on drives it. The count
+  // of such marks in the process lets every other update skip the search.
+  std::atomic<bool> mReenabled{false};
+  static inline std::atomic<int32_t> sReenabledCount{0};
   std::atomic<int32_t> mBusyFlag{0};
   // The size of mDependents, published under its lock: an update without
   // dependents takes no lock for them.

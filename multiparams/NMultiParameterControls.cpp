@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "core/NEvent.h"
+#include "core/NRounding.h"
 #include "core/NScopedLock.h"
 #include "core/NStringArray.h"
 #include "multiparams/NMultiParameter.h"
+#include "params/NValueToolWindows.h"
 #include "text/NColour.h"
 
 namespace {
@@ -24,7 +26,29 @@ uint32_t NamedColour(const NString& name) {
   return FindCategoryColor(name, colour) ? colour : ParseHexColor(name);
 }
 
+// The frequency span of the piano a frequency text offers.
+constexpr double kPianoLowest = 20;
+constexpr double kPianoHighest = 20000;
+// "Hz" texts from this whole number up get the piano.
+constexpr int64_t kLowestPianoHertz = 20;
+
 } // namespace
+
+void NMultiParameter::AddValueTools(NControl* control) {
+  const NString text = mValue.GetValue().GetValueText();
+  const int32_t space = text.FindLast(NString(" "), text.Length());
+  if (space < 0) return;
+  const NString unit = text.Mid(space + 1, text.Length() - space - 1);
+  const NValueToolWindows& windows = GetValueToolWindows();
+  if (text.Length() > 3 && EqualsNoCase(unit, NString("ms"))) {
+    if (windows.createNoteToFrequencyWindow) windows.createNoteToFrequencyWindow(control);
+    return;
+  }
+  const bool hertz =
+      EqualsNoCase(unit, NString("Hz")) && text.LeadingInteger(0) >= kLowestPianoHertz;
+  if ((hertz || EqualsNoCase(unit, NString("kHz"))) && windows.createPianoWindow)
+    windows.createPianoWindow(control, kPianoLowest, kPianoHighest);
+}
 
 double NMultiParameter::ItemDivisor() const {
   if (mMode == kBanks) return mCyclicMode ? mBankCount : mBankCount - 1;
@@ -33,10 +57,10 @@ double NMultiParameter::ItemDivisor() const {
 
 int32_t NMultiParameter::SelectedItem() const {
   if (mMode == kBanks) {
-    const double item = std::nearbyint(ItemDivisor() * mValue.GetValue().GetValue());
+    const double item = RoundHalfEven(ItemDivisor() * mValue.GetValue().GetValue());
     return mBankCount > 0 ? static_cast<int32_t>(item) % mBankCount : 0;
   }
-  return static_cast<int32_t>(std::nearbyint(ItemDivisor() * mValue.GetNormalized()));
+  return static_cast<int32_t>(RoundHalfEven(ItemDivisor() * mValue.GetNormalized()));
 }
 
 void NMultiParameter::UpdateControls() {
@@ -198,15 +222,15 @@ NCaptionListValue* NMultiParameter::BuildItemCaptions(std::vector<NCaptionHandle
   if (mMode == kBanks) {
     AddBankCaptions(captions);
     index = SelectedItem();
-    defaultIndex = static_cast<int32_t>(std::nearbyint((mBankCount - 1) * value.GetDefault()));
+    defaultIndex = static_cast<int32_t>(RoundHalfEven((mBankCount - 1) * value.GetDefault()));
   } else {
     AddStepCaptions(captions);
     const double last = static_cast<double>(captions.size()) - 1;
     double position = value.GetNormalized();
     const int32_t steps = mValue.GetStepCount();
-    if (steps >= 3) position = std::nearbyint(position * (steps - 1)) / (steps - 1);
-    index = static_cast<int32_t>(std::nearbyint(last * position));
-    defaultIndex = static_cast<int32_t>(std::nearbyint(last * value.GetDefault()));
+    if (steps >= 3) position = RoundHalfEven(position * (steps - 1)) / (steps - 1);
+    index = static_cast<int32_t>(RoundHalfEven(last * position));
+    defaultIndex = static_cast<int32_t>(RoundHalfEven(last * value.GetDefault()));
   }
   slot = std::make_unique<NCaptionListValue>(NValueRef<int32_t>(index), captions);
   slot->SetId(NShortString(NString("value")));

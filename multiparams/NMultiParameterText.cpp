@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/NFrameworkState.h"
+#include "core/NRounding.h"
 #include "multiparams/NInvertCurve.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
@@ -55,7 +56,7 @@ NString UnitOf(const NString& text) {
 NString InterpolatedNumber(double w, bool plus, const NString& unit) {
   NString text;
   if (std::abs(w) >= 1000)
-    text = NString::FromInt(static_cast<int64_t>(std::nearbyint(w)), 10, 0, ' ');
+    text = NString::FromInt(static_cast<int64_t>(RoundHalfEven(w)), 10, 0, ' ');
   else
     text = NString::FromDouble(w, std::abs(w) >= 100 ? 1 : 2);
   if (w > 1e-4 && plus) text.Insert(0, NString("+"));
@@ -88,11 +89,18 @@ double NMultiParameter::BankDivisor() const {
   return mCyclicMode ? banks : std::max(banks - 1, 0);
 }
 
+bool NMultiParameter::ShowsSwitchState() const {
+  return (mMode == kSwitch || mMode == kTrigger) && mValueMode != kExpressionValueMode;
+}
+
 NString NMultiParameter::GetValueText(double v) {
   const double origin = mValue.GetValue().GetNormalizedOrigin();
   if ((mMinIsOff && v <= kTiny) || (mMaxIsOff && v + kTiny >= 1) ||
       (mOriginIsOff && std::abs(origin - v) < kTiny))
     return NString("Off");
+  // Its switch shows one of two states, whatever its first link's target
+  // or a percentage would say of the value.
+  if (ShowsSwitchState()) return v >= 0.5 ? NString("On") : NString("Off");
   const FlagHold hold(mDisplayBusy);
   if (!hold.Held()) return FormatPercent(v);
   return ValueTextUnguarded(v);
@@ -102,10 +110,11 @@ NString NMultiParameter::ValueTextUnguarded(double v) {
   bool quantised = false;
   const int32_t n = mStepCount.GetValue().GetValue();
   if (!ContinuousStepsIgnored() && n >= 2) {
-    v = std::nearbyint(v * (n - 1)) / (n - 1);
+    v = RoundHalfEven(v * (n - 1)) / (n - 1);
     quantised = true;
   }
-  if (mValueMode == 9) return Template().Format(mVMExpression, v, mPlugin.GetSampleRate());
+  if (mValueMode == kExpressionValueMode)
+    return Template().Format(mVMExpression, v, mPlugin.GetSampleRate());
   if (mValueMode == 1) return FormatPercentSigned(2 * v - 1);
   if (mValueMode == 2) {
     if (GetLinks().empty()) return FormatPercent(v);
@@ -123,7 +132,7 @@ NString NMultiParameter::BankText(double v, bool quantised) const {
   const int32_t banks = std::clamp(mBankCount, 0, kMaxBankCount);
   const double q = v * BankDivisor();
   const auto nearest = [&] {
-    return BankName(Wrap(std::max<int64_t>(0, std::llround(std::nearbyint(q))), banks));
+    return BankName(Wrap(std::max<int64_t>(0, std::llround(RoundHalfEven(q))), banks));
   };
   switch (mValueMode) {
   case 3:
@@ -139,9 +148,9 @@ NString NMultiParameter::BankText(double v, bool quantised) const {
     if (f < 0.001) return first;
     const NString second = i < -1 ? NString() : BankName(Wrap(i + 1, banks));
     return NFormat("{0}% {1}, {2}% {3}")
-        .ArgInt(std::llround(std::nearbyint(100 - 100 * f)))
+        .ArgInt(std::llround(RoundHalfEven(100 - 100 * f)))
         .Arg(first)
-        .ArgInt(std::llround(std::nearbyint(100 * f)))
+        .ArgInt(std::llround(RoundHalfEven(100 * f)))
         .Arg(second)
         .GetText();
   }
@@ -186,12 +195,16 @@ double NMultiParameter::FirstLinkTargetParse(const NString& text) const {
 }
 
 double NMultiParameter::ParseUnguarded(const NString& text) {
+  if (ShowsSwitchState()) {
+    if (EqualsNoCase(text, NString("On"))) return 1;
+    if (EqualsNoCase(text, NString("Off"))) return 0;
+  }
   if (mMode == kBanks) {
     bool parsed = false;
     const double value = ParseBanks(text, parsed);
     if (parsed) return value;
   }
-  if (mValueMode == 9)
+  if (mValueMode == kExpressionValueMode)
     return Template().ParseValue(mVMExpressionToValue, text, mPlugin.GetSampleRate());
   if (mValueMode == 2 && !GetLinks().empty()) {
     const double t = FirstLinkTargetParse(text);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/NRounding.h"
 #include "multiparams/NXYPadWeights.h"
 #include "core/NRandomState.h"
 #include "core/NScopedLock.h"
@@ -108,8 +109,46 @@ bool NMultiParameter::UpdateBody(bool signal, bool immediate) {
   }
   if (signal) mValue.SignalChange(true, false, true);
   PostValueChange();
+  DriveReenabled();
   UpdateDependents();
   return true;
+}
+
+void NMultiParameter::OnEnabledChanged(NParameterEventData& data) {
+  if (mEnabled.GetState() && !mReenabled.exchange(true)) sReenabledCount.fetch_add(1);
+  OnActivityChanged(data);
+}
+
+bool NMultiParameter::TakeReenabled() noexcept {
+  if (!mReenabled.exchange(false)) return false;
+  sReenabledCount.fetch_sub(1);
+  return true;
+}
+
+void NMultiParameter::DriveReenabled() {
+  if (sReenabledCount.load(std::memory_order_relaxed) == 0) return;
+  const int32_t count = MultiParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    NMultiParameter* other = MultiParameterAt(i);
+    if (!other || other == this || !other->mReenabled.load()) continue;
+    const std::optional<bool> targets = LinksTargetEnabledOf(*other);
+    if (!targets) {
+      // The audio thread met a busy lock: the next block tries again.
+      mRetryPending.store(true);
+      mPlugin.MarkMultiParameterActivity();
+      return;
+    }
+    if (*targets && other->TakeReenabled()) other->RunUpdate(false, true);
+  }
+}
+
+std::optional<bool> NMultiParameter::LinksTargetEnabledOf(const NMultiParameter& other) {
+  const HeldLock owner(GetOwnerLock(), mPlugin.IsAudioThread());
+  if (!owner.Held()) return std::nullopt;
+  const NParameterBase* enabled = &other.mEnabled;
+  return std::any_of(GetLinks().begin(), GetLinks().end(), [enabled](const auto& link) {
+    return link->IsEnabled() && link->GetTarget() == enabled;
+  });
 }
 
 double NMultiParameter::SelectInput(bool immediate) {
@@ -132,7 +171,7 @@ double NMultiParameter::SelectInput(bool immediate) {
 double NMultiParameter::Quantise(double x) const {
   if (ContinuousStepsIgnored()) return x;
   const int32_t n = mStepCount.GetValue().GetValue();
-  return n >= 2 ? std::nearbyint(x * (n - 1)) / (n - 1) : x;
+  return n >= 2 ? RoundHalfEven(x * (n - 1)) / (n - 1) : x;
 }
 
 bool NMultiParameter::DriveUnderLocks(double x) {
@@ -193,7 +232,7 @@ double NMultiParameter::LinkBankValueAt(NParameterLink& link, double position) n
   const double y = Position(position) * (mCyclicMode ? banks : banks - 1);
   const double lower = std::floor(y);
   return LinkBankValue(link, static_cast<int32_t>(lower), y - lower,
-                       static_cast<int32_t>(std::nearbyint(y)));
+                       static_cast<int32_t>(RoundHalfEven(y)));
 }
 
 double NMultiParameter::LinkBankValue(NParameterLink& link, int32_t i, double f,

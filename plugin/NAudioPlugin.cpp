@@ -316,6 +316,10 @@ void NAudioPlugin::Setup() {
       [&] {
         NScopedLock processing(GetProcessingLock(), true, true);
         NScopedLock parameter(GetParameterLock(), true, true);
+        // A change still on its way applies before the set-up drops the
+        // ramps, outside the build locks: the drives it runs may rebuild
+        // the routing.
+        CompleteRamps();
         // A latency re-check on the GUI thread builds from the settings too.
         std::scoped_lock build(mLatencyLines.BuildLock());
         mSleepFlags |= kSleepSetupRunning;
@@ -355,6 +359,7 @@ void NAudioPlugin::Setup_Locked() {
   if (Has(mConfig.optionQ, 4) || !mParent) Reset();
   mSleepCountdown = kAsleepMarker;
   mSleepFlags |= kSleepAsleepMarker;
+  SetupAnalyzers(false);
   mSleepFlags &= static_cast<uint8_t>(~kSleepFlagBits12);
   UpdateMaxBlockSize();
   SetOversamplingPosition(mConfig.oversamplingFactor, mOversamplingOffset);
@@ -367,10 +372,13 @@ void NAudioPlugin::Setup_Locked() {
   SizeDriverBuffers();
 }
 
-// The first set-up finds no previous processing rate, so it chooses 1x.
+// The first set-up finds no previous processing rate, so it chooses 1x. A
+// driver pass before it made the choice already.
 void NAudioPlugin::ChooseOversamplingOnce() {
-  if (!Has(mConfig.optionQ, 6) || Has(mConfig.optionQ, 7)) return;
+  if (!Has(mConfig.optionQ, 6)) return;
+  const bool chosen = mOversamplingChosen.exchange(true) || Has(mConfig.optionQ, 7);
   Set(mConfig.optionQ, 7, true);
+  if (chosen) return;
   const int32_t choice = mProcessingRate > 80000 ? 1 : 0;
   for (NParameterList* parameter : {&mOversamplingNormal, &mOversamplingOffline}) {
     if (parameter->GetValue().GetIndex() == choice) continue;

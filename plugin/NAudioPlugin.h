@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -180,6 +181,9 @@ public:
   virtual int32_t GetTailLength() { return 0; }
   virtual bool CanSleep() { return true; }
   virtual void OnStateLoading() {}
+  // Raises NException when a host's state document cannot be loaded whole;
+  // runs before anything of it is applied. Host entry thread.
+  virtual void CheckStateDocument(const NXmlElement& root) { (void)root; }
   // The style the editor is drawn in; false when it cannot be set up (the
   // editor is then not opened). GUI thread.
   virtual bool SetupStyle() { return true; }
@@ -258,13 +262,14 @@ public:
   // registers no meters; AttachSubPlugin passes a parent's mark on.
   bool IsInactive() const { return mInactive; }
   void SetInactive(bool inactive) { mInactive = inactive; }
-  // The plug-in reports gain-reduction curves and a detector level to its
-  // parent (its meters register with the parent's).
-  bool ReportsGainReduction() const { return mReportsGainReduction; }
-  bool ReportsDetectorLevel() const { return mReportsDetectorLevel; }
-  void SetReports(bool gainReduction, bool detectorLevel) {
-    mReportsGainReduction = gainReduction;
-    mReportsDetectorLevel = detectorLevel;
+  // The plug-in reports gain-reduction curves (input metering) and a
+  // detector level (output metering) to its parent, whose meters for them
+  // then register.
+  bool ReportsGainReduction() const {
+    return (mConfig.optionA & NPluginConfig::kInputMetering) != 0;
+  }
+  bool ReportsDetectorLevel() const {
+    return (mConfig.optionA & NPluginConfig::kOutputMetering) != 0;
   }
   int32_t GetLatencyRecheckCountdown() const {
     return mLatencyRecheck.load(std::memory_order_relaxed);
@@ -382,8 +387,6 @@ private:
   int32_t mRequestedMaxBlockLength = 1024;
   int32_t mMaxBlockLength = 1024;
   bool mInactive = false;
-  bool mReportsGainReduction = false;
-  bool mReportsDetectorLevel = false;
   double mMeterLevel = -1.0;
   // Samples until the re-check; written by any thread, counted by the audio thread.
   std::atomic<int32_t> mLatencyRecheck{-1};
@@ -587,16 +590,17 @@ public:
   int32_t GetOutputLaneCount() const { return mOutputLanes; }
   void SetOutputLaneCount(int32_t count) { mOutputLanes = count; }
 
-  // The direct path a host that runs its modules per voice drives. Given
-  // memory, ConstructState builds the voice's record there; it answers the
-  // record's size (0: no state). A record of NVoiceRecord::kMinimumSize bytes
-  // or more derives from NVoiceRecord. StartState starts a voice for a note
+  // The direct path a host that runs its modules per voice drives, through
+  // the voice's processing-state record. Given memory,
+  // GetProcessingStateSize builds the record there; it answers the record's
+  // size (0: no state). A record of NVoiceRecord::kMinimumSize bytes or more
+  // derives from NVoiceRecord. InitProcessingState starts a voice for a note
   // in it; false: the plug-in does not play the voice. Control thread.
-  virtual int32_t ConstructState(void* memory) {
+  virtual int32_t GetProcessingStateSize(void* memory) {
     (void)memory;
     return 0;
   }
-  virtual bool StartState(const NMIDINoteEvent& note, void* state) {
+  virtual bool InitProcessingState(const NMIDINoteEvent& note, void* state) {
     (void)note, (void)state;
     return true;
   }
@@ -608,6 +612,11 @@ public:
   virtual void VoiceEventD(void* argument, void* state) { (void)argument, (void)state; }
   // A notification from the voice owner; a host passes it to its modules.
   virtual void NotifyModules(void* argument) { (void)argument; }
+  // A request a child hands up unchanged; the plug-in without a parent
+  // ends it. Any thread.
+  virtual void RelayToParent(int32_t code, intptr_t value, void* data) {
+    if (mParent) mParent->RelayToParent(code, value, data);
+  }
   // Once per block before the voices: a pending reset, then the modules'
   // smoothing state. Audio thread.
   virtual void PrepareBlock(int32_t samples) noexcept {
@@ -782,14 +791,20 @@ public:
   // Hands the captured audio to the analyzer slots; a busy editor support
   // lock skips the block. Audio thread.
   void FeedAnalyzers() noexcept;
+  // The definition's display engines set up for the processing rate: at
+  // every set-up once the editor made them, and when forced.
+  void SetupAnalyzers(bool force);
   // The per-block update of the modulator displays, analyzers and editor.
   // GUI thread.
   virtual void ProcessUpdate();
   virtual void ProcessUpdateWithEditor();
+  // The editor support's slots, then the definition's displays.
   void RefreshAnalyzers();
   // Served by ProcessUpdate; nothing without a shown editor window.
   virtual void RebuildEditor();
   virtual void UpdateEditor();
+  // Lays a shown editor window out again; nothing without one. GUI thread.
+  virtual void RefreshEditor();
   // The modular host's entry for one module: value and state pass on
   // unchanged; outputs are silent and the result 0 while the module's
   // processing lock is busy or when an NException stops it. Audio thread.
@@ -903,6 +918,8 @@ private:
   // or its lock was busy) and to the definition's (null: none); a slot with
   // a display has its count cleared.
   void FeedAnalyzerSlots(NPluginEditorSupport* support, NPluginDefinitionBase* definition) noexcept;
+  // The editor support's slots redrawn. GUI thread.
+  void RefreshSupportSlots();
 
 protected:
   // The parent's step of UpdateInputMeter: source is the child whose block
@@ -986,13 +1003,13 @@ public:
   // on the tree, then forgets them.
   void ReportMissingResources();
   // A resource file a load could not find, for the report at its end.
-  void AddMissingResource(const NString& name) { GetRoot().mMissingResources.Add(name); }
-  // Option byte B bit 1: a driver pass runs on the plug-in.
-  bool IsStoreInProgress() const { return (mConfig.optionB & kStoreInProgress) != 0; }
+  void AddMissingResource(const NString& name);
+  // A driver pass runs on the plug-in, on any thread. Any thread.
+  bool IsStoreInProgress() const { return mStorePasses.load() > 0; }
   // A modular host or a plug-in inside one: loads take the root's registry lock.
   bool IsModular() const { return mModular; }
   void SetModular(bool on) { mModular = on; }
-  int32_t GetLoadDepth() const { return mLoadDepth; }
+  int32_t GetLoadDepth() const { return mLoadDepth.load(); }
   NPluginEditorWindow* GetSecondEditorWindow() const { return mSecondEditorWindow; }
   void SetSecondEditorWindow(NPluginEditorWindow* window) { mSecondEditorWindow = window; }
   // The host shows the editor (SetEditorOpen). Read by any thread.
@@ -1005,7 +1022,6 @@ public:
   void SetEditorResizePending(bool pending) { mEditorResizePending = pending; }
 
 private:
-  static constexpr uint8_t kStoreInProgress = 0x02;
   void StorePass(NAudioPlugin& owner, const NStoreContext& context);
   void LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost, bool notify);
   void ApplyLoad(const NStoreContext& context, bool fromHost, bool notify, bool& undoRaised);
@@ -1013,8 +1029,19 @@ private:
   bool NotifiesAfterLoad();
   void ReportMissedParameters();
 
-  NStringArray mMissingResources; // on the root
-  int32_t mLoadDepth = 0;         // on the root: loads running on the tree
+  // On the root, under mMissingResourcesLock: loads on several threads
+  // add, clear and report them.
+  std::mutex mMissingResourcesLock;
+  NStringArray mMissingResources;
+  // On the root: loads running on the tree, which may start on several
+  // threads at once.
+  std::atomic<int32_t> mLoadDepth{0};
+  // Driver passes may run on a host's thread and the UI thread at once: each
+  // counts itself, and the one that ends first leaves the other counted.
+  std::atomic<int32_t> mStorePasses{0};
+  // A driver pass marks the oversampling choice made without the set-up's
+  // locks; the next set-up shows it in option byte Q bit 7.
+  std::atomic<bool> mOversamplingChosen{false};
   bool mModular = false;
   NPluginEditorWindow* mSecondEditorWindow = nullptr;
   std::atomic<bool> mEditorShown{false};

@@ -110,7 +110,8 @@ void NAudioPluginBase::SetParameterEdited(int32_t position, int32_t index, doubl
 }
 
 bool NAudioPluginBase::AreBlocksArriving() const {
-  if (mAudioThread.load() == std::thread::id{}) return false;
+  // A set-up stops the blocks until the next one starts.
+  if (mAudioThread.load() == std::thread::id{} || IsSetupPending()) return false;
   const int32_t sinceBlock = ElapsedMilliseconds(GetMillisecondTime(), mLastProcessTime.load());
   return std::abs(int64_t{sinceBlock}) < kAudioRunningMs;
 }

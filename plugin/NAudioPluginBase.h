@@ -321,6 +321,10 @@ public:
   bool ReleaseRamps();
   // The parameter's ramp back to the spares; takes the lock as ReleaseRamps.
   void CancelRamp(int32_t index);
+  // Every ramp applies its last point and goes back to the spares: a change
+  // still on its way is not lost when the ramps go (a set-up). Takes the
+  // lock as ReleaseRamps.
+  void CompleteRamps();
   // A ramp point for a host change at position (kEndOfBlock: anywhere in the
   // next block), moved to processing samples. Without a ramp and without a
   // spare, the value applies at once. The caller holds the parameter lock
@@ -515,7 +519,9 @@ public:
   void SetControllerRampLength(int32_t samples) { mControllerRampLength = samples; }
   // When the last block started, on the millisecond clock; the driver sets it.
   void SetLastProcessTime(uint32_t time) { mLastProcessTime.store(time); }
-  // A thread runs blocks and the last one started less than 1025 ms ago.
+  // A thread runs blocks, the last one started less than 1025 ms ago, and
+  // no set-up came since (until the next block none runs, so host changes
+  // made meanwhile apply at once and reach that block).
   bool AreBlocksArriving() const;
 
 private:

@@ -31,9 +31,8 @@ void NAudioPlugin::PrepareEditorWindow() {
   NScopedLock lock(GetGUILock(), true, true);
   NPluginEditorWindow* window = mEditorWindow.get();
   if (!window) return;
-  const bool fitToScreen =
-      !mParent && PluginProcessState().IsConfigurationOn(NPluginProcessState::kAllowStyleChangeToFit);
-  window->PrepareForHost(fitToScreen);
+  window->PrepareForHost(!mParent, PluginProcessState().IsConfigurationOn(
+                                       NPluginProcessState::kAllowStyleChangeToFit));
 }
 
 void NAudioPlugin::DestroyEditorContents() {

@@ -87,6 +87,7 @@ bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,
       "NAudioPluginInterface::AttachPlugin",
       [&] {
         plugin.Initialize();
+        ReserveHostValues(plugin.GetHostParameterCount());
         return true;
       },
       [](NException& exception) {

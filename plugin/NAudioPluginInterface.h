@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,20 @@ public:
   // when the editor cannot be made. The VST2 and VST3 views. GUI thread.
   bool OpenHostEditor(void* parent);
 
+  // -- The host's values of its parameters (NAudioPluginInterfaceParameters.cpp)
+  // A host's change of host parameter index to value (held to 0..1, a NaN
+  // refused): the plug-in takes it at once, or anywhere in the
+  // next block while blocks arrive (NAudioPluginBase::SetParameterNormalized).
+  // Until the plug-in has it, the host reads back this value. Nothing while
+  // the plug-in's automation is suppressed. Any host thread; the audio thread
+  // never waits here.
+  void SetHostParameter(int32_t index, double value) noexcept;
+  // What the host reads of host parameter index: its own change the plug-in
+  // has not taken yet, else the parameter's value; while a set-up, a state
+  // load or a block's changes hold the parameters, the value last read or
+  // set. 0 outside the host's parameters. Any host thread.
+  double GetHostParameter(int32_t index) noexcept;
+
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.
   // Writes the state as compressed NBX at the stream's position; false after a
@@ -203,6 +218,34 @@ private:
   void RunDueLatencyChecks(NAudioPlugin& plugin);
   void ReportChangedLatency(NAudioPlugin& plugin);
   void ReleasePlugin() noexcept;
+
+  // One host parameter's value as the host knows it: its change the plug-in
+  // has not taken yet (NaN when none waits), and the value last read or set.
+  struct HostValue {
+    std::atomic<double> waiting{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<double> known{0};
+  };
+  // Room for the host's parameters of the attached plug-in.
+  void ReserveHostValues(int32_t count);
+  // The host's change to the plug-in, marked as waiting when mark is set;
+  // under mHostValueLock when marked.
+  void ApplyHostChange(NAudioPlugin& plugin, int32_t index, double value, bool mark);
+  // The plug-in's parameter value under tried locks; false while they are busy.
+  bool ReadParameterValue(NAudioPlugin& plugin, int32_t index, double& value);
+  // Every waiting change counts as taken when none waits in the plug-in's
+  // queue any more: after a block, after a change applied at once, and
+  // (forced) when a state load replaced the values. The audio thread only
+  // tries the lock.
+  void SettleHostValues(bool force) noexcept;
+  // The plug-in reports a value of its own, which replaces the host's.
+  void ForgetHostValue(int32_t index, double value) noexcept;
+
+  std::unique_ptr<HostValue[]> mHostValues;
+  int32_t mHostValueCount = 0;
+  // Held around a host change and its mark, so that no settle falls between
+  // the two.
+  NCriticalSection mHostValueLock;
+  std::atomic<bool> mHostValuesWaiting{false};
 
   NArray<TouchRecord, 16> mTouches;
   NCriticalSection mInterfaceLock; // guards mTouches

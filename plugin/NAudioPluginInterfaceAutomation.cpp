@@ -9,6 +9,7 @@
 void NAudioPluginInterface::SendAutomation(int32_t index, double value) noexcept {
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin || index < 0 || index >= plugin->GetHostParameterCount()) return;
+  ForgetHostValue(index, value);
   // The host may answer with a change of its own; it is not reported back.
   plugin->RaiseAutomationSuppression();
   NGuardedCall(

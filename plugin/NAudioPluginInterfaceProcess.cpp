@@ -68,6 +68,7 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
       [&] {
         if (samples <= 0) {
           plugin->ProcessBlock(nullptr, nullptr, 0, &mTransport);
+          SettleHostValues(false);
           return;
         }
         if (!outputs || !outputs[0]) return;
@@ -86,6 +87,8 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs,
         CompleteChannelPointers(outputs, mHostOutputs, plugin->GetOutputBusCount(), false, samples);
         ShiftTransport(*plugin);
         plugin->ProcessBlock(inputs, outputs, samples, &mTransport);
+        // The block took the host's changes that waited for it.
+        SettleHostValues(false);
       },
       [](NException&) {});
 }

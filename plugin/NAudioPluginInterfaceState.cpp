@@ -114,7 +114,10 @@ bool NAudioPluginInterface::LoadState(const NBuffer& buffer) {
     root.Load(stream);
     if (root.GetName() != GetStateRootName())
       NException::Raise(NString("These settings belong to another plugin."));
+    plugin->CheckStateDocument(root);
     plugin->StoreLock(NStoreContext{0, &root}, true, true);
+    // The loaded values replace whatever the host set before.
+    SettleHostValues(true);
     return true;
   } catch (...) {
     const std::exception_ptr error = std::current_exception();

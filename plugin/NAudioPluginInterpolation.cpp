@@ -148,6 +148,15 @@ bool NAudioPluginBase::ReleaseRamps() {
   return true;
 }
 
+void NAudioPluginBase::CompleteRamps() {
+  NLockable& lock = GetParameterLock();
+  if (!lock.Acquire(!IsAudioThread(), true, false)) return;
+  while (NParameterRamp* ramp = mRamps.Head())
+    CompleteRamp(ramp);
+  mEndOfBlockPending = false;
+  lock.Release(true);
+}
+
 void NAudioPluginBase::CancelRamp(int32_t index) {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -25,7 +26,6 @@ constexpr const char kDriverEntry[] = "StoreLock";
 // Option bits.
 constexpr uint8_t kKeepsEditorDuringLoads = 0x02; // F
 constexpr uint8_t kInitialized = 0x01;            // B
-constexpr uint8_t kOversamplingChosen = 0x80;     // Q
 // Document root marks.
 constexpr uint32_t kPresetMark = 1;
 constexpr uint32_t kNestedPresetMark = 2;
@@ -57,44 +57,43 @@ void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool n
   const bool loading = !context.IsWriting();
   NPluginSharedRecord& shared = GetSharedRecord();
   shared.ClearReplacementLog();
-  mConfig.optionQ |= kOversamplingChosen;
+  mOversamplingChosen.store(true);
   if (loading) {
     if ((mConfig.optionF & kKeepsEditorDuringLoads) == 0) OnEditorClosing(false);
     if (!mParent) shared.ClearLoadMessage();
   }
-  const bool wasStoring = IsStoreInProgress();
-  mConfig.optionB |= kStoreInProgress;
+  mStorePasses.fetch_add(1);
   NAudioPlugin& root = GetRoot();
   if (loading) {
     // The outermost load starts the lists its end reports.
-    if (root.mLoadDepth == 0) {
-      root.mMissingResources.Clear();
+    if (root.mLoadDepth.fetch_add(1) == 0) {
+      {
+        const std::lock_guard<std::mutex> lock(root.mMissingResourcesLock);
+        root.mMissingResources.Clear();
+      }
       shared.TakeMissedNames();
     }
-    ++root.mLoadDepth;
   }
   NAudioPlugin& owner = mModular ? root : *this;
-  const auto restoreStoreFlag = [&] {
-    if (!wasStoring) mConfig.optionB &= static_cast<uint8_t>(~kStoreInProgress);
-  };
+  const auto endPass = [&] { mStorePasses.fetch_sub(1); };
   try {
     if (loading)
       LoadPass(owner, context, fromHost, notify);
     else
       StorePass(owner, context);
   } catch (...) {
-    if (loading) --root.mLoadDepth;
-    restoreStoreFlag();
+    if (loading) root.mLoadDepth.fetch_sub(1);
+    endPass();
     throw;
   }
-  if (loading) --root.mLoadDepth;
+  if (loading) root.mLoadDepth.fetch_sub(1);
   // The load is applied: a report that fails does not undo it.
   NGuardedCall(
       kDriverEntry, [&] { ReportMissingResources(); }, [](NException&) {});
-  if (loading && root.mLoadDepth == 0)
+  if (loading && root.mLoadDepth.load() == 0)
     NGuardedCall(
         kDriverEntry, [&] { ReportMissedParameters(); }, [](NException&) {});
-  restoreStoreFlag();
+  endPass();
   NGuardedCall(
       kDriverEntry, [&] { ReportParameterReplacements(*this, false, NString()); },
       [](NException&) {});
@@ -126,7 +125,7 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
         // memory half-way is undone and answers its failure. The copy is no
         // condition of loading: a plug-in whose save fails loads without it.
         std::optional<NXmlElement> before;
-        if (GetRoot().mLoadDepth == 1) {
+        if (GetRoot().mLoadDepth.load() == 1) {
           try {
             before.emplace();
             StoreSettings(NStoreContext{NStoreContext::kWrite, &*before});
@@ -268,12 +267,21 @@ void NAudioPlugin::ResizeEditorWindow(bool growOnly) {
   mEditorResizePending = false;
 }
 
+void NAudioPlugin::AddMissingResource(const NString& name) {
+  NAudioPlugin& root = GetRoot();
+  const std::lock_guard<std::mutex> lock(root.mMissingResourcesLock);
+  root.mMissingResources.Add(name);
+}
+
 void NAudioPlugin::ReportMissingResources() {
   NAudioPlugin& root = GetRoot();
-  if (root.mLoadDepth > 0 || root.mMissingResources.Count() == 0) return;
   NString text(kMissingResourcesText);
-  text.Append(root.mMissingResources.Join(NString(u"\n")));
-  root.mMissingResources.Clear();
+  {
+    const std::lock_guard<std::mutex> lock(root.mMissingResourcesLock);
+    if (root.mLoadDepth.load() > 0 || root.mMissingResources.Count() == 0) return;
+    text.Append(root.mMissingResources.Join(NString(u"\n")));
+    root.mMissingResources.Clear();
+  }
   SetupStyle();
   NScopedLock lock(GetGUILock(), true, true);
   NPluginEditorWindow* window = mEditorWindow ? mEditorWindow.get() : mSecondEditorWindow;

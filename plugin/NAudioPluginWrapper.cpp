@@ -160,20 +160,39 @@ void NAudioPlugin::ProcessUpdateWithEditor() {
 }
 
 void NAudioPlugin::RefreshAnalyzers() {
+  RefreshSupportSlots();
+  // The definition's displays are fed under its engine lock; the audio
+  // thread only tries it, so the short repaint requests here never hold a
+  // block up.
+  NPluginDefinitionBase* definition = mDefinition.get();
+  if (definition && definition->AreEnginesPresent()) {
+    NScopedLock lock(definition->GetEngineLock(), true, true);
+    definition->RefreshDisplays();
+  }
+}
+
+void NAudioPlugin::RefreshSupportSlots() {
   NPluginEditorSupport* support = mEditorSupport.get();
   if (!support || !support->active.load()) return;
   NScopedLock lock(support->lock, true, true);
   for (const NPluginEditorSupport::Slot& slot : support->slots) {
     if (!support->active.load()) return;
-    NAnalyzer* analyzer = slot.analyzer;
-    if (analyzer && (analyzer->IsEnabled() || analyzer->IsVisible()))
-      for (int32_t layer = 0; layer < analyzer->GetLayerCount(); ++layer)
-        analyzer->GetLayer(layer).Refresh();
+    if (slot.analyzer) slot.analyzer->RefreshLayers();
     if (slot.display) slot.display->Refresh();
   }
 }
 
+void NAudioPlugin::SetupAnalyzers(bool force) {
+  NPluginDefinitionBase* definition = mDefinition.get();
+  if (definition && (force || definition->AreEnginesPresent()))
+    definition->SetupEngines(mProcessingRate, GetMaxBlockLength());
+}
+
 void NAudioPlugin::RebuildEditor() {
+  RefreshEditor();
+}
+
+void NAudioPlugin::RefreshEditor() {
   if (IsShown(mEditorWindow.get())) mEditorWindow->Relayout();
 }
 

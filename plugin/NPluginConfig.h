@@ -7,6 +7,14 @@
 #include <cstdint>
 
 struct NPluginConfig {
+  // Option bits the modules set and the plug-in core reads.
+  static constexpr uint8_t kInputMetering = 0x20;      // optionA: blocks feed the input meter
+  static constexpr uint8_t kOutputMetering = 0x40;     // optionA: the module feeds the output meter
+  static constexpr uint8_t kMeterCapture = 0x10;       // optionJ[1]: capture buffers per channel
+  static constexpr uint8_t kOffersLimiter = 0x40;      // optionL: the "Limiter" option exists
+  static constexpr uint8_t kOffersAuditionDiff = 0x80; // optionL: "AuditionDifference" exists
+  static constexpr uint8_t kAnswersMeterLevel = 0x20;  // optionQ: GetMeterLevel answers the level
+
   int32_t minChannels = 1;
   int32_t maxChannels = 8;
   uint8_t optionA = 0x08; // 0 owner builds the table, 1 uses MIDI, 2 arpeggiator

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/NCriticalSection.h"
+#include "core/NScopedLock.h"
 
 class NPluginDefinitionBase {
 public:
@@ -36,9 +37,26 @@ public:
     return false;
   }
 
+  // Asks the displays of every slot to redraw from what the feeds gave
+  // them. GUI thread, under the engine lock.
+  virtual void RefreshDisplays() {}
+
+  // Sets every slot's display engines up for rate (Hz) and blocks of up to
+  // maxBlock samples: each analyzer anew, each tuner reset at the rate.
+  // Under the engine lock, which the audio thread's feed only tries; on the
+  // set-up path or the GUI thread.
+  void SetupEngines(double rate, int32_t maxBlock) {
+    const NScopedLock lock(mEngineLock, true, true);
+    SetupDisplayEngines(rate, maxBlock);
+  }
+
   // Deletes the display engines of every slot (each slot's analyzer, then
   // its tuner) and empties the slots. GUI thread, under the engine lock.
   virtual void DeleteDisplayEngines() {}
+
+protected:
+  // SetupEngines' work, under the engine lock. Base: no engines.
+  virtual void SetupDisplayEngines(double rate, int32_t maxBlock) { (void)rate, (void)maxBlock; }
 
 private:
   std::atomic<bool> mEnginesPresent{false};

@@ -38,6 +38,13 @@ public:
   virtual bool IsVisible() const = 0;
   virtual int32_t GetLayerCount() const = 0;
   virtual NAnalyzerLayer& GetLayer(int32_t index) = 0;
+  // Redraws every layer from the data fed so far, while the analyzer is
+  // enabled or visible. GUI thread.
+  void RefreshLayers() {
+    if (!IsEnabled() && !IsVisible()) return;
+    for (int32_t layer = 0; layer < GetLayerCount(); ++layer)
+      GetLayer(layer).Refresh();
+  }
 
 protected:
   ~NAnalyzer() = default;

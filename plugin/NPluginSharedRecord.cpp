@@ -6,6 +6,27 @@ void NPluginSharedRecord::EnsureBusBufferTable() {
   if (!mFeedBuses) mFeedBuses = std::make_unique<FeedBus[]>(kBusCount);
 }
 
+void NPluginSharedRecord::CaptureFeedBuses() {
+  if (!mFeedBuses) return;
+  for (int32_t b = 0; b < kBusCount; ++b) {
+    NAnalyzerCaptureRecord& record = mFeedCaptures[b];
+    record.count = record.pending = 0;
+    record.channels.Clear();
+    for (std::vector<float>& buffer : mFeedBuses[b].buffers)
+      record.channels.Add(buffer.data());
+  }
+  analyzerCaptures = mFeedCaptures;
+}
+
+void NPluginSharedRecord::PublishFeedCaptures() noexcept {
+  if (!mFeedBuses || analyzerCaptures != mFeedCaptures) return;
+  for (int32_t b = 0; b < kBusCount; ++b) {
+    const FeedBus& bus = mFeedBuses[b];
+    const bool fed = bus.stamp == feedStamp && bus.channels > 0;
+    mFeedCaptures[b].count = fed ? bus.samples : 0;
+  }
+}
+
 void NPluginSharedRecord::AddMissedName(const NString& name) {
   NScopedLock lock(mMissedLock, true, true);
   for (int32_t i = 0; i < mMissedNames.Count(); ++i)

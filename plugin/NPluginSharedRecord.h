@@ -21,6 +21,7 @@
 class NPluginSharedRecord {
 public:
   static constexpr int32_t kBusCount = 16;
+  static_assert(kBusCount == NPluginEditorSupport::kSlots, "one analyzer slot per feed bus");
   // One shared feed bus: the latest block a module fed it, for the
   // modulators that follow a signal and the display feed. Sized by the
   // modular host's set-up; written and read on the audio thread only.
@@ -49,7 +50,8 @@ public:
   // none of the module's.
   bool moduleLocksHeld = false;
   // The analyzer slots' captured audio, NPluginEditorSupport::kSlots records;
-  // null until the analyzers are set up. Not owned.
+  // null until the analyzers are set up. Not owned (CaptureFeedBuses points
+  // it at the record's own, one per feed bus).
   NAnalyzerCaptureRecord* analyzerCaptures = nullptr;
   // The product's feature switches; the product reads them from its
   // definition.
@@ -61,6 +63,14 @@ public:
   uint64_t feedStamp = 0;
   // Makes the table of kBusCount empty lists when there is none.
   void EnsureBusBufferTable();
+  // Analyzer slot i shows feed bus i: the capture records point at the
+  // buses' buffers from now on. Set-up, after the buses are sized, with no
+  // block running.
+  void CaptureFeedBuses();
+  // Each capture record takes the samples its bus received in the block of
+  // feedStamp (none when the bus was not fed). Audio thread, after the
+  // modules ran and before the analyzer feed.
+  void PublishFeedCaptures() noexcept;
 
   // Notes a name no look-up found, once per name. Any thread.
   void AddMissedName(const NString& name);
@@ -87,6 +97,7 @@ public:
 
 private:
   std::unique_ptr<FeedBus[]> mFeedBuses;
+  NAnalyzerCaptureRecord mFeedCaptures[kBusCount];
   NCriticalSection mMissedLock;
   NStringArray mMissedNames;
   NCriticalSection mReplacementLock;

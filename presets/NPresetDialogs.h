@@ -10,6 +10,7 @@
 
 #include "text/NString.h"
 
+class NValue;
 class NValueTypeInfo;
 
 // What the file selection window of an export or an import asks and answers.
@@ -44,6 +45,9 @@ struct NValueEditRequest {
   const NValueTypeInfo* type = nullptr;
   // Placed at the pointer beside the parent control.
   bool atCursor = false;
+  // The value whose tools the dialog offers beside the edit field (a
+  // frequency's piano, say); null: none.
+  NValue* toolValue = nullptr;
 };
 
 // A dialog shown without waiting. Destroying it closes the dialog; its

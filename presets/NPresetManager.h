@@ -88,8 +88,9 @@ public:
   NPresetBarButton& CreateRandomButton(NPresetBarView& owner, bool textCaption, bool connectClick);
   // The Presets button's caption and every bar button's enabled state.
   void UpdatePresetButton() override;
-  // The owner's Presets button is gone: the manager forgets the bar.
-  void OnPresetButtonDestroyed(NEventData& data);
+  // One of the bar's buttons is gone: the manager forgets it, and with the
+  // Presets button the bar's caption.
+  void OnBarButtonDestroyed(NEventData& data);
   // A click on one of this manager's bar buttons.
   void OnBarButtonClick(NPresetBarClick& click);
   // The target's settings onto the clipboard (as XML text with Alt held).
@@ -162,7 +163,8 @@ private:
   void MakeCurrent(NXmlElement& preset, const PresetList& list, void* parent);
   void RaiseEvent(NEvent<NEventData>& event, void* source);
   void AfterPresetApplied();
-  NPresetBarButton& AddBarButton(NPresetBarView& owner, std::unique_ptr<NPresetBarButton> button);
+  NPresetBarButton& AddBarButton(NPresetBarView& owner, std::unique_ptr<NPresetBarButton> button,
+                                 bool connectClick = true);
   NPresetBarView* ViewOf(const NPresetBarButton& button) const;
 
   // A button of the bar and the owner that shows it.

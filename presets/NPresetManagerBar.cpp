@@ -59,9 +59,13 @@ std::unique_ptr<NPresetBarButton> MakeButton(const ButtonKind& kind) {
 
 } // namespace
 
+// The manager lists every button it made until the button's owner destroys
+// it, whichever control of the editor that owner is.
 NPresetBarButton& NPresetManager::AddBarButton(NPresetBarView& owner,
-                                               std::unique_ptr<NPresetBarButton> made) {
-  made->Clicked.Connect(*this, &NPresetManager::OnBarButtonClick);
+                                               std::unique_ptr<NPresetBarButton> made,
+                                               bool connectClick) {
+  if (connectClick) made->Clicked.Connect(*this, &NPresetManager::OnBarButtonClick);
+  made->Destroyed.Connect(*this, &NPresetManager::OnBarButtonDestroyed);
   NPresetBarButton& button = owner.AddButton(std::move(made));
   mBarButtons.Add(BarEntry{&button, &owner});
   return button;
@@ -82,7 +86,6 @@ NPresetBarButton& NPresetManager::CreatePresetBar(NPresetBarView& owner, int32_t
     presets->maxWidth = 320;
     presets->secondWidth = 100;
   }
-  presets->Destroyed.Connect(*this, &NPresetManager::OnPresetButtonDestroyed);
   NPresetBarButton& button = AddBarButton(owner, std::move(presets));
   mPresetButton = &button;
   mPresetButtonView = &owner;
@@ -109,9 +112,7 @@ NPresetBarButton& NPresetManager::CreateRandomButton(NPresetBarView& owner, bool
     made->captionText = NString("Random");
     made->alignment = NPresetBarButton::kCentred;
   }
-  if (connectClick) made->Clicked.Connect(*this, &NPresetManager::OnBarButtonClick);
-  NPresetBarButton& button = owner.AddButton(std::move(made));
-  mBarButtons.Add(BarEntry{&button, &owner});
+  NPresetBarButton& button = AddBarButton(owner, std::move(made), connectClick);
   button.endOfGroup = true;
   return button;
 }
@@ -125,10 +126,13 @@ void NPresetManager::UpdatePresetButton() {
   mPresetButtonView->UpdateButton(*mPresetButton);
 }
 
-void NPresetManager::OnPresetButtonDestroyed(NEventData&) {
-  mPresetButton = nullptr;
-  mPresetButtonView = nullptr;
-  mBarButtons.Clear();
+void NPresetManager::OnBarButtonDestroyed(NEventData& data) {
+  if (data.source == mPresetButton) {
+    mPresetButton = nullptr;
+    mPresetButtonView = nullptr;
+  }
+  for (int32_t i = mBarButtons.Count() - 1; i >= 0; --i)
+    if (mBarButtons[i].button == data.source) mBarButtons.RemoveAt(i);
 }
 
 void NPresetManager::OnBarButtonClick(NPresetBarClick& click) {

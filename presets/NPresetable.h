@@ -32,8 +32,7 @@ public:
                                  NString& name);
   // Applies a preset element. Base: nothing applied, false.
   virtual bool LoadPresetInfo(NXmlElement& element);
-  // Randomises the object's settings. Base: nothing.
-  virtual void RandomizePreset() {}
-  // Runs after a random preset was applied, when post-processing is asked.
+  // Runs after a random preset was applied, when post-processing is asked:
+  // the object adjusts the random settings it was given. Base: nothing.
   virtual void PostProcessRandomPreset() {}
 };

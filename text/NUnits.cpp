@@ -123,10 +123,10 @@ NString FormatTime(double seconds) {
   return WithUnit(number, " ms");
 }
 
-NString FormatMilliseconds(int32_t milliseconds, bool preferMilliseconds) {
+NString FormatMilliseconds(int64_t milliseconds, bool preferMilliseconds) {
   if (milliseconds == 0) return "0 s";
   NString text = milliseconds < 0 ? NString("-") : NString();
-  const int64_t magnitude = std::abs(static_cast<int64_t>(milliseconds));
+  const int64_t magnitude = milliseconds < 0 ? -std::max(milliseconds, -INT64_MAX) : milliseconds;
   const int32_t rest = static_cast<int32_t>(magnitude % 1000);
   if (preferMilliseconds && rest != 0) return WithUnit(WithUnit(text, Decimal(magnitude)), "ms");
   text.Append(Decimal(magnitude / 1000));

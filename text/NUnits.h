@@ -29,7 +29,7 @@ NString FormatTime(double seconds);
 // Grid labels of time axes: 2000 gives "2 s", 1500 gives "1,5", or "1500ms"
 // when milliseconds are preferred. A negative time prints as its magnitude
 // after a '-'.
-NString FormatMilliseconds(int32_t milliseconds, bool preferMilliseconds);
+NString FormatMilliseconds(int64_t milliseconds, bool preferMilliseconds);
 
 // A stereo position from -1 (left) to 1 (right): "center", "50% right".
 NString FormatPanorama(double position);

@@ -82,6 +82,9 @@ public:
   // (and while a modal loop runs).
   NWindowControl* CurrentModalWindow = nullptr;
   bool PerProductSettings = true;
+  // 1 once a top-level plug-in's editor fitted the per-product style to the
+  // screen; 0 before.
+  int32_t StyleFitState = 0;
   // 1 the per-product file, 0 the shared file, -1 none.
   int32_t SettingsOrigin = 0;
   bool SettingsFileMissing = false;

@@ -97,6 +97,8 @@ public:
   // Square frames were counted: the paint recounts them at the drawn size.
   bool AutoCountApplied = false;
   bool Blend = false;
+  // The knob shows a meter that falls from its top (a gain reduction, say).
+  bool DownwardMeter = false;
   bool FillerInverted = false;
   bool AlwaysShowArc = false;
   // Filler edges in design pixels, one per step of the value.

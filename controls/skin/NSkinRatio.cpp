@@ -8,11 +8,16 @@
 namespace {
 
 constexpr int32_t kHandCursor = 4;
+// The area paints nothing, its style element included: the editor's
+// picture beneath shows what it selects.
+constexpr int32_t kNoBackground = 1;
 
 } // namespace
 
 NSkinRatio::NSkinRatio(NControl* parent, const NString& name, NParameter* target)
-    : NControl(parent, name), Target(target) {}
+    : NControl(parent, name), Target(target) {
+  StyleElement = kNoBackground;
+}
 
 int32_t NSkinRatio::OnMouse(NInputEvent& event) {
   if (event.type != NInputEvent::kLeftDown) return NControl::OnMouse(event);

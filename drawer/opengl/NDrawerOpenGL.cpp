@@ -10,6 +10,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
+#include "core/NModule.h"
 #include "drawer/opengl/NGLTexture.h"
 #include "graphics/bitmap/NBitmap.h"
 
@@ -312,6 +313,8 @@ void NDrawerOpenGL::ReleaseContext() {
   mFramebuffer = mFramebufferTexture = 0;
   mFramebufferWidth = mFramebufferHeight = 0;
   if (!mContext && !mDC && !mWindow) return;
+  // The process's end: the contexts go with its display connections.
+  if (NIsStaticTeardown()) return;
   NGlApi& gl = Gl();
   gl.MakeCurrent(nullptr, nullptr);
   if (mContext) gl.DeleteContext(mContext);
@@ -326,6 +329,7 @@ void NDrawerOpenGL::FlushTextureDeletions() {
 }
 
 void NDrawerOpenGL::ReleaseGlobalContext() {
+  if (NIsStaticTeardown()) return;
   NGLTexture::DestroyAll();
   NGlApi& gl = Gl();
   if (gGlobal.context) {

@@ -70,7 +70,8 @@ public:
 
   // Deletes the texture names waiting for deletion; needs a current context.
   static void FlushTextureDeletions();
-  // Every texture and the global context go. When the GUI closes.
+  // Every texture and the global context go. When the GUI closes; nothing
+  // in a static teardown (NIsStaticTeardown).
   static void ReleaseGlobalContext();
   static bool HasGlobalContext();
   // The process-wide texture limits (NGLTexture.cpp reads them).

@@ -147,8 +147,14 @@ void NMergeDelayRecord::Setup(int32_t maxDelay, bool sinc) {
   readBase = taps / 2 + lengthMinusTaps;
 }
 
+// A NaN or infinite offset (from a non-finite input) reads as offset 0;
+// none reaches further than the ring holds.
+double NMergeDelayRecord::ReadPosition(double offset) const {
+  return (std::isfinite(offset) && offset > -Length() ? offset : 0) + readBase;
+}
+
 float NMergeDelayRecord::ReadCubic(double offset) const {
-  const double where = offset + readBase;
+  const double where = ReadPosition(offset);
   const int32_t i = static_cast<int32_t>(where);
   const float f = static_cast<float>(where - i);
   const int32_t mask = Length() - 1;
@@ -161,8 +167,7 @@ float NMergeDelayRecord::ReadCubic(double offset) const {
 }
 
 float NMergeDelayRecord::ReadSinc(double offset) const {
-  // A NaN or infinite offset (from a non-finite input) reads as offset 0.
-  const double where = (std::isfinite(offset) ? offset : 0) + readBase;
+  const double where = ReadPosition(offset);
   const int32_t i = static_cast<int32_t>(where);
   return ReadSinc(i + position, where - i);
 }

@@ -58,6 +58,8 @@ public:
   using NRingBuffer::ReadSinc;
   float ReadSinc(double offset) const;
   float Read(double offset) const { return interpolate ? ReadSinc(offset) : ReadCubic(offset); }
+  // The ring position an offset reads from.
+  double ReadPosition(double offset) const;
 
   int32_t lengthMinusTaps = 0;
   int32_t taps = 0; // 5 for cubic, 39 for sinc

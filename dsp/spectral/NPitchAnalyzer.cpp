@@ -18,7 +18,7 @@ void NPitchAnalyzer::ProcessFrame(int32_t n, const float* frame) {
     return;
   }
   int32_t periods = -1;
-  const int32_t period = AutocorrelationPeriod(n, frame, &periods, s.transform);
+  const int32_t period = AutocorrelationPeriod(n, frame, &periods, s.transform, s.correlation.Items());
   s.trackedBin = periods;
   // Bins at or beyond N/2 have no frequency; the estimate does not seed then.
   const bool low = periods < 1 || (periods < s.frequencies.Count() && s.frequencies[periods] < 500);

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <new>
 #include <numbers>
 
-#include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "dsp/spectral/NFFTAnalyzer.h"
 #include "platform/ipp/NIppVector.h"
@@ -51,17 +49,12 @@ double WrapPhase(double delta) {
 
 } // namespace
 
-int32_t AutocorrelationPeriod(int32_t n, const float* frame, int32_t* periods, const NFFT& fft) {
+int32_t AutocorrelationPeriod(int32_t n, const float* frame, int32_t* periods, const NFFT& fft,
+                              float* work) {
   *periods = -1;
   const int32_t m = AutocorrelationSize(n);
   if (n < 1 || fft.size != m) return -1;
-  NScratchBuffer* block = nullptr;
-  try {
-    block = NScratchBuffer::Acquire(static_cast<uint32_t>(m * sizeof(float)));
-  } catch (const std::bad_alloc&) {
-    return -1; // no memory for the estimate: as for silence
-  }
-  float* r = block->GetData();
+  float* r = work;
   ippsCopy_32f(frame, r, n);
   ippsZero_32f(r + n, m - n);
   fft.Forward(r);
@@ -75,7 +68,6 @@ int32_t AutocorrelationPeriod(int32_t n, const float* frame, int32_t* periods, c
     period = PeriodFromAutocorrelation(r, n);
     *periods = n / period;
   }
-  NScratchBuffer::Release(&block);
   return period;
 }
 
@@ -102,6 +94,7 @@ void NPitchSettings::Setup(double newOverlap, double rate, int32_t n) {
   mEstimates.SetCount(half + 1);
   std::fill_n(previousPhases.Items(), half, 0.0);
   transform.SetSize(n >= 1 ? AutocorrelationSize(n) : 0);
+  correlation.SetCount(transform.size);
   trackedBin = -1;
   resultBin = -1;
   resultFrequency = -1;

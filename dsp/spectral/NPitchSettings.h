@@ -51,6 +51,7 @@ public:
   double binsPerHertz = 0;         // N / rate
   int32_t trackedBin = -1;
   NFFT transform; // the autocorrelation's, 2N rounded up to a power of two
+  NArray<float, 0, NAlignedHeap> correlation; // the autocorrelation's work block, transform.size
   bool periodValid = false;
   NArray<float, 0, NAlignedHeap> magnitudes;   // N/2
   NArray<float, 0, NAlignedHeap> phases;       // N/2, set over the analysed bins
@@ -88,5 +89,7 @@ private:
 
 // The period in samples of a frame of n samples by autocorrelation, or -1 for
 // silence; *periods receives n / period (-1 for silence). fft must have the
-// size 2n rounded up to a power of two (2 for n = 1), else the result is -1.
-int32_t AutocorrelationPeriod(int32_t n, const float* frame, int32_t* periods, const NFFT& fft);
+// size 2n rounded up to a power of two (2 for n = 1), else the result is -1;
+// work holds fft.size floats.
+int32_t AutocorrelationPeriod(int32_t n, const float* frame, int32_t* periods, const NFFT& fft,
+                              float* work);

@@ -9,6 +9,7 @@
 #include "editor/dialogs/NMessageBox.h"
 #include "gui/NControl.h"
 #include "gui/NControlServices.h"
+#include "params/NValue.h"
 #include "params/NValueTypeInfo.h"
 #include "plugin/children/NPluginEditorWindow.h"
 #include "presets/NPresetDialogs.h"
@@ -130,6 +131,7 @@ public:
     auto dialog = std::make_unique<NEditDialog>(*control, request.windowName, request.prompt,
                                                 request.text, true, FilterFor(request.type), false,
                                                 NEditDialog::Layout::OneLine, false);
+    if (request.toolValue) request.toolValue->OpenTool(dialog.get());
     auto shown = std::make_unique<NShownEditDialog>(std::move(confirmed));
     shown->Show(std::move(dialog));
     return shown;

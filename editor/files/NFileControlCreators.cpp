@@ -4,6 +4,7 @@
 
 #include "editor/files/NFileControlCreators.h"
 
+#include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
 #include "gui/NControl.h"
@@ -20,6 +21,12 @@ void Place(NControl& parent, NControl& control, NXmlElement& element, bool addTo
   layout.ReadChildAttributes(control, element);
 }
 
+void CreateDirectoryTree(NControl& parent, NXmlElement& element, bool addToLayout) {
+  NControl& control = *new NDirectoryTree(&parent, NString(), NString(), false, true);
+  control.ReadAttributes(element);
+  Place(parent, control, element, addToLayout);
+}
+
 void CreateFileList(NControl& parent, NXmlElement& element, bool addToLayout) {
   NControl& control = *new NFileList(&parent, NString(), false, true);
   control.ReadAttributes(element);
@@ -33,7 +40,8 @@ void CreateFileSelector(NControl& parent, NXmlElement& element, bool addToLayout
   Place(parent, control, element, addToLayout);
 }
 
-void InstallBoth() {
+void InstallAll() {
+  NGuiDescriptionCreators::Install(NString("directorytree"), &CreateDirectoryTree);
   NGuiDescriptionCreators::Install(NString("filelistbox"), &CreateFileList);
   NGuiDescriptionCreators::Install(NString("fileselector"), &CreateFileSelector);
 }
@@ -41,5 +49,5 @@ void InstallBoth() {
 } // namespace
 
 void InstallFileControlCreators() {
-  [[maybe_unused]] static const bool installed = (InstallBoth(), true);
+  [[maybe_unused]] static const bool installed = (InstallAll(), true);
 }

@@ -7,13 +7,12 @@
 #include "core/NScopedLock.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "multiband/NSmoothingBank.h"
+#include "multiband/NSpectrumCurveLayer.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {
 
 constexpr double kSameView = 1e-10;
-// 20 / ln(10): a natural logarithm of a gain times this is its level in dB.
-constexpr float kLnToDecibel = 8.68588924407959f;
 
 // One channel of a and b mixed by f of 255 towards b.
 uint32_t MixChannel(uint32_t a, uint32_t b, int32_t shift, uint32_t f) {
@@ -189,10 +188,7 @@ void Sonogram::CreateBitmap(NGraphControl& control, int32_t row) {
 
 void Sonogram::ToLevels(float* curve, double resolutionDb) {
   const auto floor = static_cast<float>(std::min(resolutionDb, -1.0));
-  ippsThreshold_LT_32f_I(curve, kPoints, 1e-10f);
-  ippsAddC_32f_I(1e-15f, curve, kPoints);
-  ippsLn_32f_I(curve, kPoints);
-  ippsMulC_32f_I(kLnToDecibel, curve, kPoints);
+  NSpectrumCurveLayer::ToDecibels(curve);
   gSimdKernels.VecAddMulClamp(curve, curve, kPoints, -floor, -1.0f / floor, 0.0f, 1.0f);
 }
 

@@ -1,5 +1,7 @@
 #include "editors/tuner/NTunerControl.h"
 
+#include "editor/NEditorDisplayCreators.h"
+
 NTunerControl::NTunerControl(NControl* parent, const NString& name)
     : NTunerDisplay(parent, name, &mPoly, &mTuner) {
   mTuner.SetSettings(GetSettings());
@@ -8,8 +10,10 @@ NTunerControl::NTunerControl(NControl* parent, const NString& name)
   OnSettingsChanged();
 }
 
-// Off first: the engines go before the analysers they are bound to.
+// The slot lets the feed go before anything of the control does; then off:
+// the engines go before the analysers they are bound to.
 NTunerControl::~NTunerControl() {
+  ReleaseTunerSlot(*this);
   SetTunerOn(false);
 }
 

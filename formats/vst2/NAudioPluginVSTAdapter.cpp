@@ -12,7 +12,6 @@
 #include "core/NTriedLock.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
-#include "plugin/NParameterRamp.h"
 #include "plugin/NPluginProcessState.h"
 
 namespace {
@@ -242,18 +241,7 @@ bool NAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input,
 // -- Parameters ----------------------------------------------------------------
 
 void NAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
-  NGuardedCall(
-      "NAudioPluginVSTAdapter::setParameter",
-      [&] {
-        NAudioPlugin* plugin = GetPlugin();
-        // While the plug-in sends automation, stores or loads, the host's
-        // echo of it changes nothing.
-        if (!plugin || plugin->GetAutomationSuppression() > 0) return;
-        if (index < 0 || index >= plugin->GetHostParameterCount()) return;
-        const double clamped = std::clamp(static_cast<double>(value), 0.0, 1.0);
-        plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, index, clamped);
-      },
-      [](NException&) {});
+  SetHostParameter(index, value);
 }
 
 // The record of a host index under a held try-lock, or null.
@@ -264,17 +252,7 @@ NParameterBase* NAudioPluginVSTAdapter::HostParameter(NAudioPlugin& plugin, int3
 }
 
 float NAudioPluginVSTAdapter::getParameter(int32_t index) {
-  return NGuardedCall(
-      "NAudioPluginVSTAdapter::getParameter",
-      [&] {
-        NAudioPlugin* plugin = GetPlugin();
-        if (!plugin) return 0.0f;
-        const NTriedLock lock(plugin->GetParameterLock());
-        if (!lock.Held()) return 0.0f;
-        const NParameterBase* parameter = HostParameter(*plugin, index);
-        return parameter ? static_cast<float>(parameter->GetNormalized()) : 0.0f;
-      },
-      [](NException&) { return 0.0f; }, 0.0f);
+  return static_cast<float>(GetHostParameter(index));
 }
 
 template <class Read>

@@ -113,7 +113,8 @@ public:
     bool open(void* parent) override;
     // The editor leaves the host's window; the parent stays kept.
     void close() override;
-    // The interface's timers, then the plug-in's update step.
+    // The interface's timers, the plug-in's update step, then, while the
+    // editor is open, its waiting window events and paints.
     void idle() override;
     bool onKeyDown(VstKeyCode& key) override;
     bool onKeyUp(VstKeyCode& key) override;
@@ -174,8 +175,9 @@ private:
   std::vector<NString> mOutputPins;
   NMemoryStream mChunk; // the last chunk handed to the host
 
-  // Each direction has a filling queue and a spare; the consumer swaps them
-  // under the lock and reads the full one outside it.
+  // Each direction has a filling queue and a spare; the block swaps them
+  // under a try of the lock (a busy one leaves the events to the next block)
+  // and reads the full one outside it.
   NCriticalSection mIncomingLock;
   std::unique_ptr<NMIDIQueue> mIncoming;
   std::unique_ptr<NMIDIQueue> mIncomingSpare;

@@ -83,6 +83,9 @@ void NAudioPluginVSTAdapter::NEditor::idle() {
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         mAdapter.idle();
+        NAudioPlugin* plugin = mAdapter.GetPlugin();
+        NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
+        if (window && plugin->IsEditorShown()) window->RunPendingEvents();
       },
       [](NException&) {});
 }

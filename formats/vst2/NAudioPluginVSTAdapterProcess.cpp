@@ -9,6 +9,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NScopedLock.h"
+#include "core/NTriedLock.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "platform/ipp/NIppVector.h"
 #include "plugin/NAudioPlugin.h"
@@ -141,10 +142,12 @@ int32_t NAudioPluginVSTAdapter::processEvents(VstEvents* events) {
   return 1;
 }
 
+// The block only tries the queue locks: while a host or plug-in thread adds
+// to a queue, its events stay there for the next block.
 void NAudioPluginVSTAdapter::DeliverIncomingMIDI() {
   {
-    NScopedLock lock(mIncomingLock, true, true);
-    if (mIncoming->Count() == 0) return;
+    const NTriedLock lock(mIncomingLock, true);
+    if (!lock.Held() || mIncoming->Count() == 0) return;
     mIncoming.swap(mIncomingSpare);
   }
   NAudioPlugin& plugin = *GetPlugin();
@@ -163,8 +166,8 @@ void NAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t position, const uint8_t b
 
 void NAudioPluginVSTAdapter::SendOutgoingMIDI() {
   {
-    NScopedLock lock(mOutgoingLock, true, true);
-    if (mOutgoing->Count() == 0) return;
+    const NTriedLock lock(mOutgoingLock, true);
+    if (!lock.Held() || mOutgoing->Count() == 0) return;
     mOutgoing.swap(mOutgoingSpare);
   }
   const int32_t count = mOutgoingSpare->Count();

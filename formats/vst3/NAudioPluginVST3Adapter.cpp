@@ -10,7 +10,6 @@
 NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
   mOutputEvents.reserve(kOutputEventCapacity);
   mOutputEventBytes.reserve(kOutputEventCapacity);
-  mPending.reserve(16);
 }
 
 NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {

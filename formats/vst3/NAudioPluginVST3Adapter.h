@@ -5,9 +5,9 @@
 // the last release deletes the object and with it the plug-in.
 //
 // Threads: process runs on the host's audio thread; every other entry on the
-// host's main thread. The two share only the pending values (the host's
-// edits since the last block) and the queue of MIDI events for the host,
-// each behind a lock that the audio thread only tries.
+// host's main thread. The two share the plug-in's parameters (through the
+// interface's host values and the plug-in's change queue) and the queue of
+// MIDI events for the host, behind locks that the audio thread only tries.
 
 #include <atomic>
 #include <cstdint>
@@ -151,11 +151,6 @@ public:
   int32_t GetOutputEventCount();
 
 private:
-  // One value the host set since the last block.
-  struct PendingValue {
-    ParamID id;
-    double value;
-  };
   class RunLoopTimer;
 
   NAudioPluginVST3Adapter();
@@ -164,6 +159,8 @@ private:
   vst3::BusList* FindBusList(vst3::MediaType type, vst3::BusDirection dir);
   vst3::AudioBus* FindAudioBus(vst3::BusDirection dir, int32_t index);
   bool HasAudioInputs() const { return mAudioInputs.Count() > 0; }
+  // One of the plug-in's own parameters, by index.
+  static bool IsPluginParameter(ParamID id) { return id < kControllerBase; }
   // Set-up steps run only with the busy flag taken; false when it was taken.
   bool TryTakeBusy();
   void ReleaseBusy() { mBusy.store(0); }
@@ -175,7 +172,6 @@ private:
 
   // The steps of process.
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples) noexcept;
-  void EmptyPendingValues() noexcept;
   void FillTransport(const vst3::ProcessContext* context) noexcept;
   void ScheduleInputEvents(vst3::IEventList* events, int32_t samples) noexcept;
   void ProcessBuses(const vst3::ProcessData& data) noexcept;
@@ -185,8 +181,6 @@ private:
   std::vector<vst3::Event> mOutputEvents;
   // The four bytes of queued data events, beside their events.
   std::vector<uint32_t> mOutputEventBytes;
-  NCriticalSection mPendingLock;
-  std::vector<PendingValue> mPending;
 
   vst3::SpeakerArrangement mInputArrangement = vst3::kStereoArrangement;
   vst3::SpeakerArrangement mOutputArrangement = vst3::kStereoArrangement;

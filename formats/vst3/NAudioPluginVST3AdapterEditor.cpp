@@ -13,6 +13,7 @@
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
+#include "platform/ui/NWindowBackend.h"
 #include "plugin/NAudioPlugin.h"
 
 namespace {
@@ -70,6 +71,23 @@ private:
   bool& mFlag;
   bool mValue;
 };
+
+// The size the window takes for a host's proposal: a fixed window keeps its
+// own; else at least the minimal size in the background's aspect, shrunk
+// into the work area of the window's display as the window itself would.
+NPluginSize SizeForHost(const NPluginEditorWindow& window, NPluginSize proposed) {
+  if (!window.IsResizable()) return window.GetSize();
+  const NPluginSize size =
+      window.ConstrainSize({std::max(proposed.width, window.GetMinimalWidth()),
+                            std::max(proposed.height, window.GetMinimalHeight())});
+  const NPluginRect area = window.GetWorkArea();
+  const double areaWidth = static_cast<double>(area.right) - area.left + 1;
+  const double areaHeight = static_cast<double>(area.bottom) - area.top + 1;
+  if (size.width <= areaWidth && size.height <= areaHeight) return size;
+  const double shrink = std::min(areaWidth / size.width, areaHeight / size.height);
+  return window.ConstrainSize(
+      {static_cast<int32_t>(size.width * shrink), static_cast<int32_t>(size.height * shrink)});
+}
 
 vst3::IContextMenuItem HostItem(const NPopupMenuItem& item) {
   vst3::IContextMenuItem host{};
@@ -161,11 +179,20 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::removed() {
 
 void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
   if (mRunLoop || !mAdapter) return;
-  RunLoopTimer::Register(mAdapter->mFrame, mRunLoop, mTimer);
+  const NWindowBackend* backend = GetWindowBackend();
+  LoopHandler::Join(mAdapter->mFrame, *this, backend ? backend->GetDescriptor() : -1, mRunLoop,
+                    mLoopHandler);
 }
 
 void NAudioPluginVST3Adapter::NEditor::LeaveRunLoop() {
-  RunLoopTimer::Unregister(mRunLoop, mTimer);
+  LoopHandler::Leave(mRunLoop, mLoopHandler);
+}
+
+void NAudioPluginVST3Adapter::NEditor::RunPendingEvents() {
+  WithWindow("NAudioPluginVST3Adapter::NEditor::RunPendingEvents", [](NPluginEditorWindow& window) {
+    window.RunPendingEvents();
+    return vst3::kResultOk;
+  });
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::onKeyDown(vst3::char16 key, int16_t keyCode,
@@ -218,26 +245,37 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
 vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) {
   static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::onSize";
   if (!newSize) return vst3::kInvalidArgument;
-  NGuardedCall(
+  return NGuardedCall(
       kEntry,
       [&] {
         NPluginEditorWindow* window = Window();
-        if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return;
+        if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NPluginSize size{Extent(newSize->left, newSize->right),
+                               Extent(newSize->top, newSize->bottom)};
+        if (!window->IsResizable()) {
+          const NPluginSize own = window->GetSize();
+          return own.width == size.width && own.height == size.height ? vst3::kResultOk
+                                                                      : vst3::kResultFalse;
+        }
         {
           // The window's own size report must not go back to the host.
           const FlagScope quiet(mAdapter->mSizeNotification, false);
-          window->SetSize(Extent(newSize->left, newSize->right),
-                          Extent(newSize->top, newSize->bottom));
+          window->SetSize(size.width, size.height);
         }
         window->Invalidate();
+        return vst3::kResultOk;
       },
-      [](NException&) {});
-  return vst3::kResultFalse;
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame) {
-  if (mAdapter) mAdapter->mFrame = frame;
+  if (!mAdapter) return vst3::kResultFalse;
+  // The run loop is the frame's: a new frame while attached brings its own.
+  LeaveRunLoop();
+  mAdapter->mFrame = frame;
+  NAudioPlugin* plugin = mAdapter->GetPlugin();
+  if (frame && plugin && plugin->IsEditorShown()) JoinRunLoop();
   return vst3::kResultFalse;
 }
 
@@ -245,14 +283,26 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(vst3::ViewRe
   static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::checkSizeConstraint";
   if (!rect) return vst3::kInvalidArgument;
   return WithWindow(kEntry, [&](NPluginEditorWindow& window) {
-    const NPluginSize proposed{
-        std::max(Extent(rect->left, rect->right), window.GetMinimalWidth()),
-        std::max(Extent(rect->top, rect->bottom), window.GetMinimalHeight())};
-    const NPluginSize size = window.ConstrainSize(proposed);
+    const NPluginSize size =
+        SizeForHost(window, {Extent(rect->left, rect->right), Extent(rect->top, rect->bottom)});
     rect->right = Clamped(int64_t{rect->left} + size.width);
     rect->bottom = Clamped(int64_t{rect->top} + size.height);
     return vst3::kResultOk;
   });
+}
+
+vst3::tresult NAudioPluginVST3Adapter::NEditor::canResize() {
+  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::canResize";
+  return NGuardedCall(
+      kEntry,
+      [&] {
+        if (!mAdapter) return vst3::kResultFalse;
+        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        NAudioPlugin* plugin = mAdapter->GetPlugin();
+        if (!plugin || !plugin->CreateEditor()) return vst3::kResultFalse;
+        return plugin->GetEditorWindow()->IsResizable() ? vst3::kResultTrue : vst3::kResultFalse;
+      },
+      [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::findParameter(int32_t xPos, int32_t yPos,

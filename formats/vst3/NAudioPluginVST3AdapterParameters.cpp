@@ -9,6 +9,7 @@
 #include "core/NScopedLock.h"
 #include "core/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3MidiBytes.h"
 #include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
 #include "plugin/NAudioPlugin.h"
@@ -46,16 +47,9 @@ int32_t StepCountOf(int32_t items) {
   return items < 2 ? 0 : items - 1;
 }
 
-// value x 127 to the nearest (halves to even), within 0..127.
-uint8_t ToSevenBits(double value) {
-  if (!(value > 0)) return 0;
-  return static_cast<uint8_t>(std::min(127.0, std::nearbyint(value * 127.0)));
-}
-
 struct ParameterText {
   NString name;
   int32_t items = 0;
-  double defaultValue = 0;
 };
 
 ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
@@ -68,9 +62,6 @@ ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
   }
   ReadParameter(&plugin, index,
                 [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
-  ReadParameter(&plugin, index, [&](NParameterBase& parameter) {
-    text.defaultValue = parameter.GetDefaultNormalized();
-  });
   return text;
 }
 
@@ -94,8 +85,11 @@ void NAudioPluginVST3Adapter::CreateParameters() {
   const int32_t count = std::min<int32_t>(HostParameterCount(*plugin), kControllerBase);
   for (int32_t i = 0; i < count; ++i) {
     const ParameterText text = ReadParameterText(*plugin, i);
+    // The default is the value of the instance as the list is built, before
+    // the host changed anything: a host's reset brings back what a fresh
+    // instance plays, the value a format without defaults reads first.
     // Hosts keep defaults in single precision.
-    const double defaultValue = static_cast<float>(text.defaultValue);
+    const double defaultValue = static_cast<float>(GetHostParameter(i));
     parameters.addParameter(MakeInfo(static_cast<ParamID>(i), text.name, StepCountOf(text.items),
                                      defaultValue, kCanAutomate));
   }
@@ -135,17 +129,17 @@ void NAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t position,
     uint8_t bytes[4] = {0, 0, 0, 1};
     if (controller == kAfterTouch) {
       bytes[0] = static_cast<uint8_t>(0xD0 + channel);
-      bytes[1] = ToSevenBits(value);
+      bytes[1] = SevenBitsOf(value);
     } else if (controller == kPitchBend) {
       const double clamped = std::clamp(value, 0.0, 1.0);
-      const auto bend = static_cast<uint32_t>(std::nearbyint(clamped * 16383.0));
+      const auto bend = static_cast<uint32_t>(RoundHalfEven(clamped * 16383.0));
       bytes[0] = static_cast<uint8_t>(0xE0 + channel);
       bytes[1] = static_cast<uint8_t>(bend & 0x7F);
       bytes[2] = static_cast<uint8_t>((bend >> 7) & 0x7F);
     } else {
       bytes[0] = static_cast<uint8_t>(0xB0 + channel);
       bytes[1] = static_cast<uint8_t>(controller);
-      bytes[2] = ToSevenBits(value);
+      bytes[2] = SevenBitsOf(value);
     }
     plugin->ScheduleMIDIEvent(position, bytes);
   } else {
@@ -162,18 +156,9 @@ vst3::tresult NAudioPluginVST3Adapter::setComponentHandler(vst3::IComponentHandl
 vst3::tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, vst3::ParamValue value) {
   TickTimers();
   const tresult result = EditController::setParamNormalized(id, value);
-  NGuardedCall(
-      "NAudioPluginVST3Adapter::setParamNormalized",
-      [&] {
-        const NScopedLock lock(mPendingLock, true, true);
-        for (PendingValue& pending : mPending)
-          if (pending.id == id) {
-            pending.value = value;
-            return;
-          }
-        mPending.push_back({id, value});
-      },
-      [](NException&) {});
+  // The plug-in's parameters are this object's: the host's value reaches
+  // the plug-in here, before the next block, and reads back at once.
+  if (IsPluginParameter(id)) SetHostParameter(static_cast<int32_t>(id), value);
   return result;
 }
 
@@ -183,16 +168,8 @@ vst3::ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
       [&]() -> double {
         NAudioPlugin* plugin = GetPlugin();
         if (id == kBypassId) return plugin && plugin->IsBypassed() ? 1.0 : 0.0;
-        if (id >= kControllerBase || id == kProgramChangeId) return 0.0;
-        {
-          const NScopedLock lock(mPendingLock, true, true);
-          for (const PendingValue& pending : mPending)
-            if (pending.id == id) return pending.value;
-        }
-        double value = 0;
-        ReadParameter(plugin, id,
-                      [&](NParameterBase& parameter) { value = parameter.GetNormalized(); });
-        return value;
+        if (!IsPluginParameter(id)) return 0.0;
+        return GetHostParameter(static_cast<int32_t>(id));
       },
       [](NException&) { return 0.0; }, 0.0);
 }

@@ -10,18 +10,13 @@
 #include "core/NEntryGuard.h"
 #include "core/NThreadContract.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NVST3MidiBytes.h"
 #include "plugin/NAudioPlugin.h"
 #include "plugin/NHostChangeScope.h"
 
 namespace {
 
 using namespace vst3;
-
-// value x 127 to the nearest (halves to even), within 0..127.
-uint8_t VelocityByte(double value) {
-  if (!(value > 0)) return 0;
-  return static_cast<uint8_t>(std::min(127.0, std::nearbyint(value * 127.0)));
-}
 
 uint8_t SevenBits(int32_t value) {
   return static_cast<uint8_t>(value & 0x7F);
@@ -34,7 +29,7 @@ bool MakeRecord(const Event& event, uint8_t bytes[4]) {
   switch (event.type) {
   case kNoteOnEvent: {
     const NoteOnEvent& note = event.noteOn;
-    const uint8_t velocity = VelocityByte(note.velocity);
+    const uint8_t velocity = SevenBitsOf(note.velocity);
     bytes[0] = static_cast<uint8_t>((velocity == 0 ? 0x80 : 0x90) + (note.channel & 0x0F));
     bytes[1] = SevenBits(note.pitch);
     bytes[2] = velocity;
@@ -43,12 +38,12 @@ bool MakeRecord(const Event& event, uint8_t bytes[4]) {
   case kNoteOffEvent:
     bytes[0] = static_cast<uint8_t>(0x80 + (event.noteOff.channel & 0x0F));
     bytes[1] = SevenBits(event.noteOff.pitch);
-    bytes[2] = VelocityByte(event.noteOff.velocity);
+    bytes[2] = SevenBitsOf(event.noteOff.velocity);
     return true;
   case kPolyPressureEvent:
     bytes[0] = static_cast<uint8_t>(0xA0 + (event.polyPressure.channel & 0x0F));
     bytes[1] = SevenBits(event.polyPressure.pitch);
-    bytes[2] = VelocityByte(event.polyPressure.pressure);
+    bytes[2] = SevenBitsOf(event.polyPressure.pressure);
     return true;
   case kDataEvent: {
     // At most the record's four bytes; a shorter message is zero-filled.
@@ -82,12 +77,10 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
         // A block without samples only flushes the changes.
         if (samples < 1) {
           ApplyParameterChanges(data->inputParameterChanges, 0);
-          EmptyPendingValues();
           ProcessAudio(nullptr, nullptr, 0);
           return;
         }
         ApplyParameterChanges(data->inputParameterChanges, samples);
-        EmptyPendingValues();
         FillTransport(data->processContext);
         ScheduleInputEvents(data->inputEvents, samples);
         if (data->numInputs == 0 && data->numOutputs == 0) return;
@@ -120,13 +113,6 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
       ApplyParameterChange(id, offset, value);
     }
   }
-}
-
-void NAudioPluginVST3Adapter::EmptyPendingValues() noexcept {
-  // Busy (the host is setting one): the next block empties them.
-  if (!mPendingLock.Acquire(false, true, false)) return;
-  mPending.clear(); // keeps the storage
-  mPendingLock.Release(true);
 }
 
 void NAudioPluginVST3Adapter::FillTransport(const vst3::ProcessContext* context) noexcept {

@@ -30,7 +30,8 @@ public:
   // "HWND", and "X11EmbedWindowID", which Linux hosts ask for.
   tresult isPlatformTypeSupported(vst3::FIDString type) override;
   // Opens the editor in parent (a window handle or an X11 window id) and
-  // runs the timers from the frame's run loop.
+  // serves it from the frame's run loop: a timer, and the window system's
+  // descriptor when it has one.
   tresult attached(void* parent, vst3::FIDString type) override;
   // Closes the editor and leaves the run loop; always kResultFalse.
   tresult removed() override;
@@ -39,11 +40,18 @@ public:
   // The editor window's size from 0, 0 (a side of 4 pixels or less as 0);
   // the rectangle stays when no editor can be made.
   tresult getSize(vst3::ViewRect* size) override;
-  // The host's new size, while the host shows the editor; always kResultFalse.
+  // The host's new size, while the host shows the editor: kResultOk when the
+  // window takes it; a window that cannot be resized keeps its own size and
+  // takes only that one.
   tresult onSize(vst3::ViewRect* newSize) override;
+  // While attached, the editor moves to the new frame's run loop.
   tresult setFrame(vst3::IPlugFrame* frame) override;
-  tresult canResize() override { return vst3::kResultTrue; }
-  // At least the minimal size, then the background's aspect; left and top stay.
+  // As the editor window allows (made here when needed); kResultFalse when
+  // none can be made.
+  tresult canResize() override;
+  // At least the minimal size, then the background's aspect, within the
+  // work area of the window's display; a window that cannot be resized
+  // keeps its size. Left and top stay.
   tresult checkSizeConstraint(vst3::ViewRect* rect) override;
   // The host index of the parameter bound to the control under the point.
   tresult findParameter(int32_t xPos, int32_t yPos, ParamID* resultTag) override;
@@ -52,8 +60,13 @@ public:
 
   // The adapter goes first: the view keeps no link to it.
   void DetachAdapter() { mAdapter = nullptr; }
+  // One turn of the host's run loop for the editor: its waiting window
+  // events, timers and paints.
+  void RunPendingEvents();
 
 private:
+  class LoopHandler;
+
   ~NEditor() override;
   // The adapter's plug-in's editor window, or null.
   NPluginEditorWindow* Window() const;
@@ -66,7 +79,7 @@ private:
   void LeaveRunLoop();
 
   NAudioPluginVST3Adapter* mAdapter;
-  // While attached: the frame's run loop and the timer registered with it.
+  // While attached: the frame's run loop and the handler registered with it.
   vst3::IRunLoop* mRunLoop = nullptr;
-  RunLoopTimer* mTimer = nullptr;
+  LoopHandler* mLoopHandler = nullptr;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// The adapter's and the view's handler of a host run loop's timer.
+// The adapter's handler of a host run loop's timer, and the view's handler
+// of the run loop's descriptor and timer.
 
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
+#include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "platform/ui/NTimerService.h"
 
 // Runs the process's GUI timers from the host's run loop. It refers to no
@@ -45,4 +47,73 @@ public:
     runLoop = nullptr;
     timer = nullptr;
   }
+};
+
+// Serves the view's editor from the host's run loop: when the window
+// system's descriptor is readable and on each tick of its timer. It refers
+// to the view only while registered, so a host that keeps it a little longer
+// than the view does no harm.
+class NAudioPluginVST3Adapter::NEditor::LoopHandler : public vst3::FObject,
+                                                      public vst3::IEventHandler,
+                                                      public vst3::ITimerHandler {
+public:
+  // The timer's period: the editor's frames and pointer feedback follow it
+  // when the host serves no descriptor.
+  static constexpr vst3::TimerInterval kPeriod = 16;
+
+  tresult queryInterface(const char* iid, void** obj) override {
+    if (obj && vst3::IEventHandler::kIid.Matches(iid))
+      return Answer(static_cast<vst3::IEventHandler*>(this), obj);
+    if (obj && vst3::ITimerHandler::kIid.Matches(iid))
+      return Answer(static_cast<vst3::ITimerHandler*>(this), obj);
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32_t addRef() override { return FObject::addRef(); }
+  uint32_t release() override { return FObject::release(); }
+  // Host UI thread.
+  void onFDIsSet(int) override { Serve(); }
+  void onTimer() override { Serve(); }
+
+  // Registers a new handler with the frame's run loop: the timer, and the
+  // descriptor when it is 0 or more. runLoop and handler hold the references
+  // until Leave. False without a run loop or when the loop refuses the timer
+  // (then nothing is held and nothing stays registered).
+  static bool Join(vst3::FUnknown* frame, NEditor& view, int descriptor, vst3::IRunLoop*& runLoop,
+                   LoopHandler*& handler) {
+    auto* loop = vst3::QueryInterface<vst3::IRunLoop>(frame);
+    if (!loop) return false;
+    auto* made = new LoopHandler(view);
+    if (loop->registerTimer(made, kPeriod) != vst3::kResultOk) {
+      made->release();
+      loop->release();
+      return false;
+    }
+    made->mWatching =
+        descriptor >= 0 && loop->registerEventHandler(made, descriptor) == vst3::kResultOk;
+    runLoop = loop;
+    handler = made;
+    return true;
+  }
+  // Takes the handler off its run loop and lets both go; nothing when none
+  // is held.
+  static void Leave(vst3::IRunLoop*& runLoop, LoopHandler*& handler) {
+    if (handler) handler->mView = nullptr;
+    if (runLoop) {
+      if (handler->mWatching) runLoop->unregisterEventHandler(handler);
+      runLoop->unregisterTimer(handler);
+      runLoop->release();
+    }
+    if (handler) handler->release();
+    runLoop = nullptr;
+    handler = nullptr;
+  }
+
+private:
+  explicit LoopHandler(NEditor& view) : mView(&view) {}
+  void Serve() {
+    if (mView) mView->RunPendingEvents();
+  }
+
+  NEditor* mView;
+  bool mWatching = false;
 };

@@ -18,7 +18,7 @@ constexpr uint8_t kRotatedTextFlags = TextSingleLine | TextAlignVCenter | TextAl
 // What FreeType made goes before FreeType itself.
 void DeleteFontsOfTheLibrary() {
   NFont::DeleteSystemFonts();
-  NFontFace::DeleteAllShared();
+  NFontFace::CloseAll();
 }
 
 [[maybe_unused]] const bool gHooked =
@@ -41,7 +41,8 @@ NFont::~NFont() {
 }
 
 void NFont::Set(const NFontDescription& wanted) {
-  if (face != nullptr && description.Matches(wanted)) return;
+  // A face the font library's stop closed is looked up again.
+  if (face != nullptr && face->IsOpen() && description.Matches(wanted)) return;
   description = wanted;
   NFontFile entry;
   FindSystemFont(wanted.faceName, wanted.bold, wanted.italic, wanted.acceptOtherStyle, entry);

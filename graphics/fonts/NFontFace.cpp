@@ -16,7 +16,15 @@
 namespace {
 
 NCriticalSection gFaceListLock;
-NPointerArray<NFontFace> gFaces; // the shared faces, under gFaceListLock
+// Under gFaceListLock: the shared faces Acquire hands out, and every face
+// holding a FreeType face, which the library's last stop closes.
+NArray<NFontFace*> gFaces;
+NArray<NFontFace*> gOpenFaces;
+
+void Unlist(NArray<NFontFace*>& list, const NFontFace* face) {
+  for (int32_t i = list.Count() - 1; i >= 0; --i)
+    if (list[i] == face) list.RemoveAt(i);
+}
 
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;
 // The reduction of a refused height, as the single-precision 0.9 it was made with.
@@ -53,7 +61,18 @@ NFontFace::~NFontFace() {
     glyph.loaded = false;
   }
   mGlyphMap.Clear(false, true);
-  if (mFace != nullptr) FT_Done_Face(mFace);
+  NScopedLock lock(gFaceListLock, true, true);
+  Unlist(gFaces, this);
+  Close();
+}
+
+void NFontFace::Close() {
+  NScopedLock lock(gFaceListLock, true, true);
+  NScopedLock glyphs(mLock, true, true);
+  if (mFace == nullptr) return;
+  FT_Done_Face(mFace);
+  mFace = nullptr;
+  Unlist(gOpenFaces, this);
 }
 
 NFontFace* NFontFace::Acquire(const NFontFile& entry, double height, double width) {
@@ -81,16 +100,16 @@ void NFontFace::Release(NFontFace* face) {
   }
   NScopedLock lock(gFaceListLock, true, true);
   if (face->mReferenceCount.fetch_sub(1) > 1) return;
-  for (int32_t i = 0; i < gFaces.Count(); ++i)
-    if (gFaces[i] == face) {
-      gFaces.Remove(i);
-      return;
-    }
+  delete face;
 }
 
-void NFontFace::DeleteAllShared() {
+// FreeType's faces go before FreeType; a face still held keeps its metrics and
+// the glyphs it loaded, and draws no new ones. No face is shared from here on.
+void NFontFace::CloseAll() {
   NScopedLock lock(gFaceListLock, true, true);
-  gFaces.DeleteAll();
+  gFaces.Clear();
+  while (gOpenFaces.Count() > 0)
+    gOpenFaces[gOpenFaces.Count() - 1]->Close();
 }
 
 void NFontFace::OpenFile(const NString& path, FT_LibraryRec_* library) {
@@ -116,8 +135,10 @@ void NFontFace::OpenFromMemory(const uint8_t* data, int64_t size, FT_LibraryRec_
     NException::Raise("Invalid file contents. Unknown font file format.", kNExceptionData);
   if (error != 0)
     NException::Raise("Invalid file contents. Invalid font file format.", kNExceptionData);
-  if (mFace != nullptr) FT_Done_Face(mFace);
+  Close();
+  NScopedLock lock(gFaceListLock, true, true);
   mFace = face;
+  gOpenFaces.Add(this);
   SetFromFace(*mFace);
   ascent = descent = lineHeight = 0;
 }

@@ -29,8 +29,9 @@ public:
   // Gives one reference back; the last one deletes the face. A private face
   // is deleted at once.
   static void Release(NFontFace* face);
-  // Deletes every shared face (the font library's last stop).
-  static void DeleteAllShared();
+  // Closes every face's FreeType face and shares none of them again (the font
+  // library's last stop). Each face lives on until its last holder releases it.
+  static void CloseAll();
 
   // Reads the whole file into the face's data and opens it from there.
   void OpenFile(const NString& path, FT_LibraryRec_* library = NFontLibrary::GetHandle());
@@ -65,6 +66,8 @@ public:
   int32_t lineHeight = 0; // pixels from one baseline to the next
 
 private:
+  // Closes the FreeType face, if open; the face keeps its loaded glyphs.
+  void Close();
   void LoadGlyph(uint16_t code, NGlyph& glyph);
   // The size in the character or the pixel form; true when FreeType took it.
   bool TrySize(double height, double width);

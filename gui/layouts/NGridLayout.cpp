@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/NException.h"
 #include "core/NVariant.h"
 #include "gui/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "io/NXmlElement.h"
+#include "text/NFormat.h"
 
 using NLayoutMetrics::PlasticHeight;
 using NLayoutMetrics::PlasticWidth;
@@ -29,10 +31,17 @@ int16_t SpanValue(int32_t span) {
   return static_cast<int16_t>(std::clamp(span, 1, int32_t{INT16_MAX}));
 }
 
+int32_t CheckedColumns(int32_t columns) {
+  if (columns > NGridLayout::kMaxColumns)
+    throw NException(NString(), NFormat("Grid of {0} columns is too wide.").ArgInt(columns).GetText(),
+                     kNExceptionGeneral);
+  return std::max(1, columns);
+}
+
 } // namespace
 
 NGridLayout::NGridLayout(NControl& control, int32_t columns)
-    : NLayout(control), Columns(std::max(1, columns)) {
+    : NLayout(control), Columns(std::clamp(columns, 1, kMaxColumns)) {
   AddRow();
 }
 
@@ -92,7 +101,7 @@ void NGridLayout::RemoveChild(NControl& child) {
 }
 
 void NGridLayout::SetColumns(int32_t columns) {
-  Columns = std::max(1, columns);
+  Columns = CheckedColumns(columns);
   Cells.assign(static_cast<size_t>(Columns) * Rows.size(), nullptr);
   // The cursor stays in its row, or moves to the next one when the row
   // became too short for it.

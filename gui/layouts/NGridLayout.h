@@ -19,7 +19,10 @@ public:
     uint8_t PlasticOnly = 0;
   };
 
-  // columns below 1 count as 1.
+  // The most columns a grid takes: every row holds a cell per column.
+  static constexpr int32_t kMaxColumns = 4096;
+
+  // columns are held to 1..kMaxColumns.
   NGridLayout(NControl& control, int32_t columns);
 
   // The base keys, "columns" (keeps the rows, empties every cell) and
@@ -46,6 +49,8 @@ public:
   static void SetVSpan(NControl& child, int32_t span);
 
   int32_t GetColumns() const { return Columns; }
+  // Below 1 counts as 1; more than kMaxColumns raise NException and leave
+  // the grid as it was.
   void SetColumns(int32_t columns);
   NControl* GetCell(int32_t row, int32_t column) const { return Cells[Index(row, column)]; }
 

@@ -6,6 +6,7 @@
 
 #include "core/NEntryGuard.h"
 #include "core/NRandomState.h"
+#include "core/NRounding.h"
 #include "midi/NMIDIReceiverHold.h"
 #include "midi/control/NArp.h"
 #include "plugin/NAudioPlugin.h"
@@ -305,8 +306,8 @@ bool NArp::RunSteps(int32_t samples, LazyHold& receivers) {
     // Restarts follow the step that plays, not the waiting for it.
     if (run.stepIndex == 0) RestartModulators();
     const double nextTime = run.stepIndex % 2 == 0
-                                ? (std::nearbyint(stepTime * d) + 1 + block.shuffle) / d
-                                : (std::nearbyint(stepTime * d - block.shuffle) + 1) / d;
+                                ? (RoundHalfEven(stepTime * d) + 1 + block.shuffle) / d
+                                : (RoundHalfEven(stepTime * d - block.shuffle) + 1) / d;
     PlayStep(block, stepTime, position, nextTime);
     run.nextStepTime = nextTime;
     run.stepIndex = (run.stepIndex + 1) % block.steps;

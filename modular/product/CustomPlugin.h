@@ -51,6 +51,9 @@ public:
   // snapshots. A load stops quietly at an NException; out of memory passes
   // to the store driver.
   void Store(const NStoreContext& context) override;
+  // A host's state whose "a" or "b" snapshot holds no block of values is
+  // refused: "The settings' A/B snapshots are damaged.".
+  void CheckStateDocument(const NXmlElement& root) override;
   // The modular host's settings: the graph, the module settings and the
   // multiparameters, none of Store's keys.
   void StorePreset(const NStoreContext& context) override;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "core/NEntryGuard.h"
 #include "core/NException.h"
+#include "core/NScopedLock.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
@@ -80,10 +82,13 @@ void CustomPlugin::Store(const NStoreContext& context) {
     StorePresetFolders(context);
     StoreModuleStates(context, Definition().GetStoredModules());
     StoreMIDIControl(context);
-    if (context.IsWriting()) CaptureABSlot();
-    StoreSnapshots(context);
+    {
+      const std::lock_guard<std::mutex> lock(GetSnapshotLock());
+      if (context.IsWriting()) CaptureABSlot();
+      StoreSnapshots(context);
+      Definition().SetSnapshotsInitialised(true);
+    }
     if (!context.IsWriting()) ApplyABSlot(false);
-    Definition().SetSnapshotsInitialised(true);
   } catch (NException&) {
     // A state loads as far as it reads; a save that failed hands no
     // document.
@@ -93,6 +98,20 @@ void CustomPlugin::Store(const NStoreContext& context) {
     throw;
   } catch (...) {
     LogSystemExceptionOfEntry(kEntryName);
+  }
+}
+
+void CustomPlugin::CheckStateDocument(const NXmlElement& root) {
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    const NString name(slot == 0 ? u"a" : u"b");
+    std::vector<double> read(static_cast<size_t>(Definition().GetSnapshot(slot).Count()));
+    const int32_t bytes = static_cast<int32_t>(read.size() * 8);
+    const NXmlElement* stored = root.FindSubItem(name);
+    if (!stored || bytes == 0 || stored->GetValue().ToString().IsEmpty()) continue;
+    // A block shorter than the values keeps the rest; one that is no block
+    // at all delivers nothing.
+    if (stored->GetValueData(read.data(), bytes, true, 1) <= 0)
+      NException::Raise(NString("The settings' A/B snapshots are damaged."), kNExceptionData);
   }
 }
 
@@ -191,6 +210,9 @@ void CustomPlugin::StoreSnapshots(const NStoreContext& context) {
 }
 
 void CustomPlugin::StorePreset(const NStoreContext& context) {
+  // The preset systems' lists and the modules they name change only under
+  // the registry lock, which their readers hold.
+  NScopedLock registry(GetRegistryLock(), true, !context.IsWriting());
   NAudioPluginModular::Store(context);
   if (context.IsWriting()) return;
   // A preset carries multiparameter settings, and may replace the modules

@@ -183,13 +183,13 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
         .LoadPresetValue(root, values, true);
   };
   {
-    // With "resetonpreset" the plug-in is set up again under its locks, taken
-    // in the order every state load takes them.
-    const bool reset = Config().resetOnPreset;
-    NScopedLock registry =
-        NScopedLock::NScopedLockOptional(reset ? &GetRegistryLock() : nullptr, true, true);
-    NScopedLock processing =
-        NScopedLock::NScopedLockOptional(reset ? &GetProcessingLock() : nullptr, true, true);
+    // Taken in the order every state load takes them, before a
+    // multiparameter's drive takes the parameter lock: a bank it switches
+    // loads under the same locks. The preset systems' lists and the modules
+    // they name hold still meanwhile. With "resetonpreset" the plug-in is set
+    // up again under them.
+    NScopedLock registry(GetRegistryLock(), true, true);
+    NScopedLock processing(GetProcessingLock(), true, true);
     if (index > 0) {
       StoreModuleStates(NStoreContext(0, &root), definition.GetPresetSystemModules(index));
       const auto& numbers = definition.GetPresetSystemMultiParameters(index);
@@ -201,7 +201,7 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
       for (int32_t i = 0; i < publicCount; ++i)
         loadMulti(i);
     }
-    if (reset) SetupAndReportLatency();
+    if (Config().resetOnPreset) SetupAndReportLatency();
   }
   SendAllAutomation();
   if (GetParent() == nullptr)
@@ -209,6 +209,8 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
 }
 
 void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NString& id) {
+  // The preset systems' lists and the modules they name hold still.
+  NScopedLock registry(GetRegistryLock(), true, false);
   NPluginDefinition& definition = Definition();
   const int32_t index = definition.FindPresetSystem(id);
   const int32_t multiCount = static_cast<int32_t>(GetMultiParameters().size());

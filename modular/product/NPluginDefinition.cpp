@@ -11,8 +11,11 @@ namespace {
 
 constexpr int32_t kDefaultMaxOversampling = 8;
 
-int32_t ReadInt(NXmlElement& element, const NXmlKey& key, int32_t fallback) {
-  return element.HasAttribute(key) ? element.GetAttribute().ToInt() : fallback;
+// Without the attribute cache: a host's save and the UI thread read the
+// definition at once.
+int32_t ReadInt(const NXmlElement& element, const NXmlKey& key, int32_t fallback) {
+  const NVariant* value = element.FindAttributeValue(key);
+  return value ? value->ToInt() : fallback;
 }
 
 [[noreturn]] void RaiseIncorrectSettings() {
@@ -180,6 +183,18 @@ bool NPluginDefinition::FeedDisplaySlot(int32_t slot, float** channels, int32_t 
   if (analyzer) analyzer->FeedSources(channels, channels, channels, count, channelCount);
   if (tuner) tuner->Feed(channels[0], count);
   return true;
+}
+
+void NPluginDefinition::RefreshDisplays() {
+  for (int32_t slot = 0; slot < kEngineSlots; ++slot)
+    if (NSpectrumAnalyzer* analyzer = mAnalyzers.Get(slot)) analyzer->RefreshLayers();
+}
+
+void NPluginDefinition::SetupDisplayEngines(double rate, int32_t maxBlock) {
+  for (int32_t slot = 0; slot < kEngineSlots; ++slot)
+    if (NSpectrumAnalyzer* analyzer = mAnalyzers.Get(slot)) analyzer->Setup(rate, true, maxBlock);
+  for (int32_t slot = 0; slot < kEngineSlots; ++slot)
+    if (NTunerFeed* tuner = mTuners.Get(slot)) tuner->SetSampleRate(rate);
 }
 
 void NPluginDefinition::DeleteDisplayEngines() {

@@ -83,7 +83,9 @@ public:
   void ReadPresetSystems(int32_t multiParameterCount, const NModuleFinder& findModule);
   // Finds the declared systems' modules again, after a load replaced the
   // modules; an id no module has now is left out of its list until a later
-  // look-up finds it. Each list is replaced whole.
+  // look-up finds it. Each list is replaced whole. The plug-in holds its
+  // registry lock exclusively around this and the stored modules' rebuild,
+  // and at least shared around every walk of the lists.
   void RefindPresetSystemModules(const NModuleLookup& findModule);
   // The index of the system with id (case ignored, the first of equals);
   // raises "Unknown preset ID.".
@@ -115,11 +117,16 @@ public:
   AnalyzerTable& GetAnalyzers() { return mAnalyzers; }
   TunerTable& GetTuners() { return mTuners; }
 
+  // Every slot's analyzer redraws its layers.
+  void RefreshDisplays() override;
   // The slot's analyzer takes the block as all three of its sources, its
   // tuner the first channel.
   bool FeedDisplaySlot(int32_t slot, float** channels, int32_t count,
                        int32_t channelCount) noexcept override;
   void DeleteDisplayEngines() override;
+
+protected:
+  void SetupDisplayEngines(double rate, int32_t maxBlock) override;
 
 private:
   NXmlElement mRoot{NString("plugin")};

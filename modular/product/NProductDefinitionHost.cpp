@@ -109,13 +109,17 @@ void NProductDefinitionHost::UpdateABButtons() {
 }
 
 void NProductDefinitionHost::ToggleAB() {
-  CaptureABSlot();
+  {
+    const std::lock_guard<std::mutex> lock(mSnapshotLock);
+    CaptureABSlot();
+  }
   mDefinition->SetCurrentSlot(static_cast<int8_t>(1 - mDefinition->GetCurrentSlot()));
   UpdateABButtons();
   ApplyABSlot(true);
 }
 
 void NProductDefinitionHost::CopyABSlot() {
+  const std::lock_guard<std::mutex> lock(mSnapshotLock);
   CaptureABSlot();
   const int32_t current = mDefinition->GetCurrentSlot();
   const int32_t other = 1 - current;

@@ -14,6 +14,7 @@
 // hold; never the audio thread.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "modular/product/NPluginDefinition.h"
@@ -46,8 +47,11 @@ public:
   void RandomizePresetSystem(const NString& id, bool small);
 
   // The public multiparameters' values into the current slot; the first
-  // time into the other slot too.
+  // time into the other slot too. The caller holds GetSnapshotLock.
   void CaptureABSlot();
+  // Serialises a capture with a save that writes the snapshots: a host's
+  // save and the UI thread's may run at once.
+  std::mutex& GetSnapshotLock() { return mSnapshotLock; }
   // The current slot's values into the multiparameters that take part;
   // update is handed to their updates.
   void ApplyABSlot(bool update);
@@ -70,6 +74,7 @@ public:
                                 const std::vector<NStoredModule>& entries);
 
 private:
+  std::mutex mSnapshotLock;
   NMultiParameter& MultiParameter(int32_t index) const;
   // The public multiparameters the snapshots hold: "publicmulti", at most
   // the snapshot's length and the plug-in's count.

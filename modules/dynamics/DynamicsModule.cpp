@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/NEntryGuard.h"
+#include "core/NRounding.h"
 #include "core/NScopedLock.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -26,7 +27,6 @@ constexpr double kStartThreshold = 0.3;
 // Points a stage curve can hold: the ends, two per stage, two for the gate
 // and the pieces the ranges and expanders add.
 constexpr int32_t kStageCurvePoints = 16;
-constexpr uint8_t kInputMetering = 0x20;
 
 const char* const kShapeModeItems[] = {"Linear", "Squared", "Logarithmic"};
 const char* const* const kShapeModeList = kShapeModeItems;
@@ -48,6 +48,11 @@ bool ConfiguredACM() {
 DynamicsModule::DynamicsModule(const NPluginDescription& description)
     : NModulePlugin(description, NString::FromAnsi(kDynamicsProductName), "Dynamics") {
   SetBusCounts(2, 1);
+  Config().requestedMultiParameterCount = 64;
+  Config().modulatorCount = 4;
+  Config().firstHighIdModulator = 0;
+  Config().optionL |= NPluginConfig::kOffersAuditionDiff;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
   Config().optionK |= kSideChainEqualizerParameters;
   ReserveCurves(kStageCurvePoints);
 }
@@ -64,7 +69,7 @@ void DynamicsModule::CreateParameters() {
   NAudioPlugin::CreateParameters();
   CreateDynamicsParameters(true);
   DoNotLimitAbove0dB = false;
-  Config().optionA |= kInputMetering;
+  Config().optionA |= NPluginConfig::kInputMetering | NPluginConfig::kOutputMetering;
 }
 
 void DynamicsModule::CreateDynamicsParameters(bool first) {
@@ -269,7 +274,7 @@ void DynamicsModule::UpdateSettings(double rate, bool withEqualizer) {
   ApplyLink();
   mSettings.releaseTimeMode = releaseMode.GetValue().GetIndex();
   mSettings.autoReleaseSpeed = autoSpeed.GetProcessingValue();
-  const double delay = std::nearbyint(rate * lookAhead.GetProcessingValue());
+  const double delay = RoundHalfEven(rate * lookAhead.GetProcessingValue());
   mEngine.LookAheadDelay =
       static_cast<int32_t>(std::clamp(delay, 0.0, static_cast<double>(LongestLookAhead())));
   mEngine.Setup(mSettings, withEqualizer);

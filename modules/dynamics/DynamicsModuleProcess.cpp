@@ -4,13 +4,6 @@
 
 #include "modules/dynamics/DynamicsModule.h"
 
-namespace {
-
-// The most channels a meter hand-over passes (pointers on the stack).
-constexpr int32_t kMeterChannels = 32;
-
-} // namespace
-
 void DynamicsModule::SetupProcessing() {
   NAudioPlugin::SetupProcessing();
   mEngine.SetSideChainSampleRate(GetSampleRate());
@@ -37,16 +30,18 @@ void DynamicsModule::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     for (int32_t c = 0; c < channels; ++c)
       if (!side[c]) return;
   mEngine.Process(inputs, outputs, side, samples, channels, mChannels.pointers.Items(), false);
-  // Channel i shows detector channel i mod D, D the channels the block
-  // computed gains for.
-  const int32_t detectors = std::clamp(mEngine.gainChannelCount, 1, mChannels.ChannelCount());
-  float* gains[kMeterChannels];
-  const int32_t shown = std::min(channels, kMeterChannels);
-  for (int32_t c = 0; c < shown; ++c) {
-    NDynamicsProcessor::BlockBuffer& buffer = mChannels.channels[c % detectors].gainCopy;
-    gains[c] = buffer.Count() >= samples ? buffer.Items() : nullptr;
+  // The detector levels go to the output meter before the gains go to the
+  // input meter.
+  float* meter[NDynamicsChannels::kMeterChannels];
+  const int32_t shown = std::min(channels, NDynamicsChannels::kMeterChannels);
+  const int32_t detectors = mEngine.gainChannelCount;
+  if ((Config().optionA & NPluginConfig::kOutputMetering) != 0) {
+    mChannels.PointMeters(meter, shown, detectors, &NDynamicsChannels::Channel::envelopeCopy,
+                          samples);
+    UpdateOutputMeter(meter, shown, samples);
   }
-  UpdateInputMeter(gains, samples);
+  mChannels.PointMeters(meter, shown, detectors, &NDynamicsChannels::Channel::gainCopy, samples);
+  UpdateInputMeter(meter, samples);
 }
 
 void DynamicsModule::ProcessIdle(int32_t samples) noexcept {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NRounding.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr double kLog10Of20 = 1.3010299956639813;
 constexpr double kLog10Of20000 = 4.301029995663981;
 constexpr double kMoved = 1e-10;
-constexpr uint8_t kInputMetering = 0x20; // option byte A: meter capture
-constexpr uint8_t kMeterLevel = 0x20;    // option byte Q: the meter level is answered
 
 const char* const kModeItems[] = {"Manual", "Automatic output gain compensation",
                                   "Automatic threshold compensation"};
@@ -71,7 +70,7 @@ double LimiterModeValue::ParseDisplayText(const NString& text) const {
 }
 
 NString LimiterModeValue::GetDisplayText(double position) const {
-  const auto index = static_cast<int32_t>(std::clamp(std::rint(3 * position - 0.5), 0.0, 2.0));
+  const auto index = static_cast<int32_t>(std::clamp(RoundHalfEven(3 * position - 0.5), 0.0, 2.0));
   return ItemText(index);
 }
 
@@ -87,8 +86,9 @@ LimiterModuleMB::LimiterModuleMB(const NPluginDescription& description)
   Config().requestedMultiParameterCount = 64;
   Config().multiParameterCount = 64;
   Config().modulatorCount = 4;
-  Config().optionA |= kInputMetering;
-  Config().optionQ |= kMeterLevel;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
+  Config().optionL &= static_cast<uint8_t>(~NPluginConfig::kOffersLimiter);
+  Config().optionQ |= NPluginConfig::kAnswersMeterLevel;
 }
 
 void LimiterModuleMB::CreateParameters() {

@@ -22,6 +22,15 @@ struct NDynamicsChannels {
   void Resize(int32_t count, NDynamicsProcessor& engine);
   int32_t ChannelCount() const { return channels.Count(); }
 
+  // The most channels a meter hand-over passes (pointers on the stack).
+  static constexpr int32_t kMeterChannels = 32;
+  using MeterBuffer = NDynamicsProcessor::BlockBuffer Channel::*;
+  // Points meter[i], i < shown, at that buffer of detector channel
+  // i mod detectors (the channels the engine's last block computed); null
+  // where the buffer holds fewer than samples. Audio thread.
+  void PointMeters(float** meter, int32_t shown, int32_t detectors, MeterBuffer buffer,
+                   int32_t samples) noexcept;
+
   NChannelArray<Channel, 2> channels;
   NArray<Channel*> pointers;
 };

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t kBandModules = 6;
-constexpr uint8_t kInputMetering = 0x20; // option byte A: meter capture
 // Option byte N: the phase-sync ("SynchronizePhase") and sinc ("Sinc") options.
 constexpr uint8_t kOffersPhaseSync = 0x40;
 constexpr uint8_t kOffersSinc = 0x80;
@@ -40,7 +39,7 @@ VibratoModuleMB::VibratoModuleMB(const NPluginDescription& description)
 WaveShaperModuleMB::WaveShaperModuleMB(const NPluginDescription& description)
     : NModuleMB(description, kMultibandWaveShaperProductName, "Distortion") {
   CreateBandModules<WaveShaperModule>(kBandModules);
-  Config().optionA |= kInputMetering;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
   SetOutputGainVersion(1);
 }
 
@@ -49,7 +48,8 @@ DynamicsModuleMB::DynamicsModuleMB(const NPluginDescription& description)
   CreateBandModules<DynamicsModule>(kBandModules);
   SetFeatures(GetFeatures() | kTempGainFeature);
   SetFeatures2(GetFeatures2() | kLatencyCompensationFeature);
-  Config().optionA |= kInputMetering;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
+  Config().firstHighIdModulator = 0;
 }
 
 void DynamicsModuleMB::PrepareModulation() {
@@ -70,7 +70,7 @@ void DynamicsModuleMB::PrepareModulation() {
 SaturatorModuleMB::SaturatorModuleMB(const NPluginDescription& description)
     : NModuleMB(description, kMultibandSaturatorProductName, "Distortion") {
   CreateBandModules<SaturatorModule>(kBandModules);
-  Config().optionA |= kInputMetering;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
 }
 
 RatioModuleMB::RatioModuleMB(const NPluginDescription& description)

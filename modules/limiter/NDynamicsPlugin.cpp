@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/NEntryGuard.h"
+#include "core/NRounding.h"
 #include "core/NVariant.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
@@ -45,9 +46,11 @@ NDynamicsPlugin::NDynamicsPlugin(const NPluginDescription& description)
     : NModulePlugin(description, NString::FromAnsi(kLimiterProductName), "Dynamics") {
   SetProductName(1, NString::FromAnsi(kLimiterProductName));
   SetProductName(2, NString::FromAnsi(kLimiterProductName));
-  Config().optionA |= 0x20;    // input metering
-  Config().optionJ[1] |= 0x10; // meter capture
-  Config().optionQ |= 0x20;    // GetMeterLevel answers the module's level
+  Config().optionA |= NPluginConfig::kInputMetering | NPluginConfig::kOutputMetering;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
+  Config().optionL |= NPluginConfig::kOffersAuditionDiff;
+  Config().optionL &= static_cast<uint8_t>(~NPluginConfig::kOffersLimiter);
+  Config().optionQ |= NPluginConfig::kAnswersMeterLevel; // the module's level
   Config().requestedMultiParameterCount = 64;
   for (NEnvelope* curve : {&mSettings.transferCurve, &mSettings.secondTransferCurve})
     curve->ReservePoints(kCurvePoints);
@@ -244,7 +247,7 @@ void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   const double delay = std::max(attack.GetProcessingValue(), peakHold.GetProcessingValue()) *
                        lookAhead.GetProcessingValue() * GetSampleRate();
   mEngine.LookAheadDelay = static_cast<int32_t>(
-      std::nearbyint(std::clamp(delay, 0.0, static_cast<double>(LongestLookAhead()))));
+      RoundHalfEven(std::clamp(delay, 0.0, static_cast<double>(LongestLookAhead()))));
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     mEngine.SetupChannel(mState.channels[c]);

@@ -54,8 +54,8 @@ public:
   // processed. Audio thread.
   using NAudioPlugin::ProcessIdle;
   void ProcessIdle(int32_t samples) noexcept;
-  int32_t ConstructState(void* memory) override;
-  bool StartState(const NMIDINoteEvent& note, void* state) override;
+  int32_t GetProcessingStateSize(void* memory) override;
+  bool InitProcessingState(const NMIDINoteEvent& note, void* state) override;
   int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
                        int32_t samples, bool flag) noexcept override;
 

@@ -16,8 +16,7 @@ namespace {
 constexpr double kDecibelToLinear = 0.11512925464970228;
 constexpr double kStill = 1e-10;
 constexpr int32_t kSoft1 = 0;
-// The most channels a meter hand-over passes (pointers on the stack).
-constexpr int32_t kMeterChannels = 32;
+constexpr int32_t kMeterChannels = LimiterProcessingState::kMeterChannels;
 
 // Where the amount of this block starts and how it moves; false when the
 // stage is off for the whole block.
@@ -40,7 +39,7 @@ bool RampAmount(double a, double& previous, int32_t n, AmountRamp& ramp) {
 
 // -- Processing states -------------------------------------------------------
 
-int32_t NDynamicsPlugin::ConstructState(void* memory) {
+int32_t NDynamicsPlugin::GetProcessingStateSize(void* memory) {
   if (memory) {
     auto* state = new (memory) LimiterProcessingState();
     state->shaper.SetShape(kSoft1, 0, false);
@@ -48,7 +47,7 @@ int32_t NDynamicsPlugin::ConstructState(void* memory) {
   return static_cast<int32_t>(sizeof(LimiterProcessingState));
 }
 
-bool NDynamicsPlugin::StartState(const NMIDINoteEvent& note, void* memory) {
+bool NDynamicsPlugin::InitProcessingState(const NMIDINoteEvent& note, void* memory) {
   (void)note;
   auto& state = *static_cast<LimiterProcessingState*>(memory);
   state.Resize(GetProcessingChannelCount(), mEngine);
@@ -168,17 +167,20 @@ void NDynamicsPlugin::SaturateBand(LimiterProcessingState& state, float** output
   }
 }
 
-// Channel i shows detector channel i mod D, D the channels the engine's last
-// block computed gains for.
+// The detector levels go to the output meter before the gains go to the
+// gain-reduction display and the input meter.
 void NDynamicsPlugin::FeedMeters(LimiterProcessingState& state, int32_t n) noexcept {
   const int32_t channels =
       std::min({GetProcessingChannelCount(), state.ChannelCount(), kMeterChannels});
-  const int32_t detectors = std::clamp(mEngine.gainChannelCount, 1, state.ChannelCount());
-  float* gains[kMeterChannels];
-  for (int32_t c = 0; c < channels; ++c) {
-    NDynamicsProcessor::BlockBuffer& buffer = state.channels[c % detectors].gainCopy;
-    gains[c] = buffer.Count() >= n ? buffer.Items() : nullptr;
+  const int32_t detectors = mEngine.gainChannelCount;
+  float* levels[kMeterChannels];
+  if ((Config().optionA & NPluginConfig::kOutputMetering) != 0) {
+    state.PointMeters(levels, channels, detectors, &LimiterProcessingState::Channel::envelopeCopy,
+                      n);
+    UpdateOutputMeter(levels, channels, n);
   }
+  float* gains[kMeterChannels];
+  state.PointMeters(gains, channels, detectors, &LimiterProcessingState::Channel::gainCopy, n);
   if (mMeters && mMeters->lock && mMeters->lock->Acquire(false, true, false)) {
     if (mMeters->HasGainSource() && (mMeters->IsSourceActive() || mMeters->IsGraphActive()))
       mMeters->FeedGain(gains, n, std::min(channels, mMeters->GetGraphChannelCount()));

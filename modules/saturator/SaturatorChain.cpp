@@ -322,12 +322,12 @@ void SaturatorModule::PrepareState(SaturatorState& state) {
     mEngine.SetupChannel(state.detectors[c]);
 }
 
-int32_t SaturatorModule::ConstructState(void* memory) {
+int32_t SaturatorModule::GetProcessingStateSize(void* memory) {
   if (memory) new (memory) SaturatorState();
   return static_cast<int32_t>(sizeof(SaturatorState));
 }
 
-bool SaturatorModule::StartState(const NMIDINoteEvent& note, void* state) {
+bool SaturatorModule::InitProcessingState(const NMIDINoteEvent& note, void* state) {
   (void)note;
   if (state) PrepareState(*static_cast<SaturatorState*>(state));
   return true;

@@ -46,9 +46,10 @@ SaturatorModule::SaturatorModule(const NPluginDescription& description)
   SetProductName(2, kLimiterProductName);
   mDrumProduct = description.name.FindNoCase(kDrumProductName, 0) >= 0;
   mCurveDisplay = EqualsNoCase(description.name, kMultibandSaturatorProductName);
-  Config().optionA |= 0x20;    // input metering
-  Config().optionJ[1] |= 0x10; // meter capture
-  Config().optionQ |= 0x20;    // GetMeterLevel answers the stored level
+  Config().optionA |= NPluginConfig::kInputMetering;
+  Config().optionJ[1] |= NPluginConfig::kMeterCapture;
+  Config().optionL |= NPluginConfig::kOffersAuditionDiff;
+  Config().optionQ |= NPluginConfig::kAnswersMeterLevel; // the stored level
 }
 
 void SaturatorModule::DecideKind() {

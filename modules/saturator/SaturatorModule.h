@@ -54,8 +54,8 @@ public:
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
   void ProcessUpdate() override;
   int32_t GetTailSamples() override { return 0; }
-  int32_t ConstructState(void* memory) override;
-  bool StartState(const NMIDINoteEvent& note, void* state) override;
+  int32_t GetProcessingStateSize(void* memory) override;
+  bool InitProcessingState(const NMIDINoteEvent& note, void* state) override;
   void PrepareBlock(int32_t samples) noexcept override;
   int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
                        int32_t samples, bool flag) noexcept override;

@@ -7,7 +7,7 @@
 //
 // Threads: as the module frame. ProcessBasicPlugin, SkipBlock, PrepareBlock
 // and ProcessState run on the audio thread and allocate nothing: the lines
-// are sized in set-up (voices' lines in StartState) and the LFO blocks live
+// are sized in set-up (voices' lines in InitProcessingState) and the LFO blocks live
 // on the stack.
 
 #include <atomic>
@@ -66,10 +66,10 @@ public:
   void ProcessIdle(int32_t samples) noexcept { SkipBlock(samples); }
 
   // The direct path.
-  int32_t ConstructState(void* memory) override;
-  bool StartState(const NMIDINoteEvent& note, void* state) override;
-  // StartState with the voice's context, which draws a "Random" start phase.
-  bool StartState(NModulationContext& context, void* state);
+  int32_t GetProcessingStateSize(void* memory) override;
+  bool InitProcessingState(const NMIDINoteEvent& note, void* state) override;
+  // InitProcessingState with the voice's context, which draws a "Random" start phase.
+  bool InitProcessingState(NModulationContext& context, void* state);
   void PrepareBlock(int32_t samples) noexcept override;
   int32_t ProcessState(NModulationContext& context, void* state, float** inputs, float** outputs,
                        int32_t samples, bool flag) noexcept override;
@@ -111,8 +111,15 @@ private:
   void DeclareDepth();
   void DeclareShapeParameters();
   void OnRealisticShapesChanged(NParameterEventData& data);
-  // The delay target of the block in samples, 1 .. the maximum delay.
+  // The delay target of the block in samples, 0 .. the maximum delay.
   double TargetDelay(double depthSeconds) const noexcept;
+  // A channel's output for a sample: the line read at the LFO's offset. At
+  // delay 0 it is the input as the reported latency has it: itself with the
+  // cubic reader (no latency), the line's fixed 20 samples with the sinc one.
+  static float ReadDelayed(const NMergeDelayRecord& line, double lfo, double delay,
+                           float input) noexcept {
+    return delay > 0 || line.interpolate ? line.Read((lfo - 1) * delay) : input;
+  }
   void SetupGlide(VibratoState& state, double target) noexcept;
   void UpdateLFOIncrement(VibratoState& state, int32_t n) noexcept;
   // The integrated table renewed when due; the generator the LFO reads.

@@ -19,13 +19,13 @@ bool Differs(double a, double b) {
 
 double VibratoModule::TargetDelay(double depthSeconds) const noexcept {
   const double target = GetSampleRate() * depthSeconds;
-  if (!(target >= 1)) return 1;
+  if (!(target > 0)) return 0;
   return std::min(target, static_cast<double>(std::max(mMaxDelay, 1)));
 }
 
 void VibratoModule::SetupGlide(VibratoState& state, double target) noexcept {
   state.targetDelay = target;
-  if (state.currentDelay == 0) {
+  if (state.currentDelay == VibratoState::kNoDelayYet) {
     state.currentDelay = state.lastTarget = target;
     state.delayStep = 0;
   } else if (Differs(state.lastTarget, target)) {
@@ -135,7 +135,7 @@ void VibratoModule::ProcessChannels(VibratoState& state, const BlockPlan& plan, 
       for (int32_t k = 0; k < m; ++k) {
         const int32_t j = from + k;
         const float input = in ? in[j] : 0.0f;
-        float y = line.Read((lfo[k] - 1) * delay);
+        float y = ReadDelayed(line, lfo[k], delay, input);
         if constexpr (Tremolo) {
           const double a = mShapeGenerator.Wavetable.ValueAt(phi + (j + 1) * increment +
                                                              plan.tremoloPhase.At(j));

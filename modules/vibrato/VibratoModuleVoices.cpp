@@ -25,16 +25,16 @@ double DrawPhase(uint64_t& x) {
 
 } // namespace
 
-int32_t VibratoModule::ConstructState(void* memory) {
+int32_t VibratoModule::GetProcessingStateSize(void* memory) {
   if (memory) new (memory) VibratoState();
   return static_cast<int32_t>(sizeof(VibratoState));
 }
 
-bool VibratoModule::StartState(const NMIDINoteEvent&, void* state) {
-  return StartState(mStartContext, state);
+bool VibratoModule::InitProcessingState(const NMIDINoteEvent&, void* state) {
+  return InitProcessingState(mStartContext, state);
 }
 
-bool VibratoModule::StartState(NModulationContext& context, void* state) {
+bool VibratoModule::InitProcessingState(NModulationContext& context, void* state) {
   if (!state) return false;
   auto& voice = *static_cast<VibratoState*>(state);
   InitState(voice);
@@ -161,7 +161,7 @@ void VibratoModule::ProcessVoice(NModulationContext& context, VibratoState& voic
       double target = voice.targetDelay;
       if (depthBlock) {
         target = TargetDelay(DepthSeconds(depths[j]));
-        if (delay == 0) {
+        if (delay == VibratoState::kNoDelayYet) {
           delay = last = target, step = 0;
         } else if (!(std::abs(last - target) < 1e-10)) {
           step = std::clamp(target - delay, -kGlideStep, kGlideStep), last = target;
@@ -169,7 +169,7 @@ void VibratoModule::ProcessVoice(NModulationContext& context, VibratoState& voic
       }
       accumulator += synced ? voice.increment : (rateBlock ? rates[j] : rate) * mInverseSampleRate;
       const float input = inputs[c] ? inputs[c][j] : 0.0f;
-      const float y = line.Read((lfo[j] - 1) * delay);
+      const float y = ReadDelayed(line, lfo[j], delay, input);
       const double t = tremoloBlock ? tremolos[j] : tremoloValue;
       const double q = phaseBlock ? tremoloPhases[j] : phaseValue;
       const double a = mShapeGenerator.Wavetable.ValueAt(accumulator + q);

@@ -41,5 +41,6 @@ void VibratoState::Init(int32_t channels, double sampleRate, int32_t maxDelay, b
   lines.SetCount(count);
   for (int32_t c = 0; c < count; ++c)
     lines[c].Setup(maxDelay, sinc);
-  currentDelay = targetDelay = delayStep = lastTarget = 0;
+  currentDelay = kNoDelayYet;
+  targetDelay = delayStep = lastTarget = 0;
 }

@@ -47,8 +47,11 @@ struct VibratoState : NVoiceRecord, NLFOClock {
 
   NSmallArray<ShapeChangeSmoother, 2> smoothers;
   NSmallArray<NMergeDelayRecord, 2> lines;
-  // The delay glide, in samples.
-  double currentDelay = 0;
+  // The current delay before the first block after Init: that block jumps to
+  // its target.
+  static constexpr double kNoDelayYet = -1;
+  // The delay glide, in samples (0: the fixed part of the reader alone).
+  double currentDelay = kNoDelayYet;
   double targetDelay = 0;
   double delayStep = 0;
   double lastTarget = 0;

@@ -258,12 +258,12 @@ void WaveShaperModule::ProcessBasicPlugin(float** inputs, float** outputs,
 
 // -- Direct path -------------------------------------------------------------
 
-int32_t WaveShaperModule::ConstructState(void* memory) {
+int32_t WaveShaperModule::GetProcessingStateSize(void* memory) {
   if (memory) new (memory) WaveShaperState();
   return static_cast<int32_t>(sizeof(WaveShaperState));
 }
 
-bool WaveShaperModule::StartState(const NMIDINoteEvent& note, void* state) {
+bool WaveShaperModule::InitProcessingState(const NMIDINoteEvent& note, void* state) {
   (void)note;
   if (!state) return false;
   static_cast<WaveShaperState*>(state)->Setup(GetProcessingChannelCount(), GetSampleRate());

@@ -2,7 +2,7 @@
 // What one run of the waveshaper's block processing keeps from block to
 // block: the automatic gain control stage and one DC-blocker memory per
 // channel. The module embeds one; a host that runs the module per voice
-// keeps one per voice in the memory it gives ConstructState.
+// keeps one per voice in the memory it gives GetProcessingStateSize.
 //
 // Setup runs on the set-up path (processing lock exclusive) or, for a voice,
 // on the control thread; the block paths read and write it on the audio

@@ -8,8 +8,10 @@ namespace {
 
 NGlApi* gInstalled = nullptr;
 
+// Never destroyed: its display must not be closed from a static destructor,
+// which may run inside a host's exit from its X error handler.
 NGlApi& SystemApi() {
-  static const std::unique_ptr<NGlApi> api = CreateSystemGlApi();
+  static NGlApi* const api = CreateSystemGlApi().release();
   return *api;
 }
 

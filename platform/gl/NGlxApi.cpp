@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/ui/NWindowBackend.h"
+#include "platform/ui/NX11ErrorTrap.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
   void DestroyBackgroundWindow(NGlWindow window) override {
     auto* surface = static_cast<GlxSurface*>(window);
     if (!surface) return;
-    if (surface->drawable) XDestroyWindow(mDisplay, surface->drawable);
+    DestroyDrawable(*surface);
     if (surface == mBackground) mBackground = nullptr;
     delete surface;
     CloseDisplay();
@@ -67,8 +68,7 @@ public:
   void ReleaseDC(NGlWindow window, NGlDeviceContext dc) override {
     if (!dc || dc == window || IsBackground(dc)) return;
     auto* surface = static_cast<GlxSurface*>(dc);
-    if (surface->drawable) XDestroyWindow(mDisplay, surface->drawable);
-    XFlush(mDisplay);
+    DestroyDrawable(*surface);
     delete surface;
   }
 
@@ -86,6 +86,7 @@ public:
     auto* surface = static_cast<GlxSurface*>(dc);
     if (!surface || format != 1 || !mVisual) return Fail("No pixel format for the window.");
     if (surface->drawable) return true;
+    NX11ErrorTrap trap(mDisplay);
     XWindowAttributes parent{};
     if (!XGetWindowAttributes(mDisplay, surface->parent, &parent))
       return Fail("The window is gone.");
@@ -101,8 +102,9 @@ public:
                       InputOutput, mVisual->visual, CWColormap | CWBorderPixel, &attributes);
     if (!surface->drawable) return Fail("Could not create the OpenGL window.");
     if (!background) XMapWindow(mDisplay, surface->drawable);
-    XSync(mDisplay, False);
-    return true;
+    if (trap.Sync() == 0) return true;
+    DestroyDrawable(*surface);
+    return Fail("The window is gone.");
   }
 
   NGlRenderContext CreateContext(NGlDeviceContext dc) override {
@@ -128,15 +130,21 @@ public:
 
   bool MakeCurrent(NGlDeviceContext dc, NGlRenderContext context) override {
     if (!mMakeCurrent) return Fail("No OpenGL library.");
-    if (!dc || !context) return mDisplay ? mMakeCurrent(mDisplay, None, nullptr) != 0 : true;
+    const bool release = !dc || !context;
+    if (!mDisplay) return release || Fail("No display.");
+    NX11ErrorTrap trap(mDisplay);
+    if (release) return mMakeCurrent(mDisplay, None, nullptr) != 0 && trap.Sync() == 0;
     auto* surface = static_cast<GlxSurface*>(dc);
     if (!IsBackground(dc)) FollowParentSize(*surface);
-    return mMakeCurrent(mDisplay, surface->drawable, static_cast<GLXContext>(context)) != 0 ||
-           Fail("glXMakeCurrent failed.");
+    const bool made = mMakeCurrent(mDisplay, surface->drawable, static_cast<GLXContext>(context));
+    return (made && trap.Sync() == 0) || Fail("glXMakeCurrent failed.");
   }
 
   void SwapBuffers(NGlDeviceContext dc) override {
-    if (dc) mSwapBuffers(mDisplay, static_cast<GlxSurface*>(dc)->drawable);
+    if (!dc) return;
+    NX11ErrorTrap trap(mDisplay);
+    mSwapBuffers(mDisplay, static_cast<GlxSurface*>(dc)->drawable);
+    trap.Sync();
   }
 
   std::string LastErrorText() override { return mLastError; }
@@ -322,6 +330,16 @@ private:
   }
 
   bool IsBackground(const void* surface) const { return surface && surface == mBackground; }
+
+  // A host may have destroyed the window we cover, and our child with it,
+  // before it closes the editor: that error stays ours.
+  void DestroyDrawable(GlxSurface& surface) {
+    if (!surface.drawable) return;
+    NX11ErrorTrap trap(mDisplay);
+    XDestroyWindow(mDisplay, surface.drawable);
+    surface.drawable = 0;
+    trap.Sync();
+  }
 
   void FollowParentSize(GlxSurface& surface) {
     XWindowAttributes parent{}, own{};

@@ -65,9 +65,11 @@ struct Service {
   }
 };
 
+// Never destroyed: windows that static destructors tear down at exit (a
+// module registry the host left filled) still stop their timers here.
 Service& TheService() {
-  static Service service;
-  return service;
+  static Service* const service = new Service;
+  return *service;
 }
 
 } // namespace

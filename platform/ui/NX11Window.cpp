@@ -16,16 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/NModule.h"
 #include "platform/ui/NTimerService.h"
+#include "platform/ui/NX11ErrorTrap.h"
 
 namespace {
 
-// Set by the error handler while a shared-memory attach is tried.
-bool gAttachFailed = false;
-
-int NoteAttachError(Display*, XErrorEvent*) {
-  gAttachFailed = true;
-  return 0;
+// A window inside a host's window leaves the keys to the host: they go up
+// to it, which hands the editor those it wants through its plug-in
+// interface. A top-level window takes them itself.
+long EventMaskOf(bool embedded) {
+  const long keys = embedded ? 0 : KeyPressMask | KeyReleaseMask;
+  return ExposureMask | keys | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+         StructureNotifyMask | FocusChangeMask;
 }
 
 WPARAM MouseKeysOf(unsigned int state) {
@@ -64,19 +67,23 @@ struct NX11Window::Impl {
 
   Cursor cursor = 0;
 
+  // A host may have destroyed our window with its own before this: the
+  // errors that earns stay ours.
   ~Impl() {
+    if (NIsStaticTeardown()) return;
+    NX11ErrorTrap trap(display);
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
     if (window) XDestroyWindow(display, window);
-    XSync(display, False);
+    trap.Sync();
   }
 
   void FreeImage() {
     if (!image) return;
     if (shared) {
       XShmDetach(display, &segment);
-      XSync(display, False);
+      NX11ErrorTrap(display).Sync();
       shmdt(segment.shmaddr);
       image->data = nullptr;
     }
@@ -100,12 +107,9 @@ struct NX11Window::Impl {
     }
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
-    gAttachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(&NoteAttachError);
+    NX11ErrorTrap trap(display);
     XShmAttach(display, &segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (gAttachFailed) {
+    if (trap.Sync() > 0) {
       shmdt(segment.shmaddr);
       image->data = nullptr;
       XDestroyImage(image);
@@ -293,7 +297,9 @@ struct NX11Connection::Impl {
   EventHook otherEvents = nullptr;
   void* otherContext = nullptr;
 
-  ~Impl() { XCloseDisplay(display); }
+  ~Impl() {
+    if (!NIsStaticTeardown()) XCloseDisplay(display);
+  }
   NX11Window::Impl* WindowOf(Window id) const {
     for (NX11Window::Impl* window : windows)
       if (window->window == id) return window;
@@ -349,6 +355,9 @@ int NX11Connection::GetDescriptor() const {
 
 int32_t NX11Connection::PumpOnce() {
   int32_t handled = 0;
+  // An error of a request sent before (a window the host has destroyed
+  // with its own) arrives while the events are read.
+  NX11ErrorTrap trap(mImpl->display);
   while (XPending(mImpl->display) > 0) {
     XEvent event;
     XNextEvent(mImpl->display, &event);
@@ -411,9 +420,7 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   impl.window =
       XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, unsigned(std::max(width, 1)),
                           unsigned(std::max(height, 1)), 0, 0, 0);
-  XSelectInput(display, impl.window,
-               ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+  XSelectInput(display, impl.window, EventMaskOf(false));
   impl.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
@@ -443,24 +450,28 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 }
 
 void NX11Window::Show() {
+  NX11ErrorTrap trap(mImpl->display);
   XMapRaised(mImpl->display, mImpl->window);
-  XSync(mImpl->display, False);
+  trap.Sync();
 }
 
 void NX11Window::Hide() {
+  NX11ErrorTrap trap(mImpl->display);
   XUnmapWindow(mImpl->display, mImpl->window);
-  XSync(mImpl->display, False);
+  trap.Sync();
 }
 
 void NX11Window::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
+  NX11ErrorTrap trap(mImpl->display);
   XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
-  XSync(mImpl->display, False);
+  trap.Sync();
 }
 
 void NX11Window::Move(int32_t x, int32_t y) {
+  NX11ErrorTrap trap(mImpl->display);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
-  XSync(mImpl->display, False);
+  trap.Sync();
 }
 
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {
@@ -469,6 +480,7 @@ void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) 
   if (!impl.image || impl.image->width != width || impl.image->height != height)
     impl.MakeImage(width, height);
   if (!impl.image || !impl.image->data) return;
+  NX11ErrorTrap trap(impl.display);
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(impl.image->data + int64_t(y) * impl.image->bytes_per_line,
                 pixels + int64_t(y) * width, size_t(width) * 4);
@@ -477,7 +489,7 @@ void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) 
   else
     XPutImage(impl.display, impl.window, impl.gc, impl.image, 0, 0, 0, 0, width, height);
   // The shared pixels may be written again only once the server has read them.
-  XSync(impl.display, False);
+  trap.Sync();
 }
 
 bool NX11Window::UsesSharedMemory() const {
@@ -487,13 +499,16 @@ bool NX11Window::UsesSharedMemory() const {
 void NX11Window::SetParent(uint64_t hostId) {
   Impl& impl = *mImpl;
   const Window root = DefaultRootWindow(impl.display);
+  NX11ErrorTrap trap(impl.display);
+  XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
-  XSync(impl.display, False);
+  trap.Sync();
 }
 
 uint64_t NX11Window::GetParentId() const {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
+  const NX11ErrorTrap trap(mImpl->display);
   if (!XQueryTree(mImpl->display, mImpl->window, &root, &parent, &children, &count)) return 0;
   if (children) XFree(children);
   return parent;
@@ -554,10 +569,11 @@ void NX11Window::SetCursor(const NBackendCursor* cursor) {
   const Cursor made = image ? ImageCursor(impl.display, cursor)
                             : XCreateFontCursor(impl.display, FontShapeOf(cursor->stockId));
   if (!made) return;
+  NX11ErrorTrap trap(impl.display);
   XDefineCursor(impl.display, impl.window, made);
   if (impl.cursor) XFreeCursor(impl.display, impl.cursor);
   impl.cursor = made;
-  XFlush(impl.display);
+  trap.Sync();
 }
 
 uint64_t NX11Window::GetCursorId() const {

@@ -6,6 +6,13 @@
 // "text/uri-list" of file URIs), lives as a child of a host's X11 window,
 // and gives a host the connection's descriptor to watch for its run loop.
 //
+// A window inside a host's window takes no keys: they reach the host's
+// window, whose plug-in interface hands the editor those it wants. The X
+// errors of the connection's own requests (a window the host destroyed with
+// its own) never reach the process's error handler, which may be a host's
+// that ends the process; in a static teardown (NIsStaticTeardown) nothing
+// is sent to the server.
+//
 // One display connection per window. GUI thread: the thread that runs the
 // host's run loop and calls PumpOnce.
 
@@ -86,8 +93,9 @@ public:
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;
-  // Reparents into the host's window at (0, 0); 0 puts it back on the root
-  // window, leaving the host window as it was.
+  // Reparents into the host's window at (0, 0), leaving the keys to it; 0
+  // puts it back on the root window, taking keys again and leaving the host
+  // window as it was.
   void SetParent(uint64_t hostId) override;
   uint64_t GetParentId() const override;
   // Stock shapes from the cursor font, images through Xcursor.

@@ -132,12 +132,17 @@ public:
   virtual void OnHide() {}
   // The native window, for the adapters that resize the host's windows.
   virtual NNativeWindow* GetNativeWindow() const { return nullptr; }
+  // One turn of the host's GUI loop: reads and dispatches every waiting
+  // native event (exposure, pointer, keys), runs the due timers and paints
+  // what was invalidated. Host GUI thread.
+  virtual void RunPendingEvents() {}
 
   // -- The host's editor ------------------------------------------------------
   // The set-up of a newly made editor window for a host's window, under the
-  // plug-in's lock; with fitToScreen the window's style may shrink until it
-  // fits the screen. GUI thread.
-  virtual void PrepareForHost(bool fitToScreen) { (void)fitToScreen; }
+  // plug-in's lock. The window of a top-level plug-in fits its style to the
+  // screen, and with allowFit the style may shrink until the window fits.
+  // GUI thread.
+  virtual void PrepareForHost(bool topLevel, bool allowFit) { (void)topLevel, (void)allowFit; }
 
   // The size as the control base keeps it; GetSize applies its rule.
   virtual NControlSize GetControlSize() const { return {}; }
@@ -149,6 +154,8 @@ public:
   // The size to use for a proposed one: the editor keeps its background's
   // aspect ratio; a plain window takes the proposal.
   virtual NPluginSize ConstrainSize(NPluginSize proposed) const { return proposed; }
+  // Whether a host may give the window another size.
+  virtual bool IsResizable() const { return true; }
 
   // Input. The parameter bound to the deepest control at the point (its data
   // slot "PARA"); null over no control or one without a parameter. Base: the

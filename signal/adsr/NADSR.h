@@ -105,7 +105,7 @@ public:
   void Store(const NStoreContext& context) override;
   // Two times in three switches the tremolo off (stored, effective and the
   // template's). GUI thread.
-  void RandomizePreset() override;
+  void PostProcessRandomPreset() override;
 
   // A time in seconds snapped by ADSRTempoSync at the present tempo.
   double SnapTime(double seconds) const;

@@ -120,7 +120,7 @@ void NADSR::StoreTremoloShape(const NStoreContext& context) {
   shape.DeleteIfEmpty();
 }
 
-void NADSR::RandomizePreset() {
+void NADSR::PostProcessRandomPreset() {
   const uint32_t drawn = static_cast<uint32_t>(NRandomState::Draw() >> 16);
   if (drawn % 3 == 0) return;
   const NScopedLock hold = NScopedLock::NScopedLockOptional(Lock, true, true);

@@ -388,7 +388,7 @@ void NSignalGenerator::OnPresetLoaded(NEventData&) {
   PostEditChanged();
 }
 
-void NSignalGenerator::RandomizePreset() {
+void NSignalGenerator::PostProcessRandomPreset() {
   if (Mode != 1) return;
   Randomize(1);
   RenderHarmonics(EditHarmonics);

@@ -232,7 +232,7 @@ public:
   void OnPresetLoaded(NEventData& data);
   // In harmonics mode: a new spectrum (Randomize 1, RenderHarmonics of the
   // edit copy, CommitEdit); in shape mode nothing.
-  void RandomizePreset() override;
+  void PostProcessRandomPreset() override;
 
   // EditChanged, once while a call of it is pending. Any thread, the audio
   // thread included: it neither waits nor allocates.

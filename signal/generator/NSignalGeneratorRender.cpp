@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/NRounding.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
@@ -72,7 +73,7 @@ void Warp(float* r, float* b, Position position) {
 }
 
 void Rotate(float* r, float* b, double phase) {
-  double n = std::nearbyint(phase * kN);
+  double n = RoundHalfEven(phase * kN);
   if (n < 0) n += kN;
   if (!(n >= 1 && n <= kN - 1)) return;
   const int32_t shift = static_cast<int32_t>(n);
@@ -166,7 +167,7 @@ void FinalStage(float* d, const NSignalGenerator::ShapeSettings& s) {
     return;
   }
   for (int32_t i = 0; i < kN; ++i)
-    d[i] -= 2 * std::nearbyint(d[i] * 0.5f);
+    d[i] -= 2 * RoundHalfEven(d[i] * 0.5f);
 }
 
 } // namespace

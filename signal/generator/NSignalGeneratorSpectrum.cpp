@@ -9,6 +9,7 @@
 
 #include "core/NException.h"
 #include "core/NRandomState.h"
+#include "core/NRounding.h"
 #include "core/NScopedLock.h"
 #include "core/NScratchBuffer.h"
 #include "dsp/kernels/NSimdKernelTable.h"
@@ -62,7 +63,7 @@ double HarmonicityWeight(double h, double d) {
 // The consonance D of harmonic number n.
 double IntervalConsonance(int32_t n) {
   const double s = 17.31234049066756 * std::log(n);
-  const double k = std::nearbyint(s);
+  const double k = RoundHalfEven(s);
   const double deviation = 2 * (s - k);
   return std::max(0.0, kIntervalWeights[static_cast<int32_t>(k) % 12] - deviation * deviation);
 }

@@ -162,6 +162,39 @@ TEST(NGraphScaleBuilders, InvalidRangesLeaveTheScaleEmpty) {
   }
 }
 
+// Huge ranges make no more marks than a screen can show, spaced evenly by
+// a multiple of the mark step, and time captions keep their full length.
+TEST(NGraphScaleBuilders, HugeRangesStayWithinTheMarkBound) {
+  constexpr int32_t kBound = 4096;
+  const std::pair<const char*, std::function<void(NGraphScale&)>> cases[] = {
+      {"integer", [](NGraphScale& s) { s.SetIntegerRange(INT32_MIN, INT32_MAX, 1); }},
+      {"percent", [](NGraphScale& s) { s.SetPercentRange(0, 100000000, 7); }},
+      {"steps", [](NGraphScale& s) { s.SetStepRange(-5, INT32_MAX, 1); }},
+      {"linear", [](NGraphScale& s) { s.SetLinearRange(-1e300, 1e300, 1, NString("dB")); }},
+      {"linear, wide", [](NGraphScale& s) { s.SetLinearRange(0, 1e9, 10, NString()); }},
+      {"time, whole ms", [](NGraphScale& s) { s.SetTimeRange(0, 1e7, 1); }},
+      {"time, huge", [](NGraphScale& s) { s.SetTimeRange(0, 1e300, 1); }},
+      {"time, off the grid", [](NGraphScale& s) { s.SetTimeRange(0.0004, 1e6, 0.0015); }},
+      {"time, huge step", [](NGraphScale& s) { s.SetTimeRange(0, 1e12, 1e9); }},
+  };
+  for (const auto& [name, build] : cases) {
+    NGraphScale scale;
+    build(scale);
+    EXPECT_GT(scale.GetMarkCount(), 1) << name;
+    EXPECT_LE(scale.GetMarkCount(), kBound + 1) << name;
+  }
+  // Thirty days of milliseconds pass 32 bits: the caption is still the time.
+  NGraphScale days;
+  days.SetTimeRange(2591990, 2592000, 5);
+  EXPECT_EQ(CaptionsOf(days).front(), "2591990 s");
+  EXPECT_EQ(CaptionsOf(days).back(), "2592000 s");
+  const auto formatted = [](int64_t milliseconds, bool preferMilliseconds) {
+    return CaptionText(NCaptionHandle(FormatMilliseconds(milliseconds, preferMilliseconds), 0));
+  };
+  EXPECT_EQ(formatted(3000000000000, false), "3000000000 s");
+  EXPECT_EQ(formatted(INT64_MIN, true), "-9223372036854775807ms");
+}
+
 TEST(NGraphScaleFixed, LogFrequencyScaleSpansItsRangeFromTheTable) {
   const NLogFrequencyScale scale(20, 20000);
   const Strings captions = CaptionsOf(scale);

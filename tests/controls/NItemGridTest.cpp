@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "PaintedWindowFixture.h"
 #include "controls/NItemGrid.h"
+#include "core/NException.h"
 #include "core/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "io/NXmlElement.h"
@@ -181,6 +183,25 @@ TEST_F(NItemGridTest, ChildrenFillTheCellsRowByRowAndSizeByTheirRatios) {
   EXPECT_EQ(grid.RowEntries[1].Size, 7);
   EXPECT_EQ(grid.RowEntries[2].Size, 0);
   EXPECT_EQ(grid.Children.size(), 4u);
+}
+
+// A description's huge grid gets an error and leaves the cells as they were.
+TEST_F(NItemGridTest, HugeGridSizesRaiseAndKeepTheCells) {
+  NItemGrid& grid = MakeGrid(2, 1, {208, 100});
+  NControl* first = grid.GetCell(0, 0).Control;
+  const struct {
+    int32_t columns, rows;
+  } kHuge[] = {{INT32_MAX, 1}, {1, INT32_MAX}, {65537, 1}, {257, 256}, {INT32_MAX, INT32_MAX}};
+  for (const auto& size : kHuge) {
+    NXmlElement element(NString("splitter"));
+    element.SetAttribute("columns", NVariant(size.columns));
+    element.SetAttribute("rows", NVariant(size.rows));
+    EXPECT_THROW(grid.ReadAttributes(element), NException) << size.columns << " x " << size.rows;
+    EXPECT_EQ(grid.GetColumnCount(), 2);
+    EXPECT_EQ(grid.GetCell(0, 0).Control, first);
+  }
+  grid.SetGridSize(256, 256);
+  EXPECT_EQ(grid.GetColumnCount(), 256);
 }
 
 TEST_F(NItemGridTest, WindowStateStoresRowAndColumnSizes) {

@@ -131,6 +131,21 @@ TEST_F(NPresetBarControlsTest, TheBarGoesWithItsOwner) {
   manager.UpdatePresetButton(); // finds no bar and does nothing
 }
 
+// The clipboard buttons on a control that goes first: the manager forgets
+// them, and the next update of the bar touches only the living buttons.
+TEST_F(NPresetBarControlsTest, ButtonsOnAControlDestroyedFirstAreForgotten) {
+  manager.SetTarget(&knob, NString(), nullptr, NString());
+  NControl& presetsOwner = MakeWindow();
+  manager.CreatePresetBar(NPresetBarControls::For(presetsOwner), 1, false, false);
+  manager.CreateClipboardButtons(NPresetBarControls::For(MakeWindow()));
+  manager.CreateRandomButton(NPresetBarControls::For(MakeWindow()), true, false);
+  windows.resize(1);
+  manager.UpdatePresetButton();
+  EXPECT_EQ(Shown(presetsOwner, "Presets").ButtonFlags & NCaptionButton::kEnabled, 0);
+  windows.clear();
+  EXPECT_EQ(manager.GetPresetButton(), nullptr);
+}
+
 TEST_F(NPresetBarControlsTest, CtrlOnPresetsLoadsARandomPresetElseTheWindowOpens) {
   UseStore("guictrl", "<r><preset name=\"Only\" Level=\"0.25\"/></r>");
   NPresetControlHost host;

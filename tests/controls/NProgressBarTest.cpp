@@ -5,10 +5,24 @@
 #include "PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
 #include "io/NXmlElement.h"
+#include "platform/os/NMillisecondClock.h"
 
 namespace {
 
 using NProgressBarTest = PaintedWindowTest;
+
+uint32_t ProgressBarClock() {
+  return 4242;
+}
+
+TEST_F(NProgressBarTest, KeepsItsCreationTimeAndStartsWithAClearFlag) {
+  NControl& window = MakeWindow();
+  ReplaceMillisecondClock(&ProgressBarClock);
+  NProgressBar& bar = *new NProgressBar(&window, NString("Progress"));
+  ReplaceMillisecondClock(nullptr);
+  EXPECT_EQ(bar.CreationTime, 4242u);
+  EXPECT_EQ(bar.Flag.load(), 0);
+}
 
 TEST_F(NProgressBarTest, ShowsTheValuesPercentageOfTheRangeRoundedHalfToEven) {
   NControl& window = MakeWindow();

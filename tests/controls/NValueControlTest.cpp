@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -273,6 +274,30 @@ TEST_F(ValueControlOperationsTest, ItemMenusPickAPlainMenuOrTheSectionedWindow) 
       EXPECT_EQ(menus.popups[0].columns, c.columns);
       EXPECT_EQ(menus.popups[0].items.size(), c.texts.size());
     }
+    windows.clear();
+  }
+}
+
+// An integer of huge range would make an entry per number: past what a
+// screen shows no item menu or grid opens; the largest one still does.
+TEST_F(ValueControlOperationsTest, HugeItemRangesOpenNoItemMenu) {
+  NValueInt huge(NValueRef<int32_t>(0), INT32_MIN, INT32_MAX);
+  NValueInt wide(NValueRef<int32_t>(0), 0, 1024);
+  NValueInt largest(NValueRef<int32_t>(0), 1, 1024);
+  for (int32_t columns : {0, 4}) {
+    SCOPED_TRACE(columns);
+    menus.popups.clear(), menus.windows.clear();
+    for (NValueInt* value : {&huge, &wide}) {
+      auto& control = MakeControl<NValueControl>(value);
+      control.ItemColumns = columns;
+      control.ShowItemMenu();
+    }
+    EXPECT_TRUE(menus.popups.empty());
+    EXPECT_TRUE(menus.windows.empty());
+    auto& control = MakeControl<NValueControl>(&largest);
+    control.ItemColumns = columns;
+    control.ShowItemMenu();
+    EXPECT_EQ(menus.popups.size() + menus.windows.size(), 1u);
     windows.clear();
   }
 }

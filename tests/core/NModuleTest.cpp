@@ -1,4 +1,5 @@
 #include "core/NModule.h"
+#include "core/NThread.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -141,6 +142,13 @@ TEST_F(ModuleTest, NamesCompareWithoutCaseButUntrimmed) {
   NModuleDecRef(first);
   NModuleDecRef(upper);
   NModuleDecRef(blank);
+}
+
+TEST_F(ModuleTest, CreatingAModuleSwitchesTheThreadsFastStopOff) {
+  SetThreadFastStop(true);
+  NModule* module = NModuleGetOrCreate("FastStop");
+  EXPECT_FALSE(IsThreadFastStopOn());
+  NModuleDecRef(module);
 }
 
 TEST_F(ModuleTest, EachRequestHoldsOneReferenceAndTheLastReleaseDeletes) {

@@ -172,6 +172,62 @@ TEST(NThread, DestroyingAThreadWhoseRunEndedOrNeverBeganReportsNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A thread whose run lasts until a stop is requested and returns 4.
+class StoppableThread : public NThread {
+public:
+  ~StoppableThread() override { Join(); }
+  using NThread::Join;
+
+  int32_t Run() override {
+    running.count_down();
+    const auto deadline = std::chrono::steady_clock::now() + threadtest::kWaitDeadline;
+    while (!IsStopRequested() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    return 4;
+  }
+
+  std::latch running{1};
+};
+
+TEST(NThread, TerminateStopsARunningThreadAndRecordsExitCodeMinusOne) {
+  StoppableThread thread;
+  thread.Start();
+  thread.running.wait();
+  thread.Terminate();
+  EXPECT_FALSE(thread.HasSystemThread());
+  EXPECT_EQ(thread.GetState(), NThread::kNotRunning);
+  EXPECT_EQ(thread.GetExitCode(), -1);
+  EXPECT_FALSE(thread.IsStopRequested());
+}
+
+TEST(NThread, TerminateLeavesAThreadThatIsNotRunningAlone) {
+  NThread created([] { return 0; });
+  created.Create();
+  created.Terminate();
+  EXPECT_TRUE(created.HasSystemThread()) << "never started";
+
+  ProbeThread ended([] { return 6; });
+  ended.Start();
+  ended.finished.wait();
+  WaitUntil([&] { return ended.GetExitCode() == 6; });
+  ended.Terminate();
+  EXPECT_TRUE(ended.HasSystemThread()) << "its run returned";
+  EXPECT_EQ(ended.GetState(), 6);
+  EXPECT_EQ(ended.GetExitCode(), 6);
+}
+
+TEST(NThread, JoinTerminatesARunningThreadWhileTheFastStopSwitchIsOn) {
+  StoppableThread thread;
+  thread.Start();
+  thread.running.wait();
+  SetThreadFastStop(true);
+  thread.Join(); // without the switch this waits for a stop nobody asks for
+  SetThreadFastStop(false);
+  EXPECT_FALSE(thread.HasSystemThread());
+  EXPECT_EQ(thread.GetState(), NThread::kNotRunning);
+  EXPECT_EQ(thread.GetExitCode(), -1);
+}
+
 TEST(NThread, HardwareThreadCountIsAtLeastOne) {
   EXPECT_GE(GetHardwareThreadCount(), 1);
 }

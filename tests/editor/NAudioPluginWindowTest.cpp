@@ -54,4 +54,21 @@ TEST_F(WindowTickTest, ThePluginsUpdateRunsOnEveryTickWhileTheWindowLives) {
   EXPECT_EQ(plugin.updates, 2);
 }
 
+// Only a top-level plug-in's window fits the per-product style.
+TEST_F(WindowTickTest, PreparingATopLevelWindowSetsTheModulesStyleFitState) {
+  plugin.SetModule(module.get());
+  NAudioPluginWindow window(static_cast<NControl*>(module->GetRootControl()), NString("Window"),
+                            plugin);
+  const struct {
+    bool topLevel, perProduct;
+    int32_t state;
+  } kCases[] = {{false, true, 0}, {true, false, 0}, {true, true, 1}};
+  for (const auto& test : kCases) {
+    module->StyleFitState = 0;
+    module->PerProductSettings = test.perProduct;
+    window.PrepareForHost(test.topLevel, false);
+    EXPECT_EQ(module->StyleFitState, test.state) << test.topLevel << test.perProduct;
+  }
+}
+
 } // namespace

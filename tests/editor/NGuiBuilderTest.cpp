@@ -309,6 +309,19 @@ TEST_F(GuiBuilderTest, EachTypeMakesItsControlBoundToItsMultiParameter) {
   EXPECT_EQ(Multi(2).BoundControls().size(), 1u);
 }
 
+TEST_F(GuiBuilderTest, KnobsOfTheDownwardMeterModesAreMarked) {
+  Multi(2).EditorMode() = 25;
+  Multi(3).EditorMode() = 27;
+  Multi(4).EditorMode() = 26;
+  Build(R"(<control target="2" image="knobBG"/>
+           <control target="3" image="knobBG"/>
+           <control target="4" image="knobBG"/>)");
+  ASSERT_EQ(editor->Children.size(), 3u);
+  EXPECT_TRUE(Child<NSkinKnob>(0)->DownwardMeter);
+  EXPECT_TRUE(Child<NSkinKnob>(1)->DownwardMeter);
+  EXPECT_FALSE(Child<NSkinKnob>(2)->DownwardMeter);
+}
+
 TEST_F(GuiBuilderTest, HelpStaticAndSortIndexFinishEachControl) {
   Multi(2).Info() = NString("Turns it.");
   Multi(3).ModeField() = NMultiParameter::kMeter;
@@ -591,6 +604,30 @@ TEST_F(GuiBuilderTest, TheTunerMakerFillsTheSlotAndSizesItsEngines) {
   const size_t children = editor->Children.size();
   Definition().GetTuners().Clear();
   EXPECT_EQ(editor->Children.size(), children - 1);
+}
+
+// The installed tuner control gives its slot up before its members go: by
+// the time its control's destroy event runs, no block can reach the feed.
+TEST_F(GuiBuilderTest, AGoingTunerControlLeavesItsSlotBeforeItsMembersGo) {
+  InstallTunerDisplays();
+  const auto installed = EditorDisplayCreators().tuner;
+  struct SlotWatch : NEventTarget {
+    NPluginDefinition* definition = nullptr;
+    NTunerFeed* heldAtDestroy = nullptr;
+    void OnDestroyed(NControlEventData&) { heldAtDestroy = definition->GetTuners().Get(0); }
+  } watch;
+  watch.definition = &Definition();
+  EditorDisplayCreators().tuner = [&](NControl& parent, NXmlElement& element, NImageCache* images,
+                                      const NTunerDisplayRequest& request) {
+    NTunerDisplayParts parts = installed(parent, element, images, request);
+    parts.control->OnDestroy.Connect(watch, &SlotWatch::OnDestroyed);
+    return parts;
+  };
+  Build(R"(<control type="tuner" source="1"/>)");
+  ASSERT_NE(Definition().GetTuners().Get(0), nullptr);
+  editor->DestroyChildren(0);
+  EXPECT_EQ(watch.heldAtDestroy, nullptr);
+  EXPECT_EQ(Definition().GetTuners().Get(0), nullptr);
 }
 
 TEST_F(GuiBuilderTest, ABuildReEnteredFromInsideReturnsAtOnce) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "controls/skin/NSkinConventions.h"
+#include "controls/skin/NSkinKnob.h"
+#include "controls/skin/NSkinRatio.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
@@ -43,7 +46,66 @@ std::set<std::pair<int32_t, int32_t>> StaticPictures(NXmlElement& definition) {
   return positions;
 }
 
+// Whether rows a and b of image match within tolerance in every channel
+// (the JPEG-coded strips carry a little noise).
+bool RowsMatch(const NBitmap& image, int32_t a, int32_t b, int32_t tolerance) {
+  for (int32_t x = 0; x < image.Width; ++x)
+    if (PixelsDiffer(*image.Pixel(x, a), *image.Pixel(x, b), tolerance)) return false;
+  return true;
+}
+
 using ProductEditor = ProductEditorTest;
+
+// A skinned control shows state k from rows k * f of its strip, f being the
+// height over the state count: each state's picture must fill its own rows.
+// Every state of a strip starts and ends on the same edge rows; a strip
+// drawn side by side, or with another count, has its pictures cut across.
+TEST_F(ProductEditor, EveryStateOfAStripIsAWholePicture) {
+  NAudioPluginEditor& editor = OpenEditor();
+  module->GetWindows().Fire();
+  int32_t strips = 0;
+  for (const NEditorPlacement& placement : editor.GetPlacements()) {
+    auto* knob = dynamic_cast<NSkinKnob*>(placement.control);
+    if (!knob || knob->FrameCount < 2) continue;
+    const NBitmap* image = PickSkinImage(knob->Images, knob->Size.Width, false);
+    if (!image) continue;
+    ++strips;
+    const int32_t rows = image->Height / knob->FrameCount;
+    for (int32_t state = 1; state < knob->FrameCount; ++state) {
+      SCOPED_TRACE(Utf8Of(knob->Name) + " at " + std::to_string(placement.x1) + "," +
+                   std::to_string(placement.y1) + ", state " + std::to_string(state));
+      EXPECT_TRUE(RowsMatch(*image, 0, state * rows, 24));
+      EXPECT_TRUE(RowsMatch(*image, rows - 1, state * rows + rows - 1, 24));
+    }
+  }
+  // The switches, buttons, knob strips and stereo-mode rings.
+  EXPECT_GT(strips, 40);
+}
+
+// The stereo-mode click areas paint nothing, no style element either: the
+// picture is the same with them hidden.
+TEST_F(ProductEditor, SetAreasLeaveThePictureBeneathThem) {
+  NAudioPluginEditor& editor = OpenEditor();
+  module->GetWindows().Fire();
+  NBitmap shown;
+  editor.TakeWindowScreenshot(shown);
+  std::vector<NControl*> areas;
+  for (const NEditorPlacement& placement : editor.GetPlacements())
+    if (dynamic_cast<NSkinRatio*>(placement.control)) areas.push_back(placement.control);
+  ASSERT_EQ(areas.size(), 25u) << "five per band";
+  for (NControl* area : areas)
+    area->SetVisible(false);
+  editor.Repaint();
+  module->GetWindows().Fire();
+  NBitmap hidden;
+  editor.TakeWindowScreenshot(hidden);
+  for (const NControl* area : areas) {
+    const NRect rect{area->Pos.X, area->Pos.Y, area->Pos.X + area->Size.Width - 1,
+                     area->Pos.Y + area->Size.Height - 1};
+    EXPECT_FALSE(AreaDiffers(shown, hidden, rect))
+        << Utf8Of(area->Name) << " at " << area->Pos.X << "," << area->Pos.Y;
+  }
+}
 
 TEST_F(ProductEditor, HeadlessPng) {
   NAudioPluginEditor& editor = OpenEditor();

@@ -91,6 +91,9 @@ public:
     return routeAnswer;
   }
   NPluginPoint GetCursorPosInWindow() const override { return cursor; }
+  void RunPendingEvents() override { ++eventRuns; }
+  bool IsResizable() const override { return resizable; }
+  NPluginRect GetWorkArea() const override { return workArea; }
 
   NControlSize size{800, 600};
   NPluginSize minimal;
@@ -100,6 +103,8 @@ public:
   uint8_t modifiers = 0;
   NPluginPoint cursor;
   bool routeAnswer = true;
+  bool resizable = true;
+  NPluginRect workArea{0, 0, INT32_MAX - 1, INT32_MAX - 1};
   FakeNativeWindow* nativeWindow = nullptr;
 
   bool shown = false;
@@ -108,7 +113,7 @@ public:
     bool show = false, hidden = false;
   } nativeOptions;
   void* hostParent = nullptr;
-  int nativeMade = 0, shows = 0, invalidates = 0, scaleRefreshes = 0;
+  int nativeMade = 0, shows = 0, invalidates = 0, scaleRefreshes = 0, eventRuns = 0;
   std::vector<NPluginSize> sizes;
   std::vector<NWindowKeyEvent> routed;
 };

@@ -1,6 +1,7 @@
 // The sizing pass, the window relayout and the reactions to changes, with
 // the layouts' measuring and their errors.
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -271,6 +272,27 @@ TEST_F(LayoutTest, ColumnsAndSpansBelowOneCountAsOne) {
   window.ComputeLayout();
   window.ArrangeClientArea();
   EXPECT_EQ(PlacedOf(a), (Placed{0, 0, 100, 10}));
+}
+
+// A description asking for more columns than a grid takes gets an error,
+// not an allocation of a cell per column in every row; the grid keeps its
+// columns and its children.
+TEST_F(LayoutTest, HugeColumnCountsRaiseAndKeepTheGrid) {
+  NControl& window = MakeLayoutWindow({100, 100});
+  auto& grid = *new NGridLayout(window, 2);
+  NControl& a = Sized(window, {10, 10});
+  grid.AddChild(a);
+  for (int32_t columns : {NGridLayout::kMaxColumns + 1, INT32_MAX}) {
+    NXmlElement layout;
+    layout.SetAttribute("columns", NVariant(columns));
+    EXPECT_THROW(grid.ReadAttributes(layout), NException) << columns;
+  }
+  EXPECT_EQ(grid.Columns, 2);
+  EXPECT_EQ(grid.GetCell(0, 0), &a);
+  NXmlElement widest;
+  widest.SetAttribute("columns", NVariant(NGridLayout::kMaxColumns));
+  grid.ReadAttributes(widest);
+  EXPECT_EQ(grid.Columns, NGridLayout::kMaxColumns);
 }
 
 // Ratios that cancel out (100 and -100) share nothing instead of dividing

@@ -32,6 +32,72 @@ TEST_F(WindowedControlTest, ShowModalAnswersTheEndCodeOrCancel) {
   EXPECT_FALSE(bare.Modal);
 }
 
+// A deleted modal window is no longer the module's, whether it was current
+// or saved by a modal run that goes on after it.
+TEST_F(WindowedControlTest, ADeletedModalWindowIsForgottenByTheModuleAndARunningLoop) {
+  NControl* current = new NControl(root, NString("Current"));
+  Create(*current);
+  module->CurrentModalWindow = current;
+  delete current;
+  EXPECT_EQ(module->CurrentModalWindow, nullptr);
+
+  class Deleting : public Dialog {
+  public:
+    Deleting(NControl* root, NControl* doomed) : Dialog(root, "Deleting"), mDoomed(doomed) {}
+    int32_t OnMouse(NInputEvent& event) override {
+      if (event.type == NInputEvent::kKeyDown) delete mDoomed;
+      return Dialog::OnMouse(event);
+    }
+
+  private:
+    NControl* mDoomed;
+  };
+  NControl* saved = new NControl(root, NString("Saved"));
+  Create(*saved);
+  saved->ShowWindow();
+  module->CurrentModalWindow = saved;
+  windows.push_back(std::make_unique<Deleting>(root, saved));
+  NControl& dialog = *windows.back();
+  Create(dialog, {200, 100});
+  PostKey(dialog, 13);
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  EXPECT_EQ(module->CurrentModalWindow, nullptr);
+}
+
+// The old parent or its layout destroyed while the control is torn off: the
+// control closes as a window of its own; the control destroyed: the scope is
+// empty.
+TEST_F(WindowedControlTest, APopupScopeForgetsAParentALayoutOrAControlThatGoes) {
+  for (const char* gone : {"parent", "layout", "control"}) {
+    SCOPED_TRACE(gone);
+    auto parent = std::make_unique<NControl>(root, NString("Parent"));
+    Create(*parent);
+    parent->ShowWindow();
+    NLayout& layout = *new NLayout(*parent);
+    auto* child = new NControl(parent.get(), NString("Child"));
+    layout.AddChild(*child);
+    std::unique_ptr<NControl> orphan;
+    NPopupScope scope;
+    scope.Open(child, parent.get(), NString("Torn off"));
+    ASSERT_EQ(scope.GetControl(), child);
+    if (std::string(gone) == "control") {
+      delete child;
+      EXPECT_EQ(scope.GetControl(), nullptr);
+    } else {
+      orphan.reset(child);
+      if (std::string(gone) == "parent")
+        parent.reset();
+      else
+        parent->DeleteLayouts();
+    }
+    scope.Close();
+    if (orphan && parent) {
+      EXPECT_EQ(orphan->Parent, parent.get());
+      EXPECT_EQ(orphan->OwnerLayout, nullptr);
+    }
+  }
+}
+
 TEST_F(WindowedControlTest, CancelEndsTheOwnedModalWindowsBeforeItself) {
   std::vector<std::string> hidden;
   Dialog& main = MakeDialog("main", &hidden);

@@ -201,33 +201,42 @@ TEST(NModularSettings, TheMIDIGroupFollowsTheVoiceOption) {
   EXPECT_EQ(m.acceptWhileHeld, 1);
 }
 
+template <int32_t Module::*F>
+int32_t StoredField(const Module& m) {
+  return m.*F;
+}
+
+int32_t StoredBankCount(const Module& m) {
+  return m.bankCount.load();
+}
+
 TEST(NModularSettings, StoredKeysLoadByTheirRules) {
   struct Case {
     const char* key;
     NVariant value;
     const char* key2;
     NVariant value2;
-    int32_t Module::*field;
+    int32_t (*field)(const Module&);
     int32_t expected;
   };
   const Case cases[] = {
-      {"BankCount", NVariant(100), "", NVariant(), &Module::bankCount, 64},
-      {"BankCount", NVariant(0), "", NVariant(), &Module::bankCount, 1},
-      {"BankCount", NVariant(-5), "", NVariant(), &Module::bankCount, 1},
-      {"BankCount", NVariant(2), "", NVariant(), &Module::bankCount, 2},
-      {"BankUpdateLevel", NVariant(3), "BankUpdateRoot", NVariant(true), &Module::bankUpdateLevel,
+      {"BankCount", NVariant(100), "", NVariant(), &StoredBankCount, 64},
+      {"BankCount", NVariant(0), "", NVariant(), &StoredBankCount, 1},
+      {"BankCount", NVariant(-5), "", NVariant(), &StoredBankCount, 1},
+      {"BankCount", NVariant(2), "", NVariant(), &StoredBankCount, 2},
+      {"BankUpdateLevel", NVariant(3), "BankUpdateRoot", NVariant(true), &StoredField<&Module::bankUpdateLevel>,
        INT_MAX},
-      {"BankUpdateLevel", NVariant(3), "BankUpdateRoot", NVariant(false), &Module::bankUpdateLevel,
+      {"BankUpdateLevel", NVariant(3), "BankUpdateRoot", NVariant(false), &StoredField<&Module::bankUpdateLevel>,
        0},
-      {"TVOBy", NVariant(NString("CONSTANT")), "", NVariant(), &Module::triggerVelocityBy, 1},
-      {"TVOBy", NVariant(NString("length")), "", NVariant(), &Module::triggerVelocityBy, 2},
-      {"TVOBy", NVariant(NString("Sideways")), "", NVariant(), &Module::triggerVelocityBy, 0},
-      {"TVOBy", NVariant(NString()), "", NVariant(), &Module::triggerVelocityBy, 0},
-      {"CurrentBank", NVariant(9), "BankCount", NVariant(3), &Module::currentBank, 2},
+      {"TVOBy", NVariant(NString("CONSTANT")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 1},
+      {"TVOBy", NVariant(NString("length")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 2},
+      {"TVOBy", NVariant(NString("Sideways")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 0},
+      {"TVOBy", NVariant(NString()), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 0},
+      {"CurrentBank", NVariant(9), "BankCount", NVariant(3), &StoredField<&Module::currentBank>, 2},
       // Indices outside their tables load as the key's default.
-      {"MIDIChannel", NVariant(40), "", NVariant(), &Module::midiChannel, 0},
-      {"NoteMin", NVariant(-3), "", NVariant(), &Module::noteMin, 0},
-      {"NoteMax", NVariant(200), "", NVariant(), &Module::noteMax, 127},
+      {"MIDIChannel", NVariant(40), "", NVariant(), &StoredField<&Module::midiChannel>, 0},
+      {"NoteMin", NVariant(-3), "", NVariant(), &StoredField<&Module::noteMin>, 0},
+      {"NoteMax", NVariant(200), "", NVariant(), &StoredField<&Module::noteMax>, 127},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -238,7 +247,7 @@ TEST(NModularSettings, StoredKeysLoadByTheirRules) {
     element.SetAttribute(NString::FromAnsi(c.key), c.value);
     if (*c.key2) element.SetAttribute(NString::FromAnsi(c.key2), c.value2);
     Load(m, element);
-    EXPECT_EQ(m.*c.field, c.expected);
+    EXPECT_EQ(c.field(m), c.expected);
   }
 }
 

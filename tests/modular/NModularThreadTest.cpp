@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -181,6 +182,71 @@ TEST(NModularThreads, MuteAndFeedBusChangeFromAnotherThreadMidBlock) {
   module.mute = 0;
   host.ProcessBlock(inputs, outputs, 64, nullptr);
   EXPECT_FLOAT_EQ(out[10], 0.25f);
+}
+
+// An editor changes a module's bank count while a block moves its bank: the
+// block's bank change reads the count whole (ThreadSanitizer checks it) and
+// leaves the bank load to the tick.
+TEST(NModularThreads, BankCountChangesFromAnotherThreadBesideABlocksBankChange) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  module.bankCount = 4;
+  module.UpdateBanks(true);
+  host.UpdateRouting();
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread editor([&] {
+    const int32_t blocksBefore = blocks.load();
+    int32_t step = 0;
+    WaitUntil([&] {
+      module.bankCount = 2 + step++ % 3;
+      return blocks.load() >= blocksBefore + 200;
+    });
+    done.store(true);
+  });
+  std::vector<float> in(64, 0.25f), out(64, 0.0f);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {out.data(), out.data()};
+  for (int32_t k = 0; !done.load(); ++k) {
+    host.ProcessBlock(inputs, outputs, 64, nullptr);
+    module.bank.SetNormalized(k % 2 == 0 ? 1.0 : 0.0);
+    ++blocks;
+  }
+  editor.join();
+  EXPECT_EQ(module.bankElements.size(), 4u);
+}
+
+// A placed module's first set-up in the rebuild beside host set-ups on
+// another thread: the rebuild holds the build lock that a set-up takes
+// after the processing lock, so it only tries the processing lock and a
+// busy one leaves the module to the next tick. Both threads end.
+TEST(NModularThreads, NewModulesBesideHostSetUpsOnAnotherThreadNeverDeadlock) {
+  TestModularHost host;
+  Grid grid;
+  host.SetUp(2, 256);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> setUps{0};
+  std::thread setter([&] {
+    while (!done.load()) {
+      host.Setup();
+      ++setUps;
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int32_t placed = 0;
+  while (std::chrono::steady_clock::now() < deadline || setUps.load() < 10 || placed < 12) {
+    host.CreateModule(Grid::Cell(placed % 12), grid.type, false);
+    host.UpdateRouting();
+    ++placed;
+  }
+  done.store(true);
+  setter.join();
+  host.RunMainThreadTasks();
+  EXPECT_GT(placed, 0);
+  for (int32_t k = 0; k < 12; ++k)
+    EXPECT_NE(host.GetCell(Grid::Cell(k).lane, Grid::Cell(k).row), nullptr);
 }
 
 } // namespace

@@ -33,14 +33,14 @@ public:
   static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
     return CreateHosted<VoiceModule>(description);
   }
-  int32_t ConstructState(void* memory) override {
+  int32_t GetProcessingStateSize(void* memory) override {
     if (memory && recordSize >= NVoiceRecord::kMinimumSize) {
       if (failConstruction) throw std::bad_alloc();
       new (memory) CountedRecord(destroyed);
     }
     return recordSize;
   }
-  bool StartState(const NMIDINoteEvent& note, void* state) override {
+  bool InitProcessingState(const NMIDINoteEvent& note, void* state) override {
     (void)note, (void)state;
     ++starts;
     return startResult;
@@ -78,8 +78,8 @@ struct VoiceFixture {
     host.PrepareBlock(0); // the audio side takes the new set
   }
   void* Build() {
-    memory.assign(static_cast<size_t>(host.ConstructState(nullptr)), 0);
-    const int32_t size = host.ConstructState(memory.data());
+    memory.assign(static_cast<size_t>(host.GetProcessingStateSize(nullptr)), 0);
+    const int32_t size = host.GetProcessingStateSize(memory.data());
     EXPECT_EQ(size, static_cast<int32_t>(memory.size()));
     return memory.data();
   }
@@ -109,7 +109,7 @@ TEST(NModularVoices, EveryModuleTakesItsRecordAndAtLeastTheMinimum) {
   // 72 for the header and 4 a module for the table, each record at least
   // 40, every record on a 16-byte boundary: 96 + 48 + 48 + 64.
   static_assert(NModularVoiceState::kMaxAlign == 16);
-  EXPECT_EQ(f.host.ConstructState(nullptr), 256);
+  EXPECT_EQ(f.host.GetProcessingStateSize(nullptr), 256);
   f.Build();
   NModularVoiceState& state = f.State();
   EXPECT_EQ(state.moduleCount, 3);
@@ -149,7 +149,7 @@ TEST(NModularVoices, ABusyModuleOrAFailingRecordLeavesOnlyTheBuiltRecordsToDestr
   holder.join();
   EXPECT_EQ(f.State().builtCount, 2);
   EXPECT_EQ(f.State().stamp, f.host.GetRoutingGeneration() - 1);
-  EXPECT_FALSE(f.host.StartState(Note(0, 60, 1.0), f.memory.data()));
+  EXPECT_FALSE(f.host.InitProcessingState(Note(0, 60, 1.0), f.memory.data()));
   f.Destroy();
   EXPECT_EQ(Voice(*modules[0]).destroyed.load(), 1);
   EXPECT_EQ(Voice(*modules[1]).destroyed.load(), 1);
@@ -158,8 +158,8 @@ TEST(NModularVoices, ABusyModuleOrAFailingRecordLeavesOnlyTheBuiltRecordsToDestr
   // A record that fails half-way: the built ones are destroyed, the failure
   // passes on.
   Voice(*modules[2]).failConstruction = true;
-  f.memory.assign(static_cast<size_t>(f.host.ConstructState(nullptr)), 0);
-  EXPECT_THROW(f.host.ConstructState(f.memory.data()), std::bad_alloc);
+  f.memory.assign(static_cast<size_t>(f.host.GetProcessingStateSize(nullptr)), 0);
+  EXPECT_THROW(f.host.GetProcessingStateSize(f.memory.data()), std::bad_alloc);
   EXPECT_EQ(Voice(*modules[0]).destroyed.load(), 2);
   EXPECT_EQ(Voice(*modules[1]).destroyed.load(), 2);
 }
@@ -169,14 +169,14 @@ TEST(NModularVoices, ARoutingChangeMakesEveryOldStateStale) {
   f.Add();
   f.Route();
   f.Build();
-  EXPECT_TRUE(f.host.StartState(Note(0, 60, 1.0), f.memory.data()));
+  EXPECT_TRUE(f.host.InitProcessingState(Note(0, 60, 1.0), f.memory.data()));
   std::vector<float> buffer(64, 0.25f);
   float* channels[] = {buffer.data(), buffer.data()};
   EXPECT_EQ(f.host.ProcessModule(0, f.memory.data(), channels, channels, 64, true), 0);
 
   f.Add();
   f.Route();
-  EXPECT_FALSE(f.host.StartState(Note(0, 60, 1.0), f.memory.data()));
+  EXPECT_FALSE(f.host.InitProcessingState(Note(0, 60, 1.0), f.memory.data()));
   EXPECT_EQ(f.host.ProcessModule(0, f.memory.data(), channels, channels, 64, true), 3);
   f.Destroy();
 }
@@ -220,7 +220,7 @@ TEST(NModularVoices, TheNoteFilterFollowsTheModulesMIDISettings) {
     f.host.sustainDown = test.sustainHeld;
     f.Route();
     f.Build();
-    EXPECT_TRUE(f.host.StartState(test.note, f.memory.data()));
+    EXPECT_TRUE(f.host.InitProcessingState(test.note, f.memory.data()));
     EXPECT_EQ(f.State().Record(0).active, test.accepted);
     EXPECT_EQ(Voice(module).starts, test.accepted ? 1 : 0);
     f.Destroy();
@@ -236,7 +236,7 @@ TEST(NModularVoices, AModuleThatRefusesTheVoiceStaysSilentWithoutFailingTheOther
   Recorder(playing).gain = 2.0f;
   f.Route();
   f.Build();
-  EXPECT_TRUE(f.host.StartState(Note(0, 60, 1.0), f.memory.data()));
+  EXPECT_TRUE(f.host.InitProcessingState(Note(0, 60, 1.0), f.memory.data()));
   EXPECT_FALSE(f.State().Record(0).active);
   EXPECT_TRUE(f.State().Record(1).active);
   // The inactive module passes its input on; the active one plays.
@@ -277,9 +277,9 @@ TEST(NModularVoices, VariedBlocksAndVoicesOver45ModulesAllocateNothingOnTheAudio
     std::vector<unsigned char>& memory = voices[v];
     if (!memory.empty())
       reinterpret_cast<NModularVoiceState*>(memory.data())->~NModularVoiceState();
-    memory.assign(static_cast<size_t>(f.host.ConstructState(nullptr)), 0);
-    f.host.ConstructState(memory.data());
-    EXPECT_TRUE(f.host.StartState(Note(0, note, 0.8), memory.data()));
+    memory.assign(static_cast<size_t>(f.host.GetProcessingStateSize(nullptr)), 0);
+    f.host.GetProcessingStateSize(memory.data());
+    EXPECT_TRUE(f.host.InitProcessingState(Note(0, note, 0.8), memory.data()));
   };
   for (size_t v = 0; v < kVoices; ++v)
     start(v, 40 + static_cast<int32_t>(v) * 10);

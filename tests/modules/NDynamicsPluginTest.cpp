@@ -242,11 +242,11 @@ TEST(NDynamicsPlugin, VoiceStatesEachRampAndFeedNoMeter) {
   std::vector<unsigned char> memory[2];
   LimiterProcessingState* states[2];
   for (int32_t v = 0; v < 2; ++v) {
-    memory[v].resize(l.module.ConstructState(nullptr));
+    memory[v].resize(l.module.GetProcessingStateSize(nullptr));
     states[v] = reinterpret_cast<LimiterProcessingState*>(memory[v].data());
-    ASSERT_EQ(l.module.ConstructState(states[v]),
+    ASSERT_EQ(l.module.GetProcessingStateSize(states[v]),
               static_cast<int32_t>(sizeof(LimiterProcessingState)));
-    ASSERT_TRUE(l.module.StartState(NMIDINoteEvent(), states[v]));
+    ASSERT_TRUE(l.module.InitProcessingState(NMIDINoteEvent(), states[v]));
     EXPECT_EQ(states[v]->ChannelCount(), 2);
   }
   SetValue(l.module.saturation, 1);
@@ -459,10 +459,10 @@ TEST(NDynamicsPlugin, OnlyTheBlockPathFeedsTheMeters) {
   ASSERT_EQ(inputMeter.ChannelCount(), 2);
   EXPECT_LT(inputMeter.Pointers()[0][255], 1.0f) << "the last call hands over the gains";
 
-  std::vector<unsigned char> memory(l.module.ConstructState(nullptr));
+  std::vector<unsigned char> memory(l.module.GetProcessingStateSize(nullptr));
   auto* state = reinterpret_cast<LimiterProcessingState*>(memory.data());
-  l.module.ConstructState(state);
-  ASSERT_TRUE(l.module.StartState(NMIDINoteEvent(), state));
+  l.module.GetProcessingStateSize(state);
+  ASSERT_TRUE(l.module.InitProcessingState(NMIDINoteEvent(), state));
   for (int32_t c = 0; c < 2; ++c)
     std::fill_n(inputMeter.Pointers()[c], 256, 42.0f);
   NModulationContext context;

@@ -211,7 +211,7 @@ TEST(SaturatorModuleTest, TheEndClipRunsInBothPathsWhenBothSwitchesAskForIt) {
         if (direct) {
           NModulationContext context;
           SaturatorState state;
-          s.module.StartState(NMIDINoteEvent(), &state);
+          s.module.InitProcessingState(NMIDINoteEvent(), &state);
           s.module.PrepareBlock(64);
           EXPECT_EQ(
               s.module.ProcessState(context, &state, in.Channels(), out.Channels(), 64, false), 0);
@@ -362,7 +362,7 @@ TEST(SaturatorModuleTest, VariedBlocksAndResetsAllocateNothing) {
     int32_t sizes[] = {1, 17, 64, 1024, 0, 333, 512};
     NModulationContext context;
     SaturatorState voice;
-    s.module.StartState(NMIDINoteEvent(), &voice);
+    s.module.InitProcessingState(NMIDINoteEvent(), &voice);
     const auto block = [&](int32_t samples) {
       if (!direct) {
         s.module.ProcessBlock(in.Channels(), out.Channels(), samples, nullptr);

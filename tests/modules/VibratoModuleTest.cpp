@@ -229,11 +229,11 @@ TEST(VibratoModule, SetUpSizesTheLines) {
   EXPECT_EQ(timeForm.module.GetMaxDelay(), 441);
 }
 
-// The delay is the fixed 3 samples plus (1 - lfo) * D; with depth 0, D is 1.
-// The override holds every channel at -2D.
+// The delay is the fixed 3 samples plus (1 - lfo) * D, D = 200 * depth. The
+// override holds every channel at -2D.
 TEST(VibratoModule, DelayFollowsTheLFOAndTheOverride) {
   Vibrato v;
-  SetValue(v.module.depthRelative, 0.0);
+  SetValue(v.module.depthRelative, 0.005); // D = 1
   SetValue(v.module.GetOverride(), -1.0);
   ModuleBlock in = Ramp(2, 512), out(2, 512);
   v.Run(in, out, 1); // the override's ramp up from "Off" holds the LFO only from the next block
@@ -245,6 +245,33 @@ TEST(VibratoModule, DelayFollowsTheLFOAndTheOverride) {
   v.Run(in, out); // the override's ramp
   v.Run(in, out);
   EXPECT_EQ(out[0][400], 397.0f);
+}
+
+// Depth 0 is the input delayed by the reported latency with a running LFO
+// and either reader: the input itself with the cubic one, sample for sample;
+// 20 samples late with the sinc one, whose kernel shades the highs by a few
+// thousandths. So it sums with a dry path without combing.
+TEST(VibratoModule, DepthZeroIsTheInputDelayedByTheLatency) {
+  for (const bool sinc : {false, true}) {
+    SCOPED_TRACE(sinc ? "sinc" : "cubic");
+    const double tolerance = sinc ? 0.005 : 1e-6;
+    Vibrato v(44100, 0, 2, sinc);
+    SetValue(v.module.depthRelative, 0.0);
+    SetValue(v.module.GetRate(), 7.0);
+    const int32_t latency = v.module.GetInternalLatency();
+    const auto signal = [](int32_t t) {
+      return static_cast<float>(std::sin(0.37 * t) + 0.5 * std::sin(0.05 * t));
+    };
+    ModuleBlock in(2, 512), out(2, 512);
+    for (int32_t k = 0; k < 3; ++k) {
+      for (int32_t i = 0; i < 512; ++i)
+        in[0][i] = in[1][i] = signal(512 * k + i);
+      v.Run(in, out);
+    }
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t j = 0; j < 512; ++j)
+        ASSERT_NEAR(out[c][j], signal(1024 + j - latency), tolerance) << c << " " << j;
+  }
 }
 
 // Negative widths count the offsets down from eight channels: -0.25 gives
@@ -362,8 +389,8 @@ TEST(VibratoModule, VoiceStartPhases) {
   const uint64_t allOnes = ((uint64_t{0xFFFFFFFFu} << 16) - 11) * inverse & kMask;
 
   Vibrato voices(44100, NModulePlugin::kModulatableParameters);
-  std::vector<char> memory(static_cast<size_t>(voices.module.ConstructState(nullptr)));
-  voices.module.ConstructState(memory.data());
+  std::vector<char> memory(static_cast<size_t>(voices.module.GetProcessingStateSize(nullptr)));
+  voices.module.GetProcessingStateSize(memory.data());
   auto* state = reinterpret_cast<VibratoState*>(memory.data());
   NModulationContext context;
   struct Case {
@@ -374,7 +401,7 @@ TEST(VibratoModule, VoiceStartPhases) {
   for (const Case& c : {Case{0.25, 1, 0.25}, Case{1.0, 1, 8.958e-5}, Case{1.0, allOnes, 0.0}}) {
     SetValue(voices.module.GetVoicePhase(), c.voicePhase);
     context.SetRandomState(c.random);
-    ASSERT_TRUE(voices.module.StartState(context, state));
+    ASSERT_TRUE(voices.module.InitProcessingState(context, state));
     EXPECT_NEAR(state->phase, c.phase, 1e-8) << c.voicePhase;
   }
   EXPECT_EQ(state->lines.Count(), 2);
@@ -382,7 +409,7 @@ TEST(VibratoModule, VoiceStartPhases) {
 
   Vibrato plain;
   VibratoState other;
-  plain.module.StartState(context, &other);
+  plain.module.InitProcessingState(context, &other);
   EXPECT_EQ(other.phase, 0);
 }
 
@@ -397,7 +424,7 @@ TEST(VibratoModule, VoiceProcessesLikeTheBlockPath) {
   v.module.phaseDifference.PrepareBlock();
   VibratoState voice;
   NModulationContext context;
-  v.module.StartState(context, &voice);
+  v.module.InitProcessingState(context, &voice);
   ModuleBlock in = Ramp(2, 1024), out(2, 1024), voiceOut(2, 1024);
   v.module.PrepareBlock(1024);
   v.Run(in, out);
@@ -512,7 +539,7 @@ TEST(VibratoModule, VariedBlocksAllocateNothing) {
     VibratoState voice;
     NModulationContext context;
     context.Setup(0, 1024);
-    v.module.StartState(context, &voice);
+    v.module.InitProcessingState(context, &voice);
     ModuleBlock in = SineBlock(2, 4096, 44100, 440), out(2, 4096);
     v.module.ProcessBlock(in.Channels(), out.Channels(), 4096, nullptr);
     v.module.realisticShapes.SetNormalized(1.0);

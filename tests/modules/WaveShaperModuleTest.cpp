@@ -388,12 +388,13 @@ TEST(WaveShaperModule, DirectPathVoices) {
   Shaper s;
   s.Draw({{0, 0.5}, {1, 0.5}});
   SetValue(s.module.dryWet, 1);
-  EXPECT_EQ(s.module.ConstructState(nullptr), static_cast<int32_t>(sizeof(WaveShaperState)));
+  EXPECT_EQ(s.module.GetProcessingStateSize(nullptr),
+            static_cast<int32_t>(sizeof(WaveShaperState)));
   alignas(WaveShaperState) unsigned char memory[sizeof(WaveShaperState)];
-  ASSERT_EQ(s.module.ConstructState(memory), static_cast<int32_t>(sizeof(WaveShaperState)));
+  ASSERT_EQ(s.module.GetProcessingStateSize(memory), static_cast<int32_t>(sizeof(WaveShaperState)));
   auto* voice = reinterpret_cast<WaveShaperState*>(memory);
   EXPECT_EQ(voice->ChannelCount(), 0);
-  ASSERT_TRUE(s.module.StartState(NMIDINoteEvent(), voice));
+  ASSERT_TRUE(s.module.InitProcessingState(NMIDINoteEvent(), voice));
   EXPECT_EQ(voice->ChannelCount(), 2);
   ModuleBlock in = FullScaleRamp(2, 201), out(2, 201);
   NModulationContext context{};

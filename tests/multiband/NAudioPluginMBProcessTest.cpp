@@ -134,3 +134,44 @@ TEST(NAudioPluginMB, ASplitAboveHalfTheRateKeepsTheAnalogBandsStable) {
 }
 
 } // namespace
+
+// At every rate from 22.05 kHz on, with the top split at its maximum (20 kHz,
+// at or above half the lower rates), every frequency type's bands still sum
+// to the input, and the band below the top split holds what lies below it:
+// with the top band muted a sine at a tenth of the rate passes at its level,
+// and so does one between 0.375 and 0.499 of the rate where the split is held
+// there (a folded FIR kernel doubles that range and takes it from the top band).
+TEST(NAudioPluginMB, TheTopSplitAtItsMaximumMakesRightBandsAtEveryRate) {
+  struct TypeCase {
+    const char* name;
+    int32_t type;
+    bool fir;
+  };
+  const TypeCase types[] = {{"analog", kCrossoverAnalog, false},
+                            {"analog linear-phase", kCrossoverAnalogLP, false},
+                            {"linear-phase", kCrossoverLinearPhase, true},
+                            {"hybrid", kCrossoverHybrid, true}};
+  for (const TypeCase& t : types)
+    for (const double rate : {22050.0, 32000.0, 44100.0, 48000.0}) {
+      SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(rate));
+      MultibandRig rig(3, t.type, rate, kAnalogMode24db);
+      rig.SetSplits({100, 20000});
+      EXPECT_LT(FlatnessDb(rig, false), 0.01);
+
+      std::vector<double> probes = {0.1};
+      if (t.fir && rate < 40000) probes.push_back(0.41);
+      for (const double probe : probes) {
+        MultibandRig muted(3, t.type, rate, kAnalogMode24db);
+        muted.SetSplits({100, 20000});
+        muted.mb.GetBandMute(2).SetState(true);
+        std::vector<float> sine(16384), outL, outR;
+        for (size_t i = 0; i < sine.size(); ++i)
+          sine[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * probe * static_cast<double>(i)));
+        muted.Run(sine, sine, outL, outR);
+        float peak = 0;
+        for (size_t i = sine.size() / 2; i < sine.size(); ++i)
+          peak = std::max(peak, std::fabs(outL[i]));
+        EXPECT_NEAR(peak, 0.5f, 0.025f) << "sine at " << probe << " of the rate";
+      }
+    }
+}

@@ -604,6 +604,30 @@ TEST(SpectrumAnalyzer, PaintWhileTheDisplaySettingsChange) {
   EXPECT_EQ(torn.load(), 0);
 }
 
+// A settings load rewrites the level scale while the editor reads it: each
+// read is one whole scale (ThreadSanitizer checks the handover).
+TEST(SpectrumAnalyzer, TheLevelScaleReadsWholeWhileTheSettingsChange) {
+  AnalyzerFixture f(10, kRate, 512);
+  f.analyzer->ResolutiondB = -90;
+  f.analyzer->ApplyDisplaySettings();
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> reads{0}, torn{0};
+  std::thread editor([&] {
+    while (!done) {
+      const NAxisRange scale = f.analyzer->GetLevelScale();
+      if (scale.min != -90 && scale.min != -30) ++torn;
+      ++reads;
+    }
+  });
+  for (int32_t i = 0; reads.load() < 2000; ++i) {
+    f.analyzer->ResolutiondB = i % 2 == 0 ? -90 : -30;
+    f.analyzer->ApplyDisplaySettings();
+  }
+  done = true;
+  editor.join();
+  EXPECT_EQ(torn.load(), 0);
+}
+
 // The product's three sources by the option bits: table A, table B, the
 // index itself with both bits, source 1 alone with neither. The second
 // argument is source 2.

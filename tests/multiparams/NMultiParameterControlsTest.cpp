@@ -4,6 +4,7 @@
 
 #include "MultiParameterTestSupport.h"
 #include "TestText.h"
+#include "params/ToolWindowRecorder.h"
 #include "plugin/NUndoHistory.h"
 #include "text/NColour.h"
 
@@ -295,6 +296,42 @@ TEST_F(MultiParameterControlsTest, TheMenuValueIsMadeOnceUntilTheControlsGo) {
   EXPECT_TRUE(made);
   EXPECT_NE(again.get(), owned.get());
   multi.DetachControls();
+}
+
+// The tools follow the unit at the end of the value's text (the value sits
+// at 0.5): times get the note-length tool, frequencies from 20 Hz the piano.
+TEST(MultiParameterValueToolsTest, TheUnitOfTheValueTextPicksTheTool) {
+  MultiPlugin plugin{1};
+  NMultiParameter& multi = plugin.Multi(0);
+  multi.ValueModeField() = 9;
+  const std::pair<const char*, const char*> cases[] = {
+      {"{x*40;1} ms", "NoteToFrequency"},
+      {"{x*40;0} MS", "NoteToFrequency"},
+      {" ms", nullptr},
+      {"{x*40;0} Hz", "Piano"},
+      {"{x*38;0} Hz", nullptr},
+      {"{x*4;1} kHz", "Piano"},
+      {"{x*100;0} %", nullptr},
+      {"{x*100;0}Hz", nullptr},
+  };
+  for (const auto& [expression, window] : cases) {
+    SCOPED_TRACE(expression);
+    multi.Expression() = NString::FromAnsi(expression);
+    ToolWindowRecorder recorder;
+    multi.Value().GetValue().OpenTool(StandInControl());
+    const std::vector<ToolWindowCall>& calls = ToolWindowRecorder::Calls();
+    if (!window) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_STREQ(calls[0].window, window);
+    EXPECT_EQ(calls[0].control, StandInControl());
+    if (std::string(window) == "Piano") {
+      EXPECT_EQ(calls[0].min, 20);
+      EXPECT_EQ(calls[0].max, 20000);
+    }
+  }
 }
 
 } // namespace

@@ -96,6 +96,29 @@ TEST_F(MultiParameterTextTest, FirstParameterMode) {
   EXPECT_EQ(Shown(0.5), "");
 }
 
+// A switch or a trigger reads the state its switch shows, whatever its value
+// mode would say of the value (an inverted first link among them); only a
+// template keeps its own text.
+TEST_F(MultiParameterTextTest, SwitchesReadTheirState) {
+  LoadLinks(multi, {"T1"}, {{"Invert", NVariant(int8_t{1})}});
+  for (const int32_t mode : {NMultiParameter::kSwitch, NMultiParameter::kTrigger}) {
+    multi.ModeField() = mode;
+    for (const int32_t valueMode : {0, 1, 2}) {
+      multi.ValueModeField() = valueMode;
+      SCOPED_TRACE(testing::Message() << mode << " " << valueMode);
+      EXPECT_EQ(Shown(0), "Off");
+      EXPECT_EQ(Shown(0.49), "Off");
+      EXPECT_EQ(Shown(0.5), "On");
+      EXPECT_EQ(Shown(1), "On");
+      EXPECT_DOUBLE_EQ(Parsed("on"), 1);
+      EXPECT_DOUBLE_EQ(Parsed("OFF"), 0);
+    }
+  }
+  multi.ValueModeField() = 9;
+  multi.Expression() = NString("{x*100;0} %");
+  EXPECT_EQ(Shown(1), "100 %");
+}
+
 TEST_F(MultiParameterTextTest, Templates) {
   multi.ValueModeField() = 9;
   const std::pair<const char*, const char*> cases[] = {

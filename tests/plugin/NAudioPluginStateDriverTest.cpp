@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "StateTestSupport.h"
+#include "WaitUntil.h"
 #include "core/NException.h"
 #include "plugin/NAudioPluginInterface.h"
 
@@ -86,6 +89,41 @@ TEST_F(StateDriverTest, AModuleStoreThrowingLeavesTheLocksFree) {
     EXPECT_TRUE(FreeForAnotherThread(container.GetParameterLock(), true));
     EXPECT_TRUE(FreeForAnotherThread(container.modules[0]->GetProcessingLock(), true));
   }
+}
+
+// Set on the thread that plays the host's saving thread.
+thread_local bool tSavingThread = false;
+
+// A save on a host's own thread beside a load on the UI thread: the save
+// that ends first leaves the load in progress.
+TEST_F(StateDriverTest, ASaveEndingBesideALoadLeavesTheLoadInProgress) {
+  StatePlugin& plugin = Attach(host);
+  std::atomic<int32_t> phase{0};
+  plugin.onStore = [&phase](StatePlugin&, const NStoreContext&) {
+    if (!tSavingThread) return;
+    phase.store(1);
+    WaitUntil([&phase] { return phase.load() == 2; });
+  };
+  std::thread saver([&plugin] {
+    tSavingThread = true;
+    NXmlElement saved(NString("Saved"));
+    plugin.StoreLock(NStoreContext{NStoreContext::kWrite, &saved}, true, false);
+  });
+  ASSERT_TRUE(WaitUntil([&phase] { return phase.load() == 1; }));
+  bool inProgressAfterTheSave = false;
+  plugin.onRead = [&](StatePlugin& read) {
+    phase.store(2);
+    saver.join();
+    inProgressAfterTheSave = read.IsStoreInProgress();
+  };
+  NXmlElement preset(NString("Preset"));
+  plugin.StoreLock(Reading(preset), false, false);
+  if (saver.joinable()) {
+    phase.store(2);
+    saver.join();
+  }
+  EXPECT_TRUE(inProgressAfterTheSave);
+  EXPECT_FALSE(plugin.IsStoreInProgress());
 }
 
 TEST_F(StateDriverTest, OnlyLoadsHoldTheParameterLocks) {

@@ -447,4 +447,49 @@ TEST_F(NAudioPluginWrapperTest, TheOutputMeterSkipsABlockWhileTheLockIsBusy) {
   plugin.SetParent(nullptr);
 }
 
+// The top of a chain of plug-ins: records the requests relayed to it.
+class RelayTop : public WrappedPlugin {
+public:
+  void RelayToParent(int32_t code, intptr_t value, void* data) override {
+    ++relayed;
+    lastCode = code;
+    lastValue = value;
+    lastData = data;
+  }
+  int relayed = 0;
+  int32_t lastCode = 0;
+  intptr_t lastValue = 0;
+  void* lastData = nullptr;
+};
+
+TEST(NAudioPluginRelay, ARequestClimbsUnchangedToThePlugInWithoutAParent) {
+  RelayTop top;
+  WrappedPlugin middle, child, alone;
+  middle.SetParent(&top);
+  child.SetParent(&middle);
+  int data = 0;
+  child.RelayToParent(7, 9, &data);
+  EXPECT_EQ(top.relayed, 1);
+  EXPECT_EQ(top.lastCode, 7);
+  EXPECT_EQ(top.lastValue, 9);
+  EXPECT_EQ(top.lastData, &data);
+  alone.RelayToParent(1, 2, nullptr); // ends there
+  child.SetParent(nullptr);
+  middle.SetParent(nullptr);
+}
+
+TEST(NAudioPluginRefreshEditor, LaysOutOnlyAShownEditorWindow) {
+  WrappedPlugin plugin;
+  plugin.RefreshEditor(); // no window: nothing
+  auto owned = std::make_unique<FakeWindow>();
+  FakeWindow& window = *owned;
+  plugin.SetEditorWindow(std::move(owned));
+  window.shown = false;
+  plugin.RefreshEditor();
+  EXPECT_EQ(window.relayouts, 0);
+  window.shown = true;
+  plugin.RefreshEditor();
+  EXPECT_EQ(window.relayouts, 1);
+}
+
 } // namespace

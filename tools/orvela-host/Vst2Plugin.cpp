@@ -2,18 +2,28 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
+
+#include "HostLoop.h"
 
 namespace {
 
 // The instance the callback answers for.
 Vst2Plugin* gCurrent = nullptr;
 VstTimeInfo* gTime = nullptr;
+intptr_t gProcessLevel = kVstProcessLevelOffline;
+
+// Hosts idle an open editor at about 60 Hz.
+constexpr std::chrono::milliseconds kIdlePeriod{16};
+// Hosts hand more than the 8 bytes the interface names for a parameter name.
+constexpr size_t kNameBuffer = 256;
 
 } // namespace
 
 Vst2Plugin::~Vst2Plugin() {
   if (mEffect) {
+    CloseEditor();
     Dispatch(effMainsChanged, 0, 0);
     Dispatch(effClose);
   }
@@ -21,7 +31,8 @@ Vst2Plugin::~Vst2Plugin() {
   if (gCurrent == this) gCurrent = nullptr, gTime = nullptr;
 }
 
-intptr_t Vst2Plugin::Callback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+intptr_t Vst2Plugin::Callback(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                              float) {
   switch (opcode) {
   case audioMasterVersion:
     return 2400;
@@ -32,11 +43,13 @@ intptr_t Vst2Plugin::Callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*
     std::strcpy(static_cast<char*>(ptr), "Vantorix");
     return 1;
   case audioMasterGetCurrentProcessLevel:
-    return kVstProcessLevelOffline;
+    return gProcessLevel;
   case audioMasterGetTime:
     return reinterpret_cast<intptr_t>(gTime);
   case audioMasterIOChanged:
     return 1;
+  case audioMasterSizeWindow:
+    return gCurrent && gCurrent->ResizeEditorWindow(index, static_cast<int32_t>(value)) ? 1 : 0;
   default:
     return 0;
   }
@@ -63,8 +76,10 @@ bool Vst2Plugin::Load(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Vst2Plugin::Start(double rate, int32_t blockSize, std::string& error) {
+bool Vst2Plugin::Start(double rate, int32_t blockSize, ProcessMode mode, std::string& error) {
   (void)error;
+  gProcessLevel =
+      mode == ProcessMode::kRealtime ? kVstProcessLevelRealtime : kVstProcessLevelOffline;
   mTime = VstTimeInfo{};
   mTime.sampleRate = rate;
   mTime.tempo = 120;
@@ -89,4 +104,43 @@ int32_t Vst2Plugin::Tail() {
   const intptr_t tail = Dispatch(effGetTailSize);
   // 0 is "unknown", 1 "none".
   return tail > 1 && tail < (1 << 24) ? static_cast<int32_t>(tail) : 0;
+}
+
+bool Vst2Plugin::EditorSize(int32_t& width, int32_t& height, std::string& error) {
+  if ((mEffect->flags & effFlagsHasEditor) == 0) return error = "the effect has no editor", false;
+  ERect* rect = nullptr;
+  if (!Dispatch(effEditGetRect, 0, 0, &rect) || !rect)
+    return error = "effEditGetRect gave no size", false;
+  width = rect->right - rect->left;
+  height = rect->bottom - rect->top;
+  return true;
+}
+
+bool Vst2Plugin::OpenEditor(unsigned long window, HostLoop& loop, std::string& error) {
+  if (mEditorLoop) return error = "the editor is open already", false;
+  if (!Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window))))
+    return error = "effEditOpen failed", false;
+  mEditorLoop = &loop;
+  loop.AddTimer(this, kIdlePeriod, [this] { Dispatch(effEditIdle); });
+  return true;
+}
+
+void Vst2Plugin::CloseEditor() {
+  if (!mEditorLoop) return;
+  mEditorLoop->RemoveTimer(this);
+  mEditorLoop = nullptr;
+  Dispatch(effEditClose);
+}
+
+int32_t Vst2Plugin::ParameterIndex(const std::string& name) {
+  for (int32_t i = 0; i < mEffect->numParams; ++i) {
+    char text[kNameBuffer] = {};
+    Dispatch(effGetParamName, i, 0, text);
+    if (name == text) return i;
+  }
+  return -1;
+}
+
+double Vst2Plugin::ParameterValue(int32_t index) {
+  return mEffect->getParameter(mEffect, index);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // One VST2 plug-in library as the host drives it: dlopen, VSTPluginMain,
-// then only the effect record. The host answers as an offline renderer:
-// version 2400, process level offline, a playing transport at 120 BPM
-// that follows the rendered samples. One instance at a time.
+// then only the effect record. The host answers version 2400 and a playing
+// transport at 120 BPM that follows the rendered samples; its process level
+// is the one Start was given. The editor opens in the host's X11 window by
+// its id and gets effEditIdle from a timer of the host's loop. One instance
+// at a time.
 
 #include <cstdint>
 #include <string>
@@ -20,12 +22,20 @@ public:
 
   bool Load(const std::string& path, std::string& error) override;
   // Rate, block size and resume.
-  bool Start(double rate, int32_t blockSize, std::string& error) override;
+  bool Start(double rate, int32_t blockSize, ProcessMode mode, std::string& error) override;
   void Process(float** inputs, float** outputs, int32_t frames) override;
   int32_t Inputs() const override { return mEffect->numInputs; }
   int32_t Outputs() const override { return mEffect->numOutputs; }
   int32_t Latency() override { return mEffect->initialDelay; }
   int32_t Tail() override;
+
+  bool EditorSize(int32_t& width, int32_t& height, std::string& error) override;
+  bool OpenEditor(unsigned long window, HostLoop& loop, std::string& error) override;
+  void CloseEditor() override;
+  int32_t ParameterIndex(const std::string& name) override;
+  double ParameterValue(int32_t index) override;
+  // VST2 has no way to ask: always false.
+  bool ParameterAt(int32_t, int32_t, int32_t&) override { return false; }
 
 private:
   static intptr_t Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
@@ -36,4 +46,5 @@ private:
   void* mLibrary = nullptr;
   AEffect* mEffect = nullptr;
   VstTimeInfo mTime{};
+  HostLoop* mEditorLoop = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "HostLoop.h"
+
 using namespace vst3;
 
 namespace {
@@ -37,6 +39,34 @@ public:
 
 HostContext gHostContext;
 
+// Takes every edit the editor makes; the host shows values it reads back.
+class ComponentHandler : public IComponentHandler {
+public:
+  tresult queryInterface(const char* iid, void** obj) override {
+    if (IComponentHandler::kIid.Matches(iid) || FUnknown::kIid.Matches(iid)) {
+      *obj = static_cast<IComponentHandler*>(this);
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32_t addRef() override { return 1; }
+  uint32_t release() override { return 1; }
+  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult performEdit(ParamID, ParamValue) override { return kResultOk; }
+  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult restartComponent(int32_t) override { return kResultOk; }
+};
+
+ComponentHandler gComponentHandler;
+
+bool SameTitle(const char16* title, const std::string& name) {
+  size_t i = 0;
+  for (; i < name.size() && i < 127; ++i)
+    if (title[i] != static_cast<char16>(static_cast<unsigned char>(name[i]))) return false;
+  return title[i] == 0;
+}
+
 // The library inside a bundle folder: Contents/x86_64-linux/<name>.so.
 std::string LibraryPath(const std::string& path) {
   if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0) return path;
@@ -53,6 +83,12 @@ std::string LibraryPath(const std::string& path) {
 } // namespace
 
 Vst3Plugin::~Vst3Plugin() {
+  CloseEditor();
+  if (mFrame) mFrame->DropRegistrations();
+  if (mController) {
+    mController->setComponentHandler(nullptr);
+    mController->release();
+  }
   if (mProcessor) {
     if (mActive) {
       mProcessor->setProcessing(0);
@@ -96,6 +132,11 @@ bool Vst3Plugin::Load(const std::string& path, std::string& error) {
   if (mComponent->queryInterface(IAudioProcessor::kIid.bytes, &processor) != kResultOk)
     return error = library + " has no audio processor", false;
   mProcessor = static_cast<IAudioProcessor*>(processor);
+  void* controller = nullptr;
+  if (mComponent->queryInterface(IEditController::kIid.bytes, &controller) == kResultOk) {
+    mController = static_cast<IEditController*>(controller);
+    mController->setComponentHandler(&gComponentHandler);
+  }
   mInputChannels = BusChannels(kInput);
   mOutputChannels = BusChannels(kOutput);
   if (mOutputChannels.empty()) return error = library + " has no outputs", false;
@@ -120,8 +161,9 @@ int32_t Vst3Plugin::Total(const std::vector<int32_t>& channels) {
   return total;
 }
 
-bool Vst3Plugin::Start(double rate, int32_t blockSize, std::string& error) {
-  ProcessSetup setup{kOffline, kSample32, blockSize, rate};
+bool Vst3Plugin::Start(double rate, int32_t blockSize, ProcessMode mode, std::string& error) {
+  mProcessMode = mode == ProcessMode::kRealtime ? kRealtime : kOffline;
+  ProcessSetup setup{mProcessMode, kSample32, blockSize, rate};
   if (mProcessor->setupProcessing(&setup) != kResultOk)
     return error = "the processor refused the set-up", false;
   if (mComponent->setActive(1) != kResultOk) return error = "the component did not start", false;
@@ -144,7 +186,7 @@ void Vst3Plugin::Process(float** inputs, float** outputs, int32_t frames) {
     mOutputBuses[b] = AudioBusBuffers{mOutputChannels[b], 0, {outputs + c}};
   mContext.projectTimeMusic =
       static_cast<double>(mContext.projectTimeSamples) / mContext.sampleRate * mContext.tempo / 60;
-  ProcessData data{kOffline,
+  ProcessData data{mProcessMode,
                    kSample32,
                    frames,
                    static_cast<int32_t>(mInputBuses.size()),
@@ -168,4 +210,73 @@ int32_t Vst3Plugin::Tail() {
   const uint32_t tail = mProcessor->getTailSamples();
   // kInfiniteTail and absurd lengths render no tail.
   return tail < (1u << 24) ? static_cast<int32_t>(tail) : 0;
+}
+
+bool Vst3Plugin::EditorSize(int32_t& width, int32_t& height, std::string& error) {
+  if (!mController) return error = "the component is no edit controller", false;
+  if (!mView) mView = mController->createView("editor");
+  if (!mView) return error = "the controller made no editor view", false;
+  ViewRect size{};
+  if (mView->getSize(&size) != kResultOk) return error = "the view gave no size", false;
+  width = size.right - size.left;
+  height = size.bottom - size.top;
+  return true;
+}
+
+bool Vst3Plugin::OpenEditor(unsigned long window, HostLoop& loop, std::string& error) {
+  int32_t width = 0, height = 0;
+  if (!EditorSize(width, height, error)) return false;
+  if (mAttached) return error = "the editor is open already", false;
+  if (mView->isPlatformTypeSupported("X11EmbedWindowID") != kResultTrue)
+    return error = "the view does not take an X11 window", false;
+  if (!mFrame)
+    mFrame = std::make_unique<Vst3Frame>(
+        loop, [this](int32_t w, int32_t h) { return ResizeEditorWindow(w, h); });
+  mView->setFrame(mFrame.get());
+  if (mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)),
+                      "X11EmbedWindowID") != kResultOk) {
+    mView->setFrame(nullptr);
+    return error = "the view did not attach to the window", false;
+  }
+  mAttached = true;
+  return true;
+}
+
+void Vst3Plugin::CloseEditor() {
+  if (!mView) return;
+  if (mAttached) mView->removed();
+  mAttached = false;
+  mView->setFrame(nullptr);
+  mView->release();
+  mView = nullptr;
+}
+
+int32_t Vst3Plugin::ParameterIndex(const std::string& name) {
+  if (!mController) return -1;
+  mParameterIds.clear();
+  int32_t found = -1;
+  for (int32_t i = 0; i < mController->getParameterCount(); ++i) {
+    ParameterInfo info{};
+    mController->getParameterInfo(i, &info);
+    mParameterIds.push_back(info.id);
+    if (found < 0 && SameTitle(info.title, name)) found = i;
+  }
+  return found;
+}
+
+double Vst3Plugin::ParameterValue(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= mParameterIds.size()) return -1;
+  return mController->getParamNormalized(mParameterIds[static_cast<size_t>(index)]);
+}
+
+bool Vst3Plugin::ParameterAt(int32_t x, int32_t y, int32_t& index) {
+  IParameterFinder* finder = mView ? QueryInterface<IParameterFinder>(mView) : nullptr;
+  if (!finder) return false;
+  ParamID id = 0;
+  const bool found = finder->findParameter(x, y, &id) == kResultOk;
+  finder->release();
+  if (!found) return false;
+  for (size_t i = 0; i < mParameterIds.size(); ++i)
+    if (mParameterIds[i] == id) return index = static_cast<int32_t>(i), true;
+  return false;
 }

@@ -1,8 +1,10 @@
 // orvela-host: renders a signal offline through plug-in libraries and
-// compares what they make.
+// compares what they make, or opens the product's editor in an X11 window of
+// its own as a Linux host does.
 //
 //   orvela-host [--vst3 Orvela.vst3] [--vst2 Orvela.so] [--input file.wav]
 //               [--seconds 10] [--block 512] [--out build/demo]
+//               [--editor [--reference editor.png]]
 //
 // Each --vst3 and --vst2 (any number, at least one) names a plug-in to
 // render through, in that format.
@@ -13,6 +15,14 @@
 // gives peak and RMS levels and whether the outputs are bit-identical. The
 // status is 1 when a plug-in does not load or render or the outputs differ,
 // 2 for a wrong command line.
+//
+// With --editor each plug-in's editor is opened in turn on $DISPLAY instead,
+// served by the host's own loop while an audio thread plays the signal; the
+// window's picture goes to editor-vst3.png / editor-vst2.png in the output
+// folder and each check is printed. The parent window is destroyed after
+// the editor is closed in the first run, before it in the second, and so on
+// by turns. --reference names the headless picture whose layout the window
+// must show. The status is 1 when a check fails.
 
 #include <sys/stat.h>
 
@@ -26,6 +36,10 @@
 #include <string>
 #include <vector>
 
+#include "BlockBuffers.h"
+#include "EditorRun.h"
+#include "Picture.h"
+#include "ProductLayout.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 #include "WavFile.h"
@@ -43,6 +57,8 @@ struct Options {
   std::vector<Target> targets;
   std::string input;
   std::string out = "build/demo";
+  bool editor = false;
+  std::string reference;
   double seconds = 10;
   int32_t block = 512;
 };
@@ -50,6 +66,10 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--editor") {
+      options.editor = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (arg == "--vst2")
@@ -58,6 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.targets.push_back({"VST3", value});
     else if (arg == "--input")
       options.input = value;
+    else if (arg == "--reference")
+      options.reference = value;
     else if (arg == "--out")
       options.out = value;
     else if (arg == "--seconds")
@@ -67,8 +89,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else
       return false;
   }
-  return !options.targets.empty() && options.seconds > 0 && options.seconds <= 3600 &&
-         options.block > 0 && options.block <= 65536;
+  return !options.targets.empty() && (options.editor || options.reference.empty()) &&
+         options.seconds > 0 && options.seconds <= 3600 && options.block > 0 &&
+         options.block <= 65536;
 }
 
 // Two seconds of tones, a sweep, noise bursts and silence, in turn.
@@ -106,34 +129,27 @@ WavAudio GenerateSignal(double seconds) {
 bool Render(HostedPlugin& plugin, const std::string& path, const WavAudio& input, int32_t block,
             WavAudio& output, int32_t& latency, std::string& error) {
   if (!plugin.Load(path, error)) return false;
-  if (!plugin.Start(input.rate, block, error)) return error = path + ": " + error, false;
+  if (!plugin.Start(input.rate, block, ProcessMode::kOffline, error))
+    return error = path + ": " + error, false;
   latency = plugin.Latency();
   const int32_t tail = plugin.Tail();
   const size_t frames = input.Frames();
   const size_t total = frames + static_cast<size_t>(latency) + static_cast<size_t>(tail);
-  std::vector<float> in(static_cast<size_t>(plugin.Inputs()) * block, 0.0f);
-  std::vector<float> out(static_cast<size_t>(std::max(plugin.Outputs(), 1)) * block, 0.0f);
-  std::vector<float*> inputs, outputs;
-  for (int32_t c = 0; c < plugin.Inputs(); ++c)
-    inputs.push_back(in.data() + static_cast<size_t>(c) * block);
-  for (int32_t c = 0; c < plugin.Outputs(); ++c)
-    outputs.push_back(out.data() + static_cast<size_t>(c) * block);
-  if (outputs.empty()) return error = path + " has no outputs", false;
+  BlockBuffers buffers(plugin, block);
+  if (buffers.OutputCount() == 0) return error = path + " has no outputs", false;
   output.rate = input.rate;
   output.channels.assign(2, std::vector<float>(frames + static_cast<size_t>(tail)));
   for (size_t at = 0; at < total; at += static_cast<size_t>(block)) {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(block, total - at));
-    for (int32_t c = 0; c < std::min(plugin.Inputs(), 2); ++c) {
-      const auto& source = input.channels[std::min<size_t>(c, input.channels.size() - 1)];
-      for (int32_t i = 0; i < n; ++i)
-        inputs[c][i] = at + i < frames ? source[at + i] : 0.0f;
-    }
-    plugin.Process(inputs.data(), outputs.data(), n);
+    for (int32_t c = 0; c < std::min(buffers.InputCount(), 2); ++c)
+      buffers.FillInput(c, input.channels, at, n);
+    plugin.Process(buffers.Inputs(), buffers.Outputs(), n);
+    float** outputs = buffers.Outputs();
     for (int32_t i = 0; i < n; ++i) {
       const size_t position = at + i;
       if (position < static_cast<size_t>(latency)) continue;
       for (int32_t c = 0; c < 2; ++c)
-        output.channels[c][position - latency] = outputs[std::min(c, plugin.Outputs() - 1)][i];
+        output.channels[c][position - latency] = outputs[std::min(c, buffers.OutputCount() - 1)][i];
     }
   }
   for (const auto& channel : output.channels)
@@ -160,13 +176,51 @@ void PrintLevels(const char* what, const WavAudio& audio) {
               Decibels(count ? std::sqrt(sum / count) : 0));
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Each target's editor in turn; true when every check passed.
+bool RunEditors(const Options& options, const WavAudio& signal) {
+  Picture reference;
+  std::string error;
+  if (!options.reference.empty() && !ReadPng(options.reference, reference, error)) {
+    std::fprintf(stderr, "orvela-host: %s\n", error.c_str());
+    return false;
+  }
+  bool passed = true;
+  for (size_t i = 0; i < options.targets.size(); ++i) {
+    const Target& target = options.targets[i];
+    EditorRunOptions run;
+    run.format = target.format;
+    run.path = target.path;
+    run.signal = signal;
+    run.picturePath = options.out + "/editor-" + Lower(target.format) + ".png";
+    run.reference = options.reference.empty() ? nullptr : &reference;
+    run.destroyParentFirst = i % 2 == 1;
+    UseProductLayout(run);
+    std::printf("editor of %s %s in the host's window, parent destroyed %s it is closed\n",
+                target.format.c_str(), target.path.c_str(),
+                run.destroyParentFirst ? "before" : "after");
+    std::fflush(stdout);
+    const EditorRunResult result = RunEditor(run);
+    std::printf("%s", result.Report().c_str());
+    passed = passed && result.Passed();
+  }
+  std::printf("editor checks: %s\n", passed ? "all passed" : "FAILED");
+  return passed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: orvela-host [--vst3 bundle.vst3] [--vst2 library.so] [--input "
-                         "file.wav] [--seconds s] [--block n] [--out folder]\n");
+                         "file.wav] [--seconds s] [--block n] [--out folder] [--editor "
+                         "[--reference picture.png]]\n");
     return 2;
   }
   WavAudio input;
@@ -187,6 +241,7 @@ int main(int argc, char** argv) {
   }
   std::printf("input: %zu frames, %zu channel(s), %d Hz\n", input.Frames(), input.channels.size(),
               input.rate);
+  if (options.editor) return RunEditors(options, input) ? 0 : 1;
   std::vector<WavAudio> outputs;
   for (size_t i = 0; i < options.targets.size(); ++i) {
     const Target& target = options.targets[i];
@@ -205,10 +260,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvela-host: %s\n", error.c_str());
       return 1;
     }
-    std::string format = target.format;
-    for (char& c : format)
-      c = static_cast<char>(std::tolower(c));
-    const std::string name = options.out + "/" + format + "-" + std::to_string(i + 1) + ".wav";
+    const std::string name =
+        options.out + "/" + Lower(target.format) + "-" + std::to_string(i + 1) + ".wav";
     if (!WriteWavFile(name, output, WavFormat::Float32, error)) {
       std::fprintf(stderr, "orvela-host: %s\n", error.c_str());
       return 1;

@@ -28,19 +28,23 @@ struct Frame {
   float cy() const { return y + h / 2; }
 };
 
-Frame FrameAt(const ImageCanvas& canvas, int32_t count, int32_t index, bool vertical) {
-  if (vertical) {
-    const float h = float(canvas.Height()) / count;
-    return {0, index * h, float(canvas.Width()), h};
-  }
-  const float w = float(canvas.Width()) / count;
-  return {index * w, 0, w, float(canvas.Height())};
+// The skinned controls show state k from rows k * h to k * h + h - 1 of
+// an image h = height / count rows per state: a strip's states are stacked
+// top to bottom, each a whole picture of its own.
+Frame FrameAt(const ImageCanvas& canvas, int32_t count, int32_t index) {
+  const float h = float(canvas.Height()) / count;
+  return {0, index * h, float(canvas.Width()), h};
 }
 
-void ForFrames(ImageCanvas& canvas, int32_t count, bool vertical,
+void ForFrames(ImageCanvas& canvas, int32_t count,
                const std::function<void(const Frame&, int32_t)>& draw) {
   for (int32_t i = 0; i < count; ++i)
-    draw(FrameAt(canvas, count, i, vertical), i);
+    draw(FrameAt(canvas, count, i), i);
+}
+
+// The shorter side of a frame, which a glyph's size follows.
+float Span(const Frame& f) {
+  return std::min(f.w, f.h);
 }
 
 // A raised rounded face; brightness 1 is the resting state.
@@ -54,19 +58,11 @@ void Face(ImageCanvas& canvas, const Frame& f, float inset, float brightness) {
       Shade(kAccent, 0.6f * brightness));
 }
 
-// Normal, hover and pressed, stacked.
-void ThreeStateButton(ImageCanvas& canvas, const std::function<void(const Frame&, Rgba)>& glyph) {
-  const float brightness[] = {1.0f, 1.25f, 0.7f};
-  ForFrames(canvas, 3, true, [&](const Frame& f, int32_t i) {
-    Face(canvas, f, 1, brightness[i]);
-    glyph(f, Shade(kText, i == 1 ? 1.2f : 0.9f));
-  });
-}
-
-// Off and on, stacked or side by side.
-void TwoStateButton(ImageCanvas& canvas, bool vertical,
-                    const std::function<void(const Frame&, Rgba)>& glyph, Rgba lit) {
-  ForFrames(canvas, 2, vertical, [&](const Frame& f, int32_t i) {
+// Off and on (or released and pressed), the state count a switch or
+// button without "count" has.
+void TwoStateButton(ImageCanvas& canvas, const std::function<void(const Frame&, Rgba)>& glyph,
+                    Rgba lit) {
+  ForFrames(canvas, 2, [&](const Frame& f, int32_t i) {
     Face(canvas, f, 2, i ? 1.2f : 1.0f);
     glyph(f, i ? lit : Shade(kGrey, 1.3f));
   });
@@ -125,45 +121,55 @@ void Exclamation(ImageCanvas& c, const Frame& f, Rgba) {
 }
 
 void Cross(ImageCanvas& c, const Frame& f, Rgba ink) {
-  const float s = f.w * 0.16f;
+  const float s = Span(f) * 0.22f;
   c.Draw(Capsule(f.cx() - s, f.cy() - s, f.cx() + s, f.cy() + s, 3), ink);
   c.Draw(Capsule(f.cx() - s, f.cy() + s, f.cx() + s, f.cy() - s, 3), ink);
 }
 
 void Hoop(ImageCanvas& c, const Frame& f, Rgba ink) {
-  c.Draw(Ring(f.cx(), f.cy(), f.w * 0.16f, 3), ink);
+  c.Draw(Ring(f.cx(), f.cy(), Span(f) * 0.24f, 2.5f), ink);
 }
 
 void UpChevrons(ImageCanvas& c, const Frame& f, Rgba ink) {
-  const float s = f.w * 0.16f;
-  for (float dy : {-6.0f, 6.0f}) {
+  const float s = Span(f) * 0.24f;
+  for (float dy : {-5.0f, 5.0f}) {
     c.Draw(Capsule(f.cx() - s, f.cy() + dy + s * 0.6f, f.cx(), f.cy() + dy - s * 0.6f, 2.5f), ink);
     c.Draw(Capsule(f.cx(), f.cy() + dy - s * 0.6f, f.cx() + s, f.cy() + dy + s * 0.6f, 2.5f), ink);
   }
 }
 
-// A lamp under a wide switch's glyph.
+// A wide switch: its glyph on the left, a lamp at the right end.
+constexpr float kLampRoom = 44;
+
 void Lamp(ImageCanvas& c, const Frame& f, Rgba ink) {
-  c.Draw(Circle(f.cx(), f.y + f.h - 22, 6),
-         Radial(f.cx(), f.y + f.h - 22, 6, Shade(ink, 1.3f), ink));
+  const float x = f.x + f.w - kLampRoom / 2;
+  c.Draw(Circle(x, f.cy(), 6), Radial(x, f.cy(), 6, Shade(ink, 1.3f), ink));
+}
+
+// Where a wide switch's glyph goes: inside the face, left of the lamp.
+Frame GlyphArea(const Frame& f) {
+  const float inset = 14;
+  return {f.x + inset, f.y + inset, f.w - inset - kLampRoom, f.h - 2 * inset};
 }
 
 void CrossoverGlyph(ImageCanvas& c, const Frame& f, Rgba ink) {
-  const float y0 = f.cy() - 24, y1 = f.cy() + 14, x0 = f.x + 16, x1 = f.x + f.w - 16;
-  c.Draw(Capsule(x0, y0, f.cx() - 6, y0, 2.5f), ink);
-  c.Draw(Capsule(f.cx() - 6, y0, f.cx() + 14, y1, 2.5f), ink);
-  c.Draw(Capsule(f.cx() + 6, y0, x1, y0, 2.5f), ink);
-  c.Draw(Capsule(f.cx() + 6, y0, f.cx() - 14, y1, 2.5f), ink);
+  const Frame g = GlyphArea(f);
+  const float y0 = g.y, y1 = g.y + g.h, x0 = g.x, x1 = g.x + g.w;
+  c.Draw(Capsule(x0, y0, g.cx() - 6, y0, 2.5f), ink);
+  c.Draw(Capsule(g.cx() - 6, y0, g.cx() + 14, y1, 2.5f), ink);
+  c.Draw(Capsule(g.cx() + 6, y0, x1, y0, 2.5f), ink);
+  c.Draw(Capsule(g.cx() + 6, y0, g.cx() - 14, y1, 2.5f), ink);
   Lamp(c, f, ink);
 }
 
 void LimiterGlyph(ImageCanvas& c, const Frame& f, Rgba ink) {
-  const float ceiling = f.cy() - 22;
-  c.Draw(Capsule(f.x + 14, ceiling, f.x + f.w - 14, ceiling, 2), ink);
-  float px = f.x + 16, py = f.cy() + 10;
+  const Frame g = GlyphArea(f);
+  const float ceiling = g.y;
+  c.Draw(Capsule(g.x, ceiling, g.x + g.w, ceiling, 2), ink);
+  float px = g.x, py = g.y + g.h;
   for (int32_t i = 1; i <= 6; ++i) {
-    const float nx = f.x + 16 + i * (f.w - 32) / 6;
-    const float ny = (i % 2) ? ceiling + 5 : f.cy() + 12;
+    const float nx = g.x + i * g.w / 6;
+    const float ny = (i % 2) ? ceiling + 6 : g.y + g.h;
     c.Draw(Capsule(px, py, nx, ny, 2), Shade(ink, 0.85f));
     px = nx;
     py = ny;
@@ -172,22 +178,25 @@ void LimiterGlyph(ImageCanvas& c, const Frame& f, Rgba ink) {
 }
 
 void GaugeGlyph(ImageCanvas& c, const Frame& f, Rgba ink) {
-  const float cx = f.cx(), cy = f.cy() - 4;
-  c.Draw(Arc(cx, cy, 22, 3, -0.4f * kPi, 0.4f * kPi), ink);
-  c.Draw(Capsule(cx, cy, cx + 12, cy - 16, 2.5f), ink);
+  const Frame g = GlyphArea(f);
+  const float r = g.h * 0.85f, cx = g.cx(), cy = g.y + g.h;
+  c.Draw(Arc(cx, cy, r, 3, -0.4f * kPi, 0.4f * kPi), ink);
+  c.Draw(Capsule(cx, cy, cx + r * 0.5f, cy - r * 0.7f, 2.5f), ink);
   c.Draw(Circle(cx, cy, 4), ink);
   Lamp(c, f, ink);
 }
 
-void FillPanel(ImageCanvas& c, float brightness) {
-  c.Fill(VerticalGradient(0, Shade(Hex(0x17303E), brightness), float(c.Height()),
+// One frame's panel: every state of a strip has the same background.
+void FillPanel(ImageCanvas& c, const Frame& f, float brightness) {
+  c.Draw(RoundRect(f.x, f.y, f.x + f.w, f.y + f.h, 0),
+         VerticalGradient(f.y, Shade(Hex(0x17303E), brightness), f.y + f.h,
                           Shade(kPanel, brightness)));
 }
 
-// A row of selectable pills; the selected one lit.
-void Selector(ImageCanvas& c, int32_t count, bool vertical) {
-  FillPanel(c, 1);
-  ForFrames(c, count, vertical, [&](const Frame& f, int32_t selected) {
+// A column of selectable pills; the selected one lit.
+void Selector(ImageCanvas& c, int32_t count) {
+  ForFrames(c, count, [&](const Frame& f, int32_t selected) {
+    FillPanel(c, f, 1);
     for (int32_t k = 0; k < count; ++k) {
       const float step = f.h / (count + 1);
       const float y = f.y + step * (k + 1);
@@ -199,13 +208,15 @@ void Selector(ImageCanvas& c, int32_t count, bool vertical) {
   });
 }
 
+// Five bars growing left to right, one per factor; a press on the k-th
+// fifth of the switch picks factor k, and the bars up to it light.
 void OversamplingBars(ImageCanvas& c) {
-  FillPanel(c, 1);
-  ForFrames(c, 5, false, [&](const Frame& f, int32_t selected) {
+  ForFrames(c, 5, [&](const Frame& f, int32_t selected) {
+    FillPanel(c, f, 1);
+    const float column = f.w / 5, bottom = f.y + f.h - 8;
     for (int32_t k = 0; k < 5; ++k) {
-      const float bottom = f.y + f.h - 20 - k * 52;
-      const float width = 10 + 6 * k;
-      c.Draw(RoundRect(f.cx() - width / 2, bottom - 36, f.cx() + width / 2, bottom, 5),
+      const float cx = f.x + column * (k + 0.5f), height = 14 + 7.0f * k;
+      c.Draw(RoundRect(cx - 12, bottom - height, cx + 12, bottom, 4),
              k <= selected ? kAccent : Shade(kGrey, 0.5f));
     }
   });
@@ -213,8 +224,8 @@ void OversamplingBars(ImageCanvas& c) {
 
 // Five stereo modes around a ring: LR at the top, then R, S, M and L clockwise.
 void StereoModes(ImageCanvas& c) {
-  FillPanel(c, 0.9f);
-  ForFrames(c, 5, true, [&](const Frame& f, int32_t selected) {
+  ForFrames(c, 5, [&](const Frame& f, int32_t selected) {
+    FillPanel(c, f, 0.9f);
     c.Draw(Ring(f.cx(), f.cy(), 48, 1.5f), Shade(kAccent, 0.6f));
     for (int32_t k = 0; k < 5; ++k) {
       const float a = k * 0.4f * kPi;
@@ -226,12 +237,12 @@ void StereoModes(ImageCanvas& c) {
 }
 
 void BandStrip(ImageCanvas& c, Rgba band) {
-  FillPanel(c, 0.8f);
-  ForFrames(c, 2, false, [&](const Frame& f, int32_t on) {
+  ForFrames(c, 2, [&](const Frame& f, int32_t on) {
+    FillPanel(c, f, 0.8f);
     const Rgba ink = on ? band : kGrey;
-    c.Draw(RoundRect(f.x + 6, f.y + 10, f.x + f.w - 6, f.y + f.h - 10, 12),
+    c.Draw(RoundRect(f.x + 6, f.y + 5, f.x + f.w - 6, f.y + f.h - 5, 8),
            HorizontalGradient(f.x, Shade(ink, 0.55f), f.x + f.w, Shade(ink, 0.95f)));
-    c.Draw(Circle(f.x + 28, f.cy(), 7), on ? Shade(band, 1.4f) : Shade(kGrey, 0.6f));
+    c.Draw(Circle(f.x + 24, f.cy(), 6), on ? Shade(band, 1.4f) : Shade(kGrey, 0.6f));
   });
 }
 
@@ -253,7 +264,7 @@ void KnobTicks(ImageCanvas& c, float cx, float cy, float r) {
 
 // A film strip of a knob turning through its range, one frame per value.
 void KnobStrip(ImageCanvas& c, Rgba value) {
-  ForFrames(c, kKnobFrames, true, [&](const Frame& f, int32_t k) {
+  ForFrames(c, kKnobFrames, [&](const Frame& f, int32_t k) {
     const float cx = f.cx(), cy = f.cy(), r = f.w / 2 - 6;
     const float end = kKnobStart + kKnobSweep * k / (kKnobFrames - 1);
     KnobBody(c, cx, cy, r);
@@ -300,8 +311,8 @@ void Meter(ImageCanvas& c, bool lit) {
 }
 
 void Logo(ImageCanvas& c) {
-  FillPanel(c, 1);
-  ForFrames(c, 2, true, [&](const Frame& f, int32_t hover) {
+  ForFrames(c, 2, [&](const Frame& f, int32_t hover) {
+    FillPanel(c, f, 1);
     const Rgba ink = hover ? kText : Shade(kText, 0.8f);
     c.Draw(Ring(f.cx(), f.cy(), 52, 6), ink);
     float px = f.cx() - 40, py = f.cy();
@@ -441,30 +452,32 @@ std::vector<ArtworkImage> ProductArtwork() {
   auto bandSwitch = [](Rgba band, void (*glyph)(ImageCanvas&, const Frame&, Rgba)) {
     return [=](ImageCanvas& c) {
       TwoStateButton(
-          c, false, [&](const Frame& f, Rgba ink) { glyph(c, f, ink); }, band);
+          c, [&](const Frame& f, Rgba ink) { glyph(c, f, ink); }, band);
     };
   };
 
-  add("A", 20, 60, E::kTrueColor, [](ImageCanvas& c) {
-    ThreeStateButton(c, [&](const Frame& f, Rgba ink) { LetterA(c, f, ink); });
+  add("A", 20, 40, E::kTrueColor, [](ImageCanvas& c) {
+    TwoStateButton(
+        c, [&](const Frame& f, Rgba ink) { LetterA(c, f, ink); }, kText);
   });
   for (int32_t b = 0; b < 5; ++b)
     add(Lettered("acboost", b), 144, 88, E::kTrueColor, bandSwitch(kBands[b], UpChevrons));
   add("AGCa", 160, 140, E::kTrueColor, bandSwitch(kAccent, GaugeGlyph));
-  add("B", 20, 60, E::kTrueColor, [](ImageCanvas& c) {
-    ThreeStateButton(c, [&](const Frame& f, Rgba ink) { LetterB(c, f, ink); });
+  add("B", 20, 40, E::kTrueColor, [](ImageCanvas& c) {
+    TwoStateButton(
+        c, [&](const Frame& f, Rgba ink) { LetterB(c, f, ink); }, kText);
   });
-  add("bagmc", 220, 1250, E::kJpeg, [](ImageCanvas& c) { Selector(c, 5, true); });
+  add("bagmc", 220, 1250, E::kJpeg, [](ImageCanvas& c) { Selector(c, 5); });
   for (int32_t b = 0; b < 5; ++b)
     add(Lettered("band", b), 350, 68, E::kJpeg,
         [band = kBands[b]](ImageCanvas& c) { BandStrip(c, band); });
   add("Bypass", 80, 160, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { PowerGlyph(c, f, ink); }, Hex(0x5BC57A));
+        c, [&](const Frame& f, Rgba ink) { PowerGlyph(c, f, ink); }, Hex(0x5BC57A));
   });
   add("copy", 70, 60, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { CopyGlyph(c, f, ink); }, kText);
+        c, [&](const Frame& f, Rgba ink) { CopyGlyph(c, f, ink); }, kText);
   });
   add("COSwitch", 220, 140, E::kTrueColor, bandSwitch(kAccent, CrossoverGlyph));
   add("drytape", 145, 145 * kKnobFrames, E::kJpegWithAlpha,
@@ -502,7 +515,7 @@ std::vector<ArtworkImage> ProductArtwork() {
         [band = kBands[b]](ImageCanvas& c) { KnobPointer(c, band); });
   add("L", 30, 40, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { Chevron(c, f, ink, -1); }, kText);
+        c, [&](const Frame& f, Rgba ink) { Chevron(c, f, ink, -1); }, kText);
   });
   add("limit", 200, 140, E::kTrueColor, bandSwitch(kAccent, LimiterGlyph));
   add("logo", 170, 300, E::kJpeg, Logo);
@@ -515,24 +528,25 @@ std::vector<ArtworkImage> ProductArtwork() {
   add("out", 145, 145 * kKnobFrames, E::kJpegWithAlpha,
       [](ImageCanvas& c) { KnobStrip(c, kText); });
   add("oversampling", 280, 290, E::kJpeg, OversamplingBars);
-  add("panic", 20, 60, E::kTrueColor, [](ImageCanvas& c) {
-    ThreeStateButton(c, [&](const Frame& f, Rgba ink) { Exclamation(c, f, ink); });
+  add("panic", 20, 40, E::kTrueColor, [](ImageCanvas& c) {
+    TwoStateButton(
+        c, [&](const Frame& f, Rgba ink) { Exclamation(c, f, ink); }, kText);
   });
   add("plugin", 2200, 1750, E::kJpeg, Background);
   add("PREVIEW", 2200, 1750, E::kJpeg, Preview);
   add("R", 30, 40, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { Chevron(c, f, ink, 1); }, kText);
+        c, [&](const Frame& f, Rgba ink) { Chevron(c, f, ink, 1); }, kText);
   });
   add("redo", 70, 60, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { TurnArrow(c, f, ink, 1); }, kText);
+        c, [&](const Frame& f, Rgba ink) { TurnArrow(c, f, ink, 1); }, kText);
   });
   for (int32_t b = 0; b < 5; ++b)
     add(Lettered("solo", b), 144, 88, E::kTrueColor, bandSwitch(kBands[b], Hoop));
   add("undo", 70, 60, E::kTrueColor, [](ImageCanvas& c) {
     TwoStateButton(
-        c, true, [&](const Frame& f, Rgba ink) { TurnArrow(c, f, ink, -1); }, kText);
+        c, [&](const Frame& f, Rgba ink) { TurnArrow(c, f, ink, -1); }, kText);
   });
   return images;
 }

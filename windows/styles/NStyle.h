@@ -111,6 +111,8 @@ public:
   uint32_t GetMainColorAsSet(int32_t index) const { return mMainColorsSet[index]; }
   bool GetInvertColors() const { return mInvertColors; }
   bool GetEnableUpperCase() const { return mEnableUpperCase; }
+  // "Resize" reads as 1.0 below 0.1 and as kMaxResize above it.
+  static constexpr double kMaxResize = 4.0;
   double GetResize() const { return mResize; }
   int32_t GetColorScheme() const { return mColorScheme; }
 

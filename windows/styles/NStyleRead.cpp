@@ -145,6 +145,9 @@ void NStyle::ReadStyle(NWindowsModule* owner) {
     mMainColors[i] = mInvertColors ? InvertMainColor(mMainColorsSet[i]) : mMainColorsSet[i];
   mResize = DoubleAttribute(root, "Resize", 1.0);
   if (!(mResize >= 0.1)) mResize = 1.0;
+  // Every bitmap and length grows with the factor: a file's huge factor
+  // would ask for images no screen shows.
+  mResize = std::min(mResize, kMaxResize);
   mScale = mResize * GetDefaultScale();
   for (int32_t element = 0; element <= 2; ++element)
     mDefaultLayoutBorders[element] = {};

@@ -104,7 +104,7 @@ void NHarmonicsGeneratorWindow::Store(const NStoreContext& context) {
   UpdateControls();
 }
 
-void NHarmonicsGeneratorWindow::RandomizePreset() {
+void NHarmonicsGeneratorWindow::PostProcessRandomPreset() {
   mGenerator.Randomize(1);
   mGenerator.RenderHarmonics(mGenerator.EditHarmonics);
   mGenerator.SourceSample.Free();

@@ -38,7 +38,7 @@ public:
   // failed load is silent.
   void Store(const NStoreContext& context) override;
   // New synthesis settings and seed; the source sample is dropped.
-  void RandomizePreset() override;
+  void PostProcessRandomPreset() override;
 
 private:
   void LoadSampleFile();

@@ -309,15 +309,18 @@ TEST(NSignalMerger, DepthOutsideZeroToOneIsClamped) {
             Merge(none, p, bus, {2, 0, false, 0, 0, false}));
 }
 
-// A NaN input makes a NaN offset: the sinc reader takes it, and infinities,
-// as offset 0.
-TEST(NMergeDelayRecord, TheSincReaderReadsANonFiniteOffsetAsZero) {
-  NMergeDelayRecord delay;
-  delay.Setup(8, true);
-  for (int32_t i = 0; i < 64; ++i)
-    delay.Write(std::sin(0.37f * i) + 0.01f * i);
-  for (double offset : {double(NAN), double(INFINITY), -double(INFINITY)})
-    EXPECT_EQ(delay.ReadSinc(offset), delay.ReadSinc(0.0)) << offset;
+// A NaN input makes a NaN offset: both readers take it, and infinities, as
+// offset 0.
+TEST(NMergeDelayRecord, BothReadersReadANonFiniteOffsetAsZero) {
+  for (const bool sinc : {true, false}) {
+    SCOPED_TRACE(sinc ? "sinc" : "cubic");
+    NMergeDelayRecord delay;
+    delay.Setup(8, sinc);
+    for (int32_t i = 0; i < 64; ++i)
+      delay.Write(std::sin(0.37f * i) + 0.01f * i);
+    for (double offset : {double(NAN), double(INFINITY), -double(INFINITY), -1e300})
+      EXPECT_EQ(delay.Read(offset), delay.Read(0.0)) << offset;
+  }
 }
 
 TEST(NSignalMerger, AModeOutsideTheRangeMixes) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "dsp/spectral/NPitchAnalyzer.h"
@@ -73,14 +74,15 @@ TEST(NPitchSettingsTest, AutocorrelationFindsTheSinePeriodAndSilence) {
   for (int32_t t = 0; t < 1024; ++t)
     frame[t] = static_cast<float>(std::sin(2 * std::numbers::pi * t / 100));
   int32_t periods = 0;
-  EXPECT_EQ(AutocorrelationPeriod(1024, frame.data(), &periods, fft), 100);
+  std::vector<float> work(2048);
+  EXPECT_EQ(AutocorrelationPeriod(1024, frame.data(), &periods, fft, work.data()), 100);
   EXPECT_EQ(periods, 10);
   std::vector<float> silence(1024, 0.0f);
-  EXPECT_EQ(AutocorrelationPeriod(1024, silence.data(), &periods, fft), -1);
+  EXPECT_EQ(AutocorrelationPeriod(1024, silence.data(), &periods, fft, work.data()), -1);
   EXPECT_EQ(periods, -1);
   NFFT wrong;
   wrong.SetSize(1024); // not 2n: no estimate
-  EXPECT_EQ(AutocorrelationPeriod(1024, frame.data(), &periods, wrong), -1);
+  EXPECT_EQ(AutocorrelationPeriod(1024, frame.data(), &periods, wrong, work.data()), -1);
 }
 
 struct ModeCase {
@@ -130,6 +132,23 @@ TEST(NPitchAnalyzerTest, SilenceKeepsThePreviousResultAndAllocatesNothing) {
                 [&] { analyzer.Process(silence.data(), static_cast<int32_t>(silence.size())); }),
             0);
   EXPECT_EQ(analyzer.settings.resultFrequency, found);
+}
+
+// Set up on one thread, fed on another: the feeding thread's first frames
+// allocate nothing either.
+TEST(NPitchAnalyzerTest, AFeedingThreadsFirstFramesAllocateNothing) {
+  NPitchAnalyzer analyzer;
+  SetUpAnalyzer(analyzer, kPitchRobust);
+  ToneSource tone;
+  const std::vector<float> x = tone.Next(4 * kN, {{12, 0.2}});
+  int64_t allocations = -1;
+  std::thread feeder([&] {
+    allocations = allocationtest::AllocationsDuring(
+        [&] { analyzer.Process(x.data(), static_cast<int32_t>(x.size())); });
+  });
+  feeder.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_NEAR(analyzer.settings.resultFrequency, 12 * kBinHz, 0.5);
 }
 
 // Results after each hop once the tone moves from bin 10 to bin 16.

@@ -14,6 +14,7 @@
 #include "editor/dialogs/NEditDialog.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "gui/NControlServices.h"
+#include "params/NValueFrequency.h"
 #include "params/NValueTypeInfo.h"
 #include "plugin/children/NPluginEditorWindow.h"
 #include "presets/NPresetDialogs.h"
@@ -137,6 +138,26 @@ TEST_F(EditorDialogsTest, AValueEntryShowsWithoutWaitingAndConfirmsOnOk) {
   shown.reset();
   EXPECT_EQ(ShownModeless(), nullptr);
   EXPECT_TRUE(late.texts.empty());
+}
+
+// A frequency's entry offers the piano below the edit field.
+TEST_F(EditorDialogsTest, AValueEntryOffersTheToolsOfItsValue) {
+  NControl& knob = *new NControl(parent, NString("Knob"));
+  parent->RealignTree();
+  double hertz = 440;
+  NValueFrequency frequency(NValueRef<double>::Bind(hertz), 20, 20000);
+  NValueEditRequest request;
+  request.windowName = NString("ValueByText");
+  request.text = NString("440");
+  request.toolValue = &frequency;
+  std::unique_ptr<NShownDialog> shown =
+      NPresetDialogs::Get().EditValue(&knob, request, [](const NString&) {});
+  auto* dialog = dynamic_cast<NEditDialog*>(ShownModeless());
+  ASSERT_NE(dialog, nullptr);
+  int panels = 0;
+  for (NControl* child : dialog->GetPanel().Children)
+    panels += Utf8Of(child->Name) == "NoteToFrequency" ? 1 : 0;
+  EXPECT_EQ(panels, 1);
 }
 
 TEST_F(EditorDialogsTest, TheLastModuleGoneRestoresWhatWasInstalled) {

@@ -6,6 +6,7 @@
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
+#include "gui/NDescribedControls.h"
 #include "gui/NGuiDescriptionType.h"
 #include "io/NXmlElement.h"
 
@@ -42,6 +43,13 @@ TEST_F(NFileControlCreatorsTest, FileElementsMakeTheirControls) {
   EXPECT_TRUE(selector->RootIsEmpty);
   EXPECT_EQ(selector->GetFilters(), nullptr);
   EXPECT_EQ(selector->GetList().GetCount(), 0) << "the computer's root holds no files";
+
+  auto* tree = dynamic_cast<NDirectoryTree*>(
+      &CreateDescribedControl(host, "directorytree", NString("Folders")));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->Name, NString("Folders"));
+  ASSERT_NE(tree->GetRootItem(), nullptr);
+  EXPECT_TRUE(tree->GetRootItem()->Rich);
 }
 
 } // namespace

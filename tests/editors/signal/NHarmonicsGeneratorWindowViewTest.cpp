@@ -82,7 +82,7 @@ TEST_F(HarmonicsWindowViewTest, ARandomPresetDropsTheSampleAndHidesTheAnalyzer) 
   generator.SampleFilePath = file.Path();
   NHarmonicsGeneratorWindowView window(*editor, generator);
   ASSERT_TRUE(window.GetSampleControls().Controls[View::kSampleGraph]->visible);
-  window.GetHandlers().RandomizePreset();
+  window.GetHandlers().PostProcessRandomPreset();
   EXPECT_EQ(generator.SourceSample.GetFrameCount(), 0);
   EXPECT_FALSE(window.GetSampleControls().Controls[View::kSampleGraph]->visible);
 }

@@ -335,4 +335,22 @@ TEST_F(SignalGeneratorEditorTest, ResetGivesTheDocumentedDepths) {
   EXPECT_EQ(shape.Smoothness, 0.5);
 }
 
+TEST_F(SignalGeneratorEditorTest, RandomizeInHarmonicsModeDrawsNewHarmonics) {
+  NSignalGeneratorEditor& editor = MakeEditor();
+  NSignalGenerator& generator = editor.GetGenerator();
+  Change(Child(editor, "ModeHarmonics"));
+  const std::vector<float> before(generator.EditHarmonics.Magnitudes,
+                                  generator.EditHarmonics.Magnitudes + 32);
+  Click(Child<NButton>(editor, "Randomize"));
+  const std::vector<float> after(generator.EditHarmonics.Magnitudes,
+                                 generator.EditHarmonics.Magnitudes + 32);
+  EXPECT_NE(after, before);
+  // The shape page's randomizer leaves the shape mode's harmonics alone.
+  Change(Child(editor, "ModeShape"));
+  Click(Child<NButton>(editor, "Randomize"));
+  EXPECT_EQ(std::vector<float>(generator.EditHarmonics.Magnitudes,
+                               generator.EditHarmonics.Magnitudes + 32),
+            after);
+}
+
 } // namespace

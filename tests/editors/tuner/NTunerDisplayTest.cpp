@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
 #include "editors/tuner/NTunerDisplays.h"
 #include "editors/tuner/NTunerSettingsWindow.h"
 #include "editors/tuner/TunerFixture.h"
+#include "modular/product/NPluginDefinition.h"
+#include "plugin/NAudioPlugin.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
 #include "text/NColour.h"
@@ -234,6 +242,38 @@ TEST_F(NTunerDisplayTest, TickAppliesPendingRates) {
   NEventData tick;
   control->OnTick(tick);
   EXPECT_EQ(control->GetMultiTuner().GetFrameLength(), 32768);
+}
+
+class TunerProductPlugin : public NAudioPlugin {
+public:
+  TunerProductPlugin() : NAudioPlugin(NString::FromAnsi("TunerProduct")) {}
+};
+
+// The product's tuner slot holds the control with the editor open; the host
+// then sets up at 44.1 kHz and at 96 kHz: an A5 fed through the slot reads
+// 880 Hz at both rates.
+TEST_F(NTunerDisplayTest, AHostRateChangeWithTheEditorOpenReachesTheTuner) {
+  TunerProductPlugin plugin;
+  plugin.InitializePlugin();
+  auto owned = std::make_unique<NPluginDefinition>();
+  NPluginDefinition& definition = *owned;
+  plugin.SetDefinition(std::move(owned));
+  definition.GetTuners().Replace(0, control);
+  definition.SetEnginesPresent(true);
+  for (const double rate : {44100.0, 96000.0}) {
+    SCOPED_TRACE(rate);
+    plugin.SetSampleRate(rate);
+    plugin.Setup();
+    std::vector<float> a5(static_cast<size_t>(rate));
+    for (size_t t = 0; t < a5.size(); ++t)
+      a5[t] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 880 * t / rate));
+    for (size_t at = 0; at < a5.size(); at += 480) {
+      float* channel = a5.data() + at;
+      definition.FeedDisplaySlot(0, &channel, std::min<int32_t>(480, a5.size() - at), 1);
+    }
+    EXPECT_NE(PaintControl().FindText("880.0 Hz"), nullptr);
+  }
+  definition.GetTuners().Release(0); // the window owns the control
 }
 
 TEST_F(NTunerDisplayTest, TheControlsFeedAllocatesNothing) {

@@ -177,9 +177,10 @@ TEST_F(OrvelaVst3Load, TheFactoryNamesTheProductAndItsMaker) {
   EXPECT_EQ(object, nullptr);
 }
 
-// The step count and default of each public multiparameter, as the default
-// graph declares them: switches have two values, the band modes and the
-// stereo modes five, the rest are continuous.
+// The step count and default of each public multiparameter: switches have
+// two values, the band modes and the stereo modes five, the rest are
+// continuous; the default is the value the default graph leaves (the band
+// modes rest on "Magnetic", "AGC" is on).
 struct PublicParameter {
   int32_t steps;
   double defaultValue;
@@ -189,14 +190,15 @@ std::vector<PublicParameter> PublicParameters() {
   std::vector<PublicParameter> rows = {
       {0, 0.7}, {0, 0.3958333333333333}, {0, 0.0}, {0, 1.0}, {0, 1.0}, {0, 1.0}, {0, 1.0}};
   // Mute, solo, AGC boost, gain, mode, mojo and output of each band.
-  for (double mode : {0.796, 0.696, 0.68, 0.76, 0.68})
+  for (int32_t band = 0; band < 5; ++band)
     rows.insert(
         rows.end(),
-        {{1, 0.0}, {1, 0.0}, {1, 0.0}, {0, 0.5833333333333334}, {4, mode}, {0, 0.7}, {0, 0.5}});
+        {{1, 0.0}, {1, 0.0}, {1, 0.0}, {0, 0.5833333333333334}, {4, 0.75}, {0, 0.7}, {0, 0.5}});
   // Crossover mode, input, limiter, the stereo modes, AGC and band bypasses.
   rows.insert(rows.end(), {{1, 1.0}, {0, 0.5}, {1, 0.0}});
   rows.insert(rows.end(), 5, {4, 0.0});
-  rows.insert(rows.end(), 6, {1, 0.0});
+  rows.push_back({1, 1.0});
+  rows.insert(rows.end(), 5, {1, 0.0});
   return rows;
 }
 

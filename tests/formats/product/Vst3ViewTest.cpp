@@ -1,7 +1,8 @@
 // The product's editor view inside a Linux VST3 host's X11 window: the
 // library loaded as the project's host loads it, the view attached to a
-// window of a virtual X server by its "X11EmbedWindowID". Skipped with a
-// message without Xvfb. The program links no framework code.
+// window of a virtual X server by its "X11EmbedWindowID" and driven only by
+// the host's run loop, offered on the frame. Skipped with a message without
+// Xvfb. The program links no framework code.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,79 +11,26 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "tests/formats/vst3/FakeVst3Host.h"
-#include "tests/platform/ui/XvfbServer.h"
 
 // After the project's headers: Xlib's macros would rename their names.
-#include <X11/Xlib.h>
+#include "tests/formats/product/X11HostWindow.h"
 
 namespace {
 
 using namespace vst3test;
+using x11host::ErrorRecorder;
+using x11host::HostWindow;
 
 using EntryFunction = bool (*)(void*);
 using ExitFunction = bool (*)();
 using FactoryFunction = IPluginFactory* (*)();
-
-// The host's window of 1400 x 1000 on the server, and what it holds.
-class HostWindow {
-public:
-  explicit HostWindow(const char* display) : mDisplay(XOpenDisplay(display)) {
-    if (!mDisplay) return;
-    mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1400, 1000, 0, 0, 0);
-    XMapWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-  }
-  ~HostWindow() {
-    if (!mDisplay) return;
-    XDestroyWindow(mDisplay, mWindow);
-    XCloseDisplay(mDisplay);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  bool IsOpen() const { return mDisplay != nullptr; }
-  void* Id() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow)); }
-
-  // The host window's one child when it is mapped and of that size.
-  bool HoldsMappedChildOf(int32_t width, int32_t height) {
-    Window child = 0;
-    if (Children(&child) != 1) return false;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(mDisplay, child, &attributes)) return false;
-    return attributes.map_state == IsViewable && attributes.width == width &&
-           attributes.height == height;
-  }
-  int Children(Window* first = nullptr) {
-    XSync(mDisplay, False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count)) return -1;
-    if (first && count > 0) *first = children[0];
-    if (children) XFree(children);
-    return static_cast<int>(count);
-  }
-
-private:
-  Display* mDisplay;
-  Window mWindow = 0;
-};
-
-// Polls until a deadline only a server that never answers reaches; the
-// library talks to the server on its own connection.
-bool Eventually(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 class Vst3View : public ::testing::Test {
 protected:
@@ -124,7 +72,7 @@ protected:
     if (!mHome.empty()) std::filesystem::remove_all(mHome);
   }
 
-  XvfbServer mServer;
+  XvfbServer& mServer = x11host::SharedServer();
   FakeHostApplication host{"View Test"};
   IPluginFactory* factory = nullptr;
   IComponent* component = nullptr;
@@ -136,25 +84,145 @@ private:
   ExitFunction mExit = nullptr;
 };
 
-TEST_F(Vst3View, AttachX11) {
-  HostWindow window(mServer.Name());
+// A point of the view over a control bound to a parameter, found as a host
+// finds it; {-1, -1} and the id unset when there is none.
+std::pair<int32_t, int32_t> FindParameterPoint(IPlugView& view, int32_t width, int32_t height,
+                                               ParamID& id) {
+  auto* finder = QueryInterface<IParameterFinder>(&view);
+  if (!finder) return {-1, -1};
+  std::pair<int32_t, int32_t> found{-1, -1};
+  for (int32_t y = height / 8; y < height && found.first < 0; y += 7)
+    for (int32_t x = width / 8; x < width && found.first < 0; x += 7)
+      if (finder->findParameter(x, y, &id) == kResultOk) found = {x, y};
+  finder->release();
+  return found;
+}
+
+ViewRect SizeOf(IPlugView& view) {
+  ViewRect size{};
+  view.getSize(&size);
+  return size;
+}
+
+TEST_F(Vst3View, TheHostLoopPaintsMovesAndResizesTheEditor) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1280, 1024); // the whole screen
   ASSERT_TRUE(window.IsOpen());
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
   IPlugView* view = controller->createView("editor");
   ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(view->attached(window.Id(), "X11EmbedWindowID"), kResultOk) << "round " << round;
-    ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    const int32_t width = size.right - size.left, height = size.bottom - size.top;
-    EXPECT_GT(width, 100);
-    EXPECT_GT(height, 100);
-    EXPECT_TRUE(Eventually([&] { return window.HoldsMappedChildOf(width, height); }))
-        << "round " << round << ": no mapped child of " << width << " x " << height;
-    view->removed();
-    EXPECT_TRUE(Eventually([&] { return window.Children() == 0; })) << "round " << round;
-  }
+  ASSERT_EQ(view->setFrame(&frame), kResultFalse);
+  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+  EXPECT_EQ(loop.handlers.size(), 1u) << "the X connection's descriptor is not watched";
+  EXPECT_EQ(loop.timers.size(), 1u);
+  const ViewRect size = SizeOf(*view);
+  const int32_t width = size.right - size.left, height = size.bottom - size.top;
+  ASSERT_TRUE(loop.RunUntil([&] { return window.ChildSize() == std::make_pair(width, height); }));
+
+  // The editor's picture reaches the screen.
+  EXPECT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }))
+      << "the editor's window shows no picture";
+
+  // A drag over a control moves its parameter, which the host reads back.
+  ParamID id = 0;
+  const auto point = FindParameterPoint(*view, width, height, id);
+  ASSERT_GE(point.first, 0) << "no control with a parameter";
+  const ParamValue before = controller->getParamNormalized(id);
+  window.Drag(point.first, point.second, before > 0.5 ? 80 : -80);
+  EXPECT_TRUE(loop.RunUntil([&] { return controller->getParamNormalized(id) != before; }))
+      << "parameter " << id << " stays at " << before;
+
+  // A key the editor does not use goes to the host's window.
+  window.MovePointer(width / 2, height / 2);
+  window.PressKey(XK_F9);
+  EXPECT_TRUE(loop.RunUntil([&] { return window.ReceivedKeyPress(); }));
+  EXPECT_EQ(view->onKeyDown(u'q', 0, 0), kResultFalse);
+
+  // The host grows the view beyond the 1280 x 1024 screen: the editor
+  // offers the largest size of its aspect that fits, and takes it.
+  ASSERT_EQ(view->canResize(), kResultTrue);
+  ViewRect grown{0, 0, width + 300, height + 300};
+  ASSERT_EQ(view->checkSizeConstraint(&grown), kResultOk);
+  EXPECT_GT(grown.right, width);
+  EXPECT_LE(grown.right, 1280);
+  EXPECT_LE(grown.bottom, 1024);
+  EXPECT_EQ(view->onSize(&grown), kResultOk);
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return window.ChildSize() == std::make_pair(grown.right, grown.bottom);
+  })) << "the editor stays "
+      << window.ChildSize().first << " x " << window.ChildSize().second;
+  const ViewRect now = SizeOf(*view);
+  EXPECT_EQ(now.right, grown.right);
+  EXPECT_EQ(now.bottom, grown.bottom);
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return window.DistinctColours(width, 0, grown.right - width, grown.bottom) > 4;
+  })) << "the grown margin shows no picture";
+
+  view->removed();
+  EXPECT_TRUE(loop.handlers.empty());
+  EXPECT_TRUE(loop.timers.empty());
+  view->setFrame(nullptr);
   view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// Hosts close in both orders: the view removed while its parent stands, or
+// the parent destroyed with the editor's window inside it first. Neither
+// earns the host an X error.
+TEST_F(Vst3View, EitherCloseOrderCausesNoXError) {
+  ErrorRecorder errors;
+  for (const bool parentFirst : {false, true}) {
+    SCOPED_TRACE(parentFirst ? "parent destroyed first" : "view removed first");
+    HostWindow window(mServer.Name(), 1400, 1000);
+    ASSERT_TRUE(window.IsOpen());
+    FakeRunLoop loop;
+    FakeLoopFrame frame(loop);
+    IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_TRUE(loop.RunUntil([&] { return window.Child() != 0; }));
+    if (parentFirst) window.Destroy();
+    view->removed();
+    if (!parentFirst) {
+      EXPECT_EQ(window.Child(), Window{0}) << "the editor's window stays";
+    }
+    window.Destroy();
+    view->setFrame(nullptr);
+    view->release();
+  }
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A host's X error handler: any error ends the process, as some hosts'
+// do.
+int ExitLikeAHost(Display*, XErrorEvent*) {
+  std::exit(3);
+}
+
+// A host that destroys its window first, then removes the view, then quits
+// with the library still loaded, its error handler ending the process on
+// any X error: the process ends with the host's own code, neither by the
+// handler nor hanging in the library's static teardown.
+TEST_F(Vst3View, AHostQuittingAfterItsWindowWentEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XSetErrorHandler(&ExitLikeAHost);
+        HostWindow window(mServer.Name(), 1400, 1000);
+        FakeRunLoop loop;
+        FakeLoopFrame frame(loop);
+        IPlugView* view = controller->createView("editor");
+        view->setFrame(&frame);
+        view->attached(window.Handle(), "X11EmbedWindowID");
+        loop.RunUntil([&] { return window.Child() != 0; });
+        window.Destroy();
+        view->removed();
+        loop.RunOnce();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

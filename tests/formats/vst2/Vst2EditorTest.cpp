@@ -194,6 +194,17 @@ TEST_F(Vst2EditorTest, IdleRunsTheUpdateStepAndTheTimers) {
   EXPECT_TRUE(Plugin().IsOffline()); // the tick applied the audio thread's switch
 }
 
+TEST_F(Vst2EditorTest, IdleServesTheOpenEditorsWindowEvents) {
+  ASSERT_NE(OpenWithEditor(), nullptr);
+  ASSERT_TRUE(OpenEditor(&parent));
+  Dispatch(effEditIdle);
+  Dispatch(effEditIdle);
+  EXPECT_EQ(Window()->eventRuns, 2);
+  Dispatch(effEditClose);
+  Dispatch(effEditIdle);
+  EXPECT_EQ(Window()->eventRuns, 2);
+}
+
 TEST_F(Vst2EditorTest, TheHostResizesWhenItAccepts) {
   ASSERT_NE(OpenWithEditor(), nullptr);
   EXPECT_EQ(Adapter().ChangeEditorSize(400, 300), 0); // not open yet

@@ -72,8 +72,8 @@ TEST_F(Vst2Test, EditGesturesAndDisplayUpdatesReachTheHost) {
 }
 
 // While another thread holds the parameter lock (a set-up, a state load)
-// the readers answer at once with nothing.
-TEST_F(Vst2Test, ABusyParameterLockGivesZeroAndEmptyTexts) {
+// the readers answer at once: the value last known, and no texts.
+TEST_F(Vst2Test, ABusyParameterLockGivesTheLastValueAndEmptyTexts) {
   ASSERT_NE(Open(), nullptr);
   Start();
   EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
@@ -90,7 +90,7 @@ TEST_F(Vst2Test, ABusyParameterLockGivesZeroAndEmptyTexts) {
     Plugin().GetParameterLock().Release(true);
   });
   WaitUntil([&] { return held.load(); });
-  EXPECT_EQ(effect->getParameter(effect, 0), 0.0f);
+  EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
   EXPECT_EQ(Text(effGetParamName, 0), "");
   EXPECT_EQ(Text(effGetParamLabel, 0), "");
   EXPECT_EQ(Text(effGetParamDisplay, 0), "");

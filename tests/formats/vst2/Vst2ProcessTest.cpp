@@ -5,6 +5,7 @@
 #include <xmmintrin.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "WaitUntil.h"
 #include "Vst2Fixture.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NVST2Dispatch.h"
@@ -382,6 +384,42 @@ TEST_F(Vst2Test, ThousandVariedBlocksWithMIDIBothWaysAllocateNothing) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_GT(host.MidiReceived().size(), 1000u);
+}
+
+// A host thread hands events in while the audio thread runs blocks: the
+// block never waits for the queue (the debug trees' contract hook fails a
+// wait), and every note arrives, in the order it was sent.
+TEST_F(Vst2Test, EventsFedFromAnotherThreadBesideBlocksAllArrive) {
+  gOptions.takesMIDI = true;
+  ASSERT_NE(Open(), nullptr);
+  Start(48000, 256);
+  constexpr int32_t kFed = Vst2TestEffect::kNoteRoom;
+  std::thread feeder([&] {
+    // Controller changes around each note keep the queue's lock held for a
+    // while at each hand-in.
+    std::vector<VstMidiEvent> controllers(200, Midi(3, 0xB0, 1, 64));
+    auto list = std::make_unique<EventList>();
+    for (int32_t i = 0; i < kFed; ++i) {
+      VstMidiEvent note = Midi(i % 256, 0x90, static_cast<uint8_t>(i), 100);
+      list->numEvents = 0;
+      for (size_t k = 0; k < controllers.size(); ++k) {
+        if (k == controllers.size() / 2) list->Add(&note);
+        list->Add(&controllers[k]);
+      }
+      effect->dispatcher(effect, effProcessEvents, 0, 0, list->Get(), 0);
+      if (!WaitUntil([&] { return Plugin().NoteCount() > i; })) return;
+    }
+  });
+  std::vector<float> input(256, 0.2f), left(256), right(256);
+  float* in[2] = {input.data(), input.data()};
+  float* out[2] = {left.data(), right.data()};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Plugin().NoteCount() < kFed && std::chrono::steady_clock::now() < deadline)
+    effect->processReplacing(effect, in, out, 256);
+  feeder.join();
+  ASSERT_EQ(Plugin().NoteCount(), kFed);
+  for (int32_t i = 0; i < kFed; ++i)
+    EXPECT_EQ(Plugin().NoteAt(i).note, i);
 }
 
 // A GUI thread reads and sets parameters and texts while the audio thread

@@ -1,13 +1,17 @@
 #pragma once
 // The host side of the VST3 tests: a host context with a name (and, when
-// asked, a run loop), a component handler that records every call, a stream
+// asked, a run loop that polls as a Linux host's does), a frame offering
+// that loop, a component handler that records every call, a stream
 // that hands out 1 to 7 bytes a read or fails, change and event lists and an
 // attribute list. The fakes live on the test's stack: their counts are kept
 // for checks but never delete them. Storage is made up front, so a block
 // that fills the output lists allocates nothing.
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -39,19 +43,37 @@ public:
   std::atomic<uint32_t> refs{1};
 };
 
+// A Linux host's GUI loop: descriptor handlers served when their descriptor
+// is readable and timers when they are due, from RunOnce on the test's
+// thread, as hosts serve them from their poll loop.
 class FakeRunLoop : public Fake<IRunLoop> {
 public:
-  tresult registerEventHandler(IEventHandler*, int) override { return kResultOk; }
-  tresult unregisterEventHandler(IEventHandler*) override { return kResultOk; }
+  tresult registerEventHandler(IEventHandler* handler, int fd) override {
+    if (!handler || fd < 0) return kInvalidArgument;
+    handler->addRef();
+    handlers.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(IEventHandler* handler) override {
+    for (auto it = handlers.begin(); it != handlers.end(); ++it)
+      if (it->first == handler) {
+        handlers.erase(it);
+        handler->release();
+        return kResultOk;
+      }
+    return kResultFalse;
+  }
   tresult registerTimer(ITimerHandler* handler, TimerInterval ms) override {
     handler->addRef();
     timers.push_back({handler, ms});
+    due.push_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
     return kResultOk;
   }
   tresult unregisterTimer(ITimerHandler* handler) override {
-    for (auto it = timers.begin(); it != timers.end(); ++it)
-      if (it->first == handler) {
-        timers.erase(it);
+    for (size_t i = 0; i < timers.size(); ++i)
+      if (timers[i].first == handler) {
+        timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+        due.erase(due.begin() + static_cast<std::ptrdiff_t>(i));
         handler->release();
         return kResultOk;
       }
@@ -62,7 +84,67 @@ public:
     for (auto& timer : timers)
       timer.first->onTimer();
   }
+  // One turn: waits until a descriptor is readable or the next timer is
+  // due (at most 50 ms), serves the readable descriptors, then the due
+  // timers. A handler may unregister itself or others on the way.
+  void RunOnce() {
+    const auto now = std::chrono::steady_clock::now();
+    auto wait = std::chrono::milliseconds(50);
+    for (const auto& when : due)
+      wait = std::min(wait,
+                      std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(when - now)));
+    std::vector<pollfd> watched;
+    for (const auto& handler : handlers)
+      watched.push_back({handler.second, POLLIN, 0});
+    poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
+    for (const pollfd& entry : watched) {
+      if (!(entry.revents & POLLIN)) continue;
+      for (const auto& handler : handlers)
+        if (handler.second == entry.fd) {
+          handler.first->onFDIsSet(entry.fd);
+          break;
+        }
+    }
+    for (size_t i = 0; i < timers.size(); ++i) {
+      if (due[i] > std::chrono::steady_clock::now()) continue;
+      due[i] = std::chrono::steady_clock::now() + std::chrono::milliseconds(timers[i].second);
+      timers[i].first->onTimer();
+    }
+  }
+  // Turns until done() holds; false when it still does not after 30 s.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      RunOnce();
+    }
+    return true;
+  }
+  std::vector<std::pair<IEventHandler*, int>> handlers;
   std::vector<std::pair<ITimerHandler*, TimerInterval>> timers;
+  std::vector<std::chrono::steady_clock::time_point> due;
+};
+
+// The frame a host gives the view: its run loop, and the resize requests,
+// which it grants.
+class FakeLoopFrame : public Fake<IPlugFrame> {
+public:
+  explicit FakeLoopFrame(FakeRunLoop& loop) : runLoop(loop) {}
+  tresult queryInterface(const char* iid, void** obj) override {
+    if (IRunLoop::kIid.Matches(iid)) {
+      runLoop.addRef();
+      *obj = static_cast<IRunLoop*>(&runLoop);
+      return kResultOk;
+    }
+    return Fake<IPlugFrame>::queryInterface(iid, obj);
+  }
+  tresult resizeView(IPlugView*, ViewRect* rect) override {
+    requests.push_back(*rect);
+    return kResultOk;
+  }
+  FakeRunLoop& runLoop;
+  std::vector<ViewRect> requests;
 };
 
 class FakeHostApplication : public Fake<IHostApplication> {

@@ -195,7 +195,9 @@ TEST_F(Vst3EditorTest, AttachedAndRemovedBracketTheHostWindow) {
     EXPECT_EQ(Window()->hostParent, &parent);
     EXPECT_TRUE(Window()->shown);
     EXPECT_TRUE(instance->plugin->IsEditorShown());
-    EXPECT_EQ(loop.timers.size(), 1u);
+    ASSERT_EQ(loop.timers.size(), 1u);
+    loop.Fire(); // the host's loop serves the editor's window events
+    EXPECT_EQ(Window()->eventRuns, round + 1);
     EXPECT_EQ(view->removed(), kResultFalse);
     EXPECT_FALSE(Window()->native);
     EXPECT_EQ(Window()->hostParent, nullptr);
@@ -204,6 +206,48 @@ TEST_F(Vst3EditorTest, AttachedAndRemovedBracketTheHostWindow) {
   }
   EXPECT_EQ(creator->Made(), 1);
   view->setFrame(nullptr);
+}
+
+// Some hosts hand the frame over only after attached, or change it: the
+// editor follows the frame's run loop.
+TEST_F(Vst3EditorTest, AFrameGivenWhileAttachedBringsItsRunLoop) {
+  Make();
+  ASSERT_NE(MakeView(), nullptr);
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  FakeRunLoop first, second;
+  FakeFrame frame, other;
+  frame.runLoop = &first;
+  other.runLoop = &second;
+  view->setFrame(&frame);
+  EXPECT_EQ(first.timers.size(), 1u);
+  view->setFrame(&other);
+  EXPECT_TRUE(first.timers.empty());
+  ASSERT_EQ(second.timers.size(), 1u);
+  second.Fire();
+  EXPECT_EQ(Window()->eventRuns, 1);
+  view->setFrame(nullptr);
+  EXPECT_TRUE(second.timers.empty());
+  view->removed();
+}
+
+TEST_F(Vst3EditorTest, AHandlerTheHostKeepsAfterRemovedServesNothing) {
+  Make();
+  ASSERT_NE(MakeView(), nullptr);
+  FakeRunLoop loop;
+  FakeFrame frame;
+  frame.runLoop = &loop;
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  ASSERT_EQ(loop.timers.size(), 1u);
+  ITimerHandler* kept = loop.timers[0].first;
+  kept->addRef();
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  view = nullptr;
+  kept->onTimer();
+  EXPECT_EQ(Window()->eventRuns, 0);
+  kept->release();
 }
 
 TEST_F(Vst3EditorTest, WithoutAnEditorWindowTheViewFails) {
@@ -242,7 +286,7 @@ TEST_F(Vst3EditorTest, GetSizeAndOnSize) {
   EXPECT_TRUE(Window()->sizes.empty());
   ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
   Window()->sizes.clear();
-  EXPECT_EQ(view->onSize(&host), kResultFalse);
+  EXPECT_EQ(view->onSize(&host), kResultOk);
   ASSERT_EQ(Window()->sizes.size(), 1u);
   EXPECT_EQ(Window()->sizes[0].width, 900);
   EXPECT_EQ(Window()->sizes[0].height, 700);
@@ -273,7 +317,11 @@ TEST_F(Vst3EditorTest, CheckSizeConstraintRaisesToTheMinimumAndKeepsTheAspect) {
       // Inverted and extreme rectangles: the minimum, and no overflow.
       {{50, 50, 10, 10}, {50, 50, 450, 350}},
       {{INT32_MAX - 10, 0, INT32_MIN, 100}, {INT32_MAX - 10, 0, INT32_MAX, 300}},
+      // Beyond the 1600 x 900 work area: shrunk into it, 4:3.
+      {{0, 0, 2000, 1500}, {0, 0, 1200, 900}},
+      {{10, 10, 3010, 1010}, {10, 10, 1210, 910}},
   };
+  Window()->workArea = {100, 0, 1699, 899};
   for (const Case& c : cases) {
     ViewRect r = c.in;
     EXPECT_EQ(view->checkSizeConstraint(&r), kResultOk);
@@ -282,6 +330,24 @@ TEST_F(Vst3EditorTest, CheckSizeConstraintRaisesToTheMinimumAndKeepsTheAspect) {
     EXPECT_EQ(r.right, c.out.right);
     EXPECT_EQ(r.bottom, c.out.bottom);
   }
+}
+
+TEST_F(Vst3EditorTest, AFixedEditorRefusesTheHostsSizes) {
+  Make();
+  ASSERT_NE(MakeView(), nullptr);
+  EXPECT_EQ(view->canResize(), kResultTrue);
+  Window()->resizable = false;
+  EXPECT_EQ(view->canResize(), kResultFalse);
+  ViewRect rect{10, 20, 1000, 900};
+  ASSERT_EQ(view->checkSizeConstraint(&rect), kResultOk);
+  EXPECT_EQ(rect.right, 810); // 800 x 600 from the same corner
+  EXPECT_EQ(rect.bottom, 620);
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  ViewRect other{0, 0, 1000, 900};
+  EXPECT_EQ(view->onSize(&other), kResultFalse);
+  EXPECT_TRUE(Window()->sizes.empty());
+  EXPECT_EQ(view->onSize(&rect), kResultOk);
+  view->removed();
 }
 
 TEST_F(Vst3EditorTest, FindParameterAnswersTheHostIndexUnderThePoint) {

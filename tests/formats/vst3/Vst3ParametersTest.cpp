@@ -108,25 +108,27 @@ TEST_F(Vst3ParametersTest, ControllerAssignments) {
   instrumentMapping->release();
 }
 
-TEST_F(Vst3ParametersTest, AValueTheHostSetIsPendingUntilTheNextBlockWithSamples) {
+// A value the host sets on the edit controller reaches the plug-in, and
+// reads back so through the blocks that follow (which need not carry it).
+TEST_F(Vst3ParametersTest, AValueTheHostSetsReachesThePlugInAndReadsBack) {
   Instance instance;
   instance.Start();
   TestEffectPlugin& plugin = *instance.plugin;
   const auto gain = static_cast<ParamID>(IndexOf(plugin, plugin.gain));
-  const double before = plugin.gain.GetNormalized();
-  ASSERT_NE(before, 0.25);
+  ASSERT_NE(plugin.gain.GetNormalized(), 0.25);
   EXPECT_EQ(instance.controller->setParamNormalized(gain, 0.25), kResultOk);
   EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.25);
-  EXPECT_EQ(plugin.gain.GetNormalized(), before);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.25);
   FakeChanges none;
-  Run(instance, none, 0); // a flush empties them too
-  EXPECT_EQ(instance.controller->getParamNormalized(gain), before);
+  Run(instance, none, 0);
+  EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.25);
   instance.controller->setParamNormalized(gain, 0.75);
-  instance.controller->setParamNormalized(gain, 0.8); // one entry per id
-  EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.8);
+  instance.controller->setParamNormalized(gain, 0.8);
+  EXPECT_DOUBLE_EQ(instance.controller->getParamNormalized(gain), 0.8);
   Run(instance, none);
-  EXPECT_EQ(instance.controller->getParamNormalized(gain), before);
-  // Bypass follows the plug-in, not a pending value.
+  EXPECT_DOUBLE_EQ(instance.controller->getParamNormalized(gain), 0.8);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.8);
+  // Bypass follows the plug-in, which takes it from the blocks.
   instance.controller->setParamNormalized(kBypass, 1.0);
   EXPECT_EQ(instance.controller->getParamNormalized(kBypass), 0.0);
   EXPECT_EQ(instance.controller->getParamNormalized(10007), 0.0);
@@ -266,7 +268,8 @@ TEST_F(Vst3ParametersTest, ReadsGiveWayToABusyParameterLock) {
   });
   while (!held)
     std::this_thread::yield();
-  EXPECT_EQ(instance.controller->getParamNormalized(mode), 0.0);
+  // The value last known, no text.
+  EXPECT_EQ(instance.controller->getParamNormalized(mode), plugin.mode.GetNormalized());
   EXPECT_EQ(instance.controller->getParamStringByValue(mode, 0.25, text), kResultOk);
   EXPECT_EQ(Utf8(text), "");
   double value = -1;

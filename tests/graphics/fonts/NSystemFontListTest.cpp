@@ -178,15 +178,36 @@ TEST_F(SystemFontList, ThreadsLookingUpAtOnceWaitForOneScan) {
   EXPECT_EQ(NFont::GetSystemFonts().size(), 3u);
 }
 
-TEST_F(SystemFontList, TheLibrarysLastStopDeletesTheListAndTheFaces) {
+// Fonts that outlive the stop keep their faces: they measure what they had
+// loaded, draw nothing new, and give their faces back afterwards.
+TEST_F(SystemFontList, TheLibrarysLastStopDeletesTheListAndClosesTheFacesFontsStillHold) {
   ASSERT_EQ(NFontLibrary::GetUseCount(), 1);
   NFontFile entry;
   NFont::FindSystemFont("DejaVu Sans", true, false, false, entry);
-  NFontFace::Acquire(entry, 12, 0); // left to the library's stop
+  auto shared = std::make_unique<NFont>();
+  shared->Set(NFontDescription{NString("DejaVu Sans"), true, false, false, 12, 0});
+  auto streamed = std::make_unique<NFont>();
+  NFileStream file(ToText(FontPath("DejaVuSans.ttf")), NFileStream::kRead);
+  streamed->SetFromStream(file, false, false, 12, 0);
+  const int32_t loadedWidth = shared->GetTextWidth("ab");
+  ASSERT_GT(loadedWidth, 0);
+
   NFont::ShutdownLibrary();
   EXPECT_TRUE(NFont::GetSystemFonts().empty());
+  EXPECT_EQ(shared->GetTextWidth("ab"), loadedWidth);
+  EXPECT_EQ(shared->GetTextWidth("xyz"), 0);
+  EXPECT_EQ(streamed->GetTextWidth("xyz"), 0);
+
   NFont::InitializeLibrary();
   EXPECT_EQ(Find("DejaVu Sans", true, false, false).path, entry.path); // scanned again
+  NFont fresh;
+  fresh.Set(shared->description);
+  EXPECT_NE(fresh.face, shared->face);
+  EXPECT_GT(fresh.GetTextWidth("xyz"), 0);
+  shared->Set(shared->description); // its closed face is looked up again
+  EXPECT_EQ(shared->face, fresh.face);
+  shared.reset();
+  streamed.reset();
 }
 
 } // namespace

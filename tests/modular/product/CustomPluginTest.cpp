@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/NException.h"
@@ -380,6 +383,61 @@ TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
   const auto& modules = plugin->Definition().GetPresetSystemModules(1);
   ASSERT_EQ(modules.size(), 1u);
   EXPECT_EQ(modules[0].module, plugin->FindModule(Text("Limiter 1")).plugin.get());
+}
+
+// Preset loads replace the preset systems' lists and modules while another
+// thread saves a system's preset from them: each walk sees whole lists of
+// live modules.
+TEST_F(CustomPluginTest, PresetLoadsBesideASystemPresetSaveOnAnotherThread) {
+  const auto plugin = Make([](NXmlElement& root) {
+    NXmlElement& system = root.AddSubItem(Text("presetid"));
+    system.SetAttribute("name", NVariant(Text("Finish")));
+    system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
+  });
+  NXmlElement preset(Text("Settings"));
+  plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
+  std::atomic<bool> done{false};
+  std::thread saver([&] {
+    while (!done.load()) {
+      NXmlElement systemPreset(Text("Settings"));
+      plugin->StorePresetDocument(systemPreset, Text("Finish"));
+      EXPECT_NE(systemPreset.FindSubItem(Text("OUT")), nullptr);
+    }
+  });
+  for (int32_t load = 0; load < 20; ++load)
+    plugin->StorePreset(NStoreContext(0, &preset));
+  done.store(true);
+  saver.join();
+  EXPECT_EQ(plugin->Definition().GetPresetSystemModules(1).size(), 2u);
+}
+
+// A preset whose multiparameter switches a module's bank, applied on the UI
+// thread, beside a bank load on another main thread: both take the locks in
+// one order, so both end.
+TEST_F(CustomPluginTest, APresetSwitchingABankBesideABankLoadOnAnotherThreadEnds) {
+  const auto plugin = Make();
+  NXmlElement both(Text("preset")), mid(Text("preset"));
+  NXmlElement* presets[] = {&both, &mid};
+  for (int32_t i = 0; i < 2; ++i) {
+    plugin->StorePresetDocument(*presets[i], NString());
+    presets[i]->SetAttribute(NXmlKey("46"), NVariant(i == 0 ? 0.0 : 0.3)); // "Mode LRMS 1"
+  }
+  auto& other = plugin->FindModule(Text("ms2"));
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> bankLoads{0};
+  std::thread banks([&] {
+    while (!done.load()) {
+      other.ApplyCurrentBank();
+      ++bankLoads;
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (int32_t round = 0; std::chrono::steady_clock::now() < deadline || bankLoads.load() < 10;
+       ++round)
+    plugin->ApplyPresetDocument(*presets[round % 2], NString());
+  done.store(true);
+  banks.join();
+  EXPECT_GE(bankLoads.load(), 10);
 }
 
 // The copy a load takes to undo itself is no condition of loading: a

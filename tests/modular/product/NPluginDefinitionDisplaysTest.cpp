@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "core/NScopedLock.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "modular/product/NPluginDefinition.h"
+#include "multiband/NAnalyzerSizing.h"
 #include "multiband/NSpectrumAnalyzer.h"
 #include "plugin/NAudioPlugin.h"
 #include "tests/AllocationCounter.h"
@@ -79,6 +82,30 @@ struct DisplaysFixture {
 };
 
 } // namespace
+
+// A host rate change with the displays present sets the analyzers up for
+// the new rate: a 1 kHz sine captured at 44.1 kHz and then at 96 kHz peaks
+// at 1 kHz both times.
+TEST(DefinitionDisplays, ASetUpAtANewRateReachesTheAnalyzers) {
+  DisplaysFixture f;
+  for (const double rate : {44100.0, 96000.0}) {
+    SCOPED_TRACE(rate);
+    f.plugin.SetSampleRate(rate);
+    f.plugin.Setup();
+    const std::vector<float> sine = analyzertest::Sine(1000, 4 * kBlock, rate);
+    std::copy(sine.begin(), sine.end(), f.left.begin()); // the records point at both
+    std::copy(sine.begin(), sine.end(), f.right.begin());
+    for (int32_t i = 0; i < 8; ++i) {
+      f.Capture(4 * kBlock);
+      f.plugin.FeedAnalyzers();
+    }
+    std::vector<float> curve(kAnalyzerDisplayPoints);
+    f.analyzer->RenderSpectrum(f.analyzer->GetGraph(0), curve.data(), 0, 0);
+    const auto peak = std::max_element(curve.begin(), curve.end()) - curve.begin();
+    EXPECT_NEAR(std::log(AnalyzerDisplayFrequency(static_cast<int32_t>(peak))), std::log(1000.0),
+                0.05);
+  }
+}
 
 // Each slot's captured block reaches its analyzer (as all three sources)
 // and its tuner; slots with a display are emptied, the others keep theirs;

@@ -33,14 +33,14 @@ struct Expected {
 
 // Registration order, with the size and encoding each header declares.
 const std::vector<Expected> kImages = {
-    {"A", 20, 60, 0},
+    {"A", 20, 40, 0},
     {"acboostA", 144, 88, 0},
     {"acboostB", 144, 88, 0},
     {"acboostC", 144, 88, 0},
     {"acboostD", 144, 88, 0},
     {"acboostE", 144, 88, 0},
     {"AGCa", 160, 140, 0},
-    {"B", 20, 60, 0},
+    {"B", 20, 40, 0},
     {"bagmc", 220, 1250, 1},
     {"bandA", 350, 68, 1},
     {"bandB", 350, 68, 1},
@@ -83,7 +83,7 @@ const std::vector<Expected> kImages = {
     {"muteE", 144, 88, 0},
     {"out", 145, 7395, 2},
     {"oversampling", 280, 290, 1},
-    {"panic", 20, 60, 0},
+    {"panic", 20, 40, 0},
     {"plugin", 2200, 1750, 1},
     {"PREVIEW", 2200, 1750, 1},
     {"R", 30, 40, 0},

@@ -51,6 +51,24 @@ std::unique_ptr<NAudioPlugin> MakeProduct() {
   return plugin;
 }
 
+// Blocks of up to 512 samples for a plug-in of stride channels: a sine on
+// the first two inputs, the outputs at hand.
+struct SineBlocks {
+  explicit SineBlocks(int32_t stride)
+      : in(static_cast<size_t>(2 * stride), std::vector<float>(512)),
+        out(static_cast<size_t>(stride), std::vector<float>(512)) {
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+    for (int32_t i = 0; i < 512; ++i)
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+          static_cast<float>(0.5 * std::sin(0.1 * i));
+  }
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> inputs, outputs;
+};
+
 class ProductSideChainEqualizer : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -164,27 +182,54 @@ TEST_F(ProductSideChainEqualizer, ABandEditReachesTheSideChainFiltersOnTheNextTi
   plugin->RunMainThreadTasks();
   EXPECT_NE(equalizer.cascade[1].filter.b0, flat);
 
-  const int32_t stride = plugin->GetChannelStride();
-  std::vector<std::vector<float>> in(static_cast<size_t>(2 * stride), std::vector<float>(512));
-  std::vector<std::vector<float>> out(static_cast<size_t>(stride), std::vector<float>(512));
-  std::vector<float*> inputs, outputs;
-  for (auto& channel : in)
-    inputs.push_back(channel.data());
-  for (auto& channel : out)
-    outputs.push_back(channel.data());
-  for (int32_t i = 0; i < 512; ++i)
-    in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
-        static_cast<float>(0.5 * std::sin(0.1 * i));
+  SineBlocks blocks(plugin->GetChannelStride());
+  float** inputs = blocks.inputs.data();
+  float** outputs = blocks.outputs.data();
+  const std::vector<float>& left = blocks.out[0];
   const int32_t lengths[] = {1, 64, 333, 512, 7};
-  plugin->ProcessBlock(inputs.data(), outputs.data(), 512, nullptr);
+  plugin->ProcessBlock(inputs, outputs, 512, nullptr);
   const int64_t allocations = allocationtest::AllocationsDuring([&] {
     for (int32_t block = 0; block < 40; ++block)
-      plugin->ProcessBlock(inputs.data(), outputs.data(), lengths[block % 5], nullptr);
+      plugin->ProcessBlock(inputs, outputs, lengths[block % 5], nullptr);
   });
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
-  for (float sample : out[0])
+  for (float sample : left)
+    EXPECT_TRUE(std::isfinite(sample));
+}
+
+// A band switched on by the host between blocks: the blocks that follow
+// allocate nothing, play the cascade built before until the new one is
+// ready, and the interface's tick brings the new band in.
+TEST_F(ProductSideChainEqualizer, ABandSwitchedOnBetweenBlocksAllocatesNothingInTheBlocks) {
+  NSideChainFilter& filter = Dynamics(*plugin).GetEngine().sideChain;
+  filter.SideChainEqEnabled = true;
+  HostSets(*plugin, "Gain 4", 0.75);
+  NSideChainEqualizer& equalizer = filter.equalizer;
+  ASSERT_EQ(equalizer.cascadeCount, 1); // the peak of band 4
+
+  SineBlocks blocks(plugin->GetChannelStride());
+  float** inputs = blocks.inputs.data();
+  float** outputs = blocks.outputs.data();
+  const std::vector<float>& left = blocks.out[0];
+  plugin->ProcessBlock(inputs, outputs, 512, nullptr);
+  for (const char* name : {"Enable 1", "Enable 2", "Enable 6"}) {
+    SCOPED_TRACE(name);
+    const int32_t before = equalizer.cascadeCount;
+    plugin->SetParameterNormalized(0, IndexOf(*plugin, name), 1.0);
+    const int64_t allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t block = 0; block < 4; ++block)
+        plugin->ProcessBlock(inputs, outputs, 512, nullptr);
+    });
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(allocations, 0);
+    }
+    EXPECT_EQ(equalizer.cascadeCount, before);
+    plugin->RunMainThreadTasks();
+    EXPECT_EQ(equalizer.cascadeCount, before + 1);
+  }
+  for (float sample : left)
     EXPECT_TRUE(std::isfinite(sample));
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/NBuffer.h"
@@ -156,6 +158,47 @@ TEST_F(ProductStateTest, AFreshInstanceSoundsAsItsParametersRead) {
   EXPECT_EQ(FirstDifference(fresh.Render(), set.Render()), -1);
 }
 
+// The host toggles every band bypass at run time, the last toggles as the
+// case says, with other changes in between: each band then sounds as its
+// parameters read, the same as a fresh instance set to the final values.
+TEST_F(ProductStateTest, BandBypassTogglesLeaveEachBandAsItsParametersRead) {
+  struct Case {
+    const char* what;
+    std::vector<double> toggles;
+    bool gainMovedWhileBypassed;
+  };
+  const Case cases[] = {Case{"on, off", {1, 0}, false},
+                        Case{"on, off, on", {1, 0, 1}, false},
+                        Case{"on, off, on, off", {1, 0, 1, 0}, false},
+                        Case{"gain moved while bypassed, then off", {1, 0}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance fresh, toggled;
+    std::vector<int32_t> bypasses;
+    for (int32_t i = 0; i < kPublic; ++i)
+      if (toggled.Multi(i).ControlsMPs()) bypasses.push_back(i);
+    ASSERT_EQ(bypasses.size(), 5u);
+    for (size_t t = 0; t < c.toggles.size(); ++t) {
+      for (const int32_t b : bypasses)
+        toggled.Set(b, c.toggles[t]);
+      // The bands' gains and every other continuous control move while
+      // the bands are bypassed.
+      if (c.gainMovedWhileBypassed && t == 0)
+        for (int32_t i = 0; i < kPublic; ++i)
+          if (toggled.Multi(i).GetReportedStepCount() < 2)
+            toggled.Set(i, Moved(toggled.Multi(i), i));
+    }
+    if (c.gainMovedWhileBypassed)
+      for (int32_t i = 0; i < kPublic; ++i)
+        fresh.Set(i, toggled.Multi(i).Value().GetNormalized());
+    for (const int32_t b : bypasses)
+      fresh.Set(b, c.toggles.back());
+    toggled.plugin->Setup();
+    fresh.plugin->Setup();
+    EXPECT_EQ(FirstDifference(fresh.Render(), toggled.Render()), -1);
+  }
+}
+
 TEST_F(ProductStateTest, AReloadedInstanceSoundsAsTheSavedOne) {
   struct Case {
     const char* what;
@@ -218,6 +261,74 @@ TEST_F(ProductStateTest, ATextStateLoadsItsCompressedSnapshots) {
   static_cast<CustomPlugin&>(*loaded.plugin).ToggleAB();
   for (int32_t i = 0; i < kPublic; ++i)
     EXPECT_EQ(loaded.Multi(i).GetProcessingValue(), saved.Multi(i).GetProcessingValue()) << i;
+}
+
+// A host may call us in any rounding mode: the values its changes give and
+// the texts it reads are those of the default mode.
+TEST_F(ProductStateTest, ValuesAndTextsDoNotDependOnTheRoundingMode) {
+  struct Seen {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+  };
+  const auto observe = [](int mode) {
+    Seen seen;
+    std::fesetround(mode);
+    {
+      Instance instance;
+      for (int32_t i = 0; i < kPublic; ++i)
+        instance.Set(i, std::fmod(0.137 + 0.389 * i, 1.0));
+      instance.plugin->Setup();
+      for (int32_t i = 0; i < kPublic; ++i) {
+        seen.values.push_back(instance.Multi(i).GetProcessingValue());
+        const NBuffer text = instance.Multi(i).GetHostParameter().GetValueText().ToUtf8(false);
+        seen.texts.emplace_back(reinterpret_cast<const char*>(text.GetData()),
+                                static_cast<size_t>(text.GetSize()));
+      }
+    }
+    std::fesetround(FE_TONEAREST);
+    return seen;
+  };
+  const Seen expected = observe(FE_TONEAREST);
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    const Seen seen = observe(mode);
+    for (int32_t i = 0; i < kPublic; ++i) {
+      EXPECT_NEAR(seen.values[i], expected.values[i], 1e-9) << i;
+      EXPECT_EQ(seen.texts[i], expected.texts[i]) << i;
+    }
+  }
+}
+
+// A state whose snapshot is no block of values (a text, a cut or an empty
+// block) is refused, and the instance keeps every value it had.
+TEST_F(ProductStateTest, AStateWithAnUnusableSnapshotIsRefusedAndChangesNothing) {
+  Instance saved, loading;
+  MoveEverything(saved);
+  const std::vector<uint8_t> before = loading.Save();
+  const auto withSnapshot = [&](const char* slot, auto&& spoil) {
+    NXmlElement root(saved.host.GetStateRootName());
+    saved.plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root},
+                            true, true);
+    NXmlElement* snapshot = root.FindSubItem(NString::FromAnsi(slot));
+    EXPECT_NE(snapshot, nullptr);
+    if (snapshot) spoil(*snapshot);
+    NMemoryStream stream;
+    root.SaveNBX(stream, true);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  };
+  const std::vector<std::vector<uint8_t>> spoilt = {
+      withSnapshot("a", [](NXmlElement& e) { e.GetValue() = NVariant(NString("no values")); }),
+      withSnapshot("b", [](NXmlElement& e) { e.GetValue() = NVariant(NString("$#!")); }),
+  };
+  for (size_t k = 0; k < spoilt.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(loading.Load(spoilt[k]));
+    EXPECT_TRUE(loading.Save() == before);
+  }
+  // A shorter block is no damage: the values it lacks keep theirs.
+  const double values[3] = {0.25, 0.5, 0.75};
+  EXPECT_TRUE(loading.Load(
+      withSnapshot("a", [&](NXmlElement& e) { e.SetValueData(values, sizeof values, true); })));
 }
 
 // The editor size in six decimals; the earlier forms still load, and a size

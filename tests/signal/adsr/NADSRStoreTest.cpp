@@ -202,7 +202,7 @@ TEST(ADSRStore, RandomizeSwitchesTheTremoloOffTwoTimesInThree) {
     ASSERT_TRUE(adsr.Template.TremoloOn);
     NRandomState::Seed(seed);
     const bool keeps = (NRandomState::Next(seed) >> 16 & 0xFFFFFFFFu) % 3 == 0;
-    adsr.RandomizePreset();
+    adsr.PostProcessRandomPreset();
     EXPECT_EQ(adsr.Template.TremoloOn, keeps) << seed;
     EXPECT_EQ(adsr.Settings.Active(S::kTremolo), keeps ? 0.4 : 0.0) << seed;
     EXPECT_EQ(adsr.Settings.Edited(S::kTremolo), keeps ? 0.4 : 0.0) << seed;

@@ -87,7 +87,7 @@ TEST(ADSRThreads, AudioVoicesBesideAGuiThreadThatStoresLoadsAndEdits) {
       adsr.Store(NStoreContext(NStoreContext::kWrite, &written));
       adsr.Store(NStoreContext(0, round % 2 == 0 ? &stages : &drawn));
       Edit(adsr, round);
-      if (round % 10 == 0) adsr.RandomizePreset();
+      if (round % 10 == 0) adsr.PostProcessRandomPreset();
     }
     done.store(true);
   });

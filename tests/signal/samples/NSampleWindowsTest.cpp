@@ -141,7 +141,7 @@ TEST_F(Windows, ALoadedSourceSampleShowsTheAnalysisControls) {
   for (int32_t control = 0; control < 6; ++control)
     EXPECT_TRUE(view.shown[control]) << control;
 
-  harmonics.RandomizePreset(); // drops the source and hides the analysis
+  harmonics.PostProcessRandomPreset(); // drops the source and hides the analysis
   EXPECT_EQ(generator.SourceSample.GetFrameCount(), 0);
   for (View::Control control :
        {View::kSampleGraph, View::kPeriodGraph, View::kLogText, View::kAveragingKnob})

@@ -51,6 +51,19 @@ TEST_F(StyleTest, ResizeBelowATenthReadsAsOneAndAbsentResizeTakesTheDisplayScale
   EXPECT_DOUBLE_EQ(mStyle.GetScale(), 1.25);
 }
 
+// A stored factor past any size the configuration offers is held to the
+// largest one, so its bitmaps stay within what a screen shows.
+TEST_F(StyleTest, HugeResizeIsHeldToTheLargestFactor) {
+  const DisplayScale display(0);
+  for (const char* resize : {"1e9", "inf", "5"}) {
+    SCOPED_TRACE(resize);
+    EXPECT_NO_THROW(Read(WithResize(resize)));
+    EXPECT_DOUBLE_EQ(mStyle.GetResize(), NStyle::kMaxResize);
+  }
+  Read(WithResize("3"));
+  EXPECT_DOUBLE_EQ(mStyle.GetResize(), 3.0);
+}
+
 TEST_F(StyleTest, LengthsScaleToTheNearestEvenTieOnlyBeyondOnePercent) {
   const DisplayScale display(0);
   struct Case {

@@ -297,6 +297,34 @@ TEST_F(ProductAaxTest, APresetSavedAfterAutomationHoldsTheAutomatedValue) {
   EXPECT_EQ(StoredPresetValue(*product.plugin, 1), 0.75);
 }
 
+// Every public parameter set to random values comes back through the chunk
+// with the value the host read after setting it.
+TEST_F(ProductAaxTest, EveryParameterComesBackThroughTheChunk) {
+  Product source, target;
+  ASSERT_TRUE(source.Start());
+  ASSERT_TRUE(target.Start());
+  const auto readBack = [](Product& product) {
+    std::vector<double> values;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+      double value = -1;
+      EXPECT_EQ(product.adapter->GetParameterNormalizedValue(std::to_string(i).c_str(), &value),
+                kSuccess);
+      values.push_back(value);
+    }
+    return values;
+  };
+  const std::vector<std::vector<double>> draws = ParameterDraws(4);
+  for (size_t k = 0; k < draws.size(); ++k) {
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      source.adapter->SetParameterNormalizedValue(std::to_string(i).c_str(), draws[k][i]);
+    source.Render(kMaxBlock, {kMaxBlock});
+    const std::vector<double> before = readBack(source);
+    std::vector<char> chunk = source.SaveChunk();
+    ASSERT_EQ(target.LoadChunk(chunk), kSuccess);
+    EXPECT_EQ(ChangedValues(before, readBack(target)), "") << "draw " << k;
+  }
+}
+
 // Instances made, saved, destroyed and made again from the saved chunk, a
 // few times over: each loads what the last one saved.
 TEST_F(ProductAaxTest, InstancesMadeAgainFromTheirChunks) {

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "io/NMemoryStream.h"
 #include "io/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
@@ -67,6 +69,46 @@ inline double StoredPresetValue(NAudioPlugin& plugin, int32_t i) {
   NXmlElement root(NString("preset"));
   static_cast<CustomPlugin&>(plugin).StorePresetDocument(root, NString());
   return root.GetAttributeText(NString::FromInt(i + 1, 10, 0, u' '), NString()).ToDouble();
+}
+
+// Draws of a normalised value for every public multiparameter: 100, 10
+// under the sanitizers. Every fifth draw puts each value on an end.
+inline std::vector<std::vector<double>> ParameterDraws(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<std::vector<double>> draws(kSanitized ? 10 : 100);
+  for (size_t k = 0; k < draws.size(); ++k)
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      draws[k].push_back(k % 5 == 4 ? (random() % 2 ? 1.0 : 0.0) : unit(random));
+  return draws;
+}
+
+// The parameters whose value differs between two read-backs, as
+// "index: before -> after" lines; empty when all agree.
+inline std::string ChangedValues(const std::vector<double>& before,
+                                 const std::vector<double>& after) {
+  std::string changed;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i])
+      changed += std::to_string(i) + ": " + std::to_string(before[i]) + " -> " +
+                 std::to_string(after[i]) + "\n";
+  return changed;
+}
+
+// A state document as the formats save it whose A snapshot is a text, no
+// block of values.
+inline std::vector<uint8_t> StateWithDamagedSnapshot(const std::vector<uint8_t>& good) {
+  NMemoryStream stream;
+  stream.Write(good.data(), static_cast<int64_t>(good.size()));
+  stream.Seek(0, NStream::kFromStart);
+  NXmlElement root;
+  root.Load(stream);
+  NXmlElement* snapshot = root.FindSubItem(NString("a"));
+  EXPECT_NE(snapshot, nullptr);
+  if (snapshot) snapshot->GetValue() = NVariant(NString("no values"));
+  NMemoryStream saved;
+  root.SaveNBX(saved, true);
+  return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
 }
 
 // The sample offset of the loudest output sample: the delay of an impulse.

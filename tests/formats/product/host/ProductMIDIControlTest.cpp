@@ -122,10 +122,11 @@ protected:
     PrepareVibrato(product);
   }
 
-  // C4, E4 and G4 held from the first block, then blocks of kBlock samples
-  // up to total; the sample offsets of the blocks in which the vibrato's
-  // clock restarted. Each block starts the clock at 0.
-  static std::vector<int32_t> RestartOffsets(Product& product, int32_t total) {
+  // C4, E4 and G4 held from the first block (unless holdNotes is off), then
+  // blocks of kBlock samples up to total; the sample offsets of the blocks in
+  // which the vibrato's clock restarted. Each block starts the clock at 0.
+  static std::vector<int32_t> RestartOffsets(Product& product, int32_t total,
+                                             bool holdNotes = true) {
     VibratoModule& vibrato = *FindVibrato(*product.plugin).vibrato;
     FakeEvents notes;
     for (int16_t pitch : {60, 64, 67}) {
@@ -139,7 +140,7 @@ protected:
       for (size_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < kBlock; ++i)
           block.in[c][i] = Signal(static_cast<int32_t>(c), done + i);
-      if (done == 0) block.data.inputEvents = &notes;
+      if (done == 0 && holdNotes) block.data.inputEvents = &notes;
       vibrato.GetLFOState().phase = 0;
       EXPECT_EQ(product.processor->process(&block.data), kResultOk);
       if (std::fabs(vibrato.GetLFOState().phase - kRestartPhase) < 0.1) restarts.push_back(done);
@@ -280,6 +281,24 @@ TEST_F(ProductMIDIControlTest, ArpeggiatedNotesAndALearnedControllerAllocateNoth
 
 // The host's state carries the learned controller and the arpeggiator's
 // settings into a new instance, which then behaves as the saved one.
+// A host's state load starts the arpeggiator from rest (the load's set-up
+// resets it): the keys held before it and its step clock are gone, so it
+// plays nothing until a key comes.
+TEST_F(ProductMIDIControlTest, AStateLoadStartsTheArpeggiatorFromRest) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  ASSERT_TRUE(HasMIDIControl(product));
+  PrepareRetrigger(product);
+  ASSERT_FALSE(RestartOffsets(product, 48000).empty());
+  ASSERT_NE(ArpOf(product).GetStepIndex(), 0);
+  FakeStream stream;
+  stream.bytes = SaveState(product);
+  ASSERT_EQ(product.component->setState(&stream), kResultOk);
+  EXPECT_EQ(ArpOf(product).GetStepIndex(), 0);
+  PrepareVibrato(product);
+  EXPECT_EQ(RestartOffsets(product, 48000, false), std::vector<int32_t>());
+}
+
 TEST_F(ProductMIDIControlTest, TheLearnedControllerAndTheArpeggiatorSurviveTheState) {
   std::vector<uint8_t> state;
   {

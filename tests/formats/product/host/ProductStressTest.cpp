@@ -1,8 +1,9 @@
 // The product through the VST3 adapter while every thread a host has
 // reaches it at once: blocks of 1 to 4096 samples with host automation on
 // the audio thread, while the UI thread moves every public parameter (the
-// crossover and the switches that rebuild the routing among them) and loads
-// states and presets; on a
+// crossover, the switches that rebuild the routing and the band bypasses
+// among them), switches a side-chain equaliser's bands and loads states and
+// presets, and a host thread of its own saves the state; on a
 // definition with MIDI on, bursts of notes ride on the blocks and every one
 // reaches the plug-in's MIDI receivers. The blocks allocate nothing and stay finite, and no
 // note is lost; the debug builds' audio-thread
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,7 +26,9 @@
 #include "ProductVst3Support.h"
 #include "io/NXmlElement.h"
 #include "midi/NMIDIProcessorBase.h"
+#include "modular/NAudioPluginModular.h"
 #include "modular/product/NModularTemplatePlugin.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "plugin/NMIDIQueue.h"
 
 namespace {
@@ -37,6 +41,10 @@ constexpr int32_t kPublicParameters = 56;
 constexpr int32_t kLongestBurst = 24; // MIDI events in one block
 constexpr ParamID kCrossoverFrequencies[] = {3, 4, 5, 6};
 constexpr ParamID kRoutingSwitches[] = {42, 44, 50}; // crossover mode, limiter, AGC
+constexpr ParamID kBandBypasses[] = {51, 52, 53, 54, 55};
+// The side-chain equaliser whose bands the UI thread switches.
+constexpr const char* kSideChainModules[] = {"Modular 1", "Dynamics 1"};
+constexpr const char* kSideChainBand = "Modular 1 - Dynamics 1 - Enable ";
 // The blocks run until they number a few hundred and the UI thread has
 // loaded a few states and presets beside them, however slow the machine, and
 // on a fast one for at least the run time; only a hang reaches the limit.
@@ -112,6 +120,31 @@ public:
   std::atomic<int64_t> notes{0};
 };
 
+// The hosted module of that path below the product.
+NAudioPlugin* FindStressModule(NAudioPlugin& product) {
+  NAudioPlugin* plugin = &product;
+  for (const char* id : kSideChainModules) {
+    auto* host = dynamic_cast<NAudioPluginModular*>(plugin);
+    if (!host) return nullptr;
+    NAudioPlugin* found = nullptr;
+    for (const auto& hosted : host->GetHostedPlugins())
+      if (hosted->id == NString::FromAnsi(id)) found = hosted->plugin.get();
+    if (!found) return nullptr;
+    plugin = found;
+  }
+  return plugin;
+}
+
+// The registry indices of the side-chain equaliser's "Enable" switches.
+std::vector<int32_t> SideChainBandSwitches(NAudioPlugin& product) {
+  std::vector<int32_t> indices;
+  for (int32_t band = 1; band <= 6; ++band) {
+    const std::string name = kSideChainBand + std::to_string(band);
+    indices.push_back(product.FindParameter(NString::FromAnsi(name.c_str())));
+  }
+  return indices;
+}
+
 using ProductStressTest = ProductHostTest;
 
 TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) {
@@ -121,6 +154,15 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   NoteCounter counter;
   product.plugin->children.Add(&counter);
   auto& presets = dynamic_cast<NModularTemplatePlugin&>(*product.plugin);
+  auto* dynamics = dynamic_cast<DynamicsModule*>(FindStressModule(*product.plugin));
+  ASSERT_NE(dynamics, nullptr);
+  // Its switch is no parameter: a set-up brings the equaliser in, as a load
+  // that switches it on does.
+  dynamics->GetEngine().sideChain.SideChainEqEnabled = true;
+  ASSERT_TRUE(product.Restart(kRate, kLongestBlock));
+  const std::vector<int32_t> sideChainBands = SideChainBandSwitches(*product.plugin);
+  for (const int32_t index : sideChainBands)
+    ASSERT_GE(index, 0);
   FakeStream defaultState;
   ASSERT_EQ(product.component->getState(&defaultState), kResultOk);
 
@@ -128,6 +170,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   std::atomic<bool> done{false};
   std::atomic<int32_t> stateLoads{0};
   std::atomic<int32_t> presetLoads{0};
+  std::atomic<int32_t> hostSaves{0};
   int64_t blocks = 0;
   int64_t notesSent = 0;
   int64_t allocations = 0;
@@ -142,6 +185,8 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
       product.controller->setParamNormalized(kCrossoverFrequencies[round % 4], (round % 97) / 96.0);
       if (round % 8 == 0)
         product.controller->setParamNormalized(kRoutingSwitches[(round / 8) % 3], (round / 24) % 2);
+      product.controller->setParamNormalized(kBandBypasses[round % 5], (round / 5) % 2);
+      product.plugin->SetParameterNormalized(0, sideChainBands[round % 6], (round / 6) % 2);
       if (round % 16 == 1) {
         FakeStream state;
         ASSERT_EQ(product.component->getState(&state), kResultOk);
@@ -158,6 +203,12 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
         ++presetLoads;
       }
     });
+    // A host that saves on a thread of its own, beside the UI thread's loads.
+    const BusyThread saver(done, [&](int32_t) {
+      FakeStream state;
+      EXPECT_EQ(product.component->getState(&state), kResultOk);
+      ++hostSaves;
+    });
 
     std::mt19937 random(29);
     Block block(kLongestBlock);
@@ -168,7 +219,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     const auto running = [&] {
       const auto elapsed = std::chrono::steady_clock::now() - begin;
       const bool progressed = blocks >= kLeastBlocks && stateLoads.load() >= kLeastLoads &&
-                              presetLoads.load() >= kLeastLoads;
+                              presetLoads.load() >= kLeastLoads && hostSaves.load() >= kLeastLoads;
       return elapsed < kRunLimit && (elapsed < kRunTime || !progressed);
     };
     for (int64_t start = 0; running(); ++blocks) {
@@ -205,6 +256,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   EXPECT_GT(blocks, 100);
   EXPECT_GE(stateLoads.load(), kLeastLoads);
   EXPECT_GE(presetLoads.load(), kLeastLoads);
+  EXPECT_GE(hostSaves.load(), kLeastLoads);
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }

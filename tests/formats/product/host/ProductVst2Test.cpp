@@ -11,10 +11,8 @@
 
 #include "AllocationCounter.h"
 #include "FakeClock.h"
-#include "FakeVstHost.h"
 #include "ProductHostSupport.h"
-#include "formats/vst2/NAudioPluginVSTAdapter.h"
-#include "formats/vst2/NVST2Dispatch.h"
+#include "ProductVst2Support.h"
 #include "io/NResourceLibrary.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/NAudioPlugin.h"
@@ -28,73 +26,7 @@ using namespace producthost;
 constexpr int32_t kOutputLevel = 1;
 constexpr int32_t kTapeWow = 2;
 
-// One instance through the library's VST2 entry; closed at the end.
-struct Product {
-  Product() : effect(NVST2CreateEffect(FakeVstHost::Callback())) {}
-  ~Product() {
-    if (effect) Dispatch(effClose);
-  }
-  Product(const Product&) = delete;
-  Product& operator=(const Product&) = delete;
-
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0) {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-  }
-  NAudioPlugin& Plugin() {
-    return *static_cast<NAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
-  }
-  // Rate, block size and resume, as hosts start an instance.
-  void Start(float rate = static_cast<float>(kRate), int32_t block = kMaxBlock) {
-    Dispatch(effOpen);
-    Restart(rate, block);
-  }
-  void Restart(float rate = static_cast<float>(kRate), int32_t block = kMaxBlock) {
-    Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-    Dispatch(effSetBlockSize, 0, block);
-    Dispatch(effMainsChanged, 0, 1);
-  }
-  // The left output of total samples of the test signal in blocks of the
-  // lengths, round and round.
-  std::vector<float> Render(int32_t total, const std::vector<int32_t>& lengths) {
-    std::vector<float> left;
-    std::vector<float> in[2], out[2];
-    for (size_t k = 0; static_cast<int32_t>(left.size()) < total; ++k) {
-      const int32_t n =
-          std::min(lengths[k % lengths.size()], total - static_cast<int32_t>(left.size()));
-      float* inputs[2];
-      float* outputs[2];
-      for (int32_t c = 0; c < 2; ++c) {
-        in[c].resize(static_cast<size_t>(n));
-        out[c].assign(static_cast<size_t>(n), 0.0f);
-        for (int32_t i = 0; i < n; ++i)
-          in[c][i] = Signal(c, static_cast<int64_t>(left.size()) + i);
-        inputs[c] = in[c].data();
-        outputs[c] = out[c].data();
-      }
-      effect->processReplacing(effect, inputs, outputs, n);
-      left.insert(left.end(), out[0].begin(), out[0].end());
-    }
-    return left;
-  }
-  // The offset at which a unit impulse on both inputs peaks at the output.
-  int32_t MeasuredDelay() {
-    std::vector<float> in(kMaxBlock, 0.0f), left(kMaxBlock), right(kMaxBlock), all;
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    in[0] = 1.0f;
-    for (int32_t done = 0; done < effect->initialDelay + 8192; done += kMaxBlock) {
-      effect->processReplacing(effect, inputs, outputs, kMaxBlock);
-      in[0] = 0.0f;
-      all.insert(all.end(), left.begin(), left.end());
-    }
-    return PeakOffset(all);
-  }
-
-  FakeVstHost host;
-  AEffect* effect = nullptr;
-};
+using Product = Vst2Product;
 
 using ProductVst2Test = ProductHostTest;
 
@@ -154,7 +86,8 @@ TEST_F(ProductVst2Test, ABadChunkIsRefusedAndTheStateKept) {
   std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   std::vector<uint8_t> tiny = {1, 2, 3};
   std::vector<uint8_t> foreign(std::begin(kForeignState), std::end(kForeignState) - 1);
-  for (std::vector<uint8_t>* bad : {&flipped, &half, &tiny, &foreign}) {
+  std::vector<uint8_t> damaged = StateWithDamagedSnapshot(good);
+  for (std::vector<uint8_t>* bad : {&flipped, &half, &tiny, &foreign, &damaged}) {
     for (intptr_t isPreset : {0, 1}) {
       EXPECT_EQ(product.Dispatch(effSetChunk, static_cast<int32_t>(isPreset),
                                  static_cast<intptr_t>(bad->size()), bad->data()),
@@ -300,6 +233,32 @@ TEST_F(ProductVst2Test, APresetSavedAfterAutomationHoldsTheAutomatedValue) {
   product.effect->setParameter(product.effect, kOutputLevel, 0.75f);
   product.Render(kMaxBlock, {kMaxBlock});
   EXPECT_EQ(StoredPresetValue(product.Plugin(), kOutputLevel), 0.75);
+}
+
+// Every public parameter set to random values comes back through the chunk
+// with the value the host read after setting it.
+TEST_F(ProductVst2Test, EveryParameterComesBackThroughTheChunk) {
+  Product source, target;
+  source.Start();
+  target.Start();
+  const auto readBack = [](Product& product) {
+    std::vector<double> values;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      values.push_back(product.effect->getParameter(product.effect, i));
+    return values;
+  };
+  const std::vector<std::vector<double>> draws = ParameterDraws(2);
+  for (size_t k = 0; k < draws.size(); ++k) {
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      source.effect->setParameter(source.effect, i, static_cast<float>(draws[k][i]));
+    source.Render(kMaxBlock, {kMaxBlock});
+    const std::vector<double> before = readBack(source);
+    void* data = nullptr;
+    const intptr_t size = source.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    ASSERT_EQ(target.Dispatch(effSetChunk, 0, size, data), 1);
+    EXPECT_EQ(ChangedValues(before, readBack(target)), "") << "draw " << k;
+  }
 }
 
 // Instances made, saved, closed and made again from the saved chunk, a few

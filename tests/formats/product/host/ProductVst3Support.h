@@ -43,10 +43,10 @@ struct Product {
     if (component->initialize(&host) != kResultOk) return false;
     return Restart(rate, maxBlock);
   }
-  bool Restart(double rate = kRate, int32_t maxBlock = kMaxBlock) {
+  bool Restart(double rate = kRate, int32_t maxBlock = kMaxBlock, int32_t mode = kRealtime) {
     processor->setProcessing(0);
     component->setActive(0);
-    ProcessSetup setup{kRealtime, kSample32, maxBlock, rate};
+    ProcessSetup setup{mode, kSample32, maxBlock, rate};
     const bool taken = processor->setupProcessing(&setup) == kResultOk;
     return component->setActive(1) == kResultOk && processor->setProcessing(1) == kResultOk &&
            taken;

@@ -142,7 +142,8 @@ TEST_F(ProductVst3Test, ABadStateIsRefusedAndTheStateKept) {
       {},
       {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
       {0x00, 0x01, 0x02},
-      {std::begin(kForeignState), std::end(kForeignState) - 1}};
+      {std::begin(kForeignState), std::end(kForeignState) - 1},
+      StateWithDamagedSnapshot(good)};
   std::vector<uint8_t> flipped = good;
   for (size_t i = 0; i < flipped.size(); i += 7)
     flipped[i] ^= 0x5A;
@@ -370,6 +371,44 @@ TEST_F(ProductVst3Test, InstancesMadeAgainFromTheirStates) {
     state = next.bytes;
     product.Stop();
   }
+}
+
+// Every public parameter set to random values, normalised through the
+// processor's changes and plain through the controller in turn, comes back
+// through the state with the value the host read after setting it.
+TEST_F(ProductVst3Test, EveryParameterComesBackThroughTheState) {
+  Product source, target;
+  ASSERT_TRUE(source.Start());
+  ASSERT_TRUE(target.Start());
+  const auto readBack = [](Product& product) {
+    std::vector<double> values;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      values.push_back(product.controller->getParamNormalized(static_cast<ParamID>(i)));
+    return values;
+  };
+  const std::vector<std::vector<double>> draws = ParameterDraws(3);
+  for (size_t k = 0; k < draws.size(); ++k) {
+    FakeChanges changes;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+      const ParamID id = static_cast<ParamID>(i);
+      if (k % 2 == 0) {
+        changes.Add(id, {{0, draws[k][i]}});
+      } else {
+        const double plain = source.controller->normalizedParamToPlain(id, draws[k][i]);
+        source.controller->setParamNormalized(id, source.controller->plainParamToNormalized(id, plain));
+      }
+    }
+    source.Render(kMaxBlock, {kMaxBlock}, 0, k % 2 == 0 ? &changes : nullptr);
+    const std::vector<double> before = readBack(source);
+    FakeStream saved;
+    ASSERT_EQ(source.component->getState(&saved), kResultOk);
+    FakeStream loaded;
+    loaded.bytes = saved.bytes;
+    ASSERT_EQ(target.component->setState(&loaded), kResultOk);
+    EXPECT_EQ(ChangedValues(before, readBack(target)), "") << "draw " << k;
+  }
+  source.Stop();
+  target.Stop();
 }
 
 // A fresh instance that takes a saved state sounds as the saved one: band

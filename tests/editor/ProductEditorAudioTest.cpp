@@ -1,0 +1,181 @@
+// The product's editor open while the product plays a sine on its own
+// thread and the editor's timers run on this one: what the audio hands the
+// displays shows in the analyzer's curves and every meter, and the audio
+// thread allocates nothing for it.
+
+#include "ProductEditorFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "graphics/bitmap/NBitmap.h"
+#include "modular/product/NPluginDefinition.h"
+#include "multiband/NSpectrumAnalyzer.h"
+#include "tests/AllocationCounter.h"
+#include "tests/LockHolder.h"
+#include "tests/WaitUntil.h"
+#include "windows/NWindowSystem.h"
+
+namespace {
+
+constexpr double kAudioRate = 48000;
+constexpr int32_t kAudioMaxBlock = 512;
+// Block lengths the audio thread cycles through: the longest announced, one
+// longer (the first grows the buffers once), short and odd ones.
+constexpr int32_t kAudioLengths[] = {512, 64, 333, 1, 1500, 480, 256, 17};
+constexpr int32_t kAudioLongest = 1500;
+// -12 dBFS.
+const double kSineAmplitude = std::pow(10.0, -12.0 / 20);
+
+class ProductEditorAudio : public ProductEditorTest {
+protected:
+  void SetUp() override {
+    ProductEditorTest::SetUp();
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(kAudioRate);
+    plugin->SetRequestedMaxBlockLength(kAudioMaxBlock);
+    plugin->SetHostMaxBlockLength(kAudioMaxBlock);
+    plugin->Setup();
+  }
+
+  // Plays seconds of a 1 kHz sine of amplitude in varied blocks on its own
+  // thread while this one runs the editor's timers; returns the heap blocks
+  // the audio thread took.
+  int64_t PlayWhileTheTimersRun(double seconds, double amplitude) {
+    std::atomic<bool> done{false};
+    int64_t allocations = -1;
+    std::thread audio([&] {
+      allocations = Play(seconds, amplitude);
+      done.store(true);
+    });
+    WaitUntil([&] {
+      RunTheHostLoopOnce();
+      return done.load();
+    });
+    audio.join();
+    return allocations;
+  }
+
+  int64_t Play(double seconds, double amplitude) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(kAudioLongest));
+    std::vector<std::vector<float>> out(2, std::vector<float>(kAudioLongest));
+    float* inputs[] = {in[0].data(), in[1].data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    const auto total = static_cast<int64_t>(seconds * kAudioRate);
+    int64_t allocations = 0;
+    for (int32_t block = 0; mPlayed < total; ++block) {
+      const int32_t samples = kAudioLengths[block % std::size(kAudioLengths)];
+      for (int32_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(mPlayed + i) / kAudioRate;
+        in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+            static_cast<float>(amplitude * std::sin(6.283185307179586 * 1000 * t));
+      }
+      allocations += allocationtest::AllocationsDuring(
+          [&] { plugin->ProcessBlock(inputs, outputs, samples, nullptr); });
+      mPlayed += samples;
+    }
+    mPlayed = 0;
+    return allocations;
+  }
+
+  // The editor's timers, then the window's queued messages (its paints).
+  void RunTheHostLoopOnce() {
+    module->GetWindows().Fire();
+    module->GetWindows().GetWindowSystem()->ProcessPendingMessages();
+  }
+
+  // What the editor's window shows once the timers ran: the pixels its
+  // paints presented, no repaint of its own.
+  NBitmap Presented(NAudioPluginEditor& editor) {
+    RunTheHostLoopOnce();
+    HWND window = module->GetWindows().GetWindowSystem()->GetNativeHandle(&editor);
+    const NHeadlessSurface surface = NHeadlessDisplay::GetSurface(window);
+    NBitmap shown(surface.width, surface.height);
+    std::copy(surface.pixels, surface.pixels + int64_t{surface.width} * surface.height,
+              shown.Pixels.Items());
+    return shown;
+  }
+
+private:
+  int64_t mPlayed = 0;
+};
+
+// Whether a channel of two pixels differs by more than a step.
+bool PixelChanged(uint32_t a, uint32_t b) {
+  for (int32_t shift = 0; shift < 32; shift += 8)
+    if (std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)) > 8) return true;
+  return false;
+}
+
+// The share of the pixels of rect (editor pixels) that changed between two
+// pictures.
+double ChangedShare(const NBitmap& a, const NBitmap& b, const NRect& rect) {
+  int64_t changed = 0, all = 0;
+  for (int32_t y = rect.Top; y <= rect.Bottom; ++y)
+    for (int32_t x = rect.Left; x <= rect.Right; ++x, ++all)
+      changed += PixelChanged(*a.Pixel(x, y), *b.Pixel(x, y));
+  return all > 0 ? static_cast<double>(changed) / static_cast<double>(all) : 0;
+}
+
+// The largest peak of an engine's curve layers.
+float CurvePeak(NSpectrumAnalyzer& engine) {
+  float peak = 0;
+  for (int32_t i = 0; i < NSpectrumAnalyzer::kCurveLayers; ++i)
+    peak = std::max(peak, engine.GetCurveLayer(i).GetPeak());
+  return peak;
+}
+
+TEST_F(ProductEditorAudio, TwoSecondsOfASineShowInTheAnalyzerAndEveryMeter) {
+  NAudioPluginEditor& editor = OpenEditor();
+  PlayWhileTheTimersRun(0.5, 0);
+  const NBitmap silent = Presented(editor);
+  const int64_t allocations = PlayWhileTheTimersRun(2, kSineAmplitude);
+  const NBitmap playing = Presented(editor);
+  ASSERT_EQ(playing.Width, 1100);
+  ASSERT_EQ(playing.Height, 875);
+
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0) << "the audio thread's feed of the displays";
+  }
+  NPluginDefinition& definition = plugin->Definition();
+  // Source 1 is the input; the sine lies in the third band (400 Hz to 2.5 kHz).
+  for (int32_t slot : {0, 3}) {
+    NSpectrumAnalyzer* engine = definition.GetAnalyzers().Get(slot);
+    ASSERT_NE(engine, nullptr) << slot;
+    EXPECT_GT(CurvePeak(*engine), 0.0f) << "analyzer of source " << slot + 1;
+  }
+  // The analyzer's graph, at the editor's half scale.
+  EXPECT_GT(ChangedShare(silent, playing, {0, 175, 1099, 354}), 0.01) << "analyzer";
+  for (int32_t number : {57, 58}) {
+    SCOPED_TRACE(number);
+    NPluginMultiParameter& meter = *plugin->GetMultiParameters()[static_cast<size_t>(number - 1)];
+    EXPECT_GT(meter.GetValue(), 0.0);
+  }
+  EXPECT_GT(ChangedShare(silent, playing, {50, 785, 1049, 804}), 0.2) << "input meter";
+  EXPECT_GT(ChangedShare(silent, playing, {50, 825, 1049, 844}), 0.2) << "output meter";
+}
+
+// Each lock the audio thread meets on its way to the displays, held by
+// another thread for long: the blocks go on without waiting for it (a wait
+// would outlast the holder, which then gives up).
+TEST_F(ProductEditorAudio, ABusyDisplayLockNeverHoldsABlockUp) {
+  OpenEditor();
+  NPluginDefinition& definition = plugin->Definition();
+  NSpectrumAnalyzer* engine = definition.GetAnalyzers().Get(0);
+  ASSERT_NE(engine, nullptr);
+  NLockable* locks[] = {&definition.GetEngineLock(), &engine->GetGraph(0).GetLock(),
+                        &engine->GetGraph(1).GetLock()};
+  for (NLockable* lock : locks) {
+    LockHolder holder(*lock, true, std::chrono::seconds(20));
+    Play(0.25, kSineAmplitude);
+    EXPECT_FALSE(holder.GaveUp());
+  }
+}
+
+} // namespace

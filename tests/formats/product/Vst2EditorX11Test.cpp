@@ -1,0 +1,127 @@
+// The product's VST2 editor inside a Linux host's X11 window: the library
+// loaded as a host loads it, the editor opened with the window's id and
+// served only by the host's effEditIdle loop. Skipped with a message
+// without Xvfb. No framework code is linked here.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/vst2/VstRecords.h"
+
+// After the project's headers: Xlib's macros would rename their names.
+#include "tests/formats/product/X11HostWindow.h"
+
+namespace orvelavst2editortest {
+
+using Entry = AEffect* (*)(audioMasterCallback);
+
+intptr_t EditorHostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+  switch (opcode) {
+  case audioMasterVersion:
+    return 2400;
+  case audioMasterGetProductString:
+    std::strcpy(static_cast<char*>(ptr), "Editor Test");
+    return 1;
+  case audioMasterSizeWindow:
+    return 1;
+  case audioMasterCanDo:
+    return std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0,
+                  void* ptr = nullptr, float opt = 0) {
+  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+// A host's GUI loop: effEditIdle about every 20 ms until done() holds;
+// false when it still does not after 30 s.
+bool IdleUntil(AEffect* effect, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Dispatch(effect, effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+class Vst2EditorX11 : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the editor's X11 window";
+    mHome = std::filesystem::temp_directory_path() / ("orvela-vst2-" + std::to_string(getpid()));
+    std::filesystem::create_directories(mHome);
+    setenv("HOME", mHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (mHome / "data").c_str(), 1);
+    setenv("DISPLAY", mServer.Name(), 1);
+    mLibrary = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(mLibrary, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<Entry>(dlsym(mLibrary, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    effect = entry(&EditorHostCallback);
+    ASSERT_NE(effect, nullptr);
+    Dispatch(effect, effOpen);
+    Dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(effect, effSetBlockSize, 0, 512);
+  }
+  void TearDown() override {
+    if (effect) Dispatch(effect, effClose);
+    if (mLibrary) dlclose(mLibrary);
+    if (!mHome.empty()) std::filesystem::remove_all(mHome);
+  }
+
+  XvfbServer& mServer = x11host::SharedServer();
+  AEffect* effect = nullptr;
+
+private:
+  std::filesystem::path mHome;
+  void* mLibrary = nullptr;
+};
+
+// The idle loop paints the editor at the size it reports, a key it does
+// not use goes back to the host, and a host that destroys its window before
+// effEditClose earns no X error.
+TEST_F(Vst2EditorX11, TheIdleLoopServesTheEditorAndItClosesAfterItsParent) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  ERect* rect = nullptr;
+  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, window.Handle()), 1);
+  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->right - rect->left, width);
+  EXPECT_EQ(rect->bottom - rect->top, height) << "the host's container is sized from this";
+  EXPECT_TRUE(
+      IdleUntil(effect, [&] { return window.ChildSize() == std::make_pair(width, height); }))
+      << "the editor is " << window.ChildSize().first << " x " << window.ChildSize().second
+      << ", the host's container " << width << " x " << height;
+
+  EXPECT_TRUE(IdleUntil(effect, [&] { return window.DistinctColours(0, 0, width, height) > 16; }))
+      << "the editor's window shows no picture";
+
+  window.MovePointer(width / 2, height / 2);
+  window.PressKey(XK_F9);
+  EXPECT_TRUE(IdleUntil(effect, [&] { return window.ReceivedKeyPress(); }));
+  EXPECT_EQ(Dispatch(effect, effEditKeyDown, 'q', 0, nullptr, 0), 0);
+
+  window.Destroy();
+  Dispatch(effect, effEditClose);
+  Dispatch(effect, effEditIdle);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+} // namespace orvelavst2editortest

@@ -1,0 +1,282 @@
+// The product's host parameters as both formats hand them to hosts: the
+// names, the texts against the editor's, the defaults against a fresh
+// instance, the values a host reads back, and a change made right before a
+// block against an instance that had it from the start.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeClock.h"
+#include "ProductHostSupport.h"
+#include "ProductVst2Support.h"
+#include "ProductVst3Support.h"
+#include "multiparams/NMultiParameter.h"
+
+namespace {
+
+using namespace producthost;
+
+using ProductHostParameters = ProductHostTest;
+
+NMultiParameter& HostMulti(NAudioPlugin& plugin, int32_t index) {
+  return static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[static_cast<size_t>(index)]);
+}
+
+std::string Vst2Text(Vst2Product& product, int32_t opcode, int32_t index) {
+  char text[64] = {};
+  product.Dispatch(opcode, index, 0, text);
+  return text;
+}
+
+std::string Vst3Text(Product& product, int32_t index, double value) {
+  String128 text{};
+  product.controller->getParamStringByValue(static_cast<ParamID>(index), value, text);
+  return Utf8(text);
+}
+
+std::string Vst3Title(Product& product, int32_t index) {
+  ParameterInfo info{};
+  product.controller->getParameterInfo(index, &info);
+  return Utf8(info.title);
+}
+
+// A value far from the parameter's fresh one.
+float FarValue(float fresh) {
+  return fresh < 0.5f ? 1.0f : 0.0f;
+}
+
+// The names hosts list are unique, a band's carrying its number, and VST2's
+// fit its 23 characters whole.
+TEST_F(ProductHostParameters, NamesAreUniqueAndFitBothFormats) {
+  Vst2Product two;
+  two.Start();
+  Product three;
+  ASSERT_TRUE(three.Start());
+  std::set<std::string> seen;
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = Vst3Title(three, i);
+    EXPECT_TRUE(seen.insert(name).second) << name;
+    EXPECT_LE(name.size(), 23u);
+    EXPECT_EQ(Vst2Text(two, effGetParamName, i), name);
+  }
+  const std::pair<int32_t, const char*> named[] = {
+      {7, "Mute 1"}, {8, "Solo 1"}, {9, "AGC Boost 1"}, {13, "Output 1"}, {41, "Output 5"}};
+  for (const auto& [index, name] : named)
+    EXPECT_EQ(Vst3Title(three, index), name);
+}
+
+// Every parameter at several values: VST2's display is the text the
+// editor's controls show (the value's own text, in full: the label stays
+// empty), VST3's text of the value is the same, and a switch reads the
+// state its switch shows.
+TEST_F(ProductHostParameters, TextsAreTheEditorsAtEveryValue) {
+  Vst2Product two;
+  two.Start();
+  Product three;
+  ASSERT_TRUE(three.Start());
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    NMultiParameter& multi = HostMulti(two.Plugin(), i);
+    for (const float value : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << i << " at " << value);
+      two.effect->setParameter(two.effect, i, value);
+      const std::string shown = Vst2Text(two, effGetParamDisplay, i);
+      EXPECT_EQ(shown, HostText(multi.Value().GetValueText()));
+      EXPECT_EQ(Vst2Text(two, effGetParamLabel, i), "");
+      EXPECT_EQ(Vst3Text(three, i, value), shown);
+      if (multi.ModeField() == NMultiParameter::kSwitch) {
+        EXPECT_EQ(shown, value >= 0.5f ? "On" : "Off");
+      }
+    }
+  }
+}
+
+// A host's reset gives the same value in both formats, the one a fresh
+// instance has ("AGC" is on).
+TEST_F(ProductHostParameters, DefaultsAreTheValuesOfAFreshInstance) {
+  Vst2Product two;
+  two.Start();
+  Product three;
+  ASSERT_TRUE(three.Start());
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    SCOPED_TRACE(i);
+    ParameterInfo info{};
+    ASSERT_EQ(three.controller->getParameterInfo(i, &info), kResultOk);
+    const float fresh = two.effect->getParameter(two.effect, i);
+    EXPECT_EQ(static_cast<float>(info.defaultNormalizedValue), fresh);
+    EXPECT_EQ(static_cast<float>(three.controller->getParamNormalized(i)), fresh);
+  }
+  ParameterInfo agc{};
+  three.controller->getParameterInfo(50, &agc);
+  EXPECT_EQ(agc.defaultNormalizedValue, 1.0);
+}
+
+// The values every parameter is set to in turn; exact in every step count.
+const float kReadBackValues[] = {1.0f, 0.0f, 1.0f, 0.5f, 0.0f};
+
+// A host sets every parameter and reads it back at once, before and after
+// the next block, while blocks arrive (the change waits for the block).
+TEST_F(ProductHostParameters, AHostReadsBackWhatItSetAsBlocksArrive) {
+  Vst2Product two;
+  two.Start();
+  Product three;
+  ASSERT_TRUE(three.Start());
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    for (const float value : kReadBackValues) {
+      SCOPED_TRACE(testing::Message() << i << " at " << value);
+      two.Render(kMaxBlock, {kMaxBlock});
+      two.effect->setParameter(two.effect, i, value);
+      EXPECT_EQ(two.effect->getParameter(two.effect, i), value);
+      two.Render(kMaxBlock, {kMaxBlock});
+      EXPECT_EQ(two.effect->getParameter(two.effect, i), value);
+
+      three.Render(kMaxBlock, {kMaxBlock});
+      three.controller->setParamNormalized(static_cast<ParamID>(i), value);
+      EXPECT_EQ(three.controller->getParamNormalized(static_cast<ParamID>(i)), value);
+      three.Render(kMaxBlock, {kMaxBlock});
+      EXPECT_EQ(three.controller->getParamNormalized(static_cast<ParamID>(i)), value);
+    }
+  }
+}
+
+// The same with an audio thread running blocks beside the host's thread the
+// whole time: every read right after a set gives what was set.
+TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
+  Vst2Product two;
+  two.Start(static_cast<float>(kRate), 256);
+  Product three;
+  ASSERT_TRUE(three.Start(kRate, 256));
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load()) {
+      two.Render(256, {256});
+      three.Render(256, {256});
+    }
+  });
+  const int32_t rounds = kSanitized ? 1 : 3;
+  for (int32_t round = 0; round < rounds; ++round)
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      for (const float value : kReadBackValues) {
+        SCOPED_TRACE(testing::Message() << i << " at " << value);
+        two.effect->setParameter(two.effect, i, value);
+        EXPECT_EQ(two.effect->getParameter(two.effect, i), value);
+        three.controller->setParamNormalized(static_cast<ParamID>(i), value);
+        EXPECT_EQ(three.controller->getParamNormalized(static_cast<ParamID>(i)), value);
+      }
+  done.store(true);
+  audio.join();
+}
+
+// When a host moves a parameter around an offline render that follows a
+// real-time block: never, before the offline set-up (once the real-time
+// blocks had stopped, which applies it at once), or right after it, just
+// before the first offline block.
+enum class Moment { kNever, kBeforeSetup, kAfterSetup };
+
+constexpr int32_t kOfflineLength = 16 * kMaxBlock;
+
+// The blocks run on an audio thread of their own, as hosts run them; the
+// host's main thread makes the change.
+template <class Work>
+void OnAudioThread(Work&& work) {
+  std::thread audio(work);
+  audio.join();
+}
+
+std::vector<float> Vst2OfflineRender(FakeClock& clock, int32_t index, float value, Moment moment) {
+  Vst2Product product;
+  product.Start();
+  OnAudioThread([&] { product.Render(kMaxBlock, {kMaxBlock}); });
+  clock.Advance(2000);
+  if (moment == Moment::kBeforeSetup) product.effect->setParameter(product.effect, index, value);
+  product.host.processLevel.store(kVstProcessLevelOffline);
+  product.Restart();
+  if (moment == Moment::kAfterSetup) product.effect->setParameter(product.effect, index, value);
+  std::vector<float> out;
+  OnAudioThread([&] { out = product.Render(kOfflineLength, {kMaxBlock}); });
+  return out;
+}
+
+// As hosts do, the change goes to the edit controller and rides on the
+// blocks that follow.
+std::vector<float> Vst3OfflineRender(FakeClock& clock, int32_t index, float value, Moment moment) {
+  Product product;
+  EXPECT_TRUE(product.Start());
+  OnAudioThread([&] { product.Render(kMaxBlock, {kMaxBlock}); });
+  clock.Advance(2000);
+  if (moment == Moment::kBeforeSetup)
+    product.controller->setParamNormalized(static_cast<ParamID>(index), value);
+  product.Restart(kRate, kMaxBlock, kOffline);
+  if (moment == Moment::kAfterSetup)
+    product.controller->setParamNormalized(static_cast<ParamID>(index), value);
+  FakeChanges changes;
+  changes.Add(static_cast<ParamID>(index), {{0, value}});
+  std::vector<float> out;
+  OnAudioThread([&] {
+    out = product.Render(kOfflineLength, {kMaxBlock}, 0,
+                         moment == Moment::kNever ? nullptr : &changes);
+  });
+  return out;
+}
+
+// The RMS of the difference of two renders over their second half, past the
+// latency and the glides a change starts.
+double LateDistance(const std::vector<float>& a, const std::vector<float>& b) {
+  double sum = 0;
+  for (size_t i = a.size() / 2; i < a.size(); ++i)
+    sum += (static_cast<double>(a[i]) - b[i]) * (static_cast<double>(a[i]) - b[i]);
+  return std::sqrt(sum / static_cast<double>(a.size() - a.size() / 2));
+}
+
+// Every parameter moved right before an offline render that follows
+// real-time blocks is heard in the render as in an instance that had it
+// before the set-up (a glide, a vibrato's phase or the latency of the other
+// crossover aside), in both formats: "AGC", "Limiter" and the stereo modes
+// switch modules on or off, which the routing follows.
+TEST_F(ProductHostParameters, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
+  FakeClock clock;
+  Vst2Product fresh;
+  fresh.Start();
+  using Render = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
+  // Left out: the splitter frequencies (3 to 6), whose crossover designs new
+  // filters on a pool thread that the blocks take when it is done, and tape
+  // wow (2), whose rise from the main thread while no blocks arrive makes the
+  // next block allocate.
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    if ((i >= 2 && i <= 6) || (kSanitized && i % 4 != 2 && i != 50)) continue;
+    const float value = FarValue(fresh.effect->getParameter(fresh.effect, i));
+    for (const Render render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
+      SCOPED_TRACE(testing::Message() << i << (render == &Vst2OfflineRender ? " VST2" : " VST3"));
+      const std::vector<float> late = render(clock, i, value, Moment::kAfterSetup);
+      const double fromEarly = LateDistance(late, render(clock, i, value, Moment::kBeforeSetup));
+      const double fromNone = LateDistance(late, render(clock, i, value, Moment::kNever));
+      // Closer to the render that had the change than to the one without it,
+      // unless the change is too quiet to tell.
+      EXPECT_TRUE(fromEarly < fromNone || fromEarly < 1e-3) << fromEarly << " " << fromNone;
+    }
+  }
+}
+
+// A change the host made while no blocks arrived, on its way to the
+// processing along a ramp when the set-up comes, is heard after it: the
+// output level and a band's gain, both formats.
+TEST_F(ProductHostParameters, AChangeMadeBeforeASetUpIsHeardAfterIt) {
+  FakeClock clock;
+  using Render = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
+  for (const int32_t index : {1, 10})
+    for (const Render render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
+      SCOPED_TRACE(testing::Message()
+                   << index << (render == &Vst2OfflineRender ? " VST2" : " VST3"));
+      EXPECT_GT(LateDistance(render(clock, index, 1.0f, Moment::kBeforeSetup),
+                             render(clock, index, 1.0f, Moment::kNever)),
+                0.01);
+    }
+}
+
+} // namespace
