@@ -115,10 +115,13 @@ TEST_F(EditorGuiSwitchTest, TwoPostedSwitchesStoreGuiTwo) {
   NXmlElement before{NString("Configuration")};
   before.SetAttribute("Other", NVariant(7));
   product->SaveGlobalConfiguration(before);
-  const NControl* button = new NControl(editor.get(), NString("gui"));
+  // Looked for by a name no built control carries: once the rebuild has
+  // deleted the button, a new control may take its address.
+  new NControl(editor.get(), NString("clicked gui switch"));
   const auto holdsButton = [&] {
-    return std::find(editor->Children.begin(), editor->Children.end(), button) !=
-           editor->Children.end();
+    return std::any_of(editor->Children.begin(), editor->Children.end(), [](const NControl* child) {
+      return child->Name == NString("clicked gui switch");
+    });
   };
   NControlEventData click;
   editor->OnSwitchGUIClick(click);
