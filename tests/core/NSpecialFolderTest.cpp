@@ -262,9 +262,17 @@ TEST_F(SpecialFolderTest, TheTableIsFilledOnceAndKindsOutsideTheRangeAreEmpty) {
   EXPECT_EQ(table.Get(kSpecialFolderDocuments), ToText(Home() + "/Documents"));
   EXPECT_TRUE(table.Get(-1).IsEmpty());
   EXPECT_TRUE(table.Get(kSpecialFolderCount).IsEmpty());
+}
 
+// The process-wide table, filled from the program's own environment (a test
+// program that reads data folders points it at a fake home first): a later
+// change of the variables leaves it as it was.
+TEST(SpecialFolderProcessTable, IsFilledOnceForTheProcess) {
   const NString processWide = GetSpecialFolder(kSpecialFolderProfile);
-  Set("HOME", Root() + "/yet-another");
+  constexpr const char* kHomeOnly[] = {"HOME"};
+  SavedEnvironment saved(kHomeOnly);
+  TestFolder elsewhere;
+  setenv("HOME", (elsewhere / "yet-another").c_str(), 1);
   EXPECT_EQ(GetSpecialFolder(kSpecialFolderProfile), processWide);
 }
 
