@@ -460,7 +460,8 @@ void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   if (plugin.enabled != on) plugin.enabled = on;
   if (!on) return;
   if (plugin.channelMask != mask) plugin.channelMask = mask;
-  const auto low = static_cast<int8_t>(std::clamp(m.noteMin.load(std::memory_order_relaxed), 0, 127));
+  const auto low =
+      static_cast<int8_t>(std::clamp(m.noteMin.load(std::memory_order_relaxed), 0, 127));
   const auto high =
       static_cast<int8_t>(std::clamp(m.noteMax.load(std::memory_order_relaxed), 0, 127));
   if (plugin.minNote != low) plugin.minNote = low;

@@ -293,8 +293,7 @@ void DynamicsModule::RunMainThreadTasks() {
         NAudioPlugin::RunMainThreadTasks();
         if (!mEngine.sideChain.SideChainEqEnabled || !(GetSampleRate() > 0)) return;
         if (!mSideChainBands.TakeEdits()) return;
-        const NScopedLock hold =
-            NScopedLock::NScopedLockOptional(&GetParameterLock(), true, false);
+        const NScopedLock hold = NScopedLock::NScopedLockOptional(&GetParameterLock(), true, false);
         mEngine.sideChain.equalizer.PrepareDesign();
       },
       [](NException&) {});

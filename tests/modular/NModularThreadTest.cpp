@@ -221,8 +221,8 @@ TEST(NModularThreads, BankCountChangesFromAnotherThreadBesideABlocksBankChange) 
 
 // The editor side of the MIDI tests: step changes settings and saves them,
 // 500 times at least and until 100 audio-side rounds ran beside it.
-void EditBesideRounds(const std::atomic<int32_t>& rounds, std::atomic<bool>& done,
-                      Module& module, void (*change)(Module&, int32_t)) {
+void EditBesideRounds(const std::atomic<int32_t>& rounds, std::atomic<bool>& done, Module& module,
+                      void (*change)(Module&, int32_t)) {
   const int32_t roundsBefore = rounds.load();
   int32_t step = 0;
   const auto edit = [&] {

@@ -467,7 +467,8 @@ TEST(NSideChainEqualizer, DesignsHandedOverFromAnotherThreadBesideBlocks) {
       e.eq.TakeDesign();
       e.eq.Process(0, state, in.data(), out.data(), static_cast<int32_t>(in.size()));
     });
-    finite = finite && std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); });
+    finite =
+        finite && std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); });
     EXPECT_LE(e.eq.cascadeCount, e.eq.MostSections());
     ++blocks;
   }

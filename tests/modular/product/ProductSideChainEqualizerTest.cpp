@@ -258,8 +258,7 @@ TEST_F(ProductSideChainEqualizer, TheTicksDesignLeavesTheParameterLockToTheBlock
   const int32_t before = filter.equalizer.cascadeCount;
   HostApplies(*plugin, "Enable 2", 1.0);
   {
-    const LockHolder reader(Dynamics(*plugin).GetParameterLock(), false,
-                            std::chrono::seconds(5));
+    const LockHolder reader(Dynamics(*plugin).GetParameterLock(), false, std::chrono::seconds(5));
     plugin->RunMainThreadTasks();
     EXPECT_FALSE(reader.GaveUp());
   }
