@@ -456,25 +456,28 @@ public:
   uint8_t activeInRouting = 0;
   std::atomic<uint8_t> mute{0};
   std::atomic<uint8_t> skipWhenBypassed{0};
-  uint8_t enableMIDIInput = 0;
-  int32_t midiChannel = 0;
-  int32_t noteMin = 0;
-  int32_t noteMax = 127;
-  uint8_t triggerNoteOn = 1;
-  uint8_t triggerNoteOff = 0;
-  uint8_t triggerSustainOn = 0;
-  uint8_t triggerSustainOff = 0;
-  uint8_t triggerControllerOn = 0;
-  uint8_t triggerControllerOff = 0;
-  uint8_t triggerVelocityOverride = 0;
-  int32_t triggerVelocityBy = 0;
-  int32_t triggerController = 66;
-  double triggerProbability = 1.0;
-  double triggerVelocityPerSecond = -0.1;
-  uint8_t acceptWhileHeld = 1;
-  uint8_t acceptWhileReleased = 1;
-  int32_t velocityMin = 0;
-  int32_t velocityMax = 127;
+  // The MIDI input filter and the note filter of the velocity group: loads
+  // write them while the routing and the voices' note checks read them.
+  std::atomic<uint8_t> enableMIDIInput{0};
+  std::atomic<int32_t> midiChannel{0};
+  std::atomic<int32_t> noteMin{0};
+  std::atomic<int32_t> noteMax{127};
+  std::atomic<uint8_t> acceptWhileHeld{1};
+  std::atomic<uint8_t> acceptWhileReleased{1};
+  std::atomic<int32_t> velocityMin{0};
+  std::atomic<int32_t> velocityMax{127};
+  // The trigger group: loads write it while the blocks' MIDI reads it.
+  std::atomic<uint8_t> triggerNoteOn{1};
+  std::atomic<uint8_t> triggerNoteOff{0};
+  std::atomic<uint8_t> triggerSustainOn{0};
+  std::atomic<uint8_t> triggerSustainOff{0};
+  std::atomic<uint8_t> triggerControllerOn{0};
+  std::atomic<uint8_t> triggerControllerOff{0};
+  std::atomic<uint8_t> triggerVelocityOverride{0};
+  std::atomic<int32_t> triggerVelocityBy{0};
+  std::atomic<int32_t> triggerController{66};
+  std::atomic<double> triggerProbability{1.0};
+  std::atomic<double> triggerVelocityPerSecond{-0.1};
   NString notes;
   NString bankUpdateMP;
   int32_t bankUpdateLevel = 0;

@@ -51,6 +51,31 @@ void StoreIndex(const NStoreContext& context, const NXmlKey& key, int32_t& value
   if (!context.IsWriting() && (value < low || value > high)) value = defaultValue;
 }
 
+// A setting other threads read, through a plain copy: stored back only by a
+// load.
+template <typename T, typename Step>
+void StoreShared(const NStoreContext& context, std::atomic<T>& field, Step step) {
+  T value = field.load(std::memory_order_relaxed);
+  step(value);
+  if (!context.IsWriting()) field.store(value, std::memory_order_relaxed);
+}
+
+void StoreIndex(const NStoreContext& context, const NXmlKey& key, std::atomic<int32_t>& value,
+                int32_t defaultValue, int32_t low, int32_t high) {
+  StoreShared(context, value,
+              [&](int32_t& v) { StoreIndex(context, key, v, defaultValue, low, high); });
+}
+
+void StoreInt(const NStoreContext& context, const NXmlKey& key, std::atomic<int32_t>& value,
+              int32_t defaultValue) {
+  StoreShared(context, value, [&](int32_t& v) { context.StoreInt(key, v, defaultValue); });
+}
+
+void StoreDouble(const NStoreContext& context, const NXmlKey& key, std::atomic<double>& value,
+                 double defaultValue) {
+  StoreShared(context, value, [&](double& v) { context.StoreDouble(key, v, defaultValue); });
+}
+
 void StoreMask(const NStoreContext& context, const NXmlKey& key, uint64_t& mask,
                uint64_t defaultMask, uint64_t lanes) {
   NXmlElement& element = *context.element;
@@ -195,8 +220,8 @@ void NAudioPluginModular::Module::StoreMIDI(const NStoreContext& context) {
   if (!context.IsWriting()) plugin->SetPhaseSyncSlot(phaseSlot);
   context.StoreText("Notes", notes, NString());
   if (UsesVelocityGroup()) {
-    context.StoreInt("TVelocityOn", velocityMin, 0);
-    context.StoreInt("TVelocityMax", velocityMax, 127);
+    StoreInt(context, "TVelocityOn", velocityMin, 0);
+    StoreInt(context, "TVelocityMax", velocityMax, 127);
     StoreFlag(context, "TSustainOn", acceptWhileHeld, true);
     StoreFlag(context, "TSustainOff", acceptWhileReleased, true);
     return;
@@ -207,11 +232,11 @@ void NAudioPluginModular::Module::StoreMIDI(const NStoreContext& context) {
   StoreFlag(context, "TSustainOff", triggerSustainOff, false);
   StoreFlag(context, "TCCOn", triggerControllerOn, false);
   StoreFlag(context, "TCCOff", triggerControllerOff, false);
-  context.StoreInt("TCC", triggerController, 66);
-  context.StoreDouble("TProbability", triggerProbability, 1.0);
-  context.StoreDouble("TVOIncPerSec", triggerVelocityPerSecond, -0.1);
+  StoreInt(context, "TCC", triggerController, 66);
+  StoreDouble(context, "TProbability", triggerProbability, 1.0);
+  StoreDouble(context, "TVOIncPerSec", triggerVelocityPerSecond, -0.1);
   StoreFlag(context, "TVOOverride", triggerVelocityOverride, false);
-  StoreVelocitySource(context, triggerVelocityBy);
+  StoreShared(context, triggerVelocityBy, [&](int32_t& v) { StoreVelocitySource(context, v); });
 }
 
 void NAudioPluginModular::Module::StorePluginSettings(const NStoreContext& context) {

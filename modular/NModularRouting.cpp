@@ -453,15 +453,17 @@ void NAudioPluginModular::RouteOutputs(RebuildState& state, RoutingSet& set) {
 
 void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   NAudioPlugin& plugin = *m.plugin;
-  const bool on = m.enableMIDIInput != 0;
-  const uint32_t mask =
-      m.midiChannel == 0 ? 0xFFFFFFFFu : uint32_t{1} << std::clamp(m.midiChannel - 1, 0, 15);
+  const bool on = m.enableMIDIInput.load(std::memory_order_relaxed) != 0;
+  const int32_t channel = m.midiChannel.load(std::memory_order_relaxed);
+  const uint32_t mask = channel == 0 ? 0xFFFFFFFFu : uint32_t{1} << std::clamp(channel - 1, 0, 15);
   // Written only on a change: the module's blocks read them.
   if (plugin.enabled != on) plugin.enabled = on;
   if (!on) return;
   if (plugin.channelMask != mask) plugin.channelMask = mask;
-  const auto low = static_cast<int8_t>(std::clamp(m.noteMin, 0, 127));
-  const auto high = static_cast<int8_t>(std::clamp(m.noteMax, 0, 127));
+  const auto low =
+      static_cast<int8_t>(std::clamp(m.noteMin.load(std::memory_order_relaxed), 0, 127));
+  const auto high =
+      static_cast<int8_t>(std::clamp(m.noteMax.load(std::memory_order_relaxed), 0, 127));
   if (plugin.minNote != low) plugin.minNote = low;
   if (plugin.maxNote != high) plugin.maxNote = high;
 }

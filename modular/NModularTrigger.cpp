@@ -37,24 +37,26 @@ uint8_t ToMIDIByte(double velocity) {
 } // namespace
 
 bool NAudioPluginModular::Module::TriggerNote(const NMIDINoteEvent& event) {
-  if (triggerProbability < kCertain && triggerProbability < DrawChance()) return false;
+  const double probability = triggerProbability.load(std::memory_order_relaxed);
+  if (probability < kCertain && probability < DrawChance()) return false;
   if (event.note < 0) return true;
   NoteOnTable& notes = modularHost->GetNoteOnTable();
   const auto note = static_cast<size_t>(event.note);
   if (event.kind == kMIDINoteOn) {
     notes.velocity[note].store(static_cast<float>(event.value), std::memory_order_relaxed);
     notes.time[note].store(GetMillisecondTime(), std::memory_order_relaxed);
-    return triggerNoteOn != 0;
+    return triggerNoteOn.load(std::memory_order_relaxed) != 0;
   }
-  if (event.kind != kMIDINoteOff || triggerNoteOff == 0) return true;
+  if (event.kind != kMIDINoteOff || triggerNoteOff.load(std::memory_order_relaxed) == 0)
+    return true;
 
   double velocity = event.value;
-  if (triggerVelocityOverride != 0 || velocity < kSilentVelocity) {
-    switch (triggerVelocityBy) {
+  if (triggerVelocityOverride.load(std::memory_order_relaxed) != 0 || velocity < kSilentVelocity) {
+    switch (triggerVelocityBy.load(std::memory_order_relaxed)) {
     case 2: {
       const int32_t held = ElapsedMilliseconds(GetMillisecondTime(),
                                                notes.time[note].load(std::memory_order_relaxed));
-      velocity = triggerVelocityPerSecond * 0.001 * held;
+      velocity = triggerVelocityPerSecond.load(std::memory_order_relaxed) * 0.001 * held;
       if (velocity < 0) velocity += 1;
       velocity = LimitVelocity(velocity);
       break;
@@ -88,14 +90,14 @@ void NAudioPluginModular::Module::PerformNote(NMIDINoteEvent event, bool on) {
 
 bool NAudioPluginModular::Module::TriggerController(int32_t position, double time, int32_t channel,
                                                     int32_t controller, double value) {
-  if (controller != triggerController) return true;
+  if (controller != triggerController.load(std::memory_order_relaxed)) return true;
   const bool state = value >= 0.5;
   if (state == controllerState) return true;
   controllerState = state;
   const NMIDINoteEvent event =
       MakeNoteEvent(position, time, channel, kTriggeredNote, kMIDINoteOff, 1.0);
-  if (triggerControllerOn != 0) PerformNote(event, state);
-  if (triggerControllerOff != 0) PerformNote(event, !state);
+  if (triggerControllerOn.load(std::memory_order_relaxed) != 0) PerformNote(event, state);
+  if (triggerControllerOff.load(std::memory_order_relaxed) != 0) PerformNote(event, !state);
   return true;
 }
 
@@ -105,7 +107,7 @@ bool NAudioPluginModular::Module::TriggerSustain(int32_t position, double time, 
   sustainState = down;
   const NMIDINoteEvent event =
       MakeNoteEvent(position, time, channel, kTriggeredNote, kMIDINoteOff, 1.0);
-  if (triggerSustainOn != 0) PerformNote(event, down);
-  if (triggerSustainOff != 0) PerformNote(event, !down);
+  if (triggerSustainOn.load(std::memory_order_relaxed) != 0) PerformNote(event, down);
+  if (triggerSustainOff.load(std::memory_order_relaxed) != 0) PerformNote(event, !down);
   return true;
 }

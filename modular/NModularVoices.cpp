@@ -93,11 +93,16 @@ bool NAudioPluginModular::ModuleAcceptsNote(int32_t index, const NMIDINoteEvent&
                                             NModularVoiceState& state) {
   (void)state;
   const auto& module = static_cast<const Module&>(*GetVoiceModule(index));
-  if (module.midiChannel != 0 && note.channel != module.midiChannel - 1) return false;
-  if (note.note < module.noteMin || note.note > module.noteMax) return false;
-  if (!(sustainDown ? module.acceptWhileHeld : module.acceptWhileReleased)) return false;
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  const int32_t channel = module.midiChannel.load(kRelaxed);
+  if (channel != 0 && note.channel != channel - 1) return false;
+  if (note.note < module.noteMin.load(kRelaxed) || note.note > module.noteMax.load(kRelaxed))
+    return false;
+  const auto& accepts = sustainDown ? module.acceptWhileHeld : module.acceptWhileReleased;
+  if (accepts.load(kRelaxed) == 0) return false;
   // Halves go to the even neighbour.
   const auto velocity = static_cast<int32_t>(RoundHalfEven(note.value * 127.0));
-  if (velocity < module.velocityMin || velocity > module.velocityMax) return false;
+  if (velocity < module.velocityMin.load(kRelaxed) || velocity > module.velocityMax.load(kRelaxed))
+    return false;
   return !module.plugin->IsBypassed();
 }

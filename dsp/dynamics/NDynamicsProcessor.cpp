@@ -243,6 +243,7 @@ void NDynamicsProcessor::Process(const float* const* inputs, float* const* outpu
                                  const float* const* sideChainInputs, int32_t n, int32_t count,
                                  Channel* const* states, bool gainOnly) noexcept {
   if (n <= 0 || count <= 0) return;
+  sideChain.equalizer.TakeDesign();
   if (bypass) {
     Bypass(inputs, outputs, n, count, states, gainOnly);
     return;

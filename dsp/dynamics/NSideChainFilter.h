@@ -5,10 +5,11 @@
 // user's side-chain equaliser, a rectifier that sums a quadrature all-pass
 // pair on four phases (nearly independent of a sine's phase), and a gain.
 //
-// Settings, sample rate and band changes run on the owner's set-up path
-// under its processing lock; Process runs on the audio thread under the same
-// lock held shared, takes no lock and throws nothing. Once PrepareChannel ran
-// after the last equaliser rebuild it allocates only for the rectifier's
+// Settings and sample rate changes run on the owner's set-up path under its
+// processing lock; a band edit while blocks run reaches the equaliser as a
+// design handed over (NSideChainEqualizer::PrepareDesign). Process runs on
+// the audio thread under the same lock held shared, takes no lock and throws
+// nothing. Once PrepareChannel ran it allocates only for the rectifier's
 // work arrays of blocks above 1024 samples (the first such block per thread).
 
 #include <cstdint>
@@ -75,7 +76,7 @@ public:
   // not 1 (a gain of 0 hands the detector silence).
   bool IsActive() const;
   // Set-up: with the equaliser on, the channel's equaliser state is made and
-  // sized for the cascade as built, so Process allocates nothing for it;
+  // sized for the longest cascade, so Process allocates nothing for it;
   // false without memory (the blocks then make it as before).
   bool PrepareChannel(ChannelState& state) noexcept;
   // Zeroes every filter state of one channel.

@@ -1,6 +1,7 @@
 #include "dsp/equalizer/EqFilterSection.h"
 
 #include <memory>
+#include <utility>
 
 void EqFilterSectionList::SetCount(int32_t n, bool allowShrink) {
   if (n < Count()) {
@@ -16,4 +17,11 @@ void EqFilterSectionList::SetCount(int32_t n, bool allowShrink) {
 
 void EqFilterSectionList::Truncate(int32_t n, bool detachOnly) {
   mSections.Truncate(n, detachOnly);
+}
+
+void EqFilterSectionList::Swap(EqFilterSectionList& other) noexcept {
+  NPointerArray<EqFilterSection> held;
+  held = std::move(mSections);
+  mSections = std::move(other.mSections);
+  other.mSections = std::move(held);
 }

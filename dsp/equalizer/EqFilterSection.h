@@ -32,6 +32,8 @@ public:
   // them (their owner deletes them); the capacity becomes n up to 2, else
   // the next power of two, and 0 frees the storage. Nothing above the count.
   void Truncate(int32_t n, bool detachOnly);
+  // Exchanges the sections with other's; allocates nothing.
+  void Swap(EqFilterSectionList& other) noexcept;
 
 private:
   NPointerArray<EqFilterSection> mSections;

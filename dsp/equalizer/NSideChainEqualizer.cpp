@@ -1,6 +1,8 @@
 #include "dsp/equalizer/NSideChainEqualizer.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "core/NScopedLock.h"
 #include "core/NVariant.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr double kLogMinFrequency = NEqualizer::kLogFrequencyMin;
 constexpr double kLogMaxFrequency = NEqualizer::kLogFrequencyMax;
 constexpr int32_t kDefaultSlope = 2;
+// A band's own section and its further cascade or harmonic sections.
+constexpr int32_t kMostBandSections = EqBand::kHarmonicItems + 1;
 
 // One cut: its frequency (log10 Hz) and its slope as a name of the table.
 // A missing, empty or unknown name reads as the default slope.
@@ -71,45 +75,92 @@ void NSideChainEqualizer::InitBands(NParameterOwner* bandOwner, int32_t bandCoun
 void NSideChainEqualizer::Update() {
   if (!(sampleRate >= 1)) return;
   NScopedLock held = NScopedLock::NScopedLockOptional(lock, true, true);
+  const std::lock_guard<std::mutex> building(mBuilding);
+  ClaimSpare();
   NEqualizer::Update();
-  cascadeCount = 0;
-  if (audition) {
-    cascade.SetCount(1, true);
-    EqFilterSection& section = cascade[0];
-    const double width = std::clamp(auditionWidth, 0.0, 1.0);
-    section.filter.Setup(static_cast<int32_t>(BiquadType::BandPass), 0,
-                         std::min(0.499 * sampleRate, auditionFrequency), sampleRate,
-                         EqBand::QualityOf(width));
-    section.enabled[0] = section.enabled[1] = true;
-    section.band = nullptr;
-    cascadeCount = 1;
-    if (perChannelTracking) perChannelBands = false;
-  } else {
-    BuildBands();
-  }
+  const bool oneSided = Design(cascade, cascadeCount);
+  if (perChannelTracking) perChannelBands = oneSided;
   Changed().store(true);
   rebuildPending.store(false, std::memory_order_relaxed);
 }
 
-void NSideChainEqualizer::BuildBands() {
+void NSideChainEqualizer::PrepareDesign() {
+  if (!(sampleRate >= 1)) return;
+  const std::lock_guard<std::mutex> building(mBuilding);
+  ClaimSpare();
+  mSpareOneSided = Design(mSpare, mSpareCount);
+  mSpareState.store(kSpareHandedOver, std::memory_order_release);
+  Changed().store(true);
+}
+
+void NSideChainEqualizer::TakeDesign() noexcept {
+  int32_t handedOver = kSpareHandedOver;
+  if (mSpareState.load(std::memory_order_relaxed) != kSpareHandedOver ||
+      !mSpareState.compare_exchange_strong(handedOver, kSpareTaking, std::memory_order_acquire))
+    return;
+  cascade.Swap(mSpare);
+  std::swap(cascadeCount, mSpareCount);
+  if (perChannelTracking) perChannelBands = mSpareOneSided;
+  mSpareState.store(kSpareBuilding, std::memory_order_release);
+}
+
+void NSideChainEqualizer::ClaimSpare() {
+  for (;;) {
+    int32_t state = mSpareState.load(std::memory_order_acquire);
+    if (state == kSpareBuilding) return;
+    if (state == kSpareHandedOver &&
+        mSpareState.compare_exchange_weak(state, kSpareBuilding, std::memory_order_acquire))
+      return;
+    std::this_thread::yield(); // a block start is exchanging the lists
+  }
+}
+
+int32_t NSideChainEqualizer::MostSections() const {
+  return std::max(1, GetBandCount() * kMostBandSections);
+}
+
+bool NSideChainEqualizer::Design(EqFilterSectionList& sections, int32_t& count) {
+  count = 0;
+  if (!audition) return BuildBands(sections, count);
+  sections.SetCount(1, true);
+  EqFilterSection& section = sections[0];
+  const double width = std::clamp(auditionWidth, 0.0, 1.0);
+  section.filter.Setup(static_cast<int32_t>(BiquadType::BandPass), 0,
+                       std::min(0.499 * sampleRate, auditionFrequency), sampleRate,
+                       EqBand::QualityOf(width));
+  section.enabled[0] = section.enabled[1] = true;
+  section.band = nullptr;
+  count = 1;
+  return false;
+}
+
+bool NSideChainEqualizer::BuildBands(EqFilterSectionList& sections, int32_t& count) {
   bool oneSided = false;
   NEqBandList& bands = GetBands();
-  const int32_t count = std::min(GetBandCount(), bands.Count());
-  if (gainScale > 1e-10 && count > 0) {
+  const int32_t used = std::min(GetBandCount(), bands.Count());
+  if (gainScale > 1e-10 && used > 0) {
     int32_t first = 0;
-    int32_t last = count - 1;
-    if (SoloApplies()) first = last = std::clamp(soloBand, 0, count - 1);
+    int32_t last = used - 1;
+    if (SoloApplies()) first = last = std::clamp(soloBand, 0, used - 1);
     for (int32_t i = first; i <= last; ++i) {
       EqBand& band = bands[i];
       if (!band.enabled || band.mute) continue;
-      AddBandSections(band, cascade, cascadeCount, 0, gainScale);
+      AddBandSections(band, sections, count, 0, gainScale);
       if (channelCount >= 2 && (!band.L || !band.R)) oneSided = true;
     }
   }
-  if (perChannelTracking) perChannelBands = oneSided;
+  return oneSided;
 }
 
 bool NSideChainEqualizer::ReserveState(ChannelState& state) noexcept {
+  const int32_t most = std::max(MostSections(), cascadeCount);
+  if (state.sections.Count() < most) {
+    try {
+      state.sections.SetCount(most);
+    } catch (...) {
+      return false;
+    }
+  }
   return SyncSectionStates(state, cascadeCount);
 }
 

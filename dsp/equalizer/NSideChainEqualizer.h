@@ -2,9 +2,15 @@
 // The equaliser inside a side-chain filter: it rebuilds its cascade from the
 // bands under the owner's lock, and runs a channel's block through the band
 // sections (in series, or in parallel averaged or summed) and then the cuts.
+//
+// A band edit while blocks run is designed off the audio thread into a
+// spare cascade, which the next block start takes whole in place of the
+// one played (an exchange of two lists); until then the blocks play the
+// previous design.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "dsp/equalizer/NEqualizer.h"
 #include "io/NStoreContext.h"
@@ -20,15 +26,27 @@ public:
   void InitBands(NParameterOwner* bandOwner, int32_t bandCount);
   // The cuts, then under the owner's exclusive lock the cascade: the solo
   // band or every enabled band that is not muted, or the audition band-pass.
-  // Nothing below a sample rate of 1. Set-up path.
+  // A design handed over and not yet taken is withdrawn. Nothing below a
+  // sample rate of 1. Set-up path.
   void Update() override;
+  // The cascade designed as Update designs it, into the spare, and handed
+  // to the blocks; a design not yet taken is replaced. The caller holds the
+  // owner's lock (shared is enough: the bands stay as they are while the
+  // blocks play on). Off the audio thread.
+  void PrepareDesign();
+  // At a block's start: a design handed over becomes the one played. Takes
+  // no lock and allocates nothing. Audio thread.
+  void TakeDesign() noexcept;
+  // The most sections a cascade of the bands can hold.
+  int32_t MostSections() const;
   // One channel's block; channel mod 2 picks the sections' side. source may
   // be destination. The state's section array grows when the cascade has;
   // without memory for it the block passes unfiltered. Audio thread.
   void Process(int32_t channel, ChannelState& state, const float* source, float* destination,
                int32_t n) noexcept;
-  // Set-up: sizes a channel's section states for the cascade as built, so
-  // its blocks allocate nothing; false without memory.
+  // Set-up: sizes a channel's section states for the longest cascade, so
+  // its blocks allocate nothing whatever design they take; false without
+  // memory.
   bool ReserveState(ChannelState& state) noexcept;
   // Writes or reads the bands, areas, audition switch and cut settings.
   void Store(const NStoreContext& context);
@@ -39,9 +57,25 @@ public:
   bool autoListen = false;
 
 private:
-  void BuildBands();
+  // Who has the spare cascade: the builder, the blocks (handed over), or a
+  // block start taking it.
+  enum SpareState : int32_t { kSpareBuilding, kSpareHandedOver, kSpareTaking };
+
+  // The cascade into sections from the start; whether a built band acts on
+  // only one of two channels.
+  bool Design(EqFilterSectionList& sections, int32_t& count);
+  bool BuildBands(EqFilterSectionList& sections, int32_t& count);
+  // The spare back with the builder: a design not yet taken is withdrawn,
+  // one being taken is let finish.
+  void ClaimSpare();
   void RunBands(int32_t side, const float* source, float* destination, int32_t n,
                 NBiquadState* states);
   bool RunBandsParallel(int32_t side, const float* source, float* destination, int32_t n,
                         NBiquadState* states);
+
+  std::mutex mBuilding; // one builder at a time
+  EqFilterSectionList mSpare;
+  int32_t mSpareCount = 0;
+  bool mSpareOneSided = false;
+  std::atomic<int32_t> mSpareState{kSpareBuilding};
 };

@@ -283,8 +283,9 @@ void DynamicsModule::UpdateSettings(double rate, bool withEqualizer) {
 }
 
 // The blocks run the side-chain equaliser as it was built: an edit of its
-// bands is taken on the next tick and rebuilt as a load rebuilds it, under
-// the parameter lock held exclusively, the channels' states sized with it.
+// bands is designed on the next tick, under the parameter lock held shared
+// (the blocks play on meanwhile), and handed to the next block whole; the
+// channels' states were sized at set-up for any design.
 void DynamicsModule::RunMainThreadTasks() {
   NGuardedCall(
       "DynamicsModule::RunMainThreadTasks",
@@ -292,8 +293,8 @@ void DynamicsModule::RunMainThreadTasks() {
         NAudioPlugin::RunMainThreadTasks();
         if (!mEngine.sideChain.SideChainEqEnabled || !(GetSampleRate() > 0)) return;
         if (!mSideChainBands.TakeEdits()) return;
-        const NScopedLock hold = NScopedLock::NScopedLockOptional(&GetParameterLock(), true, true);
-        UpdateSettings(GetSampleRate(), true);
+        const NScopedLock hold = NScopedLock::NScopedLockOptional(&GetParameterLock(), true, false);
+        mEngine.sideChain.equalizer.PrepareDesign();
       },
       [](NException&) {});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <string>
 #include <vector>
@@ -206,6 +207,11 @@ int32_t StoredField(const Module& m) {
   return m.*F;
 }
 
+template <std::atomic<int32_t> Module::*F>
+int32_t StoredSharedField(const Module& m) {
+  return (m.*F).load();
+}
+
 int32_t StoredBankCount(const Module& m) {
   return m.bankCount.load();
 }
@@ -228,15 +234,15 @@ TEST(NModularSettings, StoredKeysLoadByTheirRules) {
        INT_MAX},
       {"BankUpdateLevel", NVariant(3), "BankUpdateRoot", NVariant(false), &StoredField<&Module::bankUpdateLevel>,
        0},
-      {"TVOBy", NVariant(NString("CONSTANT")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 1},
-      {"TVOBy", NVariant(NString("length")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 2},
-      {"TVOBy", NVariant(NString("Sideways")), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 0},
-      {"TVOBy", NVariant(NString()), "", NVariant(), &StoredField<&Module::triggerVelocityBy>, 0},
+      {"TVOBy", NVariant(NString("CONSTANT")), "", NVariant(), &StoredSharedField<&Module::triggerVelocityBy>, 1},
+      {"TVOBy", NVariant(NString("length")), "", NVariant(), &StoredSharedField<&Module::triggerVelocityBy>, 2},
+      {"TVOBy", NVariant(NString("Sideways")), "", NVariant(), &StoredSharedField<&Module::triggerVelocityBy>, 0},
+      {"TVOBy", NVariant(NString()), "", NVariant(), &StoredSharedField<&Module::triggerVelocityBy>, 0},
       {"CurrentBank", NVariant(9), "BankCount", NVariant(3), &StoredField<&Module::currentBank>, 2},
       // Indices outside their tables load as the key's default.
-      {"MIDIChannel", NVariant(40), "", NVariant(), &StoredField<&Module::midiChannel>, 0},
-      {"NoteMin", NVariant(-3), "", NVariant(), &StoredField<&Module::noteMin>, 0},
-      {"NoteMax", NVariant(200), "", NVariant(), &StoredField<&Module::noteMax>, 127},
+      {"MIDIChannel", NVariant(40), "", NVariant(), &StoredSharedField<&Module::midiChannel>, 0},
+      {"NoteMin", NVariant(-3), "", NVariant(), &StoredSharedField<&Module::noteMin>, 0},
+      {"NoteMax", NVariant(200), "", NVariant(), &StoredSharedField<&Module::noteMax>, 127},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -216,6 +217,109 @@ TEST(NModularThreads, BankCountChangesFromAnotherThreadBesideABlocksBankChange) 
   }
   editor.join();
   EXPECT_EQ(module.bankElements.size(), 4u);
+}
+
+// The editor side of the MIDI tests: step changes settings and saves them,
+// 500 times at least and until 100 audio-side rounds ran beside it.
+void EditBesideRounds(const std::atomic<int32_t>& rounds, std::atomic<bool>& done, Module& module,
+                      void (*change)(Module&, int32_t)) {
+  const int32_t roundsBefore = rounds.load();
+  int32_t step = 0;
+  const auto edit = [&] {
+    change(module, step++);
+    NXmlElement saved("Plugin");
+    module.Store(NStoreContext(NStoreContext::kWrite, &saved));
+  };
+  while (step < 500)
+    edit();
+  WaitUntil([&] {
+    edit();
+    return rounds.load() >= roundsBefore + 100;
+  });
+  done.store(true);
+}
+
+// An editor switches a module's triggers while the blocks' MIDI fires them:
+// the triggers read each setting whole (ThreadSanitizer checks it) and the
+// last one written holds.
+TEST(NModularThreads, TriggerSettingsChangeFromAnotherThreadBesideTheBlocksTriggers) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> rounds{0};
+  std::thread editor(EditBesideRounds, std::cref(rounds), std::ref(done), std::ref(module),
+                     [](Module& m, int32_t step) {
+                       m.triggerNoteOn = step % 2;
+                       m.triggerNoteOff = step % 3 == 0;
+                       m.triggerSustainOn = m.triggerSustainOff = step % 2;
+                       m.triggerControllerOn = m.triggerControllerOff = step % 2 == 0;
+                       m.triggerController = 64 + step % 3;
+                       m.triggerProbability = step % 4 == 0 ? 0.5 : 1.0;
+                       m.triggerVelocityOverride = step % 5 == 0;
+                       m.triggerVelocityBy = step % 3;
+                       m.triggerVelocityPerSecond = 0.1 * (step % 7);
+                     });
+  std::vector<float> in(64, 0.25f), out(64, 0.0f);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {out.data(), out.data()};
+  for (int32_t k = 0; !done.load(); ++k) {
+    module.TriggerNote(MakeNoteEvent(3, 0.0, 0, 60, k % 2 == 0 ? kMIDINoteOn : kMIDINoteOff, 0.5));
+    module.TriggerSustain(5, 0.0, 0, k % 2 == 0);
+    module.TriggerController(6, 0.0, 0, 64 + k % 3, k % 2 == 0 ? 1.0 : 0.0);
+    host.ProcessBlock(inputs, outputs, 64, nullptr);
+    ++rounds;
+  }
+  editor.join();
+  module.triggerProbability = 1.0;
+  module.triggerNoteOn = 0;
+  EXPECT_FALSE(module.TriggerNote(MakeNoteEvent(3, 0.0, 0, 61, kMIDINoteOn, 0.5)));
+  module.triggerNoteOn = 1;
+  EXPECT_TRUE(module.TriggerNote(MakeNoteEvent(3, 0.0, 0, 61, kMIDINoteOn, 0.5)));
+}
+
+// An editor changes a voice module's note filter while voices start: the
+// note checks read each setting whole (ThreadSanitizer checks it) and the
+// last one written holds.
+TEST(NModularThreads, NoteFilterChangesFromAnotherThreadBesideVoiceStarts) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  host.PrepareBlock(0);
+  std::vector<unsigned char> memory(static_cast<size_t>(host.GetProcessingStateSize(nullptr)));
+  host.GetProcessingStateSize(memory.data());
+  auto& voice = *reinterpret_cast<NModularVoiceState*>(memory.data());
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> rounds{0};
+  std::thread editor(EditBesideRounds, std::cref(rounds), std::ref(done), std::ref(module),
+                     [](Module& m, int32_t step) {
+                       m.enableMIDIInput = step % 2;
+                       m.midiChannel = step % 3;
+                       m.noteMin = step % 2 == 0 ? 0 : 60;
+                       m.noteMax = step % 2 == 0 ? 127 : 72;
+                       m.acceptWhileHeld = m.acceptWhileReleased = step % 3 != 0;
+                       m.velocityMin = step % 2 == 0 ? 0 : 64;
+                       m.velocityMax = 127 - step % 5;
+                     });
+  while (!done.load()) {
+    const int32_t k = rounds.load();
+    host.ModuleAcceptsNote(0, MakeNoteEvent(0, 0.0, k % 3, 59 + k % 3, kMIDINoteOn, 0.5), voice);
+    ++rounds;
+  }
+  editor.join();
+  module.midiChannel = 0;
+  module.noteMin = 60;
+  module.noteMax = 72;
+  module.acceptWhileHeld = module.acceptWhileReleased = 1;
+  module.velocityMin = 0;
+  module.velocityMax = 127;
+  EXPECT_TRUE(host.ModuleAcceptsNote(0, MakeNoteEvent(0, 0.0, 0, 60, kMIDINoteOn, 0.5), voice));
+  EXPECT_FALSE(host.ModuleAcceptsNote(0, MakeNoteEvent(0, 0.0, 0, 59, kMIDINoteOn, 0.5), voice));
+  voice.~NModularVoiceState();
 }
 
 // A placed module's first set-up in the rebuild beside host set-ups on

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "dsp/TestSignals.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/NSimdKernelTable.h"
 #include "params/ParameterTestSupport.h"
+#include "tests/AllocationCounter.h"
+#include "tests/WaitUntil.h"
 
 namespace {
 
@@ -378,6 +383,100 @@ TEST(NSideChainEqualizer, SectionStatesFollowTheCascade) {
   e.eq.ResetChannelState(state);
   for (double v : state.sections[0].v)
     EXPECT_EQ(v, 0);
+}
+
+// A design handed over is played from the next block start on, the last
+// one handed over winning; a set-up rebuild withdraws one not yet taken.
+// The states reserved at set-up hold any design, so no block allocates.
+TEST(NSideChainEqualizer, AHandedOverDesignIsPlayedFromTheNextBlockStart) {
+  Equalizer e(6);
+  e.eq.Update();
+  ASSERT_EQ(e.eq.cascadeCount, 1); // the fourth band
+  NEqualizer::ChannelState state;
+  ASSERT_TRUE(e.eq.ReserveState(state));
+  EXPECT_GE(state.sections.Count(), e.eq.MostSections());
+  const std::vector<float> in = dsptest::Noise(64, 6);
+  std::vector<float> out(in.size());
+  const auto block = [&] {
+    e.eq.TakeDesign();
+    e.eq.Process(0, state, in.data(), out.data(), static_cast<int32_t>(in.size()));
+  };
+
+  e.Band(0).enabled = true;
+  e.eq.PrepareDesign();
+  EXPECT_EQ(e.eq.cascadeCount, 1);
+  e.Band(1).enabled = true;
+  e.eq.PrepareDesign();
+  int64_t allocations = allocationtest::AllocationsDuring(block);
+  EXPECT_EQ(e.eq.cascadeCount, 3);
+  EXPECT_EQ(state.sectionCount, 3);
+  allocations += allocationtest::AllocationsDuring(block);
+  EXPECT_EQ(e.eq.cascadeCount, 3);
+
+  // Every band a low-pass of the highest order, every further section on.
+  constexpr int32_t kLongestBand = EqBand::kHarmonicItems + 1;
+  for (int32_t i = 0; i < 6; ++i) {
+    e.Band(i).enabled = true;
+    e.Band(i).type = kLowPass;
+    e.Band(i).order = kLongestBand;
+    for (bool& item : e.Band(i).harmonics)
+      item = true;
+  }
+  e.eq.PrepareDesign();
+  allocations += allocationtest::AllocationsDuring(block);
+  EXPECT_EQ(e.eq.cascadeCount, e.eq.MostSections());
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+
+  for (int32_t i = 0; i < 6; ++i)
+    e.Band(i).enabled = i == 3;
+  e.eq.PrepareDesign();
+  e.Band(2).enabled = true;
+  e.eq.Update();
+  block();
+  EXPECT_EQ(e.eq.cascadeCount, 2 * kLongestBand);
+}
+
+// A builder on another thread hands designs over while the blocks take and
+// play them: each block plays one whole design (ThreadSanitizer checks the
+// hand-over) and allocates nothing.
+TEST(NSideChainEqualizer, DesignsHandedOverFromAnotherThreadBesideBlocks) {
+  Equalizer e(6);
+  e.eq.Update();
+  NEqualizer::ChannelState state;
+  ASSERT_TRUE(e.eq.ReserveState(state));
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread builder([&] {
+    int32_t step = 0;
+    WaitUntil([&] {
+      e.Band(step % 6).enabled = step % 12 < 6;
+      e.eq.PrepareDesign();
+      ++step;
+      return step >= 200 && blocks.load() >= 200;
+    });
+    done.store(true);
+  });
+  const std::vector<float> in = dsptest::Noise(64, 7);
+  std::vector<float> out(in.size());
+  int64_t allocations = 0;
+  bool finite = true;
+  while (!done.load()) {
+    allocations += allocationtest::AllocationsDuring([&] {
+      e.eq.TakeDesign();
+      e.eq.Process(0, state, in.data(), out.data(), static_cast<int32_t>(in.size()));
+    });
+    finite =
+        finite && std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); });
+    EXPECT_LE(e.eq.cascadeCount, e.eq.MostSections());
+    ++blocks;
+  }
+  builder.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_TRUE(finite);
 }
 
 TEST(NSideChainEqualizer, ProcessingSwitchOffLeavesOnlyTheCuts) {

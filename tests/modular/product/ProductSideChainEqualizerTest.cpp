@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "LockHolder.h"
 #include "ProductTestSupport.h"
 
 #include "dsp/equalizer/EqBand.h"
@@ -114,9 +116,12 @@ protected:
     product.SetParameterNormalized(0, IndexOf(product, name), normalized);
     product.ProcessBlock(nullptr, nullptr, 0, nullptr);
   }
+  // The interface's tick designs the edit; the next block plays it.
   static void HostSets(NAudioPlugin& product, const std::string& name, double normalized) {
     HostApplies(product, name, normalized);
     product.RunMainThreadTasks();
+    SineBlocks blocks(product.GetChannelStride());
+    product.ProcessBlock(blocks.inputs.data(), blocks.outputs.data(), 64, nullptr);
   }
   // The settings "Dynamics 1" keeps in the product's module states.
   static std::unique_ptr<NXmlElement> Save(NAudioPlugin& product) {
@@ -167,8 +172,9 @@ TEST_F(ProductSideChainEqualizer, AHostChangeMovesTheSideChainBand) {
   EXPECT_NEAR(Band(*plugin, 3).x, 1.3010299956639813 + 12.0 / 7, 1e-9);
 }
 
-// The blocks run the cascade as built; the interface's tick takes the
-// edits into it, sized so that the blocks then allocate nothing.
+// The blocks run the cascade as built; the interface's tick designs the
+// edits and the next block takes the design, so that the blocks allocate
+// nothing.
 TEST_F(ProductSideChainEqualizer, ABandEditReachesTheSideChainFiltersOnTheNextTick) {
   ASSERT_FALSE(Dynamics(*plugin).GetEngine().bypass);
   NSideChainFilter& filter = Dynamics(*plugin).GetEngine().sideChain;
@@ -180,11 +186,13 @@ TEST_F(ProductSideChainEqualizer, ABandEditReachesTheSideChainFiltersOnTheNextTi
   HostApplies(*plugin, "Gain 4", 0.75);
   EXPECT_EQ(equalizer.cascade[1].filter.b0, flat);
   plugin->RunMainThreadTasks();
-  EXPECT_NE(equalizer.cascade[1].filter.b0, flat);
-
+  EXPECT_EQ(equalizer.cascade[1].filter.b0, flat);
   SineBlocks blocks(plugin->GetChannelStride());
   float** inputs = blocks.inputs.data();
   float** outputs = blocks.outputs.data();
+  plugin->ProcessBlock(inputs, outputs, 1, nullptr);
+  EXPECT_NE(equalizer.cascade[1].filter.b0, flat);
+
   const std::vector<float>& left = blocks.out[0];
   const int32_t lengths[] = {1, 64, 333, 512, 7};
   plugin->ProcessBlock(inputs, outputs, 512, nullptr);
@@ -200,8 +208,9 @@ TEST_F(ProductSideChainEqualizer, ABandEditReachesTheSideChainFiltersOnTheNextTi
 }
 
 // A band switched on by the host between blocks: the blocks that follow
-// allocate nothing, play the cascade built before until the new one is
-// ready, and the interface's tick brings the new band in.
+// allocate nothing and play the cascade built before until the new one is
+// ready; the interface's tick designs the new band, and the block after it
+// plays it, allocating nothing either.
 TEST_F(ProductSideChainEqualizer, ABandSwitchedOnBetweenBlocksAllocatesNothingInTheBlocks) {
   NSideChainFilter& filter = Dynamics(*plugin).GetEngine().sideChain;
   filter.SideChainEqEnabled = true;
@@ -227,10 +236,35 @@ TEST_F(ProductSideChainEqualizer, ABandSwitchedOnBetweenBlocksAllocatesNothingIn
     }
     EXPECT_EQ(equalizer.cascadeCount, before);
     plugin->RunMainThreadTasks();
+    EXPECT_EQ(equalizer.cascadeCount, before);
+    const int64_t taking = allocationtest::AllocationsDuring(
+        [&] { plugin->ProcessBlock(inputs, outputs, 512, nullptr); });
     EXPECT_EQ(equalizer.cascadeCount, before + 1);
+    if (allocationtest::CountsEveryBlock()) {
+      EXPECT_EQ(taking, 0);
+    }
   }
   for (float sample : left)
     EXPECT_TRUE(std::isfinite(sample));
+}
+
+// The tick designs a band edit under the parameter lock held shared, as
+// the blocks hold it: another holder (a block, an editor's read) does not
+// hold it up, and the blocks go on playing the module meanwhile.
+TEST_F(ProductSideChainEqualizer, TheTicksDesignLeavesTheParameterLockToTheBlocks) {
+  NSideChainFilter& filter = Dynamics(*plugin).GetEngine().sideChain;
+  filter.SideChainEqEnabled = true;
+  HostSets(*plugin, "Gain 4", 0.75);
+  const int32_t before = filter.equalizer.cascadeCount;
+  HostApplies(*plugin, "Enable 2", 1.0);
+  {
+    const LockHolder reader(Dynamics(*plugin).GetParameterLock(), false, std::chrono::seconds(5));
+    plugin->RunMainThreadTasks();
+    EXPECT_FALSE(reader.GaveUp());
+  }
+  SineBlocks blocks(plugin->GetChannelStride());
+  plugin->ProcessBlock(blocks.inputs.data(), blocks.outputs.data(), 64, nullptr);
+  EXPECT_EQ(filter.equalizer.cascadeCount, before + 1);
 }
 
 // The bands travel with the module's settings in the side-chain filter's
