@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "controls/NListItem.h"
+#include "core/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "windows/NDataSlots.h"
 
 // An object attached to an item; deleted with it when Kind is
 // NDataSlot::kOwned.

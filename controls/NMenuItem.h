@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "controls/NListItem.h"
+#include "core/NDataSlots.h"
 #include "core/NEvent.h"
-#include "windows/NDataSlots.h"
 
 class NListBox;
 

@@ -5,11 +5,11 @@
 #include "controls/NButton.h"
 #include "controls/NEdit.h"
 #include "controls/NKeyboardIcons.h"
+#include "core/NDataSlots.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"
 #include "text/NCharFilter.h"
-#include "windows/NDataSlots.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "controls/NButton.h"
 #include "controls/NZoomer.h"
+#include "core/NDataSlots.h"
 #include "core/NRounding.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
@@ -14,7 +15,6 @@
 #include "gui/layouts/NSideLayout.h"
 #include "io/NXmlElement.h"
 #include "text/NFormat.h"
-#include "windows/NDataSlots.h"
 #include "windows/NInputEvent.h"
 
 namespace {

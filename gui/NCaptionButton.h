@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "core/NDataSlots.h"
 #include "core/NEvent.h"
 #include "gui/NControl.h"
 #include "gui/NControlLayer.h"
 #include "params/NCaptionHandle.h"
 #include "text/NString.h"
-#include "windows/NDataSlots.h"
 
 class NManualExporter;
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "core/NDataSlots.h"
 #include "params/NBoundControl.h"
-#include "windows/NDataSlots.h"
 
 class NControl;
 

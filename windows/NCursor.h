@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "windows/NDataSlots.h"
 
 class NCursor {
 public:

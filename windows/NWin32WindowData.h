@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "platform/ui/NWin32.h"
-#include "windows/NDataSlots.h"
 #include "windows/NWindowDrawers.h"
 
 class NWindowControl;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/NDataSlots.h"
 #include "graphics/bitmap/NBitmapBase.h"
 #include "text/NString.h"
-#include "windows/NDataSlots.h"
 #include "windows/NInputEvent.h"
 
 class NStyleBase;

@@ -73,11 +73,15 @@ void NAlphaMask::Create(int32_t width, int32_t height) {
 
 void NAlphaMask::Fill(uint8_t value) {
   if (HasCoverage()) std::memset(Coverage.Items(), value, Area());
+  ExtraData.Free();
+  DropSpanIndex();
   mColoredBitmap.reset();
 }
 
 void NAlphaMask::Free() {
   Coverage.Free();
+  ExtraData.Free();
+  DropSpanIndex();
   mColoredBitmap.reset();
   Texture.reset();
   MakeEmpty();
@@ -141,6 +145,7 @@ void NAlphaMask::StretchCopy(NRect& destination, const NAlphaMask& source, float
       !ClipStretch(destination, bounded, sourceX1, sourceY1, sourceX2, sourceY2, source.Width,
                    source.Height, clip))
     return;
+  DropSpanIndex();
   const uint32_t scale = uint32_t{alpha};
   const bool nearest = filter == 0 || source.Width <= 1 || source.Height <= 1;
   for (int32_t y = clip.area.Top; y <= clip.area.Bottom; ++y) {
@@ -211,7 +216,14 @@ void NAlphaMask::AddMask(const NRect& rectangle, const NAlphaMask& source, uint8
   const int64_t bottom = std::min<int64_t>(
       {rectangle.Bottom, Clip.Bottom, Height - 1, top + (source.Height - 1 - sourceY)});
   if (right < left || bottom < top) return;
+  DropSpanIndex();
   const int32_t scale = value + 1;
+  if (source.mSpans) {
+    AddSpans({int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}, source, sourceX,
+             sourceY, scale);
+    MarkChanged();
+    return;
+  }
   for (int64_t y = top; y <= bottom; ++y) {
     uint8_t* target = Row(static_cast<int32_t>(y)) + left;
     const uint8_t* from = source.Row(static_cast<int32_t>(sourceY + (y - top))) + sourceX;
@@ -219,6 +231,27 @@ void NAlphaMask::AddMask(const NRect& rectangle, const NAlphaMask& source, uint8
       target[x] = static_cast<uint8_t>(std::min(255, target[x] + ((scale * from[x]) >> 8)));
   }
   MarkChanged();
+}
+
+void NAlphaMask::AddSpans(const NRect& window, const NAlphaMask& source, int64_t sourceX,
+                          int64_t sourceY, int32_t scale) {
+  const int64_t lastX = sourceX + (window.Right - window.Left);
+  const int64_t lastY = sourceY + (window.Bottom - window.Top);
+  for (const NMaskSpan& span : source.mSpans->Rows(int32_t(sourceY), int32_t(lastY))) {
+    const int64_t first = std::max<int64_t>(span.First, sourceX);
+    const int64_t last = std::min<int64_t>(span.Last, lastX);
+    if (last < first) continue;
+    uint8_t* target = Row(int32_t(window.Top + (span.Row - sourceY))) + window.Left;
+    const uint8_t* from = source.Row(span.Row) + sourceX;
+    for (int64_t x = first - sourceX; x <= last - sourceX; ++x)
+      target[x] = static_cast<uint8_t>(std::min(255, target[x] + ((scale * from[x]) >> 8)));
+  }
+}
+
+void NAlphaMask::BuildSpanIndex() {
+  DropSpanIndex();
+  if (!HasCoverage()) return;
+  mSpans = std::make_unique<NMaskSpans>(NMaskSpans::Scan(Coverage.Items(), Width, Height));
 }
 
 void NAlphaMask::CopyRotatedLeft(NAlphaMask& target) const {

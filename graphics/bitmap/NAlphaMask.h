@@ -3,6 +3,12 @@
 // covered: rendered text, glyphs and the style's icons. Rows from the top,
 // row stride = width. GUI thread only.
 //
+// Two derived things may travel with the coverage: extra data another
+// component keeps with the mask, released when the coverage is released or
+// refilled, and the span index, which painting uses to visit only the
+// covered stretches and which every operation that writes coverage drops.
+// Writing through Row or Coverage leaves an index stale: build it last.
+//
 // The stream form, little-endian: "MASK", int32 width, int32 height, two
 // reserved int32 (ignored), then width x height coverage bytes; the whole
 // stream may be stored zlib-compressed.
@@ -12,6 +18,7 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NBitmapBase.h"
+#include "graphics/bitmap/NMaskSpans.h"
 #include "graphics/bitmap/NPixelBlock.h"
 
 class NStream;
@@ -26,10 +33,11 @@ public:
   // Coverage of that size, contents as allocated: the caller fills it.
   // Negative sides or 2^31 pixels or more raise std::bad_alloc.
   void Create(int32_t width, int32_t height);
-  // Every coverage byte becomes value; the coloured bitmap is dropped.
+  // Every coverage byte becomes value; the coloured bitmap, the extra data
+  // and the span index are dropped.
   void Fill(uint8_t value);
-  // Releases everything: size 0 by 0, clip empty. Flags, PixelScale and the
-  // colour of the coloured bitmap stay.
+  // Releases everything but the attachments: size 0 by 0, clip empty.
+  // Flags, PixelScale and the colour of the coloured bitmap stay.
   void Free();
   // A bitmap of the mask's size in colour's blue, green and red, its alpha
   // colour's alpha scaled by the coverage. The mask owns it; the pointer is
@@ -59,6 +67,7 @@ public:
   // Adds the source's coverage, scaled by value, into the rectangle (its
   // top-left takes the source's first pixel), clipped to this mask's clip
   // rectangle and to the source: min(255, d + (((value + 1) x s) >> 8)).
+  // A source that carries its span index is read only along its spans.
   void AddMask(const NRect& rectangle, const NAlphaMask& source, uint8_t value);
   // A rounded rectangle of coverage value with anti-aliased corners of the
   // radius (held to half the rectangle), written inside the clip rectangle
@@ -84,12 +93,26 @@ public:
   uint8_t* Row(int32_t y) { return Coverage.Items() + int64_t{y} * Width; }
   const uint8_t* Row(int32_t y) const { return Coverage.Items() + int64_t{y} * Width; }
 
+  // Indexes the coverage's non-zero stretches; replaces an index already
+  // there. Raises std::bad_alloc with the mask left without an index.
+  void BuildSpanIndex();
+  // The span index, null when there is none.
+  const NMaskSpans* SpanIndex() const { return mSpans.get(); }
+
   NPixelBlock<uint8_t> Coverage;
+  // Derived bytes another component keeps with this mask.
+  NPixelBlock<uint8_t> ExtraData;
 
 private:
+  void DropSpanIndex() { mSpans.reset(); }
+  // Adds the source's pixels from (sourceX, sourceY) into the destination
+  // window, visiting only the source's spans.
+  void AddSpans(const NRect& window, const NAlphaMask& source, int64_t sourceX, int64_t sourceY,
+                int32_t scale);
   // Takes over the size and coverage of a mask made elsewhere.
   void TakeCoverage(NPixelBlock<uint8_t>& coverage, int32_t width, int32_t height);
 
   std::unique_ptr<NBitmap> mColoredBitmap;
   uint32_t mColoredBitmapColor = 0xFFFFFFFFu;
+  std::unique_ptr<NMaskSpans> mSpans;
 };

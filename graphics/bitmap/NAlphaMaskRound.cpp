@@ -30,6 +30,7 @@ private:
 
 void NAlphaMask::FillRoundRectangle(const NRect& rect, int32_t radius, uint8_t value) {
   if (!HasCoverage()) return;
+  DropSpanIndex();
   ClippedWriter out(*this);
   const int64_t q = std::min<int64_t>(
       {radius, (int64_t{rect.Right} - rect.Left) / 2, (int64_t{rect.Bottom} - rect.Top) / 2});

@@ -67,6 +67,7 @@ int64_t RowReach(int64_t dy, int64_t radius) {
 
 void NAlphaMask::DrawLine(NPointD first, NPointD second, uint8_t intensity) {
   if (!HasCoverage()) return;
+  DropSpanIndex();
   CoverageAdder out(*this, intensity);
   if (out.IsEmpty()) return;
   const NRectD area{double(out.Left()), double(out.Top()), double(out.Right()),
@@ -95,6 +96,7 @@ void NAlphaMask::DrawLine(NPointD first, NPointD second, uint8_t intensity) {
 
 void NAlphaMask::FillCircle(NPoint centre, int32_t radius, uint8_t intensity) {
   if (!HasCoverage() || radius < 0) return;
+  DropSpanIndex();
   CoverageAdder out(*this, intensity);
   if (out.IsEmpty()) return;
   const int64_t cx = centre.X, cy = centre.Y, r = radius;

@@ -1,11 +1,13 @@
 #pragma once
 // What every picture of the GUI shares, the 32-bit bitmap and the one-byte
 // coverage mask alike: its size, its inclusive clip rectangle, the flags that
-// tell a drawer how to treat it and the texture a drawer made of it.
+// tell a drawer how to treat it, the data other components attach to it and
+// the texture a drawer made of it.
 
 #include <cstdint>
 #include <memory>
 
+#include "core/NDataSlots.h"
 #include "drawer/NRect.h"
 
 struct NSize {
@@ -29,11 +31,13 @@ public:
   // The size is in unscaled units: layouts multiply it by the window's
   // display scale. Code that produced the picture at that scale clears it.
   static constexpr uint8_t kScaleWithDisplay = 4;
+  static constexpr int32_t kAttachmentCount = 8;
 
   NBitmapBase() = default;
   NBitmapBase(const NBitmapBase&) = delete;
   NBitmapBase& operator=(const NBitmapBase&) = delete;
-  virtual ~NBitmapBase() = default;
+  // Owned attached data is deleted with the picture.
+  virtual ~NBitmapBase() { FreeAllSlots(Attachments); }
 
   // Size 0 by 0 and the empty clip rectangle; releases nothing.
   void MakeEmpty();
@@ -53,6 +57,10 @@ public:
   uint8_t Flags = kScaleWithDisplay;
   // Pixels per layout unit: 1, or 2 for a double-density picture.
   uint8_t PixelScale = 1;
+  // Tagged data other components keep with the picture (core/NDataSlots.h):
+  // free at construction, never copied with the pixels, kept when the
+  // picture is freed or resized.
+  NDataSlot Attachments[kAttachmentCount];
   std::unique_ptr<NOpenGLTexture> Texture;
 };
 

@@ -9,6 +9,8 @@
 
 #include "RecordingModule.h"
 #include "core/NException.h"
+#include "io/NStoreContext.h"
+#include "io/NXmlElement.h"
 #include "modules/crossover/CrossoverModule.h"
 
 namespace {
@@ -207,5 +209,30 @@ TEST(NModularModule, ItsSwitchesMetersAndPluginRegisterUnderItsId) {
         << name;
   EXPECT_LT(host.FindParameter(NString("Volume & Panorama 1 - Meters - Gain reduction")), 0);
 }
+
+// A host that counts the editor refreshes a renamed module asks for.
+class RenameCountingHost : public TestModularHost {
+public:
+  void UpdateEditor() override { ++editorUpdates; }
+  void SetupGUI() override { ++guiSetups; }
+  int editorUpdates = 0;
+  int guiSetups = 0;
+};
+
+TEST(NModularModule, ARenamedPluginMarksItsModuleAndRefreshesTheHostsEditor) {
+  RenameCountingHost host;
+  Module& module = host.Place(*host.FindModuleType("VolPan"), 0, 0);
+  ASSERT_FALSE(module.nameChanged);
+  NEventData data;
+  module.plugin->GetNameChangedEvent().ExecuteImmediately(data);
+  EXPECT_TRUE(module.nameChanged);
+  EXPECT_EQ(host.editorUpdates, 1);
+  EXPECT_EQ(host.guiSetups, 1);
+  // The mark is what the module's settings keep.
+  NXmlElement element("Plugin");
+  module.Store(NStoreContext(NStoreContext::kWrite, &element));
+  EXPECT_EQ(Printable(element.GetAttributeText("Renamed", NString())), "1");
+}
+
 
 } // namespace

@@ -224,8 +224,11 @@ TEST(LFORegistry, TheRangeBlockComesWithTheWishAndGoesWhenNoLinkUsesIt) {
   EXPECT_EQ(plugin.Find("Modulators - Mod 1 - Parameter 1 Value")->GetHostOrder(), 0);
   EXPECT_EQ(plugin.Find("Modulators - Mod 1 - Parameter 1 MaxValue")->GetHostOrder(), 3);
   EXPECT_EQ(plugin.Find("Modulators - Mod 1 - Parameter 8 Range")->GetHostOrder(), 71);
+  // The shape's assignable parameters go the same way when nothing uses them.
+  modulator.shape.Assignable = 1;
   modulator.DropUnusedRanges();
   EXPECT_FALSE(modulator.AreRangeParametersWanted());
+  EXPECT_EQ(modulator.shape.Assignable, 0);
   // A link on one of the proxies keeps the wish.
   modulator.SetRangeParametersWanted(true);
   LoadLinks(plugin.Mod(0), {"Modulators - Mod 1 - Parameter 2 Range"});

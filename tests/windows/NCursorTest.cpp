@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "windows/NDataSlots.h"
+#include "core/NDataSlots.h"
 #include "windows/NWindowControl.h"
 
 namespace {

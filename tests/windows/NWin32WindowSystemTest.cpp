@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "WindowTestFixture.h"
+#include "core/NDataSlots.h"
 #include "graphics/images/NImageFile.h"
-#include "windows/NDataSlots.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "windows/NDataSlots.h"
+#include "core/NDataSlots.h"
 #include "windows/NWindowControl.h"
 
 class NCaptionButtonHolder : public NSlotData {

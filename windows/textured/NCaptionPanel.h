@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "controls/NPanel.h"
-#include "windows/NDataSlots.h"
+#include "core/NDataSlots.h"
 
 class NButton;
 class NCaptionButton;

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/NDataSlots.h"
 #include "graphics/fonts/NFont.h"
 #include "io/NMemoryStream.h"
 #include "io/NResourceLibrary.h"
 #include "io/TestFolder.h"
-#include "windows/NDataSlots.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/StyleFixture.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The tagged data slots in which window systems and styles keep their data
-// on a control (16 slots) or a cursor (8): {tag, kind, data}. A tag's home
-// slot is the exclusive-or of its four bytes modulo the slot count; look-ups
-// and stores probe upward from it, wrapping to slot 0. GUI thread.
+// The tagged data slots in which other components keep their data on a
+// control (16 slots), a cursor or a picture (8 each): {tag, kind, data}. A
+// tag's home slot is the exclusive-or of its four bytes modulo the slot
+// count; look-ups and stores probe upward from it, wrapping to slot 0. GUI
+// thread.
 
 #include <cstdint>
 #include <span>
