@@ -233,6 +233,22 @@ void NTimeGraph::EnablePeriodDetector() {
   SetupPeriodDetector();
 }
 
+void NTimeGraph::FeedPeriodDetector(const float* samples, int32_t count) noexcept {
+  if (!mPeriodDetector || !samples || count < 1) return;
+  for (int32_t i = 0; i < count; ++i)
+    if (!std::isfinite(samples[i])) return;
+  NPitchAnalyzer& detector = *mPeriodDetector;
+  detector.Process(samples, count);
+  const double frequency = detector.settings.resultFrequency;
+  if (std::isfinite(frequency) && frequency > 0)
+    mDetectedFrequency.store(frequency, std::memory_order_relaxed);
+}
+
+double NTimeGraph::GetDetectedPeriod() const noexcept {
+  const double frequency = mDetectedFrequency.load(std::memory_order_relaxed);
+  return frequency > 0 ? 1.0 / frequency : 0.0;
+}
+
 void NTimeGraph::SetupPeriodDetector() {
   if (!(optionFlags & kDetectsPeriod) || !mPeriodDetector) return;
   NPitchAnalyzer& detector = *mPeriodDetector;
@@ -259,4 +275,5 @@ void NTimeGraph::SetupPeriodDetector() {
   detector.frameLength = size;
   settings.sampleRate = mSampleRate;
   detector.Setup();
+  mDetectedFrequency.store(0, std::memory_order_relaxed);
 }

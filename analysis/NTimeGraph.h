@@ -147,6 +147,14 @@ public:
   // The owner detects the seconds per pixel: the detector is made and
   // "DetectSecondsPerPixel" stored. Control thread.
   void EnablePeriodDetector();
+  // count samples of one channel into the period detector, when the owner
+  // has one, then its answer published. A piece holding a sample that is no
+  // number is not measured. Inside the owner's per-block update, its lock
+  // held. Audio thread.
+  void FeedPeriodDetector(const float* samples, int32_t count) noexcept;
+  // The period the detector found last, in seconds; 0 before it found one.
+  // Any thread.
+  double GetDetectedPeriod() const noexcept;
 
   // Flags the owner and the settings set. Read on the audio thread.
   std::atomic<bool> attached{false};
@@ -204,6 +212,7 @@ private:
   std::atomic<int32_t> mSamplesPerPoint{1};
   std::atomic<int32_t> mStaticWritePosition{0};
   std::unique_ptr<NPitchAnalyzer> mPeriodDetector;
+  std::atomic<double> mDetectedFrequency{0}; // Hz; 0: none yet
   NXmlElement mKept{NString("Meters")};
   bool mSettingsPending = false;
 };

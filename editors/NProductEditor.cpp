@@ -5,6 +5,7 @@
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/envelope/NEnvelopeMenuCommands.h"
 #include "editors/meters/NMeterDisplays.h"
+#include "editors/meters/NTimeGraphPanelCreators.h"
 #include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "editors/tuner/NTunerDisplays.h"
 
@@ -16,4 +17,5 @@ void InstallProductEditor() {
   InstallEnvelopeMenuCommands();
   InstallTunerDisplays();
   InstallSignalGeneratorEditorCreators();
+  InstallTimeGraphPanelCreators();
 }

@@ -4,5 +4,6 @@
 
 // Installs the product's GUI (once per process, InstallProductGUI) and the
 // analyzer and meter makers with the modules' meter sets and the envelope
-// editor element "grapheditor" with its menu's commands. Before any plug-in is made.
+// editor element "grapheditor" with its menu's commands, the signal generator
+// editor's and the time-graph panel's elements. Before any plug-in is made.
 void InstallProductEditor();

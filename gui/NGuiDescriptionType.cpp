@@ -28,7 +28,7 @@ const char* const kElements[kElementCount] = {
     "splitter",       "switcher",      "selector",
     "directorytree",  "coloreditor",   "colorselectbutton",
     "filelistbox",    "fileselector",  "grapheditor",
-    "signalgeneratoreditor", "vector2deditor"};
+    "signalgeneratoreditor", "vector2deditor", "timegraph"};
 
 const char* const kValues[kValueCount] = {
     "int",        "int32",       "int64",          "int16",

@@ -53,10 +53,10 @@ struct NValueTypeCreator {
   NGuiDescriptionType::ValueCreator create;
 };
 
-// The registered names in registration order: 47 element types (the ten
+// The registered names in registration order: 48 element types (the ten
 // layouts first, then the controls) and 30 value types.
 namespace NGuiDescriptionNames {
-constexpr int32_t kElementCount = 47;
+constexpr int32_t kElementCount = 48;
 constexpr int32_t kValueCount = 30;
 extern const char* const kElements[kElementCount];
 extern const char* const kValues[kValueCount];

@@ -245,7 +245,8 @@ public:
   NEvent<NGraphMenuEventData> OnContextMenu;
   // The menu closed, with or without a choice.
   NEvent<NGraphMenuEventData> OnContextMenuChoice;
-  // At the start of every paint of a non-empty plot.
+  // At the start of every paint of a non-empty plot; the range request
+  // (GetRangeRequestEvent) follows it.
   NEvent<NControlEventData> OnPaint;
   // After the layers documented their windows: the owner documents its own.
   NEvent<NGraphDocumentEventData> OnDocumentSubWindows;
@@ -278,6 +279,10 @@ public:
   NGraphValueRange XRange;
   NGraphValueRange YRange;
   NGraphValueRange SecondaryRange;
+  // The top of the level range an attached analyzer answered at the start
+  // of the last paint (linear; 0 without an answer). Layers read it while
+  // they paint.
+  double LevelRangeMaximum = 0;
   // The pointer at the last paint, control coordinates.
   NPoint MousePos;
   // Null: evenly spaced labels; an override takes precedence.
@@ -321,6 +326,8 @@ private:
     uint32_t label = 0, major = 0, minor = 0;
   };
   AxisColors ComputeAxisColors();
+  // Asks an attached analyzer for the top of its level range.
+  void RequestLevelRange();
   // Axis lines, labels and grid under the scale lock; an exception ends it.
   void PaintAxes(NDrawer& drawer, const AxisColors& colors);
   void PaintAxesLocked(NDrawer& drawer, const AxisColors& colors);

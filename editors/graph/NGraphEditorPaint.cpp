@@ -35,6 +35,7 @@ void NGraphEditor::Paint(NDrawer& drawer) {
   NControlEventData data;
   data.control = this;
   OnPaint.ExecuteImmediately(data);
+  RequestLevelRange();
   PaintAxes(drawer, ComputeAxisColors());
   HoverText = NString();
   MousePos = GetCursorPos();
@@ -45,6 +46,13 @@ void NGraphEditor::Paint(NDrawer& drawer) {
   else
     PaintPointerHint(drawer);
   PaintZoomRectangle(drawer);
+}
+
+void NGraphEditor::RequestLevelRange() {
+  NAnalyzerRangeData range;
+  range.source = this;
+  GetRangeRequestEvent().ExecuteImmediately(range);
+  LevelRangeMaximum = range.maximum;
 }
 
 void NGraphEditor::PaintAxes(NDrawer& drawer, const AxisColors& colors) {

@@ -71,6 +71,14 @@ void NStandardMeterGroup::SetColorStored(bool stored) {
   if (registered && layer) static_cast<NMeterLayer&>(*layer).colorStored = stored;
 }
 
+void NStandardMeterGroup::SetDrawOption(bool filled) {
+  if (registered && layer) static_cast<NMeterLayer&>(*layer).filled = filled;
+}
+
+void NStandardMeterGroup::SetLayerFlag(bool onTop) {
+  if (registered && layer) static_cast<NMeterLayer&>(*layer).onTop = onTop;
+}
+
 void NStandardMeterGroup::SetCaption(const NString& text) {
   if (!registered) return;
   if (meter) meter->caption = text;

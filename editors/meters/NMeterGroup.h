@@ -40,6 +40,10 @@ public:
   virtual void SetVisible(bool visible) = 0;
   virtual void SetColor(uint32_t colour) { (void)colour; }
   virtual void SetColorStored(bool stored) { (void)stored; }
+  // Whether the layer's curve fills its area (else only its line and dots).
+  virtual void SetDrawOption(bool filled) { (void)filled; }
+  // Whether the layer's curve lies above the graph's other layers.
+  virtual void SetLayerFlag(bool onTop) { (void)onTop; }
   virtual void SetCaption(const NString& text) = 0;
   // The view name the parts store their settings under.
   virtual void SetName(const NString& text) { (void)text; }
@@ -93,6 +97,8 @@ public:
   void SetVisible(bool visible) override;
   void SetColor(uint32_t colour) override;
   void SetColorStored(bool stored) override;
+  void SetDrawOption(bool filled) override;
+  void SetLayerFlag(bool onTop) override;
   void SetCaption(const NString& text) override;
   void SetName(const NString& text) override;
   void SetSecondText(const NString& text) override;

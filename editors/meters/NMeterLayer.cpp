@@ -42,7 +42,11 @@ void NMeterLayer::UpdateLayout() {
     curve.flags &= ~NGraphLayer::kVisible;
   curve.alphaFactor = alpha;
   curve.color = adapted;
-  curve.fillOpacity = fillOpacity;
+  if (onTop)
+    curve.flags |= NGraphLayer::kLate;
+  else
+    curve.flags &= ~NGraphLayer::kLate;
+  curve.fillOpacity = filled ? fillOpacity : 0.0f;
   curve.lineOpacity = lineOpacity;
   curve.lineWidth = lineWidth;
   curve.dotOpacity = dotSize > 0 ? 1.0f : 0.0f;

@@ -37,7 +37,8 @@ class NMeterLayer : public NMeterGraph {
 public:
   explicit NMeterLayer(const NString& viewName) : NMeterGraph(viewName) {}
 
-  // Hidden while the host is disabled; else the look handed to the curve.
+  // Hidden while the host is disabled; else the look handed to the curve
+  // (the fill only when filled, the late pass when on top).
   void UpdateLayout() override;
   // The source's history cleared to its neutral value.
   void Reset() override;
@@ -58,6 +59,11 @@ public:
 
   float fillOpacity = 0.5f;
   float lineOpacity = 1.0f;
+  // The draw option: the area is filled at the fill opacity; off, none.
+  bool filled = true;
+  // The layer flag: the curve is painted in the late pass, above the
+  // graph's other layers.
+  bool onTop = false;
   int32_t lineWidth = 1;
   int32_t dotSize = 0;
   uint32_t color = 0; // BGRA

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "analysis/NMeterSource.h"
 #include "core/NException.h"
@@ -11,6 +12,7 @@
 #include "dsp/spectral/NPitchAnalyzer.h"
 #include "io/NStoreContext.h"
 #include "io/NXmlElement.h"
+#include "tests/AllocationCounter.h"
 #include "tests/analysis/TimeGraphFakes.h"
 
 using metertest::FakePanel;
@@ -360,4 +362,62 @@ TEST(TimeGraph, PeriodDetectorSetup) {
   h.graph.detectSecondsPerPixel = true;
   h.graph.Store(NStoreContext{NStoreContext::kWrite, &written});
   EXPECT_EQ(Text(written, "DetectSecondsPerPixel"), NString("1"));
+}
+
+namespace {
+
+// count samples of a sine of frequency at rate, from sample start on.
+std::vector<float> PeriodSine(double frequency, double rate, int32_t start, int32_t count) {
+  std::vector<float> samples(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    samples[static_cast<size_t>(i)] =
+        static_cast<float>(0.5 * std::sin(2 * std::acos(-1.0) * frequency * (start + i) / rate));
+  return samples;
+}
+
+// Feeds seconds of the sine in blocks of 512 and answers the period read.
+double FeedPeriod(NTimeGraph& graph, double frequency, double seconds) {
+  const double rate = graph.GetSampleRate();
+  const int32_t total = static_cast<int32_t>(seconds * rate);
+  for (int32_t at = 0; at < total; at += 512) {
+    const std::vector<float> block = PeriodSine(frequency, rate, at, 512);
+    graph.FeedPeriodDetector(block.data(), 512);
+  }
+  return graph.GetDetectedPeriod();
+}
+
+} // namespace
+
+// A sine of known period read back at two rates; nothing before a frame was
+// analysed, after a new rate, or without a detector; a block holding no
+// number is not measured; feeding allocates nothing.
+TEST(TimeGraph, ThePeriodDetectorReadsBackTheFedPeriod) {
+  Host plain;
+  FeedPeriod(plain.graph, 200, 0.2);
+  EXPECT_EQ(plain.graph.GetDetectedPeriod(), 0);
+
+  Host h;
+  h.graph.EnablePeriodDetector();
+  EXPECT_EQ(h.graph.GetDetectedPeriod(), 0);
+  EXPECT_NEAR(FeedPeriod(h.graph, 200, 1.0), 0.005, 0.005 * 0.01);
+  h.graph.SetSampleRate(96000);
+  EXPECT_EQ(h.graph.GetDetectedPeriod(), 0);
+  EXPECT_NEAR(FeedPeriod(h.graph, 440, 1.0), 1 / 440.0, 0.01 / 440.0);
+
+  // A second more, continuing the tone, every seventh block of the first 150 broken.
+  constexpr int32_t kBlocks = 188;
+  std::vector<float> tone = PeriodSine(440, 96000, 96256, kBlocks * 512);
+  for (int32_t n = 0; n < 150; n += 7)
+    tone[static_cast<size_t>(n * 512 + 100)] = std::numeric_limits<float>::quiet_NaN();
+  tone[512 * 3 + 7] = std::numeric_limits<float>::infinity();
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (int32_t n = 0; n < kBlocks; ++n) {
+      h.graph.FeedPeriodDetector(tone.data() + n * 512, 512);
+      h.graph.FeedPeriodDetector(nullptr, 512);
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_NEAR(h.graph.GetDetectedPeriod(), 1 / 440.0, 0.01 / 440.0);
 }

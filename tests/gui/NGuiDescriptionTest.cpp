@@ -29,9 +29,9 @@ std::vector<std::string> Names(const NGuiDescription::Bucket& bucket) {
   return names;
 }
 
-TEST(NGuiDescription, RegistersFortySevenElementAndThirtyValueTypes) {
+TEST(NGuiDescription, RegistersFortyEightElementAndThirtyValueTypes) {
   const NGuiDescription registry;
-  EXPECT_EQ(registry.GetElementCount(), 47);
+  EXPECT_EQ(registry.GetElementCount(), 48);
   EXPECT_EQ(registry.GetValueCount(), 30);
 
   // Every entry lies in the bucket of its hash, strictly ascending, and the
@@ -49,7 +49,7 @@ TEST(NGuiDescription, RegistersFortySevenElementAndThirtyValueTypes) {
       }
     }
   }
-  EXPECT_EQ(elements, 47);
+  EXPECT_EQ(elements, 48);
   EXPECT_LE(largest, 7);
 }
 
@@ -70,7 +70,7 @@ TEST(NGuiDescription, FindsNamesWithoutCaseAndKeepsTheTablesApart) {
       {"grid", true, false},     {"Grid", true, false},         {"GRID", true, false},
       {"vector2deditor", true, false}, {"Int32", false, true},  {"int", false, true},
       {"checkboxstate", false, true},  {"button", true, false}, {"gridx", false, false},
-      {"", false, false},
+      {"", false, false},              {"TimeGraph", true, false},
   };
   for (const Case& c : cases) {
     const NGuiDescriptionType* element = registry.FindElementType(Text(c.name));

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "NullDrawer.h"
 #include "core/NException.h"
 #include "editors/analyzer/Sonogram.h"
 #include "editors/graph/NGraphEditor.h"
@@ -102,4 +103,45 @@ TEST_F(AnalyzerDisplaysTest, TheDisplayAndItsMaker) {
     }
   }
   EditorDisplayCreators() = saved;
+}
+
+namespace {
+
+// A display source of a fixed peak that feeds the level range.
+struct RangePeakSource : NAnalyzerSource {
+  float GetPeak() const override { return peak; }
+  bool IsActive() const override { return true; }
+  float peak = 0;
+};
+
+} // namespace
+
+// Every paint of the display's graph asks the engine for the top of its
+// level range and keeps the answer for the layers; with the engine gone the
+// request goes unanswered.
+TEST_F(AnalyzerDisplaysTest, EveryPaintAsksTheEngineForTheLevelRange) {
+  NControl& editor = MakeWindow();
+  NXmlElement element("analyzer");
+  NAnalyzerDisplayParts parts = MakeAnalyzerDisplay(editor, element, nullptr);
+  std::unique_ptr<NGraphEditor> graph(dynamic_cast<NGraphEditor*>(parts.graph));
+  ASSERT_TRUE(graph);
+  RangePeakSource loud;
+  parts.engine->extraSources.push_back({&loud, true});
+  graph->PlotRect = {0, 0, 99, 49};
+  NullDrawer drawer;
+  for (const float peak : {0.5f, 0.25f}) {
+    loud.peak = peak;
+    graph->Paint(drawer);
+    EXPECT_DOUBLE_EQ(graph->LevelRangeMaximum, peak);
+  }
+  // An empty plot paints nothing and asks nothing.
+  graph->PlotRect = {10, 10, 9, 40};
+  loud.peak = 0.75f;
+  graph->Paint(drawer);
+  EXPECT_DOUBLE_EQ(graph->LevelRangeMaximum, 0.25);
+
+  graph->PlotRect = {0, 0, 99, 49};
+  parts.engine.reset();
+  graph->Paint(drawer);
+  EXPECT_EQ(graph->LevelRangeMaximum, 0);
 }

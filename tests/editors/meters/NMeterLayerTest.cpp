@@ -192,4 +192,53 @@ TEST_F(NMeterLayerTest, TheSignalLayerDrawsTheBandBetweenItsTwoRings) {
   EXPECT_TRUE(found);
 }
 
+// The draw option fills the curve's area or leaves only its line; the layer
+// flag paints the curve above the graph's other layers. Neither reaches the
+// layer before the feed is registered.
+TEST_F(NMeterLayerTest, AFeedsDrawOptionAndLayerFlagChangeWhatItsCurveDraws) {
+  NLevelGraphFeed level;
+  NLinearGraphFeed linear;
+  NSignalGraphFeed signal;
+  auto* graph = new NGraphEditor(window, NString("Graph"));
+  graph->PlotRect = {0, 0, 99, 49};
+  for (NStandardMeterGroup* feed :
+       {static_cast<NStandardMeterGroup*>(&level), static_cast<NStandardMeterGroup*>(&linear),
+        static_cast<NStandardMeterGroup*>(&signal)}) {
+    SCOPED_TRACE(feed->kind);
+    feed->Create(NString("Meter"), NString("Layer"));
+    auto& layer = static_cast<NMeterLayer&>(*feed->layer);
+    feed->SetDrawOption(false);
+    feed->SetLayerFlag(true);
+    EXPECT_TRUE(layer.filled);
+    EXPECT_FALSE(layer.onTop);
+    feed->Register(host);
+    host.Setup(1, 48000);
+    layer.AttachToGraph(*graph);
+    ASSERT_TRUE(layer.UpdateHistory(8));
+    const auto fills = [&] {
+      layer.UpdateLayout();
+      RecordingDrawer drawer;
+      layer.curve.Paint(*graph, drawer);
+      int32_t count = 0, lines = 0;
+      for (const std::string& call : drawer.calls) {
+        count += call.rfind("FillRectangle", 0) == 0 ? 1 : 0;
+        lines += call.rfind("LineToF", 0) == 0 ? 1 : 0;
+      }
+      EXPECT_GT(lines, 0);
+      return count;
+    };
+    EXPECT_EQ(fills(), 8);
+    EXPECT_EQ(layer.curve.flags & NGraphLayer::kLate, 0u);
+    feed->SetDrawOption(false);
+    feed->SetLayerFlag(true);
+    EXPECT_EQ(fills(), 0);
+    EXPECT_NE(layer.curve.flags & NGraphLayer::kLate, 0u);
+    feed->SetDrawOption(true);
+    feed->SetLayerFlag(false);
+    EXPECT_EQ(fills(), 8);
+    EXPECT_EQ(layer.curve.flags & NGraphLayer::kLate, 0u);
+    feed->Detach();
+  }
+}
+
 } // namespace

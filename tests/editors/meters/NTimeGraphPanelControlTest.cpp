@@ -23,6 +23,7 @@
 #include "editors/meters/NMeterDisplays.h"
 #include "editors/meters/NMeterGroup.h"
 #include "editors/meters/NMeterLayer.h"
+#include "editors/meters/NTimeGraphPanelCreators.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "gui/NLayout.h"
 #include "io/NStoreContext.h"
@@ -376,6 +377,35 @@ TEST_F(NTimeGraphPanelTest, ALimitersGainReductionShowsInTheTimeGraph) {
   meters->SetupGUI();
   EXPECT_TRUE(meters->IsSourceActive());
   EXPECT_EQ(panel.GetPane(), NTimeGraphPanel::kMeterPane);
+}
+
+// The description's "timegraph" element: a panel in the parent's layout over
+// a host of its own, shown and laid out by its settings; deleting the panel
+// takes the host with it.
+TEST_F(NTimeGraphPanelTest, TheElementMakesAPanelOverAHostOfItsOwn) {
+  InstallTimeGraphPanelCreators();
+  NXmlElement description;
+  NXmlElement& layout = description.AddSubItem(NString("vertical"));
+  layout.AddSubItem(NString("TimeGraph")).SetAttribute("minclientsizey", NVariant(int32_t(90)));
+  window->ReadAttributes(description);
+  ASSERT_EQ(window->Children.size(), 1u);
+  auto* panel = dynamic_cast<NTimeGraphPanelControl*>(window->Children[0]);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->Name.IsEmpty());
+  EXPECT_EQ(panel->MinClientSize.Height, 90);
+  ASSERT_FALSE(window->Layouts.empty());
+  EXPECT_EQ(panel->OwnerLayout, window->Layouts.back());
+  NTimeGraph* own = panel->GetHost();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, host.get());
+  EXPECT_EQ(own->GetPanel(), panel);
+  EXPECT_TRUE(own->attached.load());
+  EXPECT_EQ(panel->GetPane(), NTimeGraphPanel::kMeterPane);
+  own->mode = true;
+  own->ApplySettings();
+  EXPECT_EQ(panel->GetPane(), NTimeGraphPanel::kGraphPane);
+  delete panel;
+  EXPECT_TRUE(window->Children.empty());
 }
 
 } // namespace
