@@ -114,9 +114,10 @@ float SmallestGain(float** channels, int32_t count, int32_t samples) {
 
 NAudioPluginWithFX::HostedPlugin::HostedPlugin() {
   enabled.BindVariable(enabledState);
-  for (Meter linear : {kIn, kOut, kLevelDetector}) {
-    SetRange(meters[linear], 0, 1, 1.0);
-  }
+  // The peak meters start at silence: from full scale they would take
+  // seconds to fall to what a module carries.
+  for (Meter linear : {kIn, kOut, kLevelDetector})
+    SetRange(meters[linear], 0, 1, 0.0);
   for (Meter decibels : {kInDb, kOutDb, kGainReduction})
     SetRange(meters[decibels], -24, 24, 0);
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "signal/envelope/NEnvelope.h"
 #include "text/NString.h"
 
 struct NStoreContext;
@@ -91,11 +92,13 @@ public:
   bool harmonics[kHarmonicItems]; // item i switches the (i+1)-th further section
   bool harmonicsLinear = false;   // the linear series instead of the geometric one
   // The dynamic part (never stored): the points layer's dynamic-gain
-  // handles show and edit the gain of a bell or shelf band while it is on.
+  // handles show and edit the gain of a bell or shelf band while it is on;
+  // its envelope lives and dies with the band.
   static constexpr double kDynamicGainMin = -24;
   static constexpr double kDynamicGainMax = 24;
   bool dynamicOn = false;
-  double dynamicGain = 0;    // dB, -24..24
+  double dynamicGain = 0; // dB, -24..24
+  NEnvelope dynamicEnvelope;
   NBitmap* bitmap = nullptr; // the icon drawn at the band's point; owned by the owner
   void* owner = nullptr;     // the equaliser that holds the band
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -604,6 +605,45 @@ TEST_F(GuiBuilderTest, TheTunerMakerFillsTheSlotAndSizesItsEngines) {
   const size_t children = editor->Children.size();
   Definition().GetTuners().Clear();
   EXPECT_EQ(editor->Children.size(), children - 1);
+}
+
+// Seconds of a sine of frequency played through the product at its rate,
+// in blocks of 512.
+void PlayThroughTheProduct(NAudioPlugin& product, double frequency, double seconds) {
+  std::vector<float> in(512), left(512), right(512);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {left.data(), right.data()};
+  const double rate = product.GetSampleRate();
+  for (int64_t offset = 0; offset < static_cast<int64_t>(seconds * rate); offset += 512) {
+    for (int32_t i = 0; i < 512; ++i)
+      in[static_cast<size_t>(i)] = static_cast<float>(
+          0.25 * std::sin(6.283185307179586 * frequency * double(offset + i) / rate));
+    product.ProcessBlock(inputs, outputs, 512, nullptr);
+  }
+}
+
+// A host that changes the rate with the editor open: the set-up at the new
+// rate reaches the tuner the build made, so that a 1 kHz sine played through
+// the product reads 1 kHz at 44.1 kHz and at 96 kHz.
+TEST_F(GuiBuilderTest, ARateChangeReachesTheBuiltTuner) {
+  InstallTunerDisplays();
+  product->SetSampleRate(44100);
+  product->Setup();
+  Build(R"(<control type="tuner" source="1" polytuner="0"/>)");
+  auto* control = dynamic_cast<NTunerControl*>(Definition().GetTuners().Get(0));
+  ASSERT_NE(control, nullptr);
+  product->SetEditorOpen(true);
+  for (const double rate : {44100.0, 96000.0}) {
+    SCOPED_TRACE(rate);
+    product->SetSampleRate(rate);
+    product->Setup();
+    PlayThroughTheProduct(*product, 1000, 1);
+    double frequency = 0, deviation = 0;
+    NString note;
+    ASSERT_TRUE(control->GetSingleTuner().GetNote(frequency, deviation, note));
+    EXPECT_NEAR(frequency, 1000, 5);
+  }
+  product->SetEditorOpen(false);
 }
 
 // The installed tuner control gives its slot up before its members go: by

@@ -15,6 +15,7 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
+#include "multiband/NAnalyzerSizing.h"
 #include "multiband/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
@@ -38,9 +39,15 @@ protected:
     ProductEditorTest::SetUp();
     plugin->SetHostChannelCount(2);
     plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(kAudioRate);
     plugin->SetRequestedMaxBlockLength(kAudioMaxBlock);
     plugin->SetHostMaxBlockLength(kAudioMaxBlock);
+    Restart(kAudioRate);
+  }
+
+  // A host's new sample rate: the rate, then the set-up.
+  void Restart(double rate) {
+    mRate = rate;
+    plugin->SetSampleRate(rate);
     plugin->Setup();
   }
 
@@ -67,12 +74,12 @@ protected:
     std::vector<std::vector<float>> out(2, std::vector<float>(kAudioLongest));
     float* inputs[] = {in[0].data(), in[1].data()};
     float* outputs[] = {out[0].data(), out[1].data()};
-    const auto total = static_cast<int64_t>(seconds * kAudioRate);
+    const auto total = static_cast<int64_t>(seconds * mRate);
     int64_t allocations = 0;
     for (int32_t block = 0; mPlayed < total; ++block) {
       const int32_t samples = kAudioLengths[block % std::size(kAudioLengths)];
       for (int32_t i = 0; i < samples; ++i) {
-        const double t = static_cast<double>(mPlayed + i) / kAudioRate;
+        const double t = static_cast<double>(mPlayed + i) / mRate;
         in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
             static_cast<float>(amplitude * std::sin(6.283185307179586 * 1000 * t));
       }
@@ -103,6 +110,7 @@ protected:
   }
 
 private:
+  double mRate = kAudioRate;
   int64_t mPlayed = 0;
 };
 
@@ -175,6 +183,30 @@ TEST_F(ProductEditorAudio, ABusyDisplayLockNeverHoldsABlockUp) {
     LockHolder holder(*lock, true, std::chrono::seconds(20));
     Play(0.25, kSineAmplitude);
     EXPECT_FALSE(holder.GaveUp());
+  }
+}
+
+// The frequency at which the input's curve peaks as the analyzer's display
+// last computed it on the editor's timer.
+double ShownPeakFrequency(NSpectrumAnalyzer& engine) {
+  const NSpectrumAnalyzer::CurveLayer::Curve& curve = engine.GetCurveLayer(0).GetCurve();
+  const auto peak = std::max_element(curve.begin(), curve.end()) - curve.begin();
+  return AnalyzerDisplayFrequency(static_cast<int32_t>(peak));
+}
+
+// A host that changes the sample rate with the editor open gets readings for
+// the new rate: a 1 kHz sine reads 1 kHz in the input's analyzer at 44.1 kHz
+// and again at 96 kHz.
+TEST_F(ProductEditorAudio, ARateChangeWithTheEditorOpenReachesTheAnalyzer) {
+  Restart(44100);
+  OpenEditor();
+  for (const double rate : {44100.0, 96000.0}) {
+    SCOPED_TRACE(rate);
+    Restart(rate);
+    PlayWhileTheTimersRun(1, kSineAmplitude);
+    NSpectrumAnalyzer* engine = plugin->Definition().GetAnalyzers().Get(0);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NEAR(std::log(ShownPeakFrequency(*engine)), std::log(1000.0), 0.05);
   }
 }
 

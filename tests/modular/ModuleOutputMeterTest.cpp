@@ -38,15 +38,13 @@ public:
 };
 
 // After a second of a -12 dBFS sine through each module, its entry's meter
-// reads the module's detector level: the dynamics module's 1 ms RMS, 3 dB
-// below the peak, and the limiter's peak.
+// (starting at silence) reads the module's detector level: the dynamics
+// module's 1 ms RMS, 3 dB below the peak, and the limiter's peak.
 TEST(ModuleOutputMeter, EachModulesDetectorLevelReachesItsEntry) {
   MeteredFXHost host;
   MeteredHosted& dynamics = host.Add("Dynamics", DynamicsModule::Create);
   MeteredHosted& limiter = host.Add("Limiter", NDynamicsPlugin::Create);
   host.Setup();
-  for (MeteredHosted* entry : {&dynamics, &limiter})
-    entry->meters[MeteredHosted::kLevelDetector].Value().SetValue(0); // its range's top at first
   constexpr int32_t kBlock = 480;
   const float amplitude = std::pow(10.0f, -12.0f / 20.0f);
   std::vector<float> in(2 * kBlock), out(2 * kBlock);

@@ -264,3 +264,43 @@ TEST(EqBandStore, TheDynamicPartIsNotStoredButApplied) {
   EXPECT_TRUE(band.dynamicOn);
   EXPECT_EQ(band.processDynamicGain, 6) << "a load refreshes the applied copy";
 }
+
+namespace {
+
+// Counts the changes of an envelope it listens to.
+class EqDynamicEnvelopeListener : public NEventTarget {
+public:
+  void OnChanged(NEventData&) { ++changes; }
+  int32_t changes = 0;
+};
+
+} // namespace
+
+// Each band has an envelope of its own in its dynamic part: neither a store
+// nor a load nor a reset touches it, and it goes with the band, leaving its
+// listeners connected to nothing.
+TEST(EqBandStore, TheDynamicEnvelopeIsTheBandsOwnAndOutlivesNoBand) {
+  EqDynamicEnvelopeListener listener;
+  {
+    EqBand band, other;
+    band.dynamicEnvelope.Reset(0.25, 0.75);
+    band.dynamicEnvelope.AddNewPoint(0.5, 0.1, 0);
+    band.dynamicEnvelope.Update();
+    band.dynamicEnvelope.ChangedEvent.Connect(listener, &EqDynamicEnvelopeListener::OnChanged);
+    EXPECT_EQ(other.dynamicEnvelope.PointCount(), 0);
+
+    NXmlElement point("point");
+    band.Store(Writing(point));
+    EXPECT_EQ(SubItemNames(point), "Harmonics");
+    EXPECT_TRUE(point.GetAttributes().IsEmpty());
+    band.Store(Reading(point));
+    band.Reset();
+    ASSERT_EQ(band.dynamicEnvelope.PointCount(), 3);
+    EXPECT_EQ(band.dynamicEnvelope.Point(1).Y, 0.1);
+    NEventData data;
+    band.dynamicEnvelope.ChangedEvent.ExecuteImmediately(data);
+    EXPECT_EQ(listener.changes, 1);
+  }
+  listener.DisconnectAll(); // would touch the deleted band's event if it were still listed
+  EXPECT_EQ(listener.changes, 1);
+}
