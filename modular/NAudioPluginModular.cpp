@@ -137,12 +137,17 @@ NAudioPluginModular::Module& NAudioPluginModular::CreateModule(GridPosition posi
     // The new module is made first, so a failing factory leaves the cell.
     auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName, cell));
     made = module.get();
+    // The registry's records point into the module about to leave the cell:
+    // they go before it does and are built again once the new one is placed,
+    // both under the locks, so no other thread sees the registry empty.
+    if (notify) GetParametersClearedEvent().ExecuteImmediately(self);
     auto& hosted = GetHostedPlugins();
     // A routing set that still names the old module keeps it alive.
     std::erase_if(hosted, [&](const auto& entry) { return entry.get() == cell; });
     hosted.push_back(std::move(module));
     cell = made;
     mNewModules.store(true);
+    if (notify) GetParametersRebuiltEvent().ExecuteImmediately(self);
   }
   if (notify) {
     GetStructureChangedEvent().ExecuteImmediately(self);

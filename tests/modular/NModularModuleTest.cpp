@@ -96,6 +96,26 @@ TEST(NModularModule, OnlyANotifiedCreationStoresAnUndoStep) {
   EXPECT_EQ(host.GetUndoHistory().Count(), before + 1);
 }
 
+// The registry held the replaced module's switches, and the next undo step read
+// them after the module was freed.
+TEST(NModularModule, NotifiedPlacementsOverAnOccupiedCellKeepTheRegistryOnLiveModules) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  host.Place(types.one, 0, 0);
+  host.RebuildParameterTable(false); // the module's switches are in the registry
+  const int32_t before = host.GetUndoHistory().Count();
+  const Module& replacing = host.CreateModule({0, 0}, types.two, true);
+  const Module& next = host.CreateModule({1, 0}, types.one, true); // stores the settings again
+  EXPECT_EQ(host.GetUndoHistory().Count(), before + 2);
+  EXPECT_EQ(host.GetCreatedModuleCount(), 2);
+  for (const Module* placed : {&replacing, &next}) {
+    NString name = placed->id;
+    name.Append(NString(" - Enabled"));
+    EXPECT_GE(host.FindParameter(name), 0) << Printable(name);
+  }
+}
+
 TEST(NModularModule, FixedInputsReadTheirIndexedLanesOrTheFirstLane) {
   struct Case {
     int32_t index0, index1;

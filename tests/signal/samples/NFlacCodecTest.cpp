@@ -153,6 +153,52 @@ TEST(NFlacCodecTest, ALengthPastTheLimitIsRefused) {
   }
 }
 
+// "fLaC" and a lone stream information block of one 16-bit channel, no frames
+// and no MD5; the rate field holds 20 bits.
+AudioFileBytes FlacHeaderAt(uint32_t rate) {
+  AudioFileBytes flac;
+  flac.Tag("fLaC").Big(0x80, 1).Big(34, 3); // last block, type 0, 34 bytes
+  flac.Big(4096, 2).Big(4096, 2).Big(0, 3).Big(0, 3);
+  flac.Big((uint64_t{rate} << 44) | (uint64_t{15} << 36), 8); // 1 channel, 16 bits, 0 frames
+  return flac.Zeros(16);
+}
+
+// 0 Hz is below the shared rule's 1 Hz, 1 to 10999 Hz below FLAC's own floor;
+// 1048575 Hz is the highest rate the 20-bit field holds, far below the rule's 8 MHz.
+TEST(NFlacCodecTest, RatesOutsideTheReadersRuleAreRefusedAndTheLoadedSampleStays) {
+  struct Case {
+    uint32_t rate;
+    bool loads;
+  } cases[] = {{0, false},    {1, false},    {10999, false},
+               {11000, true}, {48000, true}, {1048575, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    NAudioSamples samples;
+    samples.Setup(2, 44100.0, 8, false);
+    samples.GetChannel(1)[7] = 0.25f;
+    samples.SourceBitDepth = 24;
+    const std::vector<uint8_t> bytes = FlacHeaderAt(c.rate).Bytes;
+    NMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Seek(0, NStream::kFromStart);
+    if (c.loads) {
+      samples.ReadFlac(stream, NAudioSamples::kNoFrameLimit);
+      EXPECT_EQ(samples.SampleRate, static_cast<double>(c.rate));
+      EXPECT_EQ(samples.SourceBitDepth, 16);
+      EXPECT_EQ(samples.GetChannelCount(), 1);
+      EXPECT_EQ(samples.GetFrameCount(), 0);
+    } else {
+      EXPECT_EQ(MessageOf([&] { samples.ReadFlac(stream, NAudioSamples::kNoFrameLimit); }),
+                "Could not load FLAC file.");
+      EXPECT_EQ(samples.SampleRate, 44100.0);
+      EXPECT_EQ(samples.SourceBitDepth, 24);
+      ASSERT_EQ(samples.GetChannelCount(), 2);
+      ASSERT_EQ(samples.GetFrameCount(), 8);
+      EXPECT_EQ(samples.GetChannel(1)[7], 0.25f);
+    }
+  }
+}
+
 TEST(NFlacCodecTest, EncoderFailuresNameLibFlacsStatus) {
   NAudioSamples badRate;
   badRate.SampleRate = 0.0;
