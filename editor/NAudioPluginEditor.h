@@ -37,6 +37,7 @@ class NAudioPlugin;
 class NDrawer;
 class NMultiParameter;
 class NPluginMultiParameter;
+class NScreenClipboardUse;
 struct NParameterEventData;
 class NXmlElement;
 
@@ -127,6 +128,10 @@ protected:
   // HoldRepaints: LayoutActive as it was before the hold.
   bool HeldLayoutActive = false;
   int32_t HoldDepth = 0;
+
+private:
+  // The screen's clipboard, held while the native window lives.
+  std::unique_ptr<NScreenClipboardUse> ScreenClipboard;
 };
 
 // One placed control of the editor: its rectangle in design pixels
