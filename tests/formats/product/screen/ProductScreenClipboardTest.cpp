@@ -22,6 +22,7 @@
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 #include "platform/vst2/VstRecords.h"
+#include "tests/WaitUntil.h"
 
 // After the project's headers: Xlib's macros would rename their names.
 #include "tests/formats/product/X11HostWindow.h"
@@ -180,17 +181,17 @@ TEST_F(ProductScreenClipboard, ACopyReachesAnotherClientUntilTheEditorCloses) {
 
   Dispatch(effEditClose);
   EXPECT_TRUE(InMemory());
-  EXPECT_EQ(reader.Owner(), Window(None)) << "the clipboard's window outlived the editor";
-  Dispatch(effEditIdle);
+  EXPECT_TRUE(WaitUntil([&] { return reader.Owner() == None; }))
+      << "the clipboard's window outlived the editor";
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 
-  NClipboard::PutText(NString(pasted.c_str()));
+  NClipboard::PutText(NString::FromAnsi(pasted.c_str()));
   NXmlElement back;
   NClipboard::PasteXml(back);
-  EXPECT_EQ(back.GetAttributeText(NXmlKey("title"), NString()), NString("Screen"));
+  EXPECT_TRUE(back.GetAttributeText(NXmlKey("title"), NString()) == NString("Screen"));
   const NXmlElement* band = back.FindSubItem(NString("band"));
   ASSERT_NE(band, nullptr);
-  EXPECT_EQ(band->GetAttributeText(NXmlKey("gain"), NString()), NString("0.5"));
+  EXPECT_TRUE(band->GetAttributeText(NXmlKey("gain"), NString()) == NString("0.5"));
 }
 
 // With two instances' editors open the screen's clipboard stays while one
@@ -223,7 +224,7 @@ TEST_F(ProductScreenClipboard, TheClipboardStaysWhileAnyEditorIsOpenInEveryClose
   Dispatch(effEditIdle);
   Close();
   EXPECT_TRUE(InMemory());
-  EXPECT_EQ(reader.Owner(), Window(None));
+  EXPECT_TRUE(WaitUntil([&] { return reader.Owner() == None; }));
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
