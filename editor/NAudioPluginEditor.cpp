@@ -187,7 +187,7 @@ uint8_t NAudioPluginWindow::GetModifierKeys() const {
 void NAudioPluginWindow::CreateNativeWindow(bool show, bool hidden) {
   CreateEmbeddedWindow(show, hidden);
   if (NControl::HasNativeWindow && !ScreenClipboard)
-    ScreenClipboard = std::make_unique<NScreenClipboardUse>();
+    ScreenClipboard.emplace();
 }
 
 void NAudioPluginWindow::DestroyNativeWindow() {

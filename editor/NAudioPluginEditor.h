@@ -28,6 +28,7 @@
 
 #include "core/NEvent.h"
 #include "drawer/NRect.h"
+#include "editor/NProductGUI.h"
 #include "graphics/images/NImageSeries.h"
 #include "gui/NControl.h"
 #include "plugin/children/NPluginEditorWindow.h"
@@ -37,7 +38,6 @@ class NAudioPlugin;
 class NDrawer;
 class NMultiParameter;
 class NPluginMultiParameter;
-class NScreenClipboardUse;
 struct NParameterEventData;
 class NXmlElement;
 
@@ -131,7 +131,7 @@ protected:
 
 private:
   // The screen's clipboard, held while the native window lives.
-  std::unique_ptr<NScreenClipboardUse> ScreenClipboard;
+  std::optional<NScreenClipboardUse> ScreenClipboard;
 };
 
 // One placed control of the editor: its rectangle in design pixels
