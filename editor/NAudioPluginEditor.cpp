@@ -186,9 +186,12 @@ uint8_t NAudioPluginWindow::GetModifierKeys() const {
 
 void NAudioPluginWindow::CreateNativeWindow(bool show, bool hidden) {
   CreateEmbeddedWindow(show, hidden);
+  if (NControl::HasNativeWindow && !ScreenClipboard)
+    ScreenClipboard.emplace();
 }
 
 void NAudioPluginWindow::DestroyNativeWindow() {
+  ScreenClipboard.reset();
   NControl::DestroyNativeWindow();
 }
 

@@ -28,6 +28,7 @@
 
 #include "core/NEvent.h"
 #include "drawer/NRect.h"
+#include "editor/NProductGUI.h"
 #include "graphics/images/NImageSeries.h"
 #include "gui/NControl.h"
 #include "plugin/children/NPluginEditorWindow.h"
@@ -127,6 +128,10 @@ protected:
   // HoldRepaints: LayoutActive as it was before the hold.
   bool HeldLayoutActive = false;
   int32_t HoldDepth = 0;
+
+private:
+  // The screen's clipboard, held while the native window lives.
+  std::optional<NScreenClipboardUse> ScreenClipboard;
 };
 
 // One placed control of the editor: its rectangle in design pixels

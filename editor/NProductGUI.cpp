@@ -3,6 +3,7 @@
 #include "editor/NProductGUI.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,8 @@
 #include "editor/NAudioPluginEditor.h"
 #include "markup/NMarkupCaption.h"
 #include "markup/export/NHtmlManual.h"
+#include "platform/ui/NClipboardBackend.h"
+#include "platform/ui/NX11Clipboard.h"
 #include "platform/ui/NX11Window.h"
 #include "windows/NWindowDrawers.h"
 #include "windows/NWindowsModule.h"
@@ -22,6 +25,12 @@
 namespace {
 
 std::atomic<bool> gScreenWanted{false};
+// Opened once and never closed: windows made on it may outlive any one
+// editor, and the library may be unloaded with windows still listed.
+NX11Connection* gScreen = nullptr;
+// The screen's clipboard while editors use it, and how many do.
+NX11Clipboard* gScreenClipboard = nullptr;
+int32_t gScreenClipboardUsers = 0;
 
 NModule* MakeWindowsModule() {
   return new NWindowsModule();
@@ -53,10 +62,26 @@ void UseScreenForEditors() {
 }
 
 void PrepareEditorScreen() {
-  // Opened once and never closed: windows made on it may outlive any one
-  // editor, and the library may be unloaded with windows still listed.
-  static NX11Connection* connection = nullptr;
-  if (!gScreenWanted || GetWindowBackend() || connection) return;
-  connection = NX11Connection::Open(nullptr).release();
-  if (connection) SetWindowBackend(connection);
+  if (!gScreenWanted || GetWindowBackend() || gScreen) return;
+  gScreen = NX11Connection::Open(nullptr).release();
+  if (gScreen) SetWindowBackend(gScreen);
+}
+
+NScreenClipboardUse::NScreenClipboardUse() {
+  if (!gScreen || GetWindowBackend() != gScreen) return;
+  if (gScreenClipboardUsers == 0) {
+    gScreenClipboard = new NX11Clipboard(*gScreen);
+    NClipboardBackend::Install(gScreenClipboard);
+  }
+  ++gScreenClipboardUsers;
+  mCounted = true;
+}
+
+NScreenClipboardUse::~NScreenClipboardUse() {
+  if (!mCounted || --gScreenClipboardUsers > 0) return;
+  NClipboardBackend::Install(nullptr);
+  // A static teardown leaves the server alone: the clipboard's window goes
+  // with the process, as the connection does.
+  if (!NIsStaticTeardown()) delete gScreenClipboard;
+  gScreenClipboard = nullptr;
 }

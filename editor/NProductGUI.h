@@ -1,6 +1,7 @@
 #pragma once
 // The product's GUI start-up: what the product's editor and windows need
-// installed before the first plug-in opens its editor, in one place.
+// installed before the first plug-in opens its editor, in one place, and
+// the screen they show on with its clipboard.
 
 // Installs, once per process: the window drawers (software and OpenGL, as
 // the GPU settings choose), the textured style (the module's style from
@@ -18,3 +19,20 @@ void UseScreenForEditors();
 // The window backend for an editor about to be made: the screen's, once,
 // when UseScreenForEditors was called and no backend is set. GUI thread.
 void PrepareEditorScreen();
+
+// While one of these lives on the screen PrepareEditorScreen opened,
+// NClipboard works on that screen's clipboard (its CLIPBOARD selection,
+// answered while the host's loop pumps the connection); when the last one
+// goes, on the in-memory one again. Each editor window holds one while its
+// native window lives. Made without that screen, it changes nothing; its
+// end in a static teardown sends nothing to the server. GUI thread.
+class NScreenClipboardUse {
+public:
+  NScreenClipboardUse();
+  ~NScreenClipboardUse();
+  NScreenClipboardUse(const NScreenClipboardUse&) = delete;
+  NScreenClipboardUse& operator=(const NScreenClipboardUse&) = delete;
+
+private:
+  bool mCounted = false;
+};

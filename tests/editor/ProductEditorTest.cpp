@@ -16,6 +16,8 @@
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
 #include "multiband/NSpectrumAnalyzer.h"
+#include "platform/ui/NClipboard.h"
+#include "platform/ui/NClipboardBackend.h"
 
 // The scenes of the editor's tests and their references.
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
@@ -105,6 +107,18 @@ TEST_F(ProductEditor, SetAreasLeaveThePictureBeneathThem) {
     EXPECT_FALSE(AreaDiffers(shown, hidden, rect))
         << Utf8Of(area->Name) << " at " << area->Pos.X << "," << area->Pos.Y;
   }
+}
+
+// Without a screen the editor's copies stay in the in-memory clipboard,
+// open and closed.
+TEST_F(ProductEditor, AHeadlessEditorLeavesTheInMemoryClipboardCurrent) {
+  OpenEditor();
+  ASSERT_TRUE(Editor().HasNativeWindow());
+  EXPECT_EQ(&NClipboardBackend::Current(), &NMemoryClipboard::Get());
+  NClipboard::PutText(NString("headless"));
+  EXPECT_EQ(NClipboard::GetText(), NString("headless"));
+  plugin->SetEditorOpen(false);
+  EXPECT_EQ(&NClipboardBackend::Current(), &NMemoryClipboard::Get());
 }
 
 TEST_F(ProductEditor, HeadlessPng) {

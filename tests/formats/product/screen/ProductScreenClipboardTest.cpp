@@ -1,0 +1,231 @@
+// The product's editor on the screen of $DISPLAY, opened in process as a
+// Linux VST2 host opens it, with the product's GUI start-up of its library:
+// while the editor is open NClipboard works on the screen's CLIPBOARD
+// selection, which another client reads while the host's effEditIdle loop
+// runs; once the editor is gone, in any close order, the in-memory clipboard
+// serves again and the selection has no owner. Skipped with a message
+// without Xvfb.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "formats/vst2/NVST2Dispatch.h"
+#include "io/NXmlElement.h"
+#include "platform/ui/NClipboard.h"
+#include "platform/ui/NClipboardBackend.h"
+#include "platform/vst2/VstRecords.h"
+#include "tests/WaitUntil.h"
+
+// After the project's headers: Xlib's macros would rename their names.
+#include "tests/formats/product/X11HostWindow.h"
+
+namespace productscreenclipboard {
+
+intptr_t ScreenHostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+  switch (opcode) {
+  case audioMasterVersion:
+    return 2400;
+  case audioMasterGetProductString:
+    std::strcpy(static_cast<char*>(ptr), "Clipboard Test");
+    return 1;
+  case audioMasterSizeWindow:
+    return 1;
+  case audioMasterCanDo:
+    return std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+// Another client of the display asking for the CLIPBOARD selection as
+// UTF8_STRING, as a desktop program pastes.
+class SelectionReader {
+public:
+  explicit SelectionReader(const char* display) : mDisplay(XOpenDisplay(display)) {
+    if (!mDisplay) return;
+    mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+    mClipboard = XInternAtom(mDisplay, "CLIPBOARD", False);
+    mUtf8 = XInternAtom(mDisplay, "UTF8_STRING", False);
+    mProperty = XInternAtom(mDisplay, "READER_PASTE", False);
+  }
+  ~SelectionReader() {
+    if (!mDisplay) return;
+    XDestroyWindow(mDisplay, mWindow);
+    XCloseDisplay(mDisplay);
+  }
+  SelectionReader(const SelectionReader&) = delete;
+  SelectionReader& operator=(const SelectionReader&) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+  Window Owner() {
+    XSync(mDisplay, False);
+    return XGetSelectionOwner(mDisplay, mClipboard);
+  }
+  void Ask() {
+    XConvertSelection(mDisplay, mClipboard, mUtf8, mProperty, mWindow, CurrentTime);
+    XFlush(mDisplay);
+  }
+  // Whether the owner's answer has come; its text is then in Text().
+  bool Answered() {
+    XEvent event;
+    if (!XCheckTypedWindowEvent(mDisplay, mWindow, SelectionNotify, &event)) return false;
+    mText.clear();
+    if (event.xselection.property == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* bytes = nullptr;
+    if (XGetWindowProperty(mDisplay, mWindow, mProperty, 0, 0x7FFFFFF, True, AnyPropertyType,
+                           &type, &format, &count, &left, &bytes) == Success &&
+        bytes)
+      mText.assign(reinterpret_cast<const char*>(bytes), count);
+    if (bytes) XFree(bytes);
+    return true;
+  }
+  const std::string& Text() const { return mText; }
+
+private:
+  Display* mDisplay = nullptr;
+  Window mWindow = 0;
+  Atom mClipboard = 0, mUtf8 = 0, mProperty = 0;
+  std::string mText;
+};
+
+void ClipboardDocument(NXmlElement& root) {
+  root.SetName(NString("preset"));
+  root.SetAttribute(NXmlKey("title"), NVariant(NString("Screen")));
+  root.AddSubItem(NString("band")).SetAttribute(NXmlKey("gain"), NVariant(0.5));
+}
+
+class ProductScreenClipboard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the screen's clipboard";
+    mHome = std::filesystem::temp_directory_path() / ("orvela-clip-" + std::to_string(getpid()));
+    std::filesystem::create_directories(mHome);
+    setenv("HOME", mHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (mHome / "data").c_str(), 1);
+    setenv("DISPLAY", mServer.Name(), 1);
+    effect = NVST2CreateEffect(&ScreenHostCallback);
+    ASSERT_NE(effect, nullptr);
+    Dispatch(effOpen);
+    Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(effSetBlockSize, 0, 512);
+  }
+  void TearDown() override {
+    Close();
+    if (!mHome.empty()) std::filesystem::remove_all(mHome);
+  }
+
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+  // The editor in the host's window, as a host opens it.
+  void OpenEditor(const x11host::HostWindow& window) {
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, window.Handle()), 1);
+  }
+  // A host's GUI loop: effEditIdle about every 10 ms until done() holds;
+  // false when it still does not after 30 s.
+  bool IdleUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  void Close() {
+    if (effect) Dispatch(effClose);
+    effect = nullptr;
+  }
+  static bool InMemory() { return &NClipboardBackend::Current() == &NMemoryClipboard::Get(); }
+
+  XvfbServer& mServer = x11host::SharedServer();
+  AEffect* effect = nullptr;
+
+private:
+  std::filesystem::path mHome;
+};
+
+// A document copied in the editor is what another client pastes, served by
+// the idle loop; closing the editor gives up the selection, and the text
+// read pastes back as the same document.
+TEST_F(ProductScreenClipboard, ACopyReachesAnotherClientUntilTheEditorCloses) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1400, 1000);
+  SelectionReader reader(mServer.Name());
+  ASSERT_TRUE(window.IsOpen() && reader.IsOpen());
+  OpenEditor(window);
+  EXPECT_FALSE(InMemory()) << "the open editor's clipboard is the screen's";
+
+  NXmlElement original;
+  ClipboardDocument(original);
+  NClipboard::CopyXml(original, false);
+  EXPECT_NE(reader.Owner(), Window(None));
+  reader.Ask();
+  ASSERT_TRUE(IdleUntil([&] { return reader.Answered(); })) << "the owner never answered";
+  const std::string pasted = reader.Text();
+  EXPECT_EQ(pasted.substr(0, 1), "$") << "the packed document";
+
+  Dispatch(effEditClose);
+  EXPECT_TRUE(InMemory());
+  EXPECT_TRUE(WaitUntil([&] { return reader.Owner() == None; }))
+      << "the clipboard's window outlived the editor";
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+
+  NClipboard::PutText(NString::FromAnsi(pasted.c_str()));
+  NXmlElement back;
+  NClipboard::PasteXml(back);
+  EXPECT_TRUE(back.GetAttributeText(NXmlKey("title"), NString()) == NString("Screen"));
+  const NXmlElement* band = back.FindSubItem(NString("band"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->GetAttributeText(NXmlKey("gain"), NString()) == NString("0.5"));
+}
+
+// With two instances' editors open the screen's clipboard stays while one
+// of them is; a host that then destroys its window and closes the plug-in
+// without effEditClose leaves the in-memory clipboard current and the
+// selection without owner, with no X error.
+TEST_F(ProductScreenClipboard, TheClipboardStaysWhileAnyEditorIsOpenInEveryCloseOrder) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1400, 1000);
+  x11host::HostWindow otherWindow(mServer.Name(), 1400, 1000);
+  SelectionReader reader(mServer.Name());
+  ASSERT_TRUE(window.IsOpen() && otherWindow.IsOpen() && reader.IsOpen());
+  AEffect* other = NVST2CreateEffect(&ScreenHostCallback);
+  ASSERT_NE(other, nullptr);
+  other->dispatcher(other, effOpen, 0, 0, nullptr, 0);
+  other->dispatcher(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  other->dispatcher(other, effSetBlockSize, 0, 512, nullptr, 0);
+  ERect* rect = nullptr;
+  ASSERT_EQ(other->dispatcher(other, effEditGetRect, 0, 0, &rect, 0), 1);
+  ASSERT_EQ(other->dispatcher(other, effEditOpen, 0, 0, otherWindow.Handle(), 0), 1);
+  OpenEditor(window);
+
+  other->dispatcher(other, effEditClose, 0, 0, nullptr, 0);
+  other->dispatcher(other, effClose, 0, 0, nullptr, 0);
+  EXPECT_FALSE(InMemory()) << "one editor is still open";
+  NClipboard::PutText(NString("kept"));
+  EXPECT_NE(reader.Owner(), Window(None));
+
+  window.Destroy();
+  Dispatch(effEditIdle);
+  Close();
+  EXPECT_TRUE(InMemory());
+  EXPECT_TRUE(WaitUntil([&] { return reader.Owner() == None; }));
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+} // namespace productscreenclipboard
