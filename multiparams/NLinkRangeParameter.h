@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "params/NParameterProxy.h"
+#include "params/parameters/NParameterProxy.h"
 
 class NParameterLinkOwner;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/bitmap/NBitmapBase.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 #include "windows/NDataSlots.h"
 #include "windows/NInputEvent.h"
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "analysis/NMeterSource.h"
 #include "analysis/NTimeGraph.h"
 

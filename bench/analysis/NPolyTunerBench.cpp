@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "analysis/tuner/NPolyTuner.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
-#include "controls/NEdit.h"
+#include "bench/BenchRatioReporter.h"
+#include "controls/editing/NEdit.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "windows/FakeStyles.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "NullDrawer.h"
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NFileStream.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/streams/NFileStream.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
+#include "bench/BenchRatioReporter.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NFileStream.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/streams/NFileStream.h"
 #include "markup/NMarkupCaption.h"
 #include "windows/FakeStyles.h"
 #include "windows/NWindowSystem.h"

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "controls/skin/NSkinKnob.h"
 #include "drawer/NDrawerOffset.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "BenchRatioReporter.h"
-#include "BenchRowPaint.h"
-#include "controls/NTreeControl.h"
+#include "bench/BenchRatioReporter.h"
+#include "bench/BenchRowPaint.h"
+#include "controls/trees/NTreeControl.h"
 
 namespace {
 

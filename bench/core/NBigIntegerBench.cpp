@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/NBigInteger.h"
-#include "BenchRatioReporter.h"
+#include "core/network/NBigInteger.h"
+#include "bench/BenchRatioReporter.h"
 
 namespace {
 

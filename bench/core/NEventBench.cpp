@@ -16,10 +16,10 @@
 #include <mutex>
 #include <vector>
 
-#include "BenchPair.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
+#include "bench/BenchPair.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "BenchPair.h"
-#include "core/NPool.h"
+#include "bench/BenchPair.h"
+#include "core/memory/NPool.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <shared_mutex>
 
-#include "BenchPair.h"
-#include "core/NSRWLock.h"
+#include "bench/BenchPair.h"
+#include "core/threads/NSRWLock.h"
 
 namespace {
 

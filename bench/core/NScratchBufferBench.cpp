@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "BenchPair.h"
-#include "core/NScratchBuffer.h"
+#include "bench/BenchPair.h"
+#include "core/memory/NScratchBuffer.h"
 
 namespace {
 

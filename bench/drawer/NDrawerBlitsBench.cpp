@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 

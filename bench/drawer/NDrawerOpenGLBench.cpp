@@ -10,7 +10,7 @@
 
 #include <GL/gl.h>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "drawer/opengl/NGLTexture.h"
 #include "graphics/bitmap/NBitmap.h"

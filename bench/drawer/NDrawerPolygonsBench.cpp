@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "drawer/software/NBlendModes.h"
 #include "graphics/bitmap/NBitmap.h"

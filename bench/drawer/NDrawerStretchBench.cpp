@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "bench/reference/NScalarKernels.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NBiquadFilter.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/LevelCpu.h"
 
 namespace {

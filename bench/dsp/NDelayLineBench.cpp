@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/buffers/NDelayLine.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/TransferCurve.h"
 

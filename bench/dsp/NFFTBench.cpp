@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NOverlapProcessor.h"
 #include "platform/ipp/NIppMemory.h"

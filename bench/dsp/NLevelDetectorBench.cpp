@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/dynamics/NLevelDetector.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/filters/NOversampler.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/dynamics/NSideChainFilter.h"
 
 namespace {

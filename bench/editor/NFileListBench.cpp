@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "editor/files/NFileList.h"
-#include "gui/NControl.h"
-#include "text/NFileFilter.h"
-#include "text/NString.h"
+#include "gui/controls/NControl.h"
+#include "text/files/NFileFilter.h"
+#include "text/strings/NString.h"
 
 namespace {
 

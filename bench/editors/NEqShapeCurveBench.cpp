@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "NullDrawer.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/eq/EqShapeGraph.h"

@@ -13,7 +13,7 @@
 
 #include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/kernels/oscillator/NOscTable.h"
 #include "editors/signal/NSignalGeneratorViewer.h"
 #include "graphics/bitmap/NBitmap.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "FakeAaxHost.h"
 #include "TestEffectPlugin.h"
-#include "core/NGlobalLock.h"
+#include "core/threads/NGlobalLock.h"
 #include "formats/NFormatPluginCreator.h"
 
 namespace {

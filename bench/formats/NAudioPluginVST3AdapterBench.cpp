@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "FakeVst3Host.h"
 #include "TestEffectPlugin.h"
-#include "core/NGlobalLock.h"
+#include "core/threads/NGlobalLock.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NVST2Dispatch.h"
 #include "formats/vst2/Vst2TestEffect.h"

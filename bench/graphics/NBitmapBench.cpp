@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NNimgReader.h"
 #include "graphics/images/NPngCodec.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
-#include "gui/NControl.h"
+#include "bench/BenchRatioReporter.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"
 #include "windows/FakeStyles.h"

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "BenchPair.h"
-#include "gui/NGuiDescription.h"
+#include "bench/BenchPair.h"
+#include "gui/descriptions/NGuiDescription.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "BenchPair.h"
-#include "gui/NStandardNames.h"
+#include "bench/BenchPair.h"
+#include "gui/descriptions/NStandardNames.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "io/NHashStream.h"
+#include "io/streams/NHashStream.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <vector>
 #include <zlib.h>
 
-#include "BenchXmlSupport.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/NString.h"
+#include "bench/BenchXmlSupport.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "BenchXmlSupport.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "bench/BenchXmlSupport.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

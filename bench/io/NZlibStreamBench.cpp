@@ -14,10 +14,10 @@
 
 #include <bzlib.h>
 
-#include "BenchTiming.h"
-#include "io/NBzip2Stream.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "bench/BenchTiming.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 #include "tests/io/TextLikeBytes.h"
 
 namespace {

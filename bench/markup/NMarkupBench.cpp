@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "NullDrawer.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "markup/NMarkupMeasure.h"
 #include "markup/NMarkupText.h"
 

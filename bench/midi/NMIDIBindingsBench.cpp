@@ -13,17 +13,17 @@
 #include <memory>
 #include <vector>
 
-#include "BenchPair.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "bench/BenchPair.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/NMIDIProcessor.h"
 #include "midi/control/NArp.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchPair.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "bench/BenchPair.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/ProductDefinitionBlock.h"
 

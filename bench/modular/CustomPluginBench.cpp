@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchPair.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "multiparams/NMultiParameter.h"

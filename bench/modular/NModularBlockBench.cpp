@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "BenchModularHost.h"
-#include "BenchPair.h"
+#include "bench/BenchModularHost.h"
+#include "bench/BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 #include "modules/frame/NModulePlugin.h"
 

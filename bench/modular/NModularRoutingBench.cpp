@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchModularHost.h"
-#include "BenchPair.h"
+#include "bench/BenchModularHost.h"
+#include "bench/BenchPair.h"
 #include "modular/NAudioPluginModular.h"
 
 namespace {

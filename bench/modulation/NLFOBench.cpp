@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "modulation/NLFO.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchModuleBuffers.h"
-#include "BenchModuleParent.h"
-#include "BenchPair.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchModuleBuffers.h"
+#include "bench/BenchModuleParent.h"
+#include "bench/BenchPair.h"
 #include "modules/mixer/MixerModule.h"
 #include "modules/mixer/RatioModule.h"
 #include "modules/volume/VolumePanoramaModule.h"

@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchModuleBuffers.h"
-#include "BenchModuleParent.h"
-#include "BenchPair.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchModuleBuffers.h"
+#include "bench/BenchModuleParent.h"
+#include "bench/BenchPair.h"
 #include "modules/saturator/SaturatorModule.h"
 
 namespace {

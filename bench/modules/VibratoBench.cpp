@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchModuleBuffers.h"
-#include "BenchModuleParent.h"
-#include "BenchPair.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchModuleBuffers.h"
+#include "bench/BenchModuleParent.h"
+#include "bench/BenchPair.h"
 #include "dsp/buffers/NRingBuffer.h"
 #include "modules/vibrato/VibratoModule.h"
 

@@ -15,11 +15,11 @@
 #include <functional>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchModuleBuffers.h"
-#include "BenchModuleParent.h"
-#include "BenchPair.h"
-#include "core/NScopedLock.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchModuleBuffers.h"
+#include "bench/BenchModuleParent.h"
+#include "bench/BenchPair.h"
+#include "core/threads/NScopedLock.h"
 #include "modules/agc/AgcModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 

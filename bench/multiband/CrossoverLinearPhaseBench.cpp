@@ -13,8 +13,8 @@
 #include "bench/BenchModuleParent.h"
 #include "bench/BenchPair.h"
 #include "modules/crossover/CrossoverModule.h"
-#include "multiband/NCrossoverBuild.h"
-#include "multiband/NLinearPhaseCrossover.h"
+#include "multiband/crossover/NCrossoverBuild.h"
+#include "multiband/crossover/NLinearPhaseCrossover.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/BenchPair.h"
-#include "multiband/NAudioPluginMB.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 
 namespace {
 

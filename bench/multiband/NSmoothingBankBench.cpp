@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/BenchPair.h"
-#include "multiband/NSmoothingBank.h"
+#include "multiband/analyzer/NSmoothingBank.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "dsp/spectral/NFFT.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

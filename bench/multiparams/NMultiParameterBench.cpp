@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchRatioReporter.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "bench/BenchRatioReporter.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

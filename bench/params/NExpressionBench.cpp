@@ -11,9 +11,9 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "BenchRatioReporter.h"
-#include "params/NExpression.h"
-#include "params/NExpressionVariables.h"
+#include "bench/BenchRatioReporter.h"
+#include "params/expressions/NExpression.h"
+#include "params/expressions/NExpressionVariables.h"
 
 namespace {
 

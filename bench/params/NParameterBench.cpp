@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "BenchRatioReporter.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
-#include "params/NParameterDouble.h"
+#include "bench/BenchRatioReporter.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "FakeModulation.h"
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "BenchRatioReporter.h"
-#include "params/NParameter.h"
-#include "plugin/NAudioPluginBase.h"
+#include "bench/BenchRatioReporter.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

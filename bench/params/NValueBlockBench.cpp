@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "params/NValueDouble.h"
-#include "params/NValueFloat.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueRatio.h"
-#include "params/NValueTime.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueFloat.h"
+#include "params/units/NValueFrequency.h"
+#include "params/units/NValueRatio.h"
+#include "params/units/NValueTime.h"
 
 namespace {
 

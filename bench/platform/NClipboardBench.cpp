@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "bench/BenchPair.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
 
 namespace {

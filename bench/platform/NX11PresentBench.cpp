@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "platform/ui/NX11Window.h"
 #include "platform/ui/XvfbServer.h"
 

@@ -15,14 +15,14 @@
 #include <functional>
 #include <vector>
 
-#include "BenchDenormals.h"
-#include "BenchPair.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
+#include "bench/BenchDenormals.h"
+#include "bench/BenchPair.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/ChannelBufferHelpers.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

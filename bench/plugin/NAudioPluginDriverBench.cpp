@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "BenchLevelParameter.h"
-#include "BenchPair.h"
+#include "bench/BenchLevelParameter.h"
+#include "bench/BenchPair.h"
 #include "FakeHostInterface.h"
-#include "core/NGlobalLock.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/filters/NOversampler.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

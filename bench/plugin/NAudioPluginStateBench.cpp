@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatioReporter.h"
-#include "core/NBuffer.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlAttribute.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NParameter.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "bench/BenchRatioReporter.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlAttribute.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

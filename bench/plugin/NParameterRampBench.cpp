@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "BenchLevelParameter.h"
-#include "BenchPair.h"
-#include "core/NGlobalLock.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPluginBase.h"
+#include "bench/BenchLevelParameter.h"
+#include "bench/BenchPair.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

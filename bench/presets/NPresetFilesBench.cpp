@@ -21,15 +21,15 @@
 #include <thread>
 #include <vector>
 
-#include "BenchPair.h"
-#include "core/NStringArray.h"
+#include "bench/BenchPair.h"
+#include "core/containers/NStringArray.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/children/NPluginChildCreators.h"
-#include "presets/NPresetBackup.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NString.h"
+#include "presets/presetable/NPresetBackup.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/strings/NString.h"
 
 namespace {
 

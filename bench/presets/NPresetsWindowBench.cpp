@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchPair.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
-#include "presets/NPresetsWindow.h"
+#include "bench/BenchPair.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
+#include "presets/manager/NPresetsWindow.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "BenchPair.h"
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
+#include "bench/BenchPair.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

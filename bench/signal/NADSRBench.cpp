@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "signal/adsr/NADSR.h"
 
 namespace {

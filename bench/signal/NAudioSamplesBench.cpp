@@ -11,9 +11,9 @@
 #include <numbers>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSincInterpolationTable.h"
 #include "signal/samples/NWaveformRenderer.h"

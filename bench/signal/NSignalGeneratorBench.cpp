@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "dsp/filters/NGaussianKernel.h"
 #include "dsp/spectral/NFFT.h"
 #include "signal/generator/NSignalGenerator.h"

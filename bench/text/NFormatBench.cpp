@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <type_traits>
 
-#include "text/NString.h"
-#include "text/NTextCompare.h"
+#include "text/strings/NString.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "BenchPair.h"
+#include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/NWindowControl.h"
 #include "windows/styles/NStyleAssets.h"
 #include "windows/textured/NTexturedStyle.h"

@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchPair.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
+#include "bench/BenchPair.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindows.h"
 

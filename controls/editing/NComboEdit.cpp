@@ -1,9 +1,9 @@
-#include "controls/NComboEdit.h"
+#include "controls/editing/NComboEdit.h"
 
-#include "controls/NButton.h"
-#include "gui/NStandardNames.h"
+#include "controls/standard/NButton.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "controls/NComboEditMenu.h"
-#include "controls/NEdit.h"
-#include "controls/NMenuItem.h"
+#include "controls/menus/NComboEditMenu.h"
+#include "controls/editing/NEdit.h"
+#include "controls/menus/NMenuItem.h"
 
 class NButton;
 

@@ -1,18 +1,18 @@
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "controls/NMenuHost.h"
-#include "controls/NScrollBar.h"
-#include "core/NEntryGuard.h"
-#include "core/NVariant.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

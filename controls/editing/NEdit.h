@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "platform/ui/NGuiTimer.h"
-#include "text/NCharFilter.h"
+#include "text/strings/NCharFilter.h"
 
 class NButton;
 class NOnScreenKeyboard;

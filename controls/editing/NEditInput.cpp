@@ -2,13 +2,13 @@
 // editing operations behind them; the clipboard commands and the context menu.
 #include <algorithm>
 
-#include "controls/NEdit.h"
-#include "controls/NMenuHost.h"
-#include "controls/NScrollBar.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "controls/editing/NEdit.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NClipboard.h"
 #include "windows/NInputEvent.h"

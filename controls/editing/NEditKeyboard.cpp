@@ -2,12 +2,12 @@
 // the keyboard window its button opens and the text that window hands back,
 // and the keyboard a dialog embeds under the edit.
 
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
-#include "controls/NKeyboardIcons.h"
-#include "controls/NOnScreenKeyboard.h"
-#include "core/NEventQueue.h"
-#include "gui/NLayout.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
+#include "controls/editing/NKeyboardIcons.h"
+#include "controls/editing/NOnScreenKeyboard.h"
+#include "core/events/NEventQueue.h"
+#include "gui/controls/NLayout.h"
 #include "windows/NWindowsModule.h"
 
 namespace {

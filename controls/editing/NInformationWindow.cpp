@@ -1,9 +1,9 @@
-#include "controls/NInformationWindow.h"
+#include "controls/editing/NInformationWindow.h"
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NScrollerContainer.h"
-#include "core/NException.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/scales/NScrollerContainer.h"
+#include "core/containers/NException.h"
 #include "windows/NWindowsModule.h"
 
 namespace {

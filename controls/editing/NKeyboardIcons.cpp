@@ -1,4 +1,4 @@
-#include "controls/NKeyboardIcons.h"
+#include "controls/editing/NKeyboardIcons.h"
 
 #include <algorithm>
 #include <cmath>

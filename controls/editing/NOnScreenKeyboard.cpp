@@ -1,14 +1,14 @@
-#include "controls/NOnScreenKeyboard.h"
+#include "controls/editing/NOnScreenKeyboard.h"
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
-#include "controls/NKeyboardIcons.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
+#include "controls/editing/NKeyboardIcons.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "text/NCharFilter.h"
+#include "text/strings/NCharFilter.h"
 #include "windows/NDataSlots.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "graphics/bitmap/NAlphaMask.h"
-#include "gui/NControl.h"
-#include "params/NCaptionHandle.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NCaptionHandle.h"
 #include "windows/NInputEvent.h"
 
 class NButton;

@@ -1,19 +1,19 @@
 // The piano keyboard: construction, geometry, scrolling, zoom, paint, mouse.
 
-#include "controls/NPianoControl.h"
+#include "controls/editing/NPianoControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NButton.h"
-#include "controls/NZoomer.h"
-#include "core/NRounding.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NZoomer.h"
+#include "core/containers/NRounding.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 #include "windows/NDataSlots.h"
 #include "windows/NInputEvent.h"
 

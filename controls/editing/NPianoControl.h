@@ -15,11 +15,11 @@
 #include <span>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NColor.h"
-#include "gui/NControl.h"
-#include "gui/NPianoKeys.h"
-#include "params/NBinding.h"
+#include "gui/controls/NControl.h"
+#include "gui/bindings/NPianoKeys.h"
+#include "params/parameters/NBinding.h"
 
 class NRepeatButton;
 class NZoomer;

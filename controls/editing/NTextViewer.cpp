@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NPanel.h"
-#include "controls/NScrollerContainer.h"
-#include "controls/NStaticText.h"
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NPanel.h"
+#include "controls/scales/NScrollerContainer.h"
+#include "controls/standard/NStaticText.h"
+#include "controls/standard/NWindowPainter.h"
 #include "gui/layouts/NRectLayout.h"
 #include "windows/NWindowSystem.h"
 #include "windows/styles/NStyleBase.h"

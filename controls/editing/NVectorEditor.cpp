@@ -1,13 +1,13 @@
-#include "controls/NVectorEditor.h"
+#include "controls/editing/NVectorEditor.h"
 
 #include <cmath>
 
-#include "core/NEventQueue.h"
-#include "core/NVariant.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
-#include "text/NFormatScanner.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // a variable the binding names, and is kept in the window state. Each
 // change the user makes posts OnChange. GUI thread.
 
-#include "gui/NControl.h"
-#include "params/NValueRef.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NValueRef.h"
 
 struct NVector2D {
   double X = 0.0;

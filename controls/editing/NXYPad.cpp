@@ -1,15 +1,15 @@
 // The XY pad's construction, corners and geometry; painting in
 // NXYPadPaint.cpp, input and help in NXYPadInput.cpp.
 
-#include "controls/NXYPad.h"
+#include "controls/editing/NXYPad.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
-#include "params/NValue.h"
-#include "text/NColour.h"
+#include "params/values/NValue.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

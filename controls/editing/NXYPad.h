@@ -13,10 +13,10 @@
 
 #include "drawer/NColor.h"
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NXYPad : public NValueControl {
 public:

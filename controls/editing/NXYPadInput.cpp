@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/NXYPad.h"
-#include "core/NEntryGuard.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "controls/editing/NXYPad.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/NXYPad.h"
-#include "core/NEntryGuard.h"
+#include "controls/editing/NXYPad.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NTextLayout.h"
 #include "multiparams/NXYPadWeights.h"
-#include "params/NValue.h"
-#include "text/NFormat.h"
+#include "params/values/NValue.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The item grid: cells, the distribution of sizes, placement, the splitter
 // bars and their drags, and the window state of the sizes.
 
-#include "controls/NItemGrid.h"
+#include "controls/lists/NItemGrid.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NItemGrid : public NControl {
 public:

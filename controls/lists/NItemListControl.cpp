@@ -1,9 +1,9 @@
-#include "controls/NItemListControl.h"
+#include "controls/lists/NItemListControl.h"
 
-#include "controls/NListItem.h"
-#include "controls/NScrollBar.h"
+#include "controls/lists/NListItem.h"
+#include "controls/scales/NScrollBar.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 NItemListControl::NItemListControl(NControl* parent, const NString& name)

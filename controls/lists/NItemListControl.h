@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NListItem;
 class NScrollBar;

@@ -1,9 +1,9 @@
-#include "controls/NItemOrder.h"
+#include "controls/lists/NItemOrder.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

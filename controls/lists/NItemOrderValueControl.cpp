@@ -1,16 +1,16 @@
 // The item-order control's items, switches, selection and input; painting
 // in NItemOrderValueControlPaint.cpp.
 
-#include "controls/NItemOrderValueControl.h"
+#include "controls/lists/NItemOrderValueControl.h"
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NParameterBase.h"
-#include "params/NValue.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/parameters/NParameterBase.h"
+#include "params/values/NValue.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "windows/NInputEvent.h"
 
 namespace {

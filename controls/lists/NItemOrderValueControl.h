@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NItemOrder.h"
-#include "controls/NValueControl.h"
+#include "controls/lists/NItemOrder.h"
+#include "controls/standard/NValueControl.h"
 #include "multiparams/NMultiParameterControls.h"
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 class NAudioPlugin;
 class NParameterBase;

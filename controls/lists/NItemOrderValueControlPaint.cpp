@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "controls/NItemOrderValueControl.h"
-#include "controls/NWindowPainter.h"
-#include "core/NEntryGuard.h"
+#include "controls/lists/NItemOrderValueControl.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "controls/NListBox.h"
+#include "controls/lists/NListBox.h"
 
 #include <algorithm>
 
-#include "controls/NScrollBar.h"
-#include "controls/NWindowPainter.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/standard/NWindowPainter.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

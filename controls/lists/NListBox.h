@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "controls/NItemListControl.h"
-#include "controls/NListModel.h"
+#include "controls/lists/NItemListControl.h"
+#include "controls/lists/NListModel.h"
 
 class NListBox : public NItemListControl {
 public:

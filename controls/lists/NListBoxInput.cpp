@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "controls/NListBox.h"
-#include "controls/NScrollBar.h"
-#include "io/NXmlElement.h"
+#include "controls/lists/NListBox.h"
+#include "controls/scales/NScrollBar.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "controls/NListBox.h"
-#include "controls/NScrollBar.h"
+#include "controls/lists/NListBox.h"
+#include "controls/scales/NScrollBar.h"
 #include "drawer/NDrawer.h"
 
 namespace {

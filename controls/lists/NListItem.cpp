@@ -1,8 +1,8 @@
-#include "controls/NListItem.h"
+#include "controls/lists/NListItem.h"
 
-#include "controls/NListBox.h"
-#include "controls/NWindowPainter.h"
-#include "io/NXmlElement.h"
+#include "controls/lists/NListBox.h"
+#include "controls/standard/NWindowPainter.h"
+#include "io/xml/NXmlElement.h"
 
 void NListItem::GetState(uint8_t& state) const {
   state = static_cast<uint8_t>(Check & kStateCheckMask);

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "drawer/NRect.h"
-#include "params/NCaptionHandle.h"
-#include "plugin/NSwitchableItem.h"
+#include "params/values/NCaptionHandle.h"
+#include "plugin/object/NSwitchableItem.h"
 
 class NDrawer;
 class NListBox;

@@ -1,9 +1,9 @@
-#include "controls/NListItems.h"
+#include "controls/lists/NListItems.h"
 
 #include <algorithm>
 
-#include "controls/NListBox.h"
-#include "controls/NWindowPainter.h"
+#include "controls/lists/NListBox.h"
+#include "controls/standard/NWindowPainter.h"
 
 namespace {
 

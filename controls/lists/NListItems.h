@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/NListItem.h"
+#include "controls/lists/NListItem.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "windows/NDataSlots.h"
 

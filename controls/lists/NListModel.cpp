@@ -1,4 +1,4 @@
-#include "controls/NListModel.h"
+#include "controls/lists/NListModel.h"
 
 NItemArrayModel::~NItemArrayModel() {
   if (!OwnsItems) Items.Clear(true);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "controls/NListItem.h"
+#include "core/containers/NArray.h"
+#include "controls/lists/NListItem.h"
 
 class NListModel {
 public:

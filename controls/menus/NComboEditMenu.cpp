@@ -1,13 +1,13 @@
-#include "controls/NComboEditMenu.h"
+#include "controls/menus/NComboEditMenu.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NMenuGeometry.h"
-#include "controls/NMenuItem.h"
-#include "controls/NScrollBar.h"
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuGeometry.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/standard/NWindowPainter.h"
 #include "drawer/NColor.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NAlphaMask.h"

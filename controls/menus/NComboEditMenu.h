@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "controls/NListBox.h"
+#include "controls/lists/NListBox.h"
 
 class NMenuItem;
 

@@ -1,6 +1,6 @@
-#include "controls/NItemMenu.h"
+#include "controls/menus/NItemMenu.h"
 
-#include "params/NValue.h"
+#include "params/values/NValue.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NValue;
 

@@ -1,15 +1,15 @@
-#include "controls/NMenuBar.h"
+#include "controls/menus/NMenuBar.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "controls/NPopupMenu.h"
-#include "controls/NWindowPainter.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
+#include "controls/menus/NPopupMenu.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

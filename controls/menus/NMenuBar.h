@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "controls/NListItems.h"
-#include "core/NArray.h"
-#include "gui/NControl.h"
-#include "params/NCaptionHandle.h"
+#include "controls/lists/NListItems.h"
+#include "core/containers/NArray.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NCaptionHandle.h"
 
 class NComboEditMenu;
 class NMenuBar;

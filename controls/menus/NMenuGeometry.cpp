@@ -1,4 +1,4 @@
-#include "controls/NMenuGeometry.h"
+#include "controls/menus/NMenuGeometry.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "controls/NMenuHost.h"
+#include "controls/menus/NMenuHost.h"
 
 #include <atomic>
 
-#include "controls/NPopupMenuHost.h"
-#include "gui/NControl.h"
+#include "controls/menus/NPopupMenuHost.h"
+#include "gui/controls/NControl.h"
 #include "platform/ui/NWindowBackend.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 class NControl;

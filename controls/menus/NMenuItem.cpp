@@ -1,9 +1,9 @@
-#include "controls/NMenuItem.h"
+#include "controls/menus/NMenuItem.h"
 
-#include "controls/NListBox.h"
-#include "controls/NWindowPainter.h"
-#include "gui/NStandardNames.h"
-#include "io/NEntityCoder.h"
+#include "controls/lists/NListBox.h"
+#include "controls/standard/NWindowPainter.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NEntityCoder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "controls/NListItem.h"
-#include "core/NEvent.h"
+#include "controls/lists/NListItem.h"
+#include "core/events/NEvent.h"
 #include "windows/NDataSlots.h"
 
 class NListBox;

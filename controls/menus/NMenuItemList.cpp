@@ -1,4 +1,4 @@
-#include "controls/NMenuItemList.h"
+#include "controls/menus/NMenuItemList.h"
 
 #include <cassert>
 

@@ -2,8 +2,8 @@
 // The model of a pop-up menu: its menu items in an array, deleted with the
 // model when it owns them. GUI thread.
 
-#include "controls/NListModel.h"
-#include "controls/NMenuItem.h"
+#include "controls/lists/NListModel.h"
+#include "controls/menus/NMenuItem.h"
 
 class NMenuItemList : public NListModel {
 public:

@@ -1,12 +1,12 @@
-#include "controls/NPopupMenu.h"
+#include "controls/menus/NPopupMenu.h"
 
 #include <algorithm>
 
-#include "controls/NMenuItem.h"
-#include "core/NException.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "controls/menus/NMenuItem.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 
 // -- The pop-up menu ---------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "controls/NComboEditMenu.h"
-#include "core/NEvent.h"
+#include "controls/menus/NComboEditMenu.h"
+#include "core/events/NEvent.h"
 
 class NMenuItem;
 class NXmlElement;

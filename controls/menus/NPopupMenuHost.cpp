@@ -1,10 +1,10 @@
-#include "controls/NPopupMenuHost.h"
+#include "controls/menus/NPopupMenuHost.h"
 
 #include <utility>
 
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "gui/NControl.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "gui/controls/NControl.h"
 
 namespace {
 

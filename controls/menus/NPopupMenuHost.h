@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/NMenuHost.h"
+#include "controls/menus/NMenuHost.h"
 
 class NPopupMenu;
 

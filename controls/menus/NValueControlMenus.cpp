@@ -5,17 +5,17 @@
 #include <cmath>
 #include <memory>
 
-#include "controls/NButton.h"
-#include "controls/NItemMenu.h"
-#include "controls/NMenuHost.h"
-#include "controls/NStaticText.h"
-#include "controls/NValueControl.h"
-#include "core/NEntryGuard.h"
-#include "gui/NPopupWindow.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NItemMenu.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/standard/NStaticText.h"
+#include "controls/standard/NValueControl.h"
+#include "core/threads/NEntryGuard.h"
+#include "gui/controls/NPopupWindow.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValue.h"
-#include "presets/NPresetDialogs.h"
+#include "params/values/NValue.h"
+#include "presets/presetable/NPresetDialogs.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 

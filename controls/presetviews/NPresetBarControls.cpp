@@ -1,8 +1,8 @@
-#include "controls/NPresetBarControls.h"
+#include "controls/presetviews/NPresetBarControls.h"
 
-#include "controls/NButton.h"
-#include "gui/NControl.h"
-#include "presets/NPresetManager.h"
+#include "controls/standard/NButton.h"
+#include "gui/controls/NControl.h"
+#include "presets/manager/NPresetManager.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "gui/NCaptionButton.h"
-#include "gui/NControlLayer.h"
-#include "presets/NPresetBarView.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControlLayer.h"
+#include "presets/manager/NPresetBarView.h"
 
 // A caption button that shows one bar button's record.
 class NPresetCaptionButton : public NCaptionButton {

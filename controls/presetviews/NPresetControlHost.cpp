@@ -1,6 +1,6 @@
-#include "controls/NPresetControlHost.h"
+#include "controls/presetviews/NPresetControlHost.h"
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NInputEvent.h"
 
 uint32_t NPresetControlHost::GetModifierKeys(void* control) {

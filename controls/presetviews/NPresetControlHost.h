@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "presets/NPresetHostControl.h"
+#include "presets/manager/NPresetHostControl.h"
 
 class NPresetControlHost : public NPresetHostControl {
 public:

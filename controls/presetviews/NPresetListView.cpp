@@ -1,4 +1,4 @@
-#include "controls/NPresetListView.h"
+#include "controls/presetviews/NPresetListView.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "controls/NListBox.h"
-#include "presets/NPresetListBox.h"
+#include "controls/lists/NListBox.h"
+#include "presets/manager/NPresetListBox.h"
 
 // What a preset caption shows, as a caption of the controls: the target's
 // own caption when it gave one, else its text or markup on one centred

@@ -1,11 +1,11 @@
-#include "controls/NPresetTreeControl.h"
+#include "controls/presetviews/NPresetTreeControl.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "controls/NPresetListView.h"
-#include "controls/NScrollBar.h"
+#include "controls/presetviews/NPresetListView.h"
+#include "controls/scales/NScrollBar.h"
 #include "drawer/NDrawer.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "controls/NTreeControl.h"
-#include "presets/NPresetFolderTree.h"
-#include "presets/NPresetFolderTreeView.h"
+#include "controls/trees/NTreeControl.h"
+#include "presets/presetable/NPresetFolderTree.h"
+#include "presets/presetable/NPresetFolderTreeView.h"
 
 class NPresetTreeControl : public NTreeControl, public NPresetFolderTreeView {
 public:

@@ -1,22 +1,22 @@
 // The store's presets window as controls, the shared pieces and the install.
-#include "controls/NPresetWindowControls.h"
+#include "controls/presetviews/NPresetWindowControls.h"
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NEdit.h"
-#include "controls/NItemGrid.h"
-#include "controls/NPresetControlHost.h"
-#include "controls/NPresetListView.h"
-#include "controls/NPresetTreeControl.h"
-#include "controls/NStaticText.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NPaintHelper.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/editing/NEdit.h"
+#include "controls/lists/NItemGrid.h"
+#include "controls/presetviews/NPresetControlHost.h"
+#include "controls/presetviews/NPresetListView.h"
+#include "controls/presetviews/NPresetTreeControl.h"
+#include "controls/standard/NStaticText.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NPaintHelper.h"
 #include "gui/layouts/NSideLayout.h"
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetsWindow.h"
 #include "windows/NWindowsModule.h"
 #include "windows/styles/NStyleBase.h"
 

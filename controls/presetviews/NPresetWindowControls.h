@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "modular/product/NPluginPresetsWindow.h"
-#include "presets/NPresetsWindowView.h"
+#include "presets/manager/NPresetsWindowView.h"
 
 class NPresetsWindowControls : public NPresetsWindowViewFactory {
 public:

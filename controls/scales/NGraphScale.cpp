@@ -1,16 +1,16 @@
 // The scale builders: subdivisions of a major step, integer, linear and time
 // marks, and the fixed scales (logarithmic frequency, levels, one bar).
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NAxisRange.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

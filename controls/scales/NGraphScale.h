@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "drawer/NRect.h"
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NAxisRange;
 class NDrawer;

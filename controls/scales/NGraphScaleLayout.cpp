@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/NGraphScale.h"
-#include "core/NScopedLock.h"
+#include "controls/scales/NGraphScale.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

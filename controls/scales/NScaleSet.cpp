@@ -1,4 +1,4 @@
-#include "controls/NScaleSet.h"
+#include "controls/scales/NScaleSet.h"
 
 NScaleSet::~NScaleSet() {
   for (size_t slot = mScales.size(); slot-- > 0;)

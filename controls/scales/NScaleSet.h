@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 
 class NScaleSet {
 public:

@@ -1,13 +1,13 @@
 // The scroll bar's range, clamps, thumb, zones, mouse, wheel, keys and state.
 
-#include "controls/NScrollBar.h"
+#include "controls/scales/NScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "core/NRounding.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NRounding.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

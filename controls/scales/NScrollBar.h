@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NScrollBar : public NControl {
 public:

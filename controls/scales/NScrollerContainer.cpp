@@ -1,14 +1,14 @@
 // The scroller's bars, layout and wheel. The text viewer's constructor and
 // sizing are in NTextViewer.cpp.
 
-#include "controls/NScrollerContainer.h"
+#include "controls/scales/NScrollerContainer.h"
 
-#include "controls/NPanel.h"
-#include "controls/NScrollBar.h"
-#include "core/NEntryGuard.h"
-#include "core/NVariant.h"
+#include "controls/standard/NPanel.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NVariant.h"
 #include "gui/layouts/NCornerLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

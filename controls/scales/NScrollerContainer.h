@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NPanel;
 class NScrollBar;

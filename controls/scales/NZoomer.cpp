@@ -1,18 +1,18 @@
 // The zoomer's page, its scroll bar on the fixed scale, the zoom steps, the
 // buttons, help and window state.
 
-#include "controls/NZoomer.h"
+#include "controls/scales/NZoomer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/NButton.h"
-#include "controls/NScrollBar.h"
-#include "core/NVariant.h"
-#include "gui/NStandardNames.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/containers/NVariant.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

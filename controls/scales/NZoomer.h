@@ -15,9 +15,9 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "params/NBinding.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "params/parameters/NBinding.h"
 
 class NButton;
 class NScrollBar;

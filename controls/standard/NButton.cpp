@@ -1,18 +1,18 @@
 // The push buttons: switching, clicks, mouse and Enter, captions, painting,
 // attributes and window state; the repeat button's timing.
 
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 
 #include <algorithm>
 
-#include "controls/NWindowPainter.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NWindowSystem.h"
 
 namespace {

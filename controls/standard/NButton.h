@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
-#include "controls/NStaticText.h"
-#include "core/NEvent.h"
-#include "params/NBinding.h"
+#include "controls/standard/NStaticText.h"
+#include "core/events/NEvent.h"
+#include "params/parameters/NBinding.h"
 #include "platform/ui/NGuiTimer.h"
 
 // What OnValue hands its callbacks: the button and the raiser's 64-bit value.

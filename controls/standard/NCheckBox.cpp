@@ -1,16 +1,16 @@
 // The check box: its states, toggling, resetting, the radio groups, the
 // context menu, attributes and window state.
 
-#include "controls/NCheckBox.h"
+#include "controls/standard/NCheckBox.h"
 
 #include <algorithm>
 
-#include "controls/NMenuHost.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "controls/menus/NMenuHost.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 
 namespace {
 constexpr uint8_t kKeyModifiers = kModifierControl | kModifierAlt | kModifierShift;

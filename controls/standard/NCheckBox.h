@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NStaticText.h"
-#include "params/NBinding.h"
+#include "controls/standard/NStaticText.h"
+#include "params/parameters/NBinding.h"
 
 class NCheckBox;
 

@@ -1,8 +1,8 @@
 // The colour box's fill and size.
 
-#include "controls/NColorBox.h"
+#include "controls/standard/NColorBox.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
 
 namespace {

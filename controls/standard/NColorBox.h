@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/NStaticText.h"
+#include "controls/standard/NStaticText.h"
 #include "drawer/NColor.h"
 
 class NColorBox : public NStaticText {

@@ -13,11 +13,11 @@
 
 #include <vector>
 
-#include "controls/NButton.h"
-#include "core/NEntryGuard.h"
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "text/NString.h"
+#include "controls/standard/NButton.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "text/strings/NString.h"
 
 struct NFilesDroppedEventData : NEventData {
   NControl* control = nullptr;

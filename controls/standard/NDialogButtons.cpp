@@ -1,10 +1,10 @@
-#include "controls/NDialogButtons.h"
+#include "controls/standard/NDialogButtons.h"
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "gui/NDescribedControls.h"
-#include "gui/NLayout.h"
+#include "controls/standard/NButton.h"
+#include "gui/descriptions/NDescribedControls.h"
+#include "gui/controls/NLayout.h"
 #include "gui/layouts/NSideLayout.h"
 
 namespace {

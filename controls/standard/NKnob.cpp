@@ -1,8 +1,8 @@
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 
-#include "controls/NWindowPainter.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 NKnob::NKnob(NControl* parent, const NString& name, NValue* value, bool ownsValue)

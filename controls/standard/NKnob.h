@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NKnobBase.h"
-#include "gui/NKnobLabel.h"
+#include "controls/standard/NKnobBase.h"
+#include "gui/bindings/NKnobLabel.h"
 
 class NKnob : public NKnobBase, public NKnobLabel {
 public:

@@ -1,15 +1,15 @@
 // The drag-operated value control: its input handling, its drag steps, its
 // cursor and its help lines.
 
-#include "controls/NKnobBase.h"
+#include "controls/standard/NKnobBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "core/NEntryGuard.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "core/threads/NEntryGuard.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 #include "windows/NWindowSystem.h"
 

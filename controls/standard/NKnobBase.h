@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 
 class NKnobBase : public NValueControl {
 public:

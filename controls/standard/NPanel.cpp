@@ -1,8 +1,8 @@
 // The panel: its look and its collapse notice.
 
-#include "controls/NPanel.h"
+#include "controls/standard/NPanel.h"
 
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 
 NPanel::NPanel(NControl* parent, const NString& name, bool framed) : NControl(parent, name) {
   StyleElement = framed ? 3 : 0;

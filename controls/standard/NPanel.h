@@ -3,7 +3,7 @@
 // invisible (element "empty", its help taken from the parent). Collapsing or
 // expanding it posts its OnChange. GUI thread.
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NPanel : public NControl {
 public:

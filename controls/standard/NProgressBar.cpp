@@ -1,13 +1,13 @@
 // The progress bar's range, percentage text and help.
 
-#include "controls/NProgressBar.h"
+#include "controls/standard/NProgressBar.h"
 
 #include <cmath>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "drawer/NDrawer.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 
 namespace {

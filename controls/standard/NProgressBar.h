@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NProgressBar : public NControl {
 public:

@@ -1,16 +1,16 @@
-#include "controls/NSelector.h"
+#include "controls/standard/NSelector.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NWindowPainter.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NVariant.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

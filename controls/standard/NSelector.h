@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 #include "drawer/NRect.h"
 
 class NSelector : public NValueControl {

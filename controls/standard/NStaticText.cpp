@@ -1,17 +1,17 @@
 // The static text family: caption handling, measuring and painting.
 
-#include "controls/NStaticText.h"
+#include "controls/standard/NStaticText.h"
 
 #include <algorithm>
 
-#include "controls/NStandardControlCreators.h"
-#include "controls/NWindowPainter.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NCaptionLayout.h"
+#include "gui/captions/NCaptionLayout.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

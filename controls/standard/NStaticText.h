@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "gui/NControl.h"
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "core/threads/NCriticalSection.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NAlphaMask;
 class NDrawer;

@@ -1,10 +1,10 @@
-#include "controls/NSwitcher.h"
+#include "controls/standard/NSwitcher.h"
 
-#include "controls/NButton.h"
-#include "core/NVariant.h"
+#include "controls/standard/NButton.h"
+#include "core/containers/NVariant.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // each repeat of a held arrow is one step), and offers all values in the
 // item menu on a left click or Enter. GUI thread.
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 
 class NRepeatButton;
 

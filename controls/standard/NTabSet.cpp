@@ -1,21 +1,21 @@
 // The tab set: tab geometry, fitting or scrolling, selection, painting,
 // input, the context menu, help and the window state.
 
-#include "controls/NTabSet.h"
+#include "controls/standard/NTabSet.h"
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "controls/NMenuHost.h"
-#include "controls/NWindowPainter.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

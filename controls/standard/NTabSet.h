@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "gui/NControl.h"
-#include "params/NBinding.h"
-#include "params/NCaptionHandle.h"
+#include "gui/controls/NControl.h"
+#include "params/parameters/NBinding.h"
+#include "params/values/NCaptionHandle.h"
 
 class NRepeatButton;
 class NShownMenu;

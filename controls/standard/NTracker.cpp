@@ -1,11 +1,11 @@
-#include "controls/NTracker.h"
+#include "controls/standard/NTracker.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 #include "windows/NWindowSystem.h"
 #include "windows/styles/NStyleBase.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 
 class NTracker : public NValueControl {
 public:

@@ -1,7 +1,7 @@
-#include "controls/NValueButton.h"
+#include "controls/standard/NValueButton.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

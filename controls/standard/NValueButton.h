@@ -4,7 +4,7 @@
 // that open the item menu; the wheel and the keys still step them. GUI
 // thread.
 
-#include "controls/NKnobBase.h"
+#include "controls/standard/NKnobBase.h"
 
 class NValueButton : public NKnobBase {
 public:

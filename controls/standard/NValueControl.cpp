@@ -2,21 +2,21 @@
 // operations and the window state. The menus and the text entry are in
 // NValueControlMenus.cpp.
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NMenuHost.h"
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
+#include "controls/menus/NMenuHost.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
-#include "gui/NGuiDescription.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "platform/os/NMillisecondClock.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyleBase.h"
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NStaticText.h"
-#include "gui/NValueBinding.h"
+#include "controls/standard/NStaticText.h"
+#include "gui/bindings/NValueBinding.h"
 
 struct NItemMenuEntries;
 class NShownDialog;

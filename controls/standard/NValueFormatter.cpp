@@ -1,7 +1,7 @@
-#include "controls/NValueFormatter.h"
+#include "controls/standard/NValueFormatter.h"
 
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 NString& FormatPercentValue(NString& text, void*, double value) {
   return text = FormatPercent(value);

@@ -3,7 +3,7 @@
 // cursor or in a value caption. Graph owners keep them as plain function
 // pointers; the context is the owner's and none of these reads it.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 using NValueFormatter = NString& (*)(NString& text, void* context, double value);
 

@@ -1,7 +1,7 @@
-#include "controls/NVerticalTracker.h"
+#include "controls/standard/NVerticalTracker.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 NVerticalTracker::NVerticalTracker(NControl* parent, const NString& name)

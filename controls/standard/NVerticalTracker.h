@@ -4,7 +4,7 @@
 // value by the description. A click on its value text asks for text entry.
 // GUI thread.
 
-#include "controls/NKnobBase.h"
+#include "controls/standard/NKnobBase.h"
 
 class NVerticalTracker : public NKnobBase {
 public:

@@ -1,11 +1,11 @@
 // Dirty rectangles, painting and measuring drawers of a window.
 
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NWindowPainter.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NWindowSystem.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "drawer/software/NControlDrawerOffset.h"
-#include "gui/NPaintHelper.h"
+#include "gui/controls/NPaintHelper.h"
 
 class NControl;
 

@@ -1,6 +1,6 @@
-#include "controls/NLazyTreeControl.h"
+#include "controls/trees/NLazyTreeControl.h"
 
-#include "controls/NTreeControlState.h"
+#include "controls/trees/NTreeControlState.h"
 
 // -- Items --------------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/NTreeControl.h"
+#include "controls/trees/NTreeControl.h"
 
 // The item interface: a concrete item lists its children in Expand and
 // builds its caption for each paint.

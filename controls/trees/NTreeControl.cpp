@@ -1,10 +1,10 @@
-#include "controls/NTreeControl.h"
+#include "controls/trees/NTreeControl.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NItemListControl.h"
-#include "params/NCaptionHandle.h"
+#include "controls/lists/NItemListControl.h"
+#include "params/values/NCaptionHandle.h"
 
 class NDrawer;
 
@@ -305,6 +305,6 @@ void ExportTreeHelp(NXmlElement& element);
 NRect Intersect(const NRect& a, const NRect& b);
 } // namespace NTreeControlDetail
 
-#include "controls/NTreeControlRows.h"
-#include "controls/NTreeControlInput.h"
-#include "controls/NTreeControlPaint.h"
+#include "controls/trees/NTreeControlRows.h"
+#include "controls/trees/NTreeControlInput.h"
+#include "controls/trees/NTreeControlPaint.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "controls/NScrollBar.h"
-#include "controls/NTreeControl.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/trees/NTreeControl.h"
 #include "windows/NInputEvent.h"
 
 // -- Hit tests ------------------------------------------------------------------------

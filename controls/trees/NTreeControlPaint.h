@@ -3,8 +3,8 @@
 // with lines, expanders, check boxes and captions. Included by
 // NTreeControl.h.
 
-#include "controls/NScrollBar.h"
-#include "controls/NTreeControl.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/trees/NTreeControl.h"
 #include "drawer/NDrawer.h"
 #include "windows/styles/NStyleBase.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "controls/NScrollBar.h"
-#include "controls/NTreeControl.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/trees/NTreeControl.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 // -- Item lists -------------------------------------------------------------------

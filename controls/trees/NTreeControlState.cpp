@@ -1,4 +1,4 @@
-#include "controls/NTreeControlState.h"
+#include "controls/trees/NTreeControlState.h"
 
 // The stored state of the tree over plain items.
 template bool NTreeControlT<NTreeItem>::SaveWindowState(NXmlElement&);

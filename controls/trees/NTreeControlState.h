@@ -19,8 +19,8 @@
 
 #include <vector>
 
-#include "controls/NTreeControl.h"
-#include "io/NXmlElement.h"
+#include "controls/trees/NTreeControl.h"
+#include "io/xml/NXmlElement.h"
 
 namespace NTreeControlDetail {
 inline const NString& ItemElementName() {

@@ -1,4 +1,4 @@
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 #include <cstdlib>
 #include <cstring>

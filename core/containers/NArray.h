@@ -17,9 +17,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/NArraySort.h"
-#include "core/NException.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArraySort.h"
+#include "core/containers/NException.h"
+#include "core/memory/NRelocatable.h"
 
 // Blocks of the runtime heap. Every call raises std::bad_alloc on failure.
 struct NPlainHeap {

@@ -1,9 +1,9 @@
-#include "core/NBase64.h"
+#include "core/containers/NBase64.h"
 
 #include <array>
 #include <vector>
 
-#include "text/NHexDigit.h"
+#include "text/strings/NHexDigit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 // Replaces out with the base64 text of what in delivers from its position (its
 // start when rewind is set), after "$" when prefix is set. No line breaks; pad

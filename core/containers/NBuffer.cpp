@@ -1,4 +1,4 @@
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NException::~NException() = default;
 

@@ -1,4 +1,4 @@
-#include "core/NHashTable.h"
+#include "core/containers/NHashTable.h"
 
 void NCodeUnitTable::Insert(uint16_t unit, uint8_t byte) {
   Base::Insert(unit, byte);

@@ -14,9 +14,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/NArray.h"
-#include "core/NArraySort.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NArraySort.h"
+#include "core/memory/NRelocatable.h"
 
 // Ownership policies: Release(value) runs when an entry is removed or the
 // table cleared without keeping its values.

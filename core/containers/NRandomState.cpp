@@ -1,4 +1,4 @@
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "core/NStringArray.h"
+#include "core/containers/NStringArray.h"
 
 #include <algorithm>
 #include <type_traits>
 
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/NArray.h"
-#include "core/NRelocatable.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NRelocatable.h"
+#include "text/strings/NString.h"
 
 // Texts, copied in on Add (shared by the copy rule) and released on removal
 // unless kept. Clear() releases every text and frees the block.

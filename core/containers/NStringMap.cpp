@@ -1,8 +1,8 @@
-#include "core/NStringMap.h"
+#include "core/containers/NStringMap.h"
 
 #include <type_traits>
 
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

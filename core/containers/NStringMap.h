@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/NHashTable.h"
-#include "text/NString.h"
+#include "core/containers/NHashTable.h"
+#include "text/strings/NString.h"
 
 // Keys ordered by CompareNoCase and hashed by the one-at-a-time hash with only
 // 'A'..'Z' folded. Keys that compare equal but differ in the case of other

@@ -1,4 +1,4 @@
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/NBase64.h"
-#include "core/NException.h"
-#include "core/NRounding.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NBase64.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/NBuffer.h"
-#include "core/NPool.h"
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "core/containers/NBuffer.h"
+#include "core/memory/NPool.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 class NBXReader;
 class NBXWriter;

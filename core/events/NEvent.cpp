@@ -1,4 +1,4 @@
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 template class NFilteredEvent<NNoFilter>;
 

@@ -27,12 +27,12 @@
 #include <optional>
 #include <type_traits>
 
-#include "core/NArray.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventListLock.h"
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NGlobalLock.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventListLock.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/threads/NGlobalLock.h"
 
 class NEventBase;
 

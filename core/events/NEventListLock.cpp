@@ -1,6 +1,6 @@
-#include "core/NEventListLock.h"
+#include "core/events/NEventListLock.h"
 
-#include "core/NSpinWait.h"
+#include "core/threads/NSpinWait.h"
 
 namespace {
 

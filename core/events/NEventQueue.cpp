@@ -1,9 +1,9 @@
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 
 #include <optional>
 
-#include "core/NEvent.h"
-#include "core/NGlobalLock.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NGlobalLock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NEventBase;
 

@@ -1,4 +1,4 @@
-#include "core/NKeyEvent.h"
+#include "core/events/NKeyEvent.h"
 
 template class NFilteredEvent<NKeyFilter>;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 // An object that a key callback entry hands to its callback.
 class NKeyEventPayload {

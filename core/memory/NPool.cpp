@@ -1,6 +1,6 @@
-#include "core/NPool.h"
+#include "core/memory/NPool.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 #include <new>
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 
 // The untyped part of every NPool: one copy of the code serves all item and
 // block sizes, which the template passes in.

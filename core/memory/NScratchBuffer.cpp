@@ -1,7 +1,7 @@
-#include "core/NScratchBuffer.h"
+#include "core/memory/NScratchBuffer.h"
 
-#include "core/NCriticalSection.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NScopedLock.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
-#include "core/NFrameworkState.h"
+#include "core/module/NFrameworkState.h"
 
 #include <atomic>
 
-#include "core/NGlobalLock.h"
-#include "core/NScopedLock.h"
-#include "io/NResourceLibrary.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NScopedLock.h"
+#include "io/resources/NResourceLibrary.h"
 
 namespace {
 

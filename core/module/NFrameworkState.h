@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "core/NStringMap.h"
-#include "core/NThreadPool.h"
-#include "text/NString.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/containers/NStringMap.h"
+#include "core/threads/NThreadPool.h"
+#include "text/strings/NString.h"
 
 // What the framework state asks of its resource library.
 class NFrameworkResourceLibrary {

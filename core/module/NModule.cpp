@@ -1,4 +1,4 @@
-#include "core/NModule.h"
+#include "core/module/NModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -11,16 +11,16 @@
 #include <xmmintrin.h>
 #endif
 
-#include "core/NBuffer.h"
-#include "core/NEntryGuard.h"
-#include "core/NFrameworkState.h"
-#include "core/NModuleServices.h"
-#include "core/NScopedLock.h"
-#include "core/NScratchBuffer.h"
-#include "core/NSpecialFolder.h"
-#include "core/NStringMap.h"
-#include "core/NThread.h"
-#include "text/NFile.h"
+#include "core/containers/NBuffer.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NFrameworkState.h"
+#include "core/module/NModuleServices.h"
+#include "core/threads/NScopedLock.h"
+#include "core/memory/NScratchBuffer.h"
+#include "core/module/NSpecialFolder.h"
+#include "core/containers/NStringMap.h"
+#include "core/threads/NThread.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 class NXmlElement;
 

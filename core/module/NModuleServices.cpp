@@ -1,9 +1,9 @@
-#include "core/NModuleServices.h"
+#include "core/module/NModuleServices.h"
 
-#include "core/NCriticalSection.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

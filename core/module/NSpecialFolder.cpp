@@ -1,10 +1,10 @@
-#include "core/NSpecialFolder.h"
+#include "core/module/NSpecialFolder.h"
 
 #include <iterator>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "platform/os/NXdgFolders.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
-#include "text/NString.h"
+#include "core/threads/NCriticalSection.h"
+#include "text/strings/NString.h"
 
 enum NSpecialFolderKind : int32_t {
   kSpecialFolderGlobalData = 0, // the vendor's folder in the common data folder

@@ -3,7 +3,7 @@
 // dialogs cannot show: a plug-in that cannot be created, state that cannot be
 // stored or loaded, a window system that fails.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Shows text in a warning box with one OK button, no owner window and the
 // system's default caption; returns when the user closes it. Any thread

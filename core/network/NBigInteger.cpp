@@ -1,4 +1,4 @@
-#include "core/NBigInteger.h"
+#include "core/network/NBigInteger.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,9 @@
 #include <mutex>
 #include <new>
 
-#include "core/NException.h"
-#include "core/NMontgomery.h"
-#include "core/NRandomState.h"
+#include "core/containers/NException.h"
+#include "core/network/NMontgomery.h"
+#include "core/containers/NRandomState.h"
 #include "platform/os/NSystemRandom.h"
 
 namespace {

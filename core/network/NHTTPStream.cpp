@@ -1,15 +1,15 @@
-#include "core/NHTTPStream.h"
+#include "core/network/NHTTPStream.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "core/NException.h"
-#include "core/NUrl.h"
-#include "core/NVariant.h"
-#include "io/NXmlKey.h"
-#include "text/NFormat.h"
-#include "text/NTextCodec.h"
-#include "text/NUtf8.h"
+#include "core/containers/NException.h"
+#include "core/network/NUrl.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlKey.h"
+#include "text/format/NFormat.h"
+#include "text/codecs/NTextCodec.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

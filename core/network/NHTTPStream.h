@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "core/NSocketStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlAttribute.h"
-#include "text/NString.h"
+#include "core/network/NSocketStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlAttribute.h"
+#include "text/strings/NString.h"
 
 class NHTTPStream : public NTcpStream {
 public:

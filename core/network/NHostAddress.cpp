@@ -1,11 +1,11 @@
-#include "core/NHostAddress.h"
+#include "core/network/NHostAddress.h"
 
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixSocket.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NString FormatIPv4Address(uint32_t address) {
   uint8_t octets[4];

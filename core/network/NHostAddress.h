@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // "a.b.c.d" with the octets in decimal, first octet first.
 NString FormatIPv4Address(uint32_t address);

@@ -1,4 +1,4 @@
-#include "core/NMontgomery.h"
+#include "core/network/NMontgomery.h"
 
 namespace {
 

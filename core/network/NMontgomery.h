@@ -5,7 +5,7 @@
 // object and allocates nothing; one object serves one thread at a time.
 #include <cstdint>
 
-#include "core/NBigInteger.h"
+#include "core/network/NBigInteger.h"
 
 class NMontgomery {
 public:

@@ -1,8 +1,8 @@
-#include "core/NSocketStream.h"
+#include "core/network/NSocketStream.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixSocket.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NSocketStream::~NSocketStream() {
   CloseSocket();

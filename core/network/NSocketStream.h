@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/NHostAddress.h"
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "core/network/NHostAddress.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 class NSocketStream : public NStream {
 public:

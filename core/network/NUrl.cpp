@@ -1,8 +1,8 @@
-#include "core/NUrl.h"
+#include "core/network/NUrl.h"
 
 #include <string>
 
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

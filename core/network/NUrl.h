@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Every unit but the ASCII letters and digits as '%' and two upper-case
 // hexadecimal digits: a space gives %20, a hyphen %2D.

@@ -1,4 +1,4 @@
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>

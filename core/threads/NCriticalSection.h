@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NCriticalSection : public NLockable {
 public:

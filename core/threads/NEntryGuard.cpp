@@ -1,9 +1,9 @@
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <type_traits>
 
-#include "core/NException.h"
-#include "text/NString.h"
+#include "core/containers/NException.h"
+#include "text/strings/NString.h"
 
 // The debug log sink of the catch-all clause. It writes nothing; an observer,
 // null by default, sees every call (a test hook).

@@ -1,8 +1,8 @@
-#include "core/NGlobalLock.h"
+#include "core/threads/NGlobalLock.h"
 
 #include <atomic>
 
-#include "core/NThreadContract.h"
+#include "core/threads/NThreadContract.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // of its start-up and clears it as the first step of its shutdown. Outside that
 // window the regions it guards run without it.
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 
 class NGlobalLock {
 public:

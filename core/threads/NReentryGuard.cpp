@@ -1,4 +1,4 @@
-#include "core/NReentryGuard.h"
+#include "core/threads/NReentryGuard.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 
 #include <algorithm>
 #include <unistd.h>
 #include <vector>
 
-#include "core/NSpinWait.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NSpinWait.h"
+#include "core/threads/NThreadContract.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NSRWLock : public NLockable {
 public:

@@ -1,6 +1,6 @@
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 NScopedLock::NScopedLock(NLockable& lockable, bool wait, bool exclusive)
     : NScopedLock(&lockable, wait, exclusive) {}

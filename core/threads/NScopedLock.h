@@ -1,7 +1,7 @@
 #pragma once
 // Holds any NLockable for the lifetime of a scope, in the mode it was acquired in.
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NScopedLock {
 public:

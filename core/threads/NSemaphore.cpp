@@ -1,4 +1,4 @@
-#include "core/NSemaphore.h"
+#include "core/threads/NSemaphore.h"
 
 NSemaphore::~NSemaphore() = default;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NSemaphore : public NLockable {
 public:

@@ -1,4 +1,4 @@
-#include "core/NSpinWait.h"
+#include "core/threads/NSpinWait.h"
 
 void SpinWaitWhileEqual(const std::atomic<int32_t>* watched, const int32_t* expected,
                         bool busyWait) {

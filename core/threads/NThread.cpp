@@ -1,4 +1,4 @@
-#include "core/NThread.h"
+#include "core/threads/NThread.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <mutex>
 #include <utility>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
 
 // The number of hardware threads (logical processors), at least 1. Never raises.
 int32_t GetHardwareThreadCount();

@@ -1,11 +1,11 @@
-#include "core/NThreadContract.h"
+#include "core/threads/NThreadContract.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "text/NFormat.h"
-#include "text/NString.h"
+#include "core/threads/NEntryGuard.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "core/NThreadPool.h"
+#include "core/threads/NThreadPool.h"
 
 #include <cstdint>
 #include <memory>
 #include <thread>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "core/NSpinWait.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NSpinWait.h"
+#include "core/threads/NTriedLock.h"
 
 // ---------------------------------------------------------------------------
 // NTask

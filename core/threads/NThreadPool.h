@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "core/NSemaphore.h"
-#include "core/NThread.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NSemaphore.h"
+#include "core/threads/NThread.h"
+#include "text/strings/NString.h"
 
 class NThreadPool;
 class NThreadPoolWorker;

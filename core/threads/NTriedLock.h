@@ -3,7 +3,7 @@
 // for exclusively); it never waits, so the audio thread and the registry's
 // readers use it.
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NTriedLock {
 public:

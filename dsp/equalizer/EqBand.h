@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 class NBitmap;

@@ -15,20 +15,20 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "dsp/equalizer/NEqBandList.h"
 #include "dsp/equalizer/NEqualizerBandBinding.h"
 #include "dsp/equalizer/NGraphAreas.h"
 // The processing side's members.
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NLockable.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NLockable.h"
 #include "dsp/equalizer/EqFilterSection.h"
 #include "dsp/equalizer/NAxisRange.h"
 #include "dsp/equalizer/NEqualizerGraph.h"
 #include "dsp/equalizer/NEqualizerSetting.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 class NBitmap;
 class NEqualizer;

@@ -4,7 +4,7 @@
 // installs its creator before any layer is made, so the layer owns and
 // stores its areas without knowing their type.
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 struct NStoreContext;
 class NGraphArea;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
 
 struct NStoreContext;
 class NGraphArea;

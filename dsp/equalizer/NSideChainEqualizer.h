@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dsp/equalizer/NEqualizer.h"
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 
 class NParameterOwner;
 

@@ -1,7 +1,7 @@
-#include "gui/NControlBinding.h"
+#include "gui/bindings/NControlBinding.h"
 
-#include "gui/NControl.h"
-#include "params/NParameterBase.h"
+#include "gui/controls/NControl.h"
+#include "params/parameters/NParameterBase.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "params/NBoundControl.h"
+#include "params/parameters/NBoundControl.h"
 #include "windows/NDataSlots.h"
 
 class NControl;

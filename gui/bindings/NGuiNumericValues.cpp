@@ -1,23 +1,23 @@
-#include "gui/NGuiNumericValues.h"
+#include "gui/bindings/NGuiNumericValues.h"
 
 #include <memory>
 #include <utility>
 
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NGuiStepValue.h"
-#include "gui/NValueInt16.h"
-#include "gui/NValueInt64.h"
-#include "gui/NValueLinearFrequency.h"
-#include "params/NPitchShiftParameters.h"
-#include "params/NValueDouble.h"
-#include "params/NValueFloat.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueInt.h"
-#include "params/NValueLinearTime.h"
-#include "params/NValueLogFrequency.h"
-#include "params/NValuePanorama.h"
-#include "params/NValuePercent.h"
-#include "params/NValueVolume.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/bindings/NGuiStepValue.h"
+#include "gui/bindings/NValueInt16.h"
+#include "gui/bindings/NValueInt64.h"
+#include "gui/bindings/NValueLinearFrequency.h"
+#include "params/sets/NPitchShiftParameters.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueFloat.h"
+#include "params/units/NValueFrequency.h"
+#include "params/values/NValueInt.h"
+#include "params/units/NValueLinearTime.h"
+#include "params/units/NValueLogFrequency.h"
+#include "params/units/NValuePanorama.h"
+#include "params/units/NValuePercent.h"
+#include "params/units/NValueVolume.h"
 
 namespace {
 

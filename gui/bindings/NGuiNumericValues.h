@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "gui/NGuiDescriptionType.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
 
 inline constexpr int32_t kNumericValueTypeCount = 15;
 extern const NValueTypeCreator kNumericValueCreators[kNumericValueTypeCount];

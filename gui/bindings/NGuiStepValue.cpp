@@ -1,9 +1,9 @@
-#include "gui/NGuiStepValue.h"
+#include "gui/bindings/NGuiStepValue.h"
 
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 NGuiStepValue::NGuiStepValue(const NValueRef<double>& variable, double min, double max, double step)

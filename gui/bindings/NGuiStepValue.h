@@ -9,7 +9,7 @@
 // instead, never NaN. The description's "step" is read after the double
 // value's settings, so the value read is snapped with the step before it.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NGuiStepValue : public NValueDouble {
 public:

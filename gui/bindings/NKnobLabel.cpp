@@ -1,6 +1,6 @@
-#include "gui/NKnobLabel.h"
+#include "gui/bindings/NKnobLabel.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 void NKnobLabel::SetCaption(const NCaptionHandle& caption) {
   {

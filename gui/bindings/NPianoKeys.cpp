@@ -1,6 +1,6 @@
-#include "gui/NPianoKeys.h"
+#include "gui/bindings/NPianoKeys.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 class NValueInt16 : public NValueRanged<int16_t> {
 public:

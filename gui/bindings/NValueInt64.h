@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 class NValueInt64 : public NValueRanged<int64_t> {
 public:

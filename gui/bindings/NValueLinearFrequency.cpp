@@ -1,4 +1,4 @@
-#include "gui/NValueLinearFrequency.h"
+#include "gui/bindings/NValueLinearFrequency.h"
 
 double NValueLinearFrequency::Normalize(double value) const {
   return NValueRanged::Normalize(value);

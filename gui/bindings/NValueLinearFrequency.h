@@ -3,7 +3,7 @@
 // value's texts, typed input, tap and piano window, with the double value's
 // linear positions. Its fine step moves the position by 1/4000 of the travel.
 
-#include "params/NValueFrequency.h"
+#include "params/units/NValueFrequency.h"
 
 class NValueLinearFrequency : public NValueFrequency {
 public:

@@ -1,10 +1,10 @@
-#include "gui/NValueNamed.h"
+#include "gui/bindings/NValueNamed.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "params/NValue.h"
+#include "params/values/NValue.h"
 
 NString NamedItemText(const NValueKeywordTable& table, int32_t index) {
   const char* name = table.names[std::clamp(index, 0, table.count - 1)];

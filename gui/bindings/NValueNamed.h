@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NStandardNames.h"
-#include "params/NValueKeywordList.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "params/values/NValueKeywordList.h"
 
 // The text of item index of table, index clamped into the table.
 NString NamedItemText(const NValueKeywordTable& table, int32_t index);

@@ -1,4 +1,4 @@
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 
 #include <span>
 

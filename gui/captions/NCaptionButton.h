@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "gui/NControlLayer.h"
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlLayer.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 #include "windows/NDataSlots.h"
 
 class NManualExporter;

@@ -1,4 +1,4 @@
-#include "gui/NCaptionLayout.h"
+#include "gui/captions/NCaptionLayout.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

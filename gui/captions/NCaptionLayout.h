@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "drawer/NRect.h"
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 class NCaptionLayout : public NCaptionLayoutBase {
 public:

@@ -2,7 +2,7 @@
 // An object that supplies a control's caption in place of its Caption text;
 // owned by the control. GUI thread.
 
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 class NCaptionSource {
 public:

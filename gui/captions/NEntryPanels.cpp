@@ -1,18 +1,18 @@
-#include "gui/NEntryPanels.h"
+#include "gui/captions/NEntryPanels.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "gui/NDescribedControls.h"
-#include "gui/NEntryPanelDialog.h"
-#include "gui/NPianoKeys.h"
-#include "gui/NValueBinding.h"
+#include "gui/descriptions/NDescribedControls.h"
+#include "gui/captions/NEntryPanelDialog.h"
+#include "gui/bindings/NPianoKeys.h"
+#include "gui/bindings/NValueBinding.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValueToolWindows.h"
+#include "params/values/NValueToolWindows.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

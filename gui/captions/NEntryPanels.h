@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "gui/NControl.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueList.h"
+#include "gui/controls/NControl.h"
+#include "params/units/NValueFrequency.h"
+#include "params/values/NValueList.h"
 
 class NEntryPanelDialog;
 class NPianoKeys;

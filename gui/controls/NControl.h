@@ -26,14 +26,14 @@
 #include <mutex>
 #include <vector>
 
-#include "core/NEvent.h"
-#include "core/NKeyEvent.h"
+#include "core/events/NEvent.h"
+#include "core/events/NKeyEvent.h"
 #include "drawer/NRect.h"
 #include "graphics/bitmap/NBitmapBase.h"
-#include "gui/NControlBinding.h"
-#include "params/NCaptionHandle.h"
-#include "presets/NPresetable.h"
-#include "text/NString.h"
+#include "gui/bindings/NControlBinding.h"
+#include "params/values/NCaptionHandle.h"
+#include "presets/presetable/NPresetable.h"
+#include "text/strings/NString.h"
 #include "windows/NWindowControl.h"
 
 class NBitmap;

@@ -3,13 +3,13 @@
 // built as the control's children. An absent key leaves the control as its
 // constructor and creator made it ("showhelp" alone counts as 1 when absent).
 
-#include "core/NVariant.h"
-#include "gui/NControl.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
-#include "text/NColour.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/format/NColour.h"
 
 namespace {
 

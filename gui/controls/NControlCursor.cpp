@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NCursor.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWindowSystem.h"

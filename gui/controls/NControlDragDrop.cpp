@@ -1,8 +1,8 @@
 // Drag and drop between controls, which lives in the window manager so that
 // it crosses windows, and the files the shell drops onto a window.
 
-#include "core/NEntryGuard.h"
-#include "gui/NControl.h"
+#include "core/threads/NEntryGuard.h"
+#include "gui/controls/NControl.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"

@@ -3,6 +3,6 @@
 // '/', '\', NUL and ".." turned into '_', so that it stays inside its
 // folder, and suffix.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 NString ControlFileName(const char* prefix, const NString& name, const char* suffix);

@@ -3,8 +3,8 @@
 // control under the pointer. Routing keeps the pressed flags, the capture,
 // hover and focus paths, and posts the click and shortcut events.
 
-#include "gui/NControl.h"
-#include "gui/NControlServices.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlServices.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"

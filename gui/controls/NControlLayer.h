@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NXmlElement;

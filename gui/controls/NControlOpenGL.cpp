@@ -1,5 +1,5 @@
 #include "drawer/opengl/NWindowDrawerOpenGL.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NGpuSettings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Repaint requests and the paint pass of a window's control tree.
 
-#include "core/NEntryGuard.h"
-#include "gui/NControl.h"
-#include "gui/NPaintHelper.h"
+#include "core/threads/NEntryGuard.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NPaintHelper.h"
 #include "windows/NWindowSystem.h"
 #include "windows/styles/NStyleBase.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 

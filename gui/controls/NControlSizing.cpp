@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/NControl.h"
-#include "gui/NControlLayer.h"
-#include "gui/NLayout.h"
-#include "gui/NPaintHelper.h"
-#include "gui/NPlasticSearch.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlLayer.h"
+#include "gui/controls/NLayout.h"
+#include "gui/controls/NPaintHelper.h"
+#include "gui/descriptions/NPlasticSearch.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "windows/NWindowSystem.h"
 #include "windows/styles/NStyleBase.h"

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <limits>
 
-#include "core/NException.h"
-#include "gui/NControl.h"
-#include "gui/NControlFileName.h"
-#include "gui/NControlLayer.h"
-#include "io/NXmlElement.h"
-#include "text/NFormatScanner.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlFileName.h"
+#include "gui/controls/NControlLayer.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormatScanner.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindowsModule.h"
 #include "windows/styles/NStyleBase.h"

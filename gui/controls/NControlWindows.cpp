@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "gui/NControl.h"
-#include "gui/NPaintHelper.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NPaintHelper.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"

@@ -1,9 +1,9 @@
-#include "gui/NPopupWindow.h"
+#include "gui/controls/NPopupWindow.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "gui/NLayout.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NLayout.h"
 #include "windows/NWindowsModule.h"
 
 namespace {

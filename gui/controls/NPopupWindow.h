@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "drawer/NRect.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NLayout;
 

@@ -1,19 +1,19 @@
-#include "gui/NDescribedControls.h"
+#include "gui/descriptions/NDescribedControls.h"
 
 #include <memory>
 
-#include "core/NException.h"
-#include "gui/NCaptionSource.h"
-#include "gui/NControl.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NKnobLabel.h"
-#include "gui/NLayout.h"
-#include "gui/NValueBinding.h"
+#include "core/containers/NException.h"
+#include "gui/captions/NCaptionSource.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/bindings/NKnobLabel.h"
+#include "gui/controls/NLayout.h"
+#include "gui/bindings/NValueBinding.h"
 #include "gui/layouts/NGridLayout.h"
-#include "io/NXmlElement.h"
-#include "params/NCaptionHandle.h"
-#include "params/NValue.h"
-#include "text/NFormat.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/values/NValue.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

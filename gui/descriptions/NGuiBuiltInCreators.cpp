@@ -1,8 +1,8 @@
-#include "gui/NGuiBuiltInCreators.h"
+#include "gui/descriptions/NGuiBuiltInCreators.h"
 
-#include "gui/NControl.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NLayout.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/controls/NLayout.h"
 #include "gui/layouts/NCornerLayout.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"

@@ -1,12 +1,12 @@
-#include "gui/NGuiDescription.h"
+#include "gui/descriptions/NGuiDescription.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NValue.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/values/NValue.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NFrameworkState.h"
-#include "gui/NGuiDescriptionType.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/module/NFrameworkState.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NValue;

@@ -1,14 +1,14 @@
-#include "gui/NGuiDescriptionType.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
 
 #include <cstring>
 
-#include "core/NException.h"
-#include "gui/NGuiBuiltInCreators.h"
-#include "gui/NGuiNumericValues.h"
-#include "gui/NValueNamed.h"
-#include "io/NXmlKey.h"
-#include "params/NValue.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NGuiBuiltInCreators.h"
+#include "gui/bindings/NGuiNumericValues.h"
+#include "gui/bindings/NValueNamed.h"
+#include "io/xml/NXmlKey.h"
+#include "params/values/NValue.h"
+#include "text/format/NFormat.h"
 
 namespace NGuiDescriptionNames {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NValue;

@@ -1,4 +1,4 @@
-#include "gui/NPlasticSearch.h"
+#include "gui/descriptions/NPlasticSearch.h"
 
 #include <algorithm>
 #include <cmath>

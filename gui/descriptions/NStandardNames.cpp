@@ -1,6 +1,6 @@
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace NStandardNames {
 

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "params/NValueKeywordList.h"
-#include "text/NString.h"
+#include "params/values/NValueKeywordList.h"
+#include "text/strings/NString.h"
 #include "windows/styles/NStyleNames.h"
 
 int32_t StdIconFromName(const NString& text);

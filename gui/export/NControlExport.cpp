@@ -1,10 +1,10 @@
-#include "gui/NControlExport.h"
+#include "gui/export/NControlExport.h"
 
-#include "core/NVariant.h"
-#include "gui/NControl.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
-#include "gui/NManualExporter.h"
+#include "gui/controls/NControl.h"
+#include "gui/export/NManualExporter.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmap;
 class NControl;

@@ -1,23 +1,23 @@
-#include "io/NLargeResourceLibrary.h"
+#include "io/resources/NLargeResourceLibrary.h"
 
 #include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "core/NCriticalSection.h"
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NSemaphore.h"
-#include "core/NThreadPool.h"
-#include "io/NBzip2Stream.h"
-#include "io/NHashStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceFileTask.h"
-#include "io/NResourceLibrary.h"
-#include "io/NZlibStream.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NSemaphore.h"
+#include "core/threads/NThreadPool.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NHashStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceFileTask.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/streams/NZlibStream.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NStringArray.h"
-#include "io/NLargeResourceStream.h"
-#include "io/NMappedFile.h"
-#include "io/NResourceFileSource.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "io/resources/NLargeResourceStream.h"
+#include "io/streams/NMappedFile.h"
+#include "io/resources/NResourceFileSource.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 class NLargeResourceLibrary : public NXmlElement {
 public:

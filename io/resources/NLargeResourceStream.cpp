@@ -1,4 +1,4 @@
-#include "io/NLargeResourceStream.h"
+#include "io/resources/NLargeResourceStream.h"
 
 NStream& NLargeResourceStream::AttachView(const uint8_t* bytes, int64_t count) {
   // Never written through: this stream offers no writing, and the filters

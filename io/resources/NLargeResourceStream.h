@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "io/NBzip2Stream.h"
-#include "io/NMemoryStream.h"
-#include "io/NSizeStream.h"
-#include "io/NStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NSizeStream.h"
+#include "io/streams/NStream.h"
+#include "io/streams/NZlibStream.h"
 
 class NLargeResourceStream : public NStream {
 public:

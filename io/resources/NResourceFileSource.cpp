@@ -1,8 +1,8 @@
-#include "io/NResourceFileSource.h"
+#include "io/resources/NResourceFileSource.h"
 
-#include "io/NFileStream.h"
-#include "io/NXmlKey.h"
-#include "text/NFile.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlKey.h"
+#include "text/files/NFile.h"
 
 std::unique_ptr<NStream> NResourceFileSource::Open(const NString& baseFolder,
                                                    NXmlElement& element) {

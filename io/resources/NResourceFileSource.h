@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 class NLargeResourceSource {
 public:

@@ -1,10 +1,10 @@
-#include "io/NResourceFileTask.h"
+#include "io/resources/NResourceFileTask.h"
 
 #include <utility>
 
-#include "core/NScopedLock.h"
-#include "io/NBzip2Stream.h"
-#include "io/NZlibStream.h"
+#include "core/threads/NScopedLock.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NZlibStream.h"
 
 NResourceFileTask::NResourceFileTask(NXmlElement& entry, std::unique_ptr<NStream> source,
                                      int32_t flags, NStream& output, NLockable& outputLock,

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NLockable.h"
-#include "core/NThreadPool.h"
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NThreadPool.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
 
 class NResourceFileTask : public NTask {
 public:

@@ -1,12 +1,12 @@
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 
 #include <memory>
 #include <utility>
 
-#include "core/NException.h"
-#include "io/NFileStream.h"
-#include "io/NXmlKey.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlKey.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

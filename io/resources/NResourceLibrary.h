@@ -16,14 +16,14 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NBuffer.h"
-#include "core/NFrameworkState.h"
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NBuffer.h"
+#include "core/module/NFrameworkState.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/streams/NZlibStream.h"
+#include "text/strings/NString.h"
 
 class NResourceLibrary : public NXmlElement, public NFrameworkResourceLibrary {
 public:

@@ -1,16 +1,16 @@
-#include "io/NBXReader.h"
+#include "io/store/NBXReader.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKeyStore.h"
-#include "io/NXmlParser.h"
-#include "text/NUtf8.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKeyStore.h"
+#include "io/xml/NXmlParser.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

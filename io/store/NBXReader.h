@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 static_assert(std::endian::native == std::endian::little,
               "NBX payloads are read in this platform's byte order, which is little-endian");

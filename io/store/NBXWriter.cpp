@@ -1,12 +1,12 @@
-#include "io/NBXWriter.h"
+#include "io/store/NBXWriter.h"
 
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "io/NBXReader.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "io/store/NBXReader.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
 
 NBXWriter::NBXWriter(NStream& target) : mTarget(target), mBlock(new uint8_t[kBlockSize]) {
   const uint32_t signature = NBXReader::kSignature;

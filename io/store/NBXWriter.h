@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 class NBXWriter {
 public:

@@ -1,8 +1,8 @@
-#include "io/NBoundedDocument.h"
+#include "io/store/NBoundedDocument.h"
 
-#include "core/NBase64.h"
-#include "core/NException.h"
-#include "io/NZlibStream.h"
+#include "core/containers/NBase64.h"
+#include "core/containers/NException.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 
 #include <cmath>
 #include <type_traits>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
-#include "text/NSettingsKeywords.h"
-#include "text/NString.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
+#include "text/strings/NSettingsKeywords.h"
+#include "text/strings/NString.h"
 
 NStoreContext::NStoreContext(const NString& rootName)
     : flags(kWrite), element(nullptr), mOwnedRoot(std::make_shared<NXmlElement>(rootName)) {

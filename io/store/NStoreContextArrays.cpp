@@ -1,10 +1,10 @@
 // The numbered item lists of NStoreContext: "Item0" .. "Item31" and the like.
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/NString.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NBXReader.h"
-#include "io/NBXWriter.h"
-#include "text/NUtf8.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NBXReader.h"
+#include "io/store/NBXWriter.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

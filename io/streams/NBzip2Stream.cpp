@@ -1,4 +1,4 @@
-#include "io/NBzip2Stream.h"
+#include "io/streams/NBzip2Stream.h"
 
 #include <bzlib.h>
 

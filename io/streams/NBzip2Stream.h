@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "io/NCompressingStream.h"
+#include "io/streams/NCompressingStream.h"
 
 class NBzip2Stream : public NCompressingStream {
 public:

@@ -1,8 +1,8 @@
-#include "io/NCompressingStream.h"
+#include "io/streams/NCompressingStream.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <span>
 
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 class NCompressingStream : public NStream {
 public:

@@ -1,9 +1,9 @@
-#include "io/NFileReplacement.h"
+#include "io/streams/NFileReplacement.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixFile.h"
-#include "text/NFile.h"
-#include "text/NSystemErrorText.h"
+#include "text/files/NFile.h"
+#include "text/format/NSystemErrorText.h"
 
 NFileReplacement::NFileReplacement(const NString& path) : mPath(path) {
   mTemporaryPath = NPosixFile::CreateFileBeside(path);

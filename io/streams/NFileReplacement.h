@@ -8,8 +8,8 @@
 //   write(file.GetStream());
 //   file.Commit();
 
-#include "io/NFileStream.h"
-#include "text/NString.h"
+#include "io/streams/NFileStream.h"
+#include "text/strings/NString.h"
 
 class NFileReplacement {
 public:

@@ -1,12 +1,12 @@
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixFile.h"
 #include "platform/os/NSystemErrorText.h"
-#include "text/NSystemErrorText.h"
+#include "text/format/NSystemErrorText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "io/NStream.h"
-#include "text/NString.h"
+#include "io/streams/NStream.h"
+#include "text/strings/NString.h"
 
 class NFileStream : public NStream {
 public:

@@ -1,4 +1,4 @@
-#include "io/NHashStream.h"
+#include "io/streams/NHashStream.h"
 
 #include <bit>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 class NHashStream : public NStream {
 public:

@@ -1,8 +1,8 @@
-#include "io/NLimitedStream.h"
+#include "io/streams/NLimitedStream.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 NLimitedStream::NLimitedStream(NStream& parent, int64_t size)
     : mParent(parent), mSize(std::max<int64_t>(size, 0)) {}

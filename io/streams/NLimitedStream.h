@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 class NLimitedStream : public NStream {
 public:

@@ -1,10 +1,10 @@
-#include "io/NMappedFile.h"
+#include "io/streams/NMappedFile.h"
 
 #include <cstring>
 #include <utility>
 
-#include "core/NException.h"
-#include "text/NSystemErrorText.h"
+#include "core/containers/NException.h"
+#include "text/format/NSystemErrorText.h"
 
 namespace {
 

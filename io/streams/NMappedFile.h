@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 #include "platform/os/NPosixMapping.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NMappedFile : public NStream {
 public:

@@ -1,4 +1,4 @@
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/NBuffer.h"
-#include "io/NStream.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NStream.h"
 
 class NMemoryStream : public NStream {
 public:

@@ -1,4 +1,4 @@
-#include "io/NScrambler.h"
+#include "io/streams/NScrambler.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "io/NSizeStream.h"
+#include "io/streams/NSizeStream.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 void NSizeStream::Init(NStream* inner, int64_t size, bool seekable, bool owns) {
   if (inner != mInner) Detach();

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 class NSizeStream : public NStream {
 public:

@@ -1,11 +1,11 @@
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "io/NTextFilter.h"
+#include "io/streams/NTextFilter.h"
 
 #include <memory>
 
-#include "core/NStringArray.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NStringArray.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 void NTextFilterGroup::AddSearch(const NString& pattern, bool caseSensitive) {
   auto search = std::make_unique<NTextSearch>(pattern, caseSensitive);

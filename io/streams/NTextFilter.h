@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "text/NString.h"
-#include "text/NTextSearch.h"
+#include "core/containers/NArray.h"
+#include "text/strings/NString.h"
+#include "text/strings/NTextSearch.h"
 
 // Searches that must all be found in a text.
 class NTextFilterGroup {

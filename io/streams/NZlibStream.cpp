@@ -1,9 +1,9 @@
-#include "io/NZlibStream.h"
+#include "io/streams/NZlibStream.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
 
-#include "io/NScrambler.h"
+#include "io/streams/NScrambler.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "io/NCompressingStream.h"
+#include "io/streams/NCompressingStream.h"
 
 class NZlibStream : public NCompressingStream {
 public:

@@ -1,9 +1,9 @@
-#include "io/NEntityCoder.h"
+#include "io/xml/NEntityCoder.h"
 
 #include <new>
 #include <type_traits>
 
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

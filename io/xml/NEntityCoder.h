@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // One entity: the character and the name between '&' and ';'.
 struct NEntityPair {

@@ -1,8 +1,8 @@
-#include "io/NXmlAttribute.h"
+#include "io/xml/NXmlAttribute.h"
 
 #include <new>
 
-#include "io/NXmlKeyStore.h"
+#include "io/xml/NXmlKeyStore.h"
 
 NAttributeNodePool& GetAttributeNodePool() {
   static NAttributeNodePool* const pool = new NAttributeNodePool;

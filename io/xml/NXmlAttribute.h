@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "core/NList.h"
-#include "core/NPool.h"
-#include "core/NVariant.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NList.h"
+#include "core/memory/NPool.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlKey.h"
 
 // The attribute nodes of every document, whatever thread builds it. One
 // process-wide pool for now; it is never destroyed, so documents of static

@@ -1,19 +1,19 @@
 // Documents in storage: loading finds the form of the stored bytes itself,
 // saving writes NBX (or text XML while DisableNBX is set).
 
-#include "io/NXmlDocument.h"
+#include "io/xml/NXmlDocument.h"
 
 #include <optional>
 
-#include "core/NBase64.h"
-#include "core/NException.h"
-#include "io/NBXReader.h"
-#include "io/NBXWriter.h"
-#include "io/NFileReplacement.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
+#include "core/containers/NBase64.h"
+#include "core/containers/NException.h"
+#include "io/store/NBXReader.h"
+#include "io/store/NBXWriter.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/streams/NZlibStream.h"
 
 std::atomic<bool> DisableNBX{false};
 

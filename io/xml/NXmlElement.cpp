@@ -1,12 +1,12 @@
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NBuffer.h"
-#include "core/NList.h"
-#include "core/NPool.h"
-#include "core/NVariant.h"
-#include "io/NStream.h"
-#include "io/NXmlAttribute.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlKey.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NList.h"
+#include "core/memory/NPool.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlAttribute.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/NString.h"
 
 class NBXWriter;
 class NTextFilter;

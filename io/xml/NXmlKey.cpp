@@ -1,9 +1,9 @@
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlKey.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

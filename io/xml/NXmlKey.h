@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Jenkins' one-at-a-time hash over 16-bit units with only 'A'..'Z' folded to
 // lower case; 0 for no units. 8-bit units (bytes of a literal) enter as signed

@@ -1,11 +1,11 @@
-#include "io/NXmlKeyStore.h"
+#include "io/xml/NXmlKeyStore.h"
 
 #include <atomic>
 #include <cstdint>
 #include <new>
 
-#include "core/NCriticalSection.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NScopedLock.h"
 
 std::atomic<uintptr_t> NXmlKeyStore::sKeys{0};
 

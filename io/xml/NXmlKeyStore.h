@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlKey.h"
 
 class NXmlKeyStore {
 public:

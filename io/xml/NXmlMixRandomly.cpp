@@ -1,6 +1,6 @@
-#include "core/NArray.h"
-#include "core/NRandomState.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NRandomState.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

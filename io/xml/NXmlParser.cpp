@@ -1,12 +1,12 @@
-#include "io/NXmlParser.h"
+#include "io/xml/NXmlParser.h"
 
 #include <type_traits>
 
-#include "core/NException.h"
-#include "io/NXmlKey.h"
-#include "io/NXmlKeyStore.h"
-#include "text/NFormat.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlKey.h"
+#include "io/xml/NXmlKeyStore.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

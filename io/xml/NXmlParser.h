@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "io/NEntityCoder.h"
-#include "io/NXmlAttribute.h"
-#include "io/NXmlKey.h"
-#include "io/NXmlTextReader.h"
-#include "text/NString.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/xml/NXmlAttribute.h"
+#include "io/xml/NXmlKey.h"
+#include "io/xml/NXmlTextReader.h"
+#include "text/strings/NString.h"
 
 // Receives the parser's events; returning true from either stops the parse.
 class NXmlHandler {

@@ -1,14 +1,14 @@
-#include "io/NXmlTextReader.h"
+#include "io/xml/NXmlTextReader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "text/NTextCodec.h"
-#include "text/NUtf8.h"
-#include "text/NUtf8Codec.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/codecs/NTextCodec.h"
+#include "text/strings/NUtf8.h"
+#include "text/codecs/NUtf8Codec.h"
 
 namespace {
 

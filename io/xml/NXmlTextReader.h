@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "text/NString.h"
-#include "text/NTextReader.h"
+#include "text/strings/NString.h"
+#include "text/codecs/NTextReader.h"
 
 class NStream;
 class NTextCodec;

@@ -1,9 +1,9 @@
-#include "io/NXmlTreeBuilder.h"
+#include "io/xml/NXmlTreeBuilder.h"
 
-#include "core/NException.h"
-#include "io/NStream.h"
-#include "text/NFormat.h"
-#include "text/NTextCodec.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
+#include "text/format/NFormat.h"
+#include "text/codecs/NTextCodec.h"
 
 bool NXmlTreeBuilder::OnElement(const NString& name, NXmlAttributeList& attributes, bool closing) {
   if (closing) {

@@ -3,8 +3,8 @@
 // closes elements, attaches the parsed attributes and collects the text
 // between tags. The builder and its tree belong to one parse on one thread.
 
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
 
 class NXmlTreeBuilder : public NXmlHandler {
 public:

@@ -1,11 +1,11 @@
-#include "io/NXmlWriter.h"
+#include "io/xml/NXmlWriter.h"
 
 #include <type_traits>
 
-#include "core/NException.h"
-#include "io/NXmlParser.h"
-#include "io/NZlibStream.h"
-#include "text/NUtf8.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlParser.h"
+#include "io/streams/NZlibStream.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

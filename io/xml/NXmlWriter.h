@@ -11,12 +11,12 @@
 #include <cstring>
 #include <memory>
 
-#include "io/NEntityCoder.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
-#include "text/NTextCodec.h"
-#include "text/NTextReader.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
+#include "text/codecs/NTextCodec.h"
+#include "text/codecs/NTextReader.h"
 
 class NXmlWriter {
 public:

@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "signal/envelope/NEnvelope.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 

@@ -1,11 +1,11 @@
-#include "multiband/NAnalyzerCurveProcessor.h"
+#include "multiband/analyzer/NAnalyzerCurveProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NAnalyzerSizing.h"
-#include "multiband/NSmoothingBank.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "multiband/analyzer/NSmoothingBank.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

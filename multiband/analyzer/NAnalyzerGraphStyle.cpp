@@ -1,11 +1,11 @@
-#include "multiband/NAnalyzerGraphStyle.h"
+#include "multiband/analyzer/NAnalyzerGraphStyle.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "multiband/NAnalyzerSizing.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // drawer with text added for the peak labels. GUI thread.
 
 #include "drawer/NDrawer.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NCurveDrawer : public NDrawer {
 public:

@@ -1,4 +1,4 @@
-#include "multiband/NSmoothingBank.h"
+#include "multiband/analyzer/NSmoothingBank.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,10 +6,10 @@
 #include <new>
 #include <utility>
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "core/NScratchBuffer.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "core/memory/NScratchBuffer.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/envelope/NEnvelope.h"
 

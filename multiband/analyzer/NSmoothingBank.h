@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
 #include "dsp/filters/NGaussianKernel.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

@@ -1,9 +1,9 @@
-#include "multiband/NSpectrumAnalysisSet.h"
+#include "multiband/analyzer/NSpectrumAnalysisSet.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

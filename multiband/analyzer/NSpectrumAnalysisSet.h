@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "dsp/kernels/NBiquadFilter.h"
-#include "multiband/NAnalyzerSizing.h"
-#include "multiband/NSpectrumCore.h"
-#include "multiband/NSpectrumFrameAnalysis.h"
-#include "multiband/NSpectrumGraph.h"
+#include "core/containers/NArray.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "multiband/analyzer/NSpectrumCore.h"
+#include "multiband/analyzer/NSpectrumFrameAnalysis.h"
+#include "multiband/analyzer/NSpectrumGraph.h"
 
 // What sizes a set, from the settings held to their bounds and the rate.
 struct NAnalysisSetup {

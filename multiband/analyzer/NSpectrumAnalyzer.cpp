@@ -1,12 +1,12 @@
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

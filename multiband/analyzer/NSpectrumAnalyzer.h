@@ -17,15 +17,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "core/NRebuildSlot.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/memory/NRebuildSlot.h"
 #include "dsp/equalizer/NAxisRange.h"
-#include "multiband/NSmoothingBank.h"
-#include "multiband/NSpectrumAnalysisSet.h"
-#include "multiband/NSpectrumAnalyzerSettings.h"
-#include "multiband/NSpectrumCurveLayer.h"
-#include "plugin/NAnalyzerAttachment.h"
-#include "plugin/NPluginEditorSupport.h"
+#include "multiband/analyzer/NSmoothingBank.h"
+#include "multiband/analyzer/NSpectrumAnalysisSet.h"
+#include "multiband/analyzer/NSpectrumAnalyzerSettings.h"
+#include "multiband/analyzer/NSpectrumCurveLayer.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
+#include "plugin/object/NPluginEditorSupport.h"
 
 class NSpectrumAnalyzer : public NAnalyzerAttachment,
                           public NSpectrumAnalyzerSettings,

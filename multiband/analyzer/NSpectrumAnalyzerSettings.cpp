@@ -1,19 +1,19 @@
-#include "multiband/NSpectrumAnalyzerSettings.h"
+#include "multiband/analyzer/NSpectrumAnalyzerSettings.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "dsp/buffers/NDelayLine.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "plugin/NAnalyzerAttachment.h"
-#include "text/NColour.h"
-#include "text/NSettingsKeywords.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
+#include "text/format/NColour.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

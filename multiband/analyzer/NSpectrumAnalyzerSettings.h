@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "multiband/NAnalyzerGraphStyle.h"
-#include "multiband/NAnalyzerSizing.h"
-#include "params/NGraphRange.h"
+#include "multiband/analyzer/NAnalyzerGraphStyle.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "params/sets/NGraphRange.h"
 #include "signal/envelope/NEnvelope.h"
 
 // AnalyzerFlags bits.

@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumAverager.h"
+#include "multiband/analyzer/NSpectrumAverager.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NSpectrumAverager {
 public:

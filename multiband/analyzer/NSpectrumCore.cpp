@@ -1,10 +1,10 @@
-#include "multiband/NSpectrumCore.h"
+#include "multiband/analyzer/NSpectrumCore.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NSpectrumAverager.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/analyzer/NSpectrumAverager.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NSpectrumMapper.h"
-#include "multiband/NAnalyzerSizing.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
 
 class NSpectrumAverager;
 

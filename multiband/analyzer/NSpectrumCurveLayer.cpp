@@ -1,14 +1,14 @@
-#include "multiband/NSpectrumCurveLayer.h"
+#include "multiband/analyzer/NSpectrumCurveLayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NArraySort.h"
-#include "core/NScopedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NCurveDrawer.h"
+#include "core/containers/NArraySort.h"
+#include "core/threads/NScopedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/analyzer/NCurveDrawer.h"
 #include "platform/ipp/NIppVector.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "drawer/NGraphLayer.h"
-#include "multiband/NAnalyzerCurveProcessor.h"
-#include "multiband/NSpectrumGraph.h"
-#include "text/NString.h"
+#include "multiband/analyzer/NAnalyzerCurveProcessor.h"
+#include "multiband/analyzer/NSpectrumGraph.h"
+#include "text/strings/NString.h"
 
 class NCurveDrawer;
 

@@ -1,10 +1,10 @@
-#include "multiband/NSpectrumFrameAnalysis.h"
+#include "multiband/analyzer/NSpectrumFrameAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "core/containers/NArray.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
 

@@ -1,9 +1,9 @@
-#include "multiband/NSpectrumGraph.h"
+#include "multiband/analyzer/NSpectrumGraph.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

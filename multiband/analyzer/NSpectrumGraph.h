@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "multiband/NSpectrumAverager.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "multiband/analyzer/NSpectrumAverager.h"
 
 class NSpectrumGraph;
 

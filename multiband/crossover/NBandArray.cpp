@@ -1,4 +1,4 @@
-#include "multiband/NBandArray.h"
+#include "multiband/crossover/NBandArray.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "multiband/NBandDelays.h"
+#include "multiband/crossover/NBandDelays.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "multiband/NBandWeights.h"
+#include "multiband/crossover/NBandWeights.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "multiband/NCrossoverBuild.h"
+#include "multiband/crossover/NCrossoverBuild.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/filters/NResampler.h"
 #include "dsp/spectral/NCrossover.h"
-#include "multiband/NBandDelays.h"
-#include "multiband/NBandWeights.h"
-#include "multiband/NIIRCrossover.h"
-#include "multiband/NLinearPhaseCrossover.h"
+#include "multiband/crossover/NBandDelays.h"
+#include "multiband/crossover/NBandWeights.h"
+#include "multiband/crossover/NIIRCrossover.h"
+#include "multiband/crossover/NLinearPhaseCrossover.h"
 
 enum NCrossoverType : int32_t {
   kCrossoverAnalog = 0,

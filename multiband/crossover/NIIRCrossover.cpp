@@ -1,10 +1,10 @@
-#include "multiband/NIIRCrossover.h"
+#include "multiband/crossover/NIIRCrossover.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NArray.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "core/containers/NArray.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 // A split at or above half the rate (20 kHz below a 40 kHz rate) would give
 // unstable sections or a folded FIR kernel: every frequency design holds it

@@ -1,11 +1,11 @@
-#include "multiband/NLinearPhaseCrossover.h"
+#include "multiband/crossover/NLinearPhaseCrossover.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NIIRCrossover.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/crossover/NIIRCrossover.h"
 
 namespace {
 

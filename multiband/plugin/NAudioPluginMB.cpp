@@ -1,14 +1,14 @@
-#include "multiband/NAudioPluginMB.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 #include <cmath>
 #include <mutex>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NReentryGuard.h"
-#include "plugin/NPluginProcessState.h"
-#include "text/NTextCompare.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NReentryGuard.h"
+#include "plugin/channels/NPluginProcessState.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

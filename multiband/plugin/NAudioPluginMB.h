@@ -17,17 +17,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/NRebuildSlot.h"
-#include "core/NThreadPool.h"
-#include "io/NXmlElement.h"
-#include "multiband/NBandArray.h"
-#include "multiband/NCrossoverBuild.h"
-#include "multiband/NSplitParameter.h"
-#include "params/NBoolParameter.h"
-#include "params/NPanoramaParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/memory/NRebuildSlot.h"
+#include "core/threads/NThreadPool.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/crossover/NBandArray.h"
+#include "multiband/crossover/NCrossoverBuild.h"
+#include "multiband/plugin/NSplitParameter.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NPanoramaParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class NSpectrumAnalyzer;
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NAudioPluginMB.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

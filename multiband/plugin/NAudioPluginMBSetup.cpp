@@ -7,12 +7,12 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NScopedLock.h"
-#include "multiband/NAudioPluginMB.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NScopedLock.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NAudioPluginMB.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
-#include "io/NXmlElement.h"
-#include "multiband/NAudioPluginMB.h"
-#include "multiband/NSpectrumAnalyzer.h"
-#include "text/KeywordSwitch.h"
+#include "core/threads/NEntryGuard.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

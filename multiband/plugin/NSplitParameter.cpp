@@ -1,9 +1,9 @@
-#include "multiband/NSplitParameter.h"
+#include "multiband/plugin/NSplitParameter.h"
 
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "text/NUnits.h"
+#include "core/threads/NScopedLock.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 // frequency without one. The template is guarded by the parameter's own
 // lock, so a text is never formatted half with the old template.
 
-#include "core/NCriticalSection.h"
-#include "multiband/NCrossoverBuild.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
-#include "params/NValueGain.h"
-#include "params/NValuePanorama.h"
-#include "params/NValuePercent.h"
+#include "core/threads/NCriticalSection.h"
+#include "multiband/crossover/NCrossoverBuild.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
+#include "params/units/NValueGain.h"
+#include "params/units/NValuePanorama.h"
+#include "params/units/NValuePercent.h"
 
 class NSplitParameterBase;
 

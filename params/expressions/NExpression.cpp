@@ -1,15 +1,15 @@
-#include "params/NExpression.h"
+#include "params/expressions/NExpression.h"
 
 #include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
-#include "params/NExpressionNode.h"
-#include "params/NExpressionOperator.h"
-#include "params/NExpressionVariables.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "params/expressions/NExpressionNode.h"
+#include "params/expressions/NExpressionOperator.h"
+#include "params/expressions/NExpressionVariables.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "params/NExpression.h"
-#include "params/NExpressionVariables.h"
+#include "params/expressions/NExpression.h"
+#include "params/expressions/NExpressionVariables.h"
 
 struct NExpressionOperator;
 

@@ -1,9 +1,9 @@
-#include "params/NExpressionOperator.h"
+#include "params/expressions/NExpressionOperator.h"
 
 #include <cmath>
 
-#include "core/NRandomState.h"
-#include "params/NExpressionNode.h"
+#include "core/containers/NRandomState.h"
+#include "params/expressions/NExpressionNode.h"
 
 namespace {
 

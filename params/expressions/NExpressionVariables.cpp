@@ -1,4 +1,4 @@
-#include "params/NExpressionVariables.h"
+#include "params/expressions/NExpressionVariables.h"
 
 #include <algorithm>
 

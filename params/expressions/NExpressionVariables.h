@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 class NExpressionVariables {
 public:

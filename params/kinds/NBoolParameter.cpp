@@ -1,8 +1,8 @@
-#include "params/NBoolParameter.h"
+#include "params/kinds/NBoolParameter.h"
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 double NSwitchParameterBase::ParseDisplayText(const NString& text) const {
   return text.Length() == 1 && text.UnitAt(0) == u'0' ? 0 : 1;

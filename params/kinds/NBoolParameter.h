@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "params/NParameter.h"
-#include "params/NValueRef.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueRef.h"
 
 // What both switches share: the bool variable with its assigned flag and
 // the default.

@@ -1,8 +1,8 @@
-#include "params/NMultiParameterBoundValue.h"
+#include "params/kinds/NMultiParameterBoundValue.h"
 
 #include <cmath>
 
-#include "params/NValueTextThroughDisplay.h"
+#include "params/values/NValueTextThroughDisplay.h"
 
 NString NMultiParameterBoundValue::FormatValue() const {
   return ValueTextThroughDisplay(*this);

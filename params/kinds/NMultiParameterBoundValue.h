@@ -3,10 +3,10 @@
 // whose texts are the multiparameter's own (its display template, its
 // parser, the tools beside the control that shows it).
 
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 class NControl;
 

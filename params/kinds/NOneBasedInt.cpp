@@ -1,8 +1,8 @@
-#include "params/NOneBasedInt.h"
+#include "params/kinds/NOneBasedInt.h"
 
-#include "core/NRounding.h"
-#include "params/NCaptionHandle.h"
-#include "params/NValueFormat.h"
+#include "core/containers/NRounding.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/values/NValueFormat.h"
 
 NString NOneBasedIntValue::GetDisplayText(double position) const {
   const double index = RoundHalfEven(mMin + (double(mMax) - double(mMin)) * position);

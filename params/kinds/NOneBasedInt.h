@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NParameterInt.h"
-#include "params/NValueInt.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/values/NValueInt.h"
 
 class NOneBasedIntValue : public NValueInt {
 public:

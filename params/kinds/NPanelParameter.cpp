@@ -1,8 +1,8 @@
-#include "params/NPanelParameter.h"
+#include "params/kinds/NPanelParameter.h"
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 bool NPanelParameter::SetNormalized(double position) noexcept {
   if (!TakeState(position)) return false;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NBoundControl.h"
-#include "params/NParameterPlain.h"
+#include "params/parameters/NBoundControl.h"
+#include "params/kinds/NParameterPlain.h"
 
 // The presets of one panel, implemented by the preset manager. GUI thread.
 class NPanelPresets {

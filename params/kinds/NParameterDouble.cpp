@@ -1,12 +1,12 @@
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

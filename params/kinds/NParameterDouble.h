@@ -13,15 +13,15 @@
 #include <limits>
 #include <memory>
 
-#include "params/NParameter.h"
-#include "params/NValueDouble.h"
-#include "params/NValueDoubleMaxText.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueGain.h"
-#include "params/NValuePercent.h"
-#include "params/NValueRatio.h"
-#include "params/NValueRef.h"
-#include "params/NValueTime.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueDoubleMaxText.h"
+#include "params/units/NValueFrequency.h"
+#include "params/units/NValueGain.h"
+#include "params/units/NValuePercent.h"
+#include "params/units/NValueRatio.h"
+#include "params/values/NValueRef.h"
+#include "params/units/NValueTime.h"
 
 class NParameterModulation;
 

@@ -1,12 +1,12 @@
-#include "params/NParameterInt.h"
+#include "params/kinds/NParameterInt.h"
 
 #include <algorithm>
 
-#include "core/NRandomState.h"
-#include "core/NRounding.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 void NParameterInt::Declare(NParameterOwner* owner, const NString& name, const NString& shortName,
                             const NString& help, int32_t value) {

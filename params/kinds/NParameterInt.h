@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NParameter.h"
-#include "params/NValueInt.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueInt.h"
 
 class NParameterInt : public NParameter {
 public:

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NParameterInt.h"
-#include "params/NValueEndTexts.h"
-#include "params/NValueInt.h"
-#include "text/NString.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/values/NValueEndTexts.h"
+#include "params/values/NValueInt.h"
+#include "text/strings/NString.h"
 
 // The word stands for the value at min and for positions up to 1e-10.
 class NValueIntMinText : public NMinimumText<NValueInt> {

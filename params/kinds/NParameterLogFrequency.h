@@ -2,8 +2,8 @@
 // A frequency parameter whose value is log10 of hertz (20 Hz .. 20 kHz),
 // stored as that number and shown as the frequency.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueLogFrequency.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/units/NValueLogFrequency.h"
 
 class NParameterLogFrequency : public NParameterDoubleT<NValueLogFrequency> {
 public:

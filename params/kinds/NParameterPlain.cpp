@@ -1,4 +1,4 @@
-#include "params/NParameterPlain.h"
+#include "params/kinds/NParameterPlain.h"
 
 void NParameterPlain::PrepareDeclaration() {
   mStyle = 80;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "params/NBoolParameter.h"
+#include "params/kinds/NBoolParameter.h"
 
 class NParameterPlain : public NSwitchParameterBase {
 public:

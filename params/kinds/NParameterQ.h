@@ -4,8 +4,8 @@
 // Q = 20 - 19.95 w^(1/4) with two decimals. A typed Q is limited to
 // 0.05..20 first, so 25 reads as 20, not as the 15 the curve would give.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueQuarticScale.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/units/NValueQuarticScale.h"
 
 class NParameterQ : public NParameterDoubleT<NValueQuarticScale> {
 public:

@@ -1,11 +1,11 @@
-#include "params/NPercentParameterFloat.h"
+#include "params/kinds/NPercentParameterFloat.h"
 
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NUnits.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

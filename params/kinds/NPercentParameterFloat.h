@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "params/NParameter.h"
-#include "params/NValueFloat.h"
-#include "params/NValueRef.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueFloat.h"
+#include "params/values/NValueRef.h"
 
 class NPercentParameterFloat : public NParameter {
 public:

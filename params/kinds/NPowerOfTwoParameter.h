@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "params/NParameterInt.h"
-#include "params/NValuePowerOfTwo.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/units/NValuePowerOfTwo.h"
 
 class NPowerOfTwoParameter : public NParameterInt {
 public:

@@ -1,10 +1,10 @@
-#include "params/NRangeParameter.h"
+#include "params/kinds/NRangeParameter.h"
 
-#include "core/NReentryGuard.h"
-#include "core/NScopedLock.h"
-#include "params/NParameterBase.h"
-#include "params/NValueTextThroughDisplay.h"
-#include "text/NUnits.h"
+#include "core/threads/NReentryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "params/parameters/NParameterBase.h"
+#include "params/values/NValueTextThroughDisplay.h"
+#include "text/format/NUnits.h"
 
 NString NRangeValue::GetValueText() const {
   return ValueTextThroughDisplay(*this);

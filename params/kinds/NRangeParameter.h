@@ -8,8 +8,8 @@
 // conversion that reaches itself again on its thread gets an empty text (or
 // position 0); another thread waits for the lock.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NLockable;
 class NParameterBase;

@@ -1,4 +1,4 @@
-#include "params/NTempoValue.h"
+#include "params/kinds/NTempoValue.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 // takes the time value's fourth-root curve and "Off" (the host's tempo) at
 // its minimum of 10 bpm.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueCurves.h"
-#include "params/NValueDouble.h"
-#include "params/NValueEndTexts.h"
-#include "text/NString.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueCurves.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueEndTexts.h"
+#include "text/strings/NString.h"
 
 class NTempoValue : public NValueDouble {
 public:

@@ -1,9 +1,9 @@
-#include "params/NModulationContext.h"
+#include "params/modulation/NModulationContext.h"
 
 #include <bit>
 #include <cstddef>
 
-#include "core/NTryGrow.h"
+#include "core/memory/NTryGrow.h"
 
 namespace {
 

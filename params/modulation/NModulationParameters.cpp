@@ -1,4 +1,4 @@
-#include "params/NModulationParameters.h"
+#include "params/modulation/NModulationParameters.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // source slots, the groups' bipolar switches, the Depth and the analog drift
 // amount.
 
-#include "params/NModulationSettingParameter.h"
-#include "params/NModulationSource.h"
+#include "params/modulation/NModulationSettingParameter.h"
+#include "params/modulation/NModulationSource.h"
 
 class NParameterOwner;
 

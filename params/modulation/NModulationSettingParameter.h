@@ -3,9 +3,9 @@
 // and its depth): their Store also hands the read value to processing, since
 // nothing applies it later.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueBipolarPercent.h"
-#include "params/NValueModulationDepth.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/units/NValueBipolarPercent.h"
+#include "params/units/NValueModulationDepth.h"
 
 template <class Base>
 class NModulationSettingParameter : public Base {

@@ -1,9 +1,9 @@
-#include "params/NModulationSource.h"
+#include "params/modulation/NModulationSource.h"
 
 #include <algorithm>
 
-#include "core/NScopedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NScopedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 bool RefreshCurve(NEnvelopeCurve& evaluator, const NEnvelope& envelope) noexcept {

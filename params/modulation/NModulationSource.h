@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "core/NTriedLock.h"
-#include "params/NParameterDouble.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NTriedLock.h"
+#include "params/kinds/NParameterDouble.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

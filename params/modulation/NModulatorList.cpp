@@ -1,4 +1,4 @@
-#include "params/NModulatorList.h"
+#include "params/modulation/NModulatorList.h"
 
 void NModulatorList::IndexNames() {
   mNameIndex.Clear();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/NStringMap.h"
-#include "text/NString.h"
+#include "core/containers/NStringMap.h"
+#include "text/strings/NString.h"
 
 class NModulationContext;
 class NParameter;

@@ -1,9 +1,9 @@
-#include "params/NModulatorParameters.h"
+#include "params/modulation/NModulatorParameters.h"
 
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "text/NUnits.h"
+#include "core/threads/NScopedLock.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "params/NParameterDouble.h"
-#include "params/NParameterReportOwner.h"
-#include "params/NValueDouble.h"
-#include "text/NString.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterReportOwner.h"
+#include "params/values/NValueDouble.h"
+#include "text/strings/NString.h"
 
 // A position among a signal generator's 16 shapes (0 to 15; a fraction blends
 // two neighbours) in steps of 0.01, shown as the generator's blend text.

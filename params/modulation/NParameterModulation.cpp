@@ -1,16 +1,16 @@
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NParameter.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/parameters/NParameter.h"
 #include "platform/ipp/NIppVector.h"
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "io/NStoreContext.h"
-#include "params/NModulationContext.h"
-#include "params/NModulationParameters.h"
-#include "params/NModulatorList.h"
-#include "params/NValueModulationDepth.h"
+#include "core/containers/NArray.h"
+#include "io/store/NStoreContext.h"
+#include "params/modulation/NModulationContext.h"
+#include "params/modulation/NModulationParameters.h"
+#include "params/modulation/NModulatorList.h"
+#include "params/units/NValueModulationDepth.h"
 
 class NParameter;
 class NParameterOwner;

@@ -1,14 +1,14 @@
-#include "params/NParameter.h"
+#include "params/parameters/NParameter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NXmlElement.h"
-#include "params/NBoundControl.h"
-#include "params/NParameterModulation.h"
-#include "params/NValue.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/xml/NXmlElement.h"
+#include "params/parameters/NBoundControl.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/values/NValue.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

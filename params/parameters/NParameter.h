@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "params/NParameterBase.h"
-#include "params/NParameterBlock.h"
-#include "text/NString.h"
+#include "params/parameters/NParameterBase.h"
+#include "params/parameters/NParameterBlock.h"
+#include "text/strings/NString.h"
 
 class NBoundControl;
 class NModulationContext;

@@ -1,8 +1,8 @@
-#include "params/NParameterBase.h"
+#include "params/parameters/NParameterBase.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "params/NParameterOwner.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "params/parameters/NParameterOwner.h"
 
 void NParameterBase::ApplyNormalized(double position) noexcept {
   NotifyChanged(position);

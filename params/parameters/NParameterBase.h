@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "io/NStoreContext.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "io/store/NStoreContext.h"
+#include "text/strings/NString.h"
 
 class NParameterBase;
 class NParameterModulation;

@@ -1,9 +1,9 @@
-#include "params/NParameterList.h"
+#include "params/parameters/NParameterList.h"
 
 #include <algorithm>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 void RegisterListParameter(NParameterList& parameter, NParameterOwner* owner, const NString& name,
                            const NString& shortName, const NString& help, int32_t defaultIndex) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "params/NParameter.h"
-#include "params/NValueList.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueList.h"
 
 class NParameterList : public NParameter {
 public:

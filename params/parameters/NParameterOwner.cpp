@@ -1,6 +1,6 @@
-#include "params/NParameterOwner.h"
+#include "params/parameters/NParameterOwner.h"
 
-#include "params/NParameter.h"
+#include "params/parameters/NParameter.h"
 
 namespace {
 

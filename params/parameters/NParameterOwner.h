@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NEvent.h"
-#include "params/NParameterBase.h"
+#include "core/containers/NArray.h"
+#include "core/events/NEvent.h"
+#include "params/parameters/NParameterBase.h"
 
 // The record of the latency-changed event.
 struct NLatencyChangeData : NEventData {

@@ -1,7 +1,7 @@
-#include "params/NParameterProxy.h"
+#include "params/parameters/NParameterProxy.h"
 
-#include "core/NLockable.h"
-#include "core/NReentryGuard.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NReentryGuard.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "params/NParameterBase.h"
-#include "text/NString.h"
+#include "params/parameters/NParameterBase.h"
+#include "text/strings/NString.h"
 
 class NLockable;
 

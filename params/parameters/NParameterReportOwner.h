@@ -13,11 +13,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NEntryGuard.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
-#include "core/NLockable.h"
-#include "params/NParameterBase.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NLockable.h"
+#include "params/parameters/NParameterBase.h"
 
 // A byte mark that any thread may set and the owner reads and clears.
 class NReportMark {

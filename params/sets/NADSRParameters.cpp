@@ -1,6 +1,6 @@
-#include "params/NADSRParameters.h"
+#include "params/sets/NADSRParameters.h"
 
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/NEvent.h"
-#include "params/NADSRSettings.h"
-#include "params/NModulatorList.h"
-#include "params/NModulatorParameters.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterLogFrequency.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "params/sets/NADSRSettings.h"
+#include "params/modulation/NModulatorList.h"
+#include "params/modulation/NModulatorParameters.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterLogFrequency.h"
+#include "text/strings/NString.h"
 
 template <class Base>
 class NADSRParameterT : public Base {

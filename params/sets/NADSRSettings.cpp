@@ -1,4 +1,4 @@
-#include "params/NADSRSettings.h"
+#include "params/sets/NADSRSettings.h"
 
 #include <atomic>
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/NEvent.h"
-#include "params/NParameterBase.h"
+#include "core/events/NEvent.h"
+#include "params/parameters/NParameterBase.h"
 
 class NADSRParameters;
 

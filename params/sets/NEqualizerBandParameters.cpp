@@ -1,4 +1,4 @@
-#include "params/NEqualizerBandParameters.h"
+#include "params/sets/NEqualizerBandParameters.h"
 
 #include "dsp/equalizer/EqBand.h"
 #include "dsp/equalizer/NEqualizer.h"

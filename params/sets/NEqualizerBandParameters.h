@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "params/NEqualizerParameter.h"
-#include "params/NParameterLogFrequency.h"
-#include "params/NValueDouble.h"
+#include "params/sets/NEqualizerParameter.h"
+#include "params/kinds/NParameterLogFrequency.h"
+#include "params/values/NValueDouble.h"
 
 class EqBand;
 

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "dsp/equalizer/NEqualizerSetting.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
 
 template <class Base>
 class NEqualizerCutParameter : public Base, public NEqualizerSetting {

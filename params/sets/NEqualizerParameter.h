@@ -4,11 +4,11 @@
 // position to the equaliser (also when the value stays), and makes it commit
 // when the stored value is applied.
 
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterQ.h"
-#include "params/NParameterReportOwner.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NParameterQ.h"
+#include "params/parameters/NParameterReportOwner.h"
 
 template <class Base>
 class NEqualizerParameter : public NCommittingParameter<Base, NEqualizerReportOwner> {

@@ -1,4 +1,4 @@
-#include "params/NEqualizerParameters.h"
+#include "params/sets/NEqualizerParameters.h"
 
 #include <memory>
 

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "dsp/equalizer/NEqualizerBandBinding.h"
-#include "params/NEqualizerBandParameters.h"
-#include "params/NParameterReportOwner.h"
-#include "text/NString.h"
+#include "params/sets/NEqualizerBandParameters.h"
+#include "params/parameters/NParameterReportOwner.h"
+#include "text/strings/NString.h"
 
 class NEqualizerParameters : public NEqualizerReportOwner, public NEqualizerBandBinding {
 public:

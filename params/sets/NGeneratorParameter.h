@@ -13,12 +13,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NScopedLock.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterReportOwner.h"
-#include "params/NPercentParameterFloat.h"
+#include "core/threads/NScopedLock.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/parameters/NParameterReportOwner.h"
+#include "params/kinds/NPercentParameterFloat.h"
 
 template <class Base>
 class NGeneratorParameterT : public NCommittingParameter<Base, NGeneratorReportOwner> {

@@ -1,11 +1,11 @@
-#include "params/NGraphArea.h"
+#include "params/sets/NGraphArea.h"
 
 #include <memory>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "params/NCaptionHandle.h"
-#include "params/NValueLogFrequency.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/units/NValueLogFrequency.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 

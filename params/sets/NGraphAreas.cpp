@@ -2,8 +2,8 @@
 // list when the program or plug-in that links it loads.
 
 #include "dsp/equalizer/NGraphAreaList.h"
-#include "io/NStoreContext.h"
-#include "params/NGraphArea.h"
+#include "io/store/NStoreContext.h"
+#include "params/sets/NGraphArea.h"
 
 namespace {
 

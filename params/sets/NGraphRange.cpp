@@ -1,12 +1,12 @@
-#include "params/NGraphRange.h"
+#include "params/sets/NGraphRange.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // position 0, 0 dB at 1, not limited. The layer's drawing and mouse handling
 // are the value-marker layer's.
 
-#include "params/NValueFormatCallback.h"
-#include "text/NString.h"
+#include "params/values/NValueFormatCallback.h"
+#include "text/strings/NString.h"
 
 class NLevelMarkerLayer {
 public:

@@ -1,8 +1,8 @@
-#include "params/NPitchShiftParameters.h"
+#include "params/sets/NPitchShiftParameters.h"
 
 #include <cmath>
 
-#include "params/NValueInt.h"
+#include "params/values/NValueInt.h"
 
 NValuePitch::NValuePitch(const NValueRef<double>& variable, double min, double max)
     : NValueDouble(variable, min, max, "{0;+.02}") {

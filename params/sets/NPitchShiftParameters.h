@@ -2,9 +2,9 @@
 // A pitch offset: octaves and semitones as signed whole numbers ("+3"), cents
 // through NValuePitch, whose zero reads "0" whatever its format.
 
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
-#include "params/NValueDouble.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/values/NValueDouble.h"
 
 class NValuePitch : public NValueDouble {
 public:

@@ -1,4 +1,4 @@
-#include "params/NValueBipolarPercent.h"
+#include "params/units/NValueBipolarPercent.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // response: positions near the centre cover a narrow band of values, so small
 // settings around the centre are fine to adjust.
 
-#include "params/NValuePercent.h"
+#include "params/units/NValuePercent.h"
 
 class NValueBipolarPercent : public NValuePercent {
 public:

@@ -1,8 +1,8 @@
-#include "params/NValueFloatPercent.h"
+#include "params/units/NValueFloatPercent.h"
 
 #include <cmath>
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 NString NValueFloatPercent::GetValueText() const {
   return FormatPercent(double(GetValue()));

@@ -3,7 +3,7 @@
 // a typed number is read as percent. The parameter records that embed one
 // bind it to their own float over the range 0..1.
 
-#include "params/NValueFloat.h"
+#include "params/values/NValueFloat.h"
 
 class NValueFloatPercent : public NValueFloat {
 public:

@@ -1,11 +1,11 @@
-#include "params/NValueFrequency.h"
+#include "params/units/NValueFrequency.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NValueToolWindows.h"
-#include "text/NUnits.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // must be above 0. Typed texts may carry a kilo unit; a period sets 1 /
 // period; the tool window beside the control is the piano window.
 
-#include "params/NValueEndTexts.h"
-#include "params/NValueFineStep.h"
-#include "text/NString.h"
+#include "params/values/NValueEndTexts.h"
+#include "params/values/NValueFineStep.h"
+#include "text/strings/NString.h"
 
 class NValueFrequency : public NValueFineStep {
 public:

@@ -1,8 +1,8 @@
-#include "params/NValueGain.h"
+#include "params/units/NValueGain.h"
 
 #include <cmath>
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

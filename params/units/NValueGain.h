@@ -2,7 +2,7 @@
 // The square root of a linear amplitude gain, shown and typed in decibels of
 // the squared value, so that a control's travel is linear in the root.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NValueGain : public NValueDouble {
 public:

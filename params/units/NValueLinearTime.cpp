@@ -1,7 +1,7 @@
-#include "params/NValueLinearTime.h"
+#include "params/units/NValueLinearTime.h"
 
-#include "params/NValueToolWindows.h"
-#include "text/NUnits.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NUnits.h"
 
 void NValueLinearTime::OpenTool(NControl* control) {
   if (auto create = GetValueToolWindows().createNoteToFrequencyWindow) create(control);

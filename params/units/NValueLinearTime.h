@@ -4,8 +4,8 @@
 // beside the control is the note-to-frequency window. Unlike NValueTime it
 // has no curve, and its fine step is the double value's inc.
 
-#include "params/NValueDouble.h"
-#include "text/NString.h"
+#include "params/values/NValueDouble.h"
+#include "text/strings/NString.h"
 
 class NValueLinearTime : public NValueDouble {
 public:

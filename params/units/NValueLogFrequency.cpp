@@ -1,9 +1,9 @@
-#include "params/NValueLogFrequency.h"
+#include "params/units/NValueLogFrequency.h"
 
 #include <cmath>
 
-#include "params/NValueToolWindows.h"
-#include "text/NUnits.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

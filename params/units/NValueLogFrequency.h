@@ -3,8 +3,8 @@
 // band frequencies and the graph areas' bounds. The texts show 10^value as a
 // frequency; a typed frequency reads back as its log10.
 
-#include "params/NValueDouble.h"
-#include "text/NString.h"
+#include "params/values/NValueDouble.h"
+#include "text/strings/NString.h"
 
 // The text of the frequency 10^x: FormatLogFrequency(3) is "1000 Hz".
 NString FormatLogFrequency(double x);

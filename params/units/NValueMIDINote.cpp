@@ -1,9 +1,9 @@
-#include "params/NValueMIDINote.h"
+#include "params/units/NValueMIDINote.h"
 
-#include "core/NRounding.h"
-#include "params/NValueToolWindows.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "core/containers/NRounding.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 NString NValueMIDINote::NoteText(int64_t note) {
   if (note < 0) return "Off";

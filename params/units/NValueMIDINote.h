@@ -2,7 +2,7 @@
 // A MIDI note number; its owner gives it the range -1..127, where -1 is off.
 // Shown as "60 (C4)"; the tool window beside the control is the note picker.
 
-#include "params/NValueInt.h"
+#include "params/values/NValueInt.h"
 
 class NValueMIDINote : public NValueInt {
 public:

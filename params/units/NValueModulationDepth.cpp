@@ -1,9 +1,9 @@
-#include "params/NValueModulationDepth.h"
+#include "params/units/NValueModulationDepth.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

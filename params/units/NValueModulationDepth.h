@@ -3,8 +3,8 @@
 // +100 %. Its display text names the depth and where the modulated parameter
 // ends up: "25.00% , max 1.20 kHz". Without a modulation the text is empty.
 
-#include "params/NValueDouble.h"
-#include "text/NString.h"
+#include "params/values/NValueDouble.h"
+#include "text/strings/NString.h"
 
 // What the depth asks of the modulation that owns it.
 class NModulationDepthOwner {

@@ -1,6 +1,6 @@
-#include "params/NValuePanorama.h"
+#include "params/units/NValuePanorama.h"
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 NValuePanorama::NValuePanorama(const NValueRef<double>& variable)
     : NValuePercent(variable, -1.0, 1.0) {

@@ -3,7 +3,7 @@
 // 0, else the percentage and the side ("25% right", "50% left"). Typed
 // numbers are read as percent.
 
-#include "params/NValuePercent.h"
+#include "params/units/NValuePercent.h"
 
 class NValuePanorama : public NValuePercent {
 public:

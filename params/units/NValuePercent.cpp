@@ -1,6 +1,6 @@
-#include "params/NValuePercent.h"
+#include "params/units/NValuePercent.h"
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 NString NValuePercent::FormatNumber(double value) const {
   return FormatPercent(value);

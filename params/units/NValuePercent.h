@@ -2,7 +2,7 @@
 // A fraction shown as a percentage (1 = 100 %); a typed number is read as
 // percent. The format text is not used.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NValuePercent : public NValueDouble {
 public:

@@ -1,7 +1,7 @@
-#include "params/NValuePowerOfTwo.h"
+#include "params/units/NValuePowerOfTwo.h"
 
-#include "core/NRounding.h"
-#include "params/NValueFormat.h"
+#include "core/containers/NRounding.h"
+#include "params/values/NValueFormat.h"
 
 NString NValuePowerOfTwo::GetDisplayText(double position) const {
   const double exponent = RoundHalfEven(mMin + (double(mMax) - double(mMin)) * position);

@@ -2,7 +2,7 @@
 // An exponent n shown and typed as 2^n: a typed number m selects
 // floor(log2 m) (so 5 selects 4), anything below 2 selects 1.
 
-#include "params/NValueInt.h"
+#include "params/values/NValueInt.h"
 
 class NValuePowerOfTwo : public NValueInt {
 public:

@@ -1,10 +1,10 @@
-#include "params/NValueQuarticScale.h"
+#include "params/units/NValueQuarticScale.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "params/NValueCurves.h"
-#include "params/NValueFormat.h"
+#include "params/values/NValueCurves.h"
+#include "params/values/NValueFormat.h"
 
 namespace {
 

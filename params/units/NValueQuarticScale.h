@@ -4,7 +4,7 @@
 // 0.05..20 before it is converted back, so that one beyond 20 does not
 // fold back into the scale.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NValueQuarticScale : public NValueDouble {
 public:

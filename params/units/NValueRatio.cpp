@@ -1,8 +1,8 @@
-#include "params/NValueRatio.h"
+#include "params/units/NValueRatio.h"
 
 #include <cmath>
 
-#include "params/NValueFormat.h"
+#include "params/values/NValueFormat.h"
 
 namespace {
 

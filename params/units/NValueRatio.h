@@ -2,8 +2,8 @@
 // A ratio code: v >= 1 is the ratio v : 1, v below 1 the ratio 1 : (2 - v),
 // and 20 an infinite ratio. Positions are the square root of the fraction.
 
-#include "params/NValueCurves.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueCurves.h"
+#include "params/values/NValueDouble.h"
 
 class NValueRatio : public NSquareRootCurve<NValueDouble> {
 public:

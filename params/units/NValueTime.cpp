@@ -1,7 +1,7 @@
-#include "params/NValueTime.h"
+#include "params/units/NValueTime.h"
 
-#include "params/NValueToolWindows.h"
-#include "text/NUnits.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NUnits.h"
 
 void NValueTime::OpenTool(NControl* control) {
   if (auto create = GetValueToolWindows().createNoteToFrequencyWindow) create(control);

@@ -6,10 +6,10 @@
 //
 // The minimum-text variants build on NValueTime, whose behaviour they share.
 
-#include "params/NValueCurves.h"
-#include "params/NValueDouble.h"
-#include "params/NValueEndTexts.h"
-#include "text/NString.h"
+#include "params/values/NValueCurves.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueEndTexts.h"
+#include "text/strings/NString.h"
 
 class NValueTime : public NFourthRootCurve<NValueDouble> {
 public:

@@ -1,8 +1,8 @@
-#include "params/NValueVolume.h"
+#include "params/units/NValueVolume.h"
 
 #include <cmath>
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // below 1e-10 read "silence"; a typed "-6" gives 0.501. The format text is
 // not used.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NValueVolume : public NValueDouble {
 public:

@@ -1,10 +1,10 @@
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "core/NException.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmapBase;
 class NCaptionHandle;

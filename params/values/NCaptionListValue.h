@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "params/NCaptionHandle.h"
-#include "params/NValueList.h"
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/values/NValueList.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 class NCaptionListValue : public NValueList {
 public:

@@ -1,8 +1,8 @@
-#include "params/NValue.h"
+#include "params/values/NValue.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 NString NValue::GetText() const {
   return NString();

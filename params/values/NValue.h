@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "io/NStoreContext.h"
-#include "params/NCaptionHandle.h"
-#include "params/NValueTypeInfo.h"
-#include "text/NString.h"
+#include "io/store/NStoreContext.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/values/NValueTypeInfo.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NXmlElement;

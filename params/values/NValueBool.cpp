@@ -1,4 +1,4 @@
-#include "params/NValueBool.h"
+#include "params/values/NValueBool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 class NValueBool : public NValueRanged<int8_t> {
 public:

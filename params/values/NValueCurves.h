@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 inline double FourthRootShape(double fraction) {

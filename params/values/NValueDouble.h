@@ -2,8 +2,8 @@
 // A double value: stored with ten significant digits, shown with four
 // decimals or through the format text.
 
-#include "params/NValueRanged.h"
-#include "text/NString.h"
+#include "params/values/NValueRanged.h"
+#include "text/strings/NString.h"
 
 class NValueDouble : public NValueRanged<double> {
 public:

@@ -2,9 +2,9 @@
 // A double with a text of its own at the maximum (such as "Off"), on a
 // fourth-root curve.
 
-#include "params/NValueCurves.h"
-#include "params/NValueDouble.h"
-#include "params/NValueEndTexts.h"
+#include "params/values/NValueCurves.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueEndTexts.h"
 
 class NValueDoubleMaxText : public NMaximumText<NFourthRootCurve<NValueDouble>> {
 public:

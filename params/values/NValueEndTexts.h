@@ -5,8 +5,8 @@
 
 #include <type_traits>
 
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 template <class Base>
 class NMinimumText : public Base {

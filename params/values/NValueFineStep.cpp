@@ -1,4 +1,4 @@
-#include "params/NValueFineStep.h"
+#include "params/values/NValueFineStep.h"
 
 NValueFineStep::NValueFineStep(const NValueRef<double>& variable, double min, double max)
     : NValueDouble(variable, min, max) {

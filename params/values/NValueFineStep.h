@@ -1,7 +1,7 @@
 #pragma once
 // A double whose fine step moves its position by 1/4000 of the travel.
 
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 class NValueFineStep : public NValueDouble {
 public:

@@ -4,7 +4,7 @@
 // GUI value type. The double value's behaviour; arithmetic runs in double and
 // is narrowed where the variable is written.
 
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 class NValueFloat : public NValueRanged<float> {
 public:

@@ -1,11 +1,11 @@
-#include "params/NValueFormat.h"
+#include "params/values/NValueFormat.h"
 
 #include <cmath>
 #include <limits>
 
-#include "core/NException.h"
-#include "text/NFormat.h"
-#include "text/NFormatScanner.h"
+#include "core/containers/NException.h"
+#include "text/format/NFormat.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

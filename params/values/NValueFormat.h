@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 NString FormatInteger(const NString& format, int64_t value);
 NString FormatDouble(const NString& format, double value);

@@ -1,4 +1,4 @@
-#include "params/NValueFormatCallback.h"
+#include "params/values/NValueFormatCallback.h"
 
 NString& NValueFormatCallback::Invoke(NString& out, double value) const {
   if (function) function(out, *this, value);

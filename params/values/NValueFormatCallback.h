@@ -2,7 +2,7 @@
 // A function that turns a double into a text, kept as a record so that the
 // function can read the record it was given (a derived record may carry more).
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NValueFormatCallback {
   using Function = void (*)(NString& out, const NValueFormatCallback& record, double value);

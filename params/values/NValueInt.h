@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 class NValueInt : public NValueRanged<int32_t> {
 public:

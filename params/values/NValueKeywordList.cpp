@@ -1,7 +1,7 @@
-#include "params/NValueKeywordList.h"
+#include "params/values/NValueKeywordList.h"
 
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "params/NValueList.h"
-#include "text/NString.h"
+#include "params/values/NValueList.h"
+#include "text/strings/NString.h"
 
 struct NValueKeywordTable {
   const char* const* names;

@@ -1,8 +1,8 @@
-#include "params/NValueList.h"
+#include "params/values/NValueList.h"
 
 #include <algorithm>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 int32_t NValueList::IndexOfPosition(double position, int32_t count) {
   const int32_t index = SaturateToInt<int32_t>(RoundHalfEven(count * position - 0.5));

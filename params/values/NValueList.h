@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "params/NValue.h"
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "params/values/NValue.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 class NValueList : public NValue {
 public:

@@ -1,14 +1,14 @@
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "core/NRounding.h"
-#include "core/NVariant.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NXmlElement.h"
-#include "params/NValueFormat.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NVariant.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueFormat.h"
 
 namespace {
 

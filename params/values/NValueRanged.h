@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "params/NValue.h"
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "params/values/NValue.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 template <class T>
 class NValueRanged : public NValue {

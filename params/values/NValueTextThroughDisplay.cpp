@@ -1,4 +1,4 @@
-#include "params/NValueTextThroughDisplay.h"
+#include "params/values/NValueTextThroughDisplay.h"
 
 NString ValueTextThroughDisplay(const NValueRanged<double>& value) {
   const double position =

@@ -4,8 +4,8 @@
 // display conversions, so the value shows exactly what a control at its
 // position shows.
 
-#include "params/NValueRanged.h"
-#include "text/NString.h"
+#include "params/values/NValueRanged.h"
+#include "text/strings/NString.h"
 
 // The display text at the value's position; position 0 for an empty range.
 NString ValueTextThroughDisplay(const NValueRanged<double>& value);

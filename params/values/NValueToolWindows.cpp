@@ -1,4 +1,4 @@
-#include "params/NValueToolWindows.h"
+#include "params/values/NValueToolWindows.h"
 
 namespace {
 

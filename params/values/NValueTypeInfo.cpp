@@ -1,4 +1,4 @@
-#include "params/NValueTypeInfo.h"
+#include "params/values/NValueTypeInfo.h"
 
 const NValueTypeInfo& NValueTypeInfo::Integer() {
   static const NValueTypeInfo info(2, "-");

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <limits>
 
-#include "plugin/NContextMenuSetting.h"
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "plugin/object/NContextMenuSetting.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginBase.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

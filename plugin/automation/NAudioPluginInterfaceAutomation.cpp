@@ -1,10 +1,10 @@
 // The interface's side of automation: values sent to the host inside its
 // edit gestures.
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 void NAudioPluginInterface::SendAutomation(int32_t index, double value) noexcept {
   NAudioPlugin* plugin = mPlugin.load();

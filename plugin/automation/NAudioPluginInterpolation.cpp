@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NEntryGuard.h"
-#include "core/NLockable.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NLockable.h"
 #include "midi/NMIDIReceiverHold.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginBase.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 struct NParameterChangeData : NEventData {
   int32_t index = 0;

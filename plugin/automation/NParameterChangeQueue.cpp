@@ -1,8 +1,8 @@
-#include "plugin/NParameterChangeQueue.h"
+#include "plugin/automation/NParameterChangeQueue.h"
 
 #include <algorithm>
 
-#include "core/NSpinWait.h"
+#include "core/threads/NSpinWait.h"
 
 NParameterChangeQueue::NParameterChangeQueue() {
   Reserve(kInitialCapacity, 0);

@@ -1,4 +1,4 @@
-#include "plugin/NParameterRamp.h"
+#include "plugin/automation/NParameterRamp.h"
 
 #include <algorithm>
 

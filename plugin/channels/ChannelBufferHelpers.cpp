@@ -1,12 +1,12 @@
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NParameterDouble.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/kinds/NParameterDouble.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <span>
 
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 class NAudioPlugin;
 

@@ -1,9 +1,9 @@
-#include "plugin/MeterFollowers.h"
+#include "plugin/channels/MeterFollowers.h"
 
 #include <cmath>
 
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPluginBase.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

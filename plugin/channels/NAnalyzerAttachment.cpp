@@ -1,10 +1,10 @@
-#include "plugin/NAnalyzerAttachment.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "text/NUnits.h"
+#include "core/threads/NScopedLock.h"
+#include "text/format/NUnits.h"
 
 void NAnalyzerAttachment::Attach(NAnalyzerGraph& graph) {
   graph.GetRangeRequestEvent().Connect(*this, &NAnalyzerAttachment::OnRangeRequest);

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
-#include "core/NLockable.h"
-#include "text/NString.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NLockable.h"
+#include "text/strings/NString.h"
 
 // A display source: one curve of the analyzer. Any thread.
 class NAnalyzerSource {

@@ -17,15 +17,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NEntryGuard.h"
-#include "core/NTriedLock.h"
-#include "core/NTryGrow.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NTriedLock.h"
+#include "core/memory/NTryGrow.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "text/NInstructionSet.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

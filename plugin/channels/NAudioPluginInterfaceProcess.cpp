@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NDenormalGuard.h"
-#include "core/NEntryGuard.h"
-#include "core/NThreadContract.h"
+#include "core/memory/NDenormalGuard.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NThreadContract.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/NEntryGuard.h"
-#include "core/NTryGrow.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/memory/NTryGrow.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NParameter.h"
-#include "params/NParameterModulation.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/parameters/NParameter.h"
+#include "params/modulation/NParameterModulation.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "plugin/NBlockBuffer.h"
+#include "plugin/channels/NBlockBuffer.h"
 
-#include "core/NTryGrow.h"
+#include "core/memory/NTryGrow.h"
 
 void NBlockBuffer::Reserve(int32_t samples) {
   if (samples <= GetCapacity()) return;

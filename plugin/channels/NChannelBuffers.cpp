@@ -1,9 +1,9 @@
-#include "plugin/NChannelBuffers.h"
+#include "plugin/channels/NChannelBuffers.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "core/NTryGrow.h"
+#include "core/memory/NTryGrow.h"
 
 void NChannelBuffers::Reserve(int32_t channels, int32_t samples) {
   const int32_t capacity = std::max(NAlignedArray<float>::CanonicalCapacity(samples), mCapacity);

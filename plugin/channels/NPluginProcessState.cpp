@@ -1,4 +1,4 @@
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 #include <cmath>
 

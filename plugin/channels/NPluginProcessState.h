@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The defaults the modules read, in the order they read them. Their meaning
 // belongs to the modules.

@@ -1,8 +1,8 @@
-#include "plugin/NStageBuffers.h"
+#include "plugin/channels/NStageBuffers.h"
 
 #include <cstddef>
 
-#include "core/NTryGrow.h"
+#include "core/memory/NTryGrow.h"
 
 void NStageBuffers::Reserve(int32_t samples) {
   if (samples <= GetCapacity()) return;

@@ -1,11 +1,11 @@
-#include "plugin/NSurroundConfiguration.h"
+#include "plugin/channels/NSurroundConfiguration.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 void NSurroundConfiguration::SetChannelCount(int32_t count) {
   mEnabled.SetCount(count);

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
-#include "presets/NPresetable.h"
+#include "core/containers/NArray.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
+#include "presets/presetable/NPresetable.h"
 
 class NSurroundConfiguration : public NPresetable {
 public:

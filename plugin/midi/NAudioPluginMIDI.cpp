@@ -2,8 +2,8 @@
 // pitch bend and controllers reach its MIDI controllers, its note
 // controllers and, when it is on, its arpeggiator.
 
-#include "core/NEntryGuard.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/threads/NEntryGuard.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

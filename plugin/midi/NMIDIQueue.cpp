@@ -1,10 +1,10 @@
-#include "plugin/NMIDIQueue.h"
+#include "plugin/midi/NMIDIQueue.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 NMIDIQueue::NMIDIQueue() {
   Grow(kInitialCapacity);

@@ -1,13 +1,13 @@
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <mutex>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "plugin/NAudioPluginBase.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "params/NParameter.h"
-#include "params/NParameterModulation.h"
-#include "params/NParameterPlain.h"
-#include "text/NFormat.h"
-#include "text/NTextCompare.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "params/parameters/NParameter.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/kinds/NParameterPlain.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

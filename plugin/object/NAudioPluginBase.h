@@ -20,22 +20,22 @@
 #include <thread>
 #include <vector>
 
-#include "core/NEvent.h"
-#include "core/NSRWLock.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NSRWLock.h"
 #include "midi/NMIDIOutput.h"
 #include "midi/NMIDIProcessor.h"
 #include "midi/NMIDIProcessorBase.h"
-#include "params/NParameterBase.h"
+#include "params/parameters/NParameterBase.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NMIDIQueue.h"
-#include "plugin/NParameterChangeQueue.h"
-#include "plugin/NParameterIndex.h"
-#include "plugin/NParameterRamp.h"
-#include "plugin/NPluginObject.h"
-#include "plugin/NTransportInfo.h"
-#include "plugin/NUndoHistory.h"
-#include "text/NStringSet.h"
-#include "text/NWordListCache.h"
+#include "plugin/midi/NMIDIQueue.h"
+#include "plugin/automation/NParameterChangeQueue.h"
+#include "plugin/registry/NParameterIndex.h"
+#include "plugin/automation/NParameterRamp.h"
+#include "plugin/object/NPluginObject.h"
+#include "plugin/midi/NTransportInfo.h"
+#include "plugin/state/NUndoHistory.h"
+#include "text/strings/NStringSet.h"
+#include "text/strings/NWordListCache.h"
 
 class NAudioPlugin;
 class NParameter;

@@ -1,13 +1,13 @@
 // The plug-in's configuration files and the phase synchronisation of its
 // oscillators and modulators across the plug-ins of a tree.
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterPlain.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterPlain.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

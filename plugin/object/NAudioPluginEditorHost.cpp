@@ -1,11 +1,11 @@
 // The editor window inside a host's window: made once, given a native
 // window when the host opens it, detached again when the host closes it.
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginDefinitionBase.h"
-#include "plugin/NPluginProcessState.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/object/NPluginDefinitionBase.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 bool NAudioPlugin::CreateEditor() noexcept {
   return NGuardedCall(

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <iterator>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/KeywordSwitch.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 // The build lock keeps a set-up from changing the settings meanwhile; the
 // host hears of the latency after it is released, so a host that sets the

@@ -1,12 +1,12 @@
 // The names a host shows for the registry's records, and the digest of the
 // public names by which the host learns that they changed.
 
-#include "core/NTriedLock.h"
-#include "io/NHashStream.h"
-#include "io/NMemoryStream.h"
-#include "plugin/NAudioPluginBase.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "text/NTextCompare.h"
+#include "core/threads/NTriedLock.h"
+#include "io/streams/NHashStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // "Default value" and "Help" commands, and the report of the parameter names
 // a load had to replace.
 
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

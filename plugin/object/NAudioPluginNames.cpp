@@ -6,12 +6,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/NTriedLock.h"
-#include "plugin/NAudioPluginBase.h"
-#include "text/NFormat.h"
-#include "text/NTextCompare.h"
-#include "text/NTextSearch.h"
-#include "text/SplitWords.h"
+#include "core/threads/NTriedLock.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NTextCompare.h"
+#include "text/strings/NTextSearch.h"
+#include "text/strings/SplitWords.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/NTextCompare.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NScopedLock.h"
 
 class NPluginDefinitionBase {
 public:

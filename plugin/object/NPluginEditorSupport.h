@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
 
 // One layer of an analyzer's display; redrawn from the data fed so far.
 // GUI thread.

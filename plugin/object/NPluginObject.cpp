@@ -1,4 +1,4 @@
-#include "plugin/NPluginObject.h"
+#include "plugin/object/NPluginObject.h"
 
 NPluginObject::NPluginObject(const NString& name)
     : mPluginName(name), mOwnName(name), mModuleName(name) {}

@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
-#include "core/NSRWLock.h"
-#include "io/NStoreContext.h"
-#include "params/NParameterOwner.h"
-#include "plugin/NPluginSharedRecord.h"
-#include "plugin/NSwitchableItem.h"
-#include "presets/NPresetable.h"
-#include "text/NString.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NSRWLock.h"
+#include "io/store/NStoreContext.h"
+#include "params/parameters/NParameterOwner.h"
+#include "plugin/object/NPluginSharedRecord.h"
+#include "plugin/object/NSwitchableItem.h"
+#include "presets/presetable/NPresetable.h"
+#include "text/strings/NString.h"
 
 class NPluginObject : public NPresetable, public NParameterOwner, public NSwitchableItem {
 public:

@@ -1,6 +1,6 @@
-#include "plugin/NPluginSharedRecord.h"
+#include "plugin/object/NPluginSharedRecord.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 void NPluginSharedRecord::EnsureBusBufferTable() {
   if (!mFeedBuses) mFeedBuses = std::make_unique<FeedBus[]>(kBusCount);

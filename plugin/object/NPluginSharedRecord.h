@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "core/NStringArray.h"
-#include "plugin/NPhaseSyncState.h"
-#include "plugin/NPluginEditorSupport.h"
-#include "plugin/NProductFeatureOptions.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/containers/NStringArray.h"
+#include "plugin/state/NPhaseSyncState.h"
+#include "plugin/object/NPluginEditorSupport.h"
+#include "plugin/object/NProductFeatureOptions.h"
+#include "text/strings/NString.h"
 
 class NPluginSharedRecord {
 public:

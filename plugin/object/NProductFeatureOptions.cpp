@@ -1,6 +1,6 @@
-#include "plugin/NProductFeatureOptions.h"
+#include "plugin/object/NProductFeatureOptions.h"
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // How the editor's lists of switchable items (modules, bands) show an item
 // and toggle it.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // A caption and whether it is drawn in the bypassed style.
 struct NSwitchableCaption {

@@ -1,18 +1,18 @@
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "core/NEntryGuard.h"
-#include "core/NHostFlags.h"
-#include "core/NModule.h"
-#include "core/NScopedLock.h"
-#include "core/NSystemMessageBox.h"
-#include "core/NThreadContract.h"
-#include "core/NTryGrow.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NHostFlags.h"
+#include "core/module/NModule.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSystemMessageBox.h"
+#include "core/threads/NThreadContract.h"
+#include "core/memory/NTryGrow.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

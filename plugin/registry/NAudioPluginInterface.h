@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "platform/ui/NGuiTimer.h"
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
-#include "core/NThreadContract.h"
-#include "params/NParameterBase.h"
-#include "plugin/NBlockBuffer.h"
-#include "plugin/NTransportInfo.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NThreadContract.h"
+#include "params/parameters/NParameterBase.h"
+#include "plugin/channels/NBlockBuffer.h"
+#include "plugin/midi/NTransportInfo.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NBuffer;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "plugin/NParameterRamp.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "plugin/automation/NParameterRamp.h"
 
 namespace {
 

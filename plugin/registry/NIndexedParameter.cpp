@@ -1,4 +1,4 @@
-#include "plugin/NIndexedParameter.h"
+#include "plugin/registry/NIndexedParameter.h"
 
 void NIndexedParameter::ApplyNormalized(double position) noexcept {
   mElementOwner->ApplyElement(mElement, position);

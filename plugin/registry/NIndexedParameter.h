@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "params/NParameterBase.h"
+#include "params/parameters/NParameterBase.h"
 
 class NIndexedParameterOwner {
 public:

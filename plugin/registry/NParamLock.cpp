@@ -1,11 +1,11 @@
-#include "plugin/NParamLock.h"
+#include "plugin/registry/NParamLock.h"
 
 #include <algorithm>
 
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPluginBase.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 NParamLock::NParamLock(NAudioPluginBase& owner, std::unique_ptr<NPluginParameterLinkSet> links)
     : mOwner(owner), mLinks(std::move(links)) {}

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "plugin/children/NPluginParamLock.h"
 
 class NParamLock : public NPluginParamLock {

@@ -1,4 +1,4 @@
-#include "plugin/NParameterDeclarations.h"
+#include "plugin/registry/NParameterDeclarations.h"
 
 void DeclareParameterDouble(NParameterDouble& parameter, NParameterOwner* owner,
                             const NString& name, const NString& shortName, const NString& unit) {

@@ -3,8 +3,8 @@
 // ("VoicePhase", a modulator's settings): continuous, and processing their
 // default from the start.
 
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
 
 // Setup with the texts (the unit as the help text), not discrete; the value
 // and the processing variable take the default, marked applied.

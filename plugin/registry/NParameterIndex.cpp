@@ -1,4 +1,4 @@
-#include "plugin/NParameterIndex.h"
+#include "plugin/registry/NParameterIndex.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plugin/NPluginSharedRecord.h"
+#include "plugin/object/NPluginSharedRecord.h"
 
 struct NPluginFeedbackChannels {
   NPluginSharedRecord::FeedBus* buses = nullptr;

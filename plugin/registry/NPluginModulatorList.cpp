@@ -1,4 +1,4 @@
-#include "plugin/NPluginModulatorList.h"
+#include "plugin/registry/NPluginModulatorList.h"
 
 NString NPluginModulatorList::NameOf(int32_t index) {
   NString name("Mod ");

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "params/NModulatorList.h"
+#include "params/modulation/NModulatorList.h"
 #include "plugin/children/NPluginModulator.h"
 
 class NPluginModulatorList : public NModulatorList {

@@ -1,4 +1,4 @@
-#include "plugin/NTempoSyncBase.h"
+#include "plugin/registry/NTempoSyncBase.h"
 
 NTempoSyncBase::NTempoSyncBase() {
   mSync.BindVariable(mSyncOn);

@@ -5,9 +5,9 @@
 // fires when its settings change. The group itself derives from it and
 // supplies the two operations.
 
-#include "core/NEvent.h"
-#include "params/NPanelParameter.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "params/kinds/NPanelParameter.h"
+#include "text/strings/NString.h"
 
 class NTempoSyncBase : public NEventTarget {
 public:

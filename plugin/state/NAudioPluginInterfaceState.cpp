@@ -3,16 +3,16 @@
 
 #include <exception>
 
-#include "core/NBuffer.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "text/NFormat.h"
+#include "core/containers/NBuffer.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <new>
 #include <optional>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "text/NFormat.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

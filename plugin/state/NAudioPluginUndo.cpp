@@ -4,12 +4,12 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/NAudioPluginBase.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 namespace {

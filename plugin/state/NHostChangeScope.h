@@ -7,8 +7,8 @@
 // each change, which then behaves as it would alone. Audio thread only: from
 // another thread a change waits in the queue while blocks arrive.
 
-#include "core/NTriedLock.h"
-#include "plugin/NAudioPluginBase.h"
+#include "core/threads/NTriedLock.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 class NHostChangeScope {
 public:

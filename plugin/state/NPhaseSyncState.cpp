@@ -1,4 +1,4 @@
-#include "plugin/NPhaseSyncState.h"
+#include "plugin/state/NPhaseSyncState.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "plugin/NUndoHistory.h"
+#include "plugin/state/NUndoHistory.h"
 
 #include <algorithm>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 int32_t NUndoStep::Find(int32_t index) const {
   for (int32_t i = 0; i < values.Count(); ++i)

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "io/xml/NXmlElement.h"
 
 struct NUndoStep {
   static constexpr int32_t kSettings = 0;

@@ -1,4 +1,4 @@
-#include "presets/NPresetBarView.h"
+#include "presets/manager/NPresetBarView.h"
 
 NPresetBarButton::~NPresetBarButton() {
   NEventData data;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "text/strings/NString.h"
 
 class NPresetManager;
 

@@ -1,4 +1,4 @@
-#include "presets/NPresetHostControl.h"
+#include "presets/manager/NPresetHostControl.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
-#include "presets/NPresetListBox.h"
+#include "presets/manager/NPresetListBox.h"
 
 #include <algorithm>
 
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetsWindow.h"
 
 void NPresetListBox::Remove(const NXmlElement* element) {
   const auto found = std::find_if(mEntries.begin(), mEntries.end(),

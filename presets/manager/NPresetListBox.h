@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NEvent.h"
-#include "presets/NPresetCaption.h"
+#include "core/events/NEvent.h"
+#include "presets/presetable/NPresetCaption.h"
 
 class NXmlElement;
 class NPresetsWindow;

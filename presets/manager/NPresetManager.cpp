@@ -1,21 +1,21 @@
-#include "presets/NPresetManager.h"
+#include "presets/manager/NPresetManager.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "core/NRandomState.h"
-#include "core/NStringArray.h"
-#include "core/NVariant.h"
-#include "presets/NCurrentPresetInfo.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetHostControl.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
-#include "presets/NPresetsWindow.h"
-#include "text/NFile.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NStringArray.h"
+#include "core/containers/NVariant.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetHostControl.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
-#include "core/NEvent.h"
-#include "io/NXmlElement.h"
-#include "params/NPanelParameter.h"
-#include "presets/NPresetBarView.h"
-#include "presets/NPresetFolderItem.h"
-#include "presets/NPresetManagerWindow.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/events/NEvent.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NPanelParameter.h"
+#include "presets/manager/NPresetBarView.h"
+#include "presets/presetable/NPresetFolderItem.h"
+#include "presets/manager/NPresetManagerWindow.h"
+#include "text/strings/NString.h"
 
 class NPresetable;
 

@@ -1,11 +1,11 @@
 // The preset bar and the clipboard of NPresetManager.
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
-#include "presets/NPresetHostControl.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
+#include "presets/manager/NPresetHostControl.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetHostControl.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetHostControl.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // NPresetsWindow: construction, the control table, the GUI's entries and the
 // guard of every action.
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetsWindow.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/NEvent.h"
-#include "io/NTextFilter.h"
-#include "presets/NPresetFolderTree.h"
-#include "presets/NPresetListBox.h"
-#include "presets/NPresetManagerWindow.h"
-#include "presets/NPresetsWindowView.h"
+#include "core/events/NEvent.h"
+#include "io/streams/NTextFilter.h"
+#include "presets/presetable/NPresetFolderTree.h"
+#include "presets/manager/NPresetListBox.h"
+#include "presets/manager/NPresetManagerWindow.h"
+#include "presets/manager/NPresetsWindowView.h"
 
 class NPresetManager;
 class NXmlElement;

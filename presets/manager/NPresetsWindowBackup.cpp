@@ -1,11 +1,11 @@
 // NPresetsWindow: the backup of every preset store of the user into one
 // file, and the restore from such a file.
-#include "core/NSpecialFolder.h"
-#include "presets/NPresetBackup.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetsWindow.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "core/module/NSpecialFolder.h"
+#include "presets/presetable/NPresetBackup.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // list, the tree's rebuild, the information field and the current preset.
 #include <vector>
 
-#include "core/NStringMap.h"
-#include "core/NVariant.h"
-#include "io/NEntityCoder.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
-#include "presets/NPresetsWindow.h"
-#include "text/NFormat.h"
+#include "core/containers/NStringMap.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // and the export and import of preset folder files.
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NEntityCoder.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetFileBytes.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetMerge.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetsWindow.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/presetable/NPresetFileBytes.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetMerge.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // NPresetsWindow: the handlers of the tree's switches and of the preset list.
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
-#include "io/NEntityCoder.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
-#include "presets/NPresetsWindow.h"
-#include "text/NFormat.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

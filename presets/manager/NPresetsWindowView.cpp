@@ -1,4 +1,4 @@
-#include "presets/NPresetsWindowView.h"
+#include "presets/manager/NPresetsWindowView.h"
 
 #include <atomic>
 

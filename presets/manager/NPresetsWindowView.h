@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "presets/NPresetCaption.h"
-#include "presets/NPresetFolderTreeView.h"
-#include "text/NString.h"
+#include "presets/presetable/NPresetCaption.h"
+#include "presets/presetable/NPresetFolderTreeView.h"
+#include "text/strings/NString.h"
 
 class NPresetsWindow;
 

@@ -1,7 +1,7 @@
-#include "presets/NCurrentPresetInfo.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

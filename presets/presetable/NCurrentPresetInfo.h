@@ -2,8 +2,8 @@
 // Which preset an object that loads presets of its own (a modulation, a
 // signal generator, an envelope) holds, kept in its settings element.
 
-#include "io/NStoreContext.h"
-#include "text/NString.h"
+#include "io/store/NStoreContext.h"
+#include "text/strings/NString.h"
 
 // Both texts are empty for an object that holds no preset.
 struct NCurrentPresetInfo {

@@ -1,21 +1,21 @@
-#include "presets/NPresetBackup.h"
+#include "presets/presetable/NPresetBackup.h"
 
 #include <memory>
 #include <vector>
 
-#include "core/NException.h"
-#include "io/NFileReplacement.h"
-#include "io/NFileStream.h"
-#include "io/NLargeResourceLibrary.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceFileSource.h"
-#include "io/NResourceLibrary.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetFileBytes.h"
-#include "presets/NPresetMerge.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NFileStream.h"
+#include "io/resources/NLargeResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceFileSource.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetFileBytes.h"
+#include "presets/presetable/NPresetMerge.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

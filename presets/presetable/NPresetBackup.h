@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 // What a restore did.
 struct NPresetRestoreReport {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 struct NPresetCaption {
   NString text;

@@ -1,8 +1,8 @@
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 #include <atomic>
 
-#include "core/NSystemMessageBox.h"
+#include "core/module/NSystemMessageBox.h"
 
 namespace {
 

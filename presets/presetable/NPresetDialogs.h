@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NValue;
 class NValueTypeInfo;

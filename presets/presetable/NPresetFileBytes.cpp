@@ -1,7 +1,7 @@
-#include "presets/NPresetFileBytes.h"
+#include "presets/presetable/NPresetFileBytes.h"
 
-#include "io/NBoundedDocument.h"
-#include "io/NFileStream.h"
+#include "io/store/NBoundedDocument.h"
+#include "io/streams/NFileStream.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 constexpr int64_t kMaxPresetFileBytes = int64_t{64} << 20;
 

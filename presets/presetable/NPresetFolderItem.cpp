@@ -1,4 +1,4 @@
-#include "presets/NPresetFolderItem.h"
+#include "presets/presetable/NPresetFolderItem.h"
 
 namespace {
 

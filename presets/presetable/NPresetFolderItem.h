@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "presets/NPresetCaption.h"
-#include "text/NString.h"
+#include "presets/presetable/NPresetCaption.h"
+#include "text/strings/NString.h"
 
 class NXmlElement;
 

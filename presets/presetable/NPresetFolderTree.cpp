@@ -1,8 +1,8 @@
-#include "presets/NPresetFolderTree.h"
+#include "presets/presetable/NPresetFolderTree.h"
 
 #include <algorithm>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

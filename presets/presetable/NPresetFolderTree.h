@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NEvent.h"
-#include "presets/NPresetFolderItem.h"
-#include "presets/NPresetFolderTreeView.h"
+#include "core/events/NEvent.h"
+#include "presets/presetable/NPresetFolderItem.h"
+#include "presets/presetable/NPresetFolderTreeView.h"
 
 class NXmlElement;
 class NPresetFolderTree;

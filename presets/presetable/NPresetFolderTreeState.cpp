@@ -2,9 +2,9 @@
 // below the control's state element, and the path of the current item.
 #include <vector>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetFolderTree.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetFolderTree.h"
 
 namespace {
 

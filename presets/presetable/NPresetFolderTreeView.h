@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "presets/NPresetCaption.h"
+#include "presets/presetable/NPresetCaption.h"
 
 // Inclusive on all four sides, as the drawers' rectangles.
 struct NPresetRect {

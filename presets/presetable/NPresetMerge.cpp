@@ -1,13 +1,13 @@
-#include "presets/NPresetMerge.h"
+#include "presets/presetable/NPresetMerge.h"
 
 #include <utility>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NStringMap.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetStoreCompaction.h"
+#include "core/containers/NException.h"
+#include "core/containers/NStringMap.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 namespace {
 

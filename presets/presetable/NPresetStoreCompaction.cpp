@@ -1,12 +1,12 @@
-#include "presets/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
 
 namespace NPresetStoreNames {
 const NString kPreset("preset");

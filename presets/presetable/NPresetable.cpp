@@ -1,8 +1,8 @@
-#include "presets/NPresetable.h"
+#include "presets/presetable/NPresetable.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // plug-ins, modules, envelopes, generators and editors. Derived classes add
 // their Store. The defaults make any object a valid preset manager target.
 
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NXmlElement;
 

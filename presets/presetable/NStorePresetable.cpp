@@ -1,4 +1,4 @@
-#include "presets/NStorePresetable.h"
+#include "presets/presetable/NStorePresetable.h"
 
 bool NStorePresetable::EditNewPresetInfo(NXmlElement& element, int32_t index, void* window,
                                          bool flag, NString& name) {

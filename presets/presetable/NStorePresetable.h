@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "io/NStoreContext.h"
-#include "presets/NPresetable.h"
+#include "io/store/NStoreContext.h"
+#include "presets/presetable/NPresetable.h"
 
 class NStorePresetable : public NPresetable {
 public:

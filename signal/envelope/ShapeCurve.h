@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/NCurveSegment.h"
-#include "dsp/kernels/NCurveParams.h"
+#include "core/containers/NCurveSegment.h"
+#include "dsp/kernels/curve/NCurveParams.h"
 
 struct ShapeCurve;
 

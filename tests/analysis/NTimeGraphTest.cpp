@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "analysis/NMeterSource.h"
-#include "core/NException.h"
-#include "core/NSRWLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NSRWLock.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "tests/analysis/TimeGraphFakes.h"
 
 using metertest::FakePanel;

@@ -15,7 +15,7 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
 #include "tests/WaitUntil.h"

@@ -15,7 +15,7 @@
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 // The scenes of the editor's tests and their references.
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RecordingModule.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "modules/crossover/CrossoverModule.h"
 
 namespace {

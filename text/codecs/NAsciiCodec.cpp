@@ -1,4 +1,4 @@
-#include "text/NAsciiCodec.h"
+#include "text/codecs/NAsciiCodec.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The 8-bit codec, the one of the empty encoding name: each byte is the unit
 // of the same value.
 
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 class NAsciiCodec final : public NTextCodec {
 public:

@@ -1,4 +1,4 @@
-#include "text/NCodePageCodec.h"
+#include "text/codecs/NCodePageCodec.h"
 
 #include <cstring>
 #include <iterator>
@@ -6,7 +6,7 @@
 namespace {
 
 constexpr NCodePageData kCodePages[] = {
-#include "text/NCodePageTables.inc"
+#include "text/codecs/NCodePageTables.inc"
 };
 static_assert(std::size(kCodePages) == NCodePageCodec::kCount);
 

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <utility>
 
-#include "core/NHashTable.h"
-#include "text/NTextCodec.h"
+#include "core/containers/NHashTable.h"
+#include "text/codecs/NTextCodec.h"
 
 // A code page's constant data: up to six names ended by a null entry (the
 // first is the page's own name) and the units of the bytes 0x80 to 0xFF.

@@ -1,16 +1,16 @@
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "core/NException.h"
-#include "core/NStringMap.h"
-#include "text/NAsciiCodec.h"
-#include "text/NCodePageCodec.h"
-#include "text/NFormat.h"
-#include "text/NTextCompare.h"
-#include "text/NUtf16Codec.h"
-#include "text/NUtf8Codec.h"
+#include "core/containers/NException.h"
+#include "core/containers/NStringMap.h"
+#include "text/codecs/NAsciiCodec.h"
+#include "text/codecs/NCodePageCodec.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NTextCompare.h"
+#include "text/codecs/NUtf16Codec.h"
+#include "text/codecs/NUtf8Codec.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/NBuffer.h"
-#include "text/NString.h"
-#include "text/NTextReader.h"
+#include "core/containers/NBuffer.h"
+#include "text/strings/NString.h"
+#include "text/codecs/NTextReader.h"
 
 class NStream;
 

@@ -1,10 +1,10 @@
-#include "text/NTextReader.h"
+#include "text/codecs/NTextReader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 int32_t NTextBuffer::Capacity() const {
   return static_cast<int32_t>(std::clamp<int64_t>(bufferSize, 0, INT32_MAX));

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/NException.h"
-#include "text/NString.h"
+#include "core/containers/NException.h"
+#include "text/strings/NString.h"
 
 class NStream;
 

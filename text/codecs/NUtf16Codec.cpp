@@ -1,9 +1,9 @@
-#include "text/NUtf16Codec.h"
+#include "text/codecs/NUtf16Codec.h"
 
 #include <new>
 
-#include "core/NException.h"
-#include "io/NStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
 
 namespace {
 

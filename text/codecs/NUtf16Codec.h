@@ -2,7 +2,7 @@
 // The UTF-16 codec: units as two bytes, low byte first, behind the header
 // FF FE.
 
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 class NUtf16Codec final : public NTextCodec {
 public:

@@ -1,7 +1,7 @@
-#include "text/NUtf8Codec.h"
+#include "text/codecs/NUtf8Codec.h"
 
-#include "core/NException.h"
-#include "text/NUtf8.h"
+#include "core/containers/NException.h"
+#include "text/strings/NUtf8.h"
 
 bool NUtf8Codec::ReadLine(NTextReader& reader, NString& line) const {
   NUtf8Decoder decoder;

@@ -3,7 +3,7 @@
 // No byte-order mark is written or required; U+FEFF is dropped wherever it
 // is read.
 
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 class NUtf8Codec final : public NTextCodec {
 public:

@@ -1,16 +1,16 @@
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
-#include "core/NException.h"
-#include "core/NStringArray.h"
-#include "io/NFileStream.h"
+#include "core/containers/NException.h"
+#include "core/containers/NStringArray.h"
+#include "io/streams/NFileStream.h"
 #include "platform/os/NPosixFileSystem.h"
-#include "text/NFormat.h"
-#include "text/NSystemErrorText.h"
-#include "text/NTextCompare.h"
+#include "text/format/NFormat.h"
+#include "text/format/NSystemErrorText.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
-#include "core/NStringArray.h"
-#include "text/NDateTime.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/format/NDateTime.h"
+#include "text/strings/NString.h"
 
 class NFileFilterList;
 

@@ -1,15 +1,15 @@
-#include "text/NFileEnumerator.h"
+#include "text/files/NFileEnumerator.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NSpecialFolder.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NSpecialFolder.h"
 #include "platform/os/NPosixFileSystem.h"
 #include "platform/os/NSystemErrorText.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
-#include "text/NSystemErrorText.h"
-#include "text/NTextCompare.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
+#include "text/format/NSystemErrorText.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "core/NStringArray.h"
+#include "core/containers/NStringArray.h"
 #include "platform/os/NPosixDirectory.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NFileFilterList;
 

@@ -1,8 +1,8 @@
-#include "text/NFileFilter.h"
+#include "text/files/NFileFilter.h"
 
 #include <memory>
 
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 NFileFilter::NFileFilter(const NString& description, const NString& extensions)
     : description(description) {

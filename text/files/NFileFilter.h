@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 // One file type.
 class NFileFilter {

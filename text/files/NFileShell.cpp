@@ -1,13 +1,13 @@
 // NFile's services that start programs and open web and mail links.
 #include <cstdint>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NUrl.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/network/NUrl.h"
 #include "platform/os/NPosixSpawn.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
-#include "text/NSystemErrorText.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
+#include "text/format/NSystemErrorText.h"
 
 namespace {
 

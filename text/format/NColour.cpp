@@ -1,13 +1,13 @@
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "core/NRounding.h"
-#include "text/NFormat.h"
-#include "text/NHexDigit.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NRounding.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NHexDigit.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Eight capital hexadecimal digits: red, green, blue, alpha.
 NString FormatHexColor(uint32_t colour);

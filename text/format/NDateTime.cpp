@@ -1,10 +1,10 @@
-#include "text/NDateTime.h"
+#include "text/format/NDateTime.h"
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "text/NFormat.h"
-#include "text/NFormatScanner.h"
+#include "core/containers/NException.h"
+#include "text/format/NFormat.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NDateTime {
   // The time part.

@@ -1,8 +1,8 @@
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 #include <cstring>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

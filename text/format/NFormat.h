@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The units of a pattern or text read by index. Indices at and past the length
 // read as 0, so no lookahead can leave the text, terminated or not.

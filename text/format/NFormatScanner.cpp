@@ -1,4 +1,4 @@
-#include "text/NFormatScanner.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "text/NFormat.h"
-#include "text/NString.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NString.h"
 
 class NFormatScanner {
 public:

@@ -1,9 +1,9 @@
-#include "text/NSystemErrorText.h"
+#include "text/format/NSystemErrorText.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixError.h"
 #include "platform/os/NSystemErrorText.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NString GetSystemErrorText() {
   if (!NPosixError::HasText(NPosixError::Current()))

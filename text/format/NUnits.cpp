@@ -1,10 +1,10 @@
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "core/NRounding.h"
-#include "text/NFormat.h"
+#include "core/containers/NRounding.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

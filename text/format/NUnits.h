@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // 0.5 gives "50.0%", 0.001 gives "0.10%"; the signed form puts '+' before a
 // positive value.

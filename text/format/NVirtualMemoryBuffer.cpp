@@ -1,12 +1,12 @@
-#include "text/NVirtualMemoryBuffer.h"
+#include "text/format/NVirtualMemoryBuffer.h"
 
 #include <cerrno>
 #include <cstdint>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixError.h"
 #include "platform/os/NPosixMemory.h"
-#include "text/NSystemErrorText.h"
+#include "text/format/NSystemErrorText.h"
 
 namespace {
 

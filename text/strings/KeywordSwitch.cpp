@@ -1,9 +1,9 @@
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

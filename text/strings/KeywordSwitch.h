@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The work of every KeywordSwitch, whatever its keyword count.
 namespace NKeywordTable {

@@ -1,6 +1,6 @@
-#include "text/NHexDigit.h"
+#include "text/strings/NHexDigit.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 uint8_t HexDigitValue(uint16_t unit) {
   if (unit >= '0' && unit <= '9') return static_cast<uint8_t>(unit - '0');

@@ -1,4 +1,4 @@
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/NRounding.h"
-#include "core/NStringArray.h"
-#include "text/NCharFilter.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NCharFilter.h"
+#include "text/strings/NTextCompare.h"
 
 template <int Room>
 void NStringBase<Room>::Reserve(int32_t n) {

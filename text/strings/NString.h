@@ -14,7 +14,7 @@
 #include <new>
 #include <type_traits>
 
-#include "core/NRelocatable.h"
+#include "core/memory/NRelocatable.h"
 
 class NBuffer;
 class NCharFilter;

@@ -1,11 +1,11 @@
 // The byte forms of texts for 8-bit and UTF-16 consumers, and the text form of
 // a variant as a tiny string.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
-#include "core/NBuffer.h"
-#include "core/NVariant.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NVariant.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

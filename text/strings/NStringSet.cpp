@@ -1,10 +1,10 @@
-#include "text/NStringSet.h"
+#include "text/strings/NStringSet.h"
 
 #include <cstdlib>
 #include <new>
 
-#include "core/NException.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NException.h"
+#include "text/strings/NTextCompare.h"
 
 NStringSet::~NStringSet() {
   for (int32_t i = 0; i < mCount; ++i)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NStringSet {
 public:

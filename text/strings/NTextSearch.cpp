@@ -1,12 +1,12 @@
-#include "text/NTextSearch.h"
+#include "text/strings/NTextSearch.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
 
-#include "core/NStringArray.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NTextSearch {
 public:

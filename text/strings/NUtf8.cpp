@@ -1,9 +1,9 @@
-#include "text/NUtf8.h"
+#include "text/strings/NUtf8.h"
 
 #include <cstring>
 #include <new>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 namespace {
 

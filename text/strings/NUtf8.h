@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Which sequences the codec takes. The stored text form of NBX documents
 // also writes U+0000 as C0 80 and an unpaired surrogate as its 3-byte form,

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NStringArray.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NStringArray.h"
 
 class NWordListCache {
 public:

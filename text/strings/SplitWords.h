@@ -1,8 +1,8 @@
 #pragma once
 // Cuts a name into its words for comparing names word by word.
 
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 // Appends the words of text to words. A word is a run of ASCII letters and
 // digits; every other unit separates. With joinNumbers, a run of digits that

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The similarity of typed to item. Containment either way scores
 // 1000 per contained unit, less the two lengths, so that among containing

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
 constexpr int32_t kStyleIconCount = NStandardNames::kStdIconCount;
 

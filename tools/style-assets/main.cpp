@@ -26,10 +26,10 @@
 #include "StyleCursors.h"
 #include "StyleElementImages.h"
 #include "StyleIcons.h"
-#include "core/NException.h"
-#include "gui/NStandardNames.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

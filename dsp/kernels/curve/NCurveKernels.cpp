@@ -4,9 +4,9 @@
 // NSimdVector.h. Fma is fused in the AVX2 and AVX-512 builds and rounds twice
 // in SSE2, so every variant keeps the grouping of the formulas.
 
-#include "dsp/kernels/NCurveLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdMask.h"
+#include "dsp/kernels/curve/NCurveLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdMask.h"
 
 namespace N_KERNEL_NAMESPACE {
 

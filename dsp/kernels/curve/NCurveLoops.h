@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NKernelLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdMask.h"
+#include "dsp/kernels/table/NKernelLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdMask.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

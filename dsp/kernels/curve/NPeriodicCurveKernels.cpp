@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NCurveLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/curve/NCurveLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 #if defined(__FMA__)
-#include "dsp/kernels/NSineApprox.h"
+#include "dsp/kernels/table/NSineApprox.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {

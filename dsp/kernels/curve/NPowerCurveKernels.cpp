@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NCurveLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdMask.h"
+#include "dsp/kernels/curve/NCurveLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdMask.h"
 #include "platform/ipp/NIppVector.h"
 #if defined(__FMA__)
-#include "dsp/kernels/NPowerApprox.h"
+#include "dsp/kernels/table/NPowerApprox.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {

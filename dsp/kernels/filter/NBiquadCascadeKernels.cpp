@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NFilterSteps.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/filter/NFilterSteps.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

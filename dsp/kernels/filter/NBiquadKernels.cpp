@@ -9,8 +9,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "dsp/kernels/NFilterSteps.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/filter/NFilterSteps.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NBiquadFilter.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 #ifndef N_KERNEL_NAMESPACE
 #error "kernel sources are built only inside the per-instruction-set object libraries"

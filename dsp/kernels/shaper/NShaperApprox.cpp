@@ -1,8 +1,8 @@
 // The vector tanh and arctangent over whole groups, for the tests; the shape
 // kernels inline them (NShaperApprox.h).
 
-#include "dsp/kernels/NShaperApprox.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/shaper/NShaperApprox.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 
 namespace N_KERNEL_NAMESPACE {
 

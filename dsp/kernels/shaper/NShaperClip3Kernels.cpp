@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NShaperApprox.h"
-#include "dsp/kernels/NShaperFrame.h"
+#include "dsp/kernels/shaper/NShaperApprox.h"
+#include "dsp/kernels/shaper/NShaperFrame.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -30,9 +30,9 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NCurveLoops.h"
-#include "dsp/kernels/NShaperKernels.h"
-#include "dsp/kernels/NShaperLanes.h"
+#include "dsp/kernels/curve/NCurveLoops.h"
+#include "dsp/kernels/shaper/NShaperKernels.h"
+#include "dsp/kernels/shaper/NShaperLanes.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -3,7 +3,7 @@
 // set. Only the selectors (NShaperSelect.cpp) and the tests name them; the
 // waveshaper asks slot ShaperSelect.
 
-#include "dsp/kernels/NShaperKernel.h"
+#include "dsp/kernels/shaper/NShaperKernel.h"
 
 // One shape's kernels: the anti-aliased one and the four direct kinds. An
 // AVX-512 set leaves `antialiased` null where the AVX2 kernel serves.

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#include "dsp/kernels/NSimdVector.h"
+#include "dsp/kernels/table/NSimdVector.h"
 #if defined(__FMA__)
-#include "dsp/kernels/NSineApprox.h"
+#include "dsp/kernels/table/NSineApprox.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {

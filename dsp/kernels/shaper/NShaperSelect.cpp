@@ -2,8 +2,8 @@
 // of the shape's five kernels of that instruction set. Built once, with the
 // base instruction set: they only pick pointers.
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NShaperKernels.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/shaper/NShaperKernels.h"
 
 namespace {
 

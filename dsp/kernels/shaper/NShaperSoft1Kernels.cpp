@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NShaperFrame.h"
+#include "dsp/kernels/shaper/NShaperFrame.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -2,7 +2,7 @@
 // where it stops rising; Folder 1 runs its fold kernels. Compiled once per
 // instruction set; see NShaperFrame.h.
 
-#include "dsp/kernels/NShaperFrame.h"
+#include "dsp/kernels/shaper/NShaperFrame.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -1,7 +1,7 @@
 // The Soft 3 shape, the parabola u (2 - u) below full scale. Compiled once
 // per instruction set; see NShaperFrame.h.
 
-#include "dsp/kernels/NShaperFrame.h"
+#include "dsp/kernels/shaper/NShaperFrame.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -2,8 +2,8 @@
 // set; see NSimdVector.h. Fma is fused in the AVX2 and AVX-512 builds and
 // rounds twice in SSE2; it appears only where the fused form is the contract.
 
-#include "dsp/kernels/NKernelLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 
 namespace N_KERNEL_NAMESPACE {
 

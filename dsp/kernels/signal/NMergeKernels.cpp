@@ -2,8 +2,8 @@
 // instruction set; see NSimdVector.h. A merge moves each element d toward
 // op(d, x) by an amount: d + (op(d, x) - d) * amount, the amount unbounded.
 
-#include "dsp/kernels/NKernelLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NKernelLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 #if defined(__FMA__)
-#include "dsp/kernels/NPowerApprox.h"
+#include "dsp/kernels/table/NPowerApprox.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {

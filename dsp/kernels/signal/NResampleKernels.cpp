@@ -1,9 +1,9 @@
 // Cubic resampling at 32.32 fixed-point positions. Compiled once per
 // instruction set; see NSimdVector.h.
 
-#include "dsp/kernels/NFixedPointRamp.h"
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdVector.h"
+#include "dsp/kernels/table/NFixedPointRamp.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdVector.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

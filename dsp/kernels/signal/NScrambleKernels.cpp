@@ -4,8 +4,8 @@
 // casual look and protects nothing. Compiled once per instruction set; the
 // AVX-512 build has no variant of its own (the SSE2 one serves there).
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "io/NScrambler.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "io/streams/NScrambler.h"
 
 #ifndef N_KERNEL_NAMESPACE
 #error "kernel sources are built only inside the per-instruction-set object libraries"

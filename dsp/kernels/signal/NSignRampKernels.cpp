@@ -1,8 +1,8 @@
 // Signs, ramps, clamps, fractional parts and strided access. Compiled once per
 // instruction set; see NSimdVector.h.
 
-#include "dsp/kernels/NKernelLoops.h"
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelLoops.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

@@ -3,8 +3,8 @@
 // matrix per sample: left out = LL x + LR y, right out = RL x + RR y, both
 // inputs read before either output is written, so outputs may be inputs.
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdMask.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdMask.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace N_KERNEL_NAMESPACE {

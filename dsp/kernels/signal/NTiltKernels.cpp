@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdVector.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdVector.h"
 #if defined(__FMA__)
-#include "dsp/kernels/NPowerApprox.h"
+#include "dsp/kernels/table/NPowerApprox.h"
 #endif
 
 namespace N_KERNEL_NAMESPACE {

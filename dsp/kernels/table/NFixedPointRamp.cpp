@@ -1,8 +1,8 @@
-#include "dsp/kernels/NFixedPointRamp.h"
+#include "dsp/kernels/table/NFixedPointRamp.h"
 
 #include <emmintrin.h>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NSimdVector.h"
+#include "dsp/kernels/table/NSimdVector.h"
 
 namespace N_KERNEL_NAMESPACE {
 

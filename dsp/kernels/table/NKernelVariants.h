@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "dsp/kernels/NSimdKernelSignatures.h"
+#include "dsp/kernels/table/NSimdKernelSignatures.h"
 
 // X(name) for every kernel that has variants, in slot order.
 #define N_SIMD_KERNEL_VARIANTS(X)                                                                  \

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NCurveParams.h"
-#include "dsp/kernels/NShaperKernel.h"
+#include "dsp/kernels/curve/NCurveParams.h"
+#include "dsp/kernels/shaper/NShaperKernel.h"
 
 // Signatures, destinations first, then sources, the count, then scalars.
 // A count of zero or less writes nothing (a ramp then returns its start).

@@ -1,11 +1,11 @@
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "dsp/kernels/NFixedPointRamp.h"
-#include "dsp/kernels/NKernelVariants.h"
-#include "text/NInstructionSet.h"
+#include "dsp/kernels/table/NFixedPointRamp.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/kernels/NSimdKernelSignatures.h"
+#include "dsp/kernels/table/NSimdKernelSignatures.h"
 
 // One slot: a pointer-sized relaxed atomic, so a racing first call stores a
 // whole pointer and a reader sees the resolver or a variant, never a mix.

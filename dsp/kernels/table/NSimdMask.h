@@ -4,7 +4,7 @@
 // The scalar forms take and give plain bools, so one generic lambda serves the
 // vector loop and the element-wise tail.
 
-#include "dsp/kernels/NSimdVector.h"
+#include "dsp/kernels/table/NSimdVector.h"
 
 namespace N_KERNEL_NAMESPACE {
 

@@ -6,7 +6,7 @@
 // octant does not fit in 32 bits take the sine 0 (see SineApprox). The SSE2
 // build has the float sine and cosine of 4 lanes only (see NPowerApprox.h).
 
-#include "dsp/kernels/NPowerApprox.h"
+#include "dsp/kernels/table/NPowerApprox.h"
 
 namespace N_KERNEL_NAMESPACE {
 

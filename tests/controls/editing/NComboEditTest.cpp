@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NButton.h"
-#include "controls/NComboEdit.h"
-#include "core/NException.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NComboEdit.h"
+#include "core/containers/NException.h"
 #include "gui/ControlFixture.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The edit control's input: typing through the maximum length and the
 // filters, caret keys and word moves, the pixel column of Up and Down,
 // mouse selection, the clipboard commands and the context menu.
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "EditFixture.h"
+#include "tests/controls/EditFixture.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NClipboard.h"
 

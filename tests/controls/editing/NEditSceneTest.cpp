@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EditFixture.h"
+#include "tests/controls/EditFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

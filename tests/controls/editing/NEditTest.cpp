@@ -1,17 +1,17 @@
 // The edit control's text model, line layout, scroll bars, hit test, caret
 // blink, attributes and window state.
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "EditFixture.h"
-#include "controls/NScrollBar.h"
-#include "core/NVariant.h"
+#include "tests/controls/EditFixture.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/containers/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "EditFixture.h"
-#include "controls/NButton.h"
-#include "controls/NOnScreenKeyboard.h"
-#include "text/NCharFilter.h"
+#include "tests/controls/EditFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NOnScreenKeyboard.h"
+#include "text/strings/NCharFilter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NPianoControl.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/editing/NPianoControl.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

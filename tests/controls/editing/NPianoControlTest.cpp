@@ -1,19 +1,19 @@
-#include "controls/NPianoControl.h"
+#include "controls/editing/NPianoControl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "KnobControlsFixture.h"
-#include "controls/NButton.h"
-#include "controls/NZoomer.h"
+#include "tests/controls/KnobControlsFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NZoomer.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/fonts/NFont.h"
 #include "gui/EntryPanelFakes.h"
-#include "gui/NEntryPanels.h"
-#include "io/NFileStream.h"
-#include "text/NUnits.h"
+#include "gui/captions/NEntryPanels.h"
+#include "io/streams/NFileStream.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

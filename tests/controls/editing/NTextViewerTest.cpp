@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NInformationWindow.h"
-#include "controls/NPanel.h"
-#include "controls/NScrollBar.h"
-#include "controls/NScrollerContainer.h"
-#include "controls/NStaticText.h"
-#include "PaintedWindowFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NInformationWindow.h"
+#include "controls/standard/NPanel.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/scales/NScrollerContainer.h"
+#include "controls/standard/NStaticText.h"
+#include "tests/controls/PaintedWindowFixture.h"
 #include "gui/ControlFixture.h"
 
 namespace {

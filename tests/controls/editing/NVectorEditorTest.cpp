@@ -1,14 +1,14 @@
-#include "controls/NVectorEditor.h"
+#include "controls/editing/NVectorEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "controls/NStandardControlCreators.h"
+#include "controls/standard/NStandardControlCreators.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/InputFixture.h"
-#include "gui/NGuiDescription.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

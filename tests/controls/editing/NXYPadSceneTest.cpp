@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NXYPad.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/editing/NXYPad.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/fonts/NFontFace.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

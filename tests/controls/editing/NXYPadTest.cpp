@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "NullDrawer.h"
-#include "ValueControlFixture.h"
-#include "controls/NXYPad.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "controls/editing/NXYPad.h"
 #include "gui/InputFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NXYPadWeights.h"
-#include "params/NValueDouble.h"
-#include "text/NColour.h"
+#include "params/values/NValueDouble.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NItemGrid.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/lists/NItemGrid.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

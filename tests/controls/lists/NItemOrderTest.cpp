@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "controls/NItemOrder.h"
-#include "core/NLockable.h"
+#include "controls/lists/NItemOrder.h"
+#include "core/threads/NLockable.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "NullDrawer.h"
-#include "PaintedWindowFixture.h"
-#include "controls/NItemOrderValueControl.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/lists/NItemOrderValueControl.h"
 #include "gui/InputFixture.h"
 #include "multiparams/MultiParameterTestSupport.h"
-#include "params/NValueDouble.h"
-#include "text/NColour.h"
+#include "params/values/NValueDouble.h"
+#include "text/format/NColour.h"
 
 namespace {
 

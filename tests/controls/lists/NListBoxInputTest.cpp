@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ListBoxFixture.h"
-#include "io/NXmlElement.h"
+#include "tests/controls/ListBoxFixture.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NWindows.h"
 
 namespace {

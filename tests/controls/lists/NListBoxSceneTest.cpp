@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ListBoxFixture.h"
+#include "tests/controls/ListBoxFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

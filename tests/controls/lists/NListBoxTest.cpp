@@ -1,13 +1,13 @@
 // The list box's rows, columns, scroll range, refresh rules and help.
 
-#include "controls/NListBox.h"
+#include "controls/lists/NListBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "ListBoxFixture.h"
-#include "io/NXmlElement.h"
+#include "tests/controls/ListBoxFixture.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

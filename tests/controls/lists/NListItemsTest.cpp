@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ListBoxFixture.h"
-#include "controls/NListItems.h"
-#include "controls/NMenuItem.h"
+#include "tests/controls/ListBoxFixture.h"
+#include "controls/lists/NListItems.h"
+#include "controls/menus/NMenuItem.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NComboEditMenu.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "gui/NStandardNames.h"
-#include "controls/NWindowPainter.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/menus/NComboEditMenu.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "controls/standard/NWindowPainter.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NScrollBar.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/scales/NScrollBar.h"
 #include "gui/ControlFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NMenuBar.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/menus/NMenuBar.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NMenuBar.h"
-#include "controls/NPopupMenu.h"
-#include "controls/NStandardControlCreators.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/menus/NMenuBar.h"
+#include "controls/menus/NPopupMenu.h"
+#include "controls/standard/NStandardControlCreators.h"
 #include "gui/ControlFixture.h"
 #include "gui/DescriptionText.h"
 #include "drawer/RecordingDrawer.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/NMenuGeometry.h"
+#include "controls/menus/NMenuGeometry.h"
 
 namespace {
 

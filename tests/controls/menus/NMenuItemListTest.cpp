@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/NMenuItemList.h"
+#include "controls/menus/NMenuItemList.h"
 #include "gui/ControlFixture.h"
 
 namespace {

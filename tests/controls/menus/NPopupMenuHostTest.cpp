@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NPopupMenu.h"
-#include "controls/NPopupMenuHost.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/menus/NPopupMenu.h"
+#include "controls/menus/NPopupMenuHost.h"
 #include "gui/ControlFixture.h"
 #include "platform/ui/NWindowBackend.h"
 

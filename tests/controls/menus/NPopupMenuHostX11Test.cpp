@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NPopupMenu.h"
-#include "controls/NPopupMenuHost.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/menus/NPopupMenu.h"
+#include "controls/menus/NPopupMenuHost.h"
 
 // The X headers last: their macros would rename names of the others.
 #include "gui/X11WindowedFixture.h"

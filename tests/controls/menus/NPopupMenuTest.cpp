@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ComboEditMenuFixture.h"
-#include "controls/NPopupMenu.h"
+#include "tests/controls/ComboEditMenuFixture.h"
+#include "controls/menus/NPopupMenu.h"
 #include "gui/ControlFixture.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "core/NVariant.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "core/containers/NVariant.h"
 
 namespace {
 

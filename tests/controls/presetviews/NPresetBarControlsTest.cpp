@@ -2,7 +2,7 @@
 // the control's layers, their clicks reach the manager, and the bar goes
 // with the control.
 
-#include "controls/NPresetBarControls.h"
+#include "controls/presetviews/NPresetBarControls.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "TestText.h"
-#include "controls/NPresetControlHost.h"
+#include "controls/presetviews/NPresetControlHost.h"
 #include "gui/ControlFixture.h"
-#include "presets/NPresetManager.h"
-#include "presets/NStorePresetable.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NStorePresetable.h"
 
 namespace {
 

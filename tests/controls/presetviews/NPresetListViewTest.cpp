@@ -2,11 +2,11 @@
 // window's entries, clicks select, double clicks and Enter load, and a
 // reordering drag is stored by the window.
 
-#include "controls/NPresetListView.h"
+#include "controls/presetviews/NPresetListView.h"
 
 #include <gtest/gtest.h>
 
-#include "ListBoxFixture.h"
+#include "tests/controls/ListBoxFixture.h"
 #include "presets/PresetsWindowFixture.h"
 
 namespace {

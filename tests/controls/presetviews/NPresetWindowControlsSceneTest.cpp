@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NPresetTreeControl.h"
-#include "controls/NPresetWindowControls.h"
-#include "core/NEventQueue.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/presetviews/NPresetTreeControl.h"
+#include "controls/presetviews/NPresetWindowControls.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "markup/NMarkupCaption.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/manager/NPresetsWindow.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

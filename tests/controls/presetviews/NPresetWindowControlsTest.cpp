@@ -3,25 +3,25 @@
 // changes reach the controls, and the folder tree paints its rows through
 // the tree control.
 
-#include "controls/NPresetWindowControls.h"
+#include "controls/presetviews/NPresetWindowControls.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "PaintedWindowFixture.h"
+#include "tests/controls/PaintedWindowFixture.h"
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
-#include "controls/NPresetListView.h"
-#include "controls/NPresetTreeControl.h"
-#include "core/NEventQueue.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
+#include "controls/presetviews/NPresetListView.h"
+#include "controls/presetviews/NPresetTreeControl.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/RecordingDrawer.h"
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 #include "modular/product/PresetFilesFixture.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/manager/NPresetsWindow.h"
 
 namespace {
 

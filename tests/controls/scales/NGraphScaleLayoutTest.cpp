@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "GraphScaleFixture.h"
+#include "tests/controls/GraphScaleFixture.h"
 #include "WaitUntil.h"
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "gui/CaptionDrawer.h"
-#include "gui/NCaptionLayout.h"
+#include "gui/captions/NCaptionLayout.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NFileStream.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/streams/NFileStream.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

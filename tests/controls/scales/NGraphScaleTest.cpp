@@ -1,7 +1,7 @@
 // The scale builders: subdivisions, integer, linear and time marks, and the
 // frequency, level and bar scales.
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "GraphScaleFixture.h"
+#include "tests/controls/GraphScaleFixture.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

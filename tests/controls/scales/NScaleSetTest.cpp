@@ -1,17 +1,17 @@
 // The range scale set builds each mode's scale once; the value formatters.
 
-#include "controls/NScaleSet.h"
+#include "controls/scales/NScaleSet.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "GraphScaleFixture.h"
-#include "controls/NValueFormatter.h"
+#include "tests/controls/GraphScaleFixture.h"
+#include "controls/standard/NValueFormatter.h"
 #include "gui/CaptionDrawer.h"
-#include "gui/NCaptionLayout.h"
-#include "text/NUnits.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

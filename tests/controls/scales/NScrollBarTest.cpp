@@ -1,11 +1,11 @@
-#include "controls/NScrollBar.h"
+#include "controls/scales/NScrollBar.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "ValueControlFixture.h"
-#include "io/NXmlElement.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

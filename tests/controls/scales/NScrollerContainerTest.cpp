@@ -1,12 +1,12 @@
-#include "controls/NScrollerContainer.h"
+#include "controls/scales/NScrollerContainer.h"
 
 #include <gtest/gtest.h>
 
-#include "controls/NPanel.h"
-#include "controls/NScrollBar.h"
-#include "core/NVariant.h"
+#include "controls/standard/NPanel.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/containers/NVariant.h"
 #include "gui/InputFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 namespace {

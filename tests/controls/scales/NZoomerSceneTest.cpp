@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NButton.h"
-#include "controls/NScrollBar.h"
-#include "controls/NZoomer.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/scales/NZoomer.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

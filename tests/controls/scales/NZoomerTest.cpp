@@ -1,4 +1,4 @@
-#include "controls/NZoomer.h"
+#include "controls/scales/NZoomer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ValueControlFixture.h"
-#include "controls/NButton.h"
-#include "controls/NScrollBar.h"
-#include "io/NXmlElement.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NScrollBar.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

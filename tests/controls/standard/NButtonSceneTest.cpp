@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NButton.h"
-#include "controls/NCheckBox.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NStaticText.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/standard/NStaticText.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 

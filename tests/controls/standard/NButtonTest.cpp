@@ -1,4 +1,4 @@
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "gui/CaptionDrawer.h"
 #include "gui/DescriptionText.h"
 #include "gui/InputFixture.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

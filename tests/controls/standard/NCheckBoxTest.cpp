@@ -1,15 +1,15 @@
-#include "controls/NCheckBox.h"
+#include "controls/standard/NCheckBox.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "controls/NMenuHost.h"
-#include "core/NException.h"
+#include "controls/menus/NMenuHost.h"
+#include "core/containers/NException.h"
 #include "gui/DescriptionText.h"
 #include "gui/InputFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyle.h"
 
 namespace {

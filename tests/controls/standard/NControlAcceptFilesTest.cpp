@@ -1,7 +1,7 @@
 // The file drop button: what it answers, what its event sees, and how a
 // drop reaches it through the window.
 
-#include "controls/NControlAcceptFiles.h"
+#include "controls/standard/NControlAcceptFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controls/NDialogButtons.h"
+#include "controls/standard/NDialogButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "gui/NLayout.h"
+#include "controls/standard/NButton.h"
+#include "gui/controls/NLayout.h"
 #include "gui/WindowedControlFixture.h"
 #include "gui/layouts/NSideLayout.h"
 

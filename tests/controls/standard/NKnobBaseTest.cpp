@@ -1,16 +1,16 @@
-#include "controls/NKnobBase.h"
+#include "controls/standard/NKnobBase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "ValueControlFixture.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueInt.h"
-#include "params/NValueTime.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
+#include "params/units/NValueFrequency.h"
+#include "params/values/NValueInt.h"
+#include "params/units/NValueTime.h"
 #include "windows/NGpuSettings.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include <cmath>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NKnob.h"
-#include "controls/NTracker.h"
-#include "controls/NValueButton.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NKnob.h"
+#include "controls/standard/NTracker.h"
+#include "controls/standard/NValueButton.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

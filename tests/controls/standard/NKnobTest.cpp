@@ -1,18 +1,18 @@
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 
 #include <gtest/gtest.h>
 
-#include "KnobControlsFixture.h"
-#include "controls/NStandardControlCreators.h"
-#include "controls/NSwitcher.h"
-#include "controls/NTracker.h"
-#include "controls/NValueButton.h"
-#include "controls/NVerticalTracker.h"
-#include "gui/NDescribedControls.h"
-#include "gui/NGuiDescription.h"
+#include "tests/controls/KnobControlsFixture.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "controls/standard/NSwitcher.h"
+#include "controls/standard/NTracker.h"
+#include "controls/standard/NValueButton.h"
+#include "controls/standard/NVerticalTracker.h"
+#include "gui/descriptions/NDescribedControls.h"
+#include "gui/descriptions/NGuiDescription.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "KnobControlsFixture.h"
-#include "controls/NStandardControlCreators.h"
-#include "controls/NStaticText.h"
-#include "gui/NCaptionSource.h"
-#include "gui/NDescribedControls.h"
+#include "tests/controls/KnobControlsFixture.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "controls/standard/NStaticText.h"
+#include "gui/captions/NCaptionSource.h"
+#include "gui/descriptions/NDescribedControls.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

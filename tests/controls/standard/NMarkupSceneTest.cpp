@@ -15,7 +15,7 @@
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "markup/NMarkupMeasure.h"
 #include "markup/NMarkupText.h"
 

@@ -1,10 +1,10 @@
-#include "controls/NProgressBar.h"
+#include "controls/standard/NProgressBar.h"
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
+#include "tests/controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 
 namespace {

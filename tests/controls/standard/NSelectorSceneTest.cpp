@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NSelector.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NSelector.h"
 #include "drawer/NDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 

@@ -1,18 +1,18 @@
-#include "controls/NSelector.h"
+#include "controls/standard/NSelector.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ValueControlFixture.h"
-#include "controls/NStandardControlCreators.h"
-#include "core/NEventQueue.h"
-#include "core/NVariant.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NVariant.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/DescriptionText.h"
-#include "io/NXmlElement.h"
-#include "params/NValueList.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueList.h"
 
 namespace {
 

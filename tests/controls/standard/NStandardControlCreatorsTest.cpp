@@ -1,30 +1,30 @@
 // The standard controls made from GUI description elements: each element's
 // class and settings, and their places among the layouts of a description.
 
-#include "controls/NStandardControlCreators.h"
+#include "controls/standard/NStandardControlCreators.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "controls/NButton.h"
-#include "controls/NCheckBox.h"
-#include "controls/NComboEdit.h"
-#include "controls/NEdit.h"
-#include "controls/NItemGrid.h"
-#include "controls/NKnob.h"
-#include "controls/NListBox.h"
-#include "controls/NPanel.h"
-#include "controls/NProgressBar.h"
-#include "controls/NScrollBar.h"
-#include "controls/NStaticText.h"
-#include "controls/NTabSet.h"
-#include "controls/NVectorEditor.h"
-#include "controls/NZoomer.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/editing/NComboEdit.h"
+#include "controls/editing/NEdit.h"
+#include "controls/lists/NItemGrid.h"
+#include "controls/standard/NKnob.h"
+#include "controls/lists/NListBox.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NProgressBar.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/standard/NStaticText.h"
+#include "controls/standard/NTabSet.h"
+#include "controls/editing/NVectorEditor.h"
+#include "controls/scales/NZoomer.h"
 #include "gui/ControlFixture.h"
 #include "gui/DescriptionText.h"
-#include "gui/NLayout.h"
+#include "gui/controls/NLayout.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NColorBox.h"
-#include "controls/NPanel.h"
-#include "controls/NProgressBar.h"
-#include "controls/NStaticText.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NColorBox.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NProgressBar.h"
+#include "controls/standard/NStaticText.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

@@ -1,21 +1,21 @@
-#include "controls/NStaticText.h"
+#include "controls/standard/NStaticText.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "PaintedWindowFixture.h"
+#include "tests/controls/PaintedWindowFixture.h"
 #include "WaitUntil.h"
-#include "controls/NColorBox.h"
-#include "controls/NPanel.h"
-#include "controls/NWindowPainter.h"
-#include "core/NEventQueue.h"
+#include "controls/standard/NColorBox.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/fonts/NFontFace.h"
 #include "gui/layouts/NLineLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

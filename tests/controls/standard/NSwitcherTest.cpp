@@ -1,15 +1,15 @@
-#include "controls/NSwitcher.h"
+#include "controls/standard/NSwitcher.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "KnobControlsFixture.h"
-#include "controls/NButton.h"
+#include "tests/controls/KnobControlsFixture.h"
+#include "controls/standard/NButton.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValueDouble.h"
-#include "params/NValueInt.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueInt.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
 

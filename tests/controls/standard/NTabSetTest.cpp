@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NButton.h"
-#include "controls/NMenuHost.h"
-#include "controls/NTabSet.h"
-#include "core/NEventQueue.h"
-#include "core/NVariant.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/standard/NTabSet.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

@@ -1,14 +1,14 @@
-#include "controls/NTracker.h"
+#include "controls/standard/NTracker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "KnobControlsFixture.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
-#include "params/NValueFrequency.h"
+#include "tests/controls/KnobControlsFixture.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
+#include "params/units/NValueFrequency.h"
 #include "platform/os/NMillisecondClock.h"
 
 namespace {

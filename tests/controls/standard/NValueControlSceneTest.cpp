@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
-#include "controls/NValueControl.h"
+#include "tests/controls/PaintedWindowFixture.h"
+#include "controls/standard/NValueControl.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

@@ -1,4 +1,4 @@
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <cmath>
 #include <limits>
 
-#include "ValueControlFixture.h"
-#include "controls/NItemMenu.h"
-#include "core/NException.h"
+#include "tests/controls/ValueControlFixture.h"
+#include "controls/menus/NItemMenu.h"
+#include "core/containers/NException.h"
 #include "drawer/RecordingDrawer.h"
-#include "gui/NGuiDescriptionType.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
-#include "params/NValueInt.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueInt.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NWindowPainter.h"
 
 #include <gtest/gtest.h>
 
-#include "PaintedWindowFixture.h"
+#include "tests/controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
 
 namespace {

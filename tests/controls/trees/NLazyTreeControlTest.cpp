@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "TreeControlFixture.h"
-#include "controls/NLazyTreeControl.h"
+#include "tests/controls/TreeControlFixture.h"
+#include "controls/trees/NLazyTreeControl.h"
 #include "io/XmlTestSupport.h"
 #include "markup/MarkupDrawer.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TreeControlFixture.h"
+#include "tests/controls/TreeControlFixture.h"
 
 namespace {
 

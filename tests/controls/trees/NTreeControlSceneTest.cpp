@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TreeControlFixture.h"
+#include "tests/controls/TreeControlFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT

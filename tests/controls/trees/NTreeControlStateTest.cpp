@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TreeControlFixture.h"
+#include "tests/controls/TreeControlFixture.h"
 #include "io/XmlTestSupport.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TreeControlFixture.h"
-#include "controls/NStandardControlCreators.h"
-#include "controls/NTreeControlState.h"
-#include "core/NException.h"
+#include "tests/controls/TreeControlFixture.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "controls/trees/NTreeControlState.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NBase64.h"
+#include "core/containers/NBase64.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NCurveSegment.h"
+#include "core/containers/NCurveSegment.h"
 
 #include <gtest/gtest.h>
 

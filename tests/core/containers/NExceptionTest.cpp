@@ -1,4 +1,4 @@
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 #include <gtest/gtest.h>
 

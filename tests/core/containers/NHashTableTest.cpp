@@ -1,4 +1,4 @@
-#include "core/NHashTable.h"
+#include "core/containers/NHashTable.h"
 
 #include <gtest/gtest.h>
 

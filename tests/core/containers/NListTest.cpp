@@ -1,4 +1,4 @@
-#include "core/NList.h"
+#include "core/containers/NList.h"
 
 #include <gtest/gtest.h>
 

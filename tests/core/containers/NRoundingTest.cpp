@@ -1,4 +1,4 @@
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 #include <gtest/gtest.h>
 

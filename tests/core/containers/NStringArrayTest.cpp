@@ -1,4 +1,4 @@
-#include "core/NStringArray.h"
+#include "core/containers/NStringArray.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NStringMap.h"
+#include "core/containers/NStringMap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "TestText.h"
 #include "core/CountedDestructions.h"
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

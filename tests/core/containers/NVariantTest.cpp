@@ -1,4 +1,4 @@
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "EventTestSupport.h"
+#include "tests/core/EventTestSupport.h"
 #include "TestText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "EventTestSupport.h"
-#include "LockTestSupport.h"
+#include "tests/core/EventTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
 

@@ -1,4 +1,4 @@
-#include "core/NKeyEvent.h"
+#include "core/events/NKeyEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EventTestSupport.h"
+#include "tests/core/EventTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "AllocationCounter.h"
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "platform/ipp/NIppMemory.h"
 
 namespace {

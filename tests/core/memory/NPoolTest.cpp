@@ -1,4 +1,4 @@
-#include "core/NPool.h"
+#include "core/memory/NPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/NRebuildSlot.h"
+#include "core/memory/NRebuildSlot.h"
 
 #include <gtest/gtest.h>
 

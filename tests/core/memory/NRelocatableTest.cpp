@@ -1,13 +1,13 @@
-#include "core/NRelocatable.h"
+#include "core/memory/NRelocatable.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "core/NArray.h"
-#include "core/NHashTable.h"
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NHashTable.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 // The arrays refuse every item type for which the trait is false, so these
 // checks decide which element types compile.

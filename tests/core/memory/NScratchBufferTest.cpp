@@ -1,4 +1,4 @@
-#include "core/NScratchBuffer.h"
+#include "core/memory/NScratchBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeHomeEnvironment.h"
-#include "ModuleTestSupport.h"
+#include "tests/core/FakeHomeEnvironment.h"
+#include "tests/core/ModuleTestSupport.h"
 #include "TestText.h"
-#include "core/NModule.h"
+#include "core/module/NModule.h"
 #include "io/TestFolder.h"
 
 namespace {

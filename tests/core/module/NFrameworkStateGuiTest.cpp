@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/NFrameworkState.h"
+#include "core/module/NFrameworkState.h"
 
 namespace {
 

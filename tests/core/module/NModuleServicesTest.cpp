@@ -1,10 +1,10 @@
-#include "core/NModuleServices.h"
+#include "core/module/NModuleServices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "core/NModule.h"
-#include "core/NThread.h"
+#include "core/module/NModule.h"
+#include "core/threads/NThread.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "ModuleTestSupport.h"
+#include "tests/core/ModuleTestSupport.h"
 #include "TestText.h"
 #include "ThreadAsleep.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
 #include "graphics/NFontLibrary.h"
-#include "io/NResourceLibrary.h"
-#include "text/NFile.h"
+#include "io/resources/NResourceLibrary.h"
+#include "text/files/NFile.h"
 
 namespace {
 

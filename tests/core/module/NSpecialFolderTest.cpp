@@ -1,4 +1,4 @@
-#include "core/NSpecialFolder.h"
+#include "core/module/NSpecialFolder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "SavedEnvironment.h"
+#include "tests/core/SavedEnvironment.h"
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "io/TestFolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/NSystemMessageBox.h"
+#include "core/module/NSystemMessageBox.h"
 
 #include <gtest/gtest.h>
 

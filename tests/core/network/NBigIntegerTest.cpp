@@ -1,4 +1,4 @@
-#include "core/NBigInteger.h"
+#include "core/network/NBigInteger.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

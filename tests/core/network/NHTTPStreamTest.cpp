@@ -1,14 +1,14 @@
-#include "core/NHTTPStream.h"
+#include "core/network/NHTTPStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "LoopbackServer.h"
+#include "tests/core/LoopbackServer.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
 
 namespace {
 

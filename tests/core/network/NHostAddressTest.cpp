@@ -1,4 +1,4 @@
-#include "core/NHostAddress.h"
+#include "core/network/NHostAddress.h"
 
 #include <gtest/gtest.h>
 

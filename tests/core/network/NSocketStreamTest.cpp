@@ -1,13 +1,13 @@
-#include "core/NSocketStream.h"
+#include "core/network/NSocketStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "LoopbackServer.h"
+#include "tests/core/LoopbackServer.h"
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

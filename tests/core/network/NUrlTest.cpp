@@ -1,4 +1,4 @@
-#include "core/NUrl.h"
+#include "core/network/NUrl.h"
 
 #include <gtest/gtest.h>
 

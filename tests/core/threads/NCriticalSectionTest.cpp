@@ -1,4 +1,4 @@
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "LockTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 #include "ThreadAsleep.h"
 #include "WaitUntil.h"
 

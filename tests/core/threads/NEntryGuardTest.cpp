@@ -1,4 +1,4 @@
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/NGlobalLock.h"
+#include "core/threads/NGlobalLock.h"
 
 #include <gtest/gtest.h>
 
-#include "LockTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "LockTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 #include "WaitUntil.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "LockTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 #include "TestText.h"
-#include "core/NCriticalSection.h"
-#include "core/NException.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NSemaphore.h"
+#include "core/threads/NSemaphore.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

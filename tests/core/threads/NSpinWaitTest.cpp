@@ -1,4 +1,4 @@
-#include "core/NSpinWait.h"
+#include "core/threads/NSpinWait.h"
 
 #include <gtest/gtest.h>
 

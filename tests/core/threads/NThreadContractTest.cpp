@@ -1,4 +1,4 @@
-#include "core/NThreadContract.h"
+#include "core/threads/NThreadContract.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "LockTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 #include "TestText.h"
 #include "ThreadContractHook.h"
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
-#include "core/NGlobalLock.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NSRWLock.h"
 
 namespace {
 

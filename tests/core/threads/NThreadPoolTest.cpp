@@ -1,4 +1,4 @@
-#include "core/NThreadPool.h"
+#include "core/threads/NThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "PoolLockHolder.h"
 #include "TestText.h"
 #include "ThreadAsleep.h"
-#include "ThreadTestSupport.h"
-#include "core/NException.h"
+#include "tests/core/ThreadTestSupport.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/NThread.h"
+#include "core/threads/NThread.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "TestText.h"
-#include "ThreadTestSupport.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NGlobalLock.h"
+#include "tests/core/ThreadTestSupport.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/threads/NGlobalLock.h"
 
 namespace {
 

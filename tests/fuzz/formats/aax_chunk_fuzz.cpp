@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../formats/TestEffectPlugin.h"
-#include "../formats/aax/FakeAaxHost.h"
+#include "tests/formats/TestEffectPlugin.h"
+#include "tests/formats/aax/FakeAaxHost.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "../formats/vst2/Vst2TestEffect.h"
+#include "tests/formats/vst2/Vst2TestEffect.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "formats/vst2/NVST2Dispatch.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../formats/TestEffectPlugin.h"
-#include "../formats/vst3/FakeVst3Host.h"
+#include "tests/formats/TestEffectPlugin.h"
+#include "tests/formats/vst3/FakeVst3Host.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "platform/os/NMessageBoxStandIn.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NAlphaMask.h"
 
 namespace {

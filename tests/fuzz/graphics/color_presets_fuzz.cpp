@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "FuzzStyle.h"
-#include "controls/NEdit.h"
-#include "core/NException.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "tests/fuzz/FuzzStyle.h"
+#include "controls/editing/NEdit.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 #include "windows/colors/NColorEditor.h"
 #include "windows/textured/NColorSchemeManager.h"
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "core/NException.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/NFont.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NGpuSettings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "markup/export/NHelpToHtml.h"
 
 namespace {

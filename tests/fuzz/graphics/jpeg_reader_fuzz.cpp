@@ -1,9 +1,9 @@
 // The JPEG reader on arbitrary bytes, alone and behind a window that ends
 // early, as the NIMG reader hands it its colour block.
 
-#include "FuzzImage.h"
+#include "tests/fuzz/FuzzImage.h"
 #include "graphics/images/NJpegReader.h"
-#include "io/NLimitedStream.h"
+#include "io/streams/NLimitedStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NBitmap bitmap;

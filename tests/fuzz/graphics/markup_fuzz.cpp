@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../NullDrawer.h"
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "tests/NullDrawer.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "markup/NMarkupMeasure.h"
 #include "markup/NMarkupText.h"
 

@@ -2,7 +2,7 @@
 // check passes must decode or raise NException, and a picture is never sized
 // beyond what its payload can hold.
 
-#include "FuzzImage.h"
+#include "tests/fuzz/FuzzImage.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/images/NNimgReader.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "FuzzImage.h"
+#include "tests/fuzz/FuzzImage.h"
 #include "graphics/images/NPngCodec.h"
 
 namespace {

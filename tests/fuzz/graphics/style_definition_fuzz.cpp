@@ -11,10 +11,10 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzStyle.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
+#include "tests/fuzz/FuzzStyle.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/NWindowControl.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "FuzzStyle.h"
-#include "core/NException.h"
-#include "io/NResourceLibrary.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "tests/fuzz/FuzzStyle.h"
+#include "core/containers/NException.h"
+#include "io/resources/NResourceLibrary.h"
 
 namespace {
 

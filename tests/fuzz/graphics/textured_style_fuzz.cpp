@@ -12,12 +12,12 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzStyle.h"
-#include "core/NException.h"
+#include "tests/fuzz/FuzzStyle.h"
+#include "core/containers/NException.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/NWindowControl.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "FuzzImage.h"
+#include "tests/fuzz/FuzzImage.h"
 #include "graphics/images/NImageFile.h"
 #include "graphics/images/NTgaReader.h"
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 

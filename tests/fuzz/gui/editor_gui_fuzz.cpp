@@ -10,17 +10,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "FuzzProductHost.h"
-#include "core/NException.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "tests/fuzz/FuzzProductHost.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/ProductImages.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "multiparams/NMultiParameter.h"
 
 namespace {

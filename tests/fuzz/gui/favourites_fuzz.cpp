@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editor/files/NDirectoryTree.h"
-#include "gui/NCaptionLayout.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 namespace {
 

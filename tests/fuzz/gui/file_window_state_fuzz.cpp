@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "FuzzDocument.h"
-#include "FuzzFiles.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "tests/fuzz/FuzzFiles.h"
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
-#include "io/NXmlElement.h"
-#include "text/NFileFilter.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

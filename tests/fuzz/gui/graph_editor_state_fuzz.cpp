@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "../NullDrawer.h"
-#include "FuzzDocument.h"
+#include "tests/NullDrawer.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/eq/EqPointsLayer.h"
@@ -24,7 +24,7 @@
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphMarker.h"
 #include "editors/graph/NGraphSpanLayer.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "controls/NStandardControlCreators.h"
-#include "gui/NControl.h"
-#include "gui/NControlExport.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "gui/controls/NControl.h"
+#include "gui/export/NControlExport.h"
+#include "io/xml/NXmlElement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NXmlElement description;

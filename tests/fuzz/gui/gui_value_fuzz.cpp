@@ -21,15 +21,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../TestText.h"
-#include "FuzzDocument.h"
-#include "gui/NControl.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NGuiDescriptionType.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NValue.h"
+#include "tests/TestText.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/values/NValue.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "controls/NSelector.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "params/NValueList.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "controls/standard/NSelector.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueList.h"
 
 namespace {
 

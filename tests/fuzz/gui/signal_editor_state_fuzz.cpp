@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../NullDrawer.h"
-#include "FuzzDocument.h"
+#include "tests/NullDrawer.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
 #include "editors/signal/NSignalGeneratorViewer.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "../NullDrawer.h"
-#include "FuzzDocument.h"
+#include "tests/NullDrawer.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "controls/skin/NSkinButton.h"
 #include "controls/skin/NSkinImage.h"
 #include "controls/skin/NSkinKnob.h"
@@ -24,15 +24,15 @@
 #include "controls/skin/NSkinText.h"
 #include "controls/skin/NSkinUnits.h"
 #include "controls/skin/NSkinXYPad.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
-#include "params/NValueList.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueList.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modulation/groups/NTempoSync.h"
-#include "params/NPanelParameter.h"
+#include "params/kinds/NPanelParameter.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzDocument.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "analysis/NGraphSources.h"
 #include "analysis/NMeterSource.h"
 #include "analysis/NTimeGraph.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "FuzzDocument.h"
-#include "controls/NLazyTreeControl.h"
-#include "controls/NTreeControl.h"
-#include "gui/NCaptionLayout.h"
-#include "gui/NControl.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "controls/trees/NLazyTreeControl.h"
+#include "controls/trees/NTreeControl.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "gui/controls/NControl.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

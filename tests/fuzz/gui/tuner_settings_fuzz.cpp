@@ -12,13 +12,13 @@
 #include <numbers>
 #include <vector>
 
-#include "FuzzDocument.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "analysis/tuner/NPolyTuner.h"
 #include "analysis/tuner/NTuner.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 namespace {
 

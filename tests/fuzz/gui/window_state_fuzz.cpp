@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

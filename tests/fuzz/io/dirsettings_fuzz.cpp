@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editor/files/NDirectoryTreeItem.h"
-#include "io/NMemoryStream.h"
-#include "text/NString.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
-#include "../io/ShortReadStream.h"
-#include "FuzzTreeWalk.h"
+#include "tests/io/ShortReadStream.h"
+#include "tests/fuzz/FuzzTreeWalk.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/NException.h"
-#include "core/NHTTPStream.h"
-#include "core/NUrl.h"
+#include "core/containers/NException.h"
+#include "core/network/NHTTPStream.h"
+#include "core/network/NUrl.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/NException.h"
-#include "io/NLargeResourceLibrary.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/resources/NLargeResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
-#include "FuzzTreeWalk.h"
+#include "tests/fuzz/FuzzTreeWalk.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
-#include "../io/ShortReadStream.h"
-#include "FuzzTreeWalk.h"
+#include "tests/io/ShortReadStream.h"
+#include "tests/fuzz/FuzzTreeWalk.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
-#include "io/NStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/streams/NStream.h"
 
-#include "../io/ShortReadStream.h"
-#include "FuzzTreeWalk.h"
+#include "tests/io/ShortReadStream.h"
+#include "tests/fuzz/FuzzTreeWalk.h"
 
 namespace {
 

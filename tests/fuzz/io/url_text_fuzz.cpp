@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/NHostAddress.h"
-#include "core/NUrl.h"
+#include "core/network/NHostAddress.h"
+#include "core/network/NUrl.h"
 
 namespace {
 

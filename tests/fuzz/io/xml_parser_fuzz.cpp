@@ -8,17 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
-#include "io/NXmlTextReader.h"
-#include "io/NXmlTreeBuilder.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
+#include "io/xml/NXmlTextReader.h"
+#include "io/xml/NXmlTreeBuilder.h"
 
-#include "../io/ByteByByteStream.h"
-#include "../io/ShortReadStream.h"
-#include "FuzzTreeWalk.h"
+#include "tests/io/ByteByByteStream.h"
+#include "tests/io/ShortReadStream.h"
+#include "tests/fuzz/FuzzTreeWalk.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/control/NArp.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "params/NExpression.h"
-#include "params/NExpressionVariables.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "params/expressions/NExpression.h"
+#include "params/expressions/NExpressionVariables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NBuffer bytes;

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NParameterLinkOwner.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

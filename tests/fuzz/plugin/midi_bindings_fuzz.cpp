@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/control/NArp.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

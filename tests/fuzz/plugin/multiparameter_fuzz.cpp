@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../params/FakeModulation.h"
-#include "FuzzDocument.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
-#include "params/NParameterList.h"
-#include "params/NPercentParameterFloat.h"
-#include "text/NSettingsKeywords.h"
+#include "tests/params/FakeModulation.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NPercentParameterFloat.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

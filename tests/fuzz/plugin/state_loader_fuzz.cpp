@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "FuzzStateLoad.h"
-#include "FuzzStatePlugin.h"
+#include "tests/fuzz/FuzzStateLoad.h"
+#include "tests/fuzz/FuzzStatePlugin.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "core/NException.h"
-#include "presets/NPresetBackup.h"
-#include "text/NFile.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "core/containers/NException.h"
+#include "presets/presetable/NPresetBackup.h"
+#include "text/files/NFile.h"
 
 namespace {
 

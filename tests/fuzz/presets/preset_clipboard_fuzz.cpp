@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NBuffer.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NBuffer.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetMerge.h"
-#include "presets/NPresetStoreCompaction.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetMerge.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 namespace {
 

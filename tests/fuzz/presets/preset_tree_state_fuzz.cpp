@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzDocument.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetFolderTree.h"
-#include "presets/NPresetManager.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetFolderTree.h"
+#include "presets/manager/NPresetManager.h"
 
 namespace {
 

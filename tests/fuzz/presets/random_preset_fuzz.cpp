@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "io/NXmlElement.h"
-#include "presets/NPresetDialogs.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "io/xml/NXmlElement.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../NullDrawer.h"
-#include "../windows/FakeStyles.h"
-#include "FuzzDocument.h"
-#include "core/NException.h"
+#include "tests/NullDrawer.h"
+#include "tests/windows/FakeStyles.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/steps/NStepSequencerEditor.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindowsModule.h"
 

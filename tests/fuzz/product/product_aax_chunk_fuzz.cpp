@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "../formats/aax/FakeAaxHost.h"
-#include "FuzzProductFormats.h"
+#include "tests/formats/aax/FakeAaxHost.h"
+#include "tests/fuzz/FuzzProductFormats.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <system_error>
 
-#include "FuzzFiles.h"
-#include "FuzzProductFormats.h"
-#include "FuzzProductHost.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzProductFormats.h"
+#include "tests/fuzz/FuzzProductHost.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 #include "modular/product/CustomPlugin.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzProductHost.h"
-#include "FuzzStateLoad.h"
+#include "tests/fuzz/FuzzProductHost.h"
+#include "tests/fuzz/FuzzStateLoad.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzProductFormats.h"
+#include "tests/fuzz/FuzzProductFormats.h"
 #include "formats/vst2/NVST2Dispatch.h"
 
 namespace {

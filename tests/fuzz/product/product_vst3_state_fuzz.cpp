@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../formats/vst3/FakeVst3Host.h"
-#include "FuzzProductFormats.h"
+#include "tests/formats/vst3/FakeVst3Host.h"
+#include "tests/fuzz/FuzzProductFormats.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 
 namespace {

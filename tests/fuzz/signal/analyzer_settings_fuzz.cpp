@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 #include "signal/samples/NAiffCodec.h"
 #include "signal/samples/NAudioSamples.h"
 

@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
 #include "dsp/equalizer/NEqualizer.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NEqualizerParameters.h"
-#include "params/NGraphArea.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/sets/NEqualizerParameters.h"
+#include "params/sets/NGraphArea.h"
 
 namespace {
 

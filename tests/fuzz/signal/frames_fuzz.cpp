@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 

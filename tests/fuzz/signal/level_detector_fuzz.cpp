@@ -15,16 +15,16 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzDocument.h"
+#include "tests/fuzz/FuzzDocument.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/dynamics/NSideChainFilter.h"
 #include "dsp/dynamics/TransferCurve.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NEqualizerCutParameter.h"
-#include "params/NParameterInt.h"
-#include "params/NParameterLogFrequency.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/sets/NEqualizerCutParameter.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/kinds/NParameterLogFrequency.h"
 
 namespace {
 

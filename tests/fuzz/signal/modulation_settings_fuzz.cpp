@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NModulationContext.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterModulation.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/modulation/NModulationContext.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzDocument.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modulation/NLFO.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

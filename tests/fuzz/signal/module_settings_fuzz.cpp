@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../modules/FakeModularParent.h"
-#include "FuzzDocument.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/modules/FakeModularParent.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/agc/AgcModule.h"
 #include "modules/crossover/CrossoverModule.h"
 #include "modules/dynamics/DynamicsModule.h"

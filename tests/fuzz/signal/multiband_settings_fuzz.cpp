@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDocument.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "tests/fuzz/FuzzDocument.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "tests/multiband/MultibandTestBands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

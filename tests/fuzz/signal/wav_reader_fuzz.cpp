@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../tools/orvela-host/WavFile.h"
+#include "tools/orvela-host/WavFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WavAudio audio;

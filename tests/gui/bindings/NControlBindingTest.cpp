@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "InputFixture.h"
-#include "params/NParameterPlain.h"
+#include "tests/gui/InputFixture.h"
+#include "params/kinds/NParameterPlain.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/NGuiNumericValues.h"
+#include "gui/bindings/NGuiNumericValues.h"
 
 #include <gtest/gtest.h>
 
@@ -6,20 +6,20 @@
 #include <memory>
 #include <string>
 
-#include "DescriptionText.h"
+#include "tests/gui/DescriptionText.h"
 #include "TestText.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NGuiStepValue.h"
-#include "gui/NValueInt16.h"
-#include "gui/NValueInt64.h"
-#include "gui/NValueLinearFrequency.h"
-#include "params/NPitchShiftParameters.h"
-#include "params/NValueFloat.h"
-#include "params/NValueInt.h"
-#include "params/NValueLinearTime.h"
-#include "params/NValueLogFrequency.h"
-#include "params/NValuePanorama.h"
-#include "params/NValueVolume.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/bindings/NGuiStepValue.h"
+#include "gui/bindings/NValueInt16.h"
+#include "gui/bindings/NValueInt64.h"
+#include "gui/bindings/NValueLinearFrequency.h"
+#include "params/sets/NPitchShiftParameters.h"
+#include "params/values/NValueFloat.h"
+#include "params/values/NValueInt.h"
+#include "params/units/NValueLinearTime.h"
+#include "params/units/NValueLogFrequency.h"
+#include "params/units/NValuePanorama.h"
+#include "params/units/NValueVolume.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "gui/NGuiStepValue.h"
+#include "gui/bindings/NGuiStepValue.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "DescriptionText.h"
+#include "tests/gui/DescriptionText.h"
 #include "TestText.h"
 
 namespace {

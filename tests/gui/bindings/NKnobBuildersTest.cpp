@@ -1,12 +1,12 @@
-#include "gui/NDescribedControls.h"
+#include "gui/descriptions/NDescribedControls.h"
 
 #include <gtest/gtest.h>
 
-#include "EntryPanelFakes.h"
-#include "core/NException.h"
+#include "tests/gui/EntryPanelFakes.h"
+#include "core/containers/NException.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValueInt.h"
+#include "params/values/NValueInt.h"
 
 namespace {
 

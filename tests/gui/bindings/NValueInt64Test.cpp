@@ -1,6 +1,6 @@
 // The integer family at its three widths: NValueInt16, NValueInt (32 bits)
 // and NValueInt64 share one behaviour, limited to their widths.
-#include "gui/NValueInt64.h"
+#include "gui/bindings/NValueInt64.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <limits>
 #include <string>
 
-#include "DescriptionText.h"
+#include "tests/gui/DescriptionText.h"
 #include "TestText.h"
-#include "gui/NValueInt16.h"
-#include "params/NValueInt.h"
+#include "gui/bindings/NValueInt16.h"
+#include "params/values/NValueInt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/NValueNamed.h"
+#include "gui/bindings/NValueNamed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "DescriptionText.h"
+#include "tests/gui/DescriptionText.h"
 #include "TestText.h"
-#include "gui/NGuiDescription.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
+#include "tests/gui/ControlFixture.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <iostream>
 #include <string>
 
-#include "CaptionDrawer.h"
+#include "tests/gui/CaptionDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/ScenePng.h"
-#include "gui/NCaptionLayout.h"
+#include "gui/captions/NCaptionLayout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // advances 8 pixels and a line is 14 high; the style's content borders are 2
 // across and 1 down, its spacing 4 across and 3 down.
 
-#include "gui/NCaptionLayout.h"
+#include "gui/captions/NCaptionLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "CaptionDrawer.h"
+#include "tests/gui/CaptionDrawer.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "gui/NEntryPanels.h"
+#include "gui/captions/NEntryPanels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "EntryPanelFakes.h"
+#include "tests/gui/EntryPanelFakes.h"
 #include "FakeClock.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NValueLogFrequency.h"
-#include "params/NValueMIDINote.h"
-#include "params/NValueTime.h"
-#include "text/NUnits.h"
+#include "params/units/NValueLogFrequency.h"
+#include "params/units/NValueMIDINote.h"
+#include "params/units/NValueTime.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

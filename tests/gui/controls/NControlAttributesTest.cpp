@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "DescriptionText.h"
-#include "core/NException.h"
-#include "gui/NGuiDescription.h"
+#include "tests/gui/ControlFixture.h"
+#include "tests/gui/DescriptionText.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NGuiDescription.h"
 #include "gui/layouts/NCornerLayout.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "ControlFixture.h"
-#include "core/NEntryGuard.h"
+#include "tests/gui/ControlFixture.h"
+#include "core/threads/NEntryGuard.h"
 
 namespace {
 

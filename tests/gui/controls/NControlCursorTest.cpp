@@ -1,4 +1,4 @@
-#include "WindowedControlFixture.h"
+#include "tests/gui/WindowedControlFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Drags between controls and windows, and files dropped from the shell.
 
-#include "InputFixture.h"
+#include "tests/gui/InputFixture.h"
 #include "windows/NWindows.h"
 
 namespace {

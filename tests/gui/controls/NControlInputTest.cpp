@@ -1,7 +1,7 @@
 // Routing as event sequences: presses, releases and the clicks they post;
 // the Tab ring and the arrows; shortcuts; the help keys; the modal gate.
 
-#include "InputFixture.h"
+#include "tests/gui/InputFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
+#include "tests/gui/ControlFixture.h"
 #include "drawer/opengl/GlRecorder.h"
 #include "drawer/opengl/NWindowDrawerOpenGL.h"
 #include "windows/NGpuSettings.h"

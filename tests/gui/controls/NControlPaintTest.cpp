@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "ControlFixture.h"
+#include "tests/gui/ControlFixture.h"
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ControlFixture.h"
+#include "tests/gui/ControlFixture.h"
 #include "graphics/bitmap/ScenePng.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "windows/NGpuSettings.h"

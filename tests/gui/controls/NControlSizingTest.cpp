@@ -5,15 +5,15 @@
 #include <cmath>
 #include <functional>
 
-#include "LayoutFixture.h"
-#include "core/NException.h"
-#include "gui/NPlasticSearch.h"
+#include "tests/gui/LayoutFixture.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NPlasticSearch.h"
 #include "gui/layouts/NCornerLayout.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NOverlayLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

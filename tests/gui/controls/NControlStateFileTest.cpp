@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "InputFixture.h"
-#include "gui/NControlLayer.h"
-#include "io/NXmlElement.h"
+#include "tests/gui/InputFixture.h"
+#include "gui/controls/NControlLayer.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

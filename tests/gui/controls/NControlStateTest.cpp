@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "gui/NCaptionSource.h"
+#include "tests/gui/ControlFixture.h"
+#include "gui/captions/NCaptionSource.h"
 
 namespace {
 

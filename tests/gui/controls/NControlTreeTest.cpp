@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "gui/NControlLayer.h"
-#include "gui/NLayout.h"
+#include "tests/gui/ControlFixture.h"
+#include "gui/controls/NControlLayer.h"
+#include "gui/controls/NLayout.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "DescriptionText.h"
+#include "tests/gui/DescriptionText.h"
 #include "TestText.h"
-#include "gui/NGuiDescription.h"
-#include "gui/NStandardNames.h"
-#include "gui/NValueNamed.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NGuiDescription.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "gui/bindings/NValueNamed.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

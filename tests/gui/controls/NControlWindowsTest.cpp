@@ -1,5 +1,5 @@
-#include "WindowedControlFixture.h"
-#include "gui/NLayout.h"
+#include "tests/gui/WindowedControlFixture.h"
+#include "gui/controls/NLayout.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The X headers last: their macros would rename names of the others.
-#include "X11WindowedFixture.h"
+#include "tests/gui/X11WindowedFixture.h"
 #include <X11/extensions/XTest.h>
 
 namespace {

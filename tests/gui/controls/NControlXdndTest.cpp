@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "ControlFixture.h"
+#include "tests/gui/ControlFixture.h"
 #include "platform/ui/NWin32.h"
 #include "platform/ui/NWindowBackend.h"
 #include "platform/ui/NX11Window.h"

@@ -3,13 +3,13 @@
 
 #include <functional>
 
-#include "LayoutFixture.h"
+#include "tests/gui/LayoutFixture.h"
 #include "gui/layouts/NCornerLayout.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "gui/NGuiDescription.h"
+#include "gui/descriptions/NGuiDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <unordered_set>
 
-#include "core/NException.h"
-#include "gui/NGuiNumericValues.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NValue.h"
+#include "core/containers/NException.h"
+#include "gui/bindings/NGuiNumericValues.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/values/NValue.h"
 #include "TestText.h"
 
 namespace guidescriptiontest {

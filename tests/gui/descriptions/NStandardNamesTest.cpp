@@ -1,4 +1,4 @@
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
 #include <gtest/gtest.h>
 

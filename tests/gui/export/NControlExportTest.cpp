@@ -1,12 +1,12 @@
 // The control-structure snapshot: which keys each control gets, in which form.
 
-#include "gui/NControlExport.h"
+#include "gui/export/NControlExport.h"
 
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
+#include "tests/gui/ControlFixture.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

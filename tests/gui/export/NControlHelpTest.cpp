@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "InputFixture.h"
-#include "core/NSpecialFolder.h"
-#include "gui/NControlLayer.h"
+#include "tests/gui/InputFixture.h"
+#include "core/module/NSpecialFolder.h"
+#include "gui/controls/NControlLayer.h"
 
 namespace {
 

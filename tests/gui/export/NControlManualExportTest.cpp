@@ -1,7 +1,7 @@
-#include "WindowedControlFixture.h"
-#include "core/NException.h"
+#include "tests/gui/WindowedControlFixture.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NManualExporter.h"
+#include "gui/export/NManualExporter.h"
 
 namespace {
 

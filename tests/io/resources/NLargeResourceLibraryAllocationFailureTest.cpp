@@ -4,7 +4,7 @@
 // as it was: its definition, its flags and the stream its resources come
 // from. Leaks show in the sanitizer build's leak check.
 
-#include "io/NLargeResourceLibrary.h"
+#include "io/resources/NLargeResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "AllocationFailureSupport.h"
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
-#include "XmlTestSupport.h"
-#include "io/NMemoryStream.h"
+#include "tests/io/AllocationFailureSupport.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
+#include "tests/io/XmlTestSupport.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

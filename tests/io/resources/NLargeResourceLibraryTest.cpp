@@ -1,4 +1,4 @@
-#include "io/NLargeResourceLibrary.h"
+#include "io/resources/NLargeResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
-#include "io/NFileStream.h"
-#include "io/NHashStream.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NHashStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace largeresourcelibrarytest {
 

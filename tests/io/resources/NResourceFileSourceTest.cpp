@@ -1,14 +1,14 @@
-#include "io/NResourceFileSource.h"
+#include "io/resources/NResourceFileSource.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
-#include "io/NLargeResourceLibrary.h"
+#include "io/resources/NLargeResourceLibrary.h"
 
 namespace {
 

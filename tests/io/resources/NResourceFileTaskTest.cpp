@@ -1,4 +1,4 @@
-#include "io/NResourceFileTask.h"
+#include "io/resources/NResourceFileTask.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
-#include "core/NCriticalSection.h"
-#include "core/NThreadPool.h"
-#include "io/NBzip2Stream.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NThreadPool.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

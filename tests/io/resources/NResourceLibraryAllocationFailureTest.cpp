@@ -3,7 +3,7 @@
 // whole, and so does reading an entry. Leaks show in the sanitizer build's
 // leak check.
 
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "AllocationFailureSupport.h"
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
-#include "XmlTestSupport.h"
-#include "io/NMemoryStream.h"
+#include "tests/io/AllocationFailureSupport.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
+#include "tests/io/XmlTestSupport.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace resourcelibraryallocationfailuretest {
 

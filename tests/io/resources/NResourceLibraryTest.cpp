@@ -1,4 +1,4 @@
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "CompressingStreamSupport.h"
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/CompressingStreamSupport.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

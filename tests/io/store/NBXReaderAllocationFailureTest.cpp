@@ -13,11 +13,11 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "AllocationFailureSupport.h"
-#include "XmlTestSupport.h"
-#include "core/NBuffer.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "tests/io/AllocationFailureSupport.h"
+#include "tests/io/XmlTestSupport.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "TestText.h"
-#include "io/NBXReader.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
+#include "io/store/NBXReader.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
 #include "io/StreamTestSupport.h"
 #include "io/XmlTestSupport.h"
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 #include <cstdint>
 #include <string>
 
 #include "TestText.h"
-#include "io/NBXWriter.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/store/NBXWriter.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/StreamTestSupport.h"
 
 namespace {

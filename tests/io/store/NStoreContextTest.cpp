@@ -1,9 +1,9 @@
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 
 #include <gtest/gtest.h>
 
 #include "TestText.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NBXReader.h"
-#include "io/NBXWriter.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NBXReader.h"
+#include "io/store/NBXWriter.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/StreamTestSupport.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "io/NBzip2Stream.h"
+#include "io/streams/NBzip2Stream.h"
 
 #include <gtest/gtest.h>
 
-#include "CompressingStreamSupport.h"
+#include "tests/io/CompressingStreamSupport.h"
 
 namespace {
 

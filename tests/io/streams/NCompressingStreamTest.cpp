@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteByByteStream.h"
-#include "CompressingStreamSupport.h"
-#include "io/NBzip2Stream.h"
-#include "io/NZlibStream.h"
+#include "tests/io/ByteByByteStream.h"
+#include "tests/io/CompressingStreamSupport.h"
+#include "io/streams/NBzip2Stream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
 #include "UnprivilegedUser.h"
-#include "core/NException.h"
-#include "text/NFile.h"
+#include "core/containers/NException.h"
+#include "text/files/NFile.h"
 
 namespace {
 

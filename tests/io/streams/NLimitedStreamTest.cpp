@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/NException.h"
-#include "io/NLimitedStream.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NLimitedStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "io/NHashStream.h"
+#include "io/streams/NHashStream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

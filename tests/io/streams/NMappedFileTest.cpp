@@ -1,4 +1,4 @@
-#include "io/NMappedFile.h"
+#include "io/streams/NMappedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
 #include "TestText.h"
 
 namespace {

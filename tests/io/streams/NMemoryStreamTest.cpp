@@ -1,4 +1,4 @@
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
+#include "tests/io/StreamTestSupport.h"
 #include "TestText.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "io/NSizeStream.h"
+#include "io/streams/NSizeStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "StreamTestSupport.h"
-#include "io/NMemoryStream.h"
+#include "tests/io/StreamTestSupport.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
+#include "tests/io/StreamTestSupport.h"
 #include "TestText.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "io/NTextFilter.h"
+#include "io/streams/NTextFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "XmlTestSupport.h"
-#include "io/NXmlElement.h"
+#include "tests/io/XmlTestSupport.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "io/NZlibStream.h"
+#include "io/streams/NZlibStream.h"
 
 #include <gtest/gtest.h>
 
-#include "CompressingStreamSupport.h"
+#include "tests/io/CompressingStreamSupport.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "io/ByteByByteStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/ShortReadStream.h"
-#include "text/NTextCodec.h"
-#include "text/NTextReader.h"
-#include "text/NUtf8.h"
+#include "text/codecs/NTextCodec.h"
+#include "text/codecs/NTextReader.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

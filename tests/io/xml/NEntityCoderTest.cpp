@@ -1,4 +1,4 @@
-#include "io/NEntityCoder.h"
+#include "io/xml/NEntityCoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "io/NXmlAttribute.h"
+#include "io/xml/NXmlAttribute.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "XmlTestSupport.h"
-#include "io/NXmlElement.h"
+#include "tests/io/XmlTestSupport.h"
+#include "io/xml/NXmlElement.h"
 
 namespace xmlcomparetest {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "AllocationFailureSupport.h"
-#include "TestFolder.h"
-#include "XmlTestSupport.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "tests/io/AllocationFailureSupport.h"
+#include "tests/io/TestFolder.h"
+#include "tests/io/XmlTestSupport.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "TestFolder.h"
-#include "XmlTestSupport.h"
-#include "core/NBase64.h"
-#include "core/NException.h"
-#include "io/NFileReplacement.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
-#include "io/NZlibStream.h"
+#include "tests/io/StreamTestSupport.h"
+#include "tests/io/TestFolder.h"
+#include "tests/io/XmlTestSupport.h"
+#include "core/containers/NBase64.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
+#include "io/streams/NZlibStream.h"
 
 namespace xmldocumenttest {
 

@@ -1,4 +1,4 @@
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -14,8 +14,8 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

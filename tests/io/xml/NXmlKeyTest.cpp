@@ -1,4 +1,4 @@
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlKey.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "XmlTestSupport.h"
-#include "core/NRandomState.h"
-#include "io/NXmlElement.h"
+#include "tests/io/XmlTestSupport.h"
+#include "core/containers/NRandomState.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "io/NXmlParser.h"
+#include "io/xml/NXmlParser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ByteByByteStream.h"
-#include "XmlTestSupport.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "text/NTextCodec.h"
+#include "tests/io/ByteByByteStream.h"
+#include "tests/io/XmlTestSupport.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/codecs/NTextCodec.h"
 
 namespace {
 

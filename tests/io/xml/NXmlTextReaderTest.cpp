@@ -1,4 +1,4 @@
-#include "io/NXmlTextReader.h"
+#include "io/xml/NXmlTextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NStream.h"
-#include "text/NTextCodec.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
+#include "text/codecs/NTextCodec.h"
 
 namespace {
 

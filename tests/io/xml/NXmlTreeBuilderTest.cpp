@@ -1,9 +1,9 @@
-#include "io/NXmlTreeBuilder.h"
+#include "io/xml/NXmlTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include "XmlTestSupport.h"
-#include "core/NException.h"
+#include "tests/io/XmlTestSupport.h"
+#include "core/containers/NException.h"
 
 namespace {
 

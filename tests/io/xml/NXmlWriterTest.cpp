@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/streams/NZlibStream.h"
 #include "io/StreamTestSupport.h"
 #include "io/XmlTestSupport.h"
 

@@ -3,7 +3,7 @@
 // the whole tree; the variable table is read only and the caller's previous
 // tree stays. Leaks show in the sanitizer build's leak check.
 
-#include "params/NExpression.h"
+#include "params/expressions/NExpression.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
-#include "params/NExpressionVariables.h"
+#include "params/expressions/NExpressionVariables.h"
 
 namespace {
 

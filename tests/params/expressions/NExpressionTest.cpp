@@ -1,4 +1,4 @@
-#include "params/NExpression.h"
+#include "params/expressions/NExpression.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "params/NExpressionVariables.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "params/expressions/NExpressionVariables.h"
 
 namespace {
 

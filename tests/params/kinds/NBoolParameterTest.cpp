@@ -1,8 +1,8 @@
-#include "params/NBoolParameter.h"
+#include "params/kinds/NBoolParameter.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

@@ -1,4 +1,4 @@
-#include "params/NMultiParameterBoundValue.h"
+#include "params/kinds/NMultiParameterBoundValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/NPanelParameter.h"
+#include "params/kinds/NPanelParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

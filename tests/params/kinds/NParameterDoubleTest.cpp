@@ -1,11 +1,11 @@
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

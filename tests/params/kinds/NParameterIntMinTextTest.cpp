@@ -1,8 +1,8 @@
-#include "params/NParameterIntMinText.h"
+#include "params/kinds/NParameterIntMinText.h"
 
 #include <gtest/gtest.h>
 
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 
 #include "TestText.h"
 

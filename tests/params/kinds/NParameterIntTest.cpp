@@ -1,11 +1,11 @@
-#include "params/NParameterInt.h"
+#include "params/kinds/NParameterInt.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "ParameterTestSupport.h"
-#include "core/NRandomState.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "core/containers/NRandomState.h"
 
 using namespace parametertest;
 

@@ -1,8 +1,8 @@
-#include "params/NParameterPlain.h"
+#include "params/kinds/NParameterPlain.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

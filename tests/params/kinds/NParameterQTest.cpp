@@ -1,11 +1,11 @@
-#include "params/NParameterQ.h"
+#include "params/kinds/NParameterQ.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ValueTestSupport.h"
-#include "params/NParameterLogFrequency.h"
+#include "tests/params/ValueTestSupport.h"
+#include "params/kinds/NParameterLogFrequency.h"
 
 namespace {
 

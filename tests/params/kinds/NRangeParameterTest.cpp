@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "TestText.h"
-#include "params/NRangeParameter.h"
-#include "text/NUnits.h"
+#include "params/kinds/NRangeParameter.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

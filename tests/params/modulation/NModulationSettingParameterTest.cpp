@@ -1,8 +1,8 @@
-#include "params/NModulationSettingParameter.h"
+#include "params/modulation/NModulationSettingParameter.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

@@ -1,11 +1,11 @@
-#include "params/NModulatorParameters.h"
+#include "params/modulation/NModulatorParameters.h"
 
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
-#include "params/NLevelMarkerLayer.h"
-#include "text/NUnits.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "params/sets/NLevelMarkerLayer.h"
+#include "text/format/NUnits.h"
 
 using namespace parametertest;
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "FakeModulation.h"
-#include "ParameterTestSupport.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterModulation.h"
+#include "tests/params/FakeModulation.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/modulation/NParameterModulation.h"
 
 using namespace parametertest;
 

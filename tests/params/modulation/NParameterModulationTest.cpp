@@ -1,4 +1,4 @@
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "../AllocationCounter.h"
-#include "../TestText.h"
-#include "FakeModulation.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "tests/AllocationCounter.h"
+#include "tests/TestText.h"
+#include "tests/params/FakeModulation.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "../AllocationCounter.h"
-#include "../WaitUntil.h"
-#include "FakeModulation.h"
-#include "ParameterTestSupport.h"
-#include "params/NParameterModulation.h"
+#include "tests/AllocationCounter.h"
+#include "tests/WaitUntil.h"
+#include "tests/params/FakeModulation.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "params/modulation/NParameterModulation.h"
 
 using namespace parametertest;
 

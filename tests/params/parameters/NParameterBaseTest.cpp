@@ -1,4 +1,4 @@
-#include "params/NParameterBase.h"
+#include "params/parameters/NParameterBase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 #include "core/LockTestSupport.h"
-#include "core/NException.h"
-#include "core/NGlobalLock.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterReportOwner.h"
+#include "core/containers/NException.h"
+#include "core/threads/NGlobalLock.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/parameters/NParameterReportOwner.h"
 
 using namespace parametertest;
 

@@ -1,7 +1,7 @@
 // The per-block refresh of a double parameter and the ramp forms of its
 // modulated value and blocks.
 
-#include "params/NParameterBlock.h"
+#include "params/parameters/NParameterBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "params/FakeModulation.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "params/NParameterList.h"
+#include "params/parameters/NParameterList.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

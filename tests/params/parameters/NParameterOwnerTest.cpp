@@ -1,14 +1,14 @@
-#include "params/NParameterOwner.h"
+#include "params/parameters/NParameterOwner.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NBoolParameter.h"
-#include "params/NPanelParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterPlain.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NPanelParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterPlain.h"
 
 using namespace parametertest;
 

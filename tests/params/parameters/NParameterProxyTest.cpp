@@ -1,4 +1,4 @@
-#include "params/NParameterProxy.h"
+#include "params/parameters/NParameterProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NCriticalSection.h"
-#include "params/NParameterDouble.h"
+#include "core/threads/NCriticalSection.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "params/NParameter.h"
+#include "params/parameters/NParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "ParameterTestSupport.h"
-#include "params/NParameterDouble.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "params/kinds/NParameterDouble.h"
 
 using namespace parametertest;
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 #include "TestText.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterInt.h"
-#include "text/NSettingsKeywords.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterInt.h"
+#include "text/strings/NSettingsKeywords.h"
 
 using namespace parametertest;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "ParameterTestSupport.h"
-#include "core/NException.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "core/containers/NException.h"
 #include "dsp/equalizer/EqBand.h"
 #include "dsp/equalizer/NEqBandList.h"
 #include "dsp/equalizer/NEqualizer.h"

@@ -1,4 +1,4 @@
-#include "params/NADSRParameters.h"
+#include "params/sets/NADSRParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

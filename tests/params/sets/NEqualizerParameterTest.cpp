@@ -1,9 +1,9 @@
-#include "params/NEqualizerParameter.h"
+#include "params/sets/NEqualizerParameter.h"
 
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

@@ -1,4 +1,4 @@
-#include "params/NEqualizerParameters.h"
+#include "params/sets/NEqualizerParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

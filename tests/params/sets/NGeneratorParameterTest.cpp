@@ -1,8 +1,8 @@
-#include "params/NGeneratorParameter.h"
+#include "params/sets/NGeneratorParameter.h"
 
 #include <gtest/gtest.h>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 
 using namespace parametertest;
 

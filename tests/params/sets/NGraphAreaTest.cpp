@@ -1,4 +1,4 @@
-#include "params/NGraphArea.h"
+#include "params/sets/NGraphArea.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "ParameterTestSupport.h"
+#include "tests/params/ParameterTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/equalizer/NGraphAreaList.h"
 #include "dsp/equalizer/NGraphAreas.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "ParameterTestSupport.h"
-#include "io/NMemoryStream.h"
-#include "params/NEqualizerCutParameter.h"
-#include "params/NGraphArea.h"
-#include "params/NParameterInt.h"
-#include "params/NParameterLogFrequency.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "io/streams/NMemoryStream.h"
+#include "params/sets/NEqualizerCutParameter.h"
+#include "params/sets/NGraphArea.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/kinds/NParameterLogFrequency.h"
 
 using namespace parametertest;
 

@@ -1,8 +1,8 @@
-#include "params/NValueBipolarPercent.h"
+#include "params/units/NValueBipolarPercent.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

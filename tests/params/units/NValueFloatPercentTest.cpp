@@ -1,4 +1,4 @@
-#include "params/NValueFloatPercent.h"
+#include "params/units/NValueFloatPercent.h"
 
 #include <gtest/gtest.h>
 

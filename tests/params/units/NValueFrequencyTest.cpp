@@ -1,12 +1,12 @@
-#include "params/NValueFrequency.h"
+#include "params/units/NValueFrequency.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "ToolWindowRecorder.h"
-#include "ValueTestSupport.h"
+#include "tests/params/ToolWindowRecorder.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

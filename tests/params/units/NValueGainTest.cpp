@@ -1,10 +1,10 @@
-#include "params/NValueGain.h"
+#include "params/units/NValueGain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "params/NValueLinearTime.h"
+#include "params/units/NValueLinearTime.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

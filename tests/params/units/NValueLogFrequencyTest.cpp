@@ -1,9 +1,9 @@
-#include "params/NValueLogFrequency.h"
+#include "params/units/NValueLogFrequency.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
-#include "params/NParameterLogFrequency.h"
+#include "tests/params/ValueTestSupport.h"
+#include "params/kinds/NParameterLogFrequency.h"
 
 TEST(FormatLogFrequency, ShowsTheFrequency) {
   const std::pair<double, const char*> cases[] = {{3, "1000 Hz"},

@@ -1,9 +1,9 @@
-#include "params/NValueMIDINote.h"
+#include "params/units/NValueMIDINote.h"
 
 #include <gtest/gtest.h>
 
-#include "ToolWindowRecorder.h"
-#include "ValueTestSupport.h"
+#include "tests/params/ToolWindowRecorder.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

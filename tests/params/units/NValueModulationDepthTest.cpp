@@ -1,10 +1,10 @@
-#include "params/NValueModulationDepth.h"
+#include "params/units/NValueModulationDepth.h"
 
 #include <gtest/gtest.h>
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "params/NValuePercent.h"
+#include "params/units/NValuePercent.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

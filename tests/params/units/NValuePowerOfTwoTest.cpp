@@ -1,8 +1,8 @@
-#include "params/NValuePowerOfTwo.h"
+#include "params/units/NValuePowerOfTwo.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

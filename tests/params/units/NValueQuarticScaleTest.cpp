@@ -1,10 +1,10 @@
-#include "params/NValueQuarticScale.h"
+#include "params/units/NValueQuarticScale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "params/NValueRatio.h"
+#include "params/units/NValueRatio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

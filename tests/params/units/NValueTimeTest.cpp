@@ -1,9 +1,9 @@
-#include "params/NValueTime.h"
+#include "params/units/NValueTime.h"
 
 #include <gtest/gtest.h>
 
-#include "ToolWindowRecorder.h"
-#include "ValueTestSupport.h"
+#include "tests/params/ToolWindowRecorder.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "params/NValueVolume.h"
+#include "params/units/NValueVolume.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "ToolWindowRecorder.h"
-#include "ValueTestSupport.h"
-#include "params/NOneBasedInt.h"
-#include "params/NPitchShiftParameters.h"
-#include "params/NPowerOfTwoParameter.h"
-#include "params/NTempoValue.h"
-#include "params/NValueLogFrequency.h"
+#include "tests/params/ToolWindowRecorder.h"
+#include "tests/params/ValueTestSupport.h"
+#include "params/kinds/NOneBasedInt.h"
+#include "params/sets/NPitchShiftParameters.h"
+#include "params/kinds/NPowerOfTwoParameter.h"
+#include "params/kinds/NTempoValue.h"
+#include "params/units/NValueLogFrequency.h"
 
 namespace {
 

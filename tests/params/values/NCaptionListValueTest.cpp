@@ -1,4 +1,4 @@
-#include "params/NCaptionListValue.h"
+#include "params/values/NCaptionListValue.h"
 
 #include <gtest/gtest.h>
 

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NValueBipolarPercent.h"
-#include "params/NValueDouble.h"
-#include "params/NValueDoubleMaxText.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueGain.h"
-#include "params/NValueInt.h"
-#include "params/NValueKeywordList.h"
-#include "params/NValueRatio.h"
-#include "params/NValueTime.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/units/NValueBipolarPercent.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueDoubleMaxText.h"
+#include "params/units/NValueFrequency.h"
+#include "params/units/NValueGain.h"
+#include "params/values/NValueInt.h"
+#include "params/values/NValueKeywordList.h"
+#include "params/units/NValueRatio.h"
+#include "params/units/NValueTime.h"
 
 #include "AllocationCounter.h"
 

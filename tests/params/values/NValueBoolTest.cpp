@@ -1,8 +1,8 @@
-#include "params/NValueBool.h"
+#include "params/values/NValueBool.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "params/NValueDoubleMaxText.h"
+#include "params/values/NValueDoubleMaxText.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "params/NValueFineStep.h"
+#include "params/values/NValueFineStep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/NValueFloat.h"
+#include "params/values/NValueFloat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "ParameterTestSupport.h"
-#include "params/NGeneratorParameter.h"
-#include "params/NPercentParameterFloat.h"
-#include "text/NUnits.h"
+#include "tests/params/ParameterTestSupport.h"
+#include "params/sets/NGeneratorParameter.h"
+#include "params/kinds/NPercentParameterFloat.h"
+#include "text/format/NUnits.h"
 
 using namespace parametertest;
 

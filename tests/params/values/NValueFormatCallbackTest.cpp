@@ -1,8 +1,8 @@
-#include "params/NValueFormatCallback.h"
+#include "params/values/NValueFormatCallback.h"
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "params/NValueKeywordList.h"
+#include "params/values/NValueKeywordList.h"
 
 #include <gtest/gtest.h>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "params/NValueList.h"
+#include "params/values/NValueList.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <limits>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

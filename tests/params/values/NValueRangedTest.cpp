@@ -1,4 +1,4 @@
-#include "params/NValueRanged.h"
+#include "params/values/NValueRanged.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "io/NXmlElement.h"
-#include "params/NValueBool.h"
-#include "params/NValueDouble.h"
-#include "params/NValueInt.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueBool.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueInt.h"
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace {
 

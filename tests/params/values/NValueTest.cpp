@@ -1,19 +1,19 @@
-#include "params/NValue.h"
+#include "params/values/NValue.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueInt.h"
-#include "params/NValueKeywordList.h"
-#include "params/NValueList.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
+#include "params/units/NValueFrequency.h"
+#include "params/values/NValueInt.h"
+#include "params/values/NValueKeywordList.h"
+#include "params/values/NValueList.h"
 
-#include "ValueTestSupport.h"
+#include "tests/params/ValueTestSupport.h"
 
 namespace valuetest {
 

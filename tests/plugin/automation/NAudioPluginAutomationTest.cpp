@@ -11,13 +11,13 @@
 
 #include "AllocationCounter.h"
 #include "FakeClock.h"
-#include "FakeHostInterface.h"
-#include "PluginChildFakes.h"
-#include "RampTestSupport.h"
-#include "plugin/NContextMenuSetting.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/RampTestSupport.h"
+#include "plugin/object/NContextMenuSetting.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "AllocationCounter.h"
 #include "LockHolder.h"
-#include "PluginChildFakes.h"
-#include "RampTestSupport.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/RampTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NSRWLock.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/threads/NSRWLock.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/NParameterChangeQueue.h"
+#include "plugin/automation/NParameterChangeQueue.h"
 
 namespace {
 

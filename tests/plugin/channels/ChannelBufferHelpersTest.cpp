@@ -1,4 +1,4 @@
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

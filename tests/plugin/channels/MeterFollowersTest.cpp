@@ -1,4 +1,4 @@
-#include "plugin/MeterFollowers.h"
+#include "plugin/channels/MeterFollowers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "AllocationCounter.h"
-#include "PluginTestSupport.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

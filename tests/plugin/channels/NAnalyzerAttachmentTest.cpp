@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NCriticalSection.h"
-#include "plugin/NAnalyzerAttachment.h"
-#include "text/NUnits.h"
+#include "core/threads/NCriticalSection.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "ChannelModeCases.h"
-#include "RampTestSupport.h"
-#include "core/NScopedLock.h"
+#include "tests/plugin/ChannelModeCases.h"
+#include "tests/plugin/RampTestSupport.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/buffers/NDelayLine.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
-#include "io/NXmlElement.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "io/xml/NXmlElement.h"
 #include "params/FakeModulation.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterModulation.h"
-#include "params/NValueDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/values/NValueDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

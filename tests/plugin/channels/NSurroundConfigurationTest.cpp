@@ -1,11 +1,11 @@
-#include "plugin/NSurroundConfiguration.h"
+#include "plugin/channels/NSurroundConfiguration.h"
 
 #include <gtest/gtest.h>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "params/ParameterTestSupport.h"
 
 namespace {

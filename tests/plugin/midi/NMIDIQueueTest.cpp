@@ -1,4 +1,4 @@
-#include "plugin/NMIDIQueue.h"
+#include "plugin/midi/NMIDIQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/NAudioPluginBase.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
-#include "core/NSystemMessageBox.h"
-#include "params/NParameterPlain.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NSystemMessageBox.h"
+#include "params/kinds/NParameterPlain.h"
 
 namespace {
 

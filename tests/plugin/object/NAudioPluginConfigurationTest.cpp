@@ -7,19 +7,19 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "core/FakeHomeEnvironment.h"
 #include "core/ModuleTestSupport.h"
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterPlain.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterPlain.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "PluginTestSupport.h"
-#include "StoredOptions.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/StoredOptions.h"
 #include "TestText.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

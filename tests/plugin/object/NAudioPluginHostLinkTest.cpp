@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "FakeHostInterface.h"
-#include "PluginTestSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

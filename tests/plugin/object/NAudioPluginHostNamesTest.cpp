@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "FakeHostInterface.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "FakeHostInterface.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "WaitUntil.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

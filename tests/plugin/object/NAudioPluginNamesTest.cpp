@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
-#include "plugin/NAudioPluginBase.h"
+#include "core/threads/NEntryGuard.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/containers/NException.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 
 namespace {
 

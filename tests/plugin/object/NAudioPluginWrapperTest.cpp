@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
-#include "core/NException.h"
-#include "plugin/NAudioPlugin.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "core/containers/NException.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "tests/LockHolder.h"
 
 namespace {

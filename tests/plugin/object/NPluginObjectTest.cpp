@@ -1,11 +1,11 @@
-#include "plugin/NPluginObject.h"
+#include "plugin/object/NPluginObject.h"
 
 #include <gtest/gtest.h>
 
-#include "PluginTestSupport.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NBoolParameter.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NBoolParameter.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "FakeHostInterface.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "ThreadContractHook.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 

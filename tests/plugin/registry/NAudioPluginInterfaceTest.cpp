@@ -1,4 +1,4 @@
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "FakeHostInterface.h"
-#include "PluginTestSupport.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NHostFlags.h"
-#include "core/NModule.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NHostFlags.h"
+#include "core/module/NModule.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace audioplugininterfacetest {
 

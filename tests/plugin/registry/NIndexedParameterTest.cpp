@@ -1,11 +1,11 @@
-#include "plugin/NIndexedParameter.h"
+#include "plugin/registry/NIndexedParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "PluginTestSupport.h"
-#include "text/NFormat.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "plugin/NParameterDeclarations.h"
+#include "plugin/registry/NParameterDeclarations.h"
 
 #include <gtest/gtest.h>
 
-#include "PluginTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
 
 namespace {
 

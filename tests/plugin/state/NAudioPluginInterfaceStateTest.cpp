@@ -9,11 +9,11 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "StateTestSupport.h"
-#include "core/NException.h"
-#include "core/NSRWLock.h"
-#include "io/NXmlDocument.h"
-#include "params/NParameterDouble.h"
+#include "tests/plugin/StateTestSupport.h"
+#include "core/containers/NException.h"
+#include "core/threads/NSRWLock.h"
+#include "io/xml/NXmlDocument.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

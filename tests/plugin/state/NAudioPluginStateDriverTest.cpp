@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "StateTestSupport.h"
+#include "tests/plugin/StateTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/containers/NException.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace audiopluginstatedrivertest {
 

@@ -7,19 +7,19 @@
 #include <thread>
 #include <vector>
 
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
-#include "StoredOptions.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/StoredOptions.h"
 #include "TestText.h"
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NParamLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NParamLock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "RampTestSupport.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "tests/plugin/RampTestSupport.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/children/NPluginEditorWindow.h"
 

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "PluginChildFakes.h"
-#include "PluginTestSupport.h"
-#include "StoredOptions.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NParamLock.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
+#include "tests/plugin/PluginChildFakes.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/StoredOptions.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NParamLock.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "plugin/NUndoHistory.h"
+#include "plugin/state/NUndoHistory.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

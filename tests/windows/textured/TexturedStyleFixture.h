@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "graphics/fonts/NFont.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
 #include "io/TestFolder.h"
 #include "windows/NDataSlots.h"
 #include "windows/NWin32WindowData.h"
