@@ -4,7 +4,7 @@
 // "Range", each reaching that setting of link N of the owner's current list
 // under the owner lock (none while the list has no link N).
 //
-// Threads: as every proxy's (params/NParameterProxy.h); the owner replaces
+// Threads: as every proxy's (params/parameters/NParameterProxy.h); the owner replaces
 // its list under the same lock, so a proxy never reaches a link being freed.
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // menu shown without waiting that reports its choice later, and a pop-up
 // window of item buttons run modally at the pointer. One host serves the
 // process. Until one is installed, the pop-up menu host
-// (controls/NPopupMenuHost.h) serves while a window backend shows the
+// (controls/menus/NPopupMenuHost.h) serves while a window backend shows the
 // windows on a screen; without a backend every menu closes without a
 // choice, so nothing headless ever waits for a user.
 // GUI thread.

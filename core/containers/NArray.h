@@ -5,7 +5,7 @@
 //
 // Items are relocated by byte copies, so an item type must hold no pointer
 // into itself: the array refuses a type that is not declared relocatable
-// (core/NRelocatable.h). NString and arrays without an inline area qualify,
+// (core/memory/NRelocatable.h). NString and arrays without an inline area qualify,
 // arrays with an inline area do not.
 
 #include <algorithm>
@@ -58,7 +58,7 @@ class NArray {
   static_assert(Inline >= 0);
   static_assert(alignof(T) <= Heap::kAlignment, "the heap blocks cannot hold this item type");
   static_assert(kIsRelocatable<T>, "the array moves its items as bytes: the item type must be "
-                                   "relocatable (core/NRelocatable.h)");
+                                   "relocatable (core/memory/NRelocatable.h)");
 
 public:
   // Counts up to the threshold get exactly their own capacity, larger ones

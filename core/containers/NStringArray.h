@@ -31,7 +31,7 @@ public:
 
   // How well two word lists match, higher for a better match: a list held in
   // the other outweighs any run of shared words, and a run of shared words
-  // outweighs any number of shared prefixes. Defined in text/NTextSearch.cpp.
+  // outweighs any number of shared prefixes. Defined in text/strings/NTextSearch.cpp.
   static int32_t MatchScore(const NStringArray& words, const NStringArray& other);
 };
 

@@ -100,7 +100,7 @@ public:
   // A text variant gets text appended; any other becomes the text.
   void AppendText(const NString& text);
 
-  // The value in binary XML (io/NVariantNBX.cpp): a tag byte and its
+  // The value in binary XML (io/store/NVariantNBX.cpp): a tag byte and its
   // payload. Integers take the narrowest of 8, 16, 32 or 64 bits that holds
   // them (the type is not kept), a text of units below 256 one byte per unit,
   // any other as UTF-8.

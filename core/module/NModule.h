@@ -17,7 +17,7 @@ class NXmlElement;
 class NModule : public NEventTarget {
 public:
   // Starts the framework state and the registered module services
-  // (core/NModuleServices.h); records the calling thread as the main thread
+  // (core/module/NModuleServices.h); records the calling thread as the main thread
   // and switches it to denormals-are-zero and flush-to-zero.
   NModule();
   // Stops the module services it started and empties the scratch-buffer pools.

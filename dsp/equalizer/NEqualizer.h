@@ -3,7 +3,7 @@
 // positions, one cache bitmap slot per band, the graph's areas layer, the
 // changed mark and the update event through which edits reach the graph.
 //
-// The band parameters live with the parameters (params/NEqualizerParameters)
+// The band parameters live with the parameters (params/sets/NEqualizerParameters)
 // and reach the bands' fields through bindings; every UpdateBands ends with
 // a rebinding through NEqualizerBandBinding, so they never point at a
 // deleted band.

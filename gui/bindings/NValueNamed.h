@@ -1,6 +1,6 @@
 #pragma once
 // The named value types of the GUI description: values whose items are the
-// names of one standard name table (gui/NStandardNames.h). The value is an
+// names of one standard name table (gui/descriptions/NStandardNames.h). The value is an
 // index into the table, its text is the item's name, an empty or unknown name
 // reads as the table's fallback, and it stores itself by name. A new value
 // has its own variable at 0 and the fallback as its default, which its

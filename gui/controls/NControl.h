@@ -434,7 +434,7 @@ public:
                     bool ownsValue);
 
   // -- Native windows, showing, closing, modal runs -------------------------
-  // (NControlWindows.cpp; popups in gui/NPopupWindow.h)
+  // (NControlWindows.cpp; popups in gui/controls/NPopupWindow.h)
 
   // Result codes of modal windows.
   static constexpr int32_t kResultOk = 1;

@@ -63,7 +63,7 @@ extern const char* const kValues[kValueCount];
 } // namespace NGuiDescriptionNames
 
 // The creators of the registered names, by name. The built-in layouts and
-// plain controls, and the named value types (gui/NValueNamed.h), are there
+// plain controls, and the named value types (gui/bindings/NValueNamed.h), are there
 // from the start; later subsystems add theirs.
 namespace NGuiDescriptionCreators {
 

@@ -65,7 +65,7 @@ extern const char* const kModalValues[5];
 // "off", "on", "grayed".
 extern const char* const kCheckBoxStates[3];
 // The style's lists (windows/styles/NStyleNames.h) and the thread
-// priorities (params/NValueKeywordList.h) serve as they are.
+// priorities (params/values/NValueKeywordList.h) serve as they are.
 inline constexpr const auto& kStdBitmaps = NStyleNames::kBitmaps;
 inline constexpr const auto& kStdFonts = NStyleNames::kFonts;
 inline constexpr const auto& kStdColors = NStyleNames::kColors;

@@ -19,7 +19,7 @@ void* AllocAttributeNode();
 
 // {links, key, value}. Nodes live in the attribute-node pool only: they are
 // made by Create and ended by Destroy. A node refers to its key: the key
-// store's copy (io/NXmlKeyStore.h) where the store takes it, else a copy of
+// store's copy (io/xml/NXmlKeyStore.h) where the store takes it, else a copy of
 // the node's own on the heap, so most nodes hold no key of their own to
 // build or end.
 class NXmlAttribute : public NListNode<NXmlAttribute> {

@@ -2,7 +2,7 @@
 // The stored forms of an XML document: NBX or text XML, each plain or
 // zlib-compressed. NXmlElement's document members (Load, LoadNBX, LoadXML,
 // LoadFromFile, SaveNBX, SaveToFile, SaveXMLToFile, SaveToText) are defined in
-// io/NXmlDocument.cpp and read and write through this class.
+// io/xml/NXmlDocument.cpp and read and write through this class.
 
 #include <atomic>
 #include <cstdint>

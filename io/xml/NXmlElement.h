@@ -150,7 +150,7 @@ public:
   // rewinds it; an empty value writes nothing and does not rewind.
   void WriteValueToStream(NStream& stream, bool inflateText) const;
 
-  // -- Text XML (io/NXmlTreeBuilder.cpp) -------------------------------------
+  // -- Text XML (io/xml/NXmlTreeBuilder.cpp) -------------------------------------
 
   // Clear (the name stays), then the UTF-8 text XML document read from the
   // stream's position. Raises "Error parsing a XML file." when the text holds
@@ -163,7 +163,7 @@ public:
   // its root element closes." (code 256).
   void ParseCompleteXML(NStream& stream);
 
-  // -- Whole trees (io/NXmlCompare.cpp, io/NTextFilter.cpp, io/NXmlMixRandomly.cpp)
+  // -- Whole trees (io/xml/NXmlCompare.cpp, io/streams/NTextFilter.cpp, io/xml/NXmlMixRandomly.cpp)
 
   // 0 when both trees are equal: names (without case), values, attributes by
   // key in any order (a repeated key's attributes in their order), and
@@ -183,13 +183,13 @@ public:
   // first is mixed in instead and other is not consumed.
   void MixRandomly(NXmlElement& other, bool recurse);
 
-  // Text XML of this element as the document root (io/NXmlWriter.cpp): the
+  // Text XML of this element as the document root (io/xml/NXmlWriter.cpp): the
   // declaration line, then the indented layout, or the compact one when
   // compact is set. With compress the compact text goes through a zlib
   // stream (level 9) over target.
   void WriteXML(NStream& target, bool compress, bool compact) const;
 
-  // -- Documents in storage (io/NXmlDocument.h, io/NXmlDocument.cpp) --------
+  // -- Documents in storage (io/xml/NXmlDocument.h, io/xml/NXmlDocument.cpp) --------
   //
   // A stored document is NBX or text XML, each plain or zlib-compressed, or a
   // "$" line of base64 holding one of these. Loading finds the form itself;
@@ -221,7 +221,7 @@ public:
   // other text carriers.
   NString SaveToText() const;
 
-  // -- NBX binary XML (io/NBXReader.cpp, io/NBXWriter.cpp) -------------------
+  // -- NBX binary XML (io/store/NBXReader.cpp, io/store/NBXWriter.cpp) -------------------
 
   // This element and its subtree as NBX commands; depth 0 is the document
   // root, which ends with '~', every other element ends with '/'.

@@ -1,6 +1,6 @@
 #pragma once
 // The switches: NBoolParameter for settings and, beside it in
-// params/NParameterPlain.h, the switch of panels and buttons. Position 0.5
+// params/kinds/NParameterPlain.h, the switch of panels and buttons. Position 0.5
 // and above is on.
 
 #include <cstdint>

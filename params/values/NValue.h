@@ -6,7 +6,7 @@
 // host automation and modulation see it.
 //
 // The virtual operations keep this order; each class replaces what it needs
-// (params/NValueRanged.h holds the ranged integer and double behaviour).
+// (params/values/NValueRanged.h holds the ranged integer and double behaviour).
 // No operation throws for bad input. Value objects are not locked and not
 // copied; only the block forms may run on the audio thread.
 

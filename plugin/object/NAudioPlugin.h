@@ -66,7 +66,7 @@ public:
   // The framework's modulator (modulation/NLFO.h).
   class NLFO;
 
-  // The fields derived constructors set (plugin/NPluginConfig.h).
+  // The fields derived constructors set (plugin/object/NPluginConfig.h).
   using Configuration = NPluginConfig;
 
   // Option byte P: the host sees the multiparameters and no other parameter.

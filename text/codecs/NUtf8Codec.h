@@ -1,5 +1,5 @@
 #pragma once
-// The UTF-8 codec: the conversions of text/NUtf8.h behind the codec interface.
+// The UTF-8 codec: the conversions of text/strings/NUtf8.h behind the codec interface.
 // No byte-order mark is written or required; U+FEFF is dropped wherever it
 // is read.
 

@@ -352,13 +352,13 @@ public:
   // FromInt(value, 10, 0, u' ')'s text.
   static int32_t PrintDecimal(int64_t value, char* out);
 
-  // Byte forms (core/NBuffer.h). With terminate a zero byte, or a zero unit for
+  // Byte forms (core/containers/NBuffer.h). With terminate a zero byte, or a zero unit for
   // ToWide, follows the text and counts in the size.
-  // The UTF-8 bytes, owned (text/NUtf8.cpp).
+  // The UTF-8 bytes, owned (text/strings/NUtf8.cpp).
   NBuffer ToUtf8(bool terminate) const;
   static NString FromUtf8(const NBuffer& bytes);
   // 8-bit bytes: a literal's own bytes borrowed, else an owned copy with units
-  // from 256 folded to their base letter and cut to 8 bits (text/NStringConversion.cpp).
+  // from 256 folded to their base letter and cut to 8 bits (text/strings/NStringConversion.cpp).
   NBuffer ToAnsi(bool terminate) const;
   // UTF-16 units: an inline or heap text's own units borrowed (valid while the
   // string lives unchanged), a literal widened into an owned copy.
@@ -372,7 +372,7 @@ NString JoinWithDash(const NString& first, const NString& second);
 // length, so a borrowed text need not be terminated.
 bool EqualsNoCase(const NString& a, const NString& b);
 // Whole texts in natural order without case and accents (CompareNaturalNoCase
-// of text/NTextCompare.h), picking the overload by the two texts' kinds.
+// of text/strings/NTextCompare.h), picking the overload by the two texts' kinds.
 int32_t CompareNaturalNoCase(const NString& a, const NString& b);
 
 class NShortString : public NShortStringBase {
@@ -402,8 +402,8 @@ public:
   NTinyString(NStringBase&& other) noexcept : NStringBase(static_cast<NStringBase&&>(other)) {}
   using NStringBase::operator=;
 
-  // The text form of a variant (core/NVariant.h) by the copy rule
-  // (text/NStringConversion.cpp).
+  // The text form of a variant (core/containers/NVariant.h) by the copy rule
+  // (text/strings/NStringConversion.cpp).
   void AssignVariantText(const NVariant& variant);
 };
 

@@ -4,8 +4,8 @@
 // Accented letters of UTF-16 texts and of the pattern are folded to their base
 // letters; a search that is not case sensitive also folds 'A' to 'Z'.
 //
-// The word-list score NStringArray::MatchScore (core/NStringArray.h) is
-// defined with it in text/NTextSearch.cpp.
+// The word-list score NStringArray::MatchScore (core/containers/NStringArray.h) is
+// defined with it in text/strings/NTextSearch.cpp.
 //
 // Prepared by one thread; once prepared, Find may run on several at once.
 

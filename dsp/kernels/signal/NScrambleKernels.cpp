@@ -1,4 +1,4 @@
-// The rolling-key byte scrambler of scrambled streams (io/NScrambler.h holds
+// The rolling-key byte scrambler of scrambled streams (io/streams/NScrambler.h holds
 // its constants and the streams' plain loop). It is obfuscation only: its
 // constants are fixed and the same in every build, so it hides bytes from a
 // casual look and protects nothing. Compiled once per instruction set; the

@@ -313,7 +313,7 @@ using ScrambleBytesFn = void (*)(uint8_t* buffer, int32_t length, uint8_t* key);
 using ShaperSelectFn = ShaperKernel (*)(uint8_t antialias, uint8_t threshold, uint8_t fold,
                                         int32_t type);
 
-// The filter kernels take the filter and its state first (dsp/kernels/NBiquadFilter.h).
+// The filter kernels take the filter and its state first (dsp/kernels/filter/NBiquadFilter.h).
 class NBiquadFilter;
 struct NBiquadState;
 struct NIir4Section;

@@ -192,7 +192,7 @@ struct NSimdKernelTable {
   NKernelSlot<VecPowGainFn> VecPowGain;                             // 153
   NKernelSlot<ScrambleBytesFn> ScrambleBytes;                       // 154
   NKernelSlot<ShaperSelectFn> ShaperSelect;                         // 155
-  // The filter section and cascade kernels (dsp/kernels/NBiquadFilter.h).
+  // The filter section and cascade kernels (dsp/kernels/filter/NBiquadFilter.h).
   NKernelSlot<BiquadProcessDFn> BiquadProcessD;                             // 156
   NKernelSlot<BiquadProcessFFn> BiquadProcessF;                             // 157
   NKernelSlot<OnePoleProcessFn> OnePoleProcess;                             // 158
