@@ -18,8 +18,8 @@ namespace {
 
 constexpr int32_t kAll =
     NZoomer::kZoomIn | NZoomer::kZoomOut | NZoomer::kZoomDefault | NZoomer::kZoomLock;
-constexpr int32_t kArrow = 16;
-constexpr int32_t kCursorLink = 4, kCursorMove = 9;
+constexpr int32_t kZoomerArrow = 16;
+constexpr int32_t kZoomerCursorLink = 4, kZoomerCursorMove = 9;
 
 class ZoomerTest : public ValueControlTest {
 protected:
@@ -112,11 +112,11 @@ TEST_F(ZoomerTest, BarRunsOnTheFixedScaleAndItsThumbDragMovesThePage) {
   EXPECT_EQ(bar.PageSize, 214748365); // 20 of 100 of 2^30 - 1, rounded
   Place(zoomer, {10, 10}, {232, 12});
   Place(bar, {0, 0}, {232, 12});
-  bar.ComputeThumb(kArrow, kArrow);
+  bar.ComputeThumb(kZoomerArrow, kZoomerArrow);
   ASSERT_EQ(bar.ThumbStart, 16);
   NCursor* custom = nullptr;
-  EXPECT_EQ(bar.GetCursorShape({2, 5}, custom), kCursorLink);
-  EXPECT_EQ(bar.GetCursorShape({20, 5}, custom), kCursorMove);
+  EXPECT_EQ(bar.GetCursorShape({2, 5}, custom), kZoomerCursorLink);
+  EXPECT_EQ(bar.GetCursorShape({20, 5}, custom), kZoomerCursorMove);
 
   // Grab the thumb 4 pixels in and put its start 40% along the 200-pixel track.
   Route(*zoomer.Window, Event(NInputEvent::kLeftDown, 10 + 20, 15, kModifierLeftButton));
@@ -125,7 +125,7 @@ TEST_F(ZoomerTest, BarRunsOnTheFixedScaleAndItsThumbDragMovesThePage) {
   EXPECT_NEAR(zoomer.PageStart.Get(), 60.0 - 20.0 / 2, 1e-6);
   EXPECT_DOUBLE_EQ(zoomer.PageSize.Get(), 20.0);
   EXPECT_EQ(changes.changes, 1);
-  bar.ComputeThumb(kArrow, kArrow);
+  bar.ComputeThumb(kZoomerArrow, kZoomerArrow);
   EXPECT_EQ(bar.GetCursorShape({20, 5}, custom), 0);
 }
 

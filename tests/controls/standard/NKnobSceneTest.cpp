@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Frame(NDrawer& drawer, const NRect& r, NColor colour) {
+void KnobSceneFrame(NDrawer& drawer, const NRect& r, NColor colour) {
   drawer.FillRectangle({r.Left, r.Top, r.Right, r.Top}, colour, BlendMode::AlphaBlend);
   drawer.FillRectangle({r.Left, r.Bottom, r.Right, r.Bottom}, colour, BlendMode::AlphaBlend);
   drawer.FillRectangle({r.Left, r.Top, r.Left, r.Bottom}, colour, BlendMode::AlphaBlend);
@@ -50,7 +50,7 @@ public:
     case 14: PaintKnob(static_cast<NKnob&>(*value), drawer, area, position); break;
     case 19:
       drawer.FillRectangle(area, NColor(0xFFFFFFFFu), BlendMode::AlphaBlend);
-      Frame(drawer, area, NColor(0xFF8890A0u));
+      KnobSceneFrame(drawer, area, NColor(0xFF8890A0u));
       break;
     default: SceneStyle::PaintControl(control, drawer); break;
     }

@@ -131,21 +131,21 @@ TEST(NArray, RemoveWithShrinkReturnsToTheInlineArea) {
   EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
-struct Tracked {
-  explicit Tracked(double key = 0) : key(key) { ++live; }
-  virtual ~Tracked() { --live; }
+struct ArrayTracked {
+  explicit ArrayTracked(double key = 0) : key(key) { ++live; }
+  virtual ~ArrayTracked() { --live; }
   double key;
   static inline int32_t live = 0;
 };
 
 class NPointerArrayTest : public ::testing::Test {
 protected:
-  void SetUp() override { Tracked::live = 0; }
+  void SetUp() override { ArrayTracked::live = 0; }
   void Fill(int32_t n) {
     for (int32_t i = 0; i < n; ++i)
-      array.Add(new Tracked(i));
+      array.Add(new ArrayTracked(i));
   }
-  NPointerArray<Tracked> array;
+  NPointerArray<ArrayTracked> array;
 };
 
 TEST(NArray, RemoveOutOfRangeRaisesAndChangesNothing) {
@@ -171,7 +171,7 @@ TEST_F(NPointerArrayTest, RemoveOutOfRangeRaisesAndDeletesNothing) {
   for (int32_t index : {-1, 3}) {
     EXPECT_THROW(array.Remove(index, false, true), NException);
     EXPECT_EQ(array.Count(), 3);
-    EXPECT_EQ(Tracked::live, 3);
+    EXPECT_EQ(ArrayTracked::live, 3);
   }
 }
 
@@ -229,16 +229,16 @@ TEST(NArray, TruncateKeepsAPrefixAtItsCanonicalCapacity) {
 TEST_F(NPointerArrayTest, TruncateDeletesOrForgetsTheDroppedObjects) {
   Fill(5);
   array.Truncate(6);
-  EXPECT_EQ(Tracked::live, 5);
-  Tracked* kept = array[4];
+  EXPECT_EQ(ArrayTracked::live, 5);
+  ArrayTracked* kept = array[4];
   array.Truncate(4, true);
-  EXPECT_EQ(Tracked::live, 5);
+  EXPECT_EQ(ArrayTracked::live, 5);
   delete kept;
   array.Truncate(2);
-  EXPECT_EQ(Tracked::live, 2);
+  EXPECT_EQ(ArrayTracked::live, 2);
   EXPECT_EQ(array.Capacity(), 2);
   array.Truncate(-1);
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(ArrayTracked::live, 0);
   EXPECT_EQ(array.Items(), nullptr);
 }
 
@@ -246,45 +246,45 @@ TEST_F(NPointerArrayTest, RemoveDeletesUnlessKept) {
   Fill(3);
   array.Add(nullptr);
   array.Remove(3); // a null item is skipped
-  Tracked* kept = array[0];
+  ArrayTracked* kept = array[0];
   array.Remove(0, true);
-  EXPECT_EQ(Tracked::live, 3);
+  EXPECT_EQ(ArrayTracked::live, 3);
   delete kept;
   array.Remove(0);
-  EXPECT_EQ(Tracked::live, 1);
+  EXPECT_EQ(ArrayTracked::live, 1);
   EXPECT_EQ(array[0]->key, 2.0);
 }
 
 TEST_F(NPointerArrayTest, ClearDetachesOrDeletes) {
   Fill(3);
-  std::vector<Tracked*> detached(array.Items(), array.Items() + 3);
+  std::vector<ArrayTracked*> detached(array.Items(), array.Items() + 3);
   array.Clear(true, false);
   EXPECT_EQ(array.Count(), 0);
   EXPECT_EQ(array.Capacity(), 4);
-  EXPECT_EQ(Tracked::live, 3);
-  for (Tracked* t : detached)
+  EXPECT_EQ(ArrayTracked::live, 3);
+  for (ArrayTracked* t : detached)
     delete t;
 
   Fill(3);
   array.Clear(false, false);
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(ArrayTracked::live, 0);
   EXPECT_EQ(array.Capacity(), 4);
 
   Fill(3);
   array.DeleteAll();
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(ArrayTracked::live, 0);
   EXPECT_EQ(array.Items(), nullptr);
   EXPECT_EQ(array.Capacity(), 0);
 }
 
 TEST_F(NPointerArrayTest, DestroyingTheArrayDeletesItsObjects) {
   {
-    NPointerArray<Tracked> local;
-    local.Add(new Tracked(1));
-    local.Add(new Tracked(2));
-    EXPECT_EQ(Tracked::live, 2);
+    NPointerArray<ArrayTracked> local;
+    local.Add(new ArrayTracked(1));
+    local.Add(new ArrayTracked(2));
+    EXPECT_EQ(ArrayTracked::live, 2);
   }
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(ArrayTracked::live, 0);
 }
 
 TEST(NPointerArray, FreeAllReleasesPlainRecords) {
@@ -407,9 +407,9 @@ TEST(NArray, SortIsStableWithStackAndHeapScratch) {
 
 TEST_F(NPointerArrayTest, SortOrdersThePointersByTheComparison) {
   for (double key : {3.0, 1.0, 2.0})
-    array.Add(new Tracked(key));
+    array.Add(new ArrayTracked(key));
   array.Sort(
-      [](const Tracked* a, const Tracked* b) { return NCompareWithTolerance(a->key, b->key); });
+      [](const ArrayTracked* a, const ArrayTracked* b) { return NCompareWithTolerance(a->key, b->key); });
   EXPECT_EQ(array[0]->key, 1.0);
   EXPECT_EQ(array[2]->key, 3.0);
 }
@@ -434,12 +434,12 @@ TEST_F(NPointerArrayTest, InsertSortedFindsThePositionByKey) {
       {eight, 4.0 - 5e-11, 4}, // before the item within the tolerance
       {eight, 6.9, 7},
   };
-  auto keyOf = [](const Tracked& t) { return t.key; };
+  auto keyOf = [](const ArrayTracked& t) { return t.key; };
   for (const Case& c : cases) {
     array.DeleteAll();
     for (double k : c.keys)
-      array.Add(new Tracked(k));
-    EXPECT_EQ(array.InsertSorted(new Tracked(c.key), keyOf), c.index) << c.key;
+      array.Add(new ArrayTracked(k));
+    EXPECT_EQ(array.InsertSorted(new ArrayTracked(c.key), keyOf), c.index) << c.key;
     EXPECT_EQ(array[c.index]->key, c.key);
     EXPECT_EQ(array.Count(), static_cast<int32_t>(c.keys.size()) + 1);
   }

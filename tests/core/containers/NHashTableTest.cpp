@@ -15,7 +15,7 @@ const void* Address(uint64_t value) {
 }
 
 template <class Bucket>
-bool UsesInlineArea(const Bucket& bucket) {
+bool BucketUsesInlineArea(const Bucket& bucket) {
   const auto* begin = reinterpret_cast<const unsigned char*>(&bucket);
   const auto* items = reinterpret_cast<const unsigned char*>(bucket.Items());
   return items >= begin && items < begin + sizeof(bucket);
@@ -117,8 +117,8 @@ TEST(NHashTable, MovingTheTableKeepsInlineBucketsInTheirOwnArea) {
   table.SetBucketCount(64);
   EXPECT_EQ(table.BucketAt(1).Count(), 2);
   EXPECT_EQ(table.BucketAt(33).Count(), 1);
-  EXPECT_TRUE(UsesInlineArea(table.BucketAt(1)));
-  EXPECT_TRUE(UsesInlineArea(table.BucketAt(33)));
+  EXPECT_TRUE(BucketUsesInlineArea(table.BucketAt(1)));
+  EXPECT_TRUE(BucketUsesInlineArea(table.BucketAt(33)));
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_EQ(table.Get(Address(keys[i])), &objects[i]) << i;
 }

@@ -20,9 +20,9 @@ namespace {
 
 using Reports = std::vector<std::string>;
 
-std::vector<std::string> gLogged;
+std::vector<std::string> gContractLogged;
 void RecordLog(const NString& text) {
-  gLogged.push_back(Printable(text));
+  gContractLogged.push_back(Printable(text));
 }
 
 class NThreadContractTest : public testing::Test {
@@ -90,14 +90,14 @@ TEST_F(NThreadContractTest, ADedicatedAudioThreadEnteringAMainEntryIsReported) {
 TEST_F(NThreadContractTest, TheReportGoesThroughTheLog) {
   NThreadContract contract;
   threadcontracttest::ReportCapture capture;
-  gLogged.clear();
+  gContractLogged.clear();
   const NSystemExceptionObserver previous = SetSystemExceptionObserver(&RecordLog);
   {
     const NAudioEntryScope audio(contract, "Test::Process");
     const NMainEntryScope main(contract, "Test::Setup");
   }
   SetSystemExceptionObserver(previous);
-  EXPECT_EQ(gLogged, (Reports{"WRONG THREAD! Test::Setup"}));
+  EXPECT_EQ(gContractLogged, (Reports{"WRONG THREAD! Test::Setup"}));
 }
 
 TEST_F(NThreadContractTest, AnAllocationInsideAnAudioEntryIsReportedOnce) {

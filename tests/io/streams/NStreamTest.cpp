@@ -87,7 +87,7 @@ TEST(NStream, BaseSeekSkipsForwardByReading) {
   EXPECT_TRUE(stream.reads.empty());
 }
 
-Lines ReadAllLines(NStream& stream) {
+Lines ReadStreamLines(NStream& stream) {
   Lines lines;
   NString line;
   while (NStream::TryReadLine(stream, line))
@@ -97,9 +97,9 @@ Lines ReadAllLines(NStream& stream) {
 
 TEST(NStream, BaseLineReaderEndsALineAtLfOrZeroAndDropsCr) {
   ScriptedStream stream(std::string("ab\r\ncd\0ef\n\ngh", 14));
-  EXPECT_EQ(ReadAllLines(stream), (Lines{"ab", "cd", "ef", "", "gh"}));
+  EXPECT_EQ(ReadStreamLines(stream), (Lines{"ab", "cd", "ef", "", "gh"}));
   ScriptedStream lone("\r");
-  EXPECT_TRUE(ReadAllLines(lone).empty()); // a CR alone stores no byte
+  EXPECT_TRUE(ReadStreamLines(lone).empty()); // a CR alone stores no byte
 }
 
 TEST(NStream, BaseRawLineStatus) {
@@ -122,7 +122,7 @@ TEST(NStream, BaseRawLineStatus) {
 TEST(NStream, ALongLineIsReadWhole) {
   const std::string longLine(700, 'q');
   ScriptedStream stream(longLine + "\n" + std::string(255, 'r') + "\nend");
-  EXPECT_EQ(ReadAllLines(stream), (Lines{longLine, std::string(255, 'r'), "end"}));
+  EXPECT_EQ(ReadStreamLines(stream), (Lines{longLine, std::string(255, 'r'), "end"}));
 }
 
 TEST(NStream, ReadLineRaisesAtTheEnd) {

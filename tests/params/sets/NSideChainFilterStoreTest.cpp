@@ -20,7 +20,7 @@ namespace {
 using FrequencyParameter = NEqualizerCutParameter<NParameterLogFrequency>;
 using SlopeParameter = NEqualizerCutParameter<NParameterInt>;
 
-std::string AttributeNames(NXmlElement& element) {
+std::string SideChainAttributeNames(NXmlElement& element) {
   std::string names;
   for (const NXmlAttribute* a = element.GetAttributes().First(); a; a = a->Next())
     names += (names.empty() ? "" : " ") + Printable(a->GetKey().GetName());
@@ -69,7 +69,7 @@ TEST(NSideChainFilterStore, KeysInOrderWithAndWithoutBand) {
   s.ThreePhaseFiltering = true;
   NXmlElement with("Dynamics");
   s.Store(Writing(with), true);
-  EXPECT_EQ(AttributeNames(with),
+  EXPECT_EQ(SideChainAttributeNames(with),
             "EnabledSideChain SideChainMinF SideChainMaxF SideChainResonance SideChainMaxQ "
             "SideChainGain DynamicsPsychoAcousticPrefiltering "
             "DynamicsPsychoAcousticPrefilteringITU1770 ThreePhaseFiltering");
@@ -77,12 +77,12 @@ TEST(NSideChainFilterStore, KeysInOrderWithAndWithoutBand) {
   EXPECT_EQ(SubItem(with, "SideChainEq"), nullptr); // only when the equaliser is on
   NXmlElement without("Dynamics");
   s.Store(Writing(without), false);
-  EXPECT_EQ(AttributeNames(without), "EnabledSideChain DynamicsPsychoAcousticPrefiltering "
+  EXPECT_EQ(SideChainAttributeNames(without), "EnabledSideChain DynamicsPsychoAcousticPrefiltering "
                                      "DynamicsPsychoAcousticPrefilteringITU1770 "
                                      "ThreePhaseFiltering");
   NXmlElement defaults("Dynamics");
   Filter().filter.Store(Writing(defaults), true);
-  EXPECT_EQ(AttributeNames(defaults), "");
+  EXPECT_EQ(SideChainAttributeNames(defaults), "");
 }
 
 TEST(NSideChainFilterStore, MissingKeysReadAsDefaults) {
@@ -117,7 +117,7 @@ TEST(NSideChainFilterStore, EqualizerElementOnlyWhenEnabled) {
   EXPECT_EQ(AttributeText(document, "SideChainEqEnabled"), "1");
   EXPECT_NE(SubItem(*eq, "Graph"), nullptr);
   EXPECT_NE(SubItem(*eq, "Areas"), nullptr);
-  EXPECT_EQ(AttributeNames(*eq), "HighPassType LowPassType"); // frequencies at their defaults
+  EXPECT_EQ(SideChainAttributeNames(*eq), "HighPassType LowPassType"); // frequencies at their defaults
   EXPECT_EQ(AttributeText(*eq, "HighPassType"), "HP 12");
   // A state written without the equaliser leaves it untouched on reading.
   Filter g;
@@ -165,7 +165,7 @@ TEST(NSideChainFilterStore, WithoutCutParametersNoCutKeys) {
   NXmlElement eq("SideChainEq");
   f.filter.equalizer.autoListen = true;
   f.filter.equalizer.Store(Writing(eq));
-  EXPECT_EQ(AttributeNames(eq), "AutoListenEnabled");
+  EXPECT_EQ(SideChainAttributeNames(eq), "AutoListenEnabled");
 }
 
 TEST(NSideChainFilterStore, RoundTripWithSixBandsPointsAndAreas) {

@@ -25,11 +25,11 @@ public:
   }
 };
 
-NStoreContext Writing(NXmlElement& element) {
+NStoreContext GlobalWriting(NXmlElement& element) {
   return NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &element};
 }
 
-NStoreContext Reading(NXmlElement& element) {
+NStoreContext GlobalReading(NXmlElement& element) {
   return NStoreContext{NStoreContext::kHashKeys, &element};
 }
 
@@ -46,7 +46,7 @@ TEST_F(GlobalSettingsTest, EveryOptionTravelsToASecondInstance) {
   GlobalPlugin source(true);
   SetEveryOption(source);
   NXmlElement document("OrvelaSettings");
-  source.StoreAll(Writing(document));
+  source.StoreAll(GlobalWriting(document));
   EXPECT_EQ(KeysOf(document), (std::vector<std::string>{
                                   "ChannelMode",
                                   "Bypass",
@@ -76,7 +76,7 @@ TEST_F(GlobalSettingsTest, EveryOptionTravelsToASecondInstance) {
   EXPECT_EQ(document.GetRequiredAttribute("UpsamplingOffline").ToInt(), 32);
 
   GlobalPlugin copy(true);
-  copy.StoreAll(Reading(document));
+  copy.StoreAll(GlobalReading(document));
   EXPECT_EQ(copy.GetChannelMode(), 3);
   EXPECT_TRUE(copy.IsBypassed());
   const NAudioPlugin::GlobalOptions& options = copy.GetGlobalOptions();
@@ -107,7 +107,7 @@ TEST_F(GlobalSettingsTest, EveryOptionTravelsToASecondInstance) {
 
   // The copy writes the same document again.
   NXmlElement again("OrvelaSettings");
-  copy.StoreAll(Writing(again));
+  copy.StoreAll(GlobalWriting(again));
   EXPECT_EQ(KeysOf(again), KeysOf(document));
 }
 
@@ -116,7 +116,7 @@ TEST_F(GlobalSettingsTest, DefaultsWriteNothingAndMissingKeysLoadDefaults) {
   plain.GetSharedRecord().synchronizePhase = false;
   plain.GetGlobalOptions().parallelization = false;
   NXmlElement document("OrvelaSettings");
-  plain.StoreAll(Writing(document));
+  plain.StoreAll(GlobalWriting(document));
   // Only the phase synchronisation is written whatever its value.
   EXPECT_EQ(KeysOf(document), (std::vector<std::string>{"SynchronizePhase"}));
 
@@ -127,7 +127,7 @@ TEST_F(GlobalSettingsTest, DefaultsWriteNothingAndMissingKeysLoadDefaults) {
   SetEveryOption(loaded);
   loaded.GetSharedRecord().maxLFOBlockSize = 32;
   NXmlElement empty("OrvelaSettings");
-  loaded.StoreAll(Reading(empty));
+  loaded.StoreAll(GlobalReading(empty));
   EXPECT_FALSE(loaded.IsBypassed());
   EXPECT_TRUE(loaded.GetGlobalOptions().sleepOnSilence);
   EXPECT_EQ(loaded.GetSharedRecord().maxLFOBlockSize, 256);
@@ -137,7 +137,7 @@ TEST_F(GlobalSettingsTest, DefaultsWriteNothingAndMissingKeysLoadDefaults) {
   // Every other option is back at its default too, so nothing is written
   // but the phase synchronisation.
   NXmlElement rewritten("OrvelaSettings");
-  loaded.StoreAll(Writing(rewritten));
+  loaded.StoreAll(GlobalWriting(rewritten));
   EXPECT_EQ(KeysOf(rewritten), (std::vector<std::string>{"SynchronizePhase"}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(GlobalSettingsTest, ClassOptionsDecideWhatIsStored) {
   plain.Config().optionL = 0;
   SetEveryOption(plain);
   NXmlElement document("OrvelaSettings");
-  plain.StoreAll(Writing(document));
+  plain.StoreAll(GlobalWriting(document));
   for (const char* key : {"Bypass", "SmartBypass", "AGC", "Limiter", "AuditionDifference", "MCmpe5",
                           "Parallelization", "MIDIThru", "Sinc", "SynchronizePhase"})
     EXPECT_FALSE(document.HasAttribute(NXmlKey(NString::FromAnsi(key)))) << key;
@@ -155,10 +155,10 @@ TEST_F(GlobalSettingsTest, ClassOptionsDecideWhatIsStored) {
   NXmlElement full("OrvelaSettings");
   GlobalPlugin rich(true);
   SetEveryOption(rich);
-  rich.StoreAll(Writing(full));
+  rich.StoreAll(GlobalWriting(full));
   GlobalPlugin reader;
   reader.Config().optionL = 0;
-  reader.StoreAll(Reading(full));
+  reader.StoreAll(GlobalReading(full));
   EXPECT_FALSE(reader.IsBypassed());
   EXPECT_FALSE(reader.GetGlobalOptions().autoGain);
   EXPECT_FALSE(reader.GetControllerFlags()[4]);
@@ -168,11 +168,11 @@ TEST_F(GlobalSettingsTest, ClassOptionsDecideWhatIsStored) {
   // A plug-in without an audio input offers MIDI thru; a child does not.
   GlobalPlugin instrument;
   instrument.SetBusCounts(0, 1);
-  instrument.StoreEngineOptions(Reading(full));
+  instrument.StoreEngineOptions(GlobalReading(full));
   EXPECT_TRUE(instrument.IsMIDIThruOn());
   GlobalPlugin child(true);
   child.SetObjectFlag(0, NPluginObject::kChildFlag, true);
-  child.StoreEngineOptions(Reading(full));
+  child.StoreEngineOptions(GlobalReading(full));
   EXPECT_FALSE(child.IsMIDIThruOn());
 }
 
@@ -211,7 +211,7 @@ TEST_F(GlobalSettingsTest, ChannelModeLoadRules) {
     NXmlElement document("OrvelaSettings");
     if (c.mode) document.SetAttribute("ChannelMode", NVariant(NString::FromAnsi(*c.mode)));
     if (c.oldSurround) document.SetAttribute("EnableSurroundProcessing", NVariant(*c.oldSurround));
-    plugin.StoreGlobal(Reading(document));
+    plugin.StoreGlobal(GlobalReading(document));
     EXPECT_EQ(plugin.GetChannelMode(), c.expected)
         << (c.mode ? *c.mode : "(none)") << " child " << c.child << " max " << c.maxChannels;
   }
@@ -221,7 +221,7 @@ TEST_F(GlobalSettingsTest, ChannelModeLoadRules) {
   stereo.Config().maxChannels = 2;
   stereo.SetChannelMode(11);
   NXmlElement document("OrvelaSettings");
-  stereo.StoreGlobal(Writing(document));
+  stereo.StoreGlobal(GlobalWriting(document));
   EXPECT_EQ(Printable(document.GetAttributeText("ChannelMode", NString())), "Surround");
   EXPECT_EQ(stereo.GetChannelMode(), 0);
   // A child writes its default "Surround" not at all, and "Left + Right" by name.
@@ -229,10 +229,10 @@ TEST_F(GlobalSettingsTest, ChannelModeLoadRules) {
   child.SetObjectFlag(0, NPluginObject::kChildFlag, true);
   child.SetChannelMode(11);
   NXmlElement childDocument("OrvelaSettings");
-  child.StoreGlobal(Writing(childDocument));
+  child.StoreGlobal(GlobalWriting(childDocument));
   EXPECT_FALSE(childDocument.HasAttribute("ChannelMode"));
   child.SetChannelMode(0);
-  child.StoreGlobal(Writing(childDocument));
+  child.StoreGlobal(GlobalWriting(childDocument));
   EXPECT_EQ(Printable(childDocument.GetAttributeText("ChannelMode", NString())), "Left + Right");
 }
 
@@ -243,10 +243,10 @@ TEST_F(GlobalSettingsTest, SurroundModesCarryTheSurroundSettings) {
   source.GetSurround().SetAmbisonicsOrder(2);
   source.SetChannelMode(12);
   NXmlElement document("OrvelaSettings");
-  source.StoreGlobal(Writing(document));
+  source.StoreGlobal(GlobalWriting(document));
   GlobalPlugin copy;
   copy.GetSurround().SetChannelCount(8);
-  copy.StoreGlobal(Reading(document));
+  copy.StoreGlobal(GlobalReading(document));
   EXPECT_EQ(copy.GetChannelMode(), 12);
   EXPECT_EQ(copy.GetSurround().GetGains()[2], 0.5);
   EXPECT_EQ(copy.GetSurround().GetAmbisonicsOrder(), 2);
@@ -254,13 +254,13 @@ TEST_F(GlobalSettingsTest, SurroundModesCarryTheSurroundSettings) {
   // Other modes leave them out, in both directions.
   source.SetChannelMode(3);
   NXmlElement plain("OrvelaSettings");
-  source.StoreGlobal(Writing(plain));
+  source.StoreGlobal(GlobalWriting(plain));
   EXPECT_FALSE(plain.HasAttribute("AmbisonicsOrder"));
   EXPECT_EQ(plain.FindSubItem(NString("SurroundVolume")), nullptr);
   document.SetAttribute("ChannelMode", NVariant(NString("Mono")));
   GlobalPlugin mono;
   mono.GetSurround().SetChannelCount(8);
-  mono.StoreGlobal(Reading(document));
+  mono.StoreGlobal(GlobalReading(document));
   EXPECT_EQ(mono.GetSurround().GetAmbisonicsOrder(), 0);
   EXPECT_EQ(mono.GetSurround().GetGains()[2], 1.0);
 }
@@ -283,7 +283,7 @@ TEST_F(GlobalSettingsTest, UpsamplingFactorsMapToChoices) {
       plugin.GetOversamplingOffline().GetValue().SetIndex(5);
       NXmlElement document("OrvelaSettings");
       if (c.stored) document.SetAttribute(NXmlKey(NString::FromAnsi(key)), NVariant(*c.stored));
-      plugin.StoreGlobal(Reading(document));
+      plugin.StoreGlobal(GlobalReading(document));
       NParameterList& list = std::string(key) == "Upsampling" ? plugin.GetOversamplingNormal()
                                                               : plugin.GetOversamplingOffline();
       const int32_t index = list.GetValue().GetIndex();
@@ -297,7 +297,7 @@ TEST_F(GlobalSettingsTest, UpsamplingFactorsMapToChoices) {
   NXmlElement document("OrvelaSettings");
   document.SetAttribute("Upsampling", NVariant(int32_t{8}));
   document.SetAttribute("UpsamplingOffline", NVariant(int32_t{3}));
-  plugin.StoreGlobal(Reading(document));
+  plugin.StoreGlobal(GlobalReading(document));
   EXPECT_EQ(plugin.Config().oversamplingFactor, 8);
 }
 
@@ -305,7 +305,7 @@ TEST_F(GlobalSettingsTest, PresetDocumentsKeepTheBlockSizeAndParallelOption) {
   NXmlElement full("OrvelaSettings");
   GlobalPlugin source(true);
   SetEveryOption(source);
-  source.StoreAll(Writing(full));
+  source.StoreAll(GlobalWriting(full));
   NXmlElement preset("OrvelaSettings");
   preset.Assign(full);
   preset.SetFlags(1);
@@ -317,7 +317,7 @@ TEST_F(GlobalSettingsTest, PresetDocumentsKeepTheBlockSizeAndParallelOption) {
     GlobalPlugin plugin(true);
     plugin.GetSharedRecord().maxLFOBlockSize = 128;
     plugin.GetGlobalOptions().parallelization = false;
-    plugin.StoreEngineOptions(Reading(*element));
+    plugin.StoreEngineOptions(GlobalReading(*element));
     EXPECT_EQ(plugin.GetSharedRecord().maxLFOBlockSize, 128);
     EXPECT_FALSE(plugin.GetGlobalOptions().parallelization);
     // The other engine options are read from presets too.
@@ -326,13 +326,13 @@ TEST_F(GlobalSettingsTest, PresetDocumentsKeepTheBlockSizeAndParallelOption) {
   }
   GlobalPlugin plugin(true);
   plugin.GetSharedRecord().maxLFOBlockSize = 128;
-  plugin.StoreEngineOptions(Reading(full));
+  plugin.StoreEngineOptions(GlobalReading(full));
   EXPECT_EQ(plugin.GetSharedRecord().maxLFOBlockSize, 64);
 
   // A preset still carries the block size.
   NXmlElement written("OrvelaSettings");
   written.SetFlags(1);
-  source.StoreEngineOptions(Writing(written));
+  source.StoreEngineOptions(GlobalWriting(written));
   EXPECT_EQ(written.GetRequiredAttribute("MaxLFOBlockSize").ToInt(), 64);
 }
 
@@ -342,13 +342,13 @@ TEST_F(GlobalSettingsTest, ControllerMapKeys) {
   plugin.GetControllerMap()[2] = 11; // the default of "MC3"
   plugin.GetControllerMap()[3] = 1;
   plugin.GetControllerMap()[9] = -1; // taken as it is
-  plugin.StoreMIDIControllerMap(Writing(document));
+  plugin.StoreMIDIControllerMap(GlobalWriting(document));
   EXPECT_EQ(KeysOf(document), (std::vector<std::string>{"MC4", "MC10"}));
   EXPECT_EQ(document.GetRequiredAttribute("MC10").ToInt(), -1);
 
   GlobalPlugin loaded;
   loaded.GetControllerMap()[1] = 99;
-  loaded.StoreMIDIControllerMap(Reading(document));
+  loaded.StoreMIDIControllerMap(GlobalReading(document));
   const int32_t expected[16] = {1,   2,  11,  1,   135, 135, 135, 135,
                                 135, -1, 135, 135, 135, 135, 135, 135};
   for (int32_t k = 0; k < 16; ++k)
