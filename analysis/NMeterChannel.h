@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NMeterChannel {
 public:

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "analysis/NTimeGraph.h"
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 #include "platform/ipp/NIppVector.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

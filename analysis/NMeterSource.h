@@ -24,7 +24,7 @@
 
 #include "analysis/NMeterChannel.h"
 #include "analysis/NTimeGraphSource.h"
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NString;
 class NTimeGraph;

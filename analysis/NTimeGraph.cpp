@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "analysis/NMeterSource.h"
-#include "core/NLockable.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 
 #include "analysis/NTimeGraphSource.h"
 #include "analysis/NTimeGraphViews.h"
-#include "core/NArray.h"
-#include "core/NSRWLock.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NSRWLock.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 class NLockable;
 class NMeterSource;

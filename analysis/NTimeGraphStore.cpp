@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "analysis/NTimeGraph.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

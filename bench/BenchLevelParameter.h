@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "params/NParameter.h"
-#include "text/NFormat.h"
+#include "params/parameters/NParameter.h"
+#include "text/format/NFormat.h"
 
 class BenchLevelParameter : public NParameter {
 public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class BenchModuleParent : public NAudioPlugin {
 public:

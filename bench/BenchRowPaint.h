@@ -12,9 +12,9 @@
 
 #include "drawer/software/NControlDrawerOffset.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "gui/NCaptionLayout.h"
-#include "gui/NControl.h"
-#include "io/NFileStream.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "gui/controls/NControl.h"
+#include "io/streams/NFileStream.h"
 #include "windows/FakeStyles.h"
 
 constexpr NSize kRowPaintClient = {200, 320};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchTiming.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 // The elements of the tree, the root included.
 inline int64_t CountElements(NXmlElement& root) {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BenchPair.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "text/NInstructionSet.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "text/format/NInstructionSet.h"
 
 namespace kernelbench {
 

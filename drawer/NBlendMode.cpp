@@ -1,6 +1,6 @@
 #include "drawer/NBlendMode.h"
 
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

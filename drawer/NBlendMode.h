@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 enum class BlendMode : int32_t {
   None = 0,

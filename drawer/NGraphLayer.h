@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NDrawer.h"
-#include "presets/NPresetable.h"
-#include "text/NString.h"
+#include "presets/presetable/NPresetable.h"
+#include "text/strings/NString.h"
 
 class NGraphLayer;
 class NGraphLayerHost;

@@ -3,14 +3,14 @@
 
 #include "editor/NAudioPluginEditor.h"
 
-#include "controls/NMenuHost.h"
-#include "core/NException.h"
+#include "controls/menus/NMenuHost.h"
+#include "core/containers/NException.h"
 #include "editor/NProductGUI.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NWindowBackend.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NInputEvent.h"

@@ -26,13 +26,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NRect.h"
 #include "editor/NProductGUI.h"
 #include "graphics/images/NImageSeries.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "plugin/children/NPluginEditorWindow.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NDrawer;

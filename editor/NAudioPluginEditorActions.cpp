@@ -5,19 +5,19 @@
 #include <memory>
 #include <vector>
 
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NSettingsFile.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NFileSelectionWindow.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "modular/product/NModularTemplatePlugin.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 
 const char* const NAudioPluginEditor::kSupportMailAddress = "support@vantorix.example";
 

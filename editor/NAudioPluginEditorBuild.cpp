@@ -8,13 +8,13 @@
 
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NGuiBuilder.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/NPresetControls.h"
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/NMultiParameter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 #include <initializer_list>
 #include <vector>
 
-#include "controls/NMenuHost.h"
-#include "core/NException.h"
+#include "controls/menus/NMenuHost.h"
+#include "core/containers/NException.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NNativeFileDialog.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NImageFile.h"
-#include "gui/NStandardNames.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/ui/NClipboard.h"
-#include "plugin/NPluginProcessState.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "plugin/channels/NPluginProcessState.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWindows.h"
 

@@ -8,7 +8,7 @@
 #include "editor/NAudioPluginEditor.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NImageSource.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

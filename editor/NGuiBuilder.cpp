@@ -9,18 +9,18 @@
 #include <limits>
 
 #include "controls/skin/NSkinConventions.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "core/NStringArray.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NStringArray.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "multiparams/NMultiParameter.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/NFormat.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/format/NFormat.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

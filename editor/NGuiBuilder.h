@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawer/NRect.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NAudioPluginEditor;

@@ -16,16 +16,16 @@
 #include "controls/skin/NSkinText.h"
 #include "controls/skin/NSkinUnits.h"
 #include "controls/skin/NSkinXYPad.h"
-#include "core/NException.h"
-#include "core/NStringArray.h"
+#include "core/containers/NException.h"
+#include "core/containers/NStringArray.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "editor/NGuiBuilder.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NCaptionListValue.h"
-#include "params/NValueBool.h"
-#include "text/NFormat.h"
+#include "params/values/NCaptionListValue.h"
+#include "params/values/NValueBool.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

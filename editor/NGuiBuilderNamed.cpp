@@ -6,13 +6,13 @@
 #include "controls/skin/NSkinSwitch.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NGuiBuilder.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/NPresetControls.h"
-#include "params/NBoolParameter.h"
-#include "params/NValue.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/values/NValue.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

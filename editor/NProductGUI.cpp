@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "controls/NPresetWindowControls.h"
-#include "core/NModule.h"
+#include "controls/presetviews/NPresetWindowControls.h"
+#include "core/module/NModule.h"
 #include "drawer/opengl/NWindowDrawerOpenGL.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editor/NAudioPluginEditor.h"

@@ -1,8 +1,8 @@
 #include "editor/NSettingsFile.h"
 
-#include "io/NFileReplacement.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 
 void NSettingsFile::WriteDocument(NStream& stream, const NXmlElement& settings) {

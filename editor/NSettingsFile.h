@@ -8,7 +8,7 @@
 // GUI thread; the preset system's store and load take the plug-in's locks
 // inside.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NModularTemplatePlugin;
 class NStream;

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 std::atomic<NFormatPluginCreator> gCreator{nullptr};

@@ -1,6 +1,6 @@
 #include "formats/NVSTKeyTranslation.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "core/NCriticalSection.h"
-#include "core/NException.h"
-#include "core/NModuleServices.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/containers/NException.h"
+#include "core/module/NModuleServices.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

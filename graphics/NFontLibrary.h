@@ -1,6 +1,6 @@
 #pragma once
 // The font library's hold on FreeType, shared by every module (a module
-// service, core/NModuleServices.h): the first user initialises FreeType, the
+// service, core/module/NModuleServices.h): the first user initialises FreeType, the
 // last one releases it.
 
 #include <cstdint>

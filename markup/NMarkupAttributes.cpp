@@ -1,6 +1,6 @@
 #include "markup/NMarkupAttributes.h"
 
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "markup/NMarkupBox.h"
 #include "markup/NMarkupParagraph.h"
 #include "markup/NMarkupRow.h"

@@ -3,7 +3,7 @@
 // attribute takes effect in document order, so the last of two equal names
 // wins; unknown names and values fall back to the defaults.
 
-#include "io/NXmlAttribute.h"
+#include "io/xml/NXmlAttribute.h"
 
 class NMarkupBox;
 class NMarkupCell;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 class NMarkupText;
 

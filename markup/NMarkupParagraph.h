@@ -2,7 +2,7 @@
 // A paragraph of styled text runs, laid out by the text layout engine.
 
 #include "markup/NMarkupElement.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // One stretch of text in one style, owned by its paragraph.
 struct NMarkupRun {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "gui/NStandardNames.h"
-#include "text/NColour.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "drawer/NColor.h"
 #include "markup/NMarkupElement.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // A length: leading digits give pixels, or percent when the text holds a
 // "%"; any other non-empty text names a style metric (unknown: metric 0);

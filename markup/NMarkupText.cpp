@@ -1,7 +1,7 @@
 #include "markup/NMarkupText.h"
 
-#include "gui/NStandardNames.h"
-#include "io/NXmlTextReader.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/xml/NXmlTextReader.h"
 #include "markup/NMarkupAttributes.h"
 #include "markup/NMarkupBox.h"
 #include "markup/NMarkupParagraph.h"

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "io/NXmlAttribute.h"
-#include "io/NXmlParser.h"
+#include "io/xml/NXmlAttribute.h"
+#include "io/xml/NXmlParser.h"
 #include "markup/NMarkupElement.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAlphaMask;
 class NBitmap;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 namespace {
 

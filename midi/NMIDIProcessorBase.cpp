@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 namespace {
 

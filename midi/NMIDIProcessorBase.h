@@ -14,12 +14,12 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NLockable.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NScopedLock.h"
 #include "midi/NMIDIFilter.h"
 #include "midi/NMIDINoteEvent.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NMIDIProcessorBase {
 public:

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class NMIDIProcessorBase;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

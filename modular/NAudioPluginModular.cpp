@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "modular/NModularSubPlugin.h"
 #include "modules/agc/AgcModule.h"
 #include "modules/crossover/CrossoverModule.h"
@@ -21,7 +21,7 @@
 #include "modules/vibrato/VibratoModule.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "modules/waveshaper/WaveShaperModule.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

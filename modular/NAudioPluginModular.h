@@ -33,13 +33,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/NRebuildSlot.h"
+#include "core/memory/NRebuildSlot.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "midi/NMIDIFilter.h"
 #include "modular/NAudioPluginModuleHost.h"
-#include "params/NParameterInt.h"
-#include "plugin/NPluginFeedbackChannels.h"
-#include "plugin/NPluginSharedRecord.h"
+#include "params/kinds/NParameterInt.h"
+#include "plugin/registry/NPluginFeedbackChannels.h"
+#include "plugin/object/NPluginSharedRecord.h"
 
 class NXmlElement;
 

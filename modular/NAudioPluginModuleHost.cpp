@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 NAudioPluginModuleHost::NAudioPluginModuleHost(const NPluginDescription& description)
     : NAudioPluginWithFX(description) {}

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/NStringMap.h"
+#include "core/containers/NStringMap.h"
 #include "modular/NAudioPluginWithFX.h"
 #include "modular/NModularModuleType.h"
 #include "modular/NModularVoiceState.h"

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NTriedLock.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/MeterFollowers.h"
-#include "text/NInstructionSet.h"
+#include "plugin/channels/MeterFollowers.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

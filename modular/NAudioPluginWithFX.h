@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "modular/NModularModuleType.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterOwner.h"
-#include "params/NValueDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterOwner.h"
+#include "params/values/NValueDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class NAudioPluginWithFX : public NAudioPlugin {
 public:

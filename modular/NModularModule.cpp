@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "core/NException.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

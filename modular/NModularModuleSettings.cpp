@@ -10,10 +10,10 @@
 #include <atomic>
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "modules/frame/NModulePlugin.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Makes a new module plug-in, owned by the caller; raises NException when
 // construction fails.

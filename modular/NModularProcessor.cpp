@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NEntryGuard.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modular/NAudioPluginModular.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/ipp/NIppVector.h"
 

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

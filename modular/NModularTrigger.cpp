@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NRandomState.h"
-#include "core/NRounding.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NRounding.h"
 #include "modular/NAudioPluginModular.h"
 #include "platform/os/NMillisecondClock.h"
 

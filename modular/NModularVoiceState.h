@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/NVoiceRecord.h"
+#include "plugin/midi/NVoiceRecord.h"
 
 // A lane's two buffers per channel (the halves): a module may read one and
 // write the other in the same row.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "modular/NAudioPluginModular.h"
 
 std::unique_lock<std::recursive_mutex> NAudioPluginModular::HoldVoiceModules() {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/NFrameworkState.h"
-#include "core/NScopedLock.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/NPluginModulatorList.h"
+#include "plugin/registry/NPluginModulatorList.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

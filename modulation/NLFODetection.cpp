@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modulation/NLFO.h"
 #include "modulation/NLFOEnvelopeRules.h"
 #include "modulation/NLFOFollowerMapping.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/NLevelDetector.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NRandomState.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NRandomState.h"
 #include "modulation/NLFO.h"
 #include "modulation/NLFOEnvelopeRules.h"
 #include "modulation/NLFORandomValues.h"

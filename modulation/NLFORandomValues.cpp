@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 
 namespace NLFORandom {
 

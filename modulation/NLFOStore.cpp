@@ -4,10 +4,10 @@
 // modulator holds exactly what its element says.
 #include <algorithm>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modulation/NLFO.h"
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

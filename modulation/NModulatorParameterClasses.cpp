@@ -1,6 +1,6 @@
 #include "modulation/NModulatorParameterClasses.h"
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 NString NLFOFrequencyParameter::GetDisplayText(double position) const {
   return FormatFrequency(Value().Denormalize(position));

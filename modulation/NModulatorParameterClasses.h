@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NModulatorParameters.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
-#include "params/NValueCurves.h"
-#include "params/NValuePowerOfTwo.h"
-#include "text/NString.h"
+#include "params/modulation/NModulatorParameters.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/values/NValueCurves.h"
+#include "params/units/NValuePowerOfTwo.h"
+#include "text/strings/NString.h"
 
 // The LFO's frequency in Hz, value = min + (max - min) * position^4, shown
 // and typed as a frequency.

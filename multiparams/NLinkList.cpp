@@ -1,6 +1,6 @@
 #include "multiparams/NLinkList.h"
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 const NLinkListVariant kPlainLinkList{
     false, [](NParameterLink& link, const NStoreContext& context) { link.Store(context); }};

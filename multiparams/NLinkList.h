@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 #include "multiparams/NParameterLink.h"
 
 class NAudioPluginBase;

@@ -1,7 +1,7 @@
 #include "multiparams/NLinkRangeParameter.h"
 
 #include "multiparams/NParameterLinkOwner.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NParameterBase* NLinkRangeParameter::GetTarget() const {
   if (mOwner == nullptr || mGroup < 0 || mGroup >= mOwner->GetLinkCount()) return nullptr;

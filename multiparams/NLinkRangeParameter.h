@@ -4,12 +4,12 @@
 // "Range", each reaching that setting of link N of the owner's current list
 // under the owner lock (none while the list has no link N).
 //
-// Threads: as every proxy's (params/NParameterProxy.h); the owner replaces
+// Threads: as every proxy's (params/parameters/NParameterProxy.h); the owner replaces
 // its list under the same lock, so a proxy never reaches a link being freed.
 
 #include <cstdint>
 
-#include "params/NParameterProxy.h"
+#include "params/parameters/NParameterProxy.h"
 
 class NParameterLinkOwner;
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NGlobalLock.h"
-#include "core/NRounding.h"
-#include "core/NScopedLock.h"
-#include "io/NEntityCoder.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/containers/NRounding.h"
+#include "core/threads/NScopedLock.h"
+#include "io/xml/NEntityCoder.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/NMultiParameterNumbering.h"
+#include "plugin/registry/NMultiParameterNumbering.h"
 #include "plugin/children/NPluginChildCreators.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include "multiparams/NMultiParameterControls.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NValueTemplate.h"
-#include "params/NBoolParameter.h"
-#include "params/NCaptionListValue.h"
-#include "params/NMultiParameterBoundValue.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterIntMinText.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/values/NCaptionListValue.h"
+#include "params/kinds/NMultiParameterBoundValue.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterIntMinText.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginLinkOwner.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NParameterLink;
 

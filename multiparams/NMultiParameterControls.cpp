@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEvent.h"
-#include "core/NRounding.h"
-#include "core/NScopedLock.h"
-#include "core/NStringArray.h"
+#include "core/events/NEvent.h"
+#include "core/containers/NRounding.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NStringArray.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NValueToolWindows.h"
-#include "text/NColour.h"
+#include "params/values/NValueToolWindows.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "params/NBoundControl.h"
-#include "params/NParameterBase.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "params/parameters/NBoundControl.h"
+#include "params/parameters/NParameterBase.h"
+#include "text/strings/NString.h"
 
 // A control whose integer value is the selected item.
 class NMultiParameterItemControl {

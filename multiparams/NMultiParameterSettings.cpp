@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

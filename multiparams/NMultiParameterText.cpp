@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NFrameworkState.h"
-#include "core/NRounding.h"
+#include "core/module/NFrameworkState.h"
+#include "core/containers/NRounding.h"
 #include "multiparams/NInvertCurve.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
-#include "text/TextMatchScore.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
+#include "text/strings/TextMatchScore.h"
 
 namespace {
 

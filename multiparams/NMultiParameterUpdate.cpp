@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "multiparams/NXYPadWeights.h"
-#include "core/NRandomState.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NRandomState.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
 

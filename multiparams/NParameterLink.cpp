@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPluginBase.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 
 #include "multiparams/NParameterLinkExpression.h"
 #include "multiparams/NTargetValueParameter.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "plugin/children/NPluginParamLock.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPluginBase;
 class NLockable;

@@ -1,12 +1,12 @@
 #include "multiparams/NParameterLinkOwner.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NLinkRangeParameter.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

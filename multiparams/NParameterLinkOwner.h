@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
 #include "multiparams/NLinkList.h"
-#include "presets/NStorePresetable.h"
+#include "presets/presetable/NStorePresetable.h"
 
 class NAudioPlugin;
 class NLinkRangeParameters;

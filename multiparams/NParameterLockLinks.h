@@ -1,7 +1,7 @@
 #pragma once
 // The links of the plug-in's parameter lock: plain links whose Value and
 // MaxValue bound what the locked target keeps while settings or presets
-// load. The lock list (plugin/NParamLock) holds them; a preset of its own
+// load. The lock list (plugin/registry/NParamLock) holds them; a preset of its own
 // replaces them.
 
 #include <memory>

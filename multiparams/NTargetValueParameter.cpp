@@ -1,7 +1,7 @@
 #include "multiparams/NTargetValueParameter.h"
 
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPluginBase.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 // One conversion's view of the target: the registry's parameter at the
 // link's target index, read and used while the registry is held shared (by

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "params/NRangeParameter.h"
+#include "params/kinds/NRangeParameter.h"
 
 class NAudioPluginBase;
 class NParameterOwner;

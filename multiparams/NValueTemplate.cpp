@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "text/KeywordSwitch.h"
-#include "text/NUnits.h"
+#include "core/containers/NException.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "params/NExpression.h"
-#include "params/NExpressionVariables.h"
-#include "text/NString.h"
+#include "params/expressions/NExpression.h"
+#include "params/expressions/NExpressionVariables.h"
+#include "text/strings/NString.h"
 
 class NValueTemplate {
 public:

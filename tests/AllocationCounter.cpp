@@ -5,7 +5,7 @@
 #include <new>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // when it ends.
 
 #include "platform/os/NCpuId.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 class BaseInstructionSet {
 public:

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 class LockHolder {
 public:

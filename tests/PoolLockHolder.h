@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "WaitUntil.h"
-#include "core/NThreadPool.h"
+#include "core/threads/NThreadPool.h"
 
 class PoolLockHolder {
 public:

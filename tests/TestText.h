@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The text as UTF-8-ish: ASCII as is, other units as \uXXXX.
 template <int Room>

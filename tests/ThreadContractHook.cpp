@@ -6,7 +6,7 @@
 
 #include "AllocationCounter.h"
 #include "TestText.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NThreadContract.h"
 
 namespace threadcontracttest {
 

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "core/NBase64.h"
-#include "core/NException.h"
+#include "core/containers/NBase64.h"
+#include "core/containers/NException.h"
 #include "dsp/kernels/oscillator/NOscTable.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "signal/samples/NAudioSamples.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes text/NAccentTable.inc, the accent table behind StripAccent.
+"""Writes text/strings/NAccentTable.inc, the accent table behind StripAccent.
 
 Every BMP character from U+00C0 up whose canonical decomposition mapping has
 two or more code points (Hangul syllables excluded, and the exceptions below)
@@ -8,7 +8,7 @@ letter keeps its case. The table is tied to Unicode 14.0, the database of
 Python 3.11.
 
 Run from anywhere:  python3.11 tools/gen_accent_table.py [OUTPUT]
-(OUTPUT defaults to text/NAccentTable.inc; the tests' check writes a copy.)
+(OUTPUT defaults to text/strings/NAccentTable.inc; the tests' check writes a copy.)
 """
 
 import pathlib

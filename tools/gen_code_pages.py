@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes text/NCodePageTables.inc, the 28 single-byte code pages of the text codecs.
+"""Writes text/codecs/NCodePageTables.inc, the 28 single-byte code pages of the text codecs.
 
 Each entry holds the code page's names (its own name first) and the characters
 of the bytes 0x80 to 0xFF, taken from the charmap codecs of Python's codecs
@@ -8,7 +8,7 @@ the overrides below take out of a mapping. Bytes 0x00 to 0x7F are ASCII in
 every page; the script checks that, and that no character has two bytes.
 
 Run from anywhere:  python3 tools/gen_code_pages.py [OUTPUT]
-(OUTPUT defaults to text/NCodePageTables.inc; the tests' check writes a copy.)
+(OUTPUT defaults to text/codecs/NCodePageTables.inc; the tests' check writes a copy.)
 """
 
 import pathlib

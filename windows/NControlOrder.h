@@ -2,7 +2,7 @@
 // The order of a caption's items: ascending by their caption order key
 // (signed), equal keys keeping the order they had. GUI thread.
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NWindowControl;
 

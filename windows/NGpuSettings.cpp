@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "core/NModule.h"
-#include "core/NSpecialFolder.h"
+#include "core/module/NModule.h"
+#include "core/module/NSpecialFolder.h"
 #include "dsp/shapers/NShaper.h"
-#include "io/NFileStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
-#include "plugin/NPluginProcessState.h"
-#include "text/NFile.h"
+#include "io/streams/NFileStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/channels/NPluginProcessState.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NDeviceContext.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"

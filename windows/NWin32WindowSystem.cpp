@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "core/NException.h"
-#include "core/NSystemMessageBox.h"
+#include "core/containers/NException.h"
+#include "core/module/NSystemMessageBox.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "windows/NGpuSettings.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "platform/ui/NWin32.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 #include "windows/NWindowSystem.h"
 
 class NWin32WindowData;

@@ -9,7 +9,7 @@
 
 #include "core/NDataSlots.h"
 #include "graphics/bitmap/NBitmapBase.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 #include "windows/NInputEvent.h"
 
 class NStyleBase;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/NEntryGuard.h"
-#include "core/NHostFlags.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NHostFlags.h"
 #include "platform/os/NMillisecondClock.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWin32WindowData.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "graphics/bitmap/NDeviceContext.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/NWindowControl.h"

@@ -10,7 +10,7 @@
 
 #include "graphics/bitmap/NBitmapBase.h"
 #include "platform/ui/NWin32.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmap;
 class NCursor;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/NDenormalGuard.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NFrameworkState.h"
-#include "core/NScopedLock.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NXmlElement.h"
+#include "core/memory/NDenormalGuard.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWin32WindowSystem.h"

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "platform/ui/NGuiTimer.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NStyleBase;
 class NWindowControl;

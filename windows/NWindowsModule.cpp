@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NEntryGuard.h"
-#include "core/NFrameworkState.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NFileStream.h"
-#include "io/NResourceLibrary.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NFrameworkState.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/streams/NFileStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindowDrawers.h"

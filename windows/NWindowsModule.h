@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NModule.h"
+#include "core/module/NModule.h"
 
 class NStyleBase;
 class NWindowControl;

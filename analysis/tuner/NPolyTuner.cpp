@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "analysis/tuner/NTuner.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 
 namespace {
 

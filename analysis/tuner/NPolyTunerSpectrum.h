@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NPitchSettings.h"
 
 class NPolyTunerSpectrum : public NPitchSettings {

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "text/NFormat.h"
-#include "text/NString.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/KeywordSwitch.h"
-#include "text/NFormat.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/format/NFormat.h"
 
 const char* const NTunerSettings::kModeNames[kModeCount] = {"Robust", "Spectrum",
                                                             "Loudest frequency"};

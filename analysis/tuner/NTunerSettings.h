@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "presets/NStorePresetable.h"
+#include "presets/presetable/NStorePresetable.h"
 
 class NTunerSettings : public NStorePresetable {
 public:

@@ -1,7 +1,7 @@
 #include "controls/skin/NSkinButton.h"
 
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 NSkinButton::NSkinButton(NControl* parent, const NString& name) : NSkinKnob(parent, name) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/skin/NSkinKnob.h"
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 class NSkinButton : public NSkinKnob {
 public:

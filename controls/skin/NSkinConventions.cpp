@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
 #include "graphics/images/NImageSource.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
-#include "text/NColour.h"
-#include "text/NFormatScanner.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/format/NColour.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

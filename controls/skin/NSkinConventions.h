@@ -13,7 +13,7 @@
 #include "graphics/bitmap/NBitmapBase.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/images/NImageSeries.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmap;
 struct NColorAdjustment;

@@ -1,10 +1,10 @@
 #include "controls/skin/NSkinImage.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

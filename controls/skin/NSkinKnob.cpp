@@ -4,16 +4,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterBase.h"
-#include "params/NValue.h"
-#include "text/NFormat.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/parameters/NParameterBase.h"
+#include "params/values/NValue.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

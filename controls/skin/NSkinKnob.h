@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 #include "controls/skin/NSkinConventions.h"
 #include "drawer/NRect.h"
 #include "graphics/images/NImageSeries.h"

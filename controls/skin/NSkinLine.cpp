@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "drawer/NDrawer.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 
 namespace {
 

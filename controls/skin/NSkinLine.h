@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/skin/NSkinConventions.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NValue;
 

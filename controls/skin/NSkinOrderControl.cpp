@@ -1,15 +1,15 @@
 #include "controls/skin/NSkinOrderControl.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NRounding.h"
-#include "core/NStringArray.h"
-#include "core/NVariant.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NStringArray.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 
 namespace {
 

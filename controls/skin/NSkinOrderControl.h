@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "controls/NItemOrderValueControl.h"
+#include "controls/lists/NItemOrderValueControl.h"
 #include "controls/skin/NSkinConventions.h"
 
 class NSkinOrderControl : public NItemOrderValueControl {

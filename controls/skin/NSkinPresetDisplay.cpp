@@ -1,6 +1,6 @@
 #include "controls/skin/NSkinPresetDisplay.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 
 NSkinPresetDisplay::NSkinPresetDisplay(NControl* parent, const NString& name,

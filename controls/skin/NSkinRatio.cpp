@@ -1,8 +1,8 @@
 #include "controls/skin/NSkinRatio.h"
 
-#include "core/NEntryGuard.h"
-#include "io/NXmlElement.h"
-#include "params/NParameter.h"
+#include "core/threads/NEntryGuard.h"
+#include "io/xml/NXmlElement.h"
+#include "params/parameters/NParameter.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // normalized ratio or as a display text the parameter reads. GUI thread.
 
 #include "controls/skin/NSkinConventions.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NParameter;
 

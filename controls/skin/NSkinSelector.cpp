@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "controls/NValueControl.h"
+#include "controls/standard/NValueControl.h"
 #include "controls/skin/NSkinConventions.h"
 #include "graphics/images/NImageSeries.h"
 #include "multiparams/NMultiParameterControls.h"

@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "controls/skin/NSkinNinePart.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NRounding.h"
-#include "core/NVariant.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 #include "windows/NInputEvent.h"
 
 namespace {

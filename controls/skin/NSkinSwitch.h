@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "controls/skin/NSkinKnob.h"
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 
 class NXmlElement;
 

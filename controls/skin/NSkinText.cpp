@@ -1,8 +1,8 @@
 #include "controls/skin/NSkinText.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // takes no mouse input. GUI thread.
 
 #include "controls/skin/NSkinConventions.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NSkinText : public NControl {
 public:

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NParameter.h"
-#include "params/NValue.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 #include "controls/skin/NSkinConventions.h"
 
 class NParameter;

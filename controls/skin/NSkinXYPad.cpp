@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "controls/skin/NSkinNinePart.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NRounding.h"
-#include "core/NVariant.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

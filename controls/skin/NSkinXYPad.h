@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "controls/NXYPad.h"
+#include "controls/editing/NXYPad.h"
 #include "controls/skin/NSkinConventions.h"
 
 class NSkinXYPad : public NXYPad {

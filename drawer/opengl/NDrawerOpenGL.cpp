@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NModule.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
 #include "drawer/opengl/NGLTexture.h"
 #include "graphics/bitmap/NBitmap.h"
 

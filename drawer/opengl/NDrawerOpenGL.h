@@ -18,7 +18,7 @@
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "platform/gl/NGlApi.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NGLTexture;
 

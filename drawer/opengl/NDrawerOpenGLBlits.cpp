@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "drawer/opengl/NGLTexture.h"
 #include "graphics/bitmap/NAlphaMask.h"

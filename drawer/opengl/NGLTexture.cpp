@@ -7,8 +7,8 @@
 #include <mutex>
 #include <tuple>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"

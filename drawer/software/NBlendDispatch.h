@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NBlendMode.h"
 
 namespace blend_dispatch {

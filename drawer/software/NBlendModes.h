@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "drawer/NBlendMode.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 namespace NBlendDetail {
 

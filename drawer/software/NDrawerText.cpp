@@ -1,7 +1,7 @@
 // The text entry of paint code, shared by every drawer: the offset and the
 // shadow are added here, once, before the drawer's own text operation.
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NEntryGuard.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "drawer/software/NLineKernels.h"

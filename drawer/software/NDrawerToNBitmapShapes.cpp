@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/software/NArcKernels.h"
 #include "drawer/software/NBlendDispatch.h"
 #include "drawer/software/NDiscKernels.h"

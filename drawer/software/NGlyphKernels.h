@@ -16,7 +16,7 @@
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 namespace NGlyphDetail {
 

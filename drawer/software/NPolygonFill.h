@@ -19,7 +19,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/NRect.h"
 #include "drawer/software/NBlendModes.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/software/NStretchKernels.h"
 #include "graphics/bitmap/NBitmap.h"

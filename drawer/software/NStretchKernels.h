@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/software/NBlendModes.h"
 #include "drawer/software/NBlitKernels.h"

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 template <class T, int32_t Inline>
 class NChannelArray {

@@ -6,7 +6,7 @@
 
 #include <xmmintrin.h>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NRelocatable.h"
 
 // Stretches or squeezes the first oldCount values of values to newCount
 // values in place (linear interpolation, first and last value kept).

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 // The windowed-sinc kernel K(t) at t = m / 128, m = 0 .. 2432 (t = 0 .. 19):
 // a low-pass sinc with cutoff 0.83147 of Nyquist under a Kaiser window of

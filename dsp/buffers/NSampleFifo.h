@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NRelocatable.h"
 
 class NSampleFifo {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/NScratchBuffer.h"
+#include "core/memory/NScratchBuffer.h"
 
 inline constexpr int32_t kStackWorkFloats = 1024;
 

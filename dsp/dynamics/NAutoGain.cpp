@@ -6,7 +6,7 @@
 
 #include "dsp/buffers/NWorkArrays.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/buffers/NWorkArrays.h"
 #include "dsp/filters/NMovingAverage.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 class NAutoGain {
 public:

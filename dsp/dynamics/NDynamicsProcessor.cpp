@@ -4,13 +4,13 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/NRounding.h"
-#include "core/NTryGrow.h"
-#include "core/NVariant.h"
+#include "core/containers/NRounding.h"
+#include "core/memory/NTryGrow.h"
+#include "core/containers/NVariant.h"
 #include "dsp/buffers/NWorkArrays.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

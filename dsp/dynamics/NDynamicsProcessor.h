@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NDynamicsSettings.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/NRounding.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NRounding.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
-#include "text/KeywordSwitch.h"
-#include "text/NString.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/strings/NString.h"
 
 const char* const NLevelDetectorSettings::kReleaseTimeModeNames[kReleaseTimeModeCount] = {
     "Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/NRelocatable.h"
+#include "core/memory/NRelocatable.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
-#include "dsp/kernels/NBiquadFilter.h"
-#include "io/NStoreContext.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "io/store/NStoreContext.h"
 
 class NParameterOwner;
 

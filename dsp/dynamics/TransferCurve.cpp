@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 namespace {
 

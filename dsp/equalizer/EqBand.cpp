@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "signal/envelope/NEnvelope.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 class NBitmap;

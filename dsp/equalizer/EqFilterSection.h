@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "core/containers/NArray.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 class EqBand;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "dsp/filters/NComplex.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class EqBand;
 class NEqualizer;

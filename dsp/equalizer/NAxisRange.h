@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // A mark placed by its owner: the position on the axis, its text and its
 // level (0 the most important; higher levels show only when there is room).

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/equalizer/EqBand.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 

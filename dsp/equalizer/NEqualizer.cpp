@@ -1,7 +1,7 @@
 #include "dsp/equalizer/NEqualizer.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // positions, one cache bitmap slot per band, the graph's areas layer, the
 // changed mark and the update event through which edits reach the graph.
 //
-// The band parameters live with the parameters (params/NEqualizerParameters)
+// The band parameters live with the parameters (params/sets/NEqualizerParameters)
 // and reach the bands' fields through bindings; every UpdateBands ends with
 // a rebinding through NEqualizerBandBinding, so they never point at a
 // deleted band.
@@ -15,20 +15,20 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "dsp/equalizer/NEqBandList.h"
 #include "dsp/equalizer/NEqualizerBandBinding.h"
 #include "dsp/equalizer/NGraphAreas.h"
 // The processing side's members.
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NLockable.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NLockable.h"
 #include "dsp/equalizer/EqFilterSection.h"
 #include "dsp/equalizer/NAxisRange.h"
 #include "dsp/equalizer/NEqualizerGraph.h"
 #include "dsp/equalizer/NEqualizerSetting.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 class NBitmap;
 class NEqualizer;

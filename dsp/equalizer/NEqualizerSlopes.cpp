@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

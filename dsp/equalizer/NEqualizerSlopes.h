@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 constexpr int32_t kEqualizerSlopeCount = 12;
 

@@ -1,6 +1,6 @@
 #include "dsp/equalizer/NGraphAreaList.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The list behind the equaliser graph's areas layer. Its areas are settings
-// objects (params/NGraphArea): the settings layer implements this list and
+// objects (params/sets/NGraphArea): the settings layer implements this list and
 // installs its creator before any layer is made, so the layer owns and
 // stores its areas without knowing their type.
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 struct NStoreContext;
 class NGraphArea;

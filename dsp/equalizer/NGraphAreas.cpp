@@ -1,9 +1,9 @@
 #include "dsp/equalizer/NGraphAreas.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NGraphAreaList.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 NGraphAreas::NGraphAreas() : mList(CreateGraphAreaList()) {}
 

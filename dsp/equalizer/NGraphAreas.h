@@ -4,14 +4,14 @@
 // the graph editors give it its layer base and paint it under its lock, so
 // the graph never paints a half-loaded list.
 //
-// The areas are settings objects (params/NGraphArea): the layer owns them
+// The areas are settings objects (params/sets/NGraphArea): the layer owns them
 // through the list the settings layer installs (NGraphAreaList).
 
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
 
 struct NStoreContext;
 class NGraphArea;

@@ -4,15 +4,15 @@
 #include <thread>
 #include <utility>
 
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
 #include "dsp/buffers/NWorkArrays.h"
 #include "dsp/equalizer/NEqualizerSlopes.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

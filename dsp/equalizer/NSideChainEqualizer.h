@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "dsp/equalizer/NEqualizer.h"
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 
 class NParameterOwner;
 

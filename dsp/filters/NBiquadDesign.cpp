@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 // Q_j = 1 / (2 sin((2 j - 1) pi / (4 m))), to ten decimals.
 const ButterworthSectionSet ButterworthSections[10] = {

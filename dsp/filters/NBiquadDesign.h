@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 // Setup takes the value as an int32_t (a stored type may be any number).
 enum class BiquadType : int32_t {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NFFT.h"
 
 class NGaussianKernel {

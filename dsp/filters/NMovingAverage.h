@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NMovingAverage {
 public:

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 namespace {
 

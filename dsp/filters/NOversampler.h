@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/filters/NResampler.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 class NOversampler : public NResampler {
 public:

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/buffers/NSampleFifo.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"

@@ -19,11 +19,11 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NRelocatable.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/buffers/NRingBuffer.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 
 // (frequency in Hz, Q) pairs of the all-pass chains; row 0 is the one in use.
 struct AllPassPair {

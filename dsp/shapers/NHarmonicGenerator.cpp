@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/kernels/NShaperKernel.h"
+#include "dsp/kernels/shaper/NShaperKernel.h"
 
 // The global "SaturationAntialiasing" setting: the anti-aliased form is used
 // only while it is on (the default). Any thread; relaxed.

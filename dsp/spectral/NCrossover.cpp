@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 
 void NBandEdges::Set(int32_t count, const double* levels, double s) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NOverlapProcessor.h"
 #include "dsp/spectral/NTransientDetector.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/ipp/NIppFFT.h"
 #include "platform/ipp/NIppMemory.h"
 #include "platform/ipp/NIppVector.h"

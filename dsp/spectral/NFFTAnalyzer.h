@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
 

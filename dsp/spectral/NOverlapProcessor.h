@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
 

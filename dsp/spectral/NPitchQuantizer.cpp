@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 void NPitchQuantizer::UpdateCoefficients() {
   const double attack = std::pow(1 - attackSpeed, 4);

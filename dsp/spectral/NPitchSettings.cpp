@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NFFTAnalyzer.h"
 #include "platform/ipp/NIppVector.h"
 

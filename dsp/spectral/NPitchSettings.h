@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/spectral/NFFT.h"
 
 enum PitchDetectionMode : int32_t {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/ipp/NIppWindow.h"
 

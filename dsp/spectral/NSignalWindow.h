@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 enum SignalWindowType : int32_t {
   kWindowRectangular = 0,

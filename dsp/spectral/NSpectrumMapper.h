@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 class NSpectrumMapper {
 public:

@@ -1,7 +1,7 @@
 #include "dsp/spectral/NTunerAnalyzer.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NTriedLock.h"
 
 NTunerAnalyzer::~NTunerAnalyzer() {
   DisconnectAll();

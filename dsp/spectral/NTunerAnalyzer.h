@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
 #include "dsp/spectral/NFFTAnalyzer.h"
 
 // What a tuner engine takes of its analyser: each raw frame and each packed

@@ -1,7 +1,7 @@
 #include "editor/dialogs/NDialogWindow.h"
 
-#include "core/NException.h"
-#include "gui/NControl.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NControl.h"
 #include "windows/NWindowsModule.h"
 
 NControl& DialogRootOf(NControl& control) {

@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NEdit.h"
-#include "controls/NOnScreenKeyboard.h"
-#include "controls/NPanel.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/editing/NEdit.h"
+#include "controls/editing/NOnScreenKeyboard.h"
+#include "controls/standard/NPanel.h"
 #include "editor/dialogs/NDialogWindow.h"
 #include "editor/dialogs/NNormalCursorScope.h"
 #include "gui/layouts/NLineLayout.h"

@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
-#include "core/NRelocatable.h"
-#include "gui/NControl.h"
-#include "gui/NEntryPanelDialog.h"
-#include "text/NCharFilter.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "core/memory/NRelocatable.h"
+#include "gui/controls/NControl.h"
+#include "gui/captions/NEntryPanelDialog.h"
+#include "text/strings/NCharFilter.h"
+#include "text/strings/NString.h"
 
 class NButton;
 class NEdit;

@@ -7,12 +7,12 @@
 
 #include "editor/dialogs/NEditDialog.h"
 #include "editor/dialogs/NMessageBox.h"
-#include "gui/NControl.h"
-#include "gui/NControlServices.h"
-#include "params/NValue.h"
-#include "params/NValueTypeInfo.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlServices.h"
+#include "params/values/NValue.h"
+#include "params/values/NValueTypeInfo.h"
 #include "plugin/children/NPluginEditorWindow.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 

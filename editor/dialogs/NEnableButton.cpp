@@ -1,6 +1,6 @@
 #include "editor/dialogs/NEnableButton.h"
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 NEnableButton::NEnableButton(uint8_t& enabled, NControl* target, Mode mode,
                              const NCaptionHandle& caption)

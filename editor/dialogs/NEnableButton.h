@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 
 class NControl;
 

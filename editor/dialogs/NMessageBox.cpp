@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NInformationWindow.h"
-#include "controls/NStaticText.h"
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/editing/NInformationWindow.h"
+#include "controls/standard/NStaticText.h"
+#include "controls/standard/NWindowPainter.h"
 #include "editor/dialogs/NDialogWindow.h"
 #include "editor/dialogs/NNormalCursorScope.h"
 #include "editor/dialogs/NPictureCaptions.h"

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "gui/NControl.h"
-#include "params/NCaptionHandle.h"
-#include "text/NString.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NCaptionHandle.h"
+#include "text/strings/NString.h"
 
 class NButton;
 class NLayout;

@@ -1,6 +1,6 @@
 #include "editor/dialogs/NNormalCursorScope.h"
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 

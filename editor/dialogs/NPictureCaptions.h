@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "params/NCaptionHandle.h"
+#include "params/values/NCaptionHandle.h"
 
 class NBitmapBase;
 

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
 #include "signal/samples/NAudioSamples.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
 
 bool ChooseAudioFilePath(NControl& parent, const NString& title, const NString& key,
                          const NString& rootPath, NString& path) {

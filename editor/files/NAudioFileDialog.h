@@ -5,7 +5,7 @@
 // under its key. GUI thread.
 
 #include "signal/samples/windows/NSampleWindowServices.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioSamples;
 class NControl;

@@ -1,11 +1,11 @@
 #include "editor/files/NDirectorySelectionWindow.h"
 
-#include "controls/NDialogButtons.h"
-#include "controls/NPanel.h"
-#include "core/NException.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/standard/NPanel.h"
+#include "core/containers/NException.h"
 #include "editor/files/NDirectoryTree.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NWindowsModule.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // folder from the tree's selection. Its window state keeps the root and the
 // selected folder under "Directory_" and the caller's key. GUI thread.
 
-#include "gui/NControl.h"
-#include "text/NString.h"
+#include "gui/controls/NControl.h"
+#include "text/strings/NString.h"
 
 class NDirectoryTree;
 class NPanel;

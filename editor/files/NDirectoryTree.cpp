@@ -2,18 +2,18 @@
 
 #include <utility>
 
-#include "controls/NButton.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "core/NEventQueue.h"
-#include "core/NSpecialFolder.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "core/events/NEventQueue.h"
+#include "core/module/NSpecialFolder.h"
 #include "editor/dialogs/NEditDialog.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NEntityCoder.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 namespace {
 constexpr int32_t kRootCaptionFont = 2; // "italic"

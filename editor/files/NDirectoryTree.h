@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "controls/NLazyTreeControl.h"
-#include "core/NStringArray.h"
+#include "controls/trees/NLazyTreeControl.h"
+#include "core/containers/NStringArray.h"
 #include "editor/files/NDirectoryTreeItem.h"
 
 class NButton;

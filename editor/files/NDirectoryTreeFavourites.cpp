@@ -2,16 +2,16 @@
 // user data folder, read afresh each time it opens and on every change, so
 // trees of several plug-in instances work on the current file in turn.
 
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "core/NModule.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "core/module/NModule.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NDirectoryTree.h"
-#include "io/NFileReplacement.h"
-#include "io/NFileStream.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 namespace {
 constexpr int32_t kFavouriteIcon = 42;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "graphics/images/NFileIcon.h"
-#include "io/NFileStream.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
-#include "text/NFileEnumerator.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileEnumerator.h"
 
 // -- Directory settings ---------------------------------------------------------------
 

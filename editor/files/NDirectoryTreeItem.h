@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "controls/NLazyTreeControl.h"
+#include "controls/trees/NLazyTreeControl.h"
 #include "graphics/bitmap/NBitmap.h"
 
 class NFileEntry;

@@ -7,10 +7,10 @@
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
-#include "gui/NControl.h"
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "editor/files/NFileList.h"
 
-#include "controls/NButton.h"
-#include "controls/NWindowPainter.h"
-#include "core/NArraySort.h"
-#include "core/NException.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/containers/NArraySort.h"
+#include "core/containers/NException.h"
 #include "editor/dialogs/NEditDialog.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NEntityCoder.h"
-#include "text/NCharFilter.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
+#include "io/xml/NEntityCoder.h"
+#include "text/strings/NCharFilter.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
 
 // -- NFileListItem ---------------------------------------------------------------
 

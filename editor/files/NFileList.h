@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "controls/NListBox.h"
-#include "controls/NListModel.h"
+#include "controls/lists/NListBox.h"
+#include "controls/lists/NListModel.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NFileFilterList;
 class NLayout;

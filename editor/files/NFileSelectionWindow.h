@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "text/NFileFilter.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "text/files/NFileFilter.h"
+#include "text/strings/NString.h"
 
 class NButton;
 class NEdit;

@@ -2,13 +2,13 @@
 // states, the filter, the root (when the caller gave none), the folder and
 // the file name.
 
-#include "controls/NEdit.h"
-#include "controls/NPanel.h"
+#include "controls/editing/NEdit.h"
+#include "controls/standard/NPanel.h"
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "editor/files/NFileSelector.h"
 
-#include "controls/NButton.h"
-#include "controls/NItemGrid.h"
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
+#include "controls/standard/NButton.h"
+#include "controls/lists/NItemGrid.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
 
 namespace {
 

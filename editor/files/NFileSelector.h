@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NPanel.h"
-#include "core/NEvent.h"
-#include "text/NString.h"
+#include "controls/standard/NPanel.h"
+#include "core/events/NEvent.h"
+#include "text/strings/NString.h"
 
 class NDirectoryTree;
 class NFileFilterList;

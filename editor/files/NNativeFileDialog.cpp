@@ -4,9 +4,9 @@
 
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
-#include "gui/NControl.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "gui/controls/NControl.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NFileFilterList;

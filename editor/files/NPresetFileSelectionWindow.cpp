@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "controls/NEdit.h"
-#include "controls/NPanel.h"
-#include "controls/NStaticText.h"
+#include "controls/editing/NEdit.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NStaticText.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "gui/layouts/NSideLayout.h"
-#include "presets/NPresetDialogs.h"
-#include "text/NFileFilter.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

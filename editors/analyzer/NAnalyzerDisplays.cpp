@@ -4,10 +4,10 @@
 
 #include "editors/analyzer/Sonogram.h"
 #include "editors/graph/NGraphEditor.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 std::unique_ptr<NSpectrumAnalyzer> MakeAnalyzerEngine(NXmlElement& element) {
   auto engine = std::make_unique<NSpectrumAnalyzer>();

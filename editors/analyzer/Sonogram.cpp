@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "core/NScopedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NSmoothingBank.h"
-#include "multiband/NSpectrumCurveLayer.h"
+#include "core/threads/NScopedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/analyzer/NSmoothingBank.h"
+#include "multiband/analyzer/NSpectrumCurveLayer.h"
 #include "platform/ipp/NIppVector.h"
 
 namespace {

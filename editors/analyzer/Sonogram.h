@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "multiband/NAnalyzerCurveProcessor.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NAnalyzerCurveProcessor.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 class Sonogram : public NSpectrumAnalyzer::DisplayLayer {
 public:

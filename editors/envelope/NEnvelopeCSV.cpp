@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "controls/NCheckBox.h"
-#include "controls/NPanel.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NPanel.h"
+#include "core/threads/NScopedLock.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "gui/layouts/NSideLayout.h"
-#include "io/NFileReplacement.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NFileStream.h"
 #include "signal/envelope/NEnvelope.h"
-#include "text/NFileFilter.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

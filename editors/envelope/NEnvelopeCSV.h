@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NEnvelope;

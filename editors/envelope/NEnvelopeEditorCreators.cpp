@@ -1,9 +1,9 @@
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 
 #include "editors/envelope/NEnvelopeEditorGraph.h"
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "controls/NPresetBarControls.h"
+#include "controls/presetviews/NPresetBarControls.h"
 #include "editors/graph/NGraphEditor.h"
 #include "signal/envelope/NEnvelope.h"
 

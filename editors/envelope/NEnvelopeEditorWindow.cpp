@@ -1,9 +1,9 @@
 #include "editors/envelope/NEnvelopeEditorWindow.h"
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NPresetBarControls.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/presetviews/NPresetBarControls.h"
+#include "core/threads/NScopedLock.h"
 #include "editor/dialogs/NDialogWindow.h"
 #include "editors/envelope/NEnvelopeEditorGraph.h"
 #include "editors/graph/NGraphEditor.h"

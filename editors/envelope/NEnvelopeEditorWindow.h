@@ -17,10 +17,10 @@
 
 #include <cstdint>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/envelope/NEnvelopeGraph.h"
-#include "gui/NControl.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NControl.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/envelope/NEnvelope.h"
 
 class NButton;

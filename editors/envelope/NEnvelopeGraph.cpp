@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyle.h"
 

@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NGraphScale.h"
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
+#include "controls/scales/NGraphScale.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NGraphEditor;
 class NEnvelopeGraph;

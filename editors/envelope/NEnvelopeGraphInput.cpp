@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/envelope/NEnvelopeGraphMenu.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "gui/NManualExporter.h"
+#include "gui/export/NManualExporter.h"
 #include "markup/export/NManualExport.h"
 #include "windows/NInputEvent.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/graph/NGraphEditor.h"
 #include "windows/NInputEvent.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/graph/NGraphEditor.h"
 

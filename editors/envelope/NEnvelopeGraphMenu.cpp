@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <atomic>
 
-#include "controls/NButton.h"
-#include "controls/NCheckBox.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NPanel.h"
-#include "controls/NPresetBarControls.h"
-#include "controls/NSelector.h"
-#include "core/NEntryGuard.h"
-#include "core/NFrameworkState.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/standard/NPanel.h"
+#include "controls/presetviews/NPresetBarControls.h"
+#include "controls/standard/NSelector.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/envelope/NEnvelopeCurveIcons.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/graph/NDescriptionButton.h"
 #include "editors/graph/NGraphEditor.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NStandardNames.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/descriptions/NStandardNames.h"
 #include "gui/layouts/NSideLayout.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

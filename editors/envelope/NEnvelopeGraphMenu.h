@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "graphics/bitmap/NAlphaMask.h"
-#include "gui/NPopupWindow.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NPopupWindow.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/envelope/NEnvelopePoint.h"
 
 class NButton;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawerClipScope.h"
 #include "drawer/software/NControlDrawer.h"
 #include "editors/envelope/NEnvelopeGraph.h"
@@ -13,10 +13,10 @@
 #include "editors/graph/NGraphEditorHint.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 #include "windows/styles/NStyle.h"
 
 namespace {

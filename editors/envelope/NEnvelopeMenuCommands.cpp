@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "controls/NCheckBox.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "controls/NSelector.h"
-#include "core/NEntryGuard.h"
-#include "core/NRandomState.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "controls/standard/NSelector.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NRandomState.h"
+#include "core/threads/NScopedLock.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editors/envelope/NEnvelopeCSV.h"
 #include "editors/envelope/NEnvelopeGraph.h"
@@ -17,8 +17,8 @@
 #include "editors/envelope/NSampleLevelAnalyzerWindow.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/steps/NStepSequencerEditor.h"
-#include "gui/NStandardNames.h"
-#include "text/NFormat.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

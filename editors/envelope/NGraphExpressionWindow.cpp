@@ -4,15 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/NEdit.h"
-#include "controls/NKnob.h"
-#include "controls/NPanel.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "controls/editing/NEdit.h"
+#include "controls/standard/NKnob.h"
+#include "controls/standard/NPanel.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "gui/layouts/NSideLayout.h"
-#include "params/NExpression.h"
-#include "params/NExpressionVariables.h"
+#include "params/expressions/NExpression.h"
+#include "params/expressions/NExpressionVariables.h"
 
 namespace {
 

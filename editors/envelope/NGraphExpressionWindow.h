@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "editor/dialogs/NEditDialog.h"
-#include "params/NValueInt.h"
+#include "params/values/NValueInt.h"
 
 class NEnvelope;
 class NEnvelopeGraph;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NKnob.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/standard/NKnob.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "editor/dialogs/NDialogWindow.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NAudioFileDialog.h"

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/graph/NGraphMarker.h"
 #include "editors/graph/NWaveformGraphLayer.h"
-#include "gui/NControl.h"
-#include "params/NValueTime.h"
+#include "gui/controls/NControl.h"
+#include "params/units/NValueTime.h"
 #include "signal/samples/NAudioSamples.h"
 
 class NEnvelope;

@@ -7,7 +7,7 @@
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 #include "windows/NInputEvent.h"
 
 namespace {

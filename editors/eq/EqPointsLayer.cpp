@@ -6,14 +6,14 @@
 
 #include "editors/eq/EqPointsLayer.h"
 
-#include "core/NEventQueue.h"
-#include "core/NScopedLock.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/eq/EqShapeGraph.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
-#include "text/NFormat.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 #include "windows/NInputEvent.h"
 
 class EqBand;

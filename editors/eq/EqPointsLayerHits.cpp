@@ -8,7 +8,7 @@
 #include "editors/eq/EqPointsLayer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBase.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/eq/EqPointsLayer.h"
 #include "editors/graph/NGraphEditor.h"

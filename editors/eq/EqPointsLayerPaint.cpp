@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
 #include "dsp/equalizer/NEqualizer.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawerClipScope.h"
 #include "dsp/equalizer/NGraphAreas.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "params/NGraphArea.h"
+#include "params/sets/NGraphArea.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "drawer/NGraphLayer.h"
 #include "dsp/equalizer/EqResponseSnapshot.h"
 

@@ -7,7 +7,7 @@
 
 #include "editors/graph/NColumnGraphLayer.h"
 
-#include "controls/NMenuHost.h"
+#include "controls/menus/NMenuHost.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "windows/NInputEvent.h"

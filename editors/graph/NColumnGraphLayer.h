@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "signal/generator/NSignalGenerator.h"
 

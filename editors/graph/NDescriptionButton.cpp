@@ -4,7 +4,7 @@
 
 #include "markup/NMarkupCaption.h"
 #include "markup/NMarkupText.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 NButton* CreateDescriptionButton(NControl* parent, const NString& name, const char* title,
                                  const char* description) {

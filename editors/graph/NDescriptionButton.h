@@ -3,8 +3,8 @@
 // description, laid out as markup. The envelope graph's menu makes its
 // "Clear" buttons with it. GUI thread.
 
-#include "controls/NButton.h"
-#include "text/NString.h"
+#include "controls/standard/NButton.h"
+#include "text/strings/NString.h"
 
 // A push button named name under parent (which owns it) whose caption is
 // the markup "<p><b>title</b><p>description", aligned to the left so that

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "controls/NZoomer.h"
+#include "controls/scales/NZoomer.h"
 #include "editors/graph/NGraphLayerHost.h"
 #include "gui/layouts/NCornerLayout.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 #include "windows/NGpuSettings.h"
 
 namespace {

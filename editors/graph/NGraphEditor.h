@@ -16,13 +16,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/NPopupMenu.h"
-#include "core/NEvent.h"
+#include "controls/menus/NPopupMenu.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "drawer/NRect.h"
-#include "gui/NControl.h"
-#include "params/NBinding.h"
-#include "plugin/NAnalyzerAttachment.h"
+#include "gui/controls/NControl.h"
+#include "params/parameters/NBinding.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
 
 class NFont;
 class NGraphScale;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "drawer/NDrawer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphEditorHint.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/NZoomer.h"
-#include "core/NVariant.h"
+#include "controls/scales/NZoomer.h"
+#include "core/containers/NVariant.h"
 #include "editors/graph/NGraphEditor.h"
-#include "gui/NManualExporter.h"
-#include "io/NXmlElement.h"
+#include "gui/export/NManualExporter.h"
+#include "io/xml/NXmlElement.h"
 #include "markup/export/NManualExport.h"
 
 namespace {

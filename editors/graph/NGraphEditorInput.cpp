@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/NScrollBar.h"
-#include "controls/NZoomer.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/scales/NZoomer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "windows/NInputEvent.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphEditorHint.h"

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "controls/NZoomer.h"
+#include "controls/scales/NZoomer.h"
 #include "editors/graph/NGraphEditor.h"
-#include "io/NXmlElement.h"
-#include "params/NGraphRange.h"
+#include "io/xml/NXmlElement.h"
+#include "params/sets/NGraphRange.h"
 
 namespace {
 

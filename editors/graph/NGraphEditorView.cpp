@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "controls/NZoomer.h"
-#include "core/NScopedLock.h"
+#include "controls/scales/NZoomer.h"
+#include "core/threads/NScopedLock.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerHost.h"
 #include "windows/NInputEvent.h"

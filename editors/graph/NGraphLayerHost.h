@@ -6,7 +6,7 @@
 // to the editor, which dispatches input to its layers. The editor makes,
 // places and deletes it. GUI thread.
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NGraphEditor;
 class NGraphLayer;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NRect.h"
 #include "windows/NInputEvent.h"
 

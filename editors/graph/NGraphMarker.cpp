@@ -11,7 +11,7 @@
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 #include "windows/NInputEvent.h"
 
 namespace {

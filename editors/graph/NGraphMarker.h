@@ -20,10 +20,10 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "editors/graph/NGraphLayerInput.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NGraphEditor;
 

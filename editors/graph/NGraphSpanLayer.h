@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NGraphLayer.h"
 #include "editors/graph/NGraphLayerInput.h"
 

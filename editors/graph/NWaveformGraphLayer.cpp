@@ -9,8 +9,8 @@
 #include "graphics/fonts/NTextLayout.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NWaveformRender.h"
-#include "text/NColour.h"
-#include "text/NFormat.h"
+#include "text/format/NColour.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

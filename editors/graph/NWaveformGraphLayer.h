@@ -21,7 +21,7 @@
 #include "drawer/NGraphLayer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "signal/samples/NWaveformRenderer.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioSamples;
 

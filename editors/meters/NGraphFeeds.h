@@ -8,7 +8,7 @@
 //
 // Threads: as NMeterGroup.
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "editors/meters/NMeterGroup.h"
 #include "editors/meters/NMeterLayer.h"
 

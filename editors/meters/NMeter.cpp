@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "analysis/NMeterSource.h"
-#include "controls/NButton.h"
-#include "controls/NPanel.h"
-#include "controls/NStaticText.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NStaticText.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NSideLayout.h"
 #include "windows/NInputEvent.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 #include "drawer/NDrawer.h"
 #include "gui/layouts/NSideLayout.h"
 

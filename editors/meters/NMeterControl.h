@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "drawer/NColor.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NButton;
 class NMeterControl;

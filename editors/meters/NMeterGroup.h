@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NPopupMenu.h"
-#include "text/NString.h"
+#include "controls/menus/NPopupMenu.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NMeter;

@@ -8,7 +8,7 @@
 #include "analysis/NMeterSource.h"
 #include "analysis/NTimeGraph.h"
 #include "editors/graph/NGraphEditor.h"
-#include "io/NStoreContext.h"
+#include "io/store/NStoreContext.h"
 
 bool NMeterGraph::UpdateHistory(int32_t points) {
   return source ? source->SetHistoryLength(points) : false;

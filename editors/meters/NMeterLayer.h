@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "editors/meters/NHistoryGraphLayer.h"
 #include "editors/meters/NMeterView.h"
 

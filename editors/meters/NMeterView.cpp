@@ -3,10 +3,10 @@
 #include "editors/meters/NMeterView.h"
 
 #include "analysis/NMeterSource.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 void NMeterView::SetChannelCount(int32_t count, double sampleRate) {
   (void)sampleRate;

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "analysis/NTimeGraphViews.h"
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "text/NString.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "text/strings/NString.h"
 
 class NMeterSource;
 class NPopupMenu;

@@ -6,7 +6,7 @@
 #include "editors/meters/NMeterLayer.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NOverlayLayout.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "analysis/NTimeGraph.h"
 #include "analysis/NTimeGraphViews.h"
-#include "controls/NPanel.h"
-#include "controls/NScaleSet.h"
+#include "controls/standard/NPanel.h"
+#include "controls/scales/NScaleSet.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/graph/NGraphMarker.h"
 #include "editors/meters/NTimeGraphCursorLayer.h"

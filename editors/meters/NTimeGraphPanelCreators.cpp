@@ -2,9 +2,9 @@
 
 #include "analysis/NTimeGraph.h"
 #include "editors/meters/NTimeGraphPanelControl.h"
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

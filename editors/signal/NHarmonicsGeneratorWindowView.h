@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/graph/NGraphMarker.h"
 #include "editors/graph/NWaveformGraphLayer.h"
 #include "editors/signal/NSampleWindowControls.h"
-#include "gui/NControl.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NControl.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/samples/windows/NHarmonicsGeneratorWindow.h"
 

@@ -11,7 +11,7 @@
 #include "drawer/NDrawerClipScope.h"
 #include "editors/graph/NGraphLayerInput.h"
 #include "graphics/fonts/NFont.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

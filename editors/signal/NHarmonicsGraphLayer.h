@@ -15,7 +15,7 @@
 #include "editors/graph/NColumnGraphLayer.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "signal/generator/NSignalGenerator.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Labels rendered once, by harmonic index: a hash table of a power-of-two
 // count of buckets (32 from the first insertion), each bucket sorted by key.

@@ -6,7 +6,7 @@
 // graphs and fills the scale. Members go in reverse order: the scale's
 // marks first, then the phase layer, then the magnitude layer. GUI thread.
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/signal/NHarmonicsGraphLayer.h"
 
 struct NHarmonicsGraphs {

@@ -1,8 +1,8 @@
 #include "editors/signal/NSampleWindowControls.h"
 
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 #include "editors/graph/NWaveformGraphLayer.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "signal/samples/NAudioSamples.h"
 
 NSampleWindowControls::NSampleWindowControls(NControl& window, NControl& editor)

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "editors/signal/NSampleWindowControls.h"
-#include "gui/NControl.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NControl.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/samples/windows/NSignalGeneratorAdvancedSettings.h"
 

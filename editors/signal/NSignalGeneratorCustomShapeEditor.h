@@ -6,7 +6,7 @@
 // bar, labelled 1 to 5 with two decimals. The signal generator editor
 // builds it afresh at every opening. GUI thread.
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/envelope/NEnvelopeEditorWindow.h"
 
 class NGraphEditor;

@@ -19,17 +19,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NButton.h"
-#include "controls/NGraphScale.h"
+#include "controls/standard/NButton.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/signal/NHarmonicsGraphs.h"
 #include "editors/signal/NSignalGeneratorTools.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NControl.h"
-#include "gui/NGuiStepValue.h"
-#include "params/NValueInt.h"
-#include "params/NValuePercent.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControl.h"
+#include "gui/bindings/NGuiStepValue.h"
+#include "params/values/NValueInt.h"
+#include "params/units/NValuePercent.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 

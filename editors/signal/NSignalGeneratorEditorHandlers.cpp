@@ -3,16 +3,16 @@
 
 #include <cmath>
 
-#include "controls/NButton.h"
-#include "controls/NKnob.h"
-#include "core/NFrameworkState.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NKnob.h"
+#include "core/module/NFrameworkState.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
 #include "editors/signal/NSignalGeneratorHelp.h"
 #include "editors/signal/NSignalGeneratorViewer.h"
-#include "gui/NCaptionButton.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "gui/captions/NCaptionButton.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // "F_SignalGenerator_Harmonics": the framework's macro dictionary's text
 // when it has one, else the library's own.
 
-#include "core/NFrameworkState.h"
-#include "text/NString.h"
+#include "core/module/NFrameworkState.h"
+#include "text/strings/NString.h"
 
 // The editor's macros, ending with a null name.
 extern const NMacroEntry kSignalGeneratorMacros[];

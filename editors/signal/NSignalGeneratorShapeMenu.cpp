@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/NKnob.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
+#include "controls/standard/NKnob.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
 #include "gui/layouts/NLayoutMetrics.h"

@@ -1,6 +1,6 @@
 #include "editors/signal/NSignalGeneratorToolRouting.h"
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "signal/generator/NSignalGenerator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "params/NValueDouble.h"
-#include "params/NValueList.h"
+#include "params/values/NValueDouble.h"
+#include "params/values/NValueList.h"
 
 // A phase in cycles, shown through FormatPhase ("90° (25.0%)"); a typed
 // number is read as degrees. Linear knob.

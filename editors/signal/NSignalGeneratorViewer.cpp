@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "drawer/NDrawer.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/kernels/oscillator/NOscTable.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 #include "windows/NCursor.h"
 #include "windows/NInputEvent.h"
 

@@ -13,7 +13,7 @@
 
 #include "drawer/NColor.h"
 #include "drawer/NRect.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "signal/generator/NSignalGenerator.h"
 
 class NSignalGeneratorViewer : public NControl {

@@ -4,7 +4,7 @@
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/embedded/NImageTable.h"
 #include "graphics/images/NNimgReader.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

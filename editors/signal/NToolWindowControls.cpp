@@ -1,7 +1,7 @@
 #include "editors/signal/NToolWindowControls.h"
 
-#include "gui/NLayout.h"
-#include "params/NValuePercent.h"
+#include "gui/controls/NLayout.h"
+#include "params/units/NValuePercent.h"
 
 namespace ToolWindow {
 

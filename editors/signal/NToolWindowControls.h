@@ -2,10 +2,10 @@
 // What the signal generator's tool windows build alike: captions, the
 // bounded values of their knobs and the knobs themselves. GUI thread.
 
-#include "controls/NKnob.h"
-#include "params/NCaptionHandle.h"
-#include "params/NValueRef.h"
-#include "text/NString.h"
+#include "controls/standard/NKnob.h"
+#include "params/values/NCaptionHandle.h"
+#include "params/values/NValueRef.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NValue;

@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "controls/NButton.h"
-#include "controls/NDialogButtons.h"
-#include "controls/NKnob.h"
-#include "controls/NPanel.h"
-#include "controls/NPresetBarControls.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
+#include "controls/standard/NKnob.h"
+#include "controls/standard/NPanel.h"
+#include "controls/presetviews/NPresetBarControls.h"
 #include "editor/dialogs/NDialogWindow.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/steps/NStepTypeIcon.h"
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"

@@ -20,13 +20,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "editors/steps/NStepSequenceGraphLayer.h"
 #include "editors/steps/NValueIntSpecialText.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
-#include "params/NValueInt.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NValueInt.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 class NGraphEditor;

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/NKnob.h"
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
+#include "controls/standard/NKnob.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/steps/NStepSequencerEditor.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

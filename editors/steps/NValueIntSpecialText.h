@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "params/NValueInt.h"
-#include "text/NString.h"
+#include "params/values/NValueInt.h"
+#include "text/strings/NString.h"
 
 class NValueIntSpecialText : public NValueInt {
 public:

@@ -5,11 +5,11 @@
 
 #include "analysis/tuner/NPolyTuner.h"
 #include "analysis/tuner/NTuner.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "drawer/NDrawer.h"
 #include "editors/tuner/NTunerSettingsWindow.h"
-#include "text/NColour.h"
-#include "text/NUnits.h"
+#include "text/format/NColour.h"
+#include "text/format/NUnits.h"
 #include "windows/NInputEvent.h"
 #include "windows/NWindows.h"
 

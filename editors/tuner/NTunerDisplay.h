@@ -12,7 +12,7 @@
 
 #include "analysis/tuner/NTunerSettings.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NPolyTuner;
 class NTuner;

@@ -2,7 +2,7 @@
 // The target note of a multi-string tuner slot: -1 ("Off") to 127, shown
 // as "40 (E2)", steps 1 and 10, picked on the note keyboard.
 
-#include "params/NValueMIDINote.h"
+#include "params/units/NValueMIDINote.h"
 
 class NTunerNoteValue : public NValueMIDINote {
 public:

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "gui/NControl.h"
-#include "presets/NPresetManager.h"
+#include "gui/controls/NControl.h"
+#include "presets/manager/NPresetManager.h"
 
 class NCheckBox;
 class NTunerDisplay;

@@ -1,10 +1,10 @@
 #include "formats/aax/NAAXGUI.h"
 
-#include "core/NEntryGuard.h"
-#include "core/NModule.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NModule.h"
+#include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 NAAXGUI::~NAAXGUI() {
   NGuardedCall(

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NEntryGuard.h"
+#include "core/containers/NBuffer.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 constexpr double kConstructionRate = 44100;

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/NCriticalSection.h"
-#include "io/NMemoryStream.h"
+#include "core/threads/NCriticalSection.h"
+#include "io/streams/NMemoryStream.h"
 #include "platform/aax/AaxEffectParameters.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 class NAAXGUI;
 class NAudioPlugin;

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "formats/aax/NAAXGUI.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
 #include "platform/aax/AaxHost.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/NBuffer.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NSystemMessageBox.h"
-#include "core/NTriedLock.h"
+#include "core/containers/NBuffer.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NSystemMessageBox.h"
+#include "core/threads/NTriedLock.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/NCriticalSection.h"
-#include "io/NMemoryStream.h"
+#include "core/threads/NCriticalSection.h"
+#include "io/streams/NMemoryStream.h"
 #include "platform/vst2/AudioEffectX.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "plugin/NMIDIQueue.h"
-#include "text/NString.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "plugin/midi/NMIDIQueue.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NNativeWindow;

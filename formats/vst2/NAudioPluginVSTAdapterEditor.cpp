@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NThreadContract.h"
 #include "formats/NVSTKeyTranslation.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "plugin/children/NNativeWindow.h"
 

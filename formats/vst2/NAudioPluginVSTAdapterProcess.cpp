@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

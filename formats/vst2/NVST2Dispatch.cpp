@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 NAudioPluginVSTAdapter* NVST2DispatchCreateInstance(const char* name, const char* text,
                                                     int32_t uniqueId, audioMasterCallback host) {

@@ -1,11 +1,11 @@
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
   mOutputEvents.reserve(kOutputEventCapacity);

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "platform/vst3/EditController.h"
 #include "platform/vst3/VstBus.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 class NAudioPlugin;
 class NPluginContextMenuTarget;

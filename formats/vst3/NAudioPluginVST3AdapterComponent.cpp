@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/NBuffer.h"
-#include "core/NEntryGuard.h"
+#include "core/containers/NBuffer.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3Text.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 #include "platform/vst3/NVst3Strings.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NThreadContract.h"
 #include "formats/NVSTKeyTranslation.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
 #include "platform/ui/NWindowBackend.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

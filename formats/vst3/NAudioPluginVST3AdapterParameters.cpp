@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3MidiBytes.h"
 #include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/NFormat.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/NEntryGuard.h"
-#include "core/NThreadContract.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NThreadContract.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3MidiBytes.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NHostChangeScope.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/state/NHostChangeScope.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The unit and program-list information and the host's track information.
 // Host main thread.
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

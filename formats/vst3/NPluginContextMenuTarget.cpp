@@ -1,8 +1,8 @@
 #include "formats/vst3/NPluginContextMenuTarget.h"
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 NPluginContextMenuTarget::NPluginContextMenuTarget(NAudioPluginVST3Adapter& adapter, int32_t index)
     : mAdapter(adapter), mIndex(index) {

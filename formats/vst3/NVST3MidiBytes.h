@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 // value x 127 to the nearest (halves to even), within 0..127.
 inline uint8_t SevenBitsOf(double value) {

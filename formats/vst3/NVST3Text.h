@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/vst3/NVst3Types.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 inline void CopyTextToField(vst3::char16* target, const NString& text, int32_t capacity = 128) {
   if (!target || capacity <= 0) return;

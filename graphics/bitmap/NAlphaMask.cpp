@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "core/NException.h"
-#include "core/NRounding.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
 #include "graphics/bitmap/NStretchClip.h"
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NGdiObject.h"
 
 NBitmap::NBitmap() = default;

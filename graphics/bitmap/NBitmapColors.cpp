@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStream.h"
-#include "text/NColour.h"
+#include "io/streams/NStream.h"
+#include "text/format/NColour.h"
 
 namespace {
 

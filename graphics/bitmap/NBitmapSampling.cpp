@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NStretchClip.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NGdiObject.h"
 

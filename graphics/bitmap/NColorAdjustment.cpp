@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
-#include "text/NSettingsKeywords.h"
-#include "text/NString.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/NSettingsKeywords.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 class NString;
 struct NStoreContext;

@@ -1,7 +1,7 @@
 #include "graphics/bitmap/NDeviceContext.h"
 
-#include "core/NException.h"
-#include "core/NRounding.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRounding.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "drawer/NDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 
 template <class T>
 class NPixelBlock {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/NRounding.h"
+#include "core/containers/NRounding.h"
 
 // In 64 bits: the steps of far-off or not-a-number rectangles give
 // coordinates beyond int32 that the clip then removes. The origin, the

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 namespace {
 

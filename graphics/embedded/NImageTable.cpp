@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "graphics/embedded/NIMGHeader.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 void NImageTable::RegisterEmbedded(const NString& name, const uint8_t* data, int32_t size) {
   auto image = std::make_unique<Image>();

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/NStringMap.h"
+#include "core/containers/NStringMap.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NImageTable {
 public:

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "graphics/NFontLibrary.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 namespace {
 

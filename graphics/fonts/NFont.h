@@ -15,7 +15,7 @@
 
 #include "graphics/bitmap/NBitmapBase.h"
 #include "graphics/fonts/NFontFile.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAlphaMask;
 class NFontFace;

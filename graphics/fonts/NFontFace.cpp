@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "graphics/NFontLibrary.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "graphics/NFontLibrary.h"
 #include "graphics/fonts/NFontFile.h"
 #include "graphics/fonts/NGlyphMap.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 class NFontFace : public NFontFile {
 public:

@@ -3,7 +3,7 @@
 // style that FreeType reports for it. Also the base of the open face
 // (NFontFace). GUI thread, like the list.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct FT_FaceRec_;
 struct NStoreContext;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "graphics/bitmap/NAlphaMask.h"
 
 struct NGlyph {

@@ -9,23 +9,23 @@
 #include <cstring>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NCriticalSection.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "core/NScopedLock.h"
-#include "core/NSpecialFolder.h"
-#include "core/NStringArray.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSpecialFolder.h"
+#include "core/containers/NStringArray.h"
 #include "graphics/NFontLibrary.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NFileStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
-#include "text/NTextCompare.h"
+#include "io/streams/NFileStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "graphics/bitmap/NBitmapBase.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAlphaMask;
 class NFont;

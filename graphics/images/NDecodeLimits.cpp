@@ -1,7 +1,7 @@
 #include "graphics/images/NDecodeLimits.h"
 
-#include "core/NException.h"
-#include "io/NStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
 
 bool FitsPixelMemory(int64_t width, int64_t height, int32_t bytesPerPixel) {
   if (width < 0 || height < 0) return false;

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "core/NException.h"
-#include "core/NHashTable.h"
-#include "core/NSpecialFolder.h"
-#include "core/NStringMap.h"
+#include "core/containers/NException.h"
+#include "core/containers/NHashTable.h"
+#include "core/module/NSpecialFolder.h"
+#include "core/containers/NStringMap.h"
 #include "graphics/embedded/NImageTable.h"
 #include "graphics/images/NImageFile.h"
 #include "graphics/images/NNimgReader.h"
-#include "io/NMemoryStream.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // this is a function of the image folder rather than a member of NFile.
 
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The names of the nine built-in pictures in the embedded image table.
 struct NFileIconNames {

@@ -4,7 +4,7 @@
 
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/embedded/NImageTable.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "graphics/images/NImageFile.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NJpegReader.h"
 #include "graphics/images/NNimgReader.h"
 #include "graphics/images/NPngCodec.h"
 #include "graphics/images/NTgaReader.h"
-#include "io/NFileReplacement.h"
-#include "io/NFileStream.h"
-#include "text/NFormat.h"
+#include "io/streams/NFileReplacement.h"
+#include "io/streams/NFileStream.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmap;
 class NImageCache;

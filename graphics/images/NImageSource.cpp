@@ -1,13 +1,13 @@
 #include "graphics/images/NImageSource.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/images/NImageFile.h"
 #include "graphics/images/NNimgReader.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
-#include "text/NFile.h"
-#include "text/NFormat.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/files/NFile.h"
+#include "text/format/NFormat.h"
 
 void NImageSource::InitFromPath(const NString& path, const NColorAdjustment& adjustment,
                                 bool fillTransparentColors) {

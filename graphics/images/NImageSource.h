@@ -9,7 +9,7 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NImageSource {
 public:

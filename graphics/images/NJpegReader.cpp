@@ -6,11 +6,11 @@
 #include <jpeglib.h>
 #include <optional>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NDecodeLimits.h"
-#include "io/NStream.h"
-#include "text/NFormat.h"
+#include "io/streams/NStream.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

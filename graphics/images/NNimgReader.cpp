@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/images/NDecodeLimits.h"
 #include "graphics/images/NJpegReader.h"
-#include "io/NLimitedStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NLimitedStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <png.h>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NDecodeLimits.h"
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 namespace {
 

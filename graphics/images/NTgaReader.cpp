@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NDecodeLimits.h"
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // encoded, rows from the top or the bottom. Colour-mapped pictures become
 // palette-mode bitmaps. The system writes no TGA.
 
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 
 class NBitmap;
 class NStream;

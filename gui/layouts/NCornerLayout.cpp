@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "gui/NControl.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "gui/layouts/NLineStack.h"
-#include "io/NXmlElement.h"
-#include "text/KeywordSwitch.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/KeywordSwitch.h"
 
 using NLayoutMetrics::Sum;
 

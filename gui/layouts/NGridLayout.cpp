@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "core/NVariant.h"
-#include "gui/NControl.h"
+#include "core/containers/NException.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
-#include "text/NFormat.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NFormat.h"
 
 using NLayoutMetrics::PlasticHeight;
 using NLayoutMetrics::PlasticWidth;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/NLayout.h"
+#include "gui/controls/NLayout.h"
 
 class NGridLayout : public NLayout {
 public:

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
-#include "gui/NControl.h"
-#include "gui/NLayout.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NLayout.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 using NLayoutMetrics::Share;
 using NLayoutMetrics::Sum;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
 
 NRect NOverlayLayout::Place(NControl& control, const NRect& rect) {

@@ -1,7 +1,7 @@
 #pragma once
 // One shown child over the whole rectangle ("overlay"). GUI thread.
 
-#include "gui/NLayout.h"
+#include "gui/controls/NLayout.h"
 
 class NOverlayLayout : public NLayout {
 public:

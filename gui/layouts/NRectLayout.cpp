@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
-#include "gui/NControl.h"
+#include "core/containers/NVariant.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 using NLayoutMetrics::Sum;
 

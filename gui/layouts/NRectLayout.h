@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gui/NLayout.h"
+#include "gui/controls/NLayout.h"
 
 class NRectLayout : public NLayout {
 public:

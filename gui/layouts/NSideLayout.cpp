@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "gui/NControl.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NControl.h"
 #include "gui/layouts/NLayoutMetrics.h"
 #include "gui/layouts/NLineStack.h"
 

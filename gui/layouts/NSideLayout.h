@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gui/NLayout.h"
+#include "gui/controls/NLayout.h"
 
 class NSideLayout : public NLayout {
 public:

@@ -2,7 +2,7 @@
 // The busy cursor of a control's windows for the time of one scope, taken
 // away again however the scope ends. GUI thread.
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 

@@ -3,7 +3,7 @@
 // the exported manual. Both routines work on the text as a string, tag text
 // by tag text; neither parses the markup.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // The help text with its documentation tags ("name", "control", "value" ...)
 // as span elements of the tag's class, paragraph starts as line breaks,

@@ -3,17 +3,17 @@
 
 #include "markup/export/NHtmlManual.h"
 
-#include "core/NException.h"
-#include "gui/NControl.h"
-#include "gui/NControlServices.h"
-#include "gui/NManualExporter.h"
-#include "io/NEntityCoder.h"
-#include "io/NFileReplacement.h"
+#include "core/containers/NException.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NControlServices.h"
+#include "gui/export/NManualExporter.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/streams/NFileReplacement.h"
 #include "markup/export/NBusyCursor.h"
 #include "markup/export/NManualExport.h"
 #include "markup/export/NWindowScreenshot.h"
-#include "presets/NPresetDialogs.h"
-#include "text/NFile.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "text/files/NFile.h"
 #include "windows/NWindowsModule.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NControl.h"
-#include "io/NEntityCoder.h"
-#include "io/NStream.h"
-#include "io/NXmlElement.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NEntityCoder.h"
+#include "io/streams/NStream.h"
+#include "io/xml/NXmlElement.h"
 #include "markup/export/NHelpToHtml.h"
 #include "markup/export/NManualPicture.h"
 #include "windows/NWindowSystem.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "gui/NManualExporter.h"
-#include "text/NString.h"
+#include "gui/export/NManualExporter.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NStream;

@@ -9,11 +9,11 @@
 #include "drawer/software/NControlDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NPngCodec.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NControl.h"
-#include "io/NFileReplacement.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControl.h"
+#include "io/streams/NFileReplacement.h"
 #include "markup/export/NManualExport.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

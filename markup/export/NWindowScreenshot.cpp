@@ -2,13 +2,13 @@
 
 #include "markup/export/NWindowScreenshot.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "markup/export/NBusyCursor.h"
 #include "markup/export/NManualPicture.h"
-#include "presets/NPresetDialogs.h"
-#include "text/NFile.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "text/files/NFile.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindowsModule.h"
 

@@ -3,7 +3,7 @@
 // "SCREENSHOTS/<module>/<module>00.png", "...01.png" and on (past 99 the
 // numbers get more digits), so no picture is ever replaced. GUI thread.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 

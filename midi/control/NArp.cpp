@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/control/NMIDIController.h"
 #include "midi/control/NNoteController.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

@@ -19,18 +19,18 @@
 #include <optional>
 #include <vector>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "midi/NArpStepMatrices.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "midi/NMIDIReceiverHold.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
-#include "params/NParameterIntMinText.h"
-#include "params/NParameterList.h"
-#include "params/NTempoValue.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/kinds/NParameterIntMinText.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NTempoValue.h"
 #include "plugin/children/NPluginArpeggiator.h"
-#include "presets/NPresetable.h"
+#include "presets/presetable/NPresetable.h"
 
 class NAudioPlugin;
 

@@ -4,12 +4,12 @@
 #include <bit>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NRandomState.h"
-#include "core/NRounding.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NRounding.h"
 #include "midi/NMIDIReceiverHold.h"
 #include "midi/control/NArp.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

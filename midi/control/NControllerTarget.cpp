@@ -1,8 +1,8 @@
 #include "midi/control/NControllerTarget.h"
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPluginBase.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPluginBase;
 class NParameterBase;

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

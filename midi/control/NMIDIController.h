@@ -13,9 +13,9 @@
 
 #include "midi/control/NControllerTarget.h"
 #include "multiparams/NTargetValueParameter.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
 #include "plugin/children/NPluginControllerBinding.h"
 
 class NAudioPlugin;

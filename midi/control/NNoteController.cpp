@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
-#include "text/NSettingsKeywords.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

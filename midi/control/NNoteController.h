@@ -15,8 +15,8 @@
 
 #include "midi/control/NControllerTarget.h"
 #include "multiparams/NTargetValueParameter.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterInt.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterInt.h"
 #include "plugin/children/NPluginControllerBinding.h"
 
 class NAudioPlugin;

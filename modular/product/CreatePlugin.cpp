@@ -1,9 +1,9 @@
 #include "modular/product/CreatePlugin.h"
 
-#include "core/NException.h"
-#include "core/NSystemMessageBox.h"
+#include "core/containers/NException.h"
+#include "core/module/NSystemMessageBox.h"
 #include "modular/product/CustomPlugin.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 std::unique_ptr<NAudioPlugin> CreatePlugin(const NPluginDescription& description) {
   try {

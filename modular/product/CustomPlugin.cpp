@@ -2,17 +2,17 @@
 
 #include <climits>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NModule.h"
-#include "core/NSystemMessageBox.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
+#include "core/module/NSystemMessageBox.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/DefaultGraphBlock.h"
 #include "modular/product/ProductDefinitionBlock.h"
 #include "modular/product/ProductImages.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <new>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
-#include "text/NFormat.h"
-#include "text/NFormatScanner.h"
+#include "text/format/NFormat.h"
+#include "text/format/NFormatScanner.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "modular/product/NPluginPresetsWindow.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "modular/NModularSubPlugin.h"
 #include "modular/product/NProductDefinitionHost.h"
 

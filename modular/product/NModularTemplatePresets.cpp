@@ -1,17 +1,17 @@
 // NModularTemplatePlugin: the preset folders, the preset documents and the
 // ".preset" files of the preset systems, and stepping through them.
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "core/NSpecialFolder.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSpecialFolder.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
-#include "plugin/NAudioPluginInterface.h"
-#include "presets/NPresetDialogs.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
-#include "multiband/NSpectrumAnalyzer.h"
-#include "plugin/NAudioPlugin.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <vector>
 
-#include "core/NArray.h"
-#include "core/NOwnedBlockSet.h"
-#include "core/NStringArray.h"
-#include "io/NXmlElement.h"
-#include "params/NValueBool.h"
-#include "params/NValueInt.h"
-#include "plugin/NPluginDefinitionBase.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NOwnedBlockSet.h"
+#include "core/containers/NStringArray.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueBool.h"
+#include "params/values/NValueInt.h"
+#include "plugin/object/NPluginDefinitionBase.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NSpectrumAnalyzer;

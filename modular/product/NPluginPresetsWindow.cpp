@@ -2,13 +2,13 @@
 
 #include <atomic>
 
-#include "core/NException.h"
-#include "io/NEntityCoder.h"
+#include "core/containers/NException.h"
+#include "io/xml/NEntityCoder.h"
 #include "modular/product/NModularTemplatePlugin.h"
-#include "presets/NPresetDialogs.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NFormat.h"
+#include "presets/presetable/NPresetDialogs.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 class NModularTemplatePlugin;
 class NPluginPresetsWindow;

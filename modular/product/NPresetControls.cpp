@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPluginDefinition.h"
 

@@ -1,7 +1,7 @@
 #include "modular/product/NPresetDisplay.h"
 
-#include "core/NEntryGuard.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modular/product/NPresetControls.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 NPluginDefinition& NProductDefinitionHost::CreateDefinition() {
   mPlugin.SetDefinition(nullptr);

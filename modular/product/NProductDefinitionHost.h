@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "modular/product/NPluginDefinition.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NMultiParameter;

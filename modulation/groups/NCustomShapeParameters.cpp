@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NScopedLock.h"
-#include "params/NParameterReportOwner.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "core/threads/NScopedLock.h"
+#include "params/parameters/NParameterReportOwner.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "signal/envelope/NEnvelope.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NEvent.h"
-#include "params/NParameter.h"
-#include "plugin/NAudioPluginBase.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "core/events/NEvent.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 class NCustomShapeParameters;

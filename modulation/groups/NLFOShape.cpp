@@ -4,9 +4,9 @@
 #include <atomic>
 #include <initializer_list>
 
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

@@ -24,14 +24,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "modulation/groups/NLFOShapeParameterBlock.h"
 #include "modulation/groups/NSignalGeneratorReport.h"
-#include "params/NGeneratorParameter.h"
-#include "params/NModulatorParameters.h"
-#include "plugin/NAudioPluginBase.h"
+#include "params/sets/NGeneratorParameter.h"
+#include "params/modulation/NModulatorParameters.h"
+#include "plugin/object/NAudioPluginBase.h"
 #include "signal/generator/NSignalGenerator.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPlugin;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "modulation/groups/NCustomShapeParameters.h"
-#include "params/NGeneratorParameter.h"
+#include "params/sets/NGeneratorParameter.h"
 #include "signal/generator/NSignalGenerator.h"
 
 class NLFOShapeParameterBlock {

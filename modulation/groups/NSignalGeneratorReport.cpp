@@ -1,6 +1,6 @@
 #include "modulation/groups/NSignalGeneratorReport.h"
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 

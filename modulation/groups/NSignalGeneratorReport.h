@@ -9,7 +9,7 @@
 // nothing; the harmonics render only when the lock reference is free at
 // once, else the next Update renders them.
 
-#include "params/NParameterReportOwner.h"
+#include "params/parameters/NParameterReportOwner.h"
 
 class NSignalGenerator;
 

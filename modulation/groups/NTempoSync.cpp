@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "params/NParameterDouble.h"
-#include "params/NParameterInt.h"
-#include "params/NParameterList.h"
-#include "plugin/NTempoSyncBase.h"
-#include "plugin/NTransportInfo.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/kinds/NParameterInt.h"
+#include "params/parameters/NParameterList.h"
+#include "plugin/registry/NTempoSyncBase.h"
+#include "plugin/midi/NTransportInfo.h"
 
 struct NStoreContext;
 

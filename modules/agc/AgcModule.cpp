@@ -7,10 +7,10 @@
 #include "dsp/buffers/NWorkArrays.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

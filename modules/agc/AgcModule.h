@@ -19,10 +19,10 @@
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/filters/NMovingAverage.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 #include "modules/frame/NModulePlugin.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
 
 class AgcModule : public NModulePlugin {
 public:

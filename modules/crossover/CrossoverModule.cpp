@@ -4,11 +4,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NScopedLock.h"
-#include "multiband/NAudioPluginMB.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NScopedLock.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/NRebuildSlot.h"
-#include "core/NThreadPool.h"
+#include "core/memory/NRebuildSlot.h"
+#include "core/threads/NThreadPool.h"
 #include "modules/frame/NModulePlugin.h"
-#include "multiband/NCrossoverBuild.h"
-#include "multiband/NSplitParameter.h"
-#include "params/NValueCurves.h"
-#include "params/NValueGain.h"
-#include "params/NValueTime.h"
+#include "multiband/crossover/NCrossoverBuild.h"
+#include "multiband/plugin/NSplitParameter.h"
+#include "params/values/NValueCurves.h"
+#include "params/units/NValueGain.h"
+#include "params/units/NValueTime.h"
 
 // A time in seconds on a square-law curve: half the travel is a quarter of
 // the range.

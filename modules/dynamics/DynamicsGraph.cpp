@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <atomic>
 
 #include "signal/envelope/NEnvelope.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 
 // The visible range of the transfer graph: "MinX", "MaxX", "MinY", "MaxY"
-// (the graph editors' general zoom state is params/NGraphRange).
+// (the graph editors' general zoom state is params/sets/NGraphRange).
 struct DynamicsZoomRange {
   // Writes the values that differ from 0 .. 1, or reads them back (absent
   // ones as 0 or 1); a value that is not finite keeps the one held.

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/NEntryGuard.h"
-#include "core/NRounding.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NRounding.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/frame/NModuleValues.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

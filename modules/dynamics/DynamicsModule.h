@@ -25,11 +25,11 @@
 #include "modules/frame/NEqualizerParameterSet.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NPointParameterSet.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterPlain.h"
-#include "params/NValueTime.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NParameterPlain.h"
+#include "params/units/NValueTime.h"
 
 // A time on a square-root curve: the first quarter of the range fills half
 // of the travel.

@@ -1,11 +1,11 @@
 // The dynamics module's stored settings, its transfer graph (reset and
 // display hand-over) and the periodic update.
 
-#include "core/NEntryGuard.h"
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/NDetectorLawStore.h"
 #include "modules/frame/NModuleValues.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NRounding.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NRounding.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/saturator/SaturatorModule.h"
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

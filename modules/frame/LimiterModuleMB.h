@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "modules/frame/NModulePlugin.h"
-#include "multiband/NAudioPluginMB.h"
-#include "params/NValueList.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "params/values/NValueList.h"
 
 // The limiter mode, a setting without a parameter: "Manual", "Automatic
 // output gain compensation", "Automatic threshold compensation". A text that

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/KeywordSwitch.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

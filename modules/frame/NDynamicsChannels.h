@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 

@@ -10,8 +10,8 @@
 
 #include <atomic>
 
-#include "params/NEqualizerParameters.h"
-#include "plugin/NAudioPluginBase.h"
+#include "params/sets/NEqualizerParameters.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 class NEqualizerParameterSet : public NEqualizerParameters, public NRegistrySubObject {
 public:

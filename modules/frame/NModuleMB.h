@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "modules/frame/NModulePlugin.h"
-#include "multiband/NAudioPluginMB.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 
 class NModuleMB : public NAudioPluginMB {
 public:

@@ -3,7 +3,7 @@
 
 #include "modules/frame/NModulePlugin.h"
 
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 NModulePlugin::NModulePlugin(const NPluginDescription& description, NString name, NString category)
     : NAudioPlugin(name) {

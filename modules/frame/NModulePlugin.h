@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterPlain.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NParameterPlain.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class NModule;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 double NLogScaleFrequencyParameter::ToDisplayScale(double value) const {
   return std::log10(value);

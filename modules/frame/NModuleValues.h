@@ -4,10 +4,10 @@
 // widening whose minimum reads "Mono", a dry/wet amount shown as both parts,
 // and the text of an in/out level pair.
 
-#include "params/NParameterDouble.h"
-#include "params/NValueEndTexts.h"
-#include "params/NValueFrequency.h"
-#include "params/NValuePercent.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueEndTexts.h"
+#include "params/units/NValueFrequency.h"
+#include "params/units/NValuePercent.h"
 
 // A frequency in Hz whose control positions are logarithmic: position x is
 // exp(ln min + (ln max - ln min) x); a value below the minimum sits at 0.

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/shapers/NShaper.h"
 #include "modules/frame/NDynamicsChannels.h"
-#include "plugin/NVoiceRecord.h"
+#include "plugin/midi/NVoiceRecord.h"
 
 struct LimiterProcessingState : NVoiceRecord, NDynamicsChannels {
   // The channel records as NDynamicsChannels::Resize (their hold storage

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NRounding.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NRounding.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NDetectorLawStore.h"
 #include "modules/frame/NModuleProductNames.h"
 

@@ -22,9 +22,9 @@
 #include "modules/frame/NMeters.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/limiter/LimiterProcessingState.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterPlain.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NParameterPlain.h"
 
 class NDynamicsPlugin : public NModulePlugin {
 public:

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <new>
 
-#include "core/NLockable.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/threads/NLockable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "platform/ipp/NIppVector.h"
 

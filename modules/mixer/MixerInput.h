@@ -6,8 +6,8 @@
 
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NModuleValues.h"
-#include "params/NBoolParameter.h"
-#include "params/NPanoramaParameter.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NPanoramaParameter.h"
 
 // The merge modes in list order.
 extern const char* const SignalMergerModeItems[8];

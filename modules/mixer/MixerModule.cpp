@@ -4,8 +4,8 @@
 #include <cmath>
 #include <span>
 
-#include "core/NTryGrow.h"
-#include "plugin/ChannelBufferHelpers.h"
+#include "core/memory/NTryGrow.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

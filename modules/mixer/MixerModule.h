@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "dsp/mixing/NSignalMerger.h"
 #include "modules/mixer/MixerInput.h"
 

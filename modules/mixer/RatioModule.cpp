@@ -5,12 +5,12 @@
 #include <cmath>
 #include <span>
 
-#include "core/NTryGrow.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/memory/NTryGrow.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/mixing/CrossfadeGains.h"
 #include "modules/mixer/RatioCrossfade.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

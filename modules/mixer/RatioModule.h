@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "modules/frame/NModulePlugin.h"
-#include "params/NPanoramaParameter.h"
+#include "params/kinds/NPanoramaParameter.h"
 
 class RatioModule : public NModulePlugin {
 public:

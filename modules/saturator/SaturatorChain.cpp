@@ -6,13 +6,13 @@
 #include <new>
 #include <span>
 
-#include "core/NTryGrow.h"
+#include "core/memory/NTryGrow.h"
 #include "dsp/dynamics/TransferCurve.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/shapers/NHarmonicGenerator.h"
 #include "modules/saturator/SaturatorModule.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "modules/frame/NValueMarkerLayer.h"
 #include "modules/saturator/SaturatorCurveLayer.h"
 #include "modules/saturator/SaturatorState.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "params/NParameterPlain.h"
-#include "params/NValueCurves.h"
-#include "params/NValueRatio.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "params/kinds/NParameterPlain.h"
+#include "params/values/NValueCurves.h"
+#include "params/units/NValueRatio.h"
 
 // A compander ratio with the ratio texts, placed on the fourth-power curve of
 // the time values.

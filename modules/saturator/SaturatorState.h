@@ -10,7 +10,7 @@
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/shapers/NShaper.h"
-#include "plugin/NVoiceRecord.h"
+#include "plugin/midi/NVoiceRecord.h"
 
 struct SaturatorState : NVoiceRecord {
   SaturatorState() { shaper.SetShape(0, 0, false); }

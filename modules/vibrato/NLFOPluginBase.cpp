@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
-#include "params/NParameterModulation.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NModuleValues.h"
 #include "modules/vibrato/VibratoState.h"
-#include "params/NModulatorParameters.h"
-#include "params/NValueEndTexts.h"
+#include "params/modulation/NModulatorParameters.h"
+#include "params/values/NValueEndTexts.h"
 
 // A start phase in cycles with a text of its own ("Random") at the maximum.
 class VoicePhaseValue : public NMaximumText<NValuePhase> {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEntryGuard.h"
-#include "core/NEventQueue.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "text/NUnits.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "modulation/groups/NLFOShape.h"
 #include "modules/vibrato/NLFOPluginBase.h"
-#include "params/NValuePercent.h"
+#include "params/units/NValuePercent.h"
 #include "signal/generator/NSignalGenerator.h"
 
 // The override value: "Off" below -1, else a percentage (-1 reads -100 %).

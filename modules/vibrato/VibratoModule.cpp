@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "params/NParameterModulation.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "modules/vibrato/NModulationPluginBaseT.h"
-#include "params/NBoolParameter.h"
-#include "params/NModulationContext.h"
-#include "params/NValueTime.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/modulation/NModulationContext.h"
+#include "params/units/NValueTime.h"
 
 // A delay in seconds, shown and typed as a time, on the curve
 // position = fraction^(1 / exponent).

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "dsp/buffers/NWorkArrays.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modules/vibrato/VibratoModule.h"
-#include "params/NModulationContext.h"
-#include "params/NParameterModulation.h"
+#include "params/modulation/NModulationContext.h"
+#include "params/modulation/NParameterModulation.h"
 
 namespace {
 

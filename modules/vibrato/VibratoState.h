@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NRelocatable.h"
+#include "core/containers/NArray.h"
+#include "core/memory/NRelocatable.h"
 #include "dsp/mixing/NSignalMerger.h"
-#include "plugin/NVoiceRecord.h"
+#include "plugin/midi/NVoiceRecord.h"
 
 // The phase record an LFO clock advances: cycles, and cycles per sample.
 struct NLFOClock {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

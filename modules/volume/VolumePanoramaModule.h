@@ -5,7 +5,7 @@
 
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NModuleValues.h"
-#include "params/NPanoramaParameter.h"
+#include "params/kinds/NPanoramaParameter.h"
 
 class VolumePanoramaModule : public NModulePlugin {
 public:

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

@@ -17,16 +17,16 @@
 #include <limits>
 #include <memory>
 
-#include "core/NArray.h"
-#include "dsp/kernels/NBiquadFilter.h"
+#include "core/containers/NArray.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/frame/NMovingAverageArray.h"
 #include "modules/frame/NPointParameterSet.h"
 #include "modules/waveshaper/WaveShaperState.h"
-#include "params/NBoolParameter.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
-#include "plugin/NChannelBuffers.h"
+#include "params/kinds/NBoolParameter.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
+#include "plugin/channels/NChannelBuffers.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

@@ -10,11 +10,11 @@
 #include <new>
 #include <span>
 
-#include "core/NTryGrow.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/memory/NTryGrow.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modules/waveshaper/WaveShaperModule.h"
 #include "platform/ipp/NIppVector.h"
-#include "plugin/ChannelBufferHelpers.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/dynamics/NAutoGain.h"
-#include "dsp/kernels/NBiquadFilter.h"
-#include "plugin/NVoiceRecord.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "plugin/midi/NVoiceRecord.h"
 
 struct WaveShaperState : NVoiceRecord {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

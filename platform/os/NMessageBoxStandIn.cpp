@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 namespace {
 

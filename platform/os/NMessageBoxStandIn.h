@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Style bits: the buttons in the low four bits, the icon in the next four.
 enum NMessageBoxStyle : uint32_t {

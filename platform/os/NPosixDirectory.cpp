@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "platform/os/NPosixPath.h"
-#include "text/NUtf8.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <dirent.h>
 
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 // What the system says about one found entry.
 struct NPosixFindData {

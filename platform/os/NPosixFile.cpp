@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "platform/os/NPosixPath.h"
 
 namespace {

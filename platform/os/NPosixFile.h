@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 namespace NPosixFile {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "platform/os/NPosixPath.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "platform/os/NPosixPath.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NPosixMapping {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // Framework paths as the system takes them: zero-terminated UTF-8.
 
-#include "core/NBuffer.h"
-#include "text/NString.h"
+#include "core/containers/NBuffer.h"
+#include "text/strings/NString.h"
 
 namespace NPosixPath {
 

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 namespace NPosixSocket {
 namespace {

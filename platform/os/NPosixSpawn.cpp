@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "platform/os/NPosixError.h"
 
 extern char** environ;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/NStringArray.h"
-#include "text/NString.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NString.h"
 
 namespace NPosixSpawn {
 

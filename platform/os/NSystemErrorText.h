@@ -1,7 +1,7 @@
 #pragma once
 // The C runtime's message for its current error number (errno).
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 // Replaces text by the message, each byte one unit. Reads errno before
 // anything can change it.

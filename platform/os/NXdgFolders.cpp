@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/NUtf8.h"
+#include "text/strings/NUtf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // one '/'), or empty when it cannot be found. Environment values that are not
 // absolute paths count as unset.
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 enum class NXdgFolder : int32_t {
   kHome,         // $HOME, else the home folder of the password database

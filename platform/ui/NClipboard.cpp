@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstring>
 
-#include "core/NException.h"
-#include "io/NBoundedDocument.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/store/NBoundedDocument.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboardBackend.h"
-#include "text/NSystemErrorText.h"
+#include "text/format/NSystemErrorText.h"
 
 namespace {
 

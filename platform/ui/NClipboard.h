@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/NBuffer.h"
-#include "text/NString.h"
+#include "core/containers/NBuffer.h"
+#include "text/strings/NString.h"
 
 class NXmlElement;
 

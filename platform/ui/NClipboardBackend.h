@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 // The clipboard formats the framework uses.
 constexpr uint32_t kClipboardText = 1;         // CF_TEXT: 8-bit units, zero-terminated

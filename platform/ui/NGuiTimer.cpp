@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "platform/ui/NTimerService.h"
 
 class NGuiTimer {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/ui/NX11Window.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 namespace {
 

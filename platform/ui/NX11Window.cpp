@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/NModule.h"
+#include "core/module/NModule.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NX11ErrorTrap.h"
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/NException.h"
-#include "text/NString.h"
+#include "core/containers/NException.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "plugin/children/NPluginEditorWindow.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NNativeWindow {
 public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "midi/NMIDINoteEvent.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioPluginBase;
 struct NStoreContext;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NControl;
 class NNativeWindow;

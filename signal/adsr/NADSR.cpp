@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NEventQueue.h"
-#include "core/NRandomState.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
-#include "params/NADSRParameters.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NRandomState.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
+#include "params/sets/NADSRParameters.h"
 #include "signal/generator/NSignalGenerator.h"
 
 namespace {

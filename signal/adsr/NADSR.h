@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
-#include "core/NLockable.h"
-#include "params/NADSRSettings.h"
-#include "presets/NCurrentPresetInfo.h"
-#include "presets/NStorePresetable.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NLockable.h"
+#include "params/sets/NADSRSettings.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
+#include "presets/presetable/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "core/NRandomState.h"
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NRandomState.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

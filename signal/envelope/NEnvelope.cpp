@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/envelope/NEnvelopeSort.h"
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NEvent.h"
-#include "core/NLockable.h"
+#include "core/containers/NArray.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NLockable.h"
 #include "signal/envelope/NEnvelopePoint.h"
 
 class NString;

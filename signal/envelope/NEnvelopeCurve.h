@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "signal/envelope/NEnvelopePoint.h"
 #include "signal/envelope/ShapeCurve.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/envelope/NEnvelopeSort.h"

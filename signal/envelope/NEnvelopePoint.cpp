@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NRounding.h"
-#include "text/NFormat.h"
+#include "core/containers/NRounding.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NArraySort.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NArraySort.h"
 
 // Sorts count items; scratch up to StackCount items lives on the stack, more
 // in keptScratch, which grows only when it is too small.

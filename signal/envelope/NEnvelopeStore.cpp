@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "signal/envelope/NEnvelope.h"
-#include "text/KeywordSwitch.h"
-#include "text/NString.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The segments of a compiled envelope curve. A segment is one fixed-size
 // record: its class's operation table, its End x and the class's parameter
-// block (the curve kernels' record of its kind, see dsp/kernels/NCurveParams.h).
+// block (the curve kernels' record of its kind, see dsp/kernels/curve/NCurveParams.h).
 // Records own nothing and are copied bytewise. Segment k of a curve covers x
 // from the previous segment's End (minus infinity for the first) up to, not
 // including, its own End.
@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/NCurveSegment.h"
-#include "dsp/kernels/NCurveParams.h"
+#include "core/containers/NCurveSegment.h"
+#include "dsp/kernels/curve/NCurveParams.h"
 
 struct ShapeCurve;
 

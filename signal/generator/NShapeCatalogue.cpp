@@ -5,7 +5,7 @@
 #include <mutex>
 #include <numbers>
 
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 inline constexpr int32_t kShapeCount = 16;
 inline constexpr int32_t kShapeLength = 8192;

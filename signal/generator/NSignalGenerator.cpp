@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NEventQueue.h"
-#include "core/NRandomState.h"
-#include "core/NScopedLock.h"
-#include "core/NScratchBuffer.h"
-#include "core/NTriedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NRandomState.h"
+#include "core/threads/NScopedLock.h"
+#include "core/memory/NScratchBuffer.h"
+#include "core/threads/NTriedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/generator/NShapeCatalogue.h"

@@ -17,20 +17,20 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/NCriticalSection.h"
-#include "core/NEvent.h"
-#include "core/NLockable.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NSRWLock.h"
 #include "dsp/filters/NGaussianKernel.h"
-#include "params/NParameterBase.h"
-#include "presets/NCurrentPresetInfo.h"
-#include "presets/NPresetManager.h"
-#include "presets/NStorePresetable.h"
+#include "params/parameters/NParameterBase.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/generator/NWavetable.h"
 #include "signal/samples/NAudioSamples.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct NStoreContext;
 class NLFOShape;

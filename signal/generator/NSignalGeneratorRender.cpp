@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NRounding.h"
-#include "core/NScopedLock.h"
-#include "core/NScratchBuffer.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NRounding.h"
+#include "core/threads/NScopedLock.h"
+#include "core/memory/NScratchBuffer.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/generator/NShapeCatalogue.h"

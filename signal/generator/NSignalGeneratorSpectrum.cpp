@@ -7,17 +7,17 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "core/NRounding.h"
-#include "core/NScopedLock.h"
-#include "core/NScratchBuffer.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NRounding.h"
+#include "core/threads/NScopedLock.h"
+#include "core/memory/NScratchBuffer.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/generator/NSignalGenerator.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <memory>
 
-#include "core/NException.h"
-#include "core/NScopedLock.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NException.h"
+#include "core/threads/NScopedLock.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/generator/StoreNumberedList.h"
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 namespace {
 

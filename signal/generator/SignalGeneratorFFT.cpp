@@ -1,7 +1,7 @@
 #include "signal/generator/SignalGeneratorFFT.h"
 
-#include "core/NCriticalSection.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/spectral/NFFT.h"
 
 struct SignalGeneratorFFT::Instance {

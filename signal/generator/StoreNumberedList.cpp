@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/NString.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/NString.h"
 
 namespace {
 

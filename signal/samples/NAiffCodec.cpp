@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "core/NBuffer.h"
-#include "io/NStream.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NStream.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"
 

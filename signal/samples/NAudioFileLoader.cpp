@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/NException.h"
-#include "io/NFileStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileStream.h"
 #include "signal/samples/NAiffCodec.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"

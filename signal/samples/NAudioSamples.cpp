@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "core/NException.h"
-#include "core/NSpecialFolder.h"
+#include "core/containers/NException.h"
+#include "core/module/NSpecialFolder.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/samples/NWavChunkList.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "text/NString.h"
+#include "core/containers/NArray.h"
+#include "text/strings/NString.h"
 
 class NEnvelopeCurve;
 class NStream;

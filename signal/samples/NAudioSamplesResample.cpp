@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "core/NException.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NException.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "signal/samples/NAudioSamples.h"

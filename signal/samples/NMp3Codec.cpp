@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/NArray.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NStream.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NStream.h"
 #include "signal/samples/NAudioSamples.h"
 
 namespace {

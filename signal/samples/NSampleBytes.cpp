@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "io/NStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
 
 namespace NSampleBytes {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/NException.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NException.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 #include "signal/samples/NSampleBytes.h"
 #include "signal/samples/NWavCodec.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
-#include "core/NBuffer.h"
+#include "core/containers/NArray.h"
+#include "core/containers/NBuffer.h"
 
 class NStream;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NStream.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/streams/NStream.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/NSampleBytes.h"
 

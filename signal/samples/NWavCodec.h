@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 class NAudioSamples;
 class NStream;

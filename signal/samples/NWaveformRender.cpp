@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "signal/samples/NAudioSamples.h"
 
 namespace {

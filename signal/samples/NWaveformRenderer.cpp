@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NThread.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/threads/NThread.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "platform/ipp/NIppVector.h"
 #include "signal/samples/NAudioSamples.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NArray.h"
-#include "core/NThreadPool.h"
+#include "core/containers/NArray.h"
+#include "core/threads/NThreadPool.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
 #include "dsp/spectral/NSpectrumMapper.h"

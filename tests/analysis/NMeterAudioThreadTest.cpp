@@ -15,7 +15,7 @@
 #include "analysis/NGraphSources.h"
 #include "analysis/NMeterSource.h"
 #include "analysis/NTimeGraph.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 #include "tests/AllocationCounter.h"
 #include "tests/analysis/TimeGraphFakes.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/NTimeGraph.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 #include "tests/analysis/MeterTestSupport.h"
 
 using metertest::HostedSource;

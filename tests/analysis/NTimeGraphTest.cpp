@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "analysis/NMeterSource.h"
-#include "core/NException.h"
-#include "core/NSRWLock.h"
+#include "core/containers/NException.h"
+#include "core/threads/NSRWLock.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "tests/AllocationCounter.h"
 #include "tests/analysis/TimeGraphFakes.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/NTimeGraphViews.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
 
 namespace metertest {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/NComboEditMenu.h"
-#include "controls/NMenuItem.h"
-#include "core/NEventQueue.h"
+#include "controls/menus/NComboEditMenu.h"
+#include "controls/menus/NMenuItem.h"
+#include "core/events/NEventQueue.h"
 #include "gui/WindowedControlFixture.h"
 
 // A style whose controls have no frame: the content is the whole control.

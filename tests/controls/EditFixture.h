@@ -10,7 +10,7 @@
 
 #include "PaintedWindowFixture.h"
 #include "ValueControlFixture.h"
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 #include "graphics/fonts/NFontFace.h"
 #include "platform/ui/NClipboardBackend.h"
 #include "windows/NInputEvent.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/NGraphScale.h"
-#include "core/NBuffer.h"
+#include "controls/scales/NGraphScale.h"
+#include "core/containers/NBuffer.h"
 
 inline std::string CaptionText(const NCaptionHandle& caption) {
   const NBuffer bytes = caption.GetText().ToUtf8(false);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ValueControlFixture.h"
-#include "controls/NStandardControlCreators.h"
-#include "io/NXmlElement.h"
+#include "controls/standard/NStandardControlCreators.h"
+#include "io/xml/NXmlElement.h"
 
 // The values of element's "controlitem" sub-elements, in order.
 inline std::vector<std::string> HelpLines(const NXmlElement& element) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "PaintedWindowFixture.h"
-#include "controls/NListBox.h"
-#include "controls/NScrollBar.h"
-#include "core/NEventQueue.h"
+#include "controls/lists/NListBox.h"
+#include "controls/scales/NScrollBar.h"
+#include "core/events/NEventQueue.h"
 
 // "selection", "activated", "checked <id>", "moving <origin> <target>",
 // "moved <origin> <target>".

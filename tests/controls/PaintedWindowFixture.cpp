@@ -1,6 +1,6 @@
 #include "PaintedWindowFixture.h"
 
-#include "controls/NProgressBar.h"
+#include "controls/standard/NProgressBar.h"
 #include "drawer/NDrawer.h"
 
 namespace {

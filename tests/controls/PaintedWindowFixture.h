@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui/ControlFixture.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 // Hands out drawer as every window's native drawer.
 class DrawingWindowSystem : public RecordingWindowSystem {

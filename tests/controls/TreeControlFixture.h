@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "PaintedWindowFixture.h"
-#include "controls/NScrollBar.h"
-#include "controls/NTreeControl.h"
-#include "core/NEventQueue.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/trees/NTreeControl.h"
+#include "core/events/NEventQueue.h"
 #include "gui/DescriptionText.h"
 #include "windows/NInputEvent.h"
 

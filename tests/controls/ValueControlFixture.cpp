@@ -1,6 +1,6 @@
 #include "ValueControlFixture.h"
 
-#include "controls/NStaticText.h"
+#include "controls/standard/NStaticText.h"
 
 int32_t FakeMenuHost::RunWindowAtCursor(NControl& window) {
   Window seen;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NMenuHost.h"
-#include "controls/NValueControl.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuHost.h"
+#include "controls/standard/NValueControl.h"
 #include "gui/InputFixture.h"
-#include "params/NValueList.h"
-#include "presets/NPresetDialogs.h"
+#include "params/values/NValueList.h"
+#include "presets/presetable/NPresetDialogs.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/NEntryGuard.h"
-#include "core/NEvent.h"
-#include "core/NGlobalLock.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NGlobalLock.h"
 
 namespace eventtest {
 

@@ -6,7 +6,7 @@
 #include <latch>
 #include <thread>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 namespace locktest {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WaitUntil.h"
-#include "core/NEntryGuard.h"
-#include "text/NString.h"
+#include "core/threads/NEntryGuard.h"
+#include "text/strings/NString.h"
 
 namespace threadtest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "drawer/NDrawer.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/bitmap/NBitmap.h"

@@ -9,7 +9,7 @@
 
 #include "NullDrawer.h"
 #include "TestText.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 inline std::ostream& operator<<(std::ostream& out, const NRect& r) {
   return out << '(' << r.Left << ',' << r.Top << ',' << r.Right << ',' << r.Bottom << ')';

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/NMenuHost.h"
+#include "controls/menus/NMenuHost.h"
 #include "editor/NAudioPluginEditor.h"
 #include "gui/ControlFixture.h"
 #include "io/TestFolder.h"

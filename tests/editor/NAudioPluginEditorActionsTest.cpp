@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "EditorActionsFixture.h"
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace editoractions {
 namespace {

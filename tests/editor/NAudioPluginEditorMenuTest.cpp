@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "EditorActionsFixture.h"
-#include "gui/NStandardNames.h"
-#include "plugin/NPluginProcessState.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "windows/NGpuSettings.h"
 
 namespace editoractions {

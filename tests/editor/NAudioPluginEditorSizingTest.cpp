@@ -14,7 +14,7 @@
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NImageSource.h"
 #include "platform/ui/NHeadlessDisplay.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "windows/FakeStyles.h"
 #include "windows/GuiSettingsFixture.h"
 #include "windows/NWindowSystem.h"

@@ -13,7 +13,7 @@
 
 #include "editor/NEditorDisplayCreators.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "plugin/FakeHostInterface.h"
 #include "windows/NWin32WindowSystem.h"
 

@@ -9,7 +9,7 @@
 
 #include "editor/NAudioPluginEditor.h"
 #include "platform/ui/NHeadlessDisplay.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "windows/FakeStyles.h"
 #include "windows/GuiSettingsFixture.h"
 #include "windows/NWindowSystem.h"

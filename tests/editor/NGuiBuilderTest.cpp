@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "controls/NItemOrderValueControl.h"
+#include "controls/lists/NItemOrderValueControl.h"
 #include "controls/skin/NSkinConventions.h"
 #include "controls/skin/NSkinKnob.h"
 #include "controls/skin/NSkinPresetDisplay.h"
@@ -25,7 +25,7 @@
 #include "controls/skin/NSkinUnits.h"
 #include "controls/skin/NSkinXYPad.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editor/NEditorDisplayCreators.h"
@@ -36,12 +36,12 @@
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
 #include "gui/ControlFixture.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/ProductImages.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "multiparams/NMultiParameter.h"
 
 #include "../modular/product/ProductTestSupport.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editor/NSettingsFile.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"

@@ -15,8 +15,8 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NAnalyzerSizing.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
 #include "tests/WaitUntil.h"

@@ -15,7 +15,7 @@
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 

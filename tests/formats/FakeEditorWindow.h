@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NNativeWindow.h"
 #include "plugin/children/NPluginChildCreators.h"
 

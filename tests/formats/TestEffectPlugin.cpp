@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "core/NException.h"
-#include "plugin/ChannelBufferHelpers.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/containers/NException.h"
+#include "plugin/channels/ChannelBufferHelpers.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
 const char* const kModeNames[] = {"Clean", "Warm", "Bright", "Dark", "Loud"};

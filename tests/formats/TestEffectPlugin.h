@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "modules/frame/NModulePlugin.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterList.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/parameters/NParameterList.h"
 
 class TestEffectPlugin : public NModulePlugin {
 public:

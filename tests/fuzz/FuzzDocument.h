@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 // False, and root as it was, when the input is no document.
 inline bool LoadFuzzDocument(const uint8_t* data, size_t size, NXmlElement& root) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 using FuzzImageReader = void (*)(NBitmap&, NStream&);
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "formats/NFormatPluginCreator.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/ProductCreators.h"
 #include "platform/os/NMessageBoxStandIn.h"

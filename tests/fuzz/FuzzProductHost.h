@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "modular/product/CreatePlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace fuzzstate {
 

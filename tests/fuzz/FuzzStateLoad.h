@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "../io/ShortReadStream.h"
-#include "core/NBuffer.h"
-#include "io/NMemoryStream.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NMemoryStream.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace fuzzstate {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <type_traits>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "modulation/NLFO.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 namespace fuzzstate {
 

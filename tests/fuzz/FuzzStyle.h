@@ -12,7 +12,7 @@
 
 #include "FuzzFiles.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyle.h"
 
 namespace fuzzstyle {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 // Reads every name, value and attribute of the tree, so that a node left
 // half-built shows under the sanitizers.

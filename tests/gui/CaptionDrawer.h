@@ -12,7 +12,7 @@
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 
 constexpr int32_t kAdvance = 8;
 constexpr int32_t kLine = 14;

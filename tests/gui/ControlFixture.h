@@ -11,8 +11,8 @@
 
 #include "NullDrawer.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
-#include "gui/NPaintHelper.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NPaintHelper.h"
 #include "windows/FakeStyles.h"
 #include "windows/GuiSettingsFixture.h"
 #include "windows/NWindowSystem.h"

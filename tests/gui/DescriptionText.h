@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 // root becomes the document's element.
 inline void ParseDescription(NXmlElement& root, const std::string& xml) {

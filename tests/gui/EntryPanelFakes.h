@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "ControlFixture.h"
-#include "core/NCriticalSection.h"
-#include "gui/NEntryPanelDialog.h"
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NKnobLabel.h"
-#include "gui/NPianoKeys.h"
-#include "gui/NValueBinding.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NCriticalSection.h"
+#include "gui/captions/NEntryPanelDialog.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/bindings/NKnobLabel.h"
+#include "gui/bindings/NPianoKeys.h"
+#include "gui/bindings/NValueBinding.h"
+#include "io/xml/NXmlElement.h"
 
 class FakeValueControl : public NControl, public NValueBinding {
 public:

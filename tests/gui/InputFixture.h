@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ControlFixture.h"
-#include "core/NEventQueue.h"
-#include "gui/NControlServices.h"
+#include "core/events/NEventQueue.h"
+#include "gui/controls/NControlServices.h"
 
 // Logs "<name> <type>" for every event its OnMouse sees, and the calls
 // routing and drag and drop make of it.

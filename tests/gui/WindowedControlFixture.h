@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/NControl.h"
-#include "gui/NPopupWindow.h"
+#include "gui/controls/NControl.h"
+#include "gui/controls/NPopupWindow.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "windows/FakeStyles.h"
 #include "windows/GuiSettingsFixture.h"

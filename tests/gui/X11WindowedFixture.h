@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "gui/WindowedControlFixture.h"
 #include "platform/ui/NX11Window.h"
 #include "platform/ui/XvfbServer.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/streams/NZlibStream.h"
 
 // Attributes of every value type, a text value with markup in it, a binary
 // value and nested sub-items, with repeated names (the NBX name cache).

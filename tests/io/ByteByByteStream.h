@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 class ByteByByteStream : public NStream {
 public:

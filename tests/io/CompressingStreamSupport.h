@@ -12,8 +12,8 @@
 
 #include "TestText.h"
 #include "TextLikeBytes.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 
 inline Bytes StreamBytes(NMemoryStream& stream) {
   return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/NStream.h"
+#include "io/streams/NStream.h"
 
 class ShortReadStream : public NStream {
 public:

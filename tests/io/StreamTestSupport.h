@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NStream.h"
 
 // Reads from a fixed text and records every request; keeps what is written.
 // Leaves ReadRawLine and Seek to the base class.

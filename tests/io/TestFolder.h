@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/NBuffer.h"
-#include "text/NString.h"
+#include "core/containers/NBuffer.h"
+#include "text/strings/NString.h"
 
 class TestFolder {
 public:

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlParser.h"
-#include "io/NXmlTreeBuilder.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlParser.h"
+#include "io/xml/NXmlTreeBuilder.h"
 
 // name[key=value ...]"value"{sub-items}, with the empty parts left out.
 inline std::string DumpTree(const NXmlElement& element) {

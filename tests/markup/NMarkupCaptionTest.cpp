@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MarkupDrawer.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/xml/NXmlElement.h"
 #include "markup/NMarkupBox.h"
 #include "markup/NMarkupRow.h"
 #include "markup/NMarkupText.h"

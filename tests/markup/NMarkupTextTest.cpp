@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "markup/NMarkupText.h"
 #include "tests/markup/MarkupDump.h"
 

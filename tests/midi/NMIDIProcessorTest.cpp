@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 
 namespace {
 

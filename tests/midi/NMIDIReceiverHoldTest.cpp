@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "LockHolder.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 #include "midi/NMIDIProcessorBase.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "AllocationCounter.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/NMIDIProcessor.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "../WaitUntil.h"
 #include "BaseInstructionSet.h"
 #include "RecordingModule.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 namespace {
 

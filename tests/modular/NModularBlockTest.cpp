@@ -11,7 +11,7 @@
 
 #include "../AllocationCounter.h"
 #include "RecordingModule.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 namespace modularblocktest {
 

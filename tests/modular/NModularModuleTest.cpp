@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RecordingModule.h"
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/crossover/CrossoverModule.h"
 
 namespace {

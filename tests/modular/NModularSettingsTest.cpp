@@ -13,9 +13,9 @@
 #include "../AllocationCounter.h"
 #include "../multiparams/FakeMultiParameter.h"
 #include "RecordingModule.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlAttribute.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlAttribute.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "RecordingModule.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "../AllocationCounter.h"
 #include "../WaitUntil.h"
 #include "RecordingModule.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

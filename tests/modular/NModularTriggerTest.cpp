@@ -12,7 +12,7 @@
 #include "../FakeClock.h"
 #include "../WaitUntil.h"
 #include "RecordingModule.h"
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 
 namespace modulartriggertest {
 

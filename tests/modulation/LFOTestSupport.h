@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "modulation/NLFO.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace lfotest {

@@ -13,8 +13,8 @@
 #include "AllocationCounter.h"
 #include "LFOTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
-#include "core/NTriedLock.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 
 using namespace lfotest;
 

@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "LFOTestSupport.h"
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 #include "modulation/NLFORandomValues.h"
 #include "multiparams/NParameterLink.h"
 

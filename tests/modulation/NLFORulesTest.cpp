@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 #include "modulation/NLFOEnvelopeRules.h"
 #include "modulation/NLFOFollowerMapping.h"
 #include "modulation/NLFOPitchMapping.h"

@@ -9,8 +9,8 @@
 
 #include "LFOTestSupport.h"
 #include "dsp/spectral/NPitchAnalyzer.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 using namespace lfotest;
 

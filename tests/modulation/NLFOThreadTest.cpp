@@ -7,7 +7,7 @@
 
 #include "LFOTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 
 using namespace lfotest;
 

@@ -15,8 +15,8 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "WaitUntil.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/agc/AgcModule.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "FakeModularParent.h"
 #include "PoolLockHolder.h"
 #include "WaitUntil.h"
-#include "core/NFrameworkState.h"
+#include "core/module/NFrameworkState.h"
 #include "dsp/spectral/NFFT.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/crossover/CrossoverModule.h"
 
 namespace {

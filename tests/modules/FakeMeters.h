@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NMeters.h"
 
 class FakeMeters : public NMeters {

@@ -13,7 +13,7 @@
 
 #include "../params/FakeModulation.h"
 #include "modules/frame/NModulePlugin.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class FakeModularParent : public NAudioPlugin {
 public:

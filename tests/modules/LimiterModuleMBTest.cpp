@@ -8,8 +8,8 @@
 
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/LimiterModuleMB.h"
 #include "modules/limiter/NDynamicsPlugin.h"
 #include "modules/saturator/SaturatorModule.h"

@@ -17,9 +17,9 @@
 #include "FakeModularParent.h"
 #include "SampleBits.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/threads/NScopedLock.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "modules/mixer/MixerModule.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FakeModularParent.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "modules/frame/NModulePlugin.h"
 #include "modules/volume/VolumePanoramaModule.h"
 #include "plugin/PluginChildFakes.h"

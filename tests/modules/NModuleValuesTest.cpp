@@ -9,7 +9,7 @@
 #include "modules/frame/NChannelSmoothingArray.h"
 #include "modules/frame/NModuleValues.h"
 #include "modules/frame/NMovingAverageArray.h"
-#include "params/NPanoramaParameter.h"
+#include "params/kinds/NPanoramaParameter.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "FakeModularParent.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NModuleProductNames.h"
 
 namespace {

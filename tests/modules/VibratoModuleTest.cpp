@@ -17,15 +17,15 @@
 #include "AllocationCounter.h"
 #include "FakeModularParent.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NScopedLock.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/NMIDINoteEvent.h"
 #include "modules/vibrato/VibratoModule.h"
-#include "params/NModulationContext.h"
-#include "text/NUnits.h"
+#include "params/modulation/NModulationContext.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "FakeModularParent.h"
 #include "SampleBits.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NScopedLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modules/frame/NCustomShapePointSet.h"
 #include "modules/frame/NModuleProductNames.h"
 #include "modules/waveshaper/WaveShaperModule.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "multiband/NSpectrumGraph.h"
-#include "plugin/NAnalyzerAttachment.h"
+#include "multiband/analyzer/NSpectrumGraph.h"
+#include "plugin/channels/NAnalyzerAttachment.h"
 
 namespace analyzertest {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "multiband/NAudioPluginMB.h"
-#include "params/NParameterDouble.h"
+#include "multiband/plugin/NAudioPluginMB.h"
+#include "params/kinds/NParameterDouble.h"
 #include "plugin/children/NPluginEditorWindow.h"
 
 namespace mbtest {

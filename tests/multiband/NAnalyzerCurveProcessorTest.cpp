@@ -1,12 +1,12 @@
-#include "multiband/NAnalyzerCurveProcessor.h"
+#include "multiband/analyzer/NAnalyzerCurveProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "multiband/NAnalyzerSizing.h"
-#include "multiband/NSmoothingBank.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "multiband/analyzer/NSmoothingBank.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "multiband/NAnalyzerGraphStyle.h"
+#include "multiband/analyzer/NAnalyzerGraphStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "params/ValueTestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "multiband/NAnalyzerSizing.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "io/NXmlElement.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
 #include "tests/WaitUntil.h"
 #include "tests/multiband/AnalyzerProbes.h"

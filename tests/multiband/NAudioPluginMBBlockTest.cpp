@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "multiband/NAudioPluginMB.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 #include "tests/AllocationCounter.h"
 #include "tests/WaitUntil.h"
 #include "tests/multiband/MultibandRig.h"

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/NFrameworkState.h"
-#include "multiband/NAudioPluginMB.h"
+#include "core/module/NFrameworkState.h"
+#include "multiband/plugin/NAudioPluginMB.h"
 #include "tests/AllocationCounter.h"
 #include "tests/PoolLockHolder.h"
 #include "tests/WaitUntil.h"

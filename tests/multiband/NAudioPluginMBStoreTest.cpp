@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "tests/AllocationCounter.h"
 #include "tests/multiband/MultibandTestBands.h"
 

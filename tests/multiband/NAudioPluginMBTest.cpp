@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "tests/AllocationCounter.h"
 #include "tests/WaitUntil.h"
 #include "tests/multiband/MultibandTestBands.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "multiband/NCrossoverBuild.h"
+#include "multiband/crossover/NCrossoverBuild.h"
 #include "tests/AllocationCounter.h"
 
 namespace {

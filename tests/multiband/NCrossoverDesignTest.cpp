@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "multiband/NCrossoverBuild.h"
-#include "multiband/NIIRCrossover.h"
-#include "multiband/NLinearPhaseCrossover.h"
+#include "core/containers/NException.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "multiband/crossover/NCrossoverBuild.h"
+#include "multiband/crossover/NIIRCrossover.h"
+#include "multiband/crossover/NLinearPhaseCrossover.h"
 #include "tests/AllocationCounter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TestText.h"
-#include "multiband/NBandArray.h"
+#include "multiband/crossover/NBandArray.h"
 #include "tests/multiband/MultibandTestBands.h"
 
 using namespace mbtest;

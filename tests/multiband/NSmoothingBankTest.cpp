@@ -1,4 +1,4 @@
-#include "multiband/NSmoothingBank.h"
+#include "multiband/analyzer/NSmoothingBank.h"
 
 #include <gtest/gtest.h>
 

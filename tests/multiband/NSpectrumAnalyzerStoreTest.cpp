@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "multiband/NSpectrumAnalyzerSettings.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "multiband/analyzer/NSpectrumAnalyzerSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumAverager.h"
+#include "multiband/analyzer/NSpectrumAverager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumCore.h"
+#include "multiband/analyzer/NSpectrumCore.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "multiband/NSpectrumAverager.h"
+#include "multiband/analyzer/NSpectrumAverager.h"
 
 namespace {
 

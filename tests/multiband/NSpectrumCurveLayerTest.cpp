@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumCurveLayer.h"
+#include "multiband/analyzer/NSpectrumCurveLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "TestText.h"
 #include "modules/FakeGraphDrawer.h"
-#include "multiband/NCurveDrawer.h"
-#include "text/NUnits.h"
+#include "multiband/analyzer/NCurveDrawer.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

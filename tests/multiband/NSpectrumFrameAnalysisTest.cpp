@@ -1,4 +1,4 @@
-#include "multiband/NSpectrumFrameAnalysis.h"
+#include "multiband/analyzer/NSpectrumFrameAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "multiband/NAnalyzerSizing.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
 
 namespace {
 

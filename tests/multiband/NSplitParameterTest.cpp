@@ -4,9 +4,9 @@
 #include <cmath>
 #include <thread>
 
-#include "multiband/NSplitParameter.h"
+#include "multiband/plugin/NSplitParameter.h"
 #include "tests/WaitUntil.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "plugin/children/NPluginLinkOwner.h"
 
 namespace linktest {

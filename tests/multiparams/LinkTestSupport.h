@@ -9,13 +9,13 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NParameterLink.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "params/ParameterTestSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace linktest {
 

@@ -7,10 +7,10 @@
 
 #include "LinkTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "multiparams/NParameterLinkOwner.h"
-#include "params/NParameterLogFrequency.h"
-#include "text/NUnits.h"
+#include "params/kinds/NParameterLogFrequency.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "AllocationCounter.h"
 #include "MultiParameterTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 
 using namespace multitest;
 

@@ -5,8 +5,8 @@
 #include "MultiParameterTestSupport.h"
 #include "TestText.h"
 #include "params/ToolWindowRecorder.h"
-#include "plugin/NUndoHistory.h"
-#include "text/NColour.h"
+#include "plugin/state/NUndoHistory.h"
+#include "text/format/NColour.h"
 
 using namespace multitest;
 

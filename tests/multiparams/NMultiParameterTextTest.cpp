@@ -6,7 +6,7 @@
 #include "MultiParameterTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 using namespace multitest;
 

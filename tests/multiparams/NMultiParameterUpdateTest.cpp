@@ -5,8 +5,8 @@
 
 #include "MultiParameterTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NEvent.h"
-#include "plugin/NUndoHistory.h"
+#include "core/events/NEvent.h"
+#include "plugin/state/NUndoHistory.h"
 
 using namespace multitest;
 

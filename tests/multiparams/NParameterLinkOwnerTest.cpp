@@ -5,10 +5,10 @@
 #include "FakeMultiParameter.h"
 #include "LinkTestSupport.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NParameterLockLinks.h"
-#include "plugin/NParamLock.h"
+#include "plugin/registry/NParamLock.h"
 
 using namespace linktest;
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "LinkTestSupport.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "multiparams/NInvertCurve.h"
 
 using namespace linktest;

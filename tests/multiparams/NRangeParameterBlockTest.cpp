@@ -7,7 +7,7 @@
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NParameterLockLinks.h"
-#include "plugin/NPluginProcessState.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 using namespace linktest;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "TestText.h"
-#include "core/NCriticalSection.h"
+#include "core/threads/NCriticalSection.h"
 #include "multiparams/NTargetValueParameter.h"
-#include "params/NParameterLogFrequency.h"
+#include "params/kinds/NParameterLogFrequency.h"
 #include "plugin/PluginTestSupport.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "params/NParameterDouble.h"
-#include "params/NParameterModulation.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/modulation/NParameterModulation.h"
 
 // A modulator output: value + slope * i at sample i of a block (value for a
 // single value), constant while slope is 0, or a function of the sample.

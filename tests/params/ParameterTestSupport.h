@@ -10,17 +10,17 @@
 
 #include "FakeModulation.h"
 #include "ValueTestSupport.h"
-#include "core/NEvent.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NBoundControl.h"
-#include "params/NParameterBase.h"
-#include "params/NParameterModulation.h"
-#include "params/NParameterOwner.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/parameters/NBoundControl.h"
+#include "params/parameters/NParameterBase.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/parameters/NParameterOwner.h"
 
 namespace parametertest {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "params/NValueToolWindows.h"
+#include "params/values/NValueToolWindows.h"
 
 struct ToolWindowCall {
   const char* window;

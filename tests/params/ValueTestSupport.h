@@ -6,9 +6,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 
 // element becomes the document of the XML text.
 inline void ParseElement(NXmlElement& element, const char* xml) {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "plugin/NAudioPluginInterface.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 
 class FakeHostInterface : public NAudioPluginInterface {
 public:

@@ -13,10 +13,10 @@
 
 #include "PluginTestSupport.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NXmlElement.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NParamLock.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NParamLock.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
 

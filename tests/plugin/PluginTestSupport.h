@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TestText.h"
-#include "params/NParameter.h"
+#include "params/parameters/NParameter.h"
 #include "params/ParameterTestSupport.h"
-#include "plugin/NAudioPluginBase.h"
+#include "plugin/object/NAudioPluginBase.h"
 
 class TestParameter : public NParameter {
 public:

@@ -3,7 +3,7 @@
 // class options that let every attribute be written, and settings away from
 // every default.
 
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 inline void EnableEveryStoredOption(NAudioPlugin::Configuration& config) {
   config.optionL |= 0x80; // audition difference; bypass, AGC and limiter are on already

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "presets/NPresetsWindow.h"
-#include "presets/NPresetsWindowView.h"
+#include "presets/manager/NPresetsWindow.h"
+#include "presets/manager/NPresetsWindowView.h"
 
 class FakeTreeView : public NPresetFolderTreeView {
 public:

@@ -1,10 +1,10 @@
-#include "presets/NCurrentPresetInfo.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
 
 #include <gtest/gtest.h>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

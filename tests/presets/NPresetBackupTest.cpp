@@ -1,4 +1,4 @@
-#include "presets/NPresetBackup.h"
+#include "presets/presetable/NPresetBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 
 #include "PresetStoreFixture.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NFileStream.h"
-#include "io/NHashStream.h"
-#include "io/NLargeResourceLibrary.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceFileTask.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NHashStream.h"
+#include "io/resources/NLargeResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceFileTask.h"
 #include "io/StreamTestSupport.h"
 #include "io/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "presets/NPresetFolderTree.h"
+#include "presets/presetable/NPresetFolderTree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "FakePresetsWindowView.h"
 #include "PresetStoreFixture.h"
 #include "TestText.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

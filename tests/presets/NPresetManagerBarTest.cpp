@@ -9,9 +9,9 @@
 #include "core/FakeHomeEnvironment.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
-#include "presets/NPresetHostControl.h"
-#include "presets/NPresetManager.h"
-#include "presets/NStorePresetable.h"
+#include "presets/manager/NPresetHostControl.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NStorePresetable.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "PresetStoreFixture.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NGlobalLock.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NPanelParameter.h"
-#include "presets/NPresetManager.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/kinds/NPanelParameter.h"
+#include "presets/manager/NPresetManager.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 

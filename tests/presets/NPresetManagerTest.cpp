@@ -1,4 +1,4 @@
-#include "presets/NPresetManager.h"
+#include "presets/manager/NPresetManager.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include "PresetStoreFixture.h"
 #include "WaitUntil.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
 
 [[maybe_unused]] testing::Environment* const gFakeHome =
     testing::AddGlobalTestEnvironment(new FakeHomeEnvironment);

@@ -1,10 +1,10 @@
-#include "presets/NPresetMerge.h"
+#include "presets/presetable/NPresetMerge.h"
 
 #include <gtest/gtest.h>
 
 #include "PresetStoreFixture.h"
-#include "core/NException.h"
-#include "presets/NPresetStoreCompaction.h"
+#include "core/containers/NException.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 namespace {
 

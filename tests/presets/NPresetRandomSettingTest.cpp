@@ -12,12 +12,12 @@
 #include "PresetDialogScript.h"
 #include "PresetStoreFixture.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
-#include "presets/NPresetHostControl.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetStoreCompaction.h"
-#include "presets/NPresetable.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
+#include "presets/manager/NPresetHostControl.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetable.h"
 
 namespace {
 

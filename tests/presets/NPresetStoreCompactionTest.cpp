@@ -1,9 +1,9 @@
-#include "presets/NPresetStoreCompaction.h"
+#include "presets/presetable/NPresetStoreCompaction.h"
 
 #include <gtest/gtest.h>
 
 #include "PresetStoreFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

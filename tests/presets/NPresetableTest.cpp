@@ -1,11 +1,11 @@
-#include "presets/NPresetable.h"
+#include "presets/presetable/NPresetable.h"
 
 #include <gtest/gtest.h>
 
 #include "PresetDialogScript.h"
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

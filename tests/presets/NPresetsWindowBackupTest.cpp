@@ -5,9 +5,9 @@
 #include <string>
 
 #include "PresetsWindowFixture.h"
-#include "io/NLargeResourceLibrary.h"
+#include "io/resources/NLargeResourceLibrary.h"
 #include "io/TestFolder.h"
-#include "presets/NPresetBackup.h"
+#include "presets/presetable/NPresetBackup.h"
 
 namespace {
 

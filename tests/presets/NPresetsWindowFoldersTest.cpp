@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "PresetsWindowFixture.h"
-#include "io/NFileStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

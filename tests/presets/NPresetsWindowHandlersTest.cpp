@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetsWindowFixture.h"
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 
 namespace {
 

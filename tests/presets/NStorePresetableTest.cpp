@@ -1,8 +1,8 @@
-#include "presets/NStorePresetable.h"
+#include "presets/presetable/NStorePresetable.h"
 
 #include <gtest/gtest.h>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 class PresetDialogScript : public NPresetDialogs {
 public:

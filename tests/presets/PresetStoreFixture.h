@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 inline void ParseStore(NXmlElement& root, const std::string& xml) {
   NMemoryStream stream;

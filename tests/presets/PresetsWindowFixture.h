@@ -16,9 +16,9 @@
 #include "PresetStoreFixture.h"
 #include "TestText.h"
 #include "core/FakeHomeEnvironment.h"
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
-#include "presets/NPresetsWindow.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
+#include "presets/manager/NPresetsWindow.h"
 
 // Loads record the preset's "v"; a new preset's settings are "v" = "new".
 class WindowTarget : public NPresetable {

@@ -1,4 +1,4 @@
-#include "text/KeywordSwitch.h"
+#include "text/strings/KeywordSwitch.h"
 
 #include <gtest/gtest.h>
 

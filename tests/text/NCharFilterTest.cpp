@@ -1,4 +1,4 @@
-#include "text/NCharFilter.h"
+#include "text/strings/NCharFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/NCodePageCodec.h"
+#include "text/codecs/NCodePageCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 // The committed tables, to check every codec against them.
 constexpr NCodePageData kTables[] = {
-#include "text/NCodePageTables.inc"
+#include "text/codecs/NCodePageTables.inc"
 };
 
 constexpr char16_t kUndefined = 0xFFFD;

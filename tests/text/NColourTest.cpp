@@ -1,4 +1,4 @@
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 #include <gtest/gtest.h>
 

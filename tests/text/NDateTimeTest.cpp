@@ -1,4 +1,4 @@
-#include "text/NDateTime.h"
+#include "text/format/NDateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

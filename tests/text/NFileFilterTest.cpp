@@ -1,4 +1,4 @@
-#include "text/NFileFilter.h"
+#include "text/files/NFileFilter.h"
 
 #include <gtest/gtest.h>
 

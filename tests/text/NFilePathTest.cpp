@@ -1,4 +1,4 @@
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "io/TestFolder.h"
 
 namespace filepathtest {

@@ -13,10 +13,10 @@
 
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/os/NPosixError.h"
 #include "platform/os/NPosixSpawn.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "io/StreamTestSupport.h"
 #include "io/TestFolder.h"
 

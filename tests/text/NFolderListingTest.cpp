@@ -1,4 +1,4 @@
-#include "text/NFileEnumerator.h"
+#include "text/files/NFileEnumerator.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 
 #include "TestText.h"
 #include "UnprivilegedUser.h"
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "core/NSpecialFolder.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
-#include "text/NTextCompare.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "core/module/NSpecialFolder.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
+#include "text/strings/NTextCompare.h"
 
 namespace {
 

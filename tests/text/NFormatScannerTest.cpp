@@ -1,4 +1,4 @@
-#include "text/NFormatScanner.h"
+#include "text/format/NFormatScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace formattest {
 

@@ -1,9 +1,9 @@
-#include "text/NHexDigit.h"
+#include "text/strings/NHexDigit.h"
 
 #include <gtest/gtest.h>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

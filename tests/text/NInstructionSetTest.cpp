@@ -1,4 +1,4 @@
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 #include <gtest/gtest.h>
 

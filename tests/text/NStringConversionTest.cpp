@@ -1,4 +1,4 @@
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NBuffer.h"
-#include "core/NVariant.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NVariant.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NStringArray.h"
-#include "text/NCharFilter.h"
+#include "core/containers/NStringArray.h"
+#include "text/strings/NCharFilter.h"
 
 namespace {
 

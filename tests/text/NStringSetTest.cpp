@@ -1,4 +1,4 @@
-#include "text/NStringSet.h"
+#include "text/strings/NStringSet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace stringsettest {
 

@@ -1,4 +1,4 @@
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 #include <gtest/gtest.h>
 

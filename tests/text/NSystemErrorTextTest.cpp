@@ -1,4 +1,4 @@
-#include "text/NSystemErrorText.h"
+#include "text/format/NSystemErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 #include <gtest/gtest.h>
 

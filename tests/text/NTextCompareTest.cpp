@@ -1,4 +1,4 @@
-#include "text/NTextCompare.h"
+#include "text/strings/NTextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct AccentPair {
 
 // The committed table itself, to check it and to check StripAccent against it.
 constexpr AccentPair kTable[] = {
-#include "text/NAccentTable.inc"
+#include "text/strings/NAccentTable.inc"
 };
 
 TEST(StripAccent, TableHoldsTheGeneratedPairs) {

@@ -1,4 +1,4 @@
-#include "text/NTextSearch.h"
+#include "text/strings/NTextSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NStringArray.h"
+#include "core/containers/NStringArray.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 #include <gtest/gtest.h>
 

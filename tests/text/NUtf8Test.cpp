@@ -1,4 +1,4 @@
-#include "text/NUtf8.h"
+#include "text/strings/NUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NVirtualMemoryBuffer.h"
+#include "text/format/NVirtualMemoryBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/NWordListCache.h"
+#include "text/strings/NWordListCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/SplitWords.h"
+#include "text/strings/SplitWords.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "io/StreamTestSupport.h"
-#include "text/NTextCodec.h"
+#include "text/codecs/NTextCodec.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -1,4 +1,4 @@
-#include "text/TextMatchScore.h"
+#include "text/strings/TextMatchScore.h"
 
 #include <gtest/gtest.h>
 

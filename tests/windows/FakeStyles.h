@@ -11,7 +11,7 @@
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NCursor.h"
 #include "windows/NWindowControl.h"
 #include "windows/NWindows.h"

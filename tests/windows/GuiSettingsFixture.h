@@ -11,7 +11,7 @@
 
 #include "FakeClock.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "platform/ui/NTimerService.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWindows.h"

@@ -10,10 +10,10 @@
 #include "GuiSettingsFixture.h"
 #include "TestText.h"
 #include "dsp/shapers/NShaper.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
-#include "plugin/NPluginProcessState.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "windows/NWindows.h"
 
 namespace {

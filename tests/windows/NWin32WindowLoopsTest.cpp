@@ -1,5 +1,5 @@
 #include "WindowTestFixture.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "windows/NCursor.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editor/NAudioPluginEditor.h"
 #include "editors/NProductEditor.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NPngCodec.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/ProductCreators.h"
 #include "windows/NGpuSettings.h"

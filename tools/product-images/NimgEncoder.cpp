@@ -7,8 +7,8 @@
 
 #include "ImageCanvas.h"
 #include "graphics/embedded/NIMGHeader.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

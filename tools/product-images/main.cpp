@@ -17,8 +17,8 @@
 #include "ImageCanvas.h"
 #include "NimgEncoder.h"
 #include "ProductArtwork.h"
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 
 namespace {
 

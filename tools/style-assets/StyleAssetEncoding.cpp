@@ -1,9 +1,9 @@
 #include "StyleAssetEncoding.h"
 
 #include "ImageCanvas.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "IconPen.h"
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
 namespace {
 

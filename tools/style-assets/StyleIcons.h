@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/NStandardNames.h"
+#include "gui/descriptions/NStandardNames.h"
 
 constexpr int32_t kStyleIconCount = NStandardNames::kStdIconCount;
 
 // size x size coverage bytes (0 to 255), rows from the top, of the icon
-// index in the order of the standard icon names (gui/NStandardNames.h).
+// index in the order of the standard icon names (gui/descriptions/NStandardNames.h).
 std::vector<uint8_t> DrawStyleIcon(int32_t index, int32_t size);

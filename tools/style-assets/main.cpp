@@ -26,10 +26,10 @@
 #include "StyleCursors.h"
 #include "StyleElementImages.h"
 #include "StyleIcons.h"
-#include "core/NException.h"
-#include "gui/NStandardNames.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "gui/descriptions/NStandardNames.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ std::string CppSource(const Bytes& builtInLibrary) {
   std::ostringstream out;
   out << "// Generated at build time by orvela_style_assets; not edited by hand.\n"
       << "#include \"windows/styles/NStyleAssets.h\"\n\n"
-      << "#include \"core/NFrameworkState.h\"\n\nnamespace {\n\n"
+      << "#include \"core/module/NFrameworkState.h\"\n\nnamespace {\n\n"
       << "// One byte more than the blocks: the literal's terminating zero.\n"
       << "const uint8_t kBytes[] =\n    ";
   bytes.WriteLiteral(out);

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "controls/NDialogButtons.h"
-#include "core/NEventQueue.h"
+#include "controls/standard/NDialogButtons.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/NDrawer.h"
 #include "gui/layouts/NLayoutMetrics.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 #include "windows/NWindowsModule.h"
 #include "windows/colors/NColorControlCreators.h"
 #include "windows/colors/NColorEditor.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 #include "windows/colors/NColorReference.h"
 
 class NColorEditor;

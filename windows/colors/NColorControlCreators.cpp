@@ -4,10 +4,10 @@
 
 #include "windows/colors/NColorControlCreators.h"
 
-#include "gui/NControl.h"
-#include "gui/NGuiDescriptionType.h"
-#include "gui/NLayout.h"
-#include "io/NXmlElement.h"
+#include "gui/controls/NControl.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "gui/controls/NLayout.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/colors/NColorButton.h"
 #include "windows/colors/NColorEditor.h"
 

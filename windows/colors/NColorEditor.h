@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "controls/NCheckBox.h"
-#include "controls/NPanel.h"
-#include "params/NValueInt.h"
-#include "presets/NPresetManager.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NPanel.h"
+#include "params/values/NValueInt.h"
+#include "presets/manager/NPresetManager.h"
 #include "windows/colors/NColorReference.h"
 
 class NColorBox;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "drawer/NDrawer.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "graphics/bitmap/NBitmap.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 class NColorField : public NControl {
 public:

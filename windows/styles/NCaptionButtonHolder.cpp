@@ -1,6 +1,6 @@
 #include "windows/styles/NCaptionButtonHolder.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 NCaptionButtonHolder& NCaptionButtonHolder::For(NWindowControl& control) {
   if (NCaptionButtonHolder* holder = Find(control)) return *holder;

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/images/NTgaReader.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/streams/NZlibStream.h"
 #include "windows/NWindowControl.h"
 #include "windows/styles/NStyleAssets.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/NException.h"
-#include "core/NModule.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
 #include "drawer/NDrawer.h"
 #include "windows/NWindowControl.h"
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NEvent.h"
+#include "core/events/NEvent.h"
 #include "graphics/bitmap/NBitmapBase.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAlphaMask;
 class NBitmap;

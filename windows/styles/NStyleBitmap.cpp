@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NCompressingStream.h"
-#include "io/NResourceLibrary.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NCompressingStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "io/streams/NZlibStream.h"
 #include "windows/styles/NStyle.h"
 
 namespace {

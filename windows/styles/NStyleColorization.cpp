@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/NColour.h"
-#include "text/NSettingsKeywords.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/format/NColour.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

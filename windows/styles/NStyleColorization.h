@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NBitmap;
 class NXmlElement;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 #include "windows/NWindowControl.h"
 #include "windows/styles/NStyle.h"
 

@@ -6,7 +6,7 @@
 
 #include "drawer/NDrawer.h"
 #include "drawer/NRectangleStyle.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NWindowControl.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"

@@ -1,13 +1,13 @@
 // The readers of a style image's layout and frame blocks and their keyword
 // attributes.
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NBlendMode.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/KeywordSwitch.h"
-#include "text/NColour.h"
-#include "text/NSettingsKeywords.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/KeywordSwitch.h"
+#include "text/format/NColour.h"
+#include "text/strings/NSettingsKeywords.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleImage.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/NArray.h"
+#include "core/containers/NArray.h"
 #include "graphics/bitmap/NBitmap.h"
 
 // A picture of a layer's image list under the key the style gives it.

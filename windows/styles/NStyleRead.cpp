@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/images/NJpegReader.h"
 #include "graphics/images/NTgaReader.h"
-#include "io/NResourceLibrary.h"
-#include "text/NColour.h"
+#include "io/resources/NResourceLibrary.h"
+#include "text/format/NColour.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleNames.h"

@@ -1,12 +1,12 @@
 // The style's resource library: loading, adopting and saving it, the
 // built-in "nstyle" library, and the style files of the style folder.
 
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NStringArray.h"
-#include "io/NResourceLibrary.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/containers/NStringArray.h"
+#include "io/resources/NResourceLibrary.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 #include "windows/NWindowsModule.h"
 #include "windows/styles/NStyle.h"
 

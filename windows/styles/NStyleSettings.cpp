@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "core/NException.h"
-#include "io/NResourceLibrary.h"
-#include "text/NColour.h"
+#include "core/containers/NException.h"
+#include "io/resources/NResourceLibrary.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/StyleSettingsPresets.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"
 

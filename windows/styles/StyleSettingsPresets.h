@@ -6,9 +6,9 @@
 // colour scheme manager); the style reads one when its settings ask for
 // their scheme's colours. GUI thread.
 
-#include "presets/NPresetManager.h"
-#include "presets/NPresetable.h"
-#include "text/NString.h"
+#include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NPresetable.h"
+#include "text/strings/NString.h"
 
 class StyleSettingsPresets : public NPresetManager {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
 #include "windows/styles/NStyle.h"

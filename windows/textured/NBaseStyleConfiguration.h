@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
+#include "core/events/NEvent.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/textured/NColorSchemeManager.h"
 
 class NStyle;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NDrawer.h"
-#include "gui/NCaptionSource.h"
-#include "gui/NControl.h"
+#include "gui/captions/NCaptionSource.h"
+#include "gui/controls/NControl.h"
 #include "windows/textured/NCaptionPanel.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NWindowPainter.h"
-#include "core/NEventQueue.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NCaptionSource.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/events/NEventQueue.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/captions/NCaptionSource.h"
 #include "gui/layouts/NLineLayout.h"
 #include "windows/NInputEvent.h"
 #include "windows/styles/NStyle.h"

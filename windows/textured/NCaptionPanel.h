@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "controls/NPanel.h"
+#include "controls/standard/NPanel.h"
 #include "core/NDataSlots.h"
 
 class NButton;

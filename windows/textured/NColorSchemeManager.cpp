@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyle.h"
 
 namespace {

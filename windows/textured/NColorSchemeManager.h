@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "presets/NPresetable.h"
+#include "presets/presetable/NPresetable.h"
 #include "windows/styles/StyleSettingsPresets.h"
 
 class NStyle;

@@ -2,7 +2,7 @@
 
 #include "windows/textured/NTexturedStyle.h"
 
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWindowsModule.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "graphics/bitmap/NAlphaMask.h"
-#include "io/NXmlElement.h"
-#include "text/NString.h"
+#include "io/xml/NXmlElement.h"
+#include "text/strings/NString.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleStateImages.h"
 #include "windows/textured/elements/NStyleControlElements.h"

@@ -3,9 +3,9 @@
 
 #include <span>
 
-#include "controls/NButton.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NControl.h"
+#include "controls/standard/NButton.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControl.h"
 #include "windows/textured/NCaptionPanel.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <string>
 
-#include "controls/NButton.h"
-#include "controls/NPanel.h"
-#include "controls/NPresetBarControls.h"
-#include "controls/NSelector.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NDescribedControls.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NPanel.h"
+#include "controls/presetviews/NPresetBarControls.h"
+#include "controls/standard/NSelector.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/descriptions/NDescribedControls.h"
 #include "gui/layouts/NGridLayout.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NSideLayout.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 #include "windows/colors/NColorButton.h"
 
 namespace {

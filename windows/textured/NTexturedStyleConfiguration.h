@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NStringArray.h"
-#include "params/NValueList.h"
+#include "core/containers/NStringArray.h"
+#include "params/values/NValueList.h"
 #include "windows/styles/NStyle.h"
 #include "windows/textured/NBaseStyleConfiguration.h"
 

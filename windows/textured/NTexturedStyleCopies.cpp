@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "core/NException.h"
-#include "io/NResourceLibrary.h"
+#include "core/containers/NException.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/textured/NTexturedStyle.h"
 

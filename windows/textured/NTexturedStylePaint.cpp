@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "controls/NCheckBox.h"
-#include "controls/NProgressBar.h"
-#include "controls/NScrollBar.h"
-#include "controls/NValueControl.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NProgressBar.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/standard/NValueControl.h"
 #include "drawer/NDrawer.h"
-#include "gui/NControl.h"
-#include "params/NValue.h"
+#include "gui/controls/NControl.h"
+#include "params/values/NValue.h"
 #include "windows/textured/NCaptionPaint.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/NException.h"
-#include "io/NResourceLibrary.h"
+#include "core/containers/NException.h"
+#include "io/resources/NResourceLibrary.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/textured/NTexturedStyle.h"
 

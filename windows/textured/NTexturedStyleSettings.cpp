@@ -1,13 +1,13 @@
 // Loading a textured style by name from the style folder, with its
 // fallbacks, and its share of storing and comparing the style settings.
 
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NStringArray.h"
-#include "io/NFileStream.h"
-#include "io/NResourceLibrary.h"
-#include "text/NFile.h"
-#include "text/NFileFilter.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/containers/NStringArray.h"
+#include "io/streams/NFileStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileFilter.h"
 #include "windows/textured/NTexturedStyle.h"
 
 namespace {

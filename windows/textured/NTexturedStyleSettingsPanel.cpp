@@ -1,4 +1,4 @@
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 #include "windows/textured/NTexturedStyle.h"
 #include "windows/textured/NTexturedStyleConfiguration.h"
 

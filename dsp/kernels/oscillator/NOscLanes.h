@@ -6,7 +6,7 @@
 // what NOscFrame.h computes for one sample. The SSE2 build has the group of 4
 // for the reads at float phases and the modes' steps only.
 
-#include "dsp/kernels/NPowerApprox.h"
+#include "dsp/kernels/table/NPowerApprox.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
 
 namespace N_KERNEL_NAMESPACE {

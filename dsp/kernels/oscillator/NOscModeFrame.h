@@ -12,8 +12,8 @@
 
 #include <math.h>
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSineApprox.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSineApprox.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
 #include "dsp/kernels/oscillator/NOscLanes.h"
 

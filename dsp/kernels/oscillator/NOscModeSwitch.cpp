@@ -1,6 +1,6 @@
 #include "dsp/kernels/oscillator/NOscModeSwitch.h"
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 namespace {
 

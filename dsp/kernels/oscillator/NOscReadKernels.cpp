@@ -1,7 +1,7 @@
 // The wavetable readers and phase accumulators (slots 0 to 7). Compiled once
 // per instruction set; see NOscFrame.h.
 
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "dsp/kernels/oscillator/NOscFrame.h"
 #include "dsp/kernels/oscillator/NOscLanes.h"
 

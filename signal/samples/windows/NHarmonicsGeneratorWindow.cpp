@@ -1,12 +1,12 @@
 #include "signal/samples/windows/NHarmonicsGeneratorWindow.h"
 
-#include "core/NException.h"
-#include "core/NRandomState.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/windows/NSampleWindowErrors.h"
 #include "signal/samples/windows/NSampleWindowServices.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

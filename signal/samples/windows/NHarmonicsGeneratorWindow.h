@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "presets/NStorePresetable.h"
+#include "presets/presetable/NStorePresetable.h"
 
 class NAudioFileDialogService;
 class NSampleWindowView;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 class NAudioSamples;
 

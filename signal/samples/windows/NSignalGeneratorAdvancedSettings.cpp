@@ -1,7 +1,7 @@
 #include "signal/samples/windows/NSignalGeneratorAdvancedSettings.h"
 
-#include "core/NEventQueue.h"
-#include "core/NException.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NException.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/samples/NAudioSamples.h"
 #include "signal/samples/windows/NSampleWindowErrors.h"

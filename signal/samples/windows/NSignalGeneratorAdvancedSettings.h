@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/NEvent.h"
-#include "presets/NStorePresetable.h"
+#include "core/events/NEvent.h"
+#include "presets/presetable/NStorePresetable.h"
 
 class NAudioFileDialogService;
 class NSampleWindowView;

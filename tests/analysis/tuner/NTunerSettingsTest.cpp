@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

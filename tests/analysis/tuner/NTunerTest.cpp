@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "analysis/tuner/TunerSignals.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "controls/NStandardControlCreators.h"
+#include "controls/standard/NStandardControlCreators.h"
 #include "gui/ControlFixture.h"
 #include "gui/DescriptionText.h"
 

@@ -15,7 +15,7 @@
 #include "controls/PaintedWindowFixture.h"
 #include "controls/skin/NSkinKnob.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "SkinFixture.h"
-#include "core/NException.h"
-#include "params/NParameter.h"
-#include "params/NValueDouble.h"
+#include "core/containers/NException.h"
+#include "params/parameters/NParameter.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

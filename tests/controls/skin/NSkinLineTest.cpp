@@ -7,8 +7,8 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinLine.h"
-#include "core/NException.h"
-#include "params/NParameterDouble.h"
+#include "core/containers/NException.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

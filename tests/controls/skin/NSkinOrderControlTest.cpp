@@ -10,9 +10,9 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinOrderControl.h"
-#include "params/NParameterDouble.h"
-#include "params/NValueDouble.h"
-#include "text/NColour.h"
+#include "params/kinds/NParameterDouble.h"
+#include "params/values/NValueDouble.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "controls/skin/NSkinSwitch.h"
 #include "controls/skin/NSkinXYPad.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA CONTROLS_TEST_DATA

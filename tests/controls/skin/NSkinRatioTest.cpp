@@ -6,7 +6,7 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinRatio.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "multiparams/MultiParameterTestSupport.h"
 #include "windows/NInputEvent.h"
 

@@ -12,7 +12,7 @@
 #include "SkinFixture.h"
 #include "controls/KnobControlsFixture.h"
 #include "controls/skin/NSkinSelector.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

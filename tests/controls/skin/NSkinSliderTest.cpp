@@ -11,7 +11,7 @@
 #include "SkinFixture.h"
 #include "controls/skin/NSkinKnob.h"
 #include "controls/skin/NSkinSlider.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

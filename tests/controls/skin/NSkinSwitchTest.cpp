@@ -13,7 +13,7 @@
 #include "SkinFixture.h"
 #include "controls/KnobControlsFixture.h"
 #include "controls/skin/NSkinSwitch.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

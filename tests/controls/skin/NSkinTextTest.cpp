@@ -5,7 +5,7 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

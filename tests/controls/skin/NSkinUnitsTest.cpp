@@ -5,7 +5,7 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinUnits.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "SkinFixture.h"
 #include "controls/skin/NSkinXYPad.h"
-#include "params/NValueDouble.h"
+#include "params/values/NValueDouble.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "graphics/images/NImageCache.h"
 #include "graphics/images/NImageSource.h"
 #include "gui/ControlFixture.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 // Named bitmaps of chosen sizes, already decoded, filled with one colour.
 class SkinImages {

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"

@@ -8,7 +8,7 @@
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "ShapeVisits.h"
 #include "TestText.h"
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace drawertonbitmapshapestest {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/NBlendMode.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
@@ -20,8 +20,8 @@
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/TestFolder.h"
 
 namespace drawertonbitmaptexttest {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "dsp/TestSignals.h"
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/dynamics/TransferCurve.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "tests/AllocationCounter.h"
 #include "tests/RoundingModes.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "dsp/dynamics/NLevelDetectorSettings.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace leveldetectorsettingstest {
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 #include "dsp/TestSignals.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/AllocationCounter.h"
 
 namespace {

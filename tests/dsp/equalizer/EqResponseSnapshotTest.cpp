@@ -8,8 +8,8 @@
 #include <string>
 
 #include "TestText.h"
-#include "core/NEntryGuard.h"
-#include "core/NLockable.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NLockable.h"
 #include "dsp/equalizer/NEqualizer.h"
 
 namespace eqresponsesnapshottest {

@@ -12,7 +12,7 @@
 
 #include "dsp/TestSignals.h"
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "params/ParameterTestSupport.h"
 #include "tests/AllocationCounter.h"
 #include "tests/WaitUntil.h"

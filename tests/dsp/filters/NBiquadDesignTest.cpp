@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace biquaddesigntest {
 

@@ -4,7 +4,7 @@
 
 #include <complex>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/AllocationCounter.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace kerneltest {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/os/NCpuId.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace kerneltest {
 

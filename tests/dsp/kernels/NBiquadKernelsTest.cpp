@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dsp/filters/NBiquadDesign.h"
-#include "dsp/kernels/NBiquadFilter.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/filter/NBiquadFilter.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/FilterTestSupport.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
 namespace curvekernelstest {

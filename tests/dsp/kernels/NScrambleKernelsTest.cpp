@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
-#include "io/NScrambler.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
+#include "io/streams/NScrambler.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
 namespace {

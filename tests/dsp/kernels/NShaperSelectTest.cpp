@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NShaperKernels.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/shaper/NShaperKernels.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "tests/dsp/kernels/ShaperTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
 namespace {

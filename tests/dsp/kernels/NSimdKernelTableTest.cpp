@@ -1,4 +1,4 @@
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/os/NCpuId.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/LevelCpu.h"
-#include "text/NInstructionSet.h"
+#include "text/format/NInstructionSet.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/kernels/NKernelVariants.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NKernelVariants.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/PowerApproxModel.h"
 

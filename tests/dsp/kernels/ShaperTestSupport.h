@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/kernels/NShaperKernel.h"
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/shaper/NShaperKernel.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 
 namespace shapertest {

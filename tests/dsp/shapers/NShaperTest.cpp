@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "tests/AllocationCounter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NCrossover.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NFFT.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/TestSignals.h"

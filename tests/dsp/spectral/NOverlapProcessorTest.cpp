@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NOverlapProcessor.h"
 #include "tests/AllocationCounter.h"

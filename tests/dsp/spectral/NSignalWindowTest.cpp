@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NSignalWindow.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "TestText.h"
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NControl.h"
-#include "io/NResourceLibrary.h"
+#include "gui/controls/NControl.h"
+#include "io/resources/NResourceLibrary.h"
 #include "markup/NMarkupCaption.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NWin32.h"

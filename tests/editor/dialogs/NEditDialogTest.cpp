@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "controls/NEdit.h"
-#include "controls/NPanel.h"
-#include "core/NException.h"
+#include "controls/editing/NEdit.h"
+#include "controls/standard/NPanel.h"
+#include "core/containers/NException.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "controls/NEdit.h"
-#include "controls/NPanel.h"
+#include "controls/editing/NEdit.h"
+#include "controls/standard/NPanel.h"
 #include "editor/dialogs/NEditDialog.h"
 #include "editor/dialogs/NMessageBox.h"
-#include "gui/NControlServices.h"
-#include "params/NValueFrequency.h"
-#include "params/NValueTypeInfo.h"
+#include "gui/controls/NControlServices.h"
+#include "params/units/NValueFrequency.h"
+#include "params/values/NValueTypeInfo.h"
 #include "plugin/children/NPluginEditorWindow.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "DialogFixture.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITOR_TEST_DATA

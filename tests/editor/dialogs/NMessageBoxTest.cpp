@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "controls/NStaticText.h"
-#include "gui/NLayout.h"
+#include "controls/standard/NStaticText.h"
+#include "gui/controls/NLayout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "DirectoryFixture.h"
 #include "controls/TreeControlFixture.h"
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "editor/files/NDirectoryTree.h"
 
 struct SelectionCounter : NEventTarget {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "controls/NStaticText.h"
+#include "controls/standard/NStaticText.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NTimerService.h"
 

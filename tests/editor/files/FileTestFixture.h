@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
 #include "gui/WindowedControlFixture.h"
 #include "io/TestFolder.h"
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 inline NString Text(const std::string& text) {
   return NString::FromAnsi(text.c_str());

@@ -2,7 +2,7 @@
 
 #include "FileTestFixture.h"
 #include "editor/files/NDirectoryTree.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "DirectoryTreeFixture.h"
-#include "io/NFileStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "DirectoryFixture.h"
-#include "core/NBuffer.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
-#include "text/NFileEnumerator.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
+#include "text/files/NFileEnumerator.h"
 
 namespace {
 

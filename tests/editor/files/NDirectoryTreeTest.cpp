@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "DirectoryTreeFixture.h"
-#include "controls/NButton.h"
-#include "controls/NPopupMenu.h"
-#include "core/NSpecialFolder.h"
-#include "io/NXmlElement.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NPopupMenu.h"
+#include "core/module/NSpecialFolder.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

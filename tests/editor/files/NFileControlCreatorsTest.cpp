@@ -6,9 +6,9 @@
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
-#include "gui/NDescribedControls.h"
-#include "gui/NGuiDescriptionType.h"
-#include "io/NXmlElement.h"
+#include "gui/descriptions/NDescribedControls.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

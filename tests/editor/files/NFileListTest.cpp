@@ -1,8 +1,8 @@
 #include "editor/files/NFileList.h"
 
 #include "FileTestFixture.h"
-#include "core/NKeyEvent.h"
-#include "text/NFileFilter.h"
+#include "core/events/NKeyEvent.h"
+#include "text/files/NFileFilter.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "editor/files/NFileSelector.h"
 #include "io/TestFolder.h"
 #include "modular/product/ProductImages.h"
-#include "text/NFileFilter.h"
+#include "text/files/NFileFilter.h"
 #include "windows/NGuiCreators.h"
 #include "windows/textured/NTexturedStyle.h"
 

@@ -1,12 +1,12 @@
 #include "editor/files/NFileSelectionWindow.h"
 
 #include "FileTestFixture.h"
-#include "controls/NPopupMenu.h"
-#include "core/NEventQueue.h"
+#include "controls/menus/NPopupMenu.h"
+#include "core/events/NEventQueue.h"
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
 #include "editor/files/NFileSelector.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace fileselectionwindowtest {
 

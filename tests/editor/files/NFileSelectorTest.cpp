@@ -1,12 +1,12 @@
 #include "editor/files/NFileSelector.h"
 
 #include "FileTestFixture.h"
-#include "core/NEventQueue.h"
-#include "core/NRandomState.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NRandomState.h"
 #include "editor/files/NDirectoryTree.h"
 #include "editor/files/NFileList.h"
-#include "io/NXmlElement.h"
-#include "text/NFileFilter.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFileFilter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "editor/files/NNativeFileDialog.h"
 
 #include "FileTestFixture.h"
-#include "text/NFileFilter.h"
+#include "text/files/NFileFilter.h"
 
 namespace nativefiledialogtest {
 

@@ -1,7 +1,7 @@
 #include "editor/files/NPresetFileSelectionWindow.h"
 
 #include "FileTestFixture.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "NullDrawer.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "editors/analyzer/Sonogram.h"
 #include "editors/graph/NGraphEditor.h"
 #include "gui/ControlFixture.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

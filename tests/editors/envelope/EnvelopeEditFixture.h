@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/PaintedWindowFixture.h"
-#include "core/NSRWLock.h"
+#include "core/threads/NSRWLock.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 #include "editors/graph/NGraphEditor.h"
 #include "windows/NInputEvent.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../graph/GraphEditorFixture.h"
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 #include "editors/envelope/NEnvelopeGraph.h"
 
 // Notes the point index of every change event and its source.

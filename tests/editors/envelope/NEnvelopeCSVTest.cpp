@@ -11,9 +11,9 @@
 
 #include "EnvelopeEditFixture.h"
 #include "TestText.h"
-#include "controls/NCheckBox.h"
-#include "controls/NPanel.h"
-#include "controls/NStaticText.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NStaticText.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "editor/files/NFileSelectionWindow.h"
 #include "editors/envelope/NEnvelopeCSV.h"

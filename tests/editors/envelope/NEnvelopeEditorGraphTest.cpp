@@ -10,11 +10,11 @@
 
 #include "EnvelopeEditorFixture.h"
 #include "TestText.h"
-#include "controls/NPresetBarControls.h"
+#include "controls/presetviews/NPresetBarControls.h"
 #include "drawer/RecordingDrawer.h"
 #include "editors/envelope/NEnvelopeEditorCreators.h"
 #include "editors/graph/NGraphEditor.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

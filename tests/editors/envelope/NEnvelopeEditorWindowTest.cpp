@@ -9,11 +9,11 @@
 
 #include "EnvelopeEditorFixture.h"
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "controls/NPresetBarControls.h"
+#include "controls/standard/NButton.h"
+#include "controls/presetviews/NPresetBarControls.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphEditor.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITORS_TEST_DATA

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 
 #include "EnvelopeEditFixture.h"
 #include "editors/envelope/NEnvelopeGraph.h"

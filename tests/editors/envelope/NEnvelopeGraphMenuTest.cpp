@@ -11,13 +11,13 @@
 
 #include "EnvelopeEditFixture.h"
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "controls/NCheckBox.h"
-#include "controls/NSelector.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/standard/NSelector.h"
 #include "editors/envelope/NEnvelopeCurveIcons.h"
 #include "editors/envelope/NEnvelopeGraphMenu.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NManualExporter.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/export/NManualExporter.h"
 #include "markup/NMarkupCaption.h"
 #include "markup/export/NManualExport.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "EnvelopeGraphFixture.h"
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

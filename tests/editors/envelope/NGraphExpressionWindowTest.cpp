@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EnvelopeEditFixture.h"
-#include "controls/NEdit.h"
+#include "controls/editing/NEdit.h"
 #include "editors/envelope/NGraphExpressionWindow.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/PaintedWindowFixture.h"
-#include "core/NLockable.h"
+#include "core/threads/NLockable.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/eq/EqPointsLayer.h"
 #include "editors/graph/NGraphEditor.h"

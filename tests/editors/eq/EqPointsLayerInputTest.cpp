@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "EqPointsFixture.h"
-#include "core/NEventQueue.h"
-#include "io/NXmlElement.h"
+#include "core/events/NEventQueue.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

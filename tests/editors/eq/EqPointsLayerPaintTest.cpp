@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "EqPointsFixture.h"
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "drawer/RecordingDrawer.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
 #include "editors/eq/EqShapeGraph.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "EqPointsFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NFormat.h"
+#include "text/format/NFormat.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITORS_TEST_DATA

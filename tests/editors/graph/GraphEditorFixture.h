@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/NMenuItem.h"
+#include "controls/menus/NMenuItem.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/NGraphLayer.h"
 #include "editors/graph/NGraphEditor.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/NButton.h"
-#include "controls/NWindowPainter.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NWindowPainter.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NDescriptionButton.h"

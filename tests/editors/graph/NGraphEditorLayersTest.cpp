@@ -10,7 +10,7 @@
 #include "modules/FakeGraphDrawer.h"
 #include "modules/frame/NValueMarkerLayer.h"
 #include "modules/saturator/SaturatorModule.h"
-#include "multiband/NSpectrumAnalyzer.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
 
 namespace {
 

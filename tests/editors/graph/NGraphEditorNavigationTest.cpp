@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "GraphEditorFixture.h"
-#include "controls/NScrollBar.h"
-#include "controls/NZoomer.h"
-#include "gui/NManualExporter.h"
-#include "io/NXmlElement.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/scales/NZoomer.h"
+#include "gui/export/NManualExporter.h"
+#include "io/xml/NXmlElement.h"
 #include "markup/export/NManualExport.h"
-#include "params/NGraphRange.h"
+#include "params/sets/NGraphRange.h"
 
 namespace {
 

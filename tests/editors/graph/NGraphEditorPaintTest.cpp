@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "GraphEditorFixture.h"
-#include "controls/NGraphScale.h"
-#include "core/NEntryGuard.h"
-#include "core/NException.h"
-#include "core/NLockable.h"
+#include "controls/scales/NGraphScale.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/threads/NLockable.h"
 #include "drawer/RecordingDrawer.h"
 #include "editors/graph/NGraphEditorHint.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GraphEditorFixture.h"
-#include "controls/NGraphScale.h"
+#include "controls/scales/NGraphScale.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "GraphEditorFixture.h"
-#include "controls/NZoomer.h"
-#include "core/NEventQueue.h"
-#include "core/NLockable.h"
+#include "controls/scales/NZoomer.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NLockable.h"
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphLayerHost.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

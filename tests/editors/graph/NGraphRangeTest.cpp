@@ -1,18 +1,18 @@
 // The zoom record an owner stores with its settings: what a store writes,
 // and how a load limits what it reads.
 
-#include "params/NGraphRange.h"
+#include "params/sets/NGraphRange.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "gui/ControlFixture.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "analysis/NTimeGraph.h"
 #include "analysis/NTimeGraphViews.h"
-#include "controls/NPanel.h"
+#include "controls/standard/NPanel.h"
 #include "controls/PaintedWindowFixture.h"
 #include "editors/meters/NMeter.h"
 #include "gui/layouts/NLineLayout.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/NButton.h"
+#include "controls/standard/NButton.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
 #include "drawer/software/NDrawerToNBitmap.h"

@@ -9,9 +9,9 @@
 #include "drawer/RecordingDrawer.h"
 #include "editor/NEditorDisplayCreators.h"
 #include "editors/meters/NMeterControl.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

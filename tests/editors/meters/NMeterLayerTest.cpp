@@ -11,8 +11,8 @@
 #include "editors/graph/NGraphEditor.h"
 #include "editors/meters/MeterFixture.h"
 #include "editors/meters/NGraphFeeds.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "TestText.h"
 #include "analysis/NGraphSources.h"
 #include "analysis/NMeterSource.h"
-#include "controls/NButton.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
+#include "controls/standard/NButton.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
 #include "editors/meters/MeterFixture.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "drawer/RecordingDrawer.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "editors/graph/GraphEditorFixture.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "editors/eq/EqRangeBarLayer.h"
 #include "editors/graph/GraphEditorFixture.h"
 #include "editors/graph/NGraphMarker.h"
-#include "params/NGraphArea.h"
-#include "text/NFormat.h"
-#include "text/NUnits.h"
+#include "params/sets/NGraphArea.h"
+#include "text/format/NFormat.h"
+#include "text/format/NUnits.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITORS_TEST_DATA

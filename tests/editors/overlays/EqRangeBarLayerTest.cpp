@@ -13,7 +13,7 @@
 #include "TestText.h"
 #include "dsp/equalizer/NGraphAreas.h"
 #include "editors/graph/GraphEditorFixture.h"
-#include "params/NGraphArea.h"
+#include "params/sets/NGraphArea.h"
 
 namespace {
 

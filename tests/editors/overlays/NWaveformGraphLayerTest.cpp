@@ -11,7 +11,7 @@
 
 #include "OverlayFixture.h"
 #include "TestText.h"
-#include "controls/NZoomer.h"
+#include "controls/scales/NZoomer.h"
 #include "editors/graph/GraphEditorFixture.h"
 #include "signal/samples/NAudioSamples.h"
 

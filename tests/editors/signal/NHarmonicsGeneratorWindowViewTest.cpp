@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 
 #include "SignalToolWindowFixture.h"
-#include "controls/NButton.h"
-#include "controls/NEdit.h"
-#include "core/NRandomState.h"
+#include "controls/standard/NButton.h"
+#include "controls/editing/NEdit.h"
+#include "core/containers/NRandomState.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/graph/NGraphEditor.h"
 #include "graphics/bitmap/NBitmap.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "controls/NMenuHost.h"
+#include "controls/menus/NMenuHost.h"
 #include "editors/graph/GraphEditorFixture.h"
 #include "editors/overlays/OverlayFixture.h"
 #include "editors/signal/NHarmonicsGraphs.h"

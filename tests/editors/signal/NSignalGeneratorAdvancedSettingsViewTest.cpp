@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "SignalToolWindowFixture.h"
-#include "controls/NButton.h"
-#include "controls/NPanel.h"
-#include "controls/NValueControl.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NPanel.h"
+#include "controls/standard/NValueControl.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "params/NValue.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValue.h"
 
 #define DRAWER_SCENE_OUTPUT CONTROLS_SCENE_OUTPUT
 #define DRAWER_TEST_DATA EDITORS_TEST_DATA

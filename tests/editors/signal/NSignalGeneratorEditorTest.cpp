@@ -9,12 +9,12 @@
 
 #include "SignalEditorFixture.h"
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "controls/NKnob.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NKnob.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/signal/NSignalGeneratorEditorCreators.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "markup/export/NManualExport.h"
 
 namespace {

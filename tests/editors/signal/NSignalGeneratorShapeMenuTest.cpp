@@ -9,9 +9,9 @@
 
 #include "SignalEditorFixture.h"
 #include "TestText.h"
-#include "controls/NKnob.h"
-#include "controls/NMenuItem.h"
-#include "controls/NPopupMenu.h"
+#include "controls/standard/NKnob.h"
+#include "controls/menus/NMenuItem.h"
+#include "controls/menus/NPopupMenu.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editors/signal/NSignalGeneratorViewer.h"
 #include "windows/NInputEvent.h"

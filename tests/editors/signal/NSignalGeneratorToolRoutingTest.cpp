@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "SignalToolWindowFixture.h"
-#include "core/NEventQueue.h"
-#include "core/NRandomState.h"
+#include "core/events/NEventQueue.h"
+#include "core/containers/NRandomState.h"
 #include "editors/signal/NSignalGeneratorAdvancedSettingsView.h"
 #include "editors/signal/NSignalGeneratorStepSequencer.h"
 

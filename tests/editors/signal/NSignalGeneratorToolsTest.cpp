@@ -11,9 +11,9 @@
 
 #include "SignalToolWindowFixture.h"
 #include "TestText.h"
-#include "core/NRandomState.h"
+#include "core/containers/NRandomState.h"
 #include "editors/signal/NSignalGeneratorEditor.h"
-#include "gui/NManualExporter.h"
+#include "gui/export/NManualExporter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "SignalEditorFixture.h"
 #include "editors/overlays/OverlayFixture.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 #include "windows/NInputEvent.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "AllocationCounter.h"
 #include "NullDrawer.h"
 #include "TestText.h"
-#include "controls/NMenuHost.h"
-#include "gui/NControlServices.h"
+#include "controls/menus/NMenuHost.h"
+#include "gui/controls/NControlServices.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "TestText.h"
-#include "controls/NButton.h"
-#include "controls/NKnob.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NKnob.h"
 #include "controls/PaintedWindowFixture.h"
-#include "core/NException.h"
-#include "core/NRandomState.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
 #include "editors/graph/NGraphEditor.h"
-#include "gui/NCaptionButton.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "gui/captions/NCaptionButton.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

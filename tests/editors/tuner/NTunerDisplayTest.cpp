@@ -12,10 +12,10 @@
 #include "editors/tuner/NTunerSettingsWindow.h"
 #include "editors/tuner/TunerFixture.h"
 #include "modular/product/NPluginDefinition.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 #include "windows/NInputEvent.h"
 
 namespace {

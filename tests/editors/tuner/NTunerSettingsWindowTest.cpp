@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "WaitUntil.h"
-#include "controls/NCheckBox.h"
-#include "core/NVariant.h"
+#include "controls/standard/NCheckBox.h"
+#include "core/containers/NVariant.h"
 #include "editors/tuner/NTunerNoteValue.h"
 #include "editors/tuner/TunerFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/NInputEvent.h"
 
 namespace {

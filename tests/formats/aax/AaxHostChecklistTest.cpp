@@ -12,7 +12,7 @@
 
 #include "AaxTestSupport.h"
 #include "AllocationCounter.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

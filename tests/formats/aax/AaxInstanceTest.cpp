@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "AaxTestSupport.h"
-#include "core/NModule.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/module/NModule.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "AaxTestSupport.h"
-#include "core/NScopedLock.h"
-#include "plugin/NAudioPlugin.h"
+#include "core/threads/NScopedLock.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

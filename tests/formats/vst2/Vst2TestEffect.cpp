@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlKey.h"
 
 Vst2TestEffectParameter::Vst2TestEffectParameter(NParameterOwner* owner, const char* name,
                                                  const char* label, const char* text, double value)

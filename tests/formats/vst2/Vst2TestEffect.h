@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "params/NParameter.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/object/NAudioPlugin.h"
 
 struct Vst2TestEffectOptions {
   int32_t inputBuses = 1;

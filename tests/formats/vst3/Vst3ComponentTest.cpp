@@ -8,7 +8,7 @@
 #include "Vst3TestSupport.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "formats/FakeEditorWindow.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
-#include "gui/NControl.h"
+#include "gui/controls/NControl.h"
 
 namespace vst3test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Vst3TestSupport.h"
-#include "core/NModule.h"
+#include "core/module/NModule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Vst3TestSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

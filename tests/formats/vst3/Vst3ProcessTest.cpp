@@ -9,7 +9,7 @@
 #include "AllocationCounter.h"
 #include "LockHolder.h"
 #include "Vst3TestSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "io/NCompressingStream.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NCompressingStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 inline std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
   NMemoryStream memory;

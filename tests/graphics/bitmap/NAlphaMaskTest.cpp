@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NAlphaMask.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 
 #include "MaskStream.h"
 

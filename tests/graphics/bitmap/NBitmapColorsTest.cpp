@@ -4,8 +4,8 @@
 
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NMemoryStream.h"
-#include "text/NColour.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/format/NColour.h"
 
 namespace bitmapcolorstest {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NDeviceContext.h"
 #include "graphics/bitmap/NGdiObject.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/NBuffer.h"
-#include "core/NVariant.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NVariant.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
 #include "graphics/embedded/NImageTable.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "FontEnvironment.h"
 #include "TestText.h"
-#include "core/NException.h"
-#include "io/NFileStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NFileStream.h"
 
 namespace {
 

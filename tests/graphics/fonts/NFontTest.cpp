@@ -7,12 +7,12 @@
 
 #include "FontEnvironment.h"
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/fonts/NFontFace.h"
 #include "graphics/fonts/NTextLayout.h"
-#include "io/NFileStream.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NFileStream.h"
+#include "io/streams/NMemoryStream.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "FontEnvironment.h"
 #include "TestText.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/NFontLibrary.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/fonts/NFontFace.h"
-#include "io/NFileStream.h"
-#include "io/NXmlElement.h"
-#include "text/NFile.h"
+#include "io/streams/NFileStream.h"
+#include "io/xml/NXmlElement.h"
+#include "text/files/NFile.h"
 
 namespace {
 

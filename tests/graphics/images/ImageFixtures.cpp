@@ -7,7 +7,7 @@
 #include <png.h>
 #include <stdexcept>
 
-#include "io/NZlibStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

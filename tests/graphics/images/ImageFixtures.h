@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "text/NString.h"
+#include "core/containers/NBuffer.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "text/strings/NString.h"
 
 using Bytes = std::vector<uint8_t>;
 

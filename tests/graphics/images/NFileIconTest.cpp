@@ -12,7 +12,7 @@
 #include "ImageCanvas.h"
 #include "ImageFixtures.h"
 #include "NimgEncoder.h"
-#include "core/NSpecialFolder.h"
+#include "core/module/NSpecialFolder.h"
 #include "graphics/embedded/NImageTable.h"
 #include "graphics/images/NFileIcon.h"
 #include "graphics/images/NPngCodec.h"

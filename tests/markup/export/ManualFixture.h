@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gui/ControlFixture.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
 #include "markup/export/NManualExport.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ManualFixture.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NControlServices.h"
-#include "gui/NManualExporter.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NControlServices.h"
+#include "gui/export/NManualExporter.h"
 #include "markup/export/NHtmlManual.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 
 namespace {
 

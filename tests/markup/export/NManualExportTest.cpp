@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
-#include "gui/NCaptionButton.h"
+#include "gui/captions/NCaptionButton.h"
 #include "markup/export/NManualExport.h"
 
 namespace {

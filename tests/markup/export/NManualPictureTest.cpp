@@ -3,12 +3,12 @@
 #include <string>
 
 #include "ManualFixture.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/images/NPngCodec.h"
 #include "graphics/fonts/NFont.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NCaptionLayout.h"
-#include "io/NFileStream.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/captions/NCaptionLayout.h"
+#include "io/streams/NFileStream.h"
 #include "markup/export/NManualPicture.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "ManualFixture.h"
-#include "core/NSpecialFolder.h"
+#include "core/module/NSpecialFolder.h"
 #include "graphics/images/NPngCodec.h"
-#include "gui/NControlServices.h"
-#include "io/NFileStream.h"
+#include "gui/controls/NControlServices.h"
+#include "io/streams/NFileStream.h"
 #include "markup/export/NHtmlManual.h"
 #include "markup/export/NWindowScreenshot.h"
-#include "presets/NPresetDialogs.h"
+#include "presets/presetable/NPresetDialogs.h"
 #include "windows/NInputEvent.h"
 
 namespace {

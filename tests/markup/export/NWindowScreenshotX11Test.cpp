@@ -2,7 +2,7 @@
 #include <string>
 
 #include "graphics/images/NPngCodec.h"
-#include "io/NFileStream.h"
+#include "io/streams/NFileStream.h"
 #include "io/TestFolder.h"
 #include "markup/export/NWindowScreenshot.h"
 #include "platform/ui/NWindowBackend.h"

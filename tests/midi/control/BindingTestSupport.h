@@ -13,8 +13,8 @@
 #include "midi/control/NArp.h"
 #include "midi/control/NMIDIController.h"
 #include "midi/control/NNoteController.h"
-#include "params/NParameterDouble.h"
-#include "plugin/NAudioPlugin.h"
+#include "params/kinds/NParameterDouble.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace bindingtest {

@@ -13,11 +13,11 @@
 
 #include "AllocationCounter.h"
 #include "LockHolder.h"
-#include "core/NVariant.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/control/NArp.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/PluginChildFakes.h"
 #include "plugin/children/NPluginChildCreators.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "midi/control/NArp.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NPluginChildCreators.h"
 
 namespace {

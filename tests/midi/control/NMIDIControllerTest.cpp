@@ -6,8 +6,8 @@
 #include "BindingTestSupport.h"
 #include "FakeClock.h"
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
 #include "plugin/FakeHostInterface.h"
 
 namespace {

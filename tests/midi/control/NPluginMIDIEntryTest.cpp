@@ -11,7 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "BindingTestSupport.h"
-#include "text/NSettingsKeywords.h"
+#include "text/strings/NSettingsKeywords.h"
 
 namespace {
 

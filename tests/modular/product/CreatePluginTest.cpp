@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/ProductDefinitionBlock.h"
 #include "platform/os/NMessageBoxStandIn.h"

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NModule.h"
+#include "core/containers/NException.h"
+#include "core/module/NModule.h"
 #include "graphics/embedded/NImageTable.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NModularModuleType.h"
 #include "modular/product/CreatePlugin.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NParameterDouble.h"
+#include "params/kinds/NParameterDouble.h"
 #include "platform/os/NMessageBoxStandIn.h"
 
 namespace customplugintest {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PresetFilesFixture.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "plugin/FakeHostInterface.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/NScopedLock.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NAnalyzerSizing.h"
-#include "multiband/NSpectrumAnalyzer.h"
-#include "plugin/NAudioPlugin.h"
+#include "multiband/analyzer/NAnalyzerSizing.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "tests/AllocationCounter.h"
 #include "tests/LockHolder.h"
 #include "tests/WaitUntil.h"

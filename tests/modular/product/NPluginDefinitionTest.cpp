@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "modular/product/NPluginDefinition.h"
-#include "multiband/NSpectrumAnalyzer.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NProductFeatureOptions.h"
+#include "multiband/analyzer/NSpectrumAnalyzer.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/object/NProductFeatureOptions.h"
 
 namespace plugindefinitiontest {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/NException.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NProductDefinitionHost.h"
 #include "multiparams/MultiParameterTestSupport.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "TestText.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"

@@ -5,15 +5,15 @@
 
 #include <memory>
 
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NModularModuleType.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "modular/product/ProductCreators.h"
-#include "params/NParameterBase.h"
+#include "params/parameters/NParameterBase.h"
 #include "platform/os/NMessageBoxStandIn.h"
-#include "plugin/NParamLock.h"
+#include "plugin/registry/NParamLock.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/ProductDefinitionBlock.h"
-#include "multiband/NSpectrumAnalyzerSettings.h"
+#include "multiband/analyzer/NSpectrumAnalyzerSettings.h"
 
 namespace productdefinitiondocumenttest {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 #include "graphics/embedded/NIMGHeader.h"
 #include "graphics/embedded/NImageTable.h"
 #include "graphics/images/NImageCache.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/ProductDefinitionBlock.h"
 #include "modular/product/ProductImages.h"
 

@@ -16,7 +16,7 @@
 #include "ProductTestSupport.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
-#include "params/NParameter.h"
+#include "params/parameters/NParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "tests/WaitUntil.h"
 

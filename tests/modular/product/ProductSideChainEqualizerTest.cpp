@@ -16,8 +16,8 @@
 #include "ProductTestSupport.h"
 
 #include "dsp/equalizer/EqBand.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
 #include "modules/dynamics/DynamicsModule.h"
 #include "multiparams/NMultiParameter.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/NBuffer.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NBuffer.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"

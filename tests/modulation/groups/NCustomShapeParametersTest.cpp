@@ -8,12 +8,12 @@
 
 #include "AllocationCounter.h"
 #include "WaitUntil.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
-#include "core/NSRWLock.h"
-#include "params/NParameterReportOwner.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NSRWLock.h"
+#include "params/parameters/NParameterReportOwner.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "signal/envelope/NEnvelope.h"
 
 namespace customshapeparameterstest {

@@ -13,11 +13,11 @@
 #include "AllocationCounter.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
-#include "core/NSRWLock.h"
-#include "plugin/NAudioPlugin.h"
-#include "plugin/NPluginProcessState.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NSRWLock.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/channels/NPluginProcessState.h"
 
 namespace {
 

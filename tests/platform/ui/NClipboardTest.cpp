@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
-#include "io/NXmlDocument.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/xml/NXmlDocument.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 

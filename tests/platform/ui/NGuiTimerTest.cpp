@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 
 namespace {
 

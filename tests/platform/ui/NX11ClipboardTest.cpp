@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "XvfbServer.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 #include "platform/ui/NX11Clipboard.h"

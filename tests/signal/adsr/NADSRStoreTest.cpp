@@ -4,12 +4,12 @@
 #include <limits>
 #include <vector>
 
-#include "core/NRandomState.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NRandomState.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 

@@ -4,7 +4,7 @@
 
 #include "../../params/FakeModulation.h"
 #include "AllocationCounter.h"
-#include "params/NADSRParameters.h"
+#include "params/sets/NADSRParameters.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 

@@ -6,9 +6,9 @@
 
 #include "WaitUntil.h"
 
-#include "core/NSRWLock.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/threads/NSRWLock.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 

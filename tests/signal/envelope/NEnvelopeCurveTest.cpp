@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NLockable.h"
+#include "core/containers/NException.h"
+#include "core/threads/NLockable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
 #include "tests/AllocationCounter.h"

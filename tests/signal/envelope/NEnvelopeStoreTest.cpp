@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "TestText.h"
-#include "core/NVariant.h"
-#include "io/NMemoryStream.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "core/containers/NVariant.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "signal/envelope/NEnvelope.h"
 
 namespace {

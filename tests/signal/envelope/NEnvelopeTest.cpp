@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NRandomState.h"
+#include "core/containers/NException.h"
+#include "core/containers/NRandomState.h"
 #include "signal/envelope/NEnvelope.h"
 #include "tests/AllocationCounter.h"
 #include "tests/TestText.h"

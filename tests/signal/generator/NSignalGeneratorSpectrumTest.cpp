@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "signal/generator/NShapeCatalogue.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "tests/TestText.h"
-#include "text/NUnits.h"
+#include "text/format/NUnits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "signal/generator/NShapeCatalogue.h"
 
 namespace {

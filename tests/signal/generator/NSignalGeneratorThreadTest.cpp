@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "WaitUntil.h"
-#include "core/NEventQueue.h"
-#include "core/NGlobalLock.h"
-#include "core/NScopedLock.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+#include "core/threads/NScopedLock.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "tests/AllocationCounter.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/NString.h"
+#include "text/strings/NString.h"
 
 struct AudioFileBytes {
   std::vector<uint8_t> Bytes;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 #include "signal/samples/AudioFileBytes.h"
 #include "signal/samples/NAiffCodec.h"
 #include "signal/samples/NAudioSamples.h"

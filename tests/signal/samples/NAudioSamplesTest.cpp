@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "core/NException.h"
-#include "core/NSpecialFolder.h"
+#include "core/containers/NException.h"
+#include "core/module/NSpecialFolder.h"
 #include "signal/samples/NSincInterpolationTable.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

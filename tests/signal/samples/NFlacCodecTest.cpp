@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
 #include "signal/samples/AudioFileBytes.h"
 #include "signal/samples/NAudioSamples.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/NBuffer.h"
+#include "core/containers/NBuffer.h"
 
 #include <cmath>
 #include <string>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "AudioFileBytes.h"
-#include "core/NRandomState.h"
-#include "io/NStoreContext.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NRandomState.h"
+#include "io/store/NStoreContext.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "signal/samples/windows/NHarmonicsGeneratorWindow.h"

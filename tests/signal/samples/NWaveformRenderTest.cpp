@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "signal/samples/NAudioSamples.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "signal/samples/NAudioSamples.h"
 

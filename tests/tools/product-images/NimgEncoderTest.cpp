@@ -13,8 +13,8 @@
 #include "ImageCanvas.h"
 #include "NimgEncoder.h"
 #include "graphics/embedded/NIMGHeader.h"
-#include "io/NMemoryStream.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

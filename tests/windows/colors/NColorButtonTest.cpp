@@ -6,11 +6,11 @@
 
 #include "NullDrawer.h"
 #include "TestText.h"
-#include "controls/NColorBox.h"
-#include "controls/NEdit.h"
+#include "controls/standard/NColorBox.h"
+#include "controls/editing/NEdit.h"
 #include "controls/PaintedWindowFixture.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 #include "windows/colors/NColorEditor.h"
 
 namespace colorbuttontest {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "controls/NColorBox.h"
-#include "gui/NGuiDescriptionType.h"
+#include "controls/standard/NColorBox.h"
+#include "gui/descriptions/NGuiDescriptionType.h"
 #include "gui/WindowedControlFixture.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/colors/NColorButton.h"
 #include "windows/colors/NColorEditor.h"
 

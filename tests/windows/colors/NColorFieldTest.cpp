@@ -7,7 +7,7 @@
 
 #include "NullDrawer.h"
 #include "gui/InputFixture.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 namespace {
 

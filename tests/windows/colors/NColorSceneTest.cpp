@@ -6,8 +6,8 @@
 
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "gui/NDescribedControls.h"
-#include "gui/NLayout.h"
+#include "gui/descriptions/NDescribedControls.h"
+#include "gui/controls/NLayout.h"
 #include "windows/colors/NColorEditor.h"
 #include "windows/colors/NColorField.h"
 

@@ -20,8 +20,8 @@
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/images/NTgaReader.h"
-#include "io/NResourceLibrary.h"
-#include "io/NXmlElement.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/NStyleStateImages.h"
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "StyleSheet.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/fonts/NFont.h"
 #include "graphics/images/NTgaReader.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
-#include "io/NZlibStream.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/streams/NZlibStream.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NColorAdjustment.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleColorization.h"
 #include "windows/styles/NStyleImage.h"

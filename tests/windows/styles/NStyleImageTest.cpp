@@ -10,8 +10,8 @@
 
 #include "StyleImageFixture.h"
 #include "drawer/RecordingDrawer.h"
-#include "io/NXmlKey.h"
-#include "text/NColour.h"
+#include "io/xml/NXmlKey.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/NStyleImage.h"
 

@@ -7,13 +7,13 @@
 
 #include "StyleFixture.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NException.h"
-#include "core/NFrameworkState.h"
-#include "core/NModule.h"
-#include "core/NStringArray.h"
-#include "io/NResourceLibrary.h"
+#include "core/containers/NException.h"
+#include "core/module/NFrameworkState.h"
+#include "core/module/NModule.h"
+#include "core/containers/NStringArray.h"
+#include "io/resources/NResourceLibrary.h"
 #include "io/TestFolder.h"
-#include "text/NFile.h"
+#include "text/files/NFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "StyleFixture.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NException.h"
-#include "io/NResourceLibrary.h"
-#include "io/NXmlElement.h"
-#include "text/NColour.h"
+#include "core/containers/NException.h"
+#include "io/resources/NResourceLibrary.h"
+#include "io/xml/NXmlElement.h"
+#include "text/format/NColour.h"
 #include "windows/styles/StyleSettingsPresets.h"
 
 namespace {

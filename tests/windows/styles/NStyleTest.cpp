@@ -6,10 +6,10 @@
 #include <string>
 
 #include "StyleFixture.h"
-#include "core/NException.h"
+#include "core/containers/NException.h"
 #include "graphics/fonts/FontEnvironment.h"
 #include "graphics/fonts/NFontFace.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "graphics/bitmap/MaskStream.h"
-#include "io/NMemoryStream.h"
+#include "io/streams/NMemoryStream.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "windows/NWin32WindowSystem.h"
 #include "windows/NWindowControl.h"

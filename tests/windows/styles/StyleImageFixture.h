@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "StyleFixture.h"
-#include "core/NException.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/containers/NException.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 
 // element becomes the root of the XML text.
 inline void ParseElement(NXmlElement& element, const std::string& xml) {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/NEventQueue.h"
+#include "core/events/NEventQueue.h"
 #include "graphics/fonts/NFont.h"
 #include "gui/ControlFixture.h"
-#include "gui/NControlServices.h"
+#include "gui/controls/NControlServices.h"
 #include "windows/styles/StyleFixture.h"
 #include "windows/textured/NCaptionPanel.h"
 #include "windows/textured/NTexturedStyle.h"

@@ -1,6 +1,6 @@
 #include "ConfigurationFixture.h"
 
-#include "core/NException.h"
+#include "core/containers/NException.h"
 
 namespace {
 

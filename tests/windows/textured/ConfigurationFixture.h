@@ -17,9 +17,9 @@
 
 #include "controls/PaintedWindowFixture.h"
 #include "core/FakeHomeEnvironment.h"
-#include "core/NEventQueue.h"
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "core/events/NEventQueue.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "io/TestFolder.h"
 #include "windows/styles/NStyle.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "CaptionFixture.h"
-#include "core/NEntryGuard.h"
+#include "core/threads/NEntryGuard.h"
 #include "drawer/RecordingDrawer.h"
-#include "gui/NCaptionSource.h"
+#include "gui/captions/NCaptionSource.h"
 #include "windows/textured/NCaptionPaint.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CaptionFixture.h"
-#include "controls/NButton.h"
-#include "gui/NCaptionButton.h"
-#include "gui/NLayout.h"
+#include "controls/standard/NButton.h"
+#include "gui/captions/NCaptionButton.h"
+#include "gui/controls/NLayout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ConfigurationFixture.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "text/NColour.h"
+#include "text/format/NColour.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drawer/RecordingDrawer.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/StyleImageFixture.h"
 #include "windows/textured/elements/NStyleControlElements.h"

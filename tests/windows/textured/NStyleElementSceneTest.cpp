@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/NDrawerOffset.h"
 #include "drawer/software/NDrawerToNBitmap.h"
-#include "io/NXmlElement.h"
-#include "params/NValueDouble.h"
+#include "io/xml/NXmlElement.h"
+#include "params/values/NValueDouble.h"
 #include "windows/styles/StyleImageFixture.h"
 #include "windows/textured/elements/NStyleKnobElement.h"
 #include "windows/textured/elements/NStyleTrackerElement.h"

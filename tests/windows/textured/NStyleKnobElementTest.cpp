@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/NKnob.h"
+#include "controls/standard/NKnob.h"
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "params/NValueDouble.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "params/values/NValueDouble.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/StyleImageFixture.h"
 #include "windows/textured/elements/NStyleKnobElement.h"

@@ -8,8 +8,8 @@
 
 #include "controls/PaintedWindowFixture.h"
 #include "drawer/RecordingDrawer.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/StyleImageFixture.h"
 #include "windows/textured/elements/NStyleTrackerElement.h"

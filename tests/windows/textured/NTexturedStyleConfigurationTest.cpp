@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationFixture.h"
-#include "controls/NButton.h"
-#include "controls/NSelector.h"
-#include "gui/NCaptionButton.h"
-#include "presets/NPresetManagerWindow.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NSelector.h"
+#include "gui/captions/NCaptionButton.h"
+#include "presets/manager/NPresetManagerWindow.h"
 #include "windows/colors/NColorButton.h"
 #include "windows/textured/NTexturedStyle.h"
 

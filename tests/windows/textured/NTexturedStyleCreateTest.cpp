@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TexturedStyleFixture.h"
-#include "core/NFrameworkState.h"
+#include "core/module/NFrameworkState.h"
 #include "windows/GuiSettingsFixture.h"
 #include "windows/NGuiCreators.h"
 #include "windows/styles/NStyleAssets.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "TexturedStyleFixture.h"
-#include "controls/NItemGrid.h"
-#include "controls/NScrollBar.h"
-#include "controls/NTracker.h"
+#include "controls/lists/NItemGrid.h"
+#include "controls/scales/NScrollBar.h"
+#include "controls/standard/NTracker.h"
 #include "drawer/RecordingDrawer.h"
 #include "graphics/bitmap/MaskStream.h"
 #include "gui/ControlFixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TexturedStyleFixture.h"
-#include "controls/NCheckBox.h"
-#include "controls/NScrollBar.h"
+#include "controls/standard/NCheckBox.h"
+#include "controls/scales/NScrollBar.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/ControlFixture.h"
 

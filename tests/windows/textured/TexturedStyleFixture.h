@@ -17,8 +17,8 @@
 
 #include "core/NDataSlots.h"
 #include "graphics/fonts/NFont.h"
-#include "io/NMemoryStream.h"
-#include "io/NResourceLibrary.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/resources/NResourceLibrary.h"
 #include "io/TestFolder.h"
 #include "windows/NWin32WindowData.h"
 #include "windows/styles/NStyleBitmap.h"

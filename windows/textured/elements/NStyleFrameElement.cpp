@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "windows/NWindowControl.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"

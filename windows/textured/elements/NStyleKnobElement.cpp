@@ -2,10 +2,10 @@
 
 #include "windows/textured/elements/NStyleKnobElement.h"
 
-#include "core/NVariant.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
-#include "text/KeywordSwitch.h"
+#include "core/containers/NVariant.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
+#include "text/strings/KeywordSwitch.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/NStyleNames.h"

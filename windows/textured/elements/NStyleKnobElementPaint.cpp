@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "controls/NValueControl.h"
-#include "controls/NWindowPainter.h"
-#include "core/NScopedLock.h"
+#include "controls/standard/NValueControl.h"
+#include "controls/standard/NWindowPainter.h"
+#include "core/threads/NScopedLock.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
-#include "params/NValue.h"
-#include "text/NColour.h"
+#include "params/values/NValue.h"
+#include "text/format/NColour.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/textured/elements/NStyleKnobElement.h"

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NVariant.h"
+#include "core/containers/NVariant.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"
-#include "gui/NControl.h"
-#include "io/NXmlElement.h"
-#include "io/NXmlKey.h"
+#include "gui/controls/NControl.h"
+#include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlKey.h"
 #include "windows/styles/NStyle.h"
 #include "windows/textured/elements/NStyleValueButton.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "windows/styles/NStyle.h"
 #include "windows/styles/NStyleBitmap.h"
 #include "windows/styles/NStyleStateImages.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/kernels/NKernelVariants.h"
+#include "dsp/kernels/table/NKernelVariants.h"
 #include "dsp/kernels/oscillator/NOscModeParts.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"
 #include "tests/dsp/kernels/oscillator/OscTestSupport.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/kernels/NSimdKernelTable.h"
+#include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/kernels/oscillator/NOscModeSwitch.h"
 #include "tests/AllocationCounter.h"
 #include "tests/dsp/kernels/KernelTestSupport.h"

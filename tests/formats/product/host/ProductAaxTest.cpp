@@ -13,7 +13,7 @@
 #include "AllocationCounter.h"
 #include "FakeAaxHost.h"
 #include "ProductHostSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace productaaxtest {
 

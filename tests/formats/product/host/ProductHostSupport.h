@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/ParameterTestSupport.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/NMemoryStream.h"
-#include "io/NXmlElement.h"
+#include "io/streams/NMemoryStream.h"
+#include "io/xml/NXmlElement.h"
 #include "modular/product/ProductDefinitionBlock.h"
 
 namespace producthost {

@@ -24,12 +24,12 @@
 #include "ProductHostSupport.h"
 #include "ProductMIDISupport.h"
 #include "ProductVst3Support.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "modules/dynamics/DynamicsModule.h"
-#include "plugin/NMIDIQueue.h"
+#include "plugin/midi/NMIDIQueue.h"
 
 namespace {
 

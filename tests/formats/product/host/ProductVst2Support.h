@@ -12,7 +12,7 @@
 #include "ProductHostSupport.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "formats/vst2/NVST2Dispatch.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace producthost {
 

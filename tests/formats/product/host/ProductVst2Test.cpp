@@ -13,9 +13,9 @@
 #include "FakeClock.h"
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
-#include "io/NResourceLibrary.h"
+#include "io/resources/NResourceLibrary.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace productvst2test {
 

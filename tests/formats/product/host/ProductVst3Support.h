@@ -10,7 +10,7 @@
 
 #include "ProductHostSupport.h"
 #include "Vst3TestSupport.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace producthost {
 

@@ -19,7 +19,7 @@
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/NAudioPlugin.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "formats/vst2/NVST2Dispatch.h"
-#include "io/NXmlElement.h"
+#include "io/xml/NXmlElement.h"
 #include "platform/ui/NClipboard.h"
 #include "platform/ui/NClipboardBackend.h"
 #include "platform/vst2/VstRecords.h"

@@ -1,0 +1,153 @@
+// NEvent beside plain standard-library forms of the same work, with the
+// framework running (the global lock active), each pair timed side by side:
+// - a raise at once with 1 and 4 callbacks beside a loop over a
+//   std::vector<std::function> guarded by a mutex (as an event that may be
+//   connected to while it is raised needs), on 1 and 8 threads, each raising
+//   its own event; goal 2x;
+// - posting a batch of records and draining them beside a mutex-guarded
+//   std::deque of std::function; goal 1x;
+// - the coalesced post the audio thread makes, beside setting a
+//   mutex-guarded flag; goal 2x.
+
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "bench/BenchPair.h"
+#include "core/events/NEvent.h"
+#include "core/events/NEventQueue.h"
+#include "core/threads/NGlobalLock.h"
+
+namespace {
+
+struct Record : NEventData {
+  int64_t value = 0;
+};
+
+class Listener : public NEventTarget {
+public:
+  void OnEvent(Record& record) { benchmark::DoNotOptimize(sum += record.value); }
+  int64_t sum = 0;
+};
+
+constexpr int kBatch = 16;
+
+void StartFramework() {
+  NGlobalLock::SetRunning(true);
+}
+
+void RaiseBesideMutexGuardedLoop(benchmark::State& state) {
+  StartFramework();
+  Listener listener;
+  NEvent<Record> event;
+  std::mutex mutex;
+  std::vector<std::function<void(Record&)>> callbacks;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    event.Connect(listener, &Listener::OnEvent);
+    callbacks.emplace_back([&listener](Record& record) { listener.OnEvent(record); });
+  }
+  Record record;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            benchmark::DoNotOptimize(event.ExecuteImmediately(record));
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard hold(mutex);
+            for (const auto& callback : callbacks)
+              callback(record);
+            benchmark::ClobberMemory();
+          }
+        });
+  }
+  pair.Report(state, kBatch, 2.0);
+}
+
+void PostAndDrainBesideMutexDeque(benchmark::State& state) {
+  StartFramework();
+  Listener listener;
+  NEvent<Record> event;
+  event.Connect(listener, &Listener::OnEvent);
+  NEventQueue queue;
+  std::mutex mutex;
+  std::deque<std::function<void()>> pending;
+  Record record;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            event.Post(queue, record);
+          }
+          queue.ExecutePending();
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard lock(mutex);
+            pending.emplace_back([&listener, copy = record]() mutable { listener.OnEvent(copy); });
+          }
+          for (;;) {
+            std::function<void()> call;
+            {
+              std::lock_guard lock(mutex);
+              if (pending.empty()) break;
+              call = std::move(pending.front());
+              pending.pop_front();
+            }
+            call();
+          }
+        });
+  }
+  pair.Report(state, kBatch, 1.0);
+}
+
+// Posts between drains, as parameter changes between two GUI timer ticks:
+// all but the first find the record pending.
+void CoalescedPostBesideMutexGuardedFlag(benchmark::State& state) {
+  StartFramework();
+  Listener listener;
+  NEvent<Record> event;
+  event.Connect(listener, &Listener::OnEvent);
+  NEventQueue queue;
+  std::mutex mutex;
+  bool flag = false;
+  Record record;
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            benchmark::DoNotOptimize(event.PostCoalesced(queue, record));
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            ++record.value;
+            std::lock_guard lock(mutex);
+            benchmark::DoNotOptimize(flag = true);
+          }
+        });
+    queue.ExecutePending(); // outside the pair's timing
+  }
+  pair.Report(state, kBatch, 2.0);
+}
+
+} // namespace
+
+BENCHMARK(RaiseBesideMutexGuardedLoop)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
+BENCHMARK(PostAndDrainBesideMutexDeque);
+BENCHMARK(CoalescedPostBesideMutexGuardedFlag);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#include "core/events/NEvent.h"
+
+template class NFilteredEvent<NNoFilter>;
+
+NEventTarget::~NEventTarget() {
+  DisconnectAll();
+}
+
+void NEventTarget::AddEvent(NEventBase& event) {
+  NGlobalLock lock;
+  for (int32_t i = 0; i < mEvents.Count(); ++i)
+    if (mEvents[i] == &event) return;
+  mEvents.Add(&event);
+}
+
+void NEventTarget::RemoveEvent(NEventBase& event) {
+  NGlobalLock lock;
+  for (int32_t i = 0; i < mEvents.Count(); ++i) {
+    if (mEvents[i] == &event) {
+      // Keeps the block: unhooking runs in destructors, which must not allocate.
+      mEvents.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+void NEventTarget::DisconnectAll() {
+  NGlobalLock lock;
+  // Each call removes that event from the list.
+  while (mEvents.Count() > 0)
+    mEvents[0]->Disconnect(*this);
+}
+
+void NEventBase::ExecutePendingEvent() {
+  std::optional<NGlobalLock> held(std::in_place);
+  mRunOldest(*this, held);
+}
+
+void NEventBase::Detach() {
+  NGlobalLock lock;
+  {
+    NEventListLock::Hold hold(ListLock());
+    for (NEventRun* run = mRuns; run; run = run->mNext)
+      run->mEvent = nullptr;
+    mRuns = nullptr;
+  }
+  if (mPosted) Dequeue();
+}
+
+void NEventBase::PushSlot(NEventQueue& queue) {
+  MarkPosted();
+  mSlot.store(kSlotPushed, std::memory_order_release);
+  queue.Push(*this);
+}
+
+void NEventBase::Dequeue() {
+  NEventQueue::RemoveFromAll(*this);
+}

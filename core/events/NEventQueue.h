@@ -1,0 +1,75 @@
+#pragma once
+// The pending event queue. NEvent::Post stores a copy of the record in the
+// event and appends the event here; draining runs each entry's event once with
+// its oldest record. Entries run first in, first out across all events.
+//
+// Every change of a queue happens under the global framework lock, but for
+// the push of a coalesced post onto the queue's lock-free list; the holders
+// of the lock move the pushed events into the entries before they look at
+// them. The drain holds the lock only to take one entry, never while
+// callbacks run.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/containers/NArray.h"
+
+class NEventBase;
+
+class NEventQueue {
+public:
+  NEventQueue();
+  // Frees the entries and drops the pending records posted through this
+  // queue; the events keep their other records.
+  virtual ~NEventQueue();
+  NEventQueue(const NEventQueue&) = delete;
+  NEventQueue& operator=(const NEventQueue&) = delete;
+
+  // Appends one entry for the event; an event is listed once per pending
+  // record. Any thread.
+  void Add(NEventBase& event);
+  // Pushes an event whose record slot the caller has filled; the next holder
+  // of the global lock lists it. Takes no lock and allocates nothing. Any
+  // thread, the audio thread included.
+  void Push(NEventBase& event) noexcept;
+  // Removes every entry of the event, keeping the order of the others;
+  // allocates nothing, as the event's destructor calls it. Any thread.
+  void Remove(NEventBase& event);
+
+  // Runs the backlog found on entry, oldest first; entries added meanwhile
+  // wait for the next drain. Called on the GUI thread (the window system's
+  // timer) and by the thread that applies a multiparameter trigger.
+  void ExecutePending();
+
+  int32_t GetCount() const;
+  int32_t GetCapacity() const;
+
+  // The process-wide queue, drained by the GUI timer.
+  static NEventQueue& ProcessQueue();
+
+private:
+  friend class NEventBase;
+  template <class Arg, class Filter>
+  friend class NEvent;
+
+  // As Add, under the global lock the caller holds.
+  void AddUnderLock(NEventBase& event);
+  // Removes the event from every queue alive, so that no queue keeps an entry
+  // of an event that goes, whichever queue it was posted on.
+  static void RemoveFromAll(NEventBase& event);
+  // Under the global lock: takes the pushed events off the lock-free list,
+  // oldest first, linked through their push links.
+  NEventBase* TakePushed();
+  // Under the global lock: appends the pushed events to the entries. What
+  // cannot be appended for want of memory goes back onto the list for the
+  // next holder.
+  void ListPushed() noexcept;
+  // Under the global lock: unlinks dropped from the lock-free list in place
+  // (its slot then counts as listed); the others stay pushed, in order.
+  void DropPushed(NEventBase& dropped) noexcept;
+  void ReturnPushed(NEventBase* oldest) noexcept;
+
+  NSmallPointerArray<NEventBase, 32> mEntries; // oldest first
+  std::atomic<NEventBase*> mPushed{nullptr};   // newest first
+  NEventQueue* mNextQueue = nullptr;           // the list of queues alive
+};

@@ -1,5 +1,0 @@
-#include "plugin/NTempoSyncBase.h"
-
-NTempoSyncBase::NTempoSyncBase() {
-  mSync.BindVariable(mSyncOn);
-}

@@ -1,0 +1,74 @@
+#include "plugin/automation/NParameterChangeQueue.h"
+
+#include <algorithm>
+
+#include "core/threads/NSpinWait.h"
+
+NParameterChangeQueue::NParameterChangeQueue() {
+  Reserve(kInitialCapacity, 0);
+}
+
+void NParameterChangeQueue::Reserve(int32_t capacity, int32_t parameters) {
+  capacity = std::max(capacity, 1);
+  std::vector<Change> pending;
+  std::vector<Change> draining;
+  std::vector<uint32_t> marks(static_cast<size_t>(std::max(parameters, 0)), 0);
+  pending.reserve(static_cast<size_t>(capacity));
+  draining.reserve(static_cast<size_t>(capacity));
+  Lock();
+  // Fewer places than queued changes: the latest of each parameter stay.
+  mMarks.swap(marks);
+  if (mPending.size() > static_cast<size_t>(capacity)) KeepLatest();
+  const size_t kept = std::min(mPending.size(), static_cast<size_t>(capacity));
+  pending.assign(mPending.end() - static_cast<std::ptrdiff_t>(kept), mPending.end());
+  mPending.swap(pending);
+  mCapacity = capacity;
+  mCount.store(static_cast<int32_t>(mPending.size()), std::memory_order_relaxed);
+  Unlock();
+  mDraining.swap(draining);
+  // The old buffers are freed here, outside the guard.
+}
+
+void NParameterChangeQueue::Lock() noexcept {
+  while (mGuard.test_and_set(std::memory_order_acquire))
+    NSpinWait::RunBackOff([&] { return !mGuard.test(std::memory_order_relaxed); }, false);
+}
+
+void NParameterChangeQueue::Push(const Change& change) noexcept {
+  Lock();
+  if (mPending.size() >= static_cast<size_t>(mCapacity)) KeepLatest();
+  // Nothing reserved, or more parameters than places: the oldest change goes.
+  if (mPending.size() >= static_cast<size_t>(mCapacity) && !mPending.empty())
+    mPending.erase(mPending.begin());
+  if (mPending.size() < mPending.capacity()) mPending.push_back(change);
+  mCount.store(static_cast<int32_t>(mPending.size()), std::memory_order_relaxed);
+  Unlock();
+}
+
+void NParameterChangeQueue::KeepLatest() noexcept {
+  if (++mPass == 0) {
+    std::fill(mMarks.begin(), mMarks.end(), 0);
+    mPass = 1;
+  }
+  // From the back: the first change met of an index is its latest.
+  auto kept = mPending.end();
+  for (auto it = mPending.end(); it != mPending.begin();) {
+    --it;
+    const auto index = static_cast<size_t>(it->index);
+    if (it->index >= 0 && index < mMarks.size()) {
+      if (mMarks[index] == mPass) continue;
+      mMarks[index] = mPass;
+    }
+    *--kept = *it;
+  }
+  mPending.erase(mPending.begin(), kept);
+}
+
+bool NParameterChangeQueue::TakePending() noexcept {
+  if (mGuard.test_and_set(std::memory_order_acquire)) return false;
+  mDraining.clear(); // what an interrupted drain left
+  mPending.swap(mDraining);
+  mCount.store(0, std::memory_order_relaxed);
+  Unlock();
+  return true;
+}

@@ -1,0 +1,233 @@
+#include "plugin/registry/NAudioPluginInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/threads/NEntryGuard.h"
+#include "core/module/NHostFlags.h"
+#include "core/module/NModule.h"
+#include "core/threads/NScopedLock.h"
+#include "core/module/NSystemMessageBox.h"
+#include "core/threads/NThreadContract.h"
+#include "core/memory/NTryGrow.h"
+#include "platform/os/NMillisecondClock.h"
+#include "plugin/object/NAudioPlugin.h"
+
+namespace {
+
+constexpr const char kDestructorEntry[] = "NAudioPluginInterface::~NAudioPluginInterface";
+
+// The destructor's steps swallow an NException; the guard logs anything else.
+template <class Step>
+void GuardedStep(Step&& step) noexcept {
+  NGuardedCall(kDestructorEntry, step, [](NException&) {});
+}
+
+} // namespace
+
+NAudioPluginInterface::NAudioPluginInterface() = default;
+
+NAudioPluginInterface::~NAudioPluginInterface() {
+  const NMainEntryScope entry(mThreadContract, kDestructorEntry);
+  // No tick may run while the plug-in goes.
+  Stop();
+  ReleasePlugin();
+}
+
+// The adapter part is gone by now, so the plug-in no longer reaches the host.
+void NAudioPluginInterface::ReleasePlugin() noexcept {
+  NAudioPlugin* plugin = mPlugin.load();
+  if (plugin) {
+    plugin->SetInterface(nullptr);
+    GuardedStep([&] { plugin->Uninitialize(); });
+    GuardedStep([&] {
+      mPlugin.store(nullptr);
+      delete plugin;
+    });
+  }
+  GuardedStep([&] {
+    NModule* module = mModule;
+    mModule = nullptr;
+    if (module) NModuleDecRef(module);
+  });
+}
+
+void NAudioPluginInterface::TouchAutomation(int32_t index, NParameterGestureData& gesture) {
+  if (gesture.gesture == kGestureTouched)
+    TouchParameter(index);
+  else if (gesture.gesture == kGestureReleased)
+    ReleaseParameter(index);
+}
+
+bool NAudioPluginInterface::OpenHostEditor(void* parent) {
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin || !plugin->CreateEditor()) return false;
+  const ResizeGuardHold hold(mResizeGuard);
+  plugin->ShowEditor(false);
+  NPluginEditorWindow* window = plugin->GetEditorWindow();
+  window->SetHostParent(parent, false);
+  plugin->SetEditorOpen(true);
+  plugin->ResizeEditorWindow(true);
+  window->ShowWindow();
+  return true;
+}
+
+bool NAudioPluginInterface::AttachPlugin(std::unique_ptr<NAudioPlugin> owned,
+                                         const NString& formatName) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::AttachPlugin");
+  NAudioPlugin& plugin = *owned;
+  mModule = plugin.GetModule();
+  if (mModule) mModule->AddRef();
+  mPlugin.store(owned.release());
+  plugin.SetInterface(this);
+  mTexts[kFormatName] = formatName;
+  plugin.SetInterfaceTexts(mTexts);
+  const bool initialized = NGuardedCall(
+      "NAudioPluginInterface::AttachPlugin",
+      [&] {
+        plugin.Initialize();
+        ReserveHostValues(plugin.GetHostParameterCount());
+        return true;
+      },
+      [](NException& exception) {
+        ShowMessageBox(exception.GetMessage());
+        return false;
+      },
+      false);
+  mHostInputs = mHostOutputs = plugin.GetDefaultChannelCount();
+  plugin.SetHostChannelCount(mHostInputs);
+  // Attached and the adapter built: from now on the ticks may reach both.
+  Start(kIdlePeriod);
+  return initialized;
+}
+
+void NAudioPluginInterface::DetectHost() {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::DetectHost");
+  static const NString kPrefix("Bitwig");
+  const NString& host = mTexts[kHostName];
+  if (host.Length() >= kPrefix.Length() &&
+      host.CompareSubNoCase(0, kPrefix, 0, kPrefix.Length()) == 0)
+    BitwigHostFlag.store(true);
+}
+
+bool NAudioPluginInterface::SetSampleRate(double rate) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetSampleRate");
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin || std::abs(rate - plugin->GetSampleRate()) < 1e-10) return false;
+  plugin->SetSampleRate(rate);
+  return true;
+}
+
+bool NAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetChannelCounts");
+  if (inputs == mHostInputs && outputs == mHostOutputs) return false;
+  mHostInputs = inputs;
+  mHostOutputs = outputs;
+  return true;
+}
+
+bool NAudioPluginInterface::SetOffline(bool offline) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetOffline");
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin || plugin->IsOffline() == offline) return false;
+  plugin->SetOffline(offline);
+  return true;
+}
+
+void NAudioPluginInterface::SetOfflineAndApply(bool offline) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::SetOfflineAndApply");
+  if (SetOffline(offline)) ApplySetup(false);
+}
+
+void NAudioPluginInterface::ApplySetup(bool onlyIfChanged) {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::ApplySetup");
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin) return;
+  int32_t channels = std::max(mHostInputs, mHostOutputs);
+  plugin->SetChannelCount(channels);
+  if (onlyIfChanged && channels == plugin->GetHostChannelCount()) return;
+  plugin->SetHostChannelCount(channels);
+  plugin->Setup();
+  // The host processes no block during its set-up calls. A failure leaves
+  // the growth to the first block.
+  TryGrow([&] { ReserveScratch(plugin->GetHostMaxBlockLength()); });
+  plugin->KeepAndReportLatency(plugin->GetLatency());
+  plugin->InvalidateLatency();
+  MarkLatencyChanged(kLatencyMayHaveChanged);
+}
+
+int32_t NAudioPluginInterface::FindTouch(int32_t index) const {
+  for (int32_t i = 0; i < mTouches.Count(); ++i)
+    if (mTouches[i].index == index) return i;
+  return -1;
+}
+
+void NAudioPluginInterface::TouchParameter(int32_t index) {
+  NScopedLock lock(mInterfaceLock, true, true);
+  const uint32_t now = GetMillisecondTime();
+  const int32_t at = FindTouch(index);
+  if (at >= 0) {
+    mTouches[at].time = now;
+    return;
+  }
+  mTouches.Add({index, now});
+  BeginEdit(index);
+}
+
+void NAudioPluginInterface::ReleaseParameter(int32_t index) {
+  NScopedLock lock(mInterfaceLock, true, true);
+  const int32_t at = FindTouch(index);
+  if (at < 0) return;
+  EndEdit(index);
+  mTouches.RemoveAt(at, false, true);
+}
+
+void NAudioPluginInterface::Idle() {
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin) return;
+  plugin->RunMainThreadTasks();
+  plugin->ReportPendingChanges();
+  CloseStaleGestures();
+  RunDueLatencyChecks(*plugin);
+  ReportChangedLatency(*plugin);
+}
+
+void NAudioPluginInterface::RunDueLatencyChecks(NAudioPlugin& plugin) {
+  mTickPlugins.clear();
+  plugin.CollectPlugins(mTickPlugins);
+  for (NAudioPlugin* each : mTickPlugins)
+    each->RunDueLatencyCheck();
+}
+
+void NAudioPluginInterface::CloseStaleGestures() {
+  NScopedLock lock(mInterfaceLock, true, true);
+  if (mTouches.Count() == 0) return;
+  const uint32_t now = GetMillisecondTime();
+  for (int32_t i = 0; i < mTouches.Count();) {
+    // Signed 32-bit differences, so the clock's wrap closes nothing early.
+    const int64_t age = std::abs(int64_t{ElapsedMilliseconds(now, mTouches[i].time)});
+    if (age <= kGestureTimeout) {
+      ++i;
+      continue;
+    }
+    EndEdit(mTouches[i].index);
+    mTouches.RemoveAt(i, false, true);
+  }
+}
+
+void NAudioPluginInterface::ReportChangedLatency(NAudioPlugin& plugin) {
+  uint8_t flag = mLatencyChanged.load(std::memory_order_relaxed);
+  if (flag == kLatencyUnchanged) return;
+  const int32_t latency = plugin.GetReportedLatency();
+  if (flag == kLatencyMayHaveChanged && latency == mIdleLatency) {
+    // A flag raised meanwhile waits for the next tick.
+    mLatencyChanged.compare_exchange_strong(flag, kLatencyUnchanged, std::memory_order_relaxed);
+    return;
+  }
+  mIdleLatency = latency;
+  plugin.KeepAndReportLatency(plugin.GetLatency());
+  plugin.InvalidateLatency();
+  mLatencyChanged.compare_exchange_strong(flag, kLatencyUnchanged, std::memory_order_relaxed);
+}

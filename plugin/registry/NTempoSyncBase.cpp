@@ -1,0 +1,5 @@
+#include "plugin/registry/NTempoSyncBase.h"
+
+NTempoSyncBase::NTempoSyncBase() {
+  mSync.BindVariable(mSyncOn);
+}

@@ -1,0 +1,242 @@
+#include "core/events/NEventQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/core/EventTestSupport.h"
+#include "TestText.h"
+
+namespace {
+
+using namespace eventtest;
+using Strings = std::vector<std::string>;
+
+// Each test drains a queue of its own; two events with a listener each.
+class NEventQueueTest : public EventTest {
+protected:
+  void SetUp() override {
+    EventTest::SetUp();
+    a.Connect(listenerA, &Listener::OnEvent);
+    b.Connect(listenerB, &Listener::OnEvent);
+  }
+
+  bool Post(RecordEvent& event, int value) {
+    Record record = MakeRecord(value);
+    return event.Post(queue, record);
+  }
+
+  NEventQueue queue;
+  Listener listenerA{log, "A"}, listenerB{log, "B"};
+  RecordEvent a, b;
+};
+
+TEST_F(NEventQueueTest, PostingWithoutCallbacksChangesNothing) {
+  RecordEvent silent;
+  Record record = MakeRecord(1);
+  EXPECT_FALSE(silent.Post(queue, record));
+  EXPECT_EQ(record.queue, nullptr);
+  EXPECT_EQ(queue.GetCount(), 0);
+
+  EXPECT_TRUE(a.Post(queue, record));
+  EXPECT_EQ(record.queue, &queue) << "the caller's record names the queue";
+  EXPECT_EQ(queue.GetCount(), 1);
+}
+
+TEST_F(NEventQueueTest, DrainingRunsEntriesInPostingOrderWithTheirOwnRecords) {
+  Post(a, 1);
+  Post(b, 2);
+  Post(a, 3);
+  EXPECT_EQ(log, (Strings{})) << "posting runs nothing";
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1", "B:2", "A:3"}));
+  EXPECT_EQ(queue.GetCount(), 0);
+  queue.ExecutePending();
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(NEventQueueTest, APostFromACallbackRunsInTheNextDrain) {
+  listenerA.action = [&](Record& record) {
+    if (record.value < 3) Post(a, record.value + 1);
+  };
+  Post(a, 1);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1"}));
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1", "A:2"}));
+}
+
+TEST_F(NEventQueueTest, ANestedDrainTakesTheRestAndTheOuterOneStops) {
+  listenerA.action = [&](Record& record) {
+    if (record.value == 1) queue.ExecutePending();
+  };
+  Post(a, 1);
+  Post(b, 2);
+  Post(a, 3);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1", "B:2", "A:3"}));
+}
+
+TEST_F(NEventQueueTest, CancellingDropsEveryRecordOfTheEventOnly) {
+  Post(a, 1);
+  Post(b, 2);
+  Post(a, 3);
+  Post(b, 4);
+  a.CancelPending();
+  EXPECT_EQ(queue.GetCount(), 2);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"B:2", "B:4"}));
+
+  Post(a, 5); // the event posts again after a cancel
+  queue.ExecutePending();
+  EXPECT_EQ(log.back(), "A:5");
+}
+
+TEST_F(NEventQueueTest, ADestroyedEventLeavesTheQueue) {
+  auto doomed = std::make_unique<RecordEvent>();
+  Listener listener(log, "doomed");
+  doomed->Connect(listener, &Listener::OnEvent);
+  Record record = MakeRecord(1);
+  doomed->Post(queue, record);
+  Post(b, 2);
+  doomed->Post(queue, record);
+
+  doomed.reset();
+  EXPECT_EQ(queue.GetCount(), 1);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"B:2"}));
+}
+
+TEST_F(NEventQueueTest, AnEventPostedOnTwoQueuesLeavesBothWhenDestroyed) {
+  NEventQueue second;
+  auto event = std::make_unique<RecordEvent>();
+  event->Connect(listenerA, &Listener::OnEvent);
+  Record record = MakeRecord(1);
+  event->Post(queue, record);
+  event->Post(second, record);
+  event.reset();
+  EXPECT_EQ(queue.GetCount(), 0);
+  EXPECT_EQ(second.GetCount(), 0);
+}
+
+TEST_F(NEventQueueTest, AQueueMayGoBeforeTheEventsPostedOnIt) {
+  {
+    NEventQueue shortLived;
+    Record record = MakeRecord(1);
+    a.Post(shortLived, record);
+  }
+  a.CancelPending(); // must not touch the freed queue
+  Post(a, 2);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:2"}));
+}
+
+TEST_F(NEventQueueTest, ExecutingAPendingEventDirectlyTakesItsOldestRecord) {
+  Post(a, 1);
+  Post(a, 2);
+  a.ExecutePendingEvent();
+  EXPECT_EQ(log, (Strings{"A:1"}));
+  queue.ExecutePending(); // one entry is left without a record: it runs nothing
+  EXPECT_EQ(log, (Strings{"A:1", "A:2"}));
+  a.ExecutePendingEvent();
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(NEventQueueTest, CallbackExceptionsAreHandledAndTheDrainGoesOn) {
+  listenerA.action = [](Record& record) {
+    if (record.value == 1) NException::Raise("Data range not available.");
+    throw std::runtime_error("not ours");
+  };
+  Post(a, 1);
+  Post(a, 2);
+  Post(b, 3);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1", "A:2", "B:3"}));
+  EXPECT_EQ(gSystemLog,
+            (std::vector<NString>{NString("SYSTEM EXCEPTION! NEvent::ExecutePendingEvent")}));
+}
+
+TEST_F(NEventQueueTest, The33rdEntryMovesToAHeapBlockOf64) {
+  for (int i = 1; i <= 32; ++i)
+    Post(a, i);
+  EXPECT_EQ(queue.GetCapacity(), 32);
+  Post(a, 33);
+  EXPECT_EQ(queue.GetCount(), 33);
+  EXPECT_EQ(queue.GetCapacity(), 64);
+  queue.ExecutePending();
+  ASSERT_EQ(log.size(), 33u);
+  EXPECT_EQ(log.front(), "A:1");
+  EXPECT_EQ(log.back(), "A:33");
+}
+
+TEST_F(NEventQueueTest, AForwardedPostStaysQueued) {
+  RecordEvent first;
+  first.Connect(b, &RecordEvent::Forward);
+  Record record = MakeRecord(7);
+  ASSERT_TRUE(first.Post(queue, record));
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{})) << "the first drain posts the second event";
+  EXPECT_EQ(queue.GetCount(), 1);
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"B:7"}));
+}
+
+TEST_F(NEventQueueTest, AnEventDestroyedByAnotherThreadDuringItsRunIsNotTouchedAgain) {
+  auto doomed = std::make_unique<RecordEvent>();
+  Listener blocker(log, "blocker"), after(log, "after");
+  std::latch running{1}, destroyed{1};
+  blocker.action = [&](Record&) {
+    running.count_down();
+    destroyed.wait();
+  };
+  doomed->Connect(blocker, &Listener::OnEvent);
+  doomed->Connect(after, &Listener::OnEvent);
+  Record record = MakeRecord(1);
+  doomed->Post(queue, record);
+  doomed->Post(queue, record);
+  Post(b, 2);
+
+  std::thread destroyer([&] {
+    running.wait();
+    doomed.reset();
+    destroyed.count_down();
+  });
+  queue.ExecutePending();
+  destroyer.join();
+  EXPECT_EQ(log, (Strings{"blocker:1", "B:2"}));
+}
+
+TEST_F(NEventQueueTest, EventsDestroyedWhileAnotherThreadDrainsAreNeverCalled) {
+  // Posting and destroying here, draining there: whatever the interleaving,
+  // the drain must call no event that has gone.
+  constexpr int kRounds = 3000;
+  std::atomic<bool> stop{false};
+  Listener counter(log, "counter");
+  // The posts start once the drainer runs, so that the two overlap.
+  std::latch draining(1);
+  std::thread drainer([&] {
+    draining.count_down();
+    while (!stop)
+      queue.ExecutePending();
+  });
+  draining.wait();
+  for (int round = 0; round < kRounds; ++round) {
+    auto event = std::make_unique<RecordEvent>();
+    event->Connect(counter, &Listener::OnCount);
+    for (int i = 0; i < 3; ++i) {
+      Record record = MakeRecord(i);
+      event->Post(queue, record);
+    }
+    if (round % 2) std::this_thread::yield();
+  }
+  stop = true;
+  drainer.join();
+  EXPECT_EQ(queue.GetCount(), 0);
+  EXPECT_LE(counter.calls, 3 * kRounds);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "plugin/automation/NParameterChangeQueue.h"
+
+namespace {
+
+using Change = NParameterChangeQueue::Change;
+
+// (index, value) of each drained change, in order.
+std::vector<std::pair<int32_t, double>> DrainAll(NParameterChangeQueue& queue) {
+  std::vector<std::pair<int32_t, double>> drained;
+  EXPECT_TRUE(queue.Drain([&](const Change& c) { drained.push_back({c.index, c.value}); }));
+  return drained;
+}
+
+TEST(NParameterChangeQueueTest, ChangesDrainInOrderAndAFullQueueKeepsTheLatestOfEach) {
+  NParameterChangeQueue queue;
+  queue.Reserve(4, 3);
+  for (const auto& [index, value] : {std::pair{0, 0.1}, {1, 0.2}, {0, 0.3}})
+    queue.Push({0, index, value});
+  EXPECT_EQ(DrainAll(queue),
+            (std::vector<std::pair<int32_t, double>>{{0, 0.1}, {1, 0.2}, {0, 0.3}}));
+  EXPECT_EQ(queue.Count(), 0);
+  // Six changes in four places: each push into a full queue first drops the
+  // older changes of every parameter; the order stays.
+  for (const auto& [index, value] :
+       {std::pair{0, 0.1}, {1, 0.2}, {0, 0.3}, {2, 0.4}, {1, 0.5}, {0, 0.6}})
+    queue.Push({0, index, value});
+  EXPECT_EQ(DrainAll(queue),
+            (std::vector<std::pair<int32_t, double>>{{0, 0.3}, {2, 0.4}, {1, 0.5}, {0, 0.6}}));
+}
+
+TEST(NParameterChangeQueueTest, ASmallerReserveKeepsTheLatestOfWhatWaits) {
+  NParameterChangeQueue queue;
+  queue.Reserve(8, 2);
+  for (int i = 0; i < 6; ++i)
+    queue.Push({0, i % 2, i / 10.0});
+  queue.Reserve(2, 2);
+  EXPECT_EQ(DrainAll(queue), (std::vector<std::pair<int32_t, double>>{{0, 0.4}, {1, 0.5}}));
+}
+
+} // namespace

@@ -1,0 +1,408 @@
+#include "plugin/registry/NAudioPluginInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeClock.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "TestText.h"
+#include "WaitUntil.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
+#include "core/module/NHostFlags.h"
+#include "core/module/NModule.h"
+#include "platform/os/NMessageBoxStandIn.h"
+#include "platform/ui/NTimerService.h"
+#include "plugin/object/NAudioPlugin.h"
+
+namespace audioplugininterfacetest {
+
+using Kind = FakeHostInterface::Kind;
+
+int gDeleted = 0;
+bool gTimerStoppedFirst = false;
+// Latency queries under way on slow plug-ins, and whether one was deleted meanwhile.
+std::atomic<int> gInLatency{0};
+std::atomic<int> gQueries{0};
+std::atomic<bool> gDeletedDuringQuery{false};
+
+// A plug-in with a settable latency that counts its set-ups and can fail.
+class HostPlugin : public NAudioPlugin {
+public:
+  HostPlugin() : NAudioPlugin(NString("Orvela")) {}
+  ~HostPlugin() override {
+    ++gDeleted;
+    if (gInLatency.load() > 0) gDeletedDuringQuery.store(true);
+  }
+
+  void Initialize() override {
+    if (initFailure == 1) throw NException(NString("Init"), NString("The plug-in failed."), 0);
+    if (initFailure == 2) throw std::runtime_error("initialisation failed");
+    NAudioPlugin::Initialize();
+  }
+  void Uninitialize() override {
+    gTimerStoppedFirst = host && !host->IsRunning();
+    ++uninitialized;
+    if (uninitFailure) throw std::runtime_error("uninitialisation failed");
+    NAudioPlugin::Uninitialize();
+  }
+  void Setup_Locked() override {
+    ++setups;
+    NAudioPlugin::Setup_Locked();
+  }
+  int32_t GetInternalLatency() override {
+    if (slow) {
+      ++gInLatency;
+      ++gQueries;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      --gInLatency;
+    }
+    return latency;
+  }
+  bool CanCheckLatency() override { return canCheck; }
+  void RunMainThreadTasks() override { ++mainThreadTasks; }
+
+  int initFailure = 0;
+  int mainThreadTasks = 0;
+  bool uninitFailure = false;
+  const NAudioPluginInterface* host = nullptr;
+  int uninitialized = 0;
+  int setups = 0;
+  int32_t latency = 0;
+  bool canCheck = true;
+  bool slow = false;
+};
+
+std::vector<std::string> gBoxes;
+int32_t RecordBox(const NString&, const NString& text, uint32_t) {
+  gBoxes.push_back(Printable(text));
+  return kNMessageBoxAnswerOk;
+}
+std::vector<std::string> gLogged;
+void RecordLog(const NString& text) {
+  gLogged.push_back(Printable(text));
+}
+
+class NAudioPluginInterfaceTest : public PluginTest {
+protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    gBoxes.clear();
+    gLogged.clear();
+    mPreviousBox = SetMessageBoxHandler(&RecordBox);
+    mPreviousLog = SetSystemExceptionObserver(&RecordLog);
+  }
+  void TearDown() override {
+    host.reset();
+    SetMessageBoxHandler(mPreviousBox);
+    SetSystemExceptionObserver(mPreviousLog);
+    PluginTest::TearDown();
+  }
+
+  // Attaches a new plug-in at 48 kHz; false when Initialize failed.
+  bool Attach(int initFailure = 0) {
+    auto owned = std::make_unique<HostPlugin>();
+    plugin = owned.get();
+    plugin->initFailure = initFailure;
+    plugin->host = host.get();
+    const bool attached = host->AttachPlugin(std::move(owned), NString("VST3"));
+    plugin->SetSampleRate(48000);
+    return attached;
+  }
+  // Moves the clock on in steps of the idle period, ticking the timers.
+  void RunFor(int32_t ms) {
+    for (int32_t t = 0; t < ms; t += NAudioPluginInterface::kIdlePeriod) {
+      clock.Advance(NAudioPluginInterface::kIdlePeriod);
+      NTimerService::Tick();
+    }
+  }
+  // The event of one control press; an adapter may mark it consumed.
+  NParameterGestureData& Gesture(int32_t kind) {
+    mGesture = NParameterGestureData();
+    mGesture.gesture = kind;
+    return mGesture;
+  }
+
+  FakeClock clock;
+  std::unique_ptr<FakeHostInterface> host = std::make_unique<FakeHostInterface>();
+  HostPlugin* plugin = nullptr;
+
+private:
+  NParameterGestureData mGesture;
+  NMessageBoxHandler mPreviousBox = nullptr;
+  NSystemExceptionObserver mPreviousLog = nullptr;
+};
+
+TEST_F(NAudioPluginInterfaceTest, TwoTouchesOpenOneGestureThatClosesAfterASecond) {
+  Attach();
+  const uint32_t start = FakeClock::Now();
+  host->TouchAutomation(4, Gesture(NAudioPluginInterface::kGestureTouched));
+  RunFor(500);
+  host->TouchAutomation(4, Gesture(NAudioPluginInterface::kGestureTouched));
+  EXPECT_EQ(host->Count(Kind::BeginEdit), 1);
+  RunFor(1000); // the last tick finds it exactly 1000 ms old
+  EXPECT_EQ(host->Count(Kind::EndEdit), 0);
+  RunFor(100);
+  const auto ends = host->Calls(Kind::EndEdit);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].index, 4);
+  EXPECT_EQ(ends[0].time, start + 1600);
+  RunFor(3000);
+  EXPECT_EQ(host->Count(Kind::EndEdit), 1);
+  // A new touch opens a new gesture.
+  host->TouchParameter(4);
+  EXPECT_EQ(host->Count(Kind::BeginEdit), 2);
+}
+
+TEST_F(NAudioPluginInterfaceTest, ReleaseClosesOnlyItsParameter) {
+  Attach();
+  host->TouchAutomation(1, Gesture(NAudioPluginInterface::kGestureTouched));
+  host->TouchAutomation(2, Gesture(NAudioPluginInterface::kGestureTouched));
+  host->TouchAutomation(2, Gesture(NAudioPluginInterface::kGestureReleased));
+  host->TouchAutomation(1, Gesture(1)); // neither a touch nor a release
+  host->TouchAutomation(7, Gesture(NAudioPluginInterface::kGestureReleased)); // not open
+  auto ends = host->Calls(Kind::EndEdit);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].index, 2);
+  clock.Advance(1001);
+  host->Idle();
+  ends = host->Calls(Kind::EndEdit);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[1].index, 1);
+  EXPECT_EQ(host->Count(Kind::BeginEdit), 2);
+}
+
+TEST_F(NAudioPluginInterfaceTest, TheClockWrapClosesNothingEarly) {
+  clock.Set(0xFFFFFF00u);
+  Attach();
+  host->TouchParameter(3);
+  clock.Advance(600); // past the wrap
+  host->Idle();
+  EXPECT_EQ(host->Count(Kind::EndEdit), 0);
+  clock.Advance(401);
+  host->Idle();
+  EXPECT_EQ(host->Count(Kind::EndEdit), 1);
+}
+
+TEST_F(NAudioPluginInterfaceTest, ApplySetupOnlyWhenAskedOrChanged) {
+  Attach();
+  plugin->latency = 64;
+  EXPECT_FALSE(host->SetChannelCounts(2, 2)); // the default count already
+  host->ApplySetup(true);
+  EXPECT_EQ(plugin->setups, 0);
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
+  EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyUnchanged);
+
+  host->ApplySetup(false);
+  EXPECT_EQ(plugin->setups, 1);
+  EXPECT_EQ(host->Values(Kind::ReportLatency), (std::vector<double>{64}));
+  EXPECT_EQ(plugin->GetKeptLatency(), 64);
+  EXPECT_EQ(host->GetReportedLatency(), 64);
+  EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyMayHaveChanged);
+
+  EXPECT_TRUE(host->SetChannelCounts(1, 4));
+  host->ApplySetup(true);
+  EXPECT_EQ(plugin->setups, 2);
+  EXPECT_EQ(plugin->GetHostChannelCount(), 4);
+
+  plugin->SetLatencyReporting(false);
+  host->ApplySetup(false);
+  EXPECT_EQ(host->Values(Kind::ReportLatency), (std::vector<double>{64, 64, 0}));
+  EXPECT_EQ(plugin->GetKeptLatency(), 64);
+}
+
+TEST_F(NAudioPluginInterfaceTest, SettersAnswerWhetherTheyChangedSomething) {
+  Attach();
+  EXPECT_FALSE(host->SetSampleRate(48000 + 1e-11));
+  EXPECT_TRUE(host->SetSampleRate(44100));
+  EXPECT_EQ(plugin->GetSampleRate(), 44100);
+  EXPECT_TRUE(host->SetOffline(true));
+  EXPECT_FALSE(host->SetOffline(true));
+  host->SetOfflineAndApply(true);
+  EXPECT_EQ(plugin->setups, 0);
+  host->SetOfflineAndApply(false);
+  EXPECT_FALSE(plugin->IsOffline());
+  EXPECT_EQ(plugin->setups, 1);
+}
+
+TEST_F(NAudioPluginInterfaceTest, IdleReportsAChangedLatencyOrAnyAfterALoad) {
+  Attach();
+  plugin->latency = 64;
+  host->ApplySetup(false); // reports 64 itself and raises flag 1
+  host->Clear();
+  struct Case {
+    uint8_t flag;
+    int32_t latency;
+    bool reporting;
+    std::vector<double> reports;
+  };
+  const Case cases[] = {
+      {NAudioPluginInterface::kLatencyMayHaveChanged, 64, true, {64}}, // idle latency was 0
+      {NAudioPluginInterface::kLatencyMayHaveChanged, 64, true, {}},   // unchanged
+      {NAudioPluginInterface::kLatencyForceReport, 64, true, {64}},    // forced
+      {NAudioPluginInterface::kLatencyUnchanged, 32, true, {}},        // nothing asked
+      {NAudioPluginInterface::kLatencyMayHaveChanged, 32, true, {32}},
+      {NAudioPluginInterface::kLatencyMayHaveChanged, 32, false, {0}}, // 0 now
+      {NAudioPluginInterface::kLatencyForceReport, 32, false, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.flag} << " " << c.latency << " " << c.reporting);
+    host->Clear();
+    plugin->latency = c.latency;
+    plugin->SetLatencyReporting(c.reporting);
+    host->MarkLatencyChanged(c.flag);
+    RunFor(100);
+    EXPECT_EQ(host->Values(Kind::ReportLatency), c.reports);
+    EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyUnchanged);
+    if (!c.reports.empty()) {
+      EXPECT_EQ(plugin->GetKeptLatency(), c.latency);
+    }
+  }
+}
+
+TEST_F(NAudioPluginInterfaceTest, EveryTickRunsThePluginsMainThreadTasks) {
+  Attach();
+  RunFor(3 * NAudioPluginInterface::kIdlePeriod);
+  EXPECT_EQ(plugin->mainThreadTasks, 3);
+}
+
+TEST_F(NAudioPluginInterfaceTest, IdleDoesNothingWithoutAPlugin) {
+  host->TouchParameter(1);
+  host->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
+  clock.Advance(5000);
+  host->Idle();
+  EXPECT_EQ(host->Count(Kind::EndEdit), 0);
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
+  EXPECT_FALSE(host->SetSampleRate(44100));
+  host->ApplySetup(false);
+  EXPECT_TRUE(host->Values(Kind::ReportLatency).empty());
+}
+
+TEST_F(NAudioPluginInterfaceTest, DetectHostTable) {
+  struct Case {
+    const char* name;
+    bool bitwig;
+  };
+  const Case cases[] = {{"Bitwig Studio", true}, {"BITWIG", true},    {"bitwig", true},
+                        {"Bitwi", false},        {"Bit", false},      {"", false},
+                        {"Ableton Live", false}, {"My Bitwig", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitwigHostFlag.store(false);
+    host->SetHostName(NString::FromAnsi(c.name));
+    host->DetectHost();
+    EXPECT_EQ(BitwigHostFlag.load(), c.bitwig);
+  }
+  BitwigHostFlag.store(false);
+}
+
+TEST_F(NAudioPluginInterfaceTest, AttachAnswersWhetherInitializeCompleted) {
+  struct Case {
+    int failure;
+    bool attached;
+    std::vector<std::string> boxes, logged;
+  };
+  const Case cases[] = {
+      {0, true, {}, {}},
+      {1, false, {"The plug-in failed."}, {}},
+      {2, false, {}, {"SYSTEM EXCEPTION! NAudioPluginInterface::AttachPlugin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    gBoxes.clear();
+    gLogged.clear();
+    host = std::make_unique<FakeHostInterface>();
+    auto owned = std::make_unique<HostPlugin>();
+    owned->initFailure = c.failure;
+    owned->SetDefaultChannelCount(1);
+    HostPlugin& attached = *owned;
+    // No tick reaches an adapter before its plug-in is attached.
+    EXPECT_FALSE(host->IsRunning());
+    EXPECT_EQ(host->AttachPlugin(std::move(owned), NString("AAX")), c.attached);
+    EXPECT_TRUE(host->IsRunning());
+    EXPECT_EQ(gBoxes, c.boxes);
+    EXPECT_EQ(gLogged, c.logged);
+    // Attaching went on.
+    EXPECT_EQ(host->GetPlugin(), &attached);
+    EXPECT_EQ(attached.GetInterface(), host.get());
+    EXPECT_EQ(Printable(attached.GetInterfaceTexts()[NAudioPluginInterface::kFormatName]), "AAX");
+    EXPECT_EQ(host->GetHostInputCount(), 1);
+    EXPECT_EQ(host->GetHostOutputCount(), 1);
+    EXPECT_EQ(attached.GetHostChannelCount(), 1);
+    EXPECT_EQ((attached.Config().optionB & 0x01) != 0, c.attached);
+  }
+}
+
+// An adapter that leaves stopping the timer to the interface.
+struct QuietHost : NAudioPluginInterface {
+  void BeginEdit(int32_t) override {}
+  void PerformEdit(int32_t, double) override {}
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+};
+
+TEST_F(NAudioPluginInterfaceTest, TheDestructorStopsTheTimerFirstAndGuardsEachStep) {
+  auto quiet = std::make_unique<QuietHost>();
+  NModule* module = NModuleGetOrCreate(NString("InterfaceTest"));
+  ASSERT_EQ(module->GetRefCount(), 1);
+  auto owned = std::make_unique<HostPlugin>();
+  owned->SetModule(module);
+  owned->uninitFailure = true;
+  owned->host = quiet.get();
+  quiet->AttachPlugin(std::move(owned), NString("VST"));
+  EXPECT_EQ(module->GetRefCount(), 2);
+  const int deleted = gDeleted;
+  gTimerStoppedFirst = false;
+  quiet.reset();
+  EXPECT_TRUE(gTimerStoppedFirst);
+  EXPECT_EQ(gDeleted, deleted + 1);
+  EXPECT_EQ(module->GetRefCount(), 1);
+  EXPECT_EQ(gLogged, (std::vector<std::string>{
+                         "SYSTEM EXCEPTION! NAudioPluginInterface::~NAudioPluginInterface"}));
+  NModuleDecRef(module);
+}
+
+// Each interface goes while another thread's tick is inside its Idle; the
+// destructor waits for the tick before the plug-in goes.
+TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
+  host.reset();
+  gDeletedDuringQuery.store(false);
+  std::atomic<bool> done{false};
+  std::mutex making;
+  std::thread ticker([&] {
+    while (!done.load()) {
+      const std::lock_guard lock(making);
+      clock.Advance(NAudioPluginInterface::kIdlePeriod);
+      NTimerService::Tick();
+    }
+  });
+  for (int round = 0; round < 50; ++round) {
+    // Made and attached between ticks, as on the host's GUI thread.
+    std::unique_lock lock(making);
+    auto racing = std::make_unique<FakeHostInterface>();
+    auto owned = std::make_unique<HostPlugin>();
+    owned->latency = round;
+    owned->slow = true;
+    racing->AttachPlugin(std::move(owned), NString("VST3"));
+    racing->TouchParameter(round);
+    lock.unlock();
+    const int queries = gQueries.load();
+    racing->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
+    if (!WaitUntil([&] { return gQueries.load() > queries; })) break;
+    racing.reset();
+  }
+  done.store(true);
+  ticker.join();
+  EXPECT_FALSE(gDeletedDuringQuery.load());
+}
+
+} // namespace audioplugininterfacetest
