@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
 
 class NCursor {

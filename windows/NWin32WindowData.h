@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "platform/ui/NWin32.h"
 #include "windows/NWindowDrawers.h"

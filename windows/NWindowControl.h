@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NBitmapBase.h"
 #include "text/strings/NString.h"
 #include "windows/NInputEvent.h"

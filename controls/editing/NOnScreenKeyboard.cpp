@@ -5,7 +5,7 @@
 #include "controls/standard/NButton.h"
 #include "controls/editing/NEdit.h"
 #include "controls/editing/NKeyboardIcons.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "gui/layouts/NLineLayout.h"
 #include "gui/layouts/NRectLayout.h"
 #include "gui/layouts/NSideLayout.h"

@@ -7,7 +7,7 @@
 
 #include "controls/standard/NButton.h"
 #include "controls/scales/NZoomer.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "core/containers/NRounding.h"
 #include "drawer/NDrawer.h"
 #include "drawer/NDrawerClipScope.h"

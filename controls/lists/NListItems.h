@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/lists/NListItem.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NBitmap.h"
 
 // An object attached to an item; deleted with it when Kind is

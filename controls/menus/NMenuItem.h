@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/lists/NListItem.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "core/events/NEvent.h"
 
 class NListBox;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "drawer/NRect.h"
 
 struct NSize {
@@ -57,7 +57,7 @@ public:
   uint8_t Flags = kScaleWithDisplay;
   // Pixels per layout unit: 1, or 2 for a double-density picture.
   uint8_t PixelScale = 1;
-  // Tagged data other components keep with the picture (core/NDataSlots.h):
+  // Tagged data other components keep with the picture (core/containers/NDataSlots.h):
   // free at construction, never copied with the pixels, kept when the
   // picture is freed or resized.
   NDataSlot Attachments[kAttachmentCount];

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "params/parameters/NBoundControl.h"
 
 class NControl;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "core/events/NEvent.h"
 #include "gui/controls/NControl.h"
 #include "gui/controls/NControlLayer.h"

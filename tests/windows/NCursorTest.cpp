@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "windows/NWindowControl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "WindowTestFixture.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/images/NImageFile.h"
 
 namespace {

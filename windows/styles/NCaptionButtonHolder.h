@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "windows/NWindowControl.h"
 
 class NCaptionButtonHolder : public NSlotData {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "controls/standard/NPanel.h"
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 
 class NButton;
 class NCaptionButton;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 #include "graphics/bitmap/NMaskSpans.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 #include "graphics/fonts/NFont.h"
 #include "io/streams/NMemoryStream.h"
 #include "io/resources/NResourceLibrary.h"

@@ -1,4 +1,4 @@
-#include "core/NDataSlots.h"
+#include "core/containers/NDataSlots.h"
 
 int32_t HomeSlot(uint32_t tag, int32_t count) {
   const uint32_t folded = (tag ^ (tag >> 8) ^ (tag >> 16) ^ (tag >> 24)) & 0xFF;
