@@ -154,11 +154,12 @@ struct ContainerSizing {
 };
 
 // In every host's way the container the host derives from the editor's
-// reports is the editor's window and the editor paints all of it: before
-// the open, after it and over a run of idle calls. The container's own
-// background is a colour the editor's picture does not use.
+// reports is the editor's window and the editor paints all of it, down to
+// its last row: before the open, after it and over a run of idle calls.
+// No row of the container shows only its own background (a colour the
+// editor's picture does not use) or the black of an unpainted window.
 TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEveryStep) {
-  constexpr unsigned long kContainerColour = 0xFF00FF;
+  constexpr unsigned long kContainerColour = 0xFF00FF, kUnpainted = 0;
   const ContainerSizing sizings[] = {
       {"sized after the open from 1 x 1", 1, 1, false},
       {"sized before and after the open", 400, 300, true},
@@ -192,18 +193,18 @@ TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEverySt
     const auto painted = [&] {
       hostStep();
       return container.ChildSize() == container.Size() &&
-             container.CountPixels(kContainerColour) == 0;
+             container.RowsShowingOnly(kContainerColour, kUnpainted) == 0;
     };
     EXPECT_TRUE(IdleUntil(effect, painted))
         << "the container " << container.Size().first << " x " << container.Size().second
         << ", the editor's window " << container.ChildSize().first << " x "
-        << container.ChildSize().second << ", " << container.CountPixels(kContainerColour)
-        << " pixels of the container uncovered";
+        << container.ChildSize().second << ", "
+        << container.RowsShowingOnly(kContainerColour, kUnpainted) << " rows unpainted";
     for (int call = 0; call < 25; ++call)
       hostStep();
     EXPECT_EQ(ReportedEditorSize(effect), container.Size()) << "after the idle calls";
     EXPECT_EQ(container.ChildSize(), container.Size());
-    EXPECT_EQ(container.CountPixels(kContainerColour), 0u);
+    EXPECT_EQ(container.RowsShowingOnly(kContainerColour, kUnpainted), 0);
 
     Dispatch(effect, effEditClose);
     EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();

@@ -127,20 +127,25 @@ public:
     return colours.size();
   }
 
-  // How many pixels of the whole host window show the value pixel: where
-  // the editor leaves the host's background uncovered.
-  size_t CountPixels(unsigned long pixel) {
+  // How many rows of the whole host window show nothing but the pixel
+  // values a and b: rows no picture covers.
+  int RowsShowingOnly(unsigned long a, unsigned long b) {
     const std::pair<int, int> size = Size();
     if (size.first <= 0 || size.second <= 0) return 0;
     XImage* image = XGetImage(mDisplay, mWindow, 0, 0, unsigned(size.first), unsigned(size.second),
                               AllPlanes, ZPixmap);
     if (!image) return 0;
-    size_t count = 0;
-    for (int row = 0; row < size.second; ++row)
-      for (int column = 0; column < size.first; ++column)
-        count += XGetPixel(image, column, row) == pixel ? 1 : 0;
+    int rows = 0;
+    for (int row = 0; row < size.second; ++row) {
+      bool blank = true;
+      for (int column = 0; column < size.first && blank; ++column) {
+        const unsigned long pixel = XGetPixel(image, column, row);
+        blank = pixel == a || pixel == b;
+      }
+      rows += blank ? 1 : 0;
+    }
     XDestroyImage(image);
-    return count;
+    return rows;
   }
 
   // The pointer to a point of the host's window, pressed, moved by dy and
