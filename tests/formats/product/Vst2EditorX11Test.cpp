@@ -24,7 +24,15 @@ namespace orvelavst2editortest {
 
 using Entry = AEffect* (*)(audioMasterCallback);
 
-intptr_t EditorHostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+// The last size the editor asked for with audioMasterSizeWindow; 0 x 0
+// when it asked for none.
+std::pair<int, int>& RequestedEditorSize() {
+  static std::pair<int, int> size;
+  return size;
+}
+
+intptr_t EditorHostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                            float) {
   switch (opcode) {
   case audioMasterVersion:
     return 2400;
@@ -32,6 +40,7 @@ intptr_t EditorHostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* p
     std::strcpy(static_cast<char*>(ptr), "Editor Test");
     return 1;
   case audioMasterSizeWindow:
+    RequestedEditorSize() = {index, static_cast<int>(value)};
     return 1;
   case audioMasterCanDo:
     return std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
@@ -70,6 +79,7 @@ protected:
     ASSERT_NE(mLibrary, nullptr) << dlerror();
     const auto entry = reinterpret_cast<Entry>(dlsym(mLibrary, "VSTPluginMain"));
     ASSERT_NE(entry, nullptr);
+    RequestedEditorSize() = {0, 0};
     effect = entry(&EditorHostCallback);
     ASSERT_NE(effect, nullptr);
     Dispatch(effect, effOpen);
@@ -122,6 +132,83 @@ TEST_F(Vst2EditorX11, TheIdleLoopServesTheEditorAndItClosesAfterItsParent) {
   Dispatch(effect, effEditClose);
   Dispatch(effect, effEditIdle);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The editor's size as the host reads it from effEditGetRect; 0 x 0 when
+// it gives none.
+std::pair<int, int> ReportedEditorSize(AEffect* effect) {
+  ERect* rect = nullptr;
+  if (Dispatch(effect, effEditGetRect, 0, 0, &rect) != 1 || !rect) return {0, 0};
+  return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+// How Linux hosts size the window they embed the editor in: the size the
+// host makes it with (some start at 1 x 1, others at a default size of
+// their own), whether the host sizes it from the rectangle before the open
+// too; after the open every host sizes it from the rectangle and follows
+// each audioMasterSizeWindow.
+struct ContainerSizing {
+  const char* host;
+  int width, height;
+  bool sizedBeforeOpen;
+};
+
+// In every host's way the container the host derives from the editor's
+// reports is the editor's window and the editor paints all of it, down to
+// its last row: before the open, after it and over a run of idle calls.
+// No row of the container shows only its own background (a colour the
+// editor's picture does not use) or the black of an unpainted window.
+TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEveryStep) {
+  constexpr unsigned long kContainerColour = 0xFF00FF, kUnpainted = 0;
+  const ContainerSizing sizings[] = {
+      {"sized after the open from 1 x 1", 1, 1, false},
+      {"sized before and after the open", 400, 300, true},
+      {"larger than the editor, sized after the open", 1400, 1000, false},
+  };
+  for (const ContainerSizing& sizing : sizings) {
+    SCOPED_TRACE(sizing.host);
+    x11host::ErrorRecorder errors;
+    x11host::HostWindow container(mServer.Name(), sizing.width, sizing.height, kContainerColour);
+    ASSERT_TRUE(container.IsOpen());
+    RequestedEditorSize() = {0, 0};
+    const std::pair<int, int> beforeOpen = ReportedEditorSize(effect);
+    ASSERT_GT(beforeOpen.first, 0);
+    ASSERT_GT(beforeOpen.second, 0);
+    if (sizing.sizedBeforeOpen) container.Resize(beforeOpen.first, beforeOpen.second);
+
+    ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+    const std::pair<int, int> afterOpen = ReportedEditorSize(effect);
+    EXPECT_EQ(afterOpen, beforeOpen) << "a host that sized its container before the open";
+    container.Resize(afterOpen.first, afterOpen.second);
+    EXPECT_EQ(container.ChildSize(), afterOpen) << "the editor's window right after the open";
+
+    // The host's loop: effEditIdle, then the container follows what the
+    // editor asked for, until the editor has painted the whole container.
+    const auto hostStep = [&] {
+      Dispatch(effect, effEditIdle);
+      const std::pair<int, int> requested = RequestedEditorSize();
+      if (requested.first > 0 && requested.second > 0 && requested != container.Size())
+        container.Resize(requested.first, requested.second);
+    };
+    const auto painted = [&] {
+      hostStep();
+      return container.ChildSize() == container.Size() &&
+             container.RowsShowingOnly(kContainerColour, kUnpainted) == 0;
+    };
+    EXPECT_TRUE(IdleUntil(effect, painted))
+        << "the container " << container.Size().first << " x " << container.Size().second
+        << ", the editor's window " << container.ChildSize().first << " x "
+        << container.ChildSize().second << ", "
+        << container.RowsShowingOnly(kContainerColour, kUnpainted) << " rows unpainted";
+    for (int call = 0; call < 25; ++call)
+      hostStep();
+    EXPECT_EQ(ReportedEditorSize(effect), container.Size()) << "after the idle calls";
+    EXPECT_EQ(container.ChildSize(), container.Size());
+    EXPECT_EQ(container.RowsShowingOnly(kContainerColour, kUnpainted), 0);
+
+    Dispatch(effect, effEditClose);
+    EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+  }
 }
 
 } // namespace orvelavst2editortest

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace x11host {
@@ -52,10 +53,13 @@ private:
 
 class HostWindow {
 public:
-  HostWindow(const char* display, int width, int height) : mDisplay(XOpenDisplay(display)) {
+  // background: the pixel value the server shows where nothing covers
+  // the host's window.
+  HostWindow(const char* display, int width, int height, unsigned long background = 0)
+      : mDisplay(XOpenDisplay(display)) {
     if (!mDisplay) return;
     mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, unsigned(width),
-                                  unsigned(height), 0, 0, 0);
+                                  unsigned(height), 0, 0, background);
     XSelectInput(mDisplay, mWindow, KeyPressMask | KeyReleaseMask | SubstructureNotifyMask);
     XMapWindow(mDisplay, mWindow);
     XSync(mDisplay, False);
@@ -78,6 +82,17 @@ public:
     XDestroyWindow(mDisplay, mWindow);
     XSync(mDisplay, False);
     mWindow = 0;
+  }
+
+  // A new size, as a host sizes its container for the editor.
+  void Resize(int width, int height) {
+    XResizeWindow(mDisplay, mWindow, unsigned(width), unsigned(height));
+    XSync(mDisplay, False);
+  }
+  std::pair<int, int> Size() {
+    XWindowAttributes attributes{};
+    if (!mWindow || !XGetWindowAttributes(mDisplay, mWindow, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
   }
 
   // The host window's first child; 0 when it has none.
@@ -110,6 +125,27 @@ public:
         colours.insert(XGetPixel(image, column, row));
     XDestroyImage(image);
     return colours.size();
+  }
+
+  // How many rows of the whole host window show nothing but the pixel
+  // values a and b: rows no picture covers.
+  int RowsShowingOnly(unsigned long a, unsigned long b) {
+    const std::pair<int, int> size = Size();
+    if (size.first <= 0 || size.second <= 0) return 0;
+    XImage* image = XGetImage(mDisplay, mWindow, 0, 0, unsigned(size.first), unsigned(size.second),
+                              AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int rows = 0;
+    for (int row = 0; row < size.second; ++row) {
+      bool blank = true;
+      for (int column = 0; column < size.first && blank; ++column) {
+        const unsigned long pixel = XGetPixel(image, column, row);
+        blank = pixel == a || pixel == b;
+      }
+      rows += blank ? 1 : 0;
+    }
+    XDestroyImage(image);
+    return rows;
   }
 
   // The pointer to a point of the host's window, pressed, moved by dy and
