@@ -428,6 +428,37 @@ TEST_F(DefaultGraph, VibratoShapeMovesFromTheHostAllocateNothingInTheBlocks) {
   EXPECT_EQ(vibrato.GetActiveGenerator(), &vibrato.GetIntegratedGenerator());
 }
 
+// "Tape Wow" raised from 0 before the first block after the set-up, and after
+// blocks that ran with the vibrato bypassed: the blocks that bring the
+// vibrato in take no heap block, whether the interface ticks between them
+// or not.
+TEST_F(DefaultGraph, TapeWowRaisedFromZeroAllocatesNothingInTheBlocks) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
+  constexpr int32_t kBlock = 512;
+  BlockBuffers buffers(plugin->GetChannelStride(), kBlock, 0.25f);
+  const auto blocks = [&](int32_t count) {
+    return allocationtest::AllocationsDuring([&] {
+      for (int32_t block = 0; block < count; ++block)
+        plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
+    });
+  };
+  const int32_t wow = plugin->GetParameterIndex(&Multi(3).GetHostParameter());
+  ASSERT_GE(wow, 0);
+  plugin->SetParameterNormalized(0, wow, 1.0);
+  EXPECT_EQ(blocks(8), 0) << "Tape Wow raised before the first block";
+  SetMulti(3, 0.0);
+  blocks(24);
+  for (double position : {1.0, 0.0, 0.5}) {
+    SetMulti(3, position);
+    EXPECT_EQ(blocks(8), 0) << "Tape Wow at " << position << " with the interface's tick";
+  }
+  // Moved by the host with no tick of the interface between its blocks.
+  for (double position : {0.0, 1.0, 0.25}) {
+    plugin->SetParameterNormalized(0, wow, position);
+    EXPECT_EQ(blocks(8), 0) << "Tape Wow at " << position << " from the blocks alone";
+  }
+}
+
 // Another thread reads the vibrato's processing lock while "Tape Wow" moves
 // its shape: the block that renders the new table re-enters the lock it
 // reads instead of waiting to hold it alone.
@@ -508,11 +539,12 @@ TEST_F(DefaultGraph, AShapeRedrawnBetweenBlocksShapesTheNextBlock) {
     }
   }
   for (int32_t block = 0; block < kBlocks; ++block) {
-    const bool same = std::equal(runs[0][block].begin(), runs[0][block].end(),
-                                 runs[1][block].begin(), [](float a, float b) {
-                                   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-                                 });
-    if (block != kRedrawnBefore) EXPECT_EQ(same, block < kRedrawnBefore) << "block " << block;
+    const bool same = std::equal(
+        runs[0][block].begin(), runs[0][block].end(), runs[1][block].begin(),
+        [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); });
+    if (block != kRedrawnBefore) {
+      EXPECT_EQ(same, block < kRedrawnBefore) << "block " << block;
+    }
   }
 }
 
