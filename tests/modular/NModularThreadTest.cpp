@@ -137,6 +137,26 @@ TEST(NModularThreads, EnabledChangedOnTheAudioThreadWaitsForTheTick) {
   EXPECT_EQ(host.GetRoutingGeneration(), generation + 1);
 }
 
+// The editor side of the tests below: step changes settings and saves them,
+// 500 times at least and until 100 audio-side rounds ran beside it.
+void EditBesideRounds(const std::atomic<int32_t>& rounds, std::atomic<bool>& done, Module& module,
+                      void (*change)(Module&, int32_t)) {
+  const int32_t roundsBefore = rounds.load();
+  int32_t step = 0;
+  const auto edit = [&] {
+    change(module, step++);
+    NXmlElement saved("Plugin");
+    module.Store(NStoreContext(NStoreContext::kWrite, &saved));
+  };
+  while (step < 500)
+    edit();
+  WaitUntil([&] {
+    edit();
+    return rounds.load() >= roundsBefore + 100;
+  });
+  done.store(true);
+}
+
 // An editor switches a module's mute and feed bus and a save reads them
 // while blocks run: the blocks see each setting whole (ThreadSanitizer
 // checks it) and the last one written holds.
@@ -149,25 +169,12 @@ TEST(NModularThreads, MuteAndFeedBusChangeFromAnotherThreadMidBlock) {
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
   std::thread editor([&] {
-    // 500 steps at least, and steps until 100 blocks ran beside them.
-    const int32_t blocksBefore = blocks.load();
-    int step = 0;
-    const auto edit = [&] {
-      module.mute = step % 2;
-      module.skipWhenBypassed = step % 3 == 0;
-      module.feedbackChannel = step % 2 == 0 ? 3 : -1;
-      module.feedbackGain = 0.5 + step % 2;
-      NXmlElement saved("Plugin");
-      module.Store(NStoreContext(NStoreContext::kWrite, &saved));
-      ++step;
-    };
-    while (step < 500)
-      edit();
-    WaitUntil([&] {
-      edit();
-      return blocks.load() >= blocksBefore + 100;
+    EditBesideRounds(blocks, done, module, [](Module& edited, int32_t step) {
+      edited.mute = step % 2;
+      edited.skipWhenBypassed = step % 3 == 0;
+      edited.feedbackChannel = step % 2 == 0 ? 3 : -1;
+      edited.feedbackGain = 0.5 + step % 2;
     });
-    done.store(true);
   });
   std::vector<float> in(64, 0.25f), out(64, 0.0f);
   float* inputs[] = {in.data(), in.data()};
@@ -217,26 +224,6 @@ TEST(NModularThreads, BankCountChangesFromAnotherThreadBesideABlocksBankChange) 
   }
   editor.join();
   EXPECT_EQ(module.bankElements.size(), 4u);
-}
-
-// The editor side of the MIDI tests: step changes settings and saves them,
-// 500 times at least and until 100 audio-side rounds ran beside it.
-void EditBesideRounds(const std::atomic<int32_t>& rounds, std::atomic<bool>& done, Module& module,
-                      void (*change)(Module&, int32_t)) {
-  const int32_t roundsBefore = rounds.load();
-  int32_t step = 0;
-  const auto edit = [&] {
-    change(module, step++);
-    NXmlElement saved("Plugin");
-    module.Store(NStoreContext(NStoreContext::kWrite, &saved));
-  };
-  while (step < 500)
-    edit();
-  WaitUntil([&] {
-    edit();
-    return rounds.load() >= roundsBefore + 100;
-  });
-  done.store(true);
 }
 
 // An editor switches a module's triggers while the blocks' MIDI fires them:

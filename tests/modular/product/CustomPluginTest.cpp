@@ -82,6 +82,14 @@ protected:
   static std::unique_ptr<CustomPlugin> Make() {
     return Make([](NXmlElement&) {});
   }
+  // A product with a preset system "Finish" over the modules OUT and Limiter 1.
+  static std::unique_ptr<CustomPlugin> MakeWithFinishSystem() {
+    return Make([](NXmlElement& root) {
+      NXmlElement& system = root.AddSubItem(Text("presetid"));
+      system.SetAttribute("name", NVariant(Text("Finish")));
+      system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
+    });
+  }
 
   static NMultiParameter& Multi(NAudioPlugin& plugin, int32_t number) {
     return static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[number - 1]);
@@ -354,11 +362,7 @@ TEST_F(CustomPluginTest, APresetCarriesTheGraphAndNoneOfTheStateKeys) {
 // The preset systems' lists follow the modules a preset brings; a system's
 // own preset then reads the live ones (ASan reports a replaced one).
 TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
-  const auto plugin = Make([](NXmlElement& root) {
-    NXmlElement& system = root.AddSubItem(Text("presetid"));
-    system.SetAttribute("name", NVariant(Text("Finish")));
-    system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
-  });
+  const auto plugin = MakeWithFinishSystem();
   NXmlElement preset(Text("Settings"));
   plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
   for (int load = 0; load < 2; ++load) {
@@ -389,11 +393,7 @@ TEST_F(CustomPluginTest, APresetLoadLeavesThePresetSystemsWithTheLiveModules) {
 // thread saves a system's preset from them: each walk sees whole lists of
 // live modules.
 TEST_F(CustomPluginTest, PresetLoadsBesideASystemPresetSaveOnAnotherThread) {
-  const auto plugin = Make([](NXmlElement& root) {
-    NXmlElement& system = root.AddSubItem(Text("presetid"));
-    system.SetAttribute("name", NVariant(Text("Finish")));
-    system.SetAttribute("Modules", NVariant(Text("OUT, Limiter 1")));
-  });
+  const auto plugin = MakeWithFinishSystem();
   NXmlElement preset(Text("Settings"));
   plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
   std::atomic<bool> done{false};
