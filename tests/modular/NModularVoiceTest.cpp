@@ -51,6 +51,25 @@ public:
     ProcessBasicPlugin(inputs, outputs, samples);
     return 0;
   }
+  void VoiceEventA(void* argument, void* state) override {
+    events.push_back({'A', argument, state});
+  }
+  void VoiceEventB(void* argument, void* state) override {
+    events.push_back({'B', argument, state});
+  }
+  void VoiceEventC(void* argument, void* state) override {
+    events.push_back({'C', argument, state});
+  }
+  void VoiceEventD(void* argument, void* state) override {
+    events.push_back({'D', argument, state});
+  }
+  struct Event {
+    char kind;
+    void* argument;
+    void* record;
+    bool operator==(const Event&) const = default;
+  };
+  std::vector<Event> events;
   int32_t recordSize = 0;
   bool failConstruction = false;
   bool startResult = true;
@@ -245,6 +264,40 @@ TEST(NModularVoices, AModuleThatRefusesTheVoiceStaysSilentWithoutFailingTheOther
       f.host.ProcessModule(0, f.memory.data(), block.Inputs(), block.outputs.data(), 64, true), 0);
   EXPECT_FLOAT_EQ(block.Out(0, 0), 2.0f * block.In(0, 0));
   EXPECT_FLOAT_EQ(block.Out(0, 1), 2.0f * block.In(0, 1));
+  f.Destroy();
+}
+
+// The host passes each of the four voice events to the modules whose record
+// took the voice, with its argument and the module's own record; a module
+// that refused the voice and a state left stale by a routing change get none.
+TEST(NModularVoices, VoiceEventsReachEveryModuleThatTookTheVoiceWithItsOwnRecord) {
+  VoiceFixture f;
+  Module* modules[3] = {&f.Add(), &f.Add(), &f.Add()};
+  Voice(*modules[1]).startResult = false;
+  f.Route();
+  f.Build();
+  ASSERT_TRUE(f.host.InitProcessingState(Note(0, 60, 1.0), f.memory.data()));
+  int argument = 0;
+  f.host.VoiceEventA(&argument, f.memory.data());
+  f.host.VoiceEventB(&argument, f.memory.data());
+  f.host.VoiceEventC(&argument, f.memory.data());
+  f.host.VoiceEventD(&argument, f.memory.data());
+  for (int32_t i : {0, 2}) {
+    void* record = &f.State().Record(i);
+    const std::vector<VoiceModule::Event> expected = {{'A', &argument, record},
+                                                      {'B', &argument, record},
+                                                      {'C', &argument, record},
+                                                      {'D', &argument, record}};
+    EXPECT_EQ(Voice(*modules[i]).events, expected) << "module " << i;
+  }
+  EXPECT_TRUE(Voice(*modules[1]).events.empty());
+
+  f.host.VoiceEventA(&argument, nullptr);
+  f.Add();
+  f.Route();
+  f.host.VoiceEventB(&argument, f.memory.data());
+  for (Module* module : modules)
+    EXPECT_LE(Voice(*module).events.size(), 4u);
   f.Destroy();
 }
 

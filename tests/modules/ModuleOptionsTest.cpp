@@ -1,6 +1,7 @@
 // The plug-in options each module's constructor sets (meter capture, the
 // plug-in-level options it offers, what the dynamics module asks for when
-// it builds its own table) and the output meter the dynamics blocks feed.
+// it builds its own table), the output meter the dynamics blocks feed and
+// the input meter a multiband variant merges from its bands' gains.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,39 @@ TEST(ModuleMeters, DynamicsAndLimiterBlocksFeedTheOutputMeterBeforeTheGains) {
   // peak of a sine; the limiter's follows the peak.
   ExpectOutputMeterBeforeGains<DynamicsModule>("Dynamics", -15.05);
   ExpectOutputMeterBeforeGains<NDynamicsPlugin>("Limiter", -12.0);
+}
+
+
+// A second of a 0 dBFS sine through a dynamics variant whose first band
+// compresses hard and whose second is left plain: the variant's input meter,
+// the bands' gain curves merged, shows the first band's reduction.
+TEST(ModuleMeters, AVariantsBandsGainCurvesReachItsInputMeter) {
+  FakeModularParent parent;
+  DynamicsModuleMB variant{NPluginDescription{}};
+  parent.Adopt(variant, 2, 48000);
+  variant.SetBandCount(2);
+  auto& band = static_cast<DynamicsModule&>(variant.GetBand(0));
+  band.processor1.SetState(true);
+  SetValue(band.threshold1, 0.01);
+  SetValue(band.ratio1, 20);
+  RequestPluginReset(band);
+  NChannelBuffers& meter = variant.GetInputMeter();
+  ASSERT_GE(meter.ChannelCount(), 1);
+  float lowest = 1;
+  for (int32_t offset = 0; offset < 48000; offset += 512) {
+    ModuleBlock in = SineBlock(4, 512, 48000, 1000, offset);
+    for (auto& channel : in.data)
+      for (float& x : channel)
+        x *= 2;
+    ModuleBlock out(2, 512);
+    if (meter.Capacity() >= 512) std::fill_n(meter.Pointers()[0], 512, 2.0f);
+    variant.ProcessBlock(in.Channels(), out.Channels(), 512, nullptr);
+    if (offset >= 24000)
+      lowest = std::min(lowest, *std::min_element(meter.Pointers()[0], meter.Pointers()[0] + 512));
+  }
+  EXPECT_LT(lowest, 0.5f) << "the first band's gain curve";
+  EXPECT_GT(lowest, 0.0f);
+  variant.SetParent(nullptr);
 }
 
 } // namespace
