@@ -8,14 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/vst2/VstRecords.h"
+#include "tests/formats/product/Vst2EditorHost.h"
 
 // After the project's headers: Xlib's macros would rename their names.
 #include "tests/formats/product/X11HostWindow.h"
@@ -24,47 +22,7 @@ namespace orvelavst2editortest {
 
 using Entry = AEffect* (*)(audioMasterCallback);
 
-// The last size the editor asked for with audioMasterSizeWindow; 0 x 0
-// when it asked for none.
-std::pair<int, int>& RequestedEditorSize() {
-  static std::pair<int, int> size;
-  return size;
-}
-
-intptr_t EditorHostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                            float) {
-  switch (opcode) {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetProductString:
-    std::strcpy(static_cast<char*>(ptr), "Editor Test");
-    return 1;
-  case audioMasterSizeWindow:
-    RequestedEditorSize() = {index, static_cast<int>(value)};
-    return 1;
-  case audioMasterCanDo:
-    return std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
-  default:
-    return 0;
-  }
-}
-
-intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                  void* ptr = nullptr, float opt = 0) {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-}
-
-// A host's GUI loop: effEditIdle about every 20 ms until done() holds;
-// false when it still does not after 30 s.
-bool IdleUntil(AEffect* effect, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Dispatch(effect, effEditIdle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using namespace vst2editorhost;
 
 class Vst2EditorX11 : public ::testing::Test {
 protected:

@@ -10,12 +10,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "formats/vst2/NVST2Dispatch.h"
 #include "io/xml/NXmlElement.h"
@@ -23,27 +20,12 @@
 #include "platform/ui/NClipboardBackend.h"
 #include "platform/vst2/VstRecords.h"
 #include "tests/WaitUntil.h"
+#include "tests/formats/product/Vst2EditorHost.h"
 
 // After the project's headers: Xlib's macros would rename their names.
 #include "tests/formats/product/X11HostWindow.h"
 
 namespace productscreenclipboard {
-
-intptr_t ScreenHostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
-  switch (opcode) {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetProductString:
-    std::strcpy(static_cast<char*>(ptr), "Clipboard Test");
-    return 1;
-  case audioMasterSizeWindow:
-    return 1;
-  case audioMasterCanDo:
-    return std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
-  default:
-    return 0;
-  }
-}
 
 // Another client of the display asking for the CLIPBOARD selection as
 // UTF8_STRING, as a desktop program pastes.
@@ -83,8 +65,8 @@ public:
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* bytes = nullptr;
-    if (XGetWindowProperty(mDisplay, mWindow, mProperty, 0, 0x7FFFFFF, True, AnyPropertyType,
-                           &type, &format, &count, &left, &bytes) == Success &&
+    if (XGetWindowProperty(mDisplay, mWindow, mProperty, 0, 0x7FFFFFF, True, AnyPropertyType, &type,
+                           &format, &count, &left, &bytes) == Success &&
         bytes)
       mText.assign(reinterpret_cast<const char*>(bytes), count);
     if (bytes) XFree(bytes);
@@ -114,7 +96,7 @@ protected:
     setenv("HOME", mHome.c_str(), 1);
     setenv("XDG_DATA_HOME", (mHome / "data").c_str(), 1);
     setenv("DISPLAY", mServer.Name(), 1);
-    effect = NVST2CreateEffect(&ScreenHostCallback);
+    effect = NVST2CreateEffect(&vst2editorhost::EditorHostCallback);
     ASSERT_NE(effect, nullptr);
     Dispatch(effOpen);
     Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -127,7 +109,7 @@ protected:
 
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0) {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    return vst2editorhost::Dispatch(effect, opcode, index, value, ptr, opt);
   }
   // The editor in the host's window, as a host opens it.
   void OpenEditor(const x11host::HostWindow& window) {
@@ -135,16 +117,8 @@ protected:
     ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, window.Handle()), 1);
   }
-  // A host's GUI loop: effEditIdle about every 10 ms until done() holds;
-  // false when it still does not after 30 s.
   bool IdleUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Dispatch(effEditIdle);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return vst2editorhost::IdleUntil(effect, done);
   }
   void Close() {
     if (effect) Dispatch(effClose);
@@ -204,7 +178,7 @@ TEST_F(ProductScreenClipboard, TheClipboardStaysWhileAnyEditorIsOpenInEveryClose
   x11host::HostWindow otherWindow(mServer.Name(), 1400, 1000);
   SelectionReader reader(mServer.Name());
   ASSERT_TRUE(window.IsOpen() && otherWindow.IsOpen() && reader.IsOpen());
-  AEffect* other = NVST2CreateEffect(&ScreenHostCallback);
+  AEffect* other = NVST2CreateEffect(&vst2editorhost::EditorHostCallback);
   ASSERT_NE(other, nullptr);
   other->dispatcher(other, effOpen, 0, 0, nullptr, 0);
   other->dispatcher(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
