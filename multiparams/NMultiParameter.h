@@ -347,7 +347,7 @@ private:
   // An audio-thread update that met a busy lock runs again next block.
   std::atomic<bool> mRetryPending{false};
   std::atomic<bool> mUpdatePending{false};
-  // Enabled went on; whichever update switched it on drives it. The count
+  // Enabled went on in a link drive; the drive's update drives it. The count
   // of such marks in the process lets every other update skip the search.
   std::atomic<bool> mReenabled{false};
   static inline std::atomic<int32_t> sReenabledCount{0};

@@ -6,16 +6,29 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/containers/NRounding.h"
-#include "multiparams/NXYPadWeights.h"
 #include "core/containers/NRandomState.h"
+#include "core/containers/NRounding.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
+#include "multiparams/NXYPadWeights.h"
 
 namespace {
+
+// Link drives open on this thread: an Enabled switched on inside one is
+// marked for the drive's update to take, and one switched on elsewhere (a
+// host, a load, an editor) is no drive's to take.
+thread_local int32_t tLinkDrives = 0;
+
+class LinkDriveScope {
+public:
+  LinkDriveScope() noexcept { ++tLinkDrives; }
+  ~LinkDriveScope() { --tLinkDrives; }
+  LinkDriveScope(const LinkDriveScope&) = delete;
+  LinkDriveScope& operator=(const LinkDriveScope&) = delete;
+};
 
 constexpr double kTiny = 1e-10;
 
@@ -115,7 +128,8 @@ bool NMultiParameter::UpdateBody(bool signal, bool immediate) {
 }
 
 void NMultiParameter::OnEnabledChanged(NParameterEventData& data) {
-  if (mEnabled.GetState() && !mReenabled.exchange(true)) sReenabledCount.fetch_add(1);
+  if (tLinkDrives > 0 && mEnabled.GetState() && !mReenabled.exchange(true))
+    sReenabledCount.fetch_add(1);
   OnActivityChanged(data);
 }
 
@@ -180,6 +194,7 @@ bool NMultiParameter::DriveUnderLocks(double x) {
   if (!parameters.Held()) return false;
   const HeldLock owner(GetOwnerLock(), audio);
   if (!owner.Held()) return false;
+  const LinkDriveScope driving;
   if (mMode == kBanks && IsXYPad())
     DriveXYPad();
   else if (mMode == kBanks)

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NReentryGuard.h"
 #include "plugin/channels/NPluginProcessState.h"
 #include "text/strings/NTextCompare.h"
@@ -45,10 +45,6 @@ constexpr double kDefaultSplits[NAudioPluginMB::kMaxBands][NAudioPluginMB::kMaxB
 // one set on split points.
 constexpr uint8_t kFlagBit7 = 0x80;
 constexpr uint8_t kFlagBit0 = 0x01;
-// The plug-in core option bit the single-band modules' constructors set too.
-constexpr uint8_t kBandOptionQ = 0x20;
-// Option byte A: the processing driver feeds the input meter.
-constexpr uint8_t kInputMetering = 0x20;
 
 const NString kBandPrefix("Band ");
 
@@ -199,7 +195,7 @@ void NAudioPluginMB::PropagateBandChange(int32_t index, double value) {
 void NAudioPluginMB::CreateParameters() {
   SetObjectFlag(0, kSubPluginFlag, false);
   NAudioPlugin::CreateParameters();
-  Config().optionQ |= kBandOptionQ;
+  Config().optionQ |= NPluginConfig::kAnswersMeterLevel;
   DeclareGlobalParameters();
   DeclareCrossoverParameters();
   DeclareBandParameters();
@@ -210,7 +206,8 @@ void NAudioPluginMB::CreateParameters() {
     NAudioPlugin& first = *mBands.front();
     if (first.GetInputBusCount() > GetInputBusCount())
       SetBusCounts(first.GetInputBusCount(), GetOutputBusCount());
-    if ((first.Config().optionA & kInputMetering) != 0) Config().optionA |= kInputMetering;
+    if ((first.Config().optionA & NPluginConfig::kInputMetering) != 0)
+      Config().optionA |= NPluginConfig::kInputMetering;
     first.Store(NStoreContext(NStoreContext::kWrite, &mDefaultBandSettings));
   }
   ConfigureAnalyzer();

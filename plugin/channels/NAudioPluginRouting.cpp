@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/memory/NTryGrow.h"
+#include "core/threads/NEntryGuard.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
@@ -161,7 +161,7 @@ void NAudioPlugin::SizeRoutingBuffers() {
   FitRoutingBuffers(length);
   if (CapturesMeters())
     mMeterCapture.Fit(std::max(std::min(mConfig.meterValues[3], mProcessingChannels), 0), length);
-  if ((mConfig.optionA & 0x20) != 0)
+  if ((mConfig.optionA & NPluginConfig::kInputMetering) != 0)
     mInputMeter.Fit(std::max(std::min(mConfig.meterValues[3], mProcessingChannels), 0), length);
 }
 

@@ -168,7 +168,9 @@ public:
   virtual void SetupProcessing() { ResetArpeggiator(); }
   virtual bool CanCheckLatency() { return true; }
   // The meter level when option byte Q bit 5 is set, else -1.
-  virtual double GetMeterLevel() { return (mConfig.optionQ & 0x20) != 0 ? mMeterLevel : -1; }
+  virtual double GetMeterLevel() {
+    return (mConfig.optionQ & NPluginConfig::kAnswersMeterLevel) != 0 ? mMeterLevel : -1;
+  }
   virtual void ProcessBypassed(float** inputs, float** outputs, int32_t samples) noexcept {
     (void)inputs, (void)outputs, (void)samples;
   }

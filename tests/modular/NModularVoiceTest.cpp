@@ -296,8 +296,10 @@ TEST(NModularVoices, VoiceEventsReachEveryModuleThatTookTheVoiceWithItsOwnRecord
   f.Add();
   f.Route();
   f.host.VoiceEventB(&argument, f.memory.data());
-  for (Module* module : modules)
-    EXPECT_LE(Voice(*module).events.size(), 4u);
+  const size_t counts[] = {4, 0, 4};
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(Voice(*modules[i]).events.size(), counts[i])
+        << "no state, or a stale one: module " << i;
   f.Destroy();
 }
 

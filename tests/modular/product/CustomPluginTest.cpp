@@ -397,14 +397,17 @@ TEST_F(CustomPluginTest, PresetLoadsBesideASystemPresetSaveOnAnotherThread) {
   NXmlElement preset(Text("Settings"));
   plugin->StorePreset(NStoreContext(NStoreContext::kWrite, &preset));
   std::atomic<bool> done{false};
+  std::atomic<int32_t> saves{0};
   std::thread saver([&] {
     while (!done.load()) {
       NXmlElement systemPreset(Text("Settings"));
       plugin->StorePresetDocument(systemPreset, Text("Finish"));
       EXPECT_NE(systemPreset.FindSubItem(Text("OUT")), nullptr);
+      ++saves;
     }
   });
-  for (int32_t load = 0; load < 20; ++load)
+  // 20 loads at least, and loads until 10 saves ran beside them.
+  for (int32_t load = 0; load < 20 || saves.load() < 10; ++load)
     plugin->StorePreset(NStoreContext(0, &preset));
   done.store(true);
   saver.join();

@@ -153,14 +153,17 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
   Product three;
   ASSERT_TRUE(three.Start(kRate, 256));
   std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
     while (!done.load()) {
       two.Render(256, {256});
       three.Render(256, {256});
+      ++blocks;
     }
   });
+  // The rounds go on until the audio thread has rendered beside them.
   const int32_t rounds = kSanitized ? 1 : 3;
-  for (int32_t round = 0; round < rounds; ++round)
+  for (int32_t round = 0; round < rounds || blocks.load() < 10; ++round)
     for (int32_t i = 0; i < kPublicMultiParameters; ++i)
       for (const float value : kReadBackValues) {
         SCOPED_TRACE(testing::Message() << i << " at " << value);
