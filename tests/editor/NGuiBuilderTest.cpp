@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestText.h"
@@ -633,15 +634,17 @@ TEST_F(GuiBuilderTest, ARateChangeReachesTheBuiltTuner) {
   auto* control = dynamic_cast<NTunerControl*>(Definition().GetTuners().Get(0));
   ASSERT_NE(control, nullptr);
   product->SetEditorOpen(true);
-  for (const double rate : {44100.0, 96000.0}) {
+  // Another tone at each rate, so a reading left from the first cannot pass.
+  const std::pair<double, double> runs[] = {{44100.0, 700.0}, {96000.0, 1000.0}};
+  for (const auto& [rate, tone] : runs) {
     SCOPED_TRACE(rate);
     product->SetSampleRate(rate);
     product->Setup();
-    PlayThroughTheProduct(*product, 1000, 1);
+    PlayThroughTheProduct(*product, tone, 1);
     double frequency = 0, deviation = 0;
     NString note;
     ASSERT_TRUE(control->GetSingleTuner().GetNote(frequency, deviation, note));
-    EXPECT_NEAR(frequency, 1000, 5);
+    EXPECT_NEAR(frequency, tone, 5);
   }
   product->SetEditorOpen(false);
 }

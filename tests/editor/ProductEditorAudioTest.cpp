@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/bitmap/NBitmap.h"
@@ -51,14 +52,14 @@ protected:
     plugin->Setup();
   }
 
-  // Plays seconds of a 1 kHz sine of amplitude in varied blocks on its own
-  // thread while this one runs the editor's timers; returns the heap blocks
-  // the audio thread took.
-  int64_t PlayWhileTheTimersRun(double seconds, double amplitude) {
+  // Plays seconds of a sine of amplitude (1 kHz unless said) in varied blocks
+  // on its own thread while this one runs the editor's timers; returns the
+  // heap blocks the audio thread took.
+  int64_t PlayWhileTheTimersRun(double seconds, double amplitude, double frequency = 1000) {
     std::atomic<bool> done{false};
     int64_t allocations = -1;
     std::thread audio([&] {
-      allocations = Play(seconds, amplitude);
+      allocations = Play(seconds, amplitude, frequency);
       done.store(true);
     });
     WaitUntil([&] {
@@ -69,7 +70,7 @@ protected:
     return allocations;
   }
 
-  int64_t Play(double seconds, double amplitude) {
+  int64_t Play(double seconds, double amplitude, double frequency) {
     std::vector<std::vector<float>> in(2, std::vector<float>(kAudioLongest));
     std::vector<std::vector<float>> out(2, std::vector<float>(kAudioLongest));
     float* inputs[] = {in[0].data(), in[1].data()};
@@ -81,7 +82,7 @@ protected:
       for (int32_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(mPlayed + i) / mRate;
         in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
-            static_cast<float>(amplitude * std::sin(6.283185307179586 * 1000 * t));
+            static_cast<float>(amplitude * std::sin(6.283185307179586 * frequency * t));
       }
       allocations += allocationtest::AllocationsDuring(
           [&] { plugin->ProcessBlock(inputs, outputs, samples, nullptr); });
@@ -181,7 +182,7 @@ TEST_F(ProductEditorAudio, ABusyDisplayLockNeverHoldsABlockUp) {
                         &engine->GetGraph(1).GetLock()};
   for (NLockable* lock : locks) {
     LockHolder holder(*lock, true, std::chrono::seconds(20));
-    Play(0.25, kSineAmplitude);
+    Play(0.25, kSineAmplitude, 1000);
     EXPECT_FALSE(holder.GaveUp());
   }
 }
@@ -200,13 +201,16 @@ double ShownPeakFrequency(NSpectrumAnalyzer& engine) {
 TEST_F(ProductEditorAudio, ARateChangeWithTheEditorOpenReachesTheAnalyzer) {
   Restart(44100);
   OpenEditor();
-  for (const double rate : {44100.0, 96000.0}) {
+  // Another tone at each rate, so a curve left from the first cannot pass.
+  const std::pair<double, double> runs[] = {{44100.0, 1000.0}, {96000.0, 1500.0}};
+  for (const auto& [rate, tone] : runs) {
     SCOPED_TRACE(rate);
     Restart(rate);
-    PlayWhileTheTimersRun(1, kSineAmplitude);
+    PlayWhileTheTimersRun(1, kSineAmplitude, tone);
+    RunTheHostLoopOnce(); // the curve of the last blocks' frames
     NSpectrumAnalyzer* engine = plugin->Definition().GetAnalyzers().Get(0);
     ASSERT_NE(engine, nullptr);
-    EXPECT_NEAR(std::log(ShownPeakFrequency(*engine)), std::log(1000.0), 0.05);
+    EXPECT_NEAR(std::log(ShownPeakFrequency(*engine)), std::log(tone), 0.05);
   }
 }
 

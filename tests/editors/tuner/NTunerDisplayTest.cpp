@@ -260,18 +260,23 @@ TEST_F(NTunerDisplayTest, AHostRateChangeWithTheEditorOpenReachesTheTuner) {
   plugin.SetDefinition(std::move(owned));
   definition.GetTuners().Replace(0, control);
   definition.SetEnginesPresent(true);
-  for (const double rate : {44100.0, 96000.0}) {
-    SCOPED_TRACE(rate);
-    plugin.SetSampleRate(rate);
+  // Another tone at each rate, so a reading left from the first cannot pass.
+  struct Run {
+    double rate, tone;
+    const char* text;
+  };
+  for (const Run& run : {Run{44100.0, 880.0, "880.0 Hz"}, Run{96000.0, 660.0, "660.0 Hz"}}) {
+    SCOPED_TRACE(run.rate);
+    plugin.SetSampleRate(run.rate);
     plugin.Setup();
-    std::vector<float> a5(static_cast<size_t>(rate));
-    for (size_t t = 0; t < a5.size(); ++t)
-      a5[t] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 880 * t / rate));
-    for (size_t at = 0; at < a5.size(); at += 480) {
-      float* channel = a5.data() + at;
-      definition.FeedDisplaySlot(0, &channel, std::min<int32_t>(480, a5.size() - at), 1);
+    std::vector<float> tone(static_cast<size_t>(run.rate));
+    for (size_t t = 0; t < tone.size(); ++t)
+      tone[t] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * run.tone * t / run.rate));
+    for (size_t at = 0; at < tone.size(); at += 480) {
+      float* channel = tone.data() + at;
+      definition.FeedDisplaySlot(0, &channel, std::min<int32_t>(480, tone.size() - at), 1);
     }
-    EXPECT_NE(PaintControl().FindText("880.0 Hz"), nullptr);
+    EXPECT_NE(PaintControl().FindText(run.text), nullptr);
   }
   definition.GetTuners().Release(0); // the window owns the control
 }

@@ -1,5 +1,5 @@
-#include "tests/gui/WindowedControlFixture.h"
 #include "gui/controls/NLayout.h"
+#include "tests/gui/WindowedControlFixture.h"
 
 namespace {
 
@@ -94,6 +94,11 @@ TEST_F(WindowedControlTest, APopupScopeForgetsAParentALayoutOrAControlThatGoes) 
     if (orphan && parent) {
       EXPECT_EQ(orphan->Parent, parent.get());
       EXPECT_EQ(orphan->OwnerLayout, nullptr);
+    } else if (orphan) {
+      // Its parent gone, the control stays a window of its own.
+      EXPECT_EQ(orphan->Parent, nullptr);
+      EXPECT_EQ(orphan->OwnerLayout, nullptr);
+      EXPECT_TRUE(orphan->IsWindow());
     }
   }
 }

@@ -32,20 +32,7 @@
 
 namespace {
 
-// A block's channels, main input and side chain then the outputs, with
-// their pointers for the plug-in.
-struct BlockBuffers {
-  BlockBuffers(int32_t stride, int32_t length, float fill = 0.0f)
-      : in(static_cast<size_t>(2 * stride), std::vector<float>(length, fill)),
-        out(static_cast<size_t>(stride), std::vector<float>(length, 0.0f)) {
-    for (auto& channel : in)
-      inputs.push_back(channel.data());
-    for (auto& channel : out)
-      outputs.push_back(channel.data());
-  }
-  std::vector<std::vector<float>> in, out;
-  std::vector<float*> inputs, outputs;
-};
+using producttest::BlockBuffers;
 
 using Module = NAudioPluginModular::Module;
 
@@ -444,18 +431,26 @@ TEST_F(DefaultGraph, TapeWowRaisedFromZeroAllocatesNothingInTheBlocks) {
   };
   const int32_t wow = plugin->GetParameterIndex(&Multi(3).GetHostParameter());
   ASSERT_GE(wow, 0);
+  // The vibrato came in (or went) as the position asks.
+  const auto vibratoOn = [&] {
+    return !ModuleNamed("Vibrato 1").plugin->GetBypassParameter().GetState();
+  };
   plugin->SetParameterNormalized(0, wow, 1.0);
   EXPECT_EQ(blocks(8), 0) << "Tape Wow raised before the first block";
+  EXPECT_TRUE(vibratoOn());
   SetMulti(3, 0.0);
   blocks(24);
+  EXPECT_FALSE(vibratoOn());
   for (double position : {1.0, 0.0, 0.5}) {
     SetMulti(3, position);
     EXPECT_EQ(blocks(8), 0) << "Tape Wow at " << position << " with the interface's tick";
+    EXPECT_EQ(vibratoOn(), position > 0) << position;
   }
   // Moved by the host with no tick of the interface between its blocks.
   for (double position : {0.0, 1.0, 0.25}) {
     plugin->SetParameterNormalized(0, wow, position);
     EXPECT_EQ(blocks(8), 0) << "Tape Wow at " << position << " from the blocks alone";
+    EXPECT_EQ(vibratoOn(), position > 0) << position;
   }
 }
 

@@ -55,20 +55,12 @@ std::unique_ptr<NAudioPlugin> MakeProduct() {
 
 // Blocks of up to 512 samples for a plug-in of stride channels: a sine on
 // the first two inputs, the outputs at hand.
-struct SineBlocks {
-  explicit SineBlocks(int32_t stride)
-      : in(static_cast<size_t>(2 * stride), std::vector<float>(512)),
-        out(static_cast<size_t>(stride), std::vector<float>(512)) {
-    for (auto& channel : in)
-      inputs.push_back(channel.data());
-    for (auto& channel : out)
-      outputs.push_back(channel.data());
+struct SineBlocks : producttest::BlockBuffers {
+  explicit SineBlocks(int32_t stride) : BlockBuffers(stride, 512) {
     for (int32_t i = 0; i < 512; ++i)
       in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
           static_cast<float>(0.5 * std::sin(0.1 * i));
   }
-  std::vector<std::vector<float>> in, out;
-  std::vector<float*> inputs, outputs;
 };
 
 class ProductSideChainEqualizer : public ::testing::Test {

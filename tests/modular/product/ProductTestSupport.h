@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "modular/product/CreatePlugin.h"
 
@@ -21,5 +22,20 @@ inline std::unique_ptr<NAudioPlugin> MakeProduct(double rate, int32_t maxBlock) 
   plugin->SetHostMaxBlockLength(maxBlock);
   return plugin;
 }
+
+// A block's channels, main input and side chain then the outputs, with
+// their pointers for the plug-in.
+struct BlockBuffers {
+  BlockBuffers(int32_t stride, int32_t length, float fill = 0.0f)
+      : in(static_cast<size_t>(2 * stride), std::vector<float>(length, fill)),
+        out(static_cast<size_t>(stride), std::vector<float>(length, 0.0f)) {
+    for (auto& channel : in)
+      inputs.push_back(channel.data());
+    for (auto& channel : out)
+      outputs.push_back(channel.data());
+  }
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> inputs, outputs;
+};
 
 } // namespace producttest
