@@ -13,28 +13,12 @@
 #include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
 #include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NHostParameterRead.h"
 #include "text/format/NFormat.h"
 
 namespace {
 
 using namespace vst3;
-
-// Runs read on parameter index of the plug-in when the registry and the
-// parameter lock can be had without waiting and the index is one of the
-// host's parameters; false otherwise.
-template <class Read>
-bool ReadParameter(NAudioPlugin* plugin, int64_t index, Read&& read) {
-  if (!plugin || index < 0) return false;
-  const NTriedLock registry(plugin->GetRegistryLock());
-  const NTriedLock parameters(plugin->GetParameterLock());
-  if (!registry.Held() || !parameters.Held()) return false;
-  if (index >= plugin->GetHostParameterCount() || index >= plugin->GetParameterCount())
-    return false;
-  NParameterBase* parameter = plugin->GetParameterRecord(static_cast<int32_t>(index)).parameter;
-  if (!parameter) return false;
-  read(*parameter);
-  return true;
-}
 
 // The host's count, read waiting.
 int32_t HostParameterCount(NAudioPlugin& plugin) {
@@ -60,7 +44,7 @@ ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
     if (parameters.Held() && index < plugin.GetHostParameterCount())
       text.name = plugin.GetParameterName(index, true);
   }
-  ReadParameter(&plugin, index,
+  NReadHostParameter(&plugin, index,
                 [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
   return text;
 }
@@ -187,7 +171,7 @@ vst3::tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id,
         else if (id >= kControllerBase || id == kProgramChangeId)
           text = NString::FromDouble(valueNormalized, 4);
         else
-          ReadParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
+          NReadHostParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
             text = parameter.GetDisplayText(std::clamp(valueNormalized, 0.0, 1.0));
           });
         CopyTextToField(string, text);
@@ -204,7 +188,7 @@ vst3::tresult NAudioPluginVST3Adapter::getParamValueByString(ParamID id, const v
       [&] {
         double value = 0;
         if (id < kControllerBase)
-          ReadParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
+          NReadHostParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
             value = parameter.ParseDisplayText(NString::FromWide(string));
           });
         *valueNormalized = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;

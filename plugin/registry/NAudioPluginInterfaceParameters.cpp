@@ -8,9 +8,10 @@
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
+#include "plugin/automation/NParameterRamp.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
-#include "plugin/automation/NParameterRamp.h"
+#include "plugin/registry/NHostParameterRead.h"
 
 namespace {
 
@@ -30,15 +31,8 @@ void NAudioPluginInterface::ReserveHostValues(int32_t count) {
 }
 
 bool NAudioPluginInterface::ReadParameterValue(NAudioPlugin& plugin, int32_t index, double& value) {
-  const NTriedLock registry(plugin.GetRegistryLock());
-  const NTriedLock parameters(plugin.GetParameterLock());
-  if (!registry.Held() || !parameters.Held()) return false;
-  if (index < 0 || index >= plugin.GetHostParameterCount() || index >= plugin.GetParameterCount())
-    return false;
-  const NParameterBase* parameter = plugin.GetParameterRecord(index).parameter;
-  if (!parameter) return false;
-  value = parameter->GetNormalized();
-  return true;
+  return NReadHostParameter(
+      &plugin, index, [&](const NParameterBase& parameter) { value = parameter.GetNormalized(); });
 }
 
 void NAudioPluginInterface::SetHostParameter(int32_t index, double value) noexcept {
