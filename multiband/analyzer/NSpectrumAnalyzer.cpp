@@ -55,7 +55,7 @@ void NSpectrumAnalyzer::CurveLayer::Render(float* output) {
 
 bool NSpectrumAnalyzer::CurveLayer::UpdateCurve(float* curve) {
   if (!analyzer || !TakeUpdate()) return false;
-  analyzer->UpdateCurves();
+  analyzer->UpdateCurvesAfterAFrame();
   if (curve != GetCurve().data()) ippsCopy_32f(GetCurve().data(), curve, kDisplayPoints);
   return true;
 }
@@ -70,7 +70,9 @@ void NSpectrumAnalyzer::CurveLayer::Refresh() {
 
 void NSpectrumAnalyzer::CurveLayer::OnGraphUpdated(NSpectrumGraph& graph) noexcept {
   (void)graph;
-  mUpdated.store(true, std::memory_order_relaxed);
+  // The analyzer's mark first: a layer that sees its own has the frame's curves.
+  if (analyzer) analyzer->mFrameSinceCurves.store(true, std::memory_order_release);
+  mUpdated.store(true, std::memory_order_release);
 }
 
 NSpectrumAnalyzer::NSpectrumAnalyzer()
@@ -122,6 +124,10 @@ float NSpectrumAnalyzer::UpdateCurves() {
   if (ComparisonEnable) maximum = std::max(maximum, mComparisonLayer.ComputeCurve());
   commonMaximum = maximum;
   return maximum;
+}
+
+void NSpectrumAnalyzer::UpdateCurvesAfterAFrame() {
+  if (mFrameSinceCurves.exchange(false, std::memory_order_acq_rel)) UpdateCurves();
 }
 
 void NSpectrumAnalyzer::SetSonogram(std::unique_ptr<DisplayLayer> layer) {

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/threads/NCriticalSection.h"
 #include "core/memory/NRebuildSlot.h"
+#include "core/threads/NCriticalSection.h"
 #include "dsp/equalizer/NAxisRange.h"
 #include "multiband/analyzer/NSmoothingBank.h"
 #include "multiband/analyzer/NSpectrumAnalysisSet.h"
@@ -58,7 +58,7 @@ public:
     void Refresh() override;
     void OnGraphUpdated(NSpectrumGraph& graph) noexcept override;
     // Whether a frame arrived since the last call. Any thread.
-    bool TakeUpdate() { return mUpdated.exchange(false, std::memory_order_relaxed); }
+    bool TakeUpdate() { return mUpdated.exchange(false, std::memory_order_acquire); }
     void SetActive(bool active) { mActive.store(active, std::memory_order_relaxed); }
 
     NSpectrumAnalyzer* analyzer = nullptr;
@@ -115,6 +115,10 @@ public:
   // on) computed again, their largest maximum kept as the common maximum
   // and returned. GUI thread.
   float UpdateCurves();
+  // UpdateCurves when a frame arrived since its last run: the curve layers
+  // that paint after one frame compute the curves once between them. GUI
+  // thread.
+  void UpdateCurvesAfterAFrame();
   // Multiplies curve by the prefilter's gains when the prefilter is on.
   // GUI thread.
   void ApplyPrefilter(float* curve) override;
@@ -214,5 +218,6 @@ private:
   std::array<CurveLayer, kCurveLayers> mLayers;
   NComparisonCurveLayer mComparisonLayer;
   NCriticalSection mCurveLock; // UpdateCurves
+  std::atomic<bool> mFrameSinceCurves{false};
   std::unique_ptr<DisplayLayer> mSonogram;
 };
