@@ -177,12 +177,21 @@ intptr_t NAudioPluginVSTAdapter::dispatcher(int32_t opcode, int32_t index, intpt
 }
 
 void NAudioPluginVSTAdapter::idle() {
-  TickTimers();
-  if (NAudioPlugin* plugin = GetPlugin()) plugin->ProcessUpdate();
+  NTimerService::Tick();
+  RunUpdateStep();
 }
 
 void NAudioPluginVSTAdapter::TickTimers() {
   NTimerService::Tick();
+  ApplyPendingOffline();
+}
+
+void NAudioPluginVSTAdapter::RunUpdateStep() {
+  ApplyPendingOffline();
+  if (NAudioPlugin* plugin = GetPlugin()) plugin->ProcessUpdate();
+}
+
+void NAudioPluginVSTAdapter::ApplyPendingOffline() {
   const int8_t offline = mPendingOffline.exchange(-1);
   if (offline >= 0) SetOfflineAndApply(offline != 0);
 }

@@ -113,8 +113,9 @@ public:
     bool open(void* parent) override;
     // The editor leaves the host's window; the parent stays kept.
     void close() override;
-    // The interface's timers, the plug-in's update step, then, while the
-    // editor is open, its waiting window events and paints.
+    // The interface's timers and the plug-in's update step; while the
+    // editor is open, the update step, then its waiting window events,
+    // timers and paints: one round of the timers either way.
     void idle() override;
     bool onKeyDown(VstKeyCode& key) override;
     bool onKeyUp(VstKeyCode& key) override;
@@ -162,6 +163,9 @@ private:
   // The main-thread entries run the interface's timers when the host gives
   // no idle calls.
   void TickTimers();
+  // The offline switch the audio thread saw, then the plug-in's update step.
+  void RunUpdateStep();
+  void ApplyPendingOffline();
 
   bool mUsable = false;
   // An offline switch the audio thread saw, for the next main-thread entry

@@ -82,10 +82,15 @@ void NAudioPluginVSTAdapter::NEditor::idle() {
       kEntry,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
-        mAdapter.idle();
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
-        if (window && plugin->IsEditorShown()) window->RunPendingEvents();
+        if (!window || !plugin->IsEditorShown()) {
+          mAdapter.idle();
+          return;
+        }
+        // The window's turn runs the timers itself.
+        mAdapter.RunUpdateStep();
+        window->RunPendingEvents();
       },
       [](NException&) {});
 }

@@ -114,6 +114,8 @@ int32_t HostParameterCount(NAudioPlugin& plugin) {
 NAudioPluginVST3Adapter::NEditor::NEditor(NAudioPluginVST3Adapter& adapter) : mAdapter(&adapter) {}
 
 NAudioPluginVST3Adapter::NEditor::~NEditor() {
+  // A host's close path may release the view without removed().
+  if (mAttached) CloseEditor("NAudioPluginVST3Adapter::NEditor::~NEditor");
   LeaveRunLoop();
   if (mAdapter && mAdapter->mEditorView == this) {
     mAdapter->mEditorView = nullptr;
@@ -157,6 +159,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FID
         if (!mAdapter) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
         if (!mAdapter->OpenHostEditor(parent)) return vst3::kResultFalse;
+        mAttached = true;
         JoinRunLoop();
         return vst3::kResultOk;
       },
@@ -164,17 +167,21 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FID
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::removed() {
-  static constexpr const char* kEntry = "NAudioPluginVST3Adapter::NEditor::removed";
+  CloseEditor("NAudioPluginVST3Adapter::NEditor::removed");
+  return vst3::kResultFalse;
+}
+
+void NAudioPluginVST3Adapter::NEditor::CloseEditor(const char* entryName) {
+  mAttached = false;
   NGuardedCall(
-      kEntry,
+      entryName,
       [&] {
         LeaveRunLoop();
         if (!mAdapter) return;
-        const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
         if (Window()) mAdapter->GetPlugin()->SetEditorOpen(false);
       },
       [](NException&) {});
-  return vst3::kResultFalse;
 }
 
 void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
@@ -182,10 +189,16 @@ void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
   const NWindowBackend* backend = GetWindowBackend();
   LoopHandler::Join(mAdapter->mFrame, *this, backend ? backend->GetDescriptor() : -1, mRunLoop,
                     mLoopHandler);
+  ServeTimers();
 }
 
 void NAudioPluginVST3Adapter::NEditor::LeaveRunLoop() {
   LoopHandler::Leave(mRunLoop, mLoopHandler);
+  ServeTimers();
+}
+
+void NAudioPluginVST3Adapter::NEditor::ServeTimers() {
+  if (mAdapter && mAdapter->mTimer) mAdapter->mTimer->SetEditorServed(mRunLoop != nullptr);
 }
 
 void NAudioPluginVST3Adapter::NEditor::RunPendingEvents() {

@@ -4,7 +4,8 @@
 // host's window, and finds the parameter under a point. It lives by its
 // reference count; the adapter and the view clear each other's link when
 // either goes first, and a view without its adapter answers every call with
-// its failure result.
+// its failure result. A view released while attached closes the editor as
+// removed() does, so that the next view opens it in its own parent.
 //
 // Threads: every entry on the host's GUI thread (the main-thread contract).
 
@@ -71,14 +72,22 @@ private:
   // The adapter's plug-in's editor window, or null.
   NPluginEditorWindow* Window() const;
   tresult OnKey(vst3::char16 key, int16_t keyCode, bool down, const char* entryName);
+  // Leaves the run loop and closes the editor this view opened, as the
+  // main-thread entry entryName.
+  void CloseEditor(const char* entryName);
   // Runs body(window) as the main-thread entry entryName: false without a
   // window or when body throws.
   template <class Body>
   tresult WithWindow(const char* entryName, Body&& body);
   void JoinRunLoop();
   void LeaveRunLoop();
+  // While this view's handler serves the editor (whose turn runs the GUI
+  // timers), the adapter's own run-loop timer leaves them to it.
+  void ServeTimers();
 
   NAudioPluginVST3Adapter* mAdapter;
+  // From a successful attached() to removed().
+  bool mAttached = false;
   // While attached: the frame's run loop and the handler registered with it.
   vst3::IRunLoop* mRunLoop = nullptr;
   LoopHandler* mLoopHandler = nullptr;

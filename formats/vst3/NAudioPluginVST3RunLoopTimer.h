@@ -6,7 +6,9 @@
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "platform/ui/NTimerService.h"
 
-// Runs the process's GUI timers from the host's run loop. It refers to no
+// Runs the process's GUI timers from the host's run loop, but not while the
+// instance's view serves its editor there: the editor's turn runs the
+// timers itself, and the host's tick is one round of them. It refers to no
 // instance, so a host that keeps it a little longer than the adapter does
 // no harm.
 class NAudioPluginVST3Adapter::RunLoopTimer : public vst3::FObject, public vst3::ITimerHandler {
@@ -19,7 +21,11 @@ public:
   uint32_t addRef() override { return FObject::addRef(); }
   uint32_t release() override { return FObject::release(); }
   // Host UI thread.
-  void onTimer() override { NTimerService::Tick(); }
+  void onTimer() override {
+    if (!mEditorServed) NTimerService::Tick();
+  }
+  // Whether the view's handler serves the editor on a run loop. GUI thread.
+  void SetEditorServed(bool served) { mEditorServed = served; }
 
   // Registers a new timer with host's run loop, if it has one; runLoop and
   // timer hold the references until Unregister. False without a run loop or
@@ -47,6 +53,9 @@ public:
     runLoop = nullptr;
     timer = nullptr;
   }
+
+private:
+  bool mEditorServed = false;
 };
 
 // Serves the view's editor from the host's run loop: when the window

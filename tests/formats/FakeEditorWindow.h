@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NNativeWindow.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -91,7 +92,12 @@ public:
     return routeAnswer;
   }
   NPluginPoint GetCursorPosInWindow() const override { return cursor; }
-  void RunPendingEvents() override { ++eventRuns; }
+  // With runsTimers, the turn also runs the due GUI timers, as the real
+  // window's turn does.
+  void RunPendingEvents() override {
+    ++eventRuns;
+    if (runsTimers) NTimerService::Tick();
+  }
   bool IsResizable() const override { return resizable; }
   NPluginRect GetWorkArea() const override { return workArea; }
 
@@ -104,6 +110,7 @@ public:
   NPluginPoint cursor;
   bool routeAnswer = true;
   bool resizable = true;
+  bool runsTimers = false;
   NPluginRect workArea{0, 0, INT32_MAX - 1, INT32_MAX - 1};
   FakeNativeWindow* nativeWindow = nullptr;
 

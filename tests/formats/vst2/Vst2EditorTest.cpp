@@ -10,6 +10,7 @@
 
 #include "Vst2Fixture.h"
 #include "formats/FakeEditorWindow.h"
+#include "formats/TimerRounds.h"
 #include "formats/NVSTKeyTranslation.h"
 #include "formats/vst2/NVST2Dispatch.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
@@ -203,6 +204,22 @@ TEST_F(Vst2EditorTest, IdleServesTheOpenEditorsWindowEvents) {
   Dispatch(effEditClose);
   Dispatch(effEditIdle);
   EXPECT_EQ(Window()->eventRuns, 2);
+}
+
+// The open editor's turn runs the timers itself: an idle call with the
+// editor open is one round of them, as it is with the editor closed.
+TEST_F(Vst2EditorTest, EachIdleRunsOneRoundOfTheTimers) {
+  FakeClock clock;
+  ASSERT_NE(OpenWithEditor([](FakeEditorWindow& window) { window.runsTimers = true; }), nullptr);
+  TimerRounds rounds(clock);
+  const auto idle = [&] { Dispatch(effEditIdle); };
+  EXPECT_EQ(rounds.During(idle), 1) << "closed";
+  ASSERT_TRUE(OpenEditor(&parent));
+  for (int tick = 0; tick < 3; ++tick)
+    EXPECT_EQ(rounds.During(idle), 1) << "open";
+  EXPECT_EQ(Window()->eventRuns, 3);
+  Dispatch(effEditClose);
+  EXPECT_EQ(rounds.During(idle), 1) << "closed again";
 }
 
 TEST_F(Vst2EditorTest, TheHostResizesWhenItAccepts) {

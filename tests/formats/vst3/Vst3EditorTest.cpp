@@ -14,6 +14,7 @@
 #include "AllocationCounter.h"
 #include "Vst3TestSupport.h"
 #include "formats/FakeEditorWindow.h"
+#include "formats/TimerRounds.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
 #include "gui/controls/NControl.h"
@@ -106,7 +107,7 @@ void Knobs(FakeEditorWindow& window) {
 class Vst3EditorTest : public Vst3Test {
 protected:
   // An initialised instance with editor parameters and scripted windows.
-  void Make(const char* hostName = "Fake Host") {
+  void Make(const char* hostName = "Fake Host", FakeRunLoop* hostLoop = nullptr) {
     // The old scope goes first, so that it hands back the creator it found.
     creator.reset();
     creator = std::make_unique<ScopedEditorCreator>(&Knobs);
@@ -114,6 +115,7 @@ protected:
     options.editorParameters = true;
     instance = std::make_unique<Instance>(options);
     instance->host.name = hostName;
+    instance->host.runLoop = hostLoop;
     instance->Start();
   }
   void TearDown() override {
@@ -206,6 +208,69 @@ TEST_F(Vst3EditorTest, AttachedAndRemovedBracketTheHostWindow) {
   }
   EXPECT_EQ(creator->Made(), 1);
   view->setFrame(nullptr);
+}
+
+// A host's close path may release the view without removed(): the editor
+// closes as removed() closes it and leaves the run loop, and the next view
+// opens it anew in its own parent.
+TEST_F(Vst3EditorTest, AViewReleasedWhileAttachedClosesTheEditor) {
+  Make();
+  FakeRunLoop loop;
+  FakeFrame frame;
+  frame.runLoop = &loop;
+  int other = 0;
+  void* parents[] = {&parent, &other};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NE(MakeView(), nullptr);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(parents[round], "X11EmbedWindowID"), kResultOk);
+    EXPECT_EQ(Window()->nativeMade, round + 1);
+    EXPECT_EQ(Window()->hostParent, parents[round]);
+    EXPECT_TRUE(Window()->shown);
+    EXPECT_EQ(loop.timers.size(), 1u);
+    EXPECT_EQ(loop.handlers.size(), 0u);
+    ReleaseView();
+    EXPECT_FALSE(Window()->native);
+    EXPECT_EQ(Window()->hostParent, nullptr);
+    EXPECT_FALSE(Window()->shown);
+    EXPECT_FALSE(instance->plugin->IsEditorShown());
+    EXPECT_TRUE(loop.timers.empty());
+    EXPECT_EQ(loop.refs.load(), 1u) << "the run loop's reference is kept";
+  }
+  EXPECT_EQ(creator->Made(), 1);
+}
+
+// The editor's turn on the host's loop runs the GUI timers itself, so the
+// adapter's own timer on that loop leaves them to it while the view serves
+// the editor: each tick of the host's loop is one round of them.
+TEST_F(Vst3EditorTest, EachTickOfTheHostsLoopRunsOneRoundOfTheTimers) {
+  FakeClock clock;
+  FakeRunLoop loop;
+  Make("Fake Host", &loop);
+  TimerRounds rounds(clock);
+  ASSERT_NE(MakeView(), nullptr);
+  ViewRect rect{};
+  view->getSize(&rect); // makes the window
+  Window()->runsTimers = true;
+  FakeFrame frame;
+  frame.runLoop = &loop;
+  view->setFrame(&frame);
+  const auto hostTick = [&] { loop.Fire(); };
+  EXPECT_EQ(rounds.During(hostTick), 1) << "the adapter's timer alone";
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  ASSERT_EQ(loop.timers.size(), 2u);
+  for (int tick = 0; tick < 3; ++tick)
+    EXPECT_EQ(rounds.During(hostTick), 1) << "attached";
+  EXPECT_EQ(Window()->eventRuns, 3);
+  view->removed();
+  EXPECT_EQ(rounds.During(hostTick), 1) << "removed";
+  // A view released while attached gives the timers back as well.
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  EXPECT_EQ(rounds.During(hostTick), 1) << "attached again";
+  ReleaseView();
+  EXPECT_EQ(rounds.During(hostTick), 1) << "released";
+  instance->Stop();
 }
 
 // Some hosts hand the frame over only after attached, or change it: the
