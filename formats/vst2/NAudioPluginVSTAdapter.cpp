@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/containers/NBuffer.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NTriedLock.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/object/NAudioPlugin.h"
 #include "plugin/channels/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

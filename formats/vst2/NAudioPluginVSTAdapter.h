@@ -17,8 +17,8 @@
 #include "core/threads/NCriticalSection.h"
 #include "io/streams/NMemoryStream.h"
 #include "platform/vst2/AudioEffectX.h"
-#include "plugin/registry/NAudioPluginInterface.h"
 #include "plugin/midi/NMIDIQueue.h"
+#include "plugin/registry/NAudioPluginInterface.h"
 #include "text/strings/NString.h"
 
 class NAudioPlugin;

@@ -7,9 +7,9 @@
 #include "core/threads/NThreadContract.h"
 #include "formats/NVSTKeyTranslation.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
-#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "plugin/children/NNativeWindow.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 

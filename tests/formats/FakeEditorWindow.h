@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ui/NTimerService.h"
-#include "plugin/object/NAudioPlugin.h"
 #include "plugin/children/NNativeWindow.h"
 #include "plugin/children/NPluginChildCreators.h"
+#include "plugin/object/NAudioPlugin.h"
 
 class FakeNativeWindow : public NNativeWindow {
 public:

@@ -195,6 +195,49 @@ TEST_F(Vst3View, EitherCloseOrderCausesNoXError) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// A host's close path may release the view without removed(), with its
+// parent still open or destroyed first: the editor leaves the host's loop
+// and its windows go without an X error or a hang, and the next view's
+// attached() shows the editor in the new parent.
+TEST_F(Vst3View, AViewReleasedWhileAttachedLeavesTheEditorToTheNextView) {
+  ErrorRecorder errors;
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  for (const bool parentFirst : {false, true}) {
+    SCOPED_TRACE(parentFirst ? "parent destroyed first" : "parent still open");
+    HostWindow old(mServer.Name(), 1400, 1000);
+    ASSERT_TRUE(old.IsOpen());
+    IPlugView* released = controller->createView("editor");
+    ASSERT_NE(released, nullptr);
+    released->setFrame(&frame);
+    ASSERT_EQ(released->attached(old.Handle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_TRUE(loop.RunUntil([&] { return old.Child() != 0; }));
+    if (parentFirst) old.Destroy();
+    released->release();
+    EXPECT_TRUE(loop.handlers.empty());
+    EXPECT_TRUE(loop.timers.empty());
+    if (!parentFirst) {
+      EXPECT_EQ(old.Child(), Window{0}) << "the editor's window stays in the old parent";
+    }
+
+    HostWindow next(mServer.Name(), 1400, 1000);
+    IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(next.Handle(), "X11EmbedWindowID"), kResultOk);
+    const ViewRect size = SizeOf(*view);
+    const int32_t width = size.right - size.left, height = size.bottom - size.top;
+    EXPECT_TRUE(loop.RunUntil([&] { return next.ChildSize() == std::make_pair(width, height); }))
+        << "no editor window in the new parent";
+    EXPECT_TRUE(loop.RunUntil([&] { return next.DistinctColours(0, 0, width, height) > 16; }))
+        << "the editor in the new parent shows no picture";
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+  }
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // A host's X error handler: any error ends the process, as some hosts'
 // do.
 int ExitLikeAHost(Display*, XErrorEvent*) {

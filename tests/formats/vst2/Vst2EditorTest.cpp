@@ -10,8 +10,8 @@
 
 #include "Vst2Fixture.h"
 #include "formats/FakeEditorWindow.h"
-#include "formats/TimerRounds.h"
 #include "formats/NVSTKeyTranslation.h"
+#include "formats/TimerRounds.h"
 #include "formats/vst2/NVST2Dispatch.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 
