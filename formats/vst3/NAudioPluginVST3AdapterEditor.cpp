@@ -189,16 +189,22 @@ void NAudioPluginVST3Adapter::NEditor::JoinRunLoop() {
   const NWindowBackend* backend = GetWindowBackend();
   LoopHandler::Join(mAdapter->mFrame, *this, backend ? backend->GetDescriptor() : -1, mRunLoop,
                     mLoopHandler);
-  ServeTimers();
+  ServeTimers(mRunLoop != nullptr);
 }
 
 void NAudioPluginVST3Adapter::NEditor::LeaveRunLoop() {
   LoopHandler::Leave(mRunLoop, mLoopHandler);
-  ServeTimers();
+  ServeTimers(false);
 }
 
-void NAudioPluginVST3Adapter::NEditor::ServeTimers() {
-  if (mAdapter && mAdapter->mTimer) mAdapter->mTimer->SetEditorServed(mRunLoop != nullptr);
+void NAudioPluginVST3Adapter::NEditor::ServeTimers(bool served) {
+  if (mAdapter && mAdapter->mTimer) mAdapter->mTimer->SetEditorServed(served);
+}
+
+void NAudioPluginVST3Adapter::NEditor::DetachAdapter() {
+  // Without the adapter the handler serves no editor.
+  ServeTimers(false);
+  mAdapter = nullptr;
 }
 
 void NAudioPluginVST3Adapter::NEditor::RunPendingEvents() {

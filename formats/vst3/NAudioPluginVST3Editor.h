@@ -59,8 +59,9 @@ public:
   // The window reads its display scale again and asks the frame for its size.
   tresult setContentScaleFactor(float factor) override;
 
-  // The adapter goes first: the view keeps no link to it.
-  void DetachAdapter() { mAdapter = nullptr; }
+  // The adapter goes first, or a newer view takes this one's place: the
+  // view keeps no link to it and leaves the GUI timers to the adapter.
+  void DetachAdapter();
   // One turn of the host's run loop for the editor: its waiting window
   // events, timers and paints.
   void RunPendingEvents();
@@ -83,7 +84,7 @@ private:
   void LeaveRunLoop();
   // While this view's handler serves the editor (whose turn runs the GUI
   // timers), the adapter's own run-loop timer leaves them to it.
-  void ServeTimers();
+  void ServeTimers(bool served);
 
   NAudioPluginVST3Adapter* mAdapter;
   // From a successful attached() to removed().

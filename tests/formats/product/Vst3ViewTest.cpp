@@ -98,6 +98,18 @@ std::pair<int32_t, int32_t> FindParameterPoint(IPlugView& view, int32_t width, i
   return found;
 }
 
+// A new view attached to the host's window and given frame; null when
+// the controller makes none or attached() fails.
+IPlugView* AttachView(IEditController& controller, HostWindow& window, FakeLoopFrame& frame) {
+  IPlugView* view = controller.createView("editor");
+  if (!view) return nullptr;
+  view->setFrame(&frame);
+  if (view->attached(window.Handle(), "X11EmbedWindowID") == kResultOk) return view;
+  view->setFrame(nullptr);
+  view->release();
+  return nullptr;
+}
+
 ViewRect SizeOf(IPlugView& view) {
   ViewRect size{};
   view.getSize(&size);
@@ -178,10 +190,8 @@ TEST_F(Vst3View, EitherCloseOrderCausesNoXError) {
     ASSERT_TRUE(window.IsOpen());
     FakeRunLoop loop;
     FakeLoopFrame frame(loop);
-    IPlugView* view = controller->createView("editor");
+    IPlugView* view = AttachView(*controller, window, frame);
     ASSERT_NE(view, nullptr);
-    view->setFrame(&frame);
-    ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
     ASSERT_TRUE(loop.RunUntil([&] { return window.Child() != 0; }));
     if (parentFirst) window.Destroy();
     view->removed();
@@ -207,10 +217,8 @@ TEST_F(Vst3View, AViewReleasedWhileAttachedLeavesTheEditorToTheNextView) {
     SCOPED_TRACE(parentFirst ? "parent destroyed first" : "parent still open");
     HostWindow old(mServer.Name(), 1400, 1000);
     ASSERT_TRUE(old.IsOpen());
-    IPlugView* released = controller->createView("editor");
+    IPlugView* released = AttachView(*controller, old, frame);
     ASSERT_NE(released, nullptr);
-    released->setFrame(&frame);
-    ASSERT_EQ(released->attached(old.Handle(), "X11EmbedWindowID"), kResultOk);
     ASSERT_TRUE(loop.RunUntil([&] { return old.Child() != 0; }));
     if (parentFirst) old.Destroy();
     released->release();
@@ -221,10 +229,8 @@ TEST_F(Vst3View, AViewReleasedWhileAttachedLeavesTheEditorToTheNextView) {
     }
 
     HostWindow next(mServer.Name(), 1400, 1000);
-    IPlugView* view = controller->createView("editor");
-    ASSERT_NE(view, nullptr);
-    view->setFrame(&frame);
-    ASSERT_EQ(view->attached(next.Handle(), "X11EmbedWindowID"), kResultOk);
+    IPlugView* view = AttachView(*controller, next, frame);
+    ASSERT_NE(view, nullptr) << "the next view does not attach";
     const ViewRect size = SizeOf(*view);
     const int32_t width = size.right - size.left, height = size.bottom - size.top;
     EXPECT_TRUE(loop.RunUntil([&] { return next.ChildSize() == std::make_pair(width, height); }))

@@ -270,6 +270,16 @@ TEST_F(Vst3EditorTest, EachTickOfTheHostsLoopRunsOneRoundOfTheTimers) {
   EXPECT_EQ(rounds.During(hostTick), 1) << "attached again";
   ReleaseView();
   EXPECT_EQ(rounds.During(hostTick), 1) << "released";
+  // A newer view leaves the attached one without its adapter, and with it
+  // the editor's turn: the adapter's timer runs them again.
+  ASSERT_NE(MakeView(), nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+  ASSERT_EQ(loop.timers.size(), 2u);
+  IPlugView* newer = instance->controller->createView("editor");
+  EXPECT_EQ(rounds.During(hostTick), 1) << "a newer view made";
+  view->removed();
+  newer->release();
   instance->Stop();
 }
 
