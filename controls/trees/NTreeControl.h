@@ -306,6 +306,6 @@ void ExportTreeHelp(NXmlElement& element);
 NRect Intersect(const NRect& a, const NRect& b);
 } // namespace NTreeControlDetail
 
-#include "controls/trees/NTreeControlRows.h"
 #include "controls/trees/NTreeControlInput.h"
 #include "controls/trees/NTreeControlPaint.h"
+#include "controls/trees/NTreeControlRows.h"
