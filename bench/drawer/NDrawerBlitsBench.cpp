@@ -3,18 +3,21 @@
 // times), and BitBlt and PatBlt under AlphaBlend beside a plain scalar loop
 // of the same rule and beside pixman's OVER of the same pictures (pixman
 // blends premultiplied colour, so its pixels differ; it shows what a
-// well-known compositor spends on the same block). The ratios are printed;
-// only Copy has a goal.
+// well-known compositor spends on the same block); and AlphaMask under
+// AlphaBlend of a mask with its span index beside the same mask without one,
+// which the drawer walks whole. The ratios are printed; only Copy has a goal.
 
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "bench/BenchPair.h"
 #include "drawer/software/NDrawerToNBitmap.h"
+#include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
 
 namespace {
@@ -187,11 +190,56 @@ void BM_PatBltAlphaBlendBesidePixman(benchmark::State& state) {
   pair.Report(state, AreaPixels(), 0);
 }
 
+// A ring of the given thickness in pixels around the mask's centre, its
+// outer radius touching the mask's shorter side: thin rings are the sparse
+// masks the span index is for, a thickness of the radius a full disc.
+void Ring(NAlphaMask& mask, int32_t width, int32_t height, int32_t thickness) {
+  mask.Create(width, height);
+  const int64_t outer = std::min(width, height) / 2 - 1,
+                inner = std::max<int64_t>(outer - thickness, 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const int64_t dx = x - width / 2, dy = y - height / 2, d2 = dx * dx + dy * dy;
+      mask.Row(y)[x] =
+          d2 <= outer * outer && d2 >= inner * inner ? uint8_t(128 + (x + y) % 128) : 0;
+    }
+}
+
+void BM_AlphaMaskSpansBesideFullWalk(benchmark::State& state) {
+  const int32_t width = kArea.Right - kArea.Left + 1, height = kArea.Bottom - kArea.Top + 1;
+  NAlphaMask indexed, plain;
+  Ring(indexed, width, height, int32_t(state.range(0)));
+  Ring(plain, width, height, int32_t(state.range(0)));
+  indexed.BuildSpanIndex();
+  NBitmap target = Picture(kWidth, kHeight);
+  NDrawerToNBitmap drawer(&target);
+  const NColor colour(0xC03060C0u);
+  BenchPair pair;
+  for (auto _ : state)
+    pair.Run(
+        [&] {
+          drawer.AlphaMask(kArea, indexed, {0, 0}, colour, BlendMode::AlphaBlend);
+          Done(target);
+        },
+        [&] {
+          drawer.AlphaMask(kArea, plain, {0, 0}, colour, BlendMode::AlphaBlend);
+          Done(target);
+        });
+  pair.Report(state, AreaPixels(), 0);
+  state.counters["spans"] = double(indexed.SpanIndex()->Count());
+}
+
 BENCHMARK(BM_BitBltCopyBesideMemcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BitBltAlphaBlendBesideScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BitBltAlphaBlendBesidePixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PatBltAlphaBlendBesideScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PatBltAlphaBlendBesidePixman)->Unit(benchmark::kMicrosecond);
+// A ring 4 pixels thick, one 64 thick, and a full disc.
+BENCHMARK(BM_AlphaMaskSpansBesideFullWalk)
+    ->Arg(4)
+    ->Arg(64)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

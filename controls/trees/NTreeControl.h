@@ -66,7 +66,8 @@ public:
 
   // -- Lookup by name ---------------------------------------------------------
   // The index of the first item whose id compares equal to name in natural
-  // order without case (so "Take1" finds "Take01"); -1 for none.
+  // order without case; -1 for none. Numbers compare by value only where they
+  // start a word: "Take 1" finds "Take 01", "Take1" does not find "Take01".
   int32_t FindByName(const NString& name) const {
     for (size_t i = 0; i < mItems.size(); ++i)
       if (CompareNaturalNoCase(mItems[i]->GetId(), name) == 0) return static_cast<int32_t>(i);
@@ -305,6 +306,6 @@ void ExportTreeHelp(NXmlElement& element);
 NRect Intersect(const NRect& a, const NRect& b);
 } // namespace NTreeControlDetail
 
-#include "controls/trees/NTreeControlRows.h"
 #include "controls/trees/NTreeControlInput.h"
 #include "controls/trees/NTreeControlPaint.h"
+#include "controls/trees/NTreeControlRows.h"

@@ -78,6 +78,32 @@ inline bool ClipBlock(NBitmap& target, NRect& rect, const NBitmapBase& source, N
   return empty;
 }
 
+// Whether the mode leaves a pixel under coverage 0 as it was, so that only
+// a mask's covered stretches need a visit: all but Copy, which writes the
+// colour with alpha 0, and Overlay and Average, which colour transparent
+// pixels.
+template <BlendMode Mode>
+constexpr bool KeepsUncoveredPixels() {
+  return Mode != BlendMode::Copy && Mode != BlendMode::Overlay && Mode != BlendMode::Average;
+}
+
+// colour through the spans of mask's index that fall inside the clipped
+// block rect, whose top-left takes the mask byte at position.
+template <BlendMode Mode>
+void MaskSpans(NBitmap& target, const NRect& rect, const NAlphaMask& mask, NPoint position,
+               uint32_t colour) {
+  const int32_t lastX = position.X + (rect.Right - rect.Left);
+  const int32_t lastY = position.Y + (rect.Bottom - rect.Top);
+  for (const NMaskSpan& span : mask.SpanIndex()->Rows(position.Y, lastY)) {
+    const int32_t first = std::max(span.First, position.X);
+    const int32_t last = std::min(span.Last, lastX);
+    if (last < first) continue;
+    MaskRow<Mode>(
+        target.Pixel(rect.Left + (first - position.X), rect.Top + (span.Row - position.Y)),
+        mask.Row(span.Row) + first, last - first + 1, colour);
+  }
+}
+
 } // namespace NBlitDetail
 
 // The block of source from position into rect (clipped in place): target
@@ -133,14 +159,19 @@ void PatBltKernel(NBitmap& target, NRect& rect, const NBitmap& source, NRect til
 
 // colour through mask from position into rect (clipped in place): target
 // pixel (x, y) takes coverage byte (position.X + x - Left, position.Y + y -
-// Top), cut as BitBltKernel cuts its block. Every pixel of the block is
-// visited, uncovered ones too: Copy writes colour with alpha 0 there, and
-// Overlay and Average do on transparent pixels.
+// Top), cut as BitBltKernel cuts its block. Uncovered pixels count too:
+// Copy writes colour with alpha 0 there, and Overlay and Average do on
+// transparent pixels. The other modes visit only the spans of a mask that
+// carries its span index, which gives the same picture.
 template <BlendMode Mode>
 void AlphaMaskKernel(NBitmap& target, NRect& rect, const NAlphaMask& mask, NPoint position,
                      uint32_t colour) {
   if (!target.HasPixels() || !mask.HasCoverage()) return;
   if (NBlitDetail::ClipBlock(target, rect, mask, position)) return;
+  if (NBlitDetail::KeepsUncoveredPixels<Mode>() && mask.SpanIndex()) {
+    NBlitDetail::MaskSpans<Mode>(target, rect, mask, position, colour);
+    return;
+  }
   const int32_t width = rect.Right - rect.Left + 1;
   for (int32_t y = rect.Top; y <= rect.Bottom; ++y)
     MaskRow<Mode>(target.Pixel(rect.Left, y), mask.Row(position.Y + (y - rect.Top)) + position.X,

@@ -2,9 +2,10 @@
 // What the fuzz targets of the product behind its formats' adapters share:
 // the product made as its library makes it, message boxes answered without
 // a window, and the checks of one input. Each input is loaded over the
-// known state; a refused input must leave the product saving exactly the
-// known bytes, and an accepted one must save bytes that load back and save
-// the same bytes again.
+// known state, into the one product of the process (FuzzKnownState.h); a
+// refused input must leave the product saving exactly the known bytes, and
+// an accepted one must save bytes that load back and save the same bytes
+// again.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/ProductCreators.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "tests/fuzz/FuzzKnownState.h"
 
 namespace fuzzproduct {
 
@@ -57,13 +59,18 @@ Bytes KnownState(Load&& load, Save&& save) {
   return save();
 }
 
+// tracker follows the product from input to input.
 template <class Load, class Save>
-void CheckInput(const Bytes& known, const Bytes& input, Load&& load, Save&& save) {
-  if (!load(known)) std::abort();
+void CheckInput(const Bytes& known, fuzzstate::KnownStateTracker& tracker, const Bytes& input,
+                Load&& load, Save&& save) {
+  tracker.Restore([&] {
+    if (!load(known)) std::abort();
+  });
   if (!load(input)) {
     if (save() != known) std::abort(); // a refused input changed the state
     return;
   }
+  tracker.Taken();
   const Bytes saved = save();
   if (!load(saved)) std::abort();    // the product refuses what it saved
   if (save() != saved) std::abort(); // a saved state loads to another
@@ -77,7 +84,8 @@ int CheckProductInput(const uint8_t* data, size_t size) {
   const auto load = [](const Bytes& bytes) { return product.Load(bytes); };
   const auto save = [] { return product.Save(); };
   static const Bytes known = KnownState(load, save);
-  CheckInput(known, Bytes(data, data + size), load, save);
+  static fuzzstate::KnownStateTracker tracker;
+  CheckInput(known, tracker, Bytes(data, data + size), load, save);
   return 0;
 }
 

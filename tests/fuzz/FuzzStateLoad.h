@@ -14,6 +14,7 @@
 #include "core/containers/NBuffer.h"
 #include "io/streams/NMemoryStream.h"
 #include "plugin/registry/NAudioPluginInterface.h"
+#include "tests/fuzz/FuzzKnownState.h"
 
 namespace fuzzstate {
 
@@ -35,14 +36,19 @@ inline NBuffer Gathered(const uint8_t* data, size_t size) {
   return bytes;
 }
 
-// Loads the chunk over the known state reset() makes; the answer, with a
-// refused chunk checked to have left the state as it was.
+// Loads the chunk over the known state, which reset() makes when the last
+// load was taken; the answer, with a refused chunk checked to have left the
+// state as it was.
 template <class Reset>
-bool LoadOverKnownState(NAudioPluginInterface& host, const NBuffer& chunk, Reset&& reset) {
-  reset();
+bool LoadOverKnownState(NAudioPluginInterface& host, const NBuffer& chunk, KnownStateTracker& known,
+                        Reset&& reset) {
+  known.Restore(reset);
   NMemoryStream before;
   Saved(host, before);
-  if (host.LoadState(chunk)) return true;
+  if (host.LoadState(chunk)) {
+    known.Taken();
+    return true;
+  }
   NMemoryStream after;
   Saved(host, after);
   if (after.GetSize() != before.GetSize() ||
@@ -51,14 +57,16 @@ bool LoadOverKnownState(NAudioPluginInterface& host, const NBuffer& chunk, Reset
   return false;
 }
 
-// Both ways of one input.
+// Both ways of one input; known follows the host's plug-in from input to
+// input.
 template <class Reset>
-void CheckStateInput(NAudioPluginInterface& host, const uint8_t* data, size_t size, Reset&& reset) {
+void CheckStateInput(NAudioPluginInterface& host, const uint8_t* data, size_t size,
+                     KnownStateTracker& known, Reset&& reset) {
   NBuffer chunk;
   chunk.Resize(static_cast<int64_t>(size));
   if (size > 0) std::memcpy(chunk.GetData(), data, size);
-  const bool whole = LoadOverKnownState(host, chunk, reset);
-  if (LoadOverKnownState(host, Gathered(data, size), reset) != whole) std::abort();
+  const bool whole = LoadOverKnownState(host, chunk, known, reset);
+  if (LoadOverKnownState(host, Gathered(data, size), known, reset) != whole) std::abort();
 }
 
 } // namespace fuzzstate

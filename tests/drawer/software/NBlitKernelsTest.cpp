@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -312,6 +313,101 @@ TEST(BlitKernels, EveryModeBlendsAsItsOperator) {
         EXPECT_EQ(*tiled.Pixel(x, 0), tiledExpected[x]) << "PatBlt " << value << " " << alpha;
       }
     }
+}
+
+// A sparse mask: empty rows at the top, in the middle and at the bottom,
+// stretches of faint to full coverage of one to several pixels, some at the
+// mask's edges.
+void Sparse(NAlphaMask& mask) {
+  mask.Create(12, 9);
+  mask.Fill(0);
+  const NMaskSpan stretches[] = {{1, 0, 2}, {1, 5, 5},   {1, 9, 11}, {2, 3, 8},
+                                 {5, 0, 0}, {5, 11, 11}, {6, 1, 10}, {7, 4, 6}};
+  for (const NMaskSpan& span : stretches)
+    for (int32_t x = span.First; x <= span.Last; ++x)
+      mask.Row(span.Row)[x] = uint8_t(1 + (x * 53 + span.Row * 31) % 255);
+}
+
+// Transparent, faint and opaque pixels of a hash, so that every mode's rule
+// at coverage 0 shows.
+NBitmap Backdrop() {
+  NBitmap bitmap(40, 30);
+  const uint32_t alphas[4] = {0x00u, 0x01u, 0x80u, 0xFFu};
+  for (int32_t y = 0; y < bitmap.Height; ++y)
+    for (int32_t x = 0; x < bitmap.Width; ++x)
+      *bitmap.Pixel(x, y) =
+          alphas[(x + y) % 4] << 24 | (uint32_t(x * 2654435761u + y * 40503u) & 0xFFFFFFu);
+  return bitmap;
+}
+
+// Painting along a mask's span index gives the picture of the full walk, in
+// every mode, for every cut of the block.
+TEST(AlphaMaskKernel, AMaskWithItsSpanIndexPaintsAsOneWithout) {
+  NAlphaMask plain, indexed;
+  Sparse(plain);
+  Sparse(indexed);
+  indexed.BuildSpanIndex();
+  ASSERT_NE(indexed.SpanIndex(), nullptr);
+  const Block blocks[] = {{{3, 4, 30, 20}, {0, 0}, {0, 0, 39, 29}},
+                          {{3, 4, 30, 20}, {4, 2}, {0, 0, 39, 29}}, // cuts spans at the left
+                          {{3, 4, 9, 8}, {2, 1}, {0, 0, 39, 29}},   // and at the right
+                          {{3, 4, 30, 20}, {0, 0}, {6, 6, 10, 9}}}; // the clip cuts rows
+  for (int32_t value = 1; value < kBlendModeCount; ++value)
+    for (uint32_t colour : {0xFF3060C0u, 0x7FC08040u})
+      for (const Block& block : blocks) {
+        NBitmap full = Backdrop(), spans = Backdrop();
+        full.SetClipRect(block.clip);
+        spans.SetClipRect(block.clip);
+        NRect fullRect = block.rect, spansRect = block.rect;
+        DispatchBlendMode("kernels", BlendMode(value), [&]<BlendMode Mode>() {
+          AlphaMaskKernel<Mode>(full, fullRect, plain, block.position, colour);
+          AlphaMaskKernel<Mode>(spans, spansRect, indexed, block.position, colour);
+        });
+        EXPECT_EQ(spansRect, fullRect);
+        for (int32_t y = 0; y < full.Height; ++y)
+          for (int32_t x = 0; x < full.Width; ++x)
+            ASSERT_EQ(*spans.Pixel(x, y), *full.Pixel(x, y))
+                << "mode " << value << " " << Describe(block) << " at " << x << ", " << y;
+      }
+}
+
+// An index left stale by writing through Row shows which pixels a kernel
+// visits: the modes that keep uncovered pixels only the indexed stretches,
+// Copy, Overlay and Average the whole block.
+TEST(AlphaMaskKernel, OnlyTheModesThatKeepUncoveredPixelsFollowTheIndex) {
+  NAlphaMask mask;
+  Sparse(mask);
+  mask.BuildSpanIndex();
+  for (int32_t y = 0; y < mask.Height; ++y)
+    std::fill_n(mask.Row(y), mask.Width, uint8_t{255});
+  const struct {
+    BlendMode mode;
+    bool wholeBlock;
+  } cases[] = {{BlendMode::AlphaBlend, false}, {BlendMode::Max, false},
+               {BlendMode::Invert, false},     {BlendMode::Copy, true},
+               {BlendMode::Overlay, true},     {BlendMode::Average, true}};
+  const NRect block{2, 3, 2 + 11, 3 + 8};
+  for (const auto& c : cases) {
+    NBitmap target(20, 16);
+    target.Fill(0);
+    NRect rect = block;
+    DispatchBlendMode("kernels", c.mode, [&]<BlendMode Mode>() {
+      AlphaMaskKernel<Mode>(target, rect, mask, {0, 0}, 0xFF336699u);
+    });
+    for (int32_t y = 0; y < target.Height; ++y)
+      for (int32_t x = 0; x < target.Width; ++x) {
+        const bool inBlock =
+            x >= block.Left && x <= block.Right && y >= block.Top && y <= block.Bottom;
+        bool indexed = false;
+        if (inBlock)
+          for (const NMaskSpan& span : mask.SpanIndex()->All())
+            indexed |= span.Row == y - block.Top && x - block.Left >= span.First &&
+                       x - block.Left <= span.Last;
+        const bool painted = (*target.Pixel(x, y) & 0xFFFFFFu) != 0;
+        ASSERT_EQ(painted, c.wholeBlock ? inBlock : indexed)
+            << "mode " << int32_t(c.mode) << " at " << x << ", " << y;
+      }
+  }
 }
 
 } // namespace

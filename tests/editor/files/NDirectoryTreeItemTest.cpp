@@ -170,7 +170,7 @@ TEST(NDirectoryTreeItem, DrivesLevelListsTheDriveBeforeTheSpecialFolders) {
 
 TEST(NTreeItemList, FindByNameComparesNaturallyWithoutCase) {
   NDirectoryTreeItem root(NString("/r"), false);
-  for (const char* name : {"Take 01", "Take 1", "kit 2", "Kit 10"}) {
+  for (const char* name : {"Take 01", "Take 1", "kit 2", "Kit 10", "Take01"}) {
     NFileEntry entry;
     entry.name = NString::FromAnsi(name);
     entry.isFolder = true;
@@ -180,6 +180,10 @@ TEST(NTreeItemList, FindByNameComparesNaturallyWithoutCase) {
   EXPECT_EQ(root.Children.FindByName(NString("take 1")), 0) << "the first equal child wins";
   EXPECT_EQ(root.Children.FindByName(NString("KIT 10")), 3);
   EXPECT_EQ(root.Children.FindByName(NString("Kit 3")), -1);
+  // A number counts by its value only where it starts a word.
+  EXPECT_EQ(root.Children.FindByName(NString("take 001")), 0);
+  EXPECT_EQ(root.Children.FindByName(NString("Take1")), -1) << "\"1\" is read inside the word";
+  EXPECT_EQ(root.Children.FindByName(NString("take01")), 4);
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 #include <string>
 #include <system_error>
 
-#include "tests/fuzz/FuzzFiles.h"
-#include "tests/fuzz/FuzzProductFormats.h"
-#include "tests/fuzz/FuzzProductHost.h"
 #include "core/containers/NException.h"
 #include "editor/NSettingsFile.h"
 #include "io/streams/NMemoryStream.h"
 #include "modular/product/CustomPlugin.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzProductFormats.h"
+#include "tests/fuzz/FuzzProductHost.h"
 
 namespace {
 
@@ -84,19 +84,23 @@ struct Product {
   fuzzstate::ProductHost* host = nullptr;
   CustomPlugin* plugin = nullptr;
   Bytes known; // the host state every input starts from
+  fuzzstate::KnownStateTracker tracker;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Product product;
-  if (!product.LoadState(product.known)) std::abort();
+  product.tracker.Restore([] {
+    if (!product.LoadState(product.known)) std::abort();
+  });
   const std::string input = product.base + "/input.settings";
   fuzzfiles::WriteFile(input, data, size);
   if (!product.Load(input)) {
     if (product.SaveState() != product.known) std::abort(); // a refused file changed the state
     return 0;
   }
+  product.tracker.Taken();
   const std::string saved = product.Save();
   if (!product.Load(product.base + "/saved.settings")) std::abort(); // refuses its own file
   if (product.Save() != saved) std::abort(); // a saved file loads to another

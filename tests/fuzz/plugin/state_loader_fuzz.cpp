@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/os/NMessageBoxStandIn.h"
 #include "tests/fuzz/FuzzStateLoad.h"
 #include "tests/fuzz/FuzzStatePlugin.h"
-#include "platform/os/NMessageBoxStandIn.h"
 
 namespace {
 
@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return new fuzzstate::FuzzHost();
       }(),
       new fuzzstate::FuzzHost(std::make_unique<fuzzstate::FuzzModulatedPlugin>())};
-  for (fuzzstate::FuzzHost* host : hosts)
-    fuzzstate::CheckStateInput(*host, data, size, [host] { Reset(host->Plugin()); });
+  static fuzzstate::KnownStateTracker known[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    fuzzstate::FuzzHost* host = hosts[i];
+    fuzzstate::CheckStateInput(*host, data, size, known[i], [host] { Reset(host->Plugin()); });
+  }
   return 0;
 }

@@ -15,12 +15,12 @@
 #include <string>
 #include <system_error>
 
-#include "tests/fuzz/FuzzFiles.h"
-#include "tests/fuzz/FuzzProductFormats.h"
-#include "tests/fuzz/FuzzProductHost.h"
 #include "core/containers/NException.h"
 #include "io/streams/NMemoryStream.h"
 #include "modular/product/CustomPlugin.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzProductFormats.h"
+#include "tests/fuzz/FuzzProductHost.h"
 
 namespace {
 
@@ -79,19 +79,23 @@ struct Product {
   CustomPlugin* plugin = nullptr;
   NString input;
   Bytes known; // the host state, "input" its current preset
+  fuzzstate::KnownStateTracker tracker;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Product product;
-  if (!product.LoadState(product.known)) std::abort();
+  product.tracker.Restore([] {
+    if (!product.LoadState(product.known)) std::abort();
+  });
   const NBuffer path = product.input.ToUtf8(true);
   fuzzfiles::WriteFile(reinterpret_cast<const char*>(path.GetData()), data, size);
   if (!product.LoadPreset()) {
     if (product.SaveState() != product.known) std::abort(); // a refused file changed the state
     return 0;
   }
+  product.tracker.Taken();
   const std::string saved = product.SavePreset();
   if (!product.LoadPreset()) std::abort();         // the product refuses its own file
   if (product.SavePreset() != saved) std::abort(); // a saved preset loads to another

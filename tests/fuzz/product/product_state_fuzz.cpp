@@ -1,16 +1,16 @@
 // libFuzzer target of the host's state chunk on the product: the state
 // loader's checks (FuzzStateLoad.h) over the initialised product, its
 // default graph loaded, each input from the state it had after
-// initialisation.
+// initialisation, in the one instance of the process.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/fuzz/FuzzProductHost.h"
-#include "tests/fuzz/FuzzStateLoad.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "tests/fuzz/FuzzProductHost.h"
+#include "tests/fuzz/FuzzStateLoad.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.DetachBuffer(known);
     return made;
   }();
-  fuzzstate::CheckStateInput(*host, data, size, [] {
+  static fuzzstate::KnownStateTracker tracker;
+  fuzzstate::CheckStateInput(*host, data, size, tracker, [] {
     if (!host->LoadState(known)) std::abort();
   });
   return 0;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/fuzz/FuzzProductFormats.h"
 #include "formats/vst2/NVST2Dispatch.h"
+#include "tests/fuzz/FuzzProductFormats.h"
 
 namespace {
 
@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto load = [&](const Bytes& bytes) { return product.Load(bytes, isPreset); };
   const auto save = [] { return product.Save(); };
   static const Bytes known = fuzzproduct::KnownState(load, save);
-  fuzzproduct::CheckInput(known, Bytes(data, data + size), load, save);
+  static fuzzstate::KnownStateTracker tracker;
+  fuzzproduct::CheckInput(known, tracker, Bytes(data, data + size), load, save);
   return 0;
 }

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 #include "tests/fuzz/FuzzProductFormats.h"
-#include "formats/vst3/NAudioPluginVST3Adapter.h"
 
 namespace {
 
