@@ -75,8 +75,9 @@ public:
   int32_t ChoosePixelFormat(NGlDeviceContext dc) override {
     if (!dc || !mChooseVisual) return Fail("No display."), 0;
     if (!mVisual) {
-      int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                          GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+      int attributes[] = {
+          GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+          8,        GLX_DEPTH_SIZE,   16,           None};
       mVisual = mChooseVisual(mDisplay, DefaultScreen(mDisplay), attributes);
     }
     return mVisual ? 1 : (Fail("The display offers no double-buffered RGBA visual."), 0);
@@ -229,7 +230,9 @@ public:
                             uint32_t texture, int32_t level) override {
     mFramebufferTexture2D(target, attachment, textureTarget, texture, level);
   }
-  void DrawBuffers(int32_t count, const uint32_t* buffers) override { mDrawBuffers(count, buffers); }
+  void DrawBuffers(int32_t count, const uint32_t* buffers) override {
+    mDrawBuffers(count, buffers);
+  }
   uint32_t CheckFramebufferStatus(uint32_t target) override {
     return mCheckFramebufferStatus(target);
   }
@@ -263,7 +266,8 @@ public:
     }
     mTessBeginPolygon(tess, &output);
     mTessBeginContour(tess);
-    for (int32_t i = 0; i < count; ++i) mTessVertex(tess, &xyz[3 * i], &xyz[3 * i]);
+    for (int32_t i = 0; i < count; ++i)
+      mTessVertex(tess, &xyz[3 * i], &xyz[3 * i]);
     mTessEndContour(tess);
     mTessEndPolygon(tess);
     mDeleteTess(tess);
@@ -284,7 +288,7 @@ private:
     output->triangles->push_back(static_cast<float>(xyz[0]));
     output->triangles->push_back(static_cast<float>(xyz[1]));
   }
-  static void TessCombine(const double coords[3], void*[4], const float[4], void** out,
+  static void TessCombine(const double coords[3], void* [4], const float[4], void** out,
                           void* data) {
     auto* output = static_cast<TessOutput*>(data);
     output->combined.push_back(std::make_unique<double[]>(3));
@@ -326,6 +330,10 @@ private:
   bool OpenDisplay() {
     if (mDisplay) return true;
     mDisplay = XOpenDisplay(gDisplayName.empty() ? nullptr : gDisplayName.c_str());
+    if (mDisplay && !NX11ErrorTrap::Own(mDisplay)) {
+      XCloseDisplay(mDisplay);
+      mDisplay = nullptr;
+    }
     return mDisplay || Fail("Could not open the X11 display.");
   }
 
