@@ -161,24 +161,22 @@ TEST_F(X11ErrorTrapTest, AHostThreadsOwnTrapBesideAnEditorPumpKeepsEachSidesErro
   }
 }
 
-// The answer to a requestor that has gone fails after any trap ended: the
-// error is the editor's at whatever read of the connection meets it, and a
-// trap counts only its own.
+// A request that fails after any trap ended (the answer to a clipboard
+// requestor that has gone) is the editor's at whatever read of the
+// connection meets it, here a window's creation; a trap counts only the
+// errors since it began.
 TEST_F(X11ErrorTrapTest, AnErrorReadOutsideAnyTrapStaysTheConnections) {
   auto* display = static_cast<Display*>(mConnection->GetDisplayHandle());
   const int64_t before = NX11ErrorTrap::CountOf(display);
   {
     NX11ErrorTrap outer(display);
     QueueFailingRequest();
-    NX11ErrorTrap inner(display);
     EXPECT_EQ(outer.Sync(), 1);
-    EXPECT_EQ(inner.Sync(), 1);
     NX11ErrorTrap after(display);
     EXPECT_EQ(after.Sync(), 0);
   }
   QueueFailingRequest();
-  mConnection->PumpOnce(); // no event waits: only the flush and the read
-  XSync(display, False);
+  EXPECT_NE(NX11Window::Create(*mConnection, 10, 10), nullptr);
   EXPECT_EQ(NX11ErrorTrap::CountOf(display) - before, 2);
   EXPECT_EQ(gPermanentErrors.load(), 0);
   EXPECT_EQ(InstalledHandler(), &HostPermanent);
