@@ -3,6 +3,9 @@
 // repaints a tenth of the window (the controls under the dirty rectangle,
 // clipped to it, over the kept framebuffer) beside one that repaints it
 // whole. Both frames end the same way: the framebuffer shown and swapped.
+// The frames' round trips to the X server are counted beside them: the
+// drawer's own (five a frame while it synced around make-current, swap and
+// release and read the window's size twice) and the driver's.
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "platform/ui/NWin32.h"
 #include "platform/ui/NWindowBackend.h"
 #include "platform/ui/NX11Window.h"
+#include "platform/ui/XRoundTrips.h"
 #include "platform/ui/XvfbServer.h"
 
 namespace {
@@ -39,8 +43,8 @@ public:
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = u"OpenGLBench";
     RegisterClassExW(&windowClass);
-    mWindow = CreateWindowExW(0, u"OpenGLBench", u"bench", WS_POPUP, 0, 0, kWidth, kHeight,
-                              nullptr, nullptr, nullptr, nullptr);
+    mWindow = CreateWindowExW(0, u"OpenGLBench", u"bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                              nullptr, nullptr, nullptr);
     ShowWindow(mWindow, SW_SHOW);
     mConnection->PumpOnce();
     if (!drawer.CreateContext(mWindow)) return;
@@ -105,7 +109,8 @@ BENCHMARK(BM_Upload512)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One control: its picture, a frame and a filled circle.
 void PaintCell(NDrawerOpenGL& drawer, const NBitmap& picture, int32_t column, int32_t row) {
-  const NRect cell{column * kCell, row * kCell, column * kCell + kCell - 1, row * kCell + kCell - 1};
+  const NRect cell{column * kCell, row * kCell, column * kCell + kCell - 1,
+                   row * kCell + kCell - 1};
   drawer.StretchBlt(cell, picture, {0, 0, picture.Width - 1, picture.Height - 1}, 255,
                     BlendMode::AlphaBlend);
   drawer.Rectangle(cell, NColor(0xffffffffu), BlendMode::AlphaBlend);
@@ -121,7 +126,8 @@ void Frame(GlWindow& window, const NBitmap& picture, int32_t columns, int32_t ro
   drawer.BeginFrame(kWidth, kHeight, 1.0, 1.0);
   drawer.SetClipRect(NRect{0, 0, columns * kCell - 1, rows * kCell - 1});
   for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = 0; column < columns; ++column) PaintCell(drawer, picture, column, row);
+    for (int32_t column = 0; column < columns; ++column)
+      PaintCell(drawer, picture, column, row);
   drawer.EndFrame();
   drawer.MakeCurrent();
   window.Finish();
@@ -138,10 +144,18 @@ void BM_RepaintTenthBesideWhole(benchmark::State& state) {
   picture.Fill(0xff204060u);
   // Cells 20 x 15 in all; 6 x 5 of them are a tenth of the window.
   Frame(window, picture, 20, 15);
+  xroundtrips::Counts& roundTrips = xroundtrips::Get();
+  const int64_t own = roundTrips.own.load(), driver = roundTrips.driver.load();
   BenchPair pair;
-  for (auto _ : state)
+  int64_t frames = 0;
+  for (auto _ : state) {
     pair.Run([&] { Frame(window, picture, 6, 5); }, [&] { Frame(window, picture, 20, 15); });
+    frames += 2;
+  }
   pair.Report(state, 1, 0.5);
+  state.counters["x_round_trips/frame"] = double(roundTrips.own.load() - own) / double(frames);
+  state.counters["driver_round_trips/frame"] =
+      double(roundTrips.driver.load() - driver) / double(frames);
 }
 BENCHMARK(BM_RepaintTenthBesideWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

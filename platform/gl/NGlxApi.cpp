@@ -9,6 +9,7 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/NWindowBackend.h"
 #include "platform/ui/NX11ErrorTrap.h"
@@ -18,10 +19,13 @@ namespace {
 std::string gDisplayName;
 
 // A drawable of the OpenGL display: the hidden background window, or the
-// child that covers a stand-in window's X11 window.
+// child that covers a stand-in window's X11 window. The sizes in pixels:
+// the parent's as the server's notices tell it, the drawable's as last set.
 struct GlxSurface {
   ::Window parent = 0;
   ::Window drawable = 0;
+  int parentWidth = 0, parentHeight = 0;
+  int width = 0, height = 0;
 };
 
 template <class Function>
@@ -75,8 +79,9 @@ public:
   int32_t ChoosePixelFormat(NGlDeviceContext dc) override {
     if (!dc || !mChooseVisual) return Fail("No display."), 0;
     if (!mVisual) {
-      int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                          GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+      int attributes[] = {
+          GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+          8,        GLX_DEPTH_SIZE,   16,           None};
       mVisual = mChooseVisual(mDisplay, DefaultScreen(mDisplay), attributes);
     }
     return mVisual ? 1 : (Fail("The display offers no double-buffered RGBA visual."), 0);
@@ -86,11 +91,13 @@ public:
     auto* surface = static_cast<GlxSurface*>(dc);
     if (!surface || format != 1 || !mVisual) return Fail("No pixel format for the window.");
     if (surface->drawable) return true;
+    const bool background = IsBackground(dc);
     NX11ErrorTrap trap(mDisplay);
+    // Selected before the size is read: every later change comes as a notice.
+    if (!background) XSelectInput(mDisplay, surface->parent, StructureNotifyMask);
     XWindowAttributes parent{};
     if (!XGetWindowAttributes(mDisplay, surface->parent, &parent))
       return Fail("The window is gone.");
-    const bool background = IsBackground(dc);
     XSetWindowAttributes attributes{};
     attributes.colormap =
         XCreateColormap(mDisplay, DefaultRootWindow(mDisplay), mVisual->visual, AllocNone);
@@ -101,7 +108,12 @@ public:
         XCreateWindow(mDisplay, surface->parent, 0, 0, width, height, 0, mVisual->depth,
                       InputOutput, mVisual->visual, CWColormap | CWBorderPixel, &attributes);
     if (!surface->drawable) return Fail("Could not create the OpenGL window.");
-    if (!background) XMapWindow(mDisplay, surface->drawable);
+    surface->parentWidth = surface->width = int(width);
+    surface->parentHeight = surface->height = int(height);
+    if (!background) {
+      XMapWindow(mDisplay, surface->drawable);
+      mCovering.push_back(surface);
+    }
     if (trap.Sync() == 0) return true;
     DestroyDrawable(*surface);
     return Fail("The window is gone.");
@@ -128,23 +140,25 @@ public:
     return true;
   }
 
+  // A frame waits for the server only where the driver does: the errors of
+  // a window the host has destroyed are the display's own whenever they
+  // come (NX11ErrorTrap), and the sizes come from the server's notices.
   bool MakeCurrent(NGlDeviceContext dc, NGlRenderContext context) override {
     if (!mMakeCurrent) return Fail("No OpenGL library.");
     const bool release = !dc || !context;
     if (!mDisplay) return release || Fail("No display.");
-    NX11ErrorTrap trap(mDisplay);
-    if (release) return mMakeCurrent(mDisplay, None, nullptr) != 0 && trap.Sync() == 0;
+    if (release) return mMakeCurrent(mDisplay, None, nullptr) != 0;
     auto* surface = static_cast<GlxSurface*>(dc);
     if (!IsBackground(dc)) FollowParentSize(*surface);
     const bool made = mMakeCurrent(mDisplay, surface->drawable, static_cast<GLXContext>(context));
-    return (made && trap.Sync() == 0) || Fail("glXMakeCurrent failed.");
+    return made || Fail("glXMakeCurrent failed.");
   }
 
+  // The frame goes to the server now, not with the next frame's requests.
   void SwapBuffers(NGlDeviceContext dc) override {
     if (!dc) return;
-    NX11ErrorTrap trap(mDisplay);
     mSwapBuffers(mDisplay, static_cast<GlxSurface*>(dc)->drawable);
-    trap.Sync();
+    XFlush(mDisplay);
   }
 
   std::string LastErrorText() override { return mLastError; }
@@ -229,7 +243,9 @@ public:
                             uint32_t texture, int32_t level) override {
     mFramebufferTexture2D(target, attachment, textureTarget, texture, level);
   }
-  void DrawBuffers(int32_t count, const uint32_t* buffers) override { mDrawBuffers(count, buffers); }
+  void DrawBuffers(int32_t count, const uint32_t* buffers) override {
+    mDrawBuffers(count, buffers);
+  }
   uint32_t CheckFramebufferStatus(uint32_t target) override {
     return mCheckFramebufferStatus(target);
   }
@@ -263,7 +279,8 @@ public:
     }
     mTessBeginPolygon(tess, &output);
     mTessBeginContour(tess);
-    for (int32_t i = 0; i < count; ++i) mTessVertex(tess, &xyz[3 * i], &xyz[3 * i]);
+    for (int32_t i = 0; i < count; ++i)
+      mTessVertex(tess, &xyz[3 * i], &xyz[3 * i]);
     mTessEndContour(tess);
     mTessEndPolygon(tess);
     mDeleteTess(tess);
@@ -284,7 +301,7 @@ private:
     output->triangles->push_back(static_cast<float>(xyz[0]));
     output->triangles->push_back(static_cast<float>(xyz[1]));
   }
-  static void TessCombine(const double coords[3], void*[4], const float[4], void** out,
+  static void TessCombine(const double coords[3], void* [4], const float[4], void** out,
                           void* data) {
     auto* output = static_cast<TessOutput*>(data);
     output->combined.push_back(std::make_unique<double[]>(3));
@@ -326,6 +343,10 @@ private:
   bool OpenDisplay() {
     if (mDisplay) return true;
     mDisplay = XOpenDisplay(gDisplayName.empty() ? nullptr : gDisplayName.c_str());
+    if (mDisplay && !NX11ErrorTrap::Own(mDisplay)) {
+      XCloseDisplay(mDisplay);
+      mDisplay = nullptr;
+    }
     return mDisplay || Fail("Could not open the X11 display.");
   }
 
@@ -334,6 +355,7 @@ private:
   // A host may have destroyed the window we cover, and our child with it,
   // before it closes the editor: that error stays ours.
   void DestroyDrawable(GlxSurface& surface) {
+    std::erase(mCovering, &surface);
     if (!surface.drawable) return;
     NX11ErrorTrap trap(mDisplay);
     XDestroyWindow(mDisplay, surface.drawable);
@@ -341,14 +363,29 @@ private:
     trap.Sync();
   }
 
+  // Reads the notices that have come, without waiting: the last size each
+  // covered window was given. The display's other events are of no use.
+  void TakeNotices() {
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type != ConfigureNotify) continue;
+      for (GlxSurface* surface : mCovering)
+        if (surface->parent == event.xconfigure.window) {
+          surface->parentWidth = std::max(event.xconfigure.width, 1);
+          surface->parentHeight = std::max(event.xconfigure.height, 1);
+        }
+    }
+  }
+
   void FollowParentSize(GlxSurface& surface) {
-    XWindowAttributes parent{}, own{};
-    if (!surface.drawable || !XGetWindowAttributes(mDisplay, surface.parent, &parent) ||
-        !XGetWindowAttributes(mDisplay, surface.drawable, &own))
-      return;
-    if (parent.width != own.width || parent.height != own.height)
-      XResizeWindow(mDisplay, surface.drawable, static_cast<unsigned>(std::max(parent.width, 1)),
-                    static_cast<unsigned>(std::max(parent.height, 1)));
+    if (!surface.drawable) return;
+    TakeNotices();
+    if (surface.parentWidth == surface.width && surface.parentHeight == surface.height) return;
+    surface.width = surface.parentWidth;
+    surface.height = surface.parentHeight;
+    XResizeWindow(mDisplay, surface.drawable, static_cast<unsigned>(surface.width),
+                  static_cast<unsigned>(surface.height));
   }
 
   template <class Function>
@@ -405,6 +442,8 @@ private:
   Display* mDisplay = nullptr;
   XVisualInfo* mVisual = nullptr;
   GlxSurface* mBackground = nullptr;
+  // The drawables that cover a stand-in window, whose size they follow.
+  std::vector<GlxSurface*> mCovering;
   std::string mLastError;
 
   XVisualInfo* (*mChooseVisual)(Display*, int, int*) = nullptr;

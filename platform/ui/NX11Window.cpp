@@ -310,6 +310,10 @@ struct NX11Connection::Impl {
 std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
   Display* display = XOpenDisplay(displayName);
   if (!display) return nullptr;
+  if (!NX11ErrorTrap::Own(display)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
   std::unique_ptr<NX11Connection> connection(new NX11Connection);
   connection->mImpl = std::make_unique<Impl>();
   connection->mImpl->display = display;
@@ -356,8 +360,7 @@ int NX11Connection::GetDescriptor() const {
 int32_t NX11Connection::PumpOnce() {
   int32_t handled = 0;
   // An error of a request sent before (a window the host has destroyed
-  // with its own) arrives while the events are read.
-  NX11ErrorTrap trap(mImpl->display);
+  // with its own) arrives while the events are read: the display's own.
   while (XPending(mImpl->display) > 0) {
     XEvent event;
     XNextEvent(mImpl->display, &event);

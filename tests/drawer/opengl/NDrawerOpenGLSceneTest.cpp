@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,65 +6,23 @@
 #include <vector>
 
 #include "core/containers/NBuffer.h"
+#include "drawer/SceneReference.h"
+#include "drawer/opengl/GlxWindowFixture.h"
 #include "drawer/opengl/NDrawerOpenGL.h"
 #include "graphics/bitmap/NAlphaMask.h"
 #include "graphics/bitmap/NBitmap.h"
-#include "drawer/SceneReference.h"
 #include "graphics/bitmap/ScenePng.h"
-#include "platform/gl/NGlxApi.h"
 #include "platform/ui/NWin32.h"
-#include "platform/ui/NWindowBackend.h"
-#include "platform/ui/NX11Window.h"
-#include "platform/ui/XvfbServer.h"
 
 namespace {
 
-constexpr int32_t kWidth = 256, kHeight = 160;
+constexpr int32_t kWidth = GlxWindowFixture::kWidth, kHeight = GlxWindowFixture::kHeight;
 constexpr int32_t kChannelTolerance = 8;
 constexpr int64_t kAllowedDiffering = 200;
 
-// Scenes drawn by llvmpipe into a window on a virtual server of the test's
-// own, read back and compared with the committed references.
-class OpenGLSceneTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the OpenGL scenes do not run";
-    // Mesa unloads its driver with the display; kept loaded, the leak checker
-    // can name the driver's own allocations (tests/lsan.supp).
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    mConnection = NX11Connection::Open(mServer.Name());
-    ASSERT_NE(mConnection, nullptr);
-    SetWindowBackend(mConnection.get());
-    SetGlxDisplayName(mServer.Name());
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = u"OpenGLScene";
-    RegisterClassExW(&windowClass);
-    mWindow = CreateWindowExW(0, u"OpenGLScene", u"scene", WS_POPUP, 0, 0, kWidth, kHeight,
-                              nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(mWindow, nullptr);
-    ShowWindow(mWindow, SW_SHOW);
-    mConnection->PumpOnce();
-    if (!mDrawer.CreateContext(mWindow))
-      GTEST_SKIP() << "no OpenGL context on the virtual server: "
-                   << reinterpret_cast<const char*>(mDrawer.LastError().ToUtf8(true).GetData());
-    mDrawer.MakeCurrent();
-    mDrawer.StartFramebuffer(true);
-    mDrawer.ReleaseCurrent();
-  }
-  void TearDown() override {
-    mDrawer.ReleaseContext();
-    NDrawerOpenGL::ReleaseGlobalContext();
-    if (mWindow) DestroyWindow(mWindow);
-    SetWindowBackend(nullptr);
-  }
-
-  XvfbServer mServer{true};
-  std::unique_ptr<NX11Connection> mConnection;
-  HWND mWindow = nullptr;
-  NDrawerOpenGL mDrawer;
-};
+// Scenes drawn into the window, read back and compared with the committed
+// references.
+using OpenGLSceneTest = GlxWindowFixture;
 
 // A checker of red and blue squares under a soft white corner.
 void Checker(NBitmap& bitmap) {
@@ -80,7 +37,8 @@ TEST_F(OpenGLSceneTest, ImagesShapesAndPolygons) {
   NAlphaMask mask;
   mask.Create(24, 24);
   for (int32_t y = 0; y < 24; ++y)
-    for (int32_t x = 0; x < 24; ++x) mask.Row(y)[x] = uint8_t(std::min(255, (x + y) * 6));
+    for (int32_t x = 0; x < 24; ++x)
+      mask.Row(y)[x] = uint8_t(std::min(255, (x + y) * 6));
 
   mDrawer.BeginFrame(kWidth, kHeight, 1.0, 1.0);
   mDrawer.FillRectangleGradient({0, 0, kWidth - 1, kHeight - 1}, NColor(0xff202830u),
@@ -103,13 +61,14 @@ TEST_F(OpenGLSceneTest, ImagesShapesAndPolygons) {
   mDrawer.FillCircle({224, 78}, 10, NColor(0xa0ff40ffu), BlendMode::AlphaBlend);
   // Polygons and graphs.
   mDrawer.FillTriangle({4, 150}, {40, 110}, {56, 156}, NColor(0xff80ff80u), BlendMode::AlphaBlend);
-  const NPointD star[] = {{60 + 25, 106}, {60 + 40, 151}, {60 + 1, 123},
-                          {60 + 49, 123}, {60 + 10, 151}};
+  const NPointD star[] = {
+      {60 + 25, 106}, {60 + 40, 151}, {60 + 1, 123}, {60 + 49, 123}, {60 + 10, 151}};
   mDrawer.FillPolygon(star, 5, NColor(0xffffc020u), BlendMode::AlphaBlend, {});
   std::vector<NDrawPoint> wave;
-  for (int32_t x = 0; x < 120; ++x) wave.push_back({double(120 + x), 132 + 14 * std::sin(x / 8.0)});
-  mDrawer.PaintHorizontalGraph(wave.data(), int32_t(wave.size()), 156, NDrawPen{0x8040a0ffu, 1, nullptr, 0},
-                               BlendMode::AlphaBlend, {});
+  for (int32_t x = 0; x < 120; ++x)
+    wave.push_back({double(120 + x), 132 + 14 * std::sin(x / 8.0)});
+  mDrawer.PaintHorizontalGraph(wave.data(), int32_t(wave.size()), 156,
+                               NDrawPen{0x8040a0ffu, 1, nullptr, 0}, BlendMode::AlphaBlend, {});
   mDrawer.PaintHorizontalPolyLine(wave.data(), int32_t(wave.size()),
                                   NDrawPen{0xffffffffu, 3, nullptr, 0}, BlendMode::AlphaBlend, {});
   mDrawer.EndFrame();
@@ -128,8 +87,8 @@ TEST(OpenGLHeadlessTest, AWindowWithoutANativeOneGetsNoContext) {
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.lpszClassName = u"OpenGLHeadless";
   RegisterClassExW(&windowClass);
-  HWND window = CreateWindowExW(0, u"OpenGLHeadless", u"headless", WS_POPUP, 0, 0, 40, 30,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, u"OpenGLHeadless", u"headless", WS_POPUP, 0, 0, 40, 30, nullptr,
+                                nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   {
     NDrawerOpenGL drawer;
