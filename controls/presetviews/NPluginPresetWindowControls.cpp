@@ -2,11 +2,11 @@
 #include <memory>
 #include <vector>
 
-#include "controls/standard/NButton.h"
-#include "controls/standard/NDialogButtons.h"
 #include "controls/lists/NListBox.h"
 #include "controls/lists/NListItem.h"
 #include "controls/presetviews/NPresetWindowControls.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
 #include "gui/layouts/NSideLayout.h"
 #include "windows/styles/NStyleBase.h"
 

@@ -507,9 +507,9 @@ bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
   Window child = 0;
   int rootX = 0, rootY = 0;
   NX11ErrorTrap trap(mImpl->display);
-  const bool found = XTranslateCoordinates(mImpl->display, mImpl->window,
-                                           DefaultRootWindow(mImpl->display), 0, 0, &rootX,
-                                           &rootY, &child) != 0;
+  const bool found =
+      XTranslateCoordinates(mImpl->display, mImpl->window, DefaultRootWindow(mImpl->display), 0, 0,
+                            &rootX, &rootY, &child) != 0;
   if (trap.Sync() > 0 || !found) return false;
   x = rootX, y = rootY;
   return true;

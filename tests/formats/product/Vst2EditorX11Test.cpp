@@ -169,4 +169,22 @@ TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEverySt
   }
 }
 
+// A host whose container ends a few rows taller than the editor asked
+// for: the editor's window fills the container the host gives it.
+TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
+  x11host::ErrorRecorder errors;
+  const std::pair<int, int> asked = ReportedEditorSize(effect);
+  ASSERT_GT(asked.first, 0);
+  x11host::HostWindow container(mServer.Name(), asked.first, asked.second);
+  ASSERT_TRUE(container.IsOpen());
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+  ASSERT_TRUE(IdleUntil(effect, [&] { return container.ChildSize() == asked; }));
+  container.Resize(asked.first, asked.second + 6);
+  EXPECT_TRUE(IdleUntil(effect, [&] { return container.ChildSize() == container.Size(); }))
+      << "the editor stays " << container.ChildSize().first << " x " << container.ChildSize().second
+      << " in " << container.Size().first << " x " << container.Size().second;
+  Dispatch(effect, effEditClose);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 } // namespace orvelavst2editortest

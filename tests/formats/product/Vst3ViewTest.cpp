@@ -9,7 +9,10 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/WaitUntil.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 
 // After the project's headers: Xlib's macros would rename their names.
@@ -162,6 +166,158 @@ TEST_F(Vst3View, TheHostLoopPaintsMovesAndResizesTheEditor) {
   view->removed();
   EXPECT_TRUE(loop.handlers.empty());
   EXPECT_TRUE(loop.timers.empty());
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The box around the points of the view where the host finds a parameter,
+// searched every 4 pixels.
+struct ControlBounds {
+  int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+};
+ControlBounds FindControlBounds(IPlugView& view, int32_t width, int32_t height) {
+  ControlBounds bounds;
+  auto* finder = QueryInterface<IParameterFinder>(&view);
+  if (!finder) return bounds;
+  ParamID id = 0;
+  for (int32_t y = 0; y < height; y += 4)
+    for (int32_t x = 0; x < width; x += 4)
+      if (finder->findParameter(x, y, &id) == kResultOk) {
+        bounds.left = std::min(bounds.left, x), bounds.right = std::max(bounds.right, x);
+        bounds.top = std::min(bounds.top, y), bounds.bottom = std::max(bounds.bottom, y);
+      }
+  finder->release();
+  return bounds;
+}
+
+// A host applies a size of another shape without asking
+// checkSizeConstraint: the whole editor stays visible, scaled to fit and
+// centred, its controls where the scaled picture shows them, and the
+// margins beside it painted.
+TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
+  ErrorRecorder errors;
+  constexpr int32_t kWidth = 1250, kHeight = 900; // within the 1280 x 1024 screen
+  HostWindow window(mServer.Name(), kWidth, kHeight, 0xFF00FF);
+  ASSERT_TRUE(window.IsOpen());
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+  const ViewRect natural = SizeOf(*view);
+  const int32_t width = natural.right, height = natural.bottom;
+  ASSERT_TRUE(loop.RunUntil([&] { return window.ChildSize() == std::make_pair(width, height); }));
+  const ControlBounds before = FindControlBounds(*view, width, height);
+  ASSERT_GE(before.right, 0) << "no control with a parameter";
+
+  ViewRect given{0, 0, kWidth, kHeight};
+  ASSERT_EQ(view->onSize(&given), kResultOk);
+  ASSERT_TRUE(loop.RunUntil([&] { return window.ChildSize() == std::make_pair(kWidth, kHeight); }))
+      << "the editor is " << window.ChildSize().first << " x " << window.ChildSize().second;
+  const double zoom = std::min(double(kWidth) / width, double(kHeight) / height);
+  const double left = (kWidth - width * zoom) / 2;
+  const ControlBounds after = FindControlBounds(*view, kWidth, kHeight);
+  constexpr double kSlack = 9; // the search step and the rounding of both sizes
+  EXPECT_NEAR(after.left, left + before.left * zoom, kSlack);
+  EXPECT_NEAR(after.right, left + before.right * zoom, kSlack);
+  EXPECT_NEAR(after.top, before.top * zoom, kSlack);
+  EXPECT_NEAR(after.bottom, before.bottom * zoom, kSlack);
+  EXPECT_TRUE(loop.RunUntil([&] { return window.RowsShowingOnly(0xFF00FF, 0) == 0; }))
+      << window.RowsShowingOnly(0xFF00FF, 0) << " rows show no picture";
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The menu as a user meets it while the editor's modal loop runs inside
+// the host's call: on a connection of its own, it waits for a window on
+// the root other than the host's, keeps its rectangle, points at it and
+// presses Escape, then waits for it to go.
+class MenuUser {
+public:
+  MenuUser(const char* display, Window host)
+      : mThread([this, display, host] { Run(display, host); }) {}
+  ~MenuUser() { mThread.join(); }
+  std::atomic<bool> done{false};
+  XRectangle menu{};
+  bool opened = false, closed = false;
+
+private:
+  void Run(const char* name, Window host) {
+    Display* display = XOpenDisplay(name);
+    const auto shown = [&] {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      bool found = false;
+      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+      for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+          continue;
+        menu = {short(attributes.x), short(attributes.y), (unsigned short)(attributes.width),
+                (unsigned short)(attributes.height)};
+        found = true;
+      }
+      if (children) XFree(children);
+      return found;
+    };
+    opened = WaitUntil(shown, std::chrono::seconds(30));
+    if (opened) {
+      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height / 2,
+                           CurrentTime);
+      const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+      XTestFakeKeyEvent(display, escape, True, CurrentTime);
+      XTestFakeKeyEvent(display, escape, False, CurrentTime);
+      XSync(display, False);
+      closed = WaitUntil([&] { return !shown(); }, std::chrono::seconds(30));
+    }
+    XCloseDisplay(display);
+    done = true;
+  }
+  std::thread mThread;
+};
+
+// A host's window away from the screen's origin: a right-click on a
+// control opens its menu at the pointer on the screen, and Escape closes it.
+TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  constexpr int kHostX = 500, kHostY = 400;
+  window.Move(kHostX, kHostY);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+  const ViewRect size = SizeOf(*view);
+  ASSERT_TRUE(
+      loop.RunUntil([&] { return window.ChildSize() == std::make_pair(size.right, size.bottom); }));
+  ParamID id = 0;
+  // A control in the screen's upper left part, so that its menu fits beside it.
+  const auto point = FindParameterPoint(*view, 1280 - kHostX, 1024 - kHostY, id);
+  ASSERT_GE(point.first, 0) << "no control with a parameter";
+  window.MovePointer(point.first, point.second);
+  {
+    MenuUser user(mServer.Name(), window.Id());
+    window.Click(3);
+    EXPECT_TRUE(loop.RunUntil([&] { return user.done.load(); }));
+    ASSERT_TRUE(user.opened) << "no menu opened";
+    EXPECT_TRUE(user.closed) << "Escape left the menu open";
+    const int x = kHostX + point.first, y = kHostY + point.second;
+    const XRectangle& menu = user.menu;
+    EXPECT_TRUE(menu.x <= x + 8 && x - 8 <= menu.x + menu.width && menu.y <= y + 8 &&
+                y - 8 <= menu.y + menu.height)
+        << "the menu at " << menu.x << ", " << menu.y << " (" << menu.width << " x " << menu.height
+        << "), the pointer at " << x << ", " << y;
+  }
+  view->removed();
   view->setFrame(nullptr);
   view->release();
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
