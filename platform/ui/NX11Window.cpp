@@ -28,7 +28,7 @@ namespace {
 long EventMaskOf(bool embedded) {
   const long keys = embedded ? 0 : KeyPressMask | KeyReleaseMask;
   return ExposureMask | keys | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-         StructureNotifyMask | FocusChangeMask;
+         EnterWindowMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
 }
 
 WPARAM MouseKeysOf(unsigned int state) {
@@ -72,6 +72,11 @@ struct NX11Window::Impl {
   unsigned long resizeSerial = 0;
   // The host's window this one lives in, whose size changes it follows.
   Window hostParent = 0;
+  // The window's screen origin as the last pointer or crossing event showed
+  // it (root minus window coordinates); unknown once the pointer left, as
+  // the window may move while it is away, and after any move we see.
+  bool originKnown = false;
+  int32_t originX = 0, originY = 0;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
@@ -234,9 +239,17 @@ struct NX11Window::Impl {
              {WM_DROPFILES, 0, MakeLParam(dropPosition.x, dropPosition.y), 0, std::move(paths)});
   }
 
-  // The host's window took another size: this one asks to fill it.
+  // A pointer event holds both the window's and the root's coordinates.
+  void LearnOrigin(int x, int y, int rootX, int rootY, Bool sameScreen) {
+    if (!sameScreen) return;
+    originX = rootX - x, originY = rootY - y;
+    originKnown = true;
+  }
+
+  // The host's window took another size or place: this one asks to fill it.
   void FollowHost(const XEvent& event) {
     if (event.type != ConfigureNotify) return;
+    originKnown = false;
     const XConfigureEvent& host = event.xconfigure;
     if (host.width == width && host.height == height) return;
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(host.width, host.height), 0);
@@ -247,6 +260,7 @@ struct NX11Window::Impl {
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& button = event.xbutton;
+      LearnOrigin(button.x, button.y, button.x_root, button.y_root, button.same_screen);
       const LPARAM position = MakeLParam(button.x, button.y);
       const bool down = event.type == ButtonPress;
       if (button.button == Button4 || button.button == Button5) {
@@ -264,6 +278,8 @@ struct NX11Window::Impl {
       return;
     }
     case MotionNotify:
+      LearnOrigin(event.xmotion.x, event.xmotion.y, event.xmotion.x_root, event.xmotion.y_root,
+                  event.xmotion.same_screen);
       Send(WM_MOUSEMOVE, MouseKeysOf(event.xmotion.state),
            MakeLParam(event.xmotion.x, event.xmotion.y), event.xmotion.state);
       return;
@@ -279,7 +295,16 @@ struct NX11Window::Impl {
         Send(WM_CHAR, static_cast<unsigned char>(text[0]), 0, event.xkey.state);
       return;
     }
+    case EnterNotify:
+      LearnOrigin(event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
+                  event.xcrossing.y_root, event.xcrossing.same_screen);
+      return;
+    case LeaveNotify:
+    case ReparentNotify:
+      originKnown = false;
+      return;
     case ConfigureNotify:
+      originKnown = false;
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
       if (event.xconfigure.width == width && event.xconfigure.height == height) return;
@@ -499,11 +524,16 @@ void NX11Window::Resize(int32_t width, int32_t height) {
 
 void NX11Window::Move(int32_t x, int32_t y) {
   NX11ErrorTrap trap(mImpl->display);
+  mImpl->originKnown = false;
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }
 
 bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
+  if (mImpl->originKnown) {
+    x = mImpl->originX, y = mImpl->originY;
+    return true;
+  }
   Window child = 0;
   int rootX = 0, rootY = 0;
   NX11ErrorTrap trap(mImpl->display);
@@ -541,6 +571,7 @@ void NX11Window::SetParent(uint64_t hostId) {
   Impl& impl = *mImpl;
   const Window root = DefaultRootWindow(impl.display);
   NX11ErrorTrap trap(impl.display);
+  impl.originKnown = false;
   // Our connection's own selection on the host's window: the host's stays.
   if (impl.hostParent) XSelectInput(impl.display, impl.hostParent, NoEventMask);
   impl.hostParent = Window(hostId);
