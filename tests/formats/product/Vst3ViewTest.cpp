@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -317,6 +318,110 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
         << "the menu at " << menu.x << ", " << menu.y << " (" << menu.width << " x " << menu.height
         << "), the pointer at " << x << ", " << y;
   }
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A viewable window on the root other than the host's, as the test's own
+// connection sees it; id 0 when there is none.
+struct ShownWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ShownWindow FindShownTopLevel(Display* display, Window host) {
+  ShownWindow found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !found.id; ++i) {
+    XWindowAttributes attributes{};
+    if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// How many colours the server shows in a square of side 2 r + 1 around a
+// point of the window.
+size_t ColoursAround(Display* display, Window window, int x, int y, int r) {
+  XImage* image = XGetImage(display, window, x - r, y - r, unsigned(2 * r + 1), unsigned(2 * r + 1),
+                            AllPlanes, ZPixmap);
+  if (!image) return 0;
+  std::set<unsigned long> colours;
+  for (int row = 0; row <= 2 * r; ++row)
+    for (int column = 0; column <= 2 * r; ++column)
+      colours.insert(XGetPixel(image, column, row));
+  XDestroyImage(image);
+  return colours.size();
+}
+
+// The preset display's rectangle in the product's design: its place in the
+// editor is that times the zoom, the editor's width over the design's.
+constexpr int kDesignWidth = 2200, kDisplayX = 230, kDisplayY = 16, kDisplayWidth = 280,
+              kDisplayHeight = 24;
+
+// A click on the preset name opens the Presets window under it on the
+// screen, wherever the host's window lies. A window manager's resize lays
+// the window out again: its "Close" button, at the bottom, shows and takes
+// the click at the new bottom.
+TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersResize) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  constexpr int kHostX = 100, kHostY = 60;
+  window.Move(kHostX, kHostY);
+  Display* user = XOpenDisplay(mServer.Name()); // the window manager's and the user's
+  ASSERT_NE(user, nullptr);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+  const ViewRect size = SizeOf(*view);
+  ASSERT_TRUE(
+      loop.RunUntil([&] { return window.ChildSize() == std::make_pair(size.right, size.bottom); }));
+  const double zoom = double(size.right) / kDesignWidth;
+  const int centreX = int((kDisplayX + kDisplayWidth / 2) * zoom);
+  const int bottom = int((kDisplayY + kDisplayHeight) * zoom);
+  window.MovePointer(centreX, int((kDisplayY + kDisplayHeight / 2) * zoom));
+  window.Click(1);
+  ShownWindow shown;
+  ASSERT_TRUE(loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, window.Id());
+    return shown.id != 0;
+  })) << "no Presets window opened";
+  constexpr int kSlack = 8; // the rounding of the zoom and of the window's size
+  EXPECT_NEAR(shown.y, kHostY + bottom, kSlack) << "the window's top, under the display";
+  EXPECT_NEAR(shown.x + shown.width / 2, kHostX + centreX, kSlack) << "its centre, the display's";
+
+  // The "Close" button fills the bottom row: this point is on it at any size.
+  const auto closePoint = [&] { return std::make_pair(shown.width / 2, shown.height - 12); };
+  ASSERT_TRUE(loop.RunUntil([&] {
+    return ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
+  })) << "no Close button at the bottom";
+  const int width = shown.width + 150, height = shown.height + 200;
+  XResizeWindow(user, shown.id, unsigned(width), unsigned(height));
+  XSync(user, False);
+  ASSERT_TRUE(loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, window.Id());
+    return shown.width == width && shown.height == height &&
+           ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
+  })) << "the resized window shows no Close button at its bottom";
+  XTestFakeMotionEvent(user, -1, shown.x + closePoint().first, shown.y + closePoint().second,
+                       CurrentTime);
+  XTestFakeButtonEvent(user, 1, True, CurrentTime);
+  XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(loop.RunUntil([&] { return FindShownTopLevel(user, window.Id()).id == 0; }))
+      << "the click on Close did not close the window";
+
+  XCloseDisplay(user);
   view->removed();
   view->setFrame(nullptr);
   view->release();
