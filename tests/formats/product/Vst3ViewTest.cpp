@@ -77,6 +77,24 @@ protected:
     if (!mHome.empty()) std::filesystem::remove_all(mHome);
   }
 
+  // The editor's view in the host's window, its frame set, once the window
+  // the host's loop serves has the view's size; null when it does not open.
+  IPlugView* OpenView(HostWindow& window, FakeLoopFrame& frame, FakeRunLoop& loop) {
+    IPlugView* view = controller->createView("editor");
+    if (!view) return nullptr;
+    view->setFrame(&frame);
+    ViewRect size{};
+    if (view->attached(window.Handle(), "X11EmbedWindowID") != kResultOk ||
+        view->getSize(&size) != kResultOk || !loop.RunUntil([&] {
+          return window.ChildSize() == std::make_pair(size.right, size.bottom);
+        })) {
+      view->setFrame(nullptr);
+      view->release();
+      return nullptr;
+    }
+    return view;
+  }
+
   XvfbServer& mServer = x11host::SharedServer();
   FakeHostApplication host{"View Test"};
   IPluginFactory* factory = nullptr;
@@ -203,13 +221,10 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
   ASSERT_TRUE(window.IsOpen());
   FakeRunLoop loop;
   FakeLoopFrame frame(loop);
-  IPlugView* view = controller->createView("editor");
+  IPlugView* view = OpenView(window, frame, loop);
   ASSERT_NE(view, nullptr);
-  view->setFrame(&frame);
-  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
   const ViewRect natural = SizeOf(*view);
   const int32_t width = natural.right, height = natural.bottom;
-  ASSERT_TRUE(loop.RunUntil([&] { return window.ChildSize() == std::make_pair(width, height); }));
   const ControlBounds before = FindControlBounds(*view, width, height);
   ASSERT_GE(before.right, 0) << "no control with a parameter";
 
@@ -234,6 +249,28 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// A viewable window on the root other than the host's, as the test's own
+// connection sees it; id 0 when there is none.
+struct ShownWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ShownWindow FindShownTopLevel(Display* display, Window host) {
+  ShownWindow found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !found.id; ++i) {
+    XWindowAttributes attributes{};
+    if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 // The menu as a user meets it while the editor's modal loop runs inside
 // the host's call: on a connection of its own, it waits for a window on
 // the root other than the host's, keeps its rectangle, points at it and
@@ -251,21 +288,11 @@ private:
   void Run(const char* name, Window host) {
     Display* display = XOpenDisplay(name);
     const auto shown = [&] {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      bool found = false;
-      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-      for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
-            attributes.map_state != IsViewable)
-          continue;
-        menu = {short(attributes.x), short(attributes.y), (unsigned short)(attributes.width),
-                (unsigned short)(attributes.height)};
-        found = true;
-      }
-      if (children) XFree(children);
-      return found;
+      const ShownWindow found = FindShownTopLevel(display, host);
+      if (found.id)
+        menu = {short(found.x), short(found.y), (unsigned short)(found.width),
+                (unsigned short)(found.height)};
+      return found.id != 0;
     };
     opened = WaitUntil(shown, std::chrono::seconds(30));
     if (opened) {
@@ -293,13 +320,9 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
   window.Move(kHostX, kHostY);
   FakeRunLoop loop;
   FakeLoopFrame frame(loop);
-  IPlugView* view = controller->createView("editor");
+  IPlugView* view = OpenView(window, frame, loop);
   ASSERT_NE(view, nullptr);
-  view->setFrame(&frame);
-  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
   const ViewRect size = SizeOf(*view);
-  ASSERT_TRUE(
-      loop.RunUntil([&] { return window.ChildSize() == std::make_pair(size.right, size.bottom); }));
   ParamID id = 0;
   // A control in the screen's upper left part, so that its menu fits beside it.
   const auto point = FindParameterPoint(*view, 1280 - kHostX, 1024 - kHostY, id);
@@ -322,28 +345,6 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
   view->setFrame(nullptr);
   view->release();
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
-}
-
-// A viewable window on the root other than the host's, as the test's own
-// connection sees it; id 0 when there is none.
-struct ShownWindow {
-  Window id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-ShownWindow FindShownTopLevel(Display* display, Window host) {
-  ShownWindow found;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  for (unsigned int i = 0; i < count && !found.id; ++i) {
-    XWindowAttributes attributes{};
-    if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
-      continue;
-    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
-  }
-  if (children) XFree(children);
-  return found;
 }
 
 // How many colours the server shows in a square of side 2 r + 1 around a
@@ -379,13 +380,9 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
   ASSERT_NE(user, nullptr);
   FakeRunLoop loop;
   FakeLoopFrame frame(loop);
-  IPlugView* view = controller->createView("editor");
+  IPlugView* view = OpenView(window, frame, loop);
   ASSERT_NE(view, nullptr);
-  view->setFrame(&frame);
-  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
   const ViewRect size = SizeOf(*view);
-  ASSERT_TRUE(
-      loop.RunUntil([&] { return window.ChildSize() == std::make_pair(size.right, size.bottom); }));
   const double zoom = double(size.right) / kDesignWidth;
   const int centreX = int((kDisplayX + kDisplayWidth / 2) * zoom);
   const int bottom = int((kDisplayY + kDisplayHeight) * zoom);
